@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+/// The secrets that the game and its local server share: the bcrypt salt of signed back-end
+/// requests and the key pair of the analytics access-token assertion. They are made once, by
+/// whichever process starts first, into one file readable by its owner only, and never travel with
+/// the game's files. Safe to call from any thread; two processes that race to make the file end
+/// up reading the same one.
+struct SharedSecrets {
+    std::string bcryptSalt;              // "$2a$10$" and 22 characters
+    std::string analyticsPrivateKeyPem;  // RSA 2048, PKCS #8 PEM: signs the assertion
+    std::string analyticsPublicKeyPem;   // its public half, in SubjectPublicKeyInfo PEM: checks it
+
+    /// $XDG_CONFIG_HOME/quorvane/secrets.json, or ~/.config/quorvane/secrets.json.
+    static std::filesystem::path DefaultFile();
+
+    /// Reads the file, or makes it (and its folder) when it does not exist. Throws
+    /// std::runtime_error naming the file when it cannot be made or read, is malformed, or can be
+    /// read by anyone but its owner; an existing file is never rewritten.
+    static SharedSecrets LoadOrCreate(const std::filesystem::path& file = DefaultFile());
+};
+
+}  // namespace engine
