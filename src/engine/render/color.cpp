@@ -1,0 +1,48 @@
+#include "engine/render/color.h"
+
+#include <algorithm>
+
+namespace engine::render {
+namespace {
+
+std::optional<int> HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return std::nullopt;
+}
+
+uint8_t ToByte(float value) {
+    return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+}  // namespace
+
+std::optional<Color> Color::FromHex(std::string_view text) {
+    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+    if (text.size() != 6 && text.size() != 8) return std::nullopt;
+    float channels[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const auto high = HexDigit(text[i]);
+        const auto low = HexDigit(text[i + 1]);
+        if (!high || !low) return std::nullopt;
+        channels[i / 2] = static_cast<float>(*high * 16 + *low) / 255.0f;
+    }
+    return Color{channels[0], channels[1], channels[2], channels[3]};
+}
+
+Color Color::Scaled(float factor) const {
+    return {std::min(r * factor, 1.0f), std::min(g * factor, 1.0f), std::min(b * factor, 1.0f), a};
+}
+
+Color Color::Lerp(const Color& from, const Color& to, float t) {
+    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
+            from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
+}
+
+uint32_t Color::ToRgba8() const {
+    return static_cast<uint32_t>(ToByte(r)) | static_cast<uint32_t>(ToByte(g)) << 8 |
+           static_cast<uint32_t>(ToByte(b)) << 16 | static_cast<uint32_t>(ToByte(a)) << 24;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,70 @@
+#include "engine/render/draw_list.h"
+
+#include <algorithm>
+
+namespace engine::render {
+
+ClipRect ClipRect::Intersect(const ClipRect& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+void DrawList::Clear() {
+    _vertices.clear();
+    _indices.clear();
+    _batches.clear();
+}
+
+void DrawList::AddQuadVertices(const UiVertex vertices[4], Texture* texture) {
+    const auto base = static_cast<uint32_t>(_vertices.size());
+    _vertices.insert(_vertices.end(), vertices, vertices + 4);
+    const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+    if (_batches.empty() || _batches.back().texture != texture) {
+        _batches.push_back({texture, static_cast<uint32_t>(_indices.size()), 0});
+    }
+    _indices.insert(_indices.end(), quad, quad + 6);
+    _batches.back().indexCount += 6;
+}
+
+void DrawList::AddQuad(const glm::vec2 corners[4], const AtlasRegion& region, glm::vec2 uv0,
+                       glm::vec2 uv1, Color color, const ClipRect& clip) {
+    if (color.a <= 0.0f || clip.Empty()) return;
+    const uint32_t packed = color.ToRgba8();
+    const glm::vec2 uvs[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
+    UiVertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        vertices[i] = {corners[i].x, corners[i].y, uvs[i].x,
+                       uvs[i].y,     packed,       {clip.x0, clip.y0, clip.x1, clip.y1}};
+    }
+    AddQuadVertices(vertices, region.page);
+}
+
+void DrawList::AddRect(glm::vec4 rect, const AtlasRegion& region, Color color,
+                       const ClipRect& clip) {
+    const glm::vec2 corners[4] = {{rect.x, rect.y},
+                                  {rect.x + rect.z, rect.y},
+                                  {rect.x + rect.z, rect.y + rect.w},
+                                  {rect.x, rect.y + rect.w}};
+    AddQuad(corners, region, {region.u0, region.v0}, {region.u1, region.v1}, color, clip);
+}
+
+void DrawList::AddGradient(glm::vec4 rect, const AtlasRegion& white, const Color colors[4],
+                           const ClipRect& clip) {
+    const glm::vec2 corners[4] = {{rect.x, rect.y},
+                                  {rect.x + rect.z, rect.y},
+                                  {rect.x + rect.z, rect.y + rect.w},
+                                  {rect.x, rect.y + rect.w}};
+    const float u = (white.u0 + white.u1) / 2;
+    const float v = (white.v0 + white.v1) / 2;
+    UiVertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        vertices[i] = {corners[i].x,
+                       corners[i].y,
+                       u,
+                       v,
+                       colors[i].ToRgba8(),
+                       {clip.x0, clip.y0, clip.x1, clip.y1}};
+    }
+    AddQuadVertices(vertices, white.page);
+}
+
+}  // namespace engine::render

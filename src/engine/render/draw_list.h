@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <vector>
+
+#include "engine/render/color.h"
+#include "engine/render/texture_atlas.h"
+
+namespace engine::render {
+
+/// A clip rectangle in target pixels (x0, y0, x1, y1, y down); the default lets all through.
+struct ClipRect {
+    float x0 = -1e9f, y0 = -1e9f, x1 = 1e9f, y1 = 1e9f;
+    ClipRect Intersect(const ClipRect& o) const;
+    bool Contains(glm::vec2 p) const { return p.x >= x0 && p.x < x1 && p.y >= y0 && p.y < y1; }
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+struct UiVertex {
+    float x, y, u, v;
+    uint32_t color;  // RGBA8, straight alpha
+    float clip[4];
+};
+
+/// A run of triangles that share one texture.
+struct DrawBatch {
+    Texture* texture = nullptr;
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+};
+
+/// The flat-picture triangles of one frame, in target pixels with y down, in drawing order.
+/// Consecutive quads on one texture join one batch, so a canvas drawn from the shared atlas is a
+/// handful of draw calls.
+class DrawList {
+public:
+    void Clear();
+    /// A quad from its corners (top-left, top-right, bottom-right, bottom-left) and UVs.
+    void AddQuad(const glm::vec2 corners[4], const AtlasRegion& region, glm::vec2 uv0,
+                 glm::vec2 uv1, Color color, const ClipRect& clip);
+    /// An axis-aligned quad covering `rect` (x, y, w, h) with the whole region.
+    void AddRect(glm::vec4 rect, const AtlasRegion& region, Color color, const ClipRect& clip);
+    /// A quad with four corner colours (top-left, top-right, bottom-right, bottom-left).
+    void AddGradient(glm::vec4 rect, const AtlasRegion& white, const Color colors[4],
+                     const ClipRect& clip);
+
+    const std::vector<UiVertex>& Vertices() const { return _vertices; }
+    const std::vector<uint32_t>& Indices() const { return _indices; }
+    const std::vector<DrawBatch>& Batches() const { return _batches; }
+    size_t QuadCount() const { return _vertices.size() / 4; }
+
+private:
+    void AddQuadVertices(const UiVertex vertices[4], Texture* texture);
+
+    std::vector<UiVertex> _vertices;
+    std::vector<uint32_t> _indices;
+    std::vector<DrawBatch> _batches;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,22 @@
+#include <stdexcept>
+
+#include "engine/render/renderer.h"
+
+namespace engine::render {
+
+void NullRenderer::BeginFrame(int, int, Color) { _stats = {}; }
+
+void NullRenderer::DrawWorld(const WorldFrame& frame) {
+    _stats.triangles +=
+        static_cast<int>(frame.lit.TriangleCount() + frame.transparent.TriangleCount());
+}
+
+void NullRenderer::DrawUi(const DrawList& list) {
+    _stats.triangles += static_cast<int>(list.Indices().size() / 3);
+}
+
+Image NullRenderer::ReadPixels() {
+    throw std::logic_error("no picture: the frame was drawn without a window");
+}
+
+}  // namespace engine::render

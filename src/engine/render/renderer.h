@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/render/color.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/image.h"
+#include "engine/render/world_frame.h"
+
+namespace engine::render {
+
+struct FrameStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int textureUploads = 0;
+};
+
+/// Draws frames into the current target. `GlRenderer` needs a current OpenGL ES 3.0 context;
+/// `NullRenderer` makes no GL call at all and serves every run without a window.
+/// Main thread only.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    /// Starts a frame of width x height target pixels, cleared to `clear`.
+    virtual void BeginFrame(int width, int height, Color clear) = 0;
+    virtual void DrawWorld(const WorldFrame& frame) = 0;
+    virtual void DrawUi(const DrawList& list) = 0;
+    /// Waits for the frame and answers its pixels, top row first. Throws std::logic_error on a
+    /// renderer that draws nothing.
+    virtual Image ReadPixels() = 0;
+    /// Whether frames become pixels.
+    virtual bool Draws() const = 0;
+
+    const FrameStats& Stats() const { return _stats; }
+
+protected:
+    FrameStats _stats;
+};
+
+class NullRenderer final : public Renderer {
+public:
+    void BeginFrame(int width, int height, Color clear) override;
+    void DrawWorld(const WorldFrame& frame) override;
+    void DrawUi(const DrawList& list) override;
+    Image ReadPixels() override;
+    bool Draws() const override { return false; }
+};
+
+/// Makes the OpenGL ES renderer; the caller must have made a context current.
+std::unique_ptr<Renderer> MakeGlRenderer();
+
+}  // namespace engine::render

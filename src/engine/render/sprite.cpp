@@ -1,0 +1,152 @@
+#include "engine/render/sprite.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "engine/base/log.h"
+#include "engine/render/asset_paths.h"
+
+namespace engine::render {
+namespace {
+
+std::optional<std::string> RootAttribute(std::string_view svg, std::string_view attribute) {
+    const size_t root = svg.find("<svg");
+    if (root == std::string_view::npos) return std::nullopt;
+    const size_t end = svg.find('>', root);
+    const std::string head(svg.substr(root, end - root));
+    const std::regex pattern(std::string("\\s") + std::string(attribute) + "\\s*=\\s*\"([^\"]*)\"");
+    std::smatch match;
+    if (!std::regex_search(head, match, pattern)) return std::nullopt;
+    return match[1].str();
+}
+
+std::vector<float> Numbers(const std::string& text) {
+    std::vector<float> numbers;
+    std::istringstream stream(text);
+    float value;
+    while (stream >> value) numbers.push_back(value);
+    return numbers;
+}
+
+glm::vec2 SvgSize(std::string_view svg) {
+    if (auto box = RootAttribute(svg, "viewBox")) {
+        const auto n = Numbers(*box);
+        if (n.size() == 4 && n[2] > 0 && n[3] > 0) return {n[2], n[3]};
+    }
+    const auto w = RootAttribute(svg, "width");
+    const auto h = RootAttribute(svg, "height");
+    if (w && h) return {std::stof(*w), std::stof(*h)};
+    return {128, 128};
+}
+
+}  // namespace
+
+SpriteLibrary::SpriteLibrary(TextureAtlas& atlas, float scale) : _atlas(atlas), _scale(scale) {}
+
+SpriteLibrary& SpriteLibrary::Shared() {
+    static SpriteLibrary library = [] {
+        SpriteLibrary shared;
+        shared.LoadFolder(AssetPath("kit/sprites"), "kit/");
+        shared.LoadFolder(AssetPath("loading"), "loading/");
+        return shared;
+    }();
+    return library;
+}
+
+void SpriteLibrary::LoadFolder(const std::string& folder, std::string_view prefix) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) return;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".svg")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        std::ifstream stream(file);
+        std::stringstream text;
+        text << stream.rdbuf();
+        const std::string relative =
+            fs::relative(file, folder).replace_extension().generic_string();
+        AddSvg(std::string(prefix) + relative, text.str());
+    }
+}
+
+const Sprite& SpriteLibrary::AddSvg(std::string_view name, std::string_view svg) {
+    auto sprite = std::make_unique<Sprite>();
+    sprite->name = name;
+    try {
+        sprite->size = SvgSize(svg);
+        const int w = static_cast<int>(std::ceil(sprite->size.x * _scale));
+        const int h = static_cast<int>(std::ceil(sprite->size.y * _scale));
+        sprite->region = _atlas.Add(RasterizeSvg(svg, w, h, name));
+        if (auto border = RootAttribute(svg, "data-border")) {
+            const auto n = Numbers(*border);
+            if (n.size() == 4) sprite->border = {n[0], n[1], n[2], n[3]};
+        }
+        if (auto pivot = RootAttribute(svg, "data-pivot")) {
+            const auto n = Numbers(*pivot);
+            if (n.size() == 2) sprite->pivot = {n[0], n[1]};
+        }
+    } catch (const std::exception& error) {
+        Log::Error(fmt::format("sprite {}: {}", name, error.what()), "Sprites");
+        Sprite standIn = StandIn();
+        standIn.name = name;
+        *sprite = standIn;
+    }
+    auto& slot = _sprites[std::string(name)];
+    slot = std::move(sprite);
+    return *slot;
+}
+
+const Sprite& SpriteLibrary::AddImage(std::string_view name, const Image& image, glm::vec2 size) {
+    auto sprite = std::make_unique<Sprite>();
+    sprite->name = name;
+    sprite->size = size;
+    sprite->region = _atlas.Add(image);
+    auto& slot = _sprites[std::string(name)];
+    slot = std::move(sprite);
+    return *slot;
+}
+
+const Sprite* SpriteLibrary::Find(std::string_view name) const {
+    const auto found = _sprites.find(std::string(name));
+    return found == _sprites.end() ? nullptr : found->second.get();
+}
+
+const Sprite& SpriteLibrary::StandIn() {
+    if (!_standIn) {
+        // Striped pink and ink: plainly wrong on screen, never mistaken for art.
+        Image stripes(32, 32);
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const bool ink = ((x + y) / 4) % 2 == 0;
+                stripes.SetPixel(x, y, ink ? Color::Rgb(0x1E2A5A) : Color::Rgb(0xFF4DB8));
+            }
+        }
+        _standIn = std::make_unique<Sprite>();
+        _standIn->name = "(missing)";
+        _standIn->region = _atlas.Add(stripes);
+        _standIn->size = {32, 32};
+        _standIn->standIn = true;
+    }
+    return *_standIn;
+}
+
+const Sprite& SpriteLibrary::Get(std::string_view name) {
+    if (const Sprite* sprite = Find(name)) return *sprite;
+    Log::Error(fmt::format("sprite {}: not found", name), "Sprites");
+    Sprite standIn = StandIn();
+    standIn.name = name;
+    auto& slot = _sprites[std::string(name)];
+    slot = std::make_unique<Sprite>(standIn);
+    return *slot;
+}
+
+}  // namespace engine::render

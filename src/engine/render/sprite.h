@@ -1,0 +1,56 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/render/texture_atlas.h"
+
+namespace engine::render {
+
+/// A named picture in an atlas. Sizes are in the units of its source (the 128 grid of an SVG);
+/// `border` (left, bottom, right, top) marks the edges a sliced image keeps unscaled.
+struct Sprite {
+    std::string name;
+    AtlasRegion region;
+    glm::vec2 size{0, 0};
+    glm::vec4 border{0, 0, 0, 0};
+    glm::vec2 pivot{0.5f, 0.5f};
+    bool standIn = false;  // drawn in place of a missing or broken picture
+};
+
+/// Sprites by name, rasterised from SVG at load into the shared atlas. A missing or malformed
+/// sprite logs one error naming it and answers a visible stand-in. Main thread only.
+class SpriteLibrary {
+public:
+    /// `scale` is pixels per source unit: 1 keeps the 128 grid at 128 pixels.
+    explicit SpriteLibrary(TextureAtlas& atlas = TextureAtlas::Shared(), float scale = 1.0f);
+
+    /// Rasterises every .svg below `folder`, named by its path without extension
+    /// ("kit/button" for folder/kit/button.svg when `prefix` is "kit/").
+    void LoadFolder(const std::string& folder, std::string_view prefix = {});
+    /// Rasterises one SVG text under `name`. The root may carry data-border="l b r t" (source
+    /// units) and data-pivot="x y".
+    const Sprite& AddSvg(std::string_view name, std::string_view svg);
+    const Sprite& AddImage(std::string_view name, const Image& image, glm::vec2 size);
+
+    /// The sprite, or nothing when it was never loaded.
+    const Sprite* Find(std::string_view name) const;
+    /// The sprite, or the stand-in (logging an error once for each missing name).
+    const Sprite& Get(std::string_view name);
+    const Sprite& StandIn();
+
+    /// The library of the game, loaded from assets/ on first use.
+    static SpriteLibrary& Shared();
+
+private:
+    TextureAtlas& _atlas;
+    float _scale;
+    std::unordered_map<std::string, std::unique_ptr<Sprite>> _sprites;
+    std::unique_ptr<Sprite> _standIn;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,87 @@
+#include "engine/render/texture_atlas.h"
+
+#include <stdexcept>
+
+namespace engine::render {
+namespace {
+
+constexpr int kWhiteSize = 4;
+constexpr int kPad = 1;
+
+}  // namespace
+
+TextureAtlas::TextureAtlas(int pageSize) : _pageSize(pageSize) {}
+
+TextureAtlas& TextureAtlas::Shared() {
+    static TextureAtlas atlas;
+    return atlas;
+}
+
+TextureAtlas::PageState& TextureAtlas::NewPage() {
+    PageState& page = _pages.emplace_back();
+    page.texture = std::make_unique<Texture>(Image(_pageSize, _pageSize));
+    Image& pixels = page.texture->EditImage();
+    for (int y = 0; y < kWhiteSize; ++y) {
+        for (int x = 0; x < kWhiteSize; ++x) pixels.SetPixel(x, y, {1, 1, 1, 1});
+    }
+    page.shelves.push_back({0, kWhiteSize, kWhiteSize});
+    page.top = kWhiteSize;
+    return page;
+}
+
+AtlasRegion TextureAtlas::Region(Texture* page, int x, int y, int w, int h) const {
+    const float size = static_cast<float>(_pageSize);
+    return {page, x, y, w, h, x / size, y / size, (x + w) / size, (y + h) / size};
+}
+
+AtlasRegion TextureAtlas::White() const {
+    if (_pages.empty()) const_cast<TextureAtlas*>(this)->NewPage();
+    const Texture* page = _pages.back().texture.get();
+    // Sample the middle of the block so that filtering sees only white.
+    AtlasRegion region = Region(const_cast<Texture*>(page), 1, 1, 2, 2);
+    return region;
+}
+
+std::optional<AtlasRegion> TextureAtlas::TryPlace(PageState& page, const Image& image) {
+    const int w = image.Width() + 2 * kPad;
+    const int h = image.Height() + 2 * kPad;
+    Shelf* chosen = nullptr;
+    for (Shelf& shelf : page.shelves) {
+        if (shelf.height >= h && shelf.x + w <= _pageSize &&
+            (!chosen || shelf.height < chosen->height)) {
+            chosen = &shelf;
+        }
+    }
+    if (!chosen) {
+        if (page.top + h > _pageSize || w > _pageSize) return std::nullopt;
+        page.shelves.push_back({page.top, h, 0});
+        page.top += h;
+        chosen = &page.shelves.back();
+    }
+    const int x = chosen->x;
+    const int y = chosen->y;
+    chosen->x += w;
+    Image& pixels = page.texture->EditImage();
+    // The picture, then its edges repeated once outward.
+    for (int row = -kPad; row < image.Height() + kPad; ++row) {
+        const int sourceRow = std::clamp(row, 0, image.Height() - 1);
+        for (int col = -kPad; col < image.Width() + kPad; ++col) {
+            const int sourceCol = std::clamp(col, 0, image.Width() - 1);
+            std::memcpy(pixels.Row(y + kPad + row) + (x + kPad + col) * 4,
+                        image.Row(sourceRow) + sourceCol * 4, 4);
+        }
+    }
+    return Region(page.texture.get(), x + kPad, y + kPad, image.Width(), image.Height());
+}
+
+AtlasRegion TextureAtlas::Add(const Image& image) {
+    if (image.Width() + 2 * kPad > _pageSize || image.Height() + 2 * kPad > _pageSize) {
+        throw std::length_error("picture larger than an atlas page");
+    }
+    if (image.Empty()) return White();
+    if (_pages.empty()) NewPage();
+    if (auto region = TryPlace(_pages.back(), image)) return *region;
+    return *TryPlace(NewPage(), image);
+}
+
+}  // namespace engine::render

@@ -1,0 +1,191 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+#include "engine/base/log.h"
+
+namespace platform {
+
+struct Window::State {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool pointerDown = false;
+};
+
+namespace {
+
+std::string KeyName(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+            return "Escape";
+        case SDLK_AC_BACK:
+            return "Escape";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return "Return";
+        case SDLK_BACKSPACE:
+            return "Backspace";
+        case SDLK_DELETE:
+            return "Delete";
+        case SDLK_LEFT:
+            return "Left";
+        case SDLK_RIGHT:
+            return "Right";
+        case SDLK_UP:
+            return "Up";
+        case SDLK_DOWN:
+            return "Down";
+        case SDLK_HOME:
+            return "Home";
+        case SDLK_END:
+            return "End";
+        case SDLK_TAB:
+            return "Tab";
+        default:
+            return SDL_GetKeyName(key);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
+    if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw std::runtime_error(fmt::format("cannot start video: {}", SDL_GetError()));
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    std::unique_ptr<Window> window(new Window);
+    window->_state = std::make_unique<State>();
+    window->_offscreen = options.offscreen;
+    window->_state->window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options.width, options.height, flags);
+    if (!window->_state->window) {
+        throw std::runtime_error(fmt::format("cannot open a window: {}", SDL_GetError()));
+    }
+    SDL_SetWindowMinimumSize(window->_state->window, 270, 480);
+    window->_state->context = SDL_GL_CreateContext(window->_state->window);
+    if (!window->_state->context) {
+        throw std::runtime_error(
+            fmt::format("cannot create an OpenGL ES 3.0 context: {}", SDL_GetError()));
+    }
+    SDL_GL_MakeCurrent(window->_state->window, window->_state->context);
+    // Offscreen pictures need no pacing; a visible window waits for the display.
+    SDL_GL_SetSwapInterval(options.offscreen ? 0 : 1);
+    SDL_StopTextInput();
+    return window;
+}
+
+Window::~Window() {
+    if (!_state) return;
+    if (_state->context) SDL_GL_DeleteContext(_state->context);
+    if (_state->window) SDL_DestroyWindow(_state->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+glm::ivec2 Window::Size() const {
+    glm::ivec2 size;
+    SDL_GetWindowSize(_state->window, &size.x, &size.y);
+    return size;
+}
+
+glm::ivec2 Window::DrawableSize() const {
+    glm::ivec2 size;
+    SDL_GL_GetDrawableSize(_state->window, &size.x, &size.y);
+    return size;
+}
+
+void Window::Resize(int width, int height) { SDL_SetWindowSize(_state->window, width, height); }
+
+void Window::Present() { SDL_GL_SwapWindow(_state->window); }
+
+void Window::PollEvents(std::vector<engine::ui::InputEvent>& events) {
+    using Kind = engine::ui::InputEvent::Kind;
+    const glm::ivec2 points = Size();
+    const glm::ivec2 pixels = DrawableSize();
+    const glm::vec2 density = points.x > 0 ? glm::vec2(pixels) / glm::vec2(points) : glm::vec2(1);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        engine::ui::InputEvent out;
+        switch (event.type) {
+            case SDL_QUIT:
+                out.kind = Kind::Quit;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button != SDL_BUTTON_LEFT) continue;
+                out.kind = event.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp;
+                out.position = glm::vec2(event.button.x, event.button.y) * density;
+                break;
+            case SDL_MOUSEMOTION:
+                out.kind = Kind::PointerMove;
+                out.position = glm::vec2(event.motion.x, event.motion.y) * density;
+                break;
+            case SDL_MOUSEWHEEL: {
+                out.kind = Kind::Scroll;
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                out.position = glm::vec2(x, y) * density;
+                out.scroll = {static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)};
+                break;
+            }
+            case SDL_KEYDOWN:
+                out.kind = Kind::KeyDown;
+                out.key = KeyName(event.key.keysym.sym);
+                out.control = (event.key.keysym.mod & KMOD_CTRL) != 0;
+                break;
+            case SDL_TEXTINPUT:
+                out.kind = Kind::Text;
+                out.text = event.text.text;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    out.kind = Kind::Resize;
+                    out.position = glm::vec2(DrawableSize());
+                } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    out.kind = Kind::FocusLost;
+                } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    out.kind = Kind::FocusGained;
+                } else {
+                    continue;
+                }
+                break;
+            default:
+                continue;
+        }
+        events.push_back(std::move(out));
+    }
+}
+
+std::string Window::ClipboardText() const {
+    char* text = SDL_GetClipboardText();
+    std::string copy = text ? text : "";
+    SDL_free(text);
+    return copy;
+}
+
+void Window::SetClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+
+void Window::SetTextInput(bool on) {
+    if (on) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#include "engine/render/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "../support/offscreen_gl.h"
+#include "engine/render/texture_atlas.h"
+
+namespace engine::render {
+namespace {
+
+TEST(GlRenderer, DrawsClippedQuadsAndReadsThemBack) {
+    auto& gl = testsupport::OffscreenGl::At(64, 48);
+    TextureAtlas atlas(256);
+    Image red(8, 8, Color::Rgb(0xFF0000));
+    const AtlasRegion redRegion = atlas.Add(red);
+    DrawList list;
+    list.AddRect({0, 0, 32, 48}, atlas.White(), Color::Rgb(0x00FF00), {});
+    // Half of this quad lies outside its clip rectangle and must not be drawn.
+    list.AddRect({32, 0, 32, 24}, redRegion, {1, 1, 1, 1}, {0, 0, 48, 48});
+    list.AddRect({0, 24, 64, 24}, atlas.White(), Color::Rgb(0x0000FF, 0.5f), {});
+    EXPECT_EQ(list.Batches().size(), 1u) << "one page, one batch";
+
+    gl.renderer->BeginFrame(64, 48, Color::Rgb(0x000000));
+    gl.renderer->DrawUi(list);
+    const Image picture = gl.renderer->ReadPixels();
+    ASSERT_EQ(picture.Width(), 64);
+    ASSERT_EQ(picture.Height(), 48);
+    const auto near = [](Color a, Color b) {
+        return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f &&
+               std::abs(a.b - b.b) < 0.02f;
+    };
+    EXPECT_TRUE(near(picture.Pixel(10, 10), {0, 1, 0, 1}));
+    EXPECT_TRUE(near(picture.Pixel(40, 10), {1, 0, 0, 1}));
+    EXPECT_TRUE(near(picture.Pixel(56, 10), {0, 0, 0, 1})) << "clipped away";
+    EXPECT_TRUE(near(picture.Pixel(10, 40), {0, 0.5f, 0.5f, 1})) << "half blue over green";
+    EXPECT_EQ(gl.renderer->Stats().drawCalls, 1);
+}
+
+TEST(NullRenderer, CountsWorkButGivesNoPicture) {
+    NullRenderer renderer;
+    DrawList list;
+    TextureAtlas atlas(64);
+    list.AddRect({0, 0, 10, 10}, atlas.White(), {}, {});
+    renderer.BeginFrame(10, 10, {});
+    renderer.DrawUi(list);
+    EXPECT_EQ(renderer.Stats().triangles, 2);
+    EXPECT_FALSE(renderer.Draws());
+    EXPECT_THROW(renderer.ReadPixels(), std::logic_error);
+}
+
+}  // namespace
+}  // namespace engine::render
