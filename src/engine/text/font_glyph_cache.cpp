@@ -1,0 +1,81 @@
+#include "engine/text/font_glyph_cache.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
+#include FT_SYNTHESIS_H
+
+#include "engine/text/font_library.h"
+
+namespace engine::text {
+
+GlyphCache::GlyphCache(render::TextureAtlas& atlas) : _atlas(atlas) {}
+
+GlyphCache& GlyphCache::Shared() {
+    static GlyphCache& cache = *new GlyphCache;
+    return cache;
+}
+
+size_t GlyphCache::KeyHash::operator()(const Key& k) const {
+    size_t h = std::hash<const void*>()(k.font);
+    h ^= (static_cast<size_t>(k.glyph) << 20) ^ (static_cast<size_t>(k.pixels) << 4) ^ k.flags ^
+         (static_cast<size_t>(k.outline) << 40);
+    return h;
+}
+
+const GlyphImage& GlyphCache::Get(FontFile& font, uint32_t glyph, int pixels, bool bold,
+                                  bool italic, int outline) {
+    const Key key{&font, glyph, pixels, static_cast<uint8_t>((bold ? 1 : 0) | (italic ? 2 : 0)),
+                  outline};
+    if (auto found = _glyphs.find(key); found != _glyphs.end()) return found->second;
+    return _glyphs.emplace(key, Rasterise(font, glyph, pixels, bold, italic, outline))
+        .first->second;
+}
+
+GlyphImage GlyphCache::Rasterise(FontFile& font, uint32_t glyph, int pixels, bool bold, bool italic,
+                                 int outline) {
+    FT_Face face = font.FaceAt(static_cast<float>(pixels));
+    GlyphImage result;
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) return result;
+    if (bold) FT_GlyphSlot_Embolden(face->glyph);
+    if (italic) FT_GlyphSlot_Oblique(face->glyph);
+    FT_Glyph shape = nullptr;
+    if (FT_Get_Glyph(face->glyph, &shape) != 0) return result;
+    if (outline > 0 && shape->format == FT_GLYPH_FORMAT_OUTLINE) {
+        if (!_stroker) {
+            FT_Stroker stroker = nullptr;
+            FT_Stroker_New(face->glyph->library, &stroker);
+            _stroker = stroker;
+        }
+        auto* stroker = static_cast<FT_Stroker>(_stroker);
+        FT_Stroker_Set(stroker, outline * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND,
+                       0);
+        FT_Glyph_StrokeBorder(&shape, stroker, false, true);
+    }
+    if (FT_Glyph_To_Bitmap(&shape, FT_RENDER_MODE_NORMAL, nullptr, true) != 0) {
+        FT_Done_Glyph(shape);
+        return result;
+    }
+    auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(shape);
+    const FT_Bitmap& bits = bitmap->bitmap;
+    if (bits.width > 0 && bits.rows > 0) {
+        render::Image image(static_cast<int>(bits.width), static_cast<int>(bits.rows));
+        for (unsigned y = 0; y < bits.rows; ++y) {
+            const uint8_t* row = bits.buffer + static_cast<ptrdiff_t>(y) * bits.pitch;
+            uint8_t* out = image.Row(static_cast<int>(y));
+            for (unsigned x = 0; x < bits.width; ++x) {
+                out[x * 4] = out[x * 4 + 1] = out[x * 4 + 2] = 255;
+                out[x * 4 + 3] = row[x];
+            }
+        }
+        result.region = _atlas.Add(image);
+        result.left = bitmap->left;
+        result.top = bitmap->top;
+        result.empty = false;
+    }
+    FT_Done_Glyph(shape);
+    return result;
+}
+
+}  // namespace engine::text

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "engine/render/texture_atlas.h"
+
+namespace engine::text {
+
+class FontFile;
+
+/// A rasterised glyph: where it sits in the atlas and how it hangs from the pen, in pixels.
+struct GlyphImage {
+    render::AtlasRegion region;
+    int left = 0;  // from the pen to the bitmap's left edge
+    int top = 0;   // from the baseline up to the bitmap's top edge
+    bool empty = true;
+};
+
+/// Glyphs rasterised by FreeType into the shared atlas, white with coverage in alpha, on first
+/// use. An outline is its own glyph image, stroked around the outside. Main thread only.
+class GlyphCache {
+public:
+    explicit GlyphCache(render::TextureAtlas& atlas = render::TextureAtlas::Shared());
+
+    /// `pixels` is the size on screen, `outline` the stroke width in pixels (0 for the fill).
+    const GlyphImage& Get(FontFile& font, uint32_t glyph, int pixels, bool bold, bool italic,
+                          int outline = 0);
+
+    static GlyphCache& Shared();
+
+private:
+    struct Key {
+        const FontFile* font;
+        uint32_t glyph;
+        int pixels;
+        uint8_t flags;
+        int outline;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    GlyphImage Rasterise(FontFile& font, uint32_t glyph, int pixels, bool bold, bool italic,
+                         int outline);
+
+    render::TextureAtlas& _atlas;
+    std::unordered_map<Key, GlyphImage, KeyHash> _glyphs;
+    void* _stroker = nullptr;
+};
+
+}  // namespace engine::text

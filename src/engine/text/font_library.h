@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct FT_FaceRec_;
+struct FT_LibraryRec_;
+
+namespace engine::text {
+
+/// One font file found through Fontconfig, opened with FreeType at as many sizes as are asked
+/// for (each size is its own FreeType face, since a face holds one size at a time).
+class FontFile {
+public:
+    /// `charset` is the file's Fontconfig coverage (an FcCharSet the file takes over), or null.
+    FontFile(FT_LibraryRec_* library, std::string path, int index, std::string family, bool bold,
+             void* charset);
+    ~FontFile();
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+
+    const std::string& Path() const { return _path; }
+    const std::string& Family() const { return _family; }
+    bool Bold() const { return _bold; }
+    /// Whether the file has a glyph for the code point.
+    bool Covers(char32_t codePoint);
+    /// The face set to `pixels` (quantised to 1/64). Lives as long as the file.
+    FT_FaceRec_* FaceAt(float pixels);
+    uint32_t GlyphIndex(char32_t codePoint);
+
+private:
+    FT_FaceRec_* Open();
+
+    FT_LibraryRec_* _library;
+    std::string _path;
+    int _index;
+    std::string _family;
+    bool _bold;
+    void* _charset;
+    std::vector<uint8_t> _bytes;  // shared by every face of the file
+    FT_FaceRec_* _probe = nullptr;
+    std::unordered_map<int, FT_FaceRec_*> _sizes;  // by size in 1/64 pixel
+};
+
+/// The fonts of the game: Quicksand Bold first, then Noto faces for the scripts it lacks, in a
+/// fixed order so that every machine with the same packages picks the same fallback. Main thread
+/// only; the shared library lives to the end of the process.
+class FontLibrary {
+public:
+    FontLibrary();
+    ~FontLibrary();
+
+    /// The first font of the chain (Quicksand Bold).
+    FontFile& Primary();
+    /// The font that draws `codePoint`: the primary when it covers it, else the first fallback
+    /// that does; nothing when no font on the machine has it.
+    FontFile* FontFor(char32_t codePoint);
+    /// Whether the glyph exists in the primary font, or with fallbacks in any font of the chain.
+    bool HasGlyph(char32_t codePoint, bool withFallbacks);
+    /// How many fonts the chain holds (the primary and every Noto face found).
+    size_t ChainLength() const { return _chain.size(); }
+
+    static FontLibrary& Shared();
+
+private:
+    void FindFonts();
+
+    FT_LibraryRec_* _freetype = nullptr;
+    std::vector<std::unique_ptr<FontFile>> _chain;
+    std::unordered_map<char32_t, FontFile*> _choice;
+};
+
+}  // namespace engine::text

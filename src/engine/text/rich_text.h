@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/color.h"
+
+namespace engine::text {
+
+/// The style of a stretch of text, as rich-text tags leave it.
+struct RichStyle {
+    std::optional<render::Color> color;  // unset: the component's colour
+    float sizeScale = 1.0f;              // times the component's size
+    std::optional<float> size;           // an absolute size in canvas units, over sizeScale
+    bool bold = false;
+    bool italic = false;
+    int link = -1;  // index into RichText::links
+    bool operator==(const RichStyle&) const = default;
+};
+
+struct RichSpan {
+    size_t begin = 0;  // byte offsets into RichText::plain
+    size_t end = 0;
+    RichStyle style;
+};
+
+/// An inline picture: U+FFFC stands in its place in the plain text.
+struct RichSprite {
+    size_t offset = 0;
+    std::string name;
+};
+
+/// Text with its tags taken out. Tags: <color=#RRGGBB[AA]>, <size=N> and <size=N%>, <b>, <i>,
+/// <sprite name="x"> (or <sprite=x>), <link="id">, each closed by </name>, and <noparse> for
+/// literal text. A tag we do not know stays in the text as written.
+struct RichText {
+    std::string plain;
+    std::vector<RichSpan> spans;  // cover all of `plain`, in order
+    std::vector<RichSprite> sprites;
+    std::vector<std::string> links;
+
+    static RichText Parse(std::string_view markup);
+    static RichText Plain(std::string_view text);
+    /// The plain text with tags taken out, for measuring and searching.
+    static std::string Strip(std::string_view markup) { return Parse(markup).plain; }
+};
+
+/// The object replacement character that holds an inline sprite's place.
+inline constexpr std::string_view kSpriteMark = "\xEF\xBF\xBC";
+
+}  // namespace engine::text

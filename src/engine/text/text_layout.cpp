@@ -1,0 +1,357 @@
+#include "engine/text/text_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/sprite.h"
+#include "engine/text/rich_text.h"
+#include "engine/text/text_shaper.h"
+
+namespace engine::text {
+namespace {
+
+bool IsBreakAfter(char32_t c) {
+    return c == ' ' || c == 0x200B || c == '-' || c == '\t' || c == '/';
+}
+bool IsIdeograph(char32_t c) {
+    return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x9FFF) ||
+           (c >= 0xAC00 && c <= 0xD7AF);
+}
+
+float SizeOf(const RichStyle& style, float base) {
+    return style.size ? *style.size : base * style.sizeScale;
+}
+
+const RichSpan* SpanAt(const RichText& rich, size_t offset) {
+    for (const RichSpan& span : rich.spans) {
+        if (offset >= span.begin && offset < span.end) return &span;
+    }
+    return nullptr;
+}
+
+std::vector<SizeRun> SizeRuns(const RichText& rich, size_t begin, size_t end, float base) {
+    std::vector<SizeRun> runs;
+    for (const RichSpan& span : rich.spans) {
+        const size_t b = std::max(span.begin, begin);
+        const size_t e = std::min(span.end, end);
+        if (b >= e) continue;
+        runs.push_back({b - begin, e - begin, SizeOf(span.style, base)});
+    }
+    return runs;
+}
+
+struct Piece {
+    size_t begin, end;  // a line's bytes in the plain text
+};
+
+class Layouter {
+public:
+    Layouter(const RichText& rich, const TextSettings& settings, glm::vec2 box, float size,
+             TextShaper& shaper, render::SpriteLibrary* sprites)
+        : _rich(rich),
+          _settings(settings),
+          _box(box),
+          _size(size),
+          _shaper(shaper),
+          _sprites(sprites) {}
+
+    TextLayout Run() {
+        TextLayout layout;
+        layout.size = _size;
+        layout.plain = _rich.plain;
+        layout.links = _rich.links;
+        std::vector<Piece> lines = BreakLines();
+        float y = 0;
+        float widest = 0;
+        std::vector<ShapedLine> shaped;
+        for (const Piece& piece : lines) shaped.push_back(ShapeLine(piece));
+        const bool limited = _box.y > 0 && _settings.overflow != TextOverflow::Overflow;
+        size_t kept = shaped.size();
+        if (limited) {
+            float height = 0;
+            for (size_t i = 0; i < shaped.size(); ++i) {
+                height += LineHeight(shaped[i]);
+                if (height > _box.y + 0.01f && i > 0) {
+                    kept = i;
+                    break;
+                }
+            }
+        }
+        if (kept < shaped.size()) {
+            layout.truncated = true;
+            shaped.resize(kept);
+            lines.resize(kept);
+            if (_settings.overflow == TextOverflow::Ellipsis)
+                AddEllipsis(shaped.back(), lines.back(), true);
+        }
+        const float boxWidth = _box.x > 0 ? _box.x : 0;
+        for (size_t i = 0; i < shaped.size(); ++i) {
+            ShapedLine& line = shaped[i];
+            if (!_settings.wrap && _box.x > 0 && line.width > _box.x + 0.01f &&
+                _settings.overflow != TextOverflow::Overflow) {
+                layout.truncated = true;
+                AddEllipsis(line, lines[i], _settings.overflow == TextOverflow::Ellipsis);
+            }
+            const float height = LineHeight(line);
+            PlacedLine placed;
+            placed.top = y;
+            placed.height = height;
+            placed.baseline = y + (height - (line.ascent + line.descent)) / 2 + line.ascent;
+            placed.width = line.width;
+            placed.left = AlignLeft(line.width, boxWidth, line.rightToLeft);
+            Place(layout, line, placed, static_cast<int>(i));
+            layout.lines.push_back(placed);
+            widest = std::max(widest, line.width);
+            y += height;
+        }
+        layout.extent = {widest, y};
+        if (_box.y > 0) {
+            const float free = _box.y - y;
+            const float shift = _settings.vertical == VerticalAlign::Middle   ? free / 2
+                                : _settings.vertical == VerticalAlign::Bottom ? free
+                                                                              : 0;
+            for (auto& line : layout.lines) {
+                line.top += shift;
+                line.baseline += shift;
+            }
+            for (auto& glyph : layout.glyphs) glyph.pen.y += shift;
+        }
+        return layout;
+    }
+
+private:
+    float LineHeight(const ShapedLine& line) const {
+        return (line.ascent + line.descent) * _settings.lineSpacing;
+    }
+
+    float AlignLeft(float width, float boxWidth, bool rightToLeft) const {
+        if (boxWidth <= 0) return 0;
+        switch (_settings.horizontal) {
+            case HorizontalAlign::Center:
+                return (boxWidth - width) / 2;
+            case HorizontalAlign::Right:
+                return boxWidth - width;
+            case HorizontalAlign::Left:
+                return rightToLeft ? boxWidth - width : 0;
+        }
+        return 0;
+    }
+
+    ShapedLine ShapeLine(const Piece& piece) {
+        const std::string_view text =
+            std::string_view(_rich.plain).substr(piece.begin, piece.end - piece.begin);
+        const auto runs = SizeRuns(_rich, piece.begin, piece.end, _size);
+        ShapedLine line = _shaper.Shape(text, runs, _size);
+        line.width = 0;
+        for (ShapedGlyph& glyph : line.glyphs) {
+            glyph.cluster += static_cast<uint32_t>(piece.begin);
+            if (const auto* sprite = SpriteAt(glyph.cluster)) {
+                (void)sprite;
+                glyph.advance = glyph.size * 1.1f;
+                glyph.glyph = 0;
+            }
+            line.width += glyph.advance;
+        }
+        return line;
+    }
+
+    const RichSprite* SpriteAt(size_t offset) const {
+        for (const RichSprite& sprite : _rich.sprites) {
+            if (sprite.offset == offset) return &sprite;
+        }
+        return nullptr;
+    }
+
+    // Widths of each character in logical order, from one shaping of the paragraph.
+    std::vector<float> CharacterWidths(const Piece& paragraph, std::vector<size_t>& starts) {
+        const ShapedLine line = ShapeLine(paragraph);
+        std::vector<float> widths;
+        for (size_t i = paragraph.begin; i < paragraph.end;) {
+            starts.push_back(i);
+            NextCodePoint(_rich.plain, i);
+        }
+        widths.assign(starts.size(), 0.0f);
+        for (const ShapedGlyph& glyph : line.glyphs) {
+            const auto at =
+                std::upper_bound(starts.begin(), starts.end(), glyph.cluster) - starts.begin() - 1;
+            if (at >= 0) widths[static_cast<size_t>(at)] += glyph.advance;
+        }
+        return widths;
+    }
+
+    std::vector<Piece> BreakLines() {
+        std::vector<Piece> lines;
+        const std::string& text = _rich.plain;
+        size_t begin = 0;
+        while (true) {
+            const size_t newline = text.find('\n', begin);
+            const size_t end = newline == std::string::npos ? text.size() : newline;
+            if (_settings.wrap && _box.x > 0) {
+                Wrap({begin, end}, lines);
+            } else {
+                lines.push_back({begin, end});
+            }
+            if (newline == std::string::npos) break;
+            begin = newline + 1;
+        }
+        return lines;
+    }
+
+    void Wrap(Piece paragraph, std::vector<Piece>& lines) {
+        std::vector<size_t> starts;
+        const std::vector<float> widths = CharacterWidths(paragraph, starts);
+        size_t lineStart = 0;  // index into starts
+        float width = 0;
+        std::optional<size_t> lastBreak;  // index of the first character after a break chance
+        for (size_t i = 0; i < starts.size(); ++i) {
+            size_t at = starts[i];
+            const char32_t code = NextCodePoint(_rich.plain, at);
+            const bool space = code == ' ';
+            if (width + widths[i] > _box.x + 0.01f && i > lineStart && !space) {
+                const size_t cut = lastBreak && *lastBreak > lineStart ? *lastBreak : i;
+                lines.push_back(Trimmed(starts[lineStart], starts[cut]));
+                lineStart = cut;
+                width = 0;
+                for (size_t k = lineStart; k < i; ++k) width += widths[k];
+                lastBreak.reset();
+            }
+            width += widths[i];
+            if (IsBreakAfter(code) || IsIdeograph(code)) lastBreak = i + 1;
+            if (i + 1 < starts.size()) {
+                size_t next = starts[i + 1];
+                if (IsIdeograph(NextCodePoint(_rich.plain, next))) lastBreak = i + 1;
+            }
+        }
+        lines.push_back(
+            Trimmed(starts.empty() ? paragraph.begin : starts[lineStart], paragraph.end));
+    }
+
+    Piece Trimmed(size_t begin, size_t end) const {
+        while (end > begin && _rich.plain[end - 1] == ' ') --end;
+        return {begin, end};
+    }
+
+    // Cuts the line's end until it fits the box with "…" (or nothing) after it.
+    void AddEllipsis(ShapedLine& line, Piece& piece, bool withMark) {
+        const std::string mark = withMark ? "\xE2\x80\xA6" : "";
+        const float limit = _box.x > 0 ? _box.x : 1e9f;
+        std::vector<size_t> starts;
+        for (size_t i = piece.begin; i < piece.end;) {
+            starts.push_back(i);
+            NextCodePoint(_rich.plain, i);
+        }
+        std::string original = _rich.plain;
+        for (size_t keep = starts.size(); keep > 0; --keep) {
+            const size_t end = keep == starts.size() ? piece.end : starts[keep];
+            if (keep != starts.size() || withMark) {
+                std::string candidate = original.substr(piece.begin, end - piece.begin);
+                while (!candidate.empty() && candidate.back() == ' ') candidate.pop_back();
+                candidate += mark;
+                auto runs = SizeRuns(_rich, piece.begin, end, _size);
+                if (!runs.empty()) runs.back().end = candidate.size();
+                ShapedLine trial = _shaper.Shape(candidate, runs, _size);
+                if (trial.width <= limit + 0.01f || keep == 1) {
+                    for (ShapedGlyph& glyph : trial.glyphs)
+                        glyph.cluster += static_cast<uint32_t>(piece.begin);
+                    // The mark takes the style of the last character kept.
+                    for (ShapedGlyph& glyph : trial.glyphs) {
+                        if (glyph.cluster >= piece.begin + (end - piece.begin)) {
+                            glyph.cluster =
+                                static_cast<uint32_t>(end > piece.begin ? end - 1 : piece.begin);
+                        }
+                    }
+                    line = trial;
+                    return;
+                }
+            }
+        }
+    }
+
+    void Place(TextLayout& layout, const ShapedLine& line, const PlacedLine& placed, int index) {
+        float x = placed.left;
+        for (const ShapedGlyph& glyph : line.glyphs) {
+            PlacedGlyph out;
+            out.font = glyph.font;
+            out.glyph = glyph.glyph;
+            out.size = glyph.size;
+            out.pen = {x + glyph.offsetX, placed.baseline - glyph.offsetY};
+            out.advance = glyph.advance;
+            out.line = index;
+            if (const RichSpan* span = SpanAt(_rich, glyph.cluster)) {
+                out.color = span->style.color;
+                out.bold = span->style.bold;
+                out.italic = span->style.italic;
+                out.link = span->style.link;
+            }
+            if (const RichSprite* sprite = SpriteAt(glyph.cluster)) {
+                out.sprite = _sprites ? &_sprites->Get(sprite->name) : nullptr;
+            }
+            x += glyph.advance;
+            if (out.glyph != 0 || out.sprite || out.link >= 0) layout.glyphs.push_back(out);
+        }
+    }
+
+    const RichText& _rich;
+    const TextSettings& _settings;
+    glm::vec2 _box;
+    float _size;
+    TextShaper& _shaper;
+    render::SpriteLibrary* _sprites;
+};
+
+bool Fits(const TextLayout& layout, glm::vec2 box) {
+    if (layout.truncated) return false;
+    return (box.x <= 0 || layout.extent.x <= box.x + 0.01f) &&
+           (box.y <= 0 || layout.extent.y <= box.y + 0.01f);
+}
+
+}  // namespace
+
+std::optional<std::string> TextLayout::LinkAt(glm::vec2 point) const {
+    for (const PlacedGlyph& glyph : glyphs) {
+        if (glyph.link < 0) continue;
+        const PlacedLine& line = lines[static_cast<size_t>(glyph.line)];
+        if (point.x >= glyph.pen.x && point.x < glyph.pen.x + glyph.advance &&
+            point.y >= line.top && point.y < line.top + line.height) {
+            return links[static_cast<size_t>(glyph.link)];
+        }
+    }
+    return std::nullopt;
+}
+
+TextLayout LayoutText(std::string_view text, const TextSettings& settings, glm::vec2 box,
+                      TextShaper& shaper, render::SpriteLibrary* sprites) {
+    const RichText rich = settings.richText ? RichText::Parse(text) : RichText::Plain(text);
+    if (!settings.autoSize)
+        return Layouter(rich, settings, box, settings.size, shaper, sprites).Run();
+    // Auto-size: the largest whole size in [minSize, maxSize] at which all of it fits.
+    TextSettings trial = settings;
+    trial.overflow = TextOverflow::Overflow;
+    int low = static_cast<int>(std::ceil(settings.minSize));
+    int high = static_cast<int>(std::floor(settings.maxSize));
+    int best = low;
+    while (low <= high) {
+        const int middle = (low + high) / 2;
+        if (Fits(Layouter(rich, trial, box, static_cast<float>(middle), shaper, sprites).Run(),
+                 box)) {
+            best = middle;
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return Layouter(rich, settings, box, static_cast<float>(best), shaper, sprites).Run();
+}
+
+TextLayout LayoutText(std::string_view text, const TextSettings& settings, glm::vec2 box) {
+    return LayoutText(text, settings, box, TextShaper::Shared(), &render::SpriteLibrary::Shared());
+}
+
+glm::vec2 PreferredTextSize(std::string_view text, const TextSettings& settings, float maxWidth) {
+    TextSettings free = settings;
+    free.autoSize = false;
+    free.overflow = TextOverflow::Overflow;
+    return LayoutText(text, free, {maxWidth, 0}).extent;
+}
+
+}  // namespace engine::text

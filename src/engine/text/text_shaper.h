@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace engine::text {
+
+class FontFile;
+class FontLibrary;
+
+/// A stretch of text shaped at one size: byte offsets into the text given to the shaper.
+struct SizeRun {
+    size_t begin = 0;
+    size_t end = 0;
+    float size = 40.0f;  // canvas units
+};
+
+/// One shaped glyph. Positions are in canvas units, relative to the pen.
+struct ShapedGlyph {
+    FontFile* font = nullptr;
+    uint32_t glyph = 0;
+    float size = 0;
+    float advance = 0;
+    float offsetX = 0;
+    float offsetY = 0;     // up
+    uint32_t cluster = 0;  // byte offset of the character it draws
+};
+
+/// A line of text shaped in visual order (left to right on screen).
+struct ShapedLine {
+    std::vector<ShapedGlyph> glyphs;
+    float width = 0;
+    float ascent = 0;          // above the baseline, by the primary font at the largest size
+    float descent = 0;         // below the baseline, positive
+    bool rightToLeft = false;  // the paragraph's base direction
+};
+
+/// Shapes text through Raqm (HarfBuzz, FriBidi, FreeType). Raqm has no fallback of its own, so
+/// the shaper splits the text into runs by font coverage and by size, each with its own face.
+/// Characters no installed font has are dropped rather than drawn as boxes. Shaping needs no
+/// window and draws nothing. Main thread only.
+class TextShaper {
+public:
+    explicit TextShaper(FontLibrary& fonts);
+
+    /// Shapes one line; `sizes` must cover the text in order (empty: all at `defaultSize`).
+    ShapedLine Shape(std::string_view utf8, std::span<const SizeRun> sizes,
+                     float defaultSize = 40.0f);
+
+    static TextShaper& Shared();
+
+private:
+    FontLibrary& _fonts;
+};
+
+/// Decodes one UTF-8 character at `offset` and moves past it; malformed bytes give U+FFFD.
+char32_t NextCodePoint(std::string_view utf8, size_t& offset);
+
+}  // namespace engine::text
