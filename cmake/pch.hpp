@@ -32,5 +32,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <tsl/ordered_map.h>
 #include <tsl/ordered_set.h>

@@ -1,0 +1,90 @@
+#include "engine/app/loop.h"
+
+#include "engine/async/main_thread.h"
+#include "engine/async/scheduler.h"
+#include "engine/base/log.h"
+#include "engine/object/object.h"
+#include "engine/scene/behaviour_list.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/clock.h"
+
+namespace engine {
+namespace {
+
+struct LoopState {
+    bool focused = true;
+    bool paused = false;
+    bool quitRequested = false;
+    bool quitSent = false;
+    double fixedAccumulator = 0;
+    std::function<void()> draw;
+};
+
+LoopState& State() {
+    static LoopState state;
+    return state;
+}
+
+}  // namespace
+
+void Loop::Step(double realDelta) {
+    LoopState& state = State();
+    MainThread::Claim();
+    Clock::BeginFrame(realDelta);
+    MainThread::Drain();
+    SceneManager::Update();
+    BehaviourList::RunStarts();
+    state.fixedAccumulator += Clock::DeltaTime();
+    // At most a few fixed steps a frame, so a long stall does not spiral.
+    for (int steps = 0; state.fixedAccumulator >= Clock::FixedDeltaTime() && steps < 5; ++steps) {
+        state.fixedAccumulator -= Clock::FixedDeltaTime();
+        BehaviourList::Run(BehaviourPhase::FixedUpdate);
+    }
+    if (state.fixedAccumulator > Clock::FixedDeltaTime()) state.fixedAccumulator = 0;
+    BehaviourList::Run(BehaviourPhase::Update);
+    Scheduler::Run(FramePhase::Routines);
+    BehaviourList::Run(BehaviourPhase::LateUpdate);
+    if (state.draw) {
+        try {
+            state.draw();
+        } catch (...) {
+            Log::CurrentException("Loop.Draw");
+        }
+    }
+    Scheduler::Run(FramePhase::EndOfFrame);
+    ObjectTable::ProcessPendingDestroys();
+    ObjectTable::FreeDestroyed();
+}
+
+bool Loop::HasFocus() { return State().focused; }
+
+void Loop::SetFocus(bool focused) {
+    if (State().focused == focused) return;
+    State().focused = focused;
+    BehaviourList::SendFocus(focused);
+}
+
+bool Loop::IsPaused() { return State().paused; }
+
+void Loop::SetPaused(bool paused) {
+    if (State().paused == paused) return;
+    State().paused = paused;
+    BehaviourList::SendPause(paused);
+}
+
+void Loop::RequestQuit() { State().quitRequested = true; }
+
+bool Loop::QuitRequested() { return State().quitRequested; }
+
+void Loop::SendQuit() {
+    LoopState& state = State();
+    if (state.quitSent) return;
+    state.quitSent = true;
+    // A normal quit first loses focus, so that services treat it as a clean end.
+    SetFocus(false);
+    BehaviourList::SendQuit();
+}
+
+void Loop::SetDrawHook(std::function<void()> draw) { State().draw = std::move(draw); }
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+namespace engine {
+
+/// The order of one frame, from its first step to its last:
+///   worker results and posted work, scene activations, Start, fixed steps, Update, routines
+///   and delays, LateUpdate, drawing, end-of-frame waits, deferred destroys, freeing memory.
+class Loop {
+public:
+    /// Runs one frame, `realDelta` seconds after the previous one.
+    static void Step(double realDelta);
+
+    /// Whether the application has focus. A run without a window counts as focused.
+    static bool HasFocus();
+    /// Changes focus and tells every active behaviour.
+    static void SetFocus(bool focused);
+    static bool IsPaused();
+    static void SetPaused(bool paused);
+
+    /// Asks the loop to end after this frame; the quit callbacks run then.
+    static void RequestQuit();
+    static bool QuitRequested();
+    /// Sends focus-lost and quit to the behaviours, once.
+    static void SendQuit();
+
+    /// Called once per frame after LateUpdate, to draw (set by the renderer).
+    static void SetDrawHook(std::function<void()> draw);
+};
+
+}  // namespace engine

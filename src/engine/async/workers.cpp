@@ -1,0 +1,98 @@
+#include "engine/async/workers.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/base/log.h"
+
+namespace engine {
+namespace {
+
+/// A fixed set of threads taking jobs in order.
+class Pool {
+public:
+    explicit Pool(int threads) : _size(threads) {}
+
+    void Push(std::function<void()> job) {
+        {
+            std::lock_guard lock(_mutex);
+            if (_threads.empty()) {
+                for (int i = 0; i < _size; ++i) _threads.emplace_back([this] { Loop(); });
+            }
+            _jobs.push_back(std::move(job));
+        }
+        _wake.notify_one();
+    }
+
+    void Shutdown() {
+        {
+            std::lock_guard lock(_mutex);
+            _stopping = true;
+        }
+        _wake.notify_all();
+        for (std::thread& thread : _threads) thread.join();
+        _threads.clear();
+        _stopping = false;
+    }
+
+private:
+    void Loop() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(_mutex);
+                _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+                if (_jobs.empty()) return;
+                job = std::move(_jobs.front());
+                _jobs.pop_front();
+            }
+            try {
+                job();
+            } catch (...) {
+                Log::CurrentException("Workers");
+            }
+        }
+    }
+
+    int _size;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<std::function<void()>> _jobs;
+    std::vector<std::thread> _threads;
+    bool _stopping = false;
+};
+
+Pool& DiskPool() {
+    static Pool* pool = new Pool(1);
+    return *pool;
+}
+
+Pool& NetworkPool() {
+    static Pool* pool = new Pool(4);
+    return *pool;
+}
+
+std::atomic<int> inFlight{0};
+
+}  // namespace
+
+void Workers::Start(WorkerPool pool, std::function<void()> job) {
+    (pool == WorkerPool::Disk ? DiskPool() : NetworkPool()).Push(std::move(job));
+}
+
+int Workers::InFlight() { return inFlight.load(); }
+
+void Workers::BeginExternal() { inFlight.fetch_add(1); }
+
+void Workers::EndExternal() { inFlight.fetch_sub(1); }
+
+void Workers::Shutdown() {
+    DiskPool().Shutdown();
+    NetworkPool().Shutdown();
+}
+
+}  // namespace engine

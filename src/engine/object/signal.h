@@ -1,0 +1,107 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/object/callback.h"
+
+namespace engine {
+
+/// A list of callbacks called in the order they were added. Adding an equal callback twice adds
+/// it once. Callbacks may add and remove during a call: one removed before its turn is skipped,
+/// one added is first called by the next `Invoke`. Callbacks whose owner is gone are dropped.
+/// An exception ends only the callback that threw it, and is logged.
+template <class... Args>
+class Signal {
+public:
+    using Handler = Callback<void(Args...)>;
+
+    void Add(Handler handler) {
+        if (!handler || Contains(handler)) return;
+        _entries.push_back(Entry{std::make_shared<const Handler>(std::move(handler)), false});
+    }
+
+    /// Adds a method of `owner`.
+    template <class C, class M>
+    void Add(C* owner, M method) {
+        Add(Handler(owner, method));
+    }
+
+    void Remove(const Handler& handler) {
+        for (Entry& entry : _entries) {
+            if (!entry.removed && *entry.handler == handler) {
+                entry.removed = true;
+                _hasRemoved = true;
+            }
+        }
+        Compact();
+    }
+
+    template <class C, class M>
+    void Remove(C* owner, M method) {
+        Remove(Handler(owner, method));
+    }
+
+    void RemoveAll() {
+        for (Entry& entry : _entries) entry.removed = true;
+        _hasRemoved = true;
+        Compact();
+    }
+
+    bool Contains(const Handler& handler) const {
+        for (const Entry& entry : _entries) {
+            if (!entry.removed && *entry.handler == handler) return true;
+        }
+        return false;
+    }
+
+    /// Live callbacks.
+    size_t Count() const {
+        size_t count = 0;
+        for (const Entry& entry : _entries) count += !entry.removed && entry.handler->IsAlive();
+        return count;
+    }
+
+    void Invoke(Args... args) {
+        ++_depth;
+        const size_t end = _entries.size();
+        for (size_t i = 0; i < end; ++i) {
+            if (_entries[i].removed) continue;
+            if (!_entries[i].handler->IsAlive()) {
+                _entries[i].removed = true;
+                _hasRemoved = true;
+                continue;
+            }
+            // Held by a share: the list may grow, or this entry be removed, during the call.
+            const std::shared_ptr<const Handler> handler = _entries[i].handler;
+            try {
+                (*handler)(args...);
+            } catch (...) {
+                Log::CurrentException("Signal");
+            }
+        }
+        --_depth;
+        Compact();
+    }
+
+    void operator()(Args... args) { Invoke(args...); }
+
+private:
+    struct Entry {
+        std::shared_ptr<const Handler> handler;
+        bool removed;
+    };
+
+    void Compact() {
+        if (_depth > 0 || !_hasRemoved) return;
+        std::erase_if(_entries, [](const Entry& entry) { return entry.removed; });
+        _hasRemoved = false;
+    }
+
+    std::vector<Entry> _entries;
+    int _depth = 0;
+    bool _hasRemoved = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,225 @@
+#include "engine/scene/scene_manager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+
+#include "engine/async/completion_source.h"
+#include "engine/async/scheduler.h"
+#include "engine/base/log.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+namespace {
+
+struct PendingLoad {
+    std::shared_ptr<SceneLoad> load;
+    std::shared_ptr<CompletionSource<Scene*>> done;
+    std::string address;
+    std::string name;
+    int buildIndex;
+    LoadSceneMode mode;
+    int framesWaited = 0;
+};
+
+struct Scenes {
+    std::vector<std::unique_ptr<Scene>> loaded;
+    std::unique_ptr<Scene> persistent;
+    Scene* active = nullptr;
+    std::vector<std::string> buildList;
+    std::function<void(Scene&, std::string_view)> source;
+    std::vector<PendingLoad> pending;
+};
+
+Scenes& TheScenes() {
+    static Scenes* scenes = new Scenes();
+    return *scenes;
+}
+
+std::string NameOf(std::string_view address) {
+    const size_t slash = address.rfind('/');
+    return std::string(slash == std::string_view::npos ? address : address.substr(slash + 1));
+}
+
+void DestroyRoots(Scene& scene) {
+    for (SceneObject* root : scene.RootObjects()) Object::DestroyImmediate(root);
+}
+
+}  // namespace
+
+void SceneManager::SetBuildList(std::vector<std::string> addresses) { TheScenes().buildList = std::move(addresses); }
+
+const std::vector<std::string>& SceneManager::BuildList() { return TheScenes().buildList; }
+
+void SceneManager::SetSceneSource(std::function<void(Scene&, std::string_view)> load) {
+    TheScenes().source = std::move(load);
+}
+
+Scene* SceneManager::ActiveScene() {
+    Scenes& scenes = TheScenes();
+    if (!scenes.active) scenes.active = &CreateScene("Untitled");
+    return scenes.active;
+}
+
+bool SceneManager::SetActiveScene(Scene& scene) {
+    if (!scene.IsLoaded() || &scene == TheScenes().persistent.get()) return false;
+    TheScenes().active = &scene;
+    return true;
+}
+
+Scene& SceneManager::PersistentScene() {
+    Scenes& scenes = TheScenes();
+    if (!scenes.persistent) {
+        scenes.persistent = std::make_unique<Scene>();
+        scenes.persistent->_name = "DontDestroyOnLoad";
+        scenes.persistent->_loaded = true;
+    }
+    return *scenes.persistent;
+}
+
+Scene& SceneManager::CreateScene(std::string name) {
+    auto scene = std::make_unique<Scene>();
+    scene->_name = std::move(name);
+    scene->_loaded = true;
+    Scenes& scenes = TheScenes();
+    scenes.loaded.push_back(std::move(scene));
+    if (!scenes.active) scenes.active = scenes.loaded.back().get();
+    return *scenes.loaded.back();
+}
+
+std::vector<Scene*> SceneManager::LoadedScenes() {
+    std::vector<Scene*> all;
+    for (const auto& scene : TheScenes().loaded) all.push_back(scene.get());
+    return all;
+}
+
+Scene* SceneManager::FindByName(std::string_view name) {
+    for (const auto& scene : TheScenes().loaded) {
+        if (scene->Name() == name) return scene.get();
+    }
+    return nullptr;
+}
+
+Scene* SceneManager::FindByBuildIndex(int index) {
+    for (const auto& scene : TheScenes().loaded) {
+        if (scene->BuildIndex() == index) return scene.get();
+    }
+    return nullptr;
+}
+
+std::shared_ptr<SceneLoad> SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+    return LoadScene("#" + std::to_string(buildIndex), mode);
+}
+
+std::shared_ptr<SceneLoad> SceneManager::LoadScene(std::string_view key, LoadSceneMode mode) {
+    Scenes& scenes = TheScenes();
+    PendingLoad pending;
+    pending.load = std::make_shared<SceneLoad>();
+    pending.done = std::make_shared<CompletionSource<Scene*>>();
+    pending.load->_done_source = pending.done->Task();
+    pending.mode = mode;
+    pending.buildIndex = -1;
+    if (!key.empty() && key.front() == '#') {
+        int index = -1;
+        std::from_chars(key.data() + 1, key.data() + key.size(), index);
+        if (index >= 0 && size_t(index) < scenes.buildList.size()) {
+            pending.buildIndex = index;
+            pending.address = scenes.buildList[size_t(index)];
+        }
+    } else {
+        for (size_t i = 0; i < scenes.buildList.size(); ++i) {
+            const std::string& address = scenes.buildList[i];
+            if (address == key || NameOf(address) == key) {
+                pending.buildIndex = int(i);
+                pending.address = address;
+            }
+        }
+        if (pending.address.empty() && key.find('/') != std::string_view::npos) pending.address = key;
+    }
+    if (pending.address.empty()) {
+        const std::string error = "Scene '" + std::string(key) + "' is not in the build list";
+        Log::Error(error, "SceneManager");
+        pending.load->_done = true;
+        pending.done->TrySetException(std::make_exception_ptr(std::runtime_error(error)));
+        return pending.load;
+    }
+    pending.name = NameOf(pending.address);
+    scenes.pending.push_back(pending);
+    return pending.load;
+}
+
+void SceneManager::Update() {
+    Scenes& scenes = TheScenes();
+    std::vector<PendingLoad> pending;
+    pending.swap(scenes.pending);
+    std::vector<PendingLoad> later;
+    for (PendingLoad& item : pending) {
+        // One frame to "read", then wait for activation at 0.9.
+        if (item.framesWaited++ == 0 || !item.load->AllowActivation()) {
+            item.load->_progress = 0.9f;
+            later.push_back(std::move(item));
+            continue;
+        }
+        if (item.mode == LoadSceneMode::Single) {
+            for (Scene* scene : LoadedScenes()) UnloadScene(*scene);
+        }
+        Scene& scene = CreateScene(item.name);
+        scene._address = item.address;
+        scene._buildIndex = item.buildIndex;
+        Scene* previous = scenes.active;
+        scenes.active = &scene;  // objects of the scene go into it while it is read
+        try {
+            if (!scenes.source) throw std::runtime_error("no scene source is set");
+            scenes.source(scene, item.address);
+        } catch (const std::exception& error) {
+            Log::Error("Could not load scene '" + item.address + "': " + error.what(), "SceneManager");
+            item.load->_done = true;
+            item.done->TrySetException(std::current_exception());
+            scenes.active = previous && item.mode == LoadSceneMode::Additive ? previous : &scene;
+            continue;
+        }
+        if (item.mode == LoadSceneMode::Additive && previous) scenes.active = previous;
+        item.load->_progress = 1;
+        item.load->_done = true;
+        item.load->_scene = &scene;
+        item.done->TrySetResult(&scene);
+    }
+    later.insert(later.end(), std::make_move_iterator(scenes.pending.begin()),
+                 std::make_move_iterator(scenes.pending.end()));
+    scenes.pending.swap(later);
+}
+
+Task<void> SceneManager::UnloadScene(Scene& scene) {
+    Scenes& scenes = TheScenes();
+    DestroyRoots(scene);
+    scene._loaded = false;
+    auto at = std::find_if(scenes.loaded.begin(), scenes.loaded.end(),
+                           [&](const auto& loaded) { return loaded.get() == &scene; });
+    if (at != scenes.loaded.end()) {
+        // The scene's memory goes with the frame, like its objects'.
+        std::shared_ptr<Scene> dying(std::move(*at));
+        scenes.loaded.erase(at);
+        Scheduler::Add(FramePhase::EndOfFrame, [] { return true; }, [dying] {});
+    }
+    if (scenes.active == &scene) scenes.active = scenes.loaded.empty() ? nullptr : scenes.loaded.front().get();
+    return Task<void>::FromResult();
+}
+
+void SceneManager::MoveToScene(SceneObject& object, Scene& scene) {
+    if (object.GetTransform().Parent()) throw std::invalid_argument("only root objects move between scenes");
+    if (Scene* old = object.GetScene()) old->RemoveRoot(object);
+    object.SetScene(&scene);
+    scene.AddRoot(object);
+}
+
+void SceneManager::Reset() {
+    Scenes& scenes = TheScenes();
+    for (Scene* scene : LoadedScenes()) UnloadScene(*scene);
+    if (scenes.persistent) DestroyRoots(*scenes.persistent);
+    scenes.pending.clear();
+    scenes.active = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+class Scene;
+class Transform;
+
+/// A thing in a scene: a named node of the hierarchy that holds components. It owns its
+/// components and its children; destroying it destroys them. It is active when it and all its
+/// parents are.
+class SceneObject final : public Object {
+public:
+    /// A new active object with a Transform, in the active scene, or under `parent`.
+    static SceneObject& Create(std::string name, Transform* parent = nullptr);
+    /// A new object whose Transform is of `transformType` (a RectTransform for the canvas).
+    static SceneObject& Create(std::string name, const TypeInfo& transformType, Transform* parent);
+
+    Transform& GetTransform() const { return *_transform; }
+    Scene* GetScene() const { return _scene; }
+
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
+    void SetActive(bool active);
+
+    int Layer() const { return _layer; }
+    void SetLayer(int layer) { _layer = layer; }
+    const std::string& Tag() const { return _tag; }
+    void SetTag(std::string tag) { _tag = std::move(tag); }
+
+    template <class T>
+    T& AddComponent() {
+        return static_cast<T&>(AddComponent(TypeOf<T>()));
+    }
+    /// Adds a component of a registered type; throws std::invalid_argument for one that is
+    /// abstract or not a component.
+    Component& AddComponent(const TypeInfo& type);
+    const std::vector<Component*>& Components() const { return _components; }
+
+    template <class T>
+    T* GetComponent() const;
+    Component* GetComponent(const TypeInfo& type) const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    /// A descendant by a path of names joined by "/", or null.
+    SceneObject* Find(std::string_view path) const;
+    /// The names from the scene root down to this object, joined by "/".
+    std::string Path() const;
+
+    /// Copies the object, its components and its descendants under `parent` (or into the active
+    /// scene). References between the copied objects point to the copies, and the copy is named
+    /// "<name>(Clone)".
+    static SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr,
+                                    bool worldPositionStays = false);
+    /// Moves a root object into the scene kept across scene loads.
+    static void DontDestroyOnLoad(SceneObject& object);
+
+private:
+    REFLECT(SceneObject);
+    friend class Transform;
+    friend class Scene;
+    friend class SceneManager;
+    friend class Component;
+
+    SceneObject() = default;
+    template <class T, class... Args>
+    friend T& New(Args&&...);
+
+    void OnDestroyed() override;
+    void RefreshActive(bool parentActive);
+    void SetScene(Scene* scene);
+    void RemoveComponent(Component* component);
+    static void CollectComponents(const SceneObject& root, const TypeInfo& type, bool includeInactive,
+                                  std::vector<Component*>& found);
+
+    std::vector<Component*> _components;  // the Transform first
+    Transform* _transform = nullptr;
+    Scene* _scene = nullptr;
+    std::string _tag;
+    int _layer = 0;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = true;
+};
+
+// ---- Implementation ----------------------------------------------------------------------
+
+template <class T>
+T* SceneObject::GetComponent() const {
+    for (Component* component : _components) {
+        if (auto* found = dynamic_cast<T*>(component)) return found;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneObject::GetComponents() const {
+    std::vector<T*> found;
+    for (Component* component : _components) {
+        if (auto* match = dynamic_cast<T*>(component)) found.push_back(match);
+    }
+    return found;
+}
+
+template <class T>
+T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+    const auto all = GetComponentsInChildren<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+}
+
+template <class T>
+std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<Component*> components;
+    CollectComponents(*this, TypeOf<Object>(), includeInactive, components);
+    std::vector<T*> found;
+    for (Component* component : components) {
+        if (auto* match = dynamic_cast<T*>(component)) found.push_back(match);
+    }
+    return found;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return _sceneObject->GetComponent<T>();
+}
+
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return _sceneObject->GetComponentInChildren<T>(includeInactive);
+}
+
+}  // namespace engine

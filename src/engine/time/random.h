@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace engine {
+
+/// The engine's one source of unseeded randomness, seedable for tests and replays.
+/// Float ranges include both ends; integer ranges exclude the upper end, and an empty or
+/// reversed integer range answers its lower end ([0, 0) answers 0). Main thread only.
+class Random {
+public:
+    static void Seed(uint32_t seed);
+    /// A float in [0, 1], both ends included.
+    static float Value();
+    /// A float in [min, max], both ends included.
+    static float Range(float min, float max);
+    /// An integer in [min, max).
+    static int Range(int min, int max);
+};
+
+/// A seeded generator whose sequence depends on its seed alone: the subtractive generator of
+/// Knuth, with the table of 55 values and the seed constant 161803398 that common runtime
+/// libraries use, so that seeded content matches theirs draw for draw.
+class SubtractiveRandom {
+public:
+    explicit SubtractiveRandom(int32_t seed);
+
+    /// A non-negative integer below 2^31 - 1.
+    int32_t Next();
+    /// An integer in [0, maxExclusive); 0 when maxExclusive is 0 (a value is still drawn).
+    int32_t Next(int32_t maxExclusive);
+    /// An integer in [minInclusive, maxExclusive).
+    int32_t Next(int32_t minInclusive, int32_t maxExclusive);
+    /// A double in [0, 1).
+    double NextDouble();
+
+private:
+    int32_t Sample();
+    double LargeRangeSample();
+
+    std::array<int32_t, 56> _table{};
+    int _next = 0;
+    int _nextPlus = 21;
+};
+
+}  // namespace engine

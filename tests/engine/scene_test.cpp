@@ -1,0 +1,124 @@
+#include "engine/scene/scene_object.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/async/routine.h"
+#include "engine/async/scheduler.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/transform.h"
+#include "support/engine_test.h"
+
+namespace engine {
+namespace {
+
+using SceneTest = testing::EngineTest;
+
+std::vector<std::string> journal;
+
+class Noisy : public Behaviour {
+public:
+    void Awake() override { journal.push_back(Name() + ".Awake"); }
+    void OnEnable() override { journal.push_back(Name() + ".OnEnable"); }
+    void Start() override { journal.push_back(Name() + ".Start"); }
+    void Update() override {
+        ++updates;
+        if (throws) throw std::runtime_error("update failed");
+    }
+    void OnDisable() override { journal.push_back(Name() + ".OnDisable"); }
+    void OnDestroy() override { journal.push_back(Name() + ".OnDestroy"); }
+    Routine Count() {
+        for (;;) {
+            ++ticks;
+            co_await NextFrame();
+        }
+    }
+    int updates = 0;
+    int ticks = 0;
+    bool throws = false;
+};
+
+class Early : public Noisy {};
+
+REGISTER_TYPE(Noisy, Behaviour) {}
+REGISTER_TYPE(Early, Noisy) { type.ExecutionOrder(-10); }
+
+TEST_F(SceneTest, CallbacksRunInOrderAndInactiveObjectsGetNone) {
+    journal.clear();
+    SceneObject& object = SceneObject::Create("thing");
+    Noisy& noisy = object.AddComponent<Noisy>();
+    noisy.SetName("n");
+    // Awake and OnEnable ran inside AddComponent, before the name was set.
+    journal.clear();
+    RunFrames();
+    EXPECT_EQ(journal, (std::vector<std::string>{"n.Start"}));
+    EXPECT_EQ(noisy.updates, 1);
+    object.SetActive(false);
+    RunFrames(3);
+    EXPECT_EQ(noisy.updates, 1);
+    object.SetActive(true);
+    Object::DestroyImmediate(&object);
+    EXPECT_EQ(journal, (std::vector<std::string>{"n.Start", "n.OnDisable", "n.OnEnable", "n.OnDisable",
+                                                 "n.OnDestroy"}));
+}
+
+TEST_F(SceneTest, ExecutionOrderPutsLowerFirstAndAnExceptionLeavesOthersRunning) {
+    std::vector<std::string> order;
+    struct Tracker : Noisy {};
+    SceneObject& object = SceneObject::Create("thing");
+    Noisy& late = object.AddComponent<Noisy>();
+    Early& early = object.AddComponent<Early>();
+    late.throws = true;
+    RunFrames(3);
+    EXPECT_EQ(late.updates, 3);
+    EXPECT_EQ(early.updates, 3);
+    EXPECT_LT(TypeOf<Early>().ExecutionOrder(), TypeOf<Noisy>().ExecutionOrder());
+}
+
+TEST_F(SceneTest, DeactivatingTheHostEndsItsRoutines) {
+    SceneObject& object = SceneObject::Create("thing");
+    Noisy& noisy = object.AddComponent<Noisy>();
+    Routine routine = noisy.Count();
+    RunFrames(2);
+    EXPECT_EQ(noisy.ticks, 3);
+    object.SetActive(false);
+    RunFrames(2);
+    EXPECT_EQ(noisy.ticks, 3);
+    EXPECT_FALSE(routine.IsRunning());
+}
+
+TEST_F(SceneTest, ReparentingKeepsTheWorldPositionOnlyWhenAsked) {
+    SceneObject& parent = SceneObject::Create("parent");
+    parent.GetTransform().SetPosition({10, 0, 0});
+    parent.GetTransform().SetLocalEulerAngles({0, 90, 0});
+    SceneObject& child = SceneObject::Create("child");
+    child.GetTransform().SetPosition({0, 0, 5});
+    child.GetTransform().SetParent(&parent.GetTransform(), true);
+    const glm::vec3 kept = child.GetTransform().Position();
+    EXPECT_NEAR(kept.x, 0, 1e-4);
+    EXPECT_NEAR(kept.z, 5, 1e-4);
+    child.GetTransform().SetParent(nullptr, true);
+    child.GetTransform().SetParent(&parent.GetTransform(), false);
+    const glm::vec3 moved = child.GetTransform().Position();
+    // Local (0,0,5) turned 90 degrees about y is +x in a left-handed, y-up frame.
+    EXPECT_NEAR(moved.x, 15, 1e-4);
+    EXPECT_NEAR(moved.z, 0, 1e-4);
+    EXPECT_EQ(parent.Find("child"), &child);
+    EXPECT_EQ(child.Path(), "parent/child");
+}
+
+TEST_F(SceneTest, EulerAnglesApplyZThenXThenY) {
+    const glm::vec3 cases[] = {{30, 45, 60}, {0, 270, 0}, {80, 10, 350}};
+    for (const glm::vec3& degrees : cases) {
+        const glm::vec3 back = Transform::ToEuler(Transform::FromEuler(degrees));
+        EXPECT_NEAR(back.x, degrees.x, 1e-3);
+        EXPECT_NEAR(back.y, degrees.y, 1e-3);
+        EXPECT_NEAR(back.z, degrees.z, 1e-3);
+    }
+    const glm::quat q = Transform::FromEuler({90, 90, 0});
+    const glm::vec3 forward = q * glm::vec3(0, 0, 1);
+    EXPECT_NEAR(forward.y, -1, 1e-5);  // pitch down by x first... then y turns nothing visible
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,186 @@
+#include "engine/async/task.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/async/completion_source.h"
+#include "engine/async/main_thread.h"
+#include "engine/async/routine.h"
+#include "engine/async/scheduler.h"
+#include "engine/async/semaphore.h"
+#include "engine/async/when.h"
+#include "engine/async/workers.h"
+#include "engine/base/log.h"
+#include "engine/time/clock.h"
+#include "support/engine_test.h"
+
+namespace engine {
+namespace {
+
+using namespace std::chrono_literals;
+using TaskTest = testing::EngineTest;
+
+Task<int> Twice(Task<int> input) { co_return 2 * co_await input; }
+
+class Worker : public Object {
+public:
+    Task<int> WaitFor(Task<int> input) {
+        ++started;
+        const int value = co_await input;
+        ++resumed;
+        co_return value;
+    }
+    Routine Ticks() {
+        for (;;) {
+            ++ticks;
+            co_await NextFrame();
+        }
+    }
+    int started = 0;
+    int resumed = 0;
+    int ticks = 0;
+};
+
+TEST_F(TaskTest, StartsAtOnceAndResumesEveryAwaiterInOrder) {
+    CompletionSource<int> source;
+    std::vector<int> order;
+    auto first = [](Task<int> task, std::vector<int>* order) -> Task<void> {
+        order->push_back(co_await task);
+    };
+    auto second = [](Task<int> task, std::vector<int>* order) -> Task<void> {
+        order->push_back(co_await task + 1);
+    };
+    const Task<void> a = first(source.Task(), &order);
+    const Task<void> b = second(source.Task(), &order);
+    EXPECT_FALSE(a.IsCompleted());
+    source.TrySetResult(10);
+    EXPECT_EQ(order, (std::vector<int>{10, 11}));
+    EXPECT_TRUE(a.IsSucceeded() && b.IsSucceeded());
+    EXPECT_FALSE(source.TrySetResult(3));
+    EXPECT_EQ(Twice(source.Task()).Result(), 20);
+}
+
+TEST_F(TaskTest, ATaskOfADestroyedObjectIsNeverResumedAndItsAwaitersSeeACancellation) {
+    Worker& worker = New<Worker>();
+    CompletionSource<int> source;
+    const Task<int> task = worker.WaitFor(source.Task());
+    bool sawCancel = false;
+    auto awaiter = [](Task<int> task, bool* sawCancel) -> Task<void> {
+        try {
+            co_await task;
+        } catch (const OperationCanceled&) {
+            *sawCancel = true;
+        }
+    };
+    awaiter(task, &sawCancel);
+    EXPECT_EQ(worker.started, 1);
+    Object::DestroyImmediate(&worker);
+    EXPECT_TRUE(task.IsCanceled());
+    EXPECT_TRUE(sawCancel);
+    source.TrySetResult(1);
+    RunFrames();
+    Worker& fresh = New<Worker>();  // reuses the slot; the old task must not touch it
+    EXPECT_EQ(fresh.resumed, 0);
+    Object::DestroyImmediate(&fresh);
+}
+
+TEST_F(TaskTest, AFailureReachesItsAwaiterOrIsLoggedOnce) {
+    auto fail = []() -> Task<int> {
+        co_await Yield();
+        throw std::runtime_error("broken");
+    };
+    const Task<int> awaited = fail();
+    auto catcher = [](Task<int> task) -> Task<std::string> {
+        try {
+            co_await task;
+        } catch (const std::runtime_error& error) {
+            co_return error.what();
+        }
+        co_return "";
+    };
+    const Task<std::string> caught = catcher(awaited);
+    std::vector<std::string> logged;
+    const int sink = Log::AddSink([&](const LogEntry& entry) {
+        if (entry.kind == LogKind::Exception) logged.emplace_back(entry.text);
+    });
+    { fail(); }  // nobody keeps or awaits this one
+    RunFrames(2);
+    Log::RemoveSink(sink);
+    EXPECT_EQ(caught.Result(), "broken");
+    EXPECT_EQ(logged, (std::vector<std::string>{"broken"}));
+}
+
+TEST_F(TaskTest, WhenAnyPrefersTheFirstListedAndWhenAllWaitsForAll) {
+    CompletionSource<int> a;
+    CompletionSource<int> b;
+    b.TrySetResult(2);
+    CompletionSource<int> c;
+    c.TrySetResult(3);
+    EXPECT_EQ(WhenAny({a.Task(), b.Task(), c.Task()}).Result(), 1u);
+    const Task<std::vector<int>> all = WhenAllResults<int>({a.Task(), b.Task()});
+    EXPECT_FALSE(all.IsCompleted());
+    a.TrySetResult(1);
+    EXPECT_EQ(all.Result(), (std::vector<int>{1, 2}));
+    CompletionSource<void> failing;
+    const Task<void> both = WhenAll({failing.Task(), a.Task()});
+    failing.TrySetException(std::make_exception_ptr(std::runtime_error("x")));
+    EXPECT_TRUE(both.IsFaulted());
+}
+
+TEST_F(TaskTest, DelaysFollowGameOrRealTimeAndCanBeCancelled) {
+    const Task<void> game = Delay(1s);
+    const Task<void> real = DelayRealtime(1s);
+    CancellationSource cancel;
+    const Task<void> cancelled = Delay(5s, cancel.Token());
+    Clock::SetTimeScale(0);
+    RunFrames(70);
+    EXPECT_FALSE(game.IsCompleted()) << "game time stands still at scale 0";
+    EXPECT_TRUE(real.IsSucceeded());
+    Clock::SetTimeScale(1);
+    RunFrames(61);
+    EXPECT_TRUE(game.IsSucceeded());
+    cancel.Cancel();
+    EXPECT_TRUE(cancelled.IsCanceled());
+}
+
+TEST_F(TaskTest, SemaphoreHandsPlacesOutInOrder) {
+    AsyncSemaphore semaphore(1);
+    std::vector<int> order;
+    auto use = [](AsyncSemaphore* semaphore, std::vector<int>* order, int id) -> Task<void> {
+        co_await semaphore->Wait();
+        order->push_back(id);
+        co_await Yield();
+        semaphore->Release();
+    };
+    use(&semaphore, &order, 1);
+    use(&semaphore, &order, 2);
+    use(&semaphore, &order, 3);
+    EXPECT_EQ(order, (std::vector<int>{1}));
+    RunFrames(3);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(semaphore.CurrentCount(), 1);
+}
+
+TEST_F(TaskTest, RoutinesRunTheirFirstStepAtOnceAndEndWithTheirHost) {
+    Worker& worker = New<Worker>();
+    Routine routine = worker.Ticks();
+    EXPECT_EQ(worker.ticks, 1);
+    RunFrames(3);
+    EXPECT_EQ(worker.ticks, 4);
+    routine.Stop();
+    RunFrames(2);
+    EXPECT_EQ(worker.ticks, 4);
+    EXPECT_EQ(routine.Status(), TaskStatus::Canceled);
+    worker.Ticks();
+    Object::DestroyImmediate(&worker);
+    RunFrames(2);  // the routine of a destroyed host is never resumed (ASan would see it)
+}
+
+TEST_F(TaskTest, WorkerResultsArriveAtTheStartOfAFrame) {
+    const Task<int> task = Workers::Run<int>(WorkerPool::Disk, [] { return 7; });
+    while (Workers::InFlight() > 0 && !task.IsCompleted()) RunFrames();
+    EXPECT_EQ(task.Result(), 7);
+    EXPECT_EQ(Workers::InFlight(), 0);
+}
+
+}  // namespace
+}  // namespace engine

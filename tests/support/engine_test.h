@@ -1,0 +1,20 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+namespace engine::testing {
+
+/// A test that runs the engine's frame loop: the clock starts at zero, and the scenes and
+/// objects a test made are gone after it.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Runs `count` frames of `delta` seconds each.
+    static void RunFrames(int count = 1, double delta = 1.0 / 60.0);
+    /// Runs frames until `seconds` of game time have passed.
+    static void RunSeconds(double seconds, double delta = 1.0 / 60.0);
+};
+
+}  // namespace engine::testing
