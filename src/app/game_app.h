@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+/// How a run of the game is set up, from the command line or by the scenario driver.
+struct GameOptions {
+    /// The saves folder; empty means $XDG_DATA_HOME/quorvane.
+    std::string dataDir;
+    /// The back end's address; empty means QUORVANE_SERVER, else a local server in-process.
+    std::string serverUrl;
+    bool window = true;
+    int width = 540;
+    int height = 960;
+    std::optional<uint32_t> seed;
+    /// Frames advance time by exactly 1/60 s instead of by the real clock.
+    bool simulatedTime = false;
+};
+
+/// The game as one object: it takes the data folder, starts or reaches the back end, loads the
+/// services scene, "LoadingScene" and "Main" in that order, and runs frames until it quits.
+/// The desktop program and the scenario driver's game process are both thin shells around it.
+class GameApp {
+public:
+    explicit GameApp(GameOptions options);
+    ~GameApp();
+
+    /// Everything before the first frame; false, with the reason logged, when the game cannot
+    /// start (another copy holds the data folder, the folder cannot be made).
+    bool Boot();
+    /// One frame of `realDelta` seconds (1/60 under simulated time, whatever is passed).
+    void Step(double realDelta);
+    /// Frames until the window closes or the game asks to quit, at the target frame rate.
+    int RunUntilQuit();
+    /// A clean quit: focus lost, quit callbacks, a moment for uploads, stores flushed.
+    void Quit();
+    bool QuitRequested() const;
+
+    const GameOptions& Options() const { return _options; }
+
+private:
+    GameOptions _options;
+    bool _booted = false;
+    bool _quit = false;
+};
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/reflect/type_registry.h"
+
+namespace engine {
+
+/// Data assets and settings read by folder and name, like "PellwickServices/Core/ServicesManager".
+/// Each lives in a YAML file under assets/<feature>/resources/<folder>/<name>.yaml whose `type`
+/// key names its registered class and whose other keys are its fields. A loaded asset is an
+/// Object that lives until the end of the run and keeps its state across scene loads; every load
+/// of the same path answers the same instance. Main thread only.
+class Resources {
+public:
+    /// The asset at `path` as a `T`, or null when there is none or it is of another class.
+    /// A malformed file is logged with its file and line and answers null.
+    template <class T>
+    static T* Load(std::string_view path) {
+        return dynamic_cast<T*>(Load(path, TypeOf<T>()));
+    }
+    static Object* Load(std::string_view path, const TypeInfo& type);
+    /// Every asset of a folder whose class is, or derives from, `type`.
+    static std::vector<Object*> LoadAll(std::string_view folder, const TypeInfo& type);
+    static bool Exists(std::string_view path);
+    /// The text of a plain file under a resources folder ("PellwickerGameAccounts.txt"), if any.
+    static std::optional<std::string> LoadText(std::string_view path);
+
+    /// Forgets loaded assets, so that the next load reads the files again (tests).
+    static void Unload();
+};
+
+}  // namespace engine
