@@ -1,0 +1,184 @@
+#include "engine/audio/audio_system.h"
+
+#include <AL/al.h>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_output.h"
+#include "engine/base/log.h"
+
+namespace engine::audio {
+
+AudioVoice::AudioVoice(AudioSystem& system, std::shared_ptr<SoundClip> clip, VoiceSettings settings)
+    : _system(system), _clip(std::move(clip)), _settings(settings) {
+    _system._voices.push_back(this);
+}
+
+AudioVoice::~AudioVoice() {
+    if (_source != 0 && _system.HasDevice()) {
+        alSourceStop(_source);
+        alDeleteSources(1, &_source);
+    }
+    _system.Forget(this);
+}
+
+void AudioVoice::Play(double delay) {
+    _time = 0;
+    _paused = false;
+    _delay = std::max(0.0, delay);
+    _state = _delay > 0 ? State::Waiting : State::Playing;
+    _sourcePlaying = false;
+    Push();
+}
+
+void AudioVoice::Stop() {
+    _state = State::Stopped;
+    Push();
+}
+
+void AudioVoice::SetPaused(bool paused) {
+    _paused = paused;
+    Push();
+}
+
+void AudioVoice::SetTime(double seconds) {
+    const double length = _clip ? _clip->Length() : 0;
+    _time = std::clamp(seconds, 0.0, length);
+    if (_source != 0 && _system.HasDevice())
+        alSourcef(_source, AL_SEC_OFFSET, static_cast<float>(_time));
+}
+
+void AudioVoice::FadeTo(float volume, double seconds) {
+    if (seconds <= 0) {
+        _settings.volume = volume;
+        _fadeLeft = 0;
+        return;
+    }
+    _fadeFrom = _settings.volume;
+    _fadeTo = volume;
+    _fadeLength = _fadeLeft = seconds;
+}
+
+float AudioVoice::Gain() const {
+    float gain = std::clamp(_settings.volume, 0.0f, 1.0f);
+    gain *= _settings.group ? _settings.group->Gain() : _system._mixer.Master().Gain();
+    if (_settings.spatial && _settings.rolloff != Rolloff::None) {
+        const float distance = glm::length(_settings.position - _system._listener);
+        const float near = std::max(0.001f, _settings.minDistance);
+        const float far = std::max(near, _settings.maxDistance);
+        const float d = std::clamp(distance, near, far);
+        if (_settings.rolloff == Rolloff::Linear) {
+            gain *= far > near ? 1.0f - (d - near) / (far - near) : 1.0f;
+        } else {
+            gain *= near / d;
+        }
+    }
+    return gain;
+}
+
+void AudioVoice::Advance(double seconds) {
+    if (_fadeLeft > 0) {
+        _fadeLeft = std::max(0.0, _fadeLeft - seconds);
+        const double t = 1.0 - _fadeLeft / _fadeLength;
+        _settings.volume = _fadeFrom + (_fadeTo - _fadeFrom) * static_cast<float>(t);
+    }
+    if (_state == State::Stopped || _paused) return;
+    if (_state == State::Waiting) {
+        _delay -= seconds;
+        if (_delay > 0) return;
+        _state = State::Playing;
+        seconds = -_delay;  // the part of the frame after the delay ran out
+        _delay = 0;
+    }
+    const double length = _clip ? _clip->Length() : 0;
+    _time += seconds * std::max(0.0f, _settings.pitch);
+    if (_time < length) return;
+    if (_settings.loop && length > 0) {
+        _time = std::fmod(_time, length);
+        return;
+    }
+    _time = length;
+    _state = State::Stopped;
+    Push();
+    if (onEnd) onEnd();
+}
+
+// Mirrors the voice's state onto its OpenAL source, when there is a device.
+void AudioVoice::Push() {
+    if (!_system.HasDevice() || !_clip) return;
+    if (_source == 0) {
+        alGenSources(1, &_source);
+        if (_clip->deviceBuffer == 0) {
+            ALuint buffer = 0;
+            alGenBuffers(1, &buffer);
+            alBufferData(buffer, AL_FORMAT_MONO16, _clip->Samples().data(),
+                         static_cast<ALsizei>(_clip->Samples().size() * sizeof(int16_t)),
+                         _clip->SampleRate());
+            _clip->deviceBuffer = buffer;
+        }
+        alSourcei(_source, AL_BUFFER, static_cast<ALint>(_clip->deviceBuffer));
+        // Distance is applied in Gain(), the same with or without a device.
+        alSourcei(_source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(_source, AL_POSITION, 0, 0, 0);
+    }
+    alSourcef(_source, AL_GAIN, Gain());
+    alSourcef(_source, AL_PITCH, std::clamp(_settings.pitch, 0.01f, 4.0f));
+    alSourcei(_source, AL_LOOPING, _settings.loop ? AL_TRUE : AL_FALSE);
+    const bool shouldPlay = _state == State::Playing && !_paused && _system._running;
+    if (shouldPlay && !_sourcePlaying) {
+        alSourcef(_source, AL_SEC_OFFSET, static_cast<float>(_time));
+        alSourcePlay(_source);
+        _sourcePlaying = true;
+    } else if (!shouldPlay && _sourcePlaying) {
+        if (_state == State::Stopped) {
+            alSourceStop(_source);
+        } else {
+            alSourcePause(_source);
+        }
+        _sourcePlaying = false;
+    }
+}
+
+AudioSystem::AudioSystem(AudioOutput* output) : _output(output) {}
+
+AudioSystem::~AudioSystem() {
+    _oneShots.clear();
+    for (AudioVoice* voice : _voices) voice->_source = 0;
+}
+
+bool AudioSystem::HasDevice() const { return _output && _output->HasContext(); }
+
+std::shared_ptr<AudioVoice> AudioSystem::CreateVoice(std::shared_ptr<SoundClip> clip,
+                                                     VoiceSettings settings) {
+    return std::make_shared<AudioVoice>(*this, std::move(clip), settings);
+}
+
+std::shared_ptr<AudioVoice> AudioSystem::PlayOneShot(std::shared_ptr<SoundClip> clip,
+                                                     VoiceSettings settings) {
+    auto voice = CreateVoice(std::move(clip), settings);
+    voice->Play();
+    _oneShots.push_back(voice);
+    return voice;
+}
+
+void AudioSystem::Forget(AudioVoice* voice) { std::erase(_voices, voice); }
+
+size_t AudioSystem::PlayingCount() const {
+    return static_cast<size_t>(std::count_if(_voices.begin(), _voices.end(),
+                                             [](AudioVoice* v) { return v->IsPlaying(); }));
+}
+
+void AudioSystem::Update(double seconds) {
+    // A frame with no game time holds every device source too, so the sound stays where the
+    // clock is.
+    _running = seconds > 0;
+    const std::vector<AudioVoice*> voices = _voices;
+    for (AudioVoice* voice : voices) voice->Advance(seconds);
+    for (AudioVoice* voice : _voices) voice->Push();
+    std::erase_if(_oneShots, [](const auto& voice) { return !voice->IsPlaying(); });
+    if (_output) _output->Advance(seconds);
+}
+
+}  // namespace engine::audio

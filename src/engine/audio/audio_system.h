@@ -1,0 +1,110 @@
+#pragma once
+
+#include <functional>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/mixer.h"
+#include "engine/audio/sound_clip.h"
+
+namespace engine::audio {
+
+class AudioOutput;
+class AudioSystem;
+
+/// How a playing sound's volume falls with distance from the listener.
+enum class Rolloff : uint8_t { Logarithmic, Linear, None };
+
+struct VoiceSettings {
+    float volume = 1.0f;  // linear, 0..1
+    float pitch = 1.0f;   // also the speed: a clip at pitch 2 ends in half its length
+    bool loop = false;
+    MixerGroup* group = nullptr;  // the master when null
+    bool spatial = false;
+    glm::vec3 position{0, 0, 0};
+    float minDistance = 1.0f;
+    float maxDistance = 50.0f;
+    Rolloff rolloff = Rolloff::Logarithmic;
+};
+
+/// One sound being played. Its time runs on the game clock (AudioSystem::Update), so lengths and
+/// ends hold with or without a device, and a paused game pauses its sounds. Main thread only.
+class AudioVoice {
+public:
+    AudioVoice(AudioSystem& system, std::shared_ptr<SoundClip> clip, VoiceSettings settings);
+    ~AudioVoice();
+
+    /// Starts at once, or after `delay` seconds of game time.
+    void Play(double delay = 0);
+    void Stop();
+    void SetPaused(bool paused);
+    bool IsPlaying() const { return _state == State::Playing || _state == State::Waiting; }
+    bool IsPaused() const { return _paused; }
+    /// Seconds into the clip (at pitch 1), and seeking there.
+    double Time() const { return _time; }
+    void SetTime(double seconds);
+    const std::shared_ptr<SoundClip>& Clip() const { return _clip; }
+    VoiceSettings& Settings() { return _settings; }
+    /// Moves the volume to `volume` over `seconds` of game time (a cross-fade is two of these).
+    void FadeTo(float volume, double seconds);
+    /// The gain that reaches the speakers: volume, groups and distance.
+    float Gain() const;
+    /// Called once when the clip ends by itself (not on Stop, never for a loop).
+    std::function<void()> onEnd;
+
+private:
+    friend class AudioSystem;
+    enum class State : uint8_t { Stopped, Waiting, Playing };
+
+    void Advance(double seconds);
+    void Push();
+
+    AudioSystem& _system;
+    std::shared_ptr<SoundClip> _clip;
+    VoiceSettings _settings;
+    State _state = State::Stopped;
+    bool _paused = false;
+    double _delay = 0;
+    double _time = 0;
+    float _fadeFrom = 0, _fadeTo = 0;
+    double _fadeLeft = 0, _fadeLength = 0;
+    uint32_t _source = 0;
+    bool _sourcePlaying = false;
+};
+
+/// Plays sounds: voices, the mixer and the listener, on the game clock. With an output that has a
+/// context, each voice is mirrored by an OpenAL source; without one, everything but the sound
+/// itself still runs. Main thread only.
+class AudioSystem {
+public:
+    explicit AudioSystem(AudioOutput* output = nullptr);
+    ~AudioSystem();
+
+    std::shared_ptr<AudioVoice> CreateVoice(std::shared_ptr<SoundClip> clip,
+                                            VoiceSettings settings = {});
+    /// Plays a clip to its end and lets go of it.
+    std::shared_ptr<AudioVoice> PlayOneShot(std::shared_ptr<SoundClip> clip,
+                                            VoiceSettings settings = {});
+    /// Advances every voice by `seconds` of game time; 0 holds them all where they are.
+    void Update(double seconds);
+
+    Mixer& GetMixer() { return _mixer; }
+    void SetListenerPosition(glm::vec3 position) { _listener = position; }
+    glm::vec3 ListenerPosition() const { return _listener; }
+    bool HasDevice() const;
+    size_t PlayingCount() const;
+
+private:
+    friend class AudioVoice;
+    void Forget(AudioVoice* voice);
+
+    AudioOutput* _output;
+    Mixer _mixer;
+    glm::vec3 _listener{0, 0, 0};
+    std::vector<AudioVoice*> _voices;
+    std::vector<std::shared_ptr<AudioVoice>> _oneShots;
+    bool _running = true;
+};
+
+}  // namespace engine::audio

@@ -1,0 +1,84 @@
+#include "engine/audio/audio_system.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/audio_device.h"
+
+namespace engine::audio {
+namespace {
+
+std::shared_ptr<SoundClip> OneSecond() {
+    return std::make_shared<SoundClip>("second", std::vector<int16_t>(1000, 8000), 1000);
+}
+
+void RunFor(AudioSystem& system, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) system.Update(1.0 / 60);
+}
+
+TEST(AudioSystem, LengthsDelaysPitchAndLoopsFollowGameTime) {
+    AudioSystem system;  // no device at all: time still runs
+    auto plain = system.CreateVoice(OneSecond());
+    auto delayed = system.CreateVoice(OneSecond());
+    auto fast = system.CreateVoice(OneSecond(), {.pitch = 2.0f});
+    auto looped = system.CreateVoice(OneSecond(), {.loop = true});
+    int ends = 0;
+    plain->onEnd = [&] { ++ends; };
+    plain->Play();
+    delayed->Play(0.5);
+    fast->Play();
+    looped->Play();
+    RunFor(system, 0.75);
+    EXPECT_TRUE(plain->IsPlaying());
+    EXPECT_NEAR(delayed->Time(), 0.25, 0.02);
+    EXPECT_FALSE(fast->IsPlaying()) << "pitch 2 ends in half the length";
+    system.Update(0);  // a paused game holds every sound
+    EXPECT_NEAR(plain->Time(), 0.75, 0.02);
+    RunFor(system, 0.5);
+    EXPECT_FALSE(plain->IsPlaying());
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(delayed->IsPlaying());
+    EXPECT_TRUE(looped->IsPlaying());
+    EXPECT_NEAR(looped->Time(), 0.25, 0.02);
+}
+
+TEST(AudioSystem, GainHoldsVolumeGroupDistanceAndFades) {
+    AudioSystem system;
+    MixerGroup& effects = system.GetMixer().Group("Effects");
+    effects.SetVolumeDecibels(-6.0206f);
+    auto voice = system.CreateVoice(OneSecond(), {.volume = 0.8f,
+                                                  .group = &effects,
+                                                  .spatial = true,
+                                                  .position = {0, 0, 10},
+                                                  .minDistance = 2,
+                                                  .maxDistance = 20});
+    EXPECT_NEAR(voice->Gain(), 0.8f * 0.5f * 0.2f, 1e-4) << "logarithmic: min / distance";
+    voice->Settings().rolloff = Rolloff::Linear;
+    EXPECT_NEAR(voice->Gain(), 0.8f * 0.5f * (1 - 8.0f / 18.0f), 1e-4);
+    voice->Settings().spatial = false;
+    voice->Play();
+    voice->FadeTo(0.0f, 0.5);
+    RunFor(system, 0.25);
+    EXPECT_NEAR(voice->Settings().volume, 0.4f, 0.03f);
+    RunFor(system, 0.3);
+    EXPECT_EQ(voice->Gain(), 0.0f);
+}
+
+TEST(AudioDevice, LoopbackRendersTheMixInStepWithGameTime) {
+    auto device = platform::AudioDevice::Open(/*forceLoopback=*/true);
+    ASSERT_EQ(device->GetKind(), platform::AudioDevice::Kind::Loopback);
+    AudioSystem system(device.get());
+    auto tone = SynthesizeSound("tone", "wave: square\nnotes: A4 1");
+    auto voice = system.PlayOneShot(tone);
+    RunFor(system, 0.5);
+    EXPECT_NEAR(static_cast<double>(device->RenderedFrames()),
+                0.5 * platform::AudioDevice::kLoopbackRate, 2);
+    float loudest = 0;
+    for (float sample : device->LastMix()) loudest = std::max(loudest, std::abs(sample));
+    EXPECT_GT(loudest, 0.05f) << "the tone reaches the mix";
+    RunFor(system, 0.6);
+    EXPECT_FALSE(voice->IsPlaying());
+    EXPECT_EQ(system.PlayingCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine::audio
