@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+// Reading numbers from text the same way on every machine.
+//
+// Integers: blanks around, an optional sign, decimal digits. Floats: blanks around, an optional
+// sign, digits with "," group separators anywhere before the point, an optional "." fraction
+// and an optional exponent, or "NaN", "Infinity" and "-Infinity" (any case). Floats never
+// overflow: a number too large reads as an infinity, as IEEE rounding gives it.
+
+enum class ParseStatus : uint8_t {
+    Ok,
+    Malformed,  // not a number of that syntax
+    Overflow,   // a well-formed integer outside the type's range
+};
+
+template <typename T>
+struct Parsed {
+    T value{};  // 0 unless `status` is Ok
+    ParseStatus status = ParseStatus::Malformed;
+
+    explicit operator bool() const { return status == ParseStatus::Ok; }
+};
+
+/// Reads an integer of any width or a float; T is one of int8_t to uint64_t, float or double.
+template <typename T>
+Parsed<T> ParseNumber(std::string_view text);
+
+/// The number, or nothing when the text is malformed or out of range.
+template <typename T>
+std::optional<T> TryParseNumber(std::string_view text) {
+    const Parsed<T> parsed = ParseNumber<T>(text);
+    if (!parsed) return std::nullopt;
+    return parsed.value;
+}
+
+/// "True" or "False", ignoring case and blanks around.
+std::optional<bool> ParseBool(std::string_view text);
+
+}  // namespace engine
