@@ -1,0 +1,132 @@
+#include "engine/text/unicode.h"
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+#include "engine/text/utf.h"
+
+namespace engine {
+namespace {
+
+using CaseFunction = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
+
+/// ICU wants "tr_TR"; a code written "tr-TR" means the same.
+std::string IcuLocale(std::string_view language) {
+    std::string locale(language);
+    for (char& c : locale) {
+        if (c == '-') c = '_';
+    }
+    return locale;
+}
+
+std::string MapCase(std::string_view text, std::string_view language, CaseFunction function) {
+    const std::u16string source = ToUtf16(text);
+    const std::string locale = IcuLocale(language);
+    std::u16string mapped(source.size() + 8, u'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        UErrorCode error = U_ZERO_ERROR;
+        const int32_t length =
+            function(reinterpret_cast<UChar*>(mapped.data()), static_cast<int32_t>(mapped.size()),
+                     reinterpret_cast<const UChar*>(source.data()),
+                     static_cast<int32_t>(source.size()), locale.c_str(), &error);
+        if (error == U_BUFFER_OVERFLOW_ERROR) {
+            mapped.assign(static_cast<size_t>(length), u'\0');
+            continue;
+        }
+        if (U_FAILURE(error)) throw std::runtime_error(u_errorName(error));
+        mapped.resize(static_cast<size_t>(length));
+        return ToUtf8(mapped);
+    }
+    throw std::runtime_error("case mapping did not fit");
+}
+
+int32_t Lower(UChar* d, int32_t c, const UChar* s, int32_t n, const char* l, UErrorCode* e) {
+    return u_strToLower(d, c, s, n, l, e);
+}
+int32_t Upper(UChar* d, int32_t c, const UChar* s, int32_t n, const char* l, UErrorCode* e) {
+    return u_strToUpper(d, c, s, n, l, e);
+}
+int32_t Fold(UChar* d, int32_t c, const UChar* s, int32_t n, const char*, UErrorCode* e) {
+    return u_strFoldCase(d, c, s, n, U_FOLD_CASE_DEFAULT, e);
+}
+
+char32_t FoldOne(char32_t code) {
+    return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(code), U_FOLD_CASE_DEFAULT));
+}
+
+/// The length in bytes of `part` matched at `at`, or npos.
+size_t MatchAt(std::string_view text, size_t at, std::string_view part) {
+    size_t i = at;
+    size_t j = 0;
+    while (j < part.size()) {
+        if (i >= text.size()) return std::string_view::npos;
+        if (FoldOne(NextCodePoint(text, i)) != FoldOne(NextCodePoint(part, j))) {
+            return std::string_view::npos;
+        }
+    }
+    return i - at;
+}
+
+struct Match {
+    size_t at;
+    size_t length;
+};
+
+std::optional<Match> Find(std::string_view text, std::string_view part, size_t from) {
+    if (from > text.size()) return std::nullopt;
+    for (size_t at = from; at <= text.size();) {
+        const size_t length = MatchAt(text, at, part);
+        if (length != std::string_view::npos) return Match{at, length};
+        if (at == text.size()) break;
+        NextCodePoint(text, at);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string ToLower(std::string_view text, std::string_view language) {
+    return MapCase(text, language, Lower);
+}
+
+std::string ToUpper(std::string_view text, std::string_view language) {
+    return MapCase(text, language, Upper);
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    return MapCase(a, {}, Fold) == MapCase(b, {}, Fold);
+}
+
+size_t FindIgnoreCase(std::string_view text, std::string_view part, size_t from) {
+    const auto match = Find(text, part, from);
+    return match ? match->at : std::string_view::npos;
+}
+
+bool ContainsIgnoreCase(std::string_view text, std::string_view part) {
+    return Find(text, part, 0).has_value();
+}
+
+std::string ReplaceIgnoreCase(std::string_view text, std::string_view part,
+                              std::string_view replacement) {
+    if (part.empty()) return std::string(text);
+    std::string out;
+    size_t from = 0;
+    while (const auto match = Find(text, part, from)) {
+        out.append(text.substr(from, match->at - from));
+        out.append(replacement);
+        from = match->at + match->length;
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
+bool IsCurrencySymbol(char32_t codePoint) {
+    return u_charType(static_cast<UChar32>(codePoint)) == U_CURRENCY_SYMBOL;
+}
+
+}  // namespace engine

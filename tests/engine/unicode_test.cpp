@@ -1,0 +1,60 @@
+#include "engine/text/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <tuple>
+
+namespace engine {
+namespace {
+
+TEST(Unicode, MapsCaseByUnicodeRulesAndTheLanguageGiven) {
+    const std::tuple<std::string_view, std::string_view, std::string_view> lower[] = {
+        {"Start Game", "", "start game"},
+        {"\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2", "",
+         "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},      // ПРИВЕТ
+        {"\xC4\x90\xE1\xBA\xB6NG", "", "\xC4\x91\xE1\xBA\xB7ng"},  // ĐẶNG, Vietnamese
+        {"TITLE", "tr", "t\xC4\xB1tle"},                           // dotless ı in Turkish
+        {"TITLE", "tr-TR", "t\xC4\xB1tle"},
+        {"TITLE", "", "title"},
+        {"\xCE\xA3\xCE\x91\xCE\xA3", "", "\xCF\x83\xCE\xB1\xCF\x82"},  // ΣΑΣ: final sigma
+    };
+    for (const auto& [text, language, expected] : lower) {
+        EXPECT_EQ(ToLower(text, language), expected) << text << " " << language;
+    }
+    EXPECT_EQ(ToUpper("stra\xC3\x9F"
+                      "e"),
+              "STRASSE");
+    EXPECT_EQ(ToUpper("istanbul", "tr"), "\xC4\xB0STANBUL");
+    EXPECT_EQ(ToUpper("x1.35 \xC3\xA9t\xC3\xA9"), "X1.35 \xC3\x89T\xC3\x89");
+}
+
+TEST(Unicode, ComparesFindsAndReplacesWithoutRegardToCase) {
+    EXPECT_TRUE(EqualsIgnoreCase("YOUR CHAMP", "your champ"));
+    EXPECT_TRUE(
+        EqualsIgnoreCase("Stra\xC3\x9F"
+                         "e",
+                         "STRASSE"));
+    EXPECT_FALSE(EqualsIgnoreCase("YOU", "YOUR"));
+    EXPECT_EQ(FindIgnoreCase("Request timeout after 5 s", "REQUEST TIMEOUT"), 0u);
+    EXPECT_EQ(FindIgnoreCase("\xC3\x89t\xC3\xA9 \xC3\xA9T\xC3\x89", "\xC3\xA9t\xC3\xA9", 1), 6u);
+    EXPECT_EQ(FindIgnoreCase("abc", "d"), std::string_view::npos);
+    EXPECT_EQ(FindIgnoreCase("abc", "", 2), 2u);
+    EXPECT_TRUE(ContainsIgnoreCase("Error: Request Timeout", "request timeout"));
+    EXPECT_EQ(ReplaceIgnoreCase("Gold and GOLD and gOlD", "gold", "gems"),
+              "gems and gems and gems");
+    EXPECT_EQ(ReplaceIgnoreCase("aaa", "AA", "b"), "ba");
+    EXPECT_EQ(ReplaceIgnoreCase("keep", "", "x"), "keep");
+}
+
+TEST(Unicode, KnowsCurrencySymbols) {
+    for (const char32_t symbol : {U'$', U'\u20AC', U'\u00A3', U'\u00A5', U'\u20B9'}) {
+        EXPECT_TRUE(IsCurrencySymbol(symbol)) << static_cast<uint32_t>(symbol);
+    }
+    for (const char32_t other : {U'a', U'1', U'.', U' ', U'%'})
+        EXPECT_FALSE(IsCurrencySymbol(other));
+}
+
+}  // namespace
+}  // namespace engine
