@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Message digests, keyed digests and key derivation, as stored data and back ends expect them.
+// Text is hashed as its UTF-8 bytes. All are thread-safe.
+
+using Md5Digest = std::array<uint8_t, 16>;
+using Sha1Digest = std::array<uint8_t, 20>;
+using Sha256Digest = std::array<uint8_t, 32>;
+
+Md5Digest Md5(std::span<const uint8_t> bytes);
+Md5Digest Md5(std::string_view text);
+Sha1Digest Sha1(std::span<const uint8_t> bytes);
+Sha1Digest Sha1(std::string_view text);
+Sha256Digest Sha256(std::span<const uint8_t> bytes);
+Sha256Digest Sha256(std::string_view text);
+
+/// HMAC (RFC 2104) with the given key.
+Sha1Digest HmacSha1(std::span<const uint8_t> key, std::span<const uint8_t> message);
+Sha256Digest HmacSha256(std::span<const uint8_t> key, std::span<const uint8_t> message);
+
+/// PBKDF2 (RFC 2898) with HMAC-SHA1: `length` bytes of key from the password and salt.
+std::vector<uint8_t> Pbkdf2HmacSha1(std::string_view password, std::span<const uint8_t> salt,
+                                    int iterations, size_t length);
+
+/// Hexadecimal text of bytes, two digits a byte: "d41d8cd9..." (or upper case).
+std::string ToHex(std::span<const uint8_t> bytes, bool upperCase = false);
+
+/// The bytes of a text, for the functions above.
+inline std::span<const uint8_t> Bytes(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace engine
