@@ -179,6 +179,6 @@ void TypeInfo::AfterRead(void* value) const {
     if (_afterRead) _afterRead(value);
 }
 
-REGISTER_TYPE(Object) { type.FullName("Object").Field("name", &Object::_name); }
+REGISTER_TYPE(Object) { type.FullName("Object").Field("name", &Object::_name, FieldFlags::Hidden); }
 
 }  // namespace engine

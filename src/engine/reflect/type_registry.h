@@ -93,10 +93,22 @@ public:
         return *this;
     }
 
-    /// One named value of an enumeration.
-    TypeBuilder& Value(std::string name, C value)
-        requires std::is_enum_v<C>
-    {
+private:
+    TypeInfo& _info;
+};
+
+/// Fills in the registration of an enumeration: its named values.
+template <class C>
+    requires std::is_enum_v<C>
+class TypeBuilder<C> {
+public:
+    explicit TypeBuilder(TypeInfo& info) : _info(info) {}
+
+    TypeBuilder& FullName(std::string name) {
+        _info._fullName = std::move(name);
+        return *this;
+    }
+    TypeBuilder& Value(std::string name, C value) {
         _info._enumValues.push_back(EnumValue{std::move(name), int64_t(value)});
         return *this;
     }

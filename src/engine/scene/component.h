@@ -25,6 +25,9 @@ public:
     template <class T>
     T* GetComponentInParent() const;
 
+    /// Tells the component that a loader or a clone has set its fields (calls OnFieldsLoaded).
+    void NotifyFieldsLoaded() { OnFieldsLoaded(); }
+
 protected:
     Component() = default;
 

@@ -138,3 +138,82 @@ REGISTER_TYPE(SceneObject, Object) {
 }
 
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+struct ClonePair {
+    Component* from;
+    Component* to;
+};
+
+SceneObject& CloneNode(const SceneObject& from, Transform* parent, std::unordered_map<const Object*, Object*>& remap,
+                       std::vector<ClonePair>& pairs, bool root) {
+    SceneObject& to = SceneObject::Create(from.Name(), from.GetTransform().GetType(), parent);
+    if (root) to.SetActive(false);  // fields first, then Awake
+    if (!root) to.SetActive(from.ActiveSelf());
+    to.SetLayer(from.Layer());
+    to.SetTag(from.Tag());
+    remap[&from] = &to;
+    remap[&from.GetTransform()] = &to.GetTransform();
+    pairs.push_back({&from.GetTransform(), &to.GetTransform()});
+    for (Component* component : from.Components()) {
+        if (component == &from.GetTransform()) continue;
+        Component& copy = to.AddComponent(component->GetType());
+        remap[component] = &copy;
+        pairs.push_back({component, &copy});
+    }
+    for (Transform* child : from.GetTransform().Children()) {
+        CloneNode(child->GetSceneObject(), &to.GetTransform(), remap, pairs, false);
+    }
+    return to;
+}
+
+void CopyField(const FieldInfo& field, const Component& from, Component& to,
+               const std::unordered_map<const Object*, Object*>& remap) {
+    const TypeInfo& type = field.Type();
+    const auto mapped = [&](Object* target) -> Object* {
+        const auto found = target ? remap.find(target) : remap.end();
+        return found == remap.end() ? target : found->second;
+    };
+    if (type.Kind() == TypeKind::Ref) {
+        type.RefValue().set(field.In(&to), mapped(type.RefValue().get(field.In(&from))));
+        return;
+    }
+    if (type.Kind() == TypeKind::List && type.Element().Kind() == TypeKind::Ref) {
+        const TypeInfo& element = type.Element();
+        void* source = const_cast<void*>(field.In(&from));
+        const size_t size = type.List().size(source);
+        type.List().resize(field.In(&to), size);
+        for (size_t i = 0; i < size; ++i) {
+            element.RefValue().set(type.List().at(field.In(&to), i), mapped(element.RefValue().get(type.List().at(source, i))));
+        }
+        return;
+    }
+    if (type.CanCopy()) type.Copy(field.In(&to), field.In(&from));
+}
+
+}  // namespace
+
+SceneObject& SceneObject::Instantiate(const SceneObject& original, Transform* parent, bool worldPositionStays) {
+    std::unordered_map<const Object*, Object*> remap;
+    std::vector<ClonePair> pairs;
+    SceneObject& clone = CloneNode(original, parent, remap, pairs, true);
+    for (const ClonePair& pair : pairs) {
+        for (const FieldInfo* field : pair.from->GetType().Fields()) {
+            if (field->name == "name") continue;
+            CopyField(*field, *pair.from, *pair.to, remap);
+        }
+        pair.to->SetName(pair.from->Name());
+    }
+    for (const ClonePair& pair : pairs) pair.to->NotifyFieldsLoaded();
+    if (parent && worldPositionStays) {
+        clone.GetTransform().SetPosition(original.GetTransform().Position());
+        clone.GetTransform().SetRotation(original.GetTransform().Rotation());
+    }
+    clone.SetName(original.Name() + "(Clone)");
+    clone.SetActive(original.ActiveSelf());
+    return clone;
+}
+
+}  // namespace engine

@@ -228,6 +228,11 @@ void Transform::OnFieldsLoaded() {
 
 void Transform::OnDestroyed() { Component::OnDestroyed(); }
 
-REGISTER_TYPE(Transform, Component) { type.FullName("Transform"); }
+REGISTER_TYPE(Transform, Component) {
+    type.FullName("Transform")
+        .Field("position", &Transform::_localPosition)
+        .Field("rotation", &Transform::_localRotation)
+        .Field("scale", &Transform::_localScale);
+}
 
 }  // namespace engine

@@ -1,0 +1,395 @@
+#include "engine/assets/asset_database.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/assets/resources.h"
+#include "engine/base/log.h"
+#include "engine/reflect/json.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string_view> kReservedKeys = {"name", "active", "layer", "tag", "extends", "set",
+                                                     "children", "components"};
+
+fs::path& RootPath() {
+    static fs::path root = [] {
+        if (const char* set = std::getenv("QUORVANE_ASSETS")) return fs::path(set);
+        return fs::path(QUORVANE_SOURCE_DIR) / "assets";
+    }();
+    return root;
+}
+
+JsonValue FromYaml(const YAML::Node& node) {
+    JsonValue value;
+    switch (node.Type()) {
+        case YAML::NodeType::Undefined:
+        case YAML::NodeType::Null: break;
+        case YAML::NodeType::Scalar:
+            value = JsonValue(node.Scalar());
+            value.SetPlainScalar(node.Tag() != "!");
+            break;
+        case YAML::NodeType::Sequence:
+            value = JsonValue::MakeArray();
+            for (const YAML::Node& item : node) value.Push(FromYaml(item));
+            break;
+        case YAML::NodeType::Map:
+            value = JsonValue::MakeObject();
+            for (const auto& entry : node) value.Members().emplace_back(entry.first.Scalar(), FromYaml(entry.second));
+            break;
+    }
+    value.SetLine(uint32_t(node.Mark().line + 1));
+    return value;
+}
+
+std::string Where(const fs::path& file, const JsonValue& value) {
+    return file.string() + ":" + std::to_string(value.Line());
+}
+
+/// A reference found in a node, bound once the whole prefab exists.
+struct PendingRef {
+    Ref<SceneObject> holder;
+    Ref<Object> component;
+    const FieldInfo* field;
+    void* slot;
+    std::vector<std::string> paths;  // one for a reference, several for a list
+    std::string where;
+};
+
+/// One instantiation of a prefab or a scene, with the references it still has to bind.
+struct Build {
+    std::vector<PendingRef> refs;
+    std::vector<std::pair<Ref<Component>, std::string>> loaded;  // with the file they came from
+    int depth = 0;
+    bool rootMade = false;
+
+    SceneObject& Node(const JsonValue& node, const fs::path& file, Transform* parent, std::string_view defaultName);
+    void ApplyComponents(SceneObject& object, const JsonValue& node, const fs::path& file);
+    void ApplyComponent(SceneObject& object, const TypeInfo& type, const JsonValue& fields, const fs::path& file);
+    void Children(SceneObject& object, const JsonValue& children, const fs::path& file);
+    void Bind(SceneObject& root);
+};
+
+const TypeInfo* ComponentType(std::string_view name) {
+    const TypeInfo* type = TypeRegistry::Find(name);
+    if (!type || !type->IsA(TypeOf<Component>())) return nullptr;
+    return type;
+}
+
+bool IsReserved(std::string_view key) {
+    return std::find(kReservedKeys.begin(), kReservedKeys.end(), key) != kReservedKeys.end();
+}
+
+fs::path FileOrThrow(std::string_view address, const std::string& from) {
+    const auto file = AssetDatabase::FileOf(address);
+    if (!file) throw AssetError(from + ": unknown asset '" + std::string(address) + "'");
+    return *file;
+}
+
+SceneObject& Build::Node(const JsonValue& node, const fs::path& file, Transform* parent, std::string_view defaultName) {
+    if (!node.IsObject() && !node.IsNull()) throw AssetError(Where(file, node) + ": expected an object node");
+    ++depth;
+    SceneObject* object = nullptr;
+    const JsonValue* extends = node.Find("extends");
+    if (extends) {
+        const fs::path baseFile = FileOrThrow(extends->Text(), Where(file, *extends));
+        const JsonValue base = AssetDatabase::ReadYaml(baseFile);
+        object = &Node(base, baseFile, parent, defaultName);
+    } else {
+        const TypeInfo* transformType = &TypeOf<Transform>();
+        for (const auto& [key, value] : node.Members()) {
+            if (IsReserved(key)) continue;
+            if (const TypeInfo* type = ComponentType(key); type && type->IsA(TypeOf<Transform>())) transformType = type;
+        }
+        object = &SceneObject::Create(std::string(defaultName), *transformType, parent);
+        // The root is built inactive, so that Awake runs once every field is set.
+        if (!rootMade) object->SetActive(false);
+        rootMade = true;
+    }
+    if (const JsonValue* name = node.Find("name")) object->SetName(name->Text());
+    if (const JsonValue* layer = node.Find("layer")) object->SetLayer(std::stoi(layer->Text()));
+    if (const JsonValue* tag = node.Find("tag")) object->SetTag(tag->Text());
+    ApplyComponents(*object, node, file);
+    if (const JsonValue* children = node.Find("children")) Children(*object, *children, file);
+    if (const JsonValue* set = node.Find("set")) {
+        if (!set->IsObject()) throw AssetError(Where(file, *set) + ": 'set' takes paths to overrides");
+        for (const auto& [path, overrides] : set->Members()) {
+            SceneObject* target = path == "." ? object : object->Find(path);
+            if (!target) throw AssetError(Where(file, overrides) + ": no object at path '" + path + "'");
+            if (const JsonValue* active = overrides.Find("active")) target->SetActive(active->Text() != "false");
+            ApplyComponents(*target, overrides, file);
+        }
+    }
+    if (const JsonValue* active = node.Find("active"); active && depth > 1) {
+        object->SetActive(active->Text() != "false");
+    }
+    --depth;
+    return *object;
+}
+
+void Build::ApplyComponents(SceneObject& object, const JsonValue& node, const fs::path& file) {
+    for (const auto& [key, value] : node.Members()) {
+        if (IsReserved(key)) continue;
+        const TypeInfo* type = ComponentType(key);
+        if (!type) throw AssetError(Where(file, value) + ": unknown component type '" + key + "'");
+        ApplyComponent(object, *type, value, file);
+    }
+    if (const JsonValue* list = node.Find("components")) {
+        if (!list->IsArray()) throw AssetError(Where(file, *list) + ": 'components' takes a list");
+        for (const JsonValue& entry : list->Items()) {
+            if (!entry.IsObject() || entry.Members().size() != 1) {
+                throw AssetError(Where(file, entry) + ": each component is {Type: {fields}}");
+            }
+            const auto& [key, value] = entry.Members().front();
+            const TypeInfo* type = ComponentType(key);
+            if (!type) throw AssetError(Where(file, value) + ": unknown component type '" + key + "'");
+            ApplyComponent(object, *type, value, file);
+        }
+    }
+}
+
+void Build::ApplyComponent(SceneObject& object, const TypeInfo& type, const JsonValue& fields, const fs::path& file) {
+    Component* component = object.GetComponent(type);
+    if (!component || &component->GetType() != &type) {
+        if (type.IsAbstract()) throw AssetError(Where(file, fields) + ": component type '" + type.Name() + "' cannot be made");
+        component = type.IsA(TypeOf<Transform>()) ? &object.GetTransform() : &object.AddComponent(type);
+    }
+    JsonReadOptions options;
+    options.source = file.string();
+    options.resolveRef = [&](const FieldInfo& field, const JsonValue& value, void* slot) -> std::string {
+        PendingRef pending{Ref<SceneObject>(object), Ref<Object>(component), &field, slot, {}, Where(file, value)};
+        if (value.IsArray()) {
+            for (const JsonValue& item : value.Items()) pending.paths.push_back(item.Text());
+        } else if (!value.IsNull()) {
+            pending.paths.push_back(value.Text());
+        }
+        refs.push_back(std::move(pending));
+        return "";
+    };
+    if (!fields.IsNull()) {
+        try {
+            ReadRecord(fields, type, component, options);
+        } catch (const JsonError& error) {
+            throw AssetError(error.what());
+        }
+    }
+    loaded.emplace_back(Ref<Component>(component), file.string());
+}
+
+void Build::Children(SceneObject& object, const JsonValue& children, const fs::path& file) {
+    const auto add = [&](const std::string& path, const JsonValue& child) {
+        const size_t slash = path.rfind('/');
+        SceneObject* parent = &object;
+        std::string name = path;
+        if (slash != std::string::npos) {
+            parent = object.Find(path.substr(0, slash));
+            if (!parent) throw AssetError(Where(file, child) + ": no object at path '" + path.substr(0, slash) + "'");
+            name = path.substr(slash + 1);
+        }
+        if (SceneObject* existing = parent->Find(name); existing && !child.Find("extends")) {
+            ApplyComponents(*existing, child, file);
+            if (const JsonValue* grand = child.Find("children")) Children(*existing, *grand, file);
+            return;
+        }
+        Node(child, file, &parent->GetTransform(), name);
+    };
+    if (children.IsObject()) {
+        for (const auto& [path, child] : children.Members()) add(path, child);
+    } else if (children.IsArray()) {
+        for (const JsonValue& entry : children.Items()) {
+            if (!entry.IsObject() || entry.Members().size() != 1) {
+                throw AssetError(Where(file, entry) + ": each child is {Name: {node}}");
+            }
+            add(entry.Members().front().first, entry.Members().front().second);
+        }
+    } else {
+        throw AssetError(Where(file, children) + ": 'children' takes names to nodes");
+    }
+}
+
+Object* ResolvePath(SceneObject& holder, SceneObject& root, const std::string& path, const TypeInfo& target) {
+    SceneObject* object = path == "." ? &holder : holder.Find(path);
+    if (!object && path != ".") object = root.Find(path);
+    if (!object && path == root.Name()) object = &root;
+    if (!object) return nullptr;
+    if (target.IsA(TypeOf<SceneObject>())) return object;
+    return object->GetComponent(target);
+}
+
+void Build::Bind(SceneObject& root) {
+    for (PendingRef& pending : refs) {
+        if (!pending.holder || !pending.component) continue;
+        const TypeInfo& fieldType = pending.field->Type();
+        const bool isList = fieldType.Kind() == TypeKind::List;
+        const TypeInfo& target = isList ? fieldType.Element().Element() : fieldType.Element();
+        if (isList) fieldType.List().resize(pending.slot, pending.paths.size());
+        for (size_t i = 0; i < pending.paths.size(); ++i) {
+            Object* found = ResolvePath(*pending.holder, root, pending.paths[i], target);
+            if (!found) {
+                throw AssetError(pending.where + ": no " + target.Name() + " at path '" + pending.paths[i] + "' for '" +
+                                 pending.field->name + "'");
+            }
+            void* slot = isList ? fieldType.List().at(pending.slot, i) : pending.slot;
+            (isList ? fieldType.Element() : fieldType).RefValue().set(slot, found);
+        }
+    }
+    for (const auto& [component, file] : loaded) {
+        if (!component) continue;
+        for (const FieldInfo* field : component->GetType().Fields()) {
+            if (field->Type().Kind() != TypeKind::Ref || HasFlag(field->flags, FieldFlags::Optional)) continue;
+            if (!field->Type().RefValue().get(field->In(component.Get()))) {
+                throw AssetError(file + ": " + component->GetType().Name() + "." + field->name + " on '" +
+                                 component->GetSceneObject().Path() + "' is not bound");
+            }
+        }
+    }
+}
+
+/// Calls OnFieldsLoaded on every component read, then activates the roots as their files say.
+void Finish(Build& build, const std::vector<std::pair<SceneObject*, bool>>& roots) {
+    for (const auto& [component, file] : build.loaded) {
+        if (Component* alive = component.Get()) alive->NotifyFieldsLoaded();
+    }
+    for (const auto& [root, active] : roots) root->SetActive(active);
+}
+
+bool ActiveOf(const JsonValue& node) {
+    const JsonValue* active = node.Find("active");
+    return !active || active->Text() != "false";
+}
+
+}  // namespace
+
+const fs::path& AssetDatabase::Root() { return RootPath(); }
+
+void AssetDatabase::SetRoot(fs::path root) { RootPath() = std::move(root); }
+
+std::optional<fs::path> AssetDatabase::FileOf(std::string_view address) {
+    if (address.empty() || address.find("..") != std::string_view::npos) return std::nullopt;
+    for (const char* extension : {".yaml", ""}) {
+        fs::path file = Root() / (std::string(address) + extension);
+        std::error_code error;
+        if (fs::is_regular_file(file, error)) return file;
+    }
+    return std::nullopt;
+}
+
+JsonValue AssetDatabase::ReadYaml(const fs::path& file) {
+    try {
+        return FromYaml(YAML::LoadFile(file.string()));
+    } catch (const YAML::ParserException& error) {
+        throw AssetError(file.string() + ":" + std::to_string(error.mark.line + 1) + ": malformed YAML: " + error.msg);
+    } catch (const YAML::BadFile&) {
+        throw AssetError(file.string() + ": cannot be read");
+    }
+}
+
+SceneObject& AssetDatabase::Instantiate(std::string_view address, Transform* parent) {
+    const fs::path file = FileOrThrow(address, "Instantiate");
+    const JsonValue node = ReadYaml(file);
+    Build build;
+    const std::string name = fs::path(address).filename().string();
+    SceneObject& root = build.Node(node, file, parent, name);
+    try {
+        build.Bind(root);
+    } catch (...) {
+        Object::DestroyImmediate(&root);
+        throw;
+    }
+    Finish(build, {{&root, ActiveOf(node)}});
+    return root;
+}
+
+void AssetDatabase::LoadScene(Scene& scene, std::string_view address) {
+    const fs::path file = FileOrThrow(address, "LoadScene");
+    const JsonValue document = ReadYaml(file);
+    const JsonValue* objects = document.Find("objects");
+    if (!objects || !objects->IsArray()) throw AssetError(file.string() + ": a scene needs a list of 'objects'");
+    Build build;
+    std::vector<std::pair<SceneObject*, bool>> roots;
+    try {
+        for (const JsonValue& node : objects->Items()) {
+            const JsonValue* name = node.Find("name");
+            SceneObject& root = build.Node(node, file, nullptr, name ? name->Text() : "Object");
+            roots.emplace_back(&root, ActiveOf(node));
+            build.Bind(root);
+            build.refs.clear();
+            build.rootMade = false;
+        }
+    } catch (...) {
+        for (const auto& [root, active] : roots) Object::DestroyImmediate(root);
+        throw;
+    }
+    Finish(build, roots);
+}
+
+std::vector<std::string> AssetDatabase::CheckAll() {
+    std::vector<std::string> faults;
+    std::error_code error;
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(Root(), error); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->is_regular_file() && it->path().extension() == ".yaml") files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    Scene& sandbox = SceneManager::CreateScene("AssetCheck");
+    Scene* previous = SceneManager::ActiveScene();
+    SceneManager::SetActiveScene(sandbox);
+    for (const fs::path& file : files) {
+        const std::string address = fs::relative(file, Root()).replace_extension().generic_string();
+        try {
+            const JsonValue document = ReadYaml(file);
+            if (document.Find("objects")) {
+                Scene& scene = SceneManager::CreateScene("Check " + address);
+                SceneManager::SetActiveScene(scene);
+                LoadScene(scene, address);
+                SceneManager::UnloadScene(scene);
+                SceneManager::SetActiveScene(sandbox);
+            } else if (const JsonValue* type = document.Find("type")) {
+                const TypeInfo* info = TypeRegistry::Find(type->Text());
+                if (!info) throw AssetError(Where(file, *type) + ": unknown type '" + type->Text() + "'");
+                void* value = info->Create();
+                if (!value) throw AssetError(Where(file, *type) + ": type '" + type->Text() + "' cannot be made");
+                try {
+                    JsonReadOptions options;
+                    options.source = file.string();
+                    ReadRecord(document, *info, value, options);
+                } catch (const JsonError& failure) {
+                    info->Destroy(value);
+                    throw AssetError(failure.what());
+                }
+                info->Destroy(value);
+            } else if (document.IsObject()) {
+                Object::DestroyImmediate(&Instantiate(address));
+            }
+        } catch (const std::exception& failure) {
+            faults.emplace_back(failure.what());
+        }
+    }
+    SceneManager::UnloadScene(sandbox);
+    if (previous && previous != &sandbox && previous->IsLoaded()) SceneManager::SetActiveScene(*previous);
+    return faults;
+}
+
+void AssetDatabase::Install() {
+    SceneManager::SetSceneSource([](Scene& scene, std::string_view address) { LoadScene(scene, address); });
+    const auto list = FileOf("scenes/build");
+    if (!list) return;
+    const JsonValue document = ReadYaml(*list);
+    std::vector<std::string> addresses;
+    if (const JsonValue* scenes = document.Find("scenes")) {
+        for (const JsonValue& scene : scenes->Items()) addresses.push_back(scene.Text());
+    }
+    SceneManager::SetBuildList(std::move(addresses));
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class JsonValue;
+class SceneObject;
+class Transform;
+class Scene;
+
+/// An asset that is missing or malformed; the text names the file and the line.
+class AssetError : public std::runtime_error {
+public:
+    explicit AssetError(const std::string& what) : std::runtime_error(what) {}
+};
+
+/// The game's assets on disk: scenes, prefabs and data assets as YAML under assets/, named by
+/// their address, the path below assets/ without the extension ("kit/popup").
+///
+/// A prefab is a node: `name`, `active`, `layer`, `tag`, components keyed by their registered
+/// type name with their fields, `children` (names, or paths below existing children, to nodes),
+/// `extends` (the address of a prefab this one starts from) and `set` (paths to component
+/// fields to change in what it extends). A reference field is bound by a path relative to the
+/// object that holds it ("." is the object itself), or else to the prefab's root; it must be
+/// bound unless it is marked optional. A scene is a file with `objects`, a list of nodes.
+/// A data asset has `type`, a registered class, and that class's fields.
+class AssetDatabase {
+public:
+    /// The assets folder: QUORVANE_ASSETS if set, else the checkout's assets/.
+    static const std::filesystem::path& Root();
+    static void SetRoot(std::filesystem::path root);
+
+    /// The file of an address, trying the .yaml extension, or none.
+    static std::optional<std::filesystem::path> FileOf(std::string_view address);
+    /// Reads a YAML file as a document tree with source lines; throws AssetError.
+    static JsonValue ReadYaml(const std::filesystem::path& file);
+
+    /// Makes a copy of the prefab at `address` under `parent` (or at the root of the active
+    /// scene); throws AssetError for a missing or malformed prefab, and makes nothing then.
+    static SceneObject& Instantiate(std::string_view address, Transform* parent = nullptr);
+    /// Fills a scene from its file (the scene manager's source of scenes).
+    static void LoadScene(Scene& scene, std::string_view address);
+
+    /// Loads every scene, prefab and data asset once and answers each fault found, naming file
+    /// and line. Nothing loaded stays behind.
+    static std::vector<std::string> CheckAll();
+
+    /// Registers the scene source and the build list (assets/scenes/build.yaml) with the scene
+    /// manager.
+    static void Install();
+};
+
+}  // namespace engine

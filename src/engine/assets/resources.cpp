@@ -1,0 +1,126 @@
+#include "engine/assets/resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/assets/asset_database.h"
+#include "engine/base/log.h"
+#include "engine/reflect/json.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Cache {
+    std::map<std::string, fs::path, std::less<>> index;  // resource path to file
+    std::map<std::string, Ref<Object>, std::less<>> loaded;
+    bool indexed = false;
+};
+
+Cache& TheCache() {
+    static Cache* cache = new Cache();
+    return *cache;
+}
+
+/// Every file below a folder named "resources" directly inside a feature folder of assets/.
+void Index(Cache& cache) {
+    if (cache.indexed) return;
+    cache.indexed = true;
+    std::error_code error;
+    for (const auto& feature : fs::directory_iterator(AssetDatabase::Root(), error)) {
+        const fs::path folder = feature.path() / "resources";
+        if (!fs::is_directory(folder, error)) continue;
+        for (auto it = fs::recursive_directory_iterator(folder, error); it != fs::recursive_directory_iterator(); ++it) {
+            if (!it->is_regular_file()) continue;
+            fs::path relative = fs::relative(it->path(), folder);
+            const std::string withExtension = relative.generic_string();
+            const std::string key = relative.extension() == ".yaml" ? relative.replace_extension().generic_string() : withExtension;
+            const auto [at, added] = cache.index.emplace(key, it->path());
+            if (!added) Log::Error("Two resources share the path '" + key + "': " + at->second.string() + " and " + it->path().string(), "Resources");
+        }
+    }
+}
+
+}  // namespace
+
+Object* Resources::Load(std::string_view path, const TypeInfo& type) {
+    Cache& cache = TheCache();
+    if (const auto found = cache.loaded.find(path); found != cache.loaded.end()) {
+        Object* object = found->second.Get();
+        if (object) return object->GetType().IsA(type) ? object : nullptr;
+    }
+    Index(cache);
+    const auto file = cache.index.find(path);
+    if (file == cache.index.end()) return nullptr;
+    try {
+        const JsonValue document = AssetDatabase::ReadYaml(file->second);
+        const JsonValue* typeName = document.Find("type");
+        if (!typeName) throw AssetError(file->second.string() + ": a data asset needs a 'type'");
+        const TypeInfo* assetType = TypeRegistry::Find(typeName->Text());
+        if (!assetType || !assetType->IsObject()) {
+            throw AssetError(file->second.string() + ":" + std::to_string(typeName->Line()) + ": unknown type '" +
+                             typeName->Text() + "'");
+        }
+        auto* object = static_cast<Object*>(assetType->Create());
+        if (!object) throw AssetError(file->second.string() + ": type '" + typeName->Text() + "' cannot be made");
+        object->SetName(fs::path(std::string(path)).filename().string());
+        try {
+            JsonReadOptions options;
+            options.source = file->second.string();
+            ReadRecord(document, *assetType, object, options);
+        } catch (const JsonError& error) {
+            Object::DestroyImmediate(object);
+            throw AssetError(error.what());
+        }
+        cache.loaded[std::string(path)] = Ref<Object>(object);
+        return object->GetType().IsA(type) ? object : nullptr;
+    } catch (const AssetError& error) {
+        Log::Error(error.what(), "Resources");
+        return nullptr;
+    }
+}
+
+std::vector<Object*> Resources::LoadAll(std::string_view folder, const TypeInfo& type) {
+    Cache& cache = TheCache();
+    Index(cache);
+    std::string prefix(folder);
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    std::vector<std::string> paths;
+    for (const auto& [key, file] : cache.index) {
+        if (key.rfind(prefix, 0) == 0 && file.extension() == ".yaml") paths.push_back(key);
+    }
+    std::vector<Object*> found;
+    for (const std::string& key : paths) {
+        if (Object* object = Load(key, type)) found.push_back(object);
+    }
+    return found;
+}
+
+bool Resources::Exists(std::string_view path) {
+    Index(TheCache());
+    return TheCache().index.count(path) > 0;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+    Index(TheCache());
+    const auto file = TheCache().index.find(path);
+    if (file == TheCache().index.end()) return std::nullopt;
+    std::ifstream stream(file->second, std::ios::binary);
+    if (!stream) return std::nullopt;
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+void Resources::Unload() {
+    Cache& cache = TheCache();
+    for (auto& [path, object] : cache.loaded) Object::DestroyImmediate(object.Get());
+    cache.loaded.clear();
+    cache.index.clear();
+    cache.indexed = false;
+}
+
+}  // namespace engine

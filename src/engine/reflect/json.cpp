@@ -1,0 +1,693 @@
+#include "engine/reflect/json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace engine {
+namespace {
+
+std::string NumberText(double value) {
+    if (!std::isfinite(value)) return "0";
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string FloatText(float value) {
+    if (!std::isfinite(value)) return "0";
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return std::string(buffer, result.ptr);
+}
+
+void AppendUtf8(std::string& out, uint32_t code) {
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+class Parser {
+public:
+    Parser(std::string_view text, std::string_view source) : _text(text), _source(source) {}
+
+    JsonValue Document() {
+        SkipSpace();
+        JsonValue value = Value(0);
+        SkipSpace();
+        if (_at != _text.size()) Fail("unexpected text after the document");
+        return value;
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw JsonError(std::string(_source) + ":" + std::to_string(_line) + ": malformed JSON: " + what);
+    }
+
+    void SkipSpace() {
+        while (_at < _text.size()) {
+            const char c = _text[_at];
+            if (c == '\n') {
+                ++_line;
+            } else if (c != ' ' && c != '\t' && c != '\r') {
+                break;
+            }
+            ++_at;
+        }
+    }
+
+    char Peek() const { return _at < _text.size() ? _text[_at] : '\0'; }
+
+    void Expect(char c) {
+        if (Peek() != c) Fail(std::string("expected '") + c + "'");
+        ++_at;
+    }
+
+    JsonValue Value(int depth) {
+        if (depth > 512) Fail("nested too deeply");
+        const uint32_t line = _line;
+        JsonValue value;
+        switch (Peek()) {
+            case '{': value = ObjectValue(depth); break;
+            case '[': value = ArrayValue(depth); break;
+            case '"': value = JsonValue(String()); break;
+            case 't': Word("true"); value = JsonValue(true); break;
+            case 'f': Word("false"); value = JsonValue(false); break;
+            case 'n': Word("null"); break;
+            default: value = Number(); break;
+        }
+        value.SetLine(line);
+        return value;
+    }
+
+    void Word(std::string_view word) {
+        if (_text.substr(_at, word.size()) != word) Fail("unknown word");
+        _at += word.size();
+    }
+
+    JsonValue Number() {
+        const size_t start = _at;
+        if (Peek() == '-') ++_at;
+        if (!std::isdigit(static_cast<unsigned char>(Peek()))) Fail("expected a value");
+        while (std::isdigit(static_cast<unsigned char>(Peek()))) ++_at;
+        if (Peek() == '.') {
+            ++_at;
+            if (!std::isdigit(static_cast<unsigned char>(Peek()))) Fail("expected digits after '.'");
+            while (std::isdigit(static_cast<unsigned char>(Peek()))) ++_at;
+        }
+        if (Peek() == 'e' || Peek() == 'E') {
+            ++_at;
+            if (Peek() == '+' || Peek() == '-') ++_at;
+            if (!std::isdigit(static_cast<unsigned char>(Peek()))) Fail("expected an exponent");
+            while (std::isdigit(static_cast<unsigned char>(Peek()))) ++_at;
+        }
+        return JsonValue::NumberFromText(std::string(_text.substr(start, _at - start)));
+    }
+
+    uint32_t Hex4() {
+        if (_at + 4 > _text.size()) Fail("short \\u escape");
+        uint32_t code = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = _text[_at++];
+            code <<= 4;
+            if (c >= '0' && c <= '9') {
+                code |= uint32_t(c - '0');
+            } else if (c >= 'a' && c <= 'f') {
+                code |= uint32_t(c - 'a' + 10);
+            } else if (c >= 'A' && c <= 'F') {
+                code |= uint32_t(c - 'A' + 10);
+            } else {
+                Fail("bad \\u escape");
+            }
+        }
+        return code;
+    }
+
+    std::string String() {
+        Expect('"');
+        std::string out;
+        for (;;) {
+            const size_t run = _at;
+            while (_at < _text.size() && _text[_at] != '"' && _text[_at] != '\\' &&
+                   static_cast<unsigned char>(_text[_at]) >= 0x20) {
+                ++_at;
+            }
+            out.append(_text.substr(run, _at - run));
+            if (_at >= _text.size()) Fail("unterminated string");
+            const char c = _text[_at++];
+            if (c == '"') return out;
+            if (c != '\\') Fail("control character in a string");
+            if (_at >= _text.size()) Fail("unterminated string");
+            const char escape = _text[_at++];
+            switch (escape) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                case 'u': {
+                    uint32_t code = Hex4();
+                    if (code >= 0xD800 && code < 0xDC00 && _text.substr(_at, 2) == "\\u") {
+                        _at += 2;
+                        const uint32_t low = Hex4();
+                        if (low >= 0xDC00 && low < 0xE000) {
+                            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                        } else {
+                            AppendUtf8(out, 0xFFFD);
+                            code = low;
+                        }
+                    }
+                    if (code >= 0xD800 && code < 0xE000) code = 0xFFFD;
+                    AppendUtf8(out, code);
+                    break;
+                }
+                default: Fail("bad escape");
+            }
+        }
+    }
+
+    JsonValue ArrayValue(int depth) {
+        Expect('[');
+        JsonValue array = JsonValue::MakeArray();
+        SkipSpace();
+        if (Peek() == ']') {
+            ++_at;
+            return array;
+        }
+        for (;;) {
+            SkipSpace();
+            array.Push(Value(depth + 1));
+            SkipSpace();
+            if (Peek() == ',') {
+                ++_at;
+                continue;
+            }
+            Expect(']');
+            return array;
+        }
+    }
+
+    JsonValue ObjectValue(int depth) {
+        Expect('{');
+        JsonValue object = JsonValue::MakeObject();
+        SkipSpace();
+        if (Peek() == '}') {
+            ++_at;
+            return object;
+        }
+        for (;;) {
+            SkipSpace();
+            std::string key = String();
+            SkipSpace();
+            Expect(':');
+            SkipSpace();
+            object.Members().emplace_back(std::move(key), Value(depth + 1));
+            SkipSpace();
+            if (Peek() == ',') {
+                ++_at;
+                continue;
+            }
+            Expect('}');
+            return object;
+        }
+    }
+
+    std::string_view _text;
+    std::string_view _source;
+    size_t _at = 0;
+    uint32_t _line = 1;
+};
+
+void WriteString(std::string& out, const std::string& text) {
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char buffer[8];
+                    std::snprintf(buffer, sizeof(buffer), "\\u%04x", unsigned(c));
+                    out += buffer;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+[[noreturn]] void Mismatch(const JsonValue& json, const JsonReadOptions& options, const std::string& what) {
+    throw JsonError(options.source + ":" + std::to_string(json.Line()) + ": " + what);
+}
+
+const JsonValue* FindMember(const JsonValue& json, const FieldInfo& field) {
+    if (const JsonValue* found = json.Find(field.name)) return found;
+    for (const std::string& former : field.formerNames) {
+        if (const JsonValue* found = json.Find(former)) return found;
+    }
+    return nullptr;
+}
+
+std::optional<bool> TruthOf(const JsonValue& json) {
+    if (json.IsBool()) return json.AsBool();
+    if (json.IsString() && json.IsPlainScalar()) {
+        const std::string& text = json.Text();
+        if (text == "true" || text == "True") return true;
+        if (text == "false" || text == "False") return false;
+    }
+    if (json.IsNumber()) {
+        if (const auto value = json.AsInt64()) return *value != 0;
+    }
+    return std::nullopt;
+}
+
+/// A number from a number, or from YAML's unquoted text.
+const JsonValue* NumberOf(const JsonValue& json, JsonValue& scratch) {
+    if (json.IsNumber()) return &json;
+    if (json.IsString() && json.IsPlainScalar()) {
+        try {
+            scratch = JsonValue::Parse(json.Text());
+        } catch (const JsonError&) {
+            return nullptr;
+        }
+        if (scratch.IsNumber()) return &scratch;
+    }
+    return nullptr;
+}
+
+template <class T>
+void StoreInt(void* value, int64_t number) {
+    *static_cast<T*>(value) = T(number);
+}
+
+void ReadInteger(const JsonValue& json, const TypeInfo& type, void* value, const JsonReadOptions& options) {
+    JsonValue scratch;
+    const JsonValue* number = NumberOf(json, scratch);
+    if (!number) {
+        if (const auto truth = TruthOf(json)) {
+            scratch = JsonValue(int64_t(*truth));
+            number = &scratch;
+        } else {
+            Mismatch(json, options, "expected an integer");
+        }
+    }
+    const size_t size = type.Size();
+    if (type.Kind() == TypeKind::UInt) {
+        std::optional<uint64_t> read = number->AsUInt64();
+        if (!read) {
+            const auto asDouble = number->AsDouble();
+            if (asDouble && *asDouble >= 0 && std::floor(*asDouble) == *asDouble) read = uint64_t(*asDouble);
+        }
+        if (!read || (size < 8 && *read >> (size * 8) != 0)) Mismatch(json, options, "integer out of range");
+        switch (size) {
+            case 1: *static_cast<uint8_t*>(value) = uint8_t(*read); break;
+            case 2: *static_cast<uint16_t*>(value) = uint16_t(*read); break;
+            case 4: *static_cast<uint32_t*>(value) = uint32_t(*read); break;
+            default: *static_cast<uint64_t*>(value) = *read; break;
+        }
+        return;
+    }
+    std::optional<int64_t> read = number->AsInt64();
+    if (!read) {
+        const auto asDouble = number->AsDouble();
+        if (asDouble && std::floor(*asDouble) == *asDouble && std::abs(*asDouble) < 9.2e18) read = int64_t(*asDouble);
+    }
+    if (!read) Mismatch(json, options, "expected an integer");
+    if (size < 8) {
+        const int64_t limit = int64_t(1) << (size * 8 - 1);
+        if (*read < -limit || *read >= limit) Mismatch(json, options, "integer out of range");
+    }
+    switch (size) {
+        case 1: StoreInt<int8_t>(value, *read); break;
+        case 2: StoreInt<int16_t>(value, *read); break;
+        case 4: StoreInt<int32_t>(value, *read); break;
+        default: StoreInt<int64_t>(value, *read); break;
+    }
+}
+
+int64_t LoadEnum(const void* value, const TypeInfo& type) {
+    switch (type.Size()) {
+        case 1: return type._isSigned ? *static_cast<const int8_t*>(value) : *static_cast<const uint8_t*>(value);
+        case 2: return type._isSigned ? *static_cast<const int16_t*>(value) : *static_cast<const uint16_t*>(value);
+        case 4: return type._isSigned ? *static_cast<const int32_t*>(value) : *static_cast<const uint32_t*>(value);
+        default: return *static_cast<const int64_t*>(value);
+    }
+}
+
+void StoreEnum(void* value, const TypeInfo& type, int64_t number) {
+    switch (type.Size()) {
+        case 1: *static_cast<uint8_t*>(value) = uint8_t(number); break;
+        case 2: *static_cast<uint16_t*>(value) = uint16_t(number); break;
+        case 4: *static_cast<uint32_t*>(value) = uint32_t(number); break;
+        default: *static_cast<int64_t*>(value) = number; break;
+    }
+}
+
+}  // namespace
+
+JsonValue::JsonValue(int64_t value) : _type(Type::Number), _text(std::to_string(value)) {}
+JsonValue::JsonValue(uint64_t value) : _type(Type::Number), _text(std::to_string(value)) {}
+JsonValue::JsonValue(double value) : _type(Type::Number), _text(NumberText(value)) {}
+
+JsonValue JsonValue::MakeArray() {
+    JsonValue value;
+    value._type = Type::Array;
+    return value;
+}
+
+JsonValue JsonValue::MakeObject() {
+    JsonValue value;
+    value._type = Type::Object;
+    return value;
+}
+
+JsonValue JsonValue::NumberFromText(std::string text) {
+    JsonValue value;
+    value._type = Type::Number;
+    value._text = std::move(text);
+    return value;
+}
+
+JsonValue JsonValue::Parse(std::string_view text, std::string_view source) {
+    // A byte-order mark is allowed before a document.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    return Parser(text, source).Document();
+}
+
+std::optional<double> JsonValue::AsDouble() const {
+    if (_type != Type::Number) return std::nullopt;
+    double value = 0;
+    const auto result = std::from_chars(_text.data(), _text.data() + _text.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        return _text[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    }
+    if (result.ec != std::errc()) return std::nullopt;
+    return value;
+}
+
+std::optional<int64_t> JsonValue::AsInt64() const {
+    if (_type != Type::Number) return std::nullopt;
+    int64_t value = 0;
+    const auto result = std::from_chars(_text.data(), _text.data() + _text.size(), value);
+    if (result.ec != std::errc() || result.ptr != _text.data() + _text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<uint64_t> JsonValue::AsUInt64() const {
+    if (_type != Type::Number || _text.empty() || _text[0] == '-') return std::nullopt;
+    uint64_t value = 0;
+    const auto result = std::from_chars(_text.data(), _text.data() + _text.size(), value);
+    if (result.ec != std::errc() || result.ptr != _text.data() + _text.size()) return std::nullopt;
+    return value;
+}
+
+const JsonValue* JsonValue::Find(std::string_view key) const {
+    for (const Member& member : _members) {
+        if (member.first == key) return &member.second;
+    }
+    return nullptr;
+}
+
+JsonValue* JsonValue::Find(std::string_view key) {
+    for (Member& member : _members) {
+        if (member.first == key) return &member.second;
+    }
+    return nullptr;
+}
+
+JsonValue& JsonValue::Set(std::string key, JsonValue value) {
+    if (_type != Type::Object) *this = MakeObject();
+    if (JsonValue* existing = Find(key)) {
+        *existing = std::move(value);
+        return *existing;
+    }
+    _members.emplace_back(std::move(key), std::move(value));
+    return _members.back().second;
+}
+
+bool JsonValue::Remove(std::string_view key) {
+    return std::erase_if(_members, [key](const Member& member) { return member.first == key; }) > 0;
+}
+
+bool JsonValue::operator==(const JsonValue& other) const {
+    if (_type != other._type) return false;
+    switch (_type) {
+        case Type::Null: return true;
+        case Type::Bool: return _bool == other._bool;
+        case Type::Number: return _text == other._text || AsDouble() == other.AsDouble();
+        case Type::String: return _text == other._text;
+        case Type::Array: return _items == other._items;
+        case Type::Object: return _members == other._members;
+    }
+    return false;
+}
+
+std::string JsonValue::Write(bool indented) const {
+    std::string out;
+    WriteTo(out, indented, 0);
+    return out;
+}
+
+void JsonValue::WriteTo(std::string& out, bool indented, int depth) const {
+    const auto newline = [&](int level) {
+        if (!indented) return;
+        out += '\n';
+        out.append(size_t(level) * 2, ' ');
+    };
+    switch (_type) {
+        case Type::Null: out += "null"; break;
+        case Type::Bool: out += _bool ? "true" : "false"; break;
+        case Type::Number: out += _text; break;
+        case Type::String: WriteString(out, _text); break;
+        case Type::Array:
+            out += '[';
+            for (size_t i = 0; i < _items.size(); ++i) {
+                if (i) out += ',';
+                newline(depth + 1);
+                _items[i].WriteTo(out, indented, depth + 1);
+            }
+            if (!_items.empty()) newline(depth);
+            out += ']';
+            break;
+        case Type::Object:
+            out += '{';
+            for (size_t i = 0; i < _members.size(); ++i) {
+                if (i) out += ',';
+                newline(depth + 1);
+                WriteString(out, _members[i].first);
+                out += indented ? ": " : ":";
+                _members[i].second.WriteTo(out, indented, depth + 1);
+            }
+            if (!_members.empty()) newline(depth);
+            out += '}';
+            break;
+    }
+}
+
+void ReadValue(const JsonValue& json, const TypeInfo& type, void* value, const JsonReadOptions& options) {
+    switch (type.Kind()) {
+        case TypeKind::Bool: {
+            const auto truth = TruthOf(json);
+            if (!truth) Mismatch(json, options, "expected true or false");
+            *static_cast<bool*>(value) = *truth;
+            return;
+        }
+        case TypeKind::Int:
+        case TypeKind::UInt: ReadInteger(json, type, value, options); return;
+        case TypeKind::Float: {
+            JsonValue scratch;
+            const JsonValue* number = NumberOf(json, scratch);
+            if (!number) Mismatch(json, options, "expected a number");
+            const double read = *number->AsDouble();
+            if (type.Size() == 4) {
+                // Parse as float directly, so the value is the nearest float to the text.
+                float single = 0;
+                const std::string& text = number->Text();
+                const auto result = std::from_chars(text.data(), text.data() + text.size(), single);
+                *static_cast<float*>(value) = result.ec == std::errc() ? single : float(read);
+            } else {
+                *static_cast<double*>(value) = read;
+            }
+            return;
+        }
+        case TypeKind::String:
+            if (json.IsNull()) return;
+            if (!json.IsString() && !json.IsNumber() && !json.IsBool()) Mismatch(json, options, "expected text");
+            *static_cast<std::string*>(value) = json.IsBool() ? (json.AsBool() ? "true" : "false") : json.Text();
+            return;
+        case TypeKind::Enum: {
+            if (json.IsString() && !json.IsPlainScalar()) {
+                const auto named = type.EnumValueOf(json.Text());
+                if (!named) Mismatch(json, options, "unknown " + type.Name() + " value '" + json.Text() + "'");
+                StoreEnum(value, type, *named);
+                return;
+            }
+            if (json.IsString()) {
+                if (const auto named = type.EnumValueOf(json.Text())) {
+                    StoreEnum(value, type, *named);
+                    return;
+                }
+            }
+            JsonValue scratch;
+            const JsonValue* number = NumberOf(json, scratch);
+            const auto integer = number ? number->AsInt64() : std::nullopt;
+            if (!integer) Mismatch(json, options, "expected a " + type.Name() + " name or number");
+            StoreEnum(value, type, *integer);
+            return;
+        }
+        case TypeKind::Record:
+            if (json.IsNull()) return;
+            if (!json.IsObject()) Mismatch(json, options, "expected an object for " + type.Name());
+            ReadRecord(json, type, value, options);
+            return;
+        case TypeKind::List: {
+            if (json.IsNull()) {
+                type.List().resize(value, 0);
+                return;
+            }
+            if (!json.IsArray()) Mismatch(json, options, "expected a list");
+            type.List().resize(value, json.Size());
+            for (size_t i = 0; i < json.Size(); ++i) {
+                ReadValue(json[i], type.Element(), type.List().at(value, i), options);
+            }
+            return;
+        }
+        case TypeKind::Map: {
+            if (json.IsNull()) {
+                type.Map().clear(value);
+                return;
+            }
+            if (!json.IsObject()) Mismatch(json, options, "expected an object of entries");
+            type.Map().clear(value);
+            for (const auto& [key, entry] : json.Members()) {
+                ReadValue(entry, type.Element(), type.Map().insert(value, key), options);
+            }
+            return;
+        }
+        case TypeKind::Optional:
+            if (json.IsNull()) {
+                type.OptionalValue().reset(value);
+                return;
+            }
+            ReadValue(json, type.Element(), type.OptionalValue().emplace(value), options);
+            return;
+        case TypeKind::Ref:
+            Mismatch(json, options, "a reference can only be bound in a prefab or scene");
+        case TypeKind::Custom: {
+            const std::string error = type.Custom().read(value, json);
+            if (!error.empty()) Mismatch(json, options, error);
+            return;
+        }
+    }
+}
+
+void ReadRecord(const JsonValue& json, const TypeInfo& type, void* object, const JsonReadOptions& options) {
+    for (const FieldInfo* field : type.Fields()) {
+        const JsonValue* member = FindMember(json, *field);
+        if (!member) continue;
+        if (field->Type().Kind() == TypeKind::Ref ||
+            (field->Type().Kind() == TypeKind::List && field->Type().Element().Kind() == TypeKind::Ref)) {
+            if (!options.resolveRef) Mismatch(*member, options, "reference field '" + field->name + "' cannot be read here");
+            const std::string error = options.resolveRef(*field, *member, field->In(object));
+            if (!error.empty()) Mismatch(*member, options, error);
+            continue;
+        }
+        try {
+            ReadValue(*member, field->Type(), field->In(object), options);
+        } catch (const JsonError& error) {
+            throw JsonError(std::string(error.what()) + " (field '" + field->name + "' of " + type.Name() + ")");
+        }
+    }
+    if (options.onRecord) options.onRecord(type, object, json);
+    type.AfterRead(object);
+}
+
+JsonValue WriteValue(const void* value, const TypeInfo& type) {
+    switch (type.Kind()) {
+        case TypeKind::Bool: return JsonValue(*static_cast<const bool*>(value));
+        case TypeKind::Int:
+            switch (type.Size()) {
+                case 1: return JsonValue(int64_t(*static_cast<const int8_t*>(value)));
+                case 2: return JsonValue(int64_t(*static_cast<const int16_t*>(value)));
+                case 4: return JsonValue(int64_t(*static_cast<const int32_t*>(value)));
+                default: return JsonValue(*static_cast<const int64_t*>(value));
+            }
+        case TypeKind::UInt:
+            switch (type.Size()) {
+                case 1: return JsonValue(uint64_t(*static_cast<const uint8_t*>(value)));
+                case 2: return JsonValue(uint64_t(*static_cast<const uint16_t*>(value)));
+                case 4: return JsonValue(uint64_t(*static_cast<const uint32_t*>(value)));
+                default: return JsonValue(*static_cast<const uint64_t*>(value));
+            }
+        case TypeKind::Float:
+            if (type.Size() == 4) return JsonValue::NumberFromText(FloatText(*static_cast<const float*>(value)));
+            return JsonValue(*static_cast<const double*>(value));
+        case TypeKind::String: return JsonValue(*static_cast<const std::string*>(value));
+        case TypeKind::Enum: return JsonValue(LoadEnum(value, type));
+        case TypeKind::Record: return WriteRecord(value, type);
+        case TypeKind::List: {
+            JsonValue array = JsonValue::MakeArray();
+            void* list = const_cast<void*>(value);
+            const size_t size = type.List().size(value);
+            for (size_t i = 0; i < size; ++i) array.Push(WriteValue(type.List().at(list, i), type.Element()));
+            return array;
+        }
+        case TypeKind::Map: {
+            JsonValue object = JsonValue::MakeObject();
+            type.Map().forEach(value, [&](std::string_view key, const void* entry) {
+                object.Set(std::string(key), WriteValue(entry, type.Element()));
+            });
+            return object;
+        }
+        case TypeKind::Optional:
+            if (!type.OptionalValue().has(value)) {
+                // Absent text is written as empty text, as the stored formats expect.
+                if (type.Element().Kind() == TypeKind::String) return JsonValue("");
+                return JsonValue();
+            }
+            return WriteValue(type.OptionalValue().get(value), type.Element());
+        case TypeKind::Ref: {
+            const Object* target = type.RefValue().get(value);
+            return target ? JsonValue(target->Name()) : JsonValue();
+        }
+        case TypeKind::Custom: {
+            JsonValue json;
+            type.Custom().write(value, json);
+            return json;
+        }
+    }
+    return JsonValue();
+}
+
+JsonValue WriteRecord(const void* object, const TypeInfo& type) {
+    JsonValue json = JsonValue::MakeObject();
+    for (const FieldInfo* field : type.Fields()) {
+        if (HasFlag(field->flags, FieldFlags::Hidden)) continue;
+        json.Members().emplace_back(field->name, WriteValue(field->In(object), field->Type()));
+    }
+    return json;
+}
+
+}  // namespace engine

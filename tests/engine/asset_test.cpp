@@ -1,0 +1,147 @@
+#include "engine/assets/asset_database.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/resources.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "support/engine_test.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Panel : public Behaviour {
+public:
+    Ref<SceneObject> closeButton;
+    Ref<Transform> glow;
+    std::string title;
+    int awakeTitleLength = -1;
+    void Awake() override { awakeTitleLength = int(title.size()); }
+};
+REGISTER_TYPE(Panel, Behaviour) {
+    type.Field("closeButton", &Panel::closeButton).Field("glow", &Panel::glow, Optional).Field("title", &Panel::title);
+}
+
+class Tuning : public Object {
+public:
+    float speed = 1;
+    std::vector<std::string> names;
+};
+REGISTER_TYPE(Tuning, Object) {
+    type.FullName("Test.Tuning").Field("speed", &Tuning::speed).Field("names", &Tuning::names);
+}
+
+class AssetTest : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        _previous = AssetDatabase::Root();
+        _root = fs::temp_directory_path() / ("assets-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(_root);
+        AssetDatabase::SetRoot(_root);
+        Resources::Unload();
+    }
+    void TearDown() override {
+        Resources::Unload();
+        AssetDatabase::SetRoot(_previous);
+        fs::remove_all(_root);
+        EngineTest::TearDown();
+    }
+    void Write(const std::string& address, const std::string& text) {
+        const fs::path file = _root / (address + ".yaml");
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+
+    fs::path _root;
+    fs::path _previous;
+};
+
+TEST_F(AssetTest, APrefabExtendsAnotherAndBindsReferencesByPath) {
+    Write("kit/popup", "name: Popup\nchildren:\n  Frame:\n    children:\n      Close: {}\n      Title: {}\n");
+    Write("ui/rules", "extends: kit/popup\nPanel: {closeButton: Frame/Close, title: Rules}\n"
+                      "children:\n  Frame/Body: {}\n");
+    SceneObject& popup = AssetDatabase::Instantiate("ui/rules");
+    Panel* panel = popup.GetComponent<Panel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->closeButton.Get(), popup.Find("Frame/Close"));
+    EXPECT_EQ(panel->awakeTitleLength, 5) << "Awake runs after the fields are set";
+    EXPECT_NE(popup.Find("Frame/Body"), nullptr);
+    EXPECT_EQ(popup.Name(), "Popup");
+}
+
+TEST_F(AssetTest, FaultsNameTheFileAndLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"name: A\nchildren:\n  B:\n    Sprocket: {}\n", "bad.yaml:4: unknown component type 'Sprocket'"},
+        {"Panel: {closeButton: Nowhere}\n", "bad.yaml:1: no SceneObject at path 'Nowhere'"},
+        {"Panel: {title: x}\n", "Panel.closeButton on 'bad' is not bound"},
+        {"extends: kit/missing\n", "bad.yaml:1: unknown asset 'kit/missing'"},
+        {"name: [unclosed\n", "malformed YAML"},
+    };
+    for (const auto& [text, expected] : cases) {
+        Write("bad", text);
+        try {
+            AssetDatabase::Instantiate("bad");
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const AssetError& error) {
+            EXPECT_NE(std::string(error.what()).find(expected), std::string::npos) << error.what();
+        }
+    }
+    const auto faults = AssetDatabase::CheckAll();
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("malformed YAML"), std::string::npos);
+}
+
+TEST_F(AssetTest, CloningRemapsReferencesInsideTheCopy) {
+    Write("thing", "Panel: {closeButton: Close}\nchildren:\n  Close: {}\n");
+    SceneObject& original = AssetDatabase::Instantiate("thing");
+    SceneObject& copy = SceneObject::Instantiate(original);
+    EXPECT_EQ(copy.Name(), "thing(Clone)");
+    Panel* panel = copy.GetComponent<Panel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->closeButton.Get(), copy.Find("Close"));
+    EXPECT_NE(panel->closeButton.Get(), original.Find("Close"));
+}
+
+TEST_F(AssetTest, DataAssetsLoadByFolderAndNameOnce) {
+    Write("services/resources/Pellwick/Tuning", "type: Test.Tuning\nspeed: 2.5\nnames: [a, b]\n");
+    Tuning* tuning = Resources::Load<Tuning>("Pellwick/Tuning");
+    ASSERT_NE(tuning, nullptr);
+    EXPECT_EQ(tuning->speed, 2.5f);
+    EXPECT_EQ(tuning->names, (std::vector<std::string>{"a", "b"}));
+    tuning->speed = 9;
+    EXPECT_EQ(Resources::Load<Tuning>("Pellwick/Tuning")->speed, 9) << "the same instance";
+    EXPECT_EQ(Resources::Load<Tuning>("Pellwick/Missing"), nullptr);
+}
+
+TEST_F(AssetTest, ScenesLoadAdditivelyByNameFromTheBuildList) {
+    Write("scenes/build", "scenes: [scenes/First, scenes/Second]\n");
+    Write("scenes/First", "objects:\n  - {name: Alpha}\n");
+    Write("scenes/Second", "objects:\n  - {name: Beta, children: {Inner: {}}}\n");
+    AssetDatabase::Install();
+    auto first = SceneManager::LoadScene("First");
+    RunFrames(3);
+    auto second = SceneManager::LoadScene(1, LoadSceneMode::Additive);
+    second->SetAllowActivation(false);
+    RunFrames(3);
+    EXPECT_FLOAT_EQ(second->Progress(), 0.9f);
+    second->SetAllowActivation(true);
+    RunFrames(2);
+    ASSERT_TRUE(first->IsDone() && second->IsDone());
+    EXPECT_EQ(SceneManager::ActiveScene()->Name(), "First");
+    ASSERT_EQ(second->GetScene()->RootObjects().size(), 1u);
+    EXPECT_NE(second->GetScene()->RootObjects()[0]->Find("Inner"), nullptr);
+}
+
+}  // namespace
+}  // namespace engine
