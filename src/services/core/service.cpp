@@ -1,0 +1,43 @@
+#include "services/core/service.h"
+
+#include "engine/reflect/type_registry.h"
+
+namespace pellwick::services {
+
+std::string ServiceInitializationResponse::GetLogFriendlyDetails() const {
+    if (!_details || _details->empty()) return "(none)";
+    return *_details;
+}
+
+const ServiceInitializationResponse& ServiceInitializationResponse::NotStarted() {
+    static const ServiceInitializationResponse response(ServiceStatus::NOT_STARTED);
+    return response;
+}
+
+const ServiceInitializationResponse& ServiceInitializationResponse::Success() {
+    static const ServiceInitializationResponse response(ServiceStatus::SUCCESS);
+    return response;
+}
+
+const ServiceInitializationResponse& ServiceInitializationResponse::Failure() {
+    static const ServiceInitializationResponse response(ServiceStatus::FAILURE);
+    return response;
+}
+
+const ServiceInitializationResponse& ServiceInitializationResponse::Timeout() {
+    static const ServiceInitializationResponse response(ServiceStatus::FAILURE, "Timeout");
+    return response;
+}
+
+const ServiceInitializationResponse& ServiceInitializationResponse::SuccessTimeout() {
+    static const ServiceInitializationResponse response(ServiceStatus::SUCCESS, "Timeout");
+    return response;
+}
+
+REGISTER_TYPE(IService, engine::Object) {}
+REGISTER_TYPE(IServiceWithDependencies) {}
+REGISTER_TYPE(IServiceTimeoutOverride) {}
+REGISTER_TYPE(IUserInteractiveService) {}
+REGISTER_TYPE(IInitSensitiveService) {}
+
+}  // namespace pellwick::services

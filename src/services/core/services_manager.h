@@ -1,0 +1,93 @@
+#pragma once
+
+#include <vector>
+
+#include <tsl/ordered_map.h>
+#include "engine/async/cancellation.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/type_registry.h"
+#include "services/core/service.h"
+#include "services/core/service_wrapper.h"
+
+namespace pellwick::services {
+
+/// The process-wide registry of services: one wrapper per service class in registration order,
+/// typed look-ups, statuses, waits for a start to end, and the locator's status and progress.
+/// It never creates or starts services itself; the initializer fills it and drives the
+/// statuses. Made on first use and never destroyed. Main thread only.
+class ServicesManager {
+public:
+    static ServicesManager& Instance();
+
+    const std::vector<engine::Ref<ServiceWrapper>>& Services() const { return _services; }
+    const tsl::ordered_map<ServiceClass, engine::Ref<ServiceWrapper>>& ServicesByType() const {
+        return _servicesByType;
+    }
+
+    ServicesLocatorStatus Status() const { return _status; }
+    void SetStatus(ServicesLocatorStatus status) { _status = status; }
+    /// The share of the ordered services whose start has ended in the current run, 0 to 1.
+    float InitProgress() const { return _initProgress; }
+    void SetInitProgress(float progress) { _initProgress = progress; }
+    bool IsInitialized() const { return _status == ServicesLocatorStatus::INITIALIZED; }
+
+    /// Adds a wrapper under its class; throws std::logic_error for a class already registered.
+    void RegisterService(ServiceClass serviceType, ServiceWrapper& serviceWrapper);
+    /// Destroys every wrapper and its service, and goes back to `INSTANTIATING`.
+    void ResetServicesRegistry();
+
+    /// The wrapper of a class; logs why and answers null when there is none.
+    ServiceWrapper* GetServiceWrapper(ServiceClass type) const;
+    ServiceStatus GetServiceStatus(ServiceClass type) const;
+    template <class T>
+    ServiceStatus GetServiceStatus() const {
+        return GetServiceStatus(&engine::TypeOf<T>());
+    }
+
+    /// The service registered under exactly `T`, or null (logged) when it has not started well,
+    /// unless the check is skipped.
+    template <class T>
+    T* GetService(bool skipInitializedCheck = false) const;
+
+    /// Ends with the service's status when its start ends; `UNKNOWN` at once for a class that is
+    /// not registered. A service that is never started keeps its waiters until a later run.
+    engine::Task<ServiceStatus> WaitForService(ServiceClass type) const;
+    /// As above, but ends at once for a service that has ended, and ends cancelled when the
+    /// token was cancelled by the time the wait ends (the token does not cut the wait short).
+    engine::Task<ServiceStatus> WaitForService(ServiceClass type,
+                                               engine::CancellationToken cancellationToken) const;
+    engine::Task<std::vector<ServiceStatus>> WaitForServices(std::vector<ServiceClass> types) const;
+
+    template <class T>
+    engine::Task<ServiceStatus> WaitForService() const {
+        return WaitForService(&engine::TypeOf<T>());
+    }
+    template <class T>
+    engine::Task<ServiceStatus> WaitForService(engine::CancellationToken cancellationToken) const {
+        return WaitForService(&engine::TypeOf<T>(), std::move(cancellationToken));
+    }
+
+private:
+    ServicesManager();
+    void LogNotInitialized(ServiceClass type) const;
+
+    std::vector<engine::Ref<ServiceWrapper>> _services;
+    tsl::ordered_map<ServiceClass, engine::Ref<ServiceWrapper>> _servicesByType;
+    ServicesLocatorStatus _status = ServicesLocatorStatus::NOT_STARTED;
+    float _initProgress = 0;
+};
+
+template <class T>
+T* ServicesManager::GetService(bool skipInitializedCheck) const {
+    const ServiceClass type = &engine::TypeOf<T>();
+    if (!skipInitializedCheck && GetServiceStatus(type) != ServiceStatus::SUCCESS) {
+        LogNotInitialized(type);
+        return nullptr;
+    }
+    const auto found = _servicesByType.find(type);
+    if (found == _servicesByType.end()) return nullptr;
+    ServiceWrapper* wrapper = found->second.Get();
+    return wrapper ? dynamic_cast<T*>(wrapper->Instance()) : nullptr;
+}
+
+}  // namespace pellwick::services

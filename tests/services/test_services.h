@@ -1,0 +1,74 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/async/completion_source.h"
+#include "engine/base/log.h"
+#include "services/core/service.h"
+#include "services/core/services_manager.h"
+#include "services/core/services_manager_events.h"
+#include "support/engine_test.h"
+
+namespace pellwick::services::testing {
+
+/// A service whose start ends when the test says so.
+class ManualService : public IService {
+public:
+    engine::Task<ServiceInitializationResponse> AsyncInit() override;
+    void ResetService() override {
+        ++resets;
+        answer = engine::CompletionSource<ServiceInitializationResponse>();
+    }
+    void Answer(ServiceInitializationResponse response = ServiceInitializationResponse::Success()) {
+        answer.TrySetResult(std::move(response));
+    }
+
+    engine::CompletionSource<ServiceInitializationResponse> answer;
+    int starts = 0;
+    int resets = 0;
+    std::optional<std::string> throwOnStart;
+};
+
+class OtherService : public ManualService {};
+
+class NoTimeoutService : public ManualService, public IServiceTimeoutOverride {
+public:
+    int32_t InitTimeoutDelay() override { return -1; }
+};
+
+class PromptingService : public ManualService, public IUserInteractiveService {};
+
+/// Collects the engine log's errors.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    std::vector<std::string> errors;
+    std::vector<std::string> lines;
+    bool Contains(std::string_view text) const;
+
+private:
+    int _sink;
+};
+
+/// A test with an empty locator and no event handlers, run on the engine's frames.
+class ServicesTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    template <class T>
+    T& Register() {
+        T& service = engine::New<T>();
+        ServiceWrapper& wrapper = ServiceWrapper::Create(&engine::TypeOf<T>(), service);
+        ServicesManager::Instance().RegisterService(&engine::TypeOf<T>(), wrapper);
+        return service;
+    }
+    static ServiceWrapper& WrapperOf(ServiceClass type) {
+        return *ServicesManager::Instance().ServicesByType().at(type).Get();
+    }
+};
+
+}  // namespace pellwick::services::testing
