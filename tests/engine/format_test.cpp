@@ -30,6 +30,8 @@ TEST(Format, AlignsEscapesBracesAndUsesObjectsOwnText) {
     EXPECT_EQ(Format("{0:s}Z", DateTime(2024, 6, 5, 14, 3, 9)), "2024-06-05T14:03:09Z");
     EXPECT_EQ(Format("{0:hh\\:mm}", TimeSpan(0, 5, 7, 0)), "05:07");
     EXPECT_EQ(Format("{0:0}{{}}", 3), "3{}");
+    EXPECT_EQ(Format("[{0,5}]", "\xC3\xA9t\xC3\xA9"),
+              "[  \xC3\xA9t\xC3\xA9]");  // padded by characters
 }
 
 TEST(Format, RejectsMalformedFormats) {

@@ -53,6 +53,10 @@ TEST(NumberParse, ReadsFloatsWithGroupsExponentsAndSpecialNames) {
         EXPECT_EQ(parsed.value, value) << text;
     }
     EXPECT_TRUE(std::isnan(ParseNumber<double>("NaN").value));
+    // A comma written as a decimal mark is read as a group separator, or refused.
+    EXPECT_EQ(ParseNumber<float>("0,25").value, 25.0f);
+    EXPECT_FALSE(ParseNumber<float>("0,25", Groups::Refused));
+    EXPECT_EQ(ParseNumber<double>(" 1.5e3 ", Groups::Refused).value, 1500.0);
     EXPECT_EQ(ParseNumber<float>("0.1").value, 0.1f);
     EXPECT_EQ(ParseNumber<float>("3.4028235e38").value, std::numeric_limits<float>::max());
     for (const std::string_view bad :

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
+
+#include "engine/base/stable_sort.h"
 
 namespace engine {
 namespace {
@@ -46,6 +49,25 @@ TEST(Unicode, ComparesFindsAndReplacesWithoutRegardToCase) {
               "gems and gems and gems");
     EXPECT_EQ(ReplaceIgnoreCase("aaa", "AA", "b"), "ba");
     EXPECT_EQ(ReplaceIgnoreCase("keep", "", "x"), "keep");
+}
+
+TEST(Unicode, SortsTextTheWayPeopleDo) {
+    std::vector<std::string> names = {"b_swim_2",
+                                      "\xC3\xA9"
+                                      "clair",
+                                      "Zebra",
+                                      "a_run_1",
+                                      "apple",
+                                      "Eclair"};
+    StableSort(names, [](const std::string& a, const std::string& b) { return CompareText(a, b); });
+    EXPECT_EQ(names, (std::vector<std::string>{"a_run_1", "apple", "b_swim_2", "Eclair",
+                                               "\xC3\xA9"
+                                               "clair",
+                                               "Zebra"}));
+    EXPECT_EQ(CompareText("same", "same"), 0);
+    EXPECT_LT(CompareText("a", "b"), 0);
+    EXPECT_GT(CompareText("\xC3\xA4", "z", "sv"), 0);  // in Swedish "ä" comes after "z"
+    EXPECT_LT(CompareText("\xC3\xA4", "z"), 0);
 }
 
 TEST(Unicode, KnowsCurrencySymbols) {

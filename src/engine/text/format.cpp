@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/text/utf.h"
+
 namespace engine {
 
 std::string FormatArg::ToString(std::string_view format, NumberCulture culture) const {
@@ -115,9 +117,10 @@ std::string FormatComposite(std::string_view composite, std::span<const FormatAr
         if (index >= args.size()) Malformed(composite, "index past the arguments");
         const std::string text = args[index].ToString(format, culture);
         const auto width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
-        if (alignment > 0 && text.size() < width) out.append(width - text.size(), ' ');
+        const size_t length = Utf16Length(text);
+        if (alignment > 0 && length < width) out.append(width - length, ' ');
         out += text;
-        if (alignment < 0 && text.size() < width) out.append(width - text.size(), ' ');
+        if (alignment < 0 && length < width) out.append(width - length, ' ');
         i = at + 1;
     }
     return out;

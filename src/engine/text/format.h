@@ -19,7 +19,8 @@ namespace engine {
 // A hole is {index[,alignment][:format]}; "{{" and "}}" write a brace. Numbers take the formats of
 // number_format.h, booleans write "True" and "False", texts are written as they are, and any type
 // with a member `std::string ToString(std::string_view format) const` (dates, spans, GUIDs) is
-// formatted by it. A positive alignment pads on the left, a negative one on the right.
+// formatted by it. A positive alignment pads on the left, a negative one on the right, to that
+// many UTF-16 units.
 // A malformed format or an index past the arguments throws std::invalid_argument.
 
 /// One argument of a composite format; it refers to the value, which must outlive the call.

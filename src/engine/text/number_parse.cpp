@@ -87,7 +87,7 @@ long DecimalMagnitude(std::string_view plain) {
 }
 
 template <std::floating_point T>
-Parsed<T> ParseFloating(std::string_view text) {
+Parsed<T> ParseFloating(std::string_view text, Groups groups) {
     text = TrimBlanks(text);
     Parsed<T> parsed;
     bool negative = false;
@@ -114,7 +114,7 @@ Parsed<T> ParseFloating(std::string_view text) {
     bool inInteger = true;
     bool sawDigit = false;
     for (const char c : body) {
-        if (c == ',' && inInteger && sawDigit) continue;
+        if (c == ',' && inInteger && sawDigit && groups == Groups::Allowed) continue;
         if (c == '.' || c == 'e' || c == 'E') inInteger = false;
         if (c >= '0' && c <= '9') sawDigit = true;
         plain += c;
@@ -145,24 +145,24 @@ Parsed<T> ParseFloating(std::string_view text) {
 }  // namespace
 
 template <typename T>
-Parsed<T> ParseNumber(std::string_view text) {
+Parsed<T> ParseNumber(std::string_view text, Groups groups) {
     if constexpr (std::floating_point<T>) {
-        return ParseFloating<T>(text);
+        return ParseFloating<T>(text, groups);
     } else {
         return ParseIntegral<T>(text);
     }
 }
 
-template Parsed<int8_t> ParseNumber<int8_t>(std::string_view);
-template Parsed<uint8_t> ParseNumber<uint8_t>(std::string_view);
-template Parsed<int16_t> ParseNumber<int16_t>(std::string_view);
-template Parsed<uint16_t> ParseNumber<uint16_t>(std::string_view);
-template Parsed<int32_t> ParseNumber<int32_t>(std::string_view);
-template Parsed<uint32_t> ParseNumber<uint32_t>(std::string_view);
-template Parsed<int64_t> ParseNumber<int64_t>(std::string_view);
-template Parsed<uint64_t> ParseNumber<uint64_t>(std::string_view);
-template Parsed<float> ParseNumber<float>(std::string_view);
-template Parsed<double> ParseNumber<double>(std::string_view);
+template Parsed<int8_t> ParseNumber<int8_t>(std::string_view, Groups);
+template Parsed<uint8_t> ParseNumber<uint8_t>(std::string_view, Groups);
+template Parsed<int16_t> ParseNumber<int16_t>(std::string_view, Groups);
+template Parsed<uint16_t> ParseNumber<uint16_t>(std::string_view, Groups);
+template Parsed<int32_t> ParseNumber<int32_t>(std::string_view, Groups);
+template Parsed<uint32_t> ParseNumber<uint32_t>(std::string_view, Groups);
+template Parsed<int64_t> ParseNumber<int64_t>(std::string_view, Groups);
+template Parsed<uint64_t> ParseNumber<uint64_t>(std::string_view, Groups);
+template Parsed<float> ParseNumber<float>(std::string_view, Groups);
+template Parsed<double> ParseNumber<double>(std::string_view, Groups);
 
 std::optional<bool> ParseBool(std::string_view text) {
     text = TrimBlanks(text);

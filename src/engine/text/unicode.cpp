@@ -1,10 +1,13 @@
 #include "engine/text/unicode.h"
 
+#include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include <unicode/uchar.h>
+#include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
 #include "engine/text/utf.h"
@@ -87,6 +90,21 @@ std::optional<Match> Find(std::string_view text, std::string_view part, size_t f
     return std::nullopt;
 }
 
+/// One collator per language, opened on first use and kept; comparing through a shared
+/// collator is thread-safe.
+const UCollator* CollatorFor(std::string_view language) {
+    static std::mutex mutex;
+    static std::map<std::string, UCollator*, std::less<>> collators;
+    const std::lock_guard lock(mutex);
+    const auto found = collators.find(language);
+    if (found != collators.end()) return found->second;
+    UErrorCode error = U_ZERO_ERROR;
+    UCollator* collator = ucol_open(IcuLocale(language).c_str(), &error);
+    if (U_FAILURE(error)) throw std::runtime_error(u_errorName(error));
+    collators.emplace(std::string(language), collator);
+    return collator;
+}
+
 }  // namespace
 
 std::string ToLower(std::string_view text, std::string_view language) {
@@ -123,6 +141,15 @@ std::string ReplaceIgnoreCase(std::string_view text, std::string_view part,
     }
     out.append(text.substr(from));
     return out;
+}
+
+int CompareText(std::string_view a, std::string_view b, std::string_view language) {
+    UErrorCode error = U_ZERO_ERROR;
+    const UCollationResult result =
+        ucol_strcollUTF8(CollatorFor(language), a.data(), static_cast<int32_t>(a.size()), b.data(),
+                         static_cast<int32_t>(b.size()), &error);
+    if (U_FAILURE(error)) throw std::runtime_error(u_errorName(error));
+    return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
 }
 
 bool IsCurrencySymbol(char32_t codePoint) {

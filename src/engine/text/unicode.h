@@ -6,7 +6,8 @@
 
 namespace engine {
 
-// Unicode rules for UTF-8 text: case mapping, case-blind comparison and character categories.
+// Unicode rules for UTF-8 text: case mapping, case-blind comparison, collation and character
+// categories.
 // Every rule is Unicode's own (through ICU), never the machine's locale. A language, when given,
 // is a code such as "tr" or "tr-TR"; it changes the few letters whose case depends on it (the
 // Turkish and Azeri dotted and dotless i, Lithuanian dots, Greek final sigma), and the empty
@@ -28,6 +29,11 @@ bool ContainsIgnoreCase(std::string_view text, std::string_view part);
 /// replaced by `replacement`. An empty part replaces nothing.
 std::string ReplaceIgnoreCase(std::string_view text, std::string_view part,
                               std::string_view replacement);
+
+/// Culture-aware order of texts, as people sort names in that language (the empty language is
+/// the root order of the Unicode collation algorithm): below zero when a goes first, zero when
+/// the texts sort equal, above zero otherwise. Fit for `StableSort`.
+int CompareText(std::string_view a, std::string_view b, std::string_view language = {});
 
 /// Whether the character is a currency symbol (general category Sc: "$", "€", "£", "¥", ...).
 bool IsCurrencySymbol(char32_t codePoint);
