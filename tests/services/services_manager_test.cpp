@@ -49,7 +49,7 @@ TEST_F(ServicesManagerTest, GetServiceAnswersOnlyAServiceThatStartedWellUnlessTh
     service.Answer();
     EXPECT_EQ(locator.GetService<ManualService>(), &service);
     // Look-up is by the registered class, never by a base.
-    EXPECT_EQ(locator.GetService<IService>(true), nullptr);
+    EXPECT_EQ(locator.GetService<Service>(true), nullptr);
 }
 
 TEST_F(ServicesManagerTest, RegisteringAClassTwiceIsRefused) {

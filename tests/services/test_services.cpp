@@ -43,7 +43,7 @@ void ServicesTest::TearDown() {
     EngineTest::TearDown();
 }
 
-REGISTER_TYPE(ManualService, IService) {}
+REGISTER_TYPE(ManualService, Service) {}
 REGISTER_TYPE(OtherService, ManualService) {}
 REGISTER_TYPE(NoTimeoutService, ManualService) { type.Interface<IServiceTimeoutOverride>(); }
 REGISTER_TYPE(PromptingService, ManualService) { type.Interface<IUserInteractiveService>(); }

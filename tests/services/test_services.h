@@ -14,7 +14,7 @@
 namespace pellwick::services::testing {
 
 /// A service whose start ends when the test says so.
-class ManualService : public IService {
+class ManualService : public Service {
 public:
     engine::Task<ServiceInitializationResponse> AsyncInit() override;
     void ResetService() override {

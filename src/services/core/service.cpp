@@ -34,7 +34,8 @@ const ServiceInitializationResponse& ServiceInitializationResponse::SuccessTimeo
     return response;
 }
 
-REGISTER_TYPE(IService, engine::Object) {}
+REGISTER_TYPE(IService) {}
+REGISTER_TYPE(Service, engine::Object) { type.Interface<IService>(); }
 REGISTER_TYPE(IServiceWithDependencies) {}
 REGISTER_TYPE(IServiceTimeoutOverride) {}
 REGISTER_TYPE(IUserInteractiveService) {}

@@ -61,17 +61,26 @@ private:
 
 using ServiceClass = const engine::TypeInfo*;
 
-/// A long-lived object of the process that must be started before the game runs. Services live
-/// for the process, owned by the locator, and are reset in place. Main thread only.
-class IService : public engine::Object {
+/// A long-lived object of the process that must be started before the game runs. Every service
+/// is also an `engine::Object`: a plain service derives from `Service`, a service that lives on
+/// a scene object derives from its component class and from this. Services live for the
+/// process, owned by the locator, and are reset in place. Main thread only.
+class IService {
 public:
+    virtual ~IService() = default;
     /// Starts the service; the task belongs to the service.
     virtual engine::Task<ServiceInitializationResponse> AsyncInit() = 0;
     /// Brings the service back to its state before start so that it can be started again.
     virtual void ResetService() = 0;
 
+    /// The object this service is.
+    engine::Object* AsObject() { return dynamic_cast<engine::Object*>(this); }
+};
+
+/// The base of a service that is a plain object, not a component.
+class Service : public engine::Object, public IService {
 protected:
-    IService() = default;
+    Service() = default;
 };
 
 /// A service that needs others to have started first. The order of the list matters: the

@@ -10,6 +10,7 @@
 #include "engine/async/when.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/component.h"
 #include "engine/time/clock.h"
 
 namespace pellwick::services {
@@ -33,8 +34,12 @@ std::string MessageOf(std::exception_ptr error) {
 ServiceWrapper& ServiceWrapper::Create(ServiceClass type, IService& instance) {
     ServiceWrapper& wrapper = engine::New<ServiceWrapper>();
     wrapper._type = type;
-    wrapper._instance = &instance;
-    instance.SetOwner(&wrapper);
+    wrapper._service = &instance;
+    wrapper._instance = instance.AsObject();
+    // A component belongs to its scene object; a plain service goes with its wrapper.
+    if (!dynamic_cast<engine::Component*>(wrapper._instance.Get())) {
+        wrapper._instance->SetOwner(&wrapper);
+    }
     wrapper.SetName(wrapper.name());
     return wrapper;
 }
@@ -44,7 +49,7 @@ std::string ServiceWrapper::name() const { return _type ? _type->Name() : std::s
 std::string ServiceWrapper::FullName() const { return _type ? _type->FullName() : std::string(); }
 
 bool ServiceWrapper::IsUserInteractive() const {
-    return dynamic_cast<IUserInteractiveService*>(_instance.Get()) != nullptr;
+    return dynamic_cast<IUserInteractiveService*>(Instance()) != nullptr;
 }
 
 engine::Task<ServiceInitializationResponse> ServiceWrapper::GetInitTaskCompletionSource() {
@@ -75,9 +80,9 @@ engine::Task<ServiceInitializationResponse> ServiceWrapper::Run(uint64_t cycle,
     std::exception_ptr failure;
     std::optional<ServiceInitializationResponse> response;
     try {
-        const engine::Task<ServiceInitializationResponse> init = _instance->AsyncInit();
+        const engine::Task<ServiceInitializationResponse> init = Instance()->AsyncInit();
         int32_t timeout = timeoutSeconds;
-        if (auto* override = dynamic_cast<IServiceTimeoutOverride*>(_instance.Get())) {
+        if (auto* override = dynamic_cast<IServiceTimeoutOverride*>(Instance())) {
             timeout = override->InitTimeoutDelay();
         }
         if (timeout < 0) {
@@ -159,7 +164,7 @@ void ServiceWrapper::ResetService() {
     if (IsUserInteractive()) Subscribe(false);
     _stats = ServiceInitStats();
     _isUserInteractionNow = false;
-    if (IService* instance = _instance.Get()) instance->ResetService();
+    if (IService* instance = Instance()) instance->ResetService();
 }
 
 void ServiceWrapper::OnDestroyed() {
@@ -167,7 +172,7 @@ void ServiceWrapper::OnDestroyed() {
 }
 
 void ServiceWrapper::Subscribe(bool subscribe) {
-    auto* interactive = dynamic_cast<IUserInteractiveService*>(_instance.Get());
+    auto* interactive = dynamic_cast<IUserInteractiveService*>(Instance());
     if (!interactive) return;
     if (subscribe) {
         interactive->OnUserInteractionStart().Add(this,

@@ -45,7 +45,7 @@ public:
     static ServiceWrapper& Create(ServiceClass type, IService& instance);
 
     ServiceClass Type() const { return _type; }
-    IService* Instance() const { return _instance.Get(); }
+    IService* Instance() const { return _instance ? _service : nullptr; }
 
     const ServiceInitStats& Stats() const { return _stats; }
     void SetStats(ServiceInitStats stats) { _stats = std::move(stats); }
@@ -95,7 +95,8 @@ private:
     std::string FullName() const;
 
     ServiceClass _type = nullptr;
-    engine::Ref<IService> _instance;
+    engine::Ref<engine::Object> _instance;
+    IService* _service = nullptr;
     ServiceInitStats _stats;
     std::optional<engine::CompletionSource<ServiceInitializationResponse>> _initTcs;
     bool _isUserInteractionNow = false;
