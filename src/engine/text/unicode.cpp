@@ -1,6 +1,7 @@
 #include "engine/text/unicode.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -90,19 +91,23 @@ std::optional<Match> Find(std::string_view text, std::string_view part, size_t f
     return std::nullopt;
 }
 
-/// One collator per language, opened on first use and kept; comparing through a shared
-/// collator is thread-safe.
+struct CollatorClose {
+    void operator()(UCollator* collator) const { ucol_close(collator); }
+};
+
+/// One collator per language, opened on first use and kept until exit; comparing through a
+/// shared collator is thread-safe.
 const UCollator* CollatorFor(std::string_view language) {
     static std::mutex mutex;
-    static std::map<std::string, UCollator*, std::less<>> collators;
+    static std::map<std::string, std::unique_ptr<UCollator, CollatorClose>, std::less<>> collators;
     const std::lock_guard lock(mutex);
     const auto found = collators.find(language);
-    if (found != collators.end()) return found->second;
+    if (found != collators.end()) return found->second.get();
     UErrorCode error = U_ZERO_ERROR;
-    UCollator* collator = ucol_open(IcuLocale(language).c_str(), &error);
+    std::unique_ptr<UCollator, CollatorClose> collator(
+        ucol_open(IcuLocale(language).c_str(), &error));
     if (U_FAILURE(error)) throw std::runtime_error(u_errorName(error));
-    collators.emplace(std::string(language), collator);
-    return collator;
+    return collators.emplace(std::string(language), std::move(collator)).first->second.get();
 }
 
 }  // namespace
