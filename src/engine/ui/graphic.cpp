@@ -1,0 +1,194 @@
+#include "engine/ui/graphic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/glm.hpp>
+#include <numbers>
+
+#include "engine/reflect/type_registry.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/scene_object.h"
+
+namespace engine::ui {
+
+REGISTER_TYPE(Graphic, Behaviour) {
+    type.Field("color", &Graphic::color);
+    type.Field("raycastTarget", &Graphic::raycastTarget);
+}
+
+REGISTER_TYPE(Image::Type) {
+    type.Value("Simple", Image::Type::Simple);
+    type.Value("Sliced", Image::Type::Sliced);
+    type.Value("Filled", Image::Type::Filled);
+}
+
+REGISTER_TYPE(Image::FillMethod) {
+    type.Value("Horizontal", Image::FillMethod::Horizontal);
+    type.Value("Vertical", Image::FillMethod::Vertical);
+    type.Value("Radial360", Image::FillMethod::Radial360);
+}
+
+REGISTER_TYPE(Image, Graphic) {
+    type.FullName("Image");
+    type.Field("sprite", &Image::sprite);
+    type.Field("type", &Image::type);
+    type.Field("fillMethod", &Image::fillMethod);
+    type.Field("fillOrigin", &Image::fillOrigin);
+    type.Field("fillAmount", &Image::fillAmount);
+    type.Field("preserveAspect", &Image::preserveAspect);
+    type.Field("sliceScale", &Image::sliceScale);
+}
+
+RectTransform& Graphic::GetRectTransform() const {
+    return static_cast<RectTransform&>(GetTransform());
+}
+
+bool Graphic::HitTest(glm::vec2 canvasPoint) const {
+    const RectTransform& rect = GetRectTransform();
+    return rect.GetRect().Contains(rect.WorldToLocal(canvasPoint));
+}
+
+void Graphic::AddLocalQuad(const UiDrawContext& context, const Rect& r,
+                           const render::AtlasRegion& region, glm::vec2 uv0, glm::vec2 uv1,
+                           render::Color tint) const {
+    if (r.width <= 0 || r.height <= 0) return;
+    const glm::mat4& m = GetTransform().LocalToWorld();
+    const auto at = [&](float x, float y) {
+        return context.ToPixels(glm::vec3(m * glm::vec4(x, y, 0, 1)));
+    };
+    // Top-left, top-right, bottom-right, bottom-left on screen: y up locally.
+    const glm::vec2 corners[4] = {at(r.x, r.y + r.height), at(r.x + r.width, r.y + r.height),
+                                  at(r.x + r.width, r.y), at(r.x, r.y)};
+    tint.a *= context.alpha;
+    context.list->AddQuad(corners, region, uv0, uv1, tint, context.clip);
+}
+
+void Image::SetSprite(std::string name) { sprite = std::move(name); }
+
+void Image::SetFillAmount(float amount) {
+    fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+}
+
+const render::Sprite* Image::GetSprite() const {
+    if (sprite.empty()) return nullptr;
+    if (_resolvedName != sprite || !_resolved) {
+        _resolved = &render::SpriteLibrary::Shared().Get(sprite);
+        _resolvedName = sprite;
+    }
+    return _resolved;
+}
+
+float Image::PreferredSize(int axis) const {
+    const render::Sprite* s = GetSprite();
+    if (!s) return 0;
+    if (type == Type::Sliced) {
+        return axis == 0 ? (s->border.x + s->border.z) * sliceScale
+                         : (s->border.y + s->border.w) * sliceScale;
+    }
+    return s->size[axis];
+}
+
+void Image::Populate(const UiDrawContext& context) {
+    const render::Sprite* s = GetSprite();
+    const render::AtlasRegion region = s ? s->region : render::TextureAtlas::Shared().White();
+    if (s && type == Type::Sliced) return PopulateSliced(context, *s, color);
+    if (type == Type::Filled) return PopulateFilled(context, region, color);
+    Rect r = GetRectTransform().GetRect();
+    if (preserveAspect && s && s->size.x > 0 && s->size.y > 0) {
+        const float aspect = s->size.x / s->size.y;
+        if (r.width / r.height > aspect) {
+            const float w = r.height * aspect;
+            r.x += (r.width - w) / 2;
+            r.width = w;
+        } else {
+            const float h = r.width / aspect;
+            r.y += (r.height - h) / 2;
+            r.height = h;
+        }
+    }
+    AddLocalQuad(context, r, region, {region.u0, region.v0}, {region.u1, region.v1}, color);
+}
+
+void Image::PopulateSliced(const UiDrawContext& context, const render::Sprite& s,
+                           render::Color tint) const {
+    const Rect r = GetRectTransform().GetRect();
+    const render::AtlasRegion& region = s.region;
+    // Edges in canvas units, shrunk together when the rectangle is smaller than both edges.
+    glm::vec4 edge = s.border * sliceScale;  // left, bottom, right, top
+    const float fitX =
+        edge.x + edge.z > r.width && edge.x + edge.z > 0 ? r.width / (edge.x + edge.z) : 1;
+    const float fitY =
+        edge.y + edge.w > r.height && edge.y + edge.w > 0 ? r.height / (edge.y + edge.w) : 1;
+    edge.x *= fitX;
+    edge.z *= fitX;
+    edge.y *= fitY;
+    edge.w *= fitY;
+    const float xs[4] = {r.x, r.x + edge.x, r.x + r.width - edge.z, r.x + r.width};
+    const float ys[4] = {r.y, r.y + edge.y, r.y + r.height - edge.w, r.y + r.height};
+    const float du = (region.u1 - region.u0) / s.size.x;
+    const float dv = (region.v1 - region.v0) / s.size.y;
+    // Atlas v grows downward: the sprite's bottom is at v1.
+    const float us[4] = {region.u0, region.u0 + s.border.x * du, region.u1 - s.border.z * du,
+                         region.u1};
+    const float vs[4] = {region.v1, region.v1 - s.border.y * dv, region.v0 + s.border.w * dv,
+                         region.v0};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const Rect cell{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+            AddLocalQuad(context, cell, region, {us[col], vs[row + 1]}, {us[col + 1], vs[row]},
+                         tint);
+        }
+    }
+}
+
+void Image::PopulateFilled(const UiDrawContext& context, const render::AtlasRegion& region,
+                           render::Color tint) const {
+    const Rect r = GetRectTransform().GetRect();
+    const float amount = std::clamp(std::isnan(fillAmount) ? 0.0f : fillAmount, 0.0f, 1.0f);
+    if (amount <= 0) return;
+    const float du = region.u1 - region.u0;
+    const float dv = region.v1 - region.v0;
+    if (fillMethod == FillMethod::Horizontal) {
+        const float w = r.width * amount;
+        const float x = fillOrigin == 1 ? r.x + r.width - w : r.x;
+        const float u0 = region.u0 + du * (x - r.x) / r.width;
+        AddLocalQuad(context, {x, r.y, w, r.height}, region, {u0, region.v0},
+                     {u0 + du * amount, region.v1}, tint);
+        return;
+    }
+    if (fillMethod == FillMethod::Vertical) {
+        const float h = r.height * amount;
+        const float y = fillOrigin == 1 ? r.y + r.height - h : r.y;
+        const float top = (r.y + r.height - (y + h)) / r.height;  // fraction from the top
+        AddLocalQuad(context, {r.x, y, r.width, h}, region, {region.u0, region.v0 + dv * top},
+                     {region.u1, region.v0 + dv * (top + amount)}, tint);
+        return;
+    }
+    // Radial: a fan of thin wedges clockwise from the top, each a quad with two equal corners.
+    const glm::mat4& m = GetTransform().LocalToWorld();
+    const auto toPixels = [&](glm::vec2 p) {
+        return context.ToPixels(glm::vec3(m * glm::vec4(p, 0, 1)));
+    };
+    const glm::vec2 center = r.Center();
+    const glm::vec2 radius = r.Size() * 0.5f;
+    const int steps = std::max(1, static_cast<int>(std::ceil(amount * 48)));
+    render::Color shade = tint;
+    shade.a *= context.alpha;
+    const auto uvAt = [&](glm::vec2 p) {
+        return glm::vec2(region.u0 + du * (p.x - r.x) / r.width,
+                         region.v1 - dv * (p.y - r.y) / r.height);
+    };
+    for (int i = 0; i < steps; ++i) {
+        const float a0 = amount * static_cast<float>(i) / steps * 2 * std::numbers::pi_v<float>;
+        const float a1 = amount * static_cast<float>(i + 1) / steps * 2 * std::numbers::pi_v<float>;
+        const glm::vec2 p0 = center + radius * glm::vec2(std::sin(a0), std::cos(a0));
+        const glm::vec2 p1 = center + radius * glm::vec2(std::sin(a1), std::cos(a1));
+        const glm::vec2 corners[4] = {toPixels(center), toPixels(p0), toPixels(p1),
+                                      toPixels(center)};
+        const glm::vec2 uvc = uvAt(center);
+        (void)uvc;
+        context.list->AddQuad(corners, region, uvAt(center), uvAt(p1), shade, context.clip);
+    }
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <glm/mat4x4.hpp>
+#include <optional>
+#include <string>
+
+#include "engine/reflect/reflect.h"
+#include "engine/render/color.h"
+#include "engine/render/draw_list.h"
+#include "engine/scene/behaviour.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine::render {
+struct Sprite;
+}
+
+namespace engine::ui {
+
+/// What a graphic needs to add its quads to a frame.
+struct UiDrawContext {
+    render::DrawList* list = nullptr;
+    float scale = 1;         // target pixels per canvas unit
+    float targetHeight = 0;  // pixels; canvas y is up, target y is down
+    float alpha = 1;         // the canvas groups' product
+    render::ClipRect clip;   // the masks' intersection, in target pixels
+
+    glm::vec2 ToPixels(glm::vec3 world) const {
+        return {world.x * scale, targetHeight - world.y * scale};
+    }
+};
+
+/// The layout wishes a component states for its rectangle; negative means "no opinion".
+class LayoutSource {
+public:
+    virtual ~LayoutSource() = default;
+    virtual float MinSize(int axis) const { return -1; }
+    virtual float PreferredSize(int axis) const { return -1; }
+    virtual float FlexibleSize(int axis) const { return -1; }
+    /// Higher wins when two components of one object state the same wish.
+    virtual int LayoutPriority() const { return 0; }
+    /// Called before the object's sizes are asked for on `axis` (its children are done).
+    virtual void CalculateLayout(int axis) {}
+};
+
+/// Something drawn on a canvas: a colour, and a rectangle that takes pointer hits.
+class Graphic : public Behaviour, public LayoutSource {
+public:
+    render::Color GetColor() const { return color; }
+    void SetColor(render::Color value) { color = value; }
+    bool RaycastTarget() const { return raycastTarget; }
+    void SetRaycastTarget(bool value) { raycastTarget = value; }
+    RectTransform& GetRectTransform() const;
+
+    /// Adds the graphic's quads; the canvas calls it in drawing order.
+    virtual void Populate(const UiDrawContext& context) {}
+    /// Whether a canvas point hits the graphic (inside its rectangle, by default).
+    virtual bool HitTest(glm::vec2 canvasPoint) const;
+
+    render::Color color{1, 1, 1, 1};
+    bool raycastTarget = true;
+
+protected:
+    /// Adds the quad for the local rectangle `r` with UVs `uv0`-`uv1` of `region`.
+    void AddLocalQuad(const UiDrawContext& context, const Rect& r,
+                      const render::AtlasRegion& region, glm::vec2 uv0, glm::vec2 uv1,
+                      render::Color tint) const;
+
+private:
+    REFLECT(Graphic);
+};
+
+/// A sprite on a canvas: whole, sliced (corners kept, middle stretched) or filled (a part shown,
+/// as for a gauge), tinted by its colour. A missing sprite draws the library's stand-in.
+class Image : public Graphic {
+public:
+    enum class Type : uint8_t { Simple, Sliced, Filled };
+    enum class FillMethod : uint8_t { Horizontal, Vertical, Radial360 };
+
+    const std::string& SpriteName() const { return sprite; }
+    void SetSprite(std::string name);
+    /// The sprite drawn, or null for a flat rectangle of the colour.
+    const render::Sprite* GetSprite() const;
+    float FillAmount() const { return fillAmount; }
+    /// Clamped to [0, 1]; NaN gives 0.
+    void SetFillAmount(float amount);
+
+    void Populate(const UiDrawContext& context) override;
+    float PreferredSize(int axis) const override;
+
+    std::string sprite;  // a name in the sprite library; empty draws flat colour
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    int fillOrigin = 0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 top
+    float fillAmount = 1;
+    bool preserveAspect = false;
+    float sliceScale = 1;  // canvas units per sprite unit for the kept edges of a sliced image
+
+private:
+    REFLECT(Image);
+    void PopulateSliced(const UiDrawContext& context, const render::Sprite& sprite,
+                        render::Color tint) const;
+    void PopulateFilled(const UiDrawContext& context, const render::AtlasRegion& region,
+                        render::Color tint) const;
+
+    mutable const render::Sprite* _resolved = nullptr;
+    mutable std::string _resolvedName;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/reflect/reflect.h"
+#include "engine/scene/transform.h"
+
+namespace engine::ui {
+
+/// An axis-aligned rectangle: the lower-left corner and the size, y up.
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    glm::vec2 Min() const { return {x, y}; }
+    glm::vec2 Max() const { return {x + width, y + height}; }
+    glm::vec2 Size() const { return {width, height}; }
+    glm::vec2 Center() const { return {x + width / 2, y + height / 2}; }
+    bool Contains(glm::vec2 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
+    bool operator==(const Rect&) const = default;
+};
+
+/// What the layout pass learnt about a rectangle's wishes on one axis.
+struct LayoutSizes {
+    float min = 0;
+    float preferred = 0;
+    float flexible = 0;
+};
+
+/// The transform of everything on a canvas: a rectangle placed against its parent's by anchors
+/// (fractions of the parent's rectangle), a pivot (a fraction of its own), an anchored position
+/// (from the anchors' reference point to the pivot) and a size delta (what the rectangle adds
+/// to the distance between its anchors). Canvas units, y up.
+class RectTransform : public Transform {
+public:
+    enum class Axis : uint8_t { Horizontal = 0, Vertical = 1 };
+
+    glm::vec2 AnchorMin() const { return _anchorMin; }
+    void SetAnchorMin(glm::vec2 anchor);
+    glm::vec2 AnchorMax() const { return _anchorMax; }
+    void SetAnchorMax(glm::vec2 anchor);
+    void SetAnchors(glm::vec2 min, glm::vec2 max);
+    glm::vec2 Pivot() const { return _pivot; }
+    void SetPivot(glm::vec2 pivot);
+    glm::vec2 AnchoredPosition() const { return _anchoredPosition; }
+    void SetAnchoredPosition(glm::vec2 position);
+    glm::vec2 SizeDelta() const { return _sizeDelta; }
+    void SetSizeDelta(glm::vec2 size);
+    /// Stretches over the whole parent, inset by the given margins (left, bottom, right, top).
+    void Stretch(glm::vec4 insets = {0, 0, 0, 0});
+
+    /// The rectangle in local space: relative to the pivot, in canvas units.
+    Rect GetRect() const;
+    glm::vec2 Size() const { return GetRect().Size(); }
+    /// Sets the size on one axis keeping the anchors.
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    /// Places the rectangle `inset` from the parent's left (horizontal) or top (vertical) edge,
+    /// `size` long on that axis: what a layout group does to its children.
+    void SetInsetAndSizeFromParentEdge(Axis axis, float inset, float size);
+    /// The corners in world (canvas) space: lower-left, upper-left, upper-right, lower-right.
+    std::array<glm::vec3, 4> WorldCorners() const;
+    /// A canvas point to this rectangle's local space.
+    glm::vec2 WorldToLocal(glm::vec2 point) const;
+
+    /// Re-derives the local position from the parent's rectangle; the canvas does this for every
+    /// rectangle each frame, top down, so a resized parent moves its children.
+    void Refresh();
+
+    /// Filled by the layout pass; read by layout groups and fitters.
+    LayoutSizes layout[2];
+
+private:
+    REFLECT(RectTransform);
+
+    void OnFieldsLoaded() override;
+
+    glm::vec2 _anchorMin{0.5f, 0.5f};
+    glm::vec2 _anchorMax{0.5f, 0.5f};
+    glm::vec2 _pivot{0.5f, 0.5f};
+    glm::vec2 _anchoredPosition{0, 0};
+    glm::vec2 _sizeDelta{100, 100};
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,119 @@
+#include "engine/ui/text.h"
+
+#include "engine/reflect/type_registry.h"
+#include "engine/text/text_drawing.h"
+
+namespace engine::ui {
+
+REGISTER_TYPE(text::HorizontalAlign) {
+    type.Value("Left", text::HorizontalAlign::Left);
+    type.Value("Center", text::HorizontalAlign::Center);
+    type.Value("Right", text::HorizontalAlign::Right);
+}
+
+REGISTER_TYPE(text::VerticalAlign) {
+    type.Value("Top", text::VerticalAlign::Top);
+    type.Value("Middle", text::VerticalAlign::Middle);
+    type.Value("Bottom", text::VerticalAlign::Bottom);
+}
+
+REGISTER_TYPE(text::TextOverflow) {
+    type.Value("Overflow", text::TextOverflow::Overflow);
+    type.Value("Truncate", text::TextOverflow::Truncate);
+    type.Value("Ellipsis", text::TextOverflow::Ellipsis);
+}
+
+REGISTER_TYPE(Text, Graphic) {
+    type.FullName("Text");
+    type.Field("text", &Text::text);
+    type.Field("fontSize", &Text::fontSize);
+    type.Field("richText", &Text::richText);
+    type.Field("wrap", &Text::wrap);
+    type.Field("horizontalAlign", &Text::horizontalAlign);
+    type.Field("verticalAlign", &Text::verticalAlign);
+    type.Field("overflow", &Text::overflow);
+    type.Field("autoSize", &Text::autoSize);
+    type.Field("minSize", &Text::minSize);
+    type.Field("maxSize", &Text::maxSize);
+    type.Field("lineSpacing", &Text::lineSpacing);
+    type.Field("outlineWidth", &Text::outlineWidth);
+    type.Field("outlineColor", &Text::outlineColor);
+}
+
+void Text::SetText(std::string value) { text = std::move(value); }
+
+text::TextSettings Text::Settings() const {
+    text::TextSettings s;
+    s.size = fontSize;
+    s.richText = richText;
+    s.wrap = wrap;
+    s.horizontal = horizontalAlign;
+    s.vertical = verticalAlign;
+    s.overflow = overflow;
+    s.autoSize = autoSize;
+    s.minSize = minSize;
+    s.maxSize = maxSize;
+    s.lineSpacing = lineSpacing;
+    return s;
+}
+
+namespace {
+
+bool SameSettings(const text::TextSettings& a, const text::TextSettings& b) {
+    return a.size == b.size && a.richText == b.richText && a.wrap == b.wrap &&
+           a.horizontal == b.horizontal && a.vertical == b.vertical && a.overflow == b.overflow &&
+           a.autoSize == b.autoSize && a.minSize == b.minSize && a.maxSize == b.maxSize &&
+           a.lineSpacing == b.lineSpacing;
+}
+
+}  // namespace
+
+const text::TextLayout& Text::Layout() const {
+    const text::TextSettings settings = Settings();
+    const glm::vec2 box = GetRectTransform().Size();
+    if (!_cache || _cache->text != text || _cache->box != box ||
+        !SameSettings(_cache->settings, settings)) {
+        _cache = Cache{text, settings, box, text::LayoutText(text, settings, box)};
+    }
+    return _cache->layout;
+}
+
+float Text::PreferredWidth() const {
+    if (_preferredWidth && _preferredWidth->first == text) return _preferredWidth->second;
+    text::TextSettings settings = Settings();
+    settings.autoSize = false;
+    settings.size = autoSize ? maxSize : fontSize;
+    const float width = text::PreferredTextSize(text, settings).x;
+    _preferredWidth = std::make_pair(text, width);
+    return width;
+}
+
+float Text::PreferredHeight() const {
+    text::TextSettings settings = Settings();
+    settings.autoSize = false;
+    return text::PreferredTextSize(text, settings, wrap ? GetRectTransform().Size().x : 0).y;
+}
+
+std::optional<std::string> Text::LinkAt(glm::vec2 canvasPoint) const {
+    const RectTransform& rect = GetRectTransform();
+    const Rect r = rect.GetRect();
+    const glm::vec2 local = rect.WorldToLocal(canvasPoint);
+    // Layout boxes run from the top-left, y down.
+    return Layout().LinkAt({local.x - r.x, r.y + r.height - local.y});
+}
+
+void Text::Populate(const UiDrawContext& context) {
+    if (text.empty()) return;
+    const RectTransform& rect = GetRectTransform();
+    const Rect r = rect.GetRect();
+    const glm::vec3 topLeft = rect.LocalToWorld() * glm::vec4(r.x, r.y + r.height, 0, 1);
+    const float scale = context.scale * rect.LossyScale().x;
+    text::TextLook look;
+    look.color = color;
+    look.outlineColor = outlineColor;
+    look.outlineWidth = outlineWidth;
+    look.alpha = context.alpha;
+    text::DrawText(*context.list, Layout(), context.ToPixels(topLeft), scale, look, context.clip);
+}
+
+}  // namespace engine::ui

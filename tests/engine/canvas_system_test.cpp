@@ -1,0 +1,67 @@
+#include "engine/ui/canvas_system.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "support/engine_test.h"
+
+namespace engine::ui {
+namespace {
+
+using CanvasTest = engine::testing::EngineTest;
+
+Image& Box(Transform& parent, std::string name, glm::vec2 position, glm::vec2 size) {
+    SceneObject& object = SceneObject::Create(std::move(name), TypeOf<RectTransform>(), &parent);
+    auto& rect = static_cast<RectTransform&>(object.GetTransform());
+    rect.SetAnchors({0, 0}, {0, 0});
+    rect.SetPivot({0, 0});
+    rect.SetAnchoredPosition(position);
+    rect.SetSizeDelta(size);
+    return object.AddComponent<Image>();
+}
+
+std::vector<std::string> NamesAt(glm::vec2 screen) {
+    std::vector<std::string> names;
+    for (const RaycastHit& hit : CanvasSystem::Raycast(screen))
+        names.push_back(hit.graphic->GetSceneObject().Name());
+    return names;
+}
+
+TEST_F(CanvasTest, HitsFollowDrawingOrderMasksGroupsAndSorting) {
+    Screen::SetSize({1000, 1000});
+    SceneObject& root = SceneObject::Create("Canvas", TypeOf<RectTransform>(), nullptr);
+    root.AddComponent<Canvas>();
+    Image& back = Box(root.GetTransform(), "Back", {0, 0}, {1000, 1000});
+    Image& viewport = Box(back.GetTransform(), "Viewport", {100, 100}, {300, 300});
+    viewport.GetSceneObject().AddComponent<Mask>();
+    Box(viewport.GetTransform(), "Row", {0, 0}, {800, 100});  // runs out of the mask
+    Image& panel = Box(root.GetTransform(), "Panel", {500, 500}, {400, 400});
+    auto& group = panel.GetSceneObject().AddComponent<CanvasGroup>();
+    Box(panel.GetTransform(), "Button", {50, 50}, {100, 100});
+    CanvasSystem::UpdateLayout();
+
+    // Screen y runs down: canvas y 150 is screen y 850.
+    EXPECT_EQ(NamesAt({150, 850}), (std::vector<std::string>{"Row", "Viewport", "Back"}));
+    EXPECT_EQ(NamesAt({600, 850}), (std::vector<std::string>{"Back"})) << "the row is masked there";
+    EXPECT_EQ(NamesAt({600, 400}), (std::vector<std::string>{"Button", "Panel", "Back"}));
+    group.blocksRaycasts = false;
+    EXPECT_EQ(NamesAt({600, 400}), (std::vector<std::string>{"Back"}));
+    group.blocksRaycasts = true;
+    group.interactable = false;
+    EXPECT_FALSE(CanvasSystem::IsInteractable(panel.GetTransform().Find("Button")->GetTransform()));
+    EXPECT_TRUE(CanvasSystem::IsInteractable(back.GetTransform()));
+
+    // A nested canvas that overrides sorting comes in front of later siblings.
+    viewport.GetSceneObject().AddComponent<Canvas>().overrideSorting = true;
+    viewport.GetSceneObject().GetComponent<Canvas>()->sortingOrder = 5;
+    Box(root.GetTransform(), "Cover", {0, 0}, {1000, 1000});
+    EXPECT_EQ(NamesAt({150, 850}).front(), "Row");
+    EXPECT_EQ(NamesAt({600, 850}).front(), "Cover");
+    back.raycastTarget = false;
+    EXPECT_EQ(NamesAt({600, 850}), (std::vector<std::string>{"Cover"}));
+}
+
+}  // namespace
+}  // namespace engine::ui
