@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -42,7 +43,13 @@ public:
     const GameOptions& Options() const { return _options; }
 
 private:
+    struct Display;
+
+    void Draw();
+    void PollInput();
+
     GameOptions _options;
+    std::unique_ptr<Display> _display;
     bool _booted = false;
     bool _quit = false;
 };

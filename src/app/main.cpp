@@ -1,6 +1,14 @@
-#include "engine/base/log.h"
+#include <CLI/CLI.hpp>
+
+#include "app/game_app.h"
 
 int main(int argc, char** argv) {
-    engine::Log::Info("Quorvane");
-    return 0;
+    app::GameOptions options;
+    CLI::App cli{"Quorvane, a racing and party game"};
+    cli.add_option("--server", options.serverUrl, "The back end's address (default: a local server in the game)");
+    cli.add_option("--data-dir", options.dataDir, "The saves folder (default: $XDG_DATA_HOME/quorvane)");
+    CLI11_PARSE(cli, argc, argv);
+    app::GameApp game(options);
+    if (!game.Boot()) return 1;
+    return game.RunUntilQuit();
 }

@@ -346,7 +346,17 @@ std::vector<std::string> AssetDatabase::CheckAll() {
     SceneManager::SetActiveScene(sandbox);
     for (const fs::path& file : files) {
         const std::string address = fs::relative(file, Root()).replace_extension().generic_string();
+        if (address.rfind("remote/", 0) == 0) continue;  // served to the game, not loaded by it
         try {
+            if (address == "scenes/build") {
+                const JsonValue list = ReadYaml(file);
+                const JsonValue* scenes = list.Find("scenes");
+                if (!scenes || !scenes->IsArray()) throw AssetError(file.string() + ": the build list needs 'scenes'");
+                for (const JsonValue& scene : scenes->Items()) {
+                    if (!FileOf(scene.Text())) throw AssetError(Where(file, scene) + ": unknown scene '" + scene.Text() + "'");
+                }
+                continue;
+            }
             const JsonValue document = ReadYaml(file);
             if (document.Find("objects")) {
                 Scene& scene = SceneManager::CreateScene("Check " + address);

@@ -181,6 +181,7 @@ void SceneManager::Update() {
             continue;
         }
         if (item.mode == LoadSceneMode::Additive && previous) scenes.active = previous;
+        Log::Info("Loaded scene " + item.name, "SceneManager");
         item.load->_progress = 1;
         item.load->_done = true;
         item.load->_scene = &scene;

@@ -1,0 +1,139 @@
+#include "app/game_app.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "engine/app/loop.h"
+#include "engine/assets/asset_database.h"
+#include "engine/async/main_thread.h"
+#include "engine/async/workers.h"
+#include "engine/base/log.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/clock.h"
+#include "engine/time/random.h"
+#include "engine/ui/input_event.h"
+#include "platform/window.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kSimulatedFrame = 1.0 / 60.0;
+
+fs::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "quorvane";
+    const char* home = std::getenv("HOME");
+    return fs::path(home ? home : ".") / ".local/share/quorvane";
+}
+
+}  // namespace
+
+struct GameApp::Display {
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<engine::render::Renderer> renderer;
+    std::vector<engine::ui::InputEvent> events;
+};
+
+GameApp::GameApp(GameOptions options) : _options(std::move(options)) {}
+
+GameApp::~GameApp() {
+    if (_booted && !_quit) Quit();
+    engine::Loop::SetDrawHook(nullptr);
+}
+
+bool GameApp::Boot() {
+    engine::MainThread::Claim();
+    if (_options.seed) engine::Random::Seed(*_options.seed);
+    if (_options.dataDir.empty()) _options.dataDir = DefaultDataDir().string();
+    std::error_code error;
+    fs::create_directories(_options.dataDir, error);
+    fs::permissions(_options.dataDir, fs::perms::owner_all, fs::perm_options::replace, error);
+    if (!fs::is_directory(_options.dataDir)) {
+        engine::Log::Error("Cannot make the data folder " + _options.dataDir, "GameApp");
+        return false;
+    }
+    // TODO(engine): take the data folder's lock and route quorvane.localhost once storage and web land.
+    if (_options.window) {
+        try {
+            _display = std::make_unique<Display>();
+            _display->window = platform::Window::Open({"Quorvane", _options.width, _options.height, false});
+            _display->renderer = engine::render::MakeGlRenderer();
+        } catch (const std::exception& failure) {
+            engine::Log::Error(std::string("Cannot open the window: ") + failure.what(), "GameApp");
+            return false;
+        }
+        engine::Loop::SetDrawHook([this] { Draw(); });
+    }
+    engine::AssetDatabase::Install();
+    if (engine::SceneManager::BuildList().empty()) {
+        engine::Log::Error("The build list assets/scenes/build.yaml names no scene", "GameApp");
+        return false;
+    }
+    engine::SceneManager::LoadScene(0);
+    _booted = true;
+    return true;
+}
+
+void GameApp::Draw() {
+    const glm::ivec2 size = _display->window->DrawableSize();
+    // The page gradient's upper colour, until the canvas covers the frame.
+    _display->renderer->BeginFrame(size.x, size.y, engine::render::Color::Rgb(0x3FA9F5));
+    _display->window->Present();
+}
+
+void GameApp::PollInput() {
+    if (!_display) return;
+    _display->events.clear();
+    _display->window->PollEvents(_display->events);
+    for (const engine::ui::InputEvent& event : _display->events) {
+        switch (event.kind) {
+            case engine::ui::InputEvent::Kind::Quit: engine::Loop::RequestQuit(); break;
+            case engine::ui::InputEvent::Kind::FocusLost: engine::Loop::SetFocus(false); break;
+            case engine::ui::InputEvent::Kind::FocusGained: engine::Loop::SetFocus(true); break;
+            default: break;
+        }
+    }
+}
+
+void GameApp::Step(double realDelta) {
+    PollInput();
+    engine::Loop::Step(_options.simulatedTime ? kSimulatedFrame : realDelta);
+}
+
+int GameApp::RunUntilQuit() {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!QuitRequested()) {
+        const auto start = Clock::now();
+        Step(std::chrono::duration<double>(start - last).count());
+        last = start;
+        const int rate = engine::Clock::TargetFrameRate();
+        if (rate > 0 && !_options.simulatedTime) {
+            std::this_thread::sleep_until(start + std::chrono::duration<double>(1.0 / rate));
+        }
+    }
+    Quit();
+    return 0;
+}
+
+void GameApp::Quit() {
+    if (_quit) return;
+    _quit = true;
+    engine::Loop::SendQuit();
+    // Give uploads a moment: run frames while work is in flight, for up to two seconds.
+    for (int frame = 0; frame < 120 && engine::Workers::InFlight() > 0; ++frame) {
+        engine::Loop::Step(kSimulatedFrame);
+        if (!_options.simulatedTime) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    engine::SceneManager::Reset();
+    engine::Loop::Step(kSimulatedFrame);
+    engine::Workers::Shutdown();
+}
+
+bool GameApp::QuitRequested() const { return _quit || engine::Loop::QuitRequested(); }
+
+}  // namespace app
