@@ -21,11 +21,6 @@ const TypeInfo& TypeOf();
 /// Fills in the registration of one class or enumeration; see REGISTER_TYPE.
 template <class C>
 class TypeBuilder {
-    // Member pointers name a class; for an enumeration they name a stand-in that nothing uses,
-    // so that the builder of an enumeration still compiles.
-    struct NotAClass {};
-    using Class = std::conditional_t<std::is_class_v<C>, C, NotAClass>;
-
 public:
     explicit TypeBuilder(TypeInfo& info) : _info(info) {}
 
@@ -37,7 +32,7 @@ public:
     }
 
     template <class M>
-    TypeBuilder& Field(std::string name, M Class::*member, FieldFlags flags = FieldFlags::None,
+    TypeBuilder& Field(std::string name, M C::*member, FieldFlags flags = FieldFlags::None,
                        std::vector<std::string> formerNames = {}) {
         static_assert(sizeof(member) <= sizeof(FieldInfo::member));
         FieldInfo field;
@@ -47,7 +42,7 @@ public:
         field.flags = flags;
         std::memcpy(field.member, &member, sizeof(member));
         field.access = [](void* object, const FieldInfo& info) -> void* {
-            M Class::*pointer;
+            M C::*pointer;
             std::memcpy(&pointer, info.member, sizeof(pointer));
             return &(static_cast<C*>(object)->*pointer);
         };
@@ -56,7 +51,7 @@ public:
     }
 
     template <class R>
-    TypeBuilder& Method(std::string name, R (Class::*method)()) {
+    TypeBuilder& Method(std::string name, R (C::*method)()) {
         _info._methods.push_back(MethodInfo{std::move(name), nullptr, [method](void* self, const void*) {
                                                 (static_cast<C*>(self)->*method)();
                                             }});
@@ -64,7 +59,7 @@ public:
     }
 
     template <class R, class A>
-    TypeBuilder& Method(std::string name, R (Class::*method)(A)) {
+    TypeBuilder& Method(std::string name, R (C::*method)(A)) {
         using Arg = std::remove_cvref_t<A>;
         _info._methods.push_back(
             MethodInfo{std::move(name), &TypeOf<Arg>, [method](void* self, const void* argument) {
@@ -93,7 +88,7 @@ public:
     }
 
     /// Called after the flat JSON reader or an asset load has filled an object.
-    TypeBuilder& AfterRead(void (Class::*hook)()) {
+    TypeBuilder& AfterRead(void (C::*hook)()) {
         _info._afterRead = [hook](void* value) { (static_cast<C*>(value)->*hook)(); };
         return *this;
     }
