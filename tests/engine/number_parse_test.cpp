@@ -57,10 +57,15 @@ TEST(NumberParse, ReadsFloatsWithGroupsExponentsAndSpecialNames) {
     EXPECT_EQ(ParseNumber<float>("0,25").value, 25.0f);
     EXPECT_FALSE(ParseNumber<float>("0,25", Groups::Refused));
     EXPECT_EQ(ParseNumber<double>(" 1.5e3 ", Groups::Refused).value, 1500.0);
+    // A price written with a comma as its decimal mark.
+    const NumberCulture comma{',', '.'};
+    EXPECT_EQ(ParseNumber<double>("4,99", Groups::Allowed, comma).value, 4.99);
+    EXPECT_EQ(ParseNumber<double>("1.234,5", Groups::Allowed, comma).value, 1234.5);
+    EXPECT_EQ(ParseNumber<double>("4,99", Groups::Allowed, NumberCulture{',', ','}).value, 4.99);
     EXPECT_EQ(ParseNumber<float>("0.1").value, 0.1f);
     EXPECT_EQ(ParseNumber<float>("3.4028235e38").value, std::numeric_limits<float>::max());
-    for (const std::string_view bad :
-         {"", "abc", ",5", "1.2.3", "inf", "nan(1)", "1e", "0x1p3", "1 5", "-"}) {
+    for (const std::string_view bad : {"", "abc", ",5", "1.2.3", "inf", "nan(1)", "1e", "0x1p3",
+                                       "1 5", "-", "+-5", "1e+", "1e5e5", "e5", "1-2"}) {
         EXPECT_FALSE(ParseNumber<double>(bad)) << bad;
     }
 }

@@ -87,7 +87,7 @@ long DecimalMagnitude(std::string_view plain) {
 }
 
 template <std::floating_point T>
-Parsed<T> ParseFloating(std::string_view text, Groups groups) {
+Parsed<T> ParseFloating(std::string_view text, Groups groups, NumberCulture culture) {
     text = TrimBlanks(text);
     Parsed<T> parsed;
     bool negative = false;
@@ -107,21 +107,30 @@ Parsed<T> ParseFloating(std::string_view text, Groups groups) {
         parsed.status = ParseStatus::Ok;
         return parsed;
     }
-    // Groups: "," among the integer digits only, and never first.
+    // Rewritten for from_chars: the culture's decimal separator becomes ".", group separators
+    // among the integer digits (never first) go, and a sign is allowed only after the exponent
+    // letter. from_chars alone would also take "inf" and "nan(...)".
     std::string plain;
     plain.reserve(body.size() + 1);
     if (negative) plain += '-';
     bool inInteger = true;
     bool sawDigit = false;
     for (const char c : body) {
-        if (c == ',' && inInteger && sawDigit && groups == Groups::Allowed) continue;
-        if (c == '.' || c == 'e' || c == 'E') inInteger = false;
-        if (c >= '0' && c <= '9') sawDigit = true;
-        plain += c;
-    }
-    // from_chars would also take "inf" and "nan(...)": only digits, point, sign and exponent.
-    for (const char c : plain) {
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) {
+        if (c >= '0' && c <= '9') {
+            sawDigit = true;
+            plain += c;
+        } else if (c == culture.decimalSeparator && inInteger) {
+            inInteger = false;
+            plain += '.';
+        } else if (c == culture.groupSeparator && inInteger && sawDigit &&
+                   groups == Groups::Allowed) {
+            continue;
+        } else if ((c == 'e' || c == 'E') && sawDigit && plain.back() != 'e') {
+            inInteger = false;
+            plain += 'e';
+        } else if ((c == '+' || c == '-') && !plain.empty() && plain.back() == 'e') {
+            plain += c;
+        } else {
             return parsed;
         }
     }
@@ -145,24 +154,24 @@ Parsed<T> ParseFloating(std::string_view text, Groups groups) {
 }  // namespace
 
 template <typename T>
-Parsed<T> ParseNumber(std::string_view text, Groups groups) {
+Parsed<T> ParseNumber(std::string_view text, Groups groups, NumberCulture culture) {
     if constexpr (std::floating_point<T>) {
-        return ParseFloating<T>(text, groups);
+        return ParseFloating<T>(text, groups, culture);
     } else {
         return ParseIntegral<T>(text);
     }
 }
 
-template Parsed<int8_t> ParseNumber<int8_t>(std::string_view, Groups);
-template Parsed<uint8_t> ParseNumber<uint8_t>(std::string_view, Groups);
-template Parsed<int16_t> ParseNumber<int16_t>(std::string_view, Groups);
-template Parsed<uint16_t> ParseNumber<uint16_t>(std::string_view, Groups);
-template Parsed<int32_t> ParseNumber<int32_t>(std::string_view, Groups);
-template Parsed<uint32_t> ParseNumber<uint32_t>(std::string_view, Groups);
-template Parsed<int64_t> ParseNumber<int64_t>(std::string_view, Groups);
-template Parsed<uint64_t> ParseNumber<uint64_t>(std::string_view, Groups);
-template Parsed<float> ParseNumber<float>(std::string_view, Groups);
-template Parsed<double> ParseNumber<double>(std::string_view, Groups);
+template Parsed<int8_t> ParseNumber<int8_t>(std::string_view, Groups, NumberCulture);
+template Parsed<uint8_t> ParseNumber<uint8_t>(std::string_view, Groups, NumberCulture);
+template Parsed<int16_t> ParseNumber<int16_t>(std::string_view, Groups, NumberCulture);
+template Parsed<uint16_t> ParseNumber<uint16_t>(std::string_view, Groups, NumberCulture);
+template Parsed<int32_t> ParseNumber<int32_t>(std::string_view, Groups, NumberCulture);
+template Parsed<uint32_t> ParseNumber<uint32_t>(std::string_view, Groups, NumberCulture);
+template Parsed<int64_t> ParseNumber<int64_t>(std::string_view, Groups, NumberCulture);
+template Parsed<uint64_t> ParseNumber<uint64_t>(std::string_view, Groups, NumberCulture);
+template Parsed<float> ParseNumber<float>(std::string_view, Groups, NumberCulture);
+template Parsed<double> ParseNumber<double>(std::string_view, Groups, NumberCulture);
 
 std::optional<bool> ParseBool(std::string_view text) {
     text = TrimBlanks(text);

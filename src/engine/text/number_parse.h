@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/text/number_format.h"
+
 namespace engine {
 
 // Reading numbers from text the same way on every machine.
@@ -32,13 +34,16 @@ struct Parsed {
 enum class Groups : uint8_t { Allowed, Refused };
 
 /// Reads an integer of any width or a float; T is one of int8_t to uint64_t, float or double.
+/// Floats use the culture's separators; when both are the same character it is the decimal one.
 template <typename T>
-Parsed<T> ParseNumber(std::string_view text, Groups groups = Groups::Allowed);
+Parsed<T> ParseNumber(std::string_view text, Groups groups = Groups::Allowed,
+                      NumberCulture culture = {});
 
 /// The number, or nothing when the text is malformed or out of range.
 template <typename T>
-std::optional<T> TryParseNumber(std::string_view text, Groups groups = Groups::Allowed) {
-    const Parsed<T> parsed = ParseNumber<T>(text, groups);
+std::optional<T> TryParseNumber(std::string_view text, Groups groups = Groups::Allowed,
+                                NumberCulture culture = {}) {
+    const Parsed<T> parsed = ParseNumber<T>(text, groups, culture);
     if (!parsed) return std::nullopt;
     return parsed.value;
 }
