@@ -1,0 +1,23 @@
+#pragma once
+
+#include "localserver/http_message.h"
+
+#include <string>
+
+namespace localserver {
+
+struct Context;
+
+/// The maker's back end under /backend/: the first-version form routes (timestamp, login,
+/// alias, consent) and the second-version JSON routes of player data and inventory.
+void HandleBackend(Context& context, Request request, Respond respond);
+
+/// Adds or replaces (by "patchId") a server patch in the player's stored patch list. Throws
+/// std::invalid_argument for a malformed patch or an unknown player.
+void PlaceServerPatch(Context& context, const std::string& entity, const std::string& player,
+                      const std::string& patchJson);
+
+/// The key under which a player's server patches travel with the player's data.
+inline constexpr const char* kServerPatchesKey = "OnlineDataCache.ServerPatches";
+
+}  // namespace localserver

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+
+namespace engine {
+struct SharedSecrets;
+}
+
+namespace localserver {
+
+class Database;
+class RemoteSettings;
+
+/// The server's clock: the system clock moved by an offset that the control interface sets.
+class ServerClock {
+public:
+    int64_t NowMilliseconds() const {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() +
+               _offset.load(std::memory_order_relaxed);
+    }
+    int64_t NowSeconds() const { return NowMilliseconds() / 1000; }
+    void Move(int64_t milliseconds) { _offset.fetch_add(milliseconds, std::memory_order_relaxed); }
+
+private:
+    std::atomic<int64_t> _offset{0};
+};
+
+/// What the routes share: the database, the secrets, the clock and the served folders.
+struct Context {
+    Database& db;
+    const engine::SharedSecrets& secrets;
+    ServerClock& clock;
+    RemoteSettings& remote;
+    std::filesystem::path contentDir;
+};
+
+/// 32 random bytes as 64 lower-case hexadecimal digits, for tokens.
+std::string NewToken();
+
+}  // namespace localserver

@@ -1,0 +1,101 @@
+#include "localserver/control.h"
+
+#include "localserver/server.h"
+
+#include <nlohmann/json.hpp>
+
+namespace localserver {
+namespace {
+
+using nlohmann::json;
+
+Response Ok() { return Response::Json(200, R"({"ok":true})"); }
+
+Response Refuse(std::string_view why) { return Response::Json(400, json{{"error", why}}.dump()); }
+
+json Body(const Request& request) {
+    json body = json::parse(request.body.empty() ? "{}" : request.body, nullptr, false);
+    if (!body.is_object()) throw std::invalid_argument("The body must be a JSON object");
+    return body;
+}
+
+std::string TextOf(const json& body, const char* name, bool required = true) {
+    if (body.contains(name) && body[name].is_string()) return body[name].get<std::string>();
+    if (required) throw std::invalid_argument(fmt::format("\"{}\" must be a text", name));
+    return {};
+}
+
+Response Handle(Server& server, const Request& request) {
+    const std::string path = request.Path();
+    const std::string& method = request.method;
+    if (method == "POST" && path == "/down") return server.SetDown(true), Ok();
+    if (method == "POST" && path == "/up") return server.SetDown(false), Ok();
+    if (method == "POST" && path == "/answer") {
+        const json body = Body(request);
+        if (!body.contains("status") || !body["status"].is_number_integer()) {
+            throw std::invalid_argument("\"status\" must be an integer");
+        }
+        const int status = body["status"].get<int>();
+        if (status != 0 && (status < 100 || status > 599)) throw std::invalid_argument("\"status\" must be 100 to 599, or 0");
+        server.SetAnswer(TextOf(body, "path"), status, TextOf(body, "body", false),
+                         body.contains("contentType") ? TextOf(body, "contentType") : "application/json");
+        return Ok();
+    }
+    if (method == "DELETE" && path == "/answer") return server.ClearAnswers(), Ok();
+    if (method == "GET" && path == "/clock") return Response::Json(200, json{{"now_ms", server.NowMilliseconds()}}.dump());
+    if (method == "POST" && path == "/clock") {
+        const json body = Body(request);
+        int64_t by = 0;
+        if (body.contains("seconds") && body["seconds"].is_number()) {
+            by = static_cast<int64_t>(body["seconds"].get<double>() * 1000.0);
+        } else if (body.contains("milliseconds") && body["milliseconds"].is_number_integer()) {
+            by = body["milliseconds"].get<int64_t>();
+        } else {
+            throw std::invalid_argument("Give \"seconds\" or \"milliseconds\"");
+        }
+        server.MoveClock(std::chrono::milliseconds(by));
+        return Response::Json(200, json{{"now_ms", server.NowMilliseconds()}}.dump());
+    }
+    if (method == "POST" && path == "/remote") {
+        const json body = Body(request);
+        if (!body.contains("value")) throw std::invalid_argument("\"value\" is missing");
+        server.SetRemoteValue(TextOf(body, "path"), body["value"].dump());
+        return Ok();
+    }
+    if (method == "DELETE" && path == "/remote") return server.ClearRemoteValues(), Ok();
+    if (method == "POST" && path == "/patch") {
+        const json body = Body(request);
+        if (!body.contains("patch") || !body["patch"].is_object()) throw std::invalid_argument("\"patch\" must be an object");
+        server.PlaceServerPatch(TextOf(body, "entity"), TextOf(body, "player"), body["patch"].dump());
+        return Ok();
+    }
+    if (method == "GET" && path == "/requests") {
+        json list = json::array();
+        for (const auto& received : server.Requests()) {
+            list.push_back({{"method", received.method}, {"path", received.path}, {"body", received.body}});
+        }
+        return Response::Json(200, list.dump());
+    }
+    if (method == "DELETE" && path == "/requests") return server.ClearRequests(), Ok();
+    if (method == "GET" && path == "/events") {
+        json list = json::array();
+        for (const auto& event : server.AnalyticsEvents()) {
+            list.push_back({{"topic", event.topic}, {"name", event.name},
+                            {"attributes", json::parse(event.attributes, nullptr, false)}, {"data", event.data}});
+        }
+        return Response::Json(200, list.dump());
+    }
+    return Response::Json(404, json{{"error", fmt::format("No control route {} {}", method, path)}}.dump());
+}
+
+}  // namespace
+
+void HandleControl(Server& server, const Request& request, const Respond& respond) {
+    try {
+        respond(Handle(server, request));
+    } catch (const std::exception& error) {
+        respond(Refuse(error.what()));
+    }
+}
+
+}  // namespace localserver

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "localserver/http_message.h"
+
+namespace localserver {
+
+class Server;
+
+/// The control interface for scenarios and tests, a JSON API on its own loopback port:
+///
+///   POST /down, POST /up                 take the game-facing listener away and back
+///   POST /answer {"path", "status", "body", "contentType"}   spoil a route; DELETE /answer clears
+///   POST /clock {"seconds"} or {"milliseconds"}   move the clock; GET /clock {"now_ms"}
+///   POST /remote {"path": "section.key", "value": JSON}      edit the remote settings;
+///                                        DELETE /remote clears the edits
+///   POST /patch {"entity", "player", "patch": {...}}         place a server patch
+///   GET /requests [{"method", "path", "body"}]; DELETE /requests forgets them
+///   GET /events [{"topic", "name", "attributes", "data"}]    the analytics messages stored
+///
+/// Refusals answer 400 with {"error": "..."}.
+void HandleControl(Server& server, const Request& request, const Respond& respond);
+
+}  // namespace localserver

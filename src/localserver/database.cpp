@@ -1,0 +1,247 @@
+#include "localserver/database.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace localserver {
+namespace {
+
+// Each step adds what the tables lacked; the schema version is SQLite's user_version.
+constexpr std::string_view kSchema[] = {
+    R"sql(
+    CREATE TABLE players (
+        id TEXT NOT NULL, entity TEXT NOT NULL, created_ms INTEGER NOT NULL,
+        PRIMARY KEY (entity, id));
+    CREATE TABLE tokens (
+        token TEXT PRIMARY KEY, entity TEXT NOT NULL, player TEXT NOT NULL,
+        created_ms INTEGER NOT NULL);
+    CREATE TABLE aliases (
+        entity TEXT NOT NULL, alias TEXT NOT NULL, player TEXT NOT NULL,
+        PRIMARY KEY (entity, alias));
+    CREATE TABLE player_data (
+        entity TEXT NOT NULL, player TEXT NOT NULL, data_key TEXT NOT NULL, data TEXT NOT NULL,
+        updated_ms INTEGER NOT NULL, PRIMARY KEY (entity, player, data_key));
+    CREATE TABLE inventory (
+        entity TEXT NOT NULL, player TEXT NOT NULL, resource_id TEXT NOT NULL,
+        quantity INTEGER NOT NULL, PRIMARY KEY (entity, player, resource_id));
+    CREATE TABLE consent (
+        id INTEGER PRIMARY KEY, entity TEXT NOT NULL, player TEXT NOT NULL,
+        fields TEXT NOT NULL, received_ms INTEGER NOT NULL);
+    CREATE TABLE analytics_tokens (token TEXT PRIMARY KEY, expires_s INTEGER NOT NULL);
+    CREATE TABLE analytics_batches (
+        id INTEGER PRIMARY KEY, topic TEXT NOT NULL, body TEXT NOT NULL,
+        received_ms INTEGER NOT NULL);
+    CREATE TABLE analytics_messages (
+        id INTEGER PRIMARY KEY, batch INTEGER NOT NULL, topic TEXT NOT NULL, name TEXT NOT NULL,
+        attributes TEXT NOT NULL, data TEXT NOT NULL);
+    )sql",
+};
+
+[[noreturn]] void Fail(sqlite3* db, std::string_view what) {
+    throw std::runtime_error(fmt::format("{}: {}", what, db != nullptr ? sqlite3_errmsg(db) : "?"));
+}
+
+}  // namespace
+
+Statement::Statement(sqlite3* db, std::string_view sql) : _db(db) {
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &_statement, nullptr) !=
+        SQLITE_OK) {
+        Fail(db, "Could not prepare a statement");
+    }
+}
+
+Statement::~Statement() { sqlite3_finalize(_statement); }
+
+Statement& Statement::Bind(int index, std::string_view text) {
+    sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Statement& Statement::Bind(int index, int64_t value) {
+    sqlite3_bind_int64(_statement, index, value);
+    return *this;
+}
+
+Statement& Statement::BindNull(int index) {
+    sqlite3_bind_null(_statement, index);
+    return *this;
+}
+
+bool Statement::Step() {
+    const int result = sqlite3_step(_statement);
+    if (result == SQLITE_ROW) return true;
+    if (result == SQLITE_DONE) return false;
+    Fail(_db, "A statement failed");
+}
+
+void Statement::Run() {
+    while (Step()) {
+    }
+}
+
+std::string Statement::Text(int column) const {
+    const auto* text = sqlite3_column_text(_statement, column);
+    const int size = sqlite3_column_bytes(_statement, column);
+    return text != nullptr ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size))
+                           : std::string();
+}
+
+int64_t Statement::Integer(int column) const { return sqlite3_column_int64(_statement, column); }
+
+bool Statement::IsNull(int column) const {
+    return sqlite3_column_type(_statement, column) == SQLITE_NULL;
+}
+
+Connection::Connection(const std::filesystem::path& file) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(file.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
+        const std::string message = _db != nullptr ? sqlite3_errmsg(_db) : "out of memory";
+        sqlite3_close(_db);
+        _db = nullptr;
+        throw std::runtime_error(fmt::format("Could not open the database {}: {}", file.string(), message));
+    }
+    sqlite3_busy_timeout(_db, 10000);
+    try {
+        Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    } catch (const std::exception& error) {
+        sqlite3_close(_db);
+        _db = nullptr;
+        throw std::runtime_error(fmt::format("The database {} cannot be used: {}", file.string(), error.what()));
+    }
+}
+
+Connection::~Connection() { sqlite3_close(_db); }
+
+void Connection::Execute(std::string_view sql) {
+    const std::string text(sql);
+    char* message = nullptr;
+    if (sqlite3_exec(_db, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string copy = message != nullptr ? message : sqlite3_errmsg(_db);
+        sqlite3_free(message);
+        throw std::runtime_error(copy);
+    }
+}
+
+int Connection::Changes() const { return sqlite3_changes(_db); }
+
+Database::Database(std::filesystem::path file) : _file(std::move(file)) {
+    _writer = std::make_unique<Connection>(_file);
+    try {
+        _writer->Execute("BEGIN IMMEDIATE");
+        int64_t version = 0;
+        {
+            Statement read = _writer->Prepare("PRAGMA user_version");
+            if (read.Step()) version = read.Integer(0);
+        }
+        for (int64_t step = version; step < static_cast<int64_t>(std::size(kSchema)); ++step) {
+            _writer->Execute(kSchema[step]);
+        }
+        _writer->Execute(fmt::format("PRAGMA user_version={}", std::size(kSchema)));
+        _writer->Execute("COMMIT");
+    } catch (const std::exception& error) {
+        throw std::runtime_error(
+            fmt::format("The database {} cannot be used: {}", _file.string(), error.what()));
+    }
+    _writerThread = std::thread([this] { WriterLoop(); });
+}
+
+Database::~Database() {
+    {
+        std::lock_guard lock(_queueLock);
+        _stopping = true;
+    }
+    _queueChanged.notify_all();
+    _writerThread.join();
+}
+
+std::unique_ptr<Connection> Database::TakeReader() {
+    {
+        std::lock_guard lock(_readersLock);
+        if (!_readers.empty()) {
+            auto reader = std::move(_readers.back());
+            _readers.pop_back();
+            return reader;
+        }
+    }
+    return std::make_unique<Connection>(_file);
+}
+
+void Database::GiveBackReader(std::unique_ptr<Connection> reader) {
+    std::lock_guard lock(_readersLock);
+    _readers.push_back(std::move(reader));
+}
+
+void Database::Write(WriteJob job, Done done) {
+    {
+        std::lock_guard lock(_queueLock);
+        _queue.push_back({std::move(job), std::move(done)});
+    }
+    _queueChanged.notify_one();
+}
+
+void Database::WriteAndWait(WriteJob job) {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool over = false;
+    std::exception_ptr failure;
+    Write(std::move(job), [&](std::exception_ptr error) {
+        std::lock_guard guard(lock);
+        failure = error;
+        over = true;
+        finished.notify_one();
+    });
+    std::unique_lock guard(lock);
+    finished.wait(guard, [&] { return over; });
+    if (failure) std::rethrow_exception(failure);
+}
+
+void Database::WriterLoop() {
+    // Bounded so that one group's commit never waits behind an endless stream of writes.
+    constexpr size_t kLargestGroup = 2048;
+    std::vector<Pending> group;
+    for (;;) {
+        {
+            std::unique_lock lock(_queueLock);
+            _queueChanged.wait(lock, [&] { return _stopping || !_queue.empty(); });
+            if (_queue.empty()) return;
+            while (!_queue.empty() && group.size() < kLargestGroup) {
+                group.push_back(std::move(_queue.front()));
+                _queue.pop_front();
+            }
+        }
+        CommitGroup(group);
+        group.clear();
+    }
+}
+
+void Database::CommitGroup(std::vector<Pending>& group) {
+    std::vector<std::exception_ptr> outcomes(group.size());
+    std::exception_ptr groupFailure;
+    try {
+        _writer->Execute("BEGIN IMMEDIATE");
+        for (size_t i = 0; i < group.size(); ++i) {
+            _writer->Execute("SAVEPOINT request");
+            try {
+                group[i].job(*_writer);
+                _writer->Execute("RELEASE request");
+            } catch (...) {
+                outcomes[i] = std::current_exception();
+                _writer->Execute("ROLLBACK TO request");
+                _writer->Execute("RELEASE request");
+            }
+        }
+        _writer->Execute("COMMIT");
+    } catch (...) {
+        groupFailure = std::current_exception();
+        try {
+            _writer->Execute("ROLLBACK");
+        } catch (...) {
+        }
+    }
+    for (size_t i = 0; i < group.size(); ++i) {
+        if (group[i].done) group[i].done(groupFailure ? groupFailure : outcomes[i]);
+    }
+}
+
+}  // namespace localserver

@@ -1,0 +1,106 @@
+#include "localserver/router.h"
+
+#include "localserver/analytics_routes.h"
+#include "localserver/backend_routes.h"
+#include "localserver/context.h"
+#include "localserver/files.h"
+
+#include <arpa/inet.h>
+#include <openssl/rand.h>
+
+#include <nlohmann/json.hpp>
+
+namespace localserver {
+namespace {
+
+using nlohmann::json;
+
+// What the geolocation route answers for any address: this machine has no real location, so
+// it reports one fixed place, the way a geolocation service reports the address it was asked.
+json GeolocationOf(const std::string& address) {
+    return {
+        {"geoplugin_request", address},
+        {"geoplugin_status", 200},
+        {"geoplugin_delay", "1ms"},
+        {"geoplugin_credit", "Quorvane local server"},
+        {"geoplugin_city", "Paris"},
+        {"geoplugin_region", "Ile-de-France"},
+        {"geoplugin_regionCode", "IDF"},
+        {"geoplugin_regionName", "Ile-de-France"},
+        {"geoplugin_areaCode", ""},
+        {"geoplugin_dmaCode", ""},
+        {"geoplugin_countryCode", "FR"},
+        {"geoplugin_countryName", "France"},
+        {"geoplugin_inEU", 1},
+        {"geoplugin_euVATrate", 20},
+        {"geoplugin_continentCode", "EU"},
+        {"geoplugin_continentName", "Europe"},
+        {"geoplugin_latitude", "48.8566"},
+        {"geoplugin_longitude", "2.3522"},
+        {"geoplugin_locationAccuracyRadius", "100"},
+        {"geoplugin_timezone", "Europe/Paris"},
+        {"geoplugin_currencyCode", "EUR"},
+        {"geoplugin_currencySymbol", "&#8364;"},
+        {"geoplugin_currencySymbol_UTF8", "\u20ac"},
+        {"geoplugin_currencyConverter", 1},
+    };
+}
+
+bool IsAddress(const std::string& text) {
+    unsigned char buffer[16];
+    return inet_pton(AF_INET, text.c_str(), buffer) == 1 || inet_pton(AF_INET6, text.c_str(), buffer) == 1;
+}
+
+Response Geolocation(const Request& request) {
+    if (request.segments.size() != 2 || request.segments[1] != "json.gp") return Response::Text(404, "Not found");
+    const std::string address = request.QueryValue("ip").value_or("");
+    if (!IsAddress(address)) return Response::Text(400, fmt::format("Not an IP address: \"{}\"", address));
+    return Response::Json(200, GeolocationOf(address).dump());
+}
+
+}  // namespace
+
+std::string NewToken() {
+    unsigned char bytes[32];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("No random bytes for a token");
+    std::string token;
+    for (unsigned char byte : bytes) token += fmt::format("{:02x}", byte);
+    return token;
+}
+
+void RouteRequest(Context& context, Request request, Respond respond) {
+    const std::string first = request.segments.empty() ? "" : request.segments[0];
+    if (first.empty()) {
+        if (request.method != "GET" && request.method != "HEAD") return respond(Response::Text(405, "Method not allowed"));
+        return respond(Response::Text(200, "Quorvane local server\n"));
+    }
+    if (first == "backend") return HandleBackend(context, std::move(request), std::move(respond));
+    if (first == "remote") return respond(context.remote.Serve(request));
+    if (first == "content") return respond(ServeContent(context.contentDir, request));
+    if (first == "ip" && request.segments.size() == 1) return respond(Response::Text(200, request.peer));
+    if (first == "geo") return respond(Geolocation(request));
+    if (first == "oauth2" && request.segments.size() == 3 && request.segments[1] == "v4" &&
+        request.segments[2] == "token") {
+        return HandleAccessToken(context, std::move(request), std::move(respond));
+    }
+    if (first == "pubsub") return HandlePublish(context, std::move(request), std::move(respond));
+    respond(Response::Text(404, "Not found"));
+}
+
+Response RefusedBeforeRoute(const std::string& target, int status, std::string_view message) {
+    const bool secondVersion = target.rfind("/backend/players-data", 0) == 0;
+    if (secondVersion) return Response::Json(status, json{{"error", {{"message", message}, {"stack", ""}}}}.dump());
+    if (target.rfind("/backend/", 0) == 0) {
+        const json error = {{"code", status}, {"httpStatus", status}, {"message", message}, {"text", ""}, {"type", "BadRequest"}};
+        return Response::Json(status, json{{"status", -1}, {"errors", json::array({error})}}.dump());
+    }
+    if (target.rfind("/pubsub/", 0) == 0) {
+        return Response::Json(status, json{{"error", {{"code", status}, {"message", message}, {"status", "INVALID_ARGUMENT"}}}}.dump());
+    }
+    if (target.rfind("/oauth2/", 0) == 0) {
+        return Response::Json(status, json{{"error", "invalid_request"}, {"error_description", message}}.dump());
+    }
+    return Response::Text(status, std::string(message));
+}
+
+}  // namespace localserver

@@ -1,0 +1,596 @@
+#include "localserver/server.h"
+
+#include "engine/base/log.h"
+#include "engine/base/shared_secrets.h"
+#include "localserver/backend_routes.h"
+#include "localserver/context.h"
+#include "localserver/control.h"
+#include "localserver/database.h"
+#include "localserver/files.h"
+#include "localserver/router.h"
+
+#include <boost/asio.hpp>
+#include <boost/asio/experimental/as_tuple.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <cstdlib>
+#include <deque>
+#include <future>
+#include <map>
+
+namespace localserver {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+constexpr auto kUseTuple = asio::experimental::as_tuple(asio::use_awaitable);
+
+constexpr size_t kBodyLimit = 1 << 20;
+constexpr size_t kHeaderLimit = 16 << 10;
+constexpr uint64_t kDrainLimit = 16 << 20;
+constexpr size_t kRequestsKept = 10000;
+constexpr size_t kRecordedBodyLimit = 64 << 10;
+constexpr auto kIdleTimeout = std::chrono::seconds(60);
+
+using Handler = std::function<void(Request, Respond)>;
+
+std::string HttpDate(int64_t milliseconds) {
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const time_t seconds = static_cast<time_t>(milliseconds / 1000);
+    tm parts{};
+    gmtime_r(&seconds, &parts);
+    return fmt::format("{}, {:02} {} {} {:02}:{:02}:{:02} GMT", kDays[parts.tm_wday], parts.tm_mday,
+                       kMonths[parts.tm_mon], parts.tm_year + 1900, parts.tm_hour, parts.tm_min, parts.tm_sec);
+}
+
+/// A WebSocket connection: writes are queued on the connection's strand, one at a time.
+class WebSocketConnection : public WebSocketPeer, public std::enable_shared_from_this<WebSocketConnection> {
+public:
+    explicit WebSocketConnection(beast::tcp_stream&& stream) : _socket(std::move(stream)) {}
+
+    void Send(std::string text) override {
+        asio::post(_socket.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
+            if (self->_closed) return;
+            self->_outgoing.push_back(std::move(text));
+            if (self->_outgoing.size() == 1) self->WriteNext();
+        });
+    }
+
+    void Close() override {
+        asio::post(_socket.get_executor(), [self = shared_from_this()] {
+            if (self->_closed) return;
+            self->_closed = true;
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->_socket).socket().shutdown(tcp::socket::shutdown_both, ignored);
+            beast::get_lowest_layer(self->_socket).socket().close(ignored);
+        });
+    }
+
+    websocket::stream<beast::tcp_stream>& Socket() { return _socket; }
+
+private:
+    void WriteNext() {
+        _socket.text(true);
+        _socket.async_write(asio::buffer(_outgoing.front()),
+                            [self = shared_from_this()](beast::error_code error, size_t) {
+                                self->_outgoing.pop_front();
+                                if (error) {
+                                    self->_outgoing.clear();
+                                    return;
+                                }
+                                if (!self->_outgoing.empty()) self->WriteNext();
+                            });
+    }
+
+    websocket::stream<beast::tcp_stream> _socket;
+    std::deque<std::string> _outgoing;
+    bool _closed = false;
+};
+
+/// One loopback listener with its connections.
+class Listener : public std::enable_shared_from_this<Listener> {
+public:
+    using RouteLookup = std::function<std::optional<WebSocketRoute>(const std::string&)>;
+
+    Listener(asio::io_context& context, Handler handler, RouteLookup webSockets = {})
+        : _context(context), _handler(std::move(handler)), _webSockets(std::move(webSockets)) {}
+
+    /// Listens on 127.0.0.1 at the port (0: a free one) and answers the port.
+    uint16_t Open(uint16_t port) {
+        auto acceptor = std::make_shared<tcp::acceptor>(asio::make_strand(_context));
+        const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
+        beast::error_code error;
+        acceptor->open(endpoint.protocol(), error);
+        if (!error) acceptor->set_option(asio::socket_base::reuse_address(true), error);
+        if (!error) acceptor->bind(endpoint, error);
+        if (!error) acceptor->listen(asio::socket_base::max_listen_connections, error);
+        if (error) {
+            throw std::runtime_error(fmt::format("Could not listen on 127.0.0.1:{}: {}", port, error.message()));
+        }
+        const uint16_t bound = acceptor->local_endpoint().port();
+        {
+            std::lock_guard lock(_lock);
+            _acceptor = acceptor;
+        }
+        asio::co_spawn(acceptor->get_executor(), AcceptLoop(shared_from_this(), acceptor), asio::detached);
+        return bound;
+    }
+
+    /// Closes the listener and every connection; returns when all of them are closed.
+    void Close() {
+        std::shared_ptr<tcp::acceptor> acceptor;
+        std::vector<std::function<void()>> closers;
+        {
+            std::lock_guard lock(_lock);
+            acceptor = std::move(_acceptor);
+            for (auto& [id, closer] : _closers) closers.push_back(closer);
+        }
+        std::vector<std::future<void>> done;
+        if (acceptor) {
+            auto finished = std::make_shared<std::promise<void>>();
+            done.push_back(finished->get_future());
+            asio::post(acceptor->get_executor(), [acceptor, finished] {
+                beast::error_code ignored;
+                acceptor->close(ignored);
+                finished->set_value();
+            });
+        }
+        for (auto& closer : closers) {
+            auto finished = std::make_shared<std::promise<void>>();
+            done.push_back(finished->get_future());
+            closer = [closer, finished] {
+                closer();
+                finished->set_value();
+            };
+            closer();
+        }
+        for (auto& future : done) future.wait();
+    }
+
+private:
+    // Registers how to close a connection; the closer runs a posted close on its strand.
+    uint64_t Register(std::function<void(std::function<void()>)> post, std::function<void()> close) {
+        std::lock_guard lock(_lock);
+        const uint64_t id = ++_nextId;
+        _closers[id] = [post, close] { post(close); };
+        return id;
+    }
+
+    void Unregister(uint64_t id) {
+        std::lock_guard lock(_lock);
+        _closers.erase(id);
+    }
+
+    static asio::awaitable<void> AcceptLoop(std::shared_ptr<Listener> self, std::shared_ptr<tcp::acceptor> acceptor) {
+        for (;;) {
+            auto [error, socket] = co_await acceptor->async_accept(asio::make_strand(self->_context), kUseTuple);
+            if (error) {
+                if (!acceptor->is_open()) co_return;
+                continue;
+            }
+            auto executor = socket.get_executor();
+            asio::co_spawn(executor, Session(self, std::move(socket)), asio::detached);
+        }
+    }
+
+    static asio::awaitable<Response> Dispatch(std::shared_ptr<Listener> self, Request request) {
+        co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(Response)>(
+            [&](auto handler) {
+                auto shared = std::make_shared<decltype(handler)>(std::move(handler));
+                auto executor = asio::get_associated_executor(*shared);
+                Respond respond = [shared, executor](Response response) {
+                    asio::post(executor, [shared, response = std::move(response)]() mutable {
+                        std::move (*shared)(std::move(response));
+                    });
+                };
+                try {
+                    self->_handler(std::move(request), respond);
+                } catch (const std::exception& error) {
+                    engine::Log::Error(fmt::format("A request failed: {}", error.what()), "LocalServer");
+                    respond(Response::Text(500, "Internal error"));
+                }
+            },
+            asio::use_awaitable);
+    }
+
+    static Request ToRequest(http::request<http::string_body>& message, const std::string& peer) {
+        Request request;
+        request.method = std::string(message.method_string());
+        request.target = std::string(message.target());
+        for (const auto& field : message) {
+            std::string name(field.name_string());
+            std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+            request.headers.emplace_back(std::move(name), std::string(field.value()));
+        }
+        request.body = std::move(message.body());
+        request.peer = peer;
+        SplitTarget(request);
+        return request;
+    }
+
+    static asio::awaitable<void> Session(std::shared_ptr<Listener> self, tcp::socket socket) {
+        beast::error_code ignored;
+        const auto remote = socket.remote_endpoint(ignored);
+        const std::string peer = remote.address().to_string();
+        auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
+        auto executor = stream->get_executor();
+        const uint64_t id = self->Register(
+            [executor](std::function<void()> work) { asio::post(executor, std::move(work)); },
+            [weak = std::weak_ptr<beast::tcp_stream>(stream)] {
+                if (auto open = weak.lock()) {
+                    beast::error_code unused;
+                    open->socket().shutdown(tcp::socket::shutdown_both, unused);
+                    open->socket().close(unused);
+                }
+            });
+        struct Unregister {
+            std::shared_ptr<Listener> self;
+            uint64_t id;
+            ~Unregister() { self->Unregister(id); }
+        } unregister{self, id};
+
+        beast::flat_buffer buffer;
+        for (;;) {
+            http::request_parser<http::string_body> parser;
+            // The limit is checked by hand once the header is in, so that an announced body that
+            // is too large is refused with an answer rather than a dropped connection.
+            parser.body_limit(boost::none);
+            parser.header_limit(kHeaderLimit);
+            stream->expires_after(kIdleTimeout);
+            auto [headerError, headerBytes] = co_await http::async_read_header(*stream, buffer, parser, kUseTuple);
+            if (headerError) break;
+            if (websocket::is_upgrade(parser.get())) {
+                co_await WebSocketSession(self, stream, parser.release());
+                co_return;
+            }
+            bool tooLarge = parser.content_length() && *parser.content_length() > kBodyLimit;
+            if (tooLarge && *parser.content_length() <= kDrainLimit) {
+                // Read the refused body away, so that a client still sending it gets the answer
+                // instead of a reset connection.
+                uint64_t remaining = *parser.content_length();
+                const uint64_t buffered = std::min<uint64_t>(remaining, buffer.size());
+                buffer.consume(buffered);
+                remaining -= buffered;
+                std::vector<char> scratch(64 << 10);
+                while (remaining > 0) {
+                    auto [drainError, drained] = co_await stream->async_read_some(
+                        asio::buffer(scratch.data(), std::min<uint64_t>(scratch.size(), remaining)), kUseTuple);
+                    if (drainError) break;
+                    remaining -= drained;
+                }
+            }
+            if (!tooLarge) {
+                parser.body_limit(kBodyLimit);
+                auto [bodyError, bodyBytes] = co_await http::async_read(*stream, buffer, parser, kUseTuple);
+                if (bodyError == http::error::body_limit) {
+                    tooLarge = true;
+                } else if (bodyError) {
+                    break;
+                }
+            }
+            auto& message = parser.get();
+            const bool head = message.method() == http::verb::head;
+            const bool keepAlive = message.keep_alive() && !tooLarge;
+            const unsigned version = message.version();
+            Response response =
+                tooLarge ? RefusedBeforeRoute(std::string(message.target()), 413, "PAYLOAD_TOO_LARGE")
+                         : co_await Dispatch(self, ToRequest(message, peer));
+            http::response<http::string_body> out{static_cast<http::status>(response.status), version};
+            out.set(http::field::server, "Quorvane local server");
+            bool hasDate = false;
+            for (const auto& [name, value] : response.headers) {
+                out.set(name, value);
+                hasDate = hasDate || name == "Date";
+            }
+            if (!hasDate) out.set(http::field::date, self->DateHeader());
+            if (!response.contentType.empty()) out.set(http::field::content_type, response.contentType);
+            out.keep_alive(keepAlive);
+            const size_t size = response.body.size();
+            if (head) {
+                out.set(http::field::content_length, std::to_string(size));
+            } else {
+                out.body() = std::move(response.body);
+                if (response.status != 304 && response.status != 204) out.prepare_payload();
+            }
+            auto [writeError, written] = co_await http::async_write(*stream, out, kUseTuple);
+            if (writeError || !keepAlive) break;
+        }
+        stream->socket().shutdown(tcp::socket::shutdown_send, ignored);
+    }
+
+    static asio::awaitable<void> WebSocketSession(std::shared_ptr<Listener> self,
+                                                  std::shared_ptr<beast::tcp_stream> stream,
+                                                  http::request<http::string_body> upgrade) {
+        Request probe;
+        probe.target = std::string(upgrade.target());
+        SplitTarget(probe);
+        std::optional<WebSocketRoute> route;
+        if (self->_webSockets) route = self->_webSockets(probe.Path());
+        if (!route) {
+            http::response<http::string_body> refused{http::status::not_found, upgrade.version()};
+            refused.set(http::field::content_type, "text/plain");
+            refused.body() = "No WebSocket route here";
+            refused.keep_alive(false);
+            refused.prepare_payload();
+            co_await http::async_write(*stream, refused, kUseTuple);
+            co_return;
+        }
+        stream->expires_never();
+        auto connection = std::make_shared<WebSocketConnection>(std::move(*stream));
+        auto& socket = connection->Socket();
+        socket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        auto [acceptError] = co_await socket.async_accept(upgrade, kUseTuple);
+        if (acceptError) co_return;
+        const uint64_t id = self->Register(
+            [executor = socket.get_executor()](std::function<void()> work) { asio::post(executor, std::move(work)); },
+            [weak = std::weak_ptr<WebSocketConnection>(connection)] {
+                if (auto open = weak.lock()) open->Close();
+            });
+        if (route->onOpen) route->onOpen(connection);
+        beast::flat_buffer buffer;
+        for (;;) {
+            auto [readError, bytes] = co_await socket.async_read(buffer, kUseTuple);
+            if (readError) break;
+            const std::string text = beast::buffers_to_string(buffer.data());
+            buffer.consume(buffer.size());
+            if (route->onMessage) route->onMessage(connection, text);
+        }
+        if (route->onClose) route->onClose(connection);
+        self->Unregister(id);
+    }
+
+    std::string DateHeader() const { return HttpDate(clock ? clock->NowMilliseconds() : 0); }
+
+public:
+    const ServerClock* clock = nullptr;
+
+private:
+    asio::io_context& _context;
+    Handler _handler;
+    RouteLookup _webSockets;
+    std::mutex _lock;
+    std::shared_ptr<tcp::acceptor> _acceptor;
+    std::map<uint64_t, std::function<void()>> _closers;
+    uint64_t _nextId = 0;
+};
+
+/// One io_context and the threads that run it.
+struct Pool {
+    explicit Pool(int threads) : work(asio::make_work_guard(context)) {
+        for (int i = 0; i < threads; ++i) this->threads.emplace_back([this] { context.run(); });
+    }
+    ~Pool() {
+        work.reset();
+        context.stop();
+        for (auto& thread : threads) thread.join();
+    }
+    asio::io_context context;
+    asio::executor_work_guard<asio::io_context::executor_type> work;
+    std::vector<std::thread> threads;
+};
+
+struct Answer {
+    int status;
+    std::string body;
+    std::string contentType;
+};
+
+}  // namespace
+
+struct Server::Impl {
+    explicit Impl(ServerOptions options) : options(std::move(options)) {}
+
+    ServerOptions options;
+    engine::SharedSecrets secrets;
+    std::unique_ptr<Database> db;
+    ServerClock clock;
+    std::unique_ptr<RemoteSettings> remote;
+    std::unique_ptr<Context> context;
+    std::unique_ptr<Pool> pool;
+    std::unique_ptr<Pool> controlPool;
+    std::shared_ptr<Listener> game;
+    std::shared_ptr<Listener> control;
+    uint16_t port = 0;
+    uint16_t controlPort = 0;
+
+    std::mutex stateLock;  // guards everything below, and Start/Stop/SetDown
+    bool running = false;
+    bool down = false;
+    std::map<std::string, Answer> answers;
+    std::deque<ReceivedRequest> requests;
+    std::map<std::string, WebSocketRoute> webSockets;
+
+    std::optional<Answer> AnswerFor(const std::string& path) {
+        std::lock_guard lock(stateLock);
+        for (const auto& [route, answer] : answers) {
+            const std::string trimmed = route.front() == '/' ? route.substr(1) : route;
+            if (path == "/" + trimmed ||
+                (path.size() > trimmed.size() + 1 &&
+                 path.compare(path.size() - trimmed.size() - 1, std::string::npos, "/" + trimmed) == 0)) {
+                return answer;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void Record(const Request& request) {
+        std::lock_guard lock(stateLock);
+        requests.push_back({request.method, request.target, request.body.substr(0, kRecordedBodyLimit)});
+        if (requests.size() > kRequestsKept) requests.pop_front();
+    }
+
+    void HandleGame(Request request, Respond respond) {
+        Record(request);
+        if (auto answer = AnswerFor(request.Path())) {
+            Response spoiled{answer->status, answer->contentType, answer->body, {}};
+            return respond(std::move(spoiled));
+        }
+        RouteRequest(*context, std::move(request), std::move(respond));
+    }
+};
+
+std::filesystem::path DefaultDataDir() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') return std::filesystem::path(data) / "quorvane-server";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share" / "quorvane-server";
+}
+
+Server::Server(ServerOptions options) : _impl(std::make_unique<Impl>(std::move(options))) {}
+
+Server::~Server() { Stop(); }
+
+void Server::Start() {
+    Impl& impl = *_impl;
+    std::lock_guard lock(impl.stateLock);
+    if (impl.running) return;
+    ServerOptions& options = impl.options;
+    if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+    std::error_code error;
+    std::filesystem::create_directories(options.dataDir, error);
+    if (error) {
+        throw std::runtime_error(fmt::format("Could not make the data folder {}: {}", options.dataDir.string(), error.message()));
+    }
+    impl.secrets = engine::SharedSecrets::LoadOrCreate(options.secretsFile.empty() ? engine::SharedSecrets::DefaultFile()
+                                                                                   : options.secretsFile);
+    impl.db = std::make_unique<Database>(options.dataDir / "server.sqlite3");
+    impl.remote = std::make_unique<RemoteSettings>(options.remoteDir);
+    impl.context = std::make_unique<Context>(Context{*impl.db, impl.secrets, impl.clock, *impl.remote, options.contentDir});
+    const int threads = options.threads > 0 ? options.threads
+                                            : static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u));
+    impl.pool = std::make_unique<Pool>(threads);
+    impl.game = std::make_shared<Listener>(
+        impl.pool->context, [&impl](Request request, Respond respond) { impl.HandleGame(std::move(request), std::move(respond)); },
+        [&impl](const std::string& path) -> std::optional<WebSocketRoute> {
+            std::lock_guard lock(impl.stateLock);
+            const auto found = impl.webSockets.find(path);
+            if (found == impl.webSockets.end()) return std::nullopt;
+            return found->second;
+        });
+    impl.game->clock = &impl.clock;
+    try {
+        impl.port = impl.game->Open(options.port);
+        if (options.control) {
+            impl.controlPool = std::make_unique<Pool>(1);
+            impl.control = std::make_shared<Listener>(impl.controlPool->context, [this](Request request, Respond respond) {
+                HandleControl(*this, request, respond);
+            });
+            impl.control->clock = &impl.clock;
+            impl.controlPort = impl.control->Open(options.controlPort);
+        }
+    } catch (...) {
+        if (impl.game) impl.game->Close();
+        impl.controlPool.reset();
+        impl.pool.reset();
+        impl.db.reset();
+        throw;
+    }
+    impl.running = true;
+    impl.down = false;
+}
+
+void Server::Stop() {
+    Impl& impl = *_impl;
+    std::lock_guard lock(impl.stateLock);
+    if (!impl.running) return;
+    if (impl.control) impl.control->Close();
+    impl.game->Close();
+    impl.controlPool.reset();
+    impl.pool.reset();
+    impl.control.reset();
+    impl.game.reset();
+    impl.db.reset();
+    impl.running = false;
+}
+
+uint16_t Server::Port() const { return _impl->port; }
+uint16_t Server::ControlPort() const { return _impl->controlPort; }
+std::string Server::Address() const { return fmt::format("http://127.0.0.1:{}", _impl->port); }
+
+void Server::SetDown(bool down) {
+    Impl& impl = *_impl;
+    std::shared_ptr<Listener> game;
+    {
+        std::lock_guard lock(impl.stateLock);
+        if (!impl.running || impl.down == down) return;
+        impl.down = down;
+        game = impl.game;
+    }
+    if (down) {
+        game->Close();
+    } else {
+        game->Open(impl.port);
+    }
+}
+
+bool Server::IsDown() const {
+    std::lock_guard lock(_impl->stateLock);
+    return _impl->down;
+}
+
+void Server::SetAnswer(std::string path, int status, std::string body, std::string contentType) {
+    if (path.empty()) throw std::invalid_argument("An answer needs a path");
+    std::lock_guard lock(_impl->stateLock);
+    if (status == 0) {
+        _impl->answers.erase(path);
+    } else {
+        _impl->answers[path] = Answer{status, std::move(body), std::move(contentType)};
+    }
+}
+
+void Server::ClearAnswers() {
+    std::lock_guard lock(_impl->stateLock);
+    _impl->answers.clear();
+}
+
+void Server::MoveClock(std::chrono::milliseconds by) { _impl->clock.Move(by.count()); }
+
+int64_t Server::NowMilliseconds() const { return _impl->clock.NowMilliseconds(); }
+
+void Server::SetRemoteValue(const std::string& dottedPath, const std::string& json) {
+    if (!_impl->remote) throw std::logic_error("The server is not started");
+    _impl->remote->SetValue(dottedPath, json);
+}
+
+void Server::ClearRemoteValues() {
+    if (_impl->remote) _impl->remote->Clear();
+}
+
+void Server::PlaceServerPatch(const std::string& entity, const std::string& player, const std::string& patchJson) {
+    if (!_impl->context) throw std::logic_error("The server is not started");
+    localserver::PlaceServerPatch(*_impl->context, entity, player, patchJson);
+}
+
+std::vector<ReceivedRequest> Server::Requests() const {
+    std::lock_guard lock(_impl->stateLock);
+    return {_impl->requests.begin(), _impl->requests.end()};
+}
+
+void Server::ClearRequests() {
+    std::lock_guard lock(_impl->stateLock);
+    _impl->requests.clear();
+}
+
+std::vector<StoredAnalyticsEvent> Server::AnalyticsEvents() const {
+    if (!_impl->db) return {};
+    return _impl->db->Read([](Connection& connection) {
+        std::vector<StoredAnalyticsEvent> events;
+        Statement rows = connection.Prepare("SELECT topic, name, attributes, data FROM analytics_messages ORDER BY id");
+        while (rows.Step()) events.push_back({rows.Text(0), rows.Text(1), rows.Text(2), rows.Text(3)});
+        return events;
+    });
+}
+
+void Server::AddWebSocketRoute(std::string path, WebSocketRoute route) {
+    std::lock_guard lock(_impl->stateLock);
+    _impl->webSockets[std::move(path)] = std::move(route);
+}
+
+}  // namespace localserver

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace localserver {
+
+/// Where the server keeps and finds its files, and on which loopback ports it listens.
+struct ServerOptions {
+    /// The server's own folder: its database lives here, never among a player's saves.
+    /// Empty: $XDG_DATA_HOME/quorvane-server (or ~/.local/share/quorvane-server).
+    std::filesystem::path dataDir;
+    /// Static files served under /content/ (catalogues, bundles, tables, images).
+    std::filesystem::path contentDir;
+    /// The remote-settings files served under /remote/ (by default the game's assets/remote).
+    std::filesystem::path remoteDir;
+    /// The secrets shared with the game; empty: the default file of engine::SharedSecrets.
+    std::filesystem::path secretsFile;
+    /// Game-facing port on 127.0.0.1; 0 picks a free one.
+    uint16_t port = 0;
+    /// Starts the control interface (for scenarios and tests) on its own loopback port.
+    bool control = false;
+    /// Its port; 0 picks a free one.
+    uint16_t controlPort = 0;
+    /// Threads that serve requests; 0 picks from the core count.
+    int threads = 0;
+};
+
+/// One request as the control interface lists it.
+struct ReceivedRequest {
+    std::string method;
+    std::string path;  // the request target, query included
+    std::string body;
+};
+
+/// One analytics message as stored by the publish routes.
+struct StoredAnalyticsEvent {
+    std::string topic;       // "user_events", "user_events_pellwickers" or "user_properties"
+    std::string name;        // the message's "name" attribute, or its data's "name"
+    std::string attributes;  // the message attributes, as a JSON object
+    std::string data;        // the decoded message data, as JSON text
+};
+
+/// A connection on a WebSocket route. Send and Close may be called from any thread, also after
+/// the peer went away (they then do nothing).
+class WebSocketPeer {
+public:
+    virtual ~WebSocketPeer() = default;
+    virtual void Send(std::string text) = 0;
+    virtual void Close() = 0;
+};
+
+/// What a WebSocket route does with its connections; each callback runs on a server thread,
+/// those of one connection one at a time.
+struct WebSocketRoute {
+    std::function<void(const std::shared_ptr<WebSocketPeer>&)> onOpen;
+    std::function<void(const std::shared_ptr<WebSocketPeer>&, std::string_view)> onMessage;
+    std::function<void(const std::shared_ptr<WebSocketPeer>&)> onClose;
+};
+
+/// The stand-in for every outside service of the game, served over HTTP/1.1 with keep-alive on
+/// loopback only. The game reaches it through the host quorvane.localhost, which its web layer
+/// routes to Port(); every address below is relative to that host.
+///
+///   HEAD or GET /                              connectivity ping: 200 with "Date"
+///   GET  /ip                                   the caller's public address as plain text
+///   GET  /geo/json.gp?ip=ADDRESS               geolocation record (keys "geoplugin_...")
+///   POST /backend/ENTITY/public/timestamp      first-version back end: form bodies, answers
+///   POST /backend/ENTITY/signed/player/login     {"status":1,"data":...} or, on failure, an
+///   POST /backend/ENTITY/player/alias/setup      HTTP 4xx with {"status":N,"errors":[...]};
+///   POST /backend/ENTITY/player/consent/set      player routes need the form field "token"
+///   GET  /backend/players-data                 second-version back end: bearer token, JSON;
+///   POST /backend/players-data/bulk              failures answer HTTP 4xx with
+///   DELETE /backend/players-data/bulk            {"error":{"message":...,"stack":...}}
+///   GET, PATCH /backend/players-data/inventory
+///   GET  /remote/ENTITY/NAME.json               remote settings, with ETag and 304
+///   GET, HEAD /content/PATH                    static files with ETag and Range
+///   POST /oauth2/v4/token                      analytics access token (RS256 assertion)
+///   POST /pubsub/v1/projects/P/topics/T:publish analytics batches
+///
+/// A remote-settings NAME.json that is not a file but a folder NAME/ is put together from it:
+/// each NAME/SECTION.json is the document's member SECTION, and each folder NAME/SECTION/ is an
+/// object member whose files TABLE.json are its members, so that features add sections and
+/// balancing tables as files.
+///
+/// Threads: Start, Stop, the control operations and the accessors may be called from any thread.
+/// The server's own threads answer requests; writes are durable before they are answered.
+class Server {
+public:
+    explicit Server(ServerOptions options);
+    /// Stops the server.
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    /// Opens the database and the listeners. Throws std::runtime_error naming what failed (a
+    /// port in use, an unreadable database or secrets file).
+    void Start();
+    /// Closes the listeners and every connection, finishes queued writes and stops the threads.
+    void Stop();
+
+    /// The game-facing port (known after Start; kept while the server is taken down).
+    uint16_t Port() const;
+    /// The control port, or 0 when the control interface is off.
+    uint16_t ControlPort() const;
+    /// "http://127.0.0.1:PORT".
+    std::string Address() const;
+
+    // Control operations, also reachable over the control interface:
+
+    /// Down closes the game-facing listener and its connections, so that requests fail with a
+    /// connection error; Up listens again on the same port.
+    void SetDown(bool down);
+    bool IsDown() const;
+    /// From now on, requests whose path is PATH or ends with "/" PATH answer this status, body and
+    /// content type instead of their route; status 0 removes the answer for PATH.
+    void SetAnswer(std::string path, int status, std::string body = {},
+                   std::string contentType = "application/json");
+    void ClearAnswers();
+    /// Moves the server's clock (timestamps, "Date" headers, token lifetimes) by this much.
+    void MoveClock(std::chrono::milliseconds by);
+    /// Unix time of the server's clock, in milliseconds.
+    int64_t NowMilliseconds() const;
+    /// Replaces, in every remote-settings document put together from a folder, the value at a
+    /// dotted path ("section.key.key") with a JSON text, making the objects on the way. Throws
+    /// std::invalid_argument when the path is empty or the value is not JSON.
+    void SetRemoteValue(const std::string& dottedPath, const std::string& json);
+    void ClearRemoteValues();
+    /// Adds a server patch (a JSON object with "patchId", "timestamp", "titleKey", ..., "data")
+    /// to the player's list under "OnlineDataCache.ServerPatches", which the game fetches with
+    /// its data. Throws std::invalid_argument for a malformed patch or an unknown player.
+    void PlaceServerPatch(const std::string& entity, const std::string& player, const std::string& patchJson);
+    /// The requests the game-facing port received, oldest first (at most the last 10,000).
+    std::vector<ReceivedRequest> Requests() const;
+    void ClearRequests();
+    /// The analytics messages stored, oldest first.
+    std::vector<StoredAnalyticsEvent> AnalyticsEvents() const;
+
+    /// Serves a WebSocket route at this path (upgrade requests elsewhere answer 404).
+    void AddWebSocketRoute(std::string path, WebSocketRoute route);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+/// The default data folder: $XDG_DATA_HOME/quorvane-server, or ~/.local/share/quorvane-server.
+std::filesystem::path DefaultDataDir();
+
+}  // namespace localserver
