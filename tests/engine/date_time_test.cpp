@@ -1,5 +1,7 @@
 #include "engine/time/date_time.h"
 
+#include "engine/time/clock.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -8,11 +10,14 @@
 namespace engine {
 namespace {
 
-/// Fixes the local zone for one test and restores the machine's afterwards.
+/// Fixes the clock's local zone for one test and restores the machine's afterwards.
 class FixedZone {
 public:
-    explicit FixedZone(TimeSpan offset) { SetLocalZoneOffset(offset); }
-    ~FixedZone() { SetLocalZoneOffset(std::nullopt); }
+    explicit FixedZone(TimeSpan offset) {
+        const auto minutes = static_cast<int>(offset.Ticks() / kTicksPerMinute);
+        Clock::SetLocalOffset([minutes](int64_t) { return minutes; });
+    }
+    ~FixedZone() { Clock::SetLocalOffset(nullptr); }
 };
 
 TEST(DateTime, CountsTicksFromYearOne) {
@@ -79,6 +84,19 @@ TEST(DateTime, ConvertsThroughTheLocalZoneAndFileTimes) {
     EXPECT_EQ(utc.ToUnixTimeSeconds(), 1718452800);
     EXPECT_EQ(DateTime::FromUnixTimeMilliseconds(-1).ToUnixTimeMilliseconds(), -1);
     EXPECT_EQ(DateTime::FromUnixTimeMilliseconds(-1500).ToUnixTimeSeconds(), -2);
+}
+
+TEST(DateTime, ConvertsAcrossAChangeOfTheZoneOffset) {
+    // Summer time from 2024-03-31 01:00 UTC: +1 h before, +2 h after.
+    const int64_t change = DateTime(2024, 3, 31, 1, 0, 0).Ticks();
+    Clock::SetLocalOffset([change](int64_t utc) { return utc < change ? 60 : 120; });
+    const DateTime noon(2024, 3, 31, 12, 0, 0, 0, DateTimeKind::Local);
+    EXPECT_EQ(noon.ToUniversalTime(), DateTime(2024, 3, 31, 10, 0, 0, 0, DateTimeKind::Utc));
+    const DateTime early(2024, 3, 31, 1, 30, 0, 0, DateTimeKind::Local);
+    EXPECT_EQ(early.ToUniversalTime(), DateTime(2024, 3, 31, 0, 30, 0, 0, DateTimeKind::Utc));
+    EXPECT_EQ(DateTime(2024, 3, 31, 0, 30, 0, 0, DateTimeKind::Utc).ToLocalTime().Hour(), 1);
+    EXPECT_EQ(DateTime(2024, 3, 31, 1, 30, 0, 0, DateTimeKind::Utc).ToLocalTime().Hour(), 3);
+    Clock::SetLocalOffset(nullptr);
 }
 
 TEST(DateTime, FormatsThePatternsInUse) {

@@ -1,8 +1,8 @@
 #include "engine/time/date_time.h"
 
-#include <atomic>
+#include "engine/time/clock.h"
+
 #include <cmath>
-#include <ctime>
 #include <span>
 #include <stdexcept>
 
@@ -81,19 +81,6 @@ int64_t ScaledMilliseconds(double value, double millisecondsPerUnit) {
     const double rounded = milliseconds + (milliseconds >= 0 ? 0.5 : -0.5);
     if (!(std::fabs(rounded) < 922337203685477.0)) throw std::out_of_range("time span too long");
     return static_cast<int64_t>(rounded);
-}
-
-// --- local zone ----------------------------------------------------------------------------
-
-constexpr int64_t kMachineZone = INT64_MIN;
-std::atomic<int64_t> gLocalOffsetTicks{kMachineZone};
-
-TimeSpan MachineOffset(DateTime utc) {
-    const int64_t seconds = utc.ToUnixTimeSeconds();
-    const auto time = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    if (!localtime_r(&time, &local)) return TimeSpan();
-    return TimeSpan(static_cast<int64_t>(local.tm_gmtoff) * kTicksPerSecond);
 }
 
 // --- text helpers ----------------------------------------------------------------------------
@@ -1110,14 +1097,8 @@ std::optional<DateTimeOffset> DateTimeOffset::Parse(std::string_view text) {
 
 // --- zone, names, weeks --------------------------------------------------------------------------
 
-void SetLocalZoneOffset(std::optional<TimeSpan> offset) {
-    gLocalOffsetTicks.store(offset ? offset->Ticks() : kMachineZone, std::memory_order_relaxed);
-}
-
 TimeSpan LocalZoneOffset(DateTime utc) {
-    const int64_t fixed = gLocalOffsetTicks.load(std::memory_order_relaxed);
-    if (fixed != kMachineZone) return TimeSpan(fixed);
-    return MachineOffset(utc);
+    return TimeSpan(int64_t{Clock::LocalOffsetMinutes(utc.Ticks())} * kTicksPerMinute);
 }
 
 std::string_view DayOfWeekName(DayOfWeek day, bool abbreviated) {

@@ -12,7 +12,8 @@ namespace engine {
 // Calendar dates and durations as the game stores and shows them: counts of 100-nanosecond ticks
 // in the proleptic Gregorian calendar from 0001-01-01 00:00:00 to 9999-12-31 23:59:59.9999999.
 // Texts use the invariant English names ("Monday", "Jan", "AM") and never the machine's locale.
-// Values are plain and thread-safe; only the local-zone setting is shared, behind an atomic.
+// Values are plain and thread-safe. Conversions between UTC and local time read the engine
+// clock's zone.
 
 inline constexpr int64_t kTicksPerMillisecond = 10'000;
 inline constexpr int64_t kTicksPerSecond = 10'000'000;
@@ -233,10 +234,9 @@ struct DateTimeOffset {
     static std::optional<DateTimeOffset> Parse(std::string_view text);
 };
 
-/// Sets the local zone's offset from UTC, as the engine's clock decides it (a setting, a test, a
-/// simulated zone). Without one, the machine's own zone is used, daylight saving included.
-void SetLocalZoneOffset(std::optional<TimeSpan> offset);
-/// The local zone's offset from UTC at the instant `utc`.
+/// The local zone's offset from UTC at the instant `utc`: the engine clock's zone, which tests
+/// and simulated zones set with `Clock::SetLocalOffset`; otherwise the machine's own, daylight
+/// saving included.
 TimeSpan LocalZoneOffset(DateTime utc);
 
 /// The English name, "Monday", or the three-letter "Mon" when abbreviated; likewise for months
