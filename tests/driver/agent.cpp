@@ -1,0 +1,260 @@
+#include "driver/agent.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "app/game_app.h"
+#include "driver/channel.h"
+#include "driver/screen_reader.h"
+#include "engine/app/loop.h"
+#include "engine/async/main_thread.h"
+#include "engine/async/workers.h"
+#include "engine/base/log.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/clock.h"
+
+namespace driver {
+namespace {
+
+using nlohmann::json;
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// Real seconds that one frame may wait for disk or network work before time goes on anyway.
+constexpr double kHoldLimitSeconds = 60;
+
+const char* KindName(engine::LogKind kind) {
+    switch (kind) {
+        case engine::LogKind::Info: return "info";
+        case engine::LogKind::Warning: return "warning";
+        case engine::LogKind::Error: return "error";
+        case engine::LogKind::Exception: return "exception";
+    }
+    return "info";
+}
+
+json Fail(std::string reason) { return {{"ok", false}, {"reason", std::move(reason)}}; }
+json Ok() { return {{"ok", true}}; }
+
+class Agent {
+public:
+    explicit Agent(int fd) : _channel(fd) {}
+    int Run();
+
+private:
+    void OnLog(const engine::LogEntry& entry);
+    bool Allowed(const std::string& line) const;
+    json Handle(const json& command);
+    json Boot(const json& options);
+    // One frame, after the disk and network work under way has finished: time stands still
+    // while it runs.
+    void Frame();
+    // Runs up to `count` frames, or until `holds` answers true; false when an error not allowed
+    // was logged first.
+    template <class Holds>
+    json RunUntil(int count, Holds holds, const std::string& timeoutReason);
+    json Wait(const std::string& what, const std::string& value, int frames);
+    json LoadScene(const std::string& name, int frames);
+    json Dump() const;
+    void Reply(json reply);
+
+    Channel _channel;
+    std::unique_ptr<app::GameApp> _app;
+    int _sink = 0;
+
+    mutable std::mutex _mutex;  // the log sink runs on any thread
+    std::vector<std::string> _allowed;
+    std::optional<std::string> _unallowedError;
+    std::deque<std::string> _log;  // entries not yet passed by a `wait log`
+};
+
+int Agent::Run() {
+    engine::MainThread::Claim();
+    engine::Log::SetStandardErrorEnabled(false);
+    _sink = engine::Log::AddSink([this](const engine::LogEntry& entry) { OnLog(entry); });
+    std::string line;
+    while (true) {
+        const auto status = _channel.Receive(line, std::chrono::hours(24));
+        if (status != Channel::Status::Line) break;
+        json command;
+        try {
+            command = json::parse(line);
+        } catch (const json::exception& error) {
+            Reply(Fail(std::string("malformed command: ") + error.what()));
+            continue;
+        }
+        const std::string op = command.value("op", "");
+        json reply;
+        try {
+            reply = Handle(command);
+        } catch (const std::exception& error) {
+            reply = Fail(error.what());
+        }
+        Reply(std::move(reply));
+        if (op == "quit") break;
+    }
+    engine::Log::RemoveSink(_sink);
+    return 0;
+}
+
+void Agent::Reply(json reply) {
+    reply["type"] = "reply";
+    _channel.Send(reply.dump());
+}
+
+void Agent::OnLog(const engine::LogEntry& entry) {
+    std::string line(entry.text);
+    if (!entry.emitter.empty()) line = std::string(entry.emitter) + ": " + line;
+    const json message = {{"type", "log"}, {"kind", KindName(entry.kind)}, {"text", line}};
+    _channel.Send(message.dump(-1, ' ', false, json::error_handler_t::replace));
+    std::lock_guard lock(_mutex);
+    _log.push_back(line);
+    if (_log.size() > 10'000) _log.pop_front();
+    if (entry.kind >= engine::LogKind::Error && !_unallowedError && !Allowed(line)) _unallowedError = line;
+}
+
+bool Agent::Allowed(const std::string& line) const {
+    for (const std::string& pattern : _allowed) {
+        if (line.find(pattern) != std::string::npos) return true;
+    }
+    return false;
+}
+
+json Agent::Handle(const json& command) {
+    const std::string op = command.at("op");
+    if (op == "boot") return Boot(command.at("options"));
+    if (op == "allow") {
+        std::lock_guard lock(_mutex);
+        _allowed.push_back(command.at("text"));
+        return Ok();
+    }
+    if (op == "dump") return Dump();
+    if (!_app) return Fail("the game has not booted");
+    if (op == "frames") return RunUntil(command.at("count"), [] { return false; }, "");
+    if (op == "wait") return Wait(command.at("what"), command.at("value"), command.at("frames"));
+    if (op == "focus") {
+        engine::Loop::SetFocus(command.at("on").get<bool>());
+        return Ok();
+    }
+    if (op == "clock") {
+        engine::Clock::ShiftWall(command.at("seconds").get<double>());
+        return Ok();
+    }
+    if (op == "expect no text") {
+        const std::string text = command.at("value");
+        if (ScreenReader::ShowsText(text)) return Fail("\"" + text + "\" is on screen");
+        return Ok();
+    }
+    if (op == "scene") return LoadScene(command.at("name"), command.at("frames"));
+    if (op == "quit") {
+        _app->Quit();
+        return Ok();
+    }
+    return Fail("the game side does not know \"" + op + "\"");
+}
+
+json Agent::Boot(const json& options) {
+    if (_app) return Fail("the game has already booted");
+    {
+        std::lock_guard lock(_mutex);
+        for (const auto& text : options.value("allow", json::array())) _allowed.push_back(text);
+    }
+    app::GameOptions game;
+    game.dataDir = options.at("dataDir");
+    game.serverUrl = options.value("serverUrl", "");
+    game.window = options.value("window", false);
+    game.width = options.value("width", 540);
+    game.height = options.value("height", 960);
+    if (options.contains("seed")) game.seed = options.at("seed").get<uint32_t>();
+    game.simulatedTime = true;
+    _app = std::make_unique<app::GameApp>(game);
+    if (!_app->Boot()) return Fail("the game did not boot");
+    return Ok();
+}
+
+void Agent::Frame() {
+    const auto start = std::chrono::steady_clock::now();
+    while (engine::Workers::InFlight() > 0) {
+        engine::MainThread::Drain();
+        if (engine::Workers::InFlight() == 0) break;
+        const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+        if (waited.count() > kHoldLimitSeconds) {
+            engine::Log::Error("disk or network work has not finished after 60 real seconds", "Driver");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    _app->Step(kFrameSeconds);
+}
+
+template <class Holds>
+json Agent::RunUntil(int count, Holds holds, const std::string& timeoutReason) {
+    for (int frame = 0; frame < count; ++frame) {
+        if (holds()) return Ok();
+        Frame();
+        {
+            std::lock_guard lock(_mutex);
+            if (_unallowedError) return Fail("an error was logged: " + *_unallowedError);
+        }
+        if (_app->QuitRequested()) return Fail("the game quit");
+    }
+    if (timeoutReason.empty() || holds()) return Ok();
+    return Fail(timeoutReason);
+}
+
+json Agent::Wait(const std::string& what, const std::string& value, int frames) {
+    const std::string seconds = std::to_string(frames / 60);
+    if (what == "screen") {
+        return RunUntil(frames, [&] { return ScreenReader::IsOpen(value); },
+                        "screen " + value + " did not open within " + seconds + " s");
+    }
+    if (what == "gone") {
+        return RunUntil(frames, [&] { return !ScreenReader::IsOpen(value); },
+                        "screen " + value + " was still open after " + seconds + " s");
+    }
+    if (what == "text") {
+        return RunUntil(frames, [&] { return ScreenReader::ShowsText(value); },
+                        "\"" + value + "\" did not show within " + seconds + " s");
+    }
+    if (what == "log") {
+        // Each wait passes the entry that it found, so that two waits for one text need two
+        // entries.
+        const auto found = [&] {
+            std::lock_guard lock(_mutex);
+            while (!_log.empty()) {
+                const bool match = _log.front().find(value) != std::string::npos;
+                _log.pop_front();
+                if (match) return true;
+            }
+            return false;
+        };
+        return RunUntil(frames, found, "no log entry with \"" + value + "\" within " + seconds + " s");
+    }
+    return Fail("unknown wait \"" + what + "\"");
+}
+
+json Agent::LoadScene(const std::string& name, int frames) {
+    const auto load = engine::SceneManager::LoadScene(name, engine::LoadSceneMode::Single);
+    json reply = RunUntil(frames, [&] { return load->IsDone(); },
+                          "scene " + name + " did not load within " + std::to_string(frames / 60) + " s");
+    if (reply.value("ok", false) && !load->GetScene()) return Fail("scene " + name + " did not load");
+    return reply;
+}
+
+json Agent::Dump() const {
+    json screens = json::array();
+    for (const OpenScreen& screen : ScreenReader::OpenScreens()) {
+        screens.push_back({{"id", screen.id}, {"texts", screen.texts}, {"tappables", screen.tappables}});
+    }
+    return {{"ok", true}, {"screens", screens}};
+}
+
+}  // namespace
+
+int RunAgent(int fd) { return Agent(fd).Run(); }
+
+}  // namespace driver

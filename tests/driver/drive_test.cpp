@@ -1,0 +1,163 @@
+// Runs the driver program on small scenarios against the real game, as CTest runs scenarios.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/game_process.h"
+
+extern char** environ;
+
+namespace driver {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+class DriveProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _folder = fs::temp_directory_path() /
+                  ("driver-test-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_folder);
+        fs::create_directories(_folder);
+    }
+    void TearDown() override { fs::remove_all(_folder); }
+
+    static fs::path Program() { return SelfProgram().parent_path() / "quorvane-drive"; }
+
+    // Starts the driver on `script`; answers its pid. Its output goes to a file of the test.
+    pid_t Start(const std::string& script, std::vector<std::string> arguments = {}) {
+        std::ofstream(_folder / "script.scn") << script;
+        const std::string program = Program().string();
+        arguments.insert(arguments.begin(), program);
+        arguments.push_back((_folder / "script.scn").string());
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const std::string output = (_folder / "output.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = -1;
+        EXPECT_EQ(::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+
+    Outcome Finish(pid_t pid) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        std::ifstream in(_folder / "output.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), text.str()};
+    }
+
+    Outcome Drive(const std::string& script, std::vector<std::string> arguments = {}) {
+        return Finish(Start(script, std::move(arguments)));
+    }
+
+    fs::path _folder;
+};
+
+TEST_F(DriveProgram, AScriptWhoseLinesHoldExitsZero) {
+    const Outcome outcome = Drive("# nothing but time\nrun 1\nfocus off\nrun 0.5\nfocus on\nclock +2h device\ndump\n");
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+}
+
+TEST_F(DriveProgram, AWaitThatNeverHoldsFailsAfterTheTimeOutWithTheScreensAndTheLog) {
+    const Outcome outcome = Drive("run 1\nwait text \"no such text\"\nrun 1\n");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.output.find("FAILED "), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("script.scn:2: wait text \"no such text\"\n"
+                                  "  \"no such text\" did not show within 120 s"),
+              std::string::npos)
+        << outcome.output;
+    EXPECT_NE(outcome.output.find("Open screens:"), std::string::npos);
+    EXPECT_NE(outcome.output.find("End of the log:"), std::string::npos);
+}
+
+TEST_F(DriveProgram, AMalformedScriptFailsBeforeTheGameStartsNamingFileAndLine) {
+    const Outcome outcome = Drive("run 1\nwait text Play\n");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.output.find("script.scn:2: the text must be in double quotes"), std::string::npos)
+        << outcome.output;
+    EXPECT_EQ(outcome.output.find("End of the log:"), std::string::npos);
+}
+
+TEST_F(DriveProgram, BadCommandLinesAreRefused) {
+    EXPECT_EQ(Drive("run 1\n", {"--size", "big"}).status, 2);
+    EXPECT_EQ(Drive("run 1\n", {"--size", "540x960x2"}).status, 2);
+    EXPECT_EQ(Drive("run 1\n", {"--size", "540x960"}).status, 0);
+}
+
+TEST_F(DriveProgram, AnErrorInTheLogFailsTheRunUnlessAllowed) {
+    // Loading a scene that does not exist is an error of the game's own.
+    const Outcome failed = Drive("run 1\nscene NoSuchScene\n");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.output.find("an error was logged: [error]"), std::string::npos) << failed.output;
+
+    const Outcome allowed = Drive("allow \"NoSuchScene\"\nscene NoSuchScene\n");
+    EXPECT_EQ(allowed.status, 1);
+    EXPECT_EQ(allowed.output.find("an error was logged"), std::string::npos) << allowed.output;
+    EXPECT_NE(allowed.output.find("scene NoSuchScene did not load"), std::string::npos) << allowed.output;
+}
+
+TEST_F(DriveProgram, RestartKillAndWipeEachStartANewGameOnTheSameSaves) {
+    const fs::path saves = _folder / "saves";
+    fs::create_directories(saves / "folder");
+    std::ofstream(saves / "kept.txt") << "x";
+    std::ofstream(saves / "folder/inner.txt") << "x";
+    const Outcome kept = Drive("run 1\nrestart\nrun 1\nkill\nrun 1\n", {"--data-dir", saves.string()});
+    EXPECT_EQ(kept.status, 0) << kept.output;
+    EXPECT_TRUE(fs::exists(saves / "kept.txt"));
+
+    // The report's log shows which game wrote each entry: four processes by the end.
+    const Outcome wiped = Drive("run 1\nwipe\nrestart\nkill\nwait text \"never\"\n", {"--data-dir", saves.string()});
+    EXPECT_EQ(wiped.status, 1);
+    EXPECT_NE(wiped.output.find("game 4 [info]"), std::string::npos) << wiped.output;
+    EXPECT_TRUE(fs::exists(saves));
+    EXPECT_TRUE(fs::is_empty(saves));
+}
+
+TEST_F(DriveProgram, ACrashOfTheGameFailsTheRunWithItsSignal) {
+    const pid_t driverPid = Start("run 100000\n");
+    // The game is the driver's one child; wait for it to be under way, then crash it.
+    pid_t game = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!game && std::chrono::steady_clock::now() < deadline) {
+        std::ifstream children("/proc/" + std::to_string(driverPid) + "/task/" + std::to_string(driverPid) + "/children");
+        children >> game;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(game, 0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // SIGABRT, because the sanitizers turn a SIGSEGV into their own report and status 1.
+    ::kill(game, SIGABRT);
+    const Outcome outcome = Finish(driverPid);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.output.find("script.scn:1: run 100000\n  the game crashed: it was killed by SIGABRT"),
+              std::string::npos)
+        << outcome.output;
+    EXPECT_NE(outcome.output.find("End of the log:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace driver

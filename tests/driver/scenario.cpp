@@ -1,0 +1,277 @@
+#include "driver/scenario.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+#include "driver/game_process.h"
+
+namespace driver {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kFramesPerSecond = 60;
+constexpr int kWaitFrames = 120 * kFramesPerSecond;
+constexpr size_t kLogKept = 400;
+constexpr size_t kLogShown = 40;
+
+std::filesystem::path MakeRunDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-drive-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the run");
+    return pattern;
+}
+
+}  // namespace
+
+Scenario::Scenario(DriveOptions options, std::vector<ScriptLine> lines)
+    : _options(std::move(options)), _lines(std::move(lines)) {}
+
+Scenario::~Scenario() {
+    _game.reset();
+    if (!_runDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(_runDir, ignored);
+    }
+}
+
+void Scenario::Prepare() {
+    _runDir = MakeRunDir();
+    _savesDir = _options.dataDir.empty() ? _runDir / "saves" : std::filesystem::path(_options.dataDir);
+    std::filesystem::create_directories(_savesDir);
+}
+
+int Scenario::Run() {
+    try {
+        Prepare();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quorvane-drive: %s\n", error.what());
+        return 1;
+    }
+    const ScriptLine* current = nullptr;
+    try {
+        for (const ScriptLine& line : _lines) {
+            current = &line;
+            Execute(line);
+        }
+        current = nullptr;
+        if (!_game) StartGame();
+        StopGame(true);
+    } catch (const LineFailure& failure) {
+        Report(current, failure.reason);
+        return 1;
+    } catch (const std::exception& error) {
+        Report(current, error.what());
+        return 1;
+    }
+    return 0;
+}
+
+void Scenario::Execute(const ScriptLine& line) {
+    switch (line.kind) {
+        case LineKind::Allow:
+            _allowed.push_back(line.value);
+            if (_game) Call({{"op", "allow"}, {"text", line.value}});
+            return;
+        case LineKind::Restart:
+            if (_game) StopGame(true);
+            StartGame();
+            return;
+        case LineKind::Kill:
+            if (_game) _game->Kill();
+            _game.reset();
+            StartGame();
+            return;
+        case LineKind::Wipe: {
+            if (_game) StopGame(true);
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(_savesDir, error)) {
+                std::filesystem::remove_all(entry.path(), error);
+                if (error) throw LineFailure{fmt::format("cannot remove {}: {}", entry.path().string(), error.message())};
+            }
+            StartGame();
+            return;
+        }
+        default:
+            break;
+    }
+    if (!_game) StartGame();
+    switch (line.kind) {
+        case LineKind::Run:
+            RunFrames(static_cast<int>(std::llround(line.seconds * kFramesPerSecond)));
+            return;
+        case LineKind::WaitScreen:
+            Call({{"op", "wait"}, {"what", "screen"}, {"value", line.name}, {"frames", kWaitFrames}});
+            return;
+        case LineKind::WaitGone:
+            Call({{"op", "wait"}, {"what", "gone"}, {"value", line.name}, {"frames", kWaitFrames}});
+            return;
+        case LineKind::WaitText:
+            Call({{"op", "wait"}, {"what", "text"}, {"value", line.value}, {"frames", kWaitFrames}});
+            return;
+        case LineKind::WaitLog:
+            Call({{"op", "wait"}, {"what", "log"}, {"value", line.value}, {"frames", kWaitFrames}});
+            return;
+        case LineKind::ExpectNoText:
+            Call({{"op", "expect no text"}, {"value", line.value}});
+            return;
+        case LineKind::Focus:
+            Call({{"op", "focus"}, {"on", line.on}});
+            return;
+        case LineKind::Clock:
+            if (line.clock != ClockSide::Server) Call({{"op", "clock"}, {"seconds", line.seconds}});
+            // TODO(localserver): move the server's clock too, unless the line names the device.
+            return;
+        case LineKind::Scene:
+            Call({{"op", "scene"}, {"name", line.name}, {"frames", kWaitFrames}});
+            return;
+        case LineKind::Dump: {
+            const json reply = Call({{"op", "dump"}});
+            for (const auto& screen : reply.at("screens")) {
+                std::printf("%s\n", screen.at("id").get<std::string>().c_str());
+                for (const auto& text : screen.at("texts")) std::printf("  \"%s\"\n", text.get<std::string>().c_str());
+                for (const auto& path : screen.at("tappables")) std::printf("  tap %s\n", path.get<std::string>().c_str());
+            }
+            std::fflush(stdout);
+            return;
+        }
+        default:
+            throw LineFailure{fmt::format("\"{}\" lines cannot run in this build yet", LineKindName(line.kind))};
+    }
+}
+
+void Scenario::StartGame() {
+    const int number = ++_processCount;
+    const std::filesystem::path home = _runDir / "home";
+    // The platform layer keeps the device id and other per-machine files under these folders,
+    // outside the saves: a wipe leaves them, and nothing of the real user's leaks in.
+    const GameProcess::Environment environment = {
+        {"XDG_DATA_HOME", (home / "data").string()},
+        {"XDG_CONFIG_HOME", (home / "config").string()},
+        {"XDG_CACHE_HOME", (home / "cache").string()},
+        {"XDG_STATE_HOME", (home / "state").string()},
+        {"ALSOFT_DRIVERS", std::getenv("ALSOFT_DRIVERS") ? std::getenv("ALSOFT_DRIVERS") : "null"},
+    };
+    for (const auto& [name, folder] : environment) {
+        if (name.starts_with("XDG_")) std::filesystem::create_directories(folder);
+    }
+    _game = std::make_unique<GameProcess>(SelfProgram(), environment, _runDir / fmt::format("game-{}.out", number),
+                                          [this](const std::string& kind, const std::string& text) { OnLog(kind, text); });
+    json options = {{"dataDir", _savesDir.string()},
+                    {"serverUrl", _options.serverUrl},
+                    {"window", _options.window},
+                    {"width", _options.width},
+                    {"height", _options.height},
+                    {"allow", _allowed}};
+    if (_options.seed) options["seed"] = *_options.seed;
+    Call({{"op", "boot"}, {"options", options}});
+}
+
+void Scenario::StopGame(bool clean) {
+    if (!_game) return;
+    if (!clean) {
+        _game->Kill();
+        _game.reset();
+        return;
+    }
+    Call({{"op", "quit"}});
+    const ProcessEnd end = _game->WaitForExit();
+    CheckErrors();
+    if (!end.Clean()) {
+        _game.reset();
+        throw LineFailure{fmt::format("the game {} after a clean quit{}", end.Describe(), OutputTail())};
+    }
+    _game.reset();
+}
+
+json Scenario::Call(const json& command) {
+    const std::optional<json> reply = _game->Call(command);
+    if (!reply) {
+        if (_game->TimedOut()) {
+            _game->Kill();
+            CheckErrors();
+            throw LineFailure{"the game stopped answering for 300 real seconds and was killed"};
+        }
+        const ProcessEnd end = _game->WaitForExit();
+        CheckErrors();
+        const std::string tail = OutputTail();
+        _game.reset();
+        throw LineFailure{fmt::format("the game crashed: it {}{}", end.Describe(), tail)};
+    }
+    CheckErrors();
+    if (!reply->value("ok", false)) throw LineFailure{reply->value("reason", "the game refused the line")};
+    return *reply;
+}
+
+void Scenario::RunFrames(int frames) { Call({{"op", "frames"}, {"count", frames}}); }
+
+void Scenario::CheckErrors() {
+    if (!_unallowedError) return;
+    throw LineFailure{fmt::format("an error was logged: {}\n  (an `allow \"...\"` line before it accepts an expected error)",
+                                  *_unallowedError)};
+}
+
+void Scenario::OnLog(const std::string& kind, const std::string& text) {
+    _log.push_back({_processCount, kind, text});
+    if (_log.size() > kLogKept) _log.pop_front();
+    if (_unallowedError || (kind != "error" && kind != "exception")) return;
+    for (const std::string& pattern : _allowed) {
+        if (text.find(pattern) != std::string::npos) return;
+    }
+    _unallowedError = fmt::format("[{}] {}", kind, text);
+}
+
+void Scenario::Report(const ScriptLine* line, const std::string& reason) {
+    if (line) {
+        std::fprintf(stderr, "FAILED %s\n", line->Where().c_str());
+    } else {
+        std::fprintf(stderr, "FAILED at the end of the scenario\n");
+    }
+    std::fprintf(stderr, "  %s\n", reason.c_str());
+    PrintScreens();
+    PrintLogEnd();
+    std::fflush(stderr);
+}
+
+void Scenario::PrintScreens() {
+    if (!_game) return;
+    const std::optional<json> reply = _game->Call({{"op", "dump"}}, std::chrono::seconds(30));
+    if (!reply || !reply->contains("screens")) return;
+    std::fprintf(stderr, "\nOpen screens:\n");
+    if (reply->at("screens").empty()) std::fprintf(stderr, "  (none)\n");
+    for (const auto& screen : reply->at("screens")) {
+        std::fprintf(stderr, "  %s\n", screen.at("id").get<std::string>().c_str());
+        for (const auto& text : screen.at("texts")) std::fprintf(stderr, "    \"%s\"\n", text.get<std::string>().c_str());
+        for (const auto& path : screen.at("tappables")) std::fprintf(stderr, "    tap %s\n", path.get<std::string>().c_str());
+    }
+}
+
+void Scenario::PrintLogEnd() {
+    std::fprintf(stderr, "\nEnd of the log:\n");
+    if (_log.empty()) std::fprintf(stderr, "  (empty)\n");
+    const size_t first = _log.size() > kLogShown ? _log.size() - kLogShown : 0;
+    for (size_t i = first; i < _log.size(); ++i) {
+        const LogLine& entry = _log[i];
+        std::fprintf(stderr, "  game %d [%s] %s\n", entry.process, entry.kind.c_str(), entry.text.c_str());
+    }
+}
+
+std::string Scenario::OutputTail() const {
+    std::ifstream in(_runDir / fmt::format("game-{}.out", _processCount));
+    std::deque<std::string> lines;
+    for (std::string text; std::getline(in, text);) {
+        lines.push_back(std::move(text));
+        if (lines.size() > 30) lines.pop_front();
+    }
+    if (lines.empty()) return {};
+    std::string tail = "\n\nEnd of its output:";
+    for (const std::string& text : lines) tail += "\n  " + text;
+    return tail;
+}
+
+}  // namespace driver

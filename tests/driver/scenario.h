@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/script.h"
+
+namespace driver {
+
+class GameProcess;
+
+/// How the driver runs the game, from its command line.
+struct DriveOptions {
+    /// The saves folder; empty: a fresh folder for this run, removed at its end.
+    std::string dataDir;
+    int width = 540;
+    int height = 960;
+    std::optional<uint32_t> seed;
+    /// A server to use instead of the driver's own local server.
+    std::string serverUrl;
+    bool window = false;
+};
+
+/// Plays one scenario against the game: it keeps the run's folders, the game process and the
+/// log, carries out the lines in order and stops at the first that does not hold, printing the
+/// failure report on standard error.
+class Scenario {
+public:
+    Scenario(DriveOptions options, std::vector<ScriptLine> lines);
+    ~Scenario();
+
+    /// 0 when every line held and the game quit cleanly, 1 otherwise.
+    int Run();
+
+private:
+    struct LogLine {
+        int process = 0;
+        std::string kind;
+        std::string text;
+    };
+    struct LineFailure {
+        std::string reason;
+    };
+
+    void Prepare();
+    void Execute(const ScriptLine& line);
+    void StartGame();
+    void StopGame(bool clean);
+    /// Sends a command to the game; throws LineFailure when it does not hold, or the game ended.
+    nlohmann::json Call(const nlohmann::json& command);
+    void RunFrames(int frames);
+    void CheckErrors();
+    void OnLog(const std::string& kind, const std::string& text);
+    void Report(const ScriptLine* line, const std::string& reason);
+    void PrintScreens();
+    void PrintLogEnd();
+    std::string OutputTail() const;
+
+    DriveOptions _options;
+    std::vector<ScriptLine> _lines;
+    std::filesystem::path _runDir;
+    std::filesystem::path _savesDir;
+    std::unique_ptr<GameProcess> _game;
+    int _processCount = 0;
+    std::vector<std::string> _allowed;
+    std::optional<std::string> _unallowedError;
+    std::deque<LogLine> _log;
+};
+
+}  // namespace driver

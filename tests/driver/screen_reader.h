@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace driver {
+
+/// One open screen as the player sees it.
+struct OpenScreen {
+    std::string id;
+    std::vector<std::string> texts;      // visible texts, top to bottom
+    std::vector<std::string> tappables;  // object paths that take a tap
+};
+
+/// Reads what is on screen in the game of this process. Main thread only.
+class ScreenReader {
+public:
+    static std::vector<OpenScreen> OpenScreens();
+    static bool IsOpen(const std::string& id);
+    static bool ShowsText(const std::string& text);
+};
+
+}  // namespace driver

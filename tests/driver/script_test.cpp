@@ -1,0 +1,180 @@
+#include "driver/script.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace driver {
+namespace {
+
+ScriptLine ParseOne(const std::string& text) {
+    const auto lines = ParseScript(text, "t.scn");
+    EXPECT_EQ(lines.size(), 1u) << text;
+    return lines.empty() ? ScriptLine{} : lines.front();
+}
+
+std::string ErrorOf(const std::string& text, const std::string& file = "t.scn") {
+    try {
+        ParseScript(text, file);
+    } catch (const ScriptError& error) {
+        return error.what();
+    }
+    return "(parsed)";
+}
+
+TEST(Script, ReadsEveryLineKindWithItsArguments) {
+    struct Case {
+        std::string text;
+        LineKind kind;
+        std::string name;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"wait screen Home", LineKind::WaitScreen, "Home", ""},
+        {"wait gone RulesPopup", LineKind::WaitGone, "RulesPopup", ""},
+        {R"(wait text "Play now")", LineKind::WaitText, "", "Play now"},
+        {R"(wait log "saved \"a\" \\ b")", LineKind::WaitLog, "", R"(saved "a" \ b)"},
+        {"wait request POST /backend/players-data/bulk", LineKind::WaitRequest, "POST", "/backend/players-data/bulk"},
+        {"wait event race_end", LineKind::WaitEvent, "race_end", ""},
+        {"release", LineKind::Release, "", ""},
+        {R"(type "Zoé")", LineKind::Type, "", "Zoé"},
+        {"key Escape", LineKind::Key, "Escape", ""},
+        {"server down", LineKind::ServerDown, "", ""},
+        {"server up", LineKind::ServerUp, "", ""},
+        {R"(server answer /ip 503 "{\"error\":1}")", LineKind::ServerAnswer, "/ip", R"({"error":1})"},
+        {R"(remote shop.offers {"count": [1, 2]})", LineKind::Remote, "shop.offers", R"({"count": [1, 2]})"},
+        {"disk full", LineKind::DiskFull, "", ""},
+        {"disk ok", LineKind::DiskOk, "", ""},
+        {"restart", LineKind::Restart, "", ""},
+        {"kill", LineKind::Kill, "", ""},
+        {"wipe", LineKind::Wipe, "", ""},
+        {"give coins 100", LineKind::Give, "coins", ""},
+        {"open ShopPage", LineKind::Open, "ShopPage", ""},
+        {"scene Main", LineKind::Scene, "Main", ""},
+        {"expect quantity gems -3", LineKind::ExpectQuantity, "gems", ""},
+        {R"(expect saved Player.Name "Zoé")", LineKind::ExpectSaved, "Player.Name", "Zoé"},
+        {R"(expect no text "Error")", LineKind::ExpectNoText, "", "Error"},
+        {R"(allow "HTTP 503")", LineKind::Allow, "", "HTTP 503"},
+        {"shot out/home.png", LineKind::Shot, "out/home.png", ""},
+        {"dump", LineKind::Dump, "", ""},
+    };
+    for (const Case& test : cases) {
+        const ScriptLine line = ParseOne(test.text);
+        EXPECT_EQ(line.kind, test.kind) << test.text;
+        EXPECT_EQ(line.name, test.name) << test.text;
+        EXPECT_EQ(line.value, test.value) << test.text;
+        EXPECT_EQ(line.text, test.text);
+    }
+}
+
+TEST(Script, ReadsTargetsNumbersAndChoices) {
+    EXPECT_TRUE(ParseOne(R"(tap "Play")").target.isText);
+    const ScriptLine path = ParseOne("hold Frame/Close");
+    EXPECT_FALSE(path.target.isText);
+    EXPECT_EQ(path.target.value, "Frame/Close");
+    const ScriptLine drag = ParseOne(R"(drag "Slider" -120 +40.5)");
+    EXPECT_EQ(drag.target.value, "Slider");
+    EXPECT_EQ(drag.dx, -120);
+    EXPECT_EQ(drag.dy, 40.5);
+    EXPECT_EQ(ParseOne("run 2.5").seconds, 2.5);
+    EXPECT_TRUE(ParseOne("focus on").on);
+    EXPECT_FALSE(ParseOne("focus off").on);
+    const ScriptLine clock = ParseOne("clock +1h30m server");
+    EXPECT_EQ(clock.seconds, 5400);
+    EXPECT_EQ(clock.clock, ClockSide::Server);
+    EXPECT_EQ(ParseOne("clock -2d").clock, ClockSide::Both);
+    EXPECT_EQ(ParseOne("server answer /x 404").count, 404);
+    const ScriptLine monkey = ParseOne("monkey 7 200");
+    EXPECT_EQ(monkey.seed, 7u);
+    EXPECT_EQ(monkey.count, 200);
+    const ScriptLine event = ParseOne("wait event level_up level=3 source=race");
+    EXPECT_EQ(event.pairs, (std::vector<std::pair<std::string, std::string>>{{"level", "3"}, {"source", "race"}}));
+}
+
+TEST(Script, SkipsCommentsAndBlankLinesAndCountsLinesFromOne) {
+    const auto lines = ParseScript("# boot\n\n   run 1\n\t# more\nrun 2\r\n", "a.scn");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].number, 3);
+    EXPECT_EQ(lines[1].number, 5);
+    EXPECT_EQ(lines[1].Where(), "a.scn:5: run 2");
+    EXPECT_EQ(ParseScript("run 1", "-")[0].Where(), "<stdin>:1: run 1");
+}
+
+TEST(Script, MalformedLinesNameTheFileTheLineAndTheReason) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"run 1\nfly away", "t.scn:2: unknown line \"fly\""},
+        {"wait text Play", "t.scn:1: the text must be in double quotes"},
+        {R"(wait text "Play)", "t.scn:1: a quoted text is not closed"},
+        {R"(wait text "a\q")", "t.scn:1: unknown escape \\q"},
+        {"wait screen", "t.scn:1: the screen id is missing"},
+        {"wait screen Home Shop", "t.scn:1: unexpected \"Shop\" at the end of the line"},
+        {"wait request FETCH /x", "t.scn:1: unknown method \"FETCH\""},
+        {"wait request GET x", "t.scn:1: the path must start with /"},
+        {"wait event race x", "t.scn:1: \"x\" is not key=value"},
+        {"run soon", "t.scn:1: the seconds must be a number, not \"soon\""},
+        {"run 0", "t.scn:1: the seconds must be more than 0"},
+        {"run -1", "t.scn:1: the seconds must be more than 0"},
+        {"drag Slider 10", "t.scn:1: DY is missing"},
+        {"clock 2 hours", "t.scn:1: \"2\" is not an amount of time"},
+        {"clock +2h phone", "t.scn:1: the clock must be device or server"},
+        {"focus maybe", "t.scn:1: focus must be on or off"},
+        {"server answer /x 42", "t.scn:1: the status must lie in 100..599"},
+        {"server answer /x 200 body", "t.scn:1: the body must be in double quotes"},
+        {"remote a.b {nope", "t.scn:1: {nope is not JSON"},
+        {"remote a.b", "t.scn:1: the JSON value is missing"},
+        {"give coins many", "t.scn:1: the quantity must be a whole number"},
+        {"give coins 1.5", "t.scn:1: the quantity must be a whole number"},
+        {"shot home.jpg", "t.scn:1: the picture's file must end in .png"},
+        {"monkey 1 0", "t.scn:1: the number of actions must be more than 0"},
+        {R"("tap" Play)", "t.scn:1: unknown line \"tap\""},
+    };
+    for (const auto& [text, message] : cases) {
+        const std::string error = ErrorOf(text);
+        EXPECT_EQ(error.rfind(message, 0), 0u) << text << " gave " << error;
+    }
+}
+
+TEST(Script, IncludesAreReadFromTheIncludingFilesFolder) {
+    const auto folder = std::filesystem::temp_directory_path() / "driver-script-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "shared");
+    std::ofstream(folder / "main.scn") << "run 1\ninclude shared/boot.steps\nrun 3\n";
+    std::ofstream(folder / "shared/boot.steps") << "# shared\nrun 2\n";
+    std::ofstream(folder / "loop.scn") << "include loop.scn\n";
+    std::ofstream(folder / "broken.scn") << "run 1\ninclude shared/bad.steps\n";
+    std::ofstream(folder / "shared/bad.steps") << "\nrun never\n";
+
+    const auto lines = LoadScript((folder / "main.scn").string());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].seconds, 2);
+    EXPECT_EQ(lines[1].file, (folder / "shared/boot.steps").string());
+    EXPECT_EQ(lines[1].number, 2);
+
+    const auto errorOf = [&](const std::string& name) {
+        try {
+            LoadScript((folder / name).string());
+        } catch (const ScriptError& error) {
+            return std::string(error.what());
+        }
+        return std::string("(parsed)");
+    };
+    EXPECT_NE(errorOf("loop.scn").find("loop.scn:1: " + (folder / "loop.scn").string() + " includes itself"),
+              std::string::npos);
+    EXPECT_NE(errorOf("broken.scn").find("bad.steps:2: the seconds must be a number"), std::string::npos);
+    EXPECT_NE(errorOf("missing.scn").find("missing.scn: cannot be read"), std::string::npos);
+    std::ofstream(folder / "absent.scn") << "include nowhere.steps\n";
+    EXPECT_NE(errorOf("absent.scn").find("absent.scn:1: " + (folder / "nowhere.steps").string() + " cannot be read"),
+              std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Script, DurationsAddTheirPartsAndKeepTheSign) {
+    const std::pair<std::string, double> good[] = {{"+2h", 7200}, {"-30m", -1800}, {"90s", 90}, {"+1h30m", 5400},
+                                                   {"1d", 86400}, {"+0.5h", 1800}};
+    for (const auto& [text, seconds] : good) EXPECT_EQ(ParseDuration(text), seconds) << text;
+    for (const char* bad : {"", "+", "2", "h", "2x", "+2h-1m", "--2h"}) EXPECT_FALSE(ParseDuration(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace driver
