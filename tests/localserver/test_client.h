@@ -117,6 +117,19 @@ inline void WriteFile(const std::filesystem::path& file, const std::string& text
     std::ofstream(file, std::ios::binary) << text;
 }
 
+/// Percent-escapes a form value.
+inline std::string Escape(const std::string& text) {
+    std::string out;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += fmt::format("%{:02X}", c);
+        }
+    }
+    return out;
+}
+
 inline const char* kEntity = "pellwick.quorvane";
 
 /// A real server in a fresh folder, with the shipped remote settings and the control interface.
@@ -164,18 +177,6 @@ protected:
                         id, Escape(signature), timestamp));
         EXPECT_EQ(reply.status, 200) << reply.body;
         return reply.Json()["data"];
-    }
-
-    static std::string Escape(const std::string& text) {
-        std::string out;
-        for (const unsigned char c : text) {
-            if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-                out += static_cast<char>(c);
-            } else {
-                out += fmt::format("%{:02X}", c);
-            }
-        }
-        return out;
     }
 
     std::filesystem::path folder;

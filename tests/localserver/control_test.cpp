@@ -1,0 +1,174 @@
+#include "test_client.h"
+
+#include "localserver/database.h"
+
+#include <boost/beast/websocket.hpp>
+
+#include <atomic>
+#include <thread>
+
+namespace localserver::testing {
+namespace {
+
+class Control : public ServerTest {
+protected:
+    Reply Command(const std::string& method, const std::string& path, const json& body = nullptr) {
+        Client control(server->ControlPort());
+        return control.Json(method, path, body);
+    }
+};
+
+TEST_F(Control, DownRefusesConnectionsUntilUpOnTheSamePort) {
+    const uint16_t port = server->Port();
+    ASSERT_EQ(client->Get("/").status, 200);
+    ASSERT_EQ(Command("POST", "/down").status, 200);
+    EXPECT_TRUE(server->IsDown());
+    // The open keep-alive connection is closed as well as the listener.
+    EXPECT_THROW(client->Get("/"), beast::system_error);
+    client->Reset();
+    EXPECT_THROW(client->Get("/"), beast::system_error);
+    ASSERT_EQ(Command("POST", "/up").status, 200);
+    EXPECT_EQ(server->Port(), port);
+    client->Reset();
+    EXPECT_EQ(client->Get("/").status, 200);
+}
+
+TEST_F(Control, SpoiledRoutesRecordedRequestsAndTheClock) {
+    ASSERT_EQ(Command("POST", "/answer", {{"path", "players-data/bulk"}, {"status", 503}, {"body", R"({"error":{"message":"busy"}})"}}).status, 200);
+    auto reply = client->Json("POST", "/backend/players-data/bulk", {{"entityId", kEntity}});
+    EXPECT_EQ(reply.status, 503);
+    EXPECT_EQ(reply.Json()["error"]["message"], "busy");
+    EXPECT_EQ(client->Get("/backend/players-data?entityId=x").status, 401);  // another route is untouched
+    EXPECT_EQ(Command("POST", "/answer", {{"path", "players-data/bulk"}, {"status", 99}}).status, 400);
+    ASSERT_EQ(Command("DELETE", "/answer").status, 200);
+    EXPECT_EQ(client->Json("POST", "/backend/players-data/bulk", {{"entityId", kEntity}}).status, 401);
+
+    const auto requests = Command("GET", "/requests").Json();
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_EQ(requests[0]["method"], "POST");
+    EXPECT_EQ(requests[0]["path"], "/backend/players-data/bulk");
+    EXPECT_EQ(json::parse(requests[0]["body"].get<std::string>())["entityId"], kEntity);
+    Command("DELETE", "/requests");
+    EXPECT_TRUE(server->Requests().empty());
+
+    const int64_t before = Command("GET", "/clock").Json()["now_ms"];
+    const int64_t after = Command("POST", "/clock", {{"seconds", 7200}}).Json()["now_ms"];
+    EXPECT_GE(after - before, 7200 * 1000);
+    EXPECT_EQ(Command("POST", "/clock", {{"minutes", 1}}).status, 400);
+    EXPECT_EQ(Command("POST", "/remote", {{"path", "live_ops.EVENTS"}, {"value", json::array()}}).status, 200);
+    EXPECT_EQ(client->Get(fmt::format("/remote/{}/baseline.json", kEntity)).Json()["live_ops"]["EVENTS"], json::array());
+    EXPECT_EQ(Command("GET", "/nothing").status, 404);
+}
+
+TEST_F(Control, PlacedPatchesTravelWithThePlayersData) {
+    const std::string token = Login("device-p")["token"];
+    const json patch = {{"patchId", "fix-1"}, {"timestamp", 20}, {"titleKey", "PATCH_TITLE"},
+                        {"data", {{{"dataKey", "gold"}, {"data", "100"}}}}};
+    ASSERT_EQ(Command("POST", "/patch", {{"entity", kEntity}, {"player", "device-p"}, {"patch", patch}}).status, 200);
+    json second = patch;
+    second["patchId"] = "fix-2";
+    second["timestamp"] = 10;
+    server->PlaceServerPatch(kEntity, "device-p", second.dump());
+    second["data"][0]["data"] = "";
+    server->PlaceServerPatch(kEntity, "device-p", second.dump());  // replaces fix-2
+
+    const json body = client->Json("GET", std::string("/backend/players-data?entityId=") + kEntity, nullptr, token).Json();
+    ASSERT_EQ(body["items"].size(), 1u);
+    EXPECT_EQ(body["items"][0]["data_key"], "OnlineDataCache.ServerPatches");
+    const json stored = json::parse(body["items"][0]["data"].get<std::string>());
+    ASSERT_EQ(stored["value"].size(), 2u);
+    EXPECT_EQ(stored["value"][0], (json{{"patchId", "fix-1"}, {"timestamp", 20}, {"titleKey", "PATCH_TITLE"},
+                                        {"titleFallback", ""}, {"messageKey", ""}, {"messageFallback", ""},
+                                        {"data", {{{"dataKey", "gold"}, {"data", "100"}}}}}));
+    EXPECT_EQ(stored["value"][1]["data"][0]["data"], "");
+
+    EXPECT_THROW(server->PlaceServerPatch(kEntity, "nobody", patch.dump()), std::invalid_argument);
+    EXPECT_THROW(server->PlaceServerPatch(kEntity, "device-p", R"({"patchId":"x"})"), std::invalid_argument);
+    EXPECT_EQ(Command("POST", "/patch", {{"entity", kEntity}, {"player", "device-p"}, {"patch", "text"}}).status, 400);
+}
+
+TEST_F(Control, WebSocketRoutesTalkBothWays) {
+    std::atomic<int> closed{0};
+    server->AddWebSocketRoute("/ws/echo", {
+        [](const std::shared_ptr<WebSocketPeer>& peer) { peer->Send("hello"); },
+        [](const std::shared_ptr<WebSocketPeer>& peer, std::string_view text) { peer->Send("echo:" + std::string(text)); },
+        [&closed](const std::shared_ptr<WebSocketPeer>&) { ++closed; },
+    });
+    asio::io_context context;
+    beast::websocket::stream<beast::tcp_stream> socket(context);
+    beast::get_lowest_layer(socket).connect(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), server->Port()));
+    socket.handshake("quorvane.localhost", "/ws/echo");
+    beast::flat_buffer buffer;
+    socket.read(buffer);
+    EXPECT_EQ(beast::buffers_to_string(buffer.data()), "hello");
+    buffer.clear();
+    socket.write(asio::buffer(std::string("ping")));
+    socket.read(buffer);
+    EXPECT_EQ(beast::buffers_to_string(buffer.data()), "echo:ping");
+    socket.close(beast::websocket::close_code::normal);
+    for (int i = 0; i < 200 && closed == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(closed, 1);
+
+    beast::websocket::stream<beast::tcp_stream> nowhere(context);
+    beast::get_lowest_layer(nowhere).connect(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), server->Port()));
+    EXPECT_THROW(nowhere.handshake("quorvane.localhost", "/ws/none"), beast::system_error);
+}
+
+TEST(Database, GroupCommitRollsBackOnlyTheFailingWrite) {
+    const auto folder = FreshFolder("database");
+    {
+        Database db(folder / "db.sqlite3");
+        std::atomic<int> answered{0};
+        std::atomic<int> failed{0};
+        constexpr int kWrites = 400;
+        std::vector<std::thread> writers;
+        for (int t = 0; t < 4; ++t) {
+            writers.emplace_back([&, t] {
+                for (int i = 0; i < kWrites / 4; ++i) {
+                    const int n = t * 1000 + i;
+                    db.Write(
+                        [n](Connection& connection) {
+                            connection.Prepare("INSERT INTO analytics_tokens VALUES (?, ?)")
+                                .Bind(1, std::to_string(n)).Bind(2, n).Run();
+                            if (n % 10 == 3) throw std::runtime_error("refused");
+                        },
+                        [&](std::exception_ptr error) {
+                            if (error) ++failed;
+                            ++answered;
+                        });
+                }
+            });
+        }
+        for (auto& writer : writers) writer.join();
+        db.WriteAndWait([](Connection&) {});
+        EXPECT_EQ(answered, kWrites);
+        EXPECT_EQ(failed, kWrites / 10);
+        EXPECT_THROW(db.WriteAndWait([](Connection& connection) { connection.Execute("INSERT INTO nowhere VALUES (1)"); }),
+                     std::runtime_error);
+    }
+    // Reopened, as by a restart: every write that was answered without error is there.
+    Database db(folder / "db.sqlite3");
+    const int64_t rows = db.Read([](Connection& connection) {
+        Statement count = connection.Prepare("SELECT COUNT(*), SUM(expires_s % 10 = 3) FROM analytics_tokens");
+        count.Step();
+        EXPECT_EQ(count.Integer(1), 0);
+        return count.Integer(0);
+    });
+    EXPECT_EQ(rows, 360);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Database, RefusesAFileThatIsNotADatabase) {
+    const auto folder = FreshFolder("notdb");
+    WriteFile(folder / "db.sqlite3", std::string(4096, 'x'));
+    try {
+        Database db(folder / "db.sqlite3");
+        ADD_FAILURE() << "a file of junk was opened";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("db.sqlite3"), std::string::npos) << error.what();
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace localserver::testing
