@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// Small typed values kept between runs: 32-bit ints, floats and UTF-8 strings under
+/// case-sensitive text keys.
+///
+/// Each key holds one value of one type; a read of another type than the key holds answers the
+/// caller's default, as does a read of an absent key. Values change in memory only: `Save`
+/// writes them all as one file, replaced in one synced step. The data folder opens the file;
+/// a file that cannot be read is kept aside and reported, and the preferences start empty.
+/// Thread-safe, though the game uses it from its own thread.
+class Preferences {
+public:
+    static int GetInt(std::string_view key, int fallback = 0);
+    static float GetFloat(std::string_view key, float fallback = 0);
+    static std::string GetString(std::string_view key, std::string_view fallback = {});
+
+    static void SetInt(std::string_view key, int value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+
+    /// Writes every value to disk now when anything changed since the last save. False, with an
+    /// error logged, when the write failed: the values stay in memory for the next attempt, and
+    /// the file on disk keeps the last values saved.
+    static bool Save();
+
+    /// Reads the preferences from `file` (see the class comment); what was in memory is dropped.
+    static void Open(const std::filesystem::path& file);
+    /// Forgets the file and every value, without saving.
+    static void Close();
+    /// The file `Save` writes, or empty when none is open.
+    static std::filesystem::path File();
+};
+
+}  // namespace engine

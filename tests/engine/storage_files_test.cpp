@@ -1,0 +1,161 @@
+#include "engine/storage/files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/base/log.h"
+#include "storage_test_folder.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+int Mode(const fs::path& path) {
+    struct stat info{};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return int(info.st_mode & 0777);
+}
+
+TEST(Files, WritesOwnerOnlyFilesAndFoldersAndListsOnlyFinishedFiles) {
+    TempFolder temp;
+    const fs::path file = temp.Path() / "saves" / "deep" / "progress.json";
+    Files::WriteAtomic(file, "first");
+    Files::WriteAtomic(file, "second");
+    EXPECT_EQ(Files::Read(file), "second");
+    EXPECT_EQ(Mode(file), 0600);
+    EXPECT_EQ(Mode(temp.Path() / "saves"), 0700);
+    EXPECT_EQ(Mode(temp.Path() / "saves" / "deep"), 0700);
+
+    // What a kill in the middle of a write leaves behind is neither listed nor kept.
+    Files::WriteAtomic(temp.Path() / "saves" / "deep" / "a.txt", "");
+    Files::WriteAtomic(temp.Path() / "saves" / "deep" / "b.txt.77-3.qv-partial", "half");
+    fs::create_directory(temp.Path() / "saves" / "deep" / "sub");
+    EXPECT_EQ(Files::List(temp.Path() / "saves" / "deep"),
+              (std::vector<std::string>{"a.txt", "progress.json"}));
+    Files::RemoveLeftovers(temp.Path());
+    EXPECT_FALSE(fs::exists(temp.Path() / "saves" / "deep" / "b.txt.77-3.qv-partial"));
+    EXPECT_TRUE(fs::exists(file));
+
+    EXPECT_TRUE(Files::Delete(file));
+    EXPECT_FALSE(Files::Delete(file));
+    EXPECT_EQ(Files::Read(file), std::nullopt);
+    EXPECT_TRUE(Files::List(temp.Path() / "missing").empty());
+}
+
+TEST(Files, AWriteThatFailsAtAnyStepLeavesTheOldFileWhole) {
+    struct Case {
+        const char* name;
+        std::optional<FileStep> step;  // none: the disk is full
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"open", FileStep::Open, "cannot open"},
+        {"write", FileStep::Write, "cannot write"},
+        {"sync", FileStep::Sync, "cannot sync"},
+        {"rename", FileStep::Rename, "cannot replace"},
+        {"disk full", std::nullopt, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        const fs::path file = temp.Path() / "inventory.json";
+        const std::string old(100'000, 'o');
+        Files::WriteAtomic(file, old);
+        if (c.step) {
+            Files::SetFaultHook(
+                [&](FileStep step, const fs::path&) { return step == *c.step ? EIO : 0; });
+        } else {
+            Files::SetDiskFull(true);
+        }
+        try {
+            Files::WriteAtomic(file, std::string(200'000, 'n'));
+            ADD_FAILURE() << c.name << ": the write succeeded";
+        } catch (const FileError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos)
+                << c.name << ": " << error.what();
+            EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos)
+                << error.what();
+        }
+        Files::SetFaultHook(nullptr);
+        Files::SetDiskFull(false);
+        EXPECT_EQ(Files::Read(file), old) << c.name;
+        EXPECT_EQ(fs::directory_iterator(temp.Path())->path().filename(), "inventory.json")
+            << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 1)
+            << c.name;
+        Files::WriteAtomic(file, "after");
+        EXPECT_EQ(Files::Read(file), "after") << c.name;
+    }
+}
+
+TEST(Files, AKilledWriterLeavesEachFileWhollyOldOrWhollyNew) {
+    TempFolder temp;
+    const fs::path file = temp.Path() / "progress.json";
+    // Versions big enough that a kill lands in the middle of writing one.
+    auto version = [](int n) { return std::string(3'000'000, char('a' + n % 26)); };
+    Files::WriteAtomic(file, version(0));
+    for (int round = 0; round < 6; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = 1;; ++n) Files::WriteAtomic(file, version(n));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(15 + 11 * round));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        const std::string text = Files::Read(file).value();
+        ASSERT_EQ(text.size(), version(0).size()) << "round " << round;
+        EXPECT_EQ(text, std::string(text.size(), text.front())) << "round " << round;
+        EXPECT_EQ(Files::List(temp.Path()), std::vector<std::string>{"progress.json"});
+    }
+}
+
+TEST(Files, AnUnreadableFileIsReportedByNameAndKeptAside) {
+    TempFolder temp;
+    const fs::path file = temp.Path() / "settings.json";
+    fs::create_directory(file);  // a folder where a file should be: unreadable even to root
+    try {
+        Files::Read(file);
+        ADD_FAILURE() << "a folder was read as a file";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
+    }
+
+    const fs::path broken = temp.Path() / "inventory.json";
+    Files::WriteAtomic(broken, "{\"gems\":");
+    std::vector<std::string> errors;
+    const int sink = Log::AddSink([&](const LogEntry& entry) {
+        if (entry.kind == LogKind::Error) errors.emplace_back(entry.text);
+    });
+    const fs::path first = Files::KeepAside(broken, "unexpected end of text");
+    Files::WriteAtomic(broken, "{\"gems\":");
+    const fs::path second = Files::KeepAside(broken, "unexpected end of text");
+    Log::RemoveSink(sink);
+
+    EXPECT_FALSE(fs::exists(broken));
+    EXPECT_NE(first, second);
+    for (const fs::path& aside : {first, second}) {
+        EXPECT_EQ(aside.parent_path(), temp.Path() / Files::AsideFolder);
+        EXPECT_TRUE(aside.filename().string().starts_with("inventory.json.")) << aside;
+        EXPECT_EQ(Files::Read(aside), "{\"gems\":");
+    }
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find(broken.string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("unexpected end of text"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(first.string()), std::string::npos) << errors[0];
+    EXPECT_EQ(Files::List(temp.Path()), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace engine
