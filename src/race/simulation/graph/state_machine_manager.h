@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/base/ordered_map.h"
+#include "race/simulation/gadgets/gadget_kinds.h"
+#include "race/simulation/graph/state_machine_graph.h"
+
+namespace game::deterministic {
+
+/// Holds the state graphs every race runs: the terrain graph, the perma-boost graph and one
+/// gadget graph per gadget kind. The graphs are shared by every racer of every race.
+class DeterministicStateMachineManager {
+public:
+    /// Seconds the game manager waits for this manager to start.
+    static constexpr float Timeout = 5.0f;
+
+    // TODO(core): register as a data-asset manager of the game manager once it exists, so that
+    // the start and its time-out are driven from there.
+
+    /// Reads the manager asset (a JSON object naming "terrainGraph", "permaBoostGraph" and, under
+    /// "gadgetTypeToGraphRef", one graph file per gadget kind, relative to the asset) and loads
+    /// every graph. A gadget graph that fails is logged; the manager then stays not started and
+    /// the call throws std::runtime_error("Did not loaded all Gadget State Machines").
+    void Start(const std::string& assetPath);
+    /// The manager asset of the game, assets/race/simulation/state_machines.json.
+    static std::string DefaultAssetPath();
+
+    bool IsStarted() const { return _isStarted; }
+    DeterministicStateMachineGraph* TerrainGraph() const { return _terrainGraph.get(); }
+    DeterministicStateMachineGraph* PermaBoostGraph() const { return _permaBoostGraph.get(); }
+    bool TryGetGadgetGraph(GadgetStateMachineType type, DeterministicStateMachineGraph*& graph) const;
+    void InitializeGraphs();
+
+private:
+    std::unique_ptr<DeterministicStateMachineGraph> _terrainGraph;
+    std::unique_ptr<DeterministicStateMachineGraph> _permaBoostGraph;
+    engine::OrderedMap<GadgetStateMachineType, std::string> _gadgetTypeToGraphRef;
+    engine::OrderedMap<GadgetStateMachineType, std::unique_ptr<DeterministicStateMachineGraph>>
+        _gadgetTypeToGraph;
+    bool _isStarted = false;
+};
+
+}  // namespace game::deterministic
