@@ -517,6 +517,13 @@ std::string FormatDecimal(const Decimal& exact, const Decimal* shortest, bool in
     throw std::invalid_argument("unknown number format");
 }
 
+/// "R", and "G" without a precision, write the shortest digits; every other format the exact ones.
+bool WantsShortest(std::string_view format) {
+    const auto standard = ParseStandard(format);
+    return standard &&
+           (standard->letter == 'R' || (standard->letter == 'G' && standard->precision <= 0));
+}
+
 std::optional<std::string> SpecialText(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
@@ -566,16 +573,23 @@ std::string FormatUnsigned(uint64_t value, std::string_view format, NumberCultur
 
 std::string FormatDouble(double value, std::string_view format, NumberCulture culture) {
     if (auto special = SpecialText(value)) return *special;
-    const Decimal exact = ExactDecimal(value);
-    const Decimal shortest = ShortestDecimal(value);
-    return FormatDecimal(exact, &shortest, false, 15, format.empty() ? "R" : format, culture);
+    if (format.empty()) format = "R";
+    if (WantsShortest(format)) {
+        const Decimal shortest = ShortestDecimal(value);
+        return FormatDecimal(shortest, &shortest, false, 15, format, culture);
+    }
+    return FormatDecimal(ExactDecimal(value), nullptr, false, 15, format, culture);
 }
 
 std::string FormatFloat(float value, std::string_view format, NumberCulture culture) {
     if (auto special = SpecialText(value)) return *special;
-    const Decimal exact = ExactDecimal(static_cast<double>(value));
-    const Decimal shortest = ShortestDecimal(value);
-    return FormatDecimal(exact, &shortest, false, 7, format.empty() ? "R" : format, culture);
+    if (format.empty()) format = "R";
+    if (WantsShortest(format)) {
+        const Decimal shortest = ShortestDecimal(value);
+        return FormatDecimal(shortest, &shortest, false, 7, format, culture);
+    }
+    return FormatDecimal(ExactDecimal(static_cast<double>(value)), nullptr, false, 7, format,
+                         culture);
 }
 
 std::string FloatToText7(float value, NumberCulture culture) {
