@@ -1,0 +1,33 @@
+#include "engine/base/device.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace engine {
+
+namespace {
+std::optional<int> overrideProcessors;
+std::optional<float> overrideMemory;
+}  // namespace
+
+int Device::ProcessorCount() {
+    if (overrideProcessors) return *overrideProcessors;
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+float Device::SystemMemoryMB() {
+    if (overrideMemory) return *overrideMemory;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return 0;
+    return float(double(pages) * double(pageSize) / (1024.0 * 1024.0));
+}
+
+void Device::Override(std::optional<int> processors, std::optional<float> memoryMB) {
+    overrideProcessors = processors;
+    overrideMemory = memoryMB;
+}
+
+}  // namespace engine
