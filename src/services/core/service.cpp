@@ -41,4 +41,22 @@ REGISTER_TYPE(IServiceTimeoutOverride) {}
 REGISTER_TYPE(IUserInteractiveService) {}
 REGISTER_TYPE(IInitSensitiveService) {}
 
+REGISTER_TYPE(ServiceStatus) {
+    type.Value("SUCCESS", ServiceStatus::SUCCESS)
+        .Value("FAILURE", ServiceStatus::FAILURE)
+        .Value("IN_PROGRESS", ServiceStatus::IN_PROGRESS)
+        .Value("NOT_STARTED", ServiceStatus::NOT_STARTED)
+        .Value("UNKNOWN", ServiceStatus::UNKNOWN);
+}
+
+REGISTER_TYPE(ServicesLocatorStatus) {
+    using S = ServicesLocatorStatus;
+    type.Value("NOT_STARTED", S::NOT_STARTED)
+        .Value("INSTANTIATING", S::INSTANTIATING)
+        .Value("INSTANTIATED", S::INSTANTIATED)
+        .Value("INITIALIZING", S::INITIALIZING)
+        .Value("INITIALIZED", S::INITIALIZED)
+        .Value("FAILED", S::FAILED);
+}
+
 }  // namespace pellwick::services

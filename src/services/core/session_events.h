@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pellwick::services {
+
+/// Tells services that the application's focus changed and that a new play session begins.
+/// A handler added twice is called twice. Main thread only.
+class SessionEvents {
+public:
+    using FocusChanged = std::function<void(bool focusIsOn)>;
+    using SessionRestart = std::function<void(const std::string& reason)>;
+
+    /// Answers an id for the matching Remove.
+    static int AddOnFocusChanged(FocusChanged handler);
+    static void RemoveOnFocusChanged(int id);
+    static int AddOnSessionRestart(SessionRestart handler);
+    static void RemoveOnSessionRestart(int id);
+
+    static void TriggerFocusChanged(bool isFocusOn);
+    /// The reasons in use are "background_timeout" and "reset_services".
+    static void TriggerSessionRestart(const std::string& restartReason);
+};
+
+}  // namespace pellwick::services
