@@ -25,6 +25,10 @@ public:
         answer.TrySetResult(std::move(response));
     }
 
+    /// Services that answer success as soon as they start, and the order of all starts.
+    static inline bool answerAtOnce = false;
+    static inline std::vector<std::string> startOrder;
+
     engine::CompletionSource<ServiceInitializationResponse> answer;
     int starts = 0;
     int resets = 0;
@@ -39,6 +43,34 @@ public:
 };
 
 class PromptingService : public ManualService, public IUserInteractiveService {};
+class SecondPromptingService : public PromptingService {};
+class ThirdPromptingService : public PromptingService {};
+
+/// A service that needs the listed services first.
+template <class... Dependencies>
+class Dependent : public ManualService, public IServiceWithDependencies {
+public:
+    std::vector<ServiceClass> GetDependencyClasses() override {
+        return {&engine::TypeOf<Dependencies>()...};
+    }
+};
+
+class ServiceA : public ManualService {};
+class ServiceB : public Dependent<ServiceA> {};
+class ServiceC : public Dependent<ServiceB, ServiceA> {};
+class NeedsUnregistered : public Dependent<OtherService> {};
+class SensitiveService : public ManualService, public IInitSensitiveService {};
+
+// Nine independent services for the parallel run's slots.
+class Slot1 : public ManualService {};
+class Slot2 : public ManualService {};
+class Slot3 : public ManualService {};
+class Slot4 : public ManualService {};
+class Slot5 : public ManualService {};
+class Slot6 : public ManualService {};
+class Slot7 : public ManualService {};
+class Slot8 : public ManualService {};
+class Slot9 : public ManualService {};
 
 /// Collects the engine log's errors.
 class LogCapture {

@@ -1,0 +1,65 @@
+#include "services/core/services_initializer_stats.h"
+
+#include "engine/time/clock.h"
+
+namespace pellwick::services {
+
+namespace {
+bool timelineRunning = false;
+float Now() { return float(engine::Clock::UnscaledTime()); }
+}  // namespace
+
+engine::Signal<float>& ServicesInitializerStats::OnTimelineStart() {
+    static engine::Signal<float> signal;
+    return signal;
+}
+
+engine::Signal<const ServicesTimelineInfo&>& ServicesInitializerStats::OnTimelineCompleted() {
+    static engine::Signal<const ServicesTimelineInfo&> signal;
+    return signal;
+}
+
+engine::Signal<>& ServicesInitializerStats::OnTimelineReset() {
+    static engine::Signal<> signal;
+    return signal;
+}
+
+bool ServicesInitializerStats::IsTimelineRunning() { return timelineRunning; }
+void ServicesInitializerStats::SetIsTimelineRunning(bool running) { timelineRunning = running; }
+
+float ServicesInitializerStats::DurationNow() const {
+    return _timelineInfo.startTime < 0 ? 0 : Now() - _timelineInfo.startTime;
+}
+
+void ServicesInitializerStats::InvokeOnTimelineStart() {
+    if (timelineRunning) return;
+    _timelineInfo.startTime = Now();
+    timelineRunning = true;
+    OnTimelineStart().Invoke(_timelineInfo.startTime);
+}
+
+void ServicesInitializerStats::InvokeOnServiceInitComplete(const ServiceInitStats& stats) {
+    if (_serviceTimelineEntriesDict.contains(stats.name)) return;
+    if (stats.status != ServiceStatus::SUCCESS && stats.status != ServiceStatus::FAILURE) return;
+    _serviceTimelineEntriesDict.emplace(stats.name, stats);
+}
+
+void ServicesInitializerStats::InvokeOnTimelineCompleted() {
+    if (!timelineRunning) return;
+    timelineRunning = false;
+    _timelineInfo.endTime = Now();
+    _timelineInfo.entries.clear();
+    for (const auto& [name, stats] : _serviceTimelineEntriesDict)
+        _timelineInfo.entries.push_back(stats);
+    OnTimelineCompleted().Invoke(_timelineInfo);
+}
+
+void ServicesInitializerStats::InvokeOnServicesReset() {
+    _serviceTimelineEntriesDict.clear();
+    _timelineInfo = ServicesTimelineInfo();
+    timelineRunning = false;
+    ++_retryCount;
+    OnTimelineReset().Invoke();
+}
+
+}  // namespace pellwick::services
