@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -63,6 +64,19 @@ TEST(StableSort, GivesTheSameOrderForTheSameInput) {
     StableSort(first, odd);
     StableSort(second, odd);
     EXPECT_EQ(first, second);
+}
+
+TEST(StableSort, SortsElementsThatCanOnlyBeMovedAndHaveNoDefault) {
+    struct Item {
+        explicit Item(int v) : value(std::make_unique<int>(v)) {}
+        std::unique_ptr<int> value;
+    };
+    std::vector<Item> items;
+    for (const int value : {5, 3, 9, 1, 7, 2, 8, 6, 4, 0, 15, 11, 13, 12, 14, 10, 16, 19, 18, 17}) {
+        items.emplace_back(value);
+    }
+    StableSort(items, [](const Item& a, const Item& b) { return *a.value < *b.value; });
+    for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(*items[i].value, static_cast<int>(i));
 }
 
 TEST(InsertionSort, MovesEachElementPastThoseItGoesBefore) {

@@ -71,8 +71,10 @@ void InsertionSortSpan(T* items, std::ptrdiff_t count, Compare& compare) {
     }
 }
 
+/// `buffer` has room reserved for half the elements, so that it never reallocates; elements need
+/// only be movable.
 template <typename T, typename Compare>
-void MergeSortSpan(T* items, T* buffer, std::ptrdiff_t count, Compare& compare) {
+void MergeSortSpan(T* items, std::vector<T>& buffer, std::ptrdiff_t count, Compare& compare) {
     if (count <= kInsertionRun) {
         InsertionSortSpan(items, count, compare);
         return;
@@ -80,7 +82,8 @@ void MergeSortSpan(T* items, T* buffer, std::ptrdiff_t count, Compare& compare) 
     const std::ptrdiff_t half = count / 2;
     MergeSortSpan(items, buffer, half, compare);
     MergeSortSpan(items + half, buffer, count - half, compare);
-    for (std::ptrdiff_t i = 0; i < half; ++i) buffer[i] = std::move(items[i]);
+    buffer.clear();
+    for (std::ptrdiff_t i = 0; i < half; ++i) buffer.push_back(std::move(items[i]));
     // Bounded by both halves' counts, so an inconsistent answer only changes the order.
     std::ptrdiff_t left = 0;
     std::ptrdiff_t right = half;
@@ -103,8 +106,9 @@ void StableSort(Iterator first, Iterator last, Compare compare) {
     std::vector<T> items(std::make_move_iterator(first), std::make_move_iterator(last));
     const auto count = static_cast<std::ptrdiff_t>(items.size());
     if (count > 1) {
-        std::vector<T> buffer(static_cast<size_t>(count / 2 + 1));
-        sort_detail::MergeSortSpan(items.data(), buffer.data(), count, compare);
+        std::vector<T> buffer;
+        buffer.reserve(static_cast<size_t>(count / 2 + 1));
+        sort_detail::MergeSortSpan(items.data(), buffer, count, compare);
     }
     std::move(items.begin(), items.end(), first);
 }
