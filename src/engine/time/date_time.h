@@ -12,8 +12,9 @@ namespace engine {
 // Calendar dates and durations as the game stores and shows them: counts of 100-nanosecond ticks
 // in the proleptic Gregorian calendar from 0001-01-01 00:00:00 to 9999-12-31 23:59:59.9999999.
 // Texts use the invariant English names ("Monday", "Jan", "AM") and never the machine's locale.
-// Values are plain and thread-safe. Conversions between UTC and local time read the engine
-// clock's zone.
+// Values are plain and thread-safe. Whatever touches local time (conversions, "z" and "K" of a
+// local or unspecified value, parsing to local) reads the engine clock's zone, and so keeps to
+// the clock's thread; UTC work runs anywhere.
 
 inline constexpr int64_t kTicksPerMillisecond = 10'000;
 inline constexpr int64_t kTicksPerSecond = 10'000'000;
