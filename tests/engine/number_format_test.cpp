@@ -156,5 +156,13 @@ TEST(NumberFormat, UsesTheSeparatorsOfTheCultureGiven) {
     EXPECT_EQ(FormatDouble(0.125, "0.##", french), "0,13");
 }
 
+TEST(NumberFormat, KeepsTheCurrentCultureInvariantUntilASettingPicksOne) {
+    EXPECT_EQ(CurrentCulture(), NumberCulture{});
+    SetCurrentCulture({',', ' '});
+    EXPECT_EQ(FloatToText7(1.5f, CurrentCulture()), "1,5");
+    SetCurrentCulture({});
+    EXPECT_EQ(FloatToText7(1.5f, CurrentCulture()), "1.5");
+}
+
 }  // namespace
 }  // namespace engine

@@ -606,4 +606,15 @@ std::string ShortestText(double value, NumberCulture culture) {
 
 std::string_view BoolText(bool value) { return value ? "True" : "False"; }
 
+namespace {
+NumberCulture& TheCurrentCulture() {
+    static NumberCulture culture;
+    return culture;
+}
+}  // namespace
+
+NumberCulture CurrentCulture() { return TheCurrentCulture(); }
+
+void SetCurrentCulture(NumberCulture culture) { TheCurrentCulture() = culture; }
+
 }  // namespace engine

@@ -37,7 +37,14 @@ namespace engine {
 struct NumberCulture {
     char decimalSeparator = '.';
     char groupSeparator = ',';
+
+    bool operator==(const NumberCulture&) const = default;
 };
+
+/// The culture of the texts the player reads: invariant unless a setting picks another. Texts
+/// that are stored or sent never use it. Main thread only.
+NumberCulture CurrentCulture();
+void SetCurrentCulture(NumberCulture culture);
 
 std::string FormatInteger(int64_t value, std::string_view format = {}, NumberCulture culture = {});
 std::string FormatUnsigned(uint64_t value, std::string_view format = {},
