@@ -6,6 +6,7 @@
 
 #include "engine/async/completion_source.h"
 #include "engine/base/log.h"
+#include "engine/scene/scene_object.h"
 #include "services/core/service.h"
 #include "services/core/services_manager.h"
 #include "services/core/services_manager_events.h"
@@ -96,6 +97,16 @@ protected:
         T& service = engine::New<T>();
         ServiceWrapper& wrapper = ServiceWrapper::Create(&engine::TypeOf<T>(), service);
         ServicesManager::Instance().RegisterService(&engine::TypeOf<T>(), wrapper);
+        return service;
+    }
+    /// A component service on its own scene object, started.
+    template <class T>
+    T& RegisterStartedComponent() {
+        T& service =
+            engine::SceneObject::Create(engine::TypeOf<T>().Name()).template AddComponent<T>();
+        ServiceWrapper& wrapper = ServiceWrapper::Create(&engine::TypeOf<T>(), service);
+        ServicesManager::Instance().RegisterService(&engine::TypeOf<T>(), wrapper);
+        wrapper.InitializeService(10);
         return service;
     }
     static ServiceWrapper& WrapperOf(ServiceClass type) {
