@@ -551,6 +551,40 @@ bool ReadNamedMonth(Reader& reader, Fields& fields) {
     return true;
 }
 
+/// RFC 850: Sunday, 06-Nov-94 08:49:37 GMT
+bool ReadRfc850(Reader& reader, Fields& fields) {
+    if (!reader.Name(kDayNames, false) || !reader.Take(',')) return false;
+    reader.SkipBlanks();
+    const auto day = reader.Number(2, 2);
+    if (!day || !reader.Take('-')) return false;
+    const auto month = reader.Name(kMonthNames, true);
+    if (!month || !reader.Take('-')) return false;
+    const auto year = reader.Number(2, 2);
+    if (!year || !reader.Take(' ') || !ReadClock(reader, fields)) return false;
+    fields.day = static_cast<int>(*day);
+    fields.month = *month + 1;
+    // Two-digit years: 70 to 99 are the 1900s, as mail and HTTP read them.
+    fields.year = static_cast<int>(*year < 70 ? 2000 + *year : 1900 + *year);
+    reader.SkipBlanks();
+    return reader.Zone(fields);
+}
+
+/// C asctime: Sun Nov  6 08:49:37 1994
+bool ReadAsctime(Reader& reader, Fields& fields) {
+    if (!reader.Name(kDayNames, true) || !reader.Take(' ')) return false;
+    const auto month = reader.Name(kMonthNames, true);
+    if (!month) return false;
+    reader.SkipBlanks();
+    const auto day = reader.Number(1, 2);
+    if (!day || !reader.Take(' ') || !ReadClock(reader, fields)) return false;
+    const auto year = reader.Number(4, 4);
+    if (!year) return false;
+    fields.year = static_cast<int>(*year);
+    fields.month = *month + 1;
+    fields.day = static_cast<int>(*day);
+    return true;
+}
+
 std::optional<Fields> ParseFlexible(std::string_view text) {
     using Form = bool (*)(Reader&, Fields&);
     for (const Form form : {Form{ReadIso}, Form{ReadInvariantGeneral}, Form{ReadNamedMonth}}) {
@@ -998,58 +1032,16 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
 }
 
 std::optional<DateTime> DateTime::ParseHttpDate(std::string_view text) {
-    Reader reader(text);
-    reader.SkipBlanks();
-    Fields fields;
-    auto finish = [&]() -> std::optional<DateTime> {
+    using Form = bool (*)(Reader&, Fields&);
+    for (const Form form : {Form{ReadNamedMonth}, Form{ReadRfc850}, Form{ReadAsctime}}) {
+        Reader reader(text);
         reader.SkipBlanks();
-        if (!reader.AtEnd()) return std::nullopt;
-        if (!fields.offset) fields.offset = TimeSpan();
+        Fields fields;
+        if (!form(reader, fields)) continue;
+        reader.SkipBlanks();
+        if (!reader.AtEnd()) continue;
+        if (!fields.offset) fields.offset = TimeSpan();  // HTTP dates are always UTC
         return Build(fields, ZoneRule::ToUtc);
-    };
-    // RFC 1123: Sun, 06 Nov 1994 08:49:37 GMT
-    if (ReadNamedMonth(reader, fields)) return finish();
-    // RFC 850: Sunday, 06-Nov-94 08:49:37 GMT
-    reader = Reader(text);
-    reader.SkipBlanks();
-    fields = Fields();
-    if (reader.Name(kDayNames, false) && reader.Take(',')) {
-        reader.SkipBlanks();
-        const auto day = reader.Number(2, 2);
-        if (day && reader.Take('-')) {
-            const auto month = reader.Name(kMonthNames, true);
-            const bool dash = month && reader.Take('-');
-            const auto year = dash ? reader.Number(2, 2) : std::nullopt;
-            if (year && reader.Take(' ') && ReadClock(reader, fields)) {
-                fields.day = static_cast<int>(*day);
-                fields.month = *month + 1;
-                // Two-digit years: 70 to 99 are the 1900s, as mail and HTTP read them.
-                fields.year = static_cast<int>(*year < 70 ? 2000 + *year : 1900 + *year);
-                reader.SkipBlanks();
-                if (reader.Zone(fields)) return finish();
-            }
-        }
-        return std::nullopt;
-    }
-    // asctime: Sun Nov  6 08:49:37 1994
-    reader = Reader(text);
-    reader.SkipBlanks();
-    fields = Fields();
-    if (reader.Name(kDayNames, true) && reader.Take(' ')) {
-        const auto month = reader.Name(kMonthNames, true);
-        reader.SkipBlanks();
-        const auto day = month ? reader.Number(1, 2) : std::nullopt;
-        if (day && reader.Take(' ')) {
-            if (ReadClock(reader, fields)) {
-                const auto year = reader.Number(4, 4);
-                if (year) {
-                    fields.year = static_cast<int>(*year);
-                    fields.month = *month + 1;
-                    fields.day = static_cast<int>(*day);
-                    return finish();
-                }
-            }
-        }
     }
     return std::nullopt;
 }
