@@ -40,6 +40,8 @@ void AppendUtf8(std::string& out, uint32_t code) {
     }
 }
 
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 class Parser {
 public:
     Parser(std::string_view text, std::string_view source) : _text(text), _source(source) {}
@@ -77,12 +79,18 @@ private:
     }
 
     JsonValue Value(int depth) {
+        JsonValue value;
+        ValueInto(value, depth);
+        return value;
+    }
+
+    /// Parses in place, so that nested values are never moved while the tree grows.
+    void ValueInto(JsonValue& value, int depth) {
         if (depth > 512) Fail("nested too deeply");
         const uint32_t line = _line;
-        JsonValue value;
         switch (Peek()) {
-            case '{': value = ObjectValue(depth); break;
-            case '[': value = ArrayValue(depth); break;
+            case '{': ObjectInto(value, depth); break;
+            case '[': ArrayInto(value, depth); break;
             case '"': value = JsonValue(String()); break;
             case 't': Word("true"); value = JsonValue(true); break;
             case 'f': Word("false"); value = JsonValue(false); break;
@@ -90,7 +98,6 @@ private:
             default: value = Number(); break;
         }
         value.SetLine(line);
-        return value;
     }
 
     void Word(std::string_view word) {
@@ -101,18 +108,18 @@ private:
     JsonValue Number() {
         const size_t start = _at;
         if (Peek() == '-') ++_at;
-        if (!std::isdigit(static_cast<unsigned char>(Peek()))) Fail("expected a value");
-        while (std::isdigit(static_cast<unsigned char>(Peek()))) ++_at;
+        if (!IsDigit(Peek())) Fail("expected a value");
+        while (IsDigit(Peek())) ++_at;
         if (Peek() == '.') {
             ++_at;
-            if (!std::isdigit(static_cast<unsigned char>(Peek()))) Fail("expected digits after '.'");
-            while (std::isdigit(static_cast<unsigned char>(Peek()))) ++_at;
+            if (!IsDigit(Peek())) Fail("expected digits after '.'");
+            while (IsDigit(Peek())) ++_at;
         }
         if (Peek() == 'e' || Peek() == 'E') {
             ++_at;
             if (Peek() == '+' || Peek() == '-') ++_at;
-            if (!std::isdigit(static_cast<unsigned char>(Peek()))) Fail("expected an exponent");
-            while (std::isdigit(static_cast<unsigned char>(Peek()))) ++_at;
+            if (!IsDigit(Peek())) Fail("expected an exponent");
+            while (IsDigit(Peek())) ++_at;
         }
         return JsonValue::NumberFromText(std::string(_text.substr(start, _at - start)));
     }
@@ -182,34 +189,34 @@ private:
         }
     }
 
-    JsonValue ArrayValue(int depth) {
+    void ArrayInto(JsonValue& array, int depth) {
         Expect('[');
-        JsonValue array = JsonValue::MakeArray();
+        array = JsonValue::MakeArray();
         SkipSpace();
         if (Peek() == ']') {
             ++_at;
-            return array;
+            return;
         }
         for (;;) {
             SkipSpace();
-            array.Push(Value(depth + 1));
+            ValueInto(array.Items().emplace_back(), depth + 1);
             SkipSpace();
             if (Peek() == ',') {
                 ++_at;
                 continue;
             }
             Expect(']');
-            return array;
+            return;
         }
     }
 
-    JsonValue ObjectValue(int depth) {
+    void ObjectInto(JsonValue& object, int depth) {
         Expect('{');
-        JsonValue object = JsonValue::MakeObject();
+        object = JsonValue::MakeObject();
         SkipSpace();
         if (Peek() == '}') {
             ++_at;
-            return object;
+            return;
         }
         for (;;) {
             SkipSpace();
@@ -217,14 +224,14 @@ private:
             SkipSpace();
             Expect(':');
             SkipSpace();
-            object.Members().emplace_back(std::move(key), Value(depth + 1));
+            ValueInto(object.Members().emplace_back(std::move(key), JsonValue()).second, depth + 1);
             SkipSpace();
             if (Peek() == ',') {
                 ++_at;
                 continue;
             }
             Expect('}');
-            return object;
+            return;
         }
     }
 
@@ -520,15 +527,14 @@ void ReadValue(const JsonValue& json, const TypeInfo& type, void* value, const J
             JsonValue scratch;
             const JsonValue* number = NumberOf(json, scratch);
             if (!number) Mismatch(json, options, "expected a number");
-            const double read = *number->AsDouble();
             if (type.Size() == 4) {
-                // Parse as float directly, so the value is the nearest float to the text.
+                // Parsed as a float directly, so the value is the nearest float to the text.
                 float single = 0;
                 const std::string& text = number->Text();
                 const auto result = std::from_chars(text.data(), text.data() + text.size(), single);
-                *static_cast<float*>(value) = result.ec == std::errc() ? single : float(read);
+                *static_cast<float*>(value) = result.ec == std::errc() ? single : float(*number->AsDouble());
             } else {
-                *static_cast<double*>(value) = read;
+                *static_cast<double*>(value) = *number->AsDouble();
             }
             return;
         }

@@ -126,7 +126,7 @@ public:
     bool IsA(const TypeInfo& other) const;
 
     /// Fields of the bases first, then this type's, each in declaration order.
-    std::vector<const FieldInfo*> Fields() const;
+    const std::vector<const FieldInfo*>& Fields() const;
     const FieldInfo* FindField(std::string_view name) const;
     const MethodInfo* FindMethod(std::string_view name) const;
     const std::vector<EnumValue>& EnumValues() const { return _enumValues; }
@@ -173,6 +173,10 @@ public:
     RefOps _ref;
     CustomOps _custom;
     TypeGetter _element = nullptr;
+
+private:
+    mutable std::vector<const FieldInfo*> _allFields;  // filled on first use: types never change
+    mutable bool _allFieldsKnown = false;
 };
 
 /// All registered types, by full name, short name and C++ type.

@@ -128,11 +128,17 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
     return false;
 }
 
-std::vector<const FieldInfo*> TypeInfo::Fields() const {
-    std::vector<const FieldInfo*> fields;
-    if (const TypeInfo* base = Base()) fields = base->Fields();
-    for (const FieldInfo& field : _fields) fields.push_back(&field);
-    return fields;
+const std::vector<const FieldInfo*>& TypeInfo::Fields() const {
+    // Records may be read on worker threads; the list is made once, under a lock.
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    if (!_allFieldsKnown) {
+        _allFields.clear();
+        if (const TypeInfo* base = Base()) _allFields = base->Fields();
+        for (const FieldInfo& field : _fields) _allFields.push_back(&field);
+        _allFieldsKnown = true;
+    }
+    return _allFields;
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view name) const {

@@ -1,0 +1,61 @@
+#include "engine/time/random.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace engine {
+namespace {
+
+TEST(SubtractiveRandom, MatchesTheCommonRuntimeSequence) {
+    // The first draws of the runtime generator that seeded content was made with.
+    EXPECT_EQ(SubtractiveRandom(0).Next(), 1559595546);
+    EXPECT_DOUBLE_EQ(SubtractiveRandom(0).NextDouble(), 0.7262432699679598);
+    EXPECT_EQ(SubtractiveRandom(0).Next(100), 72);
+}
+
+TEST(SubtractiveRandom, DependsOnTheSeedAloneAndTreatsTheSmallestSeedAsTheLargest) {
+    SubtractiveRandom a(12345);
+    SubtractiveRandom b(12345);
+    SubtractiveRandom negative(-12345);
+    for (int i = 0; i < 100; ++i) {
+        const int32_t value = a.Next(1, 7);
+        EXPECT_EQ(value, b.Next(1, 7));
+        EXPECT_EQ(value, negative.Next(1, 7));
+        EXPECT_GE(value, 1);
+        EXPECT_LT(value, 7);
+    }
+    SubtractiveRandom smallest(std::numeric_limits<int32_t>::min());
+    SubtractiveRandom largest(std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(smallest.Next(), largest.Next());
+}
+
+TEST(SubtractiveRandom, AnEmptyRangeAnswersZeroAndStillDraws) {
+    SubtractiveRandom drawn(7);
+    SubtractiveRandom reference(7);
+    EXPECT_EQ(drawn.Next(0), 0);
+    reference.Next();
+    EXPECT_EQ(drawn.Next(), reference.Next());
+}
+
+TEST(EngineRandom, FloatRangesIncludeBothEndsAndIntegerRangesExcludeTheUpper) {
+    Random::Seed(3);
+    float lowest = 1;
+    float highest = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const float value = Random::Value();
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+        const int integer = Random::Range(2, 5);
+        ASSERT_GE(integer, 2);
+        ASSERT_LT(integer, 5);
+    }
+    EXPECT_LT(lowest, 0.001f);
+    EXPECT_GT(highest, 0.999f);
+    EXPECT_EQ(Random::Range(0, 0), 0);
+    EXPECT_EQ(Random::Range(4, 4), 4);
+    EXPECT_EQ(Random::Range(3.0f, 3.0f), 3.0f);
+}
+
+}  // namespace
+}  // namespace engine
