@@ -1,0 +1,222 @@
+#include "engine/ui/event_system.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/scene/behaviour.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/graphic.h"
+
+namespace engine::ui {
+namespace {
+
+struct State {
+    bool enabled = true;
+    bool held = false;
+    bool dragging = false;
+    glm::vec2 position{0, 0};
+    glm::vec2 pressPosition{0, 0};
+    float scale = 1;
+    Ref<Component> pressed;  // the component given OnPointerDown
+    Ref<Component> clickable;
+    Ref<Component> drag;
+    Ref<Component> focus;
+    KeyHandler* focusHandler = nullptr;
+    Signal<> back;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+bool Usable(Component* component) {
+    if (!component || !component->IsAlive() || !component->IsActiveInHierarchy()) return false;
+    auto* behaviour = dynamic_cast<Behaviour*>(component);
+    return !behaviour || behaviour->Enabled();
+}
+
+// The nearest component at or above `from` that takes events of the interface H.
+template <class H>
+Component* Find(Graphic* from) {
+    if (!from) return nullptr;
+    for (Transform* t = &from->GetTransform(); t; t = t->Parent()) {
+        for (Component* component : t->GetSceneObject().Components()) {
+            if (dynamic_cast<H*>(component) && Usable(component)) return component;
+        }
+    }
+    return nullptr;
+}
+
+template <class H>
+H* As(const Ref<Component>& ref) {
+    Component* component = ref.Get();
+    return Usable(component) ? dynamic_cast<H*>(component) : nullptr;
+}
+
+PointerEvent MakeEvent(glm::vec2 position, Graphic* target) {
+    PointerEvent event;
+    event.position = position;
+    event.pressPosition = S().pressPosition;
+    event.delta = position - S().position;
+    event.scale = S().scale;
+    event.target = target;
+    return event;
+}
+
+struct Hit {
+    Graphic* graphic = nullptr;
+    float scale = 1;
+};
+
+Hit TopHit(glm::vec2 position) {
+    CanvasSystem::UpdateLayout();
+    const auto hits = CanvasSystem::Raycast(position);
+    if (hits.empty()) return {};
+    float scale = 1;
+    Canvas* canvas = hits.front().canvas;
+    for (Transform* t = &canvas->GetTransform(); t; t = t->Parent()) {
+        if (auto* found = t->GetSceneObject().GetComponent<Canvas>()) scale = found->ScaleFactor();
+    }
+    return {hits.front().graphic, scale};
+}
+
+void Down(glm::vec2 position) {
+    State& s = S();
+    const Hit hit = TopHit(position);
+    s.held = true;
+    s.dragging = false;
+    s.position = s.pressPosition = position;
+    s.scale = hit.scale;
+    s.pressed = Find<PointerDownHandler>(hit.graphic);
+    s.clickable = Find<PointerClickHandler>(hit.graphic);
+    s.drag = Find<DragHandler>(hit.graphic);
+    if (s.focus && s.focus.Get() != s.clickable.Get() && s.focusHandler) {
+        KeyHandler* lost = s.focusHandler;
+        s.focus.Reset();
+        s.focusHandler = nullptr;
+        lost->OnFocusLost();
+    }
+    if (auto* handler = As<PointerDownHandler>(s.pressed))
+        handler->OnPointerDown(MakeEvent(position, hit.graphic));
+}
+
+void Move(glm::vec2 position) {
+    State& s = S();
+    if (!s.held) {
+        s.position = position;
+        return;
+    }
+    if (!s.dragging && glm::length(position - s.pressPosition) > EventSystem::kDragThreshold) {
+        s.dragging = true;
+        if (auto* handler = As<DragHandler>(s.drag))
+            handler->OnBeginDrag(MakeEvent(position, nullptr));
+    }
+    if (s.dragging) {
+        if (auto* handler = As<DragHandler>(s.drag)) handler->OnDrag(MakeEvent(position, nullptr));
+    }
+    s.position = position;
+}
+
+void Up(glm::vec2 position) {
+    State& s = S();
+    if (!s.held) return;
+    Move(position);
+    const PointerEvent event = MakeEvent(position, nullptr);
+    if (auto* handler = As<PointerUpHandler>(s.pressed)) handler->OnPointerUp(event);
+    if (s.dragging) {
+        if (auto* handler = As<DragHandler>(s.drag)) handler->OnEndDrag(event);
+    } else {
+        const Hit hit = TopHit(position);
+        Component* releasedOn = Find<PointerClickHandler>(hit.graphic);
+        if (releasedOn && releasedOn == s.clickable.Get()) {
+            if (auto* handler = As<PointerClickHandler>(s.clickable))
+                handler->OnPointerClick(MakeEvent(position, hit.graphic));
+        }
+    }
+    s.held = false;
+    s.dragging = false;
+    s.pressed.Reset();
+    s.clickable.Reset();
+    s.drag.Reset();
+}
+
+void Scroll(const InputEvent& input) {
+    const Hit hit = TopHit(input.position);
+    S().scale = hit.scale;
+    if (auto* component = Find<ScrollHandler>(hit.graphic)) {
+        PointerEvent event = MakeEvent(input.position, hit.graphic);
+        event.delta = {0, 0};
+        event.scroll = input.scroll;
+        dynamic_cast<ScrollHandler*>(component)->OnScroll(event);
+    }
+}
+
+}  // namespace
+
+glm::vec2 PointerEvent::CanvasPosition() const {
+    return {position.x / scale, (Screen::Size().y - position.y) / scale};
+}
+
+void EventSystem::Dispatch(const InputEvent& event) {
+    State& s = S();
+    if (!s.enabled) return;
+    using Kind = InputEvent::Kind;
+    switch (event.kind) {
+        case Kind::PointerDown:
+            return Down(event.position);
+        case Kind::PointerMove:
+            return Move(event.position);
+        case Kind::PointerUp:
+            return Up(event.position);
+        case Kind::Scroll:
+            return Scroll(event);
+        case Kind::KeyDown:
+        case Kind::Text:
+            if (s.focus && s.focusHandler && Usable(s.focus.Get())) {
+                s.focusHandler->OnKey(event);
+                return;
+            }
+            if (event.kind == Kind::KeyDown && event.key == "Escape") s.back.Invoke();
+            return;
+        default:
+            return;
+    }
+}
+
+void EventSystem::SetEnabled(bool enabled) {
+    S().enabled = enabled;
+    if (!enabled) {
+        S().held = false;
+        S().dragging = false;
+    }
+}
+
+bool EventSystem::Enabled() { return S().enabled; }
+
+void EventSystem::SetFocus(KeyHandler* handler, Component* owner) {
+    State& s = S();
+    if (s.focusHandler && s.focusHandler != handler && s.focus) s.focusHandler->OnFocusLost();
+    s.focusHandler = handler;
+    s.focus = owner;
+}
+
+KeyHandler* EventSystem::Focused() { return S().focus ? S().focusHandler : nullptr; }
+bool EventSystem::PointerHeld() { return S().held; }
+glm::vec2 EventSystem::PointerPosition() { return S().position; }
+Signal<>& EventSystem::BackPressed() { return S().back; }
+
+void EventSystem::Reset() {
+    State& s = S();
+    s.held = s.dragging = false;
+    s.pressed.Reset();
+    s.clickable.Reset();
+    s.drag.Reset();
+    s.focus.Reset();
+    s.focusHandler = nullptr;
+    s.enabled = true;
+}
+
+}  // namespace engine::ui

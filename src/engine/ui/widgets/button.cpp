@@ -1,0 +1,53 @@
+#include "engine/ui/widgets/button.h"
+
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/graphic.h"
+
+namespace engine::ui {
+
+REGISTER_TYPE(Button, Selectable) { type.FullName("Button"); }
+REGISTER_TYPE(ToggleGroup, Behaviour) {
+    type.FullName("ToggleGroup");
+    type.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+}
+REGISTER_TYPE(Toggle, Selectable) {
+    type.FullName("Toggle");
+    type.Field("isOn", &Toggle::isOn);
+    type.Field("group", &Toggle::group, Optional);
+    type.Field("checkmark", &Toggle::checkmark, Optional);
+}
+
+void Button::OnPointerClick(const PointerEvent&) {
+    if (IsInteractable()) onClick.Invoke();
+}
+
+void Button::Click() {
+    if (IsActiveAndEnabled() && IsInteractable()) onClick.Invoke();
+}
+
+void Toggle::Start() { Apply(isOn, false); }
+
+void Toggle::SetIsOn(bool on) { Apply(on, true); }
+void Toggle::SetIsOnWithoutNotify(bool on) { Apply(on, false); }
+
+void Toggle::OnPointerClick(const PointerEvent&) {
+    if (!IsInteractable()) return;
+    if (isOn && group && !group->allowSwitchOff) return;  // the group keeps one on
+    SetIsOn(!isOn);
+}
+
+void Toggle::Apply(bool on, bool notify) {
+    const bool changed = on != isOn;
+    isOn = on;
+    if (Graphic* mark = checkmark.Get()) mark->GetSceneObject().SetActive(on);
+    if (on && group) {
+        for (Toggle* other : group->GetSceneObject().GetComponentsInChildren<Toggle>(true)) {
+            if (other != this && other->group.Get() == group.Get() && other->isOn)
+                other->Apply(false, notify);
+        }
+    }
+    if (changed && notify) onValueChanged.Invoke(on);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/object/signal.h"
+#include "engine/ui/widgets/selectable.h"
+
+namespace engine::ui {
+
+/// A pressable widget: a click (press and release on it, without a drag) raises `onClick`.
+class Button : public Selectable, public PointerClickHandler {
+public:
+    void OnPointerClick(const PointerEvent& event) override;
+    /// Clicks from code, as a tap would (scripted input, keyboard).
+    void Click();
+
+    Signal<> onClick;
+
+private:
+    REFLECT(Button);
+};
+
+/// Keeps one toggle of a set on (or none, when switching off is allowed).
+class ToggleGroup : public Behaviour {
+public:
+    bool allowSwitchOff = false;
+
+private:
+    REFLECT(ToggleGroup);
+    friend class Toggle;
+};
+
+/// An on-off switch; `checkmark` is shown while on. In a group, turning one on turns the others
+/// off.
+class Toggle : public Selectable, public PointerClickHandler {
+public:
+    bool IsOn() const { return isOn; }
+    void SetIsOn(bool on);
+    void SetIsOnWithoutNotify(bool on);
+    void OnPointerClick(const PointerEvent& event) override;
+
+    bool isOn = false;
+    Ref<ToggleGroup> group;
+    Ref<class Graphic> checkmark;
+    Signal<bool> onValueChanged;
+
+protected:
+    void Start() override;
+
+private:
+    REFLECT(Toggle);
+    void Apply(bool on, bool notify);
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "engine/object/signal.h"
+#include "engine/ui/widgets/selectable.h"
+
+namespace engine::ui {
+
+class Text;
+
+/// A line of text the player types. A tap gives it the focus; Return or a tap elsewhere ends the
+/// edit. The limit counts characters, not bytes. While empty it shows its placeholder.
+class InputField : public Selectable, public PointerClickHandler, public KeyHandler {
+public:
+    const std::string& GetText() const { return text; }
+    void SetText(std::string value);
+    /// Sets the text without raising onValueChanged.
+    void SetTextWithoutNotify(std::string value);
+    bool IsFocused() const { return _focused; }
+    void Focus();
+
+    void OnPointerClick(const PointerEvent& event) override;
+    void OnKey(const InputEvent& event) override;
+    void OnFocusLost() override;
+
+    std::string text;
+    int characterLimit = 0;  // 0: no limit
+    Ref<Text> textComponent;
+    Ref<Text> placeholder;
+    Signal<std::string> onValueChanged;
+    Signal<std::string> onEndEdit;
+
+protected:
+    void Start() override { Show(); }
+    void Update() override;
+
+private:
+    REFLECT(InputField);
+    void Apply(std::string value, bool notify);
+    void Show();
+    void EndEdit();
+
+    bool _focused = false;
+};
+
+/// Counts the characters (code points) of UTF-8 text.
+size_t CountCharacters(std::string_view utf8);
+/// The first `count` characters of UTF-8 text.
+std::string FirstCharacters(std::string_view utf8, size_t count);
+
+}  // namespace engine::ui

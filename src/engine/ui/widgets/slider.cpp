@@ -1,0 +1,69 @@
+#include "engine/ui/widgets/slider.h"
+
+#include <cmath>
+
+#include "engine/base/numeric.h"
+#include "engine/reflect/type_registry.h"
+
+namespace engine::ui {
+
+REGISTER_TYPE(Slider, Selectable) {
+    type.FullName("Slider");
+    type.Field("minValue", &Slider::minValue);
+    type.Field("maxValue", &Slider::maxValue);
+    type.Field("value", &Slider::value);
+    type.Field("wholeNumbers", &Slider::wholeNumbers);
+    type.Field("fillRect", &Slider::fillRect, Optional);
+    type.Field("handleRect", &Slider::handleRect, Optional);
+}
+
+void Slider::SetValue(float v) { Apply(v, true); }
+void Slider::SetValueWithoutNotify(float v) { Apply(v, false); }
+
+float Slider::NormalizedValue() const {
+    const float range = maxValue - minValue;
+    if (!(std::abs(range) > 0) || !std::isfinite(range)) return 0;
+    return std::clamp((value - minValue) / range, 0.0f, 1.0f);
+}
+
+void Slider::SetNormalizedValue(float fraction) {
+    if (std::isnan(fraction)) fraction = 0;
+    SetValue(minValue + (maxValue - minValue) * std::clamp(fraction, 0.0f, 1.0f));
+}
+
+void Slider::Apply(float v, bool notify) {
+    const float low = std::min(minValue, maxValue);
+    const float high = std::max(minValue, maxValue);
+    if (std::isnan(v)) v = low;
+    v = std::clamp(v, low, high);
+    if (wholeNumbers) v = RoundHalfToEven(v);
+    const bool changed = v != value;
+    value = v;
+    ShowValue();
+    if (changed && notify) onValueChanged.Invoke(value);
+}
+
+void Slider::ShowValue() {
+    const float t = NormalizedValue();
+    if (RectTransform* fill = fillRect.Get()) fill->SetAnchors({0, 0}, {t, 1});
+    if (RectTransform* handle = handleRect.Get()) handle->SetAnchors({t, 0}, {t, 1});
+}
+
+void Slider::SetFromPointer(const PointerEvent& event) {
+    const auto& rect = static_cast<const RectTransform&>(GetTransform());
+    const glm::vec2 local = rect.WorldToLocal(event.CanvasPosition());
+    const Rect r = rect.GetRect();
+    if (r.width <= 0) return;
+    SetNormalizedValue((local.x - r.x) / r.width);
+}
+
+void Slider::OnPointerDown(const PointerEvent& event) {
+    Selectable::OnPointerDown(event);
+    if (IsInteractable()) SetFromPointer(event);
+}
+
+void Slider::OnDrag(const PointerEvent& event) {
+    if (IsInteractable()) SetFromPointer(event);
+}
+
+}  // namespace engine::ui

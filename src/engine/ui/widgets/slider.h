@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/object/signal.h"
+#include "engine/ui/widgets/selectable.h"
+
+namespace engine::ui {
+
+/// A value between a minimum and a maximum, set by pressing or dragging along the slider's
+/// rectangle, left to right. The fill stretches from the left to the value; the handle sits on it.
+class Slider : public Selectable, public DragHandler {
+public:
+    float Value() const { return value; }
+    /// Clamped to [minValue, maxValue], rounded when wholeNumbers; NaN gives the minimum.
+    void SetValue(float v);
+    void SetValueWithoutNotify(float v);
+    /// The value as a fraction of the range, 0 when the range is empty.
+    float NormalizedValue() const;
+    void SetNormalizedValue(float fraction);
+
+    void OnPointerDown(const PointerEvent& event) override;
+    void OnDrag(const PointerEvent& event) override;
+
+    float minValue = 0;
+    float maxValue = 1;
+    float value = 0;
+    bool wholeNumbers = false;
+    Ref<RectTransform> fillRect;
+    Ref<RectTransform> handleRect;
+    Signal<float> onValueChanged;
+
+protected:
+    void Start() override { ShowValue(); }
+
+private:
+    REFLECT(Slider);
+    void Apply(float v, bool notify);
+    void SetFromPointer(const PointerEvent& event);
+    void ShowValue();
+};
+
+}  // namespace engine::ui
