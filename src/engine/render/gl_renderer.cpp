@@ -1,5 +1,6 @@
 #include <GLES3/gl3.h>
 #include <fmt/format.h>
+#include <glm/vec2.hpp>
 
 #include <stdexcept>
 #include <vector>
@@ -188,7 +189,16 @@ public:
         glBindVertexArray(0);
     }
 
+    void DeleteTarget() {
+        if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);
+        if (_colorBuffer) glDeleteRenderbuffers(1, &_colorBuffer);
+        if (_depthBuffer) glDeleteRenderbuffers(1, &_depthBuffer);
+        _framebuffer = _colorBuffer = _depthBuffer = 0;
+        _textureSize = {0, 0};
+    }
+
     ~GlRenderer() override {
+        DeleteTarget();
         for (GLuint name : _textures) glDeleteTextures(1, &name);
         const GLuint buffers[] = {_uiVertices, _uiIndices, _worldVertices, _worldIndices,
                                   _skyVertices};
@@ -200,7 +210,37 @@ public:
         glDeleteProgram(_sky);
     }
 
+    void BeginTextureFrame(int width, int height, Color clear) override {
+        if (_textureSize != glm::ivec2(width, height)) {
+            DeleteTarget();
+            glGenFramebuffers(1, &_framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+            glGenRenderbuffers(1, &_colorBuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, _colorBuffer);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      _colorBuffer);
+            glGenRenderbuffers(1, &_depthBuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, _depthBuffer);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      _depthBuffer);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                throw std::runtime_error(
+                    fmt::format("cannot make a {}x{} render texture", width, height));
+            }
+            _textureSize = {width, height};
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+        Begin(width, height, clear);
+    }
+
     void BeginFrame(int width, int height, Color clear) override {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Begin(width, height, clear);
+    }
+
+    void Begin(int width, int height, Color clear) {
         _stats = {};
         _width = width;
         _height = height;
@@ -359,6 +399,8 @@ private:
     std::vector<GLuint> _textures;
     std::vector<uint8_t> _premultiplied;
     int _width = 0, _height = 0;
+    GLuint _framebuffer = 0, _colorBuffer = 0, _depthBuffer = 0;
+    glm::ivec2 _textureSize{0, 0};
 };
 
 }  // namespace

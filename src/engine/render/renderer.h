@@ -25,6 +25,11 @@ public:
 
     /// Starts a frame of width x height target pixels, cleared to `clear`.
     virtual void BeginFrame(int width, int height, Color clear) = 0;
+    /// Starts a frame drawn into a render texture of its own (any size, whatever the window's),
+    /// for ReadPixels: pictures saved to files and views shown in the canvas.
+    virtual void BeginTextureFrame(int width, int height, Color clear) {
+        BeginFrame(width, height, clear);
+    }
     virtual void DrawWorld(const WorldFrame& frame) = 0;
     virtual void DrawUi(const DrawList& list) = 0;
     /// Waits for the frame and answers its pixels, top row first. Throws std::logic_error on a

@@ -39,6 +39,28 @@ REGISTER_TYPE(Image, Graphic) {
     type.Field("sliceScale", &Image::sliceScale);
 }
 
+REGISTER_TYPE(Gradient, Graphic) {
+    type.FullName("Gradient");
+    type.Field("top", &Gradient::top);
+    type.Field("bottom", &Gradient::bottom);
+}
+
+void Gradient::Populate(const UiDrawContext& context) {
+    const Rect r = GetRectTransform().GetRect();
+    const glm::mat4& m = GetTransform().LocalToWorld();
+    const glm::vec2 topLeft = context.ToPixels(glm::vec3(m * glm::vec4(r.x, r.y + r.height, 0, 1)));
+    const glm::vec2 bottomRight =
+        context.ToPixels(glm::vec3(m * glm::vec4(r.x + r.width, r.y, 0, 1)));
+    render::Color high = top * color;
+    render::Color low = bottom * color;
+    high.a *= context.alpha;
+    low.a *= context.alpha;
+    const render::Color corners[4] = {high, high, low, low};
+    context.list->AddGradient(
+        {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y},
+        render::TextureAtlas::Shared().White(), corners, context.clip);
+}
+
 RectTransform& Graphic::GetRectTransform() const {
     return static_cast<RectTransform&>(GetTransform());
 }

@@ -106,4 +106,16 @@ private:
     mutable std::string _resolvedName;
 };
 
+/// A rectangle shaded from one colour at the top to another at the bottom (the sky, a page).
+class Gradient : public Graphic {
+public:
+    void Populate(const UiDrawContext& context) override;
+
+    render::Color top = render::Color::Rgb(0x3FA9F5);
+    render::Color bottom = render::Color::Rgb(0x2B6FE0);
+
+private:
+    REFLECT(Gradient);
+};
+
 }  // namespace engine::ui

@@ -1,0 +1,54 @@
+#include "engine/render/frame_presenter.h"
+
+#include "engine/audio/sound_library.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/renderer.h"
+#include "engine/render/world_components.h"
+#include "engine/render/world_frame.h"
+#include "engine/ui/canvas_system.h"
+
+namespace engine::render {
+
+void FramePresenter::Advance(double gameSeconds) {
+    ui::CanvasSystem::UpdateLayout();
+    audio::SoundLibrary::Shared().System().Update(gameSeconds);
+}
+
+namespace {
+
+void Draw(Renderer& renderer, glm::ivec2 size) {
+    static WorldFrame world;
+    for (Camera* camera : Camera::ByPriority()) {
+        camera->BuildFrame(world,
+                           static_cast<float>(size.x) / static_cast<float>(std::max(1, size.y)));
+        renderer.DrawWorld(world);
+    }
+    static DrawList list;
+    list.Clear();
+    ui::CanvasSystem::Draw(list);
+    renderer.DrawUi(list);
+}
+
+}  // namespace
+
+void FramePresenter::Present(Renderer& renderer, glm::ivec2 size) {
+    ui::Screen::SetSize(glm::vec2(size));
+    ui::CanvasSystem::UpdateLayout();
+    renderer.BeginFrame(size.x, size.y, Color::Rgb(0x3FA9F5));
+    Draw(renderer, size);
+}
+
+Image FramePresenter::Capture(Renderer& renderer, glm::ivec2 size) {
+    const glm::vec2 screen = ui::Screen::Size();
+    ui::Screen::SetSize(glm::vec2(size));
+    ui::CanvasSystem::UpdateLayout();
+    renderer.BeginTextureFrame(size.x, size.y, Color::Rgb(0x3FA9F5));
+    Draw(renderer, size);
+    Image picture = renderer.ReadPixels();
+    // The screen keeps its own size for layout and hits after a picture of another size.
+    ui::Screen::SetSize(screen);
+    ui::CanvasSystem::UpdateLayout();
+    return picture;
+}
+
+}  // namespace engine::render

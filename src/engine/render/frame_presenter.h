@@ -1,0 +1,25 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include "engine/render/image.h"
+
+namespace engine::render {
+
+class Renderer;
+
+/// Turns the loaded scenes into a frame: the canvases are fitted to the screen and laid out, the
+/// 3D world is drawn through its cameras, then the canvases in sorting order. With the null
+/// renderer only the layout runs. Main thread only.
+class FramePresenter {
+public:
+    /// Lays out and draws one frame of width x height target pixels.
+    static void Present(Renderer& renderer, glm::ivec2 size);
+    /// Draws a frame and answers its pixels (an offscreen renderer's picture).
+    static Image Capture(Renderer& renderer, glm::ivec2 size);
+    /// Work of every frame that does not draw: layout, and sounds advanced by the game time
+    /// that passed. The frame loop calls it with or without a window.
+    static void Advance(double gameSeconds);
+};
+
+}  // namespace engine::render

@@ -1,0 +1,159 @@
+#include "engine/render/world_components.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/base/stable_sort.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/render/mesh.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+
+namespace engine::render {
+
+REGISTER_TYPE(MeshRenderer, Behaviour) {
+    type.FullName("MeshRenderer");
+    type.Field("mesh", &MeshRenderer::mesh);
+    type.Field("color", &MeshRenderer::color);
+    type.Field("blobShadow", &MeshRenderer::blobShadow);
+    type.Field("shadowRadius", &MeshRenderer::shadowRadius);
+    type.Field("groundHeight", &MeshRenderer::groundHeight);
+}
+
+REGISTER_TYPE(DirectionalLight, Behaviour) {
+    type.FullName("DirectionalLight");
+    type.Field("color", &DirectionalLight::color);
+    type.Field("ambient", &DirectionalLight::ambient);
+}
+
+REGISTER_TYPE(Camera, Behaviour) {
+    type.FullName("Camera");
+    type.Field("fieldOfView", &Camera::fieldOfView);
+    type.Field("nearClip", &Camera::nearClip);
+    type.Field("farClip", &Camera::farClip);
+    type.Field("priority", &Camera::priority);
+    type.Field("drawSky", &Camera::drawSky);
+    type.Field("skyTop", &Camera::skyTop);
+    type.Field("skyBottom", &Camera::skyBottom);
+    type.Field("haze", &Camera::haze);
+    type.Field("hazeStart", &Camera::hazeStart);
+    type.Field("hazeEnd", &Camera::hazeEnd);
+}
+
+const Mesh* MeshRenderer::GetMesh() const {
+    if (_mesh) return _mesh.get();
+    if (_resolvedName != mesh) {
+        _resolved = Mesh::Primitive(mesh);
+        _resolvedName = mesh;
+    }
+    return _resolved.get();
+}
+
+namespace {
+
+template <class T>
+std::vector<T*> AllActive() {
+    std::vector<T*> found;
+    for (Scene* scene : SceneManager::LoadedScenes()) {
+        for (SceneObject* root : scene->RootObjects()) {
+            for (T* component : root->GetComponentsInChildren<T>()) {
+                if (component->IsActiveAndEnabled()) found.push_back(component);
+            }
+        }
+    }
+    return found;
+}
+
+// A plane of the view volume as (normal, distance): a point p is inside when dot(n, p) + d >= 0.
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    std::array<glm::vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                                       t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+    return planes;
+}
+
+void AddBlob(WorldTriangles& out, glm::vec3 center, float radius) {
+    // A soft dark disc: an opaque-ish middle fading to nothing at the rim.
+    constexpr int kSides = 16;
+    const Color inner{0.06f, 0.1f, 0.25f, 0.35f};
+    const Color outer{0.06f, 0.1f, 0.25f, 0.0f};
+    const auto base = static_cast<uint32_t>(out.vertices.size());
+    out.vertices.push_back({center.x, center.y, center.z, 0, 1, 0, inner.ToRgba8()});
+    for (int i = 0; i < kSides; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / kSides;
+        out.vertices.push_back({center.x + radius * std::cos(angle), center.y,
+                                center.z + radius * std::sin(angle), 0, 1, 0, outer.ToRgba8()});
+    }
+    for (uint32_t i = 0; i < kSides; ++i) {
+        out.indices.insert(out.indices.end(), {base, base + 1 + (i + 1) % kSides, base + 1 + i});
+    }
+}
+
+}  // namespace
+
+std::vector<Camera*> Camera::ByPriority() {
+    std::vector<Camera*> cameras = AllActive<Camera>();
+    StableSort(cameras, [](const Camera* a, const Camera* b) { return a->priority < b->priority; });
+    return cameras;
+}
+
+glm::mat4 Camera::ViewProjection(float aspect) const {
+    const Transform& t = GetTransform();
+    const glm::vec3 eye = t.Position();
+    const glm::mat4 view = glm::lookAtLH(eye, eye + t.Forward(), t.Up());
+    const glm::mat4 projection =
+        glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    return projection * view;
+}
+
+void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
+    frame.lit.Clear();
+    frame.transparent.Clear();
+    frame.viewProjection = ViewProjection(aspect);
+    frame.cameraPosition = GetTransform().Position();
+    frame.drawSky = drawSky;
+    frame.skyTop = skyTop;
+    frame.skyBottom = skyBottom;
+    frame.hazeColor = haze;
+    frame.hazeStart = hazeStart;
+    frame.hazeEnd = hazeEnd;
+    if (const auto lights = AllActive<DirectionalLight>(); !lights.empty()) {
+        frame.lightDirection = glm::normalize(lights.front()->GetTransform().Forward());
+        frame.lightColor = lights.front()->color;
+        frame.ambient = lights.front()->ambient;
+    }
+    const auto planes = FrustumPlanes(frame.viewProjection);
+    for (MeshRenderer* renderer : AllActive<MeshRenderer>()) {
+        const Mesh* mesh = renderer->GetMesh();
+        if (!mesh || mesh->vertices.empty()) continue;
+        const glm::mat4& model = renderer->GetTransform().LocalToWorld();
+        const glm::vec3 center = model * glm::vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1);
+        const glm::vec3 scale = renderer->GetTransform().LossyScale();
+        const float radius =
+            glm::length((mesh->boundsMax - mesh->boundsMin) * 0.5f * glm::abs(scale));
+        bool outside = false;
+        for (const glm::vec4& p : planes)
+            outside = outside || glm::dot(glm::vec3(p), center) + p.w < -radius;
+        if (outside) continue;
+        // Batching: every visible mesh goes into one list, in world space, for one draw call.
+        const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(model)));
+        const uint32_t color = renderer->color.ToRgba8();
+        const auto base = static_cast<uint32_t>(frame.lit.vertices.size());
+        for (const Mesh::Vertex& v : mesh->vertices) {
+            const glm::vec3 p = model * glm::vec4(v.position, 1);
+            const glm::vec3 n = glm::normalize(normals * v.normal);
+            frame.lit.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, color});
+        }
+        for (uint32_t index : mesh->indices) frame.lit.indices.push_back(base + index);
+        if (renderer->blobShadow) {
+            const float r = renderer->shadowRadius * std::max(std::abs(scale.x), std::abs(scale.z));
+            AddBlob(frame.transparent, {center.x, renderer->groundHeight + 0.02f, center.z}, r);
+        }
+    }
+    lastTriangles = frame.lit.TriangleCount();
+}
+
+}  // namespace engine::render

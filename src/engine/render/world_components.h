@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/reflect/reflect.h"
+#include "engine/render/color.h"
+#include "engine/render/world_frame.h"
+#include "engine/scene/behaviour.h"
+
+namespace engine::render {
+
+struct Mesh;
+
+/// Draws a primitive mesh in one flat colour (the object's own material property), with an
+/// optional blob shadow on the ground below it.
+class MeshRenderer : public Behaviour {
+public:
+    /// The mesh drawn: a primitive by name, unless a mesh was given in code.
+    const Mesh* GetMesh() const;
+    void SetMesh(std::shared_ptr<const Mesh> mesh) { _mesh = std::move(mesh); }
+
+    std::string mesh = "Box";
+    Color color = Color::Rgb(0xFFFFFF);
+    bool blobShadow = false;
+    float shadowRadius = 0.6f;  // times the object's larger horizontal scale
+    float groundHeight = 0;     // the height the shadow lies at
+
+private:
+    REFLECT(MeshRenderer);
+    std::shared_ptr<const Mesh> _mesh;
+    mutable std::string _resolvedName;
+    mutable std::shared_ptr<const Mesh> _resolved;
+};
+
+/// The one warm light of the world; it shines along its transform's forward axis.
+class DirectionalLight : public Behaviour {
+public:
+    Color color = Color::Rgb(0xFFF1D6);
+    Color ambient = Color::Rgb(0x7F8FB8);
+
+private:
+    REFLECT(DirectionalLight);
+};
+
+/// A perspective view of the world: cameras draw in order of priority, lowest first, each over
+/// the last; objects wholly outside the view are culled before their triangles are made.
+class Camera : public Behaviour {
+public:
+    /// Active cameras of the loaded scenes, lowest priority first (ties in scene order).
+    static std::vector<Camera*> ByPriority();
+    /// Fills `frame` with the visible world, as the camera sees it at `aspect` (width / height).
+    void BuildFrame(WorldFrame& frame, float aspect) const;
+    glm::mat4 ViewProjection(float aspect) const;
+
+    float fieldOfView = 50;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 400;
+    int priority = 0;
+    bool drawSky = true;
+    Color skyTop = Color::Rgb(0x3FA9F5);
+    Color skyBottom = Color::Rgb(0xCDEBFF);
+    Color haze = Color::Rgb(0xCDE8FF);
+    float hazeStart = 40;
+    float hazeEnd = 220;
+
+    /// Triangles drawn by the last BuildFrame, after culling.
+    mutable size_t lastTriangles = 0;
+
+private:
+    REFLECT(Camera);
+};
+
+}  // namespace engine::render
