@@ -10,11 +10,16 @@
 #include "engine/async/main_thread.h"
 #include "engine/async/workers.h"
 #include "engine/base/log.h"
+#include "engine/audio/sound_library.h"
+#include "engine/render/frame_presenter.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/input_event.h"
+#include "platform/audio_device.h"
 #include "platform/window.h"
 
 namespace app {
@@ -37,6 +42,16 @@ struct GameApp::Display {
     std::unique_ptr<engine::render::Renderer> renderer;
     std::vector<engine::ui::InputEvent> events;
 };
+
+namespace {
+
+// The sound device lives as long as the process: sounds outlive any one game object.
+std::unique_ptr<platform::AudioDevice>& SoundDevice() {
+    static std::unique_ptr<platform::AudioDevice> device;
+    return device;
+}
+
+}  // namespace
 
 GameApp::GameApp(GameOptions options) : _options(std::move(options)) {}
 
@@ -68,6 +83,12 @@ bool GameApp::Boot() {
         }
         engine::Loop::SetDrawHook([this] { Draw(); });
     }
+    if (!SoundDevice()) {
+        SoundDevice() = platform::AudioDevice::Open();
+        engine::audio::SoundLibrary::Shared().SetOutput(SoundDevice().get());
+    }
+    engine::ui::Screen::SetSize(_display ? glm::vec2(_display->window->DrawableSize())
+                                         : glm::vec2(_options.width, _options.height));
     engine::AssetDatabase::Install();
     if (engine::SceneManager::BuildList().empty()) {
         engine::Log::Error("The build list assets/scenes/build.yaml names no scene", "GameApp");
@@ -79,9 +100,7 @@ bool GameApp::Boot() {
 }
 
 void GameApp::Draw() {
-    const glm::ivec2 size = _display->window->DrawableSize();
-    // The page gradient's upper colour, until the canvas covers the frame.
-    _display->renderer->BeginFrame(size.x, size.y, engine::render::Color::Rgb(0x3FA9F5));
+    engine::render::FramePresenter::Present(*_display->renderer, _display->window->DrawableSize());
     _display->window->Present();
 }
 
@@ -94,7 +113,8 @@ void GameApp::PollInput() {
             case engine::ui::InputEvent::Kind::Quit: engine::Loop::RequestQuit(); break;
             case engine::ui::InputEvent::Kind::FocusLost: engine::Loop::SetFocus(false); break;
             case engine::ui::InputEvent::Kind::FocusGained: engine::Loop::SetFocus(true); break;
-            default: break;
+            case engine::ui::InputEvent::Kind::Resize: engine::ui::Screen::SetSize(event.position); break;
+            default: engine::ui::EventSystem::Dispatch(event); break;
         }
     }
 }
@@ -102,6 +122,7 @@ void GameApp::PollInput() {
 void GameApp::Step(double realDelta) {
     PollInput();
     engine::Loop::Step(_options.simulatedTime ? kSimulatedFrame : realDelta);
+    engine::render::FramePresenter::Advance(engine::Clock::DeltaTime());
 }
 
 int GameApp::RunUntilQuit() {

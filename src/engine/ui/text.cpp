@@ -1,6 +1,7 @@
 #include "engine/ui/text.h"
 
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "engine/text/text_drawing.h"
 
 namespace engine::ui {
@@ -38,6 +39,12 @@ REGISTER_TYPE(Text, Graphic) {
     type.Field("lineSpacing", &Text::lineSpacing);
     type.Field("outlineWidth", &Text::outlineWidth);
     type.Field("outlineColor", &Text::outlineColor);
+}
+
+REGISTER_TYPE(VersionLabel, Behaviour) { type.FullName("VersionLabel"); }
+
+void VersionLabel::Awake() {
+    if (auto* label = GetComponent<Text>()) label->text = std::string("v") + QUORVANE_VERSION;
 }
 
 void Text::SetText(std::string value) { text = std::move(value); }

@@ -58,4 +58,13 @@ private:
     mutable std::optional<std::pair<std::string, float>> _preferredWidth;
 };
 
+/// Shows the game's version ("v7.2.10") in the Text on its object.
+class VersionLabel : public Behaviour {
+protected:
+    void Awake() override;
+
+private:
+    REFLECT(VersionLabel);
+};
+
 }  // namespace engine::ui
