@@ -130,7 +130,7 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
 
 const std::vector<const FieldInfo*>& TypeInfo::Fields() const {
     // Records may be read on worker threads; the list is made once, under a lock.
-    static std::mutex mutex;
+    static std::recursive_mutex mutex;  // the list of a base is made under the same lock
     std::lock_guard lock(mutex);
     if (!_allFieldsKnown) {
         _allFields.clear();
