@@ -103,7 +103,9 @@ std::string FieldOr(const Fields& fields, std::string_view name, std::string fal
 // ---- First version -------------------------------------------------------------------------
 
 void Timestamp(Context& context, Respond respond) {
-    respond(FirstVersionSuccess({{"timestamp", context.clock.NowMilliseconds()}}));
+    // Written by hand: the cheapest route, asked before every signed request.
+    respond(Response::Json(
+        200, fmt::format(R"({{"data":{{"timestamp":{}}},"errors":[],"status":1}})", context.clock.NowMilliseconds())));
 }
 
 void Login(Context& context, const std::string& entity, const Fields& form, Respond respond) {

@@ -15,6 +15,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <charconv>
 #include <cstdlib>
 #include <deque>
 #include <future>
@@ -39,7 +40,7 @@ constexpr auto kIdleTimeout = std::chrono::seconds(60);
 
 using Handler = std::function<void(Request, Respond)>;
 
-std::string HttpDate(int64_t milliseconds) {
+std::string FormatHttpDate(int64_t milliseconds) {
     static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -48,6 +49,17 @@ std::string HttpDate(int64_t milliseconds) {
     gmtime_r(&seconds, &parts);
     return fmt::format("{}, {:02} {} {} {:02}:{:02}:{:02} GMT", kDays[parts.tm_wday], parts.tm_mday,
                        kMonths[parts.tm_mon], parts.tm_year + 1900, parts.tm_hour, parts.tm_min, parts.tm_sec);
+}
+
+// The "Date" text changes once a second; each thread keeps the last one it made.
+std::string HttpDate(int64_t milliseconds) {
+    thread_local int64_t second = -1;
+    thread_local std::string text;
+    if (milliseconds / 1000 != second) {
+        second = milliseconds / 1000;
+        text = FormatHttpDate(milliseconds);
+    }
+    return text;
 }
 
 /// A WebSocket connection: writes are queued on the connection's strand, one at a time.
@@ -180,22 +192,53 @@ private:
         }
     }
 
+    // Where a route's answer goes: kept here when the route answers within the call, or handed
+    // to the waiting coroutine when it answers later from another thread.
+    struct Pending {
+        std::mutex lock;
+        std::optional<Response> early;
+        std::function<void(Response)> later;
+    };
+
     static asio::awaitable<Response> Dispatch(std::shared_ptr<Listener> self, Request request) {
+        auto pending = std::make_shared<Pending>();
+        Respond respond = [pending](Response response) {
+            std::unique_lock lock(pending->lock);
+            if (!pending->later) {
+                pending->early = std::move(response);
+                return;
+            }
+            auto later = std::move(pending->later);
+            lock.unlock();
+            later(std::move(response));
+        };
+        try {
+            self->_handler(std::move(request), respond);
+        } catch (const std::exception& error) {
+            engine::Log::Error(fmt::format("A request failed: {}", error.what()), "LocalServer");
+            respond(Response::Text(500, "Internal error"));
+        }
+        {
+            std::lock_guard lock(pending->lock);
+            if (pending->early) co_return std::move(*pending->early);
+        }
         co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(Response)>(
-            [&](auto handler) {
+            [pending](auto handler) {
                 auto shared = std::make_shared<decltype(handler)>(std::move(handler));
                 auto executor = asio::get_associated_executor(*shared);
-                Respond respond = [shared, executor](Response response) {
+                auto resume = [shared, executor](Response response) {
                     asio::post(executor, [shared, response = std::move(response)]() mutable {
                         std::move (*shared)(std::move(response));
                     });
                 };
-                try {
-                    self->_handler(std::move(request), respond);
-                } catch (const std::exception& error) {
-                    engine::Log::Error(fmt::format("A request failed: {}", error.what()), "LocalServer");
-                    respond(Response::Text(500, "Internal error"));
+                std::unique_lock lock(pending->lock);
+                if (pending->early) {
+                    Response early = std::move(*pending->early);
+                    lock.unlock();
+                    resume(std::move(early));
+                    return;
                 }
+                pending->later = std::move(resume);
             },
             asio::use_awaitable);
     }
@@ -239,22 +282,25 @@ private:
         beast::flat_buffer buffer;
         for (;;) {
             http::request_parser<http::string_body> parser;
-            // The limit is checked by hand once the header is in, so that an announced body that
-            // is too large is refused with an answer rather than a dropped connection.
-            parser.body_limit(boost::none);
+            parser.body_limit(kBodyLimit);
             parser.header_limit(kHeaderLimit);
             stream->expires_after(kIdleTimeout);
-            auto [headerError, headerBytes] = co_await http::async_read_header(*stream, buffer, parser, kUseTuple);
-            if (headerError) break;
-            if (websocket::is_upgrade(parser.get())) {
+            auto [readError, readBytes] = co_await http::async_read(*stream, buffer, parser, kUseTuple);
+            const bool tooLarge = readError == http::error::body_limit;
+            if (readError && !tooLarge) break;
+            if (!tooLarge && websocket::is_upgrade(parser.get())) {
                 co_await WebSocketSession(self, stream, parser.release());
                 co_return;
             }
-            bool tooLarge = parser.content_length() && *parser.content_length() > kBodyLimit;
-            if (tooLarge && *parser.content_length() <= kDrainLimit) {
+            uint64_t announced = 0;
+            if (tooLarge) {
+                const auto field = parser.get()[http::field::content_length];
+                std::from_chars(field.data(), field.data() + field.size(), announced);
+            }
+            if (announced > 0 && announced <= kDrainLimit) {
                 // Read the refused body away, so that a client still sending it gets the answer
                 // instead of a reset connection.
-                uint64_t remaining = *parser.content_length();
+                uint64_t remaining = announced;
                 const uint64_t buffered = std::min<uint64_t>(remaining, buffer.size());
                 buffer.consume(buffered);
                 remaining -= buffered;
@@ -264,15 +310,6 @@ private:
                         asio::buffer(scratch.data(), std::min<uint64_t>(scratch.size(), remaining)), kUseTuple);
                     if (drainError) break;
                     remaining -= drained;
-                }
-            }
-            if (!tooLarge) {
-                parser.body_limit(kBodyLimit);
-                auto [bodyError, bodyBytes] = co_await http::async_read(*stream, buffer, parser, kUseTuple);
-                if (bodyError == http::error::body_limit) {
-                    tooLarge = true;
-                } else if (bodyError) {
-                    break;
                 }
             }
             auto& message = parser.get();
@@ -376,6 +413,24 @@ struct Pool {
     std::vector<std::thread> threads;
 };
 
+// The session token and the login signature of a form body, blanked so that the list of
+// received requests never shows a player's credentials.
+std::string WithoutSecrets(const std::string& form) {
+    std::string out;
+    size_t start = 0;
+    while (start <= form.size()) {
+        const size_t end = std::min(form.find('&', start), form.size());
+        std::string pair = form.substr(start, end - start);
+        for (const std::string_view secret : {"token=", "signature="}) {
+            if (pair.rfind(secret, 0) == 0) pair = std::string(secret) + "-";
+        }
+        if (!out.empty() || start > 0) out += '&';
+        out += pair;
+        start = end + 1;
+    }
+    return out;
+}
+
 struct Answer {
     int status;
     std::string body;
@@ -400,14 +455,17 @@ struct Server::Impl {
     uint16_t port = 0;
     uint16_t controlPort = 0;
 
-    std::mutex stateLock;  // guards everything below, and Start/Stop/SetDown
+    std::mutex stateLock;  // guards the four below, and Start/Stop/SetDown
     bool running = false;
     bool down = false;
     std::map<std::string, Answer> answers;
-    std::deque<ReceivedRequest> requests;
     std::map<std::string, WebSocketRoute> webSockets;
+    std::atomic<bool> anyAnswer{false};
+    mutable std::mutex requestsLock;
+    std::deque<ReceivedRequest> requests;
 
     std::optional<Answer> AnswerFor(const std::string& path) {
+        if (!anyAnswer.load(std::memory_order_acquire)) return std::nullopt;
         std::lock_guard lock(stateLock);
         for (const auto& [route, answer] : answers) {
             const std::string trimmed = route.front() == '/' ? route.substr(1) : route;
@@ -421,8 +479,11 @@ struct Server::Impl {
     }
 
     void Record(const Request& request) {
-        std::lock_guard lock(stateLock);
-        requests.push_back({request.method, request.target, request.body.substr(0, kRecordedBodyLimit)});
+        std::string body = request.body.substr(0, kRecordedBodyLimit);
+        const auto type = request.Header("content-type").value_or("");
+        if (type.rfind("application/x-www-form-urlencoded", 0) == 0) body = WithoutSecrets(body);
+        std::lock_guard lock(requestsLock);
+        requests.push_back({request.method, request.target, std::move(body)});
         if (requests.size() > kRequestsKept) requests.pop_front();
     }
 
@@ -461,6 +522,9 @@ void Server::Start() {
     impl.secrets = engine::SharedSecrets::LoadOrCreate(options.secretsFile.empty() ? engine::SharedSecrets::DefaultFile()
                                                                                    : options.secretsFile);
     impl.db = std::make_unique<Database>(options.dataDir / "server.sqlite3");
+    const std::filesystem::path assets = std::filesystem::path(QUORVANE_SOURCE_DIR) / "assets" / "remote";
+    if (options.remoteDir.empty()) options.remoteDir = assets / "settings";
+    if (options.contentDir.empty()) options.contentDir = assets / "content";
     impl.remote = std::make_unique<RemoteSettings>(options.remoteDir);
     impl.context = std::make_unique<Context>(Context{*impl.db, impl.secrets, impl.clock, *impl.remote, options.contentDir});
     const int threads = options.threads > 0 ? options.threads
@@ -543,11 +607,13 @@ void Server::SetAnswer(std::string path, int status, std::string body, std::stri
     } else {
         _impl->answers[path] = Answer{status, std::move(body), std::move(contentType)};
     }
+    _impl->anyAnswer = !_impl->answers.empty();
 }
 
 void Server::ClearAnswers() {
     std::lock_guard lock(_impl->stateLock);
     _impl->answers.clear();
+    _impl->anyAnswer = false;
 }
 
 void Server::MoveClock(std::chrono::milliseconds by) { _impl->clock.Move(by.count()); }
@@ -569,12 +635,12 @@ void Server::PlaceServerPatch(const std::string& entity, const std::string& play
 }
 
 std::vector<ReceivedRequest> Server::Requests() const {
-    std::lock_guard lock(_impl->stateLock);
+    std::lock_guard lock(_impl->requestsLock);
     return {_impl->requests.begin(), _impl->requests.end()};
 }
 
 void Server::ClearRequests() {
-    std::lock_guard lock(_impl->stateLock);
+    std::lock_guard lock(_impl->requestsLock);
     _impl->requests.clear();
 }
 

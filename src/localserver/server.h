@@ -18,8 +18,10 @@ struct ServerOptions {
     /// Empty: $XDG_DATA_HOME/quorvane-server (or ~/.local/share/quorvane-server).
     std::filesystem::path dataDir;
     /// Static files served under /content/ (catalogues, bundles, tables, images).
+    /// Empty: the game's assets/remote/content.
     std::filesystem::path contentDir;
-    /// The remote-settings files served under /remote/ (by default the game's assets/remote).
+    /// The remote-settings documents served under /remote/. Empty: the game's
+    /// assets/remote/settings.
     std::filesystem::path remoteDir;
     /// The secrets shared with the game; empty: the default file of engine::SharedSecrets.
     std::filesystem::path secretsFile;
@@ -37,7 +39,7 @@ struct ServerOptions {
 struct ReceivedRequest {
     std::string method;
     std::string path;  // the request target, query included
-    std::string body;
+    std::string body;  // at most 64 KiB; the form fields "token" and "signature" read "-"
 };
 
 /// One analytics message as stored by the publish routes.

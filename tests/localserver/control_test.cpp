@@ -50,6 +50,9 @@ TEST_F(Control, SpoiledRoutesRecordedRequestsAndTheClock) {
     EXPECT_EQ(json::parse(requests[0]["body"].get<std::string>())["entityId"], kEntity);
     Command("DELETE", "/requests");
     EXPECT_TRUE(server->Requests().empty());
+    client->PostForm(fmt::format("/backend/{}/player/alias/setup", kEntity), "alias=games-1&token=secret-token&platform=android");
+    ASSERT_EQ(server->Requests().size(), 1u);
+    EXPECT_EQ(server->Requests()[0].body, "alias=games-1&token=-&platform=android");
 
     const int64_t before = Command("GET", "/clock").Json()["now_ms"];
     const int64_t after = Command("POST", "/clock", {{"seconds", 7200}}).Json()["now_ms"];
