@@ -1,0 +1,234 @@
+#include "engine/animation/animation_clip.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+
+#include <unordered_map>
+
+#include "engine/assets/asset_database.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/json.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine::animation {
+
+float AnimationClip::Length() const {
+    if (length > 0) return length;
+    float longest = 0;
+    for (const auto& [path, curve] : curves) longest = std::max(longest, curve.Duration());
+    for (const AnimationEvent& event : events) longest = std::max(longest, event.time);
+    return longest;
+}
+
+namespace {
+
+// A number from YAML: plain scalars arrive as text.
+std::optional<double> NumberIn(const JsonValue& value) {
+    if (const auto number = value.AsDouble()) return number;
+    if (!value.IsString()) return std::nullopt;
+    const std::string& text = value.Text();
+    double parsed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed))
+        return std::nullopt;
+    return parsed;
+}
+
+std::string Where(std::string_view name, const JsonValue& value) {
+    return fmt::format("clip {}, line {}", name, value.Line());
+}
+
+float Number(const JsonValue& value, std::string_view name, std::string_view what) {
+    const auto number = NumberIn(value);
+    if (!number)
+        throw AnimationError(fmt::format("{}: {} must be a number", Where(name, value), what));
+    return static_cast<float>(*number);
+}
+
+}  // namespace
+
+std::shared_ptr<AnimationClip> ReadClip(const JsonValue& document, std::string_view name) {
+    if (!document.IsObject())
+        throw AnimationError(fmt::format("clip {}: expected keys length, curves, events", name));
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = name;
+    if (const JsonValue* length = document.Find("length"))
+        clip->length = Number(*length, name, "length");
+    if (const JsonValue* loop = document.Find("loop"))
+        clip->loop = loop->Text() == "true" || (loop->IsBool() && loop->AsBool());
+    if (const JsonValue* curves = document.Find("curves")) {
+        if (!curves->IsArray())
+            throw AnimationError(Where(name, *curves) + ": curves must be a list");
+        for (const JsonValue& entry : curves->Items()) {
+            const JsonValue* property = entry.Find("property");
+            const JsonValue* keys = entry.Find("keys");
+            if (!property || !keys || !keys->IsArray() || keys->Size() == 0) {
+                throw AnimationError(Where(name, entry) + ": a curve needs a property and keys");
+            }
+            std::vector<Keyframe> frames;
+            bool explicitTangents = false;
+            for (const JsonValue& key : keys->Items()) {
+                if (!key.IsArray() || (key.Size() != 2 && key.Size() != 4)) {
+                    throw AnimationError(Where(name, key) +
+                                         ": a key is [time, value] or [time, value, in, out]");
+                }
+                Keyframe frame{Number(key[0], name, "a key's time"),
+                               Number(key[1], name, "a key's value")};
+                if (key.Size() == 4) {
+                    frame.inTangent = Number(key[2], name, "a tangent");
+                    frame.outTangent = Number(key[3], name, "a tangent");
+                    explicitTangents = true;
+                }
+                frames.push_back(frame);
+            }
+            AnimationCurve curve(std::move(frames));
+            const JsonValue* smooth = entry.Find("smooth");
+            if (!explicitTangents && !(smooth && smooth->Text() == "false")) curve.SmoothTangents();
+            const JsonValue* path = entry.Find("path");
+            clip->curves.emplace_back(PropertyPath{path ? path->Text() : "", property->Text()},
+                                      std::move(curve));
+        }
+    }
+    if (const JsonValue* events = document.Find("events")) {
+        if (!events->IsArray())
+            throw AnimationError(Where(name, *events) + ": events must be a list");
+        for (const JsonValue& entry : events->Items()) {
+            const JsonValue* time = entry.Find("time");
+            const JsonValue* function = entry.Find("function");
+            if (!time || !function)
+                throw AnimationError(Where(name, entry) + ": an event needs a time and a function");
+            AnimationEvent event{Number(*time, name, "an event's time"), function->Text(), {}, {}};
+            if (const JsonValue* text = entry.Find("text")) event.text = text->Text();
+            if (const JsonValue* number = entry.Find("number"))
+                event.number = Number(*number, name, "an event's number");
+            clip->events.push_back(std::move(event));
+        }
+    }
+    return clip;
+}
+
+std::shared_ptr<AnimationClip> LoadClip(std::string_view address) {
+    static std::unordered_map<std::string, std::shared_ptr<AnimationClip>> loaded;
+    const std::string key(address);
+    if (auto found = loaded.find(key); found != loaded.end()) return found->second;
+    const auto file = AssetDatabase::FileOf(address);
+    if (!file) throw AnimationError(fmt::format("clip {}: not found", address));
+    try {
+        auto clip = ReadClip(AssetDatabase::ReadYaml(*file), address);
+        loaded.emplace(key, clip);
+        return clip;
+    } catch (const AssetError& error) {
+        throw AnimationError(fmt::format("clip {}: {}", address, error.what()));
+    }
+}
+
+namespace {
+
+int AxisOf(std::string_view property) {
+    if (property.ends_with(".x") || property.ends_with(".r")) return 0;
+    if (property.ends_with(".y") || property.ends_with(".g")) return 1;
+    if (property.ends_with(".z") || property.ends_with(".b")) return 2;
+    if (property.ends_with(".a") || property.ends_with(".w")) return 3;
+    return -1;
+}
+
+std::string_view Base(std::string_view property) {
+    const size_t dot = property.rfind('.');
+    return dot == std::string_view::npos ? property : property.substr(0, dot);
+}
+
+}  // namespace
+
+PropertyBinding PropertyBinding::Resolve(SceneObject& root, const PropertyPath& property) {
+    PropertyBinding binding;
+    SceneObject* object = property.path.empty() ? &root : root.Find(property.path);
+    if (!object) return binding;
+    Ref<Transform> transform(&object->GetTransform());
+    const std::string_view name = property.property;
+    const int axis = AxisOf(name);
+    const std::string_view base = Base(name);
+    using Vec3Get = glm::vec3 (Transform::*)() const;
+    using Vec3Set = void (Transform::*)(glm::vec3);
+    const auto vector3 = [&](Vec3Get get, Vec3Set set) {
+        if (axis < 0 || axis > 2) return;
+        binding._get = [transform, get, axis] {
+            return transform ? (transform.Get()->*get)()[axis] : 0.0f;
+        };
+        binding._set = [transform, get, set, axis](float v) {
+            if (Transform* t = transform.Get()) {
+                glm::vec3 value = (t->*get)();
+                value[axis] = v;
+                (t->*set)(value);
+            }
+        };
+    };
+    if (base == "localPosition") {
+        vector3(&Transform::LocalPosition, &Transform::SetLocalPosition);
+    } else if (base == "localScale") {
+        vector3(&Transform::LocalScale, &Transform::SetLocalScale);
+    } else if (base == "localEulerAngles") {
+        vector3(&Transform::LocalEulerAngles, &Transform::SetLocalEulerAngles);
+    } else if (base == "anchoredPosition" || base == "sizeDelta") {
+        Ref<ui::RectTransform> rect(dynamic_cast<ui::RectTransform*>(&object->GetTransform()));
+        if (!rect || axis < 0 || axis > 1) return binding;
+        const bool position = base == "anchoredPosition";
+        binding._get = [rect, position, axis] {
+            if (!rect) return 0.0f;
+            return (position ? rect->AnchoredPosition() : rect->SizeDelta())[axis];
+        };
+        binding._set = [rect, position, axis](float v) {
+            ui::RectTransform* r = rect.Get();
+            if (!r) return;
+            glm::vec2 value = position ? r->AnchoredPosition() : r->SizeDelta();
+            value[axis] = v;
+            position ? r->SetAnchoredPosition(value) : r->SetSizeDelta(value);
+        };
+    } else if (base == "color") {
+        Ref<ui::Graphic> graphic(object->GetComponent<ui::Graphic>());
+        if (!graphic || axis < 0) return binding;
+        binding._get = [graphic, axis] { return graphic ? (&graphic->color.r)[axis] : 0.0f; };
+        binding._set = [graphic, axis](float v) {
+            if (graphic) (&graphic->color.r)[axis] = v;
+        };
+    } else if (name == "alpha") {
+        Ref<ui::CanvasGroup> group(object->GetComponent<ui::CanvasGroup>());
+        if (!group) return binding;
+        binding._get = [group] { return group ? group->alpha : 0.0f; };
+        binding._set = [group](float v) {
+            if (group) group->alpha = v;
+        };
+    } else if (name == "active") {
+        Ref<SceneObject> target(object);
+        binding._get = [target] { return target && target->ActiveSelf() ? 1.0f : 0.0f; };
+        binding._set = [target](float v) {
+            if (target) target->SetActive(v > 0.5f);
+        };
+    } else if (const size_t dot = name.find('.'); dot != std::string_view::npos) {
+        // "<Component>.<field>": a float field of a registered component.
+        const TypeInfo* type = TypeRegistry::Find(name.substr(0, dot));
+        if (!type) return binding;
+        Component* component = object->GetComponent(*type);
+        const FieldInfo* field = type->FindField(name.substr(dot + 1));
+        if (!component || !field || field->Type().Kind() != TypeKind::Float ||
+            field->Type().Size() != sizeof(float)) {
+            return binding;
+        }
+        Ref<Component> holder(component);
+        binding._get = [holder, field] {
+            return holder ? *static_cast<float*>(field->In(holder.Get())) : 0.0f;
+        };
+        binding._set = [holder, field](float v) {
+            if (holder) *static_cast<float*>(field->In(holder.Get())) = v;
+        };
+    }
+    return binding;
+}
+
+}  // namespace engine::animation

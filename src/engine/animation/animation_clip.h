@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/animation/animation_curve.h"
+
+namespace engine {
+class SceneObject;
+class JsonValue;
+}  // namespace engine
+
+namespace engine::animation {
+
+/// A property a clip animates: an object by its path below the animated root ("" is the root
+/// itself) and a property of it, such as "localPosition.y", "localScale.x", "localEulerAngles.z",
+/// "anchoredPosition.x", "sizeDelta.y", "color.a", "alpha", "active", or "<Component>.<field>"
+/// for a float field of a registered component.
+struct PropertyPath {
+    std::string path;
+    std::string property;
+    bool operator==(const PropertyPath&) const = default;
+};
+
+/// A named moment of a clip that calls a method by name on the animated object's components.
+struct AnimationEvent {
+    float time = 0;
+    std::string function;
+    std::optional<std::string> text;
+    std::optional<float> number;
+};
+
+/// Curves of properties on named paths over a length of time, with events. Clips are data: see
+/// ReadClip for the file form.
+class AnimationClip {
+public:
+    std::string name;
+    float length = 0;  // seconds; the last key's time when not set
+    bool loop = false;
+    std::vector<std::pair<PropertyPath, AnimationCurve>> curves;
+    std::vector<AnimationEvent> events;
+
+    float Length() const;
+};
+
+/// Thrown for a clip or controller that cannot be read; the message names the file and line.
+class AnimationError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Reads a clip from its document:
+///
+///     length: 1.2
+///     loop: true
+///     curves:
+///       - {path: Body, property: localScale.y, keys: [[0, 1], [0.3, 1.15], [0.6, 1]]}
+///       - {path: Body, property: color.a, keys: [[0, 1, 0, 0], [1, 0, 0, 0]], smooth: false}
+///     events:
+///       - {time: 0.3, function: OnStep, text: left}
+///
+/// A key is [time, value] (tangents smoothed through the neighbours) or [time, value, in, out].
+std::shared_ptr<AnimationClip> ReadClip(const JsonValue& document, std::string_view name);
+/// The clip at an asset address ("champ/run" is assets/champ/run.yaml), read once and kept;
+/// throws AnimationError naming the asset when it is missing or malformed.
+std::shared_ptr<AnimationClip> LoadClip(std::string_view address);
+
+/// A property resolved on one object: reads and writes it as a float.
+class PropertyBinding {
+public:
+    /// Resolves `property` on `root`; an empty binding when the path or property does not exist.
+    static PropertyBinding Resolve(SceneObject& root, const PropertyPath& property);
+    bool Valid() const { return static_cast<bool>(_set); }
+    float Get() const { return _get ? _get() : 0.0f; }
+    void Set(float value) const {
+        if (_set) _set(value);
+    }
+
+private:
+    std::function<float()> _get;
+    std::function<void(float)> _set;
+};
+
+}  // namespace engine::animation

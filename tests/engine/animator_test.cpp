@@ -1,0 +1,204 @@
+#include "engine/animation/animator.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/asset_database.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/time/clock.h"
+#include "support/engine_test.h"
+
+namespace engine::animation {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Footsteps : public Behaviour {
+public:
+    void OnStep(std::string foot) { steps.push_back(foot + "@" + std::to_string(frame)); }
+    std::vector<std::string> steps;
+    int frame = 0;
+
+protected:
+    void Update() override { ++frame; }
+};
+
+}  // namespace
+
+REGISTER_TYPE(Footsteps, Behaviour) { type.Method("OnStep", &Footsteps::OnStep); }
+
+namespace {
+
+class AnimatorTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        _previous = AssetDatabase::Root();
+        _root = fs::temp_directory_path() /
+                ("anim-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(_root / "champ");
+        AssetDatabase::SetRoot(_root);
+        Write("champ/idle",
+              "loop: true\nlength: 1\ncurves:\n  - {path: Body, property: localScale.y, keys: [[0, "
+              "1], [1, 1]]}\n");
+        Write("champ/run",
+              "loop: true\nlength: 0.5\ncurves:\n  - {path: Body, property: localScale.y, keys: "
+              "[[0, 2], [0.5, 2]]}\n"
+              "events:\n  - {time: 0.25, function: OnStep, text: left}\n  - {time: 0.5, function: "
+              "OnStep, text: right}\n");
+        Write("champ/cheer",
+              "length: 0.5\ncurves:\n  - {path: Body/Arm, property: localEulerAngles.z, keys: [[0, "
+              "0], [0.5, 90]]}\n");
+        Write("champ/wave",
+              "length: 1\ncurves:\n  - {path: Body, property: localScale.y, keys: [[0, 3], [1, "
+              "3]]}\n");
+        Write("champ/champ",
+              "parameters: {Speed: float, Win: trigger}\n"
+              "layers:\n"
+              "  - name: Base\n"
+              "    default: Idle\n"
+              "    states: {Idle: {clip: champ/idle}, Run: {clip: champ/run}, Cheer: {clip: "
+              "champ/cheer}}\n"
+              "    transitions:\n"
+              "      - {from: Idle, to: Run, when: [Speed > 0.1]}\n"
+              "      - {from: Run, to: Idle, when: [Speed < 0.1], duration: 0.2}\n"
+              "      - {from: Any, to: Cheer, when: [Win]}\n"
+              "      - {from: Cheer, to: Idle, exitTime: 1}\n"
+              "  - name: Arms\n"
+              "    weight: 0.5\n"
+              "    states: {Still: {}, Wave: {clip: champ/wave}}\n");
+    }
+    void TearDown() override {
+        AssetDatabase::SetRoot(_previous);
+        fs::remove_all(_root);
+        EngineTest::TearDown();
+    }
+    void Write(const std::string& address, const std::string& text) {
+        std::ofstream(_root / (address + ".yaml")) << text;
+    }
+
+    SceneObject& Champ() {
+        SceneObject& champ = SceneObject::Create("Champ");
+        SceneObject& body = SceneObject::Create("Body", &champ.GetTransform());
+        SceneObject::Create("Arm", &body.GetTransform());
+        champ.AddComponent<Footsteps>();
+        auto& animator = champ.AddComponent<Animator>();
+        animator.SetController(AnimatorController::Load("champ/champ"));
+        return champ;
+    }
+
+    fs::path _root, _previous;
+};
+
+float BodyHeight(SceneObject& champ) { return champ.Find("Body")->GetTransform().LocalScale().y; }
+
+TEST_F(AnimatorTest, EventsFireAtTheirTimeOnGameTime) {
+    SceneObject& champ = Champ();
+    auto& animator = *champ.GetComponent<Animator>();
+    auto& feet = *champ.GetComponent<Footsteps>();
+    animator.SetFloat("Speed", 1);
+    RunFrames(1);  // Idle to Run
+    EXPECT_EQ(animator.CurrentStateName(), "Run");
+    // 0.25 s into the run is frame 15 at 60 a second; 0.5 s is frame 30.
+    RunFrames(31);
+    ASSERT_GE(feet.steps.size(), 2u);
+    EXPECT_EQ(feet.steps[0], "left@16");
+    EXPECT_EQ(feet.steps[1], "right@31");
+    feet.steps.clear();
+    engine::Clock::SetTimeScale(0);  // a paused game holds the animation and its events
+    RunFrames(60);
+    EXPECT_TRUE(feet.steps.empty());
+}
+
+TEST_F(AnimatorTest, TransitionsFadeLayersBlendAndTriggersAreSpent) {
+    SceneObject& champ = Champ();
+    auto& animator = *champ.GetComponent<Animator>();
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(BodyHeight(champ), 1);
+    animator.SetFloat("Speed", 1);
+    RunFrames(2);
+    EXPECT_FLOAT_EQ(BodyHeight(champ), 2);
+    animator.SetFloat("Speed", 0);
+    RunFrames(7);  // 0.1 s into a 0.2 s fade back to Idle
+    EXPECT_NEAR(BodyHeight(champ), 1.5, 0.1);
+    RunFrames(12);
+    EXPECT_FLOAT_EQ(BodyHeight(champ), 1);
+
+    // The Arms layer at half weight lays its wave over the base.
+    animator.Play("Wave", 1);
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(BodyHeight(champ), 2);  // 1 + (3 - 1) * 0.5
+    animator.SetLayerWeight(1, 0);
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(BodyHeight(champ), 1);
+
+    animator.SetTrigger("Win");
+    RunFrames(1);
+    EXPECT_EQ(animator.CurrentStateName(), "Cheer");
+    EXPECT_FALSE(animator.GetBool("Win")) << "a trigger is spent by the transition it fired";
+    EXPECT_FLOAT_EQ(animator.CurrentStateLength(), 0.5f);
+    RunFrames(40);
+    EXPECT_EQ(animator.CurrentStateName(), "Idle") << "left at the end of the clip";
+    EXPECT_NEAR(champ.Find("Body/Arm")->GetTransform().LocalEulerAngles().z, 90, 0.5)
+        << "the last pose stays";
+}
+
+TEST_F(AnimatorTest, OverridesRebindAndBrokenAssetsNameThemselves) {
+    SceneObject& champ = Champ();
+    auto& animator = *champ.GetComponent<Animator>();
+    animator.SetOverrides({{"champ/idle", "champ/wave"}});
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(BodyHeight(champ), 3);
+    // A body renamed away loses its curve; Rebind after renaming back finds it again.
+    champ.Find("Body")->SetName("Torso");
+    animator.Rebind();
+    champ.Find("Torso")->GetTransform().SetLocalScale({1, 1, 1});
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(champ.Find("Torso")->GetTransform().LocalScale().y, 1);
+    champ.Find("Torso")->SetName("Body");
+    animator.Rebind();
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(BodyHeight(champ), 3);
+
+    Write("champ/broken", "layers:\n  - states: {A: {}}\n    transitions: [{from: A, to: B}]\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"champ/broken", "controller champ/broken, line 3"},
+        {"champ/absent", "controller champ/absent: not found"}};
+    for (const auto& [address, message] : cases) {
+        try {
+            AnimatorController::Load(address);
+            ADD_FAILURE() << address;
+        } catch (const AnimationError& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
+    Write("champ/badclip", "curves:\n  - {property: localScale.y, keys: [[0]]}\n");
+    EXPECT_THROW(LoadClip("champ/badclip"), AnimationError);
+}
+
+TEST(AnimationCurve, HermiteKeysLoopAndClamp) {
+    AnimationCurve curve = AnimationCurve::Linear(0, 0, 2, 10);
+    EXPECT_FLOAT_EQ(curve.Evaluate(1), 5);
+    EXPECT_FLOAT_EQ(curve.Evaluate(5), 10) << "clamped after the end";
+    curve.postWrap = AnimationCurve::Wrap::Loop;
+    EXPECT_NEAR(curve.Evaluate(2.5f), 2.5f, 1e-4);
+    curve.postWrap = AnimationCurve::Wrap::PingPong;
+    EXPECT_NEAR(curve.Evaluate(3), 5, 1e-4);
+    const AnimationCurve ease = AnimationCurve::EaseInOut(0, 0, 1, 1);
+    EXPECT_FLOAT_EQ(ease.Evaluate(0.5f), 0.5f);
+    EXPECT_LT(ease.Evaluate(0.1f), 0.1f) << "slow at the start";
+    AnimationCurve keys;
+    keys.AddKey({1, 5});
+    keys.AddKey({0, 1});
+    EXPECT_FLOAT_EQ(keys.Keys().front().time, 0);
+    EXPECT_FLOAT_EQ(AnimationCurve().Evaluate(3), 0);
+}
+
+}  // namespace
+}  // namespace engine::animation
