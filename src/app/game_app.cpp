@@ -14,12 +14,14 @@
 #include "engine/render/frame_presenter.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/storage/data_folder.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_event.h"
 #include "platform/audio_device.h"
+#include "localserver/server.h"
 #include "platform/window.h"
 
 namespace app {
@@ -28,12 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kSimulatedFrame = 1.0 / 60.0;
-
-fs::path DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "quorvane";
-    const char* home = std::getenv("HOME");
-    return fs::path(home ? home : ".") / ".local/share/quorvane";
-}
 
 }  // namespace
 
@@ -63,15 +59,14 @@ GameApp::~GameApp() {
 bool GameApp::Boot() {
     engine::MainThread::Claim();
     if (_options.seed) engine::Random::Seed(*_options.seed);
-    if (_options.dataDir.empty()) _options.dataDir = DefaultDataDir().string();
-    std::error_code error;
-    fs::create_directories(_options.dataDir, error);
-    fs::permissions(_options.dataDir, fs::perms::owner_all, fs::perm_options::replace, error);
-    if (!fs::is_directory(_options.dataDir)) {
-        engine::Log::Error("Cannot make the data folder " + _options.dataDir, "GameApp");
+    try {
+        engine::DataFolder::Open(_options.dataDir);
+    } catch (const engine::DataFolderError& failure) {
+        engine::Log::Error(failure.what(), "GameApp");
         return false;
     }
-    // TODO(engine): take the data folder's lock and route quorvane.localhost once storage and web land.
+    _options.dataDir = engine::DataFolder::Path().string();
+    if (!StartServer()) return false;
     if (_options.window) {
         try {
             _display = std::make_unique<Display>();
@@ -96,6 +91,24 @@ bool GameApp::Boot() {
     }
     engine::SceneManager::LoadScene(0);
     _booted = true;
+    return true;
+}
+
+bool GameApp::StartServer() {
+    // TODO(engine): route quorvane.localhost to --server, QUORVANE_SERVER or this server once
+    // the web layer lands; until then the game starts its own server whenever none is named.
+    if (!_options.serverUrl.empty() || std::getenv("QUORVANE_SERVER")) return true;
+    try {
+        localserver::ServerOptions options;
+        options.remoteDir = engine::AssetDatabase::Root() / "remote";
+        _server = std::make_unique<localserver::Server>(options);
+        _server->Start();
+    } catch (const std::exception& failure) {
+        engine::Log::Error(std::string("Cannot start the local server: ") + failure.what(), "GameApp");
+        _server.reset();
+        return false;
+    }
+    engine::Log::Info("Local server on " + _server->Address(), "GameApp");
     return true;
 }
 
@@ -153,6 +166,8 @@ void GameApp::Quit() {
     engine::SceneManager::Reset();
     engine::Loop::Step(kSimulatedFrame);
     engine::Workers::Shutdown();
+    if (_server) _server->Stop();
+    engine::DataFolder::Close();
 }
 
 bool GameApp::QuitRequested() const { return _quit || engine::Loop::QuitRequested(); }

@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 
+namespace localserver {
+class Server;
+}
+
 namespace app {
 
 /// How a run of the game is set up, from the command line or by the scenario driver.
@@ -45,11 +49,13 @@ public:
 private:
     struct Display;
 
+    bool StartServer();
     void Draw();
     void PollInput();
 
     GameOptions _options;
     std::unique_ptr<Display> _display;
+    std::unique_ptr<localserver::Server> _server;
     bool _booted = false;
     bool _quit = false;
 };

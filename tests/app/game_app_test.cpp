@@ -1,0 +1,45 @@
+#include "app/game_app.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/base/log.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FreshFolder(const std::string& name) {
+    const fs::path folder = fs::temp_directory_path() / ("quorvane-app-" + std::to_string(::getpid()) + "-" + name);
+    fs::remove_all(folder);
+    return folder;
+}
+
+TEST(GameApp, BootsTheServicesSceneThenTheLoadingSceneThenMain) {
+    std::vector<std::string> loaded;
+    const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
+        const std::string_view prefix = "Loaded scene ";
+        if (entry.text.substr(0, prefix.size()) == prefix) loaded.emplace_back(entry.text.substr(prefix.size()));
+    });
+    GameOptions options;
+    options.dataDir = FreshFolder("boot").string();
+    options.window = false;
+    options.simulatedTime = true;
+    GameApp game(options);
+    ASSERT_TRUE(game.Boot());
+    for (int frame = 0; frame < 30 && loaded.size() < 3; ++frame) game.Step(0);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"Services", "LoadingScene", "Main"}));
+    ASSERT_NE(engine::SceneManager::FindByName("Main"), nullptr);
+    EXPECT_EQ(engine::SceneManager::ActiveScene()->Name(), "Services") << "additive loads keep the first scene active";
+    game.Quit();
+    engine::Log::RemoveSink(sink);
+    EXPECT_EQ(fs::status(options.dataDir).permissions() & fs::perms::all, fs::perms::owner_all);
+    fs::remove_all(options.dataDir);
+}
+
+}  // namespace
+}  // namespace app
