@@ -72,13 +72,19 @@ void RouteRequest(Context& context, Request request, Respond respond) {
     const std::string first = request.segments.empty() ? "" : request.segments[0];
     if (first.empty()) {
         if (request.method != "GET" && request.method != "HEAD") return respond(Response::Text(405, "Method not allowed"));
-        return respond(Response::Text(200, "Quorvane local server\n"));
+        // A HEAD here is the connectivity ping; a GET is the address echo.
+        return respond(Response::Text(200, request.peer));
     }
     if (first == "backend") return HandleBackend(context, std::move(request), std::move(respond));
     if (first == "remote") return respond(context.remote.Serve(request));
     if (first == "content") return respond(ServeContent(context.contentDir, request));
     if (first == "ip" && request.segments.size() == 1) return respond(Response::Text(200, request.peer));
     if (first == "geo") return respond(Geolocation(request));
+    if (first == "json.gp" && request.segments.size() == 1) {
+        Request located = request;
+        located.segments.insert(located.segments.begin(), "geo");
+        return respond(Geolocation(located));
+    }
     if (first == "oauth2" && request.segments.size() == 3 && request.segments[1] == "v4" &&
         request.segments[2] == "token") {
         return HandleAccessToken(context, std::move(request), std::move(respond));

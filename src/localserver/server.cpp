@@ -403,10 +403,14 @@ struct Pool {
     explicit Pool(int threads) : work(asio::make_work_guard(context)) {
         for (int i = 0; i < threads; ++i) this->threads.emplace_back([this] { context.run(); });
     }
-    ~Pool() {
+    ~Pool() { Join(); }
+    /// Stops the threads; the context stays, so that late completions can still be posted.
+    void Join() {
         work.reset();
         context.stop();
-        for (auto& thread : threads) thread.join();
+        for (auto& thread : threads) {
+            if (thread.joinable()) thread.join();
+        }
     }
     asio::io_context context;
     asio::executor_work_guard<asio::io_context::executor_type> work;
@@ -562,16 +566,24 @@ void Server::Start() {
 
 void Server::Stop() {
     Impl& impl = *_impl;
-    std::lock_guard lock(impl.stateLock);
-    if (!impl.running) return;
-    if (impl.control) impl.control->Close();
-    impl.game->Close();
+    std::shared_ptr<Listener> game;
+    std::shared_ptr<Listener> control;
+    {
+        // Not held while closing: a request being answered may need the lock to finish.
+        std::lock_guard lock(impl.stateLock);
+        if (!impl.running) return;
+        impl.running = false;
+        game = std::move(impl.game);
+        control = std::move(impl.control);
+    }
+    if (control) control->Close();
+    game->Close();
+    if (impl.controlPool) impl.controlPool->Join();
+    impl.pool->Join();
+    // The queued writes finish here; their answers go to contexts that no longer run.
+    impl.db.reset();
     impl.controlPool.reset();
     impl.pool.reset();
-    impl.control.reset();
-    impl.game.reset();
-    impl.db.reset();
-    impl.running = false;
 }
 
 uint16_t Server::Port() const { return _impl->port; }

@@ -71,9 +71,9 @@ struct WebSocketRoute {
 /// loopback only. The game reaches it through the host quorvane.localhost, which its web layer
 /// routes to Port(); every address below is relative to that host.
 ///
-///   HEAD or GET /                              connectivity ping: 200 with "Date"
-///   GET  /ip                                   the caller's public address as plain text
-///   GET  /geo/json.gp?ip=ADDRESS               geolocation record (keys "geoplugin_...")
+///   HEAD /                                     connectivity ping: 200 with "Date"
+///   GET  / or /ip                              the caller's public address as plain text
+///   GET  /geo/json.gp?ip=ADDRESS (or /json.gp) geolocation record (keys "geoplugin_...")
 ///   POST /backend/ENTITY/public/timestamp      first-version back end: form bodies, answers
 ///   POST /backend/ENTITY/signed/player/login     {"status":1,"data":...} or, on failure, an
 ///   POST /backend/ENTITY/player/alias/setup      HTTP 4xx with {"status":N,"errors":[...]};

@@ -175,3 +175,32 @@ TEST(Database, RefusesAFileThatIsNotADatabase) {
 
 }  // namespace
 }  // namespace localserver::testing
+
+namespace localserver::testing {
+namespace {
+
+TEST_F(Control, StopsCleanlyWithWritesInFlight) {
+    const std::string token = Login("device-s")["token"];
+    asio::io_context context;
+    std::vector<std::unique_ptr<beast::tcp_stream>> streams;
+    for (int i = 0; i < 16; ++i) {
+        auto stream = std::make_unique<beast::tcp_stream>(context);
+        stream->connect(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), server->Port()));
+        http::request<http::string_body> request{http::verb::post, "/backend/players-data/bulk", 11};
+        request.set(http::field::authorization, "Bearer " + token);
+        request.set(http::field::content_type, "application/json");
+        request.body() = json{{"entityId", kEntity}, {"items", {{{"dataKey", fmt::format("k{}", i)}, {"data", "1"}}}}}.dump();
+        request.prepare_payload();
+        http::write(*stream, request);
+        streams.push_back(std::move(stream));
+    }
+    server->Stop();
+    server.reset();
+    StartServer();
+    const auto reply = client->Json("GET", std::string("/backend/players-data?entityId=") + kEntity, nullptr, token);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_LE(reply.Json()["items"].size(), 16u);
+}
+
+}  // namespace
+}  // namespace localserver::testing

@@ -116,6 +116,8 @@ TEST_F(RemoteAndContent, ConnectivityHelpersAnswerDateAddressAndLocation) {
     gmtime_r(&moved, &parts);
     EXPECT_NE(client->Send("HEAD", "/").Header("date").find(fmt::format(" {} ", parts.tm_year + 1900)), std::string::npos);
     EXPECT_EQ(client->Get("/ip").body, "127.0.0.1");
+    EXPECT_EQ(client->Get("/").body, "127.0.0.1");
+    EXPECT_EQ(client->Get("/json.gp?ip=10.0.0.1").Json()["geoplugin_request"], "10.0.0.1");
     const auto geo = client->Get("/geo/json.gp?ip=127.0.0.1");
     ASSERT_EQ(geo.status, 200);
     const json record = geo.Json();
