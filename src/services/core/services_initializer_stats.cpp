@@ -1,5 +1,6 @@
 #include "services/core/services_initializer_stats.h"
 
+#include "engine/reflect/type_registry.h"
 #include "engine/time/clock.h"
 
 namespace pellwick::services {
@@ -60,6 +61,27 @@ void ServicesInitializerStats::InvokeOnServicesReset() {
     timelineRunning = false;
     ++_retryCount;
     OnTimelineReset().Invoke();
+}
+
+}  // namespace pellwick::services
+
+namespace pellwick::services {
+
+REGISTER_TYPE(ServiceInitStats) {
+    type.Field("index", &ServiceInitStats::index)
+        .Field("name", &ServiceInitStats::name)
+        .Field("startTime", &ServiceInitStats::startTime)
+        .Field("endTime", &ServiceInitStats::endTime)
+        .Field("isInteractive", &ServiceInitStats::isInteractive)
+        .Field("interactionStartTime", &ServiceInitStats::interactionStartTime)
+        .Field("interactionEndTime", &ServiceInitStats::interactionEndTime)
+        .Field("status", &ServiceInitStats::status);
+}
+
+REGISTER_TYPE(ServicesTimelineInfo) {
+    type.Field("entries", &ServicesTimelineInfo::entries)
+        .Field("startTime", &ServicesTimelineInfo::startTime)
+        .Field("endTime", &ServicesTimelineInfo::endTime);
 }
 
 }  // namespace pellwick::services
