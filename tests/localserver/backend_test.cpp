@@ -1,5 +1,7 @@
 #include "test_client.h"
 
+#include "localserver/database.h"
+
 namespace localserver::testing {
 namespace {
 
@@ -106,8 +108,12 @@ TEST_F(Backend, AliasLinksAnAccountAndMovesASecondDeviceToItsOwner) {
         EXPECT_EQ(reply.Json()["errors"][0]["message"], refusal.message) << refusal.form;
     }
     // A token of one entity does not open another's routes.
-    reply = client->PostForm("/backend/other.game/player/alias/setup", "alias=x&token=" + owner["token"].get<std::string>());
+    reply = client->PostForm("/backend/other.game/player/alias/setup", "alias=games-7&token=" + owner["token"].get<std::string>());
     EXPECT_EQ(reply.status, 401);
+    // None of the refused requests linked "games-7".
+    reply = alias(other, "games-7");
+    EXPECT_EQ(reply.Json()["data"]["id"], "tablet");
+    EXPECT_EQ(reply.Json()["data"]["userExists"], false);
 }
 
 TEST_F(Backend, ConsentIsStoredForThePlayer) {
@@ -124,6 +130,21 @@ TEST_F(Backend, ConsentIsStoredForThePlayer) {
     reply = client->PostForm(V1("player/consent/set"), "user_consent=%7B%7D");
     EXPECT_EQ(reply.status, 401);
     EXPECT_EQ(client->PostForm(V1("player/no/such/route"), "").status, 404);
+
+    // One record, of the accepted request only, without the token.
+    Database db(options.dataDir / "server.sqlite3");
+    const auto stored = db.Read([](Connection& connection) {
+        std::vector<std::string> rows;
+        Statement all = connection.Prepare("SELECT player, fields FROM consent");
+        while (all.Step()) rows.push_back(all.Text(0) + " " + all.Text(1));
+        return rows;
+    });
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].substr(0, 9), "device-c ");
+    const json fields = json::parse(stored[0].substr(9));
+    EXPECT_EQ(fields["user_consent"], (json{{"first_party_analytics", 1}}));
+    EXPECT_EQ(fields["gdpr_provider"], "Pellwick CMP");
+    EXPECT_FALSE(fields.contains("token"));
 }
 
 TEST_F(Backend, PlayerDataBulkUpsertsDeletesAndSurvivesARestart) {
