@@ -2,6 +2,7 @@
 
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "engine/ui/graphic.h"
 
 namespace engine::ui {
@@ -28,12 +29,18 @@ void Button::Click() {
 
 void Toggle::Start() { Apply(isOn, false); }
 
+ToggleGroup* Toggle::Group() const {
+    if (ToggleGroup* chosen = group.Get()) return chosen;
+    Transform* parent = GetTransform().Parent();
+    return parent ? parent->GetSceneObject().GetComponent<ToggleGroup>() : nullptr;
+}
+
 void Toggle::SetIsOn(bool on) { Apply(on, true); }
 void Toggle::SetIsOnWithoutNotify(bool on) { Apply(on, false); }
 
 void Toggle::OnPointerClick(const PointerEvent&) {
     if (!IsInteractable()) return;
-    if (isOn && group && !group->allowSwitchOff) return;  // the group keeps one on
+    if (isOn && Group() && !Group()->allowSwitchOff) return;  // the group keeps one on
     SetIsOn(!isOn);
 }
 

@@ -28,8 +28,8 @@ private:
     friend class Toggle;
 };
 
-/// An on-off switch; `checkmark` is shown while on. In a group, turning one on turns the others
-/// off.
+/// An on-off switch; `checkmark` is shown while on. In a group (`group`, or else a ToggleGroup on
+/// its parent), turning one on turns the others off.
 class Toggle : public Selectable, public PointerClickHandler {
 public:
     bool IsOn() const { return isOn; }
@@ -48,6 +48,7 @@ protected:
 private:
     REFLECT(Toggle);
     void Apply(bool on, bool notify);
+    ToggleGroup* Group() const;
 };
 
 }  // namespace engine::ui
