@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "engine/assets/asset_database.h"
@@ -17,6 +18,7 @@ namespace fs = std::filesystem;
 struct Cache {
     std::map<std::string, fs::path, std::less<>> index;  // resource path to file
     std::map<std::string, Ref<Object>, std::less<>> loaded;
+    std::set<std::string, std::less<>> loading;  // assets being read, to refuse a cycle of references
     bool indexed = false;
 };
 
@@ -42,6 +44,33 @@ void Index(Cache& cache) {
             if (!added) Log::Error("Two resources share the path '" + key + "': " + at->second.string() + " and " + it->path().string(), "Resources");
         }
     }
+}
+
+/// A reference field of a data asset names another resource by its path; a list of them a list.
+std::string ResolveResourceRef(const FieldInfo& field, const JsonValue& value, void* slot) {
+    const auto bind = [](const TypeInfo& refType, const JsonValue& item, void* target) -> std::string {
+        if (item.IsNull()) {
+            refType.RefValue().set(target, nullptr);
+            return "";
+        }
+        if (TheCache().loading.contains(item.Text())) {
+            return "the resource '" + item.Text() + "' refers back to itself";
+        }
+        Object* found = Resources::Load(item.Text(), refType.Element());
+        if (!found) return "no resource '" + item.Text() + "' of type " + refType.Element().FullName();
+        refType.RefValue().set(target, found);
+        return "";
+    };
+    const TypeInfo& type = field.Type();
+    if (type.Kind() == TypeKind::Ref) return bind(type, value, slot);
+    if (!value.IsArray()) return "a list of resource paths is expected";
+    type.List().resize(slot, value.Size());
+    for (size_t i = 0; i < value.Size(); ++i) {
+        if (std::string error = bind(type.Element(), value[i], type.List().at(slot, i)); !error.empty()) {
+            return error;
+        }
+    }
+    return "";
 }
 
 }  // namespace
@@ -70,6 +99,13 @@ Object* Resources::Load(std::string_view path, const TypeInfo& type) {
         try {
             JsonReadOptions options;
             options.source = file->second.string();
+            options.resolveRef = ResolveResourceRef;
+            cache.loading.insert(std::string(path));
+            struct Done {
+                Cache& cache;
+                std::string path;
+                ~Done() { cache.loading.erase(path); }
+            } done{cache, std::string(path)};
             ReadRecord(document, *assetType, object, options);
         } catch (const JsonError& error) {
             Object::DestroyImmediate(object);
