@@ -6,6 +6,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "extensions/tasks/tasks_extensions.h"
 #include "services/core/config_getter.h"
 #include "services/logging/zem_log.h"
 
@@ -153,8 +154,8 @@ void ServicesInitializer::Awake() {
     const ServicesInitializerSettings* settings = ServicesInitializerSettings::Instance();
     if (!settings || !settings->instantiateServicesOnAwake) return;
     InstantiateServices();
-    // A failure nobody awaits is logged by the engine when the run's task goes.
-    if (settings->initializeServicesOnAwake) InitializeServices();
+    if (settings->initializeServicesOnAwake)
+        extensions::TasksExtensions::HandleBackgroundException(InitializeServices());
 }
 
 void ServicesInitializer::OnDestroy() {
