@@ -63,5 +63,36 @@ TEST_F(CanvasTest, HitsFollowDrawingOrderMasksGroupsAndSorting) {
     EXPECT_EQ(NamesAt({600, 850}), (std::vector<std::string>{"Cover"}));
 }
 
+TEST_F(CanvasTest, VisibleGraphicsLeaveOutWhatIsFadedMaskedOrOffScreen) {
+    Screen::SetSize({1000, 1000});
+    SceneObject& root = SceneObject::Create("Canvas", TypeOf<RectTransform>(), nullptr);
+    root.AddComponent<Canvas>();
+    Image& viewport = Box(root.GetTransform(), "Viewport", {100, 100}, {300, 300});
+    viewport.GetSceneObject().AddComponent<Mask>();
+    Box(viewport.GetTransform(), "Row", {200, 0}, {800, 100});  // half out of the mask
+    Box(viewport.GetTransform(), "Hidden", {400, 0}, {100, 100});  // wholly out of it
+    Box(root.GetTransform(), "Outside", {1200, 0}, {100, 100});
+    Box(root.GetTransform(), "Clear", {0, 0}, {100, 100}).SetColor({1, 1, 1, 0});
+    Image& panel = Box(root.GetTransform(), "Panel", {500, 500}, {400, 400});
+    auto& group = panel.GetSceneObject().AddComponent<CanvasGroup>();
+    group.alpha = 0.5f;
+    CanvasSystem::UpdateLayout();
+
+    std::vector<std::string> names;
+    for (const VisibleGraphic& shown : CanvasSystem::VisibleGraphics()) {
+        names.push_back(shown.graphic->GetSceneObject().Name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Viewport", "Row", "Panel"}));
+    const auto shown = CanvasSystem::VisibleGraphics();
+    // The row is cut to the mask: x from 300 to 400, and screen y (down) from 800 to 900.
+    EXPECT_EQ(shown[1].area.x0, 300);
+    EXPECT_EQ(shown[1].area.x1, 400);
+    EXPECT_EQ(shown[1].area.y0, 800);
+    EXPECT_EQ(shown[1].area.y1, 900);
+    EXPECT_FLOAT_EQ(shown[2].alpha, 0.5f);
+    group.alpha = 0;
+    EXPECT_EQ(CanvasSystem::VisibleGraphics().size(), 2u);
+}
+
 }  // namespace
 }  // namespace engine::ui

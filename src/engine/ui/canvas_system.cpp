@@ -183,6 +183,26 @@ std::vector<RaycastHit> CanvasSystem::Raycast(glm::vec2 screenPoint) {
     return hits;
 }
 
+std::vector<VisibleGraphic> CanvasSystem::VisibleGraphics() {
+    std::vector<VisibleGraphic> shown;
+    const render::ClipRect screen{0, 0, Screen::Size().x, Screen::Size().y};
+    int depth = 0;
+    for (const Layer& layer : Layers()) {
+        const float scale = RootOf(*layer.canvas).ScaleFactor();
+        auto visit = [&](Graphic& graphic, const WalkState& state) {
+            ++depth;
+            const float alpha = state.alpha * graphic.GetColor().a;
+            if (alpha <= 0) return;
+            const render::ClipRect area =
+                ClipOf(graphic.GetRectTransform(), scale, Screen::Size().y).Intersect(state.clip).Intersect(screen);
+            if (!area.Empty()) shown.push_back({&graphic, depth, alpha, area});
+        };
+        Walk(layer.canvas->GetTransform(), *layer.canvas, StateAbove(*layer.canvas, scale), scale,
+             visit);
+    }
+    return shown;
+}
+
 bool CanvasSystem::IsInteractable(const Transform& transform) {
     for (const Transform* t = &transform; t; t = t->Parent()) {
         const auto* group = t->GetSceneObject().GetComponent<CanvasGroup>();

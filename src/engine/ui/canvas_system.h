@@ -21,6 +21,14 @@ struct RaycastHit {
     int depth = 0;  // its place in drawing order: higher is in front
 };
 
+/// A graphic as the player sees it this frame.
+struct VisibleGraphic {
+    Graphic* graphic = nullptr;
+    int depth = 0;   // its place in drawing order, as in RaycastHit
+    float alpha = 1; // its colour's opacity times the canvas groups'
+    render::ClipRect area;  // the part of its rectangle left by masks and the screen's edge, in target pixels
+};
+
 /// The screen the canvases fill, in target pixels: the window's drawable size, or the size a
 /// headless run asks for. Main thread only.
 class Screen {
@@ -45,6 +53,10 @@ public:
     /// Graphics under a screen point (target pixels, y down) that take hits, front first.
     /// Those behind a canvas group that does not block, or outside a mask, are skipped.
     static std::vector<RaycastHit> Raycast(glm::vec2 screenPoint);
+    /// Every graphic that shows something on screen, back to front: enabled, not faded out by
+    /// its colour or a canvas group, and with part of its rectangle inside the masks and the
+    /// screen. The scenario driver reads the screen through this.
+    static std::vector<VisibleGraphic> VisibleGraphics();
     /// Whether the object and every canvas group above it lets it be used.
     static bool IsInteractable(const Transform& transform);
     /// Every root canvas of the loaded scenes.
