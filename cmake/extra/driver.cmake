@@ -31,7 +31,8 @@ if(_driver_tests)
     PROPERTIES LABELS driver ENVIRONMENT "QUORVANE_TEST=1")
 endif()
 
-# Every scenario is a test of its feature folder, run from the source root.
+# Every scenario is a test of its feature folder, run from the source root. Shared steps that
+# scenarios include are kept in files of another extension (.steps), which are no tests.
 file(GLOB_RECURSE _scenarios CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scenarios/*.scn)
 foreach(_scenario ${_scenarios})
   file(RELATIVE_PATH _relative ${CMAKE_SOURCE_DIR}/tests/scenarios ${_scenario})
@@ -42,3 +43,7 @@ foreach(_scenario ${_scenarios})
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(scenario/${_name} PROPERTIES LABELS ${_feature} TIMEOUT 600)
 endforeach()
+
+# The shipped assets pass the asset check.
+add_test(NAME assets/check COMMAND quorvane-drive --check-assets WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(assets/check PROPERTIES LABELS assets)

@@ -42,11 +42,29 @@ protected:
     static fs::path Program() { return SelfProgram().parent_path() / "quorvane-drive"; }
 
     // Starts the driver on `script`; answers its pid. Its output goes to a file of the test.
-    pid_t Start(const std::string& script, std::vector<std::string> arguments = {}) {
+    pid_t Start(const std::string& script, std::vector<std::string> arguments = {},
+                std::vector<std::string> environment = {}) {
         std::ofstream(_folder / "script.scn") << script;
+        arguments.push_back((_folder / "script.scn").string());
+        return Spawn(std::move(arguments), std::move(environment));
+    }
+
+    // This process's environment with the assets folder set to a fixture of tests/driver.
+    static std::vector<std::string> WithAssets(const std::string& fixture) {
+        std::vector<std::string> variables{"QUORVANE_ASSETS=" + std::string(QUORVANE_SOURCE_DIR) +
+                                           "/tests/driver/fixtures/" + fixture};
+        for (char** entry = environ; *entry; ++entry) {
+            if (std::string_view(*entry).rfind("QUORVANE_ASSETS=", 0) != 0) variables.emplace_back(*entry);
+        }
+        return variables;
+    }
+
+    pid_t Spawn(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
+        std::vector<char*> envp;
+        for (std::string& variable : environment) envp.push_back(variable.data());
+        envp.push_back(nullptr);
         const std::string program = Program().string();
         arguments.insert(arguments.begin(), program);
-        arguments.push_back((_folder / "script.scn").string());
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
@@ -56,7 +74,9 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         pid_t pid = -1;
-        EXPECT_EQ(::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        EXPECT_EQ(::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(),
+                                environment.empty() ? environ : envp.data()),
+                  0);
         posix_spawn_file_actions_destroy(&actions);
         return pid;
     }
@@ -70,8 +90,9 @@ protected:
         return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), text.str()};
     }
 
-    Outcome Drive(const std::string& script, std::vector<std::string> arguments = {}) {
-        return Finish(Start(script, std::move(arguments)));
+    Outcome Drive(const std::string& script, std::vector<std::string> arguments = {},
+                  std::vector<std::string> environment = {}) {
+        return Finish(Start(script, std::move(arguments), std::move(environment)));
     }
 
     fs::path _folder;
@@ -92,6 +113,32 @@ TEST_F(DriveProgram, AWaitThatNeverHoldsFailsAfterTheTimeOutWithTheScreensAndThe
         << outcome.output;
     EXPECT_NE(outcome.output.find("Open screens:"), std::string::npos);
     EXPECT_NE(outcome.output.find("End of the log:"), std::string::npos);
+}
+
+TEST_F(DriveProgram, WaitsAndChecksSeeOnlyTheTextsAPlayerCouldRead) {
+    const Outcome held = Drive(
+        "wait screen Page\nwait text \"Hello there\"\nwait text \"Tap to start\"\n"
+        "expect no text \"Faded away\"\nexpect no text \"Off the screen\"\nexpect no text \"Switched off\"\n"
+        "wait gone Nowhere\nwait log \"Loaded scene Texts\"\n",
+        {}, WithAssets("screens"));
+    EXPECT_EQ(held.status, 0) << held.output;
+
+    const std::pair<std::string, std::string> failures[] = {
+        {"wait text \"Faded away\"", "\"Faded away\" did not show within 120 s"},
+        {"wait screen Page\nexpect no text \"Tap to start\"", "\"Tap to start\" is on screen"},
+        {"wait screen Shop", "screen Shop did not open within 120 s"},
+        {"wait screen Page\nwait gone Page", "screen Page was still open after 120 s"},
+        // A wait passes the entry it found: the second needs a second entry.
+        {"wait log \"Loaded scene Texts\"\nwait log \"Loaded scene Texts\"", "no log entry with \"Loaded scene Texts\" within 120 s"},
+    };
+    for (const auto& [script, reason] : failures) {
+        const Outcome failed = Drive(script + "\n", {}, WithAssets("screens"));
+        EXPECT_EQ(failed.status, 1) << script;
+        EXPECT_NE(failed.output.find("\n  " + reason + "\n"), std::string::npos) << failed.output;
+        EXPECT_NE(failed.output.find("Open screens:\n  Page\n    \"Hello there\"\n    \"Tap to start\"\n"),
+                  std::string::npos)
+            << failed.output;
+    }
 }
 
 TEST_F(DriveProgram, AMalformedScriptFailsBeforeTheGameStartsNamingFileAndLine) {
@@ -157,6 +204,35 @@ TEST_F(DriveProgram, ACrashOfTheGameFailsTheRunWithItsSignal) {
               std::string::npos)
         << outcome.output;
     EXPECT_NE(outcome.output.find("End of the log:"), std::string::npos);
+}
+
+TEST_F(DriveProgram, ServerLinesSteerTheDriversOwnServer) {
+    const Outcome held = Drive(
+        "server down\nrun 0.5\nserver up\nserver answer /ip 503 \"{}\"\n"
+        "remote segmentation.enabled {\"on\": true}\nclock +1h server\nclock -30m\nrun 0.5\n");
+    EXPECT_EQ(held.status, 0) << held.output;
+
+    const Outcome unheard = Drive("wait request POST /nothing/here\n");
+    EXPECT_EQ(unheard.status, 1);
+    EXPECT_NE(unheard.output.find("the server received no POST /nothing/here within 120 s"), std::string::npos)
+        << unheard.output;
+
+    const Outcome elsewhere = Drive("run 0.1\nserver down\n", {"--server", "http://127.0.0.1:9"});
+    EXPECT_EQ(elsewhere.status, 1);
+    EXPECT_NE(elsewhere.output.find("script.scn:2: server down\n  \"server down\" needs the driver's own local server"),
+              std::string::npos)
+        << elsewhere.output;
+}
+
+TEST_F(DriveProgram, TheAssetCheckPassesTheShippedAssetsAndNamesEachFaultOfABrokenSet) {
+    const Outcome shipped = Finish(Spawn({"--check-assets"}));
+    EXPECT_EQ(shipped.status, 0) << shipped.output;
+
+    const Outcome broken = Finish(Spawn({"--check-assets"}, WithAssets("broken_assets")));
+    EXPECT_EQ(broken.status, 1) << broken.output;
+    EXPECT_NE(broken.output.find("build.yaml:4"), std::string::npos) << broken.output;
+    EXPECT_NE(broken.output.find("Start.yaml:3"), std::string::npos) << broken.output;
+    EXPECT_NE(broken.output.find("2 fault(s)"), std::string::npos) << broken.output;
 }
 
 }  // namespace

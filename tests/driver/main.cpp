@@ -8,6 +8,8 @@
 #include "driver/agent.h"
 #include "driver/scenario.h"
 #include "driver/script.h"
+#include "engine/assets/asset_database.h"
+#include "engine/async/main_thread.h"
 
 // Plays a scenario against the real game: see the scenarios page of the design for its lines.
 // Started with --agent FD it is the game process of a run instead, steered over that socket.
@@ -42,9 +44,16 @@ int main(int argc, char** argv) {
     }
 
     if (checkAssets) {
-        // TODO(engine/assets): run the engine's asset check and print what it finds.
-        std::fprintf(stderr, "quorvane-drive: this build has no asset check yet\n");
-        return 2;
+        engine::MainThread::Claim();
+        const std::vector<std::string> faults = engine::AssetDatabase::CheckAll();
+        for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
+        if (!faults.empty()) {
+            std::fprintf(stderr, "quorvane-drive: %zu fault(s) in %s\n", faults.size(),
+                         engine::AssetDatabase::Root().string().c_str());
+            return 1;
+        }
+        std::printf("Every asset in %s loads.\n", engine::AssetDatabase::Root().string().c_str());
+        return 0;
     }
     if (file.empty()) {
         std::fprintf(stderr, "quorvane-drive: name a scenario file, or - for standard input\n");

@@ -10,6 +10,8 @@
 #include <system_error>
 
 #include "driver/game_process.h"
+#include "engine/base/log.h"
+#include "localserver/server.h"
 
 namespace driver {
 namespace {
@@ -34,6 +36,7 @@ Scenario::Scenario(DriveOptions options, std::vector<ScriptLine> lines)
 
 Scenario::~Scenario() {
     _game.reset();
+    if (_server) _server->Stop();
     if (!_runDir.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(_runDir, ignored);
@@ -44,9 +47,49 @@ void Scenario::Prepare() {
     _runDir = MakeRunDir();
     _savesDir = _options.dataDir.empty() ? _runDir / "saves" : std::filesystem::path(_options.dataDir);
     std::filesystem::create_directories(_savesDir);
+    if (_options.serverUrl.empty()) StartServer();
+}
+
+void Scenario::StartServer() {
+    // The server lives in the driver, so that a killed game leaves it standing with its state.
+    localserver::ServerOptions server;
+    server.dataDir = _runDir / "server";
+    server.contentDir = std::filesystem::path(QUORVANE_SOURCE_DIR) / "assets/remote/content";
+    server.remoteDir = std::filesystem::path(QUORVANE_SOURCE_DIR) / "assets/remote/settings";
+    server.threads = 2;
+    _server = std::make_unique<localserver::Server>(server);
+    _server->Start();
+    _options.serverUrl = _server->Address();
+}
+
+localserver::Server& Scenario::OwnServer(const ScriptLine& line) {
+    if (!_server) {
+        throw LineFailure{fmt::format("\"{}\" needs the driver's own local server, and --server was given",
+                                      LineKindName(line.kind))};
+    }
+    return *_server;
+}
+
+void Scenario::WaitRequest(const ScriptLine& line) {
+    localserver::Server& server = OwnServer(line);
+    for (int frame = 0; frame <= kWaitFrames; ++frame) {
+        const std::vector<localserver::ReceivedRequest> requests = server.Requests();
+        for (size_t i = std::min(_requestsPassed, requests.size()); i < requests.size(); ++i) {
+            const std::string& target = requests[i].path;
+            const std::string path = target.substr(0, target.find('?'));
+            if (requests[i].method == line.name && (target == line.value || path == line.value)) {
+                _requestsPassed = i + 1;
+                return;
+            }
+        }
+        if (frame < kWaitFrames) RunFrames(1);
+    }
+    throw LineFailure{fmt::format("the server received no {} {} within 120 s", line.name, line.value)};
 }
 
 int Scenario::Run() {
+    // The server's own entries say little to a scenario's reader; its warnings still show.
+    engine::Log::SetStandardErrorLevel(engine::LogKind::Warning);
     try {
         Prepare();
     } catch (const std::exception& error) {
@@ -81,6 +124,20 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::Restart:
             if (_game) StopGame(true);
             StartGame();
+            return;
+        case LineKind::ServerDown:
+        case LineKind::ServerUp:
+            OwnServer(line).SetDown(line.kind == LineKind::ServerDown);
+            return;
+        case LineKind::ServerAnswer:
+            OwnServer(line).SetAnswer(line.name, static_cast<int>(line.count), line.value);
+            return;
+        case LineKind::Remote:
+            try {
+                OwnServer(line).SetRemoteValue(line.name, line.value);
+            } catch (const std::invalid_argument& error) {
+                throw LineFailure{error.what()};
+            }
             return;
         case LineKind::Kill:
             if (_game) _game->Kill();
@@ -124,8 +181,13 @@ void Scenario::Execute(const ScriptLine& line) {
             Call({{"op", "focus"}, {"on", line.on}});
             return;
         case LineKind::Clock:
+            if (line.clock != ClockSide::Device) {
+                OwnServer(line).MoveClock(std::chrono::milliseconds(std::llround(line.seconds * 1000)));
+            }
             if (line.clock != ClockSide::Server) Call({{"op", "clock"}, {"seconds", line.seconds}});
-            // TODO(localserver): move the server's clock too, unless the line names the device.
+            return;
+        case LineKind::WaitRequest:
+            WaitRequest(line);
             return;
         case LineKind::Scene:
             Call({{"op", "scene"}, {"name", line.name}, {"frames", kWaitFrames}});

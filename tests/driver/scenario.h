@@ -14,6 +14,13 @@
 namespace driver {
 
 class GameProcess;
+}  // namespace driver
+
+namespace localserver {
+class Server;
+}
+
+namespace driver {
 
 /// How the driver runs the game, from its command line.
 struct DriveOptions {
@@ -50,6 +57,9 @@ private:
 
     void Prepare();
     void Execute(const ScriptLine& line);
+    void StartServer();
+    localserver::Server& OwnServer(const ScriptLine& line);
+    void WaitRequest(const ScriptLine& line);
     void StartGame();
     void StopGame(bool clean);
     /// Sends a command to the game; throws LineFailure when it does not hold, or the game ended.
@@ -66,6 +76,8 @@ private:
     std::vector<ScriptLine> _lines;
     std::filesystem::path _runDir;
     std::filesystem::path _savesDir;
+    std::unique_ptr<localserver::Server> _server;
+    size_t _requestsPassed = 0;  // requests that an earlier `wait request` went past
     std::unique_ptr<GameProcess> _game;
     int _processCount = 0;
     std::vector<std::string> _allowed;
