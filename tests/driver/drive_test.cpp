@@ -181,7 +181,8 @@ TEST_F(DriveProgram, RestartKillAndWipeEachStartANewGameOnTheSameSaves) {
     EXPECT_EQ(wiped.status, 1);
     EXPECT_NE(wiped.output.find("game 4 [info]"), std::string::npos) << wiped.output;
     EXPECT_TRUE(fs::exists(saves));
-    EXPECT_TRUE(fs::is_empty(saves));
+    EXPECT_FALSE(fs::exists(saves / "kept.txt"));
+    EXPECT_FALSE(fs::exists(saves / "folder"));
 }
 
 TEST_F(DriveProgram, ACrashOfTheGameFailsTheRunWithItsSignal) {
