@@ -5,6 +5,7 @@
 #include "race/simulation/graph/compare_distance.h"
 #include "race/simulation/graph/states.h"
 #include "race/simulation/graph/transitions.h"
+#include "race/simulation/gadgets/gadget_initializers.h"
 #include "race/simulation/terrain/terrain_nodes.h"
 
 namespace game::deterministic {
@@ -61,6 +62,8 @@ void ReadCompareSettings(Initializer& made, const GraphFieldReader& reader) {
     made.compareOperation = reader.Enum<CompareOperation>("compareOperation", kCompareOperation);
 }
 
+PermaBoostTerrainMap ReadTerrainElements(const GraphFieldReader& reader);
+
 void RegisterGenericNodes() {
     AddNode<DoNothingState>("DoNothingState", {});
     AddNode<AnyState>("AnyState", {});
@@ -80,6 +83,21 @@ void RegisterGenericNodes() {
              "CompareGadgetDistanceInitializer",
              [](CompareGadgetDistanceInitializer& made, const GraphFieldReader& reader) {
                  ReadCompareSettings(made, reader);
+             }),
+         Init<ComparePermaBoostDistanceInitializer, CompareDistanceTransition>(
+             "ComparePermaBoostDistanceInitializer",
+             [](ComparePermaBoostDistanceInitializer& made, const GraphFieldReader& reader) {
+                 ReadCompareSettings(made, reader);
+                 made.permaBoostBonusMode = reader.Enum<PermaBoostBonusMode>(
+                     "permaBoostBonusMode", {{"Start", 0}, {"End", 1}});
+             }),
+         Init<ComparePermaBoostDistancePresetInitializer, CompareDistanceTransition>(
+             "ComparePermaBoostDistancePresetInitializer",
+             [](ComparePermaBoostDistancePresetInitializer& made, const GraphFieldReader& reader) {
+                 ReadCompareSettings(made, reader);
+                 made.permaBoostBonusMode = reader.Enum<PermaBoostBonusMode>(
+                     "permaBoostBonusMode", {{"Start", 0}, {"End", 1}});
+                 made.bonusPerTerrain = ReadTerrainElements(reader);
              })});
 }
 
@@ -97,24 +115,169 @@ void RegisterTerrainNodes() {
              [](TerrainSpeedFromCompetitorInitializer& made, const GraphFieldReader& reader) {
                  made.terrain = reader.Terrain("terrain");
              })});
-    AddNode<IsTerrain>("IsTerrain", {Init<IsTerrainPresetInitializer, IsTerrain>(
-                                        "IsTerrainPresetInitializer",
-                                        [](IsTerrainPresetInitializer& made,
-                                           const GraphFieldReader& reader) {
-                                            const auto parameter = reader.Object("isTerrainParameter");
-                                            made.isTerrainParameter = IsTerrainParameter(
-                                                parameter.Enum<IsTerrainMode>("mode", kIsTerrainMode),
-                                                parameter.Terrain("terrain"));
-                                        })});
+}
+
+
+const std::initializer_list<std::pair<const char*, int64_t>> kRemoteLink = {
+    {"Bonus", 0}, {"Malus", 1}, {"Evolutive", 2}, {"Charge", 3}, {"TerrainSwitch", 4}, {"Stack", 5}};
+const std::initializer_list<std::pair<const char*, int64_t>> kPermaBoostMode = {{"Start", 0},
+                                                                               {"End", 1}};
+const std::initializer_list<std::pair<const char*, int64_t>> kChargeMode = {{"Charge", 0},
+                                                                           {"Discharge", 1}};
+
+template <class Parameter>
+void ReadGadgetParameter(Parameter& parameter, const GraphFieldReader& reader) {
+    parameter.countKey = reader.Text("countKey");
+    parameter.bonusDistanceKey = reader.Text("bonusDistanceKey");
+    parameter.bonusDistance = reader.Float("bonusDistance", -1);
+    parameter.speedMultiplicative = reader.Float("speedMultiplicative", 1);
+    parameter.speedAdditive = reader.Float("speedAdditive", 0);
+}
+
+void RegisterGadgetNodes() {
+    AddNode<GadgetSpeedState>(
+        "GadgetSpeedState",
+        {Init<GadgetSpeedFromBonusTypeInitializer, GadgetSpeedState>(
+             "GadgetSpeedFromBonusTypeInitializer",
+             [](GadgetSpeedFromBonusTypeInitializer& made, const GraphFieldReader& reader) {
+                 made.remoteLink = reader.Enum<GadgetStateMachineRemoteLink>("remoteLink", kRemoteLink);
+             }),
+         Init<GadgetSpeedFromEvolutiveDataInitializer, GadgetSpeedState>(
+             "GadgetSpeedFromEvolutiveDataInitializer",
+             [](GadgetSpeedFromEvolutiveDataInitializer& made, const GraphFieldReader& reader) {
+                 made.index = reader.Int("index");
+                 made.affectUseCount = reader.Bool("affectUseCount");
+             }),
+         Init<GadgetSpeedFromTerrainSwitchInitializer, GadgetSpeedState>(
+             "GadgetSpeedFromTerrainSwitchInitializer",
+             [](GadgetSpeedFromTerrainSwitchInitializer&, const GraphFieldReader&) {}),
+         Init<GadgetSpeedPresetInitializer, GadgetSpeedState>(
+             "GadgetSpeedPresetInitializer",
+             [](GadgetSpeedPresetInitializer& made, const GraphFieldReader& reader) {
+                 ReadGadgetParameter(made.preset, reader.Object("bonusSpeedParameter"));
+             })});
+    AddNode<BoostSpeedState>(
+        "BoostSpeedState",
+        {Init<BoostSpeedFromBoostDataInitializer, BoostSpeedState>(
+             "BoostSpeedFromBoostDataInitializer",
+             [](BoostSpeedFromBoostDataInitializer& made, const GraphFieldReader& reader) {
+                 made.index = reader.Int("index");
+                 made.affectUseCount = reader.Bool("affectUseCount");
+             }),
+         Init<BoostSpeedPresetInitializer, BoostSpeedState>(
+             "BoostSpeedPresetInitializer",
+             [](BoostSpeedPresetInitializer& made, const GraphFieldReader& reader) {
+                 const auto parameter = reader.Object("bonusSpeedParameter");
+                 ReadGadgetParameter(made.preset, parameter);
+                 made.preset.boostIndex = parameter.Int("boostIndex");
+             })});
+    AddNode<ChargeTransferState>(
+        "ChargeTransferState",
+        {Init<ChargeTransferFromModeInitializer, ChargeTransferState>(
+             "ChargeTransferFromModeInitializer",
+             [](ChargeTransferFromModeInitializer& made, const GraphFieldReader& reader) {
+                 made.mode = reader.Enum<ChargeMode>("mode", kChargeMode);
+             }),
+         Init<ChargeTransferPresetInitializer, ChargeTransferState>(
+             "ChargeTransferPresetInitializer",
+             [](ChargeTransferPresetInitializer& made, const GraphFieldReader& reader) {
+                 const auto parameter = reader.Object("chargeBonusSpeedParameter");
+                 ReadGadgetParameter(made.preset, parameter);
+                 made.preset.chargeMode = parameter.Enum<ChargeMode>("chargeMode", kChargeMode);
+             })});
+    AddNode<StackBonusSpeedState>(
+        "StackBonusSpeedState",
+        {Init<StackBonusSpeedStateInitializer, StackBonusSpeedState>(
+            "StackBonusSpeedStateInitializer",
+            [](StackBonusSpeedStateInitializer&, const GraphFieldReader&) {})});
+    AddNode<CanUseGadgetTransition>(
+        "CanUseGadgetTransition",
+        {Init<CanUseGadgetFromRemoteLinkInitializer, CanUseGadgetTransition>(
+            "CanUseGadgetFromRemoteLinkInitializer",
+            [](CanUseGadgetFromRemoteLinkInitializer& made, const GraphFieldReader& reader) {
+                made.remoteLink = reader.Enum<GadgetStateMachineRemoteLink>("remoteLink", kRemoteLink);
+            })});
+    AddNode<IsChargedTransition>(
+        "IsChargedTransition",
+        {Init<IsChargedPresetInitializer, IsChargedTransition>(
+            "IsChargedPresetInitializer",
+            [](IsChargedPresetInitializer& made, const GraphFieldReader& reader) {
+                made.mode = reader.Enum<ChargedCheckMode>("mode", {{"Charged", 0}, {"Full", 1}});
+            })});
+}
+
+PermaBoostTerrainMap ReadTerrainElements(const GraphFieldReader& reader) {
+    PermaBoostTerrainMap map;
+    if (!reader.Has("bonusPerTerrain")) return map;
+    const auto table = reader.Object("bonusPerTerrain");
+    const std::pair<const char*, DeterministicTerrain> terrains[] = {
+        {"Run", DeterministicTerrain::Run}, {"Swim", DeterministicTerrain::Swim},
+        {"Climb", DeterministicTerrain::Climb}, {"Fly", DeterministicTerrain::Fly}};
+    for (const auto& [name, terrain] : terrains) {
+        if (!table.Has(name)) continue;
+        const auto element = table.Object(name);
+        map[terrain] = {element.Float("speedMultiplicative", 1), element.Float("bonusDistance")};
+    }
+    return map;
+}
+
+void RegisterPermaBoostNodes() {
+    AddNode<PermaBoostSpeedState>(
+        "PermaBoostSpeedState",
+        {Init<PermaBoostSpeedFromModeInitializer, PermaBoostSpeedState>(
+             "PermaBoostSpeedFromModeInitializer",
+             [](PermaBoostSpeedFromModeInitializer& made, const GraphFieldReader& reader) {
+                 made.mode = reader.Enum<PermaBoostBonusMode>("mode", kPermaBoostMode);
+             }),
+         Init<PermaBoostSpeedPresetInitializer, PermaBoostSpeedState>(
+             "PermaBoostSpeedPresetInitializer",
+             [](PermaBoostSpeedPresetInitializer& made, const GraphFieldReader& reader) {
+                 const auto parameter = reader.Object("bonusSpeedParameter");
+                 made.bonusSpeedParameter.mode =
+                     parameter.Enum<PermaBoostBonusMode>("mode", kPermaBoostMode);
+                 made.bonusSpeedParameter.bonusPerTerrain = ReadTerrainElements(parameter);
+             })});
+}
+
+void RegisterRecordTerrainInitializers() {
+    // Terrain transitions inside gadget and perma-boost graphs, set up from the racer's records.
+    AddNode<IsTerrain>(
+        "IsTerrain",
+        {Init<IsTerrainPresetInitializer, IsTerrain>(
+             "IsTerrainPresetInitializer",
+             [](IsTerrainPresetInitializer& made, const GraphFieldReader& reader) {
+                 const auto parameter = reader.Object("isTerrainParameter");
+                 made.isTerrainParameter = IsTerrainParameter(
+                     parameter.Enum<IsTerrainMode>("mode", kIsTerrainMode), parameter.Terrain("terrain"));
+             }),
+         Init<IsTerrainFromPermaBoostModeInitializer, IsTerrain>(
+             "IsTerrainFromPermaBoostModeInitializer",
+             [](IsTerrainFromPermaBoostModeInitializer& made, const GraphFieldReader& reader) {
+                 made.mode = reader.Enum<PermaBoostBonusMode>("mode", kPermaBoostMode);
+             })});
     AddNode<OnTerrainTransition>(
         "OnTerrainTransition",
         {Init<OnTerrainPresetInitializer, OnTerrainTransition>(
-            "OnTerrainPresetInitializer",
-            [](OnTerrainPresetInitializer& made, const GraphFieldReader& reader) {
-                const auto parameter = reader.Object("onTerrainParameter");
-                made.onTerrainParameter = OnTerrainParameter(
-                    parameter.Terrain("fromTerrain", kAnyTerrain), parameter.Terrain("toTerrain"));
-            })});
+             "OnTerrainPresetInitializer",
+             [](OnTerrainPresetInitializer& made, const GraphFieldReader& reader) {
+                 const auto parameter = reader.Object("onTerrainParameter");
+                 made.onTerrainParameter = OnTerrainParameter(
+                     parameter.Terrain("fromTerrain", kAnyTerrain), parameter.Terrain("toTerrain"));
+             }),
+         Init<OnTerrainFromGadgetBonusTypeInitializer, OnTerrainTransition>(
+             "OnTerrainFromGadgetBonusTypeInitializer",
+             [](OnTerrainFromGadgetBonusTypeInitializer& made, const GraphFieldReader& reader) {
+                 made.remoteLink = reader.Enum<GadgetStateMachineRemoteLink>("remoteLink", kRemoteLink);
+             }),
+         Init<OnTerrainFromChargeGadgetInitializer, OnTerrainTransition>(
+             "OnTerrainFromChargeGadgetInitializer",
+             [](OnTerrainFromChargeGadgetInitializer& made, const GraphFieldReader& reader) {
+                 made.remoteLink = reader.Enum<ChargeDataRemoteLink>(
+                     "remoteLink", {{"Charge", 0}, {"ChargeStrict", 1}, {"Discharge", 2}});
+             }),
+         Init<OnTerrainNoGadgetInitializer, OnTerrainTransition>(
+             "OnTerrainNoGadgetInitializer",
+             [](OnTerrainNoGadgetInitializer&, const GraphFieldReader&) {})});
 }
 
 }  // namespace
@@ -123,6 +286,9 @@ void RegisterBuiltInGraphNodeTypes() {
     static const bool registered = [] {
         RegisterGenericNodes();
         RegisterTerrainNodes();
+        RegisterRecordTerrainInitializers();
+        RegisterGadgetNodes();
+        RegisterPermaBoostNodes();
         return true;
     }();
     (void)registered;

@@ -49,7 +49,8 @@ void DeterministicStateMachineManager::Start(const std::string& assetPath) {
 
     _gadgetTypeToGraphRef.clear();
     _gadgetTypeToGraph.clear();
-    for (const auto& [name, file] : asset.value("gadgetTypeToGraphRef", nlohmann::json::object()).items()) {
+    const nlohmann::json gadgetGraphs = asset.value("gadgetTypeToGraphRef", nlohmann::json::object());
+    for (const auto& [name, file] : gadgetGraphs.items()) {
         const auto type = TypeNamed(name);
         if (!type) throw std::runtime_error(assetPath + ": no gadget kind is named " + name);
         _gadgetTypeToGraphRef[*type] = graphPath(file);

@@ -1,0 +1,107 @@
+#include "gamedata/game_curves.h"
+
+#include "engine/base/log.h"
+#include "engine/base/stable_sort.h"
+#include "engine/text/number_format.h"
+
+namespace game::gamedata {
+namespace {
+
+struct CurveState {
+    CurveTable table;
+    const GameCurvesData* source = nullptr;
+};
+
+CurveState& State() {
+    static CurveState state;
+    return state;
+}
+
+}  // namespace
+
+void GameCurvesData::SetDataConfigs() {
+    engine::OrderedMap<std::string, CurvePoints> grouped;
+    for (const auto& row : GAME_CURVES) grouped[row.CURVE_ID].push_back(row);
+    _gameCurveConfig.clear();
+    for (auto& [id, points] : grouped) {
+        CurvePoints sorted = points;
+        engine::StableSort(sorted, [](const auto& a, const auto& b) {
+            return a.POINT_INDEX < b.POINT_INDEX;
+        });
+        _gameCurveConfig[id] = std::make_shared<const CurvePoints>(std::move(sorted));
+    }
+}
+
+void GameCurvesGetter::SetSource(const GameCurvesData* curves) { State().source = curves; }
+
+void GameCurvesGetter::Initialize(const GameCurvesData& curves) {
+    State().table = curves.GameCurveConfig();
+}
+
+void GameCurvesGetter::Reset() { State().table.clear(); }
+
+void GameCurvesGetter::EnsureInitialized() {
+    if (State().table.empty() && State().source) Initialize(*State().source);
+}
+
+float GameCurvesGetter::Evaluate(std::string_view curveId, float x) {
+    EnsureInitialized();
+    if (curveId.empty()) {
+        engine::Log::Error("Couldn't get curve from null id");
+        return 0;
+    }
+    const auto found = State().table.find(curveId);
+    if (found == State().table.end()) {
+        engine::Log::Error("Couldn't get curve from id : " + std::string(curveId) + " and value " +
+                           engine::ShortestText(x) +
+                           ". The given id is not available from remote data");
+        return 0;
+    }
+    return GetValueFromCurve(x, *found->second);
+}
+
+bool GameCurvesGetter::TryGetCurve(std::string_view curveId,
+                                   std::shared_ptr<const CurvePoints>& points) {
+    EnsureInitialized();
+    const auto found = State().table.find(curveId);
+    points = found == State().table.end() ? nullptr : found->second;
+    return points != nullptr;
+}
+
+void GameCurvesGetter::AddFakeCurve(const CurveTable& curves) {
+    EnsureInitialized();
+    for (const auto& [id, points] : curves) State().table[id] = points;
+}
+
+float GameCurvesGetter::GetValueFromCurve(float x, const CurvePoints& points) {
+    const size_t n = points.size();
+    if (n < 2) {
+        engine::Log::Error("Curve doesn't have enough points : " + std::to_string(n) +
+                           " points given in the curve");
+        return 0;
+    }
+    const auto& first = points[0];
+    const auto& last = points[n - 1];
+    if (x < first.X_AXIS) {
+        const float s = (points[1].Y_AXIS - first.Y_AXIS) / (points[1].X_AXIS - first.X_AXIS);
+        return (first.Y_AXIS - first.X_AXIS * s) + s * x;
+    }
+    if (x > last.X_AXIS) {
+        const auto& before = points[n - 2];
+        const float s = (before.Y_AXIS - last.Y_AXIS) / (before.X_AXIS - last.X_AXIS);
+        return (last.Y_AXIS - last.X_AXIS * s) + s * x;
+    }
+    const SerializedGameCurvePointItem* a = &first;
+    const SerializedGameCurvePointItem* b = &last;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (points[i].X_AXIS == x) return points[i].Y_AXIS;
+        if (points[i].X_AXIS < x && x < points[i + 1].X_AXIS) {
+            a = &points[i];
+            b = &points[i + 1];
+        }
+    }
+    const float s = (a->Y_AXIS - b->Y_AXIS) / (a->X_AXIS - b->X_AXIS);
+    return (b->Y_AXIS - b->X_AXIS * s) + s * x;
+}
+
+}  // namespace game::gamedata
