@@ -18,8 +18,9 @@ function(quorvane_target_defaults target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PRIVATE qv_thirdparty)
   target_compile_options(${target} PRIVATE ${QUORVANE_WARNING_FLAGS})
-  target_compile_definitions(${target} PRIVATE
-    QUORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVANE_VERSION="${PROJECT_VERSION}")
+  # No compiled file may depend on where the checkout lies, or a second checkout misses the
+  # compiler cache: paths are found at run time (engine/base/project_root.h).
+  target_compile_definitions(${target} PRIVATE QUORVANE_VERSION="${PROJECT_VERSION}")
   quorvane_use_pch(${target})
 endfunction()
 
@@ -36,6 +37,8 @@ function(quorvane_library name folders)
     set(_sources ${CMAKE_BINARY_DIR}/empty/${name}.cpp)
   endif()
   add_library(${name} OBJECT ${_sources})
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/engine/base/project_root.cpp PROPERTIES
+    COMPILE_DEFINITIONS QUORVANE_BUILT_FROM="${CMAKE_SOURCE_DIR}")
   quorvane_target_defaults(${name})
   foreach(_dep ${ARGN})
     target_link_libraries(${name} PUBLIC ${_dep})

@@ -2,6 +2,7 @@
 // many keep-alive clients on loopback. Every run is bounded in time and in requests.
 
 #include "engine/base/bcrypt.h"
+#include "engine/base/project_root.h"
 #include "engine/base/shared_secrets.h"
 #include "localserver/server.h"
 
@@ -165,7 +166,7 @@ struct LocalServerRun {
         localserver::ServerOptions options;
         options.dataDir = folder / "data";
         options.secretsFile = folder / "secrets.json";
-        options.remoteDir = std::filesystem::path(QUORVANE_SOURCE_DIR) / "assets/remote/settings";
+        options.remoteDir = engine::ProjectRoot() / "assets/remote/settings";
         options.contentDir = folder;
         options.threads = kServerThreads;
         server = std::make_unique<localserver::Server>(options);

@@ -99,9 +99,7 @@ bool GameApp::StartServer() {
     // the web layer lands; until then the game starts its own server whenever none is named.
     if (!_options.serverUrl.empty() || std::getenv("QUORVANE_SERVER")) return true;
     try {
-        localserver::ServerOptions options;
-        options.remoteDir = engine::AssetDatabase::Root() / "remote";
-        _server = std::make_unique<localserver::Server>(options);
+        _server = std::make_unique<localserver::Server>(localserver::ServerOptions{});
         _server->Start();
     } catch (const std::exception& failure) {
         engine::Log::Error(std::string("Cannot start the local server: ") + failure.what(), "GameApp");

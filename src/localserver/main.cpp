@@ -1,4 +1,5 @@
 #include "engine/base/log.h"
+#include "engine/base/project_root.h"
 #include "localserver/server.h"
 
 #include <CLI/CLI.hpp>
@@ -12,8 +13,8 @@
 int main(int argc, char** argv) {
     CLI::App app{"Quorvane local server: back end, remote settings, content and analytics on loopback"};
     localserver::ServerOptions options;
-    options.remoteDir = std::filesystem::path(QUORVANE_SOURCE_DIR) / "assets/remote/settings";
-    options.contentDir = std::filesystem::path(QUORVANE_SOURCE_DIR) / "assets/remote/content";
+    options.remoteDir = engine::ProjectRoot() / "assets/remote/settings";
+    options.contentDir = engine::ProjectRoot() / "assets/remote/content";
     int controlPort = -1;
     app.add_option("--port", options.port, "Game-facing port on 127.0.0.1 (0: a free one)");
     app.add_option("--data-dir", options.dataDir, "Folder of the server's database");

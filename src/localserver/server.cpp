@@ -1,6 +1,7 @@
 #include "localserver/server.h"
 
 #include "engine/base/log.h"
+#include "engine/base/project_root.h"
 #include "engine/base/shared_secrets.h"
 #include "localserver/backend_routes.h"
 #include "localserver/context.h"
@@ -526,7 +527,7 @@ void Server::Start() {
     impl.secrets = engine::SharedSecrets::LoadOrCreate(options.secretsFile.empty() ? engine::SharedSecrets::DefaultFile()
                                                                                    : options.secretsFile);
     impl.db = std::make_unique<Database>(options.dataDir / "server.sqlite3");
-    const std::filesystem::path assets = std::filesystem::path(QUORVANE_SOURCE_DIR) / "assets" / "remote";
+    const std::filesystem::path assets = engine::ProjectRoot() / "assets" / "remote";
     if (options.remoteDir.empty()) options.remoteDir = assets / "settings";
     if (options.contentDir.empty()) options.contentDir = assets / "content";
     impl.remote = std::make_unique<RemoteSettings>(options.remoteDir);

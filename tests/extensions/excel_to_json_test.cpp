@@ -10,6 +10,7 @@
 
 #include "engine/assets/workbook.h"
 #include "engine/base/log.h"
+#include "engine/base/project_root.h"
 
 namespace pellwick::extensions {
 namespace {
@@ -18,7 +19,7 @@ using engine::JsonValue;
 namespace fs = std::filesystem;
 
 const std::string kFixture =
-    std::string(QUORVANE_SOURCE_DIR) + "/tests/extensions/fixtures/balancing.xlsx";
+    (engine::ProjectRoot() / "tests/extensions/fixtures/balancing.xlsx").string();
 
 fs::path TempFile(const std::string& name) {
     const fs::path folder = fs::temp_directory_path() / ("qv-excel-" + std::to_string(::getpid()));

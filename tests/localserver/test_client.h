@@ -4,6 +4,7 @@
 // real server in a fresh folder.
 
 #include "engine/base/bcrypt.h"
+#include "engine/base/project_root.h"
 #include "engine/base/shared_secrets.h"
 #include "localserver/server.h"
 
@@ -139,7 +140,7 @@ protected:
         folder = FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         options.dataDir = folder / "data";
         options.contentDir = folder / "content";
-        options.remoteDir = std::filesystem::path(QUORVANE_SOURCE_DIR) / "assets/remote/settings";
+        options.remoteDir = engine::ProjectRoot() / "assets/remote/settings";
         options.secretsFile = folder / "config" / "secrets.json";
         options.control = true;
         options.threads = 2;

@@ -8,6 +8,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
+#include "engine/base/project_root.h"
 #include "engine/reflect/json.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
@@ -25,7 +26,7 @@ const std::vector<std::string_view> kReservedKeys = {"name", "active", "layer", 
 fs::path& RootPath() {
     static fs::path root = [] {
         if (const char* set = std::getenv("QUORVANE_ASSETS")) return fs::path(set);
-        return fs::path(QUORVANE_SOURCE_DIR) / "assets";
+        return ProjectRoot() / "assets";
     }();
     return root;
 }

@@ -1,12 +1,13 @@
 #include "engine/render/asset_paths.h"
 
 #include <cstdlib>
+#include "engine/base/project_root.h"
 
 namespace engine::render {
 
 std::string AssetRoot() {
     if (const char* root = std::getenv("QUORVANE_ASSETS"); root && *root) return root;
-    return std::string(QUORVANE_SOURCE_DIR) + "/assets";
+    return (engine::ProjectRoot() / "assets").string();
 }
 
 std::string AssetPath(std::string_view relative) {
