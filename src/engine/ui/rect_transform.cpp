@@ -52,6 +52,20 @@ void RectTransform::SetSizeDelta(glm::vec2 size) {
     Refresh();
 }
 
+void RectTransform::SetOffsetMin(glm::vec2 offset) {
+    const glm::vec2 move = offset - OffsetMin();
+    _sizeDelta -= move;
+    _anchoredPosition += move * (glm::vec2(1) - _pivot);
+    Refresh();
+}
+
+void RectTransform::SetOffsetMax(glm::vec2 offset) {
+    const glm::vec2 move = offset - OffsetMax();
+    _sizeDelta += move;
+    _anchoredPosition += move * _pivot;
+    Refresh();
+}
+
 void RectTransform::Stretch(glm::vec4 insets) {
     _anchorMin = {0, 0};
     _anchorMax = {1, 1};

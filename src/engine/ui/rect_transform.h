@@ -48,6 +48,12 @@ public:
     void SetAnchoredPosition(glm::vec2 position);
     glm::vec2 SizeDelta() const { return _sizeDelta; }
     void SetSizeDelta(glm::vec2 size);
+    /// The lower-left corner's offset from the lower-left anchor, and the upper-right corner's
+    /// from the upper-right anchor. Setting one moves that corner alone.
+    glm::vec2 OffsetMin() const { return _anchoredPosition - _sizeDelta * _pivot; }
+    void SetOffsetMin(glm::vec2 offset);
+    glm::vec2 OffsetMax() const { return _anchoredPosition + _sizeDelta * (glm::vec2(1) - _pivot); }
+    void SetOffsetMax(glm::vec2 offset);
     /// Stretches over the whole parent, inset by the given margins (left, bottom, right, top).
     void Stretch(glm::vec4 insets = {0, 0, 0, 0});
 
