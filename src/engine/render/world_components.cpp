@@ -30,6 +30,7 @@ REGISTER_TYPE(DirectionalLight, Behaviour) {
 
 REGISTER_TYPE(Camera, Behaviour) {
     type.FullName("Camera");
+    type.Field("viewport", &Camera::viewport);
     type.Field("fieldOfView", &Camera::fieldOfView);
     type.Field("nearClip", &Camera::nearClip);
     type.Field("farClip", &Camera::farClip);
@@ -98,6 +99,13 @@ std::vector<Camera*> Camera::ByPriority() {
     std::vector<Camera*> cameras = AllActive<Camera>();
     StableSort(cameras, [](const Camera* a, const Camera* b) { return a->priority < b->priority; });
     return cameras;
+}
+
+Camera* Camera::Main() {
+    for (Camera* camera : AllActive<Camera>()) {
+        if (camera->GetSceneObject().Tag() == "MainCamera") return camera;
+    }
+    return nullptr;
 }
 
 glm::mat4 Camera::ViewProjection(float aspect) const {

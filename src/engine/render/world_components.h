@@ -50,10 +50,15 @@ class Camera : public Behaviour {
 public:
     /// Active cameras of the loaded scenes, lowest priority first (ties in scene order).
     static std::vector<Camera*> ByPriority();
+    /// The first active camera tagged "MainCamera", or null.
+    static Camera* Main();
     /// Fills `frame` with the visible world, as the camera sees it at `aspect` (width / height).
     void BuildFrame(WorldFrame& frame, float aspect) const;
     glm::mat4 ViewProjection(float aspect) const;
 
+    /// The part of the screen the camera draws to, as fractions: x, y (from the lower left),
+    /// width, height.
+    glm::vec4 viewport{0, 0, 1, 1};
     float fieldOfView = 50;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 400;

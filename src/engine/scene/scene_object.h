@@ -12,6 +12,19 @@ namespace engine {
 class Scene;
 class Transform;
 
+/// What editors and saving may do with an object; stored data keeps the numbers.
+enum class HideFlags : uint8_t {
+    None = 0,
+    HideInHierarchy = 1,
+    HideInInspector = 2,
+    DontSaveInEditor = 4,
+    NotEditable = 8,
+    DontSaveInBuild = 16,
+    DontUnloadUnusedAsset = 32,
+    DontSave = 52,
+    HideAndDontSave = 61,
+};
+
 /// A thing in a scene: a named node of the hierarchy that holds components. It owns its
 /// components and its children; destroying it destroys them. It is active when it and all its
 /// parents are.
@@ -31,6 +44,8 @@ public:
 
     int Layer() const { return _layer; }
     void SetLayer(int layer) { _layer = layer; }
+    HideFlags GetHideFlags() const { return _hideFlags; }
+    void SetHideFlags(HideFlags flags) { _hideFlags = flags; }
     const std::string& Tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
 
@@ -83,14 +98,15 @@ private:
     void RefreshActive(bool parentActive);
     void SetScene(Scene* scene);
     void RemoveComponent(Component* component);
-    static void CollectComponents(const SceneObject& root, const TypeInfo& type, bool includeInactive,
-                                  std::vector<Component*>& found);
+    static void CollectComponents(const SceneObject& root, const TypeInfo& type,
+                                  bool includeInactive, std::vector<Component*>& found);
 
     std::vector<Component*> _components;  // the Transform first
     Transform* _transform = nullptr;
     Scene* _scene = nullptr;
     std::string _tag;
     int _layer = 0;
+    HideFlags _hideFlags = HideFlags::None;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
 };
