@@ -14,9 +14,7 @@ void FramePresenter::Advance(double gameSeconds) {
     audio::SoundLibrary::Shared().System().Update(gameSeconds);
 }
 
-namespace {
-
-void Draw(Renderer& renderer, glm::ivec2 size) {
+void FramePresenter::Draw(Renderer& renderer, glm::ivec2 size) {
     static WorldFrame world;
     for (Camera* camera : Camera::ByPriority()) {
         camera->BuildFrame(world,
@@ -28,8 +26,6 @@ void Draw(Renderer& renderer, glm::ivec2 size) {
     ui::CanvasSystem::Draw(list);
     renderer.DrawUi(list);
 }
-
-}  // namespace
 
 void FramePresenter::Present(Renderer& renderer, glm::ivec2 size) {
     ui::Screen::SetSize(glm::vec2(size));

@@ -17,6 +17,8 @@ public:
     static void Present(Renderer& renderer, glm::ivec2 size);
     /// Draws a frame and answers its pixels (an offscreen renderer's picture).
     static Image Capture(Renderer& renderer, glm::ivec2 size);
+    /// Lays out and draws into a frame already begun (BeginFrame or BeginTextureFrame).
+    static void Draw(Renderer& renderer, glm::ivec2 size);
     /// Work of every frame that does not draw: layout, and sounds advanced by the game time
     /// that passed. The frame loop calls it with or without a window.
     static void Advance(double gameSeconds);

@@ -324,6 +324,8 @@ public:
         return image;
     }
 
+    void Finish() override { glFinish(); }
+
     bool Draws() const override { return true; }
 
 private:

@@ -35,6 +35,8 @@ public:
     /// Waits for the frame and answers its pixels, top row first. Throws std::logic_error on a
     /// renderer that draws nothing.
     virtual Image ReadPixels() = 0;
+    /// Waits until every call so far has drawn (for timing).
+    virtual void Finish() {}
     /// Whether frames become pixels.
     virtual bool Draws() const = 0;
 

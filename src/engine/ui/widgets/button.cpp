@@ -48,10 +48,9 @@ void Toggle::Apply(bool on, bool notify) {
     const bool changed = on != isOn;
     isOn = on;
     if (Graphic* mark = checkmark.Get()) mark->GetSceneObject().SetActive(on);
-    if (on && group) {
-        for (Toggle* other : group->GetSceneObject().GetComponentsInChildren<Toggle>(true)) {
-            if (other != this && other->group.Get() == group.Get() && other->isOn)
-                other->Apply(false, notify);
+    if (ToggleGroup* mine = Group(); on && mine) {
+        for (Toggle* other : mine->GetSceneObject().GetComponentsInChildren<Toggle>(true)) {
+            if (other != this && other->Group() == mine && other->isOn) other->Apply(false, notify);
         }
     }
     if (changed && notify) onValueChanged.Invoke(on);

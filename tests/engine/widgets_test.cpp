@@ -1,0 +1,215 @@
+// The kit's widgets driven by real pointer and key events through the event system.
+#include <gtest/gtest.h>
+
+#include "engine/assets/asset_database.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
+#include "engine/ui/widgets/dropdown.h"
+#include "engine/ui/widgets/input_field.h"
+#include "engine/ui/widgets/scroll_view.h"
+#include "engine/ui/widgets/slider.h"
+#include "support/engine_test.h"
+
+namespace engine::ui {
+namespace {
+
+class WidgetsTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        EventSystem::Reset();
+        Screen::SetSize({1080, 1920});  // canvas units are pixels here
+        _page = &AssetDatabase::Instantiate("kit/page");
+    }
+    void TearDown() override {
+        EventSystem::Reset();
+        EngineTest::TearDown();
+    }
+
+    SceneObject& Add(std::string_view address, glm::vec2 center) {
+        SceneObject& piece = AssetDatabase::Instantiate(address, &_page->GetTransform());
+        auto& rect = static_cast<RectTransform&>(piece.GetTransform());
+        rect.SetAnchors({0, 0}, {0, 0});
+        rect.SetAnchoredPosition(center);
+        Frames(1);
+        return piece;
+    }
+    // Canvas points (y up) to screen pixels (y down).
+    static glm::vec2 Screen(glm::vec2 canvas) { return {canvas.x, 1920 - canvas.y}; }
+    static void Send(InputEvent::Kind kind, glm::vec2 canvas) {
+        InputEvent event;
+        event.kind = kind;
+        event.position = Screen(canvas);
+        EventSystem::Dispatch(event);
+    }
+    static void Tap(glm::vec2 at) {
+        Send(InputEvent::Kind::PointerDown, at);
+        Send(InputEvent::Kind::PointerUp, at);
+    }
+    static void Drag(glm::vec2 from, glm::vec2 to, int steps = 6) {
+        Send(InputEvent::Kind::PointerDown, from);
+        for (int i = 1; i <= steps; ++i) {
+            Send(InputEvent::Kind::PointerMove,
+                 from + (to - from) * (static_cast<float>(i) / steps));
+            Frames(1);
+        }
+        Send(InputEvent::Kind::PointerUp, to);
+    }
+    static void Key(std::string name, std::string text = {}) {
+        InputEvent event;
+        event.kind = text.empty() ? InputEvent::Kind::KeyDown : InputEvent::Kind::Text;
+        event.key = std::move(name);
+        event.text = std::move(text);
+        EventSystem::Dispatch(event);
+    }
+
+    // Frames as the game runs them: the loop, then the canvas layout.
+    static void Frames(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            RunFrames(1);
+            CanvasSystem::UpdateLayout();
+        }
+    }
+    static void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60 + 0.5)); }
+
+    SceneObject* _page = nullptr;
+};
+
+TEST_F(WidgetsTest, AButtonClicksOnATapButNotAfterADragOrWhenNotInteractable) {
+    SceneObject& button = Add("kit/button_text", {540, 960});
+    int clicks = 0;
+    button.GetComponent<Button>()->onClick.Add(Callback<void()>([&] { ++clicks; }));
+    const float faceBefore = button.Find("Face")->GetTransform().Position().y;
+    Send(InputEvent::Kind::PointerDown, {540, 960});
+    EXPECT_LT(button.Find("Face")->GetTransform().Position().y, faceBefore)
+        << "the face dips while held";
+    Send(InputEvent::Kind::PointerUp, {540, 960});
+    EXPECT_FLOAT_EQ(button.Find("Face")->GetTransform().Position().y, faceBefore);
+    EXPECT_EQ(clicks, 1);
+    Drag({540, 960}, {700, 960});
+    EXPECT_EQ(clicks, 1) << "a drag is no click";
+    Send(InputEvent::Kind::PointerDown, {540, 960});
+    Send(InputEvent::Kind::PointerUp, {100, 100});
+    EXPECT_EQ(clicks, 1) << "released elsewhere";
+    button.AddComponent<CanvasGroup>().interactable = false;
+    Tap({540, 960});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetsTest, ASliderFollowsThePointerAndClampsWhatCodeGivesIt) {
+    SceneObject& object = Add("kit/slider", {540, 960});
+    auto& slider = *object.GetComponent<Slider>();
+    std::vector<float> seen;
+    slider.onValueChanged.Add(Callback<void(float)>([&](float v) { seen.push_back(v); }));
+    const auto corners = static_cast<RectTransform&>(object.GetTransform()).WorldCorners();
+    Tap({corners[0].x + (corners[3].x - corners[0].x) * 0.75f, 960});
+    EXPECT_NEAR(slider.Value(), 0.75f, 0.01f);
+    const std::pair<float, float> cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0},
+                                             {7, 1},
+                                             {-1, 0},
+                                             {std::numeric_limits<float>::infinity(), 1}};
+    for (const auto& [given, kept] : cases) {
+        slider.SetValue(given);
+        EXPECT_EQ(slider.Value(), kept) << given;
+    }
+    slider.maxValue = slider.minValue;
+    EXPECT_EQ(slider.NormalizedValue(), 0) << "an empty range is no division by zero";
+    EXPECT_FALSE(seen.empty());
+}
+
+TEST_F(WidgetsTest, AScrollListGlidesOnAndSpringsBackPastItsEnds) {
+    SceneObject& list = Add("kit/scroll_list", {540, 960});
+    Transform& content = list.Find("Viewport/Content")->GetTransform();
+    for (int i = 0; i < 30; ++i) AssetDatabase::Instantiate("kit/counter_pill", &content);
+    Frames(2);
+    auto& view = *list.GetComponent<ScrollView>();
+    EXPECT_NEAR(view.VerticalNormalizedPosition(), 1, 1e-3) << "starts at the top";
+    int changes = 0;
+    view.onValueChanged.Add(Callback<void(glm::vec2)>([&](glm::vec2) { ++changes; }));
+    Drag({540, 700}, {540, 1000});
+    const float released = view.VerticalNormalizedPosition();
+    EXPECT_LT(released, 1);
+    Frames(30);
+    EXPECT_LT(view.VerticalNormalizedPosition(), released) << "inertia carries it on";
+    Seconds(5);
+    EXPECT_NEAR(view.Velocity().y, 0, 1e-3) << "and it comes to rest";
+    // Pulled down past the top, it stretches less than the finger moved, then springs back.
+    view.SetVerticalNormalizedPosition(1);
+    Drag({540, 900}, {540, 500}, 8);
+    EXPECT_GT(view.VerticalNormalizedPosition(), 1);
+    Seconds(2);
+    EXPECT_NEAR(view.VerticalNormalizedPosition(), 1, 1e-3);
+    EXPECT_GT(changes, 0);
+}
+
+TEST_F(WidgetsTest, AnInputFieldTakesTypedCharactersUpToItsLimitAndEndsOnReturn) {
+    SceneObject& object = Add("kit/input_field", {540, 960});
+    auto& field = *object.GetComponent<InputField>();
+    std::string ended;
+    field.onEndEdit.Add(Callback<void(std::string)>([&](std::string text) { ended = text; }));
+    EXPECT_TRUE(object.Find("Placeholder")->ActiveSelf());
+    Tap({540, 960});
+    ASSERT_TRUE(field.IsFocused());
+    Key("", "Zoé");
+    Key("", " la très rapide!");  // 16 characters at most, counted as characters
+    EXPECT_EQ(field.GetText(), "Zoé la très rapi");
+    Key("Backspace");
+    EXPECT_EQ(field.GetText(), "Zoé la très rap");
+    int backs = 0;
+    EventSystem::BackPressed().Add(Callback<void()>([&] { ++backs; }));
+    Key("Return");
+    EXPECT_EQ(ended, "Zoé la très rap");
+    EXPECT_FALSE(field.IsFocused());
+    Key("Escape");
+    EXPECT_EQ(backs, 1) << "Escape is back once no field has the focus";
+    field.SetText("a\nb");
+    EXPECT_EQ(field.GetText(), "ab");
+}
+
+TEST_F(WidgetsTest, ADropdownOpensInFrontAndChoosesByTap) {
+    SceneObject& object = Add("kit/dropdown", {540, 1400});
+    auto& dropdown = *object.GetComponent<Dropdown>();
+    Tap({540, 1400});
+    ASSERT_TRUE(dropdown.IsOpen());
+    Frames(1);
+    SceneObject* second = object.Find("List/Item Français");
+    ASSERT_NE(second, nullptr);
+    const auto corners = static_cast<RectTransform&>(second->GetTransform()).WorldCorners();
+    Tap({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+    EXPECT_EQ(dropdown.Value(), 1);
+    Frames(1);
+    EXPECT_FALSE(dropdown.IsOpen());
+    EXPECT_EQ(object.Find("Caption")->GetComponent<Text>()->text, "Français");
+    Tap({540, 1400});
+    Tap({100, 100});  // outside the list: closes, keeps the value
+    Frames(1);
+    EXPECT_FALSE(dropdown.IsOpen());
+    EXPECT_EQ(dropdown.Value(), 1);
+}
+
+TEST_F(WidgetsTest, TabsKeepExactlyOneChosen) {
+    SceneObject& tabs = Add("kit/tabs", {540, 960});
+    const auto on = [&] {
+        std::string chosen;
+        for (const char* name : {"First", "Second", "Third"}) {
+            if (tabs.Find(name)->GetComponent<Toggle>()->IsOn()) chosen += name;
+        }
+        return chosen;
+    };
+    EXPECT_EQ(on(), "First");
+    const auto corners =
+        static_cast<RectTransform&>(tabs.Find("Third")->GetTransform()).WorldCorners();
+    const glm::vec2 third{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    Tap(third);
+    EXPECT_EQ(on(), "Third");
+    Tap(third);
+    EXPECT_EQ(on(), "Third") << "the chosen tab stays chosen";
+    EXPECT_FALSE(tabs.Find("First/Face/Chosen")->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace engine::ui
