@@ -8,6 +8,7 @@
 
 #include "../support/offscreen_gl.h"
 #include "engine/assets/asset_database.h"
+#include "engine/base/project_root.h"
 #include "engine/render/frame_presenter.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -191,7 +192,7 @@ TEST_F(KitGalleryTest, LooksLikeTheStoredPicture) {
     Keep(picture, "kit_gallery_540x960.png");
     Keep(Picture({1080, 1920}), "kit_gallery_1080x1920.png");
     const std::string reference =
-        std::string(QUORVANE_SOURCE_DIR) + "/tests/engine/reference/kit_gallery.png";
+        (ProjectRoot() / "tests/engine/reference/kit_gallery.png").string();
     if (std::getenv("QUORVANE_UPDATE_REFERENCE")) render::WritePngFile(picture, reference);
     render::Image stored;
     try {
