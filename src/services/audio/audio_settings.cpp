@@ -1,0 +1,243 @@
+#include "services/audio/audio_settings.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/audio/sound_library.h"
+#include "engine/base/log.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/time/random.h"
+#include "services/audio/audio_service.h"
+#include "services/core/config_getter.h"
+
+namespace pellwick::audio {
+
+void SoundReference::LoadAsync(
+    const std::function<void(std::shared_ptr<engine::audio::SoundClip>)>& onLoaded) {
+    // The engine makes a sound on first use, so the load ends inside the call.
+    if (!_asset && !sound.empty()) _asset = engine::audio::SoundLibrary::Shared().Get(sound);
+    if (onLoaded) onLoaded(_asset);
+}
+
+std::vector<CurveKey> AudioClipData::LogarithmicRollOffAnimationCurve() {
+    return {{1, 1},        {2, 0.5f},      {4, 0.25f},       {8, 0.125f},     {16, 0.067f},
+            {32, 0.0335f}, {64, 0.01675f}, {128, 0.008375f}, {256, 0.00419f}, {500, 0}};
+}
+
+const audio::ClipId& AudioGroup::GetNextClip() {
+    const int count = int(Clips.size());
+    int index = 0;
+    if (RandomOrder) {
+        index = engine::Random::Range(0, count);
+    } else {
+        _currentAudioClipIndex = (_currentAudioClipIndex + 1) % count;
+        index = _currentAudioClipIndex;
+    }
+    _clipId.Id = Clips.at(size_t(index));
+    return _clipId;
+}
+
+AudioServiceSettings* AudioServiceSettings::Instance() {
+    static engine::Ref<AudioServiceSettings> _instance;
+    if (!_instance) {
+        _instance = services::ConfigGetter::GetConfigOrCreateInEditor<AudioServiceSettings>(
+            "PellwickServices/Audio", "Audio service");
+    }
+    return _instance.Get();
+}
+
+void AudioServiceSettings::InitializedSettings() {
+    _dictAudioGroupById.clear();
+    _dictAudioClipDataById.clear();
+    for (AudioGroup& group : _audioGroups) {
+        if (!_dictAudioGroupById.emplace(group.Id, &group).second) {
+            throw std::invalid_argument("An audio group with the id '" + group.Id +
+                                        "' has already been added");
+        }
+    }
+    for (AudioCategory& category : _categories) {
+        for (AudioClipData& clip : category.Clips) {
+            if (!_dictAudioClipDataById.emplace(clip.ClipId, &clip).second) {
+                engine::Log::Error("You're trying to add the audioData " + clip.ClipId +
+                                   " which already exist in another category");
+            }
+        }
+    }
+}
+
+void AudioServiceSettings::Reset() {
+    for (AudioCategory& category : _categories) {
+        for (AudioClipData& clip : category.Clips) clip.ReferencedClip.ReleaseAsset();
+    }
+    _categoriesLoaded.clear();
+    audioService = nullptr;
+}
+
+std::vector<std::string> AudioServiceSettings::GetAllClips() const {
+    std::vector<std::string> ids;
+    for (const AudioCategory& category : _categories) {
+        for (const AudioClipData& clip : category.Clips) ids.push_back(clip.ClipId);
+    }
+    return ids;
+}
+
+AudioClipData* AudioServiceSettings::GetClipById(const audio::ClipId& clipId) {
+    const auto found = _dictAudioClipDataById.find(clipId.Id);
+    return found == _dictAudioClipDataById.end() ? nullptr : found->second;
+}
+
+const audio::ClipId& AudioServiceSettings::GetClipByGroupId(const std::string& groupId) {
+    const auto found = _dictAudioGroupById.find(groupId);
+    if (found == _dictAudioGroupById.end())
+        throw std::out_of_range("No audio group with the id '" + groupId + "'");
+    return found->second->GetNextClip();
+}
+
+AudioCategory* AudioServiceSettings::GetCategoryById(const std::string& categoryId) {
+    for (AudioCategory& category : _categories) {
+        if (category.Id == categoryId) return &category;
+    }
+    return nullptr;
+}
+
+void AudioServiceSettings::LoadClipsForCategory(const std::string& categoryId,
+                                                std::function<void()> onLoaded) {
+    AudioCategory* category = GetCategoryById(categoryId);
+    if (!category) {
+        engine::Log::Error("Tried to load a category that doesn't exist: " + categoryId);
+        if (onLoaded) onLoaded();
+        return;
+    }
+    if (std::find(_categoriesLoaded.begin(), _categoriesLoaded.end(), categoryId) !=
+        _categoriesLoaded.end()) {
+        engine::Log::Warning("Trying to load an already loaded category: " + categoryId);
+        if (onLoaded) onLoaded();
+        return;
+    }
+    auto counter = std::make_shared<size_t>(0);
+    const size_t total = category->Clips.size();
+    const auto count = [this, counter, total, categoryId, onLoaded] {
+        if (++*counter != total) return;
+        _categoriesLoaded.push_back(categoryId);
+        if (onLoaded) onLoaded();
+    };
+    for (AudioClipData& clip : category->Clips) {
+        if (clip.ReferencedClip.IsLoaded()) {
+            count();
+        } else {
+            clip.ReferencedClip.LoadAsync(
+                [count](const std::shared_ptr<engine::audio::SoundClip>&) { count(); });
+        }
+    }
+}
+
+void AudioServiceSettings::UnloadClipsForCategory(const std::string& categoryId) {
+    AudioCategory* category = GetCategoryById(categoryId);
+    const auto loaded = std::find(_categoriesLoaded.begin(), _categoriesLoaded.end(), categoryId);
+    if (category && loaded != _categoriesLoaded.end()) {
+        for (AudioClipData& clip : category->Clips) clip.ReferencedClip.ReleaseAsset();
+        _categoriesLoaded.erase(loaded);
+        return;
+    }
+    engine::Log::Warning(category ? "Trying to unload a non loaded category: " + categoryId
+                                  : "Tried to unload a category that doesn't exist: " + categoryId);
+}
+
+void AudioServiceSettings::SetMasterVolume(float volume) {
+    if (audioService) audioService->SetVolume(volume);
+}
+void AudioServiceSettings::SetMusicVolume(float volume) {
+    if (audioService) audioService->SetMusicVolume(volume);
+}
+void AudioServiceSettings::SetSfxVolume(float volume) {
+    if (audioService) audioService->SetSfxVolume(volume);
+}
+
+engine::audio::MixerGroup* AudioServiceSettings::OutputGroup(std::string_view name) {
+    engine::audio::Mixer& mixer = engine::audio::SoundLibrary::Shared().System().GetMixer();
+    if (name == mixer.Master().Name()) return &mixer.Master();
+    for (const MixerGroupSettings& group : OutputMixer) {
+        if (group.name != name) continue;
+        engine::audio::MixerGroup* parent =
+            group.parent.empty() ? nullptr : OutputGroup(group.parent);
+        return &mixer.Group(group.name, parent);
+    }
+    return nullptr;
+}
+
+bool AudioServiceSettings::SetMixerParameter(std::string_view parameter, float decibels) {
+    for (const MixerGroupSettings& group : OutputMixer) {
+        if (group.exposedParameter != parameter) continue;
+        if (engine::audio::MixerGroup* found = OutputGroup(group.name))
+            found->SetVolumeDecibels(decibels);
+        return true;
+    }
+    return false;
+}
+
+std::optional<float> AudioServiceSettings::GetMixerParameter(std::string_view parameter) {
+    for (const MixerGroupSettings& group : OutputMixer) {
+        if (group.exposedParameter != parameter) continue;
+        if (engine::audio::MixerGroup* found = OutputGroup(group.name))
+            return found->VolumeDecibels();
+    }
+    return std::nullopt;
+}
+
+REGISTER_TYPE(SoundReference) {
+    type.FullName("Pellwick.Audio.SoundReference").Field("sound", &SoundReference::sound);
+}
+
+REGISTER_TYPE(CurveKey) {
+    type.FullName("Pellwick.Audio.CurveKey")
+        .Field("time", &CurveKey::time)
+        .Field("value", &CurveKey::value);
+}
+
+REGISTER_TYPE(AudioClipData) {
+    type.FullName("Pellwick.Audio.AudioClipData")
+        .Field("ClipId", &AudioClipData::ClipId)
+        .Field("ReferencedClip", &AudioClipData::ReferencedClip)
+        .Field("Loop", &AudioClipData::Loop)
+        .Field("Priority", &AudioClipData::Priority)
+        .Field("Volume", &AudioClipData::Volume)
+        .Field("Pitch", &AudioClipData::Pitch)
+        .Field("SpatialBlend", &AudioClipData::SpatialBlend)
+        .Field("DopplerLevel3D", &AudioClipData::DopplerLevel3D)
+        .Field("Spread3D", &AudioClipData::Spread3D)
+        .Field("MinDistance3D", &AudioClipData::MinDistance3D)
+        .Field("MaxDistance3D", &AudioClipData::MaxDistance3D)
+        .Field("ChanceToTrigger", &AudioClipData::ChanceToTrigger)
+        .Field("DelayToTrigger", &AudioClipData::DelayToTrigger)
+        .Field("VolumeCurve3D", &AudioClipData::VolumeCurve3D);
+}
+
+REGISTER_TYPE(AudioCategory) {
+    type.FullName("Pellwick.Audio.AudioCategory")
+        .Field("Id", &AudioCategory::Id)
+        .Field("Clips", &AudioCategory::Clips);
+}
+
+REGISTER_TYPE(AudioGroup) {
+    type.FullName("Pellwick.Audio.AudioGroup")
+        .Field("Id", &AudioGroup::Id)
+        .Field("RandomOrder", &AudioGroup::RandomOrder)
+        .Field("Clips", &AudioGroup::Clips);
+}
+
+REGISTER_TYPE(MixerGroupSettings) {
+    type.FullName("Pellwick.Audio.MixerGroupSettings")
+        .Field("name", &MixerGroupSettings::name)
+        .Field("parent", &MixerGroupSettings::parent)
+        .Field("exposedParameter", &MixerGroupSettings::exposedParameter);
+}
+
+REGISTER_TYPE(AudioServiceSettings, engine::Object) {
+    type.FullName("Pellwick.Audio.AudioServiceSettings")
+        .Field("OutputMixer", &AudioServiceSettings::OutputMixer)
+        .Field("_categories", &AudioServiceSettings::_categories)
+        .Field("_audioGroups", &AudioServiceSettings::_audioGroups);
+}
+
+}  // namespace pellwick::audio
