@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/project_root.h"
 #include "driver/game_process.h"
 
 extern char** environ;
@@ -51,7 +52,7 @@ protected:
 
     // This process's environment with the assets folder set to a fixture of tests/driver.
     static std::vector<std::string> WithAssets(const std::string& fixture) {
-        std::vector<std::string> variables{"QUORVANE_ASSETS=" + std::string(QUORVANE_SOURCE_DIR) +
+        std::vector<std::string> variables{"QUORVANE_ASSETS=" + engine::ProjectRoot().string() +
                                            "/tests/driver/fixtures/" + fixture};
         for (char** entry = environ; *entry; ++entry) {
             if (std::string_view(*entry).rfind("QUORVANE_ASSETS=", 0) != 0) variables.emplace_back(*entry);

@@ -1,3 +1,4 @@
+#include "engine/base/project_root.h"
 #include "driver/scenario.h"
 
 #include <fmt/format.h>
@@ -54,8 +55,8 @@ void Scenario::StartServer() {
     // The server lives in the driver, so that a killed game leaves it standing with its state.
     localserver::ServerOptions server;
     server.dataDir = _runDir / "server";
-    server.contentDir = std::filesystem::path(QUORVANE_SOURCE_DIR) / "assets/remote/content";
-    server.remoteDir = std::filesystem::path(QUORVANE_SOURCE_DIR) / "assets/remote/settings";
+    server.contentDir = engine::ProjectRoot() / "assets/remote/content";
+    server.remoteDir = engine::ProjectRoot() / "assets/remote/settings";
     server.threads = 2;
     _server = std::make_unique<localserver::Server>(server);
     _server->Start();
