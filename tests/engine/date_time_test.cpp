@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -40,6 +41,20 @@ TEST(DateTime, CountsTicksFromYearOne) {
     EXPECT_EQ(DateTime(2000, 12, 31).DayOfYear(), 366);
     EXPECT_EQ(date.Date(), DateTime(2024, 2, 29));
     EXPECT_EQ(date.TimeOfDay(), TimeSpan(0, 23, 59, 58, 999));
+}
+
+TEST(DateTime, CalendarFieldsRebuildEveryInstant) {
+    std::mt19937_64 random(3);
+    for (int i = 0; i < 20000; ++i) {
+        const auto ticks = static_cast<int64_t>(random() % (DateTime::MaxValue().Ticks() + 1));
+        const DateTime date(ticks, DateTimeKind::Utc);
+        const DateTime rebuilt(date.Year(), date.Month(), date.Day(), date.Hour(), date.Minute(),
+                               date.Second(), 0, DateTimeKind::Utc);
+        ASSERT_EQ(rebuilt.Ticks() + ticks % kTicksPerSecond, ticks) << date.ToString("O");
+        ASSERT_EQ(DateTime(date.Year(), 1, 1).AddDays(date.DayOfYear() - 1),
+                  date.Date().WithKind({}));
+        ASSERT_EQ(DateTime::ParseExact(date.ToString("O"), "O", ZoneRule::RoundTrip), date);
+    }
 }
 
 TEST(DateTime, RejectsDatesThatDoNotExist) {

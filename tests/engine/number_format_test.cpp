@@ -1,9 +1,13 @@
 #include "engine/text/number_format.h"
 
+#include "engine/text/number_parse.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string_view>
 #include <tuple>
@@ -147,6 +151,25 @@ TEST(NumberFormat, WritesShortestAndSevenDigitFloatText) {
         EXPECT_EQ(FormatDouble(-static_cast<double>(inf), format), "-Infinity");
     }
     EXPECT_EQ(BoolText(false), "False");
+}
+
+TEST(NumberFormat, ShortestTextReadsBackToTheSameBits) {
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 20000; ++i) {
+        const uint64_t bits = random();
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        float single = 0;
+        const auto singleBits = static_cast<uint32_t>(bits);
+        std::memcpy(&single, &singleBits, sizeof single);
+        if (std::isfinite(value)) {
+            ASSERT_EQ(ParseNumber<double>(ShortestText(value)).value, value) << ShortestText(value);
+        }
+        if (std::isfinite(single)) {
+            ASSERT_EQ(ParseNumber<float>(ShortestText(single)).value, single)
+                << ShortestText(single);
+        }
+    }
 }
 
 TEST(NumberFormat, UsesTheSeparatorsOfTheCultureGiven) {
