@@ -1,0 +1,533 @@
+#include "engine/web/web_request.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <span>
+#include <stdexcept>
+#include <thread>
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include "engine/async/completion_source.h"
+#include "engine/async/main_thread.h"
+#include "engine/async/workers.h"
+#include "engine/base/log.h"
+#include "engine/render/image.h"
+#include "engine/text/unicode.h"
+#include "engine/web/web_routing.h"
+
+namespace engine {
+
+struct WebRequest::Transfer {
+    // Set on the game's thread before the transfer starts, read-only afterwards.
+    WebMethod method = WebMethod::Get;
+    std::string url;
+    std::vector<WebHeader> headers;
+    std::string body;
+    std::string contentType;
+    int timeout = 0;
+    bool image = false;
+    std::string connectTo;  // the local server's route, when the host is quorvane.localhost
+
+    // The game's thread only.
+    CompletionSource<WebResponse> source;
+    bool sent = false;
+    bool done = false;
+
+    std::atomic<bool> aborted{false};
+
+    // The transfer thread only.
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    curl_slist* connectList = nullptr;
+    WebResponse response;
+    std::string statusLine;
+    std::string refusedAddress;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+namespace {
+
+using Transfer = WebRequest::Transfer;
+
+// ---- Callbacks (on the transfer thread) ---------------------------------------------------
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<Transfer*>(user)->response.body.append(data, size * count);
+    return size * count;
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                             text.back() == '\n')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+        // A new answer (after a redirect or a 100 Continue): only the last one's headers count.
+        transfer.statusLine = std::string(Trim(line));
+        transfer.response.headers.clear();
+        return line.size();
+    }
+    const size_t colon = line.find(':');
+    if (colon != std::string_view::npos && colon > 0) {
+        transfer.response.headers.push_back(
+            {std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1)))});
+    }
+    return line.size();
+}
+
+bool IsLoopback(const sockaddr* address) {
+    if (address->sa_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
+        return (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
+    }
+    if (address->sa_family == AF_INET6) {
+        const in6_addr& v6 = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+        if (IN6_IS_ADDR_LOOPBACK(&v6)) return true;
+        return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+    }
+    return false;
+}
+
+std::string AddressText(const sockaddr* address) {
+    char text[INET6_ADDRSTRLEN] = "?";
+    if (address->sa_family == AF_INET) {
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text,
+                  sizeof text);
+    } else if (address->sa_family == AF_INET6) {
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text,
+                  sizeof text);
+    }
+    return text;
+}
+
+/// Every connection passes here: the game contacts nothing but loopback.
+curl_socket_t OnOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+    if (!IsLoopback(&address->addr)) {
+        static_cast<Transfer*>(user)->refusedAddress = AddressText(&address->addr);
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+// ---- Outcome ----------------------------------------------------------------------------
+
+WebResponse Classify(Transfer& transfer, CURLcode code) {
+    WebResponse response = std::move(transfer.response);
+    response.url = transfer.url;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.status);
+    const std::string detail =
+        transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);
+    const auto fail = [&](WebResult result, std::string error) {
+        response.result = result;
+        response.error = std::move(error);
+    };
+    if (!transfer.refusedAddress.empty()) {
+        fail(WebResult::ConnectionError,
+             fmt::format("{} was not contacted: {} is not a loopback address", transfer.url,
+                         transfer.refusedAddress));
+        return response;
+    }
+    switch (code) {
+        case CURLE_OK:
+            if (response.status >= 400) {
+                fail(WebResult::ProtocolError, transfer.statusLine.empty()
+                                                   ? fmt::format("HTTP {}", response.status)
+                                                   : transfer.statusLine);
+            } else {
+                response.result = WebResult::Success;
+            }
+            break;
+        case CURLE_OPERATION_TIMEDOUT:
+            fail(WebResult::ConnectionError,
+                 fmt::format("request timeout: {} gave no complete answer within {} s",
+                             transfer.url, transfer.timeout));
+            break;
+        case CURLE_BAD_CONTENT_ENCODING:
+            fail(WebResult::DataProcessingError,
+                 fmt::format("the answer from {} cannot be unpacked: {}", transfer.url, detail));
+            break;
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            fail(WebResult::ConnectionError,
+                 fmt::format("malformed answer from {}: {}", transfer.url, detail));
+            break;
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_COULDNT_RESOLVE_HOST:
+            fail(WebResult::ConnectionError,
+                 fmt::format("cannot reach {}: {}", transfer.url, detail));
+            break;
+        default:
+            fail(WebResult::ConnectionError,
+                 fmt::format("the request to {} failed: {}", transfer.url, detail));
+            break;
+    }
+    return response;
+}
+
+/// Hands a finished transfer's response to the game's thread.
+void Deliver(const std::shared_ptr<Transfer>& transfer, WebResponse response) {
+    MainThread::Post([transfer, response = std::move(response)]() mutable {
+        if (transfer->image && response.IsSuccess()) {
+            try {
+                const std::vector<uint8_t> bytes(response.body.begin(), response.body.end());
+                response.image =
+                    std::make_shared<const render::Image>(render::DecodeImage(bytes, response.url));
+            } catch (const std::exception& error) {
+                response.result = WebResult::DataProcessingError;
+                response.error = fmt::format("the picture from {} cannot be read: {}", response.url,
+                                             error.what());
+            }
+        }
+        transfer->done = true;
+        transfer->source.TrySetResult(std::move(response));
+        Workers::EndExternal();
+    });
+}
+
+WebResponse Failure(const Transfer& transfer, std::string error) {
+    WebResponse response;
+    response.url = transfer.url;
+    response.result = WebResult::ConnectionError;
+    response.error = std::move(error);
+    return response;
+}
+
+// ---- The transfer thread ----------------------------------------------------------------
+
+/// One thread that runs every transfer side by side through a curl multi handle, so that a slow
+/// server holds up no other request.
+class TransferThread {
+public:
+    static TransferThread& Get() {
+        static TransferThread* thread = new TransferThread;  // lives to the end of the process
+        return *thread;
+    }
+
+    void Start(std::shared_ptr<Transfer> transfer) {
+        {
+            std::lock_guard lock(_mutex);
+            _incoming.push_back(std::move(transfer));
+        }
+        curl_multi_wakeup(_multi);
+    }
+
+    void Wake() { curl_multi_wakeup(_multi); }
+
+private:
+    TransferThread() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        _multi = curl_multi_init();
+        _thread = std::thread([this] { Loop(); });
+        _thread.detach();
+    }
+
+    void Loop() {
+        for (;;) {
+            TakeIncoming();
+            DropAborted();
+            int running = 0;
+            curl_multi_perform(_multi, &running);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(_multi, &queued)) {
+                if (message->msg == CURLMSG_DONE)
+                    Finish(message->easy_handle, message->data.result);
+            }
+            curl_multi_poll(_multi, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    void TakeIncoming() {
+        std::vector<std::shared_ptr<Transfer>> incoming;
+        {
+            std::lock_guard lock(_mutex);
+            incoming.swap(_incoming);
+        }
+        for (std::shared_ptr<Transfer>& transfer : incoming) {
+            if (transfer->aborted) {
+                Deliver(transfer, Failure(*transfer, fmt::format("the request to {} was aborted",
+                                                                 transfer->url)));
+                continue;
+            }
+            Configure(*transfer);
+            curl_multi_add_handle(_multi, transfer->easy);
+            _active.push_back(std::move(transfer));
+        }
+    }
+
+    void DropAborted() {
+        for (size_t i = 0; i < _active.size();) {
+            if (_active[i]->aborted) {
+                std::shared_ptr<Transfer> transfer = _active[i];
+                Release(*transfer);
+                Deliver(transfer, Failure(*transfer, fmt::format("the request to {} was aborted",
+                                                                 transfer->url)));
+            } else {
+                ++i;
+            }
+        }
+    }
+
+    void Finish(CURL* easy, CURLcode code) {
+        for (const std::shared_ptr<Transfer>& active : _active) {
+            if (active->easy != easy) continue;
+            std::shared_ptr<Transfer> transfer = active;
+            WebResponse response = Classify(*transfer, code);
+            Release(*transfer);
+            Deliver(transfer, std::move(response));
+            return;
+        }
+    }
+
+    /// Takes a transfer off the multi handle and frees its curl state.
+    void Release(Transfer& transfer) {
+        curl_multi_remove_handle(_multi, transfer.easy);
+        curl_easy_cleanup(transfer.easy);
+        curl_slist_free_all(transfer.headerList);
+        curl_slist_free_all(transfer.connectList);
+        transfer.easy = nullptr;
+        transfer.headerList = nullptr;
+        transfer.connectList = nullptr;
+        std::erase_if(_active, [&](const std::shared_ptr<Transfer>& each) {
+            return each.get() == &transfer;
+        });
+    }
+
+    static void Configure(Transfer& transfer) {
+        CURL* easy = curl_easy_init();
+        transfer.easy = easy;
+        curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
+        // No proxy from the environment: requests go straight to loopback.
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "Quorvane/" QUORVANE_VERSION);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+        if (transfer.timeout > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, long(transfer.timeout));
+        if (!transfer.connectTo.empty()) {
+            transfer.connectList = curl_slist_append(nullptr, transfer.connectTo.c_str());
+            curl_easy_setopt(easy, CURLOPT_CONNECT_TO, transfer.connectList);
+        }
+        ConfigureMethod(transfer);
+        ConfigureHeaders(transfer);
+    }
+
+    static void ConfigureMethod(Transfer& transfer) {
+        CURL* easy = transfer.easy;
+        const WebMethod method = transfer.method;
+        if (method == WebMethod::Head) {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+            return;
+        }
+        const bool carriesBody = method == WebMethod::Post || method == WebMethod::Put ||
+                                 method == WebMethod::Patch || !transfer.body.empty();
+        if (carriesBody) {
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(transfer.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.body.data());
+        }
+        if (method != WebMethod::Get && method != WebMethod::Post) {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, WebRequest::MethodName(method).data());
+        }
+    }
+
+    static void ConfigureHeaders(Transfer& transfer) {
+        curl_slist* list = nullptr;
+        // curl would otherwise add a form content type to every body and wait for a
+        // "100 Continue" before large ones.
+        list = curl_slist_append(
+            list, transfer.contentType.empty()
+                      ? "Content-Type:"
+                      : fmt::format("Content-Type: {}", transfer.contentType).c_str());
+        list = curl_slist_append(list, "Expect:");
+        for (const WebHeader& header : transfer.headers) {
+            // "Name;" is curl's way of sending a header with an empty value.
+            const std::string line =
+                header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
+            list = curl_slist_append(list, line.c_str());
+        }
+        transfer.headerList = list;
+        curl_easy_setopt(transfer.easy, CURLOPT_HTTPHEADER, list);
+    }
+
+    std::mutex _mutex;
+    std::vector<std::shared_ptr<Transfer>> _incoming;
+    std::vector<std::shared_ptr<Transfer>> _active;  // the transfer thread only
+    CURLM* _multi = nullptr;
+    std::thread _thread;
+};
+
+/// The local server's route for an address on quorvane.localhost, "" for any other address;
+/// throws std::runtime_error when the address needs a server that is not known.
+std::string RouteFor(const std::string& url) {
+    CURLU* parsed = curl_url();
+    char* scheme = nullptr;
+    char* host = nullptr;
+    bool local = false;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        local = std::string_view(scheme) == "http" && EqualsIgnoreCase(host, WebRouting::LocalHost);
+    }
+    const std::string hostText = host ? host : "";
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(parsed);
+    if (!local) return {};
+    const std::optional<std::string> address = WebRouting::LocalServerAddress();
+    if (!address) {
+        throw std::runtime_error(
+            fmt::format("cannot reach {}: the local server is not running", url));
+    }
+    return fmt::format("{}::{}", hostText, *address);
+}
+
+}  // namespace
+
+// ---- WebResponse ------------------------------------------------------------------------
+
+std::optional<std::string_view> WebResponse::Header(std::string_view name) const {
+    for (auto it = headers.rbegin(); it != headers.rend(); ++it) {
+        if (EqualsIgnoreCase(it->name, name)) return std::string_view(it->value);
+    }
+    return std::nullopt;
+}
+
+// ---- WebRequest -------------------------------------------------------------------------
+
+WebRequest::WebRequest(WebMethod method, std::string url)
+    : _transfer(std::make_shared<Transfer>()) {
+    _transfer->method = method;
+    _transfer->url = std::move(url);
+}
+
+WebRequest::WebRequest(WebRequest&& other) noexcept = default;
+
+WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
+    if (this != &other) {
+        Abort();
+        _transfer = std::move(other._transfer);
+    }
+    return *this;
+}
+
+WebRequest::~WebRequest() { Abort(); }
+
+WebRequest WebRequest::Post(std::string url, std::string body, std::string contentType) {
+    WebRequest request(WebMethod::Post, std::move(url));
+    request.SetBody(std::move(body), std::move(contentType));
+    return request;
+}
+
+WebRequest WebRequest::Put(std::string url, std::string body, std::string contentType) {
+    WebRequest request(WebMethod::Put, std::move(url));
+    request.SetBody(std::move(body), std::move(contentType));
+    return request;
+}
+
+WebRequest WebRequest::Patch(std::string url, std::string body, std::string contentType) {
+    WebRequest request(WebMethod::Patch, std::move(url));
+    request.SetBody(std::move(body), std::move(contentType));
+    return request;
+}
+
+WebRequest WebRequest::PostForm(std::string url, std::string encodedForm) {
+    return Post(std::move(url), std::move(encodedForm), "application/x-www-form-urlencoded");
+}
+
+WebRequest WebRequest::GetImage(std::string url) {
+    WebRequest request(WebMethod::Get, std::move(url));
+    request._transfer->image = true;
+    return request;
+}
+
+WebMethod WebRequest::Method() const { return _transfer->method; }
+
+const std::string& WebRequest::Url() const { return _transfer->url; }
+
+void WebRequest::SetHeader(std::string name, std::string value) {
+    if (_transfer->sent) throw std::logic_error("a header set after the request was sent");
+    std::erase_if(_transfer->headers,
+                  [&](const WebHeader& header) { return EqualsIgnoreCase(header.name, name); });
+    _transfer->headers.push_back({std::move(name), std::move(value)});
+}
+
+void WebRequest::SetBody(std::string bytes, std::string contentType) {
+    if (_transfer->sent) throw std::logic_error("a body set after the request was sent");
+    _transfer->body = std::move(bytes);
+    _transfer->contentType = std::move(contentType);
+}
+
+void WebRequest::SetTimeout(int seconds) { _transfer->timeout = std::max(seconds, 0); }
+
+int WebRequest::Timeout() const { return _transfer->timeout; }
+
+Task<WebResponse> WebRequest::Send() {
+    Transfer& transfer = *_transfer;
+    if (transfer.sent)
+        throw std::logic_error(fmt::format("the request to {} was sent twice", transfer.url));
+    transfer.sent = true;
+    Workers::BeginExternal();
+    try {
+        transfer.connectTo = RouteFor(transfer.url);
+    } catch (const std::exception& error) {
+        Deliver(_transfer, Failure(transfer, error.what()));
+        return transfer.source.Task();
+    }
+    TransferThread::Get().Start(_transfer);
+    return transfer.source.Task();
+}
+
+void WebRequest::Abort() {
+    if (!_transfer || !_transfer->sent || _transfer->done || _transfer->aborted.exchange(true))
+        return;
+    TransferThread::Get().Wake();
+}
+
+bool WebRequest::IsSent() const { return _transfer->sent; }
+
+bool WebRequest::IsDone() const { return _transfer->done; }
+
+std::string_view WebRequest::MethodName(WebMethod method) {
+    switch (method) {
+        case WebMethod::Get:
+            return "GET";
+        case WebMethod::Head:
+            return "HEAD";
+        case WebMethod::Post:
+            return "POST";
+        case WebMethod::Put:
+            return "PUT";
+        case WebMethod::Patch:
+            return "PATCH";
+        case WebMethod::Delete:
+            return "DELETE";
+    }
+    return "GET";
+}
+
+}  // namespace engine

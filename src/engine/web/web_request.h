@@ -1,0 +1,121 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/async/task.h"
+
+namespace engine {
+
+namespace render {
+class Image;
+}
+
+enum class WebMethod : uint8_t { Get, Head, Post, Put, Patch, Delete };
+
+/// How a request ended.
+enum class WebResult : uint8_t {
+    InProgress,
+    /// An answer came with a status below 400 (a 304 included).
+    Success,
+    /// No complete answer: the server could not be reached, the time-out passed (the error then
+    /// contains "request timeout"), the answer was malformed, or the request was aborted.
+    ConnectionError,
+    /// The server answered with an error status (400 or above); the body is kept.
+    ProtocolError,
+    /// The answer came but its content could not be processed (a picture that does not decode,
+    /// a body in an encoding that does not unpack).
+    DataProcessingError,
+};
+
+struct WebHeader {
+    std::string name;
+    std::string value;
+};
+
+/// What one request brought back.
+struct WebResponse {
+    WebResult result = WebResult::InProgress;
+    /// The HTTP status of the last answer, or 0 when none came.
+    long status = 0;
+    /// Empty on success; otherwise says what went wrong and names the address.
+    std::string error;
+    /// The address the request was made to, as given.
+    std::string url;
+    /// The headers of the last answer, in the order they came.
+    std::vector<WebHeader> headers;
+    /// The body's bytes.
+    std::string body;
+    /// The decoded picture of an image request that succeeded.
+    std::shared_ptr<const render::Image> image;
+
+    bool IsSuccess() const { return result == WebResult::Success; }
+    /// The value of a response header, whatever the case of its name ("etag", "ETag"); the last
+    /// one when the answer repeats it.
+    std::optional<std::string_view> Header(std::string_view name) const;
+};
+
+/// One HTTP request, sent asynchronously over libcurl and completed on the game's thread.
+///
+/// Build it, then `Send`: the task ends at the start of a frame, whatever the outcome (it does
+/// not fail for a failed request; look at the response's `result`). A transfer counts in
+/// `Workers::InFlight` from `Send` until its task has ended. Disposing of the request, or
+/// `Abort`, aborts the transfer; its task then ends with a connection error.
+///
+/// Requests keep no cookies, follow redirects, and reach only loopback addresses: the host
+/// quorvane.localhost is routed to the local server (WebRouting), and any other address that
+/// does not resolve to loopback fails with a connection error without being contacted.
+/// Main thread.
+class WebRequest {
+public:
+    WebRequest(WebMethod method, std::string url);
+    WebRequest(WebRequest&& other) noexcept;
+    WebRequest& operator=(WebRequest&& other) noexcept;
+    /// Aborts a transfer that has not ended.
+    ~WebRequest();
+
+    static WebRequest Get(std::string url) { return WebRequest(WebMethod::Get, std::move(url)); }
+    static WebRequest Head(std::string url) { return WebRequest(WebMethod::Head, std::move(url)); }
+    static WebRequest Delete(std::string url) {
+        return WebRequest(WebMethod::Delete, std::move(url));
+    }
+    /// A request whose body is `body`; without a content type the body goes without one.
+    static WebRequest Post(std::string url, std::string body = {}, std::string contentType = {});
+    static WebRequest Put(std::string url, std::string body = {}, std::string contentType = {});
+    static WebRequest Patch(std::string url, std::string body = {}, std::string contentType = {});
+    /// A POST of a form body (see EncodeForm), as application/x-www-form-urlencoded.
+    static WebRequest PostForm(std::string url, std::string encodedForm);
+    /// A GET whose answer is decoded as a PNG or JPEG picture into `WebResponse::image`.
+    static WebRequest GetImage(std::string url);
+
+    WebMethod Method() const;
+    const std::string& Url() const;
+
+    /// Sets a request header; a later one of the same name replaces it.
+    void SetHeader(std::string name, std::string value);
+    /// The body and its content type (empty: none).
+    void SetBody(std::string bytes, std::string contentType = {});
+    /// Whole seconds of real time that the transfer may take; 0 (the default) waits for ever.
+    void SetTimeout(int seconds);
+    int Timeout() const;
+
+    /// Starts the transfer. Throws std::logic_error when the request was sent already.
+    Task<WebResponse> Send();
+    /// Ends the transfer now; nothing once it has ended.
+    void Abort();
+    bool IsSent() const;
+    bool IsDone() const;
+
+    /// The method as it is sent: "GET", "PATCH".
+    static std::string_view MethodName(WebMethod method);
+
+    struct Transfer;
+
+private:
+    std::shared_ptr<Transfer> _transfer;
+};
+
+}  // namespace engine

@@ -1,0 +1,310 @@
+#include "engine/web/web_request.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "engine/async/workers.h"
+#include "engine/render/image.h"
+#include "engine/web/url_encoding.h"
+#include "engine/web/web_routing.h"
+#include "localserver/server.h"
+#include "storage_test_folder.h"
+#include "support/engine_test.h"
+#include "web_test_server.h"
+
+namespace engine {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ReceivedExchange;
+using testing::TestHttpServer;
+
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+class WebRequestTest : public testing::EngineTest {
+protected:
+    void TearDown() override {
+        WebRouting::Reset();
+        EngineTest::TearDown();
+    }
+
+    /// Runs frames until the task has ended, for at most `seconds` of real time.
+    static WebResponse Await(const Task<WebResponse>& task, double seconds = 10) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!task.IsCompleted() && std::chrono::steady_clock::now() < deadline) {
+            RunFrames(1);
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_TRUE(task.IsCompleted()) << "no answer within " << seconds << " s";
+        return task.IsCompleted() ? task.Result() : WebResponse{};
+    }
+
+    static WebResponse Fetch(WebRequest request, double seconds = 10) {
+        return Await(request.Send(), seconds);
+    }
+};
+
+TEST_F(WebRequestTest, SendsEveryMethodWithItsBodyAndReadsHeadersWithoutRegardToCase) {
+    TestHttpServer server([](const ReceivedExchange& request) {
+        const std::string body =
+            request.method == "HEAD" ? "" : request.method + ":" + request.body;
+        return TestHttpServer::Answer(200, "OK", body, "ETag: \"v1\"\r\nx-MIXED-case: yes\r\n");
+    });
+    struct Case {
+        WebMethod method;
+        const char* body;
+        const char* contentType;
+    };
+    const Case cases[] = {
+        {WebMethod::Get, "", ""},
+        {WebMethod::Head, "", ""},
+        {WebMethod::Post, "a=1&b=2", "application/x-www-form-urlencoded"},
+        {WebMethod::Put, "{\"k\":1}", "application/json"},
+        {WebMethod::Patch, "{\"k\":2}", "application/json"},
+        {WebMethod::Delete, "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string name(WebRequest::MethodName(c.method));
+        WebRequest request(c.method, server.Url("/items?id=7"));
+        request.SetBody(c.body, c.contentType);
+        request.SetHeader("X-Token", "first");
+        request.SetHeader("x-token", "abc");
+        const Task<WebResponse> task = request.Send();
+        EXPECT_EQ(Workers::InFlight(), 1) << name;
+        const WebResponse response = Await(task);
+        EXPECT_EQ(Workers::InFlight(), 0) << name;
+
+        EXPECT_EQ(response.result, WebResult::Success) << name << ": " << response.error;
+        EXPECT_EQ(response.status, 200) << name;
+        EXPECT_EQ(response.body, c.method == WebMethod::Head ? "" : name + ":" + c.body) << name;
+        EXPECT_EQ(response.Header("etag"), "\"v1\"") << name;
+        EXPECT_EQ(response.Header("ETag"), "\"v1\"") << name;
+        EXPECT_EQ(response.Header("X-Mixed-Case"), "yes") << name;
+        EXPECT_EQ(response.Header("Date"), std::nullopt) << name;
+
+        const ReceivedExchange received = server.Received().back();
+        EXPECT_EQ(received.method, name);
+        EXPECT_EQ(received.target, "/items?id=7");
+        EXPECT_EQ(received.body, c.body) << name;
+        EXPECT_EQ(received.Header("Content-Type"),
+                  *c.contentType ? std::optional<std::string>(c.contentType) : std::nullopt)
+            << name;
+        EXPECT_EQ(received.Header("X-Token"), "abc") << name;
+    }
+}
+
+TEST_F(WebRequestTest, PostsFormsWithoutAnEmptyBodyOrCookiesFromEarlierAnswers) {
+    TestHttpServer server([](const ReceivedExchange&) {
+        return TestHttpServer::Answer(200, "OK", "{}", "Set-Cookie: session=42; Path=/\r\n");
+    });
+    const std::vector<std::pair<std::string, std::string>> fields = {
+        {"name", "Zoë B"}, {"sym", "&=+/"}, {"empty", ""}};
+    EXPECT_TRUE(Fetch(WebRequest::PostForm(server.Url("/form"), EncodeForm(fields))).IsSuccess());
+    EXPECT_TRUE(Fetch(WebRequest::Post(server.Url("/bare"))).IsSuccess());
+
+    const std::vector<ReceivedExchange> received = server.Received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].body, "name=Zo%C3%AB+B&sym=%26%3D%2B%2F&empty=");
+    EXPECT_EQ(received[0].Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(received[1].Header("Content-Type"), std::nullopt);
+    EXPECT_EQ(received[1].Header("Content-Length"), "0");
+    for (const ReceivedExchange& each : received)
+        EXPECT_EQ(each.Header("Cookie"), std::nullopt) << each.target;
+}
+
+TEST_F(WebRequestTest, SortsEveryEndingIntoItsResultKind) {
+    TestHttpServer server([](const ReceivedExchange& request) -> std::string {
+        if (request.target == "/ok") return TestHttpServer::Answer(200, "OK", "fine");
+        if (request.target == "/cached") return TestHttpServer::Answer(304, "Not Modified", "");
+        if (request.target == "/missing")
+            return TestHttpServer::Answer(404, "Not Found", "no such page");
+        if (request.target == "/broken")
+            return TestHttpServer::Answer(500, "Internal Server Error", "{\"status\":0}");
+        if (request.target == "/garbage") return "SSH-2.0-OpenSSH_9.2\r\n\r\n";
+        if (request.target == "/squeezed") {
+            return TestHttpServer::Answer(200, "OK", "plainly not gzip",
+                                          "Content-Encoding: gzip\r\n");
+        }
+        return TestHttpServer::Answer(200, "OK", "not a picture");
+    });
+    int closedPort = 0;
+    {
+        TestHttpServer gone([](const ReceivedExchange&) { return std::string(); });
+        closedPort = gone.Port();
+    }
+    struct Case {
+        WebRequest request;
+        WebResult result;
+        long status;
+        const char* errorPart;
+        const char* body;
+    };
+    Case cases[] = {
+        {WebRequest::Get(server.Url("/ok")), WebResult::Success, 200, "", "fine"},
+        {WebRequest::Get(server.Url("/cached")), WebResult::Success, 304, "", ""},
+        {WebRequest::Get(server.Url("/missing")), WebResult::ProtocolError, 404,
+         "HTTP/1.1 404 Not Found", "no such page"},
+        {WebRequest::Post(server.Url("/broken"), "x"), WebResult::ProtocolError, 500,
+         "500 Internal Server Error", "{\"status\":0}"},
+        {WebRequest::Get(server.Url("/garbage")), WebResult::ConnectionError, 0,
+         "malformed answer from", ""},
+        {WebRequest::Get(server.Url("/squeezed")), WebResult::DataProcessingError, 200,
+         "cannot be unpacked", ""},
+        {WebRequest::GetImage(server.Url("/picture")), WebResult::DataProcessingError, 200,
+         "cannot be read", "not a picture"},
+        {WebRequest::Get(fmt::format("http://127.0.0.1:{}/", closedPort)),
+         WebResult::ConnectionError, 0, "cannot reach", ""},
+    };
+    for (Case& c : cases) {
+        const std::string url = c.request.Url();
+        const WebResponse response = Fetch(std::move(c.request));
+        EXPECT_EQ(response.result, c.result) << url << ": " << response.error;
+        EXPECT_EQ(response.status, c.status) << url;
+        EXPECT_TRUE(Contains(response.error, c.errorPart)) << url << ": " << response.error;
+        // An error status is told by its status line, as the server sent it; every other failure
+        // names the address.
+        if (c.result != WebResult::Success && c.result != WebResult::ProtocolError) {
+            EXPECT_TRUE(Contains(response.error, url)) << response.error;
+        }
+        if (*c.body) EXPECT_EQ(response.body, c.body) << url;
+        EXPECT_EQ(response.image, nullptr) << url;
+    }
+}
+
+TEST_F(WebRequestTest, DownloadsAndDecodesPictures) {
+    render::Image picture(3, 2, render::Color::Rgb(0x3FA9F5));
+    picture.SetPixel(2, 1, render::Color::Rgb(0xFF0000));
+    const std::vector<uint8_t> png = render::EncodePng(picture);
+    TestHttpServer server([&](const ReceivedExchange&) {
+        return TestHttpServer::Answer(
+            200, "OK", std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+            "Content-Type: image/png\r\nETag: \"pic-1\"\r\n");
+    });
+    const WebResponse response = Fetch(WebRequest::GetImage(server.Url("/icons/gem.png")));
+    ASSERT_EQ(response.result, WebResult::Success) << response.error;
+    ASSERT_NE(response.image, nullptr);
+    EXPECT_EQ(response.image->Width(), 3);
+    EXPECT_EQ(response.image->Height(), 2);
+    EXPECT_EQ(response.image->Pixel(2, 1), render::Color::Rgb(0xFF0000));
+    EXPECT_EQ(response.Header("etag"), "\"pic-1\"");
+}
+
+TEST_F(WebRequestTest, TimesOutAfterWholeSecondsOfRealTimeAndAbortsWhenDisposed) {
+    TestHttpServer server([&server](const ReceivedExchange&) {
+        server.Hold(20);
+        return TestHttpServer::Answer(200, "OK", "late");
+    });
+    WebRequest slow = WebRequest::Get(server.Url("/slow"));
+    slow.SetTimeout(1);
+    auto start = std::chrono::steady_clock::now();
+    const WebResponse timedOut = Fetch(std::move(slow));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(timedOut.result, WebResult::ConnectionError);
+    EXPECT_TRUE(Contains(timedOut.error, "request timeout")) << timedOut.error;
+    EXPECT_GE(seconds, 0.9);
+    EXPECT_LT(seconds, 4.0);
+
+    Task<WebResponse> task;
+    {
+        WebRequest disposed = WebRequest::Get(server.Url("/slow"));
+        task = disposed.Send();
+        RunFrames(3);
+        EXPECT_FALSE(task.IsCompleted());
+    }
+    start = std::chrono::steady_clock::now();
+    const WebResponse aborted = Await(task, 3);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_EQ(aborted.result, WebResult::ConnectionError);
+    EXPECT_TRUE(Contains(aborted.error, "aborted")) << aborted.error;
+    EXPECT_EQ(Workers::InFlight(), 0);
+}
+
+TEST_F(WebRequestTest, ContactsNothingButLoopback) {
+    TestHttpServer server([](const ReceivedExchange&) {
+        return TestHttpServer::Answer(302, "Found", "", "Location: http://192.0.2.1/elsewhere\r\n");
+    });
+    for (const std::string& url : {std::string("http://192.0.2.1/"), server.Url("/moved")}) {
+        const WebResponse response = Fetch(WebRequest::Get(url), 5);
+        EXPECT_EQ(response.result, WebResult::ConnectionError) << url;
+        EXPECT_TRUE(Contains(response.error, "192.0.2.1 is not a loopback address"))
+            << response.error;
+    }
+}
+
+/// Sets an environment variable for the length of a test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : _name(name) {
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() { ::unsetenv(_name); }
+
+private:
+    const char* _name;
+};
+
+TEST_F(WebRequestTest, RoutesTheLocalHostToTheLocalServerOnAnyPort) {
+    testing::TempFolder folder;
+    localserver::ServerOptions options;
+    options.dataDir = folder.Path() / "server";
+    options.contentDir = folder.Path() / "content";
+    options.secretsFile = folder.Path() / "secrets.json";
+    options.threads = 2;
+    std::filesystem::create_directories(options.contentDir);
+    localserver::Server local(options);
+    local.Start();
+
+    EXPECT_TRUE(WebRouting::NeedsInProcessServer());
+    const WebResponse unrouted = Fetch(WebRequest::Get("http://quorvane.localhost/"));
+    EXPECT_EQ(unrouted.result, WebResult::ConnectionError);
+    EXPECT_TRUE(Contains(unrouted.error, "the local server is not running")) << unrouted.error;
+
+    WebRouting::SetLocalServer(local.Port());
+    for (const char* url : {"http://quorvane.localhost/", "http://QUORVANE.localhost:8123/"}) {
+        const WebResponse ping = Fetch(WebRequest::Head(url));
+        EXPECT_EQ(ping.result, WebResult::Success) << url << ": " << ping.error;
+        EXPECT_TRUE(ping.Header("date").has_value()) << url;
+        EXPECT_EQ(ping.url, url);
+    }
+    const std::string remote = "http://quorvane.localhost:1/remote/pellwick.quorvane/baseline.json";
+    const WebResponse document = Fetch(WebRequest::Get(remote));
+    ASSERT_EQ(document.result, WebResult::Success) << document.error;
+    WebRequest again = WebRequest::Get(remote);
+    again.SetHeader("If-None-Match", std::string(document.Header("ETAG").value_or("")));
+    const WebResponse notModified = Fetch(std::move(again));
+    EXPECT_EQ(notModified.result, WebResult::Success);
+    EXPECT_EQ(notModified.status, 304);
+
+    local.SetDown(true);
+    EXPECT_EQ(Fetch(WebRequest::Get("http://quorvane.localhost/")).result,
+              WebResult::ConnectionError);
+    local.SetDown(false);
+
+    // A server named by the environment beats the one in the process, and --server beats both.
+    TestHttpServer fromEnvironment(
+        [](const ReceivedExchange&) { return TestHttpServer::Answer(200, "OK", "env"); });
+    TestHttpServer fromCommandLine(
+        [](const ReceivedExchange&) { return TestHttpServer::Answer(200, "OK", "cli"); });
+    {
+        ScopedEnv environment("QUORVANE_SERVER", fromEnvironment.Url(""));
+        EXPECT_FALSE(WebRouting::NeedsInProcessServer());
+        EXPECT_EQ(Fetch(WebRequest::Get("http://quorvane.localhost/x")).body, "env");
+        WebRouting::SetServerUrl(fromCommandLine.Url("/"));
+        EXPECT_EQ(Fetch(WebRequest::Get("http://quorvane.localhost/x")).body, "cli");
+    }
+    EXPECT_EQ(fromCommandLine.Received().back().target, "/x");
+    for (const char* bad : {"ftp://127.0.0.1:21", "http://127.0.0.1:80/base", "not an address"}) {
+        EXPECT_THROW(WebRouting::SetServerUrl(bad), std::invalid_argument) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace engine
