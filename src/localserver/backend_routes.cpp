@@ -1,6 +1,7 @@
 #include "localserver/backend_routes.h"
 
 #include "engine/base/bcrypt.h"
+#include "engine/base/log.h"
 #include "engine/base/shared_secrets.h"
 #include "localserver/context.h"
 #include "localserver/database.h"
@@ -69,7 +70,8 @@ void WriteThenRespond(Context& context, Respond respond, std::function<void(Conn
             } catch (const Refusal& refusal) {
                 respond(fail(refusal));
             } catch (const std::exception& other) {
-                respond(fail(Refusal(500, fmt::format("STORAGE_FAILED: {}", other.what()))));
+                engine::Log::Error(fmt::format("A back-end write failed: {}", other.what()), "LocalServer");
+                respond(fail(Refusal(500, "STORAGE_FAILED")));
             }
         });
 }

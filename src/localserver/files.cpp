@@ -1,5 +1,7 @@
 #include "localserver/files.h"
 
+#include "engine/base/log.h"
+
 #include <openssl/sha.h>
 #include <sys/stat.h>
 
@@ -205,7 +207,9 @@ Response RemoteSettings::Serve(const Request& request) const {
         try {
             document = AssembleDocument(folder);
         } catch (const std::exception& failure) {
-            return Response::Text(500, fmt::format("Remote settings: {}", failure.what()));
+            const std::string message = fmt::format("Remote settings: {}", failure.what());
+            engine::Log::Error(message, "LocalServer");
+            return Response::Text(500, message);
         }
         {
             std::lock_guard lock(_lock);
