@@ -87,6 +87,14 @@ struct WebSocketRoute {
 ///   POST /oauth2/v4/token                      analytics access token (RS256 assertion)
 ///   POST /pubsub/v1/projects/P/topics/T:publish analytics batches
 ///
+/// So the shipped settings name these bases: the back end (login, consent, player data and
+/// inventory) "http://quorvane.localhost/backend", the remote settings
+/// "http://quorvane.localhost/remote", the content "http://quorvane.localhost/content", the ping and
+/// address echo "http://quorvane.localhost/", the geolocation
+/// "http://quorvane.localhost/geo/json.gp?ip=", the token endpoint
+/// "http://quorvane.localhost/oauth2/v4/token" and the publish service
+/// "http://quorvane.localhost/pubsub". Bodies over 1 MiB answer 413 in the route's error form.
+///
 /// A remote-settings NAME.json that is not a file but a folder NAME/ is put together from it:
 /// each NAME/SECTION.json is the document's member SECTION, and each folder NAME/SECTION/ is an
 /// object member whose files TABLE.json are its members, so that features add sections and
