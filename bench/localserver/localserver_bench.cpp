@@ -166,7 +166,7 @@ struct LocalServerRun {
         localserver::ServerOptions options;
         options.dataDir = folder / "data";
         options.secretsFile = folder / "secrets.json";
-        options.remoteDir = engine::ProjectRoot() / "assets/remote/settings";
+        options.remoteDir = engine::ProjectRoot() / "assets/remote";
         options.contentDir = folder;
         options.threads = kServerThreads;
         server = std::make_unique<localserver::Server>(options);

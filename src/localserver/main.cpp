@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
     CLI::App app{"Quorvane local server: back end, remote settings, content and analytics on loopback"};
     localserver::ServerOptions options;
-    options.remoteDir = engine::ProjectRoot() / "assets/remote/settings";
+    options.remoteDir = engine::ProjectRoot() / "assets/remote";
     options.contentDir = engine::ProjectRoot() / "assets/remote/content";
     int controlPort = -1;
     app.add_option("--port", options.port, "Game-facing port on 127.0.0.1 (0: a free one)");

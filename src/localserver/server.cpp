@@ -528,7 +528,7 @@ void Server::Start() {
                                                                                    : options.secretsFile);
     impl.db = std::make_unique<Database>(options.dataDir / "server.sqlite3");
     const std::filesystem::path assets = engine::ProjectRoot() / "assets" / "remote";
-    if (options.remoteDir.empty()) options.remoteDir = assets / "settings";
+    if (options.remoteDir.empty()) options.remoteDir = assets;
     if (options.contentDir.empty()) options.contentDir = assets / "content";
     impl.remote = std::make_unique<RemoteSettings>(options.remoteDir);
     impl.context = std::make_unique<Context>(Context{*impl.db, impl.secrets, impl.clock, *impl.remote, options.contentDir});

@@ -21,7 +21,7 @@ struct ServerOptions {
     /// Empty: the game's assets/remote/content.
     std::filesystem::path contentDir;
     /// The remote-settings documents served under /remote/. Empty: the game's
-    /// assets/remote/settings.
+    /// assets/remote.
     std::filesystem::path remoteDir;
     /// The secrets shared with the game; empty: the default file of engine::SharedSecrets.
     std::filesystem::path secretsFile;

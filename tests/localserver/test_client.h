@@ -140,7 +140,7 @@ protected:
         folder = FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         options.dataDir = folder / "data";
         options.contentDir = folder / "content";
-        options.remoteDir = engine::ProjectRoot() / "assets/remote/settings";
+        options.remoteDir = engine::ProjectRoot() / "assets/remote";
         options.secretsFile = folder / "config" / "secrets.json";
         options.control = true;
         options.threads = 2;
