@@ -1,6 +1,7 @@
 #include "engine/render/color.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::render {
 namespace {
@@ -43,6 +44,54 @@ Color Color::Lerp(const Color& from, const Color& to, float t) {
 uint32_t Color::ToRgba8() const {
     return static_cast<uint32_t>(ToByte(r)) | static_cast<uint32_t>(ToByte(g)) << 8 |
            static_cast<uint32_t>(ToByte(b)) << 16 | static_cast<uint32_t>(ToByte(a)) << 24;
+}
+
+Color Color::FromHsv(float hue, float saturation, float value, bool hdr) {
+    Color color{value, value, value, 1};
+    if (saturation != 0 && value != 0) {
+        const float scaled = hue * 6.0f;
+        const int sector = static_cast<int>(std::floor(scaled));
+        const float f = scaled - static_cast<float>(sector);
+        const float p = value * (1 - saturation);
+        const float q = value * (1 - saturation * f);
+        const float t = value * (1 - saturation * (1 - f));
+        switch (sector) {
+            case -1:
+                color = {value, p, q, 1};
+                break;
+            case 0:
+                color = {value, t, p, 1};
+                break;
+            case 1:
+                color = {q, value, p, 1};
+                break;
+            case 2:
+                color = {p, value, t, 1};
+                break;
+            case 3:
+                color = {p, q, value, 1};
+                break;
+            case 4:
+                color = {t, p, value, 1};
+                break;
+            case 5:
+                color = {value, p, q, 1};
+                break;
+            case 6:
+                color = {value, t, p, 1};
+                break;
+            default:
+                break;
+        }
+    } else if (value == 0) {
+        color = {0, 0, 0, 1};
+    }
+    if (!hdr) {
+        color.r = std::clamp(color.r, 0.0f, 1.0f);
+        color.g = std::clamp(color.g, 0.0f, 1.0f);
+        color.b = std::clamp(color.b, 0.0f, 1.0f);
+    }
+    return color;
 }
 
 }  // namespace engine::render

@@ -17,6 +17,10 @@ struct Color {
                 alpha};
     }
 
+    /// From hue, saturation and value, each a fraction; opaque. Without `hdr` the channels are
+    /// clamped to [0, 1], with it a value above 1 gives channels above 1.
+    static Color FromHsv(float hue, float saturation, float value, bool hdr = true);
+
     Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
     Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
     bool operator==(const Color&) const = default;
