@@ -94,6 +94,8 @@ TEST(DateTime, ConvertsThroughTheLocalZoneAndFileTimes) {
     EXPECT_EQ(DateTime::FromFileTimeUtc(0), DateTime(1601, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc));
     EXPECT_EQ(utc.ToFileTimeUtc(), 133629264000000000);
     EXPECT_EQ(DateTime::FromFileTimeUtc(utc.ToFileTimeUtc()), utc);
+    EXPECT_EQ(local.ToFileTimeUtc(), utc.ToFileTimeUtc());
+    EXPECT_EQ(utc.WithKind(DateTimeKind::Unspecified).ToFileTimeUtc(), utc.ToFileTimeUtc());
     EXPECT_EQ(DateTime::FromFileTime(utc.ToFileTimeUtc()).Hour(), 14);
     EXPECT_THROW(DateTime::FromFileTimeUtc(-1), std::out_of_range);
     EXPECT_EQ(utc.ToUnixTimeSeconds(), 1718452800);

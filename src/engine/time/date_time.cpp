@@ -983,7 +983,8 @@ DateTime DateTime::ToLocalTime() const {
 }
 
 int64_t DateTime::ToFileTimeUtc() const {
-    const int64_t ticks = ToUniversalTime().Ticks() - kFileTimeEpochTicks;
+    const DateTime utc = _kind == DateTimeKind::Local ? ToUniversalTime() : *this;
+    const int64_t ticks = utc.Ticks() - kFileTimeEpochTicks;
     if (ticks < 0) throw std::out_of_range("date-time before 1601 has no file time");
     return ticks;
 }

@@ -183,8 +183,10 @@ public:
     /// the first and as UTC for the second.
     DateTime ToUniversalTime() const;
     DateTime ToLocalTime() const;
-    /// The instant as a file time, or as Unix time (seconds and milliseconds may be negative).
+    /// The instant as a file time; a local value is converted first, an unspecified one is
+    /// taken as UTC. Throws std::out_of_range before 1601.
     int64_t ToFileTimeUtc() const;
+    /// The instant as Unix time, which may be negative; an unspecified value counts as local.
     int64_t ToUnixTimeSeconds() const;
     int64_t ToUnixTimeMilliseconds() const;
 
