@@ -54,7 +54,7 @@ public:
         return value;
     }
 
-private:
+protected:
     [[noreturn]] void Fail(const std::string& what) const {
         throw JsonError(std::string(_source) + ":" + std::to_string(_line) + ": malformed JSON: " + what);
     }
@@ -372,7 +372,158 @@ void StoreEnum(void* value, const TypeInfo& type, int64_t number) {
     }
 }
 
+/// Reads a document straight into registered values, without building the whole tree: records,
+/// lists, maps and optionals are walked as they are read and unknown members are skipped. Each
+/// scalar, and anything this walk does not know, is read as a small tree through ReadValue, so
+/// both paths convert values the same way.
+class RecordReader : private Parser {
+public:
+    RecordReader(std::string_view text, const JsonReadOptions& options) : Parser(text, options.source), _options(options) {}
+
+    void Document(const TypeInfo& type, void* value) {
+        SkipSpace();
+        Read(type, value, 0);
+        SkipSpace();
+        if (_at != _text.size()) Fail("unexpected text after the document");
+    }
+
+private:
+    void Read(const TypeInfo& type, void* value, int depth) {
+        if (depth > 512) Fail("nested too deeply");
+        const char next = Peek();
+        switch (type.Kind()) {
+            case TypeKind::Record:
+                if (next == '{') return ReadRecordHere(type, value, depth);
+                break;
+            case TypeKind::List:
+                if (next == '[') return ReadListHere(type, value, depth);
+                break;
+            case TypeKind::Map:
+                if (next == '{') return ReadMapHere(type, value, depth);
+                break;
+            case TypeKind::Optional:
+                if (next != 'n') {
+                    Read(type.Element(), type.OptionalValue().emplace(value), depth + 1);
+                    return;
+                }
+                break;
+            default: break;
+        }
+        ReadValue(Value(depth), type, value, _options);
+    }
+
+    const FieldInfo* FieldNamed(const TypeInfo& type, std::string_view key) const {
+        const auto& fields = type.Fields();
+        for (const FieldInfo* field : fields) {
+            if (field->name == key) return field;
+        }
+        for (const FieldInfo* field : fields) {
+            for (const std::string& former : field->formerNames) {
+                if (former == key) return field;
+            }
+        }
+        return nullptr;
+    }
+
+    void ReadRecordHere(const TypeInfo& type, void* object, int depth) {
+        Expect('{');
+        SkipSpace();
+        if (Peek() == '}') {
+            ++_at;
+            type.AfterRead(object);
+            return;
+        }
+        for (;;) {
+            SkipSpace();
+            const std::string key = String();
+            SkipSpace();
+            Expect(':');
+            SkipSpace();
+            const FieldInfo* field = FieldNamed(type, key);
+            if (!field) {
+                Value(depth + 1);  // an unknown member, read and dropped
+            } else {
+                const TypeKind kind = field->Type().Kind();
+                if (kind == TypeKind::Ref || (kind == TypeKind::List && field->Type().Element().Kind() == TypeKind::Ref)) {
+                    Fail("reference field '" + field->name + "' cannot be read here");
+                }
+                try {
+                    Read(field->Type(), field->In(object), depth + 1);
+                } catch (const JsonError& error) {
+                    throw JsonError(std::string(error.what()) + " (field '" + field->name + "' of " + type.Name() + ")");
+                }
+            }
+            SkipSpace();
+            if (Peek() == ',') {
+                ++_at;
+                continue;
+            }
+            Expect('}');
+            break;
+        }
+        type.AfterRead(object);
+    }
+
+    void ReadListHere(const TypeInfo& type, void* list, int depth) {
+        Expect('[');
+        type.List().resize(list, 0);
+        SkipSpace();
+        if (Peek() == ']') {
+            ++_at;
+            return;
+        }
+        for (size_t count = 0;; ++count) {
+            SkipSpace();
+            type.List().resize(list, count + 1);
+            Read(type.Element(), type.List().at(list, count), depth + 1);
+            SkipSpace();
+            if (Peek() == ',') {
+                ++_at;
+                continue;
+            }
+            Expect(']');
+            return;
+        }
+    }
+
+    void ReadMapHere(const TypeInfo& type, void* map, int depth) {
+        Expect('{');
+        type.Map().clear(map);
+        SkipSpace();
+        if (Peek() == '}') {
+            ++_at;
+            return;
+        }
+        for (;;) {
+            SkipSpace();
+            const std::string key = String();
+            SkipSpace();
+            Expect(':');
+            SkipSpace();
+            Read(type.Element(), type.Map().insert(map, key), depth + 1);
+            SkipSpace();
+            if (Peek() == ',') {
+                ++_at;
+                continue;
+            }
+            Expect('}');
+            return;
+        }
+    }
+
+    const JsonReadOptions& _options;
+};
+
 }  // namespace
+
+void ReadJsonText(std::string_view text, const TypeInfo& type, void* value, const JsonReadOptions& options) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (options.resolveRef || options.onRecord) {
+        ReadValue(JsonValue::Parse(text, options.source), type, value, options);
+        return;
+    }
+    RecordReader(text, options).Document(type, value);
+}
 
 JsonValue::JsonValue(int64_t value) : _type(Type::Number), _text(std::to_string(value)) {}
 JsonValue::JsonValue(uint64_t value) : _type(Type::Number), _text(std::to_string(value)) {}

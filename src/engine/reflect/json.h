@@ -118,6 +118,9 @@ struct JsonReadOptions {
 void ReadRecord(const JsonValue& json, const TypeInfo& type, void* object, const JsonReadOptions& options = {});
 /// Reads one value of any registered type.
 void ReadValue(const JsonValue& json, const TypeInfo& type, void* value, const JsonReadOptions& options = {});
+/// Reads a document's text into one value of any registered type; the same as parsing it and
+/// calling ReadValue, but records are filled as the text is read, without a whole tree.
+void ReadJsonText(std::string_view text, const TypeInfo& type, void* value, const JsonReadOptions& options = {});
 /// Writes the fields of `object` in declaration order; absent text is written as "".
 JsonValue WriteRecord(const void* object, const TypeInfo& type);
 JsonValue WriteValue(const void* value, const TypeInfo& type);
@@ -126,14 +129,14 @@ JsonValue WriteValue(const void* value, const TypeInfo& type);
 template <class T>
 T FromJson(std::string_view text, std::string_view source = "JSON text") {
     T record{};
-    ReadValue(JsonValue::Parse(text, source), TypeOf<T>(), &record, JsonReadOptions{std::string(source)});
+    ReadJsonText(text, TypeOf<T>(), &record, JsonReadOptions{std::string(source)});
     return record;
 }
 
 /// Reads `text` over an existing record: fields it does not name keep their values.
 template <class T>
 void FromJsonOverwrite(std::string_view text, T& record, std::string_view source = "JSON text") {
-    ReadValue(JsonValue::Parse(text, source), TypeOf<T>(), &record, JsonReadOptions{std::string(source)});
+    ReadJsonText(text, TypeOf<T>(), &record, JsonReadOptions{std::string(source)});
 }
 
 /// No record for an empty text; an error text for a malformed one.
