@@ -115,6 +115,23 @@ void GameApp::Draw() {
     _display->window->Present();
 }
 
+engine::render::Image GameApp::Capture() {
+    // The offscreen surface stays to the end of the process: closing it unloads Mesa's driver,
+    // whose allocations the leak checker then cannot name, and Mesa is slow to start again.
+    static Display* offscreen = nullptr;
+    Display* display = _display.get();
+    if (!display) {
+        if (!offscreen) {
+            auto made = std::make_unique<Display>();
+            made->window = platform::Window::Open({"Quorvane", _options.width, _options.height, true});
+            made->renderer = engine::render::MakeGlRenderer();
+            offscreen = made.release();
+        }
+        display = offscreen;
+    }
+    return engine::render::FramePresenter::Capture(*display->renderer, glm::ivec2(engine::ui::Screen::Size()));
+}
+
 void GameApp::PollInput() {
     if (!_display) return;
     _display->events.clear();

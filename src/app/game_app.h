@@ -9,6 +9,10 @@ namespace localserver {
 class Server;
 }
 
+namespace engine::render {
+class Image;
+}  // namespace engine::render
+
 namespace app {
 
 /// How a run of the game is set up, from the command line or by the scenario driver.
@@ -43,6 +47,10 @@ public:
     /// A clean quit: focus lost, quit callbacks, a moment for uploads, stores flushed.
     void Quit();
     bool QuitRequested() const;
+    /// A picture of the frame as it stands, at the screen's size: drawn through the window's
+    /// renderer, or without a window through an offscreen one made on first use (frames are
+    /// still drawn only for pictures then). Throws std::runtime_error when GL cannot start.
+    engine::render::Image Capture();
 
     const GameOptions& Options() const { return _options; }
 
