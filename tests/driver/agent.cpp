@@ -4,19 +4,26 @@
 
 #include <atomic>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "app/game_app.h"
 #include "driver/channel.h"
+#include "driver/pointer.h"
 #include "driver/screen_reader.h"
+#include "driver/script.h"
 #include "engine/app/loop.h"
 #include "engine/async/main_thread.h"
 #include "engine/async/workers.h"
 #include "engine/base/log.h"
+#include "engine/render/image.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/clock.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input_event.h"
 
 namespace driver {
 namespace {
@@ -58,6 +65,13 @@ private:
     template <class Holds>
     json RunUntil(int count, Holds holds, const std::string& timeoutReason);
     json Wait(const std::string& what, const std::string& value, int frames);
+    json Shot(const std::string& file);
+    json Monkey(uint64_t seed, int actions);
+    json Press(const std::string& op, const json& command);
+    json Release();
+    json Keys(const std::string& op, const std::string& value);
+    // Hands the event to the game as the window would, then runs a frame.
+    json Send(engine::ui::InputEvent event);
     json LoadScene(const std::string& name, int frames);
     json Dump() const;
     void Reply(json reply);
@@ -149,6 +163,11 @@ json Agent::Handle(const json& command) {
         if (ScreenReader::ShowsText(text)) return Fail("\"" + text + "\" is on screen");
         return Ok();
     }
+    if (op == "tap" || op == "drag" || op == "hold") return Press(op, command);
+    if (op == "release") return Release();
+    if (op == "type" || op == "key") return Keys(op, command.at("value"));
+    if (op == "monkey") return Monkey(command.at("seed"), command.at("actions"));
+    if (op == "shot") return Shot(command.at("file"));
     if (op == "scene") return LoadScene(command.at("name"), command.at("frames"));
     if (op == "quit") {
         _app->Quit();
@@ -235,6 +254,115 @@ json Agent::Wait(const std::string& what, const std::string& value, int frames) 
         return RunUntil(frames, found, "no log entry with \"" + value + "\" within " + seconds + " s");
     }
     return Fail("unknown wait \"" + what + "\"");
+}
+
+json Agent::Send(engine::ui::InputEvent event) {
+    engine::ui::EventSystem::Dispatch(event);
+    return RunUntil(1, [] { return false; }, "");
+}
+
+json Agent::Press(const std::string& op, const json& command) {
+    using Kind = engine::ui::InputEvent::Kind;
+    const Target target{command.at("isText").get<bool>(), command.at("target")};
+    const Aim aim = Pointer::Find(target, op == "drag" ? PointerUse::Drag : PointerUse::Tap);
+    if (!aim.reachable) return Fail(aim.reason);
+    if (engine::ui::EventSystem::PointerHeld()) return Fail("a pointer is already held: release it first");
+    json reply = Send({Kind::PointerMove, aim.point});
+    if (reply["ok"]) reply = Send({Kind::PointerDown, aim.point});
+    if (!reply["ok"] || op == "hold") return reply;
+    glm::vec2 at = aim.point;
+    if (op == "drag") {
+        // Ten moves a frame apart, as a finger slides.
+        const glm::vec2 step = glm::vec2(command.at("dx").get<float>(), command.at("dy").get<float>()) / 10.0f;
+        for (int i = 0; i < 10 && reply["ok"]; ++i) {
+            at += step;
+            reply = Send({Kind::PointerMove, at});
+        }
+        if (!reply["ok"]) return reply;
+    }
+    return Send({Kind::PointerUp, at});
+}
+
+json Agent::Release() {
+    if (!engine::ui::EventSystem::PointerHeld()) return Fail("no pointer is held");
+    return Send({engine::ui::InputEvent::Kind::PointerUp, engine::ui::EventSystem::PointerPosition()});
+}
+
+json Agent::Keys(const std::string& op, const std::string& value) {
+    engine::ui::InputEvent event;
+    if (op == "key") {
+        event.kind = engine::ui::InputEvent::Kind::KeyDown;
+        event.key = value;
+    } else {
+        event.kind = engine::ui::InputEvent::Kind::Text;
+        event.text = value;
+    }
+    return Send(event);
+}
+
+json Agent::Monkey(uint64_t seed, int actions) {
+    using Kind = engine::ui::InputEvent::Kind;
+    // Taps that change nothing on screen, one after another, before the screen counts as dead.
+    constexpr int kQuietTaps = 20;
+    std::mt19937_64 random(seed);
+    const auto below = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+    int quiet = 0;
+    std::string lastTapped;
+    for (int action = 1; action <= actions; ++action) {
+        json reply = Ok();
+        const size_t roll = below(20);
+        if (roll < 14) {
+            std::vector<std::string> tappable;
+            for (const OpenScreen& screen : ScreenReader::OpenScreens()) {
+                tappable.insert(tappable.end(), screen.tappables.begin(), screen.tappables.end());
+            }
+            if (tappable.empty()) {
+                return Fail("nothing on screen responds any more: after " + std::to_string(action - 1) +
+                            " actions nothing can be tapped");
+            }
+            lastTapped = tappable[below(tappable.size())];
+            const Aim aim = Pointer::Find({false, lastTapped}, PointerUse::Tap);
+            if (!aim.reachable) continue;
+            // A press that answers shows it at once (a dip, a colour), on release, or soon after.
+            const uint64_t before = ScreenReader::Signature();
+            bool changed = false;
+            reply = Send({Kind::PointerMove, aim.point});
+            if (reply["ok"]) reply = Send({Kind::PointerDown, aim.point});
+            changed |= ScreenReader::Signature() != before;
+            if (reply["ok"]) reply = Send({Kind::PointerUp, aim.point});
+            changed |= ScreenReader::Signature() != before;
+            if (reply["ok"]) reply = RunUntil(10, [] { return false; }, "");
+            changed |= ScreenReader::Signature() != before;
+            quiet = changed ? 0 : quiet + 1;
+            if (quiet >= kQuietTaps) {
+                return Fail("nothing on screen responds any more: the last " + std::to_string(kQuietTaps) +
+                            " taps changed nothing (the last on " + lastTapped + ")");
+            }
+        } else if (roll < 16) {
+            engine::ui::InputEvent back{Kind::KeyDown};
+            back.key = "Escape";
+            reply = Send(back);
+        } else if (roll < 18) {
+            engine::Loop::SetFocus(false);
+            reply = RunUntil(static_cast<int>(1 + below(30)), [] { return false; }, "");
+            engine::Loop::SetFocus(true);
+        } else {
+            reply = RunUntil(static_cast<int>(1 + below(60)), [] { return false; }, "");
+        }
+        if (!reply.value("ok", false)) {
+            reply["reason"] = "after " + std::to_string(action) + " monkey actions: " + reply.value("reason", "");
+            return reply;
+        }
+    }
+    return Ok();
+}
+
+json Agent::Shot(const std::string& file) {
+    const engine::render::Image picture = _app->Capture();
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);
+    engine::render::WritePngFile(picture, file);
+    return {{"ok", true}, {"width", picture.Width()}, {"height", picture.Height()}};
 }
 
 json Agent::LoadScene(const std::string& name, int frames) {

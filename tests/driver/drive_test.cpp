@@ -16,6 +16,7 @@
 
 #include "engine/base/project_root.h"
 #include "driver/game_process.h"
+#include "engine/render/image.h"
 
 extern char** environ;
 
@@ -140,6 +141,69 @@ TEST_F(DriveProgram, WaitsAndChecksSeeOnlyTheTextsAPlayerCouldRead) {
                   std::string::npos)
             << failed.output;
     }
+}
+
+TEST_F(DriveProgram, AShotIsAPictureOfTheScreenAtItsSize) {
+    const fs::path file = _folder / "pictures/texts.png";
+    const Outcome outcome =
+        Drive("wait text \"Hello there\"\nshot " + file.string() + "\n", {"--size", "360x640"}, WithAssets("screens"));
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    const engine::render::Image picture = engine::render::ReadImageFile(file.string());
+    ASSERT_EQ(picture.Width(), 360);
+    ASSERT_EQ(picture.Height(), 640);
+    // The title's white letters lie in the top band; the middle is the page's blue alone.
+    const auto whiteIn = [&](int top, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < picture.Width(); ++x) {
+                const engine::render::Color c = picture.Pixel(x, y);
+                count += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(whiteIn(0, 60), 50);
+    EXPECT_EQ(whiteIn(200, 440), 0);
+}
+
+TEST_F(DriveProgram, PointerLinesReachOnlyWhatAFingerCould) {
+    const Outcome held = Drive(
+        "wait text \"Play\"\ntap \"Play\"\ntap Sound\nhold Gallery/Music\nrelease\n"
+        "key Escape\ntype \"abc\"\ndump\n",
+        {}, WithAssets("gallery"));
+    EXPECT_EQ(held.status, 0) << held.output;
+    // The dump lists what a tap reaches now: not the covered, locked or far-away buttons.
+    EXPECT_NE(held.output.find("Gallery\n  \"Play\"\n"), std::string::npos) << held.output;
+    EXPECT_NE(held.output.find("  tap Gallery/Play\n  tap Gallery/Sound\n  tap Gallery/Music\n"), std::string::npos)
+        << held.output;
+    EXPECT_EQ(held.output.find("tap Gallery/Shop"), std::string::npos);
+
+    const std::pair<std::string, std::string> refused[] = {
+        {"tap \"Shop\"", "\"Shop\" is covered by Gallery/Cover"},
+        {"tap \"Locked\"", "\"Locked\" is not interactable"},
+        {"tap \"Away\"", "\"Away\" is not on screen"},
+        {"tap \"Nothing\"", "unknown target: no text \"Nothing\""},
+        {"tap Nowhere/Button", "unknown target: no object at a path ending in Nowhere/Button"},
+        {"tap Cover", "Gallery/Cover takes no taps"},
+        {"drag Music 10 0", "Gallery/Music takes no drags"},
+        {"release", "no pointer is held"},
+        {"hold \"Play\"\ntap Sound", "a pointer is already held"},
+    };
+    for (const auto& [line, reason] : refused) {
+        const Outcome failed = Drive("wait text \"Play\"\n" + line + "\n", {}, WithAssets("gallery"));
+        EXPECT_EQ(failed.status, 1) << line;
+        EXPECT_NE(failed.output.find("\n  " + reason), std::string::npos) << failed.output;
+    }
+}
+
+TEST_F(DriveProgram, TheMonkeyPlaysOnUntilNothingResponds) {
+    const Outcome gallery = Drive("wait text \"Play\"\nmonkey 1 200\n", {}, WithAssets("gallery"));
+    EXPECT_EQ(gallery.status, 0) << gallery.output;
+    // Two seconds in, a clear pane covers every button of this one.
+    const Outcome frozen = Drive("wait text \"Play\"\nmonkey 1 200\n", {}, WithAssets("frozen"));
+    EXPECT_EQ(frozen.status, 1);
+    EXPECT_NE(frozen.output.find("script.scn:2: monkey 1 200\n  nothing on screen responds any more"), std::string::npos)
+        << frozen.output;
 }
 
 TEST_F(DriveProgram, AMalformedScriptFailsBeforeTheGameStartsNamingFileAndLine) {

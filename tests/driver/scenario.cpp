@@ -193,6 +193,28 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::Scene:
             Call({{"op", "scene"}, {"name", line.name}, {"frames", kWaitFrames}});
             return;
+        case LineKind::Tap:
+        case LineKind::Hold:
+            Call({{"op", line.kind == LineKind::Tap ? "tap" : "hold"}, {"target", line.target.value}, {"isText", line.target.isText}});
+            return;
+        case LineKind::Drag:
+            Call({{"op", "drag"}, {"target", line.target.value}, {"isText", line.target.isText}, {"dx", line.dx}, {"dy", line.dy}});
+            return;
+        case LineKind::Release:
+            Call({{"op", "release"}});
+            return;
+        case LineKind::Type:
+            Call({{"op", "type"}, {"value", line.value}});
+            return;
+        case LineKind::Key:
+            Call({{"op", "key"}, {"value", line.name}});
+            return;
+        case LineKind::Monkey:
+            Call({{"op", "monkey"}, {"seed", line.seed}, {"actions", line.count}});
+            return;
+        case LineKind::Shot:
+            Call({{"op", "shot"}, {"file", std::filesystem::absolute(line.name).string()}});
+            return;
         case LineKind::Dump: {
             const json reply = Call({{"op", "dump"}});
             for (const auto& screen : reply.at("screens")) {

@@ -1,5 +1,8 @@
 #include "driver/screen_reader.h"
 
+#include "driver/pointer.h"
+
+#include <cmath>
 #include <map>
 
 #include "engine/base/stable_sort.h"
@@ -9,6 +12,7 @@
 #include "engine/scene/transform.h"
 #include "engine/text/rich_text.h"
 #include "engine/ui/canvas_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 
 namespace driver {
@@ -28,8 +32,6 @@ struct ShownText {
 }  // namespace
 
 std::vector<OpenScreen> ScreenReader::OpenScreens() {
-    // Without a window nothing draws, so bring the layout up to date as drawing would.
-    engine::ui::CanvasSystem::UpdateLayout();
     std::map<const engine::SceneObject*, std::vector<ShownText>> texts;
     for (const engine::ui::VisibleGraphic& shown : engine::ui::CanvasSystem::VisibleGraphics()) {
         const auto* text = dynamic_cast<const engine::ui::Text*>(shown.graphic);
@@ -51,12 +53,34 @@ std::vector<OpenScreen> ScreenReader::OpenScreens() {
                 return a.area.y0 != b.area.y0 ? a.area.y0 < b.area.y0 : a.area.x0 < b.area.x0;
             });
             for (ShownText& text : shown) screen.texts.push_back(std::move(text.text));
-            // TODO(engine/ui): the tappable paths of the screen, once pointer events reach
-            // the canvas's handlers.
+            screen.tappables = Pointer::Tappables(*root);
             screens.push_back(std::move(screen));
         }
     }
     return screens;
+}
+
+uint64_t ScreenReader::Signature() {
+    // FNV-1a over the drawn state, rounded to whole pixels and 1/256 of a colour channel.
+    uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](std::string_view bytes) {
+        for (const char c : bytes) {
+            hash ^= static_cast<uint8_t>(c);
+            hash *= 1099511628211ull;
+        }
+    };
+    const auto number = [&mix](float value) { mix(std::to_string(static_cast<long>(std::lround(value * 256)))); };
+    for (const engine::ui::VisibleGraphic& shown : engine::ui::CanvasSystem::VisibleGraphics()) {
+        mix(shown.graphic->GetSceneObject().Path());
+        for (const float edge : {shown.area.x0, shown.area.y0, shown.area.x1, shown.area.y1}) {
+            mix(std::to_string(static_cast<long>(std::lround(edge))));
+        }
+        const engine::render::Color color = shown.graphic->GetColor();
+        for (const float channel : {color.r, color.g, color.b, shown.alpha}) number(channel);
+        if (const auto* text = dynamic_cast<const engine::ui::Text*>(shown.graphic)) mix(text->GetText());
+        if (const auto* image = dynamic_cast<const engine::ui::Image*>(shown.graphic)) mix(image->SpriteName());
+    }
+    return hash;
 }
 
 bool ScreenReader::IsOpen(const std::string& id) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ public:
     static std::vector<OpenScreen> OpenScreens();
     static bool IsOpen(const std::string& id);
     static bool ShowsText(const std::string& text);
+    /// A digest of everything drawn on the canvases (what, where, in which colour, with which
+    /// text): two equal digests mean the player saw no change.
+    static uint64_t Signature();
 };
 
 }  // namespace driver

@@ -1,0 +1,171 @@
+#include "driver/pointer.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "driver/script.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/text/rich_text.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/selectable.h"
+
+namespace driver {
+namespace {
+
+using engine::SceneObject;
+using engine::ui::Graphic;
+using engine::ui::VisibleGraphic;
+
+bool Usable(engine::Component* component) {
+    if (!component->IsActiveInHierarchy()) return false;
+    auto* behaviour = dynamic_cast<engine::Behaviour*>(component);
+    return !behaviour || behaviour->Enabled();
+}
+
+// The component that the event system would hand the event to: the nearest usable one at or
+// above the graphic, as it searches.
+template <class Handler>
+engine::Component* Nearest(Graphic& from) {
+    for (engine::Transform* t = &from.GetTransform(); t; t = t->Parent()) {
+        for (engine::Component* component : t->GetSceneObject().Components()) {
+            if (dynamic_cast<Handler*>(component) && Usable(component)) return component;
+        }
+    }
+    return nullptr;
+}
+
+engine::Component* HandlerOf(Graphic& graphic, PointerUse use) {
+    if (use == PointerUse::Drag) return Nearest<engine::ui::DragHandler>(graphic);
+    if (auto* click = Nearest<engine::ui::PointerClickHandler>(graphic)) return click;
+    return Nearest<engine::ui::PointerDownHandler>(graphic);
+}
+
+glm::vec2 Centre(const engine::render::ClipRect& area) { return {(area.x0 + area.x1) / 2, (area.y0 + area.y1) / 2}; }
+
+std::string PlainText(const engine::ui::Text& text) {
+    return text.richText ? engine::text::RichText::Strip(text.GetText()) : text.GetText();
+}
+
+void CollectObjects(SceneObject& object, std::vector<SceneObject*>& all) {
+    all.push_back(&object);
+    for (engine::Transform* child : object.GetTransform().Children()) CollectObjects(child->GetSceneObject(), all);
+}
+
+std::vector<SceneObject*> AllObjects() {
+    std::vector<SceneObject*> all;
+    for (engine::Scene* scene : engine::SceneManager::LoadedScenes()) {
+        for (SceneObject* root : scene->RootObjects()) CollectObjects(*root, all);
+    }
+    return all;
+}
+
+bool IsUnder(const SceneObject& object, const SceneObject& ancestor) {
+    for (const engine::Transform* t = &object.GetTransform(); t; t = t->Parent()) {
+        if (&t->GetSceneObject() == &ancestor) return true;
+    }
+    return false;
+}
+
+bool PathEndsWith(const std::string& path, const std::string& end) {
+    return path == end || (path.size() > end.size() && path.ends_with(end) && path[path.size() - end.size() - 1] == '/');
+}
+
+// Checks that a press at the graphic's visible centre reaches `handler` and nothing in front.
+Aim Reach(const VisibleGraphic& shown, engine::Component* handler, const std::string& name) {
+    if (auto* selectable = dynamic_cast<engine::ui::Selectable*>(handler); selectable && !selectable->IsInteractable()) {
+        return {false, fmt::format("{} is not interactable", name)};
+    }
+    const glm::vec2 point = Centre(shown.area);
+    const auto hits = engine::ui::CanvasSystem::Raycast(point);
+    if (hits.empty()) return {false, fmt::format("{} lets the pointer through: nothing there takes hits", name)};
+    Graphic* front = hits.front().graphic;
+    if (front != shown.graphic && HandlerOf(*front, PointerUse::Tap) != handler &&
+        HandlerOf(*front, PointerUse::Drag) != handler) {
+        return {false, fmt::format("{} is covered by {}", name, front->GetSceneObject().Path())};
+    }
+    return {true, {}, point};
+}
+
+Aim FindText(const std::string& value, PointerUse use) {
+    const std::string name = fmt::format("\"{}\"", value);
+    std::optional<Aim> firstFailure;
+    for (const VisibleGraphic& shown : engine::ui::CanvasSystem::VisibleGraphics()) {
+        auto* text = dynamic_cast<engine::ui::Text*>(shown.graphic);
+        if (!text || PlainText(*text) != value) continue;
+        engine::Component* handler = HandlerOf(*text, use);
+        Aim aim = handler ? Reach(shown, handler, name)
+                          : Aim{false, fmt::format("{} takes no {}", name, use == PointerUse::Tap ? "taps" : "drags")};
+        if (aim.reachable) return aim;
+        if (!firstFailure) firstFailure = aim;
+    }
+    if (firstFailure) return *firstFailure;
+    for (SceneObject* object : AllObjects()) {
+        for (auto* text : object->GetComponents<engine::ui::Text>()) {
+            if (PlainText(*text) == value) {
+                return {false, fmt::format("{} is not on screen: it is inactive, faded out, masked or outside the screen", name)};
+            }
+        }
+    }
+    return {false, fmt::format("unknown target: no text {} in the loaded scenes", name)};
+}
+
+Aim FindPath(const std::string& value, PointerUse use) {
+    std::vector<SceneObject*> matches;
+    for (SceneObject* object : AllObjects()) {
+        if (PathEndsWith(object->Path(), value)) matches.push_back(object);
+    }
+    if (matches.empty()) return {false, fmt::format("unknown target: no object at a path ending in {}", value)};
+    std::optional<Aim> firstFailure;
+    for (SceneObject* object : matches) {
+        if (!object->ActiveInHierarchy()) {
+            if (!firstFailure) firstFailure = Aim{false, fmt::format("{} is inactive", object->Path())};
+            continue;
+        }
+        const std::string name = object->Path();
+        bool shown = false;
+        for (const VisibleGraphic& graphic : engine::ui::CanvasSystem::VisibleGraphics()) {
+            if (!IsUnder(graphic.graphic->GetSceneObject(), *object)) continue;
+            shown = true;
+            engine::Component* handler = HandlerOf(*graphic.graphic, use);
+            if (!handler || (!IsUnder(handler->GetSceneObject(), *object) && !IsUnder(*object, handler->GetSceneObject()))) {
+                continue;
+            }
+            Aim aim = Reach(graphic, handler, name);
+            if (aim.reachable) return aim;
+            if (!firstFailure) firstFailure = aim;
+        }
+        if (!firstFailure) {
+            firstFailure = shown ? Aim{false, fmt::format("{} takes no {}", name, use == PointerUse::Tap ? "taps" : "drags")}
+                                 : Aim{false, fmt::format("{} is not on screen: faded out, masked or outside the screen", name)};
+        }
+    }
+    return *firstFailure;
+}
+
+}  // namespace
+
+Aim Pointer::Find(const Target& target, PointerUse use) {
+    return target.isText ? FindText(target.value, use) : FindPath(target.value, use);
+}
+
+std::vector<std::string> Pointer::Tappables(const SceneObject& root) {
+    std::vector<std::string> paths;
+    for (const VisibleGraphic& shown : engine::ui::CanvasSystem::VisibleGraphics()) {
+        if (!IsUnder(shown.graphic->GetSceneObject(), root)) continue;
+        engine::Component* handler = HandlerOf(*shown.graphic, PointerUse::Tap);
+        if (!handler || !Reach(shown, handler, {}).reachable) continue;
+        std::string path = handler->GetSceneObject().Path();
+        if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+}  // namespace driver

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+class SceneObject;
+}
+
+namespace driver {
+
+struct Target;
+
+/// What a pointer line means to take it.
+enum class PointerUse { Tap, Drag };
+
+/// Where a pointer line would land: the screen point to press (target pixels, y down), or why a
+/// player could not reach the target.
+struct Aim {
+    bool reachable = false;
+    std::string reason;
+    glm::vec2 point{0, 0};
+};
+
+/// Finds targets the way a player's finger does: through what is visible and the canvas's hit
+/// testing, so that a target that is covered, inactive or outside the screen cannot be used.
+/// Main thread only.
+class Pointer {
+public:
+    static Aim Find(const Target& target, PointerUse use);
+    /// The paths of the objects under `root` that a tap would reach now, in drawing order.
+    static std::vector<std::string> Tappables(const engine::SceneObject& root);
+};
+
+}  // namespace driver
