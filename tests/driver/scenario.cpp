@@ -1,4 +1,3 @@
-#include "engine/base/project_root.h"
 #include "driver/scenario.h"
 
 #include <fmt/format.h>
@@ -11,6 +10,7 @@
 #include <system_error>
 
 #include "driver/game_process.h"
+#include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
 #include "localserver/server.h"
 
@@ -55,8 +55,9 @@ void Scenario::StartServer() {
     // The server lives in the driver, so that a killed game leaves it standing with its state.
     localserver::ServerOptions server;
     server.dataDir = _runDir / "server";
-    server.contentDir = engine::ProjectRoot() / "assets/remote/content";
-    server.remoteDir = engine::ProjectRoot() / "assets/remote/settings";
+    // What the game's own server would serve: the remote folder of the assets in use.
+    server.contentDir = engine::AssetDatabase::Root() / "remote/content";
+    server.remoteDir = engine::AssetDatabase::Root() / "remote";
     server.threads = 2;
     _server = std::make_unique<localserver::Server>(server);
     _server->Start();
