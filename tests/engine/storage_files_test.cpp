@@ -69,9 +69,12 @@ TEST(Files, AWriteThatFailsAtAnyStepLeavesTheOldFileWhole) {
         const fs::path file = temp.Path() / "inventory.json";
         const std::string old(100'000, 'o');
         Files::WriteAtomic(file, old);
+        std::vector<fs::path> asked;
         if (c.step) {
-            Files::SetFaultHook(
-                [&](FileStep step, const fs::path&) { return step == *c.step ? EIO : 0; });
+            Files::SetFaultHook([&](FileStep step, const fs::path& path) {
+                asked.push_back(path);
+                return step == *c.step ? EIO : 0;
+            });
         } else {
             Files::SetDiskFull(true);
         }
@@ -86,6 +89,8 @@ TEST(Files, AWriteThatFailsAtAnyStepLeavesTheOldFileWhole) {
         }
         Files::SetFaultHook(nullptr);
         Files::SetDiskFull(false);
+        // The seam is asked about the file being saved, step by step, up to the one that fails.
+        if (c.step) EXPECT_EQ(asked, std::vector<fs::path>(size_t(*c.step) + 1, file)) << c.name;
         EXPECT_EQ(Files::Read(file), old) << c.name;
         EXPECT_EQ(fs::directory_iterator(temp.Path())->path().filename(), "inventory.json")
             << c.name;

@@ -40,7 +40,7 @@ TEST_F(PreferencesTest, KeepsTypedValuesAcrossRunsToTheBit) {
     Preferences::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
     Preferences::SetFloat("negative zero", -0.0f);
     Preferences::SetFloat("tiny", std::numeric_limits<float>::denorm_min());
-    Preferences::SetString("name", "Zoë \"the\" 🏁\n");
+    Preferences::SetString("name", "Zoë \"the\" 🏁\n\\ \x01\t");
     Preferences::SetString("empty", "");
     ASSERT_TRUE(Preferences::Save());
     Restart();
@@ -51,7 +51,7 @@ TEST_F(PreferencesTest, KeepsTypedValuesAcrossRunsToTheBit) {
     EXPECT_TRUE(std::isnan(Preferences::GetFloat("nan")));
     EXPECT_TRUE(std::signbit(Preferences::GetFloat("negative zero", 1)));
     EXPECT_EQ(Preferences::GetFloat("tiny"), std::numeric_limits<float>::denorm_min());
-    EXPECT_EQ(Preferences::GetString("name"), "Zoë \"the\" 🏁\n");
+    EXPECT_EQ(Preferences::GetString("name"), "Zoë \"the\" 🏁\n\\ \x01\t");
     EXPECT_TRUE(Preferences::HasKey("empty"));
     EXPECT_EQ(Preferences::GetString("empty", "fallback"), "");
     EXPECT_FALSE(Preferences::HasKey("Name"));

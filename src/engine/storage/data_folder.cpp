@@ -68,7 +68,7 @@ void DataFolder::Open(fs::path folder) {
     Close();
     if (folder.empty()) folder = DefaultPath();
     folder = fs::absolute(folder).lexically_normal();
-    if (folder.has_filename() == false) folder = folder.parent_path();
+    if (!folder.has_filename()) folder = folder.parent_path();  // a trailing slash
     try {
         Files::CreateFolder(folder);
     } catch (const FileError& error) {

@@ -87,14 +87,16 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-/// Writes the temporary file completely and durably; answers the failed step and errno.
-std::pair<FileStep, int> WritePartial(const fs::path& partial, std::string_view bytes) {
-    if (const int fault = InjectedFault(FileStep::Open, partial)) return {FileStep::Open, fault};
+/// Writes the temporary file of `target` completely and durably; answers the failed step and
+/// errno.
+std::pair<FileStep, int> WritePartial(const fs::path& target, const fs::path& partial,
+                                      std::string_view bytes) {
+    if (const int fault = InjectedFault(FileStep::Open, target)) return {FileStep::Open, fault};
     Descriptor fd(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (fd.Get() < 0) return {FileStep::Open, errno};
-    if (const int fault = InjectedFault(FileStep::Write, partial)) return {FileStep::Write, fault};
+    if (const int fault = InjectedFault(FileStep::Write, target)) return {FileStep::Write, fault};
     if (const int error = WriteAll(fd.Get(), bytes)) return {FileStep::Write, error};
-    if (const int fault = InjectedFault(FileStep::Sync, partial)) return {FileStep::Sync, fault};
+    if (const int fault = InjectedFault(FileStep::Sync, target)) return {FileStep::Sync, fault};
     if (::fsync(fd.Get()) != 0) return {FileStep::Sync, errno};
     // A failed close can mean the data never reached the disk (network file systems).
     if (const int error = fd.Close()) return {FileStep::Write, error};
@@ -130,7 +132,7 @@ void Files::WriteAtomic(const fs::path& path, std::string_view bytes) {
     fs::path partial = path;
     partial += fmt::format(".{}-{}{}", ::getpid(), partialCounter.fetch_add(1), PartialSuffix);
 
-    const auto [step, error] = WritePartial(partial, bytes);
+    const auto [step, error] = WritePartial(path, partial, bytes);
     if (error != 0) {
         ::unlink(partial.c_str());
         Fail(StepName(step), path, error);

@@ -59,7 +59,8 @@ public:
     static std::filesystem::path KeepAside(const std::filesystem::path& path,
                                            std::string_view reason);
 
-    /// Decides whether a step of a write fails: answers an errno value to fail with, or 0.
+    /// Decides whether a step of writing the file at `path` fails: answers an errno value to
+    /// fail with, or 0.
     using FaultHook = std::function<int(FileStep step, const std::filesystem::path& path)>;
     /// Installs the fault seam; null removes it.
     static void SetFaultHook(FaultHook hook);

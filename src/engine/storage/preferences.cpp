@@ -42,20 +42,56 @@ std::string FloatText(float value) {
     return std::string(text, end);
 }
 
-std::string Encode(const std::map<std::string, Value, std::less<>>& values) {
-    JsonValue root = JsonValue::MakeObject();
-    for (const auto& [key, value] : values) {
-        JsonValue typed = JsonValue::MakeObject();
-        if (const int* number = std::get_if<int>(&value)) {
-            typed.Set("i", JsonValue(*number));
-        } else if (const float* real = std::get_if<float>(&value)) {
-            typed.Set("f", JsonValue(FloatText(*real)));
-        } else {
-            typed.Set("s", JsonValue(std::get<std::string>(value)));
+void AppendQuoted(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    out += fmt::format("\\u{:04x}", int(c));
+                } else {
+                    out += c;
+                }
         }
-        root.Set(key, std::move(typed));
     }
-    return root.Write();
+    out += '"';
+}
+
+/// Written by hand rather than through a document tree: the game saves on every focus loss.
+std::string Encode(const std::map<std::string, Value, std::less<>>& values) {
+    std::string out = "{";
+    for (const auto& [key, value] : values) {
+        if (out.size() > 1) out += ',';
+        AppendQuoted(out, key);
+        if (const int* number = std::get_if<int>(&value)) {
+            out += fmt::format(":{{\"i\":{}}}", *number);
+        } else if (const float* real = std::get_if<float>(&value)) {
+            out += ":{\"f\":";
+            AppendQuoted(out, FloatText(*real));
+            out += '}';
+        } else {
+            out += ":{\"s\":";
+            AppendQuoted(out, std::get<std::string>(value));
+            out += '}';
+        }
+    }
+    out += '}';
+    return out;
 }
 
 /// Reads one member's typed value; throws JsonError naming the key when it does not fit.
