@@ -15,11 +15,13 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/data_folder.h"
+#include "engine/storage/preferences.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_event.h"
+#include "engine/web/web_routing.h"
 #include "platform/audio_device.h"
 #include "localserver/server.h"
 #include "platform/window.h"
@@ -95,9 +97,13 @@ bool GameApp::Boot() {
 }
 
 bool GameApp::StartServer() {
-    // TODO(engine): route quorvane.localhost to --server, QUORVANE_SERVER or this server once
-    // the web layer lands; until then the game starts its own server whenever none is named.
-    if (!_options.serverUrl.empty() || std::getenv("QUORVANE_SERVER")) return true;
+    try {
+        engine::WebRouting::SetServerUrl(_options.serverUrl);
+    } catch (const std::invalid_argument& failure) {
+        engine::Log::Error(failure.what(), "GameApp");
+        return false;
+    }
+    if (!engine::WebRouting::NeedsInProcessServer()) return true;
     try {
         _server = std::make_unique<localserver::Server>(localserver::ServerOptions{});
         _server->Start();
@@ -106,6 +112,7 @@ bool GameApp::StartServer() {
         _server.reset();
         return false;
     }
+    engine::WebRouting::SetLocalServer(_server->Port());
     engine::Log::Info("Local server on " + _server->Address(), "GameApp");
     return true;
 }
@@ -182,6 +189,8 @@ void GameApp::Quit() {
     engine::Loop::Step(kSimulatedFrame);
     engine::Workers::Shutdown();
     if (_server) _server->Stop();
+    engine::WebRouting::SetLocalServer(0);
+    engine::Preferences::Save();
     engine::DataFolder::Close();
 }
 
