@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/web/web_request.h"
 
 namespace app {
 namespace {
@@ -35,6 +36,12 @@ TEST(GameApp, BootsTheServicesSceneThenTheLoadingSceneThenMain) {
     EXPECT_EQ(loaded, (std::vector<std::string>{"Services", "LoadingScene", "Main"}));
     ASSERT_NE(engine::SceneManager::FindByName("Main"), nullptr);
     EXPECT_EQ(engine::SceneManager::ActiveScene()->Name(), "Services") << "additive loads keep the first scene active";
+    engine::WebRequest ping = engine::WebRequest::Head("http://quorvane.localhost/");
+    const engine::Task<engine::WebResponse> answer = ping.Send();
+    for (int frame = 0; frame < 600 && !answer.IsCompleted(); ++frame) game.Step(0);
+    ASSERT_TRUE(answer.IsCompleted());
+    EXPECT_EQ(answer.Result().status, 200) << "the game's own server answers as quorvane.localhost";
+    EXPECT_TRUE(answer.Result().Header("date").has_value());
     game.Quit();
     engine::Log::RemoveSink(sink);
     EXPECT_EQ(fs::status(options.dataDir).permissions() & fs::perms::all, fs::perms::owner_all);
