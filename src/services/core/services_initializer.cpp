@@ -150,7 +150,8 @@ void ServicesInitializer::Awake() {
     engine::SceneObject::DontDestroyOnLoad(GetSceneObject());
     // TODO(analytics): settle AnalyticsService::IsFreshInstall before any service exists.
     _stats = ServicesInitializerStats();
-    // The start-up debug view is made only when the in-game editor is available, which it never is.
+    // TODO(devtools): when InGameEditor::IsAvailable, add a "ServicesInitializerDebug" object with a
+    // ServicesInitializerDebug; the editor reports itself unavailable, so the view is never made.
     const ServicesInitializerSettings* settings = ServicesInitializerSettings::Instance();
     if (!settings || !settings->instantiateServicesOnAwake) return;
     InstantiateServices();
@@ -539,11 +540,11 @@ std::string ServicesInitializer::GetInitializationError() {
     std::string text;
     const auto section = [&text](const char* title, const std::vector<std::string>& lines) {
         if (lines.empty()) return;
-        text += fmt::format("\n{} : \n{}\n", title, fmt::join(lines, "\n"));
+        text += fmt::format("{}{}\n", title, fmt::join(lines, "\n"));
     };
-    section("Failed services", failed);
-    section("Slow services", slow);
-    section("Pending services", pending);
+    section("\nFailed services : \n", failed);
+    section("\nSlow services : \n", slow);
+    section("\nPending services : \n", pending);
     return text;
 }
 

@@ -85,3 +85,19 @@ REGISTER_TYPE(ServicesTimelineInfo) {
 }
 
 }  // namespace pellwick::services
+
+namespace pellwick::services {
+
+void ServicesInitializerDebug::Awake() {
+    ServicesInitializerStats::OnTimelineCompleted().Add(
+        this, &ServicesInitializerDebug::OnTimelineCompleted);
+}
+
+void ServicesInitializerDebug::OnDestroy() {
+    ServicesInitializerStats::OnTimelineCompleted().Remove(
+        this, &ServicesInitializerDebug::OnTimelineCompleted);
+}
+
+REGISTER_TYPE(ServicesInitializerDebug, engine::Behaviour) {}
+
+}  // namespace pellwick::services

@@ -52,3 +52,24 @@ private:
 };
 
 }  // namespace pellwick::services
+
+#include "engine/scene/behaviour.h"
+
+namespace pellwick::services {
+
+/// Keeps the last completed start-up timeline for the developer overlay.
+class ServicesInitializerDebug : public engine::Behaviour {
+public:
+    const ServicesTimelineInfo& TimelineInfo() const { return _timelineInfo; }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(ServicesInitializerDebug);
+    void OnTimelineCompleted(const ServicesTimelineInfo& timeline) { _timelineInfo = timeline; }
+    ServicesTimelineInfo _timelineInfo;
+};
+
+}  // namespace pellwick::services

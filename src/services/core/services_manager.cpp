@@ -23,6 +23,12 @@ void ServicesManager::RegisterService(ServiceClass serviceType, ServiceWrapper& 
         throw std::logic_error("[ServicesManager] Service '" + serviceType->FullName() +
                                "' is already registered.");
     }
+    const engine::Object* instance =
+        serviceWrapper.Instance() ? serviceWrapper.Instance()->AsObject() : nullptr;
+    if (!instance || &instance->GetType() != serviceType) {
+        throw std::logic_error("[ServicesManager] The service registered as '" +
+                               serviceType->FullName() + "' is not of that class.");
+    }
     _services.emplace_back(serviceWrapper);
     _servicesByType.emplace(serviceType, engine::Ref<ServiceWrapper>(serviceWrapper));
 }

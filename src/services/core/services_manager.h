@@ -31,7 +31,8 @@ public:
     void SetInitProgress(float progress) { _initProgress = progress; }
     bool IsInitialized() const { return _status == ServicesLocatorStatus::INITIALIZED; }
 
-    /// Adds a wrapper under its class; throws std::logic_error for a class already registered.
+    /// Adds a wrapper under its class; throws std::logic_error for a class already registered or
+    /// a service that is not of that class.
     void RegisterService(ServiceClass serviceType, ServiceWrapper& serviceWrapper);
     /// Destroys every wrapper and its service, and goes back to `INSTANTIATING`.
     void ResetServicesRegistry();
@@ -80,14 +81,26 @@ private:
 template <class T>
 T* ServicesManager::GetService(bool skipInitializedCheck) const {
     const ServiceClass type = &engine::TypeOf<T>();
-    if (!skipInitializedCheck && GetServiceStatus(type) != ServiceStatus::SUCCESS) {
+    const auto found = _servicesByType.find(type);
+    if (found == _servicesByType.end()) {
+        if (!skipInitializedCheck) {
+            GetServiceStatus(type);  // says why there is none
+            LogNotInitialized(type);
+        }
+        return nullptr;
+    }
+    ServiceWrapper* wrapper = found->second.Get();
+    if (!wrapper) return nullptr;
+    if (!skipInitializedCheck && wrapper->status() != ServiceStatus::SUCCESS) {
         LogNotInitialized(type);
         return nullptr;
     }
-    const auto found = _servicesByType.find(type);
-    if (found == _servicesByType.end()) return nullptr;
-    ServiceWrapper* wrapper = found->second.Get();
-    return wrapper ? dynamic_cast<T*>(wrapper->Instance()) : nullptr;
+    // RegisterService admits only an instance of the registered class itself.
+    if constexpr (std::is_base_of_v<IService, T>) {
+        return static_cast<T*>(wrapper->Instance());
+    } else {
+        return dynamic_cast<T*>(wrapper->Instance());
+    }
 }
 
 }  // namespace pellwick::services

@@ -6,12 +6,18 @@
 
 namespace pellwick::services {
 
+/// The callbacks of the session events.
+struct SessionDelegate {
+    using OnFocusChanged = std::function<void(bool focusIsOn)>;
+    using OnSessionRestart = std::function<void(const std::string& reason)>;
+};
+
 /// Tells services that the application's focus changed and that a new play session begins.
 /// A handler added twice is called twice. Main thread only.
 class SessionEvents {
 public:
-    using FocusChanged = std::function<void(bool focusIsOn)>;
-    using SessionRestart = std::function<void(const std::string& reason)>;
+    using FocusChanged = SessionDelegate::OnFocusChanged;
+    using SessionRestart = SessionDelegate::OnSessionRestart;
 
     /// Answers an id for the matching Remove.
     static int AddOnFocusChanged(FocusChanged handler);

@@ -1,0 +1,234 @@
+#include "services/camera/camera_service.h"
+
+#include <algorithm>
+
+#include <glm/gtc/random.hpp>
+#include "engine/async/scheduler.h"
+#include "engine/base/log.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/time/clock.h"
+#include "engine/time/random.h"
+#include "services/core/services_manager.h"
+#include "services/logging/zem_log.h"
+
+namespace pellwick::camera {
+
+namespace {
+
+using logging::ZemLog;
+
+CameraService* Service(bool checked = true) {
+    return services::ServicesManager::Instance().GetService<CameraService>(!checked);
+}
+
+void NotFound(const std::string& name) {
+    ZemLog::Error("Camera with name " + name + " not found.");
+}
+
+glm::vec3 InsideUnitSphere() {
+    while (true) {
+        const glm::vec3 point(engine::Random::Range(-1.0f, 1.0f),
+                              engine::Random::Range(-1.0f, 1.0f),
+                              engine::Random::Range(-1.0f, 1.0f));
+        if (glm::dot(point, point) <= 1) return point;
+    }
+}
+
+}  // namespace
+
+// ---- Handle ------------------------------------------------------------------------------
+
+void CameraHandle::Awake() {
+    if (!_camera) _camera = GetSceneObject().GetComponent<engine::render::Camera>();
+    if (_cameraName.empty()) _cameraName = GetSceneObject().Name();
+}
+
+void CameraHandle::OnEnable() { RegisterWhenReady(); }
+
+engine::Routine CameraHandle::RegisterWhenReady() {
+    services::ServicesManager& locator = services::ServicesManager::Instance();
+    while (locator.ServicesByType().empty() ||
+           locator.GetServiceStatus<CameraService>() != services::ServiceStatus::SUCCESS) {
+        co_await engine::NextFrame{};
+    }
+    if (CameraService* service = Service()) service->RegisterCamera(*this);
+}
+
+void CameraHandle::OnDisable() {
+    if (services::ServicesManager::Instance().ServicesByType().empty()) return;
+    if (services::ServicesManager::Instance().GetServiceStatus<CameraService>() !=
+        services::ServiceStatus::SUCCESS) {
+        return;
+    }
+    if (CameraService* service = Service()) service->UnregisterCamera(*this);
+}
+
+float CameraHandle::ZoomValue() const { return _camera ? _camera->fieldOfView : 0; }
+
+void CameraHandle::SetZoomValue(float value) {
+    if (_camera) _camera->fieldOfView = value;
+}
+
+bool CameraHandle::IsMainCamera() const {
+    return _camera && GetSceneObject().Tag() == "MainCamera";
+}
+
+void CameraHandle::Shake(float time, float amplitude, float frequency) {
+    GenericShake(time, amplitude, frequency);
+}
+
+engine::Routine CameraHandle::GenericShake(float time, float amplitude, float frequency) {
+    const glm::vec3 rest = GetTransform().LocalPosition();
+    float elapsed = 0;
+    while (elapsed < time) {
+        GetTransform().SetLocalPosition(rest + InsideUnitSphere() * amplitude);
+        co_await engine::Delay(std::chrono::duration<double>(frequency));
+        // A period of 0 would never let the count move on.
+        elapsed += std::max(frequency, float(engine::Clock::DeltaTime()));
+    }
+    GetTransform().SetLocalPosition(rest);
+}
+
+void CameraHandle::Zoom(float value, float time, std::function<void()> onFinished) {
+    ZoomRoutine(value, time, std::move(onFinished));
+}
+
+engine::Routine CameraHandle::ZoomRoutine(float value, float time,
+                                          std::function<void()> onFinished) {
+    const float start = ZoomValue();
+    float elapsed = 0;
+    while (elapsed < time) {
+        SetZoomValue(start + std::clamp(elapsed / time, 0.0f, 1.0f) * (value - start));
+        elapsed += float(engine::Clock::DeltaTime());
+        co_await engine::NextFrame{};
+    }
+    SetZoomValue(value);
+    if (onFinished) onFinished();
+}
+
+void CameraHandle::EnableCamera(bool enable) {
+    if (_camera) _camera->SetEnabled(enable);
+}
+
+void CameraHandle::Validate() {
+    if (!_camera) _camera = GetSceneObject().GetComponent<engine::render::Camera>();
+    if (_cameraName.empty()) _cameraName = GetSceneObject().Name();
+    if (!_camera)
+        ZemLog::Error("[CameraHandle] Camera handler needs a camera or virtual camera component",
+                      this);
+}
+
+// ---- Service -----------------------------------------------------------------------------
+
+engine::Task<services::ServiceInitializationResponse> CameraService::AsyncInit() {
+    return engine::Task<services::ServiceInitializationResponse>::FromResult(
+        services::ServiceInitializationResponse::Success());
+}
+
+void CameraService::ResetService() {
+    _mainCamera.Reset();
+    _registeredCameras.clear();
+}
+
+CameraHandle* CameraService::Registered(const std::string& cameraName) const {
+    const auto found = _registeredCameras.find(cameraName);
+    return found == _registeredCameras.end() ? nullptr : found->second.Get();
+}
+
+void CameraService::RegisterCamera(CameraHandle& cameraHandle) {
+    _registeredCameras[cameraHandle.CameraName()] = &cameraHandle;
+    if (cameraHandle.IsUICamera()) _uiCamera = &cameraHandle;
+    if (cameraHandle.IsAdditive()) {
+        SetCameraAdditive(cameraHandle.CameraName());
+    } else if (cameraHandle.IsMainCamera()) {
+        _mainCamera = &cameraHandle;
+        UpdateStackedCameras();
+    }
+}
+
+void CameraService::UnregisterCamera(CameraHandle& cameraHandle) {
+    if (_mainCamera.Get() == &cameraHandle) _mainCamera.Reset();
+    if (_uiCamera.Get() == &cameraHandle) _uiCamera.Reset();
+    if (cameraHandle.IsAdditive()) RemoveCameraAdditive(cameraHandle.CameraName());
+    _registeredCameras.erase(cameraHandle.CameraName());
+}
+
+void CameraService::SetCameraAdditive(const std::string& cameraName) {
+    CameraHandle* handle = Registered(cameraName);
+    if (!handle) {
+        NotFound(cameraName);
+        return;
+    }
+    if (handle == _mainCamera.Get()) {
+        engine::Log::Error("Can not set main camera as additive.");
+        return;
+    }
+    if (!handle->Camera()) {
+        engine::Log::Error("Can not set virtual camera as additive.");
+        return;
+    }
+    _stackedCameras.emplace_back(handle);
+    std::sort(_stackedCameras.begin(), _stackedCameras.end(), [](const auto& a, const auto& b) {
+        return a->AdditivePriority() < b->AdditivePriority();
+    });
+    if (_mainCamera) UpdateStackedCameras();
+}
+
+void CameraService::UpdateStackedCameras() {
+    CameraHandle* main = _mainCamera.Get();
+    if (!main || !main->Camera()) return;
+    int depth = main->Camera()->priority;
+    for (const engine::Ref<CameraHandle>& stacked : _stackedCameras) {
+        if (stacked && stacked->Camera()) stacked->Camera()->priority = ++depth;
+    }
+}
+
+void CameraService::RemoveCameraAdditive(const std::string& cameraName) {
+    CameraHandle* handle = Registered(cameraName);
+    if (!handle) {
+        NotFound(cameraName);
+        return;
+    }
+    if (CameraHandle* main = _mainCamera.Get()) {
+        if (!handle->Camera()) {
+            ZemLog::Error("virtual camera can not be additive.");
+            return;
+        }
+        if (main->Camera()) handle->Camera()->priority = main->Camera()->priority - 1;
+    }
+    std::erase_if(_stackedCameras, [handle](const auto& ref) { return ref.Get() == handle; });
+}
+
+CameraHandle* CameraService::GetCamera(const std::string& cameraName) {
+    CameraHandle* handle = Registered(cameraName);
+    if (!handle) NotFound(cameraName);
+    return handle;
+}
+
+CameraHandle* CameraService::GetCurrentCamera() {
+    CameraHandle* best = _mainCamera.Get();
+    int bestPriority = best ? best->Priority() : -1;
+    for (const auto& [name, handle] : _registeredCameras) {
+        if (handle && handle->Priority() > bestPriority) {
+            best = handle.Get();
+            bestPriority = handle->Priority();
+        }
+    }
+    return bestPriority < 0 ? _mainCamera.Get() : best;
+}
+
+REGISTER_TYPE(CameraHandle, engine::Behaviour) {
+    type.FullName("Pellwick.Camera.CameraHandle")
+        .Field("_isUICamera", &CameraHandle::_isUICamera)
+        .Field("_isAdditive", &CameraHandle::_isAdditive)
+        .Field("_additivePriority", &CameraHandle::_additivePriority)
+        .Field("_cameraName", &CameraHandle::_cameraName);
+}
+
+REGISTER_TYPE(CameraService, services::Service) {
+    type.FullName("Pellwick.Camera.CameraService").Interface<services::IServiceWithDependencies>();
+}
+
+}  // namespace pellwick::camera
