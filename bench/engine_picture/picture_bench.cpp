@@ -35,7 +35,9 @@ Gl& SharedGl() {
     return gl;
 }
 
+// Layout and drawing, as the game's frame does them.
 void Frame(render::Renderer& renderer) {
+    ui::CanvasSystem::UpdateLayout();
     renderer.BeginTextureFrame(kSize.x, kSize.y, render::Color::Rgb(0x3FA9F5));
     render::FramePresenter::Draw(renderer, kSize);
     renderer.Finish();
@@ -82,6 +84,7 @@ void BM_ScrollListOf200Cards(benchmark::State& state) {
         Frame(*gl.renderer);
     }
     state.counters["quads"] = static_cast<double>(gl.renderer->Stats().triangles) / 2;
+    state.counters["uploads"] = gl.renderer->Stats().textureUploads;
     Object::DestroyImmediate(&page);
 }
 BENCHMARK(BM_ScrollListOf200Cards)->Unit(benchmark::kMillisecond);
@@ -102,14 +105,14 @@ void BM_World10000Triangles(benchmark::State& state) {
     auto& gl = SharedGl();
     SceneObject& world = SceneObject::Create("World");
     SceneObject& eye = SceneObject::Create("Camera", &world.GetTransform());
-    eye.GetTransform().SetLocalPosition({0, 12, -30});
-    eye.GetTransform().SetLocalEulerAngles({20, 0, 0});
+    eye.GetTransform().SetLocalPosition({0, 30, -12});
+    eye.GetTransform().SetLocalEulerAngles({50, 0, 0});
     auto& camera = eye.AddComponent<render::Camera>();
     // 834 boxes of 12 triangles each, in a field in front of the camera.
     for (int i = 0; i < 834; ++i) {
         SceneObject& box = SceneObject::Create("Box", &world.GetTransform());
         box.GetTransform().SetLocalPosition(
-            {static_cast<float>(i % 29 - 14) * 1.5f, 0, static_cast<float>(i / 29) * 1.5f});
+            {static_cast<float>(i % 29 - 14) * 1.1f, 0, static_cast<float>(i / 29) * 1.1f});
         auto& renderer = box.AddComponent<render::MeshRenderer>();
         renderer.color = render::Color::Rgb(i % 2 ? 0x4CD964 : 0xFFC933);
     }

@@ -128,3 +128,27 @@ TEST(TextLayout, LinksAreFoundUnderThePoint) {
 
 }  // namespace
 }  // namespace engine::text
+
+namespace engine::text {
+namespace {
+
+TEST(TextShaper, TheSingleRunPathGivesRaqmsGlyphs) {
+    TextShaper& shaper = TextShaper::Shared();
+    for (const char* text :
+         {"Level 12, Fusée", "Tournament \xE2\x80\x8B finals", "AVAWAY fi ffl"}) {
+        const ShapedLine fast = shaper.Shape(text, {}, 40);
+        shaper.SetFastPath(false);
+        const ShapedLine raqm = shaper.Shape(text, {}, 40);
+        shaper.SetFastPath(true);
+        ASSERT_EQ(fast.glyphs.size(), raqm.glyphs.size()) << text;
+        for (size_t i = 0; i < fast.glyphs.size(); ++i) {
+            EXPECT_EQ(fast.glyphs[i].glyph, raqm.glyphs[i].glyph) << text << " " << i;
+            EXPECT_FLOAT_EQ(fast.glyphs[i].advance, raqm.glyphs[i].advance) << text << " " << i;
+            EXPECT_EQ(fast.glyphs[i].cluster, raqm.glyphs[i].cluster) << text << " " << i;
+        }
+        EXPECT_FLOAT_EQ(fast.width, raqm.width) << text;
+    }
+}
+
+}  // namespace
+}  // namespace engine::text

@@ -3,9 +3,12 @@
 #include <fmt/format.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
 #include <raqm.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/base/log.h"
@@ -54,6 +57,23 @@ struct FaceRun {
     float size;
 };
 
+bool NeedsBidi(char32_t c) {
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
+           (c >= 0xFE70 && c <= 0xFEFF) || c == 0x200E || c == 0x200F ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+           (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+// HarfBuzz fonts made once per FreeType face (a face holds one size), for the single-run path.
+hb_font_t* HarfBuzzFont(FT_Face face) {
+    static std::unordered_map<FT_Face, hb_font_t*> fonts;
+    if (auto found = fonts.find(face); found != fonts.end()) return found->second;
+    hb_font_t* font = hb_ft_font_create_referenced(face);
+    hb_ft_font_set_load_flags(font, FT_LOAD_NO_HINTING);
+    fonts.emplace(face, font);
+    return font;
+}
+
 void WarnMissing(char32_t code) {
     static std::unordered_set<char32_t> warned;
     if (warned.insert(code).second) {
@@ -79,10 +99,12 @@ ShapedLine TextShaper::Shape(std::string_view text, std::span<const SizeRun> siz
     float largest = 0;
     std::vector<FaceRun> runs;
     std::vector<size_t> dropped;  // clusters no font draws
+    bool bidi = false;
     size_t sizeIndex = 0;
     for (size_t i = 0; i < text.size();) {
         const size_t begin = i;
         const char32_t code = NextCodePoint(text, i);
+        bidi = bidi || NeedsBidi(code);
         while (sizeIndex < sizes.size() && sizes[sizeIndex].end <= begin) ++sizeIndex;
         const float size = sizeIndex < sizes.size() ? sizes[sizeIndex].size : defaultSize;
         largest = std::max(largest, size);
@@ -111,6 +133,36 @@ ShapedLine TextShaper::Shape(std::string_view text, std::span<const SizeRun> siz
     line.ascent = static_cast<float>(metrics->size->metrics.ascender) / 64.0f;
     line.descent = -static_cast<float>(metrics->size->metrics.descender) / 64.0f;
     if (text.empty()) return line;
+    if (_fastPath && runs.size() == 1 && !bidi && dropped.empty()) {
+        static hb_buffer_t* buffer = hb_buffer_create();
+        hb_buffer_reset(buffer);
+        hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0,
+                           static_cast<int>(text.size()));
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(HarfBuzzFont(runs.front().font->FaceAt(runs.front().size)), buffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+        line.glyphs.reserve(count);
+        for (unsigned g = 0; g < count; ++g) {
+            ShapedGlyph shaped{runs.front().font,
+                               infos[g].codepoint,
+                               runs.front().size,
+                               static_cast<float>(positions[g].x_advance) / 64.0f,
+                               static_cast<float>(positions[g].x_offset) / 64.0f,
+                               static_cast<float>(positions[g].y_offset) / 64.0f,
+                               infos[g].cluster};
+            size_t at = infos[g].cluster;
+            const char32_t code = NextCodePoint(text, at);
+            if (code == 0x200B || code == 0xFEFF) {
+                shaped.advance = 0;
+                shaped.glyph = 0;
+            }
+            line.width += shaped.advance;
+            line.glyphs.push_back(shaped);
+        }
+        return line;
+    }
 
     raqm_t* rq = raqm_create();
     raqm_set_text_utf8(rq, text.data(), text.size());

@@ -41,6 +41,10 @@ struct ShapedLine {
 /// the shaper splits the text into runs by font coverage and by size, each with its own face.
 /// Characters no installed font has are dropped rather than drawn as boxes. Shaping needs no
 /// window and draws nothing. Main thread only.
+///
+/// A line in one font and one size with no right-to-left character (most labels) skips Raqm's
+/// bidi pass and per-call font set-up: it goes to HarfBuzz with a font kept per face, which gives
+/// the same glyphs about ten times faster.
 class TextShaper {
 public:
     explicit TextShaper(FontLibrary& fonts);
@@ -50,9 +54,12 @@ public:
                      float defaultSize = 40.0f);
 
     static TextShaper& Shared();
+    /// Turns the single-run path off, so that every line goes through Raqm (to compare them).
+    void SetFastPath(bool enabled) { _fastPath = enabled; }
 
 private:
     FontLibrary& _fonts;
+    bool _fastPath = true;
 };
 
 /// Decodes one UTF-8 character at `offset` and moves past it; malformed bytes give U+FFFD.

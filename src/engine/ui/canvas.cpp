@@ -36,6 +36,21 @@ REGISTER_TYPE(CanvasGroup, Behaviour) {
 
 REGISTER_TYPE(Mask, Behaviour) { type.FullName("Mask"); }
 
+namespace {
+
+std::vector<Canvas*>& LiveCanvases() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+
+}  // namespace
+
+const std::vector<Canvas*>& Canvas::Live() { return LiveCanvases(); }
+
+void Canvas::OnEnable() { LiveCanvases().push_back(this); }
+
+void Canvas::OnDisable() { std::erase(LiveCanvases(), this); }
+
 bool Canvas::IsRoot() const {
     for (Transform* up = GetTransform().Parent(); up; up = up->Parent()) {
         if (up->GetSceneObject().GetComponent<Canvas>()) return false;

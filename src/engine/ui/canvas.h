@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
@@ -24,9 +25,15 @@ public:
 
     /// Sizes a root canvas to the screen of `pixels` at its scaler's scale.
     void FitScreen(glm::vec2 pixels);
+    /// Every canvas that is enabled on an active object, in the order they were enabled.
+    static const std::vector<Canvas*>& Live();
 
     int sortingOrder = 0;
     bool overrideSorting = false;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     REFLECT(Canvas);

@@ -63,7 +63,9 @@ void Walk(Transform& transform, Canvas& layer, WalkState state, float scale, Vis
         auto* graphic = dynamic_cast<Graphic*>(component);
         if (graphic && graphic->Enabled()) visit(*graphic, state);
     }
-    for (Transform* child : transform.Children()) Walk(*child, layer, state, scale, visit);
+    for (size_t i = 0; i < transform.ChildCount(); ++i) {
+        if (Transform* child = transform.Child(i)) Walk(*child, layer, state, scale, visit);
+    }
 }
 
 // The root canvas a nested one draws at the scale of.
@@ -78,12 +80,9 @@ Canvas& RootOf(Canvas& canvas) {
 std::vector<Layer> Layers() {
     std::vector<Layer> layers;
     size_t sequence = 0;
-    for (Canvas* root : CanvasSystem::RootCanvases()) {
-        for (Canvas* canvas : root->GetSceneObject().GetComponentsInChildren<Canvas>()) {
-            if (!canvas->IsActiveAndEnabled()) continue;
-            if (canvas != root && !canvas->OverrideSorting()) continue;
+    for (Canvas* canvas : Canvas::Live()) {
+        if (canvas->IsRoot() || canvas->OverrideSorting())
             layers.push_back({canvas, canvas->SortingOrder(), sequence++});
-        }
     }
     StableSort(layers, [](const Layer& a, const Layer& b) { return a.order < b.order; });
     return layers;
@@ -111,7 +110,9 @@ WalkState StateAbove(Canvas& canvas, float scale) {
 }
 
 void RefreshTree(Transform& transform) {
-    for (Transform* child : transform.Children()) {
+    for (size_t i = 0; i < transform.ChildCount(); ++i) {
+        Transform* child = transform.Child(i);
+        if (!child) continue;
         if (auto* rect = dynamic_cast<RectTransform*>(child)) rect->Refresh();
         RefreshTree(*child);
     }
@@ -126,13 +127,8 @@ void Screen::SetDpi(float dpi) { screenDpi = dpi; }
 
 std::vector<Canvas*> CanvasSystem::RootCanvases() {
     std::vector<Canvas*> roots;
-    for (Scene* scene : SceneManager::LoadedScenes()) {
-        for (SceneObject* object : scene->RootObjects()) {
-            if (!object->ActiveInHierarchy()) continue;
-            for (Canvas* canvas : object->GetComponentsInChildren<Canvas>()) {
-                if (canvas->Enabled() && canvas->IsRoot()) roots.push_back(canvas);
-            }
-        }
+    for (Canvas* canvas : Canvas::Live()) {
+        if (canvas->IsRoot()) roots.push_back(canvas);
     }
     return roots;
 }
@@ -152,8 +148,19 @@ void CanvasSystem::Draw(render::DrawList& list) {
         context.list = &list;
         context.scale = scale;
         context.targetHeight = Screen::Size().y;
+        const render::ClipRect screen{0, 0, Screen::Size().x, Screen::Size().y};
         auto visit = [&](Graphic& graphic, const WalkState& state) {
             if (state.alpha <= 0 || state.clip.Empty()) return;
+            // Culled when wholly outside its masks or the screen (a long list's hidden rows),
+            // with a margin for text that runs past its rectangle.
+            const render::ClipRect bounds =
+                ClipOf(graphic.GetRectTransform(), scale, Screen::Size().y);
+            const float margin = (bounds.y1 - bounds.y0) * 0.5f + 4;
+            const render::ClipRect visible = state.clip.Intersect(screen);
+            if (bounds.x1 + margin < visible.x0 || bounds.x0 - margin > visible.x1 ||
+                bounds.y1 + margin < visible.y0 || bounds.y0 - margin > visible.y1) {
+                return;
+            }
             context.alpha = state.alpha;
             context.clip = state.clip;
             graphic.Populate(context);
@@ -194,7 +201,9 @@ std::vector<VisibleGraphic> CanvasSystem::VisibleGraphics() {
             const float alpha = state.alpha * graphic.GetColor().a;
             if (alpha <= 0) return;
             const render::ClipRect area =
-                ClipOf(graphic.GetRectTransform(), scale, Screen::Size().y).Intersect(state.clip).Intersect(screen);
+                ClipOf(graphic.GetRectTransform(), scale, Screen::Size().y)
+                    .Intersect(state.clip)
+                    .Intersect(screen);
             if (!area.Empty()) shown.push_back({&graphic, depth, alpha, area});
         };
         Walk(layer.canvas->GetTransform(), *layer.canvas, StateAbove(*layer.canvas, scale), scale,

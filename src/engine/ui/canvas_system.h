@@ -24,9 +24,10 @@ struct RaycastHit {
 /// A graphic as the player sees it this frame.
 struct VisibleGraphic {
     Graphic* graphic = nullptr;
-    int depth = 0;   // its place in drawing order, as in RaycastHit
-    float alpha = 1; // its colour's opacity times the canvas groups'
-    render::ClipRect area;  // the part of its rectangle left by masks and the screen's edge, in target pixels
+    int depth = 0;    // its place in drawing order, as in RaycastHit
+    float alpha = 1;  // its colour's opacity times the canvas groups'
+    render::ClipRect
+        area;  // the part of its rectangle left by masks and the screen's edge, in target pixels
 };
 
 /// The screen the canvases fill, in target pixels: the window's drawable size, or the size a

@@ -169,8 +169,9 @@ float LayoutGroup::FlexibleSize(int axis) const { return _totals[axis].flexible;
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     std::vector<RectTransform*> children;
-    for (Transform* child : GetTransform().Children()) {
-        auto* rect = dynamic_cast<RectTransform*>(child);
+    const Transform& self = GetTransform();
+    for (size_t i = 0; i < self.ChildCount(); ++i) {
+        auto* rect = dynamic_cast<RectTransform*>(self.Child(i));
         if (rect && !Ignored(*rect)) children.push_back(rect);
     }
     return children;

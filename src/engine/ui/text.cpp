@@ -86,19 +86,29 @@ const text::TextLayout& Text::Layout() const {
 }
 
 float Text::PreferredWidth() const {
-    if (_preferredWidth && _preferredWidth->first == text) return _preferredWidth->second;
     text::TextSettings settings = Settings();
     settings.autoSize = false;
     settings.size = autoSize ? maxSize : fontSize;
+    if (_preferredWidth && _preferredWidth->text == text &&
+        SameSettings(_preferredWidth->settings, settings)) {
+        return _preferredWidth->answer;
+    }
     const float width = text::PreferredTextSize(text, settings).x;
-    _preferredWidth = std::make_pair(text, width);
+    _preferredWidth = SizeCache{text, 0, settings, width};
     return width;
 }
 
 float Text::PreferredHeight() const {
     text::TextSettings settings = Settings();
     settings.autoSize = false;
-    return text::PreferredTextSize(text, settings, wrap ? GetRectTransform().Size().x : 0).y;
+    const float width = wrap ? GetRectTransform().Size().x : 0;
+    if (_preferredHeight && _preferredHeight->text == text && _preferredHeight->boxWidth == width &&
+        SameSettings(_preferredHeight->settings, settings)) {
+        return _preferredHeight->answer;
+    }
+    const float height = text::PreferredTextSize(text, settings, width).y;
+    _preferredHeight = SizeCache{text, width, settings, height};
+    return height;
 }
 
 std::optional<std::string> Text::LinkAt(glm::vec2 canvasPoint) const {

@@ -55,7 +55,15 @@ private:
         text::TextLayout layout;
     };
     mutable std::optional<Cache> _cache;
-    mutable std::optional<std::pair<std::string, float>> _preferredWidth;
+    // Layout asks for sizes every frame; they change only with the text, settings or width.
+    struct SizeCache {
+        std::string text;
+        float boxWidth = -1;
+        text::TextSettings settings;
+        float answer = 0;
+    };
+    mutable std::optional<SizeCache> _preferredWidth;
+    mutable std::optional<SizeCache> _preferredHeight;
 };
 
 /// Shows the game's version ("v7.2.10") in the Text on its object.
