@@ -1,0 +1,102 @@
+#include "gamedata/game_data_loader.h"
+
+#include "engine/reflect/type_registry.h"
+#include "race/simulation/gadgets/gadgets_data.h"
+
+namespace game::gamedata {
+namespace {
+
+std::shared_ptr<const QVData>& Current() {
+    static std::shared_ptr<const QVData> current;
+    return current;
+}
+
+}  // namespace
+
+REGISTER_TYPE(SerializedGameCurvePointItem) {
+    using R = SerializedGameCurvePointItem;
+    type.Field("CURVE_ID", &R::CURVE_ID).Field("POINT_INDEX", &R::POINT_INDEX);
+    type.Field("X_AXIS", &R::X_AXIS).Field("Y_AXIS", &R::Y_AXIS);
+}
+
+REGISTER_TYPE(GameCurvesData) { type.Field("GAME_CURVES", &GameCurvesData::GAME_CURVES); }
+
+REGISTER_TYPE(SerializedRecommendedGadgetPoolItem) {
+    type.Field("POOL_ID", &SerializedRecommendedGadgetPoolItem::POOL_ID);
+    type.Field("GADGET_ID", &SerializedRecommendedGadgetPoolItem::GADGET_ID);
+}
+
+REGISTER_TYPE(GameData) {
+    type.Field("RECOMMENDED_GADGET_POOL", &GameData::RECOMMENDED_GADGET_POOL);
+    type.Field("PERMA_BOOSTS", &GameData::PERMA_BOOSTS);
+    type.Field("PERMA_BOOSTS_AI_SCALING", &GameData::PERMA_BOOSTS_AI_SCALING);
+    type.Field("PERMA_BOOSTS_AI_HANDMADE", &GameData::PERMA_BOOSTS_AI_HANDMADE);
+}
+
+void GameData::SetDataConfigs() {
+    _permaBoostConfig = deterministic::PermaBoostConfig(PERMA_BOOSTS, PERMA_BOOSTS_AI_SCALING,
+                                                        PERMA_BOOSTS_AI_HANDMADE);
+}
+
+QVData::QVData()
+    : gadgets(std::make_shared<deterministic::GadgetsData>()),
+      game_data(std::make_shared<GameData>()),
+      game_curves(std::make_shared<GameCurvesData>()) {}
+
+GameDataLoader::GameDataLoader(std::vector<std::shared_ptr<DataClassGenerator>> generators)
+    : _dataClassGenerators(std::move(generators)) {
+    for (const auto& generator : _dataClassGenerators) generator->Register();
+}
+
+void GameDataLoader::Start(const engine::JsonValue& remoteSettings) {
+    if (_isStarted) return;
+    LoadModels(remoteSettings);
+    GenerateDataClasses();
+    SetDataClassReferences();
+    _isStarted = true;
+}
+
+void GameDataLoader::LoadModels(const engine::JsonValue& remoteSettings) {
+    // Curves of an earlier document must not outlive it.
+    GameCurvesGetter::Reset();
+    GameCurvesGetter::SetSource(nullptr);
+    auto data = std::make_shared<QVData>();
+    const auto read = [&](const char* key, const engine::TypeInfo& type, void* section) {
+        if (const engine::JsonValue* json = remoteSettings.Find(key)) {
+            engine::ReadValue(*json, type, section,
+                              engine::JsonReadOptions{std::string("remote settings \"") + key + "\""});
+        }
+    };
+    read("gadgets", engine::TypeOf<deterministic::GadgetsData>(), data->gadgets.get());
+    read("game_data", engine::TypeOf<GameData>(), data->game_data.get());
+    read("game_curves", engine::TypeOf<GameCurvesData>(), data->game_curves.get());
+    Current() = data;
+    data->gadgets->SetDataConfig();
+    data->game_data->SetDataConfigs();
+    data->game_curves->SetDataConfigs();
+    GameCurvesGetter::SetSource(data->game_curves.get());
+}
+
+void GameDataLoader::GenerateDataClasses() {
+    for (const auto& generator : _dataClassGenerators) generator->Initialize();
+}
+
+void GameDataLoader::SetDataClassReferences() {
+    for (const auto& generator : _dataClassGenerators) generator->SetDataClassReferences();
+}
+
+std::shared_ptr<const QVData> GameDataLoader::QuorvaneData() { return Current(); }
+
+std::shared_ptr<deterministic::GadgetsData> GameDataLoader::GadgetsData() {
+    return Current() ? Current()->gadgets : nullptr;
+}
+
+std::shared_ptr<GameData> GameDataLoader::GetGameData() {
+    return Current() ? Current()->game_data : nullptr;
+}
+
+std::shared_ptr<GameCurvesData> GameDataLoader::GetGameCurvesData() {
+    return Current() ? Current()->game_curves : nullptr;
+}
+
+}  // namespace game::gamedata

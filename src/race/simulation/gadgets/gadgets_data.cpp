@@ -1,0 +1,294 @@
+#include "race/simulation/gadgets/gadgets_data.h"
+
+#include <cctype>
+#include <type_traits>
+#include <utility>
+
+#include "engine/base/log.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/text/number_format.h"
+#include "gamedata/game_data_loader.h"
+
+namespace game::deterministic {
+
+// Every column is a field of the same name.
+#define QV_COLUMN(Row, Name) \
+    type.Field(#Name, static_cast<std::remove_reference_t<decltype(std::declval<Row&>().Name)> Row::*>(&Row::Name))
+
+REGISTER_TYPE(SerializedGadgetData) {
+    using R = SerializedGadgetData;
+    QV_COLUMN(R, ID); QV_COLUMN(R, GADGET_ID); QV_COLUMN(R, RARITY); QV_COLUMN(R, TAG_ID);
+    QV_COLUMN(R, AI_REQUIREMENT); QV_COLUMN(R, TROPHY_ROAD_RECOMMENDED_REQUIREMENT);
+    QV_COLUMN(R, SHOW_REQUIREMENT); QV_COLUMN(R, COLLECTION_CATEGORY);
+    QV_COLUMN(R, SPECIFIC_AVAILABILITY); QV_COLUMN(R, LOCALIZATION_KEY_GADGET_NAME);
+    QV_COLUMN(R, LOCALIZATION_KEY_GADGET_DESCRIPTION);
+}
+
+REGISTER_TYPE(SerializedBonusMalusGadgetStateMachine) {
+    using R = SerializedBonusMalusGadgetStateMachine;
+    QV_COLUMN(R, GADGET_ID); QV_COLUMN(R, BONUS_RUN); QV_COLUMN(R, BONUS_SWIM);
+    QV_COLUMN(R, BONUS_CLIMB); QV_COLUMN(R, BONUS_FLY); QV_COLUMN(R, BONUS_USE_COUNT);
+    QV_COLUMN(R, BONUS_USE_COUNT_CURVE); QV_COLUMN(R, BONUS_DISTANCE);
+    QV_COLUMN(R, BONUS_DISTANCE_CURVE); QV_COLUMN(R, BONUS_SPEED_CURVE); QV_COLUMN(R, MALUS_RUN);
+    QV_COLUMN(R, MALUS_SWIM); QV_COLUMN(R, MALUS_CLIMB); QV_COLUMN(R, MALUS_FLY);
+    QV_COLUMN(R, MALUS_USE_COUNT); QV_COLUMN(R, MALUS_USE_COUNT_CURVE); QV_COLUMN(R, MALUS_DISTANCE);
+    QV_COLUMN(R, MALUS_DISTANCE_CURVE); QV_COLUMN(R, MALUS_SPEED_CURVE);
+}
+
+REGISTER_TYPE(SerializedBoostGadgetStateMachine) {
+    using R = SerializedBoostGadgetStateMachine;
+    QV_COLUMN(R, GADGET_ID); QV_COLUMN(R, BONUS_RUN); QV_COLUMN(R, BONUS_SWIM);
+    QV_COLUMN(R, BONUS_CLIMB); QV_COLUMN(R, BONUS_FLY); QV_COLUMN(R, BONUS_USE_COUNT);
+    QV_COLUMN(R, BONUS_USE_COUNT_CURVE); QV_COLUMN(R, BONUS_DISTANCE_1);
+    QV_COLUMN(R, BONUS_DISTANCE_2); QV_COLUMN(R, BONUS_DISTANCE_3);
+    QV_COLUMN(R, BONUS_DISTANCE_CURVE_1); QV_COLUMN(R, BONUS_DISTANCE_CURVE_2);
+    QV_COLUMN(R, BONUS_DISTANCE_CURVE_3); QV_COLUMN(R, BONUS_SPEED_CURVE_1);
+    QV_COLUMN(R, BONUS_SPEED_CURVE_2); QV_COLUMN(R, BONUS_SPEED_CURVE_3);
+}
+
+template <class R>
+void ChargeColumns(engine::TypeBuilder<R>& type) {
+    QV_COLUMN(R, GADGET_ID); QV_COLUMN(R, BONUS_RUN); QV_COLUMN(R, BONUS_SWIM);
+    QV_COLUMN(R, BONUS_CLIMB); QV_COLUMN(R, BONUS_FLY); QV_COLUMN(R, BONUS_USE_COUNT);
+    QV_COLUMN(R, BONUS_USE_COUNT_CURVE); QV_COLUMN(R, BONUS_DISTANCE);
+    QV_COLUMN(R, BONUS_DISTANCE_CURVE); QV_COLUMN(R, BONUS_SPEED_CURVE); QV_COLUMN(R, CHARGE_RUN);
+    QV_COLUMN(R, CHARGE_SWIM); QV_COLUMN(R, CHARGE_CLIMB); QV_COLUMN(R, CHARGE_FLY);
+    QV_COLUMN(R, CHARGE_DISTANCE); QV_COLUMN(R, CHARGE_DISTANCE_CURVE);
+}
+
+REGISTER_TYPE(SerializedLoadingGadgetStateMachine) { ChargeColumns(type); }
+REGISTER_TYPE(SerializedLoadUnloadGadgetStateMachine) { ChargeColumns(type); }
+
+REGISTER_TYPE(SerializedTerrainSwitchGadgetStateMachine) {
+    using R = SerializedTerrainSwitchGadgetStateMachine;
+    QV_COLUMN(R, GADGET_ID); QV_COLUMN(R, BONUS_RUN); QV_COLUMN(R, BONUS_SWIM);
+    QV_COLUMN(R, BONUS_CLIMB); QV_COLUMN(R, BONUS_FLY); QV_COLUMN(R, BONUS_USE_COUNT);
+    QV_COLUMN(R, BONUS_USE_COUNT_CURVE); QV_COLUMN(R, BONUS_DISTANCE);
+    QV_COLUMN(R, BONUS_DISTANCE_CURVE); QV_COLUMN(R, BONUS_SPEED_CURVE);
+    QV_COLUMN(R, SWITCH_TO_RUN); QV_COLUMN(R, SWITCH_TO_SWIM); QV_COLUMN(R, SWITCH_TO_CLIMB);
+    QV_COLUMN(R, SWITCH_TO_FLY);
+}
+
+REGISTER_TYPE(SerializedEvolutiveDistanceGadgetStateMachine) {
+    using R = SerializedEvolutiveDistanceGadgetStateMachine;
+    QV_COLUMN(R, GADGET_ID); QV_COLUMN(R, BONUS_RUN); QV_COLUMN(R, BONUS_SWIM);
+    QV_COLUMN(R, BONUS_CLIMB); QV_COLUMN(R, BONUS_FLY); QV_COLUMN(R, BONUS_USE_COUNT);
+    QV_COLUMN(R, BONUS_USE_COUNT_CURVE); QV_COLUMN(R, BONUS_DISTANCE_1);
+    QV_COLUMN(R, BONUS_DISTANCE_2); QV_COLUMN(R, BONUS_DISTANCE_3);
+    QV_COLUMN(R, BONUS_DISTANCE_CURVE_1); QV_COLUMN(R, BONUS_DISTANCE_CURVE_2);
+    QV_COLUMN(R, BONUS_DISTANCE_CURVE_3); QV_COLUMN(R, BONUS_SPEED_CURVE);
+}
+
+REGISTER_TYPE(SerializedStackGadgetStateMachine) {
+    using R = SerializedStackGadgetStateMachine;
+    QV_COLUMN(R, GADGET_ID); QV_COLUMN(R, BONUS_STACK_RUN); QV_COLUMN(R, BONUS_STACK_SWIM);
+    QV_COLUMN(R, BONUS_STACK_CLIMB); QV_COLUMN(R, BONUS_STACK_FLY); QV_COLUMN(R, BONUS_USE_COUNT);
+    QV_COLUMN(R, BONUS_USE_COUNT_CURVE); QV_COLUMN(R, BONUS_DISTANCE);
+    QV_COLUMN(R, BONUS_DISTANCE_CURVE); QV_COLUMN(R, BONUS_SPEED_CURVE);
+    QV_COLUMN(R, START_STACKS_COUNT); QV_COLUMN(R, MAX_STACKS_COUNT); QV_COLUMN(R, BONUS_STACK_CURVE);
+}
+
+REGISTER_TYPE(SerializedGadgetItem) {
+    using R = SerializedGadgetItem;
+    QV_COLUMN(R, ID); QV_COLUMN(R, ITEM_ID); QV_COLUMN(R, COLLECTION_CATEGORY);
+    QV_COLUMN(R, AI_REQUIREMENT); QV_COLUMN(R, TROPHY_ROAD_RECOMMENDED_REQUIREMENT);
+    QV_COLUMN(R, SPECIFIC_AVAILABILITY); QV_COLUMN(R, GADGET_TYPE);
+    QV_COLUMN(R, LOCALIZATION_KEY_GADGET_TYPE); QV_COLUMN(R, LOCALIZATION_KEY_GADGET_NAME);
+    QV_COLUMN(R, LOCALIZATION_KEY_GADGET_DESCRIPTION); QV_COLUMN(R, RARITY);
+    QV_COLUMN(R, SHOW_REQUIREMENT);
+    type.AfterRead(&R::OnAfterDeserialize);
+}
+
+REGISTER_TYPE(SerializedGadgetDataItem) {
+    using R = SerializedGadgetDataItem;
+    QV_COLUMN(R, ID); QV_COLUMN(R, GADGET_ID); QV_COLUMN(R, USE_COUNT); QV_COLUMN(R, DISTANCE);
+    QV_COLUMN(R, USE_COUNT_CURVE); QV_COLUMN(R, DISTANCE_CURVE); QV_COLUMN(R, BOOST_TYPE);
+    QV_COLUMN(R, GLOBAL_SPEED_CURVE); QV_COLUMN(R, RUN_SPEED_CURVE); QV_COLUMN(R, SWIM_SPEED_CURVE);
+    QV_COLUMN(R, CLIMB_SPEED_CURVE); QV_COLUMN(R, FLY_SPEED_CURVE); QV_COLUMN(R, BOOST_SPEED_CURVE1);
+    QV_COLUMN(R, BOOST_SPEED_CURVE2); QV_COLUMN(R, BOOST_SPEED_CURVE3);
+    QV_COLUMN(R, REPLACEMENT_SPEED_CURVE); QV_COLUMN(R, BONUS_DISTANCE_1);
+    QV_COLUMN(R, BONUS_DISTANCE_2); QV_COLUMN(R, BONUS_DISTANCE_3); QV_COLUMN(R, CHARGE_RUN);
+    QV_COLUMN(R, CHARGE_SWIM); QV_COLUMN(R, CHARGE_CLIMB); QV_COLUMN(R, CHARGE_FLY);
+    QV_COLUMN(R, CHARGE_DISTANCE); QV_COLUMN(R, SPEED_BONUS_PER_INACTIVE_TERRAIN);
+    QV_COLUMN(R, MAX_STACKS); QV_COLUMN(R, RESET_ON_USE); QV_COLUMN(R, ELIGIBLE_TERRAIN);
+    QV_COLUMN(R, GADGET_BOOST_TYPE);
+}
+
+REGISTER_TYPE(SerializedGadgetRarity) {
+    using R = SerializedGadgetRarity;
+    QV_COLUMN(R, RARITY_ID); QV_COLUMN(R, STARTING_LEVEL); QV_COLUMN(R, LEVEL_COST_CURVE_ID);
+    QV_COLUMN(R, LEVEL_TOKEN_CURVE_ID);
+}
+
+REGISTER_TYPE(SerializedValueListItem) {
+    using R = SerializedValueListItem;
+    QV_COLUMN(R, LIST_ID); QV_COLUMN(R, VALUE_MIN); QV_COLUMN(R, VALUE_MAX);
+    QV_COLUMN(R, LOCALIZATION_KEY);
+    type.AfterRead(&R::OnAfterDeserialize);
+}
+
+REGISTER_TYPE(SerializedGadgetPoolItem) {
+    using R = SerializedGadgetPoolItem;
+    QV_COLUMN(R, ITEM_ID); QV_COLUMN(R, DEFAULT_POOL); QV_COLUMN(R, EVENT_POOL); QV_COLUMN(R, OFFER_POOL);
+}
+
+REGISTER_TYPE(SerializedModifierItem) {
+    using R = SerializedModifierItem;
+    QV_COLUMN(R, BONUS_ID); QV_COLUMN(R, TYPE); QV_COLUMN(R, OPERATION);
+    QV_COLUMN(R, RESTRICTION_VALUE); QV_COLUMN(R, BONUS_TYPE); QV_COLUMN(R, BONUS_VALUE);
+    QV_COLUMN(R, ICON); QV_COLUMN(R, LOC_KEY);
+    type.AfterRead(&R::OnAfterDeserialize);
+}
+
+REGISTER_TYPE(GadgetsData) {
+    using R = GadgetsData;
+    QV_COLUMN(R, GADGET); QV_COLUMN(R, GADGET_DATA); QV_COLUMN(R, GADGET_VALUE_LISTS);
+    QV_COLUMN(R, MODIFIERS); QV_COLUMN(R, GADGET_POOLS); QV_COLUMN(R, GADGET_RARITIES);
+    QV_COLUMN(R, GADGETS); QV_COLUMN(R, GADGET_BONUS_MALUS); QV_COLUMN(R, GADGET_BOOST);
+    QV_COLUMN(R, GADGET_LOADING); QV_COLUMN(R, GADGET_LOAD_UNLOAD);
+    QV_COLUMN(R, GADGET_TERRAIN_SWITCH); QV_COLUMN(R, GADGET_EVOLUTIVE_DISTANCE);
+    QV_COLUMN(R, GADGET_STACK);
+}
+
+#undef QV_COLUMN
+
+namespace {
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+size_t HashText(const std::optional<std::string>& text) {
+    return text ? std::hash<std::string>{}(*text) : 0;
+}
+
+struct ListState {
+    const ValueListConfig* lists = nullptr;
+    std::function<std::string(std::string_view)> translate;
+};
+
+ListState& Lists() {
+    static ListState state;
+    return state;
+}
+
+}  // namespace
+
+void SerializedGadgetItem::OnAfterDeserialize() {
+    if (!GADGET_TYPE) GADGET_TYPE = "";
+    if (!LOCALIZATION_KEY_GADGET_TYPE) LOCALIZATION_KEY_GADGET_TYPE = "GADGET_TYPE_" + Upper(*GADGET_TYPE);
+    if (!LOCALIZATION_KEY_GADGET_NAME) LOCALIZATION_KEY_GADGET_NAME = "";
+    if (!LOCALIZATION_KEY_GADGET_DESCRIPTION) LOCALIZATION_KEY_GADGET_DESCRIPTION = "";
+    if (!AI_REQUIREMENT) AI_REQUIREMENT = "";
+    if (!TROPHY_ROAD_RECOMMENDED_REQUIREMENT) TROPHY_ROAD_RECOMMENDED_REQUIREMENT = AI_REQUIREMENT;
+    if (!COLLECTION_CATEGORY) COLLECTION_CATEGORY = "special";
+}
+
+bool operator==(const SerializedGadgetItem& a, const SerializedGadgetItem& b) {
+    return a.ID == b.ID && a.ITEM_ID == b.ITEM_ID && a.AI_REQUIREMENT == b.AI_REQUIREMENT &&
+           a.SPECIFIC_AVAILABILITY == b.SPECIFIC_AVAILABILITY;
+}
+
+size_t SerializedGadgetItem::Hash() const {
+    size_t hash = static_cast<size_t>(ID);
+    hash = (hash * 397) ^ std::hash<std::string>{}(ITEM_ID);
+    hash = (hash * 397) ^ HashText(AI_REQUIREMENT);
+    hash = (hash * 397) ^ static_cast<size_t>(SPECIFIC_AVAILABILITY);
+    return hash;
+}
+
+SpeedTypeEnum SerializedGadgetDataItem::BoostType() const {
+    if (!_boostType) {
+        _boostType = Lower(BOOST_TYPE.value_or("")) == "additive" ? SpeedTypeEnum::ADDITIVE
+                                                                  : SpeedTypeEnum::MULTIPLICATIVE;
+    }
+    return *_boostType;
+}
+
+GadgetBoostType SerializedGadgetDataItem::GetGadgetBoostType() const {
+    if (!_gadgetBoostType) {
+        static const std::pair<const char*, GadgetBoostType> kNames[] = {
+            {"bonus_malus", GadgetBoostType::BONUS_MALUS},
+            {"boost", GadgetBoostType::BOOST},
+            {"evolutive_distance", GadgetBoostType::EVOLUTIVE_DISTANCE},
+            {"loading", GadgetBoostType::LOADING},
+            {"load_unload", GadgetBoostType::LOAD_UNLOAD},
+            {"terrain_switch", GadgetBoostType::TERRAIN_SWITCH}};
+        const std::string text = Lower(GADGET_BOOST_TYPE.value_or(""));
+        _gadgetBoostType = GadgetBoostType::NONE;
+        for (const auto& [name, value] : kNames) {
+            if (text == name) _gadgetBoostType = value;
+        }
+    }
+    return *_gadgetBoostType;
+}
+
+void SerializedValueListItem::OnAfterDeserialize() {
+    if (!LIST_ID) LIST_ID = "";
+    if (!LOCALIZATION_KEY) LOCALIZATION_KEY = "";
+    LocalizedText = ValuesListGetter::Translate(Upper(*LOCALIZATION_KEY));
+}
+
+void GadgetsData::SetDataConfig() {
+    _gadgetConfig.clear();
+    for (const auto& row : GADGET) {
+        bool present = false;
+        for (const auto& kept : _gadgetConfig) present |= kept == row;
+        if (!present) _gadgetConfig.push_back(row);
+    }
+    _stateMachineConfig = GadgetStateMachineConfig(
+        GADGETS, GADGET_BONUS_MALUS, GADGET_BOOST, GADGET_LOADING, GADGET_LOAD_UNLOAD,
+        GADGET_TERRAIN_SWITCH, GADGET_EVOLUTIVE_DISTANCE, GADGET_STACK);
+    _gadgetDataConfig.clear();
+    for (const auto& row : GADGET_DATA) _gadgetDataConfig[row.GADGET_ID] = row;
+    _valueListConfig.clear();
+    for (const auto& row : GADGET_VALUE_LISTS) _valueListConfig[row.ListId()].push_back(row);
+    _modifierConfig = ModifierConfig{};
+    _modifierConfig.AddModifiers(MODIFIERS);
+    _rarityConfig.clear();
+    for (const auto& row : GADGET_RARITIES) _rarityConfig[row.RARITY_ID] = row;
+}
+
+void ValuesListGetter::Initialize() {
+    const auto gadgets = gamedata::GameDataLoader::GadgetsData();
+    Lists().lists = gadgets ? &gadgets->GadgetValueListConfig() : nullptr;
+    // TODO(core): reset on the game's reload notification once the reload manager exists.
+}
+
+void ValuesListGetter::Reset() { Lists().lists = nullptr; }
+
+void ValuesListGetter::SetLists(const ValueListConfig* lists) { Lists().lists = lists; }
+
+void ValuesListGetter::SetTranslator(std::function<std::string(std::string_view)> translate) {
+    Lists().translate = std::move(translate);
+}
+
+std::string ValuesListGetter::Translate(std::string_view term) {
+    return Lists().translate ? Lists().translate(term) : std::string(term);
+}
+
+std::string ValuesListGetter::GetValueText(std::string_view listId, float value) {
+    if (!Lists().lists || Lists().lists->empty()) Initialize();
+    if (std::isinf(value)) value = -1;
+    const auto fail = [&](const char* reason) {
+        engine::Log::Error("Couldn't get value from list id : " + std::string(listId) + " and value " +
+                           engine::ShortestText(value) + ". " + reason);
+        return std::string(VALUE_ERROR);
+    };
+    if (!Lists().lists) return fail("The given id is not available from remote data");
+    const auto found = Lists().lists->find(listId);
+    if (found == Lists().lists->end()) return fail("The given id is not available from remote data");
+    if (found->second.empty()) return fail("The given list is empty");
+    for (const auto& row : found->second) {
+        if (row.VALUE_MIN <= value && value <= row.VALUE_MAX) return row.LocalizedText;
+    }
+    return fail("The value cannot be contained in the given limits");
+}
+
+}  // namespace game::deterministic

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/ordered_map.h"
+#include "race/simulation/gadgets/gadget_state_machine_config.h"
+#include "race/simulation/modifiers/modifier_data.h"
+
+namespace game::deterministic {
+
+/// A GADGET row: a gadget of the collection.
+struct SerializedGadgetItem {
+    int32_t ID = 0;
+    std::string ITEM_ID;
+    std::optional<std::string> COLLECTION_CATEGORY;
+    std::optional<std::string> AI_REQUIREMENT;
+    std::optional<std::string> TROPHY_ROAD_RECOMMENDED_REQUIREMENT;
+    bool SPECIFIC_AVAILABILITY = false;
+    std::optional<std::string> GADGET_TYPE;
+    std::optional<std::string> LOCALIZATION_KEY_GADGET_TYPE;
+    std::optional<std::string> LOCALIZATION_KEY_GADGET_NAME;
+    std::optional<std::string> LOCALIZATION_KEY_GADGET_DESCRIPTION;
+    std::string RARITY;
+    std::string SHOW_REQUIREMENT;
+
+    void OnAfterDeserialize();
+    int32_t Id() const { return ID; }
+    const std::string& GadgetStringId() const { return ITEM_ID; }
+    std::string CollectionCategory() const { return COLLECTION_CATEGORY.value_or(""); }
+    std::string AiRequirement() const { return AI_REQUIREMENT.value_or(""); }
+    std::string TrophyRoadRecommendedRequirement() const {
+        return TROPHY_ROAD_RECOMMENDED_REQUIREMENT.value_or("");
+    }
+    std::string GadgetTypeLocalizationKey() const { return LOCALIZATION_KEY_GADGET_TYPE.value_or(""); }
+    /// ID, ITEM_ID, AI_REQUIREMENT and SPECIFIC_AVAILABILITY.
+    friend bool operator==(const SerializedGadgetItem& a, const SerializedGadgetItem& b);
+    size_t Hash() const;
+};
+
+enum class SpeedTypeEnum : int32_t { ADDITIVE = 0, MULTIPLICATIVE = 1 };
+enum class GadgetBoostType : int32_t {
+    BONUS_MALUS = 0,
+    BOOST = 1,
+    EVOLUTIVE_DISTANCE = 2,
+    LOADING = 3,
+    LOAD_UNLOAD = 4,
+    TERRAIN_SWITCH = 5,
+    NONE = 6,
+};
+
+/// A GADGET_DATA row: the numbers of the gadget behaviours that run in real time.
+struct SerializedGadgetDataItem {
+    std::string ID;
+    std::string GADGET_ID;
+    int32_t USE_COUNT = 0;
+    int32_t DISTANCE = 0;
+    std::string USE_COUNT_CURVE;
+    std::string DISTANCE_CURVE;
+    std::optional<std::string> BOOST_TYPE;
+    std::string GLOBAL_SPEED_CURVE, RUN_SPEED_CURVE, SWIM_SPEED_CURVE, CLIMB_SPEED_CURVE,
+        FLY_SPEED_CURVE;
+    std::string BOOST_SPEED_CURVE1, BOOST_SPEED_CURVE2, BOOST_SPEED_CURVE3;
+    std::string REPLACEMENT_SPEED_CURVE;
+    int32_t BONUS_DISTANCE_1 = 0, BONUS_DISTANCE_2 = 0, BONUS_DISTANCE_3 = 0;
+    bool CHARGE_RUN = false, CHARGE_SWIM = false, CHARGE_CLIMB = false, CHARGE_FLY = false;
+    int32_t CHARGE_DISTANCE = 0;
+    std::string SPEED_BONUS_PER_INACTIVE_TERRAIN;
+    int32_t MAX_STACKS = 0;
+    bool RESET_ON_USE = false;
+    std::string ELIGIBLE_TERRAIN;
+    std::optional<std::string> GADGET_BOOST_TYPE;
+
+    SpeedTypeEnum BoostType() const;
+    GadgetBoostType GetGadgetBoostType() const;
+    friend bool operator==(const SerializedGadgetDataItem& a, const SerializedGadgetDataItem& b) {
+        return a.ID == b.ID;
+    }
+
+private:
+    mutable std::optional<SpeedTypeEnum> _boostType;
+    mutable std::optional<GadgetBoostType> _gadgetBoostType;
+};
+
+/// A GADGET_RARITIES row.
+struct SerializedGadgetRarity {
+    std::string RARITY_ID;
+    int32_t STARTING_LEVEL = 0;
+    std::string LEVEL_COST_CURVE_ID;
+    std::string LEVEL_TOKEN_CURVE_ID;
+};
+
+/// A GADGET_VALUE_LISTS row: the text shown for values between two limits.
+struct SerializedValueListItem {
+    std::optional<std::string> LIST_ID;
+    float VALUE_MIN = 0;
+    float VALUE_MAX = 0;
+    std::optional<std::string> LOCALIZATION_KEY;
+    std::string LocalizedText;
+
+    void OnAfterDeserialize();
+    std::string ListId() const { return LIST_ID.value_or(""); }
+};
+
+/// A GADGET_POOLS row, read by the game data's availability pools.
+struct SerializedGadgetPoolItem {
+    std::string ITEM_ID;
+    std::string DEFAULT_POOL;
+    std::string EVENT_POOL;
+    std::string OFFER_POOL;
+};
+
+using ValueListConfig = engine::OrderedMap<std::string, std::vector<SerializedValueListItem>>;
+
+/// The "gadgets" section of the balancing document.
+class GadgetsData {
+public:
+    /// Builds the look-up configurations; throws what the state-machine configuration throws.
+    void SetDataConfig();
+
+    std::vector<SerializedGadgetItem> GADGET;
+    std::vector<SerializedGadgetDataItem> GADGET_DATA;
+    std::vector<SerializedValueListItem> GADGET_VALUE_LISTS;
+    std::vector<SerializedModifierItem> MODIFIERS;
+    std::vector<SerializedGadgetPoolItem> GADGET_POOLS;
+    std::vector<SerializedGadgetRarity> GADGET_RARITIES;
+    std::vector<SerializedGadgetData> GADGETS;
+    std::vector<SerializedBonusMalusGadgetStateMachine> GADGET_BONUS_MALUS;
+    std::vector<SerializedBoostGadgetStateMachine> GADGET_BOOST;
+    std::vector<SerializedLoadingGadgetStateMachine> GADGET_LOADING;
+    std::vector<SerializedLoadUnloadGadgetStateMachine> GADGET_LOAD_UNLOAD;
+    std::vector<SerializedTerrainSwitchGadgetStateMachine> GADGET_TERRAIN_SWITCH;
+    std::vector<SerializedEvolutiveDistanceGadgetStateMachine> GADGET_EVOLUTIVE_DISTANCE;
+    std::vector<SerializedStackGadgetStateMachine> GADGET_STACK;
+
+    /// The GADGET rows, equal rows collapsed into the first.
+    const std::vector<SerializedGadgetItem>& GadgetConfig() const { return _gadgetConfig; }
+    const GadgetStateMachineConfig& GetGadgetStateMachineConfig() const { return _stateMachineConfig; }
+    const engine::OrderedMap<std::string, SerializedGadgetDataItem>& GadgetDataConfig() const {
+        return _gadgetDataConfig;
+    }
+    const ValueListConfig& GadgetValueListConfig() const { return _valueListConfig; }
+    const ModifierConfig& GetModifierConfig() const { return _modifierConfig; }
+    const std::vector<SerializedGadgetPoolItem>& GadgetPools() const { return GADGET_POOLS; }
+    const engine::OrderedMap<std::string, SerializedGadgetRarity>& GadgetRarityConfig() const {
+        return _rarityConfig;
+    }
+
+private:
+    std::vector<SerializedGadgetItem> _gadgetConfig;
+    GadgetStateMachineConfig _stateMachineConfig;
+    engine::OrderedMap<std::string, SerializedGadgetDataItem> _gadgetDataConfig;
+    ValueListConfig _valueListConfig;
+    ModifierConfig _modifierConfig;
+    engine::OrderedMap<std::string, SerializedGadgetRarity> _rarityConfig;
+};
+
+/// Turns gadget numbers into display texts through the value lists.
+class ValuesListGetter {
+public:
+    static constexpr const char* VALUE_ERROR = "VALUE ERROR";
+    static constexpr const char* GADGET_DISTANCE = "gadget_distance";
+
+    static void Initialize();
+    /// The text of the first row whose limits hold the value; "VALUE ERROR", logged, otherwise.
+    /// An infinite value is looked up as -1.
+    static std::string GetValueText(std::string_view listId, float value);
+    static std::string GetDistanceValueText(float value) { return GetValueText(GADGET_DISTANCE, value); }
+    static void Reset();
+    /// The lists in use, for a caller that has its own (tests, debug tools).
+    static void SetLists(const ValueListConfig* lists);
+
+    // TODO(ui/flow): translate value-list texts through the localisation once it exists; until
+    // then a row shows its term.
+    static void SetTranslator(std::function<std::string(std::string_view term)> translate);
+    static std::string Translate(std::string_view term);
+};
+
+}  // namespace game::deterministic

@@ -1,0 +1,156 @@
+#include "race/simulation/modifiers/modifier_data.h"
+
+#include <cctype>
+#include <charconv>
+#include <limits>
+#include <stdexcept>
+
+#include "engine/base/log.h"
+#include "engine/base/numeric.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/text/number_format.h"
+#include "gamedata/game_data_loader.h"
+#include "race/simulation/gadgets/gadgets_data.h"
+
+namespace game::deterministic {
+namespace {
+
+template <class E>
+bool ParseMember(const std::string& text, std::initializer_list<const char*> names, E& value) {
+    int index = 0;
+    for (const char* name : names) {
+        if (text == name) {
+            value = static_cast<E>(index);
+            return true;
+        }
+        ++index;
+    }
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error == std::errc() && end == text.data() + text.size() && !text.empty()) {
+        value = static_cast<E>(number);
+        return true;
+    }
+    return false;
+}
+
+void LogParseFailure(const char* enumeration, const std::string& text) {
+    engine::Log::Error("[SerializedModifierItem.OnAfterDeserialize] " + std::string(enumeration) +
+                       " parse failed for '" + text + "'.");
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+void SerializedModifierItem::OnAfterDeserialize() {
+    if (!OPERATION) OPERATION = "=";
+    if (!BONUS_ID) BONUS_ID = "";
+    if (!ICON) ICON = "";
+    if (!LOC_KEY) LOC_KEY = "";
+    if (!ParseMember(TYPE, {"Category", "Rarity", "Any", "GadgetLevel"}, Type)) {
+        LogParseFailure("AffectedEquipmentType", TYPE);
+    }
+    if (!ParseMember(BONUS_TYPE, {"Speed", "Uses", "RawSpeed", "AddUses", "RawDistance"}, BonusType)) {
+        LogParseFailure("ModifierBonusType", BONUS_TYPE);
+    }
+}
+
+std::string SerializedModifierItem::ToString() const {
+    return "BONUS_ID: " + BonusID() + ", TYPE: " + TYPE + ", OPERATION: " + OPERATION.value_or("") +
+           ", RESTRICTION_VALUE: " + RESTRICTION_VALUE + ", BONUS_TYPE: " + BONUS_TYPE +
+           ", BONUS_VALUE: " + engine::ShortestText(BONUS_VALUE);
+}
+
+bool operator==(const SerializedModifierItem& a, const SerializedModifierItem& b) {
+    return a.BONUS_ID == b.BONUS_ID && a.TYPE == b.TYPE && a.OPERATION == b.OPERATION &&
+           a.RESTRICTION_VALUE == b.RESTRICTION_VALUE && a.BONUS_TYPE == b.BONUS_TYPE;
+}
+
+void ModifierConfig::AddModifiers(const std::vector<SerializedModifierItem>& rows) {
+    for (const auto& row : rows) {
+        bool present = false;
+        for (const auto& kept : Modifiers) present |= kept == row;
+        if (!present) Modifiers.push_back(row);
+    }
+}
+
+int32_t ModifierIntegerValue(float value) {
+    if (value == std::numeric_limits<float>::infinity()) return std::numeric_limits<int32_t>::min();
+    return engine::SaturatingToInt32(value);
+}
+
+void ModifierDataGenerator::Initialize() {
+    const auto gadgets = gamedata::GameDataLoader::GadgetsData();
+    DeterministicInitialize(gadgets ? gadgets->GetModifierConfig() : ModifierConfig{});
+}
+
+void ModifierDataGenerator::DeterministicInitialize(const ModifierConfig& config) {
+    _byId.clear();
+    _modifiers.clear();
+    for (const auto& row : config.Modifiers) {
+        auto modifier = GenerateModifier(row);
+        _byId[row.BonusID()] = modifier;
+        _modifiers.push_back(std::move(modifier));
+    }
+}
+
+std::shared_ptr<AGenericDeterministicGadgetModifier> ModifierDataGenerator::GenerateModifier(
+    const SerializedModifierItem& row) const {
+    const auto operation = gamedata::OperationUtil::ToOperation(row.OPERATION);
+    std::vector<std::shared_ptr<const IGadgetFilter>> filters;
+    switch (row.Type) {
+        case AffectedEquipmentType::Category:
+            filters.push_back(std::make_shared<CategoryFilter>(operation, row.RESTRICTION_VALUE));
+            break;
+        case AffectedEquipmentType::Rarity:
+            filters.push_back(std::make_shared<RarityFilter>(
+                operation, _rarities ? _rarities(Lower(row.RESTRICTION_VALUE)) : nullptr));
+            break;
+        case AffectedEquipmentType::Any:
+            filters.push_back(std::make_shared<AnyFilter>());
+            break;
+        case AffectedEquipmentType::GadgetLevel: {
+            int32_t level = 0;
+            const std::string& text = row.RESTRICTION_VALUE;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), level);
+            if (error == std::errc() && end == text.data() + text.size() && !text.empty()) {
+                filters.push_back(std::make_shared<LevelFilter>(operation, level));
+            } else {
+                engine::Log::Error("[DeterministicInitialize] The restriction value " + text +
+                                       " can not be parsed to a valid integer. (Modifier Id = " +
+                                       row.BonusID() + ")",
+                                   "RaceTester");
+            }
+            break;
+        }
+        default:
+            engine::Log::Error("[DeterministicInitialize] The enum \"" +
+                                   std::to_string(static_cast<int32_t>(row.Type)) +
+                                   "\" is not supported.",
+                               "RaceTester");
+    }
+    GadgetPicker picker(std::move(filters));
+    switch (row.BonusType) {
+        case ModifierBonusType::Speed:
+        case ModifierBonusType::RawSpeed:
+            // A speed modifier adds its value to the speed, like a raw one; races depend on it.
+            return std::make_shared<AddSpeedModifier>(std::move(picker), row.BONUS_VALUE, row.BonusID());
+        case ModifierBonusType::Uses:
+            return std::make_shared<ReplaceUseCountModifier>(
+                std::move(picker), ModifierIntegerValue(row.BONUS_VALUE), row.BonusID());
+        case ModifierBonusType::AddUses:
+            return std::make_shared<AddUseCountModifier>(
+                std::move(picker), ModifierIntegerValue(row.BONUS_VALUE), row.BonusID());
+        case ModifierBonusType::RawDistance:
+            return std::make_shared<AddDistanceModifier>(std::move(picker), row.BONUS_VALUE, row.BonusID());
+    }
+    throw std::logic_error("Can not get modifier of type " +
+                           std::to_string(static_cast<int32_t>(row.BonusType)) +
+                           " (id: " + row.BonusID() + ").");
+}
+
+}  // namespace game::deterministic

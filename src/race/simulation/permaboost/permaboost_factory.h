@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/ordered_map.h"
+#include "race/simulation/permaboost/permaboost_nodes.h"
+#include "race/simulation/permaboost/permaboost_tables.h"
+
+namespace game::deterministic {
+
+struct PermaBoostUtility {
+    /// Start gives start, End gives end; anything else throws std::out_of_range naming "mode".
+    static PermaBoostTypes Cast(PermaBoostBonusMode mode);
+};
+
+/// One entry of the player's perma-boost list: the boost at the player's level.
+struct PermaBoostInventoryItem {
+    std::shared_ptr<PermaBoostItemData> PermaBoostItem;
+    friend bool operator==(const PermaBoostInventoryItem& a, const PermaBoostInventoryItem& b) {
+        return a.PermaBoostItem == b.PermaBoostItem;
+    }
+};
+
+/// The player's level in every perma-boost of the tables: the larger of the inventory quantity
+/// and the hall-of-fame quantity of its id.
+class PermaBoostInventoryManager {
+public:
+    static constexpr char PERMA_BOOST_SEPARATOR = ';';
+    static constexpr const char* PERMA_BOOST_ANALYTICS_KEY = "perma_boosts";
+    static constexpr const char* TOTAL_PERMABOOSTS_COUNT = "total_permaboosts_count";
+    static constexpr const char* ABILITIES_AVAILABLE = "abilities_available";
+    static constexpr const char* TOTAL_ABILITIES_AVAILABLE_COUNT = "total_abilities_available_count";
+
+    using Quantity = std::function<int32_t(const std::string& resourceId)>;
+
+    // TODO(inventory): read quantities from the typed inventory and refresh a boost on its
+    // inventory change events, once the inventory exists.
+    // TODO(collection): read the hall-of-fame quantities once the hall of fame exists.
+    PermaBoostInventoryManager(std::shared_ptr<const PermaBoostDataGenerator> generator,
+                               Quantity inventory, Quantity hallOfFame);
+
+    void OnStart();
+    /// Rebuilds one boost at the player's level after its quantity changed.
+    void OnInventoryItemChange(const std::string& resourceId);
+    std::shared_ptr<PermaBoostLeveledItemData> GetPlayerPermaBoostLeveledItemData(
+        const PermaBoostItemData& item) const;
+    int32_t GetPermaBoostInventoryQuantity(const PermaBoostItemData& item) const;
+    bool TryGetPermaBoostFromResourceId(const std::string& id,
+                                        std::shared_ptr<PermaBoostItemData>& item) const;
+    std::vector<PermaBoostInventoryItem> GetPermaBoostInventoryItemsFromType(PermaBoostTypes type) const;
+    bool Own(const std::string& resourceId) const;
+    /// Level-1 boosts named in a recorded player's text; level suffixes are dropped.
+    std::vector<std::shared_ptr<PermaBoostItemData>> GetPermaBoostItemsFromString(std::string text) const;
+    /// "a_run_1;b_swim_2": the owned boosts and levels, sorted.
+    std::string GeneratePermaBoostEndRaceAnalytics() const;
+    engine::OrderedMap<std::string, std::string>& AddOpenParametersAnalytics(
+        engine::OrderedMap<std::string, std::string>& parameters) const;
+
+    const std::vector<PermaBoostInventoryItem>& PermaBoostInventoryItems() const { return _items; }
+    const engine::OrderedMap<std::string, std::shared_ptr<PermaBoostLeveledItemData>>&
+    AllPermaBoostItemData() const {
+        return _all;
+    }
+
+private:
+    void TryParsePermaBoostInventoryItem(const PermaBoostItemData& item);
+
+    std::shared_ptr<const PermaBoostDataGenerator> _generator;
+    Quantity _inventory;
+    Quantity _hallOfFame;
+    std::vector<PermaBoostInventoryItem> _items;
+    engine::OrderedMap<std::string, std::shared_ptr<PermaBoostLeveledItemData>> _all;
+};
+
+/// Draws computer opponents' perma-boosts from their trophies.
+class PermaBoostAIManager {
+public:
+    using LevelFromTrophies = std::function<int32_t(float trophies)>;
+
+    // TODO(race/runtime): the opponent list's level ranges (the AI manager's level draw) and the
+    // player's trophy currency, once the race runtime exists.
+    PermaBoostAIManager(std::shared_ptr<const PermaBoostDataGenerator> generator,
+                        LevelFromTrophies levelFromTrophies, std::function<float()> playerTrophies);
+
+    bool TryGetPermaBoostItems(float opponentTrophies,
+                               std::vector<std::shared_ptr<PermaBoostLeveledItemData>>& items) const;
+
+private:
+    std::shared_ptr<const PermaBoostDataGenerator> _generator;
+    LevelFromTrophies _levelFromTrophies;
+    std::function<float()> _playerTrophies;
+};
+
+/// Gives each racer its perma-boost list before a race.
+struct PermaBoostFactory {
+    /// The player's list holds every boost of the tables at the player's levels, locked ones too.
+    static std::vector<std::shared_ptr<PermaBoostItemData>> BuildPermaBoostData(
+        bool isPlayer, float opponentTrophies, const PermaBoostInventoryManager* inventory,
+        const PermaBoostAIManager* ai);
+};
+
+/// A racer's start and end boosts as simulation data: each boost of type start or end whose
+/// distance is above 0 gives its terrain's element. Of two boosts on one terrain and moment the
+/// first is kept.
+std::shared_ptr<PermaBoostStateMachineData> BuildPermaBoostStateMachineData(
+    const std::vector<std::shared_ptr<PermaBoostItemData>>& boosts);
+
+}  // namespace game::deterministic

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/ordered_map.h"
+#include "gamedata/data_class_generator.h"
+#include "gamedata/game_curves.h"
+#include "race/simulation/core/terrain.h"
+
+namespace game::deterministic {
+
+/// When a perma-boost acts; member names match the table text.
+enum class PermaBoostTypes : int32_t { start = 0, end = 1, ongoing = 2, transition = 3 };
+enum class StatType : int32_t { SPEED_BOOST = 0, DISTANCE = 1 };
+
+std::string EnumName(PermaBoostTypes type);
+std::string EnumName(TrackTerrain terrain);
+
+/// A PERMA_BOOSTS row.
+struct SerializedPermaBoostItem {
+    static constexpr float DEFAULT_CAST_TIME = 0.33f;
+
+    std::string ITEM_ID;
+    std::string TYPE;
+    std::string CURRENT_TERRAIN;
+    std::string PREVIOUS_TERRAIN;
+    std::string DISTANCE_CURVE;
+    std::string SPEED_BOOST_RATIO_CURVE;
+    std::string LOC_NAME;
+    std::string LOC_DESCRIPTION;
+    std::string ADDRESSABLE;
+    float CAST_TIME = 0;
+
+    void OnAfterDeserialize();
+    friend bool operator==(const SerializedPermaBoostItem& a, const SerializedPermaBoostItem& b) {
+        return a.ITEM_ID == b.ITEM_ID && a.TYPE == b.TYPE && a.CURRENT_TERRAIN == b.CURRENT_TERRAIN &&
+               a.PREVIOUS_TERRAIN == b.PREVIOUS_TERRAIN;
+    }
+};
+
+/// A PERMA_BOOSTS_AI_SCALING row: an opponent's chance of each level at a trophy count.
+struct SerializedPermaBoostAiScaling {
+    std::string PERMA_BOOST_ID;
+    int32_t TROPHIES = 0;
+    float LEVEL_1 = 0, LEVEL_2 = 0, LEVEL_3 = 0, LEVEL_4 = 0, LEVEL_5 = 0;
+    std::vector<float> Levels;
+
+    void OnAfterDeserialize() { Levels = {LEVEL_1, LEVEL_2, LEVEL_3, LEVEL_4, LEVEL_5}; }
+};
+
+/// A PERMA_BOOSTS_AI_HANDMADE row: one boost of a hand-made opponent pool.
+struct SerializedPermaBoostAiHandMade {
+    std::string POOL_ID;
+    std::string PERMA_BOOST_ID;
+    friend bool operator==(const SerializedPermaBoostAiHandMade& a,
+                           const SerializedPermaBoostAiHandMade& b) {
+        return a.POOL_ID == b.POOL_ID && a.PERMA_BOOST_ID == b.PERMA_BOOST_ID;
+    }
+};
+
+/// The three perma-boost tables of the game data.
+struct PermaBoostConfig {
+    PermaBoostConfig() = default;
+    PermaBoostConfig(std::vector<SerializedPermaBoostItem> items,
+                     std::vector<SerializedPermaBoostAiScaling> ai,
+                     std::vector<SerializedPermaBoostAiHandMade> handMade)
+        : PermaBoostItems(std::move(items)),
+          PermaBoostAiItems(std::move(ai)),
+          PermaBoostAiHandMadeItems(std::move(handMade)) {}
+
+    std::vector<SerializedPermaBoostItem> PermaBoostItems;
+    std::vector<SerializedPermaBoostAiScaling> PermaBoostAiItems;
+    std::vector<SerializedPermaBoostAiHandMade> PermaBoostAiHandMadeItems;
+};
+
+/// A perma-boost as read from its row.
+class PermaBoostItemData {
+public:
+    using LevelCurves = std::map<int32_t, gamedata::CurvePoints>;
+
+    PermaBoostItemData(const SerializedPermaBoostItem& row,
+                       const std::vector<SerializedPermaBoostAiScaling>& scaling);
+    virtual ~PermaBoostItemData() = default;
+
+    static std::shared_ptr<class PermaBoostLeveledItemData> GetAtLevel(
+        const SerializedPermaBoostItem& row, int32_t level);
+    /// The chance of reaching a level at a trophy count, 0 to 1.
+    float GetProbaFromCurve(int32_t level, float trophies) const;
+    /// A random opponent level from the trophy curves; true for level 1 or more.
+    bool TryGetAILevel(float trophies, int32_t& level) const;
+
+    const SerializedPermaBoostItem& Row() const { return _row; }
+    const std::string& ItemID() const { return _row.ITEM_ID; }
+    float CastTime() const { return _row.CAST_TIME; }
+    PermaBoostTypes PermaBoostType() const { return _type; }
+    TrackTerrain Terrain() const { return _terrain; }
+    TrackTerrain PreviousTerrain() const { return _previousTerrain; }
+    const LevelCurves& Curves() const { return _curves; }
+    const std::string& LocaName() const { return _locaName; }
+    const std::string& LocaDesc() const { return _locaDesc; }
+    virtual float Distance() const { return 0; }
+    virtual float SpeedBoostRatio() const { return 0; }
+    // TODO(content): the boost's picture reference from ADDRESSABLE and its registration with the
+    // resource asset center, once they exist.
+
+private:
+    void GenerateCurves(const std::vector<SerializedPermaBoostAiScaling>& scaling);
+
+    SerializedPermaBoostItem _row;
+    PermaBoostTypes _type = PermaBoostTypes::start;
+    TrackTerrain _terrain = TrackTerrain::NONE;
+    TrackTerrain _previousTerrain = TrackTerrain::NONE;
+    LevelCurves _curves;
+    std::string _locaName;
+    std::string _locaDesc;
+};
+
+/// A perma-boost at a level, 0 (locked) to 5.
+class PermaBoostLeveledItemData : public PermaBoostItemData {
+public:
+    static constexpr int32_t PERMA_BOOST_MAX_LEVEL = 5;
+    static constexpr float PERMA_BOOST_DEFAULT_DISTANCE = 20.0f;
+    static constexpr float PERMA_BOOST_DEFAULT_SPEED_BOOST_RATIO = 0.25f;
+
+    PermaBoostLeveledItemData(const SerializedPermaBoostItem& row, int32_t level);
+
+    int32_t CurrentLevel() const { return _currentLevel; }
+    void SetCurrentLevel(int32_t level);
+    bool IsLocked() const { return _currentLevel < 1; }
+    float Distance() const override { return _distance; }
+    float SpeedBoostRatio() const override { return _speedBoostRatio; }
+    /// A stat at any level, also beyond 5; 0 without a curve.
+    float GetStatAt(StatType stat, int32_t level) const;
+    std::string ToString() const;
+
+private:
+    int32_t _currentLevel = 0;
+    float _distance = 0;
+    float _speedBoostRatio = 0;
+};
+
+/// Builds the perma-boost models from the game data's tables.
+class PermaBoostDataGenerator : public gamedata::DataClassGenerator {
+public:
+    void Initialize() override;
+    void AddPermaBoostItems(const PermaBoostConfig& config);
+    void AddPermaBoostAiHandMadeItems(const PermaBoostConfig& config);
+
+    bool TryGetPermaBoostById(const std::string& id, std::shared_ptr<PermaBoostItemData>& item) const;
+    bool TryGetPermaBoostByTypeAndTerrain(PermaBoostTypes type, TrackTerrain terrain,
+                                          TrackTerrain previous,
+                                          std::shared_ptr<PermaBoostItemData>& item) const;
+    bool TryGetPermaBoostsByPoolId(const std::string& poolId,
+                                   std::vector<std::shared_ptr<PermaBoostItemData>>& items) const;
+    const std::vector<std::shared_ptr<PermaBoostItemData>>& permaBoostItems() const { return _items; }
+    const engine::OrderedMap<std::string, std::shared_ptr<PermaBoostItemData>>& PermaBoostIdToItemData() const {
+        return _byId;
+    }
+
+private:
+    std::vector<std::shared_ptr<PermaBoostItemData>> _items;
+    engine::OrderedMap<std::string, std::shared_ptr<PermaBoostItemData>> _byId;
+    engine::OrderedMap<std::string, std::vector<std::shared_ptr<PermaBoostItemData>>> _pools;
+};
+
+}  // namespace game::deterministic
