@@ -66,7 +66,8 @@ bool NeedsBidi(char32_t c) {
 
 // HarfBuzz fonts made once per FreeType face (a face holds one size), for the single-run path.
 hb_font_t* HarfBuzzFont(FT_Face face) {
-    static std::unordered_map<FT_Face, hb_font_t*> fonts;
+    // Kept to the end of the process, like the faces they read.
+    static auto& fonts = *new std::unordered_map<FT_Face, hb_font_t*>;
     if (auto found = fonts.find(face); found != fonts.end()) return found->second;
     hb_font_t* font = hb_ft_font_create_referenced(face);
     hb_ft_font_set_load_flags(font, FT_LOAD_NO_HINTING);
