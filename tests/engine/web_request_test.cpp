@@ -196,6 +196,17 @@ TEST_F(WebRequestTest, DownloadsAndDecodesPictures) {
     EXPECT_EQ(response.Header("etag"), "\"pic-1\"");
 }
 
+/// A screen that loads something and may be closed while it waits.
+class Loader : public Object {
+public:
+    Task<void> Load(std::string url) {
+        WebRequest request = WebRequest::Get(std::move(url));
+        const WebResponse response = co_await request.Send();
+        loaded = response.body;
+    }
+    std::string loaded;
+};
+
 TEST_F(WebRequestTest, TimesOutAfterWholeSecondsOfRealTimeAndAbortsWhenDisposed) {
     TestHttpServer server([&server](const ReceivedExchange&) {
         server.Hold(20);
@@ -224,6 +235,17 @@ TEST_F(WebRequestTest, TimesOutAfterWholeSecondsOfRealTimeAndAbortsWhenDisposed)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     EXPECT_EQ(aborted.result, WebResult::ConnectionError);
     EXPECT_TRUE(Contains(aborted.error, "aborted")) << aborted.error;
+    EXPECT_EQ(Workers::InFlight(), 0);
+
+    // A request held by a task of a destroyed object goes with the task.
+    Loader& loader = New<Loader>();
+    const Task<void> loading = loader.Load(server.Url("/slow"));
+    RunFrames(3);
+    EXPECT_EQ(Workers::InFlight(), 1);
+    Object::DestroyImmediate(&loader);
+    EXPECT_TRUE(loading.IsCanceled());
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (Workers::InFlight() > 0 && std::chrono::steady_clock::now() < deadline) RunFrames(1);
     EXPECT_EQ(Workers::InFlight(), 0);
 }
 
