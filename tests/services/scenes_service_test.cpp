@@ -151,3 +151,27 @@ TEST_F(ScenesServiceTest, ObjectsMadeInTheOldSceneDuringAnActivatingLoadMoveToTh
 
 }  // namespace
 }  // namespace pellwick::scenes
+
+namespace pellwick::scenes {
+namespace {
+
+TEST_F(ScenesServiceTest, TheAddressableControllerLoadsByAddressAroundItsPersistentScene) {
+    AddressablesScenesController addressable;
+    Await(addressable.LoadScene("scenes/Home", false, true));
+    addressable.SetPersistentScene("scenes/Home");
+    Await(addressable.LoadScene("scenes/Shop", true, false));
+    LogCapture log;
+    Await(addressable.LoadScene("scenes/Shop", true, false));
+    EXPECT_TRUE(log.Contains("Tried to load an already loaded scene scenes/Shop"));
+    Await(addressable.LoadScene("scenes/Race", false, true));
+    EXPECT_NE(engine::SceneManager::FindByName("Home"), nullptr);
+    EXPECT_EQ(engine::SceneManager::FindByName("Shop"), nullptr);
+    EXPECT_EQ(Active(), "Race");
+    Await(addressable.UnloadScene("scenes/Nowhere"));
+    EXPECT_TRUE(log.Contains("Tried to unload a scene not loaded scenes/Nowhere"));
+    EXPECT_THROW(addressable.LoadSceneAsync("scenes/Shop", true, false), std::logic_error);
+    addressable.Dispose();
+}
+
+}  // namespace
+}  // namespace pellwick::scenes

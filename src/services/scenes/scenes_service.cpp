@@ -216,6 +216,135 @@ void RegularScenesController::Dispose() {
     _alive = std::make_shared<bool>(true);
 }
 
+// ---- Addressable controller --------------------------------------------------------------
+
+engine::Scene* AddressablesScenesController::ActiveScene() const {
+    return engine::SceneManager::ActiveScene();
+}
+
+engine::Scene* AddressablesScenesController::PersistentScene() const {
+    return IsValid(_persistentScene) ? _persistentScene : nullptr;
+}
+
+void AddressablesScenesController::Persist(engine::SceneObject& objectToPersist) {
+    if (!PersistentScene()) {
+        engine::Log::Error("Before persisting an object you need to set the persistent scene");
+        return;
+    }
+    engine::SceneManager::MoveToScene(objectToPersist, *_persistentScene);
+}
+
+void AddressablesScenesController::SetPersistentScene(const std::string& sceneAddress) {
+    const auto found = _scenes.find(sceneAddress);
+    if (found == _scenes.end() || !found->second || !IsValid(found->second->GetScene())) {
+        engine::Log::Error("Scene " + sceneAddress +
+                           " can not be set as persistent, it has not been loaded");
+        return;
+    }
+    _persistentScene = found->second->GetScene();
+}
+
+engine::Task<void> AddressablesScenesController::LoadScene(std::string sceneAddress, bool additive,
+                                                           bool setAsActiveScene) {
+    if (_scenes.contains(sceneAddress)) {
+        engine::Log::Warning("Tried to load an already loaded scene " + sceneAddress);
+        co_return;
+    }
+    const std::shared_ptr<bool> alive = _alive;
+    if (!additive && PersistentScene()) {
+        std::vector<std::string> others;
+        for (const auto& [address, handle] : _scenes) {
+            if (!handle || handle->GetScene() != _persistentScene) others.push_back(address);
+        }
+        for (const std::string& address : others) co_await UnloadSceneWithNoCheck(address);
+        if (!*alive) co_return;
+        additive = true;
+    }
+    engine::Scene* previous = ActiveScene();
+    std::vector<engine::Ref<engine::SceneObject>> before;
+    if (additive && setAsActiveScene) before = RootsOf(previous);
+
+    const std::shared_ptr<engine::SceneLoad> handle = engine::SceneManager::LoadScene(
+        sceneAddress, additive ? engine::LoadSceneMode::Additive : engine::LoadSceneMode::Single);
+    // Loaded first, activated once it is in the table.
+    handle->SetAllowActivation(false);
+    co_await TasksExtensions::WaitUntil(
+        [handle] { return handle->IsDone() || handle->Progress() >= 0.9f; });
+    if (!*alive) co_return;
+    _scenes[sceneAddress] = handle;
+    handle->SetAllowActivation(true);
+    co_await TasksExtensions::WaitUntil([handle] { return handle->IsDone(); });
+    engine::Scene* scene = handle->GetScene();
+    if (!setAsActiveScene || !scene) co_return;
+    co_await TasksExtensions::WaitUntil([scene] {
+        return !IsValid(scene) || engine::SceneManager::ActiveScene() == scene ||
+               engine::SceneManager::SetActiveScene(*scene);
+    });
+    co_await TasksExtensions::WaitUntil(
+        [scene] { return !IsValid(scene) || engine::SceneManager::ActiveScene() == scene; });
+    if (additive) MoveNewRoots(previous, before, scene);
+}
+
+engine::Task<void> AddressablesScenesController::UnloadScene(std::string sceneAddress) {
+    if (PersistentScene() && _persistentScene->Name() == sceneAddress) {
+        engine::Log::Error("Tried to unload the persistent scene " + sceneAddress + ".");
+        co_return;
+    }
+    if (!_scenes.contains(sceneAddress)) {
+        engine::Log::Warning("Tried to unload a scene not loaded " + sceneAddress);
+        co_return;
+    }
+    co_await UnloadSceneWithNoCheck(sceneAddress);
+}
+
+// The scene is found through its load: a scene's name is not its address.
+engine::Task<void> AddressablesScenesController::UnloadSceneWithNoCheck(std::string sceneAddress) {
+    const std::shared_ptr<bool> alive = _alive;
+    const auto found = _scenes.find(sceneAddress);
+    engine::Scene* scene =
+        found != _scenes.end() && found->second ? found->second->GetScene() : nullptr;
+    if (IsValid(scene)) co_await engine::SceneManager::UnloadScene(*scene);
+    co_await TasksExtensions::WaitWhile([scene] { return IsValid(scene); });
+    if (*alive) _scenes.erase(sceneAddress);
+}
+
+engine::Task<void> AddressablesScenesController::TransitionToScene(std::string toSceneName) {
+    engine::Scene* active = ActiveScene();
+    if (IsValid(active)) {
+        // The table knows the active scene by its address, when it loaded it.
+        std::string key = active->Name();
+        for (const auto& [address, handle] : _scenes) {
+            if (handle && handle->GetScene() == active) key = address;
+        }
+        co_await UnloadScene(key);
+    }
+    co_await LoadScene(toSceneName, true, true);
+}
+
+std::shared_ptr<engine::SceneLoad> AddressablesScenesController::TransitionToSceneAsync(
+    const std::string&) {
+    throw std::logic_error(
+        "The addressable scenes controller does not answer scene loads; await TransitionToScene");
+}
+
+std::shared_ptr<engine::SceneLoad> AddressablesScenesController::LoadSceneAsync(const std::string&,
+                                                                                bool, bool) {
+    throw std::logic_error(
+        "The addressable scenes controller does not answer scene loads; await LoadScene");
+}
+
+engine::Task<void> AddressablesScenesController::UnloadSceneAsync(const std::string&) {
+    throw std::logic_error(
+        "The addressable scenes controller does not answer scene unloads; await UnloadScene");
+}
+
+void AddressablesScenesController::Dispose() {
+    _scenes.clear();
+    _persistentScene = nullptr;
+    *_alive = false;
+    _alive = std::make_shared<bool>(true);
+}
+
 // ---- Service -----------------------------------------------------------------------------
 
 engine::Task<services::ServiceInitializationResponse> ScenesService::AsyncInit() {
@@ -227,11 +356,8 @@ engine::Task<services::ServiceInitializationResponse> ScenesService::AsyncInit()
             _scenesController = std::make_unique<RegularScenesController>();
             break;
         case SCENES_CONTROLLER_TYPE::ADDRESSABLES:
-            // TODO(services): the addressable controller, once the engine loads scenes from
-            // downloaded content.
-            throw std::out_of_range(
-                "The addressable scenes controller needs downloaded content, which the engine "
-                "cannot load yet");
+            _scenesController = std::make_unique<AddressablesScenesController>();
+            break;
         default:
             throw std::out_of_range("Unknown scenes controller type");
     }

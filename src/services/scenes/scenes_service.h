@@ -88,6 +88,37 @@ private:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
+/// Scenes by their content address ("scenes/Main"). The three operations that answer the engine's
+/// load or unload throw std::logic_error: this controller only awaits.
+class AddressablesScenesController : public IScenesController {
+public:
+    engine::Scene* ActiveScene() const override;
+    void Persist(engine::SceneObject& objectToPersist) override;
+    void SetPersistentScene(const std::string& sceneAddress) override;
+    engine::Task<void> TransitionToScene(std::string toSceneName) override;
+    engine::Task<void> LoadScene(std::string sceneAddress, bool additive,
+                                 bool setAsActiveScene) override;
+    engine::Task<void> UnloadScene(std::string sceneAddress) override;
+    std::shared_ptr<engine::SceneLoad> TransitionToSceneAsync(
+        const std::string& toSceneName) override;
+    std::shared_ptr<engine::SceneLoad> LoadSceneAsync(const std::string& sceneName, bool additive,
+                                                      bool setAsActiveScene) override;
+    engine::Task<void> UnloadSceneAsync(const std::string& sceneName) override;
+    void Dispose() override;
+
+    const tsl::ordered_map<std::string, std::shared_ptr<engine::SceneLoad>>& Scenes() const {
+        return _scenes;
+    }
+    engine::Scene* PersistentScene() const;
+
+private:
+    engine::Task<void> UnloadSceneWithNoCheck(std::string sceneAddress);
+
+    tsl::ordered_map<std::string, std::shared_ptr<engine::SceneLoad>> _scenes;
+    engine::Scene* _persistentScene = nullptr;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
 /// Offers the restart command.
 class ScenesCommands : public engine::Behaviour {
 public:
