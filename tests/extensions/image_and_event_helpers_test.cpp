@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/assets/asset_database.h"
+#include "engine/async/completion_source.h"
 #include "engine/async/task.h"
 #include "engine/base/log.h"
 #include "engine/render/image.h"
@@ -177,6 +178,29 @@ TEST_F(SceneLoadAwaitTest, AwaitingALoadGoesOnWhenTheEngineReportsItDone) {
     EXPECT_EQ(named.Result(), "Lobby");
     const engine::Task<std::string> again = LoadAndName(load);
     EXPECT_TRUE(again.IsSucceeded()) << "a finished load goes on at once";
+    int continued = 0;
+    EngineAsyncOperationExtensions::GetAwaiter(load).OnCompleted([&continued] { ++continued; });
+    EXPECT_EQ(continued, 1);
+}
+
+engine::Task<long> StatusOf(engine::Task<engine::WebResponse> sent) {
+    const engine::WebResponse response = co_await EngineAsyncOperationExtensions::GetAwaiter(sent);
+    co_return response.status;
+}
+
+TEST_F(SceneLoadAwaitTest, AwaitingARequestAnswersItsResponse) {
+    engine::CompletionSource<engine::WebResponse> transfer;
+    const engine::Task<long> status = StatusOf(transfer.Task());
+    int continued = 0;
+    EngineAsyncOperationExtensions::GetAwaiter(transfer.Task()).OnCompleted([&continued] {
+        ++continued;
+    });
+    EXPECT_FALSE(status.IsCompleted());
+    engine::WebResponse response;
+    response.status = 204;
+    transfer.TrySetResult(response);
+    EXPECT_EQ(status.Result(), 204);
+    EXPECT_EQ(continued, 1);
 }
 
 }  // namespace
