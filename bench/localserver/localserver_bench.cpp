@@ -7,11 +7,11 @@
 #include "localserver/server.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -51,9 +51,10 @@ private:
         explicit Session(tcp::socket socket) : stream(std::move(socket)) {}
         void Read() {
             request = {};
-            http::async_read(stream, buffer, request, [self = shared_from_this()](beast::error_code error, size_t) {
-                if (!error) self->Write();
-            });
+            http::async_read(stream, buffer, request,
+                             [self = shared_from_this()](beast::error_code error, size_t) {
+                                 if (!error) self->Write();
+                             });
         }
         void Write() {
             response = http::response<http::string_body>(http::status::ok, request.version());
@@ -61,9 +62,10 @@ private:
             response.body() = R"({"status":1,"data":{"timestamp":1798477433777},"errors":[]})";
             response.keep_alive(request.keep_alive());
             response.prepare_payload();
-            http::async_write(stream, response, [self = shared_from_this()](beast::error_code error, size_t) {
-                if (!error) self->Read();
-            });
+            http::async_write(stream, response,
+                              [self = shared_from_this()](beast::error_code error, size_t) {
+                                  if (!error) self->Read();
+                              });
         }
         beast::tcp_stream stream;
         beast::flat_buffer buffer;
@@ -72,10 +74,11 @@ private:
     };
 
     void Accept() {
-        _acceptor.async_accept(asio::make_strand(_context), [this](beast::error_code error, tcp::socket socket) {
-            if (!error) std::make_shared<Session>(std::move(socket))->Read();
-            Accept();
-        });
+        _acceptor.async_accept(asio::make_strand(_context),
+                               [this](beast::error_code error, tcp::socket socket) {
+                                   if (!error) std::make_shared<Session>(std::move(socket))->Read();
+                                   Accept();
+                               });
     }
 
     asio::io_context _context;
@@ -117,7 +120,8 @@ Figures Load(uint16_t port, int clients, const MakeRequest& make) {
                 http::response<http::string_body> response;
                 http::read(stream, buffer, response);
                 if (response.result_int() != 200) ++failures;
-                mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                mine.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             }
         });
     }
@@ -138,8 +142,8 @@ Figures Load(uint16_t port, int clients, const MakeRequest& make) {
     return figures;
 }
 
-http::request<http::string_body> Post(const std::string& target, std::string body, const std::string& type,
-                                      const std::string& token = {}) {
+http::request<http::string_body> Post(const std::string& target, std::string body,
+                                      const std::string& type, const std::string& token = {}) {
     http::request<http::string_body> request{http::verb::post, target, 11};
     request.set(http::field::host, "quorvane.localhost");
     request.set(http::field::content_type, type);
@@ -184,10 +188,12 @@ struct LocalServerRun {
                 const std::string stamp = "1700000000000";
                 std::string signature = *engine::BcryptHash(id + stamp, secrets.bcryptSalt);
                 std::string escaped;
-                for (char c : signature) escaped += c == '$' ? "%24" : c == '/' ? "%2F" : std::string(1, c);
-                http::write(stream, Post(fmt::format("/backend/{}/signed/player/login", kEntity),
-                                         fmt::format("id={}&timestamp={}&signature={}", id, stamp, escaped),
-                                         "application/x-www-form-urlencoded"));
+                for (char c : signature)
+                    escaped += c == '$' ? "%24" : c == '/' ? "%2F" : std::string(1, c);
+                http::write(stream,
+                            Post(fmt::format("/backend/{}/signed/player/login", kEntity),
+                                 fmt::format("id={}&timestamp={}&signature={}", id, stamp, escaped),
+                                 "application/x-www-form-urlencoded"));
                 http::response<http::string_body> response;
                 http::read(stream, buffer, response);
                 tokens[p] = json::parse(response.body())["data"]["token"];
@@ -208,8 +214,9 @@ void MinimalFixedBody(benchmark::State& state) {
     MinimalServer server;
     for (auto _ : state) {
         Report(state, Load(server.Port(), static_cast<int>(state.range(0)), [](int) {
-            return Post("/backend/pellwick.quorvane/public/timestamp", "platform=android", "application/x-www-form-urlencoded");
-        }));
+                   return Post("/backend/pellwick.quorvane/public/timestamp", "platform=android",
+                               "application/x-www-form-urlencoded");
+               }));
     }
 }
 
@@ -217,10 +224,11 @@ void Timestamp(benchmark::State& state) {
     LocalServerRun run(0);
     for (auto _ : state) {
         Report(state, Load(run.server->Port(), static_cast<int>(state.range(0)), [](int) {
-            return Post(fmt::format("/backend/{}/public/timestamp", kEntity),
-                        "platform=android&app_version=7.2.10&appBuildNumber=1&timezoneDiff=0",
-                        "application/x-www-form-urlencoded");
-        }));
+                   return Post(
+                       fmt::format("/backend/{}/public/timestamp", kEntity),
+                       "platform=android&app_version=7.2.10&appBuildNumber=1&timezoneDiff=0",
+                       "application/x-www-form-urlencoded");
+               }));
     }
 }
 
@@ -229,11 +237,14 @@ void DurableBulkWrite(benchmark::State& state) {
     LocalServerRun run(clients);
     for (auto _ : state) {
         Report(state, Load(run.server->Port(), clients, [&](int client) {
-            const json body = {{"entityId", kEntity},
-                               {"items", {{{"dataKey", "game.progress"}, {"data", fmt::format("{{\"client\":{}}}", client)}},
-                                          {{"dataKey", "game.counter"}, {"data", "1"}}}}};
-            return Post("/backend/players-data/bulk", body.dump(), "application/json", run.tokens[client]);
-        }));
+                   const json body = {{"entityId", kEntity},
+                                      {"items",
+                                       {{{"dataKey", "game.progress"},
+                                         {"data", fmt::format("{{\"client\":{}}}", client)}},
+                                        {{"dataKey", "game.counter"}, {"data", "1"}}}}};
+                   return Post("/backend/players-data/bulk", body.dump(), "application/json",
+                               run.tokens[client]);
+               }));
     }
 }
 
@@ -241,4 +252,9 @@ void DurableBulkWrite(benchmark::State& state) {
 
 BENCHMARK(MinimalFixedBody)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Timestamp)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(DurableBulkWrite)->Arg(64)->Arg(16)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DurableBulkWrite)
+    ->Arg(64)
+    ->Arg(16)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

@@ -17,18 +17,21 @@ using nlohmann::json;
 constexpr int64_t kTokenLifetimeSeconds = 3600;
 constexpr int64_t kAllowedSkewSeconds = 300;
 constexpr size_t kMostMessages = 1000;
-constexpr std::string_view kTopics[] = {"user_events", "user_events_pellwickers", "user_properties"};
+constexpr std::string_view kTopics[] = {"user_events", "user_events_pellwickers",
+                                        "user_properties"};
 
 Response OAuthError(int status, std::string_view error, std::string_view description) {
-    return Response::Json(status, json{{"error", error}, {"error_description", description}}.dump());
+    return Response::Json(status,
+                          json{{"error", error}, {"error_description", description}}.dump());
 }
 
 Response CloudError(int status, std::string_view code, std::string_view message) {
-    return Response::Json(status,
-                          json{{"error", {{"code", status}, {"message", message}, {"status", code}}}}.dump());
+    return Response::Json(
+        status, json{{"error", {{"code", status}, {"message", message}, {"status", code}}}}.dump());
 }
 
-bool VerifyRs256(const std::string& publicKeyPem, std::string_view signedPart, std::string_view signature) {
+bool VerifyRs256(const std::string& publicKeyPem, std::string_view signedPart,
+                 std::string_view signature) {
     BIO* bio = BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size()));
     EVP_PKEY* key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
     BIO_free(bio);
@@ -52,22 +55,28 @@ std::optional<std::string> CheckAssertion(const Context& context, const std::str
         return "The assertion is not a signed JWT";
     }
     const auto header = DecodeBase64(std::string_view(assertion).substr(0, first));
-    const auto claimsText = DecodeBase64(std::string_view(assertion).substr(first + 1, second - first - 1));
+    const auto claimsText =
+        DecodeBase64(std::string_view(assertion).substr(first + 1, second - first - 1));
     const auto signature = DecodeBase64(std::string_view(assertion).substr(second + 1));
     if (!header || !claimsText || !signature) return "The assertion is not base64url";
     const json head = json::parse(*header, nullptr, false);
     const json claims = json::parse(*claimsText, nullptr, false);
     if (!head.is_object() || !claims.is_object()) return "The assertion is not JSON";
     if (head.value("alg", "") != "RS256") return "The assertion must be signed with RS256";
-    if (!VerifyRs256(context.secrets.analyticsPublicKeyPem, std::string_view(assertion).substr(0, second), *signature)) {
+    if (!VerifyRs256(context.secrets.analyticsPublicKeyPem,
+                     std::string_view(assertion).substr(0, second), *signature)) {
         return "Invalid JWT Signature.";
     }
-    auto text = [&](const char* name) { return claims.contains(name) && claims[name].is_string() ? claims[name].get<std::string>() : ""; };
+    auto text = [&](const char* name) {
+        return claims.contains(name) && claims[name].is_string() ? claims[name].get<std::string>()
+                                                                 : "";
+    };
     if (text("iss").empty()) return "The assertion has no issuer";
     if (text("scope").empty()) return "The assertion has no scope";
     const std::string audience = text("aud");
     constexpr std::string_view kPath = "/oauth2/v4/token";
-    if (audience.size() < kPath.size() || audience.compare(audience.size() - kPath.size(), kPath.size(), kPath) != 0) {
+    if (audience.size() < kPath.size() ||
+        audience.compare(audience.size() - kPath.size(), kPath.size(), kPath) != 0) {
         return "The assertion's audience is not this token endpoint";
     }
     if (!claims.contains("iat") || !claims["iat"].is_number_integer() || !claims.contains("exp") ||
@@ -89,7 +98,8 @@ bool AccessTokenValid(Context& context, const Request& request) {
     const std::string token = header.substr(7);
     const int64_t now = context.clock.NowSeconds();
     return context.db.Read([&](Connection& connection) {
-        Statement find = connection.Prepare("SELECT expires_s FROM analytics_tokens WHERE token = ?");
+        Statement find =
+            connection.Prepare("SELECT expires_s FROM analytics_tokens WHERE token = ?");
         return find.Bind(1, token).Step() && find.Integer(0) > now;
     });
 }
@@ -104,12 +114,18 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
     int bits = 0;
     for (const char c : text) {
         int value;
-        if (c >= 'A' && c <= 'Z') value = c - 'A';
-        else if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') value = c - '0' + 52;
-        else if (c == '+' || c == '-') value = 62;
-        else if (c == '/' || c == '_') value = 63;
-        else return std::nullopt;
+        if (c >= 'A' && c <= 'Z')
+            value = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            value = c - '0' + 52;
+        else if (c == '+' || c == '-')
+            value = 62;
+        else if (c == '/' || c == '_')
+            value = 63;
+        else
+            return std::nullopt;
         buffer = (buffer << 6) | static_cast<uint32_t>(value);
         bits += 6;
         if (bits >= 8) {
@@ -134,7 +150,8 @@ void HandleAccessToken(Context& context, Request request, Respond respond) {
     if (grant != "urn:ietf:params:oauth:grant-type:jwt-bearer") {
         return respond(OAuthError(400, "unsupported_grant_type", "Invalid grant_type: " + grant));
     }
-    if (assertion.empty()) return respond(OAuthError(400, "invalid_request", "Missing required parameter: assertion"));
+    if (assertion.empty())
+        return respond(OAuthError(400, "invalid_request", "Missing required parameter: assertion"));
     if (const auto reason = CheckAssertion(context, assertion)) {
         return respond(OAuthError(400, "invalid_grant", *reason));
     }
@@ -142,12 +159,18 @@ void HandleAccessToken(Context& context, Request request, Respond respond) {
     const int64_t expires = context.clock.NowSeconds() + kTokenLifetimeSeconds;
     context.db.Write(
         [token, expires](Connection& connection) {
-            connection.Prepare("INSERT INTO analytics_tokens VALUES (?, ?)").Bind(1, token).Bind(2, expires).Run();
+            connection.Prepare("INSERT INTO analytics_tokens VALUES (?, ?)")
+                .Bind(1, token)
+                .Bind(2, expires)
+                .Run();
         },
         [respond, token](std::exception_ptr error) {
-            if (error) return respond(OAuthError(500, "server_error", "The token could not be stored"));
-            respond(Response::Json(200, json{{"access_token", token}, {"expires_in", kTokenLifetimeSeconds},
-                                             {"token_type", "Bearer"}}.dump()));
+            if (error)
+                return respond(OAuthError(500, "server_error", "The token could not be stored"));
+            respond(Response::Json(200, json{{"access_token", token},
+                                             {"expires_in", kTokenLifetimeSeconds},
+                                             {"token_type", "Bearer"}}
+                                            .dump()));
         });
 }
 
@@ -156,16 +179,19 @@ void HandlePublish(Context& context, Request request, Respond respond) {
     const auto& s = request.segments;
     constexpr std::string_view kAction = ":publish";
     if (s.size() != 6 || s[1] != "v1" || s[2] != "projects" || s[4] != "topics" ||
-        s[5].size() <= kAction.size() || s[5].compare(s[5].size() - kAction.size(), kAction.size(), kAction) != 0) {
+        s[5].size() <= kAction.size() ||
+        s[5].compare(s[5].size() - kAction.size(), kAction.size(), kAction) != 0) {
         return respond(CloudError(404, "NOT_FOUND", "Resource not found"));
     }
     const std::string topic = s[5].substr(0, s[5].size() - kAction.size());
     if (std::find(std::begin(kTopics), std::end(kTopics), topic) == std::end(kTopics)) {
-        return respond(CloudError(404, "NOT_FOUND", fmt::format("Resource not found (resource={}).", topic)));
+        return respond(
+            CloudError(404, "NOT_FOUND", fmt::format("Resource not found (resource={}).", topic)));
     }
     if (request.method != "POST") return respond(CloudError(405, "METHOD_NOT_ALLOWED", "Use POST"));
     if (!AccessTokenValid(context, request)) {
-        return respond(CloudError(401, "UNAUTHENTICATED", "Request had invalid authentication credentials."));
+        return respond(
+            CloudError(401, "UNAUTHENTICATED", "Request had invalid authentication credentials."));
     }
     const json body = json::parse(request.body, nullptr, false);
     if (!body.is_object() || !body.contains("messages") || !body["messages"].is_array() ||
@@ -179,21 +205,28 @@ void HandlePublish(Context& context, Request request, Respond respond) {
     };
     std::vector<Message> messages;
     for (const json& message : body["messages"]) {
-        if (!message.is_object()) return respond(CloudError(400, "INVALID_ARGUMENT", "A message must be an object"));
+        if (!message.is_object())
+            return respond(CloudError(400, "INVALID_ARGUMENT", "A message must be an object"));
         json attributes = message.value("attributes", json::object());
-        if (!attributes.is_object()) return respond(CloudError(400, "INVALID_ARGUMENT", "attributes must be an object"));
+        if (!attributes.is_object())
+            return respond(CloudError(400, "INVALID_ARGUMENT", "attributes must be an object"));
         for (const auto& [key, value] : attributes.items()) {
-            if (!value.is_string()) return respond(CloudError(400, "INVALID_ARGUMENT", "Attribute " + key + " is not a text"));
+            if (!value.is_string())
+                return respond(
+                    CloudError(400, "INVALID_ARGUMENT", "Attribute " + key + " is not a text"));
         }
         std::string data;
         if (message.contains("data")) {
-            if (!message["data"].is_string()) return respond(CloudError(400, "INVALID_ARGUMENT", "data must be base64 text"));
+            if (!message["data"].is_string())
+                return respond(CloudError(400, "INVALID_ARGUMENT", "data must be base64 text"));
             const auto decoded = DecodeBase64(message["data"].get<std::string>());
-            if (!decoded) return respond(CloudError(400, "INVALID_ARGUMENT", "data is not valid base64"));
+            if (!decoded)
+                return respond(CloudError(400, "INVALID_ARGUMENT", "data is not valid base64"));
             data = *decoded;
         }
         if (data.empty() && attributes.empty()) {
-            return respond(CloudError(400, "INVALID_ARGUMENT", "A message needs data or attributes"));
+            return respond(
+                CloudError(400, "INVALID_ARGUMENT", "A message needs data or attributes"));
         }
         std::string name = attributes.value("name", "");
         const json parsed = json::parse(data, nullptr, false);
@@ -205,24 +238,36 @@ void HandlePublish(Context& context, Request request, Respond respond) {
     const std::string stored = request.body;
     context.db.Write(
         [=](Connection& connection) {
-            connection.Prepare("INSERT INTO analytics_batches (topic, body, received_ms) VALUES (?, ?, ?)")
-                .Bind(1, topic).Bind(2, stored).Bind(3, now).Run();
+            connection
+                .Prepare(
+                    "INSERT INTO analytics_batches (topic, body, received_ms) VALUES (?, ?, ?)")
+                .Bind(1, topic)
+                .Bind(2, stored)
+                .Bind(3, now)
+                .Run();
             int64_t batch = 0;
             {
                 Statement last = connection.Prepare("SELECT last_insert_rowid()");
                 if (last.Step()) batch = last.Integer(0);
             }
             for (const auto& message : messages) {
-                connection.Prepare("INSERT INTO analytics_messages (batch, topic, name, attributes, data) "
-                                   "VALUES (?, ?, ?, ?, ?)")
-                    .Bind(1, batch).Bind(2, topic).Bind(3, message.name).Bind(4, message.attributes)
-                    .Bind(5, message.data).Run();
+                connection
+                    .Prepare(
+                        "INSERT INTO analytics_messages (batch, topic, name, attributes, data) "
+                        "VALUES (?, ?, ?, ?, ?)")
+                    .Bind(1, batch)
+                    .Bind(2, topic)
+                    .Bind(3, message.name)
+                    .Bind(4, message.attributes)
+                    .Bind(5, message.data)
+                    .Run();
                 Statement last = connection.Prepare("SELECT last_insert_rowid()");
                 if (last.Step()) ids->push_back(std::to_string(last.Integer(0)));
             }
         },
         [respond, ids](std::exception_ptr error) {
-            if (error) return respond(CloudError(500, "INTERNAL", "The messages could not be stored"));
+            if (error)
+                return respond(CloudError(500, "INTERNAL", "The messages could not be stored"));
             respond(Response::Json(200, json{{"messageIds", *ids}}.dump()));
         });
 }

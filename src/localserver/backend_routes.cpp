@@ -33,20 +33,24 @@ struct Refusal : std::runtime_error {
 };
 
 Response FirstVersionError(const Refusal& refusal) {
-    const char* type = refusal.http == 401 ? "Unauthorized"
+    const char* type = refusal.http == 401   ? "Unauthorized"
                        : refusal.http == 403 ? "Forbidden"
                        : refusal.http == 404 ? "NotFound"
                        : refusal.http >= 500 ? "InternalError"
-                                            : "BadRequest";
-    const json error = {{"code", refusal.http}, {"httpStatus", refusal.http},
-                        {"message", refusal.what()}, {"text", ""}, {"type", type}};
-    return Response::Json(refusal.http,
-                          json{{"status", refusal.status}, {"errors", json::array({error})}}.dump());
+                                             : "BadRequest";
+    const json error = {{"code", refusal.http},
+                        {"httpStatus", refusal.http},
+                        {"message", refusal.what()},
+                        {"text", ""},
+                        {"type", type}};
+    return Response::Json(
+        refusal.http, json{{"status", refusal.status}, {"errors", json::array({error})}}.dump());
 }
 
 Response FirstVersionSuccess(json data) {
     return Response::Json(
-        200, json{{"status", kStatusSuccess}, {"data", std::move(data)}, {"errors", json::array()}}.dump());
+        200, json{{"status", kStatusSuccess}, {"data", std::move(data)}, {"errors", json::array()}}
+                 .dump());
 }
 
 Response SecondVersionError(int http, std::string_view message) {
@@ -58,22 +62,23 @@ Response SecondVersionError(int http, std::string_view message) {
 template <typename Build, typename Fail>
 void WriteThenRespond(Context& context, Respond respond, std::function<void(Connection&)> job,
                       Build build, Fail fail) {
-    context.db.Write(
-        [job = std::move(job)](Connection& connection) { job(connection); },
-        [respond = std::move(respond), build, fail](std::exception_ptr error) {
-            if (!error) {
-                respond(build());
-                return;
-            }
-            try {
-                std::rethrow_exception(error);
-            } catch (const Refusal& refusal) {
-                respond(fail(refusal));
-            } catch (const std::exception& other) {
-                engine::Log::Error(fmt::format("A back-end write failed: {}", other.what()), "LocalServer");
-                respond(fail(Refusal(500, "STORAGE_FAILED")));
-            }
-        });
+    context.db.Write([job = std::move(job)](Connection& connection) { job(connection); },
+                     [respond = std::move(respond), build, fail](std::exception_ptr error) {
+                         if (!error) {
+                             respond(build());
+                             return;
+                         }
+                         try {
+                             std::rethrow_exception(error);
+                         } catch (const Refusal& refusal) {
+                             respond(fail(refusal));
+                         } catch (const std::exception& other) {
+                             engine::Log::Error(
+                                 fmt::format("A back-end write failed: {}", other.what()),
+                                 "LocalServer");
+                             respond(fail(Refusal(500, "STORAGE_FAILED")));
+                         }
+                     });
 }
 
 struct Player {
@@ -106,8 +111,9 @@ std::string FieldOr(const Fields& fields, std::string_view name, std::string fal
 
 void Timestamp(Context& context, Respond respond) {
     // Written by hand: the cheapest route, asked before every signed request.
-    respond(Response::Json(
-        200, fmt::format(R"({{"data":{{"timestamp":{}}},"errors":[],"status":1}})", context.clock.NowMilliseconds())));
+    respond(
+        Response::Json(200, fmt::format(R"({{"data":{{"timestamp":{}}},"errors":[],"status":1}})",
+                                        context.clock.NowMilliseconds())));
 }
 
 void Login(Context& context, const std::string& entity, const Fields& form, Respond respond) {
@@ -134,15 +140,25 @@ void Login(Context& context, const std::string& entity, const Fields& form, Resp
         [=](Connection& connection) {
             bool existed = false;
             {
-                Statement find = connection.Prepare("SELECT 1 FROM players WHERE entity = ? AND id = ?");
+                Statement find =
+                    connection.Prepare("SELECT 1 FROM players WHERE entity = ? AND id = ?");
                 existed = find.Bind(1, entity).Bind(2, id).Step();
             }
             if (!existed) {
                 connection.Prepare("INSERT INTO players (id, entity, created_ms) VALUES (?, ?, ?)")
-                    .Bind(1, id).Bind(2, entity).Bind(3, now).Run();
+                    .Bind(1, id)
+                    .Bind(2, entity)
+                    .Bind(3, now)
+                    .Run();
             }
-            connection.Prepare("INSERT INTO tokens (token, entity, player, created_ms) VALUES (?, ?, ?, ?)")
-                .Bind(1, token).Bind(2, entity).Bind(3, id).Bind(4, now).Run();
+            connection
+                .Prepare(
+                    "INSERT INTO tokens (token, entity, player, created_ms) VALUES (?, ?, ?, ?)")
+                .Bind(1, token)
+                .Bind(2, entity)
+                .Bind(3, id)
+                .Bind(4, now)
+                .Run();
             *answer = {{"id", id}, {"token", token}, {"userExists", existed}};
         },
         [answer] { return FirstVersionSuccess(*answer); }, FirstVersionError);
@@ -152,7 +168,8 @@ Player RequirePlayerToken(Context& context, const std::string& entity, const Fie
     const std::string token = FieldOr(form, "token");
     if (token.empty()) throw Refusal(401, "TOKEN_NOT_FOUND", kStatusAuthRequired);
     const auto player = PlayerOfToken(context, token);
-    if (!player || player->entity != entity) throw Refusal(401, "INVALID_TOKEN", kStatusAuthRequired);
+    if (!player || player->entity != entity)
+        throw Refusal(401, "INVALID_TOKEN", kStatusAuthRequired);
     return *player;
 }
 
@@ -170,12 +187,16 @@ void Alias(Context& context, const std::string& entity, const Fields& form, Resp
         [=](Connection& connection) {
             std::optional<std::string> owner;
             {
-                Statement find = connection.Prepare("SELECT player FROM aliases WHERE entity = ? AND alias = ?");
+                Statement find =
+                    connection.Prepare("SELECT player FROM aliases WHERE entity = ? AND alias = ?");
                 if (find.Bind(1, entity).Bind(2, alias).Step()) owner = find.Text(0);
             }
             if (!owner) {
                 connection.Prepare("INSERT INTO aliases (entity, alias, player) VALUES (?, ?, ?)")
-                    .Bind(1, entity).Bind(2, alias).Bind(3, player.id).Run();
+                    .Bind(1, entity)
+                    .Bind(2, alias)
+                    .Bind(3, player.id)
+                    .Run();
                 *answer = {{"id", player.id}, {"token", sentToken}, {"userExists", false}};
                 return;
             }
@@ -185,8 +206,14 @@ void Alias(Context& context, const std::string& entity, const Fields& form, Resp
             }
             // The external account already belongs to another player (a reinstall, or a new
             // device): the session moves to that player.
-            connection.Prepare("INSERT INTO tokens (token, entity, player, created_ms) VALUES (?, ?, ?, ?)")
-                .Bind(1, newToken).Bind(2, entity).Bind(3, *owner).Bind(4, now).Run();
+            connection
+                .Prepare(
+                    "INSERT INTO tokens (token, entity, player, created_ms) VALUES (?, ?, ?, ?)")
+                .Bind(1, newToken)
+                .Bind(2, entity)
+                .Bind(3, *owner)
+                .Bind(4, now)
+                .Run();
             *answer = {{"id", *owner}, {"token", newToken}, {"userExists", true}};
         },
         [answer] { return FirstVersionSuccess(*answer); }, FirstVersionError);
@@ -207,8 +234,14 @@ void Consent(Context& context, const std::string& entity, const Fields& form, Re
     WriteThenRespond(
         context, std::move(respond),
         [=](Connection& connection) {
-            connection.Prepare("INSERT INTO consent (entity, player, fields, received_ms) VALUES (?, ?, ?, ?)")
-                .Bind(1, entity).Bind(2, player.id).Bind(3, fields.dump()).Bind(4, now).Run();
+            connection
+                .Prepare(
+                    "INSERT INTO consent (entity, player, fields, received_ms) VALUES (?, ?, ?, ?)")
+                .Bind(1, entity)
+                .Bind(2, player.id)
+                .Bind(3, fields.dump())
+                .Bind(4, now)
+                .Run();
         },
         [] { return FirstVersionSuccess(json::object()); }, FirstVersionError);
 }
@@ -274,7 +307,8 @@ void GetPlayerData(Context& context, const Request& request, Respond respond) {
     json items = json::array();
     context.db.Read([&](Connection& connection) {
         Statement rows = connection.Prepare(
-            "SELECT data_key, data FROM player_data WHERE entity = ? AND player = ? ORDER BY rowid");
+            "SELECT data_key, data FROM player_data WHERE entity = ? AND player = ? ORDER BY "
+            "rowid");
         rows.Bind(1, entity).Bind(2, player.id);
         while (rows.Step()) {
             std::string key = rows.Text(0);
@@ -284,8 +318,10 @@ void GetPlayerData(Context& context, const Request& request, Respond respond) {
                 json parsed = json::parse(data.get<std::string>(), nullptr, false);
                 if (!parsed.is_discarded()) data = std::move(parsed);
             }
-            items.push_back({{"app_entity_id", entity}, {"data_key", std::move(key)},
-                             {"user_id", player.id}, {"data", std::move(data)}});
+            items.push_back({{"app_entity_id", entity},
+                             {"data_key", std::move(key)},
+                             {"user_id", player.id},
+                             {"data", std::move(data)}});
         }
     });
     respond(Response::Json(200, json{{"items", std::move(items)}}.dump()));
@@ -296,7 +332,8 @@ struct Counts {
     int64_t modified = 0;
     int64_t deleted = 0;
     json ToJson() const {
-        return {{"inserted_count", inserted}, {"modified_count", modified}, {"deleted_count", deleted}};
+        return {
+            {"inserted_count", inserted}, {"modified_count", modified}, {"deleted_count", deleted}};
     }
 };
 
@@ -304,7 +341,8 @@ void UpsertPlayerData(Context& context, const Request& request, Respond respond)
     const json body = RequireJsonObject(request);
     const std::string entity = RequireBodyEntity(body);
     const Player player = RequireBearer(context, request, entity);
-    if (!body.contains("items") || !body["items"].is_array()) throw Refusal(400, "items must be an array");
+    if (!body.contains("items") || !body["items"].is_array())
+        throw Refusal(400, "items must be an array");
     std::vector<std::pair<std::string, std::string>> items;
     for (const json& item : body["items"]) {
         if (!item.is_object() || !item.contains("dataKey") || !item["dataKey"].is_string() ||
@@ -314,7 +352,9 @@ void UpsertPlayerData(Context& context, const Request& request, Respond respond)
         if (item.contains("data") && !item["data"].is_string() && !item["data"].is_null()) {
             throw Refusal(400, "An item's data must be a text");
         }
-        const std::string data = item.contains("data") && item["data"].is_string() ? item["data"].get<std::string>() : "";
+        const std::string data = item.contains("data") && item["data"].is_string()
+                                     ? item["data"].get<std::string>()
+                                     : "";
         items.emplace_back(item["dataKey"].get<std::string>(), data);
     }
     auto counts = std::make_shared<Counts>();
@@ -326,22 +366,42 @@ void UpsertPlayerData(Context& context, const Request& request, Respond respond)
                 std::optional<std::string> old;
                 {
                     Statement find = connection.Prepare(
-                        "SELECT data FROM player_data WHERE entity = ? AND player = ? AND data_key = ?");
-                    if (find.Bind(1, entity).Bind(2, player.id).Bind(3, key).Step()) old = find.Text(0);
+                        "SELECT data FROM player_data WHERE entity = ? AND player = ? AND data_key "
+                        "= ?");
+                    if (find.Bind(1, entity).Bind(2, player.id).Bind(3, key).Step())
+                        old = find.Text(0);
                 }
                 if (data.empty()) {
                     if (!old) continue;
-                    connection.Prepare("DELETE FROM player_data WHERE entity = ? AND player = ? AND data_key = ?")
-                        .Bind(1, entity).Bind(2, player.id).Bind(3, key).Run();
+                    connection
+                        .Prepare(
+                            "DELETE FROM player_data WHERE entity = ? AND player = ? AND data_key "
+                            "= ?")
+                        .Bind(1, entity)
+                        .Bind(2, player.id)
+                        .Bind(3, key)
+                        .Run();
                     ++counts->deleted;
                 } else if (!old) {
                     connection.Prepare("INSERT INTO player_data VALUES (?, ?, ?, ?, ?)")
-                        .Bind(1, entity).Bind(2, player.id).Bind(3, key).Bind(4, data).Bind(5, now).Run();
+                        .Bind(1, entity)
+                        .Bind(2, player.id)
+                        .Bind(3, key)
+                        .Bind(4, data)
+                        .Bind(5, now)
+                        .Run();
                     ++counts->inserted;
                 } else if (*old != data) {
-                    connection.Prepare("UPDATE player_data SET data = ?, updated_ms = ? "
-                                       "WHERE entity = ? AND player = ? AND data_key = ?")
-                        .Bind(1, data).Bind(2, now).Bind(3, entity).Bind(4, player.id).Bind(5, key).Run();
+                    connection
+                        .Prepare(
+                            "UPDATE player_data SET data = ?, updated_ms = ? "
+                            "WHERE entity = ? AND player = ? AND data_key = ?")
+                        .Bind(1, data)
+                        .Bind(2, now)
+                        .Bind(3, entity)
+                        .Bind(4, player.id)
+                        .Bind(5, key)
+                        .Run();
                     ++counts->modified;
                 }
             }
@@ -358,10 +418,14 @@ void DeletePlayerData(Context& context, const Request& request, Respond respond)
         context, std::move(respond),
         [=](Connection& connection) {
             connection.Prepare("DELETE FROM player_data WHERE entity = ? AND player = ?")
-                .Bind(1, entity).Bind(2, player.id).Run();
+                .Bind(1, entity)
+                .Bind(2, player.id)
+                .Run();
             *deleted = connection.Changes();
             connection.Prepare("DELETE FROM inventory WHERE entity = ? AND player = ?")
-                .Bind(1, entity).Bind(2, player.id).Run();
+                .Bind(1, entity)
+                .Bind(2, player.id)
+                .Run();
             *deleted += connection.Changes();
         },
         [deleted] { return Response::Json(200, json{{"deleted_count", *deleted}}.dump()); },
@@ -374,9 +438,11 @@ void GetInventory(Context& context, const Request& request, Respond respond) {
     json items = json::array();
     context.db.Read([&](Connection& connection) {
         Statement rows = connection.Prepare(
-            "SELECT resource_id, quantity FROM inventory WHERE entity = ? AND player = ? ORDER BY rowid");
+            "SELECT resource_id, quantity FROM inventory WHERE entity = ? AND player = ? ORDER BY "
+            "rowid");
         rows.Bind(1, entity).Bind(2, player.id);
-        while (rows.Step()) items.push_back({{"resourceId", rows.Text(0)}, {"quantity", rows.Integer(1)}});
+        while (rows.Step())
+            items.push_back({{"resourceId", rows.Text(0)}, {"quantity", rows.Integer(1)}});
     });
     respond(Response::Json(200, json{{"items", std::move(items)}}.dump()));
 }
@@ -390,8 +456,8 @@ void PatchInventory(Context& context, const Request& request, Respond respond) {
     if (body.contains("inventory")) {
         if (!body["inventory"].is_array()) throw Refusal(400, "inventory must be an array");
         for (const json& item : body["inventory"]) {
-            if (!item.is_object() || !item.contains("resourceId") || !item["resourceId"].is_string() ||
-                item["resourceId"].get<std::string>().empty()) {
+            if (!item.is_object() || !item.contains("resourceId") ||
+                !item["resourceId"].is_string() || item["resourceId"].get<std::string>().empty()) {
                 throw Refusal(400, "Every inventory item needs a text resourceId");
             }
             if (!item.contains("quantity") || !item["quantity"].is_number_integer() ||
@@ -399,11 +465,13 @@ void PatchInventory(Context& context, const Request& request, Respond respond) {
                 item["quantity"].get<int64_t>() > std::numeric_limits<int32_t>::max()) {
                 throw Refusal(400, "Every inventory item needs a 32-bit integer quantity");
             }
-            changes.emplace_back(item["resourceId"].get<std::string>(), item["quantity"].get<int64_t>());
+            changes.emplace_back(item["resourceId"].get<std::string>(),
+                                 item["quantity"].get<int64_t>());
         }
     }
     if (body.contains("resourcesToDelete")) {
-        if (!body["resourcesToDelete"].is_array()) throw Refusal(400, "resourcesToDelete must be an array");
+        if (!body["resourcesToDelete"].is_array())
+            throw Refusal(400, "resourcesToDelete must be an array");
         for (const json& id : body["resourcesToDelete"]) {
             if (!id.is_string()) throw Refusal(400, "resourcesToDelete must hold texts");
             removals.push_back(id.get<std::string>());
@@ -417,22 +485,40 @@ void PatchInventory(Context& context, const Request& request, Respond respond) {
                 std::optional<int64_t> old;
                 {
                     Statement find = connection.Prepare(
-                        "SELECT quantity FROM inventory WHERE entity = ? AND player = ? AND resource_id = ?");
-                    if (find.Bind(1, entity).Bind(2, player.id).Bind(3, id).Step()) old = find.Integer(0);
+                        "SELECT quantity FROM inventory WHERE entity = ? AND player = ? AND "
+                        "resource_id = ?");
+                    if (find.Bind(1, entity).Bind(2, player.id).Bind(3, id).Step())
+                        old = find.Integer(0);
                 }
                 if (!old) {
                     connection.Prepare("INSERT INTO inventory VALUES (?, ?, ?, ?)")
-                        .Bind(1, entity).Bind(2, player.id).Bind(3, id).Bind(4, quantity).Run();
+                        .Bind(1, entity)
+                        .Bind(2, player.id)
+                        .Bind(3, id)
+                        .Bind(4, quantity)
+                        .Run();
                     ++counts->inserted;
                 } else if (*old != quantity) {
-                    connection.Prepare("UPDATE inventory SET quantity = ? WHERE entity = ? AND player = ? AND resource_id = ?")
-                        .Bind(1, quantity).Bind(2, entity).Bind(3, player.id).Bind(4, id).Run();
+                    connection
+                        .Prepare(
+                            "UPDATE inventory SET quantity = ? WHERE entity = ? AND player = ? AND "
+                            "resource_id = ?")
+                        .Bind(1, quantity)
+                        .Bind(2, entity)
+                        .Bind(3, player.id)
+                        .Bind(4, id)
+                        .Run();
                     ++counts->modified;
                 }
             }
             for (const auto& id : removals) {
-                connection.Prepare("DELETE FROM inventory WHERE entity = ? AND player = ? AND resource_id = ?")
-                    .Bind(1, entity).Bind(2, player.id).Bind(3, id).Run();
+                connection
+                    .Prepare(
+                        "DELETE FROM inventory WHERE entity = ? AND player = ? AND resource_id = ?")
+                    .Bind(1, entity)
+                    .Bind(2, player.id)
+                    .Bind(3, id)
+                    .Run();
                 counts->deleted += connection.Changes();
             }
         },
@@ -444,12 +530,18 @@ void SecondVersion(Context& context, const Request& request, Respond respond) {
     const auto& s = request.segments;
     const std::string route = s.size() == 2 ? s[1] : s.size() == 3 ? s[1] + "/" + s[2] : "";
     const std::string& method = request.method;
-    if (route == "players-data" && method == "GET") return GetPlayerData(context, request, std::move(respond));
-    if (route == "players-data/bulk" && method == "POST") return UpsertPlayerData(context, request, std::move(respond));
-    if (route == "players-data/bulk" && method == "DELETE") return DeletePlayerData(context, request, std::move(respond));
-    if (route == "players-data/inventory" && method == "GET") return GetInventory(context, request, std::move(respond));
-    if (route == "players-data/inventory" && method == "PATCH") return PatchInventory(context, request, std::move(respond));
-    if (route == "players-data" || route == "players-data/bulk" || route == "players-data/inventory") {
+    if (route == "players-data" && method == "GET")
+        return GetPlayerData(context, request, std::move(respond));
+    if (route == "players-data/bulk" && method == "POST")
+        return UpsertPlayerData(context, request, std::move(respond));
+    if (route == "players-data/bulk" && method == "DELETE")
+        return DeletePlayerData(context, request, std::move(respond));
+    if (route == "players-data/inventory" && method == "GET")
+        return GetInventory(context, request, std::move(respond));
+    if (route == "players-data/inventory" && method == "PATCH")
+        return PatchInventory(context, request, std::move(respond));
+    if (route == "players-data" || route == "players-data/bulk" ||
+        route == "players-data/inventory") {
         throw Refusal(405, fmt::format("{} is not allowed on {}", method, route));
     }
     throw Refusal(404, fmt::format("No route {}", request.Path()));
@@ -466,7 +558,8 @@ void HandleBackend(Context& context, Request request, Respond respond) {
             FirstVersion(context, request, respond);
         }
     } catch (const Refusal& refusal) {
-        respond(second ? SecondVersionError(refusal.http, refusal.what()) : FirstVersionError(refusal));
+        respond(second ? SecondVersionError(refusal.http, refusal.what())
+                       : FirstVersionError(refusal));
     }
 }
 
@@ -474,7 +567,8 @@ void PlaceServerPatch(Context& context, const std::string& entity, const std::st
                       const std::string& patchJson) {
     json patch = json::parse(patchJson, nullptr, false);
     if (!patch.is_object()) throw std::invalid_argument("A server patch must be a JSON object");
-    if (!patch.contains("patchId") || !patch["patchId"].is_string() || patch["patchId"].get<std::string>().empty()) {
+    if (!patch.contains("patchId") || !patch["patchId"].is_string() ||
+        patch["patchId"].get<std::string>().empty()) {
         throw std::invalid_argument("A server patch needs a text patchId");
     }
     if (!patch.contains("timestamp") || !patch["timestamp"].is_number_integer()) {
@@ -500,7 +594,8 @@ void PlaceServerPatch(Context& context, const std::string& entity, const std::st
     const int64_t now = context.clock.NowMilliseconds();
     context.db.WriteAndWait([&](Connection& connection) {
         {
-            Statement find = connection.Prepare("SELECT 1 FROM players WHERE entity = ? AND id = ?");
+            Statement find =
+                connection.Prepare("SELECT 1 FROM players WHERE entity = ? AND id = ?");
             if (!find.Bind(1, entity).Bind(2, player).Step()) {
                 throw std::invalid_argument(fmt::format("No player {} in {}", player, entity));
             }
@@ -518,17 +613,25 @@ void PlaceServerPatch(Context& context, const std::string& entity, const std::st
         }
         json& patches = list["value"];
         auto same = std::find_if(patches.begin(), patches.end(), [&](const json& existing) {
-            return existing.is_object() && existing.value("patchId", "") == ordered["patchId"].get<std::string>();
+            return existing.is_object() &&
+                   existing.value("patchId", "") == ordered["patchId"].get<std::string>();
         });
         if (same != patches.end()) {
             *same = ordered;
         } else {
             patches.push_back(ordered);
         }
-        connection.Prepare("INSERT INTO player_data VALUES (?, ?, ?, ?, ?) "
-                           "ON CONFLICT (entity, player, data_key) DO UPDATE SET data = excluded.data, "
-                           "updated_ms = excluded.updated_ms")
-            .Bind(1, entity).Bind(2, player).Bind(3, kServerPatchesKey).Bind(4, list.dump()).Bind(5, now).Run();
+        connection
+            .Prepare(
+                "INSERT INTO player_data VALUES (?, ?, ?, ?, ?) "
+                "ON CONFLICT (entity, player, data_key) DO UPDATE SET data = excluded.data, "
+                "updated_ms = excluded.updated_ms")
+            .Bind(1, entity)
+            .Bind(2, player)
+            .Bind(3, kServerPatchesKey)
+            .Bind(4, list.dump())
+            .Bind(5, now)
+            .Run();
     });
 }
 

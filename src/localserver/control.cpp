@@ -36,13 +36,16 @@ Response Handle(Server& server, const Request& request) {
             throw std::invalid_argument("\"status\" must be an integer");
         }
         const int status = body["status"].get<int>();
-        if (status != 0 && (status < 100 || status > 599)) throw std::invalid_argument("\"status\" must be 100 to 599, or 0");
-        server.SetAnswer(TextOf(body, "path"), status, TextOf(body, "body", false),
-                         body.contains("contentType") ? TextOf(body, "contentType") : "application/json");
+        if (status != 0 && (status < 100 || status > 599))
+            throw std::invalid_argument("\"status\" must be 100 to 599, or 0");
+        server.SetAnswer(
+            TextOf(body, "path"), status, TextOf(body, "body", false),
+            body.contains("contentType") ? TextOf(body, "contentType") : "application/json");
         return Ok();
     }
     if (method == "DELETE" && path == "/answer") return server.ClearAnswers(), Ok();
-    if (method == "GET" && path == "/clock") return Response::Json(200, json{{"now_ms", server.NowMilliseconds()}}.dump());
+    if (method == "GET" && path == "/clock")
+        return Response::Json(200, json{{"now_ms", server.NowMilliseconds()}}.dump());
     if (method == "POST" && path == "/clock") {
         const json body = Body(request);
         int64_t by = 0;
@@ -65,14 +68,17 @@ Response Handle(Server& server, const Request& request) {
     if (method == "DELETE" && path == "/remote") return server.ClearRemoteValues(), Ok();
     if (method == "POST" && path == "/patch") {
         const json body = Body(request);
-        if (!body.contains("patch") || !body["patch"].is_object()) throw std::invalid_argument("\"patch\" must be an object");
-        server.PlaceServerPatch(TextOf(body, "entity"), TextOf(body, "player"), body["patch"].dump());
+        if (!body.contains("patch") || !body["patch"].is_object())
+            throw std::invalid_argument("\"patch\" must be an object");
+        server.PlaceServerPatch(TextOf(body, "entity"), TextOf(body, "player"),
+                                body["patch"].dump());
         return Ok();
     }
     if (method == "GET" && path == "/requests") {
         json list = json::array();
         for (const auto& received : server.Requests()) {
-            list.push_back({{"method", received.method}, {"path", received.path}, {"body", received.body}});
+            list.push_back(
+                {{"method", received.method}, {"path", received.path}, {"body", received.body}});
         }
         return Response::Json(200, list.dump());
     }
@@ -80,12 +86,15 @@ Response Handle(Server& server, const Request& request) {
     if (method == "GET" && path == "/events") {
         json list = json::array();
         for (const auto& event : server.AnalyticsEvents()) {
-            list.push_back({{"topic", event.topic}, {"name", event.name},
-                            {"attributes", json::parse(event.attributes, nullptr, false)}, {"data", event.data}});
+            list.push_back({{"topic", event.topic},
+                            {"name", event.name},
+                            {"attributes", json::parse(event.attributes, nullptr, false)},
+                            {"data", event.data}});
         }
         return Response::Json(200, list.dump());
     }
-    return Response::Json(404, json{{"error", fmt::format("No control route {} {}", method, path)}}.dump());
+    return Response::Json(
+        404, json{{"error", fmt::format("No control route {} {}", method, path)}}.dump());
 }
 
 }  // namespace

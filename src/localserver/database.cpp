@@ -54,7 +54,8 @@ Statement::Statement(sqlite3* db, std::string_view sql) : _db(db) {
 Statement::~Statement() { sqlite3_finalize(_statement); }
 
 Statement& Statement::Bind(int index, std::string_view text) {
-    sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
     return *this;
 }
 
@@ -83,8 +84,9 @@ void Statement::Run() {
 std::string Statement::Text(int column) const {
     const auto* text = sqlite3_column_text(_statement, column);
     const int size = sqlite3_column_bytes(_statement, column);
-    return text != nullptr ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size))
-                           : std::string();
+    return text != nullptr
+               ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size))
+               : std::string();
 }
 
 int64_t Statement::Integer(int column) const { return sqlite3_column_int64(_statement, column); }
@@ -99,7 +101,8 @@ Connection::Connection(const std::filesystem::path& file) {
         const std::string message = _db != nullptr ? sqlite3_errmsg(_db) : "out of memory";
         sqlite3_close(_db);
         _db = nullptr;
-        throw std::runtime_error(fmt::format("Could not open the database {}: {}", file.string(), message));
+        throw std::runtime_error(
+            fmt::format("Could not open the database {}: {}", file.string(), message));
     }
     sqlite3_busy_timeout(_db, 10000);
     try {
@@ -107,7 +110,8 @@ Connection::Connection(const std::filesystem::path& file) {
     } catch (const std::exception& error) {
         sqlite3_close(_db);
         _db = nullptr;
-        throw std::runtime_error(fmt::format("The database {} cannot be used: {}", file.string(), error.what()));
+        throw std::runtime_error(
+            fmt::format("The database {} cannot be used: {}", file.string(), error.what()));
     }
 }
 

@@ -11,7 +11,8 @@
 // Prints "port P" (and "control P") on standard output once it listens, then serves until
 // SIGINT or SIGTERM.
 int main(int argc, char** argv) {
-    CLI::App app{"Quorvane local server: back end, remote settings, content and analytics on loopback"};
+    CLI::App app{
+        "Quorvane local server: back end, remote settings, content and analytics on loopback"};
     localserver::ServerOptions options;
     options.remoteDir = engine::ProjectRoot() / "assets/remote";
     options.contentDir = engine::ProjectRoot() / "assets/remote/content";
@@ -21,8 +22,10 @@ int main(int argc, char** argv) {
     app.add_option("--content-dir", options.contentDir, "Folder of the static content");
     app.add_option("--remote-dir", options.remoteDir, "Folder of the remote-settings documents");
     app.add_option("--secrets", options.secretsFile, "Secrets file shared with the game");
-    app.add_option("--control-port", controlPort, "Starts the control interface on this port (0: a free one)");
-    app.add_option("--threads", options.threads, "Threads serving requests (0: from the core count)");
+    app.add_option("--control-port", controlPort,
+                   "Starts the control interface on this port (0: a free one)");
+    app.add_option("--threads", options.threads,
+                   "Threads serving requests (0: from the core count)");
     CLI11_PARSE(app, argc, argv);
     if (controlPort >= 0) {
         options.control = true;

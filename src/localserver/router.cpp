@@ -2,8 +2,9 @@
 
 #include "localserver/analytics_routes.h"
 #include "localserver/backend_routes.h"
+#include "localserver/content_files.h"
 #include "localserver/context.h"
-#include "localserver/files.h"
+#include "localserver/remote_settings.h"
 
 #include <arpa/inet.h>
 #include <openssl/rand.h>
@@ -48,13 +49,16 @@ json GeolocationOf(const std::string& address) {
 
 bool IsAddress(const std::string& text) {
     unsigned char buffer[16];
-    return inet_pton(AF_INET, text.c_str(), buffer) == 1 || inet_pton(AF_INET6, text.c_str(), buffer) == 1;
+    return inet_pton(AF_INET, text.c_str(), buffer) == 1 ||
+           inet_pton(AF_INET6, text.c_str(), buffer) == 1;
 }
 
 Response Geolocation(const Request& request) {
-    if (request.segments.size() != 2 || request.segments[1] != "json.gp") return Response::Text(404, "Not found");
+    if (request.segments.size() != 2 || request.segments[1] != "json.gp")
+        return Response::Text(404, "Not found");
     const std::string address = request.QueryValue("ip").value_or("");
-    if (!IsAddress(address)) return Response::Text(400, fmt::format("Not an IP address: \"{}\"", address));
+    if (!IsAddress(address))
+        return Response::Text(400, fmt::format("Not an IP address: \"{}\"", address));
     return Response::Json(200, GeolocationOf(address).dump());
 }
 
@@ -62,7 +66,8 @@ Response Geolocation(const Request& request) {
 
 std::string NewToken() {
     unsigned char bytes[32];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("No random bytes for a token");
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        throw std::runtime_error("No random bytes for a token");
     std::string token;
     for (unsigned char byte : bytes) token += fmt::format("{:02x}", byte);
     return token;
@@ -71,14 +76,16 @@ std::string NewToken() {
 void RouteRequest(Context& context, Request request, Respond respond) {
     const std::string first = request.segments.empty() ? "" : request.segments[0];
     if (first.empty()) {
-        if (request.method != "GET" && request.method != "HEAD") return respond(Response::Text(405, "Method not allowed"));
+        if (request.method != "GET" && request.method != "HEAD")
+            return respond(Response::Text(405, "Method not allowed"));
         // A HEAD here is the connectivity ping; a GET is the address echo.
         return respond(Response::Text(200, request.peer));
     }
     if (first == "backend") return HandleBackend(context, std::move(request), std::move(respond));
     if (first == "remote") return respond(context.remote.Serve(request));
     if (first == "content") return respond(ServeContent(context.contentDir, request));
-    if (first == "ip" && request.segments.size() == 1) return respond(Response::Text(200, request.peer));
+    if (first == "ip" && request.segments.size() == 1)
+        return respond(Response::Text(200, request.peer));
     if (first == "geo") return respond(Geolocation(request));
     if (first == "json.gp" && request.segments.size() == 1) {
         Request located = request;
@@ -95,16 +102,27 @@ void RouteRequest(Context& context, Request request, Respond respond) {
 
 Response RefusedBeforeRoute(const std::string& target, int status, std::string_view message) {
     const bool secondVersion = target.rfind("/backend/players-data", 0) == 0;
-    if (secondVersion) return Response::Json(status, json{{"error", {{"message", message}, {"stack", ""}}}}.dump());
+    if (secondVersion)
+        return Response::Json(status,
+                              json{{"error", {{"message", message}, {"stack", ""}}}}.dump());
     if (target.rfind("/backend/", 0) == 0) {
-        const json error = {{"code", status}, {"httpStatus", status}, {"message", message}, {"text", ""}, {"type", "BadRequest"}};
-        return Response::Json(status, json{{"status", -1}, {"errors", json::array({error})}}.dump());
+        const json error = {{"code", status},
+                            {"httpStatus", status},
+                            {"message", message},
+                            {"text", ""},
+                            {"type", "BadRequest"}};
+        return Response::Json(status,
+                              json{{"status", -1}, {"errors", json::array({error})}}.dump());
     }
     if (target.rfind("/pubsub/", 0) == 0) {
-        return Response::Json(status, json{{"error", {{"code", status}, {"message", message}, {"status", "INVALID_ARGUMENT"}}}}.dump());
+        return Response::Json(
+            status, json{{"error",
+                          {{"code", status}, {"message", message}, {"status", "INVALID_ARGUMENT"}}}}
+                        .dump());
     }
     if (target.rfind("/oauth2/", 0) == 0) {
-        return Response::Json(status, json{{"error", "invalid_request"}, {"error_description", message}}.dump());
+        return Response::Json(
+            status, json{{"error", "invalid_request"}, {"error_description", message}}.dump());
     }
     return Response::Text(status, std::string(message));
 }

@@ -7,7 +7,7 @@
 #include "localserver/context.h"
 #include "localserver/control.h"
 #include "localserver/database.h"
-#include "localserver/files.h"
+#include "localserver/remote_settings.h"
 #include "localserver/router.h"
 
 #include <boost/asio.hpp>
@@ -36,7 +36,7 @@ constexpr size_t kBodyLimit = 1 << 20;
 constexpr size_t kHeaderLimit = 16 << 10;
 constexpr uint64_t kDrainLimit = 16 << 20;
 constexpr size_t kRequestsKept = 10000;
-constexpr size_t kRecordedBodyLimit = 64 << 10;
+constexpr size_t kRecordedBodyLimit = 8 << 10;
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
 
 using Handler = std::function<void(Request, Respond)>;
@@ -49,7 +49,8 @@ std::string FormatHttpDate(int64_t milliseconds) {
     tm parts{};
     gmtime_r(&seconds, &parts);
     return fmt::format("{}, {:02} {} {} {:02}:{:02}:{:02} GMT", kDays[parts.tm_wday], parts.tm_mday,
-                       kMonths[parts.tm_mon], parts.tm_year + 1900, parts.tm_hour, parts.tm_min, parts.tm_sec);
+                       kMonths[parts.tm_mon], parts.tm_year + 1900, parts.tm_hour, parts.tm_min,
+                       parts.tm_sec);
 }
 
 // The "Date" text changes once a second; each thread keeps the last one it made.
@@ -64,16 +65,18 @@ std::string HttpDate(int64_t milliseconds) {
 }
 
 /// A WebSocket connection: writes are queued on the connection's strand, one at a time.
-class WebSocketConnection : public WebSocketPeer, public std::enable_shared_from_this<WebSocketConnection> {
+class WebSocketConnection : public WebSocketPeer,
+                            public std::enable_shared_from_this<WebSocketConnection> {
 public:
     explicit WebSocketConnection(beast::tcp_stream&& stream) : _socket(std::move(stream)) {}
 
     void Send(std::string text) override {
-        asio::post(_socket.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
-            if (self->_closed) return;
-            self->_outgoing.push_back(std::move(text));
-            if (self->_outgoing.size() == 1) self->WriteNext();
-        });
+        asio::post(_socket.get_executor(),
+                   [self = shared_from_this(), text = std::move(text)]() mutable {
+                       if (self->_closed) return;
+                       self->_outgoing.push_back(std::move(text));
+                       if (self->_outgoing.size() == 1) self->WriteNext();
+                   });
     }
 
     void Close() override {
@@ -81,7 +84,9 @@ public:
             if (self->_closed) return;
             self->_closed = true;
             beast::error_code ignored;
-            beast::get_lowest_layer(self->_socket).socket().shutdown(tcp::socket::shutdown_both, ignored);
+            beast::get_lowest_layer(self->_socket)
+                .socket()
+                .shutdown(tcp::socket::shutdown_both, ignored);
             beast::get_lowest_layer(self->_socket).socket().close(ignored);
         });
     }
@@ -125,14 +130,16 @@ public:
         if (!error) acceptor->bind(endpoint, error);
         if (!error) acceptor->listen(asio::socket_base::max_listen_connections, error);
         if (error) {
-            throw std::runtime_error(fmt::format("Could not listen on 127.0.0.1:{}: {}", port, error.message()));
+            throw std::runtime_error(
+                fmt::format("Could not listen on 127.0.0.1:{}: {}", port, error.message()));
         }
         const uint16_t bound = acceptor->local_endpoint().port();
         {
             std::lock_guard lock(_lock);
             _acceptor = acceptor;
         }
-        asio::co_spawn(acceptor->get_executor(), AcceptLoop(shared_from_this(), acceptor), asio::detached);
+        asio::co_spawn(acceptor->get_executor(), AcceptLoop(shared_from_this(), acceptor),
+                       asio::detached);
         return bound;
     }
 
@@ -169,7 +176,8 @@ public:
 
 private:
     // Registers how to close a connection; the closer runs a posted close on its strand.
-    uint64_t Register(std::function<void(std::function<void()>)> post, std::function<void()> close) {
+    uint64_t Register(std::function<void(std::function<void()>)> post,
+                      std::function<void()> close) {
         std::lock_guard lock(_lock);
         const uint64_t id = ++_nextId;
         _closers[id] = [post, close] { post(close); };
@@ -181,9 +189,11 @@ private:
         _closers.erase(id);
     }
 
-    static asio::awaitable<void> AcceptLoop(std::shared_ptr<Listener> self, std::shared_ptr<tcp::acceptor> acceptor) {
+    static asio::awaitable<void> AcceptLoop(std::shared_ptr<Listener> self,
+                                            std::shared_ptr<tcp::acceptor> acceptor) {
         for (;;) {
-            auto [error, socket] = co_await acceptor->async_accept(asio::make_strand(self->_context), kUseTuple);
+            auto [error, socket] =
+                co_await acceptor->async_accept(asio::make_strand(self->_context), kUseTuple);
             if (error) {
                 if (!acceptor->is_open()) co_return;
                 continue;
@@ -286,7 +296,8 @@ private:
             parser.body_limit(kBodyLimit);
             parser.header_limit(kHeaderLimit);
             stream->expires_after(kIdleTimeout);
-            auto [readError, readBytes] = co_await http::async_read(*stream, buffer, parser, kUseTuple);
+            auto [readError, readBytes] =
+                co_await http::async_read(*stream, buffer, parser, kUseTuple);
             const bool tooLarge = readError == http::error::body_limit;
             if (readError && !tooLarge) break;
             if (!tooLarge && websocket::is_upgrade(parser.get())) {
@@ -308,7 +319,8 @@ private:
                 std::vector<char> scratch(64 << 10);
                 while (remaining > 0) {
                     auto [drainError, drained] = co_await stream->async_read_some(
-                        asio::buffer(scratch.data(), std::min<uint64_t>(scratch.size(), remaining)), kUseTuple);
+                        asio::buffer(scratch.data(), std::min<uint64_t>(scratch.size(), remaining)),
+                        kUseTuple);
                     if (drainError) break;
                     remaining -= drained;
                 }
@@ -317,10 +329,11 @@ private:
             const bool head = message.method() == http::verb::head;
             const bool keepAlive = message.keep_alive() && !tooLarge;
             const unsigned version = message.version();
-            Response response =
-                tooLarge ? RefusedBeforeRoute(std::string(message.target()), 413, "PAYLOAD_TOO_LARGE")
-                         : co_await Dispatch(self, ToRequest(message, peer));
-            http::response<http::string_body> out{static_cast<http::status>(response.status), version};
+            Response response = tooLarge ? RefusedBeforeRoute(std::string(message.target()), 413,
+                                                              "PAYLOAD_TOO_LARGE")
+                                         : co_await Dispatch(self, ToRequest(message, peer));
+            http::response<http::string_body> out{static_cast<http::status>(response.status),
+                                                  version};
             out.set(http::field::server, "Quorvane local server");
             bool hasDate = false;
             for (const auto& [name, value] : response.headers) {
@@ -328,7 +341,8 @@ private:
                 hasDate = hasDate || name == "Date";
             }
             if (!hasDate) out.set(http::field::date, self->DateHeader());
-            if (!response.contentType.empty()) out.set(http::field::content_type, response.contentType);
+            if (!response.contentType.empty())
+                out.set(http::field::content_type, response.contentType);
             out.keep_alive(keepAlive);
             const size_t size = response.body.size();
             if (head) {
@@ -367,7 +381,9 @@ private:
         auto [acceptError] = co_await socket.async_accept(upgrade, kUseTuple);
         if (acceptError) co_return;
         const uint64_t id = self->Register(
-            [executor = socket.get_executor()](std::function<void()> work) { asio::post(executor, std::move(work)); },
+            [executor = socket.get_executor()](std::function<void()> work) {
+                asio::post(executor, std::move(work));
+            },
             [weak = std::weak_ptr<WebSocketConnection>(connection)] {
                 if (auto open = weak.lock()) open->Close();
             });
@@ -474,9 +490,9 @@ struct Server::Impl {
         std::lock_guard lock(stateLock);
         for (const auto& [route, answer] : answers) {
             const std::string trimmed = route.front() == '/' ? route.substr(1) : route;
-            if (path == "/" + trimmed ||
-                (path.size() > trimmed.size() + 1 &&
-                 path.compare(path.size() - trimmed.size() - 1, std::string::npos, "/" + trimmed) == 0)) {
+            if (path == "/" + trimmed || (path.size() > trimmed.size() + 1 &&
+                                          path.compare(path.size() - trimmed.size() - 1,
+                                                       std::string::npos, "/" + trimmed) == 0)) {
                 return answer;
             }
         }
@@ -506,7 +522,8 @@ std::filesystem::path DefaultDataDir() {
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data != nullptr && data[0] == '/') return std::filesystem::path(data) / "quorvane-server";
     const char* home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share" / "quorvane-server";
+    return std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share" /
+           "quorvane-server";
 }
 
 Server::Server(ServerOptions options) : _impl(std::make_unique<Impl>(std::move(options))) {}
@@ -522,21 +539,28 @@ void Server::Start() {
     std::error_code error;
     std::filesystem::create_directories(options.dataDir, error);
     if (error) {
-        throw std::runtime_error(fmt::format("Could not make the data folder {}: {}", options.dataDir.string(), error.message()));
+        throw std::runtime_error(fmt::format("Could not make the data folder {}: {}",
+                                             options.dataDir.string(), error.message()));
     }
-    impl.secrets = engine::SharedSecrets::LoadOrCreate(options.secretsFile.empty() ? engine::SharedSecrets::DefaultFile()
-                                                                                   : options.secretsFile);
+    impl.secrets = engine::SharedSecrets::LoadOrCreate(
+        options.secretsFile.empty() ? engine::SharedSecrets::DefaultFile() : options.secretsFile);
     impl.db = std::make_unique<Database>(options.dataDir / "server.sqlite3");
     const std::filesystem::path assets = engine::ProjectRoot() / "assets" / "remote";
     if (options.remoteDir.empty()) options.remoteDir = assets;
     if (options.contentDir.empty()) options.contentDir = assets / "content";
     impl.remote = std::make_unique<RemoteSettings>(options.remoteDir);
-    impl.context = std::make_unique<Context>(Context{*impl.db, impl.secrets, impl.clock, *impl.remote, options.contentDir});
-    const int threads = options.threads > 0 ? options.threads
-                                            : static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u));
+    impl.context = std::make_unique<Context>(
+        Context{*impl.db, impl.secrets, impl.clock, *impl.remote, options.contentDir});
+    const int threads =
+        options.threads > 0
+            ? options.threads
+            : static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u));
     impl.pool = std::make_unique<Pool>(threads);
     impl.game = std::make_shared<Listener>(
-        impl.pool->context, [&impl](Request request, Respond respond) { impl.HandleGame(std::move(request), std::move(respond)); },
+        impl.pool->context,
+        [&impl](Request request, Respond respond) {
+            impl.HandleGame(std::move(request), std::move(respond));
+        },
         [&impl](const std::string& path) -> std::optional<WebSocketRoute> {
             std::lock_guard lock(impl.stateLock);
             const auto found = impl.webSockets.find(path);
@@ -548,9 +572,10 @@ void Server::Start() {
         impl.port = impl.game->Open(options.port);
         if (options.control) {
             impl.controlPool = std::make_unique<Pool>(1);
-            impl.control = std::make_shared<Listener>(impl.controlPool->context, [this](Request request, Respond respond) {
-                HandleControl(*this, request, respond);
-            });
+            impl.control = std::make_shared<Listener>(impl.controlPool->context,
+                                                      [this](Request request, Respond respond) {
+                                                          HandleControl(*this, request, respond);
+                                                      });
             impl.control->clock = &impl.clock;
             impl.controlPort = impl.control->Open(options.controlPort);
         }
@@ -642,7 +667,8 @@ void Server::ClearRemoteValues() {
     if (_impl->remote) _impl->remote->Clear();
 }
 
-void Server::PlaceServerPatch(const std::string& entity, const std::string& player, const std::string& patchJson) {
+void Server::PlaceServerPatch(const std::string& entity, const std::string& player,
+                              const std::string& patchJson) {
     if (!_impl->context) throw std::logic_error("The server is not started");
     localserver::PlaceServerPatch(*_impl->context, entity, player, patchJson);
 }
@@ -661,8 +687,10 @@ std::vector<StoredAnalyticsEvent> Server::AnalyticsEvents() const {
     if (!_impl->db) return {};
     return _impl->db->Read([](Connection& connection) {
         std::vector<StoredAnalyticsEvent> events;
-        Statement rows = connection.Prepare("SELECT topic, name, attributes, data FROM analytics_messages ORDER BY id");
-        while (rows.Step()) events.push_back({rows.Text(0), rows.Text(1), rows.Text(2), rows.Text(3)});
+        Statement rows = connection.Prepare(
+            "SELECT topic, name, attributes, data FROM analytics_messages ORDER BY id");
+        while (rows.Step())
+            events.push_back({rows.Text(0), rows.Text(1), rows.Text(2), rows.Text(3)});
         return events;
     });
 }

@@ -39,7 +39,7 @@ struct ServerOptions {
 struct ReceivedRequest {
     std::string method;
     std::string path;  // the request target, query included
-    std::string body;  // at most 64 KiB; the form fields "token" and "signature" read "-"
+    std::string body;  // at most 8 KiB; the form fields "token" and "signature" read "-"
 };
 
 /// One analytics message as stored by the publish routes.
@@ -89,8 +89,8 @@ struct WebSocketRoute {
 ///
 /// So the shipped settings name these bases: the back end (login, consent, player data and
 /// inventory) "http://quorvane.localhost/backend", the remote settings
-/// "http://quorvane.localhost/remote", the content "http://quorvane.localhost/content", the ping and
-/// address echo "http://quorvane.localhost/", the geolocation
+/// "http://quorvane.localhost/remote", the content "http://quorvane.localhost/content", the ping
+/// and address echo "http://quorvane.localhost/", the geolocation
 /// "http://quorvane.localhost/geo/json.gp?ip=", the token endpoint
 /// "http://quorvane.localhost/oauth2/v4/token" and the publish service
 /// "http://quorvane.localhost/pubsub". Bodies over 1 MiB answer 413 in the route's error form.
@@ -146,7 +146,8 @@ public:
     /// Adds a server patch (a JSON object with "patchId", "timestamp", "titleKey", ..., "data")
     /// to the player's list under "OnlineDataCache.ServerPatches", which the game fetches with
     /// its data. Throws std::invalid_argument for a malformed patch or an unknown player.
-    void PlaceServerPatch(const std::string& entity, const std::string& player, const std::string& patchJson);
+    void PlaceServerPatch(const std::string& entity, const std::string& player,
+                          const std::string& patchJson);
     /// The requests the game-facing port received, oldest first (at most the last 10,000).
     std::vector<ReceivedRequest> Requests() const;
     void ClearRequests();

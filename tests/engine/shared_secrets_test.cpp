@@ -1,5 +1,5 @@
-#include "engine/base/bcrypt.h"
 #include "engine/base/shared_secrets.h"
+#include "engine/base/bcrypt.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,8 +13,8 @@ namespace engine {
 namespace {
 
 std::filesystem::path FreshFolder(const char* name) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        fmt::format("qv-secrets-{}-{}", name, ::getpid());
+    const auto folder =
+        std::filesystem::temp_directory_path() / fmt::format("qv-secrets-{}-{}", name, ::getpid());
     std::filesystem::remove_all(folder);
     return folder;
 }
@@ -42,7 +42,8 @@ TEST(SharedSecrets, RacingProcessesShareOneOwnerOnlyFile) {
     const auto file = folder / "quorvane" / "secrets.json";
     std::vector<SharedSecrets> seen(4);
     std::vector<std::thread> threads;
-    for (auto& slot : seen) threads.emplace_back([&slot, &file] { slot = SharedSecrets::LoadOrCreate(file); });
+    for (auto& slot : seen)
+        threads.emplace_back([&slot, &file] { slot = SharedSecrets::LoadOrCreate(file); });
     for (auto& thread : threads) thread.join();
     for (const auto& secrets : seen) {
         EXPECT_EQ(secrets.bcryptSalt, seen[0].bcryptSalt);
@@ -50,7 +51,7 @@ TEST(SharedSecrets, RacingProcessesShareOneOwnerOnlyFile) {
     }
     EXPECT_EQ(seen[0].bcryptSalt.substr(0, 7), "$2a$10$");
     EXPECT_NE(seen[0].analyticsPublicKeyPem.find("BEGIN PUBLIC KEY"), std::string::npos);
-    struct stat info {};
+    struct stat info{};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);

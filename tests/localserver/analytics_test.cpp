@@ -9,7 +9,8 @@ namespace localserver::testing {
 namespace {
 
 std::string Base64Url(std::string_view bytes) {
-    static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    static const char* kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
     std::string out;
     uint32_t buffer = 0;
     int bits = 0;
@@ -39,7 +40,8 @@ std::string SignRs256(const std::string& privateKeyPem, const std::string& text)
     EVP_MD_CTX* context = EVP_MD_CTX_new();
     size_t size = 0;
     EVP_DigestSignInit(context, nullptr, EVP_sha256(), nullptr, key);
-    EVP_DigestSign(context, nullptr, &size, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    EVP_DigestSign(context, nullptr, &size, reinterpret_cast<const unsigned char*>(text.data()),
+                   text.size());
     std::string signature(size, '\0');
     EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &size,
                    reinterpret_cast<const unsigned char*>(text.data()), text.size());
@@ -53,22 +55,28 @@ class Analytics : public ServerTest {
 protected:
     std::string Assertion(int64_t issued, int64_t lifetime = 3300, const std::string& key = {}) {
         const std::string head = Base64Url(R"({"typ":"JWT","alg":"RS256"})");
-        const std::string claims = Base64Url(json{{"iss", "analytics@quorvane.localhost"},
-                                                  {"scope", "https://www.googleapis.com/auth/pubsub"},
-                                                  {"aud", "http://quorvane.localhost/oauth2/v4/token"},
-                                                  {"iat", issued},
-                                                  {"exp", issued + lifetime}}.dump());
+        const std::string claims = Base64Url(json{
+            {"iss", "analytics@quorvane.localhost"},
+            {"scope", "https://www.googleapis.com/auth/pubsub"},
+            {"aud", "http://quorvane.localhost/oauth2/v4/token"},
+            {"iat", issued},
+            {"exp", issued + lifetime}}.dump());
         const std::string part = head + "." + claims;
-        return part + "." + Base64Url(SignRs256(key.empty() ? secrets.analyticsPrivateKeyPem : key, part));
+        return part + "." +
+               Base64Url(SignRs256(key.empty() ? secrets.analyticsPrivateKeyPem : key, part));
     }
 
     Reply AskToken(const std::string& assertion) {
-        return client->PostForm("/oauth2/v4/token",
-                                "grant_type=urn%3Aietf%3Aparams%3Aoauth%3Agrant-type%3Ajwt-bearer&assertion=" + assertion);
+        return client->PostForm(
+            "/oauth2/v4/token",
+            "grant_type=urn%3Aietf%3Aparams%3Aoauth%3Agrant-type%3Ajwt-bearer&assertion=" +
+                assertion);
     }
 
     Reply Publish(const std::string& topic, const json& body, const std::string& token) {
-        return client->Json("POST", fmt::format("/pubsub/v1/projects/quorvane/topics/{}:publish", topic), body, token);
+        return client->Json("POST",
+                            fmt::format("/pubsub/v1/projects/quorvane/topics/{}:publish", topic),
+                            body, token);
     }
 
     int64_t Now() const { return server->NowMilliseconds() / 1000; }
@@ -82,12 +90,19 @@ TEST_F(Analytics, ASignedAssertionBuysATokenThatPublishesStoredBatches) {
 
     const json data = {{"name", "race_end"}, {"value", "1"}, {"user_id", "device-1"}};
     const json batch = {{"messages",
-                         {{{"attributes", {{"name", "race_end"}, {"platform", "android"}}}, {"data", Base64(data.dump())}},
-                          {{"attributes", {{"name", "loading_step"}}}, {"data", Base64(R"({"name":"loading_step"})")}}}}};
+                         {{{"attributes", {{"name", "race_end"}, {"platform", "android"}}},
+                           {"data", Base64(data.dump())}},
+                          {{"attributes", {{"name", "loading_step"}}},
+                           {"data", Base64(R"({"name":"loading_step"})")}}}}};
     const auto published = Publish("user_events", batch, token);
     ASSERT_EQ(published.status, 200) << published.body;
     EXPECT_EQ(published.Json()["messageIds"].size(), 2u);
-    ASSERT_EQ(Publish("user_properties", {{"messages", {{{"attributes", {{"app_slug", "quorvane"}}}, {"data", Base64("{}")}}}}}, token).status, 200);
+    ASSERT_EQ(Publish("user_properties",
+                      {{"messages",
+                        {{{"attributes", {{"app_slug", "quorvane"}}}, {"data", Base64("{}")}}}}},
+                      token)
+                  .status,
+              200);
 
     RestartServer();
     const auto events = server->AnalyticsEvents();
@@ -131,7 +146,9 @@ TEST_F(Analytics, RefusesBadAssertionsAndBadPublishesWithoutStoringAnything) {
         EXPECT_EQ(reply.status, 400) << refusal.assertion.substr(0, 40);
         EXPECT_EQ(reply.Json()["error"], refusal.error) << reply.body;
     }
-    EXPECT_EQ(client->PostForm("/oauth2/v4/token", "grant_type=password&assertion=" + good).Json()["error"], "unsupported_grant_type");
+    EXPECT_EQ(client->PostForm("/oauth2/v4/token", "grant_type=password&assertion=" + good)
+                  .Json()["error"],
+              "unsupported_grant_type");
 
     const std::string token = AskToken(good).Json()["access_token"];
     const json one = {{"messages", {{{"attributes", {{"name", "x"}}}, {"data", Base64("{}")}}}}};
@@ -162,8 +179,10 @@ TEST_F(Analytics, RefusesBadAssertionsAndBadPublishesWithoutStoringAnything) {
 TEST(Base64, DecodesBothAlphabetsWithOrWithoutPadding) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"aGk=", "hi"}, {"aGk", "hi"}, {"-_8", "\xfb\xff"}, {"+/8=", "\xfb\xff"}, {"", ""}};
-    for (const auto& [text, bytes] : cases) EXPECT_EQ(DecodeBase64(text), std::string(bytes)) << text;
-    for (const std::string_view bad : {"a", "a$bc", "aGk=x"}) EXPECT_FALSE(DecodeBase64(bad)) << bad;
+    for (const auto& [text, bytes] : cases)
+        EXPECT_EQ(DecodeBase64(text), std::string(bytes)) << text;
+    for (const std::string_view bad : {"a", "a$bc", "aGk=x"})
+        EXPECT_FALSE(DecodeBase64(bad)) << bad;
 }
 
 }  // namespace

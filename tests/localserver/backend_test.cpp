@@ -7,14 +7,17 @@ namespace {
 
 std::string V1(const std::string& route) { return fmt::format("/backend/{}/{}", kEntity, route); }
 
-const std::string kData = std::string("/backend/players-data?stringifyDataContent=true&ignoreInventory=False&entityId=") + kEntity;
+const std::string kData =
+    std::string("/backend/players-data?stringifyDataContent=true&ignoreInventory=False&entityId=") +
+    kEntity;
 const std::string kBulk = "/backend/players-data/bulk";
 const std::string kInventory = "/backend/players-data/inventory";
 
 json Items(const Reply& reply) {
     json items = json::object();
     const json body = reply.Json();
-    for (const auto& item : body["items"]) items[item["data_key"].get<std::string>()] = item["data"];
+    for (const auto& item : body["items"])
+        items[item["data_key"].get<std::string>()] = item["data"];
     return items;
 }
 
@@ -42,7 +45,8 @@ TEST_F(Backend, SignedLoginChecksTheSignatureAndKnowsReturningPlayers) {
     EXPECT_NE(again["token"], first["token"]);
 
     const std::string stamp = "1700000000000";
-    const std::string goodForOther = Escape(*engine::BcryptHash("device-9" + stamp, secrets.bcryptSalt));
+    const std::string goodForOther =
+        Escape(*engine::BcryptHash("device-9" + stamp, secrets.bcryptSalt));
     const struct {
         const char* form;
         int http;
@@ -62,8 +66,8 @@ TEST_F(Backend, SignedLoginChecksTheSignatureAndKnowsReturningPlayers) {
         EXPECT_EQ(reply.Json()["errors"][0]["httpStatus"], refusal.http) << refusal.form;
     }
     // A signature made for another id is refused, and the device is not created by it.
-    const auto forged = client->PostForm(V1("signed/player/login"),
-                                         "id=device-2&timestamp=" + stamp + "&signature=" + goodForOther);
+    const auto forged = client->PostForm(
+        V1("signed/player/login"), "id=device-2&timestamp=" + stamp + "&signature=" + goodForOther);
     EXPECT_EQ(forged.status, 401);
     EXPECT_EQ(forged.Json()["errors"][0]["message"], "INVALID_SIGNATURE");
     EXPECT_EQ(Login("device-2")["userExists"], false);
@@ -74,7 +78,8 @@ TEST_F(Backend, AliasLinksAnAccountAndMovesASecondDeviceToItsOwner) {
     const json other = Login("tablet");
     auto alias = [&](const json& login, const std::string& id) {
         return client->PostForm(V1("player/alias/setup"),
-                                fmt::format("alias={}&token={}&platform=android", id, login["token"].get<std::string>()));
+                                fmt::format("alias={}&token={}&platform=android", id,
+                                            login["token"].get<std::string>()));
     };
     auto reply = alias(owner, "games-42");
     ASSERT_EQ(reply.status, 200) << reply.body;
@@ -89,7 +94,8 @@ TEST_F(Backend, AliasLinksAnAccountAndMovesASecondDeviceToItsOwner) {
     const std::string moved = reply.Json()["data"]["token"];
     EXPECT_NE(moved, other["token"].get<std::string>());
     // The new token is the owner's session: it reads the owner's data.
-    client->Json("POST", kBulk, {{"entityId", kEntity}, {"items", {{{"dataKey", "k"}, {"data", "owner"}}}}},
+    client->Json("POST", kBulk,
+                 {{"entityId", kEntity}, {"items", {{{"dataKey", "k"}, {"data", "owner"}}}}},
                  owner["token"]);
     EXPECT_EQ(Items(client->Json("GET", kData, nullptr, moved))["k"], "owner");
 
@@ -108,7 +114,8 @@ TEST_F(Backend, AliasLinksAnAccountAndMovesASecondDeviceToItsOwner) {
         EXPECT_EQ(reply.Json()["errors"][0]["message"], refusal.message) << refusal.form;
     }
     // A token of one entity does not open another's routes.
-    reply = client->PostForm("/backend/other.game/player/alias/setup", "alias=games-7&token=" + owner["token"].get<std::string>());
+    reply = client->PostForm("/backend/other.game/player/alias/setup",
+                             "alias=games-7&token=" + owner["token"].get<std::string>());
     EXPECT_EQ(reply.status, 401);
     // None of the refused requests linked "games-7".
     reply = alias(other, "games-7");
@@ -119,9 +126,11 @@ TEST_F(Backend, AliasLinksAnAccountAndMovesASecondDeviceToItsOwner) {
 TEST_F(Backend, ConsentIsStoredForThePlayer) {
     const json login = Login("device-c");
     const std::string token = login["token"];
-    auto reply = client->PostForm(V1("player/consent/set"),
-                                  "user_consent=%7B%22first_party_analytics%22%3A1%7D&gdpr_provider=Pellwick%20CMP&"
-                                  "notice_version=Internal&notice_id=GDPR_LAYOUT_Portrait&language=en&token=" + token);
+    auto reply = client->PostForm(
+        V1("player/consent/set"),
+        "user_consent=%7B%22first_party_analytics%22%3A1%7D&gdpr_provider=Pellwick%20CMP&"
+        "notice_version=Internal&notice_id=GDPR_LAYOUT_Portrait&language=en&token=" +
+            token);
     ASSERT_EQ(reply.status, 200) << reply.body;
     EXPECT_EQ(reply.Json()["status"], 1);
     reply = client->PostForm(V1("player/consent/set"), "user_consent=not-json&token=" + token);
@@ -149,25 +158,33 @@ TEST_F(Backend, ConsentIsStoredForThePlayer) {
 
 TEST_F(Backend, PlayerDataBulkUpsertsDeletesAndSurvivesARestart) {
     const std::string token = Login("device-d")["token"];
-    auto reply = client->Json("POST", kBulk,
-                              {{"entityId", kEntity},
-                               {"items", {{{"dataKey", "a"}, {"data", "1"}}, {{"dataKey", "b"}, {"data", "{\"x\":2}"}}}}},
-                              token);
+    auto reply = client->Json(
+        "POST", kBulk,
+        {{"entityId", kEntity},
+         {"items", {{{"dataKey", "a"}, {"data", "1"}}, {{"dataKey", "b"}, {"data", "{\"x\":2}"}}}}},
+        token);
     ASSERT_EQ(reply.status, 200) << reply.body;
-    EXPECT_EQ(reply.Json(), (json{{"inserted_count", 2}, {"modified_count", 0}, {"deleted_count", 0}}));
+    EXPECT_EQ(reply.Json(),
+              (json{{"inserted_count", 2}, {"modified_count", 0}, {"deleted_count", 0}}));
     reply = client->Json("POST", kBulk,
                          {{"entityId", kEntity},
-                          {"items", {{{"dataKey", "a"}, {"data", "5"}}, {{"dataKey", "b"}, {"data", ""}},
-                                     {{"dataKey", "c"}, {"data", "x"}}}}},
+                          {"items",
+                           {{{"dataKey", "a"}, {"data", "5"}},
+                            {{"dataKey", "b"}, {"data", ""}},
+                            {{"dataKey", "c"}, {"data", "x"}}}}},
                          token);
-    EXPECT_EQ(reply.Json(), (json{{"inserted_count", 1}, {"modified_count", 1}, {"deleted_count", 1}}));
+    EXPECT_EQ(reply.Json(),
+              (json{{"inserted_count", 1}, {"modified_count", 1}, {"deleted_count", 1}}));
 
     RestartServer();
     reply = client->Json("GET", kData, nullptr, token);
     ASSERT_EQ(reply.status, 200) << reply.body;
     const json items = reply.Json()["items"];
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0], (json{{"app_entity_id", kEntity}, {"data_key", "a"}, {"user_id", "device-d"}, {"data", "5"}}));
+    EXPECT_EQ(items[0], (json{{"app_entity_id", kEntity},
+                              {"data_key", "a"},
+                              {"user_id", "device-d"},
+                              {"data", "5"}}));
     EXPECT_EQ(items[1]["data_key"], "c");
 
     reply = client->Json("DELETE", std::string(kBulk) + "?entityId=" + kEntity, nullptr, token);
@@ -177,7 +194,8 @@ TEST_F(Backend, PlayerDataBulkUpsertsDeletesAndSurvivesARestart) {
 
 TEST_F(Backend, SecondVersionRefusalsUseTheErrorFormAndChangeNothing) {
     const std::string token = Login("device-e")["token"];
-    client->Json("POST", kBulk, {{"entityId", kEntity}, {"items", {{{"dataKey", "kept"}, {"data", "1"}}}}}, token);
+    client->Json("POST", kBulk,
+                 {{"entityId", kEntity}, {"items", {{{"dataKey", "kept"}, {"data", "1"}}}}}, token);
     const std::string tooLarge(2 << 20, 'x');
     const struct {
         const char* method;
@@ -186,14 +204,23 @@ TEST_F(Backend, SecondVersionRefusalsUseTheErrorFormAndChangeNothing) {
         std::string token;
         int status;
     } refusals[] = {
-        {"POST", kBulk, R"({"entityId":"pellwick.quorvane","items":[{"dataKey":"kept","data":""}]})", "", 401},
-        {"POST", kBulk, R"({"entityId":"pellwick.quorvane","items":[{"dataKey":"kept","data":""}]})", "bad", 401},
-        {"POST", kBulk, R"({"entityId":"other.game","items":[{"dataKey":"kept","data":""}]})", token, 403},
-        {"POST", kBulk, R"({"entityId":"pellwick.quorvane","items":[{"dataKey":"kept","data":""},)", token, 400},
+        {"POST", kBulk,
+         R"({"entityId":"pellwick.quorvane","items":[{"dataKey":"kept","data":""}]})", "", 401},
+        {"POST", kBulk,
+         R"({"entityId":"pellwick.quorvane","items":[{"dataKey":"kept","data":""}]})", "bad", 401},
+        {"POST", kBulk, R"({"entityId":"other.game","items":[{"dataKey":"kept","data":""}]})",
+         token, 403},
+        {"POST", kBulk, R"({"entityId":"pellwick.quorvane","items":[{"dataKey":"kept","data":""},)",
+         token, 400},
         {"POST", kBulk, R"({"entityId":"pellwick.quorvane","items":{"kept":""}})", token, 400},
-        {"POST", kBulk, R"({"entityId":"pellwick.quorvane","items":[{"dataKey":"kept","data":""},{"data":"no key"}]})", token, 400},
+        {"POST", kBulk,
+         R"({"entityId":"pellwick.quorvane","items":[{"dataKey":"kept","data":""},{"data":"no key"}]})",
+         token, 400},
         {"POST", kBulk, R"({"items":[{"dataKey":"kept","data":""}]})", token, 400},
-        {"POST", kBulk, R"({"entityId":"pellwick.quorvane","items":[{"dataKey":"kept","data":""}],"pad":")" + tooLarge + "\"}", token, 413},
+        {"POST", kBulk,
+         R"({"entityId":"pellwick.quorvane","items":[{"dataKey":"kept","data":""}],"pad":")" +
+             tooLarge + "\"}",
+         token, 413},
         {"DELETE", kBulk, "", token, 400},
         {"PUT", kBulk, "{}", token, 405},
         {"GET", "/backend/players-data", "", token, 400},
@@ -202,7 +229,8 @@ TEST_F(Backend, SecondVersionRefusalsUseTheErrorFormAndChangeNothing) {
         std::map<std::string, std::string> headers{{"Content-Type", "application/json"}};
         if (!refusal.token.empty()) headers["Authorization"] = "Bearer " + refusal.token;
         const auto reply = client->Send(refusal.method, refusal.target, refusal.body, headers);
-        EXPECT_EQ(reply.status, refusal.status) << refusal.method << " " << refusal.body.substr(0, 80);
+        EXPECT_EQ(reply.status, refusal.status)
+            << refusal.method << " " << refusal.body.substr(0, 80);
         EXPECT_TRUE(reply.Json()["error"]["message"].is_string()) << reply.body.substr(0, 200);
     }
     EXPECT_EQ(Items(client->Json("GET", kData, nullptr, token))["kept"], "1");
@@ -213,9 +241,10 @@ TEST_F(Backend, InventoryPatchSetsAndDeletesQuantitiesInOrder) {
     const std::string query = kInventory + "?entityId=" + kEntity;
     auto reply = client->Json("PATCH", kInventory,
                               {{"entityId", kEntity},
-                               {"inventory", {{{"resourceId", "currency.gold"}, {"quantity", 50}},
-                                              {{"resourceId", "currency.gems"}, {"quantity", 5}},
-                                              {{"resourceId", "chest.wood"}, {"quantity", 1}}}},
+                               {"inventory",
+                                {{{"resourceId", "currency.gold"}, {"quantity", 50}},
+                                 {{"resourceId", "currency.gems"}, {"quantity", 5}},
+                                 {{"resourceId", "chest.wood"}, {"quantity", 1}}}},
                                {"resourcesToDelete", json::array()}},
                               token);
     ASSERT_EQ(reply.status, 200) << reply.body;
@@ -224,15 +253,20 @@ TEST_F(Backend, InventoryPatchSetsAndDeletesQuantitiesInOrder) {
                           {"inventory", {{{"resourceId", "currency.gold"}, {"quantity", -3}}}},
                           {"resourcesToDelete", {"chest.wood", "never.held"}}},
                          token);
-    EXPECT_EQ(reply.Json(), (json{{"inserted_count", 0}, {"modified_count", 1}, {"deleted_count", 1}}));
-    const json expected = {{"items", {{{"resourceId", "currency.gold"}, {"quantity", -3}},
-                                      {{"resourceId", "currency.gems"}, {"quantity", 5}}}}};
+    EXPECT_EQ(reply.Json(),
+              (json{{"inserted_count", 0}, {"modified_count", 1}, {"deleted_count", 1}}));
+    const json expected = {{"items",
+                            {{{"resourceId", "currency.gold"}, {"quantity", -3}},
+                             {{"resourceId", "currency.gems"}, {"quantity", 5}}}}};
     EXPECT_EQ(client->Json("GET", query, nullptr, token).Json(), expected);
 
-    for (const json& bad : {json{{"entityId", kEntity}, {"inventory", {{{"resourceId", "currency.gold"}, {"quantity", 1.5}}}}},
-                            json{{"entityId", kEntity}, {"inventory", {{{"resourceId", "currency.gold"}, {"quantity", 1LL << 40}}}}},
-                            json{{"entityId", kEntity}, {"inventory", {{{"quantity", 1}}}}},
-                            json{{"entityId", kEntity}, {"resourcesToDelete", {1}}}}) {
+    for (const json& bad :
+         {json{{"entityId", kEntity},
+               {"inventory", {{{"resourceId", "currency.gold"}, {"quantity", 1.5}}}}},
+          json{{"entityId", kEntity},
+               {"inventory", {{{"resourceId", "currency.gold"}, {"quantity", 1LL << 40}}}}},
+          json{{"entityId", kEntity}, {"inventory", {{{"quantity", 1}}}}},
+          json{{"entityId", kEntity}, {"resourcesToDelete", {1}}}}) {
         reply = client->Json("PATCH", kInventory, bad, token);
         EXPECT_EQ(reply.status, 400) << bad.dump();
         EXPECT_TRUE(reply.Json()["error"]["message"].is_string());
@@ -244,14 +278,24 @@ TEST_F(Backend, InventoryPatchSetsAndDeletesQuantitiesInOrder) {
 TEST_F(Backend, FetchCanLeaveOutTheInventoryKeyAndReturnJsonValues) {
     const std::string token = Login("device-f")["token"];
     client->Json("POST", kBulk,
-                 {{"entityId", kEntity}, {"items", {{{"dataKey", "inventory"}, {"data", "{\"items\":[]}"}},
-                                                    {{"dataKey", "level"}, {"data", "3"}}}}},
+                 {{"entityId", kEntity},
+                  {"items",
+                   {{{"dataKey", "inventory"}, {"data", "{\"items\":[]}"}},
+                    {{"dataKey", "level"}, {"data", "3"}}}}},
                  token);
     const auto without = client->Json(
-        "GET", fmt::format("/backend/players-data?stringifyDataContent=true&ignoreInventory=True&entityId={}", kEntity), nullptr, token);
+        "GET",
+        fmt::format(
+            "/backend/players-data?stringifyDataContent=true&ignoreInventory=True&entityId={}",
+            kEntity),
+        nullptr, token);
     EXPECT_EQ(Items(without), (json{{"level", "3"}}));
     const auto raw = client->Json(
-        "GET", fmt::format("/backend/players-data?stringifyDataContent=false&ignoreInventory=False&entityId={}", kEntity), nullptr, token);
+        "GET",
+        fmt::format(
+            "/backend/players-data?stringifyDataContent=false&ignoreInventory=False&entityId={}",
+            kEntity),
+        nullptr, token);
     EXPECT_EQ(Items(raw), (json{{"inventory", {{"items", json::array()}}}, {"level", 3}}));
 }
 

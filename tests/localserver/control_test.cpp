@@ -34,14 +34,22 @@ TEST_F(Control, DownRefusesConnectionsUntilUpOnTheSamePort) {
 }
 
 TEST_F(Control, SpoiledRoutesRecordedRequestsAndTheClock) {
-    ASSERT_EQ(Command("POST", "/answer", {{"path", "players-data/bulk"}, {"status", 503}, {"body", R"({"error":{"message":"busy"}})"}}).status, 200);
+    ASSERT_EQ(Command("POST", "/answer",
+                      {{"path", "players-data/bulk"},
+                       {"status", 503},
+                       {"body", R"({"error":{"message":"busy"}})"}})
+                  .status,
+              200);
     auto reply = client->Json("POST", "/backend/players-data/bulk", {{"entityId", kEntity}});
     EXPECT_EQ(reply.status, 503);
     EXPECT_EQ(reply.Json()["error"]["message"], "busy");
-    EXPECT_EQ(client->Get("/backend/players-data?entityId=x").status, 401);  // another route is untouched
-    EXPECT_EQ(Command("POST", "/answer", {{"path", "players-data/bulk"}, {"status", 99}}).status, 400);
+    EXPECT_EQ(client->Get("/backend/players-data?entityId=x").status,
+              401);  // another route is untouched
+    EXPECT_EQ(Command("POST", "/answer", {{"path", "players-data/bulk"}, {"status", 99}}).status,
+              400);
     ASSERT_EQ(Command("DELETE", "/answer").status, 200);
-    EXPECT_EQ(client->Json("POST", "/backend/players-data/bulk", {{"entityId", kEntity}}).status, 401);
+    EXPECT_EQ(client->Json("POST", "/backend/players-data/bulk", {{"entityId", kEntity}}).status,
+              401);
 
     const auto requests = Command("GET", "/requests").Json();
     ASSERT_GE(requests.size(), 3u);
@@ -50,7 +58,8 @@ TEST_F(Control, SpoiledRoutesRecordedRequestsAndTheClock) {
     EXPECT_EQ(json::parse(requests[0]["body"].get<std::string>())["entityId"], kEntity);
     Command("DELETE", "/requests");
     EXPECT_TRUE(server->Requests().empty());
-    client->PostForm(fmt::format("/backend/{}/player/alias/setup", kEntity), "alias=games-1&token=secret-token&platform=android");
+    client->PostForm(fmt::format("/backend/{}/player/alias/setup", kEntity),
+                     "alias=games-1&token=secret-token&platform=android");
     ASSERT_EQ(server->Requests().size(), 1u);
     EXPECT_EQ(server->Requests()[0].body, "alias=games-1&token=-&platform=android");
 
@@ -58,16 +67,25 @@ TEST_F(Control, SpoiledRoutesRecordedRequestsAndTheClock) {
     const int64_t after = Command("POST", "/clock", {{"seconds", 7200}}).Json()["now_ms"];
     EXPECT_GE(after - before, 7200 * 1000);
     EXPECT_EQ(Command("POST", "/clock", {{"minutes", 1}}).status, 400);
-    EXPECT_EQ(Command("POST", "/remote", {{"path", "live_ops.EVENTS"}, {"value", json::array()}}).status, 200);
-    EXPECT_EQ(client->Get(fmt::format("/remote/{}/baseline.json", kEntity)).Json()["live_ops"]["EVENTS"], json::array());
+    EXPECT_EQ(
+        Command("POST", "/remote", {{"path", "live_ops.EVENTS"}, {"value", json::array()}}).status,
+        200);
+    EXPECT_EQ(
+        client->Get(fmt::format("/remote/{}/baseline.json", kEntity)).Json()["live_ops"]["EVENTS"],
+        json::array());
     EXPECT_EQ(Command("GET", "/nothing").status, 404);
 }
 
 TEST_F(Control, PlacedPatchesTravelWithThePlayersData) {
     const std::string token = Login("device-p")["token"];
-    const json patch = {{"patchId", "fix-1"}, {"timestamp", 20}, {"titleKey", "PATCH_TITLE"},
+    const json patch = {{"patchId", "fix-1"},
+                        {"timestamp", 20},
+                        {"titleKey", "PATCH_TITLE"},
                         {"data", {{{"dataKey", "gold"}, {"data", "100"}}}}};
-    ASSERT_EQ(Command("POST", "/patch", {{"entity", kEntity}, {"player", "device-p"}, {"patch", patch}}).status, 200);
+    ASSERT_EQ(
+        Command("POST", "/patch", {{"entity", kEntity}, {"player", "device-p"}, {"patch", patch}})
+            .status,
+        200);
     json second = patch;
     second["patchId"] = "fix-2";
     second["timestamp"] = 10;
@@ -75,31 +93,46 @@ TEST_F(Control, PlacedPatchesTravelWithThePlayersData) {
     second["data"][0]["data"] = "";
     server->PlaceServerPatch(kEntity, "device-p", second.dump());  // replaces fix-2
 
-    const json body = client->Json("GET", std::string("/backend/players-data?entityId=") + kEntity, nullptr, token).Json();
+    const json body =
+        client
+            ->Json("GET", std::string("/backend/players-data?entityId=") + kEntity, nullptr, token)
+            .Json();
     ASSERT_EQ(body["items"].size(), 1u);
     EXPECT_EQ(body["items"][0]["data_key"], "OnlineDataCache.ServerPatches");
     const json stored = json::parse(body["items"][0]["data"].get<std::string>());
     ASSERT_EQ(stored["value"].size(), 2u);
-    EXPECT_EQ(stored["value"][0], (json{{"patchId", "fix-1"}, {"timestamp", 20}, {"titleKey", "PATCH_TITLE"},
-                                        {"titleFallback", ""}, {"messageKey", ""}, {"messageFallback", ""},
+    EXPECT_EQ(stored["value"][0], (json{{"patchId", "fix-1"},
+                                        {"timestamp", 20},
+                                        {"titleKey", "PATCH_TITLE"},
+                                        {"titleFallback", ""},
+                                        {"messageKey", ""},
+                                        {"messageFallback", ""},
                                         {"data", {{{"dataKey", "gold"}, {"data", "100"}}}}}));
     EXPECT_EQ(stored["value"][1]["data"][0]["data"], "");
 
     EXPECT_THROW(server->PlaceServerPatch(kEntity, "nobody", patch.dump()), std::invalid_argument);
-    EXPECT_THROW(server->PlaceServerPatch(kEntity, "device-p", R"({"patchId":"x"})"), std::invalid_argument);
-    EXPECT_EQ(Command("POST", "/patch", {{"entity", kEntity}, {"player", "device-p"}, {"patch", "text"}}).status, 400);
+    EXPECT_THROW(server->PlaceServerPatch(kEntity, "device-p", R"({"patchId":"x"})"),
+                 std::invalid_argument);
+    EXPECT_EQ(
+        Command("POST", "/patch", {{"entity", kEntity}, {"player", "device-p"}, {"patch", "text"}})
+            .status,
+        400);
 }
 
 TEST_F(Control, WebSocketRoutesTalkBothWays) {
     std::atomic<int> closed{0};
-    server->AddWebSocketRoute("/ws/echo", {
-        [](const std::shared_ptr<WebSocketPeer>& peer) { peer->Send("hello"); },
-        [](const std::shared_ptr<WebSocketPeer>& peer, std::string_view text) { peer->Send("echo:" + std::string(text)); },
-        [&closed](const std::shared_ptr<WebSocketPeer>&) { ++closed; },
-    });
+    server->AddWebSocketRoute(
+        "/ws/echo", {
+                        [](const std::shared_ptr<WebSocketPeer>& peer) { peer->Send("hello"); },
+                        [](const std::shared_ptr<WebSocketPeer>& peer, std::string_view text) {
+                            peer->Send("echo:" + std::string(text));
+                        },
+                        [&closed](const std::shared_ptr<WebSocketPeer>&) { ++closed; },
+                    });
     asio::io_context context;
     beast::websocket::stream<beast::tcp_stream> socket(context);
-    beast::get_lowest_layer(socket).connect(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), server->Port()));
+    beast::get_lowest_layer(socket).connect(
+        asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), server->Port()));
     socket.handshake("quorvane.localhost", "/ws/echo");
     beast::flat_buffer buffer;
     socket.read(buffer);
@@ -109,11 +142,13 @@ TEST_F(Control, WebSocketRoutesTalkBothWays) {
     socket.read(buffer);
     EXPECT_EQ(beast::buffers_to_string(buffer.data()), "echo:ping");
     socket.close(beast::websocket::close_code::normal);
-    for (int i = 0; i < 200 && closed == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 200 && closed == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(closed, 1);
 
     beast::websocket::stream<beast::tcp_stream> nowhere(context);
-    beast::get_lowest_layer(nowhere).connect(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), server->Port()));
+    beast::get_lowest_layer(nowhere).connect(
+        asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), server->Port()));
     EXPECT_THROW(nowhere.handshake("quorvane.localhost", "/ws/none"), beast::system_error);
 }
 
@@ -132,7 +167,9 @@ TEST(Database, GroupCommitRollsBackOnlyTheFailingWrite) {
                     db.Write(
                         [n](Connection& connection) {
                             connection.Prepare("INSERT INTO analytics_tokens VALUES (?, ?)")
-                                .Bind(1, std::to_string(n)).Bind(2, n).Run();
+                                .Bind(1, std::to_string(n))
+                                .Bind(2, n)
+                                .Run();
                             if (n % 10 == 3) throw std::runtime_error("refused");
                         },
                         [&](std::exception_ptr error) {
@@ -146,13 +183,16 @@ TEST(Database, GroupCommitRollsBackOnlyTheFailingWrite) {
         db.WriteAndWait([](Connection&) {});
         EXPECT_EQ(answered, kWrites);
         EXPECT_EQ(failed, kWrites / 10);
-        EXPECT_THROW(db.WriteAndWait([](Connection& connection) { connection.Execute("INSERT INTO nowhere VALUES (1)"); }),
+        EXPECT_THROW(db.WriteAndWait([](Connection& connection) {
+            connection.Execute("INSERT INTO nowhere VALUES (1)");
+        }),
                      std::runtime_error);
     }
     // Reopened, as by a restart: every write that was answered without error is there.
     Database db(folder / "db.sqlite3");
     const int64_t rows = db.Read([](Connection& connection) {
-        Statement count = connection.Prepare("SELECT COUNT(*), SUM(expires_s % 10 = 3) FROM analytics_tokens");
+        Statement count =
+            connection.Prepare("SELECT COUNT(*), SUM(expires_s % 10 = 3) FROM analytics_tokens");
         count.Step();
         EXPECT_EQ(count.Integer(1), 0);
         return count.Integer(0);
@@ -186,10 +226,13 @@ TEST_F(Control, StopsCleanlyWithWritesInFlight) {
     for (int i = 0; i < 16; ++i) {
         auto stream = std::make_unique<beast::tcp_stream>(context);
         stream->connect(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), server->Port()));
-        http::request<http::string_body> request{http::verb::post, "/backend/players-data/bulk", 11};
+        http::request<http::string_body> request{http::verb::post, "/backend/players-data/bulk",
+                                                 11};
         request.set(http::field::authorization, "Bearer " + token);
         request.set(http::field::content_type, "application/json");
-        request.body() = json{{"entityId", kEntity}, {"items", {{{"dataKey", fmt::format("k{}", i)}, {"data", "1"}}}}}.dump();
+        request.body() = json{{"entityId", kEntity},
+                              {"items", {{{"dataKey", fmt::format("k{}", i)}, {"data", "1"}}}}}
+                             .dump();
         request.prepare_payload();
         http::write(*stream, request);
         streams.push_back(std::move(stream));
@@ -197,7 +240,8 @@ TEST_F(Control, StopsCleanlyWithWritesInFlight) {
     server->Stop();
     server.reset();
     StartServer();
-    const auto reply = client->Json("GET", std::string("/backend/players-data?entityId=") + kEntity, nullptr, token);
+    const auto reply = client->Json("GET", std::string("/backend/players-data?entityId=") + kEntity,
+                                    nullptr, token);
     EXPECT_EQ(reply.status, 200);
     EXPECT_LE(reply.Json()["items"].size(), 16u);
 }

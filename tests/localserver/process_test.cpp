@@ -16,7 +16,8 @@ std::filesystem::path ServerProgram() {
 /// quorvane-server run as its own process, stopped with SIGTERM.
 class ServerProcess {
 public:
-    ServerProcess(const std::filesystem::path& dataDir, const std::filesystem::path& secrets, uint16_t port = 0) {
+    ServerProcess(const std::filesystem::path& dataDir, const std::filesystem::path& secrets,
+                  uint16_t port = 0) {
         int pipeEnds[2];
         if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
         posix_spawn_file_actions_t actions;
@@ -24,8 +25,9 @@ public:
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
         const std::string program = ServerProgram().string();
-        std::vector<std::string> arguments = {program, "--port", std::to_string(port), "--data-dir", dataDir.string(),
-                                              "--secrets", secrets.string()};
+        std::vector<std::string> arguments = {
+            program,          "--port",    std::to_string(port), "--data-dir",
+            dataDir.string(), "--secrets", secrets.string()};
         std::vector<char*> argv;
         for (auto& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
@@ -64,32 +66,40 @@ TEST(ServerProgram, ServesSettingsRefusesEscapesAndKeepsDataAcrossRestarts) {
         ServerProcess process(data, secretsFile);
         port = process.port;
         Client client(process.port);
-        EXPECT_EQ(client.Get(fmt::format("/remote/{}/segmentation-prod.json", kEntity)).status, 200);
+        EXPECT_EQ(client.Get(fmt::format("/remote/{}/segmentation-prod.json", kEntity)).status,
+                  200);
         EXPECT_EQ(client.Get("/remote/%2e%2e/%2e%2e/%2e%2e/etc/passwd").status, 404);
         EXPECT_EQ(client.Get("/content/../../etc/passwd").status, 404);
 
-        const auto stamp = client.PostForm(fmt::format("/backend/{}/public/timestamp", kEntity), "");
-        const std::string timestamp = std::to_string(stamp.Json()["data"]["timestamp"].get<int64_t>());
-        const std::string signature = *engine::BcryptHash("device-x" + timestamp, secrets.bcryptSalt);
-        const auto login = client.PostForm(fmt::format("/backend/{}/signed/player/login", kEntity),
-                                           "id=device-x&timestamp=" + timestamp + "&signature=" + Escape(signature));
+        const auto stamp =
+            client.PostForm(fmt::format("/backend/{}/public/timestamp", kEntity), "");
+        const std::string timestamp =
+            std::to_string(stamp.Json()["data"]["timestamp"].get<int64_t>());
+        const std::string signature =
+            *engine::BcryptHash("device-x" + timestamp, secrets.bcryptSalt);
+        const auto login = client.PostForm(
+            fmt::format("/backend/{}/signed/player/login", kEntity),
+            "id=device-x&timestamp=" + timestamp + "&signature=" + Escape(signature));
         ASSERT_EQ(login.status, 200) << login.body;
         token = login.Json()["data"]["token"];
-        const auto saved = client.Json("POST", "/backend/players-data/bulk",
-                                       {{"entityId", kEntity}, {"items", {{{"dataKey", "level"}, {"data", "12"}}}}}, token);
+        const auto saved = client.Json(
+            "POST", "/backend/players-data/bulk",
+            {{"entityId", kEntity}, {"items", {{{"dataKey", "level"}, {"data", "12"}}}}}, token);
         ASSERT_EQ(saved.status, 200);
 
         // A second process on the same folder (a second game on this machine) sees the write.
         ServerProcess second(data, secretsFile);
         Client other(second.port);
-        const auto seen = other.Json("GET", std::string("/backend/players-data?entityId=") + kEntity, nullptr, token);
+        const auto seen = other.Json(
+            "GET", std::string("/backend/players-data?entityId=") + kEntity, nullptr, token);
         ASSERT_EQ(seen.status, 200) << seen.body;
         EXPECT_EQ(seen.Json()["items"][0]["data"], "12");
     }
     ServerProcess restarted(data, secretsFile, port);
     EXPECT_EQ(restarted.port, port);
     Client client(restarted.port);
-    const auto kept = client.Json("GET", std::string("/backend/players-data?entityId=") + kEntity, nullptr, token);
+    const auto kept = client.Json("GET", std::string("/backend/players-data?entityId=") + kEntity,
+                                  nullptr, token);
     ASSERT_EQ(kept.status, 200) << kept.body;
     EXPECT_EQ(kept.Json()["items"][0]["data_key"], "level");
     EXPECT_EQ(kept.Json()["items"][0]["data"], "12");

@@ -56,7 +56,9 @@ TEST_F(RemoteAndContent, AFolderBecomesADocumentOfSectionsAndTables) {
     RestartServer();
     const auto reply = client->Get("/remote/app/doc.json");
     ASSERT_EQ(reply.status, 200) << reply.body;
-    EXPECT_EQ(reply.body, R"({"game_data":{"CHESTS":[{"ID":"c"}],"LOOT_POOLS":[{"ID":"a"}]},"shop":{"resources":[]}})");
+    EXPECT_EQ(
+        reply.body,
+        R"({"game_data":{"CHESTS":[{"ID":"c"}],"LOOT_POOLS":[{"ID":"a"}]},"shop":{"resources":[]}})");
     const auto broken = client->Get("/remote/app/broken.json");
     EXPECT_EQ(broken.status, 500);
     EXPECT_NE(broken.body.find("bad.json"), std::string::npos);
@@ -74,7 +76,9 @@ TEST_F(RemoteAndContent, ContentHasSizesTagsAndRangesAndNeverLeavesItsFolder) {
     const auto head = client->Send("HEAD", "/content/tables/snap.csv");
     EXPECT_EQ(head.Header("content-length"), "10");
     EXPECT_TRUE(head.body.empty());
-    EXPECT_EQ(client->Get("/content/tables/snap.csv", {{"If-None-Match", whole.Header("etag")}}).status, 304);
+    EXPECT_EQ(
+        client->Get("/content/tables/snap.csv", {{"If-None-Match", whole.Header("etag")}}).status,
+        304);
 
     const struct {
         const char* range;
@@ -97,9 +101,11 @@ TEST_F(RemoteAndContent, ContentHasSizesTagsAndRangesAndNeverLeavesItsFolder) {
         EXPECT_EQ(reply.Header("content-range"), range.contentRange) << range.range;
     }
 
-    for (const char* escape : {"/content/../secret.txt", "/content/%2e%2e/secret.txt", "/content/tables/%2E%2E/%2E%2E/secret.txt",
-                               "/content/..%2fsecret.txt", "/content/link.txt", "/content/tables", "/content/%zz",
-                               "/remote/..%2F..%2Fsecret.txt", "/remote/%2e%2e/%2e%2e/config/secrets.json"}) {
+    for (const char* escape :
+         {"/content/../secret.txt", "/content/%2e%2e/secret.txt",
+          "/content/tables/%2E%2E/%2E%2E/secret.txt", "/content/..%2fsecret.txt",
+          "/content/link.txt", "/content/tables", "/content/%zz", "/remote/..%2F..%2Fsecret.txt",
+          "/remote/%2e%2e/%2e%2e/config/secrets.json"}) {
         const auto reply = client->Get(escape);
         EXPECT_EQ(reply.status, 404) << escape;
         EXPECT_EQ(reply.body.find("outside"), std::string::npos) << escape;
@@ -114,7 +120,9 @@ TEST_F(RemoteAndContent, ConnectivityHelpersAnswerDateAddressAndLocation) {
     const time_t moved = static_cast<time_t>(server->NowMilliseconds() / 1000);
     tm parts{};
     gmtime_r(&moved, &parts);
-    EXPECT_NE(client->Send("HEAD", "/").Header("date").find(fmt::format(" {} ", parts.tm_year + 1900)), std::string::npos);
+    EXPECT_NE(
+        client->Send("HEAD", "/").Header("date").find(fmt::format(" {} ", parts.tm_year + 1900)),
+        std::string::npos);
     EXPECT_EQ(client->Get("/ip").body, "127.0.0.1");
     EXPECT_EQ(client->Get("/").body, "127.0.0.1");
     EXPECT_EQ(client->Get("/json.gp?ip=10.0.0.1").Json()["geoplugin_request"], "10.0.0.1");
@@ -122,9 +130,10 @@ TEST_F(RemoteAndContent, ConnectivityHelpersAnswerDateAddressAndLocation) {
     ASSERT_EQ(geo.status, 200);
     const json record = geo.Json();
     EXPECT_EQ(record["geoplugin_request"], "127.0.0.1");
-    for (const char* key : {"geoplugin_status", "geoplugin_countryCode", "geoplugin_countryName", "geoplugin_continentCode",
-                            "geoplugin_regionCode", "geoplugin_areaCode", "geoplugin_inEU", "geoplugin_city",
-                            "geoplugin_currencyConverter", "geoplugin_currencySymbol_UTF8", "geoplugin_timezone"}) {
+    for (const char* key : {"geoplugin_status", "geoplugin_countryCode", "geoplugin_countryName",
+                            "geoplugin_continentCode", "geoplugin_regionCode", "geoplugin_areaCode",
+                            "geoplugin_inEU", "geoplugin_city", "geoplugin_currencyConverter",
+                            "geoplugin_currencySymbol_UTF8", "geoplugin_timezone"}) {
         EXPECT_TRUE(record.contains(key)) << key;
     }
     EXPECT_EQ(record.size(), 24u);

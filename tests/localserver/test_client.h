@@ -8,12 +8,12 @@
 #include "engine/base/shared_secrets.h"
 #include "localserver/server.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -43,7 +43,8 @@ struct Reply {
 /// connection cannot be made or breaks.
 class Client {
 public:
-    explicit Client(uint16_t port) : _port(port), _stream(std::make_unique<beast::tcp_stream>(_context)) {}
+    explicit Client(uint16_t port)
+        : _port(port), _stream(std::make_unique<beast::tcp_stream>(_context)) {}
 
     Reply Send(const std::string& method, const std::string& target, const std::string& body = {},
                const std::map<std::string, std::string>& headers = {}) {
@@ -82,7 +83,8 @@ public:
     Reply PostForm(const std::string& target, const std::string& form) {
         return Send("POST", target, form, {{"Content-Type", "application/x-www-form-urlencoded"}});
     }
-    Reply Json(const std::string& method, const std::string& target, const json& body, const std::string& token = {}) {
+    Reply Json(const std::string& method, const std::string& target, const json& body,
+               const std::string& token = {}) {
         std::map<std::string, std::string> headers{{"Content-Type", "application/json"}};
         if (!token.empty()) headers["Authorization"] = "Bearer " + token;
         return Send(method, target, body.is_null() ? std::string() : body.dump(), headers);
@@ -168,14 +170,17 @@ protected:
 
     /// Logs a device in through the signed login and answers the login's data.
     json Login(const std::string& id) {
-        const auto stamp = client->PostForm(fmt::format("/backend/{}/public/timestamp", kEntity), "platform=android");
+        const auto stamp = client->PostForm(fmt::format("/backend/{}/public/timestamp", kEntity),
+                                            "platform=android");
         EXPECT_EQ(stamp.status, 200) << stamp.body;
-        const std::string timestamp = std::to_string(stamp.Json()["data"]["timestamp"].get<int64_t>());
+        const std::string timestamp =
+            std::to_string(stamp.Json()["data"]["timestamp"].get<int64_t>());
         const std::string signature = *engine::BcryptHash(id + timestamp, secrets.bcryptSalt);
-        const auto reply = client->PostForm(
-            fmt::format("/backend/{}/signed/player/login", kEntity),
-            fmt::format("id={}&signature={}&timestamp={}&platform=android&app_version=7.2.10&appBuildNumber=1&timezoneDiff=0",
-                        id, Escape(signature), timestamp));
+        const auto reply =
+            client->PostForm(fmt::format("/backend/{}/signed/player/login", kEntity),
+                             fmt::format("id={}&signature={}&timestamp={}&platform=android&app_"
+                                         "version=7.2.10&appBuildNumber=1&timezoneDiff=0",
+                                         id, Escape(signature), timestamp));
         EXPECT_EQ(reply.status, 200) << reply.body;
         return reply.Json()["data"];
     }

@@ -7,7 +7,8 @@
 namespace engine {
 
 std::optional<std::string> BcryptHash(std::string_view text, std::string_view salt) {
-    if (text.find('\0') != std::string_view::npos || salt.size() != 29 || salt.substr(0, 1) != "$") {
+    if (text.find('\0') != std::string_view::npos || salt.size() != 29 ||
+        salt.substr(0, 1) != "$") {
         return std::nullopt;
     }
     const std::string phrase(text);

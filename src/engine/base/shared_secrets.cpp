@@ -26,9 +26,9 @@ std::runtime_error Failure(const std::filesystem::path& file, std::string_view w
 
 std::string PemOf(EVP_PKEY* key, bool privatePart) {
     BIO* bio = BIO_new(BIO_s_mem());
-    const int ok = privatePart
-                       ? PEM_write_bio_PKCS8PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr)
-                       : PEM_write_bio_PUBKEY(bio, key);
+    const int ok =
+        privatePart ? PEM_write_bio_PKCS8PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr)
+                    : PEM_write_bio_PUBKEY(bio, key);
     std::string text;
     if (ok == 1) {
         char* data = nullptr;
@@ -107,7 +107,7 @@ void CreateExclusively(const std::filesystem::path& file) {
 }
 
 SharedSecrets Read(const std::filesystem::path& file) {
-    struct stat info {};
+    struct stat info{};
     if (::stat(file.c_str(), &info) != 0) throw Failure(file, "cannot be read");
     if ((info.st_mode & 077) != 0) throw Failure(file, "must be readable by its owner only");
     std::ifstream in(file, std::ios::binary);
@@ -126,7 +126,8 @@ SharedSecrets Read(const std::filesystem::path& file) {
     secrets.bcryptSalt = field("bcrypt_salt");
     secrets.analyticsPrivateKeyPem = field("analytics_private_key");
     secrets.analyticsPublicKeyPem = field("analytics_public_key");
-    if (!BcryptHash("probe", secrets.bcryptSalt)) throw Failure(file, "holds a malformed bcrypt salt");
+    if (!BcryptHash("probe", secrets.bcryptSalt))
+        throw Failure(file, "holds a malformed bcrypt salt");
     return secrets;
 }
 

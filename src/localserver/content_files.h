@@ -1,0 +1,30 @@
+#pragma once
+
+#include "localserver/http_message.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace localserver {
+
+/// Serves a static file under /content/ with its size, an ETag (304 on If-None-Match) and a
+/// single byte range (206, or 416 when it lies outside the file).
+Response ServeContent(const std::filesystem::path& root, const Request& request);
+
+/// The file that a request's path names under a root folder, from its segment `firstSegment`
+/// on: none when the path is unsafe, leaves the root through a link, or names a hidden file.
+std::optional<std::filesystem::path> ResolveInside(const std::filesystem::path& root,
+                                                   const Request& request, size_t firstSegment);
+
+/// Whether an If-None-Match header of the request names this entity tag (or "*").
+bool IfNoneMatch(const Request& request, const std::string& tag);
+
+/// The whole of a file, or none when it cannot be read.
+std::optional<std::string> ReadWhole(const std::filesystem::path& file);
+
+/// The quoted entity tag of a text: the start of its SHA-256, in hexadecimal.
+std::string EntityTag(std::string_view bytes);
+
+}  // namespace localserver
