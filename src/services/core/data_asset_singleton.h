@@ -62,4 +62,8 @@ private:
     static inline engine::Ref<T> _instance;
 };
 
+/// The name some packages use for the same base.
+template <class T>
+using ScriptableObjectSingleton = DataAssetSingleton<T>;
+
 }  // namespace pellwick::services
