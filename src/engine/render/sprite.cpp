@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -25,11 +26,21 @@ std::optional<std::string> RootAttribute(std::string_view svg, std::string_view 
     return match[1].str();
 }
 
-std::vector<float> Numbers(const std::string& text) {
+/// The numbers of an attribute such as a view box, separated by spaces or commas; reading stops
+/// at the first text that is not a number. Independent of the machine's locale.
+std::vector<float> Numbers(std::string_view text) {
     std::vector<float> numbers;
-    std::istringstream stream(text);
-    float value;
-    while (stream >> value) numbers.push_back(value);
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    for (;;) {
+        while (at < end && (*at == ' ' || *at == ',' || *at == '\t' || *at == '\n')) ++at;
+        if (at == end) break;
+        float value = 0;
+        const auto result = std::from_chars(at, end, value);
+        if (result.ec != std::errc()) break;
+        numbers.push_back(value);
+        at = result.ptr;
+    }
     return numbers;
 }
 
@@ -40,7 +51,12 @@ glm::vec2 SvgSize(std::string_view svg) {
     }
     const auto w = RootAttribute(svg, "width");
     const auto h = RootAttribute(svg, "height");
-    if (w && h) return {std::stof(*w), std::stof(*h)};
+    if (w && h) {
+        // "64" and "64px" both give 64; a size that is no number falls back to the grid's.
+        const auto width = Numbers(*w);
+        const auto height = Numbers(*h);
+        if (!width.empty() && !height.empty() && width[0] > 0 && height[0] > 0) return {width[0], height[0]};
+    }
     return {128, 128};
 }
 
