@@ -6,7 +6,7 @@
 #include "engine/reflect/json.h"
 #include "engine/render/asset_paths.h"
 #include "gamedata/game_data_loader.h"
-#include "localserver/files.h"
+#include "localserver/remote_settings.h"
 #include "localserver/http_message.h"
 #include "race/simulation/gadgets/gadget_state_machine_config.h"
 #include "race/simulation/modifiers/modifier_data.h"
