@@ -128,6 +128,21 @@ TEST_F(ZemLoggerTest, TheCallersClassIsReadFromTheFrameAfterTheLoggingPackage) {
     EXPECT_EQ(lines[1], (Line{engine::LogKind::Error, "[Race] x"}));
 }
 
+TEST(ZemLoggerUtils, TheFirstCallingClassOutsideTheEngineNamesTheEmitter) {
+    const engine::TypeInfo& engineClass = engine::TypeOf<engine::Object>();  // no namespace
+    const engine::TypeInfo& plain = engine::TypeOf<ZemLogger>();
+    const engine::TypeInfo& marked = engine::TypeOf<ZemLoggerSettings>();
+    LogEmitterAttribute::Place(marked, "Settings");
+    EXPECT_TRUE(ZemLoggerUtils::ShouldIgnoreCallerTypeAsLogEmitterId(engineClass));
+    EXPECT_FALSE(ZemLoggerUtils::ShouldIgnoreCallerTypeAsLogEmitterId(plain));
+    EXPECT_EQ(ZemLoggerUtils::TryGetLogEmitterIdFromStackFrame({&engineClass, &marked}, true),
+              "Settings");
+    EXPECT_EQ(ZemLoggerUtils::TryGetLogEmitterIdFromStackFrame({&plain}, true), "ZemLogger");
+    // The answer is kept per class: asking again without the fallback finds the kept name.
+    EXPECT_EQ(ZemLoggerUtils::TryGetLogEmitterIdFromStackFrame({&plain}, false), "ZemLogger");
+    EXPECT_EQ(ZemLoggerUtils::TryGetLogEmitterIdFromStackFrame({&engineClass}, true), std::nullopt);
+}
+
 TEST(ConfigGetter, AMissingAssetIsReportedWithItsPathAndGivesNothing) {
     LogCapture log;
     EXPECT_EQ((services::ConfigGetter::GetConfigOrCreateInEditor<ZemLoggerSettings>(

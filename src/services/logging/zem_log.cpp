@@ -147,6 +147,66 @@ std::optional<std::string> ZemLoggerUtils::TryGetLogEmitterIdFromStacktrace(
     return std::string(start == std::string_view::npos ? name : name.substr(start + 1));
 }
 
+namespace {
+tsl::ordered_map<const engine::TypeInfo*, LogEmitterAttribute>& Attributes() {
+    static tsl::ordered_map<const engine::TypeInfo*, LogEmitterAttribute> attributes;
+    return attributes;
+}
+}  // namespace
+
+void LogEmitterAttribute::Place(const engine::TypeInfo& type, std::string id) {
+    Attributes()[&type] = LogEmitterAttribute{std::move(id)};
+}
+
+const LogEmitterAttribute* LogEmitterAttribute::Of(const engine::TypeInfo& type) {
+    const auto found = Attributes().find(&type);
+    return found == Attributes().end() ? nullptr : &found->second;
+}
+
+const std::vector<std::string>& ZemLoggerUtils::IgnoredLogEmitterIdNamespaces() {
+    static const std::vector<std::string> ignored{"Engine", "Std"};
+    return ignored;
+}
+
+tsl::ordered_map<const engine::TypeInfo*, std::optional<std::string>>&
+ZemLoggerUtils::LogEmitterIdByCallingType() {
+    static tsl::ordered_map<const engine::TypeInfo*, std::optional<std::string>> byType = [] {
+        tsl::ordered_map<const engine::TypeInfo*, std::optional<std::string>> made;
+        made.reserve(256);
+        return made;
+    }();
+    return byType;
+}
+
+bool ZemLoggerUtils::ShouldIgnoreCallerTypeAsLogEmitterId(const engine::TypeInfo& callerType) {
+    const std::string& full = callerType.FullName();
+    const size_t lastDot = full.rfind('.');
+    if (lastDot == std::string::npos || lastDot == 0) return true;  // no namespace
+    const std::string root = full.substr(0, full.find('.'));
+    const auto& ignored = IgnoredLogEmitterIdNamespaces();
+    return std::find(ignored.begin(), ignored.end(), root) != ignored.end();
+}
+
+std::optional<std::string> ZemLoggerUtils::TryGetLogEmitterIdFromStackFrame(
+    const std::vector<const engine::TypeInfo*>& callers, bool fallbackOnTypeName) {
+    for (const engine::TypeInfo* caller : callers) {
+        if (!caller) return std::nullopt;
+        if (ShouldIgnoreCallerTypeAsLogEmitterId(*caller)) continue;
+        auto& cache = LogEmitterIdByCallingType();
+        auto found = cache.find(caller);
+        if (found == cache.end()) {
+            std::optional<std::string> id;
+            if (const LogEmitterAttribute* attribute = LogEmitterAttribute::Of(*caller))
+                id = attribute->Id;
+            if (!id && fallbackOnTypeName) id = caller->Name().substr(0, caller->Name().find('`'));
+            found = cache.emplace(caller, id).first;
+        }
+        if (found->second && !found->second->empty()) return found->second;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 void ZemLoggerUtils::SetStackTraceSource(std::function<std::string()> source) {
     TraceSource() = std::move(source);
 }

@@ -6,7 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include <tsl/ordered_map.h>
+#include <vector>
+
 #include "engine/object/object.h"
+#include "engine/reflect/type_info.h"
 #include "services/core/service.h"
 #include "services/logging/zem_logger_settings.h"
 
@@ -64,9 +68,32 @@ private:
     REFLECT(ZemLogger);
 };
 
-/// Emitter inference from a stack trace of lines "Namespace.Class:Method (arguments)".
+/// Gives a class its emitter id for the inference from the calling classes.
+struct LogEmitterAttribute {
+    std::string Id;
+
+    /// Places the attribute on a class.
+    static void Place(const engine::TypeInfo& type, std::string id);
+    /// The attribute of a class, if it carries one.
+    static const LogEmitterAttribute* Of(const engine::TypeInfo& type);
+};
+
+/// Emitter inference from a stack trace of lines "Namespace.Class:Method (arguments)", or from
+/// the classes of the calling frames.
 class ZemLoggerUtils {
 public:
+    /// Root namespaces whose classes are never emitters: the engine's and the standard library's.
+    static const std::vector<std::string>& IgnoredLogEmitterIdNamespaces();
+    /// Emitter ids already found, by class; it only grows.
+    static tsl::ordered_map<const engine::TypeInfo*, std::optional<std::string>>&
+    LogEmitterIdByCallingType();
+
+    /// The emitter id of the first calling class that is not ignored, `callers` going outwards
+    /// from the caller of the log: its attribute's id, else its name when asked; kept per class.
+    static std::optional<std::string> TryGetLogEmitterIdFromStackFrame(
+        const std::vector<const engine::TypeInfo*>& callers, bool fallbackOnTypeName);
+    static bool ShouldIgnoreCallerTypeAsLogEmitterId(const engine::TypeInfo& callerType);
+
     /// The caller's class name in `stackTrace`: the frame line after the last frame of the
     /// logging package. Nothing when the trace has no such line.
     static std::optional<std::string> TryGetLogEmitterIdFromStacktrace(std::string_view stackTrace);
