@@ -9,6 +9,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/assets/asset_database.h"
+#include "engine/render/image.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
 #include "extensions/animation/animation_events_listener.h"
@@ -114,6 +115,14 @@ TEST(ValueExtension, ComparesRotatesAndReshapes) {
     EXPECT_EQ(ValueExtension::ToByteArray("0A-ff-10"), (std::vector<uint8_t>{10, 255, 16}));
     EXPECT_THROW(ValueExtension::ToByteArray("0A-G1"), std::invalid_argument);
     EXPECT_THROW(ValueExtension::ToByteArray("0A--10"), std::invalid_argument);
+    engine::render::Image picture(6, 4, engine::render::Color{1, 0, 0, 1});
+    const std::vector<uint8_t> png = engine::render::EncodePng(picture);
+    const auto made = ValueExtension::ToSprite(png, 3, 2);
+    EXPECT_EQ(made.texture->Width(), 6) << "the texture takes the picture's size";
+    EXPECT_EQ(made.sprite.region.width, 3);
+    EXPECT_EQ(made.sprite.size, glm::vec2(3, 2));
+    EXPECT_EQ(made.sprite.pivot, ValueExtension::centeredPivot);
+    EXPECT_THROW(ValueExtension::ToTexture2D({1, 2}, 2, 2), engine::render::ImageError);
     const glm::vec2 random = ValueExtension::Random({100, 100}, -2, 3);
     EXPECT_TRUE(std::abs(random.x) <= 2 && std::abs(random.y) <= 3);
 }
@@ -137,6 +146,21 @@ TEST_F(AnimationHelpersTest, RelaysClipEventsToNamedAndGenericListeners) {
     listener.RemoveEventListener("hit", failing);
     listener.Raise("other");
     EXPECT_EQ(heard, (std::vector<std::string>{"any:other"}));
+
+    // A listener that unregisters itself while it is called ends nothing: the raise goes on.
+    heard.clear();
+    AnimationEventsListener* self = &listener;
+    const AnimationEventsListener::Listener leaving([&heard] { heard.push_back("leaving"); });
+    listener.AddEventListener("land", leaving);
+    listener.AddEventListener("land", [&heard, self, leaving] {
+        heard.push_back("remover");
+        self->RemoveEventListener("land", leaving);
+    });
+    listener.AddEventListener("land", [&heard] { heard.push_back("last"); });
+    listener.Raise("land");
+    listener.Raise("land");
+    EXPECT_EQ(heard, (std::vector<std::string>{"leaving", "remover", "last", "any:land", "remover",
+                                               "last", "any:land"}));
 }
 
 TEST_F(AnimationHelpersTest, WaitsForAStateToEndOrBeReplaced) {
