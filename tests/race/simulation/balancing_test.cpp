@@ -7,6 +7,7 @@
 #include "balancing_fixture.h"
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
+#include "race/simulation/gadgets/gadget_dto_converters.h"
 #include "race/simulation/gadgets/gadget_initializers.h"
 #include "race/simulation/gadgets/gadgets_data.h"
 #include "race/simulation/graph/state_machine_manager.h"
@@ -251,6 +252,42 @@ TEST(Balancing, SpeedsSpreadAroundTheBaseSpeedByPower) {
     EXPECT_FLOAT_EQ(speeds.at(DeterministicTerrain::Run), 8);
     EXPECT_FLOAT_EQ(speeds.at(DeterministicTerrain::Swim), 8 + 0.4f);
     EXPECT_FLOAT_EQ(speeds.at(DeterministicTerrain::Climb), 8 - 0.4f);
+}
+
+}  // namespace
+}  // namespace game::deterministic
+
+namespace game::deterministic {
+namespace {
+
+TEST_F(BalancedRace, ConvertersListTheStatsTheScreensShow) {
+    const auto stats = [&](const char* id) {
+        const auto& model = *balancing.gadgets->IdToGadgetDataModel().at(id);
+        const auto record = model.Factory().GenerateStateMachineData(1);
+        const auto dto = GenerateContextualGadgetDTOConverter(&model.Factory())->Convert(record.get());
+        std::vector<GadgetStatKind> kinds;
+        for (const auto& stat : dto.Stats) kinds.push_back(stat.kind);
+        return std::make_pair(dto, kinds);
+    };
+    using K = GadgetStatKind;
+    const auto [wings, wingsStats] = stats("gadget_wings");
+    EXPECT_EQ(wingsStats, (std::vector<K>{K::BonusSpeedMultiplier, K::UseCount, K::Distance,
+                                          K::MalusSpeedMultiplier}));
+    EXPECT_EQ(wings.MalusTerrains, DeterministicTerrain::Swim);
+    EXPECT_EQ(stats("gadget_battery").second,
+              (std::vector<K>{K::BonusSpeedMultiplier, K::UseCount, K::Distance, K::ChargeDistance}));
+    EXPECT_EQ(stats("gadget_dynamo").second,
+              (std::vector<K>{K::BonusSpeedMultiplier, K::UseCount, K::Distance}));
+    // The snowball's level-1 factor of 1 is not shown; its infinite distance still is.
+    EXPECT_EQ(stats("gadget_snowball").second,
+              (std::vector<K>{K::UseCount, K::Distance, K::MaxStackCount}));
+    // A record without its kind's effect gives no stats.
+    const auto empty = std::make_shared<GadgetStateMachineData>(
+        "empty", 1, GadgetStateMachineType::Boost, GadgetSharedData{},
+        std::vector<std::shared_ptr<GadgetStateMachineExtraData>>{});
+    EXPECT_TRUE(BoostDTOConverter().Convert(empty.get()).Stats.empty());
+    EXPECT_THROW(BoostDTOConverter().Convert(nullptr), std::invalid_argument);
+    EXPECT_THROW(GenerateContextualGadgetDTOConverter(nullptr), std::invalid_argument);
 }
 
 }  // namespace
