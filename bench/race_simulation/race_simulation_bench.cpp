@@ -7,7 +7,7 @@
 #include "engine/reflect/json.h"
 #include "engine/render/asset_paths.h"
 #include "gamedata/game_data_loader.h"
-#include "localserver/files.h"
+#include "localserver/remote_settings.h"
 #include "localserver/http_message.h"
 #include "race/simulation/core/race_executor.h"
 #include "race/simulation/gadgets/gadget_state_machine_config.h"
@@ -31,7 +31,7 @@ struct Game {
 
     Game() {
         graphs.Start(DeterministicStateMachineManager::DefaultAssetPath());
-        localserver::RemoteSettings settings(engine::render::AssetPath("remote/settings"));
+        localserver::RemoteSettings settings(engine::render::AssetPath("remote"));
         localserver::Request request;
         request.method = "GET";
         request.segments = {"remote", "pellwick.quorvane", "baseline.json"};

@@ -17,7 +17,7 @@ namespace game::deterministic::testing {
 /// The game's remote settings document as the local server puts it together, with an edit.
 inline engine::JsonValue RemoteSettingsDocument(const std::string& editPath = {},
                                                 const std::string& editJson = {}) {
-    localserver::RemoteSettings settings(engine::render::AssetPath("remote/settings"));
+    localserver::RemoteSettings settings(engine::render::AssetPath("remote"));
     if (!editPath.empty()) settings.SetValue(editPath, editJson);
     localserver::Request request;
     request.method = "GET";
