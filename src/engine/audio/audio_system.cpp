@@ -61,9 +61,26 @@ void AudioVoice::FadeTo(float volume, double seconds) {
     _fadeLength = _fadeLeft = seconds;
 }
 
+float EvaluateRolloffCurve(const std::vector<glm::vec2>& curve, float distance) {
+    if (curve.empty()) return 1.0f;
+    if (distance <= curve.front().x) return curve.front().y;
+    for (size_t i = 1; i < curve.size(); ++i) {
+        const glm::vec2 a = curve[i - 1];
+        const glm::vec2 b = curve[i];
+        if (distance > b.x) continue;
+        const float span = b.x - a.x;
+        return span > 0 ? a.y + (b.y - a.y) * (distance - a.x) / span : b.y;
+    }
+    return curve.back().y;
+}
+
 float AudioVoice::Gain() const {
     float gain = std::clamp(_settings.volume, 0.0f, 1.0f);
     gain *= _settings.group ? _settings.group->Gain() : _system._mixer.Master().Gain();
+    if (_settings.spatial && _settings.rolloff == Rolloff::Custom) {
+        return gain * EvaluateRolloffCurve(_settings.rolloffCurve,
+                                           glm::length(_settings.position - _system._listener));
+    }
     if (_settings.spatial && _settings.rolloff != Rolloff::None) {
         const float distance = glm::length(_settings.position - _system._listener);
         const float near = std::max(0.001f, _settings.minDistance);

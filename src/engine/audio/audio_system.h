@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <vector>
@@ -14,7 +15,9 @@ class AudioOutput;
 class AudioSystem;
 
 /// How a playing sound's volume falls with distance from the listener.
-enum class Rolloff : uint8_t { Logarithmic, Linear, None };
+/// Custom follows `rolloffCurve`: (distance, gain) keys joined by straight lines, held flat
+/// before the first key and after the last.
+enum class Rolloff : uint8_t { Logarithmic, Linear, None, Custom };
 
 struct VoiceSettings {
     float volume = 1.0f;  // linear, 0..1
@@ -26,7 +29,11 @@ struct VoiceSettings {
     float minDistance = 1.0f;
     float maxDistance = 50.0f;
     Rolloff rolloff = Rolloff::Logarithmic;
+    std::vector<glm::vec2> rolloffCurve;  // for Rolloff::Custom, by rising distance
 };
+
+/// The gain of a custom roll-off curve at a distance; 1 for an empty curve.
+float EvaluateRolloffCurve(const std::vector<glm::vec2>& curve, float distance);
 
 /// One sound being played. Its time runs on the game clock (AudioSystem::Update), so lengths and
 /// ends hold with or without a device, and a paused game pauses its sounds. Main thread only.
