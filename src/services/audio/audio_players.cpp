@@ -200,8 +200,9 @@ void AudioClipHandler::Play(AudioClipData& data, float volumeModifier) {
     _sourceSettings.spatial = data.SpatialBlend > 0;
     _sourceSettings.minDistance = data.MinDistance3D;
     _sourceSettings.maxDistance = data.MaxDistance3D;
-    // The engine rolls off logarithmically between the two distances; it has no custom curves.
-    _sourceSettings.rolloff = engine::audio::Rolloff::Logarithmic;
+    _sourceSettings.rolloff = engine::audio::Rolloff::Custom;
+    _sourceSettings.rolloffCurve.clear();
+    for (const CurveKey& key : data.VolumeCurve3D) _sourceSettings.rolloffCurve.emplace_back(key.time, key.value);
     _sourceSettings.group = _group;
     toFollow.Reset();
     looping = data.Loop;
