@@ -57,7 +57,7 @@ std::optional<std::string> ReadDeviceId(const fs::path& file) {
 }  // namespace
 
 fs::path DeviceIdentity::ConfigFolder() {
-    // The base directory specification ignores relative values.
+    // Relative values of the XDG variables do not count, by the freedesktop rules.
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/') {
         return fs::path(config) / "quorvane";
     }

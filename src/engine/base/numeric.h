@@ -9,8 +9,8 @@ namespace engine {
 // The game's numeric rules, one helper each. Every one is exact and repeatable to the bit:
 // no helper depends on the rounding mode, the locale or the compiler's choice of instructions.
 
-/// Rounds to the nearest whole number, halves to the even neighbour (2.5 gives 2, 3.5 gives 4,
-/// -2.5 gives -2). Infinities and NaN come back unchanged.
+/// The nearest whole number, where a value exactly between two goes to the even one
+/// (2.5 → 2, 3.5 → 4, -2.5 → -2). Infinities and NaN are returned as they are.
 float RoundHalfToEven(float value);
 double RoundHalfToEven(double value);
 
@@ -43,8 +43,8 @@ int32_t RoundToInt32(double value);
 int32_t FloorToInt32(double value);
 int32_t CeilToInt32(double value);
 
-/// The engine's approximate float comparison: a and b are close when
-/// |b - a| < max(0.000001 * max(|a|, |b|), 8 * the smallest positive float).
+/// Whether two floats are close: their difference is below a millionth of the larger magnitude,
+/// or, near zero, below eight times the smallest positive float.
 bool Approximately(float a, float b);
 
 /// 32-bit arithmetic that wraps around on overflow, for quantities, seeds and hashes.

@@ -58,7 +58,7 @@ int Lock(const fs::path& folder) {
 }  // namespace
 
 fs::path DataFolder::DefaultPath() {
-    // The base directory specification ignores relative values.
+    // Relative values of the XDG variables do not count, by the freedesktop rules.
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
         return fs::path(data) / "quorvane";
     return HomeFolder() / ".local" / "share" / "quorvane";

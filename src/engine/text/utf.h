@@ -32,10 +32,10 @@ char32_t NextCodePoint(std::string_view utf8, size_t& at);
 /// Whether the bytes are valid UTF-8.
 bool IsValidUtf8(std::string_view text);
 
-/// A text hash that is the same on every machine and run, for seeds: two accumulators start at
-/// 5381; the UTF-16 units at even positions update the first, h1 = (h1 * 33) ^ unit, those at odd
-/// positions the second, stopping at a zero unit; the hash is h1 + h2 * 1566083941. All in
-/// wrapping 32-bit arithmetic. "abc" gives 1099313834 and the empty text 371857150.
+/// A hash of the text's UTF-16 units that never changes between runs or machines, for seeds.
+/// Units feed two accumulators in turn (each from 5381: times 33, then xor the unit) until a zero
+/// unit, and the result is h1 + h2 * 1566083941, wrapping at 32 bits; "abc" hashes to 1099313834
+/// and "" to 371857150.
 int32_t StableUtf16Hash(std::string_view utf8);
 
 }  // namespace engine

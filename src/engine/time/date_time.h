@@ -135,9 +135,9 @@ public:
     static DateTime FromSystemTime(std::chrono::system_clock::time_point time);
     static DateTime FromUnixTimeSeconds(int64_t seconds);
     static DateTime FromUnixTimeMilliseconds(int64_t milliseconds);
-    /// A file time: 100-nanosecond intervals since 1601-01-01 00:00:00 UTC. `FromFileTime` gives
-    /// local time, `FromFileTimeUtc` UTC. Throws std::out_of_range for a negative or too large
-    /// value.
+    /// From a file time, a count of 100 ns ticks from the start of 1601 in UTC: the Utc form
+    /// answers a UTC date, the other a local one. A negative or out-of-range count throws
+    /// std::out_of_range.
     static DateTime FromFileTimeUtc(int64_t fileTime);
     static DateTime FromFileTime(int64_t fileTime);
 
