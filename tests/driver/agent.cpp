@@ -21,6 +21,7 @@
 #include "engine/base/log.h"
 #include "engine/render/image.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/storage/files.h"
 #include "engine/time/clock.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_event.h"
@@ -150,6 +151,10 @@ json Agent::Handle(const json& command) {
     if (!_app) return Fail("the game has not booted");
     if (op == "frames") return RunUntil(command.at("count"), [] { return false; }, "");
     if (op == "wait") return Wait(command.at("what"), command.at("value"), command.at("frames"));
+    if (op == "disk") {
+        engine::Files::SetDiskFull(command.at("full").get<bool>());
+        return Ok();
+    }
     if (op == "focus") {
         engine::Loop::SetFocus(command.at("on").get<bool>());
         return Ok();
@@ -190,6 +195,8 @@ json Agent::Boot(const json& options) {
     game.height = options.value("height", 960);
     if (options.contains("seed")) game.seed = options.at("seed").get<uint32_t>();
     game.simulatedTime = true;
+    // A full disk stays full across restarts, as a real one would.
+    engine::Files::SetDiskFull(options.value("diskFull", false));
     _app = std::make_unique<app::GameApp>(game);
     if (!_app->Boot()) return Fail("the game did not boot");
     return Ok();

@@ -17,6 +17,8 @@
 #include "engine/base/project_root.h"
 #include "driver/game_process.h"
 #include "engine/render/image.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/preferences.h"
 
 extern char** environ;
 
@@ -204,6 +206,51 @@ TEST_F(DriveProgram, TheMonkeyPlaysOnUntilNothingResponds) {
     EXPECT_EQ(frozen.status, 1);
     EXPECT_NE(frozen.output.find("script.scn:2: monkey 1 200\n  nothing on screen responds any more"), std::string::npos)
         << frozen.output;
+}
+
+TEST_F(DriveProgram, ExpectSavedReadsWhatIsOnDiskAndTheDiskCanFill) {
+    const fs::path saves = _folder / "saves";
+    engine::Preferences::Open(saves / engine::DataFolder::PreferencesFile);
+    engine::Preferences::SetString("Player.Name", "Zoé");
+    engine::Preferences::SetInt("Launches", 3);
+    ASSERT_TRUE(engine::Preferences::Save());
+    engine::Preferences::Close();
+
+    // With the disk full the game's own saves at start fail, which the log shows; the values on
+    // disk stay as they were.
+    const Outcome held = Drive(
+        "expect saved Player.Name \"Zoé\"\nexpect saved Launches \"3\"\n"
+        "allow \"No space left on device\"\ndisk full\nrun 0.5\nrestart\nrun 0.5\n"
+        "disk ok\nkill\nexpect saved Launches \"3\"\nexpect saved Player.Name \"Zoé\"\n",
+        {"--data-dir", saves.string()});
+    EXPECT_EQ(held.status, 0) << held.output;
+    EXPECT_EQ(held.output.find("No space left"), std::string::npos) << held.output;
+    const Outcome full = Drive("disk full\nrun 0.5\n", {"--data-dir", saves.string()});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.output.find("an error was logged: [error] Preferences: cannot save"), std::string::npos)
+        << full.output;
+    EXPECT_NE(full.output.find("No space left on device"), std::string::npos) << full.output;
+
+    const std::pair<std::string, std::string> failures[] = {
+        {"expect saved Launches \"4\"", "Launches is saved as \"3\", not \"4\""},
+        {"expect saved Coins \"1\"", "no value is saved under Coins"},
+    };
+    for (const auto& [line, reason] : failures) {
+        const Outcome failed = Drive(line + "\n", {"--data-dir", saves.string()});
+        EXPECT_EQ(failed.status, 1) << line;
+        EXPECT_NE(failed.output.find("\n  " + reason + "\n"), std::string::npos) << failed.output;
+    }
+    const Outcome fresh = Drive("expect saved Launches \"3\"\n");
+    EXPECT_EQ(fresh.status, 1);
+    EXPECT_NE(fresh.output.find("nothing is saved"), std::string::npos) << fresh.output;
+}
+
+TEST_F(DriveProgram, LinesThatWaitForLaterFeaturesSaySo) {
+    for (const char* line : {"give coins 10", "expect quantity coins 10", "open Shop", "wait event race_end"}) {
+        const Outcome outcome = Drive(std::string(line) + "\n");
+        EXPECT_EQ(outcome.status, 1) << line;
+        EXPECT_NE(outcome.output.find("lines cannot run yet"), std::string::npos) << outcome.output;
+    }
 }
 
 TEST_F(DriveProgram, AMalformedScriptFailsBeforeTheGameStartsNamingFileAndLine) {

@@ -12,6 +12,7 @@
 #include "driver/game_process.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
+#include "engine/storage/data_folder.h"
 #include "localserver/server.h"
 
 namespace driver {
@@ -28,6 +29,10 @@ std::filesystem::path MakeRunDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-drive-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the run");
     return pattern;
+}
+
+std::string NotYet(const ScriptLine& line) {
+    return fmt::format("\"{}\" lines cannot run yet: the game lacks what they need", LineKindName(line.kind));
 }
 
 }  // namespace
@@ -141,6 +146,9 @@ void Scenario::Execute(const ScriptLine& line) {
                 throw LineFailure{error.what()};
             }
             return;
+        case LineKind::ExpectSaved:
+            ExpectSaved(line);
+            return;
         case LineKind::Kill:
             if (_game) _game->Kill();
             _game.reset();
@@ -210,6 +218,24 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::Key:
             Call({{"op", "key"}, {"value", line.name}});
             return;
+        case LineKind::DiskFull:
+        case LineKind::DiskOk:
+            _diskFull = line.kind == LineKind::DiskFull;
+            Call({{"op", "disk"}, {"full", _diskFull}});
+            return;
+        case LineKind::Give:
+            // TODO(inventory): grant the resource through the player's inventory.
+            throw LineFailure{NotYet(line)};
+        case LineKind::ExpectQuantity:
+            // TODO(inventory): compare the player's quantity of the resource.
+            throw LineFailure{NotYet(line)};
+        case LineKind::Open:
+            // TODO(ui/flow): open the screen by its UI id through the flow.
+            throw LineFailure{NotYet(line)};
+        case LineKind::WaitEvent:
+            // TODO(analytics): wait for an analytics message of that name and those attributes
+            // among the server's stored events.
+            throw LineFailure{NotYet(line)};
         case LineKind::Monkey:
             Call({{"op", "monkey"}, {"seed", line.seed}, {"actions", line.count}});
             return;
@@ -227,7 +253,26 @@ void Scenario::Execute(const ScriptLine& line) {
             return;
         }
         default:
-            throw LineFailure{fmt::format("\"{}\" lines cannot run in this build yet", LineKindName(line.kind))};
+            throw LineFailure{NotYet(line)};
+    }
+}
+
+void Scenario::ExpectSaved(const ScriptLine& line) const {
+    // What is on disk, not what the game holds in memory: the value a kill would leave.
+    // TODO(data): also the data cache's files, one per key, once the local data cache lands.
+    const std::filesystem::path file = _savesDir / engine::DataFolder::PreferencesFile;
+    std::ifstream in(file);
+    if (!in) throw LineFailure{fmt::format("nothing is saved: {} does not exist", file.string())};
+    const json saved = json::parse(in, nullptr, false);
+    if (!saved.is_object()) throw LineFailure{fmt::format("{} is not a JSON object", file.string())};
+    const auto found = saved.find(line.name);
+    if (found == saved.end() || !found->is_object() || found->empty()) {
+        throw LineFailure{fmt::format("no value is saved under {}", line.name)};
+    }
+    const json& value = *found->begin();  // {"i": 3}, {"f": "0.8"} or {"s": "Ada"}
+    const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+    if (text != line.value) {
+        throw LineFailure{fmt::format("{} is saved as \"{}\", not \"{}\"", line.name, text, line.value)};
     }
 }
 
@@ -253,7 +298,8 @@ void Scenario::StartGame() {
                     {"window", _options.window},
                     {"width", _options.width},
                     {"height", _options.height},
-                    {"allow", _allowed}};
+                    {"allow", _allowed},
+                    {"diskFull", _diskFull}};
     if (_options.seed) options["seed"] = *_options.seed;
     Call({{"op", "boot"}, {"options", options}});
 }

@@ -60,6 +60,7 @@ private:
     void StartServer();
     localserver::Server& OwnServer(const ScriptLine& line);
     void WaitRequest(const ScriptLine& line);
+    void ExpectSaved(const ScriptLine& line) const;
     void StartGame();
     void StopGame(bool clean);
     /// Sends a command to the game; throws LineFailure when it does not hold, or the game ended.
@@ -81,6 +82,7 @@ private:
     std::unique_ptr<GameProcess> _game;
     int _processCount = 0;
     std::vector<std::string> _allowed;
+    bool _diskFull = false;
     std::optional<std::string> _unallowedError;
     std::deque<LogLine> _log;
 };
