@@ -233,6 +233,22 @@ TEST_F(ServicesInitializerTest, CreatingTheInitializerStartsTheListedServicesWhe
     EXPECT_FALSE(extra);
 }
 
+// A run that throws ends FAILED instead of staying INITIALIZING and holding the loading screen.
+TEST_F(ServicesInitializerTest, ARunThatThrowsEndsFailed) {
+    ServicesInitializer& initializer = Start({"BrokenDependencies"});
+    int failed = 0;
+    ServicesManagerEvents::AddOnServicesInitializationFailed([&] { ++failed; });
+    LogCapture log;
+    const auto run = initializer.InitializeServices();
+    ASSERT_TRUE(run.IsCompleted());
+    EXPECT_EQ(run.Result(), Status::FAILED);
+    EXPECT_EQ(ServicesManager::Instance().Status(), Status::FAILED);
+    EXPECT_EQ(initializer.LastRunDetails(), "Exception caught: broken list");
+    EXPECT_TRUE(
+        log.Contains("[ServicesInitializer] Global failure! Exception caught: broken list"));
+    EXPECT_EQ(failed, 1);
+}
+
 TEST_F(ServicesInitializerTest, OnlyFailedSensitiveSlowOrExplainedStartsAreReported) {
     Start({"ServiceA", "OtherService", "SensitiveService", "ServiceB"});
     ServicesManager& locator = ServicesManager::Instance();

@@ -58,6 +58,7 @@ REGISTER_TYPE(ServiceB, ManualService) { type.Interface<IServiceWithDependencies
 REGISTER_TYPE(ServiceC, ManualService) { type.Interface<IServiceWithDependencies>(); }
 REGISTER_TYPE(NeedsUnregistered, ManualService) { type.Interface<IServiceWithDependencies>(); }
 REGISTER_TYPE(SensitiveService, ManualService) { type.Interface<IInitSensitiveService>(); }
+REGISTER_TYPE(BrokenDependencies, ManualService) { type.Interface<IServiceWithDependencies>(); }
 REGISTER_TYPE(Slot1, ManualService) {}
 REGISTER_TYPE(Slot2, ManualService) {}
 REGISTER_TYPE(Slot3, ManualService) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,14 @@ class ServiceB : public Dependent<ServiceA> {};
 class ServiceC : public Dependent<ServiceB, ServiceA> {};
 class NeedsUnregistered : public Dependent<OtherService> {};
 class SensitiveService : public ManualService, public IInitSensitiveService {};
+
+/// A service whose list of dependencies cannot be read.
+class BrokenDependencies : public ManualService, public IServiceWithDependencies {
+public:
+    std::vector<ServiceClass> GetDependencyClasses() override {
+        throw std::runtime_error("broken list");
+    }
+};
 
 // Nine independent services for the parallel run's slots.
 class Slot1 : public ManualService {};
