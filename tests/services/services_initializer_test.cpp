@@ -295,3 +295,42 @@ TEST_F(ServicesInitializerTest, OnlyFailedSensitiveSlowOrExplainedStartsAreRepor
 
 }  // namespace
 }  // namespace pellwick::services::testing
+
+namespace pellwick::services::testing {
+namespace {
+
+TEST(ServicesInitializerStats, AServiceIsListedOnceAndAResetCountsARetry) {
+    ServicesInitializerStats stats;
+    ServicesTimelineInfo completed;
+    struct Listener : engine::Object {
+        ServicesTimelineInfo* into = nullptr;
+        void Take(const ServicesTimelineInfo& timeline) { *into = timeline; }
+    };
+    Listener& listener = engine::New<Listener>();
+    listener.into = &completed;
+    ServicesInitializerStats::OnTimelineCompleted().Add(&listener, &Listener::Take);
+
+    ServiceInitStats ended;
+    ended.name = "ServiceA";
+    ended.status = ServiceStatus::SUCCESS;
+    ServiceInitStats running = ended;
+    running.name = "ServiceB";
+    running.status = ServiceStatus::IN_PROGRESS;
+    stats.InvokeOnTimelineStart();
+    stats.InvokeOnServiceInitComplete(ended);
+    stats.InvokeOnServiceInitComplete(ended);
+    stats.InvokeOnServiceInitComplete(running);
+    stats.InvokeOnTimelineCompleted();
+    ASSERT_EQ(completed.entries.size(), 1u);
+    EXPECT_EQ(completed.entries[0].name, "ServiceA");
+    EXPECT_FALSE(ServicesInitializerStats::IsTimelineRunning());
+
+    stats.InvokeOnServicesReset();
+    stats.InvokeOnServicesReset();
+    EXPECT_EQ(stats.RetryCount(), 2);
+    EXPECT_EQ(stats.StartTime(), -1);
+    engine::Object::DestroyImmediate(&listener);
+}
+
+}  // namespace
+}  // namespace pellwick::services::testing
