@@ -62,6 +62,7 @@ void Loop::SetFocus(bool focused) {
     if (State().focused == focused) return;
     State().focused = focused;
     BehaviourList::SendFocus(focused);
+    FocusChanged().Invoke(focused);
 }
 
 bool Loop::IsPaused() { return State().paused; }
@@ -83,6 +84,17 @@ void Loop::SendQuit() {
     // A normal quit first loses focus, so that services treat it as a clean end.
     SetFocus(false);
     BehaviourList::SendQuit();
+    Quitting().Invoke();
+}
+
+Signal<bool>& Loop::FocusChanged() {
+    static Signal<bool> signal;
+    return signal;
+}
+
+Signal<>& Loop::Quitting() {
+    static Signal<> signal;
+    return signal;
 }
 
 void Loop::SetDrawHook(std::function<void()> draw) { State().draw = std::move(draw); }

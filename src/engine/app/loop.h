@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "engine/object/signal.h"
+
 namespace engine {
 
 /// The order of one frame, from its first step to its last:
@@ -24,6 +26,12 @@ public:
     static bool QuitRequested();
     /// Sends focus-lost and quit to the behaviours, once.
     static void SendQuit();
+
+    /// Raised after the behaviours were told of a focus change, for objects that are not
+    /// behaviours (services, stores).
+    static Signal<bool>& FocusChanged();
+    /// Raised once by `SendQuit`, after the behaviours' quit callbacks.
+    static Signal<>& Quitting();
 
     /// Called once per frame after LateUpdate, to draw (set by the renderer).
     static void SetDrawHook(std::function<void()> draw);
