@@ -1,0 +1,91 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/object/object.h"
+
+namespace pellwick::data {
+
+/// Keeps one text per key as one file in the "DataCacheLocal" folder of the saves.
+///
+/// Reads are served from a memory map after the first read; writes go to the map at once and
+/// reach the disk on a disk worker 500 ms after the last write of a burst, or at once on `Flush`,
+/// on a focus change and at quit. Every file is written through the engine's atomic file
+/// interface, so each is wholly old or wholly new; a failed write is logged and tried again
+/// 500 ms later. Made and used on the main thread; only the delayed flush runs on a worker, and
+/// it goes on after `Dispose` so that nothing written before is lost.
+class FileStorage : public engine::Object {
+public:
+    FileStorage();
+    ~FileStorage() override;
+
+    /// Stops listening to focus and quit; flushes and clears nothing.
+    void Dispose();
+
+    /// The text of a key: from the memory map when it holds the key, else from the key's file
+    /// (kept in the map when not empty); `fallback` when the file is missing or empty.
+    std::optional<std::string> GetString(std::string_view key,
+                                         std::optional<std::string> fallback = std::nullopt);
+    /// Keeps the text in memory and arms the delayed flush; never touches the disk here.
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key);
+    /// Forgets the key and deletes its file now; a flush under way does not write it back.
+    void DeleteKey(std::string_view key);
+    /// Forgets every key and deletes every file of the folder.
+    void DeleteAll();
+    /// Every file of the folder by name with its current text.
+    std::map<std::string, std::string>& GetAllData(std::map<std::string, std::string>& into);
+    std::map<std::string, std::string> GetAllData();
+    /// Writes every pending text now, on the calling thread.
+    void Flush();
+
+    // Without an instance: direct file access for code that runs before the store is up.
+    static std::optional<std::string> GetStringStatic(
+        std::string_view key, std::optional<std::string> fallback = std::nullopt);
+    /// Writes the key's file at once; a failure is logged and not retried.
+    static void SetStringStatic(std::string_view key, std::string_view value);
+    static void DeleteKeyStatic(std::string_view key);
+    static void DeleteAllStatic();
+    /// The file names in the folder, in listing order.
+    static std::vector<std::string> GetKeys();
+    static std::optional<std::filesystem::path> GetPathForKey(std::string_view key);
+
+    /// The folder of the files, inside the open data folder.
+    static std::filesystem::path StoragePath();
+    /// The file name of a key: the characters / : * ? " < > | become "_". Nothing for a key
+    /// that cannot name a file in the folder (empty, "." or "..", a NUL, over 255 bytes).
+    static std::optional<std::string> SanitizeKey(std::string_view key);
+
+    /// How long the store waits after the last write before it writes, in seconds.
+    static constexpr double FlushDelaySeconds = 0.5;
+
+    struct State;
+
+private:
+    void OnFocusChanged(bool focused);
+    void OnQuit();
+    void OnDestroyed() override;
+
+    std::shared_ptr<State> _state;
+    bool _listening = false;
+};
+
+/// Copies the texts that earlier versions kept in the preferences into the file store, once.
+class PreferencesToFileStorage {
+public:
+    /// Copies each key of the legacy list that the store lacks. The done marker is set only by a
+    /// run that had nothing to copy. A legacy list that is not valid JSON is logged and counts
+    /// as empty.
+    static void Patch(FileStorage& storage);
+
+    static constexpr const char* PATCH_CACHE_KEY = "DataCacheLocal.FileStorageMigrated";
+    static constexpr const char* CACHE_KEYS_KEY = "DataCache_Keys";
+};
+
+}  // namespace pellwick::data

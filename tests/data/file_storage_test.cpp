@@ -1,0 +1,196 @@
+#include "data/file_storage.h"
+
+#include <cerrno>
+
+#include "data_test.h"
+#include "engine/app/loop.h"
+#include "engine/storage/preferences.h"
+
+namespace pellwick::data {
+namespace {
+
+using engine::Files;
+using engine::FileStep;
+using engine::Preferences;
+
+class FileStorageTest : public testing::DataTest {
+protected:
+    void TearDown() override {
+        if (store) store->Dispose();
+        DataTest::TearDown();
+    }
+    FileStorage& Open() {
+        if (store) store->Dispose();
+        store = &engine::New<FileStorage>();
+        return *store;
+    }
+    FileStorage* store = nullptr;
+};
+
+TEST_F(FileStorageTest, KeysBecomeFileNamesWithTheIllegalCharactersReplaced) {
+    FileStorage& files = Open();
+    files.SetString("analytics/sent:1*?\"<>|", "x");
+    files.Flush();
+    EXPECT_EQ(OnDisk("analytics_sent_1______"), "x");
+    EXPECT_TRUE(files.HasKey("analytics/sent:1*?\"<>|"));
+    EXPECT_EQ(Open().GetString("analytics/sent:1*?\"<>|"), "x");
+    EXPECT_EQ(FileStorage::GetKeys(), std::vector<std::string>{"analytics_sent_1______"});
+    EXPECT_EQ(FileStorage::GetPathForKey("analytics:sent:1*?\"<>|"),
+              StoreFile("analytics_sent_1______"));
+}
+
+TEST_F(FileStorageTest, RefusesKeysThatCannotNameAFileAndNeverRetriesThem) {
+    testing::ErrorCapture errors;
+    FileStorage& files = Open();
+    for (const std::string& key : {std::string(), std::string("."), std::string(".."),
+                                  std::string("a\0b", 3), std::string(300, 'k')}) {
+        files.SetString(key, "lost");
+        EXPECT_FALSE(files.HasKey(key));
+        EXPECT_EQ(files.GetString(key, "none"), "none");
+    }
+    Wait(2);
+    EXPECT_EQ(errors.Count("cannot name a file"), 10);
+    EXPECT_EQ(errors.Count("Failed to save"), 0);
+    EXPECT_TRUE(FileStorage::GetKeys().empty());
+}
+
+TEST_F(FileStorageTest, ABurstOfWritesReachesTheDiskHalfASecondAfterTheLast) {
+    FileStorage& files = Open();
+    files.SetString("progress", "old");
+    files.Flush();
+    for (int i = 0; i < 10; ++i) {
+        files.SetString("progress", "v" + std::to_string(i));
+        Wait(0.1);
+        EXPECT_EQ(OnDisk("progress"), "old") << i;
+    }
+    EXPECT_EQ(files.GetString("progress"), "v9");
+    Wait(0.35);
+    EXPECT_EQ(OnDisk("progress"), "old");
+    Wait(0.15);
+    EXPECT_EQ(OnDisk("progress"), "v9");
+}
+
+TEST_F(FileStorageTest, AFailedWriteAtAnyStepKeepsTheOldFileAndIsRetried) {
+    const struct {
+        const char* name;
+        std::optional<FileStep> step;
+    } cases[] = {{"open", FileStep::Open},
+                 {"write", FileStep::Write},
+                 {"sync", FileStep::Sync},
+                 {"rename", FileStep::Rename},
+                 {"disk full", std::nullopt}};
+    for (const auto& c : cases) {
+        testing::ErrorCapture errors;
+        FileStorage& files = Open();
+        files.SetString("inventory", "old");
+        files.Flush();
+        if (c.step) {
+            Files::SetFaultHook([step = *c.step](FileStep at, const std::filesystem::path&) {
+                return at == step ? EIO : 0;
+            });
+        } else {
+            Files::SetDiskFull(true);
+        }
+        files.SetString("inventory", "new");
+        Wait(0.6);
+        EXPECT_EQ(OnDisk("inventory"), "old") << c.name;
+        EXPECT_EQ(files.GetString("inventory"), "new") << c.name;
+        EXPECT_GE(errors.Count("Failed to save key : inventory. Will retry later."), 1) << c.name;
+        Files::SetFaultHook(nullptr);
+        Files::SetDiskFull(false);
+        Wait(0.6);
+        EXPECT_EQ(OnDisk("inventory"), "new") << c.name;
+        EXPECT_EQ(Files::List(StoreFile("").parent_path()), std::vector<std::string>{"inventory"})
+            << c.name;
+    }
+}
+
+TEST_F(FileStorageTest, ADeleteWithinTheWindowKeepsTheFileFromComingBack) {
+    FileStorage& files = Open();
+    files.SetString("season", "1");
+    files.Flush();
+    files.SetString("season", "2");
+    files.DeleteKey("season");
+    Wait(1);
+    EXPECT_FALSE(Files::Exists(StoreFile("season")));
+    EXPECT_FALSE(files.HasKey("season"));
+}
+
+TEST_F(FileStorageTest, AnEmptyTextReadsBackOnlyUntilTheNextStart) {
+    FileStorage& files = Open();
+    files.SetString("note", "");
+    EXPECT_EQ(files.GetString("note", "default"), "");
+    files.Flush();
+    EXPECT_EQ(OnDisk("note"), "");
+    EXPECT_EQ(Open().GetString("note", "default"), "default");
+}
+
+TEST_F(FileStorageTest, APendingWriteOutlivesTheDisposedStore) {
+    FileStorage& files = Open();
+    files.SetString("grant", "100");
+    files.Dispose();
+    engine::Object::Destroy(&files);
+    store = nullptr;
+    Wait(0.6);
+    EXPECT_EQ(OnDisk("grant"), "100");
+}
+
+TEST_F(FileStorageTest, FocusChangesAndQuitWriteAtOnce) {
+    FileStorage& files = Open();
+    files.SetString("a", "1");
+    engine::Loop::SetFocus(false);
+    EXPECT_EQ(OnDisk("a"), "1");
+    files.SetString("a", "2");
+    engine::Loop::SetFocus(true);
+    EXPECT_EQ(OnDisk("a"), "2");
+}
+
+TEST_F(FileStorageTest, TheStaticCallsReachTheFilesDirectly) {
+    FileStorage::SetStringStatic("device", "abc");
+    EXPECT_EQ(OnDisk("device"), "abc");
+    EXPECT_EQ(FileStorage::GetStringStatic("device"), "abc");
+    EXPECT_EQ(FileStorage::GetStringStatic("other", "none"), "none");
+    FileStorage::DeleteKeyStatic("device");
+    EXPECT_FALSE(FileStorage::GetPathForKey("device"));
+}
+
+TEST_F(FileStorageTest, TheMigrationCopiesLegacyTextsAndMarksItselfDoneOnlyWhenNothingIsLeft) {
+    const struct {
+        const char* name;
+        const char* list;
+        bool alreadyInFiles;
+        bool copiedNow;
+        bool markedAfterFirst;
+    } cases[] = {
+        {"keys to copy", R"({"value":["save","DataCache_Keys"]})", false, true, false},
+        {"keys already copied", R"({"value":["save"]})", true, false, true},
+        {"malformed list", R"({"value":["save")", false, false, true},
+        {"no list", "", false, false, true},
+    };
+    for (const auto& c : cases) {
+        Preferences::DeleteAll();
+        FileStorage::DeleteAllStatic();
+        testing::ErrorCapture errors;
+        if (*c.list) Preferences::SetString("DataCache_Keys", c.list);
+        Preferences::SetString("save", "{\"coins\":5}");
+        if (c.alreadyInFiles) FileStorage::SetStringStatic("save", "{\"coins\":9}");
+
+        PreferencesToFileStorage::Patch(Open());
+        EXPECT_EQ(OnDisk("save").has_value(), c.copiedNow || c.alreadyInFiles) << c.name;
+        EXPECT_EQ(Preferences::GetInt(PreferencesToFileStorage::PATCH_CACHE_KEY) > 0,
+                  c.markedAfterFirst)
+            << c.name;
+        PreferencesToFileStorage::Patch(Open());
+        EXPECT_GT(Preferences::GetInt(PreferencesToFileStorage::PATCH_CACHE_KEY), 0) << c.name;
+        if (c.copiedNow) {
+            EXPECT_EQ(OnDisk("save"), "{\"coins\":5}") << c.name;
+            EXPECT_EQ(OnDisk("DataCache_Keys"), c.list) << c.name;
+        }
+        if (c.alreadyInFiles) EXPECT_EQ(OnDisk("save"), "{\"coins\":9}") << c.name;
+        EXPECT_EQ(errors.Count("malformed legacy key list"), std::string(c.name) == "malformed list")
+            << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace pellwick::data
