@@ -1,0 +1,503 @@
+#include "data/data_cache_local.h"
+
+#include <cmath>
+#include <limits>
+
+#include "data/file_storage.h"
+#include "engine/app/loop.h"
+#include "engine/reflect/json.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/storage/preferences.h"
+#include "engine/text/number_format.h"
+#include "engine/text/number_parse.h"
+#include "engine/time/clock.h"
+#include "services/core/services_manager.h"
+#include "services/logging/zem_log.h"
+
+namespace pellwick::data {
+
+using engine::Preferences;
+using logging::ZemLog;
+
+namespace {
+
+constexpr const char* kEmitter = "DataCacheLocal";
+
+struct UnitName {
+    std::string_view name;
+    TIME_UNIT unit;
+};
+constexpr UnitName kUnits[] = {
+    {"Milliseconds", TIME_UNIT::Milliseconds}, {"Seconds", TIME_UNIT::Seconds},
+    {"Minutes", TIME_UNIT::Minutes},           {"Hours", TIME_UNIT::Hours},
+    {"Days", TIME_UNIT::Days},                 {"Months", TIME_UNIT::Months},
+};
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+std::string UnitNameOf(int64_t unit) {
+    for (const UnitName& entry : kUnits) {
+        if (int64_t(entry.unit) == unit) return std::string(entry.name);
+    }
+    return std::to_string(unit);
+}
+
+}  // namespace
+
+// Duration ------------------------------------------------------------------------------------
+
+const Duration Duration::Day{1, TIME_UNIT::Days};
+
+Duration::Duration(int value, std::string_view unitName) : value(value) {
+    for (const UnitName& entry : kUnits) {
+        if (EqualsIgnoringCase(entry.name, unitName)) {
+            unitAsLong = int64_t(entry.unit);
+            return;
+        }
+    }
+    engine::Log::Error("[Duration] Failed to parse " + std::string(unitName) +
+                       " into a TIME_UNIT, defaulting to Days");
+    unitAsLong = int64_t(TIME_UNIT::Days);
+}
+
+std::string Duration::ToString() const {
+    return std::to_string(value) + " " + UnitNameOf(unitAsLong);
+}
+
+int Duration::CompareTo(const Duration& other) const {
+    const double a = TotalMilliseconds();
+    const double b = other.TotalMilliseconds();
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// Lifecycle -----------------------------------------------------------------------------------
+
+DataCacheLocal::DataCacheLocal()
+    : _dataCacheKeysList(std::make_shared<std::vector<std::string>>()) {
+    _cache.reserve(size_t(std::max(Preferences::GetInt(CACHE_AVERAGE_COUNT, 32), 0)));
+}
+
+engine::Task<services::ServiceInitializationResponse> DataCacheLocal::AsyncInit() {
+    if (_fileStorage) _fileStorage->Dispose();
+    _fileStorage = engine::Ref<FileStorage>(&engine::New<FileStorage>());
+    _fileStorage->SetOwner(this);
+    PreferencesToFileStorage::Patch(*_fileStorage);
+    _cache.clear();
+    _dataCacheKeysList = GetObject<std::vector<std::string>>(CACHE_KEYS_KEY);
+    if (!_dataCacheKeysList) {
+        _dataCacheKeysList = std::make_shared<std::vector<std::string>>();
+        _dataCacheKeysList->reserve(32);
+    }
+    updatedKeysList = false;
+    Listen(true);
+    co_return services::ServiceInitializationResponse::Success();
+}
+
+void DataCacheLocal::ResetService() {
+    if (_fileStorage) _fileStorage->Dispose();
+    Listen(false);
+}
+
+void DataCacheLocal::OnDestroyed() { Listen(false); }
+
+void DataCacheLocal::Listen(bool on) {
+    if (on == _listening) return;
+    _listening = on;
+    if (on) {
+        engine::Loop::FocusChanged().Add(this, &DataCacheLocal::OnFocusChanged);
+        engine::Loop::Quitting().Add(this, &DataCacheLocal::OnQuit);
+    } else {
+        engine::Loop::FocusChanged().Remove(this, &DataCacheLocal::OnFocusChanged);
+        engine::Loop::Quitting().Remove(this, &DataCacheLocal::OnQuit);
+    }
+}
+
+void DataCacheLocal::OnFocusChanged(bool focused) {
+    if (!focused) Save();
+}
+
+void DataCacheLocal::OnQuit() { Save(); }
+
+// Scalars -------------------------------------------------------------------------------------
+
+int DataCacheLocal::GetInt(std::string_view key, int fallback) const {
+    return Preferences::GetInt(key, fallback);
+}
+
+bool DataCacheLocal::GetBool(std::string_view key, bool fallback) const {
+    return Preferences::GetInt(key, fallback ? 1 : 0) != 0;
+}
+
+float DataCacheLocal::GetFloat(std::string_view key, float fallback) const {
+    return Preferences::GetFloat(key, fallback);
+}
+
+std::string DataCacheLocal::GetString(std::string_view key, std::string_view fallback) const {
+    return Preferences::GetString(key, fallback);
+}
+
+int64_t DataCacheLocal::GetLong(std::string_view key, int64_t fallback) {
+    if (const std::shared_ptr<int64_t> cached = Cached<int64_t>(key)) return *cached;
+    const std::string text = Preferences::GetString(key, std::to_string(fallback));
+    const std::optional<int64_t> parsed =
+        engine::TryParseNumber<int64_t>(text, engine::Groups::Refused);
+    if (!parsed) return fallback;
+    Remember(key, Entry{std::make_shared<int64_t>(*parsed), &typeid(int64_t)});
+    return *parsed;
+}
+
+bool DataCacheLocal::SetInt(std::string_view key, int value) {
+    if (Preferences::HasKey(key) && Preferences::GetInt(key, 0) == value) return false;
+    Preferences::SetInt(key, value);
+    AddCacheKey(key);
+    return true;
+}
+
+bool DataCacheLocal::SetBool(std::string_view key, bool value) { return SetInt(key, value ? 1 : 0); }
+
+bool DataCacheLocal::SetFloat(std::string_view key, float value) {
+    if (Preferences::HasKey(key) &&
+        std::fabs(Preferences::GetFloat(key, 0) - value) < std::numeric_limits<float>::denorm_min())
+        return false;
+    Preferences::SetFloat(key, value);
+    AddCacheKey(key);
+    return true;
+}
+
+bool DataCacheLocal::SetLong(std::string_view key, int64_t value) {
+    if (const std::shared_ptr<int64_t> cached = Cached<int64_t>(key); cached && *cached == value)
+        return false;
+    Remember(key, Entry{std::make_shared<int64_t>(value), &typeid(int64_t)});
+    Preferences::SetString(key, std::to_string(value));
+    AddCacheKey(key);
+    return true;
+}
+
+void DataCacheLocal::SetString(std::string_view key, std::string_view value) {
+    Preferences::SetString(key, value);
+    AddCacheKey(key);
+}
+
+std::string DataCacheLocal::GetStringStatic(std::string_view key, std::string_view fallback) {
+    return Preferences::GetString(key, fallback);
+}
+
+void DataCacheLocal::SetStringStatic(std::string_view key, std::string_view value) {
+    Preferences::SetString(key, value);
+}
+
+void DataCacheLocal::SetInt(std::string_view key, int value, ExpiresIn expiry) {
+    SetDurationForKey(key, expiry.milliseconds);
+    SetInt(key, value);
+}
+
+void DataCacheLocal::SetBool(std::string_view key, bool value, ExpiresIn expiry) {
+    SetDurationForKey(key, expiry.milliseconds);
+    SetBool(key, value);
+}
+
+void DataCacheLocal::SetFloat(std::string_view key, float value, ExpiresIn expiry) {
+    SetDurationForKey(key, expiry.milliseconds);
+    SetFloat(key, value);
+}
+
+void DataCacheLocal::SetLong(std::string_view key, int64_t value, ExpiresIn expiry) {
+    SetDurationForKey(key, expiry.milliseconds);
+    SetLong(key, value);
+}
+
+void DataCacheLocal::SetString(std::string_view key, std::string_view value, ExpiresIn expiry) {
+    SetDurationForKey(key, expiry.milliseconds);
+    SetString(key, value);
+}
+
+// Files ---------------------------------------------------------------------------------------
+
+std::optional<std::string> DataCacheLocal::FileText(std::string_view key) {
+    if (!_fileStorage) throw std::logic_error("DataCacheLocal: the file store is used before start");
+    return _fileStorage->GetString(key);
+}
+
+std::optional<std::string> DataCacheLocal::GetStringFromFile(std::string_view key,
+                                                             std::optional<std::string> fallback) {
+    if (!_fileStorage) throw std::logic_error("DataCacheLocal: the file store is used before start");
+    return _fileStorage->GetString(key, std::move(fallback));
+}
+
+bool DataCacheLocal::SetStringInFile(std::string_view key, std::string_view value) {
+    if (GetStringFromFile(key, std::string()).value_or("") == value) return false;
+    _fileStorage->SetString(key, value);
+    AddCacheKey(key);
+    return true;
+}
+
+std::optional<std::string> DataCacheLocal::GetStringFromFileStatic(
+    std::string_view key, std::optional<std::string> fallback) {
+    return FileStorage::GetStringStatic(key, std::move(fallback));
+}
+
+void DataCacheLocal::SetStringInFileStatic(std::string_view key, std::string_view value) {
+    FileStorage::SetStringStatic(key, value);
+}
+
+bool DataCacheLocal::StoreText(std::string_view key, std::string text, Entry value) {
+    if (FileText(key).value_or("") == text) return false;
+    Remember(key, std::move(value));
+    _fileStorage->SetString(key, text);
+    AddCacheKey(key);
+    return true;
+}
+
+void DataCacheLocal::Remember(std::string_view key, Entry value) {
+    _cache.insert_or_assign(std::string(key), std::move(value));
+}
+
+void DataCacheLocal::AddCacheKey(std::string_view key) {
+    for (const std::string& known : *_dataCacheKeysList) {
+        if (known == key) return;
+    }
+    _dataCacheKeysList->emplace_back(key);
+    updatedKeysList = true;
+}
+
+// Encoding ------------------------------------------------------------------------------------
+
+std::string DataCacheLocal::Encode(const void* value, const engine::TypeInfo& type, bool wrap) {
+    engine::JsonValue json = engine::WriteValue(value, type);
+    if (!wrap) return json.Write();
+    engine::JsonValue wrapper = engine::JsonValue::MakeObject();
+    wrapper.Set("value", std::move(json));
+    return wrapper.Write();
+}
+
+bool DataCacheLocal::Decode(std::string_view text, const engine::TypeInfo& type, void* out,
+                            bool wrap) {
+    try {
+        if (!wrap) {
+            engine::ReadJsonText(text, type, out, engine::JsonReadOptions{"a stored value"});
+            return true;
+        }
+        const engine::JsonValue json = engine::JsonValue::Parse(text, "a stored value");
+        if (!json.IsObject()) throw engine::JsonError("a stored value is not a {\"value\":...}");
+        if (const engine::JsonValue* value = json.Find("value"); value && !value->IsNull())
+            engine::ReadValue(*value, type, out);
+        return true;
+    } catch (const engine::JsonError& error) {
+        ZemLog::Error(kEmitter, "Failed to parse json string " + std::string(text) +
+                                    ", reason : " + error.what());
+        return false;
+    }
+}
+
+std::string DataCacheLocal::EncodeDictionary(const void* keys, const engine::TypeInfo& keysType,
+                                             const void* values,
+                                             const engine::TypeInfo& valuesType) {
+    engine::JsonValue json = engine::JsonValue::MakeObject();
+    json.Set("keys", engine::WriteValue(keys, keysType));
+    json.Set("values", engine::WriteValue(values, valuesType));
+    return json.Write();
+}
+
+bool DataCacheLocal::DecodeDictionary(std::string_view text, const engine::TypeInfo& keysType,
+                                      void* keys, const engine::TypeInfo& valuesType,
+                                      void* values) {
+    try {
+        const engine::JsonValue json = engine::JsonValue::Parse(text, "a stored dictionary");
+        if (!json.IsObject()) throw engine::JsonError("a stored dictionary is not an object");
+        if (const engine::JsonValue* found = json.Find("keys"); found && !found->IsNull())
+            engine::ReadValue(*found, keysType, keys);
+        if (const engine::JsonValue* found = json.Find("values"); found && !found->IsNull())
+            engine::ReadValue(*found, valuesType, values);
+        return true;
+    } catch (const engine::JsonError& error) {
+        ZemLog::Error(kEmitter, "Failed to parse json string " + std::string(text) +
+                                    ", reason : " + error.what());
+        return false;
+    }
+}
+
+bool DataCacheLocal::IsSupportedType(const engine::TypeInfo& type) {
+    switch (type.Kind()) {
+        case engine::TypeKind::Record:
+        case engine::TypeKind::List:
+        case engine::TypeKind::Map:
+        case engine::TypeKind::Optional:
+        case engine::TypeKind::Custom: return true;
+        default: return type.IsObject();
+    }
+}
+
+// Expiry --------------------------------------------------------------------------------------
+
+int64_t DataCacheLocal::GetTimeStamp() {
+    return (engine::Clock::UtcNowTicks() - engine::Clock::UnixEpochTicks) / 10'000;
+}
+
+int64_t DataCacheLocal::GetTimeStamp(int amount, TIME_UNIT unit) {
+    return GetTimeStamp() + int64_t(unit) * amount;
+}
+
+int64_t DataCacheLocal::GetTimeStamp(double offsetMilliseconds) {
+    return GetTimeStamp() + int64_t(offsetMilliseconds);
+}
+
+void DataCacheLocal::SetDurationForKey(std::string_view key, double milliseconds) {
+    const int64_t now = GetTimeStamp();
+    const double sum = double(now) + milliseconds;
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    int64_t expiry = kMax;
+    // A sum below now is treated like an overflow: no caller passes a negative duration.
+    if (sum < 9.223372036854776E18 && sum >= double(now)) {
+        expiry = int64_t(sum);
+    } else {
+        ZemLog::Error(kEmitter, "Overflow when trying to add " + engine::FormatDouble(milliseconds) +
+                                    " to " + std::to_string(now) + "! Capping at " +
+                                    std::to_string(kMax));
+        expiry = kMax;
+    }
+    SetLong(std::string(key) + TEMP_KEY_SUFFIX, expiry);
+}
+
+bool DataCacheLocal::IsUnexpired(std::string_view key) {
+    return GetLong(std::string(key) + TEMP_KEY_SUFFIX, 0) > GetTimeStamp();
+}
+
+int DataCacheLocal::GetTemporaryInt(std::string_view key) {
+    return IsUnexpired(key) ? GetInt(key, 0) : 0;
+}
+
+int64_t DataCacheLocal::GetTemporaryLong(std::string_view key) {
+    return IsUnexpired(key) ? GetLong(key, 0) : 0;
+}
+
+float DataCacheLocal::GetTemporaryFloat(std::string_view key) {
+    return IsUnexpired(key) ? GetFloat(key, 0) : 0;
+}
+
+std::optional<std::string> DataCacheLocal::GetTemporaryString(std::string_view key) {
+    if (!IsUnexpired(key) || !Preferences::HasKey(key)) return std::nullopt;
+    return GetString(key);
+}
+
+bool DataCacheLocal::GetTemporaryBool(std::string_view key) {
+    return IsUnexpired(key) && GetBool(key, false);
+}
+
+// Keys and bulk operations --------------------------------------------------------------------
+
+bool DataCacheLocal::HasDataKey(std::string_view key) {
+    if (_cache.contains(std::string(key)) || Preferences::HasKey(key)) return true;
+    return _fileStorage && _fileStorage->HasKey(key);
+}
+
+bool DataCacheLocal::DeleteKey(std::string_view key) {
+    if (!HasDataKey(key)) return false;
+    _cache.erase(std::string(key));
+    if (std::erase(*_dataCacheKeysList, std::string(key)) > 0) updatedKeysList = true;
+    Preferences::DeleteKey(key);
+    if (_fileStorage) _fileStorage->DeleteKey(key);
+    Preferences::Save();
+    return true;
+}
+
+void DataCacheLocal::DeleteKeyStatic(std::string_view key) {
+    Preferences::DeleteKey(key);
+    Preferences::Save();
+    FileStorage::DeleteKeyStatic(key);
+}
+
+std::map<std::string, std::string>& DataCacheLocal::GetAllData(
+    std::map<std::string, std::string>& into) {
+    if (_fileStorage) _fileStorage->GetAllData(into);
+    for (const std::string& key : *_dataCacheKeysList) {
+        if (into.contains(key)) continue;
+        const float asFloat = Preferences::GetFloat(key, float(Preferences::GetInt(key, 0)));
+        into[key] = Preferences::GetString(key, engine::FormatFloat(asFloat));
+    }
+    return into;
+}
+
+std::map<std::string, std::string> DataCacheLocal::GetAllData() {
+    std::map<std::string, std::string> all;
+    GetAllData(all);
+    return all;
+}
+
+void DataCacheLocal::Save() {
+    const int entries = int(_cache.size());
+    SetInt(CACHE_AVERAGE_COUNT, std::max(entries, Preferences::GetInt(CACHE_AVERAGE_COUNT, 0)));
+    if (updatedKeysList && _fileStorage) {
+        // Encoded before the registry names its own key, which it does from the next write on.
+        SetObject<std::vector<std::string>>(CACHE_KEYS_KEY, _dataCacheKeysList);
+        updatedKeysList = false;
+    }
+    if (_fileStorage) _fileStorage->Flush();
+    Preferences::Save();
+}
+
+void DataCacheLocal::DeleteDataCache() {
+    for (const std::string& key : *_dataCacheKeysList) {
+        Preferences::DeleteKey(key);
+        if (_fileStorage) _fileStorage->DeleteKey(key);
+    }
+    Preferences::DeleteKey(CACHE_KEYS_KEY);
+    _dataCacheKeysList->clear();
+    updatedKeysList = false;
+    _cache.clear();
+    Preferences::Save();
+}
+
+void DataCacheLocal::ForgetLiveState() {
+    _cache.clear();
+    _dataCacheKeysList->clear();
+    updatedKeysList = false;
+    if (_fileStorage) _fileStorage->DeleteAll();
+}
+
+void DataCacheLocal::ClearAllLocalData() {
+    // The live store must forget too, or it would serve the deleted values and write them back.
+    if (auto* live = services::ServicesManager::Instance().GetService<DataCacheLocal>(true))
+        live->ForgetLiveState();
+    Preferences::DeleteAll();
+    Preferences::Save();
+    FileStorage& temporary = engine::New<FileStorage>();
+    temporary.DeleteAll();
+    temporary.Dispose();
+    engine::Object::Destroy(&temporary);
+}
+
+void DataCacheLocal::ClearAllPellwickData() {
+    const std::string text = Preferences::GetString(CACHE_KEYS_KEY);
+    if (text.empty()) return;
+    FileStorage& temporary = engine::New<FileStorage>();
+    std::vector<std::string> keys;
+    try {
+        const engine::JsonValue json = engine::JsonValue::Parse(text, "the legacy key list");
+        if (const engine::JsonValue* value = json.IsObject() ? json.Find("value") : nullptr;
+            value && !value->IsNull())
+            engine::ReadValue(*value, engine::TypeOf<std::vector<std::string>>(), &keys);
+    } catch (const engine::JsonError& error) {
+        ZemLog::Error(kEmitter, std::string("Ignored a malformed legacy key list: ") + error.what());
+    }
+    for (const std::string& key : keys) {
+        Preferences::DeleteKey(key);
+        temporary.DeleteKey(key);
+    }
+    Preferences::DeleteKey(CACHE_KEYS_KEY);
+    Preferences::Save();
+    temporary.Dispose();
+    engine::Object::Destroy(&temporary);
+}
+
+REGISTER_TYPE(DataCacheLocal, services::Service) {
+    type.FullName("Pellwick.DataCacheLocalNS.DataCacheLocal");
+}
+
+}  // namespace pellwick::data

@@ -1,0 +1,322 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/ordered_map.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/type_registry.h"
+#include "services/core/service.h"
+
+namespace pellwick::data {
+
+class FileStorage;
+
+/// Units of a `Duration`; each value is the unit's length in milliseconds.
+enum class TIME_UNIT : int64_t {
+    Milliseconds = 1,
+    Seconds = 1000,
+    Minutes = 60000,
+    Hours = 3600000,
+    Days = 86400000,
+    Months = 2592000000,  // 30 days
+};
+
+/// An amount of a time unit, as the settings and the expiring values of the store name it.
+class Duration {
+public:
+    Duration() = default;
+    Duration(int value, TIME_UNIT unit) : value(value), unitAsLong(int64_t(unit)) {}
+    /// The unit by its name, in any case; an unknown name is logged and taken as days.
+    Duration(int value, std::string_view unitName);
+
+    int Value() const { return value; }
+    TIME_UNIT Unit() const { return TIME_UNIT(unitAsLong); }
+    double TotalMilliseconds() const { return double(int64_t(value) * unitAsLong); }
+    std::chrono::milliseconds ToTimeSpan() const {
+        return std::chrono::milliseconds(int64_t(value) * unitAsLong);
+    }
+    bool IsValid() const { return value > 0; }
+    /// "3 Days".
+    std::string ToString() const;
+    int CompareTo(const Duration& other) const;
+    bool operator==(const Duration& other) const { return CompareTo(other) == 0; }
+    bool operator<(const Duration& other) const { return CompareTo(other) < 0; }
+
+    static const Duration Day;
+
+    int value = 0;
+    int64_t unitAsLong = int64_t(TIME_UNIT::Days);
+};
+
+/// How long an expiring value stays valid: an amount and unit, milliseconds, a `Duration` or a
+/// time span.
+struct ExpiresIn {
+    ExpiresIn(int amount, TIME_UNIT unit) : milliseconds(double(int64_t(unit) * amount)) {}
+    ExpiresIn(double milliseconds) : milliseconds(milliseconds) {}
+    ExpiresIn(const Duration& duration) : milliseconds(duration.TotalMilliseconds()) {}
+    template <class Rep, class Period>
+    ExpiresIn(std::chrono::duration<Rep, Period> span)
+        : milliseconds(std::chrono::duration<double, std::milli>(span).count()) {}
+    double milliseconds;
+};
+
+/// The device-only key-value store: scalars in the engine's preferences and every other value
+/// (free texts, records, lists, dictionaries) as one file per key in a `FileStorage`.
+///
+/// Setters compare before writing and answer whether the stored value changed, which is what
+/// the cloud data cache marks for upload. Decoded records are cached as the caller's own shared
+/// object, so a change made in place is seen by every later read. The store keeps a registry of
+/// the keys it wrote, optional expiries, and a full dump for snapshots. A service without
+/// dependencies; main thread only. The preferences calls work from construction on; the file
+/// calls need `AsyncInit`.
+class DataCacheLocal : public services::Service {
+public:
+    DataCacheLocal();
+
+    engine::Task<services::ServiceInitializationResponse> AsyncInit() override;
+    void ResetService() override;
+
+    // Scalars, in the preferences. A setter on an absent key always writes, so that a value
+    // equal to the type's zero can be stored over a reader's other default.
+    int GetInt(std::string_view key, int fallback = 0) const;
+    bool GetBool(std::string_view key, bool fallback = false) const;
+    float GetFloat(std::string_view key, float fallback = 0) const;
+    std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+    int64_t GetLong(std::string_view key, int64_t fallback = 0);
+    bool SetInt(std::string_view key, int value);
+    bool SetBool(std::string_view key, bool value);
+    bool SetFloat(std::string_view key, float value);
+    bool SetLong(std::string_view key, int64_t value);
+    void SetString(std::string_view key, std::string_view value);
+    static std::string GetStringStatic(std::string_view key, std::string_view fallback = {});
+    static void SetStringStatic(std::string_view key, std::string_view value);
+
+    // The same, valid for a while (see the `GetTemporary` family).
+    void SetInt(std::string_view key, int value, ExpiresIn expiry);
+    void SetBool(std::string_view key, bool value, ExpiresIn expiry);
+    void SetFloat(std::string_view key, float value, ExpiresIn expiry);
+    void SetLong(std::string_view key, int64_t value, ExpiresIn expiry);
+    void SetString(std::string_view key, std::string_view value, ExpiresIn expiry);
+
+    // Free texts, in the file store.
+    std::optional<std::string> GetStringFromFile(std::string_view key,
+                                                 std::optional<std::string> fallback = {});
+    bool SetStringInFile(std::string_view key, std::string_view value);
+    static std::optional<std::string> GetStringFromFileStatic(
+        std::string_view key, std::optional<std::string> fallback = {});
+    static void SetStringInFileStatic(std::string_view key, std::string_view value);
+
+    /// The stored record, list or value of type T, decoded once and then served from memory;
+    /// `fallback` when absent, and (logged, then kept) when the stored text is malformed.
+    /// Wrapped values are stored as {"value":...}.
+    template <class T>
+    std::shared_ptr<T> GetObject(std::string_view key, std::shared_ptr<T> fallback = nullptr,
+                                 bool wrapInCacheObject = true);
+    /// Keeps `value` itself as the cached object and writes its text when that changed.
+    template <class T>
+    bool SetObject(std::string_view key, std::shared_ptr<T> value, bool wrapInCacheObject = true);
+    template <class T>
+    void SetObject(std::string_view key, std::shared_ptr<T> value, ExpiresIn expiry,
+                   bool wrapInCacheObject = true);
+
+    /// Dictionaries are stored as {"keys":[...],"values":[...]}.
+    template <class K, class V>
+    using Dictionary = engine::OrderedMap<K, V>;
+    template <class K, class V>
+    std::shared_ptr<Dictionary<K, V>> GetDictionary(std::string_view key,
+                                                    std::shared_ptr<Dictionary<K, V>> fallback = nullptr);
+    template <class K, class V>
+    bool SetDictionary(std::string_view key, std::shared_ptr<Dictionary<K, V>> dictionary);
+    template <class K, class V>
+    void SetDictionary(std::string_view key, std::shared_ptr<Dictionary<K, V>> dictionary,
+                       ExpiresIn expiry);
+
+    /// Whether T can be stored as an object: a registered record, list, map or optional.
+    static bool IsSupportedType(const engine::TypeInfo& type);
+
+    // Values read while their expiry lies ahead, else the type's zero.
+    int GetTemporaryInt(std::string_view key);
+    int64_t GetTemporaryLong(std::string_view key);
+    float GetTemporaryFloat(std::string_view key);
+    std::optional<std::string> GetTemporaryString(std::string_view key);
+    bool GetTemporaryBool(std::string_view key);
+    template <class T>
+    std::shared_ptr<T> GetTemporaryObject(std::string_view key);
+    template <class K, class V>
+    std::shared_ptr<Dictionary<K, V>> GetTemporaryDictionary(std::string_view key);
+
+    /// Now in Unix milliseconds (UTC), optionally moved on.
+    static int64_t GetTimeStamp();
+    static int64_t GetTimeStamp(int amount, TIME_UNIT unit);
+    static int64_t GetTimeStamp(double offsetMilliseconds);
+
+    bool HasDataKey(std::string_view key);
+    /// Removes the key from memory, the preferences and the file store; false when none had it.
+    /// The expiry key stays.
+    bool DeleteKey(std::string_view key);
+    static void DeleteKeyStatic(std::string_view key);
+    /// Every key written through the setters, in order of first write.
+    const std::vector<std::string>& GetSavedKeys() const { return *_dataCacheKeysList; }
+    /// Every file by name with its text, then every other registered key as its preference text.
+    std::map<std::string, std::string>& GetAllData(std::map<std::string, std::string>& into);
+    std::map<std::string, std::string> GetAllData();
+    /// Writes the registry when it changed, every pending file and the preferences, now.
+    void Save();
+    /// Deletes every registered key and empties the registry and the memory.
+    void DeleteDataCache();
+    /// Deletes every preference and every file of the store, and what the live store holds in
+    /// memory and has yet to write.
+    static void ClearAllLocalData();
+    /// Deletes the keys of the legacy key list kept in the preferences.
+    static void ClearAllPellwickData();
+
+    static constexpr const char* TEMP_KEY_SUFFIX = "_date";
+    static constexpr const char* CACHE_AVERAGE_COUNT = "DATACACHE_KEYS_COUNT";
+    static constexpr const char* CACHE_KEYS_KEY = "DataCache_Keys";
+
+private:
+    struct Entry {
+        std::shared_ptr<void> value;
+        const std::type_info* type = nullptr;
+    };
+
+    template <class T>
+    std::shared_ptr<T> Cached(std::string_view key) const;
+    std::optional<std::string> FileText(std::string_view key);
+    /// Writes `text` when it differs from the stored text, caching `value`.
+    bool StoreText(std::string_view key, std::string text, Entry value);
+    void Remember(std::string_view key, Entry value);
+    void AddCacheKey(std::string_view key);
+    void SetDurationForKey(std::string_view key, double milliseconds);
+    bool IsUnexpired(std::string_view key);
+    void ForgetLiveState();
+    void Listen(bool on);
+    void OnFocusChanged(bool focused);
+    void OnQuit();
+    void OnDestroyed() override;
+
+    static std::string Encode(const void* value, const engine::TypeInfo& type, bool wrap);
+    /// Decodes into `out`; false, logged, for a malformed text.
+    static bool Decode(std::string_view text, const engine::TypeInfo& type, void* out, bool wrap);
+    static std::string EncodeDictionary(const void* keys, const engine::TypeInfo& keysType,
+                                        const void* values, const engine::TypeInfo& valuesType);
+    static bool DecodeDictionary(std::string_view text, const engine::TypeInfo& keysType,
+                                 void* keys, const engine::TypeInfo& valuesType, void* values);
+
+    engine::Ref<FileStorage> _fileStorage;
+    std::unordered_map<std::string, Entry> _cache;
+    std::shared_ptr<std::vector<std::string>> _dataCacheKeysList;
+    bool updatedKeysList = false;
+    bool _listening = false;
+};
+
+/// The package's version text; nothing reads it.
+struct DatacacheLocalVersion {
+    static constexpr const char* Version = "3.3.0-preview-develop.2";
+};
+
+// ---------------------------------------------------------------------------------------------
+
+template <class T>
+std::shared_ptr<T> DataCacheLocal::Cached(std::string_view key) const {
+    const auto found = _cache.find(std::string(key));
+    if (found == _cache.end() || found->second.type != &typeid(T)) return nullptr;
+    return std::static_pointer_cast<T>(found->second.value);
+}
+
+template <class T>
+std::shared_ptr<T> DataCacheLocal::GetObject(std::string_view key, std::shared_ptr<T> fallback,
+                                             bool wrapInCacheObject) {
+    const auto found = _cache.find(std::string(key));
+    if (found != _cache.end() && found->second.type == &typeid(T))
+        return std::static_pointer_cast<T>(found->second.value);
+    const std::optional<std::string> text = FileText(key);
+    if (!text || text->empty()) return fallback;
+    auto decoded = std::make_shared<T>();
+    std::shared_ptr<T> result = fallback;
+    if (Decode(*text, engine::TypeOf<T>(), decoded.get(), wrapInCacheObject)) result = decoded;
+    Remember(key, Entry{result, &typeid(T)});
+    return result;
+}
+
+template <class T>
+bool DataCacheLocal::SetObject(std::string_view key, std::shared_ptr<T> value,
+                               bool wrapInCacheObject) {
+    std::string text = value ? Encode(value.get(), engine::TypeOf<T>(), wrapInCacheObject)
+                             : std::string(wrapInCacheObject ? "{\"value\":null}" : "null");
+    return StoreText(key, std::move(text), Entry{value, &typeid(T)});
+}
+
+template <class T>
+void DataCacheLocal::SetObject(std::string_view key, std::shared_ptr<T> value, ExpiresIn expiry,
+                               bool wrapInCacheObject) {
+    SetDurationForKey(key, expiry.milliseconds);
+    SetObject(key, std::move(value), wrapInCacheObject);
+}
+
+template <class K, class V>
+std::shared_ptr<DataCacheLocal::Dictionary<K, V>> DataCacheLocal::GetDictionary(
+    std::string_view key, std::shared_ptr<Dictionary<K, V>> fallback) {
+    using D = Dictionary<K, V>;
+    const auto found = _cache.find(std::string(key));
+    if (found != _cache.end() && found->second.type == &typeid(D))
+        return std::static_pointer_cast<D>(found->second.value);
+    const std::optional<std::string> text = FileText(key);
+    if (!text || text->empty()) return fallback;
+    std::vector<K> keys;
+    std::vector<V> values;
+    std::shared_ptr<D> result = fallback;
+    if (DecodeDictionary(*text, engine::TypeOf<std::vector<K>>(), &keys,
+                         engine::TypeOf<std::vector<V>>(), &values)) {
+        result = std::make_shared<D>();
+        for (size_t i = 0; i < keys.size() && i < values.size(); ++i) (*result)[keys[i]] = values[i];
+    }
+    Remember(key, Entry{result, &typeid(D)});
+    return result;
+}
+
+template <class K, class V>
+bool DataCacheLocal::SetDictionary(std::string_view key,
+                                   std::shared_ptr<Dictionary<K, V>> dictionary) {
+    std::vector<K> keys;
+    std::vector<V> values;
+    if (dictionary) {
+        for (const auto& [k, v] : *dictionary) {
+            keys.push_back(k);
+            values.push_back(v);
+        }
+    }
+    std::string text = EncodeDictionary(&keys, engine::TypeOf<std::vector<K>>(), &values,
+                                        engine::TypeOf<std::vector<V>>());
+    return StoreText(key, std::move(text), Entry{dictionary, &typeid(Dictionary<K, V>)});
+}
+
+template <class K, class V>
+void DataCacheLocal::SetDictionary(std::string_view key,
+                                   std::shared_ptr<Dictionary<K, V>> dictionary,
+                                   ExpiresIn expiry) {
+    SetDurationForKey(key, expiry.milliseconds);
+    SetDictionary(key, std::move(dictionary));
+}
+
+template <class T>
+std::shared_ptr<T> DataCacheLocal::GetTemporaryObject(std::string_view key) {
+    return IsUnexpired(key) ? GetObject<T>(key) : nullptr;
+}
+
+template <class K, class V>
+std::shared_ptr<DataCacheLocal::Dictionary<K, V>> DataCacheLocal::GetTemporaryDictionary(
+    std::string_view key) {
+    return IsUnexpired(key) ? GetDictionary<K, V>(key) : nullptr;
+}
+
+}  // namespace pellwick::data

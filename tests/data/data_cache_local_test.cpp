@@ -1,0 +1,250 @@
+#include "data/data_cache_local.h"
+
+#include <cerrno>
+
+#include "data/file_storage.h"
+#include "data_test.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/storage/preferences.h"
+#include "engine/time/clock.h"
+#include "services/core/service_wrapper.h"
+#include "services/core/services_manager.h"
+
+namespace pellwick::data {
+namespace {
+
+struct Progress {
+    int coins = 0;
+    std::string name;
+};
+REGISTER_TYPE(Progress) { type.Field("coins", &Progress::coins).Field("name", &Progress::name); }
+
+using engine::Preferences;
+
+class DataCacheLocalTest : public testing::DataTest {
+protected:
+    void TearDown() override {
+        if (store) store->ResetService();
+        services::ServicesManager::Instance().ResetServicesRegistry();
+        DataTest::TearDown();
+    }
+    /// A new store as the next launch would start it.
+    DataCacheLocal& Start() {
+        if (store) {
+            store->ResetService();
+            services::ServicesManager::Instance().ResetServicesRegistry();
+        }
+        store = &engine::New<DataCacheLocal>();
+        auto& wrapper = services::ServiceWrapper::Create(&engine::TypeOf<DataCacheLocal>(), *store);
+        services::ServicesManager::Instance().RegisterService(&engine::TypeOf<DataCacheLocal>(),
+                                                              wrapper);
+        EXPECT_EQ(store->AsyncInit().Result(), services::ServiceInitializationResponse::Success());
+        return *store;
+    }
+    DataCacheLocal* store = nullptr;
+};
+
+TEST_F(DataCacheLocalTest, ScalarSettersReportAChangeAndStoreZeroOnAnAbsentKey) {
+    DataCacheLocal& data = Start();
+    EXPECT_TRUE(data.SetBool("HAPTIC_ENABLED", false));
+    EXPECT_FALSE(data.GetBool("HAPTIC_ENABLED", true));
+    EXPECT_FALSE(data.SetBool("HAPTIC_ENABLED", false));
+    EXPECT_TRUE(data.SetInt("level", 0));
+    EXPECT_EQ(data.GetInt("level", 7), 0);
+    EXPECT_FALSE(data.SetInt("level", 0));
+    EXPECT_TRUE(data.SetInt("level", 3));
+    EXPECT_TRUE(data.SetFloat("volume", 0));
+    EXPECT_FALSE(data.SetFloat("volume", 0));
+    EXPECT_TRUE(data.SetFloat("volume", 0.25f));
+    EXPECT_FLOAT_EQ(data.GetFloat("volume"), 0.25f);
+    EXPECT_FALSE(data.SetStringInFile("notes", ""));
+    EXPECT_FALSE(data.HasDataKey("notes"));
+    EXPECT_EQ(data.GetSavedKeys(), (std::vector<std::string>{"HAPTIC_ENABLED", "level", "volume"}));
+}
+
+TEST_F(DataCacheLocalTest, LongsAreKeptAsDecimalTextAndComparedInMemory) {
+    Preferences::SetString("best", "-9000000000");
+    DataCacheLocal& data = Start();
+    EXPECT_TRUE(data.SetLong("best", -9'000'000'000));
+    EXPECT_FALSE(data.SetLong("best", -9'000'000'000));
+    EXPECT_EQ(Preferences::GetString("best"), "-9000000000");
+    Preferences::SetString("word", "abc");
+    EXPECT_EQ(data.GetLong("word", 5), 5);
+    EXPECT_EQ(Start().GetLong("best"), -9'000'000'000);
+}
+
+TEST_F(DataCacheLocalTest, ObjectsAreTheCallersSharedObjectAndWrittenOnlyWhenTheirTextChanges) {
+    DataCacheLocal& data = Start();
+    auto first = std::make_shared<Progress>(Progress{5, "kit"});
+    EXPECT_TRUE(data.SetObject("save", first));
+    EXPECT_FALSE(data.SetObject("save", std::make_shared<Progress>(Progress{5, "kit"})));
+    EXPECT_EQ(data.GetObject<Progress>("save"), first);
+    first->coins = 8;
+    EXPECT_EQ(data.GetObject<Progress>("save")->coins, 8);
+    EXPECT_TRUE(data.SetObject("save", first));
+    EXPECT_TRUE(data.SetObject("raw", std::make_shared<Progress>(Progress{1, "a"}), false));
+    data.Save();
+    EXPECT_EQ(OnDisk("save"), R"({"value":{"coins":8,"name":"kit"}})");
+    EXPECT_EQ(OnDisk("raw"), R"({"coins":1,"name":"a"})");
+
+    DataCacheLocal& again = Start();
+    EXPECT_EQ(again.GetObject<Progress>("save")->coins, 8);
+    EXPECT_EQ(again.GetObject<Progress>("raw", nullptr, false)->name, "a");
+    const auto one = std::make_shared<Progress>(Progress{1, ""});
+    const auto two = std::make_shared<Progress>(Progress{2, ""});
+    EXPECT_EQ(again.GetObject<Progress>("absent", one), one);
+    EXPECT_EQ(again.GetObject<Progress>("absent", two), two);
+}
+
+TEST_F(DataCacheLocalTest, AMalformedRecordReadsAsTheDefaultAndIsLoggedOnce) {
+    FileStorage::SetStringStatic("save", R"({"value":{"coins":)");
+    testing::ErrorCapture errors;
+    DataCacheLocal& data = Start();
+    const auto fallback = std::make_shared<Progress>(Progress{3, "default"});
+    EXPECT_EQ(data.GetObject<Progress>("save", fallback), fallback);
+    EXPECT_EQ(data.GetObject<Progress>("save"), fallback);
+    EXPECT_EQ(errors.Count("Failed to parse json string"), 1);
+    EXPECT_EQ(OnDisk("save"), R"({"value":{"coins":)");
+}
+
+TEST_F(DataCacheLocalTest, DictionariesKeepTheirOrderAcrossStarts) {
+    using Dictionary = DataCacheLocal::Dictionary<std::string, int>;
+    auto counts = std::make_shared<Dictionary>();
+    (*counts)["z"] = 1;
+    (*counts)["a"] = 2;
+    DataCacheLocal& data = Start();
+    EXPECT_TRUE(data.SetDictionary("counts", counts));
+    EXPECT_FALSE(data.SetDictionary("counts", std::make_shared<Dictionary>(*counts)));
+    data.Save();
+    EXPECT_EQ(OnDisk("counts"), R"({"keys":["z","a"],"values":[1,2]})");
+    const auto read = Start().GetDictionary<std::string, int>("counts");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::vector<std::string>({read->begin()->first, std::next(read->begin())->first}),
+              (std::vector<std::string>{"z", "a"}));
+}
+
+TEST_F(DataCacheLocalTest, ExpiringValuesLastUntilTheirMillisecondAndHugeDurationsNeverExpire) {
+    int64_t now = 1'700'000'000'000;
+    engine::Clock::SetWallSource(
+        [&] { return engine::Clock::UnixEpochTicks + now * 10'000; });
+    testing::ErrorCapture errors;
+    DataCacheLocal& data = Start();
+    data.SetInt("bonus", 4, ExpiresIn(2, TIME_UNIT::Seconds));
+    data.SetString("offer", "x", Duration(1, "minutes"));
+    data.SetBool("forever", true, ExpiresIn(1e300));
+    EXPECT_EQ(data.GetTemporaryInt("bonus"), 4);
+    now += 1999;
+    EXPECT_EQ(data.GetTemporaryInt("bonus"), 4);
+    now += 1;
+    EXPECT_EQ(data.GetTemporaryInt("bonus"), 0);
+    EXPECT_EQ(data.GetInt("bonus"), 4);
+    EXPECT_EQ(data.GetTemporaryString("offer"), "x");
+    EXPECT_EQ(data.GetTemporaryInt("never-set"), 0);
+    EXPECT_EQ(errors.Count("Overflow when trying to add"), 1);
+    now += 100'000'000'000;
+    EXPECT_FALSE(data.GetTemporaryString("offer"));
+    EXPECT_TRUE(data.GetTemporaryBool("forever"));
+    engine::Clock::SetWallSource(nullptr);
+}
+
+TEST_F(DataCacheLocalTest, SaveWritesTheRegistryAndARisingCountAndEverythingComesBack) {
+    DataCacheLocal& data = Start();
+    data.SetInt("coins", 50);
+    data.SetObject("save", std::make_shared<Progress>(Progress{1, "a"}));
+    data.SetLong("best", 7);
+    data.Save();
+    EXPECT_EQ(OnDisk("DataCache_Keys"), R"({"value":["coins","save","best","DATACACHE_KEYS_COUNT"]})");
+    const int count = Preferences::GetInt("DATACACHE_KEYS_COUNT");
+    EXPECT_GE(count, 2);
+
+    DataCacheLocal& again = Start();
+    again.Save();
+    EXPECT_EQ(Preferences::GetInt("DATACACHE_KEYS_COUNT"), count);
+    EXPECT_EQ(again.GetInt("coins"), 50);
+    EXPECT_EQ(again.GetObject<Progress>("save")->name, "a");
+    // The first registry text was encoded before it named its own key.
+    EXPECT_EQ(again.GetSavedKeys().size(), 4u);
+}
+
+TEST_F(DataCacheLocalTest, TheDumpListsFilesByNameAndOtherRegisteredKeysAsText) {
+    DataCacheLocal& data = Start();
+    data.SetBool("flag", true);
+    data.SetInt("count", 16'777'217);
+    data.SetString("name", "kit");
+    data.SetStringInFile("analytics/sent", "[1]");
+    data.Save();
+    const auto all = data.GetAllData();
+    EXPECT_EQ(all.at("flag"), "1");
+    EXPECT_EQ(all.at("count"), "16777216");
+    EXPECT_EQ(all.at("name"), "kit");
+    EXPECT_EQ(all.at("analytics_sent"), "[1]");
+    EXPECT_EQ(all.at("analytics/sent"), "0");
+}
+
+TEST_F(DataCacheLocalTest, DeletingKeysReachesEveryStoreAndSparesUnregisteredOnes) {
+    DataCacheLocal::SetStringInFileStatic("device", "d");
+    DataCacheLocal& data = Start();
+    EXPECT_TRUE(data.DeleteKey("device"));
+    EXPECT_FALSE(OnDisk("device"));
+    EXPECT_FALSE(data.DeleteKey("device"));
+
+    DataCacheLocal::SetStringStatic("static", "s");
+    data.SetInt("coins", 3);
+    data.SetObject("save", std::make_shared<Progress>());
+    data.Save();
+    data.DeleteDataCache();
+    EXPECT_FALSE(data.HasDataKey("coins"));
+    EXPECT_FALSE(data.HasDataKey("save"));
+    EXPECT_TRUE(data.GetSavedKeys().empty());
+    EXPECT_EQ(Preferences::GetString("static"), "s");
+}
+
+TEST_F(DataCacheLocalTest, ClearingAllLocalDataAlsoEmptiesTheLiveStoreAndItsPendingWrites) {
+    DataCacheLocal& data = Start();
+    data.SetObject("save", std::make_shared<Progress>(Progress{9, "x"}));
+    data.SetInt("coins", 9);
+    DataCacheLocal::ClearAllLocalData();
+    EXPECT_FALSE(data.GetObject<Progress>("save"));
+    EXPECT_FALSE(data.HasDataKey("coins"));
+    Wait(1);
+    data.Save();
+    EXPECT_FALSE(OnDisk("save"));
+    DataCacheLocal& again = Start();
+    EXPECT_FALSE(again.HasDataKey("coins"));
+    EXPECT_EQ(std::count(again.GetSavedKeys().begin(), again.GetSavedKeys().end(), "save"), 0);
+}
+
+TEST_F(DataCacheLocalTest, AKilledOrFailedSaveLeavesTheOldDataWhole) {
+    DataCacheLocal& data = Start();
+    data.SetObject("save", std::make_shared<Progress>(Progress{1, "old"}));
+    data.Save();
+    for (const engine::FileStep step : {engine::FileStep::Open, engine::FileStep::Write,
+                                        engine::FileStep::Sync, engine::FileStep::Rename}) {
+        engine::Files::SetFaultHook(
+            [step](engine::FileStep at, const std::filesystem::path&) { return at == step ? ENOSPC : 0; });
+        data.SetObject("save", std::make_shared<Progress>(Progress{2, "new"}));
+        data.Save();
+        engine::Files::SetFaultHook(nullptr);
+        // The next launch finds the last whole save.
+        FileStorage& fresh = engine::New<FileStorage>();
+        EXPECT_EQ(fresh.GetString("save"), R"({"value":{"coins":1,"name":"old"}})") << int(step);
+        fresh.Dispose();
+        data.SetObject("save", std::make_shared<Progress>(Progress{1, "old"}));
+        data.Save();
+    }
+    data.SetObject("save", std::make_shared<Progress>(Progress{2, "new"}));
+    data.Save();
+    EXPECT_EQ(Start().GetObject<Progress>("save")->name, "new");
+}
+
+TEST(Duration, ComparesByLengthAndNamesItsUnit) {
+    EXPECT_EQ(Duration(3, TIME_UNIT::Days).ToString(), "3 Days");
+    EXPECT_EQ(Duration(60, "minutes"), Duration(1, TIME_UNIT::Hours));
+    EXPECT_LT(Duration(1, "seconds"), Duration::Day);
+    EXPECT_EQ(Duration(2, "fortnights").Unit(), TIME_UNIT::Days);
+    EXPECT_FALSE(Duration(0, TIME_UNIT::Days).IsValid());
+    EXPECT_EQ(Duration(1, TIME_UNIT::Months).TotalMilliseconds(), 2'592'000'000.0);
+}
+
+}  // namespace
+}  // namespace pellwick::data
