@@ -1,5 +1,6 @@
 #include "services/debug_tools/remote_runtime_inspector.h"
 
+#include "data/file_storage.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/storage/data_folder.h"
@@ -44,10 +45,10 @@ REGISTER_TYPE(RemoteRuntimeInspectorService, services::Service) {
 namespace pellwick::admin_editor {
 
 namespace {
-// TODO(data): go through the device-local store's static file operations once they exist, so that
-// the token's file follows that store's naming.
+// The token's file follows the device-local store's naming, so that its bulk clears reach it.
 std::filesystem::path TokenFile() {
-    return engine::DataFolder::Path() / "DataCacheLocal" / PellwickAdminSession::MemberTokenKey;
+    return data::FileStorage::StoragePath() /
+           data::FileStorage::SanitizeKey(PellwickAdminSession::MemberTokenKey).value();
 }
 }  // namespace
 
