@@ -45,11 +45,11 @@ public:
 /// Actions run when clips end, and clip overrides by name.
 class AnimatorControllerExtensions {
 public:
-    /// Runs the action once the clip now playing on the layer has played for its length, in
-    /// real time; never when the layer plays no clip.
+    /// Calls the action when the layer's current clip reaches its end, counted in real time; a
+    /// layer without a clip never calls it.
     static void OnClipFinished(engine::animation::Animator& anim, int layer,
                                std::function<void()> a);
-    /// Runs the action once the clip after the one now playing has played for its length.
+    /// Calls the action when the clip that follows the current one has run to its end.
     /// Watched from the main-thread executor, whatever object asked.
     static void OnNextClipFinished(engine::animation::Animator& anim, int layer,
                                    std::function<void()> a);
@@ -66,7 +66,7 @@ public:
     /// Overrides every base clip by one clip.
     static void ReplaceAllAnimationsBy(engine::animation::AnimatorOverrideController& controller,
                                        const std::string& clip);
-    /// Overrides the base clip of each name by its clip, in list order.
+    /// Replaces, for each named base clip in turn, the clip the controller plays.
     static void ReplaceAllAnimationsBy(
         engine::animation::AnimatorOverrideController& controller,
         const std::vector<std::pair<std::string, std::string>>& clips);

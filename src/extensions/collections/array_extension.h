@@ -66,7 +66,7 @@ struct ArrayExtension {
 
 /// Small helpers on any sequence.
 struct IEnumerableExtensions {
-    /// A new list of the source's items followed by `newItem`; the source is unchanged.
+    /// A copy of the source with `newItem` appended; the source stays as it was.
     template <class Range, class T>
     static std::vector<T> Add(const Range& sourceList, T newItem) {
         std::vector<T> list(std::begin(sourceList), std::end(sourceList));

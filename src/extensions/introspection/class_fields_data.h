@@ -12,8 +12,8 @@
 
 namespace pellwick::extensions {
 
-/// One member as a record: its name, its type and its value, kept in a slot of its own kind
-/// (and, whatever the kind, in `_otherTypes`).
+/// A member's name, type and value together, the value held in the slot that suits its kind
+/// (and always in `_otherTypes` too).
 class ClassFieldsData {
 public:
     ClassFieldsData() = default;

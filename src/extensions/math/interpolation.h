@@ -6,8 +6,8 @@ namespace pellwick::extensions {
 
 struct InterpolationParam;
 
-/// A second family of progress curves, with a parameter record that scales time by a duration
-/// and a clamped blend between two values.
+/// More progress curves, taking their time through a record that divides it by a duration, and
+/// a blend between two values clamped to the ends.
 class Interpolation {
 public:
     enum class Type : int32_t {

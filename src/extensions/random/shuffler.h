@@ -11,9 +11,9 @@
 
 namespace pellwick::extensions {
 
-/// A shuffle bag: hands out the items of a set in random order, one cycle after another, and
-/// never the same item twice in a row across two cycles (the item that ended a cycle sits out
-/// the next one). One caller at a time; no lock.
+/// A shuffle bag: each cycle deals every item once in a random order, and the last item of a
+/// cycle is held back from the start of the next, so no item comes twice running. One caller at
+/// a time; no lock.
 template <class T>
 class Shuffler {
 public:

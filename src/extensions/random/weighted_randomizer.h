@@ -9,8 +9,7 @@
 
 namespace pellwick::extensions {
 
-/// A pool of items with weights from which one item is picked with a probability proportional to
-/// its weight. Seeded content depends on the pick being exactly repeatable: entries are walked in
+/// Weighted items; a pick favours each item in proportion to its weight. Seeded content depends on the pick being exactly repeatable: entries are walked in
 /// insertion order, the weight sum is rounded to a 32-bit float before it scales the dice, an
 /// entry wins when the dice is strictly below its weight, and every pick draws exactly one value.
 /// Weights are not validated. Main thread only; do not change a pool while picking from it.

@@ -13,14 +13,15 @@ namespace pellwick::extensions {
 /// How a condition wait ended.
 enum class RESPONSE_TYPE : int32_t { TIMED_OUT = 0, CANCELLED = 1, SUCCEED = 2 };
 
-/// Failure reporting for tasks that nobody awaits, and waits for a condition polled every so
-/// many milliseconds of real time.
+/// Logs the failures of fire-and-forget tasks, and waits on a condition looked at again after
+/// each pause of real time.
 ///
 /// The waits check their condition at once, inside the call, and again after each pause; the
 /// condition is asked before the token, so a condition that holds wins over a cancellation. A
 /// cancellation seen at a check answers `CANCELLED`; one that arrives during a pause ends the
-/// wait as a cancelled task instead. A wait that timed out keeps polling in the background until
-/// its condition holds or its token is cancelled, so its condition must own what it captures.
+/// wait as a cancelled task instead. After a time-out the polling goes on unseen, ending only when
+/// the condition comes true or the token is cancelled; the condition must therefore own whatever
+/// it captures.
 /// Frequencies and time-outs are milliseconds: -1 means no end, anything below -1 is refused
 /// with std::out_of_range. Main thread only.
 class TasksExtensions {
