@@ -19,6 +19,14 @@ REGISTER_TYPE(SerializedGameCurvePointItem) {
     type.Field("X_AXIS", &R::X_AXIS).Field("Y_AXIS", &R::Y_AXIS);
 }
 
+REGISTER_TYPE(SerializedLongGameCurvePointItem) {
+    using R = SerializedLongGameCurvePointItem;
+    type.Field("CURVE_ID", &R::CURVE_ID).Field("POINT_INDEX", &R::POINT_INDEX);
+    type.Field("X_AXIS", &R::X_AXIS).Field("Y_AXIS", &R::Y_AXIS);
+}
+
+REGISTER_TYPE(LiveOps) { type.Field("LONG_GAME_CURVES", &LiveOps::LONG_GAME_CURVES); }
+
 REGISTER_TYPE(GameCurvesData) { type.Field("GAME_CURVES", &GameCurvesData::GAME_CURVES); }
 
 REGISTER_TYPE(SerializedRecommendedGadgetPoolItem) {
@@ -39,7 +47,8 @@ void GameData::SetDataConfigs() {
 }
 
 QVData::QVData()
-    : gadgets(std::make_shared<deterministic::GadgetsData>()),
+    : live_ops(std::make_shared<LiveOps>()),
+      gadgets(std::make_shared<deterministic::GadgetsData>()),
       game_data(std::make_shared<GameData>()),
       game_curves(std::make_shared<GameCurvesData>()) {}
 
@@ -67,6 +76,7 @@ void GameDataLoader::LoadModels(const engine::JsonValue& remoteSettings) {
                               engine::JsonReadOptions{std::string("remote settings \"") + key + "\""});
         }
     };
+    read("live_ops", engine::TypeOf<LiveOps>(), data->live_ops.get());
     read("gadgets", engine::TypeOf<deterministic::GadgetsData>(), data->gadgets.get());
     read("game_data", engine::TypeOf<GameData>(), data->game_data.get());
     read("game_curves", engine::TypeOf<GameCurvesData>(), data->game_curves.get());
@@ -74,7 +84,8 @@ void GameDataLoader::LoadModels(const engine::JsonValue& remoteSettings) {
     data->gadgets->SetDataConfig();
     data->game_data->SetDataConfigs();
     data->game_curves->SetDataConfigs();
-    GameCurvesGetter::SetSource(data->game_curves.get());
+    data->live_ops->SetDataConfigs();
+    GameCurvesGetter::SetSource(data->game_curves.get(), &data->live_ops->longGameCurveConfig);
 }
 
 void GameDataLoader::GenerateDataClasses() {

@@ -15,13 +15,21 @@ class GadgetsData;
 
 namespace game::gamedata {
 
+/// The live-operations section. Only its 64-bit curves are declared so far.
+// TODO(gamedata): the live-operations tables and their merge into the game data.
+struct LiveOps {
+    std::vector<SerializedLongGameCurvePointItem> LONG_GAME_CURVES;
+    LongGameCurveConfig longGameCurveConfig;
+    void SetDataConfigs() { longGameCurveConfig = LongGameCurveConfig::FromRows(LONG_GAME_CURVES); }
+};
+
 /// The balancing document: sections of tables under top-level keys of the remote settings.
 struct QVData {
+    std::shared_ptr<LiveOps> live_ops;
     std::shared_ptr<deterministic::GadgetsData> gadgets;
     std::shared_ptr<GameData> game_data;
     std::shared_ptr<GameCurvesData> game_curves;
-    // TODO(gamedata): the "live_ops", "hall_of_fame", "news" and "localization" sections and the
-    // live-operations merge, with the rest of the game data.
+    // TODO(gamedata): the "hall_of_fame", "news" and "localization" sections.
 
     QVData();
 };
