@@ -1,0 +1,91 @@
+// The 3D world drawn headless: primitives under the warm light, the sky, haze and blob shadows.
+#include "engine/render/world_components.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "../support/offscreen_gl.h"
+#include "engine/render/frame_presenter.h"
+#include "engine/render/mesh.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "support/engine_test.h"
+
+namespace engine::render {
+namespace {
+
+using WorldTest = engine::testing::EngineTest;
+
+MeshRenderer& Put(const char* mesh, glm::vec3 at, uint32_t color) {
+    SceneObject& object = SceneObject::Create(mesh);
+    object.GetTransform().SetLocalPosition(at);
+    auto& renderer = object.AddComponent<MeshRenderer>();
+    renderer.mesh = mesh;
+    renderer.color = Color::Rgb(color);
+    renderer.blobShadow = true;
+    renderer.groundHeight = -0.5f;
+    return renderer;
+}
+
+TEST_F(WorldTest, PrimitivesFaceOutwardUnderTheLightAndCullingDropsWhatIsBehind) {
+    SceneObject& eye = SceneObject::Create("Camera");
+    eye.GetTransform().SetLocalPosition({0, 2.5f, -6});
+    eye.GetTransform().SetLocalEulerAngles({18, 0, 0});
+    auto& camera = eye.AddComponent<Camera>();
+    const char* shapes[] = {"Box", "Sphere", "Capsule", "Cylinder", "Cone", "Wedge"};
+    for (int i = 0; i < 6; ++i) Put(shapes[i], {(i % 3 - 1) * 1.8f, 0, (i / 3) * 2.0f}, 0xFF9F43);
+    SceneObject& ground = SceneObject::Create("Ground");
+    ground.GetTransform().SetLocalPosition({0, -0.75f, 2});
+    ground.GetTransform().SetLocalScale({14, 0.5f, 10});
+    ground.AddComponent<MeshRenderer>().color = Color::Rgb(0x4CD964);
+    Put("Box", {0, 0, -20}, 0xFF0000);  // behind the camera
+
+    WorldFrame frame;
+    camera.BuildFrame(frame, 540.0f / 960.0f);
+    size_t expected = Mesh::Primitive("Box")->TriangleCount();  // the ground
+    for (const char* shape : shapes) expected += Mesh::Primitive(shape)->TriangleCount();
+    EXPECT_EQ(frame.lit.TriangleCount(), expected) << "the box behind is culled";
+    EXPECT_GT(frame.transparent.TriangleCount(), 0u) << "blob shadows";
+
+    auto& gl = testsupport::OffscreenGl::At(540, 960);
+    const Image picture = FramePresenter::Capture(*gl.renderer, {540, 960});
+    if (const char* dir = std::getenv("QUORVANE_PICTURES")) {
+        WritePngFile(picture, (std::filesystem::path(dir) / "world_540x960.png").string());
+    }
+    // The sky at the top; the near middle box lit orange, not the dark inside of its back faces.
+    EXPECT_GT(picture.Pixel(270, 10).b, 0.8f);
+    const glm::vec4 clip = camera.ViewProjection(540.0f / 960.0f) * glm::vec4(0, 0, -0.5f, 1);
+    const glm::vec2 front{(clip.x / clip.w * 0.5f + 0.5f) * 540,
+                          (0.5f - clip.y / clip.w * 0.5f) * 960};
+    const Color boxFace = picture.Pixel(static_cast<int>(front.x), static_cast<int>(front.y));
+    EXPECT_GT(boxFace.r, 0.5f);
+    EXPECT_GT(boxFace.r, boxFace.b);
+}
+
+TEST(Mesh, PrimitivesAreClosedAndCombine) {
+    for (const char* shape : {"Box", "Sphere", "Capsule", "Cylinder", "Cone", "Wedge"}) {
+        const auto mesh = Mesh::Primitive(shape);
+        ASSERT_NE(mesh, nullptr) << shape;
+        EXPECT_GT(mesh->TriangleCount(), 3u) << shape;
+        // Every normal points away from the middle: the faces look outward.
+        for (size_t i = 0; i < mesh->indices.size(); i += 3) {
+            const glm::vec3 center = (mesh->vertices[mesh->indices[i]].position +
+                                      mesh->vertices[mesh->indices[i + 1]].position +
+                                      mesh->vertices[mesh->indices[i + 2]].position) /
+                                     3.0f;
+            EXPECT_GT(glm::dot(center, mesh->vertices[mesh->indices[i]].normal), -1e-4f)
+                << shape << " face " << i / 3;
+        }
+    }
+    EXPECT_EQ(Mesh::Primitive("Teapot"), nullptr);
+    Mesh combined;
+    combined.Append(*Mesh::Primitive("Box"), glm::mat4(1.0f));
+    combined.Append(*Mesh::Primitive("Box"), glm::translate(glm::mat4(1.0f), glm::vec3(3, 0, 0)));
+    EXPECT_EQ(combined.TriangleCount(), 24u);
+    EXPECT_FLOAT_EQ(combined.boundsMax.x, 3.5f);
+}
+
+}  // namespace
+}  // namespace engine::render
