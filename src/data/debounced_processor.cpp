@@ -1,0 +1,79 @@
+#include "data/debounced_processor.h"
+
+#include <chrono>
+
+#include "engine/async/scheduler.h"
+#include "engine/time/clock.h"
+#include "extensions/tasks/cancellation_token_extensions.h"
+#include "services/logging/zem_log.h"
+
+namespace pellwick::data {
+
+using extensions::CancellationTokenExtensions;
+
+namespace {
+
+float RealTime() { return float(engine::Clock::UnscaledTime()); }
+
+}  // namespace
+
+DebouncedProcessor::DebouncedProcessor(Action action, int debounceWindowMs, int debounceMaxDelayMs)
+    : _debouncedAction(std::move(action)),
+      _debounceWindowMs(debounceWindowMs),
+      _debounceMaxDelayMs(debounceMaxDelayMs) {}
+
+engine::Task<void> DebouncedProcessor::Trigger() {
+    CancellationTokenExtensions::SafeCancel(_cancellationToken.get());
+    try {
+        if (_startTime < 0) _startTime = RealTime();
+        const float elapsedMs = (RealTime() - _startTime) * 1000.0f;
+        if (elapsedMs >= float(_debounceMaxDelayMs)) {
+            co_await ProcessNow();
+            co_return;
+        }
+        auto source = std::make_shared<engine::CancellationSource>();
+        _cancellationToken = source;
+        co_await engine::DelayRealtime(std::chrono::milliseconds(_debounceWindowMs),
+                                       source->Token());
+    } catch (const engine::OperationCanceled&) {
+        co_return;
+    } catch (const std::exception& error) {
+        logging::ZemLog::Exception("DebouncedProcessor", error);
+    }
+    if (_cancellationToken && !_cancellationToken->IsCancellationRequested()) co_await ProcessNow();
+}
+
+engine::Task<void> DebouncedProcessor::ProcessNow() {
+    CancellationTokenExtensions::SafeCancel(_cancellationToken.get());
+    _startTime = -1;
+    if (!_actionTask) _actionTask = _debouncedAction();
+    const engine::Task<void> run = *_actionTask;
+    std::exception_ptr failure;
+    try {
+        co_await run;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // However the run ended, the slot is free for the next one: a failed run left in it would
+    // make every later request join a run that is over.
+    if (_actionTask && _actionTask->State() == run.State()) _actionTask.reset();
+    if (failure) std::rethrow_exception(failure);
+}
+
+engine::Task<void> DebouncedProcessor::WaitForActionEnd() {
+    if (!_actionTask) co_return;
+    const engine::Task<void> run = *_actionTask;
+    co_await run;
+}
+
+void DebouncedProcessor::Cancel() {
+    CancellationTokenExtensions::SafeCancel(_cancellationToken.get());
+}
+
+void DebouncedProcessor::Dispose() {
+    CancellationTokenExtensions::SafeCancel(_cancellationToken.get());
+    _cancellationToken.reset();
+    _actionTask.reset();
+}
+
+}  // namespace pellwick::data

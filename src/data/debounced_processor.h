@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "engine/async/cancellation.h"
+#include "engine/async/task.h"
+#include "engine/object/object.h"
+
+namespace pellwick::data {
+
+/// Runs one asynchronous action once a burst of requests has calmed down, and at the latest on
+/// the first request after the maximum delay counted from the burst's first request. At most one
+/// run is in flight: a request to run while one is in flight joins it.
+///
+/// Owned by the object whose work it debounces (usually a service), which disposes it on reset.
+/// Times are real time, unaffected by pauses and the time scale. Main thread only.
+class DebouncedProcessor : public engine::Object {
+public:
+    using Action = std::function<engine::Task<void>()>;
+
+    DebouncedProcessor(Action action, int debounceWindowMs, int debounceMaxDelayMs);
+
+    /// Restarts the quiet window; ends when this request has been dealt with. A superseded
+    /// request ends without running the action; a failure of a run it started fails it.
+    engine::Task<void> Trigger();
+    /// Runs the action now, or joins the run in flight, and closes the burst.
+    engine::Task<void> ProcessNow();
+    /// Ends when the run in flight has ended; at once when none is.
+    engine::Task<void> WaitForActionEnd();
+    /// Stops the pending wait; the burst stays open.
+    void Cancel();
+    /// Stops the pending wait and forgets the run in flight, which goes on.
+    void Dispose();
+
+    bool IsRunning() const { return _actionTask.has_value(); }
+
+private:
+    Action _debouncedAction;
+    int _debounceWindowMs;
+    int _debounceMaxDelayMs;
+    float _startTime = -1;
+    std::shared_ptr<engine::CancellationSource> _cancellationToken;
+    std::optional<engine::Task<void>> _actionTask;
+};
+
+/// The package's version text; nothing reads it.
+struct Debounced_processorVersion {
+    static constexpr const char* Version = "1.1.9-preview-safe-cancel-to-extensions.1";
+};
+
+}  // namespace pellwick::data

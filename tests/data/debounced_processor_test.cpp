@@ -1,0 +1,111 @@
+#include "data/debounced_processor.h"
+
+#include <stdexcept>
+
+#include "engine/async/completion_source.h"
+#include "engine/time/clock.h"
+#include "support/engine_test.h"
+
+namespace pellwick::data {
+namespace {
+
+/// The debounced action: counts runs, and can be held open or made to fail.
+class Upload : public engine::Object {
+public:
+    engine::Task<void> Run() {
+        ++runs;
+        runTimes.push_back(engine::Clock::UnscaledTime());
+        if (hold) co_await hold->Task();
+        if (failNext) {
+            failNext = false;
+            throw std::runtime_error("upload failed");
+        }
+    }
+    int runs = 0;
+    std::vector<double> runTimes;
+    std::shared_ptr<engine::CompletionSource<void>> hold;
+    bool failNext = false;
+};
+
+class DebouncedProcessorTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        upload = &engine::New<Upload>();
+        processor = &engine::New<DebouncedProcessor>([this] { return upload->Run(); }, 15000, 30000);
+    }
+    void TearDown() override {
+        processor->Dispose();
+        engine::Object::DestroyImmediate(processor);
+        engine::Object::DestroyImmediate(upload);
+        EngineTest::TearDown();
+    }
+    static void Advance(double seconds) { RunFrames(int(seconds * 10 + 0.5), 0.1); }
+
+    Upload* upload = nullptr;
+    DebouncedProcessor* processor = nullptr;
+};
+
+TEST_F(DebouncedProcessorTest, ABurstRunsOnceAWindowAfterItsLastRequest) {
+    for (int i = 0; i < 10; ++i) {
+        processor->Trigger();
+        Advance(1);
+    }
+    Advance(13.9);
+    EXPECT_EQ(upload->runs, 0);
+    Advance(0.2);
+    ASSERT_EQ(upload->runs, 1);
+    EXPECT_NEAR(upload->runTimes[0], 9 + 15, 0.11);
+    Advance(30);
+    EXPECT_EQ(upload->runs, 1);
+}
+
+TEST_F(DebouncedProcessorTest, ASteadyStreamRunsOnTheFirstRequestPastTheMaximumDelay) {
+    for (int i = 0; i < 3; ++i) {
+        processor->Trigger();
+        Advance(10);
+    }
+    EXPECT_EQ(upload->runs, 0);
+    processor->Trigger();
+    EXPECT_EQ(upload->runs, 1);
+    Advance(20);
+    EXPECT_EQ(upload->runs, 1);
+}
+
+TEST_F(DebouncedProcessorTest, ARequestWhileARunIsInFlightJoinsIt) {
+    upload->hold = std::make_shared<engine::CompletionSource<void>>();
+    const engine::Task<void> first = processor->ProcessNow();
+    const engine::Task<void> second = processor->ProcessNow();
+    EXPECT_EQ(upload->runs, 1);
+    const engine::Task<void> waiting = processor->WaitForActionEnd();
+    EXPECT_FALSE(second.IsCompleted());
+    upload->hold->TrySetResult();
+    RunFrames(1);
+    EXPECT_TRUE(first.IsCompleted() && second.IsCompleted() && waiting.IsCompleted());
+    EXPECT_EQ(upload->runs, 1);
+    EXPECT_TRUE(processor->WaitForActionEnd().IsCompleted());
+}
+
+TEST_F(DebouncedProcessorTest, CancelStopsTheWaitButKeepsTheBurstOpen) {
+    processor->Trigger();
+    Advance(10);
+    processor->Cancel();
+    Advance(20);
+    EXPECT_EQ(upload->runs, 0);
+    processor->Trigger();
+    EXPECT_EQ(upload->runs, 1);
+}
+
+TEST_F(DebouncedProcessorTest, AFailedRunFreesTheSlotForTheNext) {
+    upload->failNext = true;
+    const engine::Task<void> failed = processor->ProcessNow();
+    RunFrames(1);
+    EXPECT_TRUE(failed.IsFaulted());
+    EXPECT_TRUE(failed.Error());
+    EXPECT_FALSE(processor->IsRunning());
+    processor->ProcessNow();
+    EXPECT_EQ(upload->runs, 2);
+}
+
+}  // namespace
+}  // namespace pellwick::data
