@@ -1,0 +1,105 @@
+#include "data/exponential_back_off.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+#include "engine/async/scheduler.h"
+#include "engine/async/when.h"
+#include "engine/base/numeric.h"
+#include "engine/text/guid.h"
+
+namespace pellwick::data {
+
+ExponentialBackOff::ExponentialBackOff(Action actionToRepeat, int initialTimeToWaitMs,
+                                       int maximumTimeToWaitMs, float multiplier,
+                                       std::string logEmitterId, int maximumRepetition)
+    : ExponentialBackOff(initialTimeToWaitMs, maximumTimeToWaitMs, multiplier,
+                         std::move(logEmitterId), maximumRepetition) {
+    _actionToRepeat = std::move(actionToRepeat);
+}
+
+ExponentialBackOff::ExponentialBackOff(int initialTimeToWaitMs, int maximumTimeToWaitMs,
+                                       float multiplier, std::string logEmitterId,
+                                       int maximumRepetition)
+    : _initialTimeToWaitMs(initialTimeToWaitMs),
+      _maximumTimeToWaitMs(maximumTimeToWaitMs),
+      _multiplier(multiplier),
+      _maximumRepetition(maximumRepetition),
+      _logEmitterId(std::move(logEmitterId)) {
+    Reset();
+}
+
+void ExponentialBackOff::Reset() {
+    _hasFailed = false;
+    _hasSucceeded = true;
+    _currentDelay = _initialTimeToWaitMs;
+    _repetitionIndex = 0;
+    loopId = engine::Guid::NewGuid().ToString("N");
+}
+
+engine::Task<bool> ExponentialBackOff::Start() {
+    Reset();
+    _hasSucceeded = false;
+    return RunAction();
+}
+
+engine::Task<bool> ExponentialBackOff::RunAction() {
+    return Continue(_actionToRepeat(loopId, _repetitionIndex));
+}
+
+engine::Task<bool> ExponentialBackOff::Continue(AsyncResult result) {
+    switch (result) {
+        case AsyncResult::SUCCEEDED: return Succeeded();
+        case AsyncResult::FAILED_RETRYABLE: return Failed();
+        case AsyncResult::FAILED_DEFINITE: return FailedDefinitely();
+    }
+    throw std::out_of_range("AsyncResult out of range: " + std::to_string(int32_t(result)));
+}
+
+engine::Task<bool> ExponentialBackOff::Succeeded() {
+    _hasFailed = false;
+    _hasSucceeded = true;
+    return engine::Task<bool>::FromResult(true);
+}
+
+engine::Task<bool> ExponentialBackOff::FailedDefinitely() {
+    _hasFailed = true;
+    _hasSucceeded = false;
+    return engine::Task<bool>::FromResult(false);
+}
+
+engine::Task<bool> ExponentialBackOff::Failed() {
+    _hasSucceeded = false;
+    ++_repetitionIndex;
+    if (_repetitionIndex >= _maximumRepetition && _maximumRepetition != -1)
+        co_return co_await FailedDefinitely();
+    const std::string loop = loopId;
+    co_await engine::DelayRealtime(std::chrono::milliseconds(_currentDelay));
+    if (loopId != loop) co_return _hasSucceeded;
+    const float grown = engine::RoundHalfToEven(_multiplier * float(_currentDelay));
+    _currentDelay = std::min(_maximumTimeToWaitMs, engine::RoundToInt32(grown));
+    co_return co_await RunAction();
+}
+
+ExponentialBackOffAsync::ExponentialBackOffAsync(AsyncAction actionToRepeat,
+                                                 int initialTimeToWaitMs, int maximumTimeToWaitMs,
+                                                 float multiplier, int asyncTimeoutMs,
+                                                 std::string logEmitterId, int maximumRepetition)
+    : ExponentialBackOff(initialTimeToWaitMs, maximumTimeToWaitMs, multiplier,
+                         std::move(logEmitterId), maximumRepetition),
+      _asyncActionToRepeat(std::move(actionToRepeat)),
+      _asyncTimeoutMs(asyncTimeoutMs) {}
+
+engine::Task<bool> ExponentialBackOffAsync::RunAction() {
+    const std::string loop = loopId;
+    const engine::Task<AsyncResult> attempt = _asyncActionToRepeat(loopId, RepetitionIndex());
+    const engine::Task<void> timeout =
+        engine::DelayRealtime(std::chrono::milliseconds(_asyncTimeoutMs));
+    const size_t first = co_await engine::WhenAny({attempt, timeout});
+    if (loopId != loop) co_return false;
+    if (first == 0) co_return co_await Continue(attempt.Result());
+    co_return co_await Failed();
+}
+
+}  // namespace pellwick::data

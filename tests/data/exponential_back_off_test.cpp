@@ -1,0 +1,117 @@
+#include "data/exponential_back_off.h"
+
+#include "engine/async/completion_source.h"
+#include "engine/time/clock.h"
+#include "support/engine_test.h"
+
+namespace pellwick::data {
+namespace {
+
+class ExponentialBackOffTest : public engine::testing::EngineTest {
+protected:
+    void TearDown() override {
+        for (engine::Object* loop : made) engine::Object::DestroyImmediate(loop);
+        EngineTest::TearDown();
+    }
+    /// A loop whose attempts answer `answers` in turn, noting when each ran (ms of real time).
+    ExponentialBackOff& Loop(std::vector<AsyncResult> answers, int initial, int maximum,
+                             float multiplier, int attempts) {
+        auto& loop = engine::New<ExponentialBackOff>(
+            [this, answers](const std::string&, int index) {
+                times.push_back(int(engine::Clock::UnscaledTime() * 1000 + 0.5));
+                return answers[std::min<size_t>(index, answers.size() - 1)];
+            },
+            initial, maximum, multiplier, "Test", attempts);
+        made.push_back(&loop);
+        return loop;
+    }
+    static void RunFor(int ms) { RunFrames(ms, 0.001); }
+    std::vector<int> times;
+    std::vector<engine::Object*> made;
+};
+
+TEST_F(ExponentialBackOffTest, WaitsGrowByTheFactorUpToTheCapAndThenFailDefinitely) {
+    auto& loop = Loop({AsyncResult::FAILED_RETRYABLE}, 10, 100, 2, 10);
+    const engine::Task<bool> result = loop.Start();
+    RunFor(1000);
+    ASSERT_TRUE(result.IsSucceeded());
+    EXPECT_FALSE(result.Result());
+    EXPECT_TRUE(loop.HasFailed());
+    std::vector<int> waits;
+    for (size_t i = 1; i < times.size(); ++i) waits.push_back(times[i] - times[i - 1]);
+    // Each wait ends at the first 1 ms frame past it.
+    EXPECT_EQ(waits, (std::vector<int>{10, 20, 40, 80, 100, 100, 100, 100, 100}));
+}
+
+TEST_F(ExponentialBackOffTest, AnswersEndTheLoopAsTheySay) {
+    const struct {
+        std::vector<AsyncResult> answers;
+        int attempts;
+        bool result;
+        size_t runs;
+    } cases[] = {
+        {{AsyncResult::SUCCEEDED}, 5, true, 1},
+        {{AsyncResult::FAILED_RETRYABLE, AsyncResult::SUCCEEDED}, 5, true, 2},
+        {{AsyncResult::FAILED_RETRYABLE, AsyncResult::FAILED_DEFINITE}, 5, false, 2},
+        {{AsyncResult::FAILED_RETRYABLE}, 1, false, 1},
+        {{AsyncResult::FAILED_RETRYABLE, AsyncResult::FAILED_RETRYABLE, AsyncResult::SUCCEEDED},
+         -1, true, 3},
+    };
+    for (const auto& c : cases) {
+        times.clear();
+        const engine::Task<bool> result = Loop(c.answers, 5, 5, 1, c.attempts).Start();
+        RunFor(50);
+        ASSERT_TRUE(result.IsSucceeded()) << c.attempts;
+        EXPECT_EQ(result.Result(), c.result) << c.attempts;
+        EXPECT_EQ(times.size(), c.runs) << c.attempts;
+    }
+}
+
+TEST_F(ExponentialBackOffTest, DelaysRoundHalvesToEven) {
+    const struct {
+        int initial;
+        float multiplier;
+        int next;
+    } cases[] = {{3, 1.5f, 4}, {5, 1.5f, 8}, {1, 2.5f, 2}};
+    for (const auto& c : cases) {
+        auto& loop = Loop({AsyncResult::FAILED_RETRYABLE}, c.initial, 1000, c.multiplier, 2 + 1);
+        loop.Start();
+        RunFor(c.initial + 1);
+        EXPECT_EQ(loop.CurrentDelay(), c.next) << c.initial << " x " << c.multiplier;
+        loop.Reset();
+    }
+}
+
+TEST_F(ExponentialBackOffTest, AResetAbandonsTheLoopInItsWait) {
+    auto& loop = Loop({AsyncResult::FAILED_RETRYABLE}, 100, 100, 1, -1);
+    const engine::Task<bool> result = loop.Start();
+    RunFor(50);
+    loop.Reset();
+    RunFor(500);
+    ASSERT_TRUE(result.IsSucceeded());
+    EXPECT_TRUE(result.Result());
+    EXPECT_EQ(times.size(), 1u);
+}
+
+TEST_F(ExponentialBackOffTest, AnAttemptThatNeverEndsTimesOutAndTheNextStarts) {
+    auto never = std::make_shared<engine::CompletionSource<AsyncResult>>();
+    int attempts = 0;
+    auto& loop = engine::New<ExponentialBackOffAsync>(
+        [&](const std::string&, int index) {
+            ++attempts;
+            return index == 0 ? never->Task() : engine::Task<AsyncResult>::FromResult(AsyncResult::SUCCEEDED);
+        },
+        20, 20, 1, 50, "Test", 3);
+    made.push_back(&loop);
+    const engine::Task<bool> result = loop.Start();
+    RunFor(60);
+    EXPECT_EQ(attempts, 1);
+    RunFor(30);
+    ASSERT_TRUE(result.IsSucceeded());
+    EXPECT_TRUE(result.Result());
+    EXPECT_EQ(attempts, 2);
+    EXPECT_FALSE(never->Task().IsCompleted());
+}
+
+}  // namespace
+}  // namespace pellwick::data
