@@ -1,4 +1,5 @@
 #include <stdexcept>
+#include <thread>
 
 #include "engine/assets/resources.h"
 #include "services/core/config_getter.h"
@@ -73,6 +74,18 @@ TEST_F(ZemLoggerTest, TheShippedSettingsLetOnlyErrorsThroughWithTheEmitterPrefix
     EXPECT_EQ(Capture([] { ZemLog::Exception(std::runtime_error("boom")); }),
               (std::vector<Line>{{engine::LogKind::Error, "boom"}}));
     EXPECT_EQ(ZemLogger::GetEmitterSeverity("InventoryManager"), LogSeverity::ERROR);
+}
+
+TEST_F(ZemLoggerTest, AnotherThreadLogsThroughTheSettingsTheMainThreadLoaded) {
+    _settings->AddLogEmitter(LogEmitterSettings("Worker", LogSeverity::EXCEPTION));
+    const std::vector<Line> lines = Capture([] {
+        std::thread worker([] {
+            ZemLog::Error("Worker", "dropped by its entry");
+            ZemLog::Error("Push", "callback failed");
+        });
+        worker.join();
+    });
+    EXPECT_EQ(lines, (std::vector<Line>{{engine::LogKind::Error, "[Push] callback failed"}}));
 }
 
 TEST_F(ZemLoggerTest, AnEmitterEntryRaisesTheBarAndTheFirstEntryOfAnIdGoverns) {

@@ -150,8 +150,8 @@ void ServicesInitializer::Awake() {
     engine::SceneObject::DontDestroyOnLoad(GetSceneObject());
     // TODO(analytics): settle AnalyticsService::IsFreshInstall before any service exists.
     _stats = ServicesInitializerStats();
-    // TODO(devtools): when InGameEditor::IsAvailable, add a "ServicesInitializerDebug" object with a
-    // ServicesInitializerDebug; the editor reports itself unavailable, so the view is never made.
+    // TODO(devtools): when InGameEditor::IsAvailable, add a "ServicesInitializerDebug" object with
+    // a ServicesInitializerDebug; the editor reports itself unavailable, so the view is never made.
     const ServicesInitializerSettings* settings = ServicesInitializerSettings::Instance();
     if (!settings || !settings->instantiateServicesOnAwake) return;
     InstantiateServices();
@@ -201,7 +201,7 @@ IService* ServicesInitializer::GetOrCreateComponentInstance(const engine::TypeIn
     if (!serviceType.IsA(engine::TypeOf<IService>())) return nullptr;
     for (engine::Object* object : engine::ObjectTable::All()) {
         auto* component = dynamic_cast<engine::Component*>(object);
-        if (component && component->IsAlive() && component->GetType().IsA(serviceType)) {
+        if (component && component->IsAlive() && &component->GetType() == &serviceType) {
             return dynamic_cast<IService*>(component);
         }
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include "engine/async/main_thread.h"
 #include "engine/base/log.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/type_registry.h"
@@ -32,12 +33,25 @@ const engine::Object* Alive(const engine::Object* context) {
 
 void ZemLogger::LogWithSeverity(std::optional<std::string_view> emitterId, LogSeverity severity,
                                 std::string_view message, const engine::Object* context) {
-    const ZemLoggerSettings* settings = ZemLoggerSettings::Instance();
-    // Without settings (already reported by the getter) entries pass as with the defaults.
-    static const ZemLoggerSettings* const defaults = new ZemLoggerSettings();
-    if (!settings) settings = defaults;
-    if (!settings->enableLogs) return;
-    if (!settings->DoesEnvironmentSupportLoggingSeverity(severity)) return;
+    // The asset is loaded on the main thread only; until it is there, entries pass as with the
+    // shipped defaults (errors and exceptions only, no emitter entries).
+    const ZemLoggerSettings* settings = engine::MainThread::IsMainThread()
+                                            ? ZemLoggerSettings::Instance()
+                                            : ZemLoggerSettings::Loaded();
+    if (settings && !settings->enableLogs) return;
+    const bool environmentPasses = settings
+                                       ? settings->DoesEnvironmentSupportLoggingSeverity(severity)
+                                       : int32_t(severity) >= int32_t(LogSeverity::ERROR);
+    if (!environmentPasses) return;
+    if (!settings) {
+        const std::string text = emitterId && !emitterId->empty()
+                                     ? fmt::format("[{}] {}", *emitterId, message)
+                                     : std::string(message);
+        engine::Log::Write(severity == LogSeverity::EXCEPTION ? engine::LogKind::Exception
+                                                              : engine::LogKind::Error,
+                           {}, text, Alive(context));
+        return;
+    }
 
     std::optional<std::string> inferred;
     if (!emitterId && settings->useStacktrace) {
@@ -84,7 +98,9 @@ void ZemLogger::LogException(std::string_view emitterId, std::string_view messag
 }
 
 LogSeverity ZemLogger::GetEmitterSeverity(std::string_view emitterId) {
-    const ZemLoggerSettings* settings = ZemLoggerSettings::Instance();
+    const ZemLoggerSettings* settings = engine::MainThread::IsMainThread()
+                                            ? ZemLoggerSettings::Instance()
+                                            : ZemLoggerSettings::Loaded();
     return settings ? settings->GetEmitterSeverity(emitterId) : LogSeverity::ERROR;
 }
 

@@ -20,6 +20,12 @@ ZemLoggerSettings* ZemLoggerSettings::Instance() {
     return Kept().Get();
 }
 
+const ZemLoggerSettings* ZemLoggerSettings::Loaded() {
+    // A Ref reads the object table, which is the main thread's; a raw read is enough here, as
+    // the asset lives until the end of the run.
+    return Kept().Raw();
+}
+
 void ZemLoggerSettings::Forget() { Kept().Reset(); }
 
 const LogEmitterSettings* ZemLoggerSettings::GetLogEmitterSettingFromId(

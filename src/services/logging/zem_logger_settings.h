@@ -57,6 +57,8 @@ class ZemLoggerSettings : public engine::Object {
 public:
     /// The asset, loaded on first use and kept; null while it cannot be loaded (each try logs).
     static ZemLoggerSettings* Instance();
+    /// The asset if it has been loaded, without trying to load it (other threads).
+    static const ZemLoggerSettings* Loaded();
     /// Drops the kept asset, so that the next use loads it again (tests).
     static void Forget();
 
