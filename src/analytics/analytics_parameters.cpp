@@ -1,0 +1,105 @@
+#include "analytics/analytics_parameters.h"
+
+#include <algorithm>
+
+#include "engine/text/number_format.h"
+#include "engine/text/unicode.h"
+
+namespace pellwick::analytics {
+
+namespace {
+
+struct TextOf {
+    std::optional<std::string> operator()(std::monostate) const { return std::nullopt; }
+    std::optional<std::string> operator()(bool value) const { return value ? "True" : "False"; }
+    std::optional<std::string> operator()(int32_t value) const {
+        return engine::FormatNumber(value);
+    }
+    std::optional<std::string> operator()(int64_t value) const {
+        return engine::FormatNumber(value);
+    }
+    std::optional<std::string> operator()(float value) const { return engine::FormatNumber(value); }
+    std::optional<std::string> operator()(double value) const {
+        return engine::FormatNumber(value);
+    }
+    std::optional<std::string> operator()(const std::string& value) const { return value; }
+    std::optional<std::string> operator()(const EnumName& value) const { return value.name; }
+    std::optional<std::string> operator()(const engine::DateTimeOffset& value) const {
+        return value.ToString();
+    }
+};
+
+bool IsLowerSnakeCase(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+}  // namespace
+
+std::optional<std::string> ToInvariantText(const ParamValue& value) {
+    return std::visit(TextOf{}, value);
+}
+
+const std::vector<std::string_view>& EventParametersKeys::EventReservedKeys() {
+    static const std::vector<std::string_view> keys{EVENT_OCC};
+    return keys;
+}
+
+const std::vector<std::string_view>& EventParametersKeys::IapEventReservedKeys() {
+    static const std::vector<std::string_view> keys{PROD_ID, CURR_CODE, QTY, U_PRICE, FUNNEL_ID};
+    return keys;
+}
+
+namespace ParametersListExtensions {
+
+bool AddParameter(AttributeList& list, std::string_view key, const ParamValue& value, MODE mode,
+                  bool /*collision*/) {
+    std::optional<std::string> text = ToInvariantText(value);
+    if (!text) return false;
+    const auto existing = std::find_if(list.begin(), list.end(),
+                                       [&](const AnalyticsAttribute& a) { return a.Key == key; });
+    if (existing == list.end()) {
+        list.push_back({std::string(key), std::move(text)});
+        return true;
+    }
+    const bool emptyBefore = !existing->Value || existing->Value->empty();
+    if (emptyBefore) mode = MODE::KEEP_NEW;
+    if (mode == MODE::KEEP_EXISTING) return false;
+    if (existing->Value == text) return false;
+    list.erase(existing);
+    list.push_back({std::string(key), std::move(text)});
+    return true;
+}
+
+bool ContainsParameter(const AttributeList& list, std::string_view key) {
+    return std::any_of(list.begin(), list.end(),
+                       [&](const AnalyticsAttribute& a) { return a.Key == key; });
+}
+
+void RemoveNullValues(AttributeList& list) {
+    std::erase_if(list, [](const AnalyticsAttribute& a) { return !a.Value.has_value(); });
+}
+
+}  // namespace ParametersListExtensions
+
+namespace StringHarmonization {
+
+std::string ToLowerSnakeCase(std::string_view text, bool& changed) {
+    changed = false;
+    if (text.empty()) return {};
+    if (IsLowerSnakeCase(text)) return std::string(text);
+    std::string spaced(text);
+    std::replace(spaced.begin(), spaced.end(), ' ', '_');
+    changed = true;
+    return engine::ToLower(spaced);
+}
+
+std::string ToLowerSnakeCase(std::string_view text) {
+    bool changed = false;
+    return ToLowerSnakeCase(text, changed);
+}
+
+}  // namespace StringHarmonization
+
+}  // namespace pellwick::analytics

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/base/ordered_map.h"
+#include "engine/time/date_time.h"
+
+namespace pellwick::analytics {
+
+/// An enumeration value carried by its member name.
+struct EnumName {
+    std::string name;
+    bool operator==(const EnumName&) const = default;
+};
+
+/// One value of an analytics parameter set. `std::monostate` is an absent value, which the hub
+/// drops before sending.
+using ParamValue = std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string,
+                                EnumName, engine::DateTimeOffset>;
+
+/// A parameter set as callers build it: text keys in insertion order; overwriting a key keeps
+/// its place.
+using AnalyticsParameters = engine::OrderedMap<std::string, ParamValue>;
+
+/// The text a value travels as: no locale, booleans "True" or "False", floats in their shortest
+/// round-trip form, enumerations by member name, dates as MM/dd/yyyy HH:mm:ss zzz. Absent for an
+/// absent value.
+std::optional<std::string> ToInvariantText(const ParamValue& value);
+
+/// One key-value pair of a record, both texts; the value may be absent.
+struct AnalyticsAttribute {
+    std::string Key;
+    std::optional<std::string> Value;
+
+    bool operator==(const AnalyticsAttribute&) const = default;
+};
+
+using AttributeList = std::vector<AnalyticsAttribute>;
+
+/// How `AddParameter` treats a key that is already there.
+enum class MODE { KEEP_EXISTING = 0, KEEP_NEW = 1 };
+
+/// The parameter names that the hub and the providers write themselves.
+struct EventParametersKeys {
+    static constexpr std::string_view EVENT_OCC = "occurence";
+    static constexpr std::string_view ID = "id";
+    static constexpr std::string_view IS_PELLWICKER = "is_pellwicker";
+    static constexpr std::string_view SYSTEM_SESSION_ID = "system_session_id";
+    static constexpr std::string_view IS_FRESH_INSTALL = "is_fresh_install";
+    static constexpr std::string_view IS_EARLY_EVENT = "is_early_event";
+    static constexpr std::string_view PROD_ID = "product_id";
+    static constexpr std::string_view CURR_CODE = "currency_code";
+    static constexpr std::string_view QTY = "quantity";
+    static constexpr std::string_view U_PRICE = "unit_price";
+    static constexpr std::string_view FUNNEL_ID = "funnel_id";
+
+    static const std::vector<std::string_view>& EventReservedKeys();
+    static const std::vector<std::string_view>& IapEventReservedKeys();
+};
+
+/// Operations on a record's attribute list.
+namespace ParametersListExtensions {
+
+/// Adds `key` = the text of `value`. An absent value changes nothing. An existing key keeps its
+/// value under KEEP_EXISTING unless that value is absent or empty; under KEEP_NEW a different
+/// text replaces it and the key moves to the end. True when the list changed. `collision` is
+/// accepted for callers that pass it and changes nothing.
+bool AddParameter(AttributeList& list, std::string_view key, const ParamValue& value,
+                  MODE mode = MODE::KEEP_EXISTING, bool collision = false);
+/// True when an attribute has exactly this key (ordinal comparison).
+bool ContainsParameter(const AttributeList& list, std::string_view key);
+void RemoveNullValues(AttributeList& list);
+
+}  // namespace ParametersListExtensions
+
+/// Turns event names and parameter keys into lower snake case.
+namespace StringHarmonization {
+
+/// A text of lower-case ASCII letters, digits and underscores stands as it is; any other has its
+/// spaces made "_" and is lower-cased by Unicode's invariant rule. Nothing else is replaced:
+/// "2ndIAP" gives "2ndiap" and "a-b.c" stays. Absent or empty text gives the empty text.
+std::string ToLowerSnakeCase(std::string_view text);
+std::string ToLowerSnakeCase(std::string_view text, bool& changed);
+
+}  // namespace StringHarmonization
+
+}  // namespace pellwick::analytics

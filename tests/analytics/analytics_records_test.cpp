@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include "analytics/analytics_records.h"
+#include "analytics_test_folder.h"
+#include "engine/storage/preferences.h"
+
+namespace pellwick::analytics {
+
+namespace {
+
+using testing::AnalyticsTest;
+using namespace ParametersListExtensions;
+
+std::vector<std::string> Keys(const AttributeList& list) {
+    std::vector<std::string> keys;
+    for (const auto& attribute : list) keys.push_back(attribute.Key);
+    return keys;
+}
+
+std::string ValueOf(const AttributeList& list, std::string_view key) {
+    for (const auto& attribute : list) {
+        if (attribute.Key == key) return attribute.Value.value_or("<absent>");
+    }
+    return "<missing>";
+}
+
+class AnalyticsRecordsTest : public AnalyticsTest {};
+
+TEST_F(AnalyticsRecordsTest, AnEventIsNormalisedToLowerSnakeCaseWithItsStampsInOrder) {
+    AnalyticsParameters parameters{{"Wave Count", 3}, {"mode", std::monostate{}}};
+    auto event = UserEvent::GetOne("Level Up", 1, &parameters);
+    EXPECT_EQ(ValueOf(event->Parameters, "mode"), "<absent>");
+    event->Normalize(true);
+    EXPECT_EQ(event->Key, "level_up");
+    EXPECT_EQ(Keys(event->Parameters),
+              (std::vector<std::string>{"wave_count", "occurence", "system_session_id",
+                                        "is_fresh_install", "id"}));
+    EXPECT_EQ(ValueOf(event->Parameters, "wave_count"), "3");
+    EXPECT_EQ(ValueOf(event->Parameters, "occurence"), "1");
+    EXPECT_EQ(ValueOf(event->Parameters, "id"), event->Id);
+    EXPECT_TRUE(event->HasBeenNormalized);
+    // The id is a decimal number, "_" and 32 hexadecimal digits.
+    const size_t cut = event->Id.find('_');
+    ASSERT_NE(cut, std::string::npos);
+    EXPECT_EQ(event->Id.substr(cut + 1).size(), 32u);
+    EXPECT_EQ(event->Id.find_first_not_of("0123456789"), cut);
+}
+
+TEST_F(AnalyticsRecordsTest, TheProcessValuesOverrideTheCallersAndMoveBehindItsParameters) {
+    AnalyticsParameters parameters{{"is_fresh_install", "maybe"}, {"skin", "NONE"}};
+    auto event = UserEvent::GetOne("start game", 1, &parameters);
+    EXPECT_EQ(
+        Keys(event->Parameters),
+        (std::vector<std::string>{"skin", "occurence", "system_session_id", "is_fresh_install"}));
+    // No local store folder yet: the first launch after installing.
+    EXPECT_EQ(ValueOf(event->Parameters, "is_fresh_install"), "True");
+    const std::string session = ValueOf(event->Parameters, "system_session_id");
+    EXPECT_EQ(session, ValueOf(UserEvent::GetOne("other", 1)->Parameters, "system_session_id"));
+    EXPECT_EQ(session.substr(session.find('_') + 1).size(), 32u);
+}
+
+TEST_F(AnalyticsRecordsTest, AnInstallWithALocalStoreIsNoFreshInstall) {
+    std::filesystem::create_directories(Folder() / ProcessValues::LocalStoreFolder);
+    EXPECT_FALSE(ProcessValues::IsFreshInstall());
+    // Cached for the life of the process.
+    std::filesystem::remove_all(Folder() / ProcessValues::LocalStoreFolder);
+    EXPECT_FALSE(ProcessValues::IsFreshInstall());
+}
+
+TEST_F(AnalyticsRecordsTest, OccurrencesAreCountedPerNameAsTheCallerSpelledIt) {
+    UserEvent::GetOne("Level Up", 1);
+    auto second = UserEvent::GetOne("Level Up", 1);
+    auto other = UserEvent::GetOne("level_up", 1);
+    EXPECT_EQ(ValueOf(second->Parameters, "occurence"), "2");
+    EXPECT_EQ(ValueOf(other->Parameters, "occurence"), "1");
+    EXPECT_EQ(engine::Preferences::GetInt("event_occurence_Level Up"), 2);
+    EXPECT_EQ(engine::Preferences::GetInt("event_occurence_level_up"), 1);
+    UserProperties properties;
+    EXPECT_EQ(properties.Key, "user_properties");
+    EXPECT_EQ(engine::Preferences::GetInt("event_occurence_user_properties"), 1);
+    // A copy is not another occurrence.
+    UserEvent copy;
+    second->CopyTo(copy);
+    EXPECT_EQ(engine::Preferences::GetInt("event_occurence_Level Up"), 2);
+    EXPECT_EQ(copy.Id, second->Id);
+    EXPECT_EQ(copy.Parameters, second->Parameters);
+    copy.Parameters[0].Value = "changed";
+    EXPECT_NE(copy.Parameters[0].Value, second->Parameters[0].Value);
+}
+
+TEST(AnalyticsParameters, AddParameterKeepsOrReplacesByMode) {
+    AttributeList list{{"a", "1"}, {"empty", ""}, {"b", "2"}};
+    EXPECT_FALSE(AddParameter(list, "a", std::monostate{}, MODE::KEEP_NEW));
+    EXPECT_FALSE(AddParameter(list, "a", 9, MODE::KEEP_EXISTING));
+    EXPECT_FALSE(AddParameter(list, "a", "1", MODE::KEEP_NEW));
+    EXPECT_EQ(Keys(list), (std::vector<std::string>{"a", "empty", "b"}));
+    // An empty value is replaced whatever the mode, and the key moves to the end.
+    EXPECT_TRUE(AddParameter(list, "empty", true, MODE::KEEP_EXISTING));
+    EXPECT_TRUE(AddParameter(list, "a", 1.5f, MODE::KEEP_NEW));
+    EXPECT_TRUE(AddParameter(list, "c", EnumName{"League"}));
+    EXPECT_EQ(list, (AttributeList{{"b", "2"}, {"empty", "True"}, {"a", "1.5"}, {"c", "League"}}));
+    EXPECT_TRUE(ContainsParameter(list, "c"));
+    EXPECT_FALSE(ContainsParameter(list, "C"));
+    list.push_back({"gone", std::nullopt});
+    RemoveNullValues(list);
+    EXPECT_FALSE(ContainsParameter(list, "gone"));
+}
+
+TEST(AnalyticsParameters, ValuesTravelAsInvariantTexts) {
+    const std::pair<ParamValue, std::optional<std::string>> cases[] = {
+        {std::monostate{}, std::nullopt},
+        {false, "False"},
+        {1.0f, "1"},
+        {0.1f, "0.1"},
+        {2.5, "2.5"},
+        {int64_t(9'000'000'000), "9000000000"},
+        {-3, "-3"},
+        {std::string("a b"), "a b"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(ToInvariantText(value), text);
+}
+
+TEST(AnalyticsParameters, NamesBecomeLowerSnakeCase) {
+    const std::tuple<std::string_view, std::string_view, bool> cases[] = {
+        {"", "", false},
+        {"already_snake_2", "already_snake_2", false},
+        {"A B", "a_b", true},
+        {"succeed purchase", "succeed_purchase", true},
+        {"Start Game", "start_game", true},
+        {"2ndIAP", "2ndiap", true},
+        {"a-b.c", "a-b.c", true},
+        {"Éclair Prêt", "éclair_prêt", true},
+    };
+    for (const auto& [text, expected, expectChanged] : cases) {
+        bool changed = !expectChanged;
+        EXPECT_EQ(StringHarmonization::ToLowerSnakeCase(text, changed), expected) << text;
+        EXPECT_EQ(changed, expectChanged) << text;
+    }
+}
+
+TEST_F(AnalyticsRecordsTest, APurchaseIsWorthItsUnitPriceTimesItsQuantity) {
+    auto purchase = IapRevenueEvent::GetOne("t1", "o1", "f1", "com.quorvane.game.vip_pass", "shop",
+                                            2, "EUR", false, 0.99, 1.5f, 3.0f);
+    EXPECT_EQ(purchase->Key, "succeed purchase");
+    EXPECT_FLOAT_EQ(purchase->EventValue, 1.98f);
+    EXPECT_DOUBLE_EQ(purchase->Price(), 1.98);
+    EXPECT_EQ(purchase->UnitPriceString(), "0.99");
+    EXPECT_EQ(purchase->QuantityString(), "2");
+    auto conversion = ConversionEvent::GetOne("tok3n", "first_win");
+    EXPECT_EQ(conversion->Key, "sent_conversion_event");
+    EXPECT_EQ(conversion->EventValue, 1);
+    auto ad = AdRevenueEvent::GetOne("ad revenue", "mediator", 0.25, "USD", "net", "unit", "end");
+    EXPECT_EQ(ad->EventValue, 0.25f);
+    ad->RealTimeSinceStartup = 2;
+    ad->Parameters = {{"k", "v"}};
+    EXPECT_EQ(ad->ToString(),
+              "AdRevenueEvent with eventName \"ad revenue\", revenue \"0.25\", currency \"USD\", "
+              "real time since startup \"2\" and parameters [{k:v}].");
+}
+
+TEST_F(AnalyticsRecordsTest, DescriptionsNameTheKindAndParameters) {
+    AnalyticsParameters parameters{{"k", "v"}};
+    auto event = UserEvent::GetOne("e", 2, &parameters);
+    event->RealTimeSinceStartup = 1.5f;
+    EXPECT_EQ(event->GetParametersString().substr(0, 19), "{k:v}, {occurence:1");
+    event->Parameters.resize(1);
+    EXPECT_EQ(event->ToString(),
+              "UserEvent with eventName \"e\", value \"2\", real time since startup \"1.5\" and "
+              "parameters [{k:v}].");
+    UserProperties properties;
+    properties.Parameters = {{"a", "1"}, {"b", "2"}};
+    EXPECT_EQ(properties.ToString(), "UserProperties with values : \"{a:1}, {b:2}\".");
+}
+
+TEST_F(AnalyticsRecordsTest, AStoredRecordReadsBackWithItsKindAndFields) {
+    AnalyticsParameters parameters{{"where", "shop"}};
+    auto purchase = IapRevenueEvent::GetOne("t1", "o1", "f1", "gems_1", "shop", 3, "EUR", true,
+                                            1.25, 3.75f, 10.0f, &parameters);
+    purchase->Normalize(true);
+    purchase->Parameters.push_back({"gone", std::nullopt});
+    const std::string text = purchase->ToStored().Write();
+    auto read = AnalyticsObject::FromStored(engine::JsonValue::Parse(text));
+    auto* back = dynamic_cast<IapRevenueEvent*>(read.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Key, purchase->Key);
+    EXPECT_EQ(back->Id, purchase->Id);
+    EXPECT_EQ(back->Parameters, purchase->Parameters);
+    EXPECT_TRUE(back->HasBeenNormalized);
+    EXPECT_EQ(back->RealTimeSinceStartup, purchase->RealTimeSinceStartup);
+    EXPECT_EQ(back->EventValue, purchase->EventValue);
+    EXPECT_EQ(back->Quantity, 3);
+    EXPECT_TRUE(back->S2SAdjustRevenue);
+    EXPECT_EQ(back->ProductId, "gems_1");
+    EXPECT_EQ(back->ToStored().Write(), text);
+}
+
+TEST(AnalyticsRecords, AMalformedStoredRecordIsNamed) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {R"([])", "not an object"},
+        {R"({"kind":"Spaceship"})", "unknown kind"},
+        {R"({"kind":"UserEvent","key":"e"})", "no \"id\""},
+        {R"({"kind":"UserEvent","key":"e","id":"1","time":"x"})", "\"time\" is no number"},
+        {R"({"kind":"UserProperties","key":"e","id":"1","time":1,"normalized":true,
+            "parameters":[["a"]],"attributes":[]})",
+         "an entry of \"parameters\""},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            AnalyticsObject::FromStored(engine::JsonValue::Parse(text));
+            ADD_FAILURE() << text;
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
+}
+
+}  // namespace
+
+}  // namespace pellwick::analytics
