@@ -9,6 +9,7 @@
 #include "../support/offscreen_gl.h"
 #include "engine/render/frame_presenter.h"
 #include "engine/render/mesh.h"
+#include "engine/render/particles.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "support/engine_test.h"
@@ -85,6 +86,41 @@ TEST(Mesh, PrimitivesAreClosedAndCombine) {
     combined.Append(*Mesh::Primitive("Box"), glm::translate(glm::mat4(1.0f), glm::vec3(3, 0, 0)));
     EXPECT_EQ(combined.TriangleCount(), 24u);
     EXPECT_FLOAT_EQ(combined.boundsMax.x, 3.5f);
+}
+
+}  // namespace
+}  // namespace engine::render
+
+namespace engine::render {
+namespace {
+
+TEST_F(WorldTest, ParticleBurstsRepeatByCycleAndReportTheirEnd) {
+    SceneObject& effect = SceneObject::Create("Sparks");
+    auto& sparks = effect.AddComponent<ParticleSystem>();
+    sparks.burstCount = 5;
+    sparks.cycles = 3;
+    sparks.interval = 0.25f;
+    sparks.lifetime = 0.4f;
+    sparks.trailLength = 0.2f;
+    int finished = 0;
+    sparks.onFinished.Add(Callback<void()>([&] { ++finished; }));
+    sparks.Play();
+    RunFrames(1);
+    EXPECT_EQ(sparks.Particles().size(), 5u);
+    RunSeconds(0.26);
+    EXPECT_EQ(sparks.Particles().size(), 10u) << "the second burst, the first still alive";
+    RunSeconds(0.5);
+    EXPECT_FALSE(sparks.IsPlaying()) << "three cycles and done";
+    EXPECT_EQ(finished, 0);
+    RunSeconds(0.5);
+    EXPECT_TRUE(sparks.Particles().empty());
+    EXPECT_EQ(finished, 1);
+    WorldTriangles out;
+    sparks.Emit(2);
+    effect.GetTransform().SetLocalPosition({1, 0, 0});
+    RunFrames(2);
+    sparks.AddTo(out, {0, 0, -5}, {0, 1, 0});
+    EXPECT_GE(out.TriangleCount(), 4u) << "two quads, and the trail behind";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/mesh.h"
+#include "engine/render/particles.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
@@ -161,6 +162,9 @@ void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
             AddBlob(frame.transparent, {center.x, renderer->groundHeight + 0.02f, center.z}, r);
         }
     }
+    const glm::vec3 eye = GetTransform().Position();
+    for (ParticleSystem* particles : AllActive<ParticleSystem>())
+        particles->AddTo(frame.transparent, eye, GetTransform().Up());
     lastTriangles = frame.lit.TriangleCount();
 }
 

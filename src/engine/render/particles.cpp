@@ -1,0 +1,121 @@
+#include "engine/render/particles.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/transform.h"
+#include "engine/time/clock.h"
+
+namespace engine::render {
+
+REGISTER_TYPE(ParticleSystem, Behaviour) {
+    type.FullName("ParticleSystem");
+    type.Field("burstCount", &ParticleSystem::burstCount);
+    type.Field("cycles", &ParticleSystem::cycles);
+    type.Field("interval", &ParticleSystem::interval);
+    type.Field("lifetime", &ParticleSystem::lifetime);
+    type.Field("speed", &ParticleSystem::speed);
+    type.Field("spread", &ParticleSystem::spread);
+    type.Field("gravity", &ParticleSystem::gravity);
+    type.Field("size", &ParticleSystem::size);
+    type.Field("startColor", &ParticleSystem::startColor);
+    type.Field("endColor", &ParticleSystem::endColor);
+    type.Field("playOnAwake", &ParticleSystem::playOnAwake);
+    type.Field("seed", &ParticleSystem::seed);
+    type.Field("trailLength", &ParticleSystem::trailLength);
+    type.Field("trailWidth", &ParticleSystem::trailWidth);
+}
+
+void ParticleSystem::Awake() {
+    _state = seed ? seed : 1;
+    if (playOnAwake) Play();
+}
+
+float ParticleSystem::Random() {
+    // A generator of the system's own, so that an effect looks the same on every run.
+    _state ^= _state << 13;
+    _state ^= _state >> 17;
+    _state ^= _state << 5;
+    return static_cast<float>(_state & 0xFFFFFF) / static_cast<float>(0x1000000);
+}
+
+void ParticleSystem::Play() {
+    _playing = true;
+    _burstsDone = 0;
+    _untilBurst = 0;
+}
+
+void ParticleSystem::Stop(bool clear) {
+    _playing = false;
+    if (clear) {
+        _particles.clear();
+        _trail.clear();
+    }
+}
+
+void ParticleSystem::Emit(int count) {
+    const glm::vec3 origin = GetTransform().Position();
+    for (int i = 0; i < count; ++i) {
+        glm::vec3 direction{Random() * 2 - 1, Random() * 2 - 1, Random() * 2 - 1};
+        if (glm::length(direction) < 1e-3f) direction = {0, 1, 0};
+        direction = glm::normalize(direction);
+        _particles.push_back({origin + direction * spread * Random(),
+                              direction * speed * (0.5f + 0.5f * Random()), 0,
+                              lifetime * (0.75f + 0.25f * Random())});
+    }
+}
+
+void ParticleSystem::Update() {
+    const float dt = static_cast<float>(Clock::DeltaTime());
+    if (dt <= 0) return;
+    if (_playing) {
+        _untilBurst -= dt;
+        while (_playing && _untilBurst <= 0) {
+            Emit(burstCount);
+            ++_burstsDone;
+            _untilBurst += std::max(0.01f, interval);
+            if (cycles > 0 && _burstsDone >= cycles) _playing = false;
+        }
+    }
+    const bool hadParticles = !_particles.empty();
+    for (Particle& p : _particles) {
+        p.age += dt;
+        p.velocity.y += gravity * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (trailLength > 0) {
+        for (auto& point : _trail) point.second += dt;
+        std::erase_if(_trail, [&](const auto& point) { return point.second > trailLength; });
+        _trail.insert(_trail.begin(), {GetTransform().Position(), 0.0f});
+    }
+    if (hadParticles && _particles.empty() && !_playing) onFinished.Invoke();
+}
+
+void ParticleSystem::AddTo(WorldTriangles& out, glm::vec3 eye, glm::vec3 up) const {
+    const auto add = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, Color color) {
+        const auto base = static_cast<uint32_t>(out.vertices.size());
+        const uint32_t packed = color.ToRgba8();
+        for (const glm::vec3& p : {a, b, c, d})
+            out.vertices.push_back({p.x, p.y, p.z, 0, 1, 0, packed});
+        out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    };
+    for (const Particle& p : _particles) {
+        const float t = p.lifetime > 0 ? p.age / p.lifetime : 1;
+        const float half = size * (1 - 0.6f * t) * 0.5f;
+        const glm::vec3 toEye = glm::normalize(eye - p.position);
+        const glm::vec3 right = glm::normalize(glm::cross(up, toEye)) * half;
+        const glm::vec3 upward = glm::normalize(glm::cross(toEye, right)) * half;
+        add(p.position - right - upward, p.position - right + upward, p.position + right + upward,
+            p.position + right - upward, Color::Lerp(startColor, endColor, t));
+    }
+    for (size_t i = 0; i + 1 < _trail.size(); ++i) {
+        const glm::vec3 a = _trail[i].first, b = _trail[i + 1].first;
+        if (glm::length(b - a) < 1e-4f) continue;
+        const glm::vec3 side = glm::normalize(glm::cross(b - a, eye - a)) * trailWidth * 0.5f;
+        const float fade = 1 - _trail[i].second / trailLength;
+        add(a - side, a + side, b + side, b - side, startColor.WithAlpha(startColor.a * fade));
+    }
+}
+
+}  // namespace engine::render

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <glm/vec3.hpp>
+#include <vector>
+
+#include "engine/object/signal.h"
+#include "engine/reflect/reflect.h"
+#include "engine/render/color.h"
+#include "engine/render/world_frame.h"
+#include "engine/scene/behaviour.h"
+
+namespace engine::render {
+
+/// Small flat-colour particles for effects: bursts of a count, repeated for a number of cycles at
+/// an interval, flying out of a sphere with gravity, shrinking and fading over their lifetime. A
+/// trail leaves a ribbon along the object's recent path. Runs on game time; drawn unlit with the
+/// world's transparent triangles, facing the camera.
+class ParticleSystem : public Behaviour {
+public:
+    struct Particle {
+        glm::vec3 position;
+        glm::vec3 velocity;
+        float age = 0;
+        float lifetime = 1;
+    };
+
+    /// Starts the bursts from the first (also when `playOnAwake`).
+    void Play();
+    void Stop(bool clear = false);
+    bool IsPlaying() const { return _playing; }
+    /// Emits `count` particles now.
+    void Emit(int count);
+    const std::vector<Particle>& Particles() const { return _particles; }
+    /// Adds the particles and trail, facing a camera at `eye` with that up direction.
+    void AddTo(WorldTriangles& out, glm::vec3 eye, glm::vec3 up) const;
+
+    int burstCount = 12;
+    int cycles = 1;         // 0 repeats for ever
+    float interval = 0.5f;  // seconds between bursts
+    float lifetime = 0.8f;
+    float speed = 4;
+    float spread = 0.3f;  // radius of the sphere they start in
+    float gravity = -6;
+    float size = 0.25f;
+    Color startColor = Color::Rgb(0xFFC933);
+    Color endColor = Color::Rgb(0xFFFFFF, 0);
+    bool playOnAwake = false;
+    uint32_t seed = 1;
+    float trailLength = 0;  // seconds of path the trail keeps; 0 draws none
+    float trailWidth = 0.3f;
+    Signal<> onFinished;  // the last particle of the last burst has died
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    REFLECT(ParticleSystem);
+    float Random();
+
+    std::vector<Particle> _particles;
+    std::vector<std::pair<glm::vec3, float>> _trail;  // positions and their ages
+    bool _playing = false;
+    int _burstsDone = 0;
+    float _untilBurst = 0;
+    uint32_t _state = 1;
+};
+
+}  // namespace engine::render
