@@ -1,0 +1,88 @@
+#pragma once
+
+// A real local server on loopback, a fresh data folder for the game's side, and helpers that run
+// frames until a task ends.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/async/task.h"
+#include "engine/base/project_root.h"
+#include "engine/storage/data_folder.h"
+#include "engine/web/web_routing.h"
+#include "localserver/server.h"
+#include "support/engine_test.h"
+
+namespace pellwick::backend::testing {
+
+/// The secrets the game and the server share live in a folder of this test program only.
+inline const std::filesystem::path& ConfigFolder() {
+    static const std::filesystem::path folder = [] {
+        auto made = std::filesystem::temp_directory_path() /
+                    ("qv-backend-config-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(made);
+        ::setenv("XDG_CONFIG_HOME", made.c_str(), 1);
+        return made;
+    }();
+    return folder;
+}
+
+class BackendTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ConfigFolder();
+        static int counter = 0;
+        folder = std::filesystem::temp_directory_path() /
+                 ("qv-backend-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        std::filesystem::remove_all(folder);
+        options.dataDir = folder / "server";
+        options.contentDir = folder / "content";
+        options.remoteDir = engine::ProjectRoot() / "assets/remote";
+        options.control = true;
+        options.threads = 2;
+        std::filesystem::create_directories(options.contentDir);
+        StartServer();
+        engine::DataFolder::Open(folder / "saves");
+    }
+
+    void TearDown() override {
+        engine::DataFolder::Close();
+        engine::WebRouting::Reset();
+        server.reset();
+        std::filesystem::remove_all(folder);
+        EngineTest::TearDown();
+    }
+
+    void StartServer() {
+        server = std::make_unique<localserver::Server>(options);
+        server->Start();
+        options.port = server->Port();
+        engine::WebRouting::SetLocalServer(server->Port());
+    }
+    void StopServer() { server.reset(); }
+
+    /// Runs frames until the task ends, for at most `seconds` of real time.
+    template <class T>
+    static void Await(const engine::Task<T>& task, double seconds = 10) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!task.IsCompleted() && std::chrono::steady_clock::now() < until) {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(task.IsCompleted()) << "the task did not end in time";
+    }
+
+    std::filesystem::path folder;
+    localserver::ServerOptions options;
+    std::unique_ptr<localserver::Server> server;
+};
+
+}  // namespace pellwick::backend::testing
