@@ -25,6 +25,13 @@ std::function<std::string()>& TraceSource() {
     return source;
 }
 
+// Asked per entry, so the answer for the main thread is kept: a thread never becomes another.
+bool OnMainThread() {
+    static thread_local bool main = false;
+    if (!main) main = engine::MainThread::IsMainThread();
+    return main;
+}
+
 const engine::Object* Alive(const engine::Object* context) {
     return context && engine::ObjectTable::IsAlive(context->Handle()) ? context : nullptr;
 }
@@ -35,9 +42,8 @@ void ZemLogger::LogWithSeverity(std::optional<std::string_view> emitterId, LogSe
                                 std::string_view message, const engine::Object* context) {
     // The asset is loaded on the main thread only; until it is there, entries pass as with the
     // shipped defaults (errors and exceptions only, no emitter entries).
-    const ZemLoggerSettings* settings = engine::MainThread::IsMainThread()
-                                            ? ZemLoggerSettings::Instance()
-                                            : ZemLoggerSettings::Loaded();
+    const ZemLoggerSettings* settings =
+        OnMainThread() ? ZemLoggerSettings::Instance() : ZemLoggerSettings::Loaded();
     if (settings && !settings->enableLogs) return;
     const bool environmentPasses = settings
                                        ? settings->DoesEnvironmentSupportLoggingSeverity(severity)
@@ -98,9 +104,8 @@ void ZemLogger::LogException(std::string_view emitterId, std::string_view messag
 }
 
 LogSeverity ZemLogger::GetEmitterSeverity(std::string_view emitterId) {
-    const ZemLoggerSettings* settings = engine::MainThread::IsMainThread()
-                                            ? ZemLoggerSettings::Instance()
-                                            : ZemLoggerSettings::Loaded();
+    const ZemLoggerSettings* settings =
+        OnMainThread() ? ZemLoggerSettings::Instance() : ZemLoggerSettings::Loaded();
     return settings ? settings->GetEmitterSeverity(emitterId) : LogSeverity::ERROR;
 }
 
