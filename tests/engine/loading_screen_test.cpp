@@ -47,3 +47,29 @@ TEST_F(LoadingScreenTest, DrawsTheSkyEmblemBarAndTextsAtBothSizes) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(LoadingScreenTest, TheFrenchTextsFitWithoutCuts) {
+    SceneObject& screen = AssetDatabase::Instantiate("loading/loading_screen");
+    // The French of assets/loading/terms.csv, as translation will set it.
+    screen.Find("Status")->GetComponent<ui::Text>()->text = "Chargement…";
+    screen.Find("Hint")->GetComponent<ui::Text>()->text =
+        "Astuce\u00A0: chaque champion est plus rapide sur un terrain. Choisis le bon "
+        "gadget\u00A0!";
+    RunFrames(2);
+    for (const glm::ivec2 size : {glm::ivec2(540, 960), glm::ivec2(1080, 1920)}) {
+        auto& gl = testsupport::OffscreenGl::At(size.x, size.y);
+        Keep(render::FramePresenter::Capture(*gl.renderer, size),
+             fmt::format("loading_fr_{}x{}.png", size.x, size.y));
+    }
+    for (const char* path : {"Status", "Hint", "Name", "Version"}) {
+        const ui::Text& label = *screen.Find(path)->GetComponent<ui::Text>();
+        EXPECT_FALSE(label.Layout().truncated) << path;
+        EXPECT_GE(label.Layout().size, 32.0f) << path;
+    }
+}
+
+}  // namespace
+}  // namespace engine
