@@ -100,7 +100,7 @@ bool AccessTokenValid(Context& context, const Request& request) {
     return context.db.Read([&](Connection& connection) {
         Statement find =
             connection.Prepare("SELECT expires_s FROM analytics_tokens WHERE token = ?");
-        return find.Bind(1, token).Step() && find.Integer(0) > now;
+        return find.Bind(1, TokenDigest(token)).Step() && find.Integer(0) > now;
     });
 }
 
@@ -160,7 +160,7 @@ void HandleAccessToken(Context& context, Request request, Respond respond) {
     context.db.Write(
         [token, expires](Connection& connection) {
             connection.Prepare("INSERT INTO analytics_tokens VALUES (?, ?)")
-                .Bind(1, token)
+                .Bind(1, TokenDigest(token))
                 .Bind(2, expires)
                 .Run();
         },

@@ -90,7 +90,7 @@ std::optional<Player> PlayerOfToken(Context& context, const std::string& token) 
     if (token.empty() || token.size() > 128) return std::nullopt;
     return context.db.Read([&](Connection& connection) -> std::optional<Player> {
         Statement find = connection.Prepare("SELECT entity, player FROM tokens WHERE token = ?");
-        find.Bind(1, token);
+        find.Bind(1, TokenDigest(token));
         if (!find.Step()) return std::nullopt;
         return Player{find.Text(0), find.Text(1)};
     });
@@ -154,7 +154,7 @@ void Login(Context& context, const std::string& entity, const Fields& form, Resp
             connection
                 .Prepare(
                     "INSERT INTO tokens (token, entity, player, created_ms) VALUES (?, ?, ?, ?)")
-                .Bind(1, token)
+                .Bind(1, TokenDigest(token))
                 .Bind(2, entity)
                 .Bind(3, id)
                 .Bind(4, now)
@@ -209,7 +209,7 @@ void Alias(Context& context, const std::string& entity, const Fields& form, Resp
             connection
                 .Prepare(
                     "INSERT INTO tokens (token, entity, player, created_ms) VALUES (?, ?, ?, ?)")
-                .Bind(1, newToken)
+                .Bind(1, TokenDigest(newToken))
                 .Bind(2, entity)
                 .Bind(3, *owner)
                 .Bind(4, now)

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace engine {
 struct SharedSecrets;
@@ -40,5 +42,9 @@ struct Context {
 
 /// 32 random bytes as 64 lower-case hexadecimal digits, for tokens.
 std::string NewToken();
+
+/// What the database keeps of a token: its SHA-256 in hexadecimal, so that the file never holds
+/// a session that could be used.
+std::string TokenDigest(std::string_view token);
 
 }  // namespace localserver

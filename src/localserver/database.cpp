@@ -1,5 +1,7 @@
 #include "localserver/database.h"
 
+#include "localserver/context.h"
+
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -36,7 +38,27 @@ constexpr std::string_view kSchema[] = {
         id INTEGER PRIMARY KEY, batch INTEGER NOT NULL, topic TEXT NOT NULL, name TEXT NOT NULL,
         attributes TEXT NOT NULL, data TEXT NOT NULL);
     )sql",
+    // Tokens are kept as digests from here on; the step's code turns the stored ones.
+    "SELECT 1",
 };
+
+// Replaces every token stored in the clear by its digest, so that sessions given out before
+// the change stay valid.
+void DigestStoredTokens(Connection& connection) {
+    for (const char* table : {"tokens", "analytics_tokens"}) {
+        std::vector<std::string> tokens;
+        {
+            Statement all = connection.Prepare(fmt::format("SELECT token FROM {}", table));
+            while (all.Step()) tokens.push_back(all.Text(0));
+        }
+        for (const auto& token : tokens) {
+            connection.Prepare(fmt::format("UPDATE {} SET token = ? WHERE token = ?", table))
+                .Bind(1, TokenDigest(token))
+                .Bind(2, token)
+                .Run();
+        }
+    }
+}
 
 [[noreturn]] void Fail(sqlite3* db, std::string_view what) {
     throw std::runtime_error(fmt::format("{}: {}", what, db != nullptr ? sqlite3_errmsg(db) : "?"));
@@ -140,6 +162,7 @@ Database::Database(std::filesystem::path file) : _file(std::move(file)) {
         }
         for (int64_t step = version; step < static_cast<int64_t>(std::size(kSchema)); ++step) {
             _writer->Execute(kSchema[step]);
+            if (step == 1) DigestStoredTokens(*_writer);
         }
         _writer->Execute(fmt::format("PRAGMA user_version={}", std::size(kSchema)));
         _writer->Execute("COMMIT");

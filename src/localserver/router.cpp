@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
 #include <nlohmann/json.hpp>
 
@@ -63,6 +64,14 @@ Response Geolocation(const Request& request) {
 }
 
 }  // namespace
+
+std::string TokenDigest(std::string_view token) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(token.data()), token.size(), digest);
+    std::string text;
+    for (unsigned char byte : digest) text += fmt::format("{:02x}", byte);
+    return text;
+}
 
 std::string NewToken() {
     unsigned char bytes[32];

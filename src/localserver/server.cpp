@@ -538,6 +538,10 @@ void Server::Start() {
     if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
     std::error_code error;
     std::filesystem::create_directories(options.dataDir, error);
+    if (!error) {
+        std::filesystem::permissions(options.dataDir, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, error);
+    }
     if (error) {
         throw std::runtime_error(fmt::format("Could not make the data folder {}: {}",
                                              options.dataDir.string(), error.message()));

@@ -1,5 +1,6 @@
 #include "test_client.h"
 
+#include "localserver/context.h"
 #include "localserver/database.h"
 
 #include <boost/beast/websocket.hpp>
@@ -199,6 +200,44 @@ TEST(Database, GroupCommitRollsBackOnlyTheFailingWrite) {
     });
     EXPECT_EQ(rows, 360);
     std::filesystem::remove_all(folder);
+}
+
+TEST(Database, KeepsTokensAsDigestsAndTurnsOnesStoredInTheClear) {
+    const auto folder = FreshFolder("digest");
+    {
+        Database db(folder / "db.sqlite3");
+        db.WriteAndWait([](Connection& connection) {
+            connection.Execute(
+                "INSERT INTO tokens VALUES ('plain-token', 'e', 'p', 0); PRAGMA user_version=1");
+        });
+    }
+    Database db(folder / "db.sqlite3");
+    const std::string stored = db.Read([](Connection& connection) {
+        Statement find = connection.Prepare("SELECT token FROM tokens WHERE player = 'p'");
+        find.Step();
+        return find.Text(0);
+    });
+    EXPECT_EQ(stored, TokenDigest("plain-token"));
+    EXPECT_EQ(stored.size(), 64u);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(Control, TheDatabaseHoldsNoUsableToken) {
+    const std::string token = Login("device-t")["token"];
+    Database db(options.dataDir / "server.sqlite3");
+    const int64_t clear = db.Read([&](Connection& connection) {
+        Statement find = connection.Prepare("SELECT COUNT(*) FROM tokens WHERE token = ?");
+        find.Bind(1, token).Step();
+        return find.Integer(0);
+    });
+    EXPECT_EQ(clear, 0);
+    EXPECT_EQ(
+        client
+            ->Json("GET", std::string("/backend/players-data?entityId=") + kEntity, nullptr, token)
+            .status,
+        200);
+    EXPECT_EQ(std::filesystem::status(options.dataDir).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
 }
 
 TEST(Database, RefusesAFileThatIsNotADatabase) {
