@@ -19,6 +19,9 @@ public:
     float speed = 2.5f;
     int secret = 7;
     void Boost() {}
+    float TopSpeed() const { return speed * 2; }
+    void SetTopSpeed(const float& top) { speed = top / 2; }
+    int Laps() const { return secret + 1; }
 };
 class RacerChamp : public RacerBase {
 public:
@@ -34,6 +37,8 @@ REGISTER_TYPE(RacerBase, engine::Behaviour) {
     type.Field("speed", &RacerBase::speed);
     type.Field("secret", &RacerBase::secret, engine::FieldFlags::Hidden);
     type.Method("Boost", &RacerBase::Boost);
+    type.Property("TopSpeed", &RacerBase::TopSpeed, &RacerBase::SetTopSpeed);
+    type.Property("Laps", &RacerBase::Laps);
 }
 REGISTER_TYPE(RacerChamp, RacerBase) {
     type.FullName("Game.RacerChamp");
@@ -88,6 +93,26 @@ TEST(IntrospectionExtensions, ReadsAndWritesFieldsByNameConvertingValues) {
     EXPECT_FALSE(IntrospectionExtensions::SetFieldValue(&champ, type, "missing", 1));
     EXPECT_THROW(IntrospectionExtensions::SetFieldValue(&champ, type, "speed", std::string("fast")),
                  std::bad_cast);
+}
+
+TEST(IntrospectionExtensions, ReadsAndWritesPropertiesThroughTheirGetterAndSetter) {
+    RacerChamp& champ = engine::SceneObject::Create("Champ").AddComponent<RacerChamp>();
+    const engine::TypeInfo& type = champ.GetType();
+    const auto properties = IntrospectionExtensions::GetAllProperties(&champ, type);
+    ASSERT_EQ(Names(properties), (std::vector<std::string>{"TopSpeed", "Laps", "TopSpeed", "Laps"}));
+    EXPECT_EQ(properties[0].GetValue<float>(), 5.0f);
+    EXPECT_EQ(Names(IntrospectionExtensions::GetPublicProperties(&champ, type, kPublicSelection, {"Laps"})),
+              (std::vector<std::string>{"TopSpeed", "TopSpeed"}));
+
+    EXPECT_EQ(IntrospectionExtensions::GetPropertyValue<int>(&champ, type, "Laps"), 8);
+    EXPECT_FALSE(IntrospectionExtensions::GetPropertyValue<int>(&champ, type, "Missing"));
+    EXPECT_THROW(IntrospectionExtensions::GetPropertyValue<int>(&champ, type, "TopSpeed"), std::bad_cast);
+
+    EXPECT_TRUE(IntrospectionExtensions::SetPropertyValue(&champ, type, "TopSpeed", 9));
+    EXPECT_EQ(champ.speed, 4.5f) << "converted to the property's type and written by its setter";
+    EXPECT_THROW(IntrospectionExtensions::SetPropertyValue(&champ, type, "Laps", 3), std::logic_error);
+    EXPECT_FALSE(IntrospectionExtensions::SetPropertyValue(&champ, type, "Missing", 3));
+    EXPECT_EQ(IntrospectionExtensions::GetSpecificProperty(type, "TopSpeed", BindingFlags::Static), nullptr);
 }
 
 TEST(IntrospectionExtensions, ResolvesClassNamesThroughItsCacheAndTellsKinds) {

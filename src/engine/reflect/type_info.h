@@ -60,6 +60,19 @@ struct MethodInfo {
     std::function<void(void* self, const void* argument)> invoke;
 };
 
+/// A value read and written through a getter and a setter, for tools and the developer overlay.
+/// Loading and saving never use properties; they go through fields.
+struct PropertyInfo {
+    std::string name;
+    TypeGetter type = nullptr;
+    /// Writes the value into `out`, a value of `Type()`.
+    std::function<void(const void* self, void* out)> get;
+    /// Null for a read-only property.
+    std::function<void(void* self, const void* value)> set;
+
+    const TypeInfo& Type() const { return type(); }
+};
+
 struct EnumValue {
     std::string name;
     int64_t value;
@@ -129,6 +142,8 @@ public:
     const std::vector<const FieldInfo*>& Fields() const;
     const FieldInfo* FindField(std::string_view name) const;
     const MethodInfo* FindMethod(std::string_view name) const;
+    /// This type's own properties, in declaration order (the bases' are on the bases).
+    const std::vector<PropertyInfo>& OwnProperties() const { return _properties; }
     const std::vector<EnumValue>& EnumValues() const { return _enumValues; }
     std::optional<int64_t> EnumValueOf(std::string_view name) const;
     std::string_view EnumNameOf(int64_t value) const;
@@ -163,6 +178,7 @@ public:
     std::vector<TypeGetter> _genericArguments;
     std::vector<FieldInfo> _fields;
     std::vector<MethodInfo> _methods;
+    std::vector<PropertyInfo> _properties;
     std::vector<EnumValue> _enumValues;
     std::optional<int> _executionOrder;
     std::function<void(void*)> _afterRead;

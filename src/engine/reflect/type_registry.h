@@ -68,6 +68,25 @@ public:
         return *this;
     }
 
+    /// A property read through `getter` and, when one is given, written through `setter`.
+    template <class R, class V = const std::remove_cvref_t<R>&>
+    TypeBuilder& Property(std::string name, R (C::*getter)() const, void (C::*setter)(V) = nullptr) {
+        using T = std::remove_cvref_t<R>;
+        PropertyInfo property;
+        property.name = std::move(name);
+        property.type = &TypeOf<T>;
+        property.get = [getter](const void* self, void* out) {
+            *static_cast<T*>(out) = (static_cast<const C*>(self)->*getter)();
+        };
+        if (setter) {
+            property.set = [setter](void* self, const void* value) {
+                (static_cast<C*>(self)->*setter)(*static_cast<const T*>(value));
+            };
+        }
+        _info._properties.push_back(std::move(property));
+        return *this;
+    }
+
     template <class I>
     TypeBuilder& Interface() {
         _info._interfaces.push_back(&TypeOf<I>);

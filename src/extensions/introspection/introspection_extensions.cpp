@@ -59,6 +59,54 @@ void Store(void* slot, double number) {
 
 }  // namespace
 
+ClassFieldsData IntrospectionExtensions::MemberData(const std::string& name,
+                                                   const engine::TypeInfo& type, const void* value) {
+    ClassFieldsData data;
+    data.name = name;
+    data.SetType(&type);
+    data._otherTypes = std::any();
+    const std::optional<double> number = AsNumber(type, value);
+    using K = engine::TypeKind;
+    if (type.Kind() == K::String) {
+        data.SetValue(*static_cast<const std::string*>(value));
+    } else if (type.Kind() == K::Bool) {
+        data.SetValue(*static_cast<const bool*>(value));
+    } else if (type.Kind() == K::Float && type.Size() == 4) {
+        data.SetValue(*static_cast<const float*>(value));
+    } else if (number && type.Kind() == K::Float) {
+        data.SetValue(*number);
+    } else if (number && type.Kind() == K::Int && type.Size() == 8) {
+        data.SetValue(*static_cast<const int64_t*>(value));
+    } else if (number && type.Kind() == K::UInt && type.Size() == 4) {
+        data.SetValue(*static_cast<const uint32_t*>(value));
+    } else if (number) {
+        data.SetValue(static_cast<int32_t>(*number));
+    } else if (type.FullName() == "Vector2") {
+        data.SetValue(*static_cast<const glm::vec2*>(value));
+    } else if (type.FullName() == "Vector3") {
+        data.SetValue(*static_cast<const glm::vec3*>(value));
+    } else if (type.Kind() == K::Enum) {
+        switch (type.Size()) {
+            case 1:
+                data._enum = *static_cast<const int8_t*>(value);
+                break;
+            case 2:
+                data._enum = *static_cast<const int16_t*>(value);
+                break;
+            case 4:
+                data._enum = *static_cast<const int32_t*>(value);
+                break;
+            default:
+                data._enum = *static_cast<const int64_t*>(value);
+                break;
+        }
+        data._otherTypes = data._enum;
+    } else if (type.Kind() == K::Ref) {
+        data.SetValue(engine::Ref<engine::Object>(type.RefValue().get(value)));
+    }
+    return data;
+}
+
 bool IntrospectionExtensions::Reports(const engine::FieldInfo& field, const engine::TypeInfo& level,
                                       const engine::TypeInfo& declaring, BindingFlags flags) {
     if (!Has(flags, BindingFlags::Instance)) return false;
@@ -81,52 +129,7 @@ std::vector<ClassFieldsData> IntrospectionExtensions::GetAllFields(const void* o
                 if (!Reports(field, *level, *declaring, flag) ||
                     Ignored(fieldsToIgnore, field.name))
                     continue;
-                ClassFieldsData data;
-                data.name = field.name;
-                data.SetType(&field.Type());
-                data._otherTypes = std::any();
-                const engine::TypeInfo& fieldType = field.Type();
-                const void* value = field.In(obj);
-                const std::optional<double> number = AsNumber(fieldType, value);
-                using K = engine::TypeKind;
-                if (fieldType.Kind() == K::String) {
-                    data.SetValue(*static_cast<const std::string*>(value));
-                } else if (fieldType.Kind() == K::Bool) {
-                    data.SetValue(*static_cast<const bool*>(value));
-                } else if (fieldType.Kind() == K::Float && fieldType.Size() == 4) {
-                    data.SetValue(*static_cast<const float*>(value));
-                } else if (number && fieldType.Kind() == K::Float) {
-                    data.SetValue(*number);
-                } else if (number && fieldType.Kind() == K::Int && fieldType.Size() == 8) {
-                    data.SetValue(*static_cast<const int64_t*>(value));
-                } else if (number && fieldType.Kind() == K::UInt && fieldType.Size() == 4) {
-                    data.SetValue(*static_cast<const uint32_t*>(value));
-                } else if (number) {
-                    data.SetValue(static_cast<int32_t>(*number));
-                } else if (fieldType.FullName() == "Vector2") {
-                    data.SetValue(*static_cast<const glm::vec2*>(value));
-                } else if (fieldType.FullName() == "Vector3") {
-                    data.SetValue(*static_cast<const glm::vec3*>(value));
-                } else if (fieldType.Kind() == K::Enum) {
-                    switch (fieldType.Size()) {
-                        case 1:
-                            data._enum = *static_cast<const int8_t*>(value);
-                            break;
-                        case 2:
-                            data._enum = *static_cast<const int16_t*>(value);
-                            break;
-                        case 4:
-                            data._enum = *static_cast<const int32_t*>(value);
-                            break;
-                        default:
-                            data._enum = *static_cast<const int64_t*>(value);
-                            break;
-                    }
-                    data._otherTypes = data._enum;
-                } else if (fieldType.Kind() == K::Ref) {
-                    data.SetValue(engine::Ref<engine::Object>(fieldType.RefValue().get(value)));
-                }
-                result.push_back(std::move(data));
+                result.push_back(MemberData(field.name, field.Type(), field.In(obj)));
             }
         }
     }
@@ -171,6 +174,68 @@ const engine::FieldInfo* IntrospectionExtensions::GetSpecificField(const engine:
         }
     }
     return nullptr;
+}
+
+std::vector<ClassFieldsData> IntrospectionExtensions::GetAllProperties(
+    const void* obj, const engine::TypeInfo& type, BindingFlags flag, const Names& propertiesToIgnore) {
+    std::vector<ClassFieldsData> result;
+    if (!obj || !Has(flag, BindingFlags::Instance) || !Has(flag, BindingFlags::Public)) return result;
+    for (const engine::TypeInfo* level = &type; level; level = level->Base()) {
+        for (const engine::TypeInfo* declaring = level; declaring; declaring = declaring->Base()) {
+            for (const engine::PropertyInfo& property : declaring->OwnProperties()) {
+                if (Ignored(propertiesToIgnore, property.name)) continue;
+                const engine::TypeInfo& propertyType = property.Type();
+                void* value = propertyType.Create();
+                if (!value) continue;
+                try {
+                    property.get(obj, value);
+                    result.push_back(MemberData(property.name, propertyType, value));
+                } catch (...) {
+                    propertyType.Destroy(value);
+                    throw;
+                }
+                propertyType.Destroy(value);
+            }
+        }
+    }
+    return result;
+}
+
+std::vector<ClassFieldsData> IntrospectionExtensions::GetPublicProperties(
+    const void* obj, const engine::TypeInfo& type, BindingFlags flag, const Names& propertiesToIgnore) {
+    return GetAllProperties(obj, type, flag, propertiesToIgnore);
+}
+
+const engine::PropertyInfo* IntrospectionExtensions::GetSpecificProperty(const engine::TypeInfo& type,
+                                                                         std::string_view name,
+                                                                         BindingFlags bindingFlags) {
+    if (!Has(bindingFlags, BindingFlags::Instance) || !Has(bindingFlags, BindingFlags::Public)) return nullptr;
+    for (const engine::TypeInfo* level = &type; level; level = level->Base()) {
+        for (const engine::PropertyInfo& property : level->OwnProperties()) {
+            if (property.name == name) return &property;
+        }
+    }
+    return nullptr;
+}
+
+void IntrospectionExtensions::WriteProperty(const engine::PropertyInfo& property, void* obj,
+                                            const engine::TypeInfo& source, const void* value) {
+    if (!property.set) throw std::logic_error("the property '" + property.name + "' cannot be written");
+    const engine::TypeInfo& target = property.Type();
+    if (&target == &source) {
+        property.set(obj, value);
+        return;
+    }
+    void* converted = target.Create();
+    if (!converted) throw std::bad_cast();
+    try {
+        if (!Convert(target, converted, source, value)) throw std::bad_cast();
+        property.set(obj, converted);
+    } catch (...) {
+        target.Destroy(converted);
+        throw;
+    }
+    target.Destroy(converted);
 }
 
 const engine::MethodInfo* IntrospectionExtensions::GetSpecificMethod(const engine::TypeInfo& type,

@@ -49,6 +49,16 @@ public:
     static std::vector<ClassFieldsData> GetAllFields(const void* obj, const engine::TypeInfo& type,
                                                      BindingFlags flag = kFullSelection,
                                                      const Names& fieldsToIgnore = {});
+    /// The registered properties of each class level, most derived first, each read through its
+    /// getter. Properties are public and per instance.
+    static std::vector<ClassFieldsData> GetPublicProperties(const void* obj,
+                                                            const engine::TypeInfo& type,
+                                                            BindingFlags flag = kPublicSelection,
+                                                            const Names& propertiesToIgnore = {});
+    static std::vector<ClassFieldsData> GetAllProperties(const void* obj,
+                                                         const engine::TypeInfo& type,
+                                                         BindingFlags flag = kFullSelection,
+                                                         const Names& propertiesToIgnore = {});
     static std::vector<const engine::MethodInfo*> GetPublicMethods(
         const engine::TypeInfo& type, BindingFlags flag = kPublicSelection,
         const Names& methodsToIgnore = {});
@@ -59,6 +69,9 @@ public:
     static const engine::FieldInfo* GetSpecificField(const engine::TypeInfo& type,
                                                      std::string_view name,
                                                      BindingFlags bindingFlags = kFullSelection);
+    static const engine::PropertyInfo* GetSpecificProperty(const engine::TypeInfo& type,
+                                                           std::string_view name,
+                                                           BindingFlags bindingFlags = kFullSelection);
     static const engine::MethodInfo* GetSpecificMethod(const engine::TypeInfo& type,
                                                        std::string_view name,
                                                        BindingFlags bindingFlags = kFullSelection);
@@ -74,6 +87,19 @@ public:
     template <class T>
     static bool SetFieldValue(void* obj, const engine::TypeInfo& type, std::string_view name,
                               const T& value, BindingFlags flags = kFullSelection);
+
+    /// The property's value, read through its getter; nothing when there is no such property;
+    /// throws std::bad_cast when it is not a T. What the getter throws reaches the caller.
+    template <class T>
+    static std::optional<T> GetPropertyValue(const void* obj, const engine::TypeInfo& type,
+                                             std::string_view name,
+                                             BindingFlags bindingFlags = kFullSelection);
+    /// Writes the property through its setter, converting the value to its type; false when
+    /// there is no such property. Throws std::bad_cast for a value it cannot take and
+    /// std::logic_error for a property without a setter.
+    template <class T>
+    static bool SetPropertyValue(void* obj, const engine::TypeInfo& type, std::string_view name,
+                                 const T& value, BindingFlags flags = kFullSelection);
 
     /// The registered class of a full name (or of a class name only one class has), through a
     /// cache shared by all threads; none for an empty or unknown name.
@@ -94,6 +120,10 @@ public:
     }
 
 private:
+    static ClassFieldsData MemberData(const std::string& name, const engine::TypeInfo& type,
+                                      const void* value);
+    static void WriteProperty(const engine::PropertyInfo& property, void* obj,
+                              const engine::TypeInfo& source, const void* value);
     static bool Reports(const engine::FieldInfo& field, const engine::TypeInfo& level,
                         const engine::TypeInfo& declaring, BindingFlags flags);
     static bool Convert(const engine::TypeInfo& target, void* slot, const engine::TypeInfo& source,
@@ -168,6 +198,29 @@ bool IntrospectionExtensions::SetFieldValue(void* obj, const engine::TypeInfo& t
         return true;
     }
     if (!Convert(target, slot, engine::TypeOf<T>(), &value)) throw std::bad_cast();
+    return true;
+}
+
+template <class T>
+std::optional<T> IntrospectionExtensions::GetPropertyValue(const void* obj,
+                                                           const engine::TypeInfo& type,
+                                                           std::string_view name,
+                                                           BindingFlags bindingFlags) {
+    const engine::PropertyInfo* property = GetSpecificProperty(type, name, bindingFlags);
+    if (!obj || !property) return std::nullopt;
+    if (&property->Type() != &engine::TypeOf<T>()) throw std::bad_cast();
+    T value{};
+    property->get(obj, &value);
+    return value;
+}
+
+template <class T>
+bool IntrospectionExtensions::SetPropertyValue(void* obj, const engine::TypeInfo& type,
+                                               std::string_view name, const T& value,
+                                               BindingFlags flags) {
+    const engine::PropertyInfo* property = GetSpecificProperty(type, name, flags);
+    if (!obj || !property) return false;
+    WriteProperty(*property, obj, engine::TypeOf<T>(), &value);
     return true;
 }
 
