@@ -13,7 +13,7 @@ constexpr auto I = BoundaryMode::Inclusive;
 constexpr auto X = BoundaryMode::Exclusive;
 
 BoundaryOutput Range(float a, BoundaryMode am, float b, BoundaryMode bm) {
-    return BoundaryOutput({Boundary(BoundaryPoint(a, am), BoundaryPoint(b, bm))});
+    return BoundaryOutput{Boundary(BoundaryPoint(a, am), BoundaryPoint(b, bm))};
 }
 
 TEST(BoundaryOutput, FactoriesCollapseNearlyEqualEnds) {
@@ -46,10 +46,10 @@ TEST(BoundaryOutput, SetOperatorsFollowTheOrderOfEnds) {
 TEST(BoundaryOutput, RefusesOverlappingOrUnsortedIntervals) {
     const Boundary a(BoundaryPoint(0, I), BoundaryPoint(2, I));
     const Boundary b(BoundaryPoint(2, I), BoundaryPoint(3, I));
-    EXPECT_THROW(BoundaryOutput({a, b}), std::invalid_argument);
-    EXPECT_THROW(BoundaryOutput({b, a}), std::invalid_argument);
+    EXPECT_THROW((BoundaryOutput{a, b}), std::invalid_argument);
+    EXPECT_THROW((BoundaryOutput{b, a}), std::invalid_argument);
     const Boundary c(BoundaryPoint(2, X), BoundaryPoint(3, I));
-    EXPECT_NO_THROW(BoundaryOutput({a, c}));
+    EXPECT_NO_THROW((BoundaryOutput{a, c}));
     EXPECT_THROW((void)(BoundaryPoint(1, I) < BoundaryPoint(2, I)), std::invalid_argument);
 }
 

@@ -1,5 +1,6 @@
 #include "race/simulation/graph/boundary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -113,12 +114,16 @@ std::string Boundary::ToString() const {
     return text;
 }
 
-BoundaryOutput::BoundaryOutput(std::vector<Boundary> boundaries)
-    : _boundaries(std::move(boundaries)) {
-    for (size_t i = 1; i < _boundaries.size(); ++i) {
-        if (!(_boundaries[i].left > _boundaries[i - 1].right)) {
+BoundaryOutput::BoundaryOutput(std::span<const Boundary> boundaries) : _count(boundaries.size()) {
+    for (size_t i = 1; i < boundaries.size(); ++i) {
+        if (!(boundaries[i].left > boundaries[i - 1].right)) {
             throw std::invalid_argument("Invalid Output");
         }
+    }
+    if (boundaries.size() <= _inline.size()) {
+        std::copy(boundaries.begin(), boundaries.end(), _inline.begin());
+    } else {
+        _heap.assign(boundaries.begin(), boundaries.end());
     }
 }
 
@@ -128,43 +133,44 @@ const BoundaryOutput& BoundaryOutput::Empty() {
 }
 
 const BoundaryOutput& BoundaryOutput::Infinity() {
-    static const BoundaryOutput infinity({Boundary(
+    static const BoundaryOutput infinity{Boundary(
         BoundaryPoint(-kInfinity, BoundaryMode::Exclusive),
-        BoundaryPoint(kInfinity, BoundaryMode::Exclusive))});
+        BoundaryPoint(kInfinity, BoundaryMode::Exclusive))};
     return infinity;
 }
 
 const BoundaryOutput& BoundaryOutput::ZeroToInfinity() {
-    static const BoundaryOutput zeroToInfinity({Boundary(
-        BoundaryPoint(0.0f, BoundaryMode::Inclusive), BoundaryPoint(kInfinity, BoundaryMode::Exclusive))});
+    static const BoundaryOutput zeroToInfinity{Boundary(
+        BoundaryPoint(0.0f, BoundaryMode::Inclusive), BoundaryPoint(kInfinity, BoundaryMode::Exclusive))};
     return zeroToInfinity;
 }
 
 BoundaryOutput BoundaryOutput::Point(float value) {
     if (std::isinf(value)) return {};
-    return BoundaryOutput({Boundary(value)});
+    return BoundaryOutput{Boundary(value)};
 }
 
 BoundaryOutput BoundaryOutput::Area(float value, float distance) {
     if (distance < kSmallestFloat) return Point(value);
-    return BoundaryOutput({Boundary(BoundaryPoint(value, BoundaryMode::Inclusive),
-                                    BoundaryPoint(value + distance, BoundaryMode::Exclusive))});
+    return BoundaryOutput{Boundary(BoundaryPoint(value, BoundaryMode::Inclusive),
+                                   BoundaryPoint(value + distance, BoundaryMode::Exclusive))};
 }
 
 BoundaryOutput BoundaryOutput::FromTo(float start, float end, BoundaryMode startMode,
                                       BoundaryMode endMode) {
     const bool sameInfinity = std::isinf(start) && start == end;
     if (std::fabs(start - end) < 0.0001f || sameInfinity) return Point(start);
-    return BoundaryOutput(
-        {Boundary(BoundaryPoint(start, startMode), BoundaryPoint(end, endMode))});
+    return BoundaryOutput{Boundary(BoundaryPoint(start, startMode), BoundaryPoint(end, endMode))};
 }
 
 BoundaryOutput BoundaryOutput::operator*(float scalar) const {
     if (IsEmpty()) return {};
+    const auto boundaries = Boundaries();
+    if (boundaries.size() == 1) return BoundaryOutput{boundaries[0] * scalar};
     std::vector<Boundary> scaled;
-    scaled.reserve(_boundaries.size());
-    for (const auto& boundary : _boundaries) scaled.push_back(boundary * scalar);
-    return BoundaryOutput(std::move(scaled));
+    scaled.reserve(boundaries.size());
+    for (const auto& boundary : boundaries) scaled.push_back(boundary * scalar);
+    return BoundaryOutput(std::span<const Boundary>(scaled));
 }
 
 BoundaryOutput BoundaryOutput::operator/(float scalar) const { return *this * (1.0f / scalar); }
@@ -174,19 +180,19 @@ BoundaryOutput BoundaryOutput::operator!() const {
     auto& list = Scratch();
     list.clear();
     BoundaryPoint running(-kInfinity, BoundaryMode::Exclusive, Side::Left);
-    for (const auto& boundary : _boundaries) {
+    for (const auto& boundary : Boundaries()) {
         const BoundaryPoint gapEnd(boundary.left.value, BoundaryModeUtils::Invert(boundary.left.mode),
                                    Side::Right);
         if (running.value < boundary.left.value ||
             (running.value == boundary.left.value && BothIncluded(running, gapEnd))) {
             list.emplace_back(running, gapEnd);
         }
-        if (boundary.right.value == kInfinity) return BoundaryOutput(list);
+        if (boundary.right.value == kInfinity) return BoundaryOutput(std::span<const Boundary>(list));
         running = BoundaryPoint(boundary.right.value, BoundaryModeUtils::Invert(boundary.right.mode),
                                 Side::Left);
     }
     list.emplace_back(running, BoundaryPoint(kInfinity, BoundaryMode::Exclusive));
-    return BoundaryOutput(list);
+    return BoundaryOutput(std::span<const Boundary>(list));
 }
 
 BoundaryOutput BoundaryOutput::operator&(const BoundaryOutput& other) const {
@@ -195,9 +201,11 @@ BoundaryOutput BoundaryOutput::operator&(const BoundaryOutput& other) const {
     list.clear();
     size_t i = 0;
     size_t j = 0;
-    while (i < _boundaries.size() && j < other._boundaries.size()) {
-        const Boundary& a = _boundaries[i];
-        const Boundary& b = other._boundaries[j];
+    const auto first = Boundaries();
+    const auto second = other.Boundaries();
+    while (i < first.size() && j < second.size()) {
+        const Boundary& a = first[i];
+        const Boundary& b = second[j];
         const BoundaryPoint& start = Later(a.left, b.left);
         const BoundaryPoint& end = Earlier(a.right, b.right);
         if (end.value > start.value || (end.value == start.value && BothIncluded(start, end))) {
@@ -209,7 +217,7 @@ BoundaryOutput BoundaryOutput::operator&(const BoundaryOutput& other) const {
             ++j;
         }
     }
-    return BoundaryOutput(list);
+    return BoundaryOutput(std::span<const Boundary>(list));
 }
 
 BoundaryOutput BoundaryOutput::operator|(const BoundaryOutput& other) const {
@@ -219,14 +227,16 @@ BoundaryOutput BoundaryOutput::operator|(const BoundaryOutput& other) const {
     list.clear();
     size_t i = 0;
     size_t j = 0;
-    while (i < _boundaries.size() || j < other._boundaries.size()) {
-        bool fromFirst = j >= other._boundaries.size();
-        if (!fromFirst && i < _boundaries.size()) {
-            const BoundaryPoint& a = _boundaries[i].left;
-            const BoundaryPoint& b = other._boundaries[j].left;
+    const auto first = Boundaries();
+    const auto second = other.Boundaries();
+    while (i < first.size() || j < second.size()) {
+        bool fromFirst = j >= second.size();
+        if (!fromFirst && i < first.size()) {
+            const BoundaryPoint& a = first[i].left;
+            const BoundaryPoint& b = second[j].left;
             fromFirst = a.value < b.value || (a.value == b.value && a.mode == BoundaryMode::Inclusive);
         }
-        const Boundary& taken = fromFirst ? _boundaries[i++] : other._boundaries[j++];
+        const Boundary& taken = fromFirst ? first[i++] : second[j++];
         if (list.empty()) {
             list.push_back(taken);
             continue;
@@ -243,7 +253,7 @@ BoundaryOutput BoundaryOutput::operator|(const BoundaryOutput& other) const {
             list.push_back(taken);
         }
     }
-    return BoundaryOutput(list);
+    return BoundaryOutput(std::span<const Boundary>(list));
 }
 
 BoundaryOutput BoundaryOutput::DistanceToTimeBoundaries(
@@ -256,7 +266,7 @@ BoundaryOutput BoundaryOutput::DistanceToTimeBoundaries(
 std::string BoundaryOutput::ToString() const {
     if (IsEmpty()) return "Empty";
     std::string text;
-    for (const auto& boundary : _boundaries) {
+    for (const auto& boundary : Boundaries()) {
         if (!text.empty()) text += " ";
         text += boundary.ToString();
     }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,7 +63,9 @@ public:
     BoundaryOutput() = default;
     /// Throws std::invalid_argument("Invalid Output") unless each interval starts strictly after
     /// the previous one ends.
-    explicit BoundaryOutput(std::vector<Boundary> boundaries);
+    explicit BoundaryOutput(std::span<const Boundary> boundaries);
+    BoundaryOutput(std::initializer_list<Boundary> boundaries)
+        : BoundaryOutput(std::span<const Boundary>(boundaries.begin(), boundaries.size())) {}
 
     static const BoundaryOutput& Empty();
     /// (-inf, +inf).
@@ -75,8 +80,11 @@ public:
     static BoundaryOutput FromTo(float start, float end, BoundaryMode startMode,
                                  BoundaryMode endMode);
 
-    const std::vector<Boundary>& Boundaries() const { return _boundaries; }
-    bool IsEmpty() const { return _boundaries.empty(); }
+    std::span<const Boundary> Boundaries() const {
+        return _heap.empty() ? std::span<const Boundary>(_inline.data(), _count)
+                             : std::span<const Boundary>(_heap);
+    }
+    bool IsEmpty() const { return _count == 0; }
 
     BoundaryOutput operator*(float scalar) const;
     BoundaryOutput operator/(float scalar) const;
@@ -90,7 +98,10 @@ public:
     std::string ToString() const;
 
 private:
-    std::vector<Boundary> _boundaries;
+    // Most answers hold one or two intervals: those stay inline, without an allocation.
+    std::array<Boundary, 2> _inline{};
+    std::vector<Boundary> _heap;
+    size_t _count = 0;
 };
 
 }  // namespace game::deterministic
