@@ -143,5 +143,28 @@ TEST_F(AssetTest, ScenesLoadAdditivelyByNameFromTheBuildList) {
     EXPECT_NE(second->GetScene()->RootObjects()[0]->Find("Inner"), nullptr);
 }
 
+TEST_F(AssetTest, ASingleLoadReplacesTheScenesButKeepsWhatWasMarkedToStay) {
+    Write("scenes/build", "scenes: [scenes/First, scenes/Second]\n");
+    Write("scenes/First", "objects:\n  - {name: Alpha}\n");
+    Write("scenes/Second", "objects:\n  - {name: Beta}\n");
+    AssetDatabase::Install();
+    SceneManager::LoadScene("First");
+    RunFrames(3);
+    Scene* first = SceneManager::FindByName("First");
+    ASSERT_NE(first, nullptr);
+    SceneObject* alpha = first->RootObjects().at(0);
+    SceneObject& kept = SceneObject::Create("Kept");
+    SceneObject::DontDestroyOnLoad(kept);
+    Ref<SceneObject> keptRef(kept);
+    Ref<SceneObject> alphaRef(alpha);
+    SceneManager::LoadScene("Second");
+    RunFrames(3);
+    EXPECT_EQ(SceneManager::FindByName("First"), nullptr);
+    EXPECT_FALSE(alphaRef) << "the first scene's objects went with it";
+    ASSERT_TRUE(keptRef) << "an object marked to stay survives";
+    EXPECT_EQ(keptRef->GetScene(), &SceneManager::PersistentScene());
+    EXPECT_EQ(SceneManager::ActiveScene()->Name(), "Second");
+}
+
 }  // namespace
 }  // namespace engine
