@@ -146,7 +146,7 @@ public:
     /// Closes the listener and every connection; returns when all of them are closed.
     void Close() {
         std::shared_ptr<tcp::acceptor> acceptor;
-        std::vector<std::function<void()>> closers;
+        std::vector<Closer> closers;
         {
             std::lock_guard lock(_lock);
             acceptor = std::move(_acceptor);
@@ -165,22 +165,27 @@ public:
         for (auto& closer : closers) {
             auto finished = std::make_shared<std::promise<void>>();
             done.push_back(finished->get_future());
-            closer = [closer, finished] {
-                closer();
+            // Waits for the close itself, which runs on the connection's strand.
+            closer.post([close = closer.close, finished] {
+                close();
                 finished->set_value();
-            };
-            closer();
+            });
         }
         for (auto& future : done) future.wait();
     }
 
 private:
-    // Registers how to close a connection; the closer runs a posted close on its strand.
+    // How to close a connection: `close` must run on its strand, through `post`.
+    struct Closer {
+        std::function<void(std::function<void()>)> post;
+        std::function<void()> close;
+    };
+
     uint64_t Register(std::function<void(std::function<void()>)> post,
                       std::function<void()> close) {
         std::lock_guard lock(_lock);
         const uint64_t id = ++_nextId;
-        _closers[id] = [post, close] { post(close); };
+        _closers[id] = Closer{std::move(post), std::move(close)};
         return id;
     }
 
@@ -411,7 +416,7 @@ private:
     RouteLookup _webSockets;
     std::mutex _lock;
     std::shared_ptr<tcp::acceptor> _acceptor;
-    std::map<uint64_t, std::function<void()>> _closers;
+    std::map<uint64_t, Closer> _closers;
     uint64_t _nextId = 0;
 };
 
