@@ -1,3 +1,9 @@
+#include <filesystem>
+
+#include "data/data_cache_local.h"
+#include "engine/app/loop.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/preferences.h"
 #include "services/consent/consent_storage.h"
 #include "test_services.h"
 
@@ -56,6 +62,60 @@ TEST_F(ConsentStorageTest, EachModeAnswersFromItsOwnMap) {
     EXPECT_THROW(storage.GetConsent(ConsentKeys(9)), std::invalid_argument);
     storage.SetFirstDisplay();
     EXPECT_FALSE(storage.NeedsStartPopup());
+}
+
+/// The real device-local store in a data folder of the test's own.
+class StoredConsentTest : public services::testing::ServicesTest {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        _folder =
+            std::filesystem::temp_directory_path() / ("consent_" + std::to_string(::getpid()));
+        engine::DataFolder::Open(_folder);
+    }
+    void TearDown() override {
+        ServicesTest::TearDown();
+        engine::DataFolder::Close();
+        std::filesystem::remove_all(_folder);
+    }
+    /// A fresh store and consent storage, as a new run of the game makes them.
+    ConsentStorage& Boot() {
+        services::ServicesManager::Instance().ResetServicesRegistry();
+        Register<data::DataCacheLocal>();
+        ConsentStorage& storage = Register<ConsentStorage>();
+        RunFrames(1);
+        for (const auto& wrapper : services::ServicesManager::Instance().Services()) {
+            const auto started = wrapper->InitializeService(10);
+            RunFrames(2);
+            EXPECT_TRUE(started.IsCompleted());
+        }
+        return storage;
+    }
+    std::filesystem::path _folder;
+};
+
+// Consent given once is still there after a restart.
+TEST_F(StoredConsentTest, ConsentAndTheFirstPopupAreRememberedAcrossRuns) {
+    ConsentStorage& first = Boot();
+    EXPECT_TRUE(first.NeedsStartPopup());
+    first.FromDictionary({{"first_party_analytics", 1}, {"third_party_analytics", 0}});
+    first.SetFirstDisplay();
+    first.SetConsentMode(ConsentModeType::TcfV2);
+    first.SetTcfV2Consent("CPXYZ");
+    first.FromDictionary({{"vendor.ads", 2}});
+    engine::Preferences::Save();
+    // Leaving the game writes the store's files, as a quit does.
+    engine::Loop::SetFocus(false);
+    engine::Loop::SetFocus(true);
+
+    ConsentStorage& second = Boot();
+    EXPECT_EQ(second.ConsentMode(), ConsentModeType::TcfV2);
+    EXPECT_TRUE(second.GetConsent(std::string("vendor.ads")));
+    EXPECT_EQ(second.TcfV2Consent(), "CPXYZ");
+    EXPECT_FALSE(second.NeedsStartPopup());
+    second.SetConsentMode(ConsentModeType::Boolean);
+    EXPECT_TRUE(second.GetConsent(ConsentKeys::FirstPartyAnalytics));
+    EXPECT_FALSE(second.GetConsent(ConsentKeys::ThirdPartyAnalytics));
 }
 
 }  // namespace

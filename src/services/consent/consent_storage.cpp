@@ -2,8 +2,10 @@
 
 #include <stdexcept>
 
+#include "data/data_cache_local.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
+#include "services/core/services_manager.h"
 
 namespace pellwick::gdpr::consent {
 
@@ -34,17 +36,32 @@ std::optional<std::string> PurposeName(ConsentKeys key) {
 }
 
 engine::Task<services::ServiceInitializationResponse> ConsentStorage::AsyncInit() {
-    // TODO(data): keep DataCacheLocal and read CONSENT_CACHE_KEY, CONSENT_CACHE_KEY_TCFV2,
-    // TCF_V2_CONSENT_KEY, PREVIOUS_CONSENT_MODE_KEY and FIRST_DISPLAY_INSTALL through it, then pass
-    // them to Restore.
-    Restore(std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    _dataCache = services::ServicesManager::Instance().GetService<data::DataCacheLocal>();
+    std::optional<ConsentMap> booleanMap, tcfv2Map;
+    std::optional<std::string> consentString;
+    std::optional<int32_t> mode;
+    try {
+        if (data::DataCacheLocal* store = _dataCache.Get()) {
+            if (auto map = store->GetDictionary<std::string, int32_t>(CONSENT_CACHE_KEY))
+                booleanMap = *map;
+            if (auto map = store->GetDictionary<std::string, int32_t>(CONSENT_CACHE_KEY_TCFV2))
+                tcfv2Map = *map;
+            if (store->HasDataKey(TCF_V2_CONSENT_KEY))
+                consentString = store->GetString(TCF_V2_CONSENT_KEY);
+            mode = store->GetInt(PREVIOUS_CONSENT_MODE_KEY, 0);
+            _firstDisplay = store->GetBool(FIRST_DISPLAY_INSTALL, false);
+        }
+    } catch (const std::exception&) {
+        // An unreadable store counts as no consent; Restore starts from empty maps.
+        mode = -1;
+    }
+    Restore(std::move(booleanMap), std::move(tcfv2Map), std::move(consentString), mode);
     return engine::Task<services::ServiceInitializationResponse>::FromResult(
         services::ServiceInitializationResponse::Success());
 }
 
 std::vector<services::ServiceClass> ConsentStorage::GetDependencyClasses() {
-    // TODO(data): depend on DataCacheLocal.
-    return {};
+    return {&engine::TypeOf<data::DataCacheLocal>()};
 }
 
 void ConsentStorage::Restore(std::optional<ConsentMap> booleanMap,
@@ -114,23 +131,25 @@ void ConsentStorage::FromDictionary(const ConsentMap& consent) {
 
 void ConsentStorage::SetConsentMode(ConsentModeType mode) {
     _consentMode = mode;
-    // TODO(data): store int32_t(mode) under PREVIOUS_CONSENT_MODE_KEY through DataCacheLocal.
+    if (data::DataCacheLocal* store = _dataCache.Get())
+        store->SetInt(PREVIOUS_CONSENT_MODE_KEY, int32_t(mode));
 }
 
 void ConsentStorage::SetTcfV2Consent(const std::string& consent) {
     tcfv2Consent = consent;
-    // TODO(data): store the consent string under TCF_V2_CONSENT_KEY through DataCacheLocal.
+    if (data::DataCacheLocal* store = _dataCache.Get())
+        store->SetString(TCF_V2_CONSENT_KEY, consent);
 }
 
 void ConsentStorage::SetFirstDisplay() {
     _firstDisplay = true;
-    // TODO(data): store true under FIRST_DISPLAY_INSTALL through DataCacheLocal.
+    if (data::DataCacheLocal* store = _dataCache.Get()) store->SetBool(FIRST_DISPLAY_INSTALL, true);
 }
 
 void ConsentStorage::Store(const char* key, const ConsentMap& map) {
-    // TODO(data): write the map under `key` with DataCacheLocal's dictionary operations.
-    static_cast<void>(key);
-    static_cast<void>(map);
+    if (data::DataCacheLocal* store = _dataCache.Get()) {
+        store->SetDictionary<std::string, int32_t>(key, std::make_shared<ConsentMap>(map));
+    }
 }
 
 std::string ConsentStorage::GetJson() const {

@@ -7,9 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include <tsl/ordered_map.h>
+#include "engine/base/ordered_map.h"
+#include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "services/core/service.h"
+
+namespace pellwick::data {
+class DataCacheLocal;
+}
 
 namespace pellwick::gdpr::consent {
 
@@ -42,7 +47,7 @@ struct Wrapper {
     std::vector<V> values;
 };
 
-using ConsentMap = tsl::ordered_map<std::string, int32_t>;
+using ConsentMap = engine::OrderedMap<std::string, int32_t>;
 
 /// Remembers the player's privacy consent on the device: one map per consent mode, the
 /// framework's consent string, and whether the first consent popup was shown. Main thread only,
@@ -102,6 +107,8 @@ private:
         return _consentMode == ConsentModeType::TcfV2 ? CONSENT_CACHE_KEY_TCFV2 : CONSENT_CACHE_KEY;
     }
     void Store(const char* key, const ConsentMap& map);
+
+    engine::Ref<data::DataCacheLocal> _dataCache;
 
     ConsentMap consentMap;
     ConsentMap consentMapTcfv2;
