@@ -123,7 +123,8 @@ TEST_F(DriveProgram, WaitsAndChecksSeeOnlyTheTextsAPlayerCouldRead) {
     const Outcome held = Drive(
         "wait screen Page\nwait text \"Hello there\"\nwait text \"Tap to start\"\n"
         "expect no text \"Faded away\"\nexpect no text \"Off the screen\"\nexpect no text \"Switched off\"\n"
-        "wait gone Nowhere\nwait log \"Loaded scene Texts\"\n",
+        "wait gone Nowhere\nwait log \"Loaded scene Texts\"\nscene Texts\nwait log \"Loaded scene Texts\"\n"
+        "wait text \"Hello there\"\n",
         {}, WithAssets("screens"));
     EXPECT_EQ(held.status, 0) << held.output;
 
@@ -179,9 +180,13 @@ TEST_F(DriveProgram, PointerLinesReachOnlyWhatAFingerCould) {
     EXPECT_NE(held.output.find("  tap Gallery/Play\n  tap Gallery/Sound\n  tap Gallery/Music\n"), std::string::npos)
         << held.output;
     EXPECT_EQ(held.output.find("tap Gallery/Shop"), std::string::npos);
+    // The covered button's label is no visible text either; the cover's own note is.
+    EXPECT_EQ(held.output.find("\"Shop\""), std::string::npos) << held.output;
+    EXPECT_NE(held.output.find("\"Covered\""), std::string::npos) << held.output;
 
     const std::pair<std::string, std::string> refused[] = {
         {"tap \"Shop\"", "\"Shop\" is covered by Gallery/Cover"},
+        {"tap Shop", "Gallery/Shop is covered by Gallery/Cover"},
         {"tap \"Locked\"", "\"Locked\" is not interactable"},
         {"tap \"Away\"", "\"Away\" is not on screen"},
         {"tap \"Nothing\"", "unknown target: no text \"Nothing\""},

@@ -24,6 +24,20 @@ engine::SceneObject& RootOf(engine::SceneObject& object) {
     return top->GetSceneObject();
 }
 
+bool Contains(const engine::render::ClipRect& outer, const engine::render::ClipRect& inner) {
+    return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 && outer.y1 >= inner.y1;
+}
+
+// Whether an opaque picture drawn later lies over the whole of the graphic.
+bool Covered(const engine::ui::VisibleGraphic& shown, const std::vector<engine::ui::VisibleGraphic>& all) {
+    for (const engine::ui::VisibleGraphic& other : all) {
+        if (other.depth <= shown.depth || other.alpha < 0.99f) continue;
+        if (!dynamic_cast<const engine::ui::Image*>(other.graphic)) continue;
+        if (Contains(other.area, shown.area)) return true;
+    }
+    return false;
+}
+
 struct ShownText {
     std::string text;
     engine::render::ClipRect area;
@@ -33,9 +47,10 @@ struct ShownText {
 
 std::vector<OpenScreen> ScreenReader::OpenScreens() {
     std::map<const engine::SceneObject*, std::vector<ShownText>> texts;
-    for (const engine::ui::VisibleGraphic& shown : engine::ui::CanvasSystem::VisibleGraphics()) {
+    const auto visible = engine::ui::CanvasSystem::VisibleGraphics();
+    for (const engine::ui::VisibleGraphic& shown : visible) {
         const auto* text = dynamic_cast<const engine::ui::Text*>(shown.graphic);
-        if (!text) continue;
+        if (!text || Covered(shown, visible)) continue;
         std::string plain = text->richText ? engine::text::RichText::Strip(text->GetText()) : text->GetText();
         if (plain.empty()) continue;
         texts[&RootOf(text->GetSceneObject())].push_back({std::move(plain), shown.area});
