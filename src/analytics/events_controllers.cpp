@@ -1,0 +1,237 @@
+#include "analytics/events_controllers.h"
+
+#include <algorithm>
+
+#include "analytics/analytics_service.h"
+#include "analytics/pending_records_store.h"
+#include "engine/base/log.h"
+#include "extensions/tasks/tasks_extensions.h"
+#include "services/core/services_manager.h"
+
+namespace pellwick::analytics {
+
+namespace {
+
+using extensions::TasksExtensions;
+
+template <class T>
+std::vector<std::shared_ptr<T>> LoadList(PendingRecordsStore& store, const std::string& key) {
+    std::vector<std::shared_ptr<T>> records;
+    const std::optional<engine::JsonValue> stored = store.Get(key);
+    if (!stored) return records;
+    try {
+        if (!stored->IsArray()) throw std::runtime_error("the pending list is no list");
+        for (const engine::JsonValue& item : stored->Items()) {
+            auto record = std::dynamic_pointer_cast<T>(AnalyticsObject::FromStored(item));
+            if (!record) throw std::runtime_error("a pending record is of another kind");
+            records.push_back(std::move(record));
+        }
+    } catch (const std::exception& error) {
+        // An unreadable list counts as none: the queue starts empty.
+        engine::Log::Error("Pending analytics records under \"" + key +
+                               "\" cannot be read and are dropped: " + error.what(),
+                           "AnalyticsService");
+        records.clear();
+    }
+    return records;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// AEventsController
+
+template <class T>
+AEventsController<T>::AEventsController(AnalyticsService& analytics, PendingRecordsStore& dataCache,
+                                        std::string dataCacheKey)
+    : _analytics(analytics), _dataCache(dataCache), _dataCacheKey(std::move(dataCacheKey)) {}
+
+template <class T>
+void AEventsController<T>::ResendStored() {
+    {
+        std::lock_guard lock(_itemsLock);
+        analyticItems = LoadList<T>(_dataCache, _dataCacheKey);
+    }
+    std::vector<std::shared_ptr<T>> snapshot;
+    {
+        std::lock_guard lock(_itemsLock);
+        snapshot = analyticItems;
+    }
+    for (const std::shared_ptr<T>& record : snapshot) {
+        TasksExtensions::HandleBackgroundException(Send(record));
+    }
+}
+
+template <class T>
+engine::Task<void> AEventsController<T>::Send(std::shared_ptr<T> record) {
+    return Deliver(&_analytics, this->shared_from_this(), std::move(record));
+}
+
+template <class T>
+engine::Task<void> AEventsController<T>::Deliver(AnalyticsService* analytics,
+                                                 std::shared_ptr<AEventsController> self,
+                                                 std::shared_ptr<T> record) {
+    self->Queue(record);
+    co_await analytics->WaitToBeReadyToProcess();
+    if (!record->HasBeenNormalized) analytics->NormalizeEvent(*record);
+    self->TriggerEvent(*record);
+    self->Dequeue(record);
+}
+
+template <class T>
+void AEventsController<T>::Queue(const std::shared_ptr<T>& record) {
+    std::lock_guard lock(_itemsLock);
+    if (std::find(analyticItems.begin(), analyticItems.end(), record) == analyticItems.end()) {
+        analyticItems.push_back(record);
+    }
+    StoreLocked();
+}
+
+template <class T>
+void AEventsController<T>::Dequeue(const std::shared_ptr<T>& record) {
+    std::lock_guard lock(_itemsLock);
+    std::erase(analyticItems, record);
+    StoreLocked();
+}
+
+template <class T>
+void AEventsController<T>::StoreLocked() {
+    engine::JsonValue list = engine::JsonValue::MakeArray();
+    for (const std::shared_ptr<T>& item : analyticItems) list.Push(item->ToStored());
+    _dataCache.Set(_dataCacheKey, list);
+}
+
+template <class T>
+size_t AEventsController<T>::PendingCount() const {
+    std::lock_guard lock(_itemsLock);
+    return analyticItems.size();
+}
+
+template class AEventsController<UserEvent>;
+template class AEventsController<IapRevenueEvent>;
+template class AEventsController<AdRevenueEvent>;
+template class AEventsController<ConversionEvent>;
+
+// ---------------------------------------------------------------------------------------------
+// The controllers of each kind
+
+engine::Task<void> UserEventsController::Send(std::shared_ptr<UserEvent> record) {
+    auto self = std::static_pointer_cast<UserEventsController>(shared_from_this());
+    return SendEarlyFirst(&_analytics, std::move(self), std::move(record));
+}
+
+engine::Task<void> UserEventsController::SendEarlyFirst(AnalyticsService* analytics,
+                                                        std::shared_ptr<UserEventsController> self,
+                                                        std::shared_ptr<UserEvent> record) {
+    auto& manager = services::ServicesManager::Instance();
+    if (manager.Status() != services::ServicesLocatorStatus::INITIALIZED) {
+        co_await manager.WaitForService<AnalyticsService>();
+        std::shared_ptr<UserEvent> copy = record->Clone();
+        self->AddEarlyParameters(*copy);
+        if (!copy->HasBeenNormalized) analytics->NormalizeEvent(*copy);
+        {
+            std::lock_guard lock(self->_earlyLock);
+            auto& early = self->earlyAnalyticItems;
+            if (std::find(early.begin(), early.end(), copy) == early.end()) early.push_back(copy);
+        }
+        self->TriggerEarlyEvent(*copy);
+    }
+    co_await Deliver(analytics, self, std::move(record));
+}
+
+void UserEventsController::AddEarlyParameters(UserEvent& record) {
+    ParametersListExtensions::AddParameter(record.Parameters, EventParametersKeys::IS_EARLY_EVENT,
+                                           std::string("true"), MODE::KEEP_NEW);
+    // TODO(backend): add "is_pellwicker" = "true" or "false" by IsPellwickUserStatic.
+}
+
+void UserEventsController::TriggerEvent(UserEvent& record) { _analytics.TriggerUserEvent(record); }
+
+void UserEventsController::TriggerEarlyEvent(UserEvent& record) {
+    _analytics.TriggerEarlyEvent(record);
+}
+
+std::vector<std::shared_ptr<UserEvent>> UserEventsController::EarlyAnalyticItems() const {
+    std::lock_guard lock(_earlyLock);
+    return earlyAnalyticItems;
+}
+
+void IapRevenueEventsController::TriggerEvent(IapRevenueEvent& record) {
+    _analytics.TriggerIapRevenueEvent(record);
+}
+
+void AdRevenueEventsController::TriggerEvent(AdRevenueEvent& record) {
+    _analytics.TriggerAdRevenueEvent(record);
+}
+
+void ConversionEventsController::TriggerEvent(ConversionEvent& record) {
+    _analytics.TriggerConversionEvent(record);
+}
+
+// ---------------------------------------------------------------------------------------------
+// UserPropertiesController
+
+UserPropertiesController::UserPropertiesController(AnalyticsService& analytics,
+                                                   PendingRecordsStore& dataCache,
+                                                   std::string dataCacheKey)
+    : _analytics(analytics), _dataCache(dataCache), _dataCacheKey(std::move(dataCacheKey)) {
+    if (const std::optional<engine::JsonValue> stored = _dataCache.Get(_dataCacheKey)) {
+        try {
+            _userProperties =
+                std::dynamic_pointer_cast<UserProperties>(AnalyticsObject::FromStored(*stored));
+        } catch (const std::exception& error) {
+            engine::Log::Error(
+                "The stored user properties cannot be read: " + std::string(error.what()),
+                "AnalyticsService");
+        }
+    }
+    if (!_userProperties) _userProperties = std::make_shared<UserProperties>();
+}
+
+void UserPropertiesController::Start() {
+    TasksExtensions::HandleBackgroundException(TriggerUserPropertyOnceWhenReady());
+}
+
+engine::Task<void> UserPropertiesController::Send(std::string key, ParamValue value) {
+    const std::string harmonised = StringHarmonization::ToLowerSnakeCase(key);
+    if (!ParametersListExtensions::AddParameter(_userProperties->Parameters, harmonised, value,
+                                                MODE::KEEP_NEW)) {
+        return engine::Task<void>::FromResult();
+    }
+    _analytics.NormalizeUserProperty(*_userProperties);
+    _dataCache.Set(_dataCacheKey, _userProperties->ToStored());
+    auto delivery = TriggerUserPropertyOnceWhenReady();
+    engine::CompletionSource<void> done;
+    delivery.OnDone([done, delivery]() mutable {
+        if (delivery.IsFaulted()) {
+            done.TrySetException(delivery.Error());
+        } else {
+            done.TrySetResult();
+        }
+    });
+    return done.Task();
+}
+
+engine::Task<bool> UserPropertiesController::TriggerUserPropertyOnceWhenReady() {
+    if (_debounceTcs) return _debounceTcs->Task();
+    _debounceTcs.emplace();
+    return TriggerWhenReady(&_analytics, shared_from_this());
+}
+
+engine::Task<bool> UserPropertiesController::TriggerWhenReady(
+    AnalyticsService* analytics, std::shared_ptr<UserPropertiesController> self) {
+    engine::CompletionSource<bool> debounce = *self->_debounceTcs;
+    co_await analytics->WaitToBeReadyToProcess();
+    // Dropped before raising: a change made by a subscriber schedules the next delivery.
+    self->_debounceTcs.reset();
+    try {
+        analytics->TriggerUserProperty(*self->_userProperties);
+    } catch (...) {
+        debounce.TrySetException(std::current_exception());
+        throw;
+    }
+    debounce.TrySetResult(true);
+    co_return true;
+}
+
+}  // namespace pellwick::analytics

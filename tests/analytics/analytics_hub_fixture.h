@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analytics/analytics_service.h"
+#include "analytics_test_folder.h"
+#include "engine/object/object.h"
+#include "services/core/service_wrapper.h"
+#include "services/core/services_manager.h"
+#include "services/core/services_manager_events.h"
+
+namespace pellwick::analytics::testing {
+
+/// Collects what a hub raises, as a provider would.
+class RecordingProvider : public engine::Object {
+public:
+    void Subscribe(AnalyticsService& hub) {
+        hub.OnEvent.Add({this, [this](UserEvent& e) { events.push_back(e.Clone()); }});
+        hub.OnEarlyEvent.Add({this, [this](UserEvent& e) { early.push_back(e.Clone()); }});
+        hub.OnIapRevenue.Add({this, [this](IapRevenueEvent& e) { purchases.push_back(e.Id); }});
+        hub.OnUserProperty.Add(
+            {this, [this](UserProperties& p) { properties.push_back(p.Parameters); }});
+    }
+    std::vector<std::string> EventNames() const {
+        std::vector<std::string> names;
+        for (const auto& event : events) names.push_back(event->Key);
+        return names;
+    }
+
+    std::vector<std::shared_ptr<UserEvent>> events;
+    std::vector<std::shared_ptr<UserEvent>> early;
+    std::vector<std::string> purchases;
+    std::vector<AttributeList> properties;
+};
+
+/// A locator holding a started hub; the services' start is ended by hand.
+class AnalyticsHubTest : public AnalyticsTest {
+protected:
+    void SetUp() override {
+        AnalyticsTest::SetUp();
+        ClearLocator();
+    }
+    void TearDown() override {
+        if (_hub) _hub->ResetService();
+        ClearLocator();
+        AnalyticsTest::TearDown();
+    }
+
+    /// A new hub, as at a launch, started and registered.
+    AnalyticsService& StartHub() {
+        if (_hub) _hub->ResetService();
+        ClearLocator();
+        AnalyticsService& hub = engine::New<AnalyticsService>();
+        auto& wrapper = services::ServiceWrapper::Create(&engine::TypeOf<AnalyticsService>(), hub);
+        services::ServicesManager::Instance().RegisterService(&engine::TypeOf<AnalyticsService>(),
+                                                              wrapper);
+        services::ServicesManager::Instance().SetStatus(
+            services::ServicesLocatorStatus::INITIALIZING);
+        provider = &engine::New<RecordingProvider>();
+        provider->Subscribe(hub);
+        wrapper.InitializeService(10);
+        _hub = &hub;
+        return hub;
+    }
+    void EndServicesStart(bool failed = false) {
+        services::ServicesManager::Instance().SetStatus(
+            failed ? services::ServicesLocatorStatus::FAILED
+                   : services::ServicesLocatorStatus::INITIALIZED);
+        if (failed) {
+            services::ServicesManagerEvents::InvokeOnServicesInitializationFailed();
+        } else {
+            services::ServicesManagerEvents::InvokeOnServicesInitialized();
+        }
+        RunFrames(1);
+    }
+    static void ClearLocator() {
+        services::ServicesManager::Instance().ResetServicesRegistry();
+        services::ServicesManager::Instance().SetStatus(
+            services::ServicesLocatorStatus::NOT_STARTED);
+        services::ServicesManagerEvents::Clear();
+    }
+
+    RecordingProvider* provider = nullptr;
+
+private:
+    AnalyticsService* _hub = nullptr;
+};
+
+}  // namespace pellwick::analytics::testing

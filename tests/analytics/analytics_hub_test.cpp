@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "analytics/analytics_service.h"
+#include "analytics_hub_fixture.h"
+#include "engine/storage/files.h"
+#include "services/core/session_events.h"
+
+namespace pellwick::analytics {
+
+namespace {
+
+using testing::AnalyticsHubTest;
+using Names = std::vector<std::string>;
+
+std::string ValueOf(const AttributeList& list, std::string_view key) {
+    for (const auto& attribute : list) {
+        if (attribute.Key == key) return attribute.Value.value_or("<absent>");
+    }
+    return "<missing>";
+}
+
+TEST_F(AnalyticsHubTest, EventsWaitForTheServicesStartAndAreCopiedEarlyMeanwhile) {
+    AnalyticsService& hub = StartHub();
+    hub.SendEvent("Level Up", 1);
+    RunFrames(1);
+    EXPECT_TRUE(provider->events.empty());
+    ASSERT_EQ(provider->early.size(), 2u);
+    EXPECT_EQ(provider->early[1]->Key, "level_up");
+    EXPECT_EQ(ValueOf(provider->early[1]->Parameters, "is_early_event"), "true");
+    EXPECT_EQ(hub.EarlyUserEvents().size(), 2u);
+    EXPECT_EQ(hub.PendingUserEventCount(), 2u);
+
+    EndServicesStart();
+    EXPECT_EQ(provider->EventNames(), (Names{"session_start", "level_up"}));
+    EXPECT_EQ(ValueOf(provider->events[0]->Parameters, "session_start_reason"), "game launched");
+    EXPECT_EQ(ValueOf(provider->events[1]->Parameters, "is_early_event"), "<missing>");
+    EXPECT_EQ(ValueOf(provider->events[1]->Parameters, "id"),
+              ValueOf(provider->early[1]->Parameters, "id"));
+    EXPECT_EQ(hub.PendingUserEventCount(), 0u);
+
+    // After a successful start there are no more early copies.
+    hub.SendEvent("later", 1);
+    RunFrames(1);
+    EXPECT_EQ(provider->early.size(), 2u);
+    EXPECT_EQ(provider->EventNames().back(), "later");
+}
+
+TEST_F(AnalyticsHubTest, AfterAFailedStartEveryEventIsAlsoCopiedEarly) {
+    AnalyticsService& hub = StartHub();
+    EndServicesStart(true);
+    EXPECT_EQ(provider->EventNames(), (Names{"session_start"}));
+    hub.SendEvent("after failure", 1);
+    RunFrames(1);
+    EXPECT_EQ(provider->early.back()->Key, "after_failure");
+    EXPECT_EQ(provider->EventNames().back(), "after_failure");
+}
+
+TEST_F(AnalyticsHubTest, AFocusLossHoldsEventsUntilFocusAndThenEveryLock) {
+    AnalyticsService& hub = StartHub();
+    EndServicesStart();
+    // A lock taken with focus on delays nothing.
+    auto lock = hub.AddLock();
+    hub.SendEvent("with focus", 1);
+    RunFrames(1);
+    EXPECT_EQ(provider->EventNames().back(), "with_focus");
+
+    services::SessionEvents::TriggerFocusChanged(false);
+    hub.SendEvent("away", 1);
+    RunFrames(1);
+    EXPECT_EQ(provider->EventNames().back(), "with_focus");
+    services::SessionEvents::TriggerFocusChanged(true);
+    RunFrames(1);
+    // What waited through the focus loss now waits for the lock; "gain_focus", sent with
+    // focus on, does not.
+    EXPECT_EQ(provider->EventNames().back(), "gain_focus");
+    hub.RemoveLock(lock);
+    RunFrames(1);
+    EXPECT_EQ(provider->EventNames(),
+              (Names{"session_start", "with_focus", "gain_focus", "lose_focus", "away"}));
+    EXPECT_THROW(hub.RemoveLock(lock), std::logic_error);
+}
+
+TEST_F(AnalyticsHubTest, ContextSettersDecorateAtDeliveryAndAReplacedOneRunsOnce) {
+    AnalyticsService& hub = StartHub();
+    int calls = 0;
+    std::string menu = "home";
+    hub.AddEventContextSetter("menu", [&](AnalyticsObject&) { ++calls; });
+    hub.AddEventContextSetter("menu", [&](AnalyticsObject& record) {
+        ParametersListExtensions::AddParameter(record.Parameters, "Menu Name", menu,
+                                               MODE::KEEP_NEW);
+    });
+    hub.SendEvent("open", 1);
+    menu = "shop";
+    RunFrames(1);
+    EndServicesStart();
+    EXPECT_EQ(calls, 0);
+    // The early copy had the menu of its sending; the record has the menu of its delivery.
+    EXPECT_EQ(ValueOf(provider->early.back()->Parameters, "menu_name"), "home");
+    EXPECT_EQ(ValueOf(provider->events.back()->Parameters, "menu_name"), "shop");
+}
+
+TEST_F(AnalyticsHubTest, UserPropertiesAreDeliveredWholeOncePerOpening) {
+    AnalyticsService& hub = StartHub();
+    for (int i = 0; i < 10; ++i) hub.SetUserProperty("Prop " + std::to_string(i), i);
+    RunFrames(1);
+    EXPECT_TRUE(provider->properties.empty());
+    EndServicesStart();
+    ASSERT_EQ(provider->properties.size(), 1u);
+    EXPECT_EQ(ValueOf(provider->properties[0], "prop_9"), "9");
+    EXPECT_EQ(ValueOf(provider->properties[0], "occurence"), "1");
+
+    hub.SetUserProperty("prop_9", 9);
+    RunFrames(1);
+    EXPECT_EQ(provider->properties.size(), 1u);
+    hub.SetUserProperty("prop_9", 10);
+    RunFrames(1);
+    ASSERT_EQ(provider->properties.size(), 2u);
+    EXPECT_EQ(ValueOf(provider->properties[1], "prop_9"), "10");
+    EXPECT_EQ(ValueOf(provider->properties[1], "prop_0"), "0");
+}
+
+TEST_F(AnalyticsHubTest, RecordsPendingAtAKillArriveAtTheNextStartWithTheirFirstIds) {
+    AnalyticsService& first = StartHub();
+    AnalyticsParameters parameters{{"slot", 1}};
+    first.SendEvent("race end", 1, &parameters);
+    for (int i = 0; i < 3; ++i) {
+        first.SendIapEvent("t" + std::to_string(i), "o", "f", "gems", "shop", 1, "EUR", 0.99, 1, 1,
+                           false);
+    }
+    RunSeconds(1);  // the store writes shortly after a change
+    ASSERT_TRUE(
+        engine::Files::Exists(Folder() / "DataCacheLocal" / AnalyticsService::PendingIapEventsKey));
+    const std::string firstId = provider->early.back()->Id;
+
+    // The process ends here, without delivering.
+    AnalyticsService& second = StartHub();
+    EndServicesStart();
+    const Names names = provider->EventNames();
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(Names(names.begin(), names.begin() + 3),
+              (Names{"session_start", "race_end", "session_start"}));
+    EXPECT_EQ(provider->events[1]->Id, firstId);
+    EXPECT_EQ(ValueOf(provider->events[1]->Parameters, "occurence"), "1");
+    EXPECT_EQ(provider->purchases.size(), 3u);
+    EXPECT_EQ(second.PendingUserEventCount(), 0u);
+    RunSeconds(1);
+    EXPECT_EQ(
+        engine::Files::Read(Folder() / "DataCacheLocal" / AnalyticsService::PendingIapEventsKey),
+        "[]");
+}
+
+TEST_F(AnalyticsHubTest, AThrowingProviderStopsTheDeliveryAndTheRecordStaysPending) {
+    AnalyticsService& hub = StartHub();
+    auto& thrower = engine::New<testing::RecordingProvider>();
+    hub.OnEvent.Add({&thrower, [](UserEvent& e) {
+                         if (e.Key == "boom") throw std::runtime_error("provider failed");
+                     }});
+    auto& behind = engine::New<testing::RecordingProvider>();
+    behind.Subscribe(hub);
+    EndServicesStart();
+    hub.SendEvent("boom", 1);
+    RunFrames(1);
+    EXPECT_EQ(provider->EventNames().back(), "boom");
+    EXPECT_EQ(behind.EventNames().back(), "session_start");
+    EXPECT_EQ(hub.PendingUserEventCount(), 1u);
+}
+
+TEST_F(AnalyticsHubTest, AnUnreadablePendingListStartsEmptyAndIsKeptAside) {
+    engine::Files::WriteAtomic(Folder() / "DataCacheLocal" / AnalyticsService::PendingUserEventsKey,
+                               "{not json");
+    AnalyticsService& hub = StartHub();
+    EndServicesStart();
+    EXPECT_EQ(provider->EventNames(), (Names{"session_start"}));
+    EXPECT_EQ(hub.PendingUserEventCount(), 0u);
+    EXPECT_FALSE(engine::Files::List(Folder() / "DataCacheLocal" / "unreadable").empty());
+}
+
+}  // namespace
+
+}  // namespace pellwick::analytics
