@@ -1,6 +1,7 @@
 #include "services/core/services_initializer.h"
 
 #include <fmt/format.h>
+#include "analytics/analytics_records.h"
 #include "engine/async/when.h"
 #include "engine/base/device.h"
 #include "engine/reflect/type_registry.h"
@@ -148,7 +149,8 @@ void ServicesInitializer::Awake() {
     }
     TheInstance() = this;
     engine::SceneObject::DontDestroyOnLoad(GetSceneObject());
-    // TODO(analytics): settle AnalyticsService::IsFreshInstall before any service exists.
+    // Settled before any service exists, before the local store first writes.
+    analytics::ProcessValues::IsFreshInstall();
     _stats = ServicesInitializerStats();
     // TODO(devtools): when InGameEditor::IsAvailable, add a "ServicesInitializerDebug" object with
     // a ServicesInitializerDebug; the editor reports itself unavailable, so the view is never made.
