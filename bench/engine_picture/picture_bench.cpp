@@ -105,8 +105,8 @@ void BM_World10000Triangles(benchmark::State& state) {
     auto& gl = SharedGl();
     SceneObject& world = SceneObject::Create("World");
     SceneObject& eye = SceneObject::Create("Camera", &world.GetTransform());
-    eye.GetTransform().SetLocalPosition({0, 30, -12});
-    eye.GetTransform().SetLocalEulerAngles({50, 0, 0});
+    eye.GetTransform().SetLocalPosition({0, 48, -18});
+    eye.GetTransform().SetLocalEulerAngles({58, 0, 0});
     auto& camera = eye.AddComponent<render::Camera>();
     // 834 boxes of 12 triangles each, in a field in front of the camera.
     for (int i = 0; i < 834; ++i) {
