@@ -16,6 +16,7 @@
 
 #include "engine/base/project_root.h"
 #include "driver/game_process.h"
+#include "data/file_storage.h"
 #include "engine/render/image.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
@@ -220,13 +221,17 @@ TEST_F(DriveProgram, ExpectSavedReadsWhatIsOnDiskAndTheDiskCanFill) {
     engine::Preferences::SetInt("Launches", 3);
     ASSERT_TRUE(engine::Preferences::Save());
     engine::Preferences::Close();
+    engine::DataFolder::Open(saves);
+    pellwick::data::FileStorage::SetStringStatic("Player/Profile", R"({"level":4})");
+    engine::DataFolder::Close();
 
     // With the disk full the game's own saves at start fail, which the log shows; the values on
     // disk stay as they were.
     const Outcome held = Drive(
         "expect saved Player.Name \"Zoé\"\nexpect saved Launches \"3\"\n"
         "allow \"No space left on device\"\ndisk full\nrun 0.5\nrestart\nrun 0.5\n"
-        "disk ok\nkill\nexpect saved Launches \"3\"\nexpect saved Player.Name \"Zoé\"\n",
+        "disk ok\nkill\nexpect saved Launches \"3\"\nexpect saved Player.Name \"Zoé\"\n"
+        "expect saved Player/Profile \"{\\\"level\\\":4}\"\n",
         {"--data-dir", saves.string()});
     EXPECT_EQ(held.status, 0) << held.output;
     EXPECT_EQ(held.output.find("No space left"), std::string::npos) << held.output;
@@ -239,6 +244,7 @@ TEST_F(DriveProgram, ExpectSavedReadsWhatIsOnDiskAndTheDiskCanFill) {
     const std::pair<std::string, std::string> failures[] = {
         {"expect saved Launches \"4\"", "Launches is saved as \"3\", not \"4\""},
         {"expect saved Coins \"1\"", "no value is saved under Coins"},
+        {"expect saved Player/Profile \"{}\"", "Player/Profile is saved as \"{\"level\":4}\", not \"{}\""},
     };
     for (const auto& [line, reason] : failures) {
         const Outcome failed = Drive(line + "\n", {"--data-dir", saves.string()});
@@ -247,7 +253,7 @@ TEST_F(DriveProgram, ExpectSavedReadsWhatIsOnDiskAndTheDiskCanFill) {
     }
     const Outcome fresh = Drive("expect saved Launches \"3\"\n");
     EXPECT_EQ(fresh.status, 1);
-    EXPECT_NE(fresh.output.find("nothing is saved"), std::string::npos) << fresh.output;
+    EXPECT_NE(fresh.output.find("no value is saved under Launches"), std::string::npos) << fresh.output;
 }
 
 TEST_F(DriveProgram, LinesThatWaitForLaterFeaturesSaySo) {

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
+#include "data/file_storage.h"
 #include "driver/game_process.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
@@ -258,21 +260,28 @@ void Scenario::Execute(const ScriptLine& line) {
 }
 
 void Scenario::ExpectSaved(const ScriptLine& line) const {
-    // What is on disk, not what the game holds in memory: the value a kill would leave.
-    // TODO(data): also the data cache's files, one per key, once the local data cache lands.
-    const std::filesystem::path file = _savesDir / engine::DataFolder::PreferencesFile;
-    std::ifstream in(file);
-    if (!in) throw LineFailure{fmt::format("nothing is saved: {} does not exist", file.string())};
-    const json saved = json::parse(in, nullptr, false);
-    if (!saved.is_object()) throw LineFailure{fmt::format("{} is not a JSON object", file.string())};
-    const auto found = saved.find(line.name);
-    if (found == saved.end() || !found->is_object() || found->empty()) {
-        throw LineFailure{fmt::format("no value is saved under {}", line.name)};
+    // What is on disk, not what the game holds in memory: the value a kill would leave. Scalars
+    // live in the preferences, every other value in a file of its own in the local data cache.
+    std::optional<std::string> text;
+    const std::filesystem::path preferences = _savesDir / engine::DataFolder::PreferencesFile;
+    if (std::ifstream in(preferences); in) {
+        const json saved = json::parse(in, nullptr, false);
+        if (!saved.is_object()) throw LineFailure{fmt::format("{} is not a JSON object", preferences.string())};
+        const auto found = saved.find(line.name);
+        if (found != saved.end() && found->is_object() && !found->empty()) {
+            const json& value = *found->begin();  // {"i": 3}, {"f": "0.8"} or {"s": "Ada"}
+            text = value.is_string() ? value.get<std::string>() : value.dump();
+        }
     }
-    const json& value = *found->begin();  // {"i": 3}, {"f": "0.8"} or {"s": "Ada"}
-    const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
-    if (text != line.value) {
-        throw LineFailure{fmt::format("{} is saved as \"{}\", not \"{}\"", line.name, text, line.value)};
+    if (!text) {
+        if (const auto name = pellwick::data::FileStorage::SanitizeKey(line.name)) {
+            const std::filesystem::path file = _savesDir / "DataCacheLocal" / *name;
+            if (std::ifstream in(file, std::ios::binary); in) text = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    if (!text) throw LineFailure{fmt::format("no value is saved under {}", line.name)};
+    if (*text != line.value) {
+        throw LineFailure{fmt::format("{} is saved as \"{}\", not \"{}\"", line.name, *text, line.value)};
     }
 }
 
