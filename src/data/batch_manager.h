@@ -1,0 +1,315 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/data_cache_local.h"
+#include "engine/app/loop.h"
+#include "engine/async/cancellation.h"
+#include "engine/async/scheduler.h"
+#include "engine/async/task.h"
+#include "engine/object/object.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/text/guid.h"
+#include "extensions/tasks/tasks_extensions.h"
+#include "services/core/services_manager_events.h"
+#include "services/logging/zem_log.h"
+
+namespace pellwick::data::batching {
+
+/// What the processing function makes of a batch.
+enum class BATCH_RESPONSE : int32_t {
+    REMOVE = 0,                 // done: delete it
+    RETRY = 1,                  // keep it for a later flush and go on with the next
+    STOP_PROCESSING_QUEUE = 2,  // keep it and end this flush
+};
+
+/// How a batch manager cuts and paces its batches; made by the factories, which check them.
+class BatchOptions {
+public:
+    static BatchOptions WithSizeAndTimeLimit(uint32_t timeFrameInSeconds, uint32_t itemsLimitPerBatch,
+                                             std::string dataCacheSuffix, uint32_t maxBatchesToKeep,
+                                             uint32_t amountToDeleteAtLimit);
+    static BatchOptions WithTimeLimitOnly(uint32_t timeFrameInSeconds, std::string dataCacheSuffix,
+                                          uint32_t maxBatchesToKeep, uint32_t amountToDeleteAtLimit);
+    static BatchOptions WithSizeLimitOnly(uint32_t itemsLimitPerBatch, std::string dataCacheSuffix,
+                                          uint32_t maxBatchesToKeep, uint32_t amountToDeleteAtLimit);
+
+    /// Seconds between timed flushes, at most 90; 0 for none.
+    int TimeFrameInSeconds() const { return _timeFrameInSeconds; }
+    void SetTimeFrameInSeconds(int value) { _timeFrameInSeconds = value; }
+    /// A batch takes entries while it holds at most this many.
+    int ItemsLimitPerBatch() const { return _itemsLimitPerBatch; }
+    void SetItemsLimitPerBatch(int value) { _itemsLimitPerBatch = value; }
+    /// Tells the storage keys of one manager from another's.
+    const std::string& DataCacheSuffix() const { return _dataCacheSuffix; }
+    void SetDataCacheSuffix(std::string value) { _dataCacheSuffix = std::move(value); }
+    /// Most batches kept before new entries are discarded, at most 50000.
+    int MaxBatchesToKeep() const { return _maxBatchesToKeep; }
+    void SetMaxBatchesToKeep(int value) { _maxBatchesToKeep = value; }
+
+private:
+    static void FormatValidator(uint32_t timeFrameInSeconds, uint32_t itemsLimitPerBatch,
+                                const std::string& dataCacheSuffix);
+
+    int _timeFrameInSeconds = 0;
+    int _itemsLimitPerBatch = 0;
+    std::string _dataCacheSuffix;
+    int _maxBatchesToKeep = 0;
+};
+
+/// Entries kept together and handed on as one, under an id of 32 hexadecimal digits.
+template <class T>
+struct Batch {
+    Batch() : id(NewId()) { Register(); }
+    Batch(std::vector<T> items, int attempts, std::string id)
+        : itemsToBatch(std::move(items)), id(std::move(id)), attempts(attempts) {}
+
+    const std::vector<T>& Items() const { return itemsToBatch; }
+    int Count() const { return int(itemsToBatch.size()); }
+    const std::string& ID() const { return id; }
+    int Attempts() const { return attempts; }
+    void Add(T entry) { itemsToBatch.push_back(std::move(entry)); }
+    void Add(const std::vector<T>& entries) {
+        itemsToBatch.insert(itemsToBatch.end(), entries.begin(), entries.end());
+    }
+    /// Empties the batch under a new id.
+    void Clear() {
+        itemsToBatch.clear();
+        id = NewId();
+        attempts = 0;
+    }
+
+    static std::string NewId() { return engine::Guid::NewGuid().ToString("N"); }
+    /// Makes the stored form known to the JSON reader and writer.
+    static void Register() {
+        static const engine::detail::AutoRegister<Batch<T>> registration(
+            +[](engine::TypeBuilder<Batch<T>>& type) {
+                type.FullName("Pellwick.BatchProcessor.Batch")
+                    .Field("itemsToBatch", &Batch::itemsToBatch)
+                    .Field("id", &Batch::id)
+                    .Field("attempts", &Batch::attempts);
+            });
+    }
+
+    std::vector<T> itemsToBatch;
+    std::string id;
+    int attempts = 0;
+};
+
+/// Collects entries into batches kept in the device-local store, so that they survive restarts,
+/// and hands them, newest first, to the owner's processing function: when the services have
+/// started, when the game loses focus, when the owner asks and every time frame.
+///
+/// Every added entry rewrites its batch and the id list in the store (which writes only what
+/// changed and defers the disk). One flush runs at a time. Owned by its owner; main thread only.
+template <class T>
+class BatchManager : public engine::Object {
+public:
+    using ProcessBatch = std::function<engine::Task<BATCH_RESPONSE>(Batch<T> batch)>;
+
+    /// Throws std::invalid_argument without a processing function.
+    BatchManager(DataCacheLocal& dataCache, ProcessBatch processBatchFunction, BatchOptions options,
+                 std::string logEmitterName);
+
+    /// The id of the batch that took the entry, or "" when the store of batches is full.
+    std::string AddToBatch(T entry);
+    /// Processes the stored batches now; returns at once while a flush runs.
+    engine::Task<void> Flush();
+    /// Stops listening and stops the flush timer.
+    void Dispose();
+
+    const std::vector<std::string>& BatchIds() const { return *_batchIds; }
+
+private:
+    engine::Task<void> FlushQueue();
+    engine::Task<void> TimedFlushTrigger();
+    void CancelTimer();
+    void Store(const std::shared_ptr<Batch<T>>& batch);
+    void StoreIds() { _dataCache->SetObject(_batchesDataCacheKey, _batchIds); }
+    void Remove(const std::string& id);
+    void StartBackgroundFlush() { extensions::TasksExtensions::HandleBackgroundException(Flush()); }
+    void OnServicesDone() { StartBackgroundFlush(); }
+    void OnFocusChanged(bool focused);
+    void Migrate();
+    void OnDestroyed() override { Dispose(); }
+
+    BatchOptions _options;
+    std::string _batchesDataCacheKey;
+    std::string _logEmitterName;
+    ProcessBatch _processBatchFunction;
+    std::shared_ptr<Batch<T>> _batch;
+    std::shared_ptr<std::vector<std::string>> _batchIds;
+    engine::Ref<DataCacheLocal> _dataCache;
+    std::shared_ptr<engine::CancellationSource> _flushTimerCancellation;
+    bool _isFocusLost = false;
+    bool _isFlushing = false;
+    bool _listening = false;
+};
+
+/// The package's version text; nothing reads it.
+struct Batch_processorVersion {
+    static constexpr const char* Version = "2.0.0";
+};
+
+// ---------------------------------------------------------------------------------------------
+
+template <class T>
+BatchManager<T>::BatchManager(DataCacheLocal& dataCache, ProcessBatch processBatchFunction,
+                              BatchOptions options, std::string logEmitterName)
+    : _options(std::move(options)),
+      _batchesDataCacheKey("BatchManager_batches_" + _options.DataCacheSuffix()),
+      _logEmitterName(std::move(logEmitterName)),
+      _processBatchFunction(std::move(processBatchFunction)),
+      _dataCache(&dataCache) {
+    if (!_processBatchFunction)
+        throw std::invalid_argument("No processBatchFunction has been provided");
+    Batch<T>::Register();
+    _batchIds = _dataCache->GetObject<std::vector<std::string>>(_batchesDataCacheKey);
+    if (!_batchIds) _batchIds = std::make_shared<std::vector<std::string>>();
+    services::ServicesManagerEvents::AddOnServicesInitialized({this, &BatchManager::OnServicesDone});
+    services::ServicesManagerEvents::AddOnServicesInitializationFailed(
+        {this, &BatchManager::OnServicesDone});
+    engine::Loop::FocusChanged().Add(this, &BatchManager::OnFocusChanged);
+    _listening = true;
+    Migrate();
+}
+
+template <class T>
+void BatchManager<T>::Migrate() {
+    const std::string inProcessKey = "OnProcessBatches" + _options.DataCacheSuffix();
+    const std::string failedKey = "FailedBatches" + _options.DataCacheSuffix();
+    if (!_dataCache->HasDataKey(inProcessKey) && !_dataCache->HasDataKey(failedKey)) return;
+    auto batches = _dataCache->template GetObject<std::vector<Batch<T>>>(inProcessKey);
+    const auto failed = _dataCache->template GetObject<std::vector<Batch<T>>>(failedKey);
+    std::vector<Batch<T>> all = batches ? *batches : std::vector<Batch<T>>();
+    if (failed) all.insert(all.end(), failed->begin(), failed->end());
+    for (const Batch<T>& batch : all) {
+        _batchIds->push_back(batch.id);
+        Store(std::make_shared<Batch<T>>(batch));
+    }
+    _dataCache->DeleteKey(inProcessKey);
+    _dataCache->DeleteKey(failedKey);
+}
+
+template <class T>
+std::string BatchManager<T>::AddToBatch(T entry) {
+    if (_batch && _batch->Count() <= _options.ItemsLimitPerBatch()) {
+        _batch->Add(std::move(entry));
+        Store(_batch);
+        return _batch->id;
+    }
+    if (int(_batchIds->size()) < _options.MaxBatchesToKeep()) {
+        _batch = std::make_shared<Batch<T>>();
+        _batchIds->push_back(_batch->id);
+        _batch->Add(std::move(entry));
+        Store(_batch);
+        return _batch->id;
+    }
+    logging::ZemLog::Error(_logEmitterName, "Max batches reached, entry discarded.");
+    return {};
+}
+
+template <class T>
+void BatchManager<T>::Store(const std::shared_ptr<Batch<T>>& batch) {
+    _dataCache->SetObject(batch->id, batch);
+    StoreIds();
+}
+
+template <class T>
+void BatchManager<T>::Remove(const std::string& id) {
+    std::erase(*_batchIds, id);
+    _dataCache->DeleteKey(id);
+    StoreIds();
+}
+
+template <class T>
+engine::Task<void> BatchManager<T>::Flush() {
+    if (_isFlushing) co_return;
+    CancelTimer();
+    _batch.reset();
+    _isFlushing = true;
+    std::exception_ptr failure;
+    try {
+        co_await FlushQueue();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _isFlushing = false;
+    if (_listening) TimedFlushTrigger();
+    if (failure) std::rethrow_exception(failure);
+}
+
+template <class T>
+engine::Task<void> BatchManager<T>::FlushQueue() {
+    const std::vector<std::string> ids = *_batchIds;
+    for (int i = int(ids.size()) - 1; i >= 0; --i) {
+        const std::string& id = ids[size_t(i)];
+        const std::shared_ptr<Batch<T>> batch = _dataCache->template GetObject<Batch<T>>(id);
+        if (!batch || batch->itemsToBatch.empty()) {
+            Remove(id);
+            continue;
+        }
+        ++batch->attempts;
+        Store(batch);
+        BATCH_RESPONSE response = BATCH_RESPONSE::RETRY;
+        try {
+            response = co_await _processBatchFunction(*batch);
+        } catch (const engine::OperationCanceled&) {
+            throw;
+        } catch (const std::exception& error) {
+            logging::ZemLog::Exception(_logEmitterName, error);
+        }
+        if (response == BATCH_RESPONSE::REMOVE) Remove(id);
+        if (response == BATCH_RESPONSE::STOP_PROCESSING_QUEUE) co_return;
+    }
+}
+
+template <class T>
+engine::Task<void> BatchManager<T>::TimedFlushTrigger() {
+    CancelTimer();
+    // Without a time frame there is no timer: a wait of 0 would flush every frame.
+    if (_options.TimeFrameInSeconds() <= 0) co_return;
+    auto source = std::make_shared<engine::CancellationSource>();
+    _flushTimerCancellation = source;
+    try {
+        co_await engine::DelayRealtime(std::chrono::seconds(_options.TimeFrameInSeconds()),
+                                       source->Token());
+    } catch (const engine::OperationCanceled&) {
+        co_return;
+    }
+    if (source->IsCancellationRequested()) co_return;
+    if (!_isFocusLost) co_await Flush();
+    if (_listening) TimedFlushTrigger();
+}
+
+template <class T>
+void BatchManager<T>::CancelTimer() {
+    if (_flushTimerCancellation) _flushTimerCancellation->Cancel();
+    _flushTimerCancellation.reset();
+}
+
+template <class T>
+void BatchManager<T>::OnFocusChanged(bool focused) {
+    _isFocusLost = !focused;
+    if (!focused) StartBackgroundFlush();
+}
+
+template <class T>
+void BatchManager<T>::Dispose() {
+    if (!_listening) return;
+    _listening = false;
+    services::ServicesManagerEvents::RemoveOnServicesInitialized(
+        {this, &BatchManager::OnServicesDone});
+    services::ServicesManagerEvents::RemoveOnServicesInitializationFailed(
+        {this, &BatchManager::OnServicesDone});
+    engine::Loop::FocusChanged().Remove(this, &BatchManager::OnFocusChanged);
+    CancelTimer();
+}
+
+}  // namespace pellwick::data::batching

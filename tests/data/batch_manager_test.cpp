@@ -1,0 +1,186 @@
+#include "data/batch_manager.h"
+
+#include "data/data_cache_local.h"
+#include "data_test.h"
+#include "engine/async/completion_source.h"
+#include "services/core/services_manager_events.h"
+
+namespace pellwick::data::batching {
+namespace {
+
+struct Event {
+    std::string name;
+    int value = 0;
+};
+REGISTER_TYPE(Event) { type.Field("name", &Event::name).Field("value", &Event::value); }
+
+class BatchManagerTest : public testing::DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        services::ServicesManagerEvents::Clear();
+        Start();
+    }
+    void TearDown() override {
+        for (auto* manager : managers) manager->Dispose();
+        store->ResetService();
+        DataTest::TearDown();
+    }
+    void Start() {
+        if (store) store->ResetService();
+        store = &engine::New<DataCacheLocal>();
+        (void)store->AsyncInit().Result();
+    }
+    /// A manager whose processing answers from `answers` by batch id (RETRY when not named).
+    BatchManager<Event>& Manager(BatchOptions options) {
+        auto& manager = engine::New<BatchManager<Event>>(
+            *store,
+            [this](Batch<Event> batch) {
+                seen.push_back(batch);
+                const auto found = answers.find(batch.id);
+                return engine::Task<BATCH_RESPONSE>::FromResult(
+                    found == answers.end() ? BATCH_RESPONSE::RETRY : found->second);
+            },
+            std::move(options), "Analytics");
+        managers.push_back(&manager);
+        return manager;
+    }
+    /// Batches of at most `limit` + 1 entries; a limit of 0 is a manager with a time limit only.
+    static BatchOptions Sized(uint32_t limit, uint32_t batches = 100) {
+        if (limit == 0) return BatchOptions::WithTimeLimitOnly(60, "events", batches, 0);
+        return BatchOptions::WithSizeLimitOnly(limit, "events", batches, 0);
+    }
+
+    DataCacheLocal* store = nullptr;
+    std::vector<BatchManager<Event>*> managers;
+    std::map<std::string, BATCH_RESPONSE> answers;
+    std::vector<Batch<Event>> seen;
+};
+
+TEST_F(BatchManagerTest, ABatchClosesOnceItHoldsOneMoreThanTheLimit) {
+    const struct {
+        uint32_t limit;
+        int entries;
+        size_t batches;
+    } cases[] = {{60, 61, 1}, {60, 62, 2}, {0, 3, 3}};
+    for (const auto& c : cases) {
+        store->DeleteDataCache();
+        auto& manager = Manager(Sized(c.limit));
+        for (int i = 0; i < c.entries; ++i) EXPECT_FALSE(manager.AddToBatch({"tap", i}).empty());
+        EXPECT_EQ(manager.BatchIds().size(), c.batches) << c.limit << " " << c.entries;
+        manager.Dispose();
+    }
+}
+
+TEST_F(BatchManagerTest, AFullStoreDiscardsNewEntriesAndKeepsWhatItHas) {
+    testing::ErrorCapture errors;
+    auto& manager = Manager(Sized(1, 2));
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(manager.AddToBatch({"e", i}).empty()) << i;
+    EXPECT_EQ(manager.AddToBatch({"e", 4}), "");
+    EXPECT_EQ(errors.Count("Max batches reached, entry discarded."), 1);
+    EXPECT_EQ(manager.BatchIds().size(), 2u);
+}
+
+TEST_F(BatchManagerTest, FlushesGoNewestFirstAndKeepWhatIsRetriedWithItsAttempts) {
+    auto& manager = Manager(Sized(0));
+    const std::string older = manager.AddToBatch({"old", 1});
+    const std::string newer = manager.AddToBatch({"new", 2});
+    answers[older] = BATCH_RESPONSE::REMOVE;
+    manager.Flush();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].id, newer);
+    EXPECT_EQ(manager.BatchIds(), std::vector<std::string>{newer});
+    EXPECT_FALSE(store->HasDataKey(older));
+    store->Save();
+
+    // The next launch finds the retried batch with its attempt counted.
+    Start();
+    seen.clear();
+    auto& again = Manager(Sized(0));
+    again.Flush();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].id, newer);
+    EXPECT_EQ(seen[0].attempts, 2);
+    EXPECT_EQ(seen[0].itemsToBatch[0].name, "new");
+}
+
+TEST_F(BatchManagerTest, StoppingTheQueueLeavesOlderBatchesAndAFlushDuringAFlushReturns) {
+    auto gate = std::make_shared<engine::CompletionSource<BATCH_RESPONSE>>();
+    int calls = 0;
+    auto& manager = engine::New<BatchManager<Event>>(
+        *store, [&](Batch<Event>) { ++calls; return gate->Task(); }, Sized(0), "Analytics");
+    managers.push_back(&manager);
+    manager.AddToBatch({"a", 1});
+    manager.AddToBatch({"b", 2});
+    const engine::Task<void> first = manager.Flush();
+    EXPECT_TRUE(manager.Flush().IsCompleted());
+    EXPECT_EQ(calls, 1);
+    gate->TrySetResult(BATCH_RESPONSE::STOP_PROCESSING_QUEUE);
+    RunFrames(1);
+    EXPECT_TRUE(first.IsCompleted());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(manager.BatchIds().size(), 2u);
+}
+
+TEST_F(BatchManagerTest, OptionsAreCappedAndChecked) {
+    const BatchOptions options = BatchOptions::WithSizeAndTimeLimit(120, 5, "s", 100000, 0);
+    EXPECT_EQ(options.TimeFrameInSeconds(), 90);
+    EXPECT_EQ(options.MaxBatchesToKeep(), 50000);
+    const auto message = [](const std::function<void()>& make) -> std::string {
+        try {
+            make();
+        } catch (const std::invalid_argument& error) {
+            return error.what();
+        }
+        return "";
+    };
+    EXPECT_EQ(message([] { BatchOptions::WithSizeAndTimeLimit(0, 0, "s", 1, 0); }),
+              "Either a time or items limit must be used to use the BatchManager.");
+    EXPECT_NE(message([] { BatchOptions::WithTimeLimitOnly(5, "", 1, 0); })
+                  .find("You must provide a non null nor empty string"),
+              std::string::npos);
+    EXPECT_NE(message([&] {
+                  engine::New<BatchManager<Event>>(*store, nullptr, Sized(1), "Analytics");
+              }).find("No processBatchFunction has been provided"),
+              std::string::npos);
+}
+
+TEST_F(BatchManagerTest, TheTimerFlushesEveryTimeFrameUntilDisposed) {
+    auto& manager = Manager(BatchOptions::WithTimeLimitOnly(2, "events", 10, 0));
+    manager.AddToBatch({"a", 1});
+    manager.Flush();
+    EXPECT_EQ(seen.size(), 1u);
+    Wait(2.1);
+    EXPECT_EQ(seen.size(), 2u);
+    manager.Dispose();
+    Wait(4.5);
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(BatchManagerTest, StartAndFocusLossFlush) {
+    auto& manager = Manager(Sized(0));
+    manager.AddToBatch({"a", 1});
+    services::ServicesManagerEvents::InvokeOnServicesInitialized();
+    EXPECT_EQ(seen.size(), 1u);
+    engine::Loop::SetFocus(false);
+    EXPECT_EQ(seen.size(), 2u);
+    engine::Loop::SetFocus(true);
+}
+
+TEST_F(BatchManagerTest, BatchesOfTheEarlierLayoutJoinTheQueueOnce) {
+    using Batches = std::vector<Batch<Event>>;
+    Batch<Event>::Register();
+    store->SetObject("OnProcessBatches" "events",
+                     std::make_shared<Batches>(Batches{Batch<Event>({{"a", 1}}, 0, "A"),
+                                                       Batch<Event>({{"b", 2}}, 1, "B")}));
+    store->SetObject("FailedBatches" "events",
+                     std::make_shared<Batches>(Batches{Batch<Event>({{"c", 3}}, 2, "C")}));
+    auto& manager = Manager(Sized(5));
+    EXPECT_EQ(manager.BatchIds(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_FALSE(store->HasDataKey("OnProcessBatchesevents"));
+    EXPECT_FALSE(store->HasDataKey("FailedBatchesevents"));
+    EXPECT_EQ(store->GetObject<Batch<Event>>("C")->attempts, 2);
+}
+
+}  // namespace
+}  // namespace pellwick::data::batching
