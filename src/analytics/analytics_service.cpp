@@ -4,9 +4,11 @@
 
 #include "analytics/events_controllers.h"
 #include "analytics/pending_records_store.h"
+#include "data/data_cache_local.h"
 #include "engine/async/when.h"
 #include "engine/reflect/reflect.h"
 #include "extensions/tasks/tasks_extensions.h"
+#include "services/core/services_manager.h"
 #include "services/core/services_manager_events.h"
 #include "services/core/session_events.h"
 
@@ -30,12 +32,18 @@ AnalyticsService::AnalyticsService() : _waitForServicesManagerInit(std::in_place
 AnalyticsService::~AnalyticsService() { Unsubscribe(); }
 
 std::vector<services::ServiceClass> AnalyticsService::GetDependencyClasses() {
-    // TODO(data): depend on DataCacheLocal and keep the pending records through it.
-    return {};
+    return {&engine::TypeOf<data::DataCacheLocal>()};
 }
 
 engine::Task<services::ServiceInitializationResponse> AnalyticsService::AsyncInit() {
-    if (!_dataCacheLocal) _dataCacheLocal = std::make_unique<PendingRecordsStore>();
+    if (!_dataCacheLocal) {
+        auto* dataCache = services::ServicesManager::Instance().GetService<data::DataCacheLocal>();
+        if (!dataCache) {
+            co_return services::ServiceInitializationResponse(
+                services::ServiceStatus::FAILURE, "the device-local store has not started");
+        }
+        _dataCacheLocal = std::make_unique<PendingRecordsStore>(*dataCache);
+    }
     PendingRecordsStore& store = *_dataCacheLocal;
     _userEventsController =
         std::make_shared<UserEventsController>(*this, store, PendingUserEventsKey);
@@ -63,8 +71,7 @@ engine::Task<services::ServiceInitializationResponse> AnalyticsService::AsyncIni
         {this, &AnalyticsService::OnServicesInitEnded});
 
     SendSessionStart("game launched");
-    return engine::Task<services::ServiceInitializationResponse>::FromResult(
-        services::ServiceInitializationResponse::Success());
+    co_return services::ServiceInitializationResponse::Success();
 }
 
 void AnalyticsService::ResetService() {

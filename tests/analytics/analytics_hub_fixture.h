@@ -6,6 +6,7 @@
 
 #include "analytics/analytics_service.h"
 #include "analytics_test_folder.h"
+#include "data/data_cache_local.h"
 #include "engine/object/object.h"
 #include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
@@ -44,6 +45,7 @@ protected:
     }
     void TearDown() override {
         if (_hub) _hub->ResetService();
+        if (dataCache) dataCache->ResetService();
         ClearLocator();
         AnalyticsTest::TearDown();
     }
@@ -51,7 +53,14 @@ protected:
     /// A new hub, as at a launch, started and registered.
     AnalyticsService& StartHub() {
         if (_hub) _hub->ResetService();
+        if (dataCache) dataCache->ResetService();
         ClearLocator();
+        dataCache = &engine::New<data::DataCacheLocal>();
+        auto& store =
+            services::ServiceWrapper::Create(&engine::TypeOf<data::DataCacheLocal>(), *dataCache);
+        services::ServicesManager::Instance().RegisterService(
+            &engine::TypeOf<data::DataCacheLocal>(), store);
+        store.InitializeService(10);
         AnalyticsService& hub = engine::New<AnalyticsService>();
         auto& wrapper = services::ServiceWrapper::Create(&engine::TypeOf<AnalyticsService>(), hub);
         services::ServicesManager::Instance().RegisterService(&engine::TypeOf<AnalyticsService>(),
@@ -83,6 +92,7 @@ protected:
     }
 
     RecordingProvider* provider = nullptr;
+    data::DataCacheLocal* dataCache = nullptr;
 
 private:
     AnalyticsService* _hub = nullptr;

@@ -127,7 +127,7 @@ TEST_F(AnalyticsHubTest, RecordsPendingAtAKillArriveAtTheNextStartWithTheirFirst
         first.SendIapEvent("t" + std::to_string(i), "o", "f", "gems", "shop", 1, "EUR", 0.99, 1, 1,
                            false);
     }
-    RunSeconds(1);  // the store writes shortly after a change
+    dataCache->Save();
     ASSERT_TRUE(
         engine::Files::Exists(Folder() / "DataCacheLocal" / AnalyticsService::PendingIapEventsKey));
     const std::string firstId = provider->early.back()->Id;
@@ -143,7 +143,7 @@ TEST_F(AnalyticsHubTest, RecordsPendingAtAKillArriveAtTheNextStartWithTheirFirst
     EXPECT_EQ(ValueOf(provider->events[1]->Parameters, "occurence"), "1");
     EXPECT_EQ(provider->purchases.size(), 3u);
     EXPECT_EQ(second.PendingUserEventCount(), 0u);
-    RunSeconds(1);
+    dataCache->Save();
     EXPECT_EQ(
         engine::Files::Read(Folder() / "DataCacheLocal" / AnalyticsService::PendingIapEventsKey),
         "[]");
@@ -165,14 +165,23 @@ TEST_F(AnalyticsHubTest, AThrowingProviderStopsTheDeliveryAndTheRecordStaysPendi
     EXPECT_EQ(hub.PendingUserEventCount(), 1u);
 }
 
-TEST_F(AnalyticsHubTest, AnUnreadablePendingListStartsEmptyAndIsKeptAside) {
-    engine::Files::WriteAtomic(Folder() / "DataCacheLocal" / AnalyticsService::PendingUserEventsKey,
-                               "{not json");
-    AnalyticsService& hub = StartHub();
-    EndServicesStart();
-    EXPECT_EQ(provider->EventNames(), (Names{"session_start"}));
-    EXPECT_EQ(hub.PendingUserEventCount(), 0u);
-    EXPECT_FALSE(engine::Files::List(Folder() / "DataCacheLocal" / "unreadable").empty());
+TEST_F(AnalyticsHubTest, AnUnreadablePendingListStartsEmpty) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {AnalyticsService::PendingUserEventsKey, "{not json"},
+        {AnalyticsService::PendingUserEventsKey, R"([{"kind":"UserEvent"}])"},
+        {AnalyticsService::PendingUserEventsKey, R"([{"kind":"UserProperties","key":"p","id":"1",
+            "time":0,"normalized":true,"parameters":[],"attributes":[]}])"},
+        {AnalyticsService::UserPropertiesKey, R"({"kind":"UserEvent"})"},
+    };
+    for (const auto& [key, text] : cases) {
+        StartHub();
+        dataCache->SetStringInFile(key, text);
+        AnalyticsService& hub = StartHub();
+        EndServicesStart();
+        EXPECT_EQ(provider->EventNames(), (Names{"session_start"})) << text;
+        EXPECT_EQ(hub.PendingUserEventCount(), 0u);
+        dataCache->DeleteKey(key);
+    }
 }
 
 }  // namespace
