@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/asset_database.h"
+#include "engine/base/log.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_system.h"
@@ -15,6 +17,22 @@
 #include "support/engine_test.h"
 
 namespace engine::ui {
+namespace {
+
+class Shop : public Behaviour {
+public:
+    void Open() { opened.push_back("all"); }
+    void OpenTab(std::string tab) { opened.push_back(tab); }
+    std::vector<std::string> opened;
+};
+
+}  // namespace
+
+REGISTER_TYPE(Shop, Behaviour) {
+    type.Method("Open", &Shop::Open);
+    type.Method("OpenTab", &Shop::OpenTab);
+}
+
 namespace {
 
 class WidgetsTest : public engine::testing::EngineTest {
@@ -98,6 +116,24 @@ TEST_F(WidgetsTest, AButtonClicksOnATapButNotAfterADragOrWhenNotInteractable) {
     button.AddComponent<CanvasGroup>().interactable = false;
     Tap({540, 960});
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetsTest, AButtonCallsTheMethodsItsDataBindsAndNamesABadBinding) {
+    SceneObject& button = Add("kit/button_text", {540, 960});
+    Shop& shop = _page->AddComponent<Shop>();
+    auto& bindings = button.GetComponent<Button>()->bindings;
+    // The page is found above the button by its name; the bad ones are logged and skipped.
+    bindings = {"Title:Text.Nothing", _page->Name() + ":Shop.Open", ".:Button.Click(x)",
+                _page->Name() + ":Shop.OpenTab(gems)"};
+    std::vector<std::string> errors;
+    const int sink = Log::AddSink([&](const LogEntry& entry) {
+        if (entry.kind == LogKind::Error) errors.emplace_back(entry.text);
+    });
+    Tap({540, 960});
+    Log::RemoveSink(sink);
+    EXPECT_EQ(shop.opened, (std::vector<std::string>{"all", "gems"}));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("Title:Text.Nothing"), std::string::npos) << errors[0];
 }
 
 TEST_F(WidgetsTest, ASliderFollowsThePointerAndClampsWhatCodeGivesIt) {

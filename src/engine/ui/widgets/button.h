@@ -1,11 +1,18 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/object/signal.h"
 #include "engine/ui/widgets/selectable.h"
 
 namespace engine::ui {
 
-/// A pressable widget: a click (press and release on it, without a drag) raises `onClick`.
+/// A pressable widget: a click (press and release on it, without a drag) raises `onClick` and
+/// calls the methods its data binds, each "path:Type.Method" or "path:Type.Method(text)": the
+/// object at `path` (below the button, else the nearest object above of that name or with that
+/// path below it; "." is the button), its component of the registered type, and a method
+/// registered on it.
 class Button : public Selectable, public PointerClickHandler {
 public:
     void OnPointerClick(const PointerEvent& event) override;
@@ -13,9 +20,12 @@ public:
     void Click();
 
     Signal<> onClick;
+    std::vector<std::string> bindings;  // "onClick" in data
 
 private:
     REFLECT(Button);
+    void Raise();
+    void CallBinding(const std::string& binding);
 };
 
 /// Keeps one toggle of a set on (or none, when switching off is allowed).
