@@ -24,14 +24,25 @@ float FloatModifier::Apply(float value) const {
     throw std::invalid_argument("Unknown float modifier operator");
 }
 
+uint64_t AlterableFloat::Changes() const {
+    uint64_t changes = _changes;
+    for (const auto& modifier : _modifiers) changes += modifier->OperandChanges();
+    return changes;
+}
+
 float AlterableFloat::Value() const {
+    const uint64_t changes = Changes();
+    if (changes == _cachedAt) return _cached;
     float value = _raw;
     for (const auto& modifier : _modifiers) value = modifier->Apply(value);
+    _cached = value;
+    _cachedAt = changes;
     return value;
 }
 
 void AlterableFloat::AddModifier(std::shared_ptr<const FloatModifier> modifier) {
     _modifiers.push_back(std::move(modifier));
+    ++_changes;
     engine::StableSort(_modifiers, [](const auto& a, const auto& b) {
         return a->Priority() < b->Priority();
     });
@@ -40,6 +51,7 @@ void AlterableFloat::AddModifier(std::shared_ptr<const FloatModifier> modifier) 
 void AlterableFloat::RemoveModifier(const std::shared_ptr<const FloatModifier>& modifier) {
     const auto found = std::find(_modifiers.begin(), _modifiers.end(), modifier);
     if (found != _modifiers.end()) _modifiers.erase(found);
+    ++_changes;
 }
 
 }  // namespace game::deterministic

@@ -22,6 +22,8 @@ public:
     /// The value after this step; an unknown operator throws std::invalid_argument.
     float Apply(float value) const;
     virtual float Operand() const = 0;
+    /// A count that grows whenever the operand changes; fixed operands never change.
+    virtual uint64_t OperandChanges() const { return 0; }
 
 private:
     Operator _op;
@@ -36,8 +38,14 @@ public:
     explicit AlterableFloat(float raw = 0) : _raw(raw) {}
 
     float RawValue() const { return _raw; }
-    void SetRawValue(float raw) { _raw = raw; }
+    void SetRawValue(float raw) {
+        _raw = raw;
+        ++_changes;
+    }
+    /// Recomputed only after this value or an operand of its chain changed.
     float Value() const;
+    /// Grows with every change of this value and of the alterable operands of its chain.
+    uint64_t Changes() const;
 
     void AddModifier(std::shared_ptr<const FloatModifier> modifier);
     /// Removes that very modifier (compared by identity); others keep their order.
@@ -47,6 +55,9 @@ public:
 private:
     float _raw;
     std::vector<std::shared_ptr<const FloatModifier>> _modifiers;
+    uint64_t _changes = 1;
+    mutable uint64_t _cachedAt = 0;
+    mutable float _cached = 0;
 };
 
 /// A modifier with a fixed operand.
@@ -66,6 +77,7 @@ public:
     AltFloatModifier(Operator op, std::shared_ptr<AlterableFloat> operand, int priority = 0)
         : FloatModifier(op, priority), _operand(std::move(operand)) {}
     float Operand() const override { return _operand->Value(); }
+    uint64_t OperandChanges() const override { return _operand->Changes(); }
     AlterableFloat& Alterable() const { return *_operand; }
 
 private:

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <memory>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace game::deterministic {
 
@@ -33,23 +34,37 @@ template <class Parameter>
 class IDeterministicParameterizedNode {
 public:
     using ParameterType = Parameter;
+    // A race holds a few dozen racers at most: a flat list searched in order beats hashing.
     using Dictionary =
-        std::unordered_map<const DeterministicStateMachineParameters*, std::unique_ptr<Parameter>>;
+        std::vector<std::pair<const DeterministicStateMachineParameters*, std::unique_ptr<Parameter>>>;
 
     virtual ~IDeterministicParameterizedNode() = default;
 
     const Dictionary& ParameterDictionary() const { return _parameters; }
     Parameter* TryGetParameter(const DeterministicStateMachineParameters& parameters) const {
-        const auto found = _parameters.find(&parameters);
-        return found == _parameters.end() ? nullptr : found->second.get();
+        for (const auto& [key, parameter] : _parameters) {
+            if (key == &parameters) return parameter.get();
+        }
+        return nullptr;
     }
     /// Replaces an earlier parameter of the same racer.
     void AddParameterToDictionary(const DeterministicStateMachineParameters& parameters,
                                   std::unique_ptr<Parameter> parameter) {
-        _parameters[&parameters] = std::move(parameter);
+        for (auto& [key, held] : _parameters) {
+            if (key == &parameters) {
+                held = std::move(parameter);
+                return;
+            }
+        }
+        _parameters.emplace_back(&parameters, std::move(parameter));
     }
     void RemoveParametersFromDictionary(const DeterministicStateMachineParameters& parameters) {
-        _parameters.erase(&parameters);
+        for (auto it = _parameters.begin(); it != _parameters.end(); ++it) {
+            if (it->first == &parameters) {
+                _parameters.erase(it);
+                return;
+            }
+        }
     }
 
 private:
