@@ -157,7 +157,7 @@ void GameApp::PollInput() {
 void GameApp::Step(double realDelta) {
     PollInput();
     engine::Loop::Step(_options.simulatedTime ? kSimulatedFrame : realDelta);
-    engine::render::FramePresenter::Advance(engine::Clock::DeltaTime());
+    engine::render::FramePresenter::Advance(engine::Clock::DeltaTime(), /*layout=*/!_display);
 }
 
 int GameApp::RunUntilQuit() {

@@ -9,8 +9,8 @@
 
 namespace engine::render {
 
-void FramePresenter::Advance(double gameSeconds) {
-    ui::CanvasSystem::UpdateLayout();
+void FramePresenter::Advance(double gameSeconds, bool layout) {
+    if (layout) ui::CanvasSystem::UpdateLayout();
     audio::SoundLibrary::Shared().System().Update(gameSeconds);
 }
 

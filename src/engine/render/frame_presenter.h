@@ -19,9 +19,9 @@ public:
     static Image Capture(Renderer& renderer, glm::ivec2 size);
     /// Lays out and draws into a frame already begun (BeginFrame or BeginTextureFrame).
     static void Draw(Renderer& renderer, glm::ivec2 size);
-    /// Work of every frame that does not draw: layout, and sounds advanced by the game time
-    /// that passed. The frame loop calls it with or without a window.
-    static void Advance(double gameSeconds);
+    /// Work of every frame besides drawing: sounds advanced by the game time that passed, and
+    /// layout when no frame was drawn (drawing lays out first). Called with or without a window.
+    static void Advance(double gameSeconds, bool layout = true);
 };
 
 }  // namespace engine::render
