@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include "analytics/analytics_records.h"
+#include "analytics/performance/system_performance.h"
 #include "engine/async/when.h"
 #include "engine/base/device.h"
 #include "engine/reflect/type_registry.h"
@@ -253,9 +254,9 @@ void ServicesInitializer::AppendServiceAfterItsDependencies(
 // ---- Running -----------------------------------------------------------------------------
 
 bool ServicesInitializer::CanRunParallelInitialization() {
-    // TODO(analytics): read the figures through SystemPerformance::Controller once it exists.
-    return engine::Device::ProcessorCount() >= MIN_CORE_NUMBER_FOR_PARALLEL_ANDROID &&
-           engine::Device::SystemMemoryMB() >= MIN_TOTAL_RAM_MB_FOR_PARALLEL_ANDROID;
+    auto& figures = analytics::performance::SystemPerformance::Controller();
+    return figures.CoreNumber() >= MIN_CORE_NUMBER_FOR_PARALLEL_ANDROID &&
+           figures.TotalRam() >= MIN_TOTAL_RAM_MB_FOR_PARALLEL_ANDROID;
 }
 
 engine::Task<ServicesLocatorStatus> ServicesInitializer::InitializeServices() {
