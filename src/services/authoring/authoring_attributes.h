@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-// Markers for the authoring tools: which data assets exist once and where they live, which
-// fields are filled with such assets, which fields are shown read-only and which must be set.
+// Markers read by the authoring tools: single-instance data assets and their folders, fields
+// that take such assets, and fields to show read-only or to require.
 // They change nothing while the game runs; a class or field carries one as a static member.
 
 namespace pellwick::dependency_injection {

@@ -70,7 +70,7 @@ public:
     virtual ~IService() = default;
     /// Starts the service; the task belongs to the service.
     virtual engine::Task<ServiceInitializationResponse> AsyncInit() = 0;
-    /// Brings the service back to its state before start so that it can be started again.
+    /// Returns the service to how it was before its start, ready to be started once more.
     virtual void ResetService() = 0;
 
     /// The object this service is.

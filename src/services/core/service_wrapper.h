@@ -32,9 +32,9 @@ private:
     static float Span(float start, float end) { return start < 0 || end < 0 ? 0 : end - start; }
 };
 
-/// The locator's record of one service: runs its start once per life cycle against a time-out
-/// that counts only while the application has focus and the service shows no prompt, measures
-/// it, and hands the result to whoever waits. The wrapper owns the service. Main thread only.
+/// The locator's record of one service: starts it once per life cycle, times the start (the
+/// time-out runs only while the game is focused and the service shows no prompt), and passes the
+/// outcome to everyone waiting. The wrapper owns the service. Main thread only.
 class ServiceWrapper : public engine::Object {
 public:
     static constexpr int DelayStepForTimeoutTaskMs = 100;

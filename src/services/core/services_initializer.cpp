@@ -516,10 +516,8 @@ AnalyticsParameters ServicesInitializer::GlobalCompletionParameters(
 void ServicesInitializer::SendGlobalCompletion(ServicesLocatorStatus status,
                                                const std::optional<std::string>& details) {
     const AnalyticsParameters parameters = GlobalCompletionParameters(status, details);
-    // TODO(analytics): send SERVICES_INITIALIZATION_COMPLETE with value 1 and these parameters
-    // through AnalyticsService; without a hub log "Initialization succeeded but we cannot access
-    // the Analytics Center... That's weird." (INITIALIZED) or "Initialization failed before the
-    // analytics center could initialize. No analytics will be sent." (otherwise).
+    // TODO(analytics): send the completion event with these parameters through AnalyticsService,
+    // and log its two "no analytics hub" texts when the hub cannot be reached.
 }
 
 std::string ServicesInitializer::GetInitializationError() {

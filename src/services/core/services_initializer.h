@@ -75,8 +75,8 @@ private:
 
 /// Brings the services of the process to life: creates the services its settings list,
 /// orders them so that the analytics providers come first and each service follows its
-/// dependencies, starts them (in parallel on strong machines), reports the run, and resets
-/// services in place so that the game can start them again. One per process, on a scene object
+/// dependencies, starts them (in parallel on strong machines), reports the run, and can reset
+/// them in place for another start. One per process, on a scene object
 /// kept across scene loads. Main thread only.
 class ServicesInitializer : public engine::Behaviour {
 public:

@@ -26,7 +26,7 @@ public:
 
     ServicesLocatorStatus Status() const { return _status; }
     void SetStatus(ServicesLocatorStatus status) { _status = status; }
-    /// The share of the ordered services whose start has ended in the current run, 0 to 1.
+    /// How far the current run is, 0 to 1: the part of the ordered services done starting.
     float InitProgress() const { return _initProgress; }
     void SetInitProgress(float progress) { _initProgress = progress; }
     bool IsInitialized() const { return _status == ServicesLocatorStatus::INITIALIZED; }

@@ -12,7 +12,7 @@ struct SessionDelegate {
     using OnSessionRestart = std::function<void(const std::string& reason)>;
 };
 
-/// Tells services that the application's focus changed and that a new play session begins.
+/// Announces focus changes and the start of each play session to the services.
 /// A handler added twice is called twice. Main thread only.
 class SessionEvents {
 public:

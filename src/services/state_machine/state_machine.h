@@ -13,9 +13,9 @@
 #include "engine/scene/behaviour.h"
 #include "engine/time/clock.h"
 
-// State machines over a controlled object of type T. A machine is described by data assets: an
-// initializer lists state builders (the nodes) and transitions (the connections), and each
-// transition lists condition builders. Entering a state builds a fresh state object, and the state
+// State machines that steer an object of type T, set up from data assets: an initializer names
+// the state builders (nodes) and the transitions between them (edges), each transition with its
+// condition builders. Entering a state builds a fresh state object, and the state
 // builds fresh conditions for the transitions that leave it; each update first looks for a leaving
 // transition whose conditions all hold, and otherwise runs the state's own update. Main thread
 // only.
@@ -374,7 +374,7 @@ protected:
 /// The base of components that drive a machine.
 class AStateMachineController : public engine::Behaviour {};
 
-/// Drives a machine every frame, at every physics step or on demand.
+/// Runs a machine each frame, each fixed step, or only when asked.
 template <class T>
 class AGenericStateMachineController : public AStateMachineController {
 public:
