@@ -15,9 +15,9 @@
 
 // State machines that steer an object of type T, set up from data assets: an initializer names
 // the state builders (nodes) and the transitions between them (edges), each transition with its
-// condition builders. Entering a state makes a new state object, which makes new conditions for its outgoing
-// transitions; every update takes the first outgoing transition whose conditions all hold, or
-// else updates the state itself. Main thread only.
+// condition builders. Entering a state makes a new state object, which makes new conditions
+// for its outgoing transitions; every update takes the first outgoing transition whose
+// conditions all hold, or else updates the state itself. Main thread only.
 
 namespace pellwick::node_based {
 
