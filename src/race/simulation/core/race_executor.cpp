@@ -34,10 +34,13 @@ bool DeterministicRaceExecutor::TryUpdate(std::map<int, DeterministicCompetitorO
     DeterministicRaceState& race = *_raceState;
     race.PreUpdate();
 
-    std::vector<DeterministicStateMachineController*> due;
+    auto& due = _due;
+    due.clear();
     float step = std::numeric_limits<float>::infinity();
-    std::vector<char> hasController(race.Competitors.size(), 0);
-    std::vector<char> hasFiniteDelay(race.Competitors.size(), 0);
+    auto& hasController = _hasController;
+    auto& hasFiniteDelay = _hasFiniteDelay;
+    hasController.assign(race.Competitors.size(), 0);
+    hasFiniteDelay.assign(race.Competitors.size(), 0);
     for (const auto& controller : _controllers) {
         const auto index = static_cast<size_t>(controller->CompetitorIndex());
         if (index < hasController.size()) hasController[index] = 1;
@@ -63,10 +66,13 @@ bool DeterministicRaceExecutor::TryUpdate(std::map<int, DeterministicCompetitorO
     race.Update(step);
     for (DeterministicStateMachineController* controller : due) controller->Update(race);
 
+    _isDue.assign(race.Competitors.size(), 0);
+    for (const auto* controller : due) {
+        const auto index = static_cast<size_t>(controller->CompetitorIndex());
+        if (index < _isDue.size()) _isDue[index] = 1;
+    }
     for (size_t i = 0; i < race.Competitors.size(); ++i) {
-        bool isDue = false;
-        for (const auto* controller : due) isDue |= controller->CompetitorIndex() == static_cast<int>(i);
-        if (!isDue) continue;
+        if (!_isDue[i]) continue;
         DeterministicCompetitorState& competitor = *race.Competitors[i];
         if (competitor.FinishedRace()) {
             competitor.OnRaceFinish(race);

@@ -62,6 +62,11 @@ private:
     std::vector<std::shared_ptr<DeterministicStateMachineController>> _controllers;
     bool _isFinished = false;
     CompetitorOutputs _outputs;
+    // Scratch lists of one step, kept to spare their allocations.
+    std::vector<DeterministicStateMachineController*> _due;
+    std::vector<char> _hasController;
+    std::vector<char> _hasFiniteDelay;
+    std::vector<char> _isDue;
 };
 
 /// A timeline kept for analysis; nothing builds one during a race.
