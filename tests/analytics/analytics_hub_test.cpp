@@ -3,6 +3,7 @@
 #include "analytics/analytics_service.h"
 #include "analytics_hub_fixture.h"
 #include "engine/storage/files.h"
+#include "services/app_id/application_id.h"
 #include "services/core/session_events.h"
 
 namespace pellwick::analytics {
@@ -182,6 +183,43 @@ TEST_F(AnalyticsHubTest, AnUnreadablePendingListStartsEmpty) {
         EXPECT_EQ(hub.PendingUserEventCount(), 0u);
         dataCache->DeleteKey(key);
     }
+}
+
+}  // namespace
+
+}  // namespace pellwick::analytics
+
+namespace pellwick::analytics {
+
+namespace {
+
+using testing::AnalyticsHubTest;
+
+TEST_F(AnalyticsHubTest, TheApplicationIdentityStampsEveryEventAndTheUser) {
+    AnalyticsService& hub = StartHub();
+    auto& identity = engine::New<app_id::ApplicationIdService>();
+    auto& wrapper =
+        services::ServiceWrapper::Create(&engine::TypeOf<app_id::ApplicationIdService>(), identity);
+    services::ServicesManager::Instance().RegisterService(
+        &engine::TypeOf<app_id::ApplicationIdService>(), wrapper);
+    wrapper.InitializeService(10);
+    hub.SendEvent("open", 1);
+    EndServicesStart();
+    const auto* settings = app_id::ApplicationIdSettings::Instance();
+    ASSERT_NE(settings, nullptr);
+    const AttributeList& parameters = provider->events.back()->Parameters;
+    auto value = [&](std::string_view key) {
+        for (const auto& attribute : parameters) {
+            if (attribute.Key == key) return attribute.Value.value_or("");
+        }
+        return std::string("<missing>");
+    };
+    EXPECT_EQ(value("app_slug"), settings->AppSlug());
+    EXPECT_EQ(value("app_build"), std::to_string(settings->BuildNumber()));
+    EXPECT_EQ(value("entity_id"), settings->EntityId());
+    ASSERT_FALSE(provider->properties.empty());
+    EXPECT_TRUE(
+        ParametersListExtensions::ContainsParameter(provider->properties.back(), "app_version"));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "services/app_id/application_id.h"
 
+#include "analytics/analytics_service.h"
+#include "services/core/services_manager.h"
+
 #include "engine/object/ref.h"
 #include "engine/reflect/type_registry.h"
 #include "services/core/config_getter.h"
@@ -34,14 +37,23 @@ const ApplicationIdSettings& Settings() {
 }  // namespace
 
 std::vector<services::ServiceClass> ApplicationIdService::GetDependencyClasses() {
-    // TODO(analytics): depend on AnalyticsService, so that it starts first.
-    return {};
+    return {&engine::TypeOf<analytics::AnalyticsService>()};
 }
 
 engine::Task<services::ServiceInitializationResponse> ApplicationIdService::AsyncInit() {
-    // TODO(analytics): keep AnalyticsService, set its user properties "app_slug", "entity_id" and
-    // "app_version", and register an event-context setter "ApplicationIdService" that adds
-    // EventParameters() to every event with MODE_KEEP_NEW.
+    if (auto* hub =
+            services::ServicesManager::Instance().GetService<analytics::AnalyticsService>()) {
+        const ApplicationIdSettings& settings = Settings();
+        hub->SetUserProperty(ANALYTICS_ATTRIBUTE_APP_SLUG, settings.AppSlug());
+        hub->SetUserProperty(ANALYTICS_ATTRIBUTE_ENTITY_ID, settings.EntityId());
+        hub->SetUserProperty(ANALYTICS_ATTRIBUTE_APP_VERSION, settings.Version());
+        hub->AddEventContextSetter("ApplicationIdService", [](analytics::AnalyticsObject& record) {
+            for (const auto& [key, value] : EventParameters()) {
+                analytics::ParametersListExtensions::AddParameter(record.Parameters, key, value,
+                                                                  analytics::MODE::KEEP_NEW);
+            }
+        });
+    }
     return engine::Task<services::ServiceInitializationResponse>::FromResult(
         services::ServiceInitializationResponse::Success());
 }
