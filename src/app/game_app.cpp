@@ -9,8 +9,8 @@
 #include "engine/assets/asset_database.h"
 #include "engine/async/main_thread.h"
 #include "engine/async/workers.h"
-#include "engine/base/log.h"
 #include "engine/audio/sound_library.h"
+#include "engine/base/log.h"
 #include "engine/render/frame_presenter.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
@@ -19,11 +19,12 @@
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
 #include "engine/ui/canvas_system.h"
+#include "engine/ui/clipboard.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_event.h"
 #include "engine/web/web_routing.h"
-#include "platform/audio_device.h"
 #include "localserver/server.h"
+#include "platform/audio_device.h"
 #include "platform/window.h"
 
 namespace app {
@@ -56,6 +57,7 @@ GameApp::GameApp(GameOptions options) : _options(std::move(options)) {}
 GameApp::~GameApp() {
     if (_booted && !_quit) Quit();
     engine::Loop::SetDrawHook(nullptr);
+    engine::ui::Clipboard::SetBackend(nullptr, nullptr);
 }
 
 bool GameApp::Boot() {
@@ -72,13 +74,18 @@ bool GameApp::Boot() {
     if (_options.window) {
         try {
             _display = std::make_unique<Display>();
-            _display->window = platform::Window::Open({"Quorvane", _options.width, _options.height, false});
+            _display->window =
+                platform::Window::Open({"Quorvane", _options.width, _options.height, false});
             _display->renderer = engine::render::MakeGlRenderer();
         } catch (const std::exception& failure) {
             engine::Log::Error(std::string("Cannot open the window: ") + failure.what(), "GameApp");
             return false;
         }
         engine::Loop::SetDrawHook([this] { Draw(); });
+        platform::Window* window = _display->window.get();
+        engine::ui::Clipboard::SetBackend(
+            [window] { return window->ClipboardText(); },
+            [window](const std::string& text) { window->SetClipboardText(text); });
     }
     if (!SoundDevice()) {
         SoundDevice() = platform::AudioDevice::Open();
@@ -108,7 +115,8 @@ bool GameApp::StartServer() {
         _server = std::make_unique<localserver::Server>(localserver::ServerOptions{});
         _server->Start();
     } catch (const std::exception& failure) {
-        engine::Log::Error(std::string("Cannot start the local server: ") + failure.what(), "GameApp");
+        engine::Log::Error(std::string("Cannot start the local server: ") + failure.what(),
+                           "GameApp");
         _server.reset();
         return false;
     }
@@ -130,13 +138,15 @@ engine::render::Image GameApp::Capture() {
     if (!display) {
         if (!offscreen) {
             auto made = std::make_unique<Display>();
-            made->window = platform::Window::Open({"Quorvane", _options.width, _options.height, true});
+            made->window =
+                platform::Window::Open({"Quorvane", _options.width, _options.height, true});
             made->renderer = engine::render::MakeGlRenderer();
             offscreen = made.release();
         }
         display = offscreen;
     }
-    return engine::render::FramePresenter::Capture(*display->renderer, glm::ivec2(engine::ui::Screen::Size()));
+    return engine::render::FramePresenter::Capture(*display->renderer,
+                                                   glm::ivec2(engine::ui::Screen::Size()));
 }
 
 void GameApp::PollInput() {
@@ -145,11 +155,21 @@ void GameApp::PollInput() {
     _display->window->PollEvents(_display->events);
     for (const engine::ui::InputEvent& event : _display->events) {
         switch (event.kind) {
-            case engine::ui::InputEvent::Kind::Quit: engine::Loop::RequestQuit(); break;
-            case engine::ui::InputEvent::Kind::FocusLost: engine::Loop::SetFocus(false); break;
-            case engine::ui::InputEvent::Kind::FocusGained: engine::Loop::SetFocus(true); break;
-            case engine::ui::InputEvent::Kind::Resize: engine::ui::Screen::SetSize(event.position); break;
-            default: engine::ui::EventSystem::Dispatch(event); break;
+            case engine::ui::InputEvent::Kind::Quit:
+                engine::Loop::RequestQuit();
+                break;
+            case engine::ui::InputEvent::Kind::FocusLost:
+                engine::Loop::SetFocus(false);
+                break;
+            case engine::ui::InputEvent::Kind::FocusGained:
+                engine::Loop::SetFocus(true);
+                break;
+            case engine::ui::InputEvent::Kind::Resize:
+                engine::ui::Screen::SetSize(event.position);
+                break;
+            default:
+                engine::ui::EventSystem::Dispatch(event);
+                break;
         }
     }
 }

@@ -211,6 +211,7 @@ TEST_F(KitGalleryTest, FrenchWordsFitTheirPieces) {
     BuildGallery(kFrench);
     RunSeconds(0.5);
     Keep(Picture({540, 960}), "kit_gallery_fr_540x960.png");
+    Keep(Picture({1080, 1920}), "kit_gallery_fr_1080x1920.png");
     // Auto-sized labels shrink to fit, never below the smallest readable size.
     for (Canvas* canvas : CanvasSystem::RootCanvases()) {
         for (Text* label : canvas->GetSceneObject().GetComponentsInChildren<Text>()) {

@@ -7,6 +7,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_system.h"
+#include "engine/ui/clipboard.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
@@ -204,6 +205,14 @@ TEST_F(WidgetsTest, AnInputFieldTakesTypedCharactersUpToItsLimitAndEndsOnReturn)
     EXPECT_EQ(backs, 1) << "Escape is back once no field has the focus";
     field.SetText("a\nb");
     EXPECT_EQ(field.GetText(), "ab");
+    Tap({540, 960});
+    Clipboard::SetText("Léa");
+    InputEvent paste;
+    paste.kind = InputEvent::Kind::KeyDown;
+    paste.key = "V";
+    paste.control = true;
+    EventSystem::Dispatch(paste);
+    EXPECT_EQ(field.GetText(), "abLéa");
 }
 
 TEST_F(WidgetsTest, ADropdownOpensInFrontAndChoosesByTap) {

@@ -5,6 +5,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
+#include "engine/ui/clipboard.h"
 #include "engine/ui/text.h"
 
 namespace engine::ui {
@@ -59,6 +60,14 @@ void InputField::OnPointerClick(const PointerEvent&) { Focus(); }
 void InputField::OnKey(const InputEvent& event) {
     if (event.kind == InputEvent::Kind::Text) {
         SetText(text + event.text);
+        return;
+    }
+    if (event.control && (event.key == "V" || event.key == "v")) {
+        SetText(text + Clipboard::Text());
+        return;
+    }
+    if (event.control && (event.key == "C" || event.key == "c")) {
+        Clipboard::SetText(text);
         return;
     }
     if (event.key == "Backspace" && !text.empty()) {

@@ -10,7 +10,8 @@ namespace engine::ui {
 class Text;
 
 /// A line of text the player types. A tap gives it the focus; Return or a tap elsewhere ends the
-/// edit. The limit counts characters, not bytes. While empty it shows its placeholder.
+/// edit; Control-V pastes and Control-C copies the text. The limit counts characters, not
+/// bytes. While empty it shows its placeholder.
 class InputField : public Selectable, public PointerClickHandler, public KeyHandler {
 public:
     const std::string& GetText() const { return text; }
