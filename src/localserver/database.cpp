@@ -73,7 +73,20 @@ Statement::Statement(sqlite3* db, std::string_view sql) : _db(db) {
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(_statement); }
+Statement::Statement(sqlite3* db, sqlite3_stmt* borrowed, bool* inUse)
+    : _db(db), _statement(borrowed), _inUse(inUse) {
+    *_inUse = true;
+}
+
+Statement::~Statement() {
+    if (_inUse == nullptr) {
+        sqlite3_finalize(_statement);
+        return;
+    }
+    sqlite3_reset(_statement);
+    sqlite3_clear_bindings(_statement);
+    *_inUse = false;
+}
 
 Statement& Statement::Bind(int index, std::string_view text) {
     sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()),
@@ -137,7 +150,25 @@ Connection::Connection(const std::filesystem::path& file) {
     }
 }
 
-Connection::~Connection() { sqlite3_close(_db); }
+Connection::~Connection() {
+    for (auto& [sql, cached] : _cache) sqlite3_finalize(cached.statement);
+    sqlite3_close(_db);
+}
+
+Statement Connection::Prepare(std::string_view sql) {
+    auto found = _cache.find(std::string(sql));
+    if (found == _cache.end()) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(_db, sql.data(), static_cast<int>(sql.size()), &statement,
+                               nullptr) != SQLITE_OK) {
+            Fail(_db, "Could not prepare a statement");
+        }
+        found = _cache.emplace(std::string(sql), Cached{statement, false}).first;
+    }
+    // The same text inside a statement that is still open gets a statement of its own.
+    if (found->second.inUse) return Statement(_db, sql);
+    return Statement(_db, found->second.statement, &found->second.inUse);
+}
 
 void Connection::Execute(std::string_view sql) {
     const std::string text(sql);

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -24,6 +25,8 @@ namespace localserver {
 class Statement {
 public:
     Statement(sqlite3* db, std::string_view sql);
+    /// Borrows a statement of a connection's cache, which `inUse` marks until this ends.
+    Statement(sqlite3* db, sqlite3_stmt* borrowed, bool* inUse);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -42,6 +45,7 @@ public:
 private:
     sqlite3* _db;
     sqlite3_stmt* _statement = nullptr;
+    bool* _inUse = nullptr;  // set for a borrowed statement
 };
 
 /// One connection to the server's database file.
@@ -53,12 +57,19 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     void Execute(std::string_view sql);
-    Statement Prepare(std::string_view sql) { return Statement(_db, sql); }
+    /// A statement for the text, compiled once per connection and kept for the next use.
+    Statement Prepare(std::string_view sql);
     /// Rows changed by the last insert, update or delete.
     int Changes() const;
 
 private:
+    struct Cached {
+        sqlite3_stmt* statement = nullptr;
+        bool inUse = false;
+    };
+
     sqlite3* _db = nullptr;
+    std::unordered_map<std::string, Cached> _cache;
 };
 
 /// The server's SQLite database in WAL mode. Reads run at once on a pooled connection of the
