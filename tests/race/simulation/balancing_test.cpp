@@ -292,3 +292,45 @@ TEST_F(BalancedRace, ConvertersListTheStatsTheScreensShow) {
 
 }  // namespace
 }  // namespace game::deterministic
+
+namespace game::deterministic {
+namespace {
+
+TEST_F(BalancedRace, PermaBoostTablesGiveLevelsStatsAndOpponentDraws) {
+    std::shared_ptr<PermaBoostItemData> startRun;
+    ASSERT_TRUE(balancing.permaBoosts->TryGetPermaBoostById("start_run", startRun));
+    EXPECT_EQ(startRun->PermaBoostType(), PermaBoostTypes::start);
+    EXPECT_EQ(startRun->Terrain(), TrackTerrain::RUN);
+    // Scaling rows start at 100 trophies with a chance above 0: the curve rises from 99.
+    EXPECT_FLOAT_EQ(startRun->GetProbaFromCurve(1, 50), 0);
+    EXPECT_FLOAT_EQ(startRun->GetProbaFromCurve(1, 100), 0.2f);
+    EXPECT_FLOAT_EQ(startRun->GetProbaFromCurve(1, 5000), 1);
+    const auto leveled = PermaBoostItemData::GetAtLevel(startRun->Row(), 9);
+    EXPECT_EQ(leveled->CurrentLevel(), 5);
+    EXPECT_FLOAT_EQ(leveled->Distance(), 30);
+    EXPECT_FLOAT_EQ(leveled->SpeedBoostRatio(), 0.35f);
+    EXPECT_TRUE(PermaBoostItemData::GetAtLevel(startRun->Row(), -2)->IsLocked());
+
+    // An opponent list range of (2, 2) gives level 2 to every boost of the tables.
+    PermaBoostAIManager ai(balancing.permaBoosts, [](float) { return 2; }, [] { return 1000.0f; });
+    std::vector<std::shared_ptr<PermaBoostLeveledItemData>> drawn;
+    ASSERT_TRUE(ai.TryGetPermaBoostItems(0, drawn));
+    EXPECT_EQ(drawn.size(), balancing.permaBoosts->permaBoostItems().size());
+    for (const auto& boost : drawn) EXPECT_EQ(boost->CurrentLevel(), 2);
+    // Without a range, boosts without scaling rows never get a level from their curves.
+    PermaBoostAIManager curvesOnly(balancing.permaBoosts, nullptr, nullptr);
+    curvesOnly.TryGetPermaBoostItems(5000, drawn);
+    for (const auto& boost : drawn) EXPECT_NE(boost->ItemID(), "ongoing_run");
+
+    PermaBoostInventoryManager inventory(balancing.permaBoosts, nullptr, nullptr);
+    inventory.OnStart();
+    // Quotes go, level suffixes are dropped, empty parts match nothing; every boost is level 1.
+    const auto recorded = inventory.GetPermaBoostItemsFromString("\"start_run_3\";;end_fly;nope");
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0]->ItemID(), "start_run");
+    EXPECT_EQ(std::dynamic_pointer_cast<PermaBoostLeveledItemData>(recorded[0])->CurrentLevel(), 1);
+    EXPECT_EQ(inventory.GeneratePermaBoostEndRaceAnalytics(), "");
+}
+
+}  // namespace
+}  // namespace game::deterministic

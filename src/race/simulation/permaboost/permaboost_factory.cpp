@@ -149,6 +149,12 @@ PermaBoostAIManager::PermaBoostAIManager(std::shared_ptr<const PermaBoostDataGen
 bool PermaBoostAIManager::TryGetPermaBoostItems(
     float opponentTrophies, std::vector<std::shared_ptr<PermaBoostLeveledItemData>>& items) const {
     items.clear();
+    return TryGetPermaBoostsFromAis(opponentTrophies, items);
+}
+
+bool PermaBoostAIManager::TryGetPermaBoostsFromAis(
+    float opponentTrophies, std::vector<std::shared_ptr<PermaBoostLeveledItemData>>& items) const {
+    items.clear();
     if (!_generator) return false;
     const float trophies = opponentTrophies < 1 && _playerTrophies ? _playerTrophies() : opponentTrophies;
     for (const auto& item : _generator->permaBoostItems()) {

@@ -37,8 +37,9 @@ public:
 
     using Quantity = std::function<int32_t(const std::string& resourceId)>;
 
-    // TODO(inventory): read quantities from the typed inventory and refresh a boost on its
-    // inventory change events, once the inventory exists.
+    // TODO(inventory): read quantities from the typed inventory, refresh a boost on its inventory
+    // change events, and grant or remove a boost (AddPermaBoost, RemovePermaBoost) through it,
+    // once the inventory exists.
     // TODO(collection): read the hall-of-fame quantities once the hall of fame exists.
     PermaBoostInventoryManager(std::shared_ptr<const PermaBoostDataGenerator> generator,
                                Quantity inventory, Quantity hallOfFame);
@@ -86,8 +87,13 @@ public:
     PermaBoostAIManager(std::shared_ptr<const PermaBoostDataGenerator> generator,
                         LevelFromTrophies levelFromTrophies, std::function<float()> playerTrophies);
 
+    /// A new list of the opponent's boosts; true when it holds one at least.
     bool TryGetPermaBoostItems(float opponentTrophies,
                                std::vector<std::shared_ptr<PermaBoostLeveledItemData>>& items) const;
+    /// The draw: per boost, a level from the opponent list's range, else from its own curves.
+    /// Unseeded: two calls may differ.
+    bool TryGetPermaBoostsFromAis(float opponentTrophies,
+                                  std::vector<std::shared_ptr<PermaBoostLeveledItemData>>& items) const;
 
 private:
     std::shared_ptr<const PermaBoostDataGenerator> _generator;
