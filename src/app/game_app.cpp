@@ -91,6 +91,7 @@ bool GameApp::Boot() {
         SoundDevice() = platform::AudioDevice::Open();
         engine::audio::SoundLibrary::Shared().SetOutput(SoundDevice().get());
     }
+    if (_display) engine::ui::Screen::SetDpi(_display->window->Dpi());
     engine::ui::Screen::SetSize(_display ? glm::vec2(_display->window->DrawableSize())
                                          : glm::vec2(_options.width, _options.height));
     engine::AssetDatabase::Install();

@@ -109,6 +109,15 @@ glm::ivec2 Window::DrawableSize() const {
     return size;
 }
 
+float Window::Dpi() const {
+    float diagonal = 0;
+    const int display = SDL_GetWindowDisplayIndex(_state->window);
+    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0 ||
+        diagonal <= 0)
+        return 96;
+    return diagonal;
+}
+
 void Window::Resize(int width, int height) { SDL_SetWindowSize(_state->window, width, height); }
 
 void Window::Present() { SDL_GL_SwapWindow(_state->window); }

@@ -35,6 +35,8 @@ public:
     /// Sets the logical size (an offscreen window is resized at once).
     void Resize(int width, int height);
     bool Offscreen() const { return _offscreen; }
+    /// Dots per inch of the display the window is on (96 when the display does not say).
+    float Dpi() const;
     /// Shows the frame drawn since the last call.
     void Present();
     /// Appends what happened since the last call, positions in drawable pixels.
