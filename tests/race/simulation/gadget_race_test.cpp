@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
+#include "engine/base/log.h"
 #include "race/simulation/gadgets/gadget_events.h"
 #include "race/simulation/gadgets/gadget_initializers.h"
 #include "race/simulation/graph/state_machine_manager.h"
@@ -206,6 +209,39 @@ TEST_F(GadgetRace, StartAndEndPermaBoostsSpeedTheirZonesUp) {
     EXPECT_NE(events.find("PermaBoostSpeedEnterEvent(Run,Start)"), std::string::npos);
     EXPECT_NE(events.find("PermaBoostSpeedEnterEvent(Swim,End)"), std::string::npos);
     EXPECT_NE(events.find("PermaBoostSpeedExitEvent(End)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace game::deterministic
+
+namespace game::deterministic {
+namespace {
+
+TEST(DeterministicStateMachineManager, ABrokenGadgetGraphIsLoggedAndTheManagerDoesNotStart) {
+    const auto folder = std::filesystem::temp_directory_path() / "quorvane_state_machines_test";
+    std::filesystem::create_directories(folder);
+    const std::string graphs = engine::render::AssetPath("race/simulation/graphs/");
+    const auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(folder / name) << text;
+    };
+    write("broken.json", R"({"nodes": [{"name": "A", "type": "Teleport"}]})");
+    write("manager.json", R"({"terrainGraph": ")" + graphs + R"(terrain.json", "permaBoostGraph": ")" +
+                              graphs + R"(perma_boost.json", "gadgetTypeToGraphRef": {"Boost": ")" +
+                              graphs + R"(gadget_boost.json", "Stack": "broken.json"}})");
+    std::vector<std::string> errors;
+    const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
+        if (entry.kind == engine::LogKind::Error) errors.emplace_back(entry.text);
+    });
+    DeterministicStateMachineManager manager;
+    EXPECT_THROW(manager.Start((folder / "manager.json").string()), std::runtime_error);
+    engine::Log::RemoveSink(sink);
+    EXPECT_FALSE(manager.IsStarted());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("ERROR AT DeterministicStateMachineManager.LoadAll() | ", 0), 0u);
+    DeterministicStateMachineGraph* graph = nullptr;
+    EXPECT_TRUE(manager.TryGetGadgetGraph(GadgetStateMachineType::Boost, graph));
+    EXPECT_FALSE(manager.TryGetGadgetGraph(GadgetStateMachineType::Stack, graph));
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
