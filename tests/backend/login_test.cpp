@@ -3,11 +3,13 @@
 
 #include <sys/stat.h>
 
+#include "backend/login/google_play_login_provider.h"
 #include "backend/login/player_session.h"
 #include "backend/login/zem_login.h"
 #include "backend_fixture.h"
 #include "engine/storage/preferences.h"
 #include "platform/device_identity.h"
+#include "platform/games_service.h"
 
 namespace pellwick::backend::testing {
 namespace {
@@ -17,6 +19,11 @@ using services::ServiceStatus;
 
 class LoginTest : public BackendTest {
 protected:
+    void TearDown() override {
+        platform::GamesService::Reset();
+        BackendTest::TearDown();
+    }
+
     /// One launch: a new service object started as the framework starts it.
     ZemLogin& Launch(services::ServiceInitializationResponse* response = nullptr) {
         ZemLogin& service = engine::New<ZemLogin>();
@@ -49,8 +56,10 @@ TEST_F(LoginTest, TheFirstLaunchLogsTheDeviceInAndTheSecondSendsNothing) {
     EXPECT_EQ(first.Status(), ServiceStatus::SUCCESS) << first.GetLogFriendlyDetails();
     EXPECT_EQ(service.GetAuthID(), platform::DeviceIdentity::DeviceId());
     EXPECT_TRUE(service.IsAuthenticated());
+    // The login, then the link of the games-service account that the shipped settings name.
     EXPECT_EQ(Paths(), (std::vector<std::string>{"/backend/pellwick.quorvane/public/timestamp",
-                                                 "/backend/pellwick.quorvane/signed/player/login"}));
+                                                 "/backend/pellwick.quorvane/signed/player/login",
+                                                 "/backend/pellwick.quorvane/player/alias/setup"}));
     EXPECT_EQ(server->Requests()[1].body.rfind("id=" + service.GetAuthID() + "&signature=", 0), 0u);
     EXPECT_EQ(login::PlayerSession::GetToken(), service.GetAuthToken());
 
@@ -108,6 +117,7 @@ TEST_F(LoginTest, TheOlderLayoutIsMovedIntoTheUserRecord) {
     engine::Preferences::SetString("PellwickAuthID", "old-id");
     engine::Preferences::SetString("PellwickAuthToken", "old-token");
     engine::Preferences::SetString("AuthAliases", R"({"value":["gp-9"]})");
+    platform::GamesService::SetStandIn({.succeed = false});
     server->ClearRequests();
     ZemLogin& service = Launch();
     EXPECT_EQ(service.GetAuthID(), "old-id");
@@ -140,6 +150,7 @@ TEST_F(LoginTest, AnAliasIsSetUpOnceAndAnAliasOfAnotherPlayerTakesThatIdentity) 
 
     // Another installation signs in with the same games-service account.
     ClearUserAndLogInAs("second-device");
+    platform::GamesService::SetStandIn({.succeed = false});
     ZemLogin& other = Launch();
     ASSERT_EQ(other.GetAuthID(), "second-device");
     std::vector<std::string> changes;
@@ -168,6 +179,63 @@ TEST_F(LoginTest, ClearingTheUserForgetsTheTokenToo) {
     EXPECT_FALSE(Stored("PellwickAuthUser"));
     EXPECT_FALSE(Stored("PellwickAuthToken"));
     EXPECT_FALSE(login::PlayerSession::IsLoggedIn());
+}
+
+// The shipped settings name the games-service provider: a start signs in to it and links its id.
+TEST_F(LoginTest, AStartSignsInToTheGamesServiceAndLinksItOnce) {
+    server->ClearRequests();
+    ZemLogin& service = Launch();
+    ASSERT_TRUE(service.IsAuthenticated());
+    EXPECT_TRUE(service.IsLoggedThirdParty("GooglePlay"));
+    EXPECT_EQ(service.GetSocialIdThirdParty("GooglePlay"), "GP_" + platform::DeviceIdentity::DeviceId());
+    const auto paths = Paths();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/backend/pellwick.quorvane/player/alias/setup"), 1);
+
+    server->ClearRequests();
+    Launch();  // the alias is saved: the next start links nothing
+    EXPECT_TRUE(server->Requests().empty());
+}
+
+TEST_F(LoginTest, ARefusedGamesServiceSignInLetsTheStartSucceed) {
+    platform::GamesService::SetStandIn({.succeed = false, .info = "The player closed the sign-in"});
+    server->ClearRequests();
+    services::ServiceInitializationResponse response(ServiceStatus::UNKNOWN);
+    ZemLogin& service = Launch(&response);
+    EXPECT_EQ(response.Status(), ServiceStatus::SUCCESS);
+    EXPECT_FALSE(service.IsLoggedThirdParty("GooglePlay"));
+    for (const auto& request : server->Requests()) EXPECT_EQ(request.path.find("alias"), std::string::npos);
+    EXPECT_EQ(engine::Preferences::GetInt("LoggedIn_GooglePlay", -1), 0);
+
+    auto missing = service.LoginThirdParty("Nobody");
+    Await(missing);
+    EXPECT_FALSE(missing.Result());
+    EXPECT_FALSE(service.GetSocialIdThirdParty("Nobody"));
+}
+
+TEST(GooglePlayLoginProvider, TwoLoginsShareOneSignInAndResetCancelsAWaitingOne) {
+    platform::GamesService::Reset();
+    platform::GamesService::SetStandIn({.answers = false});
+    auto& provider = engine::New<login::GooglePlayLoginProvider>();
+    auto first = provider.Login();
+    auto second = provider.Login();
+    EXPECT_FALSE(first.IsCompleted());
+    provider.Reset();
+    EXPECT_TRUE(first.IsCanceled());
+    EXPECT_TRUE(second.IsCanceled());
+
+    platform::GamesService::SetStandIn({.id = "UnknownID"});
+    auto refused = provider.Login();
+    ASSERT_TRUE(refused.IsCompleted());
+    EXPECT_EQ(refused.Result(), login::LoginProviderResult::Failed);
+    EXPECT_EQ(provider.Refusals().back(), "Unknown User ID");
+    EXPECT_FALSE(provider.User());
+
+    platform::GamesService::SetStandIn({.id = "gp-77"});
+    auto signedIn = provider.Login();
+    EXPECT_EQ(signedIn.Result(), login::LoginProviderResult::Success);
+    EXPECT_EQ(provider.User()->id, "gp-77");
+    EXPECT_EQ(provider.Login().Result(), login::LoginProviderResult::AlreadyLoggedIn);
+    platform::GamesService::Reset();
 }
 
 }  // namespace
