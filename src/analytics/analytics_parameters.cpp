@@ -1,6 +1,7 @@
 #include "analytics/analytics_parameters.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/text/number_format.h"
 #include "engine/text/unicode.h"
@@ -36,6 +37,28 @@ bool IsLowerSnakeCase(std::string_view text) {
 }
 
 }  // namespace
+
+ParamValue FromJson(const engine::JsonValue& value) {
+    switch (value.GetType()) {
+        case engine::JsonValue::Type::Null:
+            return std::monostate{};
+        case engine::JsonValue::Type::Bool:
+            return value.AsBool();
+        case engine::JsonValue::Type::String:
+            return value.Text();
+        case engine::JsonValue::Type::Number:
+            if (value.Text().find_first_of(".eE") == std::string::npos) {
+                if (const std::optional<int64_t> whole = value.AsInt64()) {
+                    if (*whole >= INT32_MIN && *whole <= INT32_MAX)
+                        return static_cast<int32_t>(*whole);
+                    return *whole;
+                }
+            }
+            return value.AsDouble().value_or(0);
+        default:
+            return value.Write();
+    }
+}
 
 std::optional<std::string> ToInvariantText(const ParamValue& value) {
     return std::visit(TextOf{}, value);

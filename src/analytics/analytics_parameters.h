@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/ordered_map.h"
+#include "engine/reflect/json.h"
 #include "engine/time/date_time.h"
 
 namespace pellwick::analytics {
@@ -26,6 +27,10 @@ using ParamValue = std::variant<std::monostate, bool, int32_t, int64_t, float, d
 /// A parameter set as callers build it: text keys in insertion order; overwriting a key keeps
 /// its place.
 using AnalyticsParameters = engine::OrderedMap<std::string, ParamValue>;
+
+/// A JSON value as a parameter value: null absent, numbers written as integers as 32- or 64-bit
+/// integers, other numbers as doubles, texts as texts; arrays and objects as their JSON text.
+ParamValue FromJson(const engine::JsonValue& value);
 
 /// The text a value travels as: no locale, booleans "True" or "False", floats in their shortest
 /// round-trip form, enumerations by member name, dates as MM/dd/yyyy HH:mm:ss zzz. Absent for an

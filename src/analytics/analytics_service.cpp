@@ -236,7 +236,8 @@ size_t AnalyticsService::PendingUserEventCount() const {
 
 REGISTER_TYPE(AnalyticsService, services::Service) {
     type.FullName("Pellwick.AnalyticsCenter.AnalyticsService")
-        .Interface<services::IServiceWithDependencies>();
+        .Interface<services::IServiceWithDependencies>()
+        .Interface<services::IInitSensitiveService>();
 }
 
 }  // namespace pellwick::analytics

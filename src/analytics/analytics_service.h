@@ -35,7 +35,9 @@ struct AnalyticsCenterVersion {
 /// ended its start and, after a focus loss, until focus is back and every lock is released.
 /// Before delivery the registered context setters decorate the record and it is normalised.
 /// A service of the process, reset in place. Main thread.
-class AnalyticsService : public services::Service, public services::IServiceWithDependencies {
+class AnalyticsService : public services::Service,
+                         public services::IServiceWithDependencies,
+                         public services::IInitSensitiveService {
 public:
     using ContextSetter = std::function<void(AnalyticsObject&)>;
     using Lock = engine::CompletionSource<bool>;

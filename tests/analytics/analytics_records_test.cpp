@@ -217,3 +217,24 @@ TEST(AnalyticsRecords, AMalformedStoredRecordIsNamed) {
 }  // namespace
 
 }  // namespace pellwick::analytics
+
+namespace pellwick::analytics {
+
+namespace {
+
+TEST(AnalyticsParameters, JsonValuesBecomeParametersOfTheirKind) {
+    const std::pair<engine::JsonValue, ParamValue> cases[] = {
+        {engine::JsonValue(), std::monostate{}},
+        {engine::JsonValue(true), true},
+        {engine::JsonValue("text"), std::string("text")},
+        {engine::JsonValue(int64_t(7)), int32_t(7)},
+        {engine::JsonValue(int64_t(1) << 40), int64_t(1) << 40},
+        {engine::JsonValue::NumberFromText("0.25"), 0.25},
+    };
+    for (const auto& [json, value] : cases) EXPECT_EQ(FromJson(json), value) << json.Write();
+    EXPECT_EQ(ToInvariantText(FromJson(engine::JsonValue::NumberFromText("1.5"))), "1.5");
+}
+
+}  // namespace
+
+}  // namespace pellwick::analytics

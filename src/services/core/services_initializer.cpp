@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include "analytics/analytics_records.h"
+#include "analytics/analytics_service.h"
 #include "analytics/performance/system_performance.h"
 #include "engine/async/when.h"
 #include "engine/base/device.h"
@@ -440,9 +441,11 @@ engine::Task<bool> ServicesInitializer::InitializeDependencies(
 
 void ServicesInitializer::ResetServices(std::vector<ServiceClass> additionalServices,
                                         RESET_MODE resetMode, bool forceNewSession) {
-    // TODO(analytics): send "services manager reset" (value 1, no parameters) through
-    // AnalyticsService, or log "We cannot access the Analytics Service during services reset..."
-    // when there is no hub.
+    if (auto* hub = ServicesManager::Instance().GetService<analytics::AnalyticsService>()) {
+        hub->SendEvent("services manager reset", 1);
+    } else {
+        logging::ZemLog::Error("We cannot access the Analytics Service during services reset...");
+    }
     if (_prewaitContext) _prewaitContext->Reset();
     ServicesManager& locator = ServicesManager::Instance();
     for (const engine::Ref<ServiceWrapper>& wrapper : locator.Services()) {
@@ -491,10 +494,28 @@ AnalyticsParameters ServicesInitializer::ServiceCompletionParameters(const Servi
     return parameters;
 }
 
+namespace {
+
+analytics::AnalyticsParameters ToAnalytics(const AnalyticsParameters& parameters) {
+    analytics::AnalyticsParameters converted;
+    for (const auto& [key, value] : parameters) converted[key] = analytics::FromJson(value);
+    return converted;
+}
+
+// A report of a service that ended before the hub waits for the hub's own start.
+engine::Task<void> SendWhenHubStarted(ServicesInitializer* owner,
+                                      analytics::AnalyticsParameters parameters) {
+    co_await ServicesManager::Instance().WaitForService<analytics::AnalyticsService>();
+    if (auto* hub = ServicesManager::Instance().GetService<analytics::AnalyticsService>()) {
+        hub->SendEvent(ServicesInitializer::SERVICE_INITIALIZATION_COMPLETE, 1, &parameters);
+    }
+}
+
+}  // namespace
+
 void ServicesInitializer::SendServiceCompletion(const ServiceWrapper& service, int index) {
-    const AnalyticsParameters parameters = ServiceCompletionParameters(service, index);
-    // TODO(analytics): wait for AnalyticsService to end its start, then send
-    // SERVICE_INITIALIZATION_COMPLETE with value 1 and these parameters through it.
+    extensions::TasksExtensions::HandleBackgroundException(
+        SendWhenHubStarted(this, ToAnalytics(ServiceCompletionParameters(service, index))));
 }
 
 AnalyticsParameters ServicesInitializer::GlobalCompletionParameters(
@@ -515,9 +536,19 @@ AnalyticsParameters ServicesInitializer::GlobalCompletionParameters(
 
 void ServicesInitializer::SendGlobalCompletion(ServicesLocatorStatus status,
                                                const std::optional<std::string>& details) {
-    const AnalyticsParameters parameters = GlobalCompletionParameters(status, details);
-    // TODO(analytics): send the completion event with these parameters through AnalyticsService,
-    // and log its two "no analytics hub" texts when the hub cannot be reached.
+    auto* hub = ServicesManager::Instance().GetService<analytics::AnalyticsService>();
+    if (!hub) {
+        logging::ZemLog::Error(
+            status == ServicesLocatorStatus::INITIALIZED
+                ? "Initialization succeeded but we cannot access the Analytics Center... That's "
+                  "weird."
+                : "Initialization failed before the analytics center could initialize. No "
+                  "analytics will be sent.");
+        return;
+    }
+    const analytics::AnalyticsParameters parameters =
+        ToAnalytics(GlobalCompletionParameters(status, details));
+    hub->SendEvent(SERVICES_INITIALIZATION_COMPLETE, 1, &parameters);
 }
 
 std::string ServicesInitializer::GetInitializationError() {
