@@ -231,7 +231,11 @@ TEST(AnalyticsParameters, JsonValuesBecomeParametersOfTheirKind) {
         {engine::JsonValue(int64_t(1) << 40), int64_t(1) << 40},
         {engine::JsonValue::NumberFromText("0.25"), 0.25},
     };
-    for (const auto& [json, value] : cases) EXPECT_EQ(FromJson(json), value) << json.Write();
+    for (const auto& [json, value] : cases) {
+        const ParamValue read = FromJson(json);
+        EXPECT_EQ(read.index(), value.index()) << json.Write();
+        EXPECT_EQ(ToInvariantText(read), ToInvariantText(value)) << json.Write();
+    }
     EXPECT_EQ(ToInvariantText(FromJson(engine::JsonValue::NumberFromText("1.5"))), "1.5");
 }
 
