@@ -204,6 +204,30 @@ TEST_F(DriveProgram, PointerLinesReachOnlyWhatAFingerCould) {
     }
 }
 
+TEST_F(DriveProgram, ADragMovesASlidersKnob) {
+    const fs::path before = _folder / "before.png";
+    const fs::path after = _folder / "after.png";
+    const Outcome outcome = Drive("wait text \"Play\"\nshot " + before.string() + "\ndrag Volume 150 0\nshot " +
+                                      after.string() + "\n",
+                                  {}, WithAssets("gallery"));
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    const engine::render::Image a = engine::render::ReadImageFile(before.string());
+    const engine::render::Image b = engine::render::ReadImageFile(after.string());
+    // Only the slider's band, in the lower part of the screen, changes.
+    const auto differs = [&](int top, int bottom) {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < a.Width(); ++x) {
+                const auto p = a.Pixel(x, y);
+                const auto q = b.Pixel(x, y);
+                if (p.r != q.r || p.g != q.g || p.b != q.b) return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(differs(a.Height() * 3 / 4, a.Height()));
+    EXPECT_FALSE(differs(0, a.Height() / 2));
+}
+
 TEST_F(DriveProgram, TheMonkeyPlaysOnUntilNothingResponds) {
     const Outcome gallery = Drive("wait text \"Play\"\nmonkey 1 200\n", {}, WithAssets("gallery"));
     EXPECT_EQ(gallery.status, 0) << gallery.output;
