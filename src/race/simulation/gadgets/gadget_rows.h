@@ -30,6 +30,17 @@ struct SerializedGadgetData {
     std::string GadgetId() const { return GADGET_ID.value_or(""); }
     const std::string& Rarity() const { return RARITY; }
     const std::string& TagId() const { return TAG_ID; }
+    const std::string& AIRequirement() const { return AI_REQUIREMENT; }
+    const std::string& TrophyRoadRecommendedRequirement() const {
+        return TROPHY_ROAD_RECOMMENDED_REQUIREMENT;
+    }
+    const std::string& showRequirement() const { return SHOW_REQUIREMENT; }
+    const std::string& CollectionCategory() const { return COLLECTION_CATEGORY; }
+    bool SpecificAvailability() const { return SPECIFIC_AVAILABILITY; }
+    const std::string& GadgetNameLocalizationKey() const { return LOCALIZATION_KEY_GADGET_NAME; }
+    const std::string& GadgetDescriptionLocalizationKey() const {
+        return LOCALIZATION_KEY_GADGET_DESCRIPTION;
+    }
 };
 
 /// The row of one gadget kind's table.

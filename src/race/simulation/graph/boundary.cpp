@@ -31,8 +31,9 @@ const BoundaryPoint& Earlier(const BoundaryPoint& a, const BoundaryPoint& b) {
     return b < a ? b : a;
 }
 
-// The operators collect their result here before copying it into a new array.
-std::vector<Boundary>& Scratch() {
+}  // namespace
+
+std::vector<Boundary>& BoundaryOutput::BOUNDARIES_PROCESSOR() {
     static std::vector<Boundary> list = [] {
         std::vector<Boundary> made;
         made.reserve(15);
@@ -40,8 +41,6 @@ std::vector<Boundary>& Scratch() {
     }();
     return list;
 }
-
-}  // namespace
 
 BoundaryMode BoundaryModeUtils::Invert(BoundaryMode mode) {
     switch (mode) {
@@ -177,7 +176,7 @@ BoundaryOutput BoundaryOutput::operator/(float scalar) const { return *this * (1
 
 BoundaryOutput BoundaryOutput::operator!() const {
     if (IsEmpty()) return Infinity();
-    auto& list = Scratch();
+    auto& list = BOUNDARIES_PROCESSOR();
     list.clear();
     BoundaryPoint running(-kInfinity, BoundaryMode::Exclusive, Side::Left);
     for (const auto& boundary : Boundaries()) {
@@ -197,7 +196,7 @@ BoundaryOutput BoundaryOutput::operator!() const {
 
 BoundaryOutput BoundaryOutput::operator&(const BoundaryOutput& other) const {
     if (IsEmpty() || other.IsEmpty()) return {};
-    auto& list = Scratch();
+    auto& list = BOUNDARIES_PROCESSOR();
     list.clear();
     size_t i = 0;
     size_t j = 0;
@@ -223,7 +222,7 @@ BoundaryOutput BoundaryOutput::operator&(const BoundaryOutput& other) const {
 BoundaryOutput BoundaryOutput::operator|(const BoundaryOutput& other) const {
     if (IsEmpty()) return other;
     if (other.IsEmpty()) return *this;
-    auto& list = Scratch();
+    auto& list = BOUNDARIES_PROCESSOR();
     list.clear();
     size_t i = 0;
     size_t j = 0;

@@ -97,6 +97,9 @@ public:
     /// "Empty", or the intervals joined by blanks.
     std::string ToString() const;
 
+    /// The scratch list the complement, intersection and union collect their result in.
+    static std::vector<Boundary>& BOUNDARIES_PROCESSOR();
+
 private:
     // Most answers hold one or two intervals: those stay inline, without an allocation.
     std::array<Boundary, 2> _inline{};

@@ -14,6 +14,20 @@ namespace game::deterministic {
 class ADeterministicState;
 class IDeterministicTransition;
 
+class DeterministicStateMachineGraph;
+
+/// What a graph editor window asks of the debug racer whose graph it shows.
+class IDeterministicGraphDebugger {
+public:
+    virtual ~IDeterministicGraphDebugger() = default;
+    virtual bool IsCurrentState(const ADeterministicState* state) const = 0;
+    virtual bool TryGetTransitionOutput(const IDeterministicTransition* transition,
+                                        BoundaryOutput& boundaries) const = 0;
+    virtual bool TryGetSharedParameters(const DeterministicStateMachineGraph* graph,
+                                        engine::OrderedMap<std::string, std::string>& texts) const = 0;
+    virtual bool TryGetCurrentTime(float& time) const = 0;
+};
+
 /// Keys of the values that the nodes of one racer's graph share.
 struct DeterministicSharedParameterKeys {
     static constexpr std::string_view START_STACK_COUNT_KEY = "gadgetStartStackCount";
