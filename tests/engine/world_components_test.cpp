@@ -12,6 +12,8 @@
 #include "engine/render/particles.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "support/engine_test.h"
 
 namespace engine::render {
@@ -121,6 +123,43 @@ TEST_F(WorldTest, ParticleBurstsRepeatByCycleAndReportTheirEnd) {
     RunFrames(2);
     sparks.AddTo(out, {0, 0, -5}, {0, 1, 0});
     EXPECT_GE(out.TriangleCount(), 4u) << "two quads, and the trail behind";
+}
+
+}  // namespace
+}  // namespace engine::render
+
+
+namespace engine::render {
+namespace {
+
+TEST_F(WorldTest, ACameraDrawsIntoATextureThatACanvasShows) {
+    SceneObject& eye = SceneObject::Create("PreviewCamera");
+    eye.GetTransform().SetLocalPosition({0, 0, -3});
+    auto& camera = eye.AddComponent<Camera>();
+    camera.targetWidth = 64;
+    camera.targetHeight = 64;
+    camera.drawSky = false;
+    Put("Box", {0, 0, 0}, 0xFF4D5E).blobShadow = false;
+
+    SceneObject& canvas = SceneObject::Create("Canvas", TypeOf<ui::RectTransform>(), nullptr);
+    canvas.AddComponent<ui::Canvas>();
+    SceneObject& view =
+        SceneObject::Create("Preview", TypeOf<ui::RectTransform>(), &canvas.GetTransform());
+    auto& rect = static_cast<ui::RectTransform&>(view.GetTransform());
+    rect.SetAnchors({0, 0}, {0, 0});
+    rect.SetPivot({0, 0});
+    rect.SetSizeDelta({100, 100});
+    view.AddComponent<ui::RawImage>().camera = &camera;
+
+    NullRenderer headless;
+    FramePresenter::Present(headless, {200, 200});  // no GL, no target drawn, no fault
+
+    auto& gl = testsupport::OffscreenGl::At(200, 200);
+    const Image picture = FramePresenter::Capture(*gl.renderer, {200, 200});
+    const Color middle = picture.Pixel(50, 150);  // the preview's middle: the box
+    EXPECT_GT(middle.r, 0.5f);
+    EXPECT_LT(middle.b, middle.r);
+    EXPECT_GT(picture.Pixel(150, 50).b, 0.8f) << "the screen itself shows no box";
 }
 
 }  // namespace

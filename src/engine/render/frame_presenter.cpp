@@ -14,9 +14,28 @@ void FramePresenter::Advance(double gameSeconds, bool layout) {
     audio::SoundLibrary::Shared().System().Update(gameSeconds);
 }
 
+namespace {
+
+// Cameras that draw into textures go first, each read back into its texture.
+void DrawTargets(Renderer& renderer) {
+    if (!renderer.Draws()) return;
+    static WorldFrame world;
+    for (Camera* camera : Camera::ByPriority()) {
+        if (!camera->HasTarget()) continue;
+        renderer.BeginTextureFrame(camera->targetWidth, camera->targetHeight, camera->skyTop);
+        camera->BuildFrame(world, static_cast<float>(camera->targetWidth) /
+                                      static_cast<float>(camera->targetHeight));
+        renderer.DrawWorld(world);
+        camera->TargetTexture()->EditImage() = renderer.ReadPixels();
+    }
+}
+
+}  // namespace
+
 void FramePresenter::Draw(Renderer& renderer, glm::ivec2 size) {
     static WorldFrame world;
     for (Camera* camera : Camera::ByPriority()) {
+        if (camera->HasTarget()) continue;
         camera->BuildFrame(world,
                            static_cast<float>(size.x) / static_cast<float>(std::max(1, size.y)));
         renderer.DrawWorld(world);
@@ -30,6 +49,7 @@ void FramePresenter::Draw(Renderer& renderer, glm::ivec2 size) {
 void FramePresenter::Present(Renderer& renderer, glm::ivec2 size) {
     ui::Screen::SetSize(glm::vec2(size));
     ui::CanvasSystem::UpdateLayout();
+    DrawTargets(renderer);
     renderer.BeginFrame(size.x, size.y, Color::Rgb(0x3FA9F5));
     Draw(renderer, size);
 }
@@ -38,6 +58,7 @@ Image FramePresenter::Capture(Renderer& renderer, glm::ivec2 size) {
     const glm::vec2 screen = ui::Screen::Size();
     ui::Screen::SetSize(glm::vec2(size));
     ui::CanvasSystem::UpdateLayout();
+    DrawTargets(renderer);
     renderer.BeginTextureFrame(size.x, size.y, Color::Rgb(0x3FA9F5));
     Draw(renderer, size);
     Image picture = renderer.ReadPixels();

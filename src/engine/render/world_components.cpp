@@ -42,6 +42,8 @@ REGISTER_TYPE(Camera, Behaviour) {
     type.Field("haze", &Camera::haze);
     type.Field("hazeStart", &Camera::hazeStart);
     type.Field("hazeEnd", &Camera::hazeEnd);
+    type.Field("targetWidth", &Camera::targetWidth);
+    type.Field("targetHeight", &Camera::targetHeight);
 }
 
 const Mesh* MeshRenderer::GetMesh() const {
@@ -107,6 +109,14 @@ Camera* Camera::Main() {
         if (camera->GetSceneObject().Tag() == "MainCamera") return camera;
     }
     return nullptr;
+}
+
+const std::shared_ptr<Texture>& Camera::TargetTexture() {
+    if (!_target || _target->Width() != targetWidth || _target->Height() != targetHeight) {
+        _target =
+            std::make_shared<Texture>(Image(std::max(1, targetWidth), std::max(1, targetHeight)));
+    }
+    return _target;
 }
 
 glm::mat4 Camera::ViewProjection(float aspect) const {

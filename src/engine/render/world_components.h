@@ -6,6 +6,7 @@
 
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
+#include "engine/render/texture.h"
 #include "engine/render/world_frame.h"
 #include "engine/scene/behaviour.h"
 
@@ -55,6 +56,12 @@ public:
     /// Fills `frame` with the visible world, as the camera sees it at `aspect` (width / height).
     void BuildFrame(WorldFrame& frame, float aspect) const;
     glm::mat4 ViewProjection(float aspect) const;
+    /// Whether the camera draws into its own texture (targetWidth and targetHeight set) rather
+    /// than on the screen: a champ in a lobby card, a race preview.
+    bool HasTarget() const { return targetWidth > 0 && targetHeight > 0; }
+    /// The texture the camera draws into, made at the target size on first use; the frame fills
+    /// it before the screen is drawn, through the renderer's read-back.
+    const std::shared_ptr<class Texture>& TargetTexture();
 
     /// The part of the screen the camera draws to, as fractions: x, y (from the lower left),
     /// width, height.
@@ -70,11 +77,15 @@ public:
     float hazeStart = 40;
     float hazeEnd = 220;
 
+    int targetWidth = 0;  // pixels; 0 draws on the screen
+    int targetHeight = 0;
+
     /// Triangles drawn by the last BuildFrame, after culling.
     mutable size_t lastTriangles = 0;
 
 private:
     REFLECT(Camera);
+    std::shared_ptr<Texture> _target;
 };
 
 }  // namespace engine::render

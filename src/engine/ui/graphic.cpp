@@ -7,6 +7,7 @@
 
 #include "engine/reflect/type_registry.h"
 #include "engine/render/sprite.h"
+#include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
 
 namespace engine::ui {
@@ -37,6 +38,24 @@ REGISTER_TYPE(Image, Graphic) {
     type.Field("fillAmount", &Image::fillAmount);
     type.Field("preserveAspect", &Image::preserveAspect);
     type.Field("sliceScale", &Image::sliceScale);
+}
+
+REGISTER_TYPE(RawImage, Graphic) {
+    type.FullName("RawImage");
+    type.Field("camera", &RawImage::camera, Optional);
+}
+
+render::Texture* RawImage::GetTexture() const {
+    if (render::Camera* source = camera.Get(); source && source->HasTarget())
+        return source->TargetTexture().get();
+    return texture.get();
+}
+
+void RawImage::Populate(const UiDrawContext& context) {
+    render::Texture* shown = GetTexture();
+    if (!shown) return;
+    render::AtlasRegion region{shown, 0, 0, shown->Width(), shown->Height(), 0, 0, 1, 1};
+    AddLocalQuad(context, GetRectTransform().GetRect(), region, {0, 0}, {1, 1}, color);
 }
 
 REGISTER_TYPE(Gradient, Graphic) {

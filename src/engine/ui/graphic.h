@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/mat4x4.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,7 +13,9 @@
 
 namespace engine::render {
 struct Sprite;
-}
+class Camera;
+class Texture;
+}  // namespace engine::render
 
 namespace engine::ui {
 
@@ -104,6 +107,20 @@ private:
 
     mutable const render::Sprite* _resolved = nullptr;
     mutable std::string _resolvedName;
+};
+
+/// A whole texture on a canvas: what a camera draws into (a champ in a card), or one set in code.
+class RawImage : public Graphic {
+public:
+    void Populate(const UiDrawContext& context) override;
+    /// The texture drawn: the camera's target when a camera is set.
+    render::Texture* GetTexture() const;
+
+    Ref<render::Camera> camera;
+    std::shared_ptr<render::Texture> texture;
+
+private:
+    REFLECT(RawImage);
 };
 
 /// A rectangle shaded from one colour at the top to another at the bottom (the sky, a page).
