@@ -115,7 +115,14 @@ std::string ToLowerSnakeCase(std::string_view text, bool& changed) {
     std::string spaced(text);
     std::replace(spaced.begin(), spaced.end(), ' ', '_');
     changed = true;
-    return engine::ToLower(spaced);
+    const bool ascii = std::all_of(spaced.begin(), spaced.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) return engine::ToLower(spaced);
+    // ASCII letters lower-case alike under every rule, without the Unicode tables.
+    for (char& c : spaced) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    }
+    return spaced;
 }
 
 std::string ToLowerSnakeCase(std::string_view text) {

@@ -51,6 +51,8 @@ void AEventsController<T>::ResendStored() {
     {
         std::lock_guard lock(_itemsLock);
         analyticItems = LoadList<T>(_dataCache, _dataCacheKey);
+        _storedTexts.clear();
+        for (const auto& record : analyticItems) _storedTexts.push_back(record->ToStored().Write());
     }
     std::vector<std::shared_ptr<T>> snapshot;
     {
@@ -81,24 +83,36 @@ engine::Task<void> AEventsController<T>::Deliver(AnalyticsService* analytics,
 template <class T>
 void AEventsController<T>::Queue(const std::shared_ptr<T>& record) {
     std::lock_guard lock(_itemsLock);
-    if (std::find(analyticItems.begin(), analyticItems.end(), record) == analyticItems.end()) {
-        analyticItems.push_back(record);
-    }
+    if (std::find(analyticItems.begin(), analyticItems.end(), record) != analyticItems.end())
+        return;
+    analyticItems.push_back(record);
+    _storedTexts.push_back(record->ToStored().Write());
     StoreLocked();
 }
 
 template <class T>
 void AEventsController<T>::Dequeue(const std::shared_ptr<T>& record) {
     std::lock_guard lock(_itemsLock);
-    std::erase(analyticItems, record);
+    const auto found = std::find(analyticItems.begin(), analyticItems.end(), record);
+    if (found == analyticItems.end()) return;
+    _storedTexts.erase(_storedTexts.begin() + (found - analyticItems.begin()));
+    analyticItems.erase(found);
     StoreLocked();
 }
 
 template <class T>
 void AEventsController<T>::StoreLocked() {
-    engine::JsonValue list = engine::JsonValue::MakeArray();
-    for (const std::shared_ptr<T>& item : analyticItems) list.Push(item->ToStored());
-    _dataCache.Set(_dataCacheKey, list);
+    size_t size = 2;
+    for (const std::string& text : _storedTexts) size += text.size() + 1;
+    std::string list;
+    list.reserve(size);
+    list += '[';
+    for (size_t i = 0; i < _storedTexts.size(); ++i) {
+        if (i > 0) list += ',';
+        list += _storedTexts[i];
+    }
+    list += ']';
+    _dataCache.SetText(_dataCacheKey, list);
 }
 
 template <class T>

@@ -47,6 +47,9 @@ protected:
     std::string _dataCacheKey;
     mutable std::mutex _itemsLock;
     std::vector<std::shared_ptr<T>> analyticItems;
+    // The stored text of each pending record, made once when it was queued: a record does not
+    // change while it waits, so the list is stored without writing every record again.
+    std::vector<std::string> _storedTexts;
 };
 
 /// User events, with a marked early copy raised at once while the services are still starting.

@@ -23,3 +23,11 @@ void PendingRecordsStore::Set(const std::string& key, const engine::JsonValue& v
 }
 
 }  // namespace pellwick::analytics
+
+namespace pellwick::analytics {
+
+void PendingRecordsStore::SetText(const std::string& key, std::string_view json) {
+    _dataCache.SetStringInFile(key, json);
+}
+
+}  // namespace pellwick::analytics

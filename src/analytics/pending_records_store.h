@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/reflect/json.h"
 
@@ -22,6 +23,8 @@ public:
     std::optional<engine::JsonValue> Get(const std::string& key);
     /// Keeps `value`; the store writes only when its text changed.
     void Set(const std::string& key, const engine::JsonValue& value);
+    /// Keeps a JSON text made by the caller.
+    void SetText(const std::string& key, std::string_view json);
 
 private:
     data::DataCacheLocal& _dataCache;
