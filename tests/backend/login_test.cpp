@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include "backend/connectivity/online_checker_service.h"
+#include "backend/connectivity/ping_proxy_service.h"
 #include "backend/login/google_play_login_provider.h"
 #include "backend/login/player_session.h"
 #include "backend/login/zem_login.h"
@@ -210,6 +212,36 @@ TEST_F(LoginTest, ARefusedGamesServiceSignInLetsTheStartSucceed) {
     Await(missing);
     EXPECT_FALSE(missing.Result());
     EXPECT_FALSE(service.GetSocialIdThirdParty("Nobody"));
+}
+
+TEST_F(LoginTest, OfflineAtStartAFreshInstallFailsAndAReturningPlayerStartsFromItsToken) {
+    auto& proxy = engine::New<connectivity::PingProxyService>();
+    auto& checker = engine::New<connectivity::OnlineCheckerService>();
+    checker.UsePingProxy(&proxy);
+    server->SetDown(true);
+    Await(checker.AsyncInit());
+    ASSERT_FALSE(checker.TryIsOnline());
+
+    const auto launchOffline = [&](services::ServiceInitializationResponse& response) -> ZemLogin& {
+        ZemLogin& service = engine::New<ZemLogin>();
+        service.UseOnlineChecker(&checker);
+        auto task = service.AsyncInit();
+        Await(task, 20);
+        response = task.Result();
+        return service;
+    };
+    services::ServiceInitializationResponse fresh(ServiceStatus::UNKNOWN);
+    launchOffline(fresh);
+    EXPECT_EQ(fresh.Status(), ServiceStatus::FAILURE);
+    EXPECT_EQ(fresh.Details().value_or(""),
+              "Client is offline. The service will fail if no auth token found cached.");
+
+    engine::Preferences::SetString("PellwickAuthUser",
+                                   R"({"value":{"authToken":"t","authId":"returning","savedAliases":[]}})");
+    services::ServiceInitializationResponse returning(ServiceStatus::UNKNOWN);
+    EXPECT_TRUE(launchOffline(returning).IsAuthenticated());
+    EXPECT_EQ(returning.Status(), ServiceStatus::SUCCESS);
+    checker.ResetService();
 }
 
 TEST(GooglePlayLoginProvider, TwoLoginsShareOneSignInAndResetCancelsAWaitingOne) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "backend/connectivity/online_checker_service.h"
 #include "engine/app/loop.h"
 #include "engine/async/scheduler.h"
 #include "engine/async/when.h"
@@ -14,6 +15,7 @@
 #include "platform/device_identity.h"
 #include "services/app_id/application_id.h"
 #include "services/core/config_getter.h"
+#include "services/core/services_manager.h"
 
 namespace pellwick::backend::login {
 
@@ -137,8 +139,8 @@ std::vector<services::ServiceClass> ZemLogin::GetDependencyClasses() {
     // TODO(analytics): AnalyticsService and DeviceIdService come first once they exist; the
     // device identifier is the platform's meanwhile.
     // TODO(data): DataCacheLocal, once it exists; the login keeps its state in the preferences.
-    // TODO(backend): OnlineCheckerService, once it exists.
-    std::vector<services::ServiceClass> classes = {&engine::TypeOf<app_id::ApplicationIdService>()};
+    std::vector<services::ServiceClass> classes = {&engine::TypeOf<app_id::ApplicationIdService>(),
+                                                   &engine::TypeOf<connectivity::OnlineCheckerService>()};
     for (IZemLoginProvider* provider : _providers) {
         for (services::ServiceClass dependency : provider->GetDependencies()) {
             classes.push_back(dependency);
@@ -262,9 +264,14 @@ engine::Task<ServiceStatus> ZemLogin::InitializeAndAuthorizeProviders() {
     for (IZemLoginProvider* provider : _providers) co_await provider->Initialize();
     const ZemLoginSettings* settings = ZemLoginSettings::Instance();
     if (settings && settings->OfflineMode()) co_return ServiceStatus::SUCCESS;
-    // TODO(backend): ask OnlineCheckerService::IsOnline once it exists; when offline add the
-    // issue "Client is offline. The service will fail if no auth token found cached." and
-    // answer SUCCESS. Until then the login is tried, and a failed connection fails it.
+    connectivity::OnlineCheckerService* checker =
+        _onlineChecker ? _onlineChecker
+                       : services::ServicesManager::Instance().GetService<connectivity::OnlineCheckerService>(true);
+    // Without a checker the login is tried, and a failed connection fails it.
+    if (checker && !co_await checker->IsOnline()) {
+        _initIssues.emplace_back("Client is offline. The service will fail if no auth token found cached.");
+        co_return ServiceStatus::SUCCESS;
+    }
     if (co_await SilentAuthAsync() == ServiceStatus::FAILURE) co_return ServiceStatus::FAILURE;
     co_await TryAutoLoginThirdParty();
     co_await AutoAlias();

@@ -11,6 +11,10 @@
 #include "engine/object/signal.h"
 #include "services/core/service.h"
 
+namespace pellwick::backend::connectivity {
+class OnlineCheckerService;
+}
+
 namespace pellwick::backend::login {
 
 /// The login's settings ("PellwickServices/AccountProgression/ZemLogin").
@@ -172,6 +176,9 @@ public:
     engine::Signal<std::string>& OnAuthIDChangedAfterAlias() { return _onAuthIDChangedAfterAlias; }
     const std::vector<std::string>& InitIssues() const { return _initIssues; }
 
+    /// Uses this online checker instead of the registered one (tests).
+    void UseOnlineChecker(connectivity::OnlineCheckerService* checker) { _onlineChecker = checker; }
+
     /// Set when an alias answer said the back-end user existed already.
     bool IsUserReinstall = false;
 
@@ -186,6 +193,7 @@ private:
     engine::Task<void> AutoAlias();
     int32_t AuthTimeoutSeconds() const;
 
+    connectivity::OnlineCheckerService* _onlineChecker = nullptr;
     engine::Ref<ZemLoginAPIClient> _apiClient;
     /// Clients of earlier starts, kept while their late answers may still arrive.
     std::vector<engine::Ref<ZemLoginAPIClient>> _formerClients;

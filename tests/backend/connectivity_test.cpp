@@ -1,0 +1,143 @@
+// The ping proxy and the online checker against the local server, taken down and brought back.
+
+#include "backend/connectivity/online_checker_service.h"
+#include "backend/connectivity/ping_proxy_service.h"
+#include "backend_fixture.h"
+
+namespace pellwick::backend::testing {
+namespace {
+
+using connectivity::OnlineCheckerService;
+using connectivity::OnlineStatus;
+using connectivity::PingProxyService;
+using connectivity::PingResult;
+
+class ConnectivityTest : public BackendTest {
+protected:
+    size_t Pings() {
+        size_t count = 0;
+        for (const auto& request : server->Requests()) count += request.method == "HEAD";
+        return count;
+    }
+};
+
+TEST_F(ConnectivityTest, CallersShareOnePingAndTheLastAnswerIsKept) {
+    PingProxyService& proxy = engine::New<PingProxyService>();
+    auto init = proxy.AsyncInit();  // joins the early ping
+    Await(init);
+    connectivity::PingResponse last;
+    ASSERT_TRUE(proxy.TryGetLastResponse(last));
+    EXPECT_EQ(last.Result, PingResult::Success);
+    EXPECT_TRUE(last.Header("date"));
+
+    server->ClearRequests();
+    auto first = proxy.PingAsync(false);
+    auto second = proxy.PingAsync(false);
+    auto cached = proxy.PingAsync(true);
+    Await(first);
+    Await(second);
+    EXPECT_EQ(Pings(), 1u);
+    EXPECT_TRUE(cached.IsCompleted());
+
+    server->SetDown(true);
+    auto down = proxy.PingAsync(false);
+    Await(down);
+    EXPECT_EQ(down.Result().Result, PingResult::Error);
+    EXPECT_FALSE(down.Result().Details.value_or("").empty());
+    EXPECT_FALSE(down.Result().Headers);
+
+    proxy.ResetService();
+    EXPECT_FALSE(proxy.TryGetLastResponse(last));
+}
+
+class Queued : public engine::Object {
+public:
+    int runs = 0;
+    bool fail = false;
+    void Run() {
+        ++runs;
+        if (fail) {
+            fail = false;
+            throw std::runtime_error("a queued action failed");
+        }
+    }
+};
+
+class StatusLog : public engine::Object {
+public:
+    std::vector<OnlineStatus> seen;
+    void OnChanged(OnlineStatus status) { seen.push_back(status); }
+};
+
+TEST_F(ConnectivityTest, TheStatusFollowsTheServerAndQueuedActionsRunOnceWhenItComesBack) {
+    PingProxyService& proxy = engine::New<PingProxyService>();
+    OnlineCheckerService& checker = engine::New<OnlineCheckerService>();
+    checker.UsePingProxy(&proxy);
+    StatusLog& log = engine::New<StatusLog>();
+    checker.OnOnlineStatusChanged().Add(&log, &StatusLog::OnChanged);
+    std::optional<OnlineStatus> status;
+    EXPECT_FALSE(checker.TryGetCurrentStatus(status));
+    EXPECT_FALSE(checker.TryIsOnline());
+
+    auto init = checker.AsyncInit();
+    Await(init);
+    EXPECT_TRUE(checker.TryIsOnline());
+    EXPECT_EQ(log.seen, std::vector<OnlineStatus>{OnlineStatus::ONLINE});
+
+    server->SetDown(true);
+    auto check = checker.AsyncOnlineCheck();
+    Await(check);
+    EXPECT_FALSE(checker.TryIsOnline());
+
+    Queued& action = engine::New<Queued>();
+    for (int i = 0; i < 3; ++i) checker.DoWhenOnline(OnlineCheckerService::Action(&action, &Queued::Run));
+    RunFrames(5);
+    EXPECT_EQ(action.runs, 0);
+
+    server->SetDown(false);
+    auto back = checker.AsyncOnlineCheck();
+    Await(back);
+    EXPECT_TRUE(checker.TryIsOnline());
+    EXPECT_EQ(action.runs, 1);
+    EXPECT_EQ(log.seen, (std::vector<OnlineStatus>{OnlineStatus::ONLINE, OnlineStatus::OFFLINE, OnlineStatus::ONLINE}));
+
+    // An action cancelled while queued never runs.
+    server->SetDown(true);
+    Await(checker.AsyncOnlineCheck());
+    checker.DoWhenOnline(OnlineCheckerService::Action(&action, &Queued::Run));
+    RunFrames(5);
+    checker.CancelDoWhenOnline(OnlineCheckerService::Action(&action, &Queued::Run));
+    server->SetDown(false);
+    Await(checker.AsyncOnlineCheck());
+    EXPECT_EQ(action.runs, 1);
+    checker.ResetService();
+}
+
+TEST_F(ConnectivityTest, ACheckThatFailsFreesItsSlotForTheNextOne) {
+    PingProxyService& proxy = engine::New<PingProxyService>();
+    OnlineCheckerService& checker = engine::New<OnlineCheckerService>();
+    checker.UsePingProxy(&proxy);
+    Await(checker.AsyncInit());
+    server->SetDown(true);
+    Await(checker.AsyncOnlineCheck());
+    Queued& action = engine::New<Queued>();
+    action.fail = true;
+    checker.DoWhenOnline(OnlineCheckerService::Action(&action, &Queued::Run));
+    RunFrames(5);
+
+    server->SetDown(false);
+    auto failing = checker.AsyncOnlineCheck();
+    Await(failing);
+    EXPECT_TRUE(failing.IsFaulted());
+    (void)failing.Error();
+
+    server->SetDown(true);
+    auto next = checker.AsyncOnlineCheck();
+    Await(next);
+    EXPECT_TRUE(next.IsSucceeded());
+    EXPECT_FALSE(checker.TryIsOnline());
+    checker.ResetService();
+}
+
+}  // namespace
+}  // namespace pellwick::backend::testing
