@@ -333,13 +333,13 @@ void Scenario::StopGame(bool clean) {
 json Scenario::Call(const json& command) {
     const std::optional<json> reply = _game->Call(command);
     if (!reply) {
+        // The end of the game says more than an error it logged on the way, which the log shows.
         if (_game->TimedOut()) {
             _game->Kill();
-            CheckErrors();
+            _game.reset();
             throw LineFailure{"the game stopped answering for 300 real seconds and was killed"};
         }
         const ProcessEnd end = _game->WaitForExit();
-        CheckErrors();
         const std::string tail = OutputTail();
         _game.reset();
         throw LineFailure{fmt::format("the game crashed: it {}{}", end.Describe(), tail)};
