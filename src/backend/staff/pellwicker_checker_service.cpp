@@ -1,0 +1,79 @@
+#include "backend/staff/pellwicker_checker_service.h"
+
+#include "backend/login/zem_login.h"
+#include "engine/assets/resources.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/storage/preferences.h"
+#include "platform/device_identity.h"
+#include "services/core/services_manager.h"
+
+namespace pellwick::backend::staff {
+
+namespace {
+std::optional<bool>& Copy() {
+    static std::optional<bool> isPellwickUser;
+    return isPellwickUser;
+}
+}  // namespace
+
+bool IsPellwickUserStatic::IsPellwickUser() {
+    if (!Copy()) Copy() = GetCachedIsPellwicker();
+    return *Copy();
+}
+
+void IsPellwickUserStatic::SetIsPellwickUser(bool value) {
+    Copy() = value;
+    engine::Preferences::SetInt(PLAYER_PREF_KEY, value ? 1 : 0);
+}
+
+bool IsPellwickUserStatic::GetCachedIsPellwicker() {
+    return engine::Preferences::GetInt(PLAYER_PREF_KEY, 0) > 0;
+}
+
+void IsPellwickUserStatic::ForgetCopy() { Copy().reset(); }
+
+bool IsOnStaffList(std::string_view list, const std::vector<std::optional<std::string>>& candidates) {
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(';', start);
+        if (end == std::string_view::npos) end = list.size();
+        const std::string_view entry = list.substr(start, end - start);
+        // An empty entry (a trailing ";") would match every identifier the platform lacks.
+        if (!entry.empty()) {
+            for (const auto& candidate : candidates) {
+                if (candidate && !candidate->empty() && *candidate == entry) return true;
+            }
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+std::vector<services::ServiceClass> PellwickerCheckerService::GetDependencyClasses() {
+    // TODO(analytics): AnalyticsService, DeviceIdService and IdfaManager first, once they exist.
+    return {&engine::TypeOf<login::ZemLogin>()};
+}
+
+engine::Task<services::ServiceInitializationResponse> PellwickerCheckerService::AsyncInit() {
+    if (!_zemLogin) _zemLogin = services::ServicesManager::Instance().GetService<login::ZemLogin>(true);
+    std::optional<std::string> list = engine::Resources::LoadText("PellwickerGameAccounts");
+    if (!list) list = engine::Resources::LoadText("PellwickerGameAccounts.txt");
+    // TODO(analytics): the advertising identifier of IdfaManager joins the candidates first.
+    std::vector<std::optional<std::string>> candidates = {platform::DeviceIdentity::DeviceId()};
+    if (_zemLogin) {
+        candidates.emplace_back(_zemLogin->GetAuthID());
+        candidates.push_back(_zemLogin->GetSocialIdThirdParty("GooglePlay"));
+    }
+    const bool verdict = list && IsOnStaffList(*list, candidates);
+    IsPellwickUserStatic::SetIsPellwickUser(verdict);
+    engine::Preferences::Save();
+    // TODO(analytics): set the user property "is_pellwicker" to the verdict, and register the
+    // event-context setter "PellwickerCheckerService" that adds "is_pellwicker" (KEEP_NEW).
+    co_return services::ServiceInitializationResponse::Success();
+}
+
+REGISTER_TYPE(PellwickerCheckerService, services::Service) {
+    type.FullName("Pellwick.IsPellwicker.PellwickerCheckerService").Interface<services::IServiceWithDependencies>();
+}
+
+}  // namespace pellwick::backend::staff
