@@ -77,6 +77,11 @@ int Duration::CompareTo(const Duration& other) const {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+int Duration::CompareTo(const std::any& other) const {
+    if (const Duration* duration = std::any_cast<Duration>(&other)) return CompareTo(*duration);
+    throw std::invalid_argument("Object must be of type Duration");
+}
+
 // Lifecycle -----------------------------------------------------------------------------------
 
 DataCacheLocal::DataCacheLocal()

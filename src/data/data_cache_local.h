@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -48,6 +49,8 @@ public:
     /// "3 Days".
     std::string ToString() const;
     int CompareTo(const Duration& other) const;
+    /// The same for a `Duration` held in `other`; throws std::invalid_argument for anything else.
+    int CompareTo(const std::any& other) const;
     bool operator==(const Duration& other) const { return CompareTo(other) == 0; }
     bool operator<(const Duration& other) const { return CompareTo(other) < 0; }
 
@@ -67,6 +70,27 @@ struct ExpiresIn {
     ExpiresIn(std::chrono::duration<Rep, Period> span)
         : milliseconds(std::chrono::duration<double, std::milli>(span).count()) {}
     double milliseconds;
+};
+
+/// The stored form of a dictionary: its keys and values in its order, of equal length.
+template <class K, class V>
+struct DictionaryCache {
+    DictionaryCache() = default;
+    explicit DictionaryCache(const engine::OrderedMap<K, V>& dictionary) {
+        for (const auto& [key, value] : dictionary) {
+            keys.push_back(key);
+            values.push_back(value);
+        }
+    }
+    /// A new dictionary of the pairs in order; a repeated key ends with its last value.
+    engine::OrderedMap<K, V> dict() const {
+        engine::OrderedMap<K, V> made;
+        for (size_t i = 0; i < keys.size() && i < values.size(); ++i) made[keys[i]] = values[i];
+        return made;
+    }
+
+    std::vector<K> keys;
+    std::vector<V> values;
 };
 
 /// The device-only key-value store: scalars in the engine's preferences and every other value
@@ -272,13 +296,11 @@ std::shared_ptr<DataCacheLocal::Dictionary<K, V>> DataCacheLocal::GetDictionary(
         return std::static_pointer_cast<D>(found->second.value);
     const std::optional<std::string> text = FileText(key);
     if (!text || text->empty()) return fallback;
-    std::vector<K> keys;
-    std::vector<V> values;
+    DictionaryCache<K, V> stored;
     std::shared_ptr<D> result = fallback;
-    if (DecodeDictionary(*text, engine::TypeOf<std::vector<K>>(), &keys,
-                         engine::TypeOf<std::vector<V>>(), &values)) {
-        result = std::make_shared<D>();
-        for (size_t i = 0; i < keys.size() && i < values.size(); ++i) (*result)[keys[i]] = values[i];
+    if (DecodeDictionary(*text, engine::TypeOf<std::vector<K>>(), &stored.keys,
+                         engine::TypeOf<std::vector<V>>(), &stored.values)) {
+        result = std::make_shared<D>(stored.dict());
     }
     Remember(key, Entry{result, &typeid(D)});
     return result;
@@ -287,16 +309,10 @@ std::shared_ptr<DataCacheLocal::Dictionary<K, V>> DataCacheLocal::GetDictionary(
 template <class K, class V>
 bool DataCacheLocal::SetDictionary(std::string_view key,
                                    std::shared_ptr<Dictionary<K, V>> dictionary) {
-    std::vector<K> keys;
-    std::vector<V> values;
-    if (dictionary) {
-        for (const auto& [k, v] : *dictionary) {
-            keys.push_back(k);
-            values.push_back(v);
-        }
-    }
-    std::string text = EncodeDictionary(&keys, engine::TypeOf<std::vector<K>>(), &values,
-                                        engine::TypeOf<std::vector<V>>());
+    const DictionaryCache<K, V> stored =
+        dictionary ? DictionaryCache<K, V>(*dictionary) : DictionaryCache<K, V>();
+    std::string text = EncodeDictionary(&stored.keys, engine::TypeOf<std::vector<K>>(),
+                                        &stored.values, engine::TypeOf<std::vector<V>>());
     return StoreText(key, std::move(text), Entry{dictionary, &typeid(Dictionary<K, V>)});
 }
 

@@ -25,10 +25,10 @@ struct FileStorage::State {
     std::filesystem::path folder;
     // Guards the memory map and the dirty list together: the flush reads the map on a worker.
     std::mutex lock;
-    std::unordered_map<std::string, std::string> memory;
-    std::vector<std::string> dirty;
+    std::unordered_map<std::string, std::string> _memoryCache;
+    std::vector<std::string> _dirtyKeys;
     // Serialises flushes; taken before `lock`.
-    std::mutex flushLock;
+    std::mutex _flushLock;
     // Only touched on the main thread.
     std::shared_ptr<engine::CancellationSource> pending;
 };
@@ -37,7 +37,7 @@ namespace {
 
 constexpr size_t kMaxFileName = 255;
 
-void ScheduleFlush(std::shared_ptr<FileStorage::State> state);
+void DebouncedFlush(std::shared_ptr<FileStorage::State> state);
 
 bool SaveKeyValuePair(const std::filesystem::path& folder, const std::string& name,
                       std::string_view value) {
@@ -52,23 +52,23 @@ bool SaveKeyValuePair(const std::filesystem::path& folder, const std::string& na
 }
 
 void PerformFlush(const std::shared_ptr<FileStorage::State>& state) {
-    std::lock_guard flushGuard(state->flushLock);
+    std::lock_guard flushGuard(state->_flushLock);
     std::vector<std::pair<std::string, std::string>> toWrite;
     {
         std::lock_guard guard(state->lock);
-        if (state->dirty.empty()) return;
-        for (std::string& key : state->dirty) {
-            const auto found = state->memory.find(key);
-            if (found != state->memory.end()) toWrite.emplace_back(std::move(key), found->second);
+        if (state->_dirtyKeys.empty()) return;
+        for (std::string& key : state->_dirtyKeys) {
+            const auto found = state->_memoryCache.find(key);
+            if (found != state->_memoryCache.end()) toWrite.emplace_back(std::move(key), found->second);
         }
-        state->dirty.clear();
+        state->_dirtyKeys.clear();
     }
     std::vector<std::string> failed;
     for (const auto& [name, text] : toWrite) {
         {
             // A key deleted since the list was taken must not come back as a file.
             std::lock_guard guard(state->lock);
-            if (!state->memory.contains(name)) continue;
+            if (!state->_memoryCache.contains(name)) continue;
         }
         if (!SaveKeyValuePair(state->folder, name, text)) failed.push_back(name);
     }
@@ -76,15 +76,15 @@ void PerformFlush(const std::shared_ptr<FileStorage::State>& state) {
     {
         std::lock_guard guard(state->lock);
         for (std::string& name : failed) {
-            if (!state->memory.contains(name)) continue;
-            if (std::find(state->dirty.begin(), state->dirty.end(), name) == state->dirty.end())
-                state->dirty.push_back(std::move(name));
+            if (!state->_memoryCache.contains(name)) continue;
+            if (std::find(state->_dirtyKeys.begin(), state->_dirtyKeys.end(), name) == state->_dirtyKeys.end())
+                state->_dirtyKeys.push_back(std::move(name));
         }
     }
     if (engine::MainThread::IsMainThread()) {
-        ScheduleFlush(state);
+        DebouncedFlush(state);
     } else {
-        engine::MainThread::Post([state] { ScheduleFlush(state); });
+        engine::MainThread::Post([state] { DebouncedFlush(state); });
     }
 }
 
@@ -105,7 +105,7 @@ engine::Task<void> FlushWhenQuiet(std::shared_ptr<FileStorage::State> state,
     }
 }
 
-void ScheduleFlush(std::shared_ptr<FileStorage::State> state) {
+void DebouncedFlush(std::shared_ptr<FileStorage::State> state) {
     if (state->pending) state->pending->Cancel();
     state->pending = std::make_shared<engine::CancellationSource>();
     FlushWhenQuiet(state, state->pending->Token());
@@ -160,7 +160,7 @@ std::optional<std::string> FileStorage::SanitizeKey(std::string_view key) {
     if (key.find('\0') != std::string_view::npos) return std::nullopt;
     std::string name(key);
     for (char& c : name) {
-        if (std::string_view("/:*?\"<>|").find(c) != std::string_view::npos) c = '_';
+        if (ILLEGAL_CHARACTERS.find(c) != std::string_view::npos) c = '_';
     }
     return name;
 }
@@ -171,14 +171,14 @@ std::optional<std::string> FileStorage::GetString(std::string_view key,
     if (!name) return fallback;
     {
         std::lock_guard guard(_state->lock);
-        const auto found = _state->memory.find(*name);
-        if (found != _state->memory.end()) return found->second;
+        const auto found = _state->_memoryCache.find(*name);
+        if (found != _state->_memoryCache.end()) return found->second;
     }
     std::optional<std::string> text = ReadFile(_state->folder / *name);
     if (!text) return fallback;
     std::lock_guard guard(_state->lock);
     // A write that came in while the file was read wins over the file.
-    return _state->memory.try_emplace(*name, std::move(*text)).first->second;
+    return _state->_memoryCache.try_emplace(*name, std::move(*text)).first->second;
 }
 
 void FileStorage::SetString(std::string_view key, std::string_view value) {
@@ -186,11 +186,11 @@ void FileStorage::SetString(std::string_view key, std::string_view value) {
     if (!name) return;
     {
         std::lock_guard guard(_state->lock);
-        _state->memory.insert_or_assign(*name, std::string(value));
-        if (std::find(_state->dirty.begin(), _state->dirty.end(), *name) == _state->dirty.end())
-            _state->dirty.push_back(*name);
+        _state->_memoryCache.insert_or_assign(*name, std::string(value));
+        if (std::find(_state->_dirtyKeys.begin(), _state->_dirtyKeys.end(), *name) == _state->_dirtyKeys.end())
+            _state->_dirtyKeys.push_back(*name);
     }
-    ScheduleFlush(_state);
+    DebouncedFlush(_state);
 }
 
 bool FileStorage::HasKey(std::string_view key) {
@@ -198,7 +198,7 @@ bool FileStorage::HasKey(std::string_view key) {
     if (!name) return false;
     {
         std::lock_guard guard(_state->lock);
-        if (_state->memory.contains(*name)) return true;
+        if (_state->_memoryCache.contains(*name)) return true;
     }
     return engine::Files::Exists(_state->folder / *name);
 }
@@ -208,22 +208,22 @@ void FileStorage::DeleteKey(std::string_view key) {
     if (!name) return;
     {
         std::lock_guard guard(_state->lock);
-        _state->memory.erase(*name);
-        std::erase(_state->dirty, *name);
+        _state->_memoryCache.erase(*name);
+        std::erase(_state->_dirtyKeys, *name);
     }
     // Under the flush lock, so that a flush that read the text before the erase cannot
     // write the file after this delete.
-    std::lock_guard flushGuard(_state->flushLock);
+    std::lock_guard flushGuard(_state->_flushLock);
     engine::Files::Delete(_state->folder / *name);
 }
 
 void FileStorage::DeleteAll() {
     {
         std::lock_guard guard(_state->lock);
-        _state->memory.clear();
-        _state->dirty.clear();
+        _state->_memoryCache.clear();
+        _state->_dirtyKeys.clear();
     }
-    std::lock_guard flushGuard(_state->flushLock);
+    std::lock_guard flushGuard(_state->_flushLock);
     for (const std::string& name : engine::Files::List(_state->folder))
         engine::Files::Delete(_state->folder / name);
 }

@@ -62,6 +62,9 @@ public:
     /// that cannot name a file in the folder (empty, "." or "..", a NUL, over 255 bytes).
     static std::optional<std::string> SanitizeKey(std::string_view key);
 
+    /// The characters a file name cannot hold, each written as "_".
+    static constexpr std::string_view ILLEGAL_CHARACTERS = "/:*?\"<>|";
+
     /// How long the store waits after the last write before it writes, in seconds.
     static constexpr double FlushDelaySeconds = 0.5;
 

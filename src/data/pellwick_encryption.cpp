@@ -20,9 +20,9 @@ constexpr size_t kBlock = PellwickEncryption::KEY_SIZE / 8;
 
 std::string PassPhrase() {
     const PellwickEncryptionSettings* settings = PellwickEncryptionSettings::Instance();
-    if (!settings || settings->passPhrase.empty())
+    if (!settings || settings->PASS_PHRASE.empty())
         throw std::runtime_error("The cipher has no pass phrase setting");
-    return settings->passPhrase;
+    return settings->PASS_PHRASE;
 }
 
 std::vector<uint8_t> DeriveKey(std::span<const uint8_t> salt) {
@@ -116,7 +116,7 @@ std::string PellwickEncryption::Decrypt(std::string_view cipherText) {
 
 REGISTER_TYPE(PellwickEncryptionSettings, engine::Object) {
     type.FullName("Pellwick.Encryption.PellwickEncryptionSettings")
-        .Field("passPhrase", &PellwickEncryptionSettings::passPhrase);
+        .Field("PASS_PHRASE", &PellwickEncryptionSettings::PASS_PHRASE);
 }
 
 }  // namespace pellwick::data

@@ -17,7 +17,8 @@ public:
     /// The asset, loaded on first use; null (logged) while it is missing.
     static PellwickEncryptionSettings* Instance();
 
-    std::string passPhrase;
+    /// 32 printable characters.
+    std::string PASS_PHRASE;
 
 private:
     REFLECT(PellwickEncryptionSettings);

@@ -244,6 +244,8 @@ TEST(Duration, ComparesByLengthAndNamesItsUnit) {
     EXPECT_EQ(Duration(2, "fortnights").Unit(), TIME_UNIT::Days);
     EXPECT_FALSE(Duration(0, TIME_UNIT::Days).IsValid());
     EXPECT_EQ(Duration(1, TIME_UNIT::Months).TotalMilliseconds(), 2'592'000'000.0);
+    EXPECT_EQ(Duration::Day.CompareTo(std::any(Duration(24, TIME_UNIT::Hours))), 0);
+    EXPECT_THROW(Duration::Day.CompareTo(std::any(5)), std::invalid_argument);
 }
 
 }  // namespace

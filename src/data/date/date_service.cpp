@@ -246,7 +246,7 @@ engine::Task<services::ServiceInitializationResponse> OnlineDateService::AsyncIn
     }
     // The local clock starts from the stored offset, so that it does not read the year 1 until
     // the first reading of this run ends.
-    if (const TimeSpan offset = DiffTimeSpan(); offset != TimeSpan::MinValue()) {
+    if (const TimeSpan offset = _diffTimeSpan(); offset != TimeSpan::MinValue()) {
         _lastSeconds = RealTime();
         _lastDate = DeviceLocalNow() + offset;
     }
@@ -257,9 +257,9 @@ engine::Task<services::ServiceInitializationResponse> OnlineDateService::AsyncIn
     // TODO(backend): listen to OnlineCheckerService.OnOnlineStatusChanged with OnOnlineStatusChanged.
     engine::Loop::FocusChanged().Add(this, &OnlineDateService::ApplicationOnfocusChanged);
     _listening = true;
-    if (DiffTimeSpan() == TimeSpan::MinValue()) {
+    if (_diffTimeSpan() == TimeSpan::MinValue()) {
         co_await UpdateRealTime(true);
-        if (DiffTimeSpan() == TimeSpan::MinValue())
+        if (_diffTimeSpan() == TimeSpan::MinValue())
             co_return services::ServiceInitializationResponse::Failure();
         co_return services::ServiceInitializationResponse::Success();
     }
@@ -275,16 +275,19 @@ void OnlineDateService::ResetService() {
 
 void OnlineDateService::OnDestroyed() { ResetService(); }
 
-TimeSpan OnlineDateService::DiffTimeSpan() {
+int64_t OnlineDateService::_diffTimeSpanTicks() {
+    return _dataCacheLocal ? _dataCacheLocal->GetLong(TIME_SPAN_CACHE_KEY, INT64_MIN) : INT64_MIN;
+}
+
+TimeSpan OnlineDateService::_diffTimeSpan() {
     if (_cachedTimeSpan != TimeSpan::MinValue()) return _cachedTimeSpan;
-    if (!_dataCacheLocal) return TimeSpan::MinValue();
-    const int64_t ticks = _dataCacheLocal->GetLong(TIME_SPAN_CACHE_KEY, INT64_MIN);
+    const int64_t ticks = _diffTimeSpanTicks();
     if (ticks == INT64_MIN) return TimeSpan::MinValue();
     _cachedTimeSpan = TimeSpan(ticks);
     return _cachedTimeSpan;
 }
 
-void OnlineDateService::SetDiffTimeSpan(TimeSpan offset) {
+void OnlineDateService::Set_diffTimeSpan(TimeSpan offset) {
     _cachedTimeSpan = offset;
     if (_dataCacheLocal) _dataCacheLocal->SetLong(TIME_SPAN_CACHE_KEY, offset.Ticks());
 }
@@ -337,11 +340,11 @@ engine::Task<void> OnlineDateService::TryUpdateOnlineTime(bool allowProxyCache) 
             logging::ZemLog::Exception("OnlineDateService", error);
         }
     }
-    const TimeSpan offset = DiffTimeSpan();
+    const TimeSpan offset = _diffTimeSpan();
     if (offset == TimeSpan::MinValue()) {
         OnlineTimeUpdateEndedEvent().Invoke({OnlineTimeResult::Result::FAILED, TimeSpan()});
         if (!_onlineDateSettings->ForceOnlineSyncOnFirstSession()) {
-            SetDiffTimeSpan(TimeSpan());
+            Set_diffTimeSpan(TimeSpan());
             _lastSeconds = RealTime();
             _lastSecondsUtc = _lastSeconds;
             _lastDate = DeviceLocalNow();
@@ -362,8 +365,8 @@ engine::Task<void> OnlineDateService::UpdateOnlineTime(bool allowProxyCache) {
     OnlineTimeUpdateStartedEvent().Invoke();
     co_await WaitForDebugProgress();
     switch (_onlineDateSettings->DebugState()) {
-        case Debug::FAILURE: SetDiffTimeSpan(TimeSpan::MinValue()); co_return;
-        case Debug::SUCCESS: SetDiffTimeSpan(TimeSpan()); co_return;
+        case Debug::FAILURE: Set_diffTimeSpan(TimeSpan::MinValue()); co_return;
+        case Debug::SUCCESS: Set_diffTimeSpan(TimeSpan()); co_return;
         default: break;
     }
     const std::string header = co_await GetDateFromResponseHeader(allowProxyCache, 0);
@@ -373,7 +376,7 @@ engine::Task<void> OnlineDateService::UpdateOnlineTime(bool allowProxyCache) {
     if (!date) co_return;
     SetLastDateUtc(date->ToUniversalTime());
     _lastSecondsUtc = RealTime();
-    SetDiffTimeSpan(LastDateUtc() - DeviceUtcNow());
+    Set_diffTimeSpan(LastDateUtc() - DeviceUtcNow());
     _onlineDateSource = ONLINE_DATE_SOURCE::SYNCED;
 }
 

@@ -204,9 +204,11 @@ private:
     void StartBackgroundUpdate();
     void OnDestroyed() override;
 
+    /// The stored offset in ticks, or the minimum value when there is none.
+    int64_t _diffTimeSpanTicks();
     /// The stored offset, or the minimum time span when there is none.
-    engine::TimeSpan DiffTimeSpan();
-    void SetDiffTimeSpan(engine::TimeSpan offset);
+    engine::TimeSpan _diffTimeSpan();
+    void Set_diffTimeSpan(engine::TimeSpan offset);
 
     OnlineDateSettings* _onlineDateSettings = nullptr;
     engine::Ref<analytics::AnalyticsService> _analytics;

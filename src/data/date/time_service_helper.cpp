@@ -156,44 +156,27 @@ void TimeServiceHelper::FillCharactersArrayWithTime(std::span<char16_t> characte
 
 namespace {
 
-std::vector<char16_t>& SharedCharacters() {
-    static std::vector<char16_t> characters;
-    return characters;
-}
-
-std::string& SharedBuilder() {
-    static std::string builder = [] {
-        std::string made;
-        made.reserve(128);
-        return made;
-    }();
-    return builder;
-}
-
 int32_t WholeSeconds(engine::TimeSpan time) { return int32_t(time.TotalSeconds()); }
 
 }  // namespace
 
 std::span<char16_t> TimeLabelExtensions::Characters(int length) {
-    std::vector<char16_t>& characters = SharedCharacters();
-    if (characters.size() < size_t(length)) characters.assign(size_t(length), 0);
-    return characters;
+    if (_characters.size() < size_t(length)) _characters.assign(size_t(length), 0);
+    return _characters;
 }
 
 void TimeLabelExtensions::SetLabelText(engine::ui::Text& label, std::string_view timePrefix) {
-    const std::vector<char16_t>& characters = SharedCharacters();
     size_t end = 0;
-    while (end < characters.size() && characters[end] != 0) ++end;
-    const std::string time = engine::ToUtf8(std::u16string_view(characters.data(), end));
+    while (end < _characters.size() && _characters[end] != 0) ++end;
+    const std::string time = engine::ToUtf8(std::u16string_view(_characters.data(), end));
     if (timePrefix.empty()) {
         label.SetText(time);
         return;
     }
-    std::string& builder = SharedBuilder();
-    builder.clear();
-    builder.append(timePrefix);
-    builder.append(time);
-    label.SetText(builder);
+    STRING_BUILDER.clear();
+    STRING_BUILDER.append(timePrefix);
+    STRING_BUILDER.append(time);
+    label.SetText(STRING_BUILDER);
 }
 
 void TimeLabelExtensions::SetFormattedTimeShortAsText(engine::ui::Text& label, int32_t seconds,

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/time/date_time.h"
 
@@ -84,6 +85,15 @@ public:
 
 private:
     static std::span<char16_t> Characters(int length);
+
+    /// Joins a prefix and the time; made with room for 128 characters.
+    static inline std::string STRING_BUILDER = [] {
+        std::string made;
+        made.reserve(128);
+        return made;
+    }();
+    /// The shared buffer, grown to the longest format asked for.
+    static inline std::vector<char16_t> _characters;
     static void SetLabelText(engine::ui::Text& label, std::string_view timePrefix);
 };
 

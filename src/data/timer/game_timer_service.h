@@ -2,12 +2,18 @@
 
 #include <vector>
 
+#include "engine/object/callback.h"
 #include "engine/object/signal.h"
 #include "services/core/service.h"
 
 namespace pellwick::data::timer {
 
 enum class FOCUS_STATE : int32_t { UNKNOWN = 0, ON = 1, OFF = 2 };
+
+/// The handler of a focus change of the play-time service.
+struct GameTimerDelegate {
+    using OnFocusChanged = engine::Callback<void(bool focusIsOn)>;
+};
 
 /// One stretch of time out of focus, in real time; `end` is 0 while it lasts.
 struct OffFocusTimespan {
