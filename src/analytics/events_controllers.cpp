@@ -207,23 +207,20 @@ void UserPropertiesController::Start() {
 }
 
 engine::Task<void> UserPropertiesController::Send(std::string key, ParamValue value) {
+    return Update(&_analytics, shared_from_this(), std::move(key), std::move(value));
+}
+
+engine::Task<void> UserPropertiesController::Update(AnalyticsService* analytics,
+                                                    std::shared_ptr<UserPropertiesController> self,
+                                                    std::string key, ParamValue value) {
     const std::string harmonised = StringHarmonization::ToLowerSnakeCase(key);
-    if (!ParametersListExtensions::AddParameter(_userProperties->Parameters, harmonised, value,
-                                                MODE::KEEP_NEW)) {
-        return engine::Task<void>::FromResult();
+    if (!ParametersListExtensions::AddParameter(self->_userProperties->Parameters, harmonised,
+                                                value, MODE::KEEP_NEW)) {
+        co_return;
     }
-    _analytics.NormalizeUserProperty(*_userProperties);
-    _dataCache.Set(_dataCacheKey, _userProperties->ToStored());
-    auto delivery = TriggerUserPropertyOnceWhenReady();
-    engine::CompletionSource<void> done;
-    delivery.OnDone([done, delivery]() mutable {
-        if (delivery.IsFaulted()) {
-            done.TrySetException(delivery.Error());
-        } else {
-            done.TrySetResult();
-        }
-    });
-    return done.Task();
+    analytics->NormalizeUserProperty(*self->_userProperties);
+    self->_dataCache.Set(self->_dataCacheKey, self->_userProperties->ToStored());
+    co_await self->TriggerUserPropertyOnceWhenReady();
 }
 
 engine::Task<bool> UserPropertiesController::TriggerUserPropertyOnceWhenReady() {

@@ -111,6 +111,9 @@ public:
 private:
     static engine::Task<bool> TriggerWhenReady(AnalyticsService* analytics,
                                                std::shared_ptr<UserPropertiesController> self);
+    static engine::Task<void> Update(AnalyticsService* analytics,
+                                     std::shared_ptr<UserPropertiesController> self,
+                                     std::string key, ParamValue value);
 
     AnalyticsService& _analytics;
     PendingRecordsStore& _dataCache;
