@@ -112,8 +112,16 @@ void AnalyticsService::OnFocusChanged(bool focusIsOn) {
 void AnalyticsService::OnSessionRestart(const std::string& reason) { SendSessionStart(reason); }
 
 void AnalyticsService::SendSessionStart(std::string_view reason) {
-    AnalyticsParameters parameters{{"session_start_reason", std::string(reason)}};
-    SendEvent("session_start", DEFAULT_VALUE, &parameters);
+    auto parameters = ParamDictPool().GetOne();
+    (*parameters)["session_start_reason"] = std::string(reason);
+    SendEvent("session_start", DEFAULT_VALUE, parameters.get());
+    ParamDictPool().ReturnOne(std::move(parameters));
+}
+
+pooling::GenericPool<AnalyticsParameters>& AnalyticsService::ParamDictPool() {
+    static pooling::GenericPool<AnalyticsParameters> pool(
+        [](AnalyticsParameters& parameters) { parameters.clear(); }, 32);
+    return pool;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "analytics/analytics_records.h"
 #include "engine/async/completion_source.h"
 #include "services/core/service.h"
+#include "services/pooling/generic_pool.h"
 
 namespace pellwick::analytics {
 
@@ -102,6 +103,9 @@ public:
     AnalyticsEvent<AdRevenueEvent> OnAdRevenue;
     AnalyticsEvent<ConversionEvent> OnConversionEvent;
     AnalyticsEvent<UserProperties> OnUserProperty;
+
+    /// Parameter sets for callers to fill for a send and give back after it.
+    static pooling::GenericPool<AnalyticsParameters>& ParamDictPool();
 
     static const std::string& SystemSessionId() { return ProcessValues::SystemSessionId(); }
     static bool IsFreshInstall() { return ProcessValues::IsFreshInstall(); }
