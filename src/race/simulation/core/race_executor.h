@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "race/simulation/core/competitor.h"
@@ -80,6 +81,8 @@ public:
     /// not on it.
     float GetTotalDistToOutput(const DeterministicCompetitorOutput& output) const;
     const std::vector<DeterministicCompetitorOutput>& RaceOutputs() const { return _raceOutputs; }
+    /// Nothing looks a position up by time yet: the answer is always none.
+    std::optional<DeterministicCompetitorOutput> GetPositionAtTime(float) const { return std::nullopt; }
 
     float Duration = 0;
     std::shared_ptr<const DeterministicRaceData> RaceData;
