@@ -4,6 +4,7 @@
 
 #include "analytics/analytics_service.h"
 #include "analytics/pending_records_store.h"
+#include "backend/staff/pellwicker_checker_service.h"
 #include "engine/base/log.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "services/core/services_manager.h"
@@ -156,7 +157,10 @@ engine::Task<void> UserEventsController::SendEarlyFirst(AnalyticsService* analyt
 void UserEventsController::AddEarlyParameters(UserEvent& record) {
     ParametersListExtensions::AddParameter(record.Parameters, EventParametersKeys::IS_EARLY_EVENT,
                                            std::string("true"), MODE::KEEP_NEW);
-    // TODO(backend): add "is_pellwicker" = "true" or "false" by IsPellwickUserStatic.
+    ParametersListExtensions::AddParameter(
+        record.Parameters, EventParametersKeys::IS_PELLWICKER,
+        std::string(backend::staff::IsPellwickUserStatic::IsPellwickUser() ? "true" : "false"),
+        MODE::KEEP_NEW);
 }
 
 void UserEventsController::TriggerEvent(UserEvent& record) { _analytics.TriggerUserEvent(record); }

@@ -2,6 +2,7 @@
 
 #include "analytics/analytics_service.h"
 #include "analytics_hub_fixture.h"
+#include "backend/staff/pellwicker_checker_service.h"
 #include "engine/storage/files.h"
 #include "services/app_id/application_id.h"
 #include "services/core/session_events.h"
@@ -22,12 +23,14 @@ std::string ValueOf(const AttributeList& list, std::string_view key) {
 
 TEST_F(AnalyticsHubTest, EventsWaitForTheServicesStartAndAreCopiedEarlyMeanwhile) {
     AnalyticsService& hub = StartHub();
+    backend::staff::IsPellwickUserStatic::SetIsPellwickUser(true);
     hub.SendEvent("Level Up", 1);
     RunFrames(1);
     EXPECT_TRUE(provider->events.empty());
     ASSERT_EQ(provider->early.size(), 2u);
     EXPECT_EQ(provider->early[1]->Key, "level_up");
     EXPECT_EQ(ValueOf(provider->early[1]->Parameters, "is_early_event"), "true");
+    EXPECT_EQ(ValueOf(provider->early[1]->Parameters, "is_pellwicker"), "true");
     EXPECT_EQ(hub.EarlyUserEvents().size(), 2u);
     EXPECT_EQ(hub.PendingUserEventCount(), 2u);
 
@@ -35,9 +38,12 @@ TEST_F(AnalyticsHubTest, EventsWaitForTheServicesStartAndAreCopiedEarlyMeanwhile
     EXPECT_EQ(provider->EventNames(), (Names{"session_start", "level_up"}));
     EXPECT_EQ(ValueOf(provider->events[0]->Parameters, "session_start_reason"), "game launched");
     EXPECT_EQ(ValueOf(provider->events[1]->Parameters, "is_early_event"), "<missing>");
+    EXPECT_EQ(ValueOf(provider->events[1]->Parameters, "is_pellwicker"), "<missing>");
     EXPECT_EQ(ValueOf(provider->events[1]->Parameters, "id"),
               ValueOf(provider->early[1]->Parameters, "id"));
     EXPECT_EQ(hub.PendingUserEventCount(), 0u);
+    backend::staff::IsPellwickUserStatic::SetIsPellwickUser(false);
+    backend::staff::IsPellwickUserStatic::ForgetCopy();
 
     // After a successful start there are no more early copies.
     hub.SendEvent("later", 1);
