@@ -206,6 +206,9 @@ void GameApp::Quit() {
         engine::Loop::Step(kSimulatedFrame);
         if (!_options.simulatedTime) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+    // What the quit callbacks and the uploads changed last is written now, not lost with the
+    // delayed writes that the end of the run cancels.
+    engine::Loop::ClosingSaves().Invoke();
     engine::SceneManager::Reset();
     engine::Loop::Step(kSimulatedFrame);
     engine::Workers::Shutdown();

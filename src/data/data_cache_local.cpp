@@ -118,9 +118,11 @@ void DataCacheLocal::Listen(bool on) {
     if (on) {
         engine::Loop::FocusChanged().Add(this, &DataCacheLocal::OnFocusChanged);
         engine::Loop::Quitting().Add(this, &DataCacheLocal::OnQuit);
+        engine::Loop::ClosingSaves().Add(this, &DataCacheLocal::OnQuit);
     } else {
         engine::Loop::FocusChanged().Remove(this, &DataCacheLocal::OnFocusChanged);
         engine::Loop::Quitting().Remove(this, &DataCacheLocal::OnQuit);
+        engine::Loop::ClosingSaves().Remove(this, &DataCacheLocal::OnQuit);
     }
 }
 

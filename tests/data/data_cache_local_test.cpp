@@ -5,6 +5,7 @@
 #include "data/file_storage.h"
 #include "data_test.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/app/loop.h"
 #include "engine/storage/preferences.h"
 #include "engine/time/clock.h"
 #include "services/core/service_wrapper.h"
@@ -235,6 +236,18 @@ TEST_F(DataCacheLocalTest, AKilledOrFailedSaveLeavesTheOldDataWhole) {
     data.SetObject("save", std::make_shared<Progress>(Progress{2, "new"}));
     data.Save();
     EXPECT_EQ(Start().GetObject<Progress>("save")->name, "new");
+}
+
+TEST_F(DataCacheLocalTest, TheClosingSaveOfAQuitWritesWhatIsStillPending) {
+    DataCacheLocal& data = Start();
+    data.SetObject("save", std::make_shared<Progress>(Progress{4, "late"}));
+    data.SetInt("coins", 12);
+    EXPECT_FALSE(OnDisk("save"));
+    engine::Loop::ClosingSaves().Invoke();
+    EXPECT_EQ(OnDisk("save"), R"({"value":{"coins":4,"name":"late"}})");
+    engine::Preferences::Close();
+    engine::Preferences::Open(temp.Path() / engine::DataFolder::PreferencesFile);
+    EXPECT_EQ(engine::Preferences::GetInt("coins"), 12);
 }
 
 TEST(Duration, ComparesByLengthAndNamesItsUnit) {

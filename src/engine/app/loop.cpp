@@ -97,6 +97,11 @@ Signal<>& Loop::Quitting() {
     return signal;
 }
 
+Signal<>& Loop::ClosingSaves() {
+    static Signal<> signal;
+    return signal;
+}
+
 void Loop::SetDrawHook(std::function<void()> draw) { State().draw = std::move(draw); }
 
 }  // namespace engine

@@ -32,6 +32,9 @@ public:
     static Signal<bool>& FocusChanged();
     /// Raised once by `SendQuit`, after the behaviours' quit callbacks.
     static Signal<>& Quitting();
+    /// Raised at the very end of a clean quit, after the quit callbacks and the moment given to
+    /// uploads, before the data folder closes: the stores write what is still pending.
+    static Signal<>& ClosingSaves();
 
     /// Called once per frame after LateUpdate, to draw (set by the renderer).
     static void SetDrawHook(std::function<void()> draw);
