@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/events/event_bus.h"
+#include "core/values/alterable_float.h"
 #include "engine/object/object.h"
 
 namespace {
@@ -52,6 +53,49 @@ void PlainLoopOver100Functions(benchmark::State& state) {
     for (Counter* counter : counters) engine::Object::DestroyImmediate(counter);
 }
 BENCHMARK(PlainLoopOver100Functions)->Unit(benchmark::kNanosecond);
+
+// Eight modifiers of mixed operators; each read follows a new raw value, so it recomputes.
+void AlterableFloatWith8ModifiersRecomputed(benchmark::State& state) {
+    game::AlterableFloat value;
+    for (int i = 0; i < 8; ++i) {
+        const auto op = i % 2 == 0 ? game::Operator::Multiply : game::Operator::Add;
+        value.AddModifier(std::make_shared<game::OpFloatModifier>(op, 1.01f, i % 3));
+    }
+    float raw = 1;
+    for (auto _ : state) {
+        value.SetRawValue(raw += 1);
+        benchmark::DoNotOptimize(value.Value());
+    }
+}
+BENCHMARK(AlterableFloatWith8ModifiersRecomputed)->Unit(benchmark::kNanosecond);
+
+void AlterableFloatWith8ModifiersUpToDate(benchmark::State& state) {
+    game::AlterableFloat value;
+    for (int i = 0; i < 8; ++i) {
+        value.AddModifier(std::make_shared<game::OpFloatModifier>(game::Operator::Add, 1.0f, 0));
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(value.Value());
+}
+BENCHMARK(AlterableFloatWith8ModifiersUpToDate)->Unit(benchmark::kNanosecond);
+
+// The same eight steps as a plain loop over operator and operand pairs.
+void PlainLoopOver8Steps(benchmark::State& state) {
+    struct Step {
+        bool multiply;
+        float operand;
+    };
+    std::vector<Step> steps;
+    for (int i = 0; i < 8; ++i) steps.push_back({i % 2 == 0, 1.01f});
+    float raw = 1;
+    for (auto _ : state) {
+        float value = raw += 1;
+        benchmark::DoNotOptimize(steps.data());
+        for (const Step& step : steps)
+            value = step.multiply ? value * step.operand : value + step.operand;
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(PlainLoopOver8Steps)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
