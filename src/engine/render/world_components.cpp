@@ -33,6 +33,8 @@ REGISTER_TYPE(Camera, Behaviour) {
     type.FullName("Camera");
     type.Field("viewport", &Camera::viewport);
     type.Field("fieldOfView", &Camera::fieldOfView);
+    type.Field("orthographic", &Camera::orthographic);
+    type.Field("orthographicSize", &Camera::orthographicSize);
     type.Field("nearClip", &Camera::nearClip);
     type.Field("farClip", &Camera::farClip);
     type.Field("priority", &Camera::priority);
@@ -123,6 +125,12 @@ glm::mat4 Camera::ViewProjection(float aspect) const {
     const Transform& t = GetTransform();
     const glm::vec3 eye = t.Position();
     const glm::mat4 view = glm::lookAtLH(eye, eye + t.Forward(), t.Up());
+    if (orthographic) {
+        const float halfWidth = orthographicSize * aspect;
+        return glm::orthoLH_NO(-halfWidth, halfWidth, -orthographicSize, orthographicSize, nearClip,
+                               farClip) *
+               view;
+    }
     const glm::mat4 projection =
         glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
     return projection * view;

@@ -45,8 +45,9 @@ private:
     REFLECT(DirectionalLight);
 };
 
-/// A perspective view of the world: cameras draw in order of priority, lowest first, each over
-/// the last; objects wholly outside the view are culled before their triangles are made.
+/// A perspective (or orthographic) view of the world: cameras draw in order of priority, lowest
+/// first, each over the last; objects wholly outside the view are culled before their triangles are
+/// made.
 class Camera : public Behaviour {
 public:
     /// Active cameras of the loaded scenes, lowest priority first (ties in scene order).
@@ -67,6 +68,8 @@ public:
     /// width, height.
     glm::vec4 viewport{0, 0, 1, 1};
     float fieldOfView = 50;  // vertical, degrees
+    bool orthographic = false;
+    float orthographicSize = 5;  // half the view's height, world units
     float nearClip = 0.3f;
     float farClip = 400;
     int priority = 0;
