@@ -40,9 +40,18 @@ glm::vec3 InsideUnitSphere() {
 
 // ---- Handle ------------------------------------------------------------------------------
 
-void CameraHandle::Awake() {
-    if (!_camera) _camera = GetSceneObject().GetComponent<engine::render::Camera>();
-    if (_cameraName.empty()) _cameraName = GetSceneObject().Name();
+void CameraHandle::Awake() { FillFromObject(); }
+
+void CameraHandle::FillFromObject() {
+    engine::SceneObject& object = GetSceneObject();
+    if (!_camera) _camera = object.GetComponent<engine::render::Camera>();
+    if (!_virtualCamera) _virtualCamera = object.GetComponent<engine::VirtualCamera>();
+    if (_cameraName.empty()) _cameraName = object.Name();
+    if (_virtualCamera && !_recomposer) {
+        engine::SceneObject& rig = _virtualCamera->GetSceneObject();
+        _recomposer = rig.GetComponent<engine::CameraRecomposer>();
+        if (!_recomposer) _recomposer = &rig.AddComponent<engine::CameraRecomposer>();
+    }
 }
 
 void CameraHandle::OnEnable() { RegisterWhenReady(); }
@@ -57,6 +66,7 @@ engine::Routine CameraHandle::RegisterWhenReady() {
 }
 
 void CameraHandle::OnDisable() {
+    SettleShake();
     if (services::ServicesManager::Instance().ServicesByType().empty()) return;
     if (services::ServicesManager::Instance().GetServiceStatus<CameraService>() !=
         services::ServiceStatus::SUCCESS) {
@@ -65,10 +75,22 @@ void CameraHandle::OnDisable() {
     if (CameraService* service = Service()) service->UnregisterCamera(*this);
 }
 
-float CameraHandle::ZoomValue() const { return _camera ? _camera->fieldOfView : 0; }
+float CameraHandle::ZoomValue() const {
+    if (_recomposer) return _recomposer->ZoomScale();
+    if (!_camera) return 0;
+    return _camera->orthographic ? _camera->orthographicSize : _camera->fieldOfView;
+}
 
 void CameraHandle::SetZoomValue(float value) {
-    if (_camera) _camera->fieldOfView = value;
+    if (_recomposer) {
+        _recomposer->SetZoomScale(value);
+    } else if (_camera) {
+        (_camera->orthographic ? _camera->orthographicSize : _camera->fieldOfView) = value;
+    }
+}
+
+void CameraHandle::SetPriority(int priority) {
+    if (_virtualCamera) _virtualCamera->SetPriority(priority);
 }
 
 bool CameraHandle::IsMainCamera() const {
@@ -76,11 +98,29 @@ bool CameraHandle::IsMainCamera() const {
 }
 
 void CameraHandle::Shake(float time, float amplitude, float frequency) {
-    GenericShake(time, amplitude, frequency);
+    if (_virtualCamera) {
+        VirtualShake(time, amplitude, frequency);
+    } else {
+        GenericShake(time, amplitude, frequency);
+    }
+}
+
+engine::Routine CameraHandle::VirtualShake(float time, float amplitude, float frequency) {
+    engine::SceneObject& rig = _virtualCamera->GetSceneObject();
+    if (!_noise) _noise = rig.GetComponent<engine::MultiChannelNoise>();
+    if (!_noise) _noise = &rig.AddComponent<engine::MultiChannelNoise>();
+    _noise->SetAmplitudeGain(amplitude);
+    _noise->SetFrequencyGain(frequency);
+    _virtualShaking = true;
+    co_await engine::Delay(std::chrono::duration<double>(time));
+    _virtualShaking = false;
+    _noise->SetAmplitudeGain(0);
+    _noise->SetFrequencyGain(0);
 }
 
 engine::Routine CameraHandle::GenericShake(float time, float amplitude, float frequency) {
     const glm::vec3 rest = GetTransform().LocalPosition();
+    _shakeRest = rest;
     float elapsed = 0;
     while (elapsed < time) {
         GetTransform().SetLocalPosition(rest + InsideUnitSphere() * amplitude);
@@ -88,7 +128,20 @@ engine::Routine CameraHandle::GenericShake(float time, float amplitude, float fr
         // A period of 0 would never let the count move on.
         elapsed += std::max(frequency, float(engine::Clock::DeltaTime()));
     }
+    _shakeRest.reset();
     GetTransform().SetLocalPosition(rest);
+}
+
+// Deactivation ends a shake's routine before its last step: without this the camera would
+// come back still shaking, or off its place.
+void CameraHandle::SettleShake() {
+    if (_virtualShaking && _noise) {
+        _noise->SetAmplitudeGain(0);
+        _noise->SetFrequencyGain(0);
+    }
+    _virtualShaking = false;
+    if (_shakeRest) GetTransform().SetLocalPosition(*_shakeRest);
+    _shakeRest.reset();
 }
 
 void CameraHandle::Zoom(float value, float time, std::function<void()> onFinished) {
@@ -113,9 +166,8 @@ void CameraHandle::EnableCamera(bool enable) {
 }
 
 void CameraHandle::Validate() {
-    if (!_camera) _camera = GetSceneObject().GetComponent<engine::render::Camera>();
-    if (_cameraName.empty()) _cameraName = GetSceneObject().Name();
-    if (!_camera)
+    FillFromObject();
+    if (!_camera && !_virtualCamera)
         ZemLog::Error("[CameraHandle] Camera handler needs a camera or virtual camera component",
                       this);
 }
@@ -129,6 +181,7 @@ engine::Task<services::ServiceInitializationResponse> CameraService::AsyncInit()
 
 void CameraService::ResetService() {
     _mainCamera.Reset();
+    _brainComponent.Reset();
     _registeredCameras.clear();
 }
 
@@ -140,6 +193,8 @@ CameraHandle* CameraService::Registered(const std::string& cameraName) const {
 void CameraService::RegisterCamera(CameraHandle& cameraHandle) {
     _registeredCameras[cameraHandle.CameraName()] = &cameraHandle;
     if (cameraHandle.IsUICamera()) _uiCamera = &cameraHandle;
+    if (auto* brain = cameraHandle.GetSceneObject().GetComponent<engine::CameraBrain>())
+        _brainComponent = brain;
     if (cameraHandle.IsAdditive()) {
         SetCameraAdditive(cameraHandle.CameraName());
     } else if (cameraHandle.IsMainCamera()) {
@@ -224,7 +279,11 @@ REGISTER_TYPE(CameraHandle, engine::Behaviour) {
         .Field("_isUICamera", &CameraHandle::_isUICamera)
         .Field("_isAdditive", &CameraHandle::_isAdditive)
         .Field("_additivePriority", &CameraHandle::_additivePriority)
-        .Field("_cameraName", &CameraHandle::_cameraName);
+        .Field("_cameraName", &CameraHandle::_cameraName)
+        .Field("_virtualCamera", &CameraHandle::_virtualCamera, engine::Optional)
+        .Field("_camera", &CameraHandle::_camera, engine::Optional)
+        .Field("_recomposer", &CameraHandle::_recomposer, engine::Optional)
+        .Field("_noise", &CameraHandle::_noise, engine::Optional);
 }
 
 REGISTER_TYPE(CameraService, services::Service) {
