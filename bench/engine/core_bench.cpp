@@ -26,11 +26,14 @@ public:
     Ref<SceneObject> next;
     float value = 1;
 };
-REGISTER_TYPE(Linked, Behaviour) { type.Field("next", &Linked::next, Optional).Field("value", &Linked::value); }
+REGISTER_TYPE(Linked, Behaviour) {
+    type.Field("next", &Linked::next, Optional).Field("value", &Linked::value);
+}
 
 void FrameWith10000IdleComponents(benchmark::State& state) {
     SceneObject& root = SceneObject::Create("root");
-    for (int i = 0; i < 10000; ++i) SceneObject::Create("o", &root.GetTransform()).AddComponent<Idle>();
+    for (int i = 0; i < 10000; ++i)
+        SceneObject::Create("o", &root.GetTransform()).AddComponent<Idle>();
     Loop::Step(1.0 / 60);
     for (auto _ : state) Loop::Step(1.0 / 60);
     Object::DestroyImmediate(&root);

@@ -28,7 +28,9 @@ public:
     void Awake() override { awakeTitleLength = int(title.size()); }
 };
 REGISTER_TYPE(Panel, Behaviour) {
-    type.Field("closeButton", &Panel::closeButton).Field("glow", &Panel::glow, Optional).Field("title", &Panel::title);
+    type.Field("closeButton", &Panel::closeButton)
+        .Field("glow", &Panel::glow, Optional)
+        .Field("title", &Panel::title);
 }
 
 class Tuning : public Object {
@@ -45,8 +47,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         _previous = AssetDatabase::Root();
-        _root = fs::temp_directory_path() / ("assets-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _root = fs::temp_directory_path() /
+                ("assets-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(_root);
         AssetDatabase::SetRoot(_root);
         Resources::Unload();
@@ -68,9 +71,11 @@ protected:
 };
 
 TEST_F(AssetTest, APrefabExtendsAnotherAndBindsReferencesByPath) {
-    Write("kit/popup", "name: Popup\nchildren:\n  Frame:\n    children:\n      Close: {}\n      Title: {}\n");
-    Write("ui/rules", "extends: kit/popup\nPanel: {closeButton: Frame/Close, title: Rules}\n"
-                      "children:\n  Frame/Body: {}\n");
+    Write("kit/popup",
+          "name: Popup\nchildren:\n  Frame:\n    children:\n      Close: {}\n      Title: {}\n");
+    Write("ui/rules",
+          "extends: kit/popup\nPanel: {closeButton: Frame/Close, title: Rules}\n"
+          "children:\n  Frame/Body: {}\n");
     SceneObject& popup = AssetDatabase::Instantiate("ui/rules");
     Panel* panel = popup.GetComponent<Panel>();
     ASSERT_NE(panel, nullptr);
@@ -82,7 +87,8 @@ TEST_F(AssetTest, APrefabExtendsAnotherAndBindsReferencesByPath) {
 
 TEST_F(AssetTest, FaultsNameTheFileAndLine) {
     const std::pair<std::string, std::string> cases[] = {
-        {"name: A\nchildren:\n  B:\n    Sprocket: {}\n", "bad.yaml:4: unknown component type 'Sprocket'"},
+        {"name: A\nchildren:\n  B:\n    Sprocket: {}\n",
+         "bad.yaml:4: unknown component type 'Sprocket'"},
         {"Panel: {closeButton: Nowhere}\n", "bad.yaml:1: no SceneObject at path 'Nowhere'"},
         {"Panel: {title: x}\n", "Panel.closeButton on 'bad' is not bound"},
         {"extends: kit/missing\n", "bad.yaml:1: unknown asset 'kit/missing'"},

@@ -54,9 +54,10 @@ TEST(FlatJson, ARecordRoundTripsInDeclarationOrder) {
     row.rewards = {{"gold", 5}};
     row.counts = {{"b", 2}, {"a", 1}};
     const std::string text = ToJson(row);
-    EXPECT_EQ(text,
-              R"({"name":"run","level":3,"speed":0.1,"unlocked":false,"big":9007199254740993,"rarity":2,)"
-              R"("note":"","rewards":[{"id":"gold","quantity":5}],"items":null,"counts":{"b":2,"a":1}})");
+    EXPECT_EQ(
+        text,
+        R"({"name":"run","level":3,"speed":0.1,"unlocked":false,"big":9007199254740993,"rarity":2,)"
+        R"("note":"","rewards":[{"id":"gold","quantity":5}],"items":null,"counts":{"b":2,"a":1}})");
     const Row back = FromJson<Row>(text);
     EXPECT_EQ(back.name, "run");
     EXPECT_EQ(back.big, row.big);

@@ -58,8 +58,8 @@ TEST_F(SceneTest, CallbacksRunInOrderAndInactiveObjectsGetNone) {
     EXPECT_EQ(noisy.updates, 1);
     object.SetActive(true);
     Object::DestroyImmediate(&object);
-    EXPECT_EQ(journal, (std::vector<std::string>{"n.Start", "n.OnDisable", "n.OnEnable", "n.OnDisable",
-                                                 "n.OnDestroy"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"n.Start", "n.OnDisable", "n.OnEnable",
+                                                 "n.OnDisable", "n.OnDestroy"}));
 }
 
 TEST_F(SceneTest, ExecutionOrderPutsLowerFirstAndAnExceptionLeavesOthersRunning) {

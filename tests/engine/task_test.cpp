@@ -102,7 +102,9 @@ TEST_F(TaskTest, AFailureReachesItsAwaiterOrIsLoggedOnce) {
     const int sink = Log::AddSink([&](const LogEntry& entry) {
         if (entry.kind == LogKind::Exception) logged.emplace_back(entry.text);
     });
-    { fail(); }  // nobody keeps or awaits this one
+    {
+        fail();
+    }  // nobody keeps or awaits this one
     RunFrames(2);
     Log::RemoveSink(sink);
     EXPECT_EQ(caught.Result(), "broken");

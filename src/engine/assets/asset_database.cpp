@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string_view> kReservedKeys = {"name", "active", "layer", "tag", "extends", "set",
-                                                     "children", "components"};
+const std::vector<std::string_view> kReservedKeys = {"name",    "active", "layer",    "tag",
+                                                     "extends", "set",    "children", "components"};
 
 fs::path& RootPath() {
     static fs::path root = [] {
@@ -35,7 +35,8 @@ JsonValue FromYaml(const YAML::Node& node) {
     JsonValue value;
     switch (node.Type()) {
         case YAML::NodeType::Undefined:
-        case YAML::NodeType::Null: break;
+        case YAML::NodeType::Null:
+            break;
         case YAML::NodeType::Scalar:
             value = JsonValue(node.Scalar());
             value.SetPlainScalar(node.Tag() != "!");
@@ -46,7 +47,8 @@ JsonValue FromYaml(const YAML::Node& node) {
             break;
         case YAML::NodeType::Map:
             value = JsonValue::MakeObject();
-            for (const auto& entry : node) value.Members().emplace_back(entry.first.Scalar(), FromYaml(entry.second));
+            for (const auto& entry : node)
+                value.Members().emplace_back(entry.first.Scalar(), FromYaml(entry.second));
             break;
     }
     value.SetLine(uint32_t(node.Mark().line + 1));
@@ -74,9 +76,11 @@ struct Build {
     int depth = 0;
     bool rootMade = false;
 
-    SceneObject& Node(const JsonValue& node, const fs::path& file, Transform* parent, std::string_view defaultName);
+    SceneObject& Node(const JsonValue& node, const fs::path& file, Transform* parent,
+                      std::string_view defaultName);
     void ApplyComponents(SceneObject& object, const JsonValue& node, const fs::path& file);
-    void ApplyComponent(SceneObject& object, const TypeInfo& type, const JsonValue& fields, const fs::path& file);
+    void ApplyComponent(SceneObject& object, const TypeInfo& type, const JsonValue& fields,
+                        const fs::path& file);
     void Children(SceneObject& object, const JsonValue& children, const fs::path& file);
     void Bind(SceneObject& root);
 };
@@ -97,8 +101,10 @@ fs::path FileOrThrow(std::string_view address, const std::string& from) {
     return *file;
 }
 
-SceneObject& Build::Node(const JsonValue& node, const fs::path& file, Transform* parent, std::string_view defaultName) {
-    if (!node.IsObject() && !node.IsNull()) throw AssetError(Where(file, node) + ": expected an object node");
+SceneObject& Build::Node(const JsonValue& node, const fs::path& file, Transform* parent,
+                         std::string_view defaultName) {
+    if (!node.IsObject() && !node.IsNull())
+        throw AssetError(Where(file, node) + ": expected an object node");
     ++depth;
     SceneObject* object = nullptr;
     const JsonValue* extends = node.Find("extends");
@@ -110,7 +116,8 @@ SceneObject& Build::Node(const JsonValue& node, const fs::path& file, Transform*
         const TypeInfo* transformType = &TypeOf<Transform>();
         for (const auto& [key, value] : node.Members()) {
             if (IsReserved(key)) continue;
-            if (const TypeInfo* type = ComponentType(key); type && type->IsA(TypeOf<Transform>())) transformType = type;
+            if (const TypeInfo* type = ComponentType(key); type && type->IsA(TypeOf<Transform>()))
+                transformType = type;
         }
         object = &SceneObject::Create(std::string(defaultName), *transformType, parent);
         // The root is built inactive, so that Awake runs once every field is set.
@@ -123,11 +130,14 @@ SceneObject& Build::Node(const JsonValue& node, const fs::path& file, Transform*
     ApplyComponents(*object, node, file);
     if (const JsonValue* children = node.Find("children")) Children(*object, *children, file);
     if (const JsonValue* set = node.Find("set")) {
-        if (!set->IsObject()) throw AssetError(Where(file, *set) + ": 'set' takes paths to overrides");
+        if (!set->IsObject())
+            throw AssetError(Where(file, *set) + ": 'set' takes paths to overrides");
         for (const auto& [path, overrides] : set->Members()) {
             SceneObject* target = path == "." ? object : object->Find(path);
-            if (!target) throw AssetError(Where(file, overrides) + ": no object at path '" + path + "'");
-            if (const JsonValue* active = overrides.Find("active")) target->SetActive(active->Text() != "false");
+            if (!target)
+                throw AssetError(Where(file, overrides) + ": no object at path '" + path + "'");
+            if (const JsonValue* active = overrides.Find("active"))
+                target->SetActive(active->Text() != "false");
             ApplyComponents(*target, overrides, file);
         }
     }
@@ -153,22 +163,29 @@ void Build::ApplyComponents(SceneObject& object, const JsonValue& node, const fs
             }
             const auto& [key, value] = entry.Members().front();
             const TypeInfo* type = ComponentType(key);
-            if (!type) throw AssetError(Where(file, value) + ": unknown component type '" + key + "'");
+            if (!type)
+                throw AssetError(Where(file, value) + ": unknown component type '" + key + "'");
             ApplyComponent(object, *type, value, file);
         }
     }
 }
 
-void Build::ApplyComponent(SceneObject& object, const TypeInfo& type, const JsonValue& fields, const fs::path& file) {
+void Build::ApplyComponent(SceneObject& object, const TypeInfo& type, const JsonValue& fields,
+                           const fs::path& file) {
     Component* component = object.GetComponent(type);
     if (!component || &component->GetType() != &type) {
-        if (type.IsAbstract()) throw AssetError(Where(file, fields) + ": component type '" + type.Name() + "' cannot be made");
-        component = type.IsA(TypeOf<Transform>()) ? &object.GetTransform() : &object.AddComponent(type);
+        if (type.IsAbstract())
+            throw AssetError(Where(file, fields) + ": component type '" + type.Name() +
+                             "' cannot be made");
+        component =
+            type.IsA(TypeOf<Transform>()) ? &object.GetTransform() : &object.AddComponent(type);
     }
     JsonReadOptions options;
     options.source = file.string();
-    options.resolveRef = [&](const FieldInfo& field, const JsonValue& value, void* slot) -> std::string {
-        PendingRef pending{Ref<SceneObject>(object), Ref<Object>(component), &field, slot, {}, Where(file, value)};
+    options.resolveRef = [&](const FieldInfo& field, const JsonValue& value,
+                             void* slot) -> std::string {
+        PendingRef pending{Ref<SceneObject>(object), Ref<Object>(component), &field, slot, {},
+                           Where(file, value)};
         if (value.IsArray()) {
             for (const JsonValue& item : value.Items()) pending.paths.push_back(item.Text());
         } else if (!value.IsNull()) {
@@ -194,7 +211,9 @@ void Build::Children(SceneObject& object, const JsonValue& children, const fs::p
         std::string name = path;
         if (slash != std::string::npos) {
             parent = object.Find(path.substr(0, slash));
-            if (!parent) throw AssetError(Where(file, child) + ": no object at path '" + path.substr(0, slash) + "'");
+            if (!parent)
+                throw AssetError(Where(file, child) + ": no object at path '" +
+                                 path.substr(0, slash) + "'");
             name = path.substr(slash + 1);
         }
         if (SceneObject* existing = parent->Find(name); existing && !child.Find("extends")) {
@@ -218,7 +237,8 @@ void Build::Children(SceneObject& object, const JsonValue& children, const fs::p
     }
 }
 
-Object* ResolvePath(SceneObject& holder, SceneObject& root, const std::string& path, const TypeInfo& target) {
+Object* ResolvePath(SceneObject& holder, SceneObject& root, const std::string& path,
+                    const TypeInfo& target) {
     SceneObject* object = path == "." ? &holder : holder.Find(path);
     if (!object && path != ".") object = root.Find(path);
     if (!object && path == root.Name()) object = &root;
@@ -237,8 +257,8 @@ void Build::Bind(SceneObject& root) {
         for (size_t i = 0; i < pending.paths.size(); ++i) {
             Object* found = ResolvePath(*pending.holder, root, pending.paths[i], target);
             if (!found) {
-                throw AssetError(pending.where + ": no " + target.Name() + " at path '" + pending.paths[i] + "' for '" +
-                                 pending.field->name + "'");
+                throw AssetError(pending.where + ": no " + target.Name() + " at path '" +
+                                 pending.paths[i] + "' for '" + pending.field->name + "'");
             }
             void* slot = isList ? fieldType.List().at(pending.slot, i) : pending.slot;
             (isList ? fieldType.Element() : fieldType).RefValue().set(slot, found);
@@ -247,10 +267,12 @@ void Build::Bind(SceneObject& root) {
     for (const auto& [component, file] : loaded) {
         if (!component) continue;
         for (const FieldInfo* field : component->GetType().Fields()) {
-            if (field->Type().Kind() != TypeKind::Ref || HasFlag(field->flags, FieldFlags::Optional)) continue;
+            if (field->Type().Kind() != TypeKind::Ref ||
+                HasFlag(field->flags, FieldFlags::Optional))
+                continue;
             if (!field->Type().RefValue().get(field->In(component.Get()))) {
-                throw AssetError(file + ": " + component->GetType().Name() + "." + field->name + " on '" +
-                                 component->GetSceneObject().Path() + "' is not bound");
+                throw AssetError(file + ": " + component->GetType().Name() + "." + field->name +
+                                 " on '" + component->GetSceneObject().Path() + "' is not bound");
             }
         }
     }
@@ -289,7 +311,8 @@ JsonValue AssetDatabase::ReadYaml(const fs::path& file) {
     try {
         return FromYaml(YAML::LoadFile(file.string()));
     } catch (const YAML::ParserException& error) {
-        throw AssetError(file.string() + ":" + std::to_string(error.mark.line + 1) + ": malformed YAML: " + error.msg);
+        throw AssetError(file.string() + ":" + std::to_string(error.mark.line + 1) +
+                         ": malformed YAML: " + error.msg);
     } catch (const YAML::BadFile&) {
         throw AssetError(file.string() + ": cannot be read");
     }
@@ -315,7 +338,8 @@ void AssetDatabase::LoadScene(Scene& scene, std::string_view address) {
     const fs::path file = FileOrThrow(address, "LoadScene");
     const JsonValue document = ReadYaml(file);
     const JsonValue* objects = document.Find("objects");
-    if (!objects || !objects->IsArray()) throw AssetError(file.string() + ": a scene needs a list of 'objects'");
+    if (!objects || !objects->IsArray())
+        throw AssetError(file.string() + ": a scene needs a list of 'objects'");
     Build build;
     std::vector<std::pair<SceneObject*, bool>> roots;
     try {
@@ -338,7 +362,8 @@ std::vector<std::string> AssetDatabase::CheckAll() {
     std::vector<std::string> faults;
     std::error_code error;
     std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(Root(), error); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(Root(), error);
+         it != fs::recursive_directory_iterator(); ++it) {
         if (it->is_regular_file() && it->path().extension() == ".yaml") files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
@@ -352,9 +377,12 @@ std::vector<std::string> AssetDatabase::CheckAll() {
             if (address == "scenes/build") {
                 const JsonValue list = ReadYaml(file);
                 const JsonValue* scenes = list.Find("scenes");
-                if (!scenes || !scenes->IsArray()) throw AssetError(file.string() + ": the build list needs 'scenes'");
+                if (!scenes || !scenes->IsArray())
+                    throw AssetError(file.string() + ": the build list needs 'scenes'");
                 for (const JsonValue& scene : scenes->Items()) {
-                    if (!FileOf(scene.Text())) throw AssetError(Where(file, scene) + ": unknown scene '" + scene.Text() + "'");
+                    if (!FileOf(scene.Text()))
+                        throw AssetError(Where(file, scene) + ": unknown scene '" + scene.Text() +
+                                         "'");
                 }
                 continue;
             }
@@ -367,9 +395,12 @@ std::vector<std::string> AssetDatabase::CheckAll() {
                 SceneManager::SetActiveScene(sandbox);
             } else if (const JsonValue* type = document.Find("type")) {
                 const TypeInfo* info = TypeRegistry::Find(type->Text());
-                if (!info) throw AssetError(Where(file, *type) + ": unknown type '" + type->Text() + "'");
+                if (!info)
+                    throw AssetError(Where(file, *type) + ": unknown type '" + type->Text() + "'");
                 void* value = info->Create();
-                if (!value) throw AssetError(Where(file, *type) + ": type '" + type->Text() + "' cannot be made");
+                if (!value)
+                    throw AssetError(Where(file, *type) + ": type '" + type->Text() +
+                                     "' cannot be made");
                 try {
                     JsonReadOptions options;
                     options.source = file.string();
@@ -387,12 +418,14 @@ std::vector<std::string> AssetDatabase::CheckAll() {
         }
     }
     SceneManager::UnloadScene(sandbox);
-    if (previous && previous != &sandbox && previous->IsLoaded()) SceneManager::SetActiveScene(*previous);
+    if (previous && previous != &sandbox && previous->IsLoaded())
+        SceneManager::SetActiveScene(*previous);
     return faults;
 }
 
 void AssetDatabase::Install() {
-    SceneManager::SetSceneSource([](Scene& scene, std::string_view address) { LoadScene(scene, address); });
+    SceneManager::SetSceneSource(
+        [](Scene& scene, std::string_view address) { LoadScene(scene, address); });
     const auto list = FileOf("scenes/build");
     if (!list) return;
     const JsonValue document = ReadYaml(*list);

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 struct Cache {
     std::map<std::string, fs::path, std::less<>> index;  // resource path to file
     std::map<std::string, Ref<Object>, std::less<>> loaded;
-    std::set<std::string, std::less<>> loading;  // assets being read, to refuse a cycle of references
+    std::set<std::string, std::less<>>
+        loading;  // assets being read, to refuse a cycle of references
     bool indexed = false;
 };
 
@@ -35,20 +36,27 @@ void Index(Cache& cache) {
     for (const auto& feature : fs::directory_iterator(AssetDatabase::Root(), error)) {
         const fs::path folder = feature.path() / "resources";
         if (!fs::is_directory(folder, error)) continue;
-        for (auto it = fs::recursive_directory_iterator(folder, error); it != fs::recursive_directory_iterator(); ++it) {
+        for (auto it = fs::recursive_directory_iterator(folder, error);
+             it != fs::recursive_directory_iterator(); ++it) {
             if (!it->is_regular_file()) continue;
             fs::path relative = fs::relative(it->path(), folder);
             const std::string withExtension = relative.generic_string();
-            const std::string key = relative.extension() == ".yaml" ? relative.replace_extension().generic_string() : withExtension;
+            const std::string key = relative.extension() == ".yaml"
+                                        ? relative.replace_extension().generic_string()
+                                        : withExtension;
             const auto [at, added] = cache.index.emplace(key, it->path());
-            if (!added) Log::Error("Two resources share the path '" + key + "': " + at->second.string() + " and " + it->path().string(), "Resources");
+            if (!added)
+                Log::Error("Two resources share the path '" + key + "': " + at->second.string() +
+                               " and " + it->path().string(),
+                           "Resources");
         }
     }
 }
 
 /// A reference field of a data asset names another resource by its path; a list of them a list.
 std::string ResolveResourceRef(const FieldInfo& field, const JsonValue& value, void* slot) {
-    const auto bind = [](const TypeInfo& refType, const JsonValue& item, void* target) -> std::string {
+    const auto bind = [](const TypeInfo& refType, const JsonValue& item,
+                         void* target) -> std::string {
         if (item.IsNull()) {
             refType.RefValue().set(target, nullptr);
             return "";
@@ -57,7 +65,8 @@ std::string ResolveResourceRef(const FieldInfo& field, const JsonValue& value, v
             return "the resource '" + item.Text() + "' refers back to itself";
         }
         Object* found = Resources::Load(item.Text(), refType.Element());
-        if (!found) return "no resource '" + item.Text() + "' of type " + refType.Element().FullName();
+        if (!found)
+            return "no resource '" + item.Text() + "' of type " + refType.Element().FullName();
         refType.RefValue().set(target, found);
         return "";
     };
@@ -66,7 +75,8 @@ std::string ResolveResourceRef(const FieldInfo& field, const JsonValue& value, v
     if (!value.IsArray()) return "a list of resource paths is expected";
     type.List().resize(slot, value.Size());
     for (size_t i = 0; i < value.Size(); ++i) {
-        if (std::string error = bind(type.Element(), value[i], type.List().at(slot, i)); !error.empty()) {
+        if (std::string error = bind(type.Element(), value[i], type.List().at(slot, i));
+            !error.empty()) {
             return error;
         }
     }
@@ -90,11 +100,13 @@ Object* Resources::Load(std::string_view path, const TypeInfo& type) {
         if (!typeName) throw AssetError(file->second.string() + ": a data asset needs a 'type'");
         const TypeInfo* assetType = TypeRegistry::Find(typeName->Text());
         if (!assetType || !assetType->IsObject()) {
-            throw AssetError(file->second.string() + ":" + std::to_string(typeName->Line()) + ": unknown type '" +
-                             typeName->Text() + "'");
+            throw AssetError(file->second.string() + ":" + std::to_string(typeName->Line()) +
+                             ": unknown type '" + typeName->Text() + "'");
         }
         auto* object = static_cast<Object*>(assetType->Create());
-        if (!object) throw AssetError(file->second.string() + ": type '" + typeName->Text() + "' cannot be made");
+        if (!object)
+            throw AssetError(file->second.string() + ": type '" + typeName->Text() +
+                             "' cannot be made");
         object->SetName(fs::path(std::string(path)).filename().string());
         try {
             JsonReadOptions options;

@@ -116,7 +116,8 @@ Object* OwnerOf(First& first) {
     if constexpr (std::is_base_of_v<Object, std::remove_cvref_t<First>>) {
         return &first;
     } else if constexpr (std::is_pointer_v<std::remove_cvref_t<First>> &&
-                         std::is_base_of_v<Object, std::remove_pointer_t<std::remove_cvref_t<First>>>) {
+                         std::is_base_of_v<Object,
+                                           std::remove_pointer_t<std::remove_cvref_t<First>>>) {
         return first;
     } else {
         return nullptr;

@@ -97,7 +97,8 @@ Task<void> DelayRealtime(std::chrono::duration<double> duration, CancellationTok
 
 Task<void> Yield() {
     auto source = std::make_shared<CompletionSource<void>>();
-    Scheduler::Add(FramePhase::Routines, detail::AfterThisFrame(), [source] { source->TrySetResult(); });
+    Scheduler::Add(FramePhase::Routines, detail::AfterThisFrame(),
+                   [source] { source->TrySetResult(); });
     return source->Task();
 }
 

@@ -65,7 +65,8 @@ inline Task<void> WaitRealtime(std::chrono::duration<double> duration) {
 
 namespace detail {
 template <class P>
-void ScheduleResume(FramePhase phase, std::function<bool()> ready, std::coroutine_handle<P> handle) {
+void ScheduleResume(FramePhase phase, std::function<bool()> ready,
+                    std::coroutine_handle<P> handle) {
     static_assert(HasFrame<P>, "only engine tasks and routines can wait for frames");
     std::shared_ptr<Frame> frame = handle.promise().frame;
     frame->MarkSuspended();

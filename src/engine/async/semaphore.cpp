@@ -11,10 +11,12 @@ Task<void> AsyncSemaphore::Wait(CancellationToken token) {
     auto source = std::make_shared<CompletionSource<void>>();
     _waiters.push_back(Waiter{source});
     if (token.CanBeCanceled()) {
-        auto registration = std::make_shared<CancellationRegistration>(token.Register([this, source] {
-            std::erase_if(_waiters, [&](const Waiter& waiter) { return waiter.source == source; });
-            source->TrySetCanceled();
-        }));
+        auto registration =
+            std::make_shared<CancellationRegistration>(token.Register([this, source] {
+                std::erase_if(_waiters,
+                              [&](const Waiter& waiter) { return waiter.source == source; });
+                source->TrySetCanceled();
+            }));
         source->Task().OnDone([registration] { registration->Dispose(); });
     }
     return source->Task();

@@ -126,7 +126,8 @@ struct Task<T>::promise_type : detail::PromiseBase<T, promise_type> {
     using Base = detail::PromiseBase<T, promise_type>;
 
     template <class First, class... Rest>
-    promise_type(First& first, Rest&...) : Base(detail::Frame::Kind::Task, detail::OwnerOf(first)) {}
+    promise_type(First& first, Rest&...)
+        : Base(detail::Frame::Kind::Task, detail::OwnerOf(first)) {}
     promise_type() : Base(detail::Frame::Kind::Task, nullptr) {}
 
     Task get_return_object() { return Task(this->state); }
@@ -142,7 +143,8 @@ struct Task<void>::promise_type : detail::PromiseBase<void, promise_type> {
     using Base = detail::PromiseBase<void, promise_type>;
 
     template <class First, class... Rest>
-    promise_type(First& first, Rest&...) : Base(detail::Frame::Kind::Task, detail::OwnerOf(first)) {}
+    promise_type(First& first, Rest&...)
+        : Base(detail::Frame::Kind::Task, detail::OwnerOf(first)) {}
     promise_type() : Base(detail::Frame::Kind::Task, nullptr) {}
 
     Task get_return_object() { return Task(this->state); }

@@ -34,10 +34,14 @@ LogState& State() {
 
 const char* KindName(LogKind kind) {
     switch (kind) {
-        case LogKind::Info: return "info";
-        case LogKind::Warning: return "warning";
-        case LogKind::Error: return "error";
-        case LogKind::Exception: return "exception";
+        case LogKind::Info:
+            return "info";
+        case LogKind::Warning:
+            return "warning";
+        case LogKind::Error:
+            return "error";
+        case LogKind::Exception:
+            return "exception";
     }
     return "?";
 }

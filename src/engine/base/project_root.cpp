@@ -18,7 +18,8 @@ fs::path FindRoot() {
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (!error) {
-        for (fs::path folder = program.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        for (fs::path folder = program.parent_path(); !folder.empty();
+             folder = folder.parent_path()) {
             if (IsProjectRoot(folder)) return folder;
             if (folder == folder.root_path()) break;
         }

@@ -48,7 +48,9 @@ public:
     template <class C, class F>
         requires std::is_base_of_v<Object, C> && std::is_invocable_r_v<R, F, Args...>
     Callback(C* owner, F function)
-        : _owner(owner->Handle()), _hasOwner(true), _identity(&typeid(F)),
+        : _owner(owner->Handle()),
+          _hasOwner(true),
+          _identity(&typeid(F)),
           _invoke(std::move(function)) {}
 
     /// A function or lambda without an owner: it never dies.

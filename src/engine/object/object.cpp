@@ -136,7 +136,8 @@ void Object::DestroyImmediate(Object* object) {
     }
     std::vector<ObjectHandle> owned;
     owned.swap(object->_owned);
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it) DestroyImmediate(ObjectTable::Find(*it));
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        DestroyImmediate(ObjectTable::Find(*it));
     // Stopping one frame can resume and end others, so each is held by a share meanwhile.
     for (const auto& frame : SharesOf(object->_frames)) frame->OwnerEnded();
     object->_frames.clear();

@@ -56,7 +56,8 @@ public:
 
 protected:
     [[noreturn]] void Fail(const std::string& what) const {
-        throw JsonError(std::string(_source) + ":" + std::to_string(_line) + ": malformed JSON: " + what);
+        throw JsonError(std::string(_source) + ":" + std::to_string(_line) +
+                        ": malformed JSON: " + what);
     }
 
     void SkipSpace() {
@@ -89,13 +90,29 @@ protected:
         if (depth > 512) Fail("nested too deeply");
         const uint32_t line = _line;
         switch (Peek()) {
-            case '{': ObjectInto(value, depth); break;
-            case '[': ArrayInto(value, depth); break;
-            case '"': value = JsonValue(String()); break;
-            case 't': Word("true"); value = JsonValue(true); break;
-            case 'f': Word("false"); value = JsonValue(false); break;
-            case 'n': Word("null"); break;
-            default: value = Number(); break;
+            case '{':
+                ObjectInto(value, depth);
+                break;
+            case '[':
+                ArrayInto(value, depth);
+                break;
+            case '"':
+                value = JsonValue(String());
+                break;
+            case 't':
+                Word("true");
+                value = JsonValue(true);
+                break;
+            case 'f':
+                Word("false");
+                value = JsonValue(false);
+                break;
+            case 'n':
+                Word("null");
+                break;
+            default:
+                value = Number();
+                break;
         }
         value.SetLine(line);
     }
@@ -160,14 +177,30 @@ protected:
             if (_at >= _text.size()) Fail("unterminated string");
             const char escape = _text[_at++];
             switch (escape) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     uint32_t code = Hex4();
                     if (code >= 0xD800 && code < 0xDC00 && _text.substr(_at, 2) == "\\u") {
@@ -184,14 +217,16 @@ protected:
                     AppendUtf8(out, code);
                     break;
                 }
-                default: Fail("bad escape");
+                default:
+                    Fail("bad escape");
             }
         }
     }
 
-    void ArrayInto(JsonValue& array, int depth) {
+    /// Reads the items of an array, calling `item` with the reader at the start of each.
+    template <class Item>
+    void ForEachItem(Item&& item) {
         Expect('[');
-        array = JsonValue::MakeArray();
         SkipSpace();
         if (Peek() == ']') {
             ++_at;
@@ -199,20 +234,19 @@ protected:
         }
         for (;;) {
             SkipSpace();
-            ValueInto(array.Items().emplace_back(), depth + 1);
+            item();
             SkipSpace();
-            if (Peek() == ',') {
-                ++_at;
-                continue;
-            }
-            Expect(']');
-            return;
+            if (Peek() != ',') break;
+            ++_at;
         }
+        Expect(']');
     }
 
-    void ObjectInto(JsonValue& object, int depth) {
+    /// Reads the members of an object, calling `member` with each key and the reader at the
+    /// start of its value.
+    template <class Member>
+    void ForEachMember(Member&& member) {
         Expect('{');
-        object = JsonValue::MakeObject();
         SkipSpace();
         if (Peek() == '}') {
             ++_at;
@@ -224,15 +258,24 @@ protected:
             SkipSpace();
             Expect(':');
             SkipSpace();
-            ValueInto(object.Members().emplace_back(std::move(key), JsonValue()).second, depth + 1);
+            member(std::move(key));
             SkipSpace();
-            if (Peek() == ',') {
-                ++_at;
-                continue;
-            }
-            Expect('}');
-            return;
+            if (Peek() != ',') break;
+            ++_at;
         }
+        Expect('}');
+    }
+
+    void ArrayInto(JsonValue& array, int depth) {
+        array = JsonValue::MakeArray();
+        ForEachItem([&] { ValueInto(array.Items().emplace_back(), depth + 1); });
+    }
+
+    void ObjectInto(JsonValue& object, int depth) {
+        object = JsonValue::MakeObject();
+        ForEachMember([&](std::string key) {
+            ValueInto(object.Members().emplace_back(std::move(key), JsonValue()).second, depth + 1);
+        });
     }
 
     std::string_view _text;
@@ -245,13 +288,27 @@ void WriteString(std::string& out, const std::string& text) {
     out += '"';
     for (const char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char buffer[8];
@@ -265,7 +322,8 @@ void WriteString(std::string& out, const std::string& text) {
     out += '"';
 }
 
-[[noreturn]] void Mismatch(const JsonValue& json, const JsonReadOptions& options, const std::string& what) {
+[[noreturn]] void Mismatch(const JsonValue& json, const JsonReadOptions& options,
+                           const std::string& what) {
     throw JsonError(options.source + ":" + std::to_string(json.Line()) + ": " + what);
 }
 
@@ -309,7 +367,8 @@ void StoreInt(void* value, int64_t number) {
     *static_cast<T*>(value) = T(number);
 }
 
-void ReadInteger(const JsonValue& json, const TypeInfo& type, void* value, const JsonReadOptions& options) {
+void ReadInteger(const JsonValue& json, const TypeInfo& type, void* value,
+                 const JsonReadOptions& options) {
     JsonValue scratch;
     const JsonValue* number = NumberOf(json, scratch);
     if (!number) {
@@ -325,21 +384,32 @@ void ReadInteger(const JsonValue& json, const TypeInfo& type, void* value, const
         std::optional<uint64_t> read = number->AsUInt64();
         if (!read) {
             const auto asDouble = number->AsDouble();
-            if (asDouble && *asDouble >= 0 && std::floor(*asDouble) == *asDouble) read = uint64_t(*asDouble);
+            if (asDouble && *asDouble >= 0 && std::floor(*asDouble) == *asDouble)
+                read = uint64_t(*asDouble);
         }
-        if (!read || (size < 8 && *read >> (size * 8) != 0)) Mismatch(json, options, "integer out of range");
+        if (!read || (size < 8 && *read >> (size * 8) != 0))
+            Mismatch(json, options, "integer out of range");
         switch (size) {
-            case 1: *static_cast<uint8_t*>(value) = uint8_t(*read); break;
-            case 2: *static_cast<uint16_t*>(value) = uint16_t(*read); break;
-            case 4: *static_cast<uint32_t*>(value) = uint32_t(*read); break;
-            default: *static_cast<uint64_t*>(value) = *read; break;
+            case 1:
+                *static_cast<uint8_t*>(value) = uint8_t(*read);
+                break;
+            case 2:
+                *static_cast<uint16_t*>(value) = uint16_t(*read);
+                break;
+            case 4:
+                *static_cast<uint32_t*>(value) = uint32_t(*read);
+                break;
+            default:
+                *static_cast<uint64_t*>(value) = *read;
+                break;
         }
         return;
     }
     std::optional<int64_t> read = number->AsInt64();
     if (!read) {
         const auto asDouble = number->AsDouble();
-        if (asDouble && std::floor(*asDouble) == *asDouble && std::abs(*asDouble) < 9.2e18) read = int64_t(*asDouble);
+        if (asDouble && std::floor(*asDouble) == *asDouble && std::abs(*asDouble) < 9.2e18)
+            read = int64_t(*asDouble);
     }
     if (!read) Mismatch(json, options, "expected an integer");
     if (size < 8) {
@@ -347,28 +417,51 @@ void ReadInteger(const JsonValue& json, const TypeInfo& type, void* value, const
         if (*read < -limit || *read >= limit) Mismatch(json, options, "integer out of range");
     }
     switch (size) {
-        case 1: StoreInt<int8_t>(value, *read); break;
-        case 2: StoreInt<int16_t>(value, *read); break;
-        case 4: StoreInt<int32_t>(value, *read); break;
-        default: StoreInt<int64_t>(value, *read); break;
+        case 1:
+            StoreInt<int8_t>(value, *read);
+            break;
+        case 2:
+            StoreInt<int16_t>(value, *read);
+            break;
+        case 4:
+            StoreInt<int32_t>(value, *read);
+            break;
+        default:
+            StoreInt<int64_t>(value, *read);
+            break;
     }
 }
 
 int64_t LoadEnum(const void* value, const TypeInfo& type) {
     switch (type.Size()) {
-        case 1: return type._isSigned ? *static_cast<const int8_t*>(value) : *static_cast<const uint8_t*>(value);
-        case 2: return type._isSigned ? *static_cast<const int16_t*>(value) : *static_cast<const uint16_t*>(value);
-        case 4: return type._isSigned ? *static_cast<const int32_t*>(value) : *static_cast<const uint32_t*>(value);
-        default: return *static_cast<const int64_t*>(value);
+        case 1:
+            return type._isSigned ? *static_cast<const int8_t*>(value)
+                                  : *static_cast<const uint8_t*>(value);
+        case 2:
+            return type._isSigned ? *static_cast<const int16_t*>(value)
+                                  : *static_cast<const uint16_t*>(value);
+        case 4:
+            return type._isSigned ? *static_cast<const int32_t*>(value)
+                                  : *static_cast<const uint32_t*>(value);
+        default:
+            return *static_cast<const int64_t*>(value);
     }
 }
 
 void StoreEnum(void* value, const TypeInfo& type, int64_t number) {
     switch (type.Size()) {
-        case 1: *static_cast<uint8_t*>(value) = uint8_t(number); break;
-        case 2: *static_cast<uint16_t*>(value) = uint16_t(number); break;
-        case 4: *static_cast<uint32_t*>(value) = uint32_t(number); break;
-        default: *static_cast<int64_t*>(value) = number; break;
+        case 1:
+            *static_cast<uint8_t*>(value) = uint8_t(number);
+            break;
+        case 2:
+            *static_cast<uint16_t*>(value) = uint16_t(number);
+            break;
+        case 4:
+            *static_cast<uint32_t*>(value) = uint32_t(number);
+            break;
+        default:
+            *static_cast<int64_t*>(value) = number;
+            break;
     }
 }
 
@@ -378,7 +471,8 @@ void StoreEnum(void* value, const TypeInfo& type, int64_t number) {
 /// both paths convert values the same way.
 class RecordReader : private Parser {
 public:
-    RecordReader(std::string_view text, const JsonReadOptions& options) : Parser(text, options.source), _options(options) {}
+    RecordReader(std::string_view text, const JsonReadOptions& options)
+        : Parser(text, options.source), _options(options) {}
 
     void Document(const TypeInfo& type, void* value) {
         SkipSpace();
@@ -407,7 +501,8 @@ private:
                     return;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
         ReadValue(Value(depth), type, value, _options);
     }
@@ -426,89 +521,41 @@ private:
     }
 
     void ReadRecordHere(const TypeInfo& type, void* object, int depth) {
-        Expect('{');
-        SkipSpace();
-        if (Peek() == '}') {
-            ++_at;
-            type.AfterRead(object);
-            return;
-        }
-        for (;;) {
-            SkipSpace();
-            const std::string key = String();
-            SkipSpace();
-            Expect(':');
-            SkipSpace();
+        ForEachMember([&](const std::string& key) {
             const FieldInfo* field = FieldNamed(type, key);
             if (!field) {
                 Value(depth + 1);  // an unknown member, read and dropped
-            } else {
-                const TypeKind kind = field->Type().Kind();
-                if (kind == TypeKind::Ref || (kind == TypeKind::List && field->Type().Element().Kind() == TypeKind::Ref)) {
-                    Fail("reference field '" + field->name + "' cannot be read here");
-                }
-                try {
-                    Read(field->Type(), field->In(object), depth + 1);
-                } catch (const JsonError& error) {
-                    throw JsonError(std::string(error.what()) + " (field '" + field->name + "' of " + type.Name() + ")");
-                }
+                return;
             }
-            SkipSpace();
-            if (Peek() == ',') {
-                ++_at;
-                continue;
+            const TypeKind kind = field->Type().Kind();
+            if (kind == TypeKind::Ref ||
+                (kind == TypeKind::List && field->Type().Element().Kind() == TypeKind::Ref)) {
+                Fail("reference field '" + field->name + "' cannot be read here");
             }
-            Expect('}');
-            break;
-        }
+            try {
+                Read(field->Type(), field->In(object), depth + 1);
+            } catch (const JsonError& error) {
+                throw JsonError(std::string(error.what()) + " (field '" + field->name + "' of " +
+                                type.Name() + ")");
+            }
+        });
         type.AfterRead(object);
     }
 
     void ReadListHere(const TypeInfo& type, void* list, int depth) {
-        Expect('[');
         type.List().resize(list, 0);
-        SkipSpace();
-        if (Peek() == ']') {
-            ++_at;
-            return;
-        }
-        for (size_t count = 0;; ++count) {
-            SkipSpace();
+        size_t count = 0;
+        ForEachItem([&] {
             type.List().resize(list, count + 1);
-            Read(type.Element(), type.List().at(list, count), depth + 1);
-            SkipSpace();
-            if (Peek() == ',') {
-                ++_at;
-                continue;
-            }
-            Expect(']');
-            return;
-        }
+            Read(type.Element(), type.List().at(list, count++), depth + 1);
+        });
     }
 
     void ReadMapHere(const TypeInfo& type, void* map, int depth) {
-        Expect('{');
         type.Map().clear(map);
-        SkipSpace();
-        if (Peek() == '}') {
-            ++_at;
-            return;
-        }
-        for (;;) {
-            SkipSpace();
-            const std::string key = String();
-            SkipSpace();
-            Expect(':');
-            SkipSpace();
+        ForEachMember([&](const std::string& key) {
             Read(type.Element(), type.Map().insert(map, key), depth + 1);
-            SkipSpace();
-            if (Peek() == ',') {
-                ++_at;
-                continue;
-            }
-            Expect('}');
-            return;
-        }
+        });
     }
 
     const JsonReadOptions& _options;
@@ -516,7 +563,8 @@ private:
 
 }  // namespace
 
-void ReadJsonText(std::string_view text, const TypeInfo& type, void* value, const JsonReadOptions& options) {
+void ReadJsonText(std::string_view text, const TypeInfo& type, void* value,
+                  const JsonReadOptions& options) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     if (options.resolveRef || options.onRecord) {
         ReadValue(JsonValue::Parse(text, options.source), type, value, options);
@@ -559,7 +607,8 @@ std::optional<double> JsonValue::AsDouble() const {
     double value = 0;
     const auto result = std::from_chars(_text.data(), _text.data() + _text.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
-        return _text[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        return _text[0] == '-' ? -std::numeric_limits<double>::infinity()
+                               : std::numeric_limits<double>::infinity();
     }
     if (result.ec != std::errc()) return std::nullopt;
     return value;
@@ -612,12 +661,18 @@ bool JsonValue::Remove(std::string_view key) {
 bool JsonValue::operator==(const JsonValue& other) const {
     if (_type != other._type) return false;
     switch (_type) {
-        case Type::Null: return true;
-        case Type::Bool: return _bool == other._bool;
-        case Type::Number: return _text == other._text || AsDouble() == other.AsDouble();
-        case Type::String: return _text == other._text;
-        case Type::Array: return _items == other._items;
-        case Type::Object: return _members == other._members;
+        case Type::Null:
+            return true;
+        case Type::Bool:
+            return _bool == other._bool;
+        case Type::Number:
+            return _text == other._text || AsDouble() == other.AsDouble();
+        case Type::String:
+            return _text == other._text;
+        case Type::Array:
+            return _items == other._items;
+        case Type::Object:
+            return _members == other._members;
     }
     return false;
 }
@@ -635,10 +690,18 @@ void JsonValue::WriteTo(std::string& out, bool indented, int depth) const {
         out.append(size_t(level) * 2, ' ');
     };
     switch (_type) {
-        case Type::Null: out += "null"; break;
-        case Type::Bool: out += _bool ? "true" : "false"; break;
-        case Type::Number: out += _text; break;
-        case Type::String: WriteString(out, _text); break;
+        case Type::Null:
+            out += "null";
+            break;
+        case Type::Bool:
+            out += _bool ? "true" : "false";
+            break;
+        case Type::Number:
+            out += _text;
+            break;
+        case Type::String:
+            WriteString(out, _text);
+            break;
         case Type::Array:
             out += '[';
             for (size_t i = 0; i < _items.size(); ++i) {
@@ -664,7 +727,8 @@ void JsonValue::WriteTo(std::string& out, bool indented, int depth) const {
     }
 }
 
-void ReadValue(const JsonValue& json, const TypeInfo& type, void* value, const JsonReadOptions& options) {
+void ReadValue(const JsonValue& json, const TypeInfo& type, void* value,
+               const JsonReadOptions& options) {
     switch (type.Kind()) {
         case TypeKind::Bool: {
             const auto truth = TruthOf(json);
@@ -673,7 +737,9 @@ void ReadValue(const JsonValue& json, const TypeInfo& type, void* value, const J
             return;
         }
         case TypeKind::Int:
-        case TypeKind::UInt: ReadInteger(json, type, value, options); return;
+        case TypeKind::UInt:
+            ReadInteger(json, type, value, options);
+            return;
         case TypeKind::Float: {
             JsonValue scratch;
             const JsonValue* number = NumberOf(json, scratch);
@@ -683,7 +749,8 @@ void ReadValue(const JsonValue& json, const TypeInfo& type, void* value, const J
                 float single = 0;
                 const std::string& text = number->Text();
                 const auto result = std::from_chars(text.data(), text.data() + text.size(), single);
-                *static_cast<float*>(value) = result.ec == std::errc() ? single : float(*number->AsDouble());
+                *static_cast<float*>(value) =
+                    result.ec == std::errc() ? single : float(*number->AsDouble());
             } else {
                 *static_cast<double*>(value) = *number->AsDouble();
             }
@@ -691,13 +758,17 @@ void ReadValue(const JsonValue& json, const TypeInfo& type, void* value, const J
         }
         case TypeKind::String:
             if (json.IsNull()) return;
-            if (!json.IsString() && !json.IsNumber() && !json.IsBool()) Mismatch(json, options, "expected text");
-            *static_cast<std::string*>(value) = json.IsBool() ? (json.AsBool() ? "true" : "false") : json.Text();
+            if (!json.IsString() && !json.IsNumber() && !json.IsBool())
+                Mismatch(json, options, "expected text");
+            *static_cast<std::string*>(value) =
+                json.IsBool() ? (json.AsBool() ? "true" : "false") : json.Text();
             return;
         case TypeKind::Enum: {
             if (json.IsString() && !json.IsPlainScalar()) {
                 const auto named = type.EnumValueOf(json.Text());
-                if (!named) Mismatch(json, options, "unknown " + type.Name() + " value '" + json.Text() + "'");
+                if (!named)
+                    Mismatch(json, options,
+                             "unknown " + type.Name() + " value '" + json.Text() + "'");
                 StoreEnum(value, type, *named);
                 return;
             }
@@ -760,13 +831,17 @@ void ReadValue(const JsonValue& json, const TypeInfo& type, void* value, const J
     }
 }
 
-void ReadRecord(const JsonValue& json, const TypeInfo& type, void* object, const JsonReadOptions& options) {
+void ReadRecord(const JsonValue& json, const TypeInfo& type, void* object,
+                const JsonReadOptions& options) {
     for (const FieldInfo* field : type.Fields()) {
         const JsonValue* member = FindMember(json, *field);
         if (!member) continue;
         if (field->Type().Kind() == TypeKind::Ref ||
-            (field->Type().Kind() == TypeKind::List && field->Type().Element().Kind() == TypeKind::Ref)) {
-            if (!options.resolveRef) Mismatch(*member, options, "reference field '" + field->name + "' cannot be read here");
+            (field->Type().Kind() == TypeKind::List &&
+             field->Type().Element().Kind() == TypeKind::Ref)) {
+            if (!options.resolveRef)
+                Mismatch(*member, options,
+                         "reference field '" + field->name + "' cannot be read here");
             const std::string error = options.resolveRef(*field, *member, field->In(object));
             if (!error.empty()) Mismatch(*member, options, error);
             continue;
@@ -774,7 +849,8 @@ void ReadRecord(const JsonValue& json, const TypeInfo& type, void* object, const
         try {
             ReadValue(*member, field->Type(), field->In(object), options);
         } catch (const JsonError& error) {
-            throw JsonError(std::string(error.what()) + " (field '" + field->name + "' of " + type.Name() + ")");
+            throw JsonError(std::string(error.what()) + " (field '" + field->name + "' of " +
+                            type.Name() + ")");
         }
     }
     if (options.onRecord) options.onRecord(type, object, json);
@@ -783,32 +859,46 @@ void ReadRecord(const JsonValue& json, const TypeInfo& type, void* object, const
 
 JsonValue WriteValue(const void* value, const TypeInfo& type) {
     switch (type.Kind()) {
-        case TypeKind::Bool: return JsonValue(*static_cast<const bool*>(value));
+        case TypeKind::Bool:
+            return JsonValue(*static_cast<const bool*>(value));
         case TypeKind::Int:
             switch (type.Size()) {
-                case 1: return JsonValue(int64_t(*static_cast<const int8_t*>(value)));
-                case 2: return JsonValue(int64_t(*static_cast<const int16_t*>(value)));
-                case 4: return JsonValue(int64_t(*static_cast<const int32_t*>(value)));
-                default: return JsonValue(*static_cast<const int64_t*>(value));
+                case 1:
+                    return JsonValue(int64_t(*static_cast<const int8_t*>(value)));
+                case 2:
+                    return JsonValue(int64_t(*static_cast<const int16_t*>(value)));
+                case 4:
+                    return JsonValue(int64_t(*static_cast<const int32_t*>(value)));
+                default:
+                    return JsonValue(*static_cast<const int64_t*>(value));
             }
         case TypeKind::UInt:
             switch (type.Size()) {
-                case 1: return JsonValue(uint64_t(*static_cast<const uint8_t*>(value)));
-                case 2: return JsonValue(uint64_t(*static_cast<const uint16_t*>(value)));
-                case 4: return JsonValue(uint64_t(*static_cast<const uint32_t*>(value)));
-                default: return JsonValue(*static_cast<const uint64_t*>(value));
+                case 1:
+                    return JsonValue(uint64_t(*static_cast<const uint8_t*>(value)));
+                case 2:
+                    return JsonValue(uint64_t(*static_cast<const uint16_t*>(value)));
+                case 4:
+                    return JsonValue(uint64_t(*static_cast<const uint32_t*>(value)));
+                default:
+                    return JsonValue(*static_cast<const uint64_t*>(value));
             }
         case TypeKind::Float:
-            if (type.Size() == 4) return JsonValue::NumberFromText(FloatText(*static_cast<const float*>(value)));
+            if (type.Size() == 4)
+                return JsonValue::NumberFromText(FloatText(*static_cast<const float*>(value)));
             return JsonValue(*static_cast<const double*>(value));
-        case TypeKind::String: return JsonValue(*static_cast<const std::string*>(value));
-        case TypeKind::Enum: return JsonValue(LoadEnum(value, type));
-        case TypeKind::Record: return WriteRecord(value, type);
+        case TypeKind::String:
+            return JsonValue(*static_cast<const std::string*>(value));
+        case TypeKind::Enum:
+            return JsonValue(LoadEnum(value, type));
+        case TypeKind::Record:
+            return WriteRecord(value, type);
         case TypeKind::List: {
             JsonValue array = JsonValue::MakeArray();
             void* list = const_cast<void*>(value);
             const size_t size = type.List().size(value);
-            for (size_t i = 0; i < size; ++i) array.Push(WriteValue(type.List().at(list, i), type.Element()));
+            for (size_t i = 0; i < size; ++i)
+                array.Push(WriteValue(type.List().at(list, i), type.Element()));
             return array;
         }
         case TypeKind::Map: {

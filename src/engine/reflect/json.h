@@ -107,7 +107,8 @@ struct JsonReadOptions {
     /// A name for errors ("assets/kit/popup.yaml").
     std::string source = "JSON text";
     /// Fills a reference field from its value (a path in a prefab); answers an error, or "".
-    std::function<std::string(const FieldInfo& field, const JsonValue& value, void* slot)> resolveRef;
+    std::function<std::string(const FieldInfo& field, const JsonValue& value, void* slot)>
+        resolveRef;
     /// Called for each record read, with the JSON it came from (prefab loaders note bindings).
     std::function<void(const TypeInfo& type, void* record, const JsonValue& json)> onRecord;
 };
@@ -115,12 +116,15 @@ struct JsonReadOptions {
 /// Reads the members of `json` into the fields of `object`, a value of `type`: fields in
 /// declaration order, absent keys left as they are, unknown keys ignored, a field's former names
 /// accepted, and the after-read hook called. Throws JsonError for a value that does not fit.
-void ReadRecord(const JsonValue& json, const TypeInfo& type, void* object, const JsonReadOptions& options = {});
+void ReadRecord(const JsonValue& json, const TypeInfo& type, void* object,
+                const JsonReadOptions& options = {});
 /// Reads one value of any registered type.
-void ReadValue(const JsonValue& json, const TypeInfo& type, void* value, const JsonReadOptions& options = {});
+void ReadValue(const JsonValue& json, const TypeInfo& type, void* value,
+               const JsonReadOptions& options = {});
 /// Reads a document's text into one value of any registered type; the same as parsing it and
 /// calling ReadValue, but records are filled as the text is read, without a whole tree.
-void ReadJsonText(std::string_view text, const TypeInfo& type, void* value, const JsonReadOptions& options = {});
+void ReadJsonText(std::string_view text, const TypeInfo& type, void* value,
+                  const JsonReadOptions& options = {});
 /// Writes the fields of `object` in declaration order; absent text is written as "".
 JsonValue WriteRecord(const void* object, const TypeInfo& type);
 JsonValue WriteValue(const void* value, const TypeInfo& type);

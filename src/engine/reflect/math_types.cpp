@@ -29,7 +29,8 @@ std::optional<float> NumberAt(const JsonValue& json) {
 std::string ReadFloats(const JsonValue& json, float* out, int count, std::string_view what) {
     static const char* names[] = {"x", "y", "z", "w"};
     if (json.IsArray()) {
-        if (int(json.Size()) != count) return "expected " + std::to_string(count) + " numbers for a " + std::string(what);
+        if (int(json.Size()) != count)
+            return "expected " + std::to_string(count) + " numbers for a " + std::string(what);
         for (int i = 0; i < count; ++i) {
             const auto value = NumberAt(json[size_t(i)]);
             if (!value) return "expected numbers for a " + std::string(what);
@@ -52,7 +53,8 @@ std::string ReadFloats(const JsonValue& json, float* out, int count, std::string
 
 JsonValue WriteFloats(const float* values, int count) {
     JsonValue array = JsonValue::MakeArray();
-    for (int i = 0; i < count; ++i) array.Push(JsonValue::NumberFromText(fmt::format("{}", values[i])));
+    for (int i = 0; i < count; ++i)
+        array.Push(JsonValue::NumberFromText(fmt::format("{}", values[i])));
     return array;
 }
 

@@ -34,8 +34,12 @@ enum class TypeKind : uint8_t {
 };
 
 enum class FieldFlags : uint8_t { None = 0, Optional = 1, Hidden = 2 };
-constexpr FieldFlags operator|(FieldFlags a, FieldFlags b) { return FieldFlags(uint8_t(a) | uint8_t(b)); }
-constexpr bool HasFlag(FieldFlags set, FieldFlags flag) { return (uint8_t(set) & uint8_t(flag)) != 0; }
+constexpr FieldFlags operator|(FieldFlags a, FieldFlags b) {
+    return FieldFlags(uint8_t(a) | uint8_t(b));
+}
+constexpr bool HasFlag(FieldFlags set, FieldFlags flag) {
+    return (uint8_t(set) & uint8_t(flag)) != 0;
+}
 /// Marks a reference field that may stay unbound in a prefab or scene.
 inline constexpr FieldFlags Optional = FieldFlags::Optional;
 
@@ -95,7 +99,8 @@ struct ListOps {
 struct MapOps {
     void (*clear)(void*) = nullptr;
     void* (*insert)(void*, std::string_view key) = nullptr;  // the value, made if absent
-    void (*forEach)(const void*, const std::function<void(std::string_view, const void*)>&) = nullptr;
+    void (*forEach)(const void*,
+                    const std::function<void(std::string_view, const void*)>&) = nullptr;
 };
 
 struct OptionalOps {

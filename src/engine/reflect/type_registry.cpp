@@ -40,7 +40,8 @@ std::string detail::DottedName(std::string_view cppName) {
         startOfPart = false;
     }
     const std::string anonymous = "(anonymous namespace).";
-    for (size_t at; (at = out.find(anonymous)) != std::string::npos;) out.erase(at, anonymous.size());
+    for (size_t at; (at = out.find(anonymous)) != std::string::npos;)
+        out.erase(at, anonymous.size());
     const std::string anonymousCapital = "(Anonymous namespace).";
     for (size_t at; (at = out.find(anonymousCapital)) != std::string::npos;) {
         out.erase(at, anonymousCapital.size());

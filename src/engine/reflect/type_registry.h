@@ -32,7 +32,7 @@ public:
     }
 
     template <class M>
-    TypeBuilder& Field(std::string name, M C::*member, FieldFlags flags = FieldFlags::None,
+    TypeBuilder& Field(std::string name, M C::* member, FieldFlags flags = FieldFlags::None,
                        std::vector<std::string> formerNames = {}) {
         static_assert(sizeof(member) <= sizeof(FieldInfo::member));
         FieldInfo field;
@@ -42,7 +42,7 @@ public:
         field.flags = flags;
         std::memcpy(field.member, &member, sizeof(member));
         field.access = [](void* object, const FieldInfo& info) -> void* {
-            M C::*pointer;
+            M C::* pointer;
             std::memcpy(&pointer, info.member, sizeof(pointer));
             return &(static_cast<C*>(object)->*pointer);
         };
@@ -52,9 +52,9 @@ public:
 
     template <class R>
     TypeBuilder& Method(std::string name, R (C::*method)()) {
-        _info._methods.push_back(MethodInfo{std::move(name), nullptr, [method](void* self, const void*) {
-                                                (static_cast<C*>(self)->*method)();
-                                            }});
+        _info._methods.push_back(
+            MethodInfo{std::move(name), nullptr,
+                       [method](void* self, const void*) { (static_cast<C*>(self)->*method)(); }});
         return *this;
     }
 
@@ -70,7 +70,8 @@ public:
 
     /// A property read through `getter` and, when one is given, written through `setter`.
     template <class R, class V = const std::remove_cvref_t<R>&>
-    TypeBuilder& Property(std::string name, R (C::*getter)() const, void (C::*setter)(V) = nullptr) {
+    TypeBuilder& Property(std::string name, R (C::*getter)() const,
+                          void (C::*setter)(V) = nullptr) {
         using T = std::remove_cvref_t<R>;
         PropertyInfo property;
         property.name = std::move(name);
@@ -165,7 +166,9 @@ ValueOps OpsOf() {
         ops.destroy = [](void* value) { delete static_cast<T*>(value); };
     }
     if constexpr (std::is_copy_assignable_v<T> && !std::is_base_of_v<Object, T>) {
-        ops.copy = [](void* to, const void* from) { *static_cast<T*>(to) = *static_cast<const T*>(from); };
+        ops.copy = [](void* to, const void* from) {
+            *static_cast<T*>(to) = *static_cast<const T*>(from);
+        };
     }
     return ops;
 }
@@ -194,12 +197,18 @@ struct AutoRegister {
 
 const TypeInfo& UnregisteredType(std::type_index type, std::string_view name);
 
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
 
 template <class T>
 const TypeInfo& ScalarType(TypeKind kind, const char* name) {
@@ -243,10 +252,16 @@ const TypeInfo& OptionalType() {
         made._fullName = "Optional";
         made._ops = OpsOf<O>();
         made._element = &TypeOf<E>;
-        made._optional.has = [](const void* value) { return static_cast<const O*>(value)->has_value(); };
-        made._optional.emplace = [](void* value) -> void* { return &static_cast<O*>(value)->emplace(); };
+        made._optional.has = [](const void* value) {
+            return static_cast<const O*>(value)->has_value();
+        };
+        made._optional.emplace = [](void* value) -> void* {
+            return &static_cast<O*>(value)->emplace();
+        };
         made._optional.reset = [](void* value) { static_cast<O*>(value)->reset(); };
-        made._optional.get = [](const void* value) -> const void* { return &**static_cast<const O*>(value); };
+        made._optional.get = [](const void* value) -> const void* {
+            return &**static_cast<const O*>(value);
+        };
         return made;
     }();
     return info;
@@ -262,7 +277,9 @@ const TypeInfo& RefType() {
         made._fullName = "Ref";
         made._ops = OpsOf<R>();
         made._element = &TypeOf<E>;
-        made._ref.get = [](const void* value) -> Object* { return static_cast<const R*>(value)->Get(); };
+        made._ref.get = [](const void* value) -> Object* {
+            return static_cast<const R*>(value)->Get();
+        };
         made._ref.set = [](void* value, Object* object) {
             *static_cast<R*>(value) = R(dynamic_cast<E*>(object));
         };
@@ -285,7 +302,8 @@ const TypeInfo& MapType() {
         made._map.insert = [](void* map, std::string_view key) -> void* {
             return &(*static_cast<M*>(map))[std::string(key)];
         };
-        made._map.forEach = [](const void* map, const std::function<void(std::string_view, const void*)>& visit) {
+        made._map.forEach = [](const void* map,
+                               const std::function<void(std::string_view, const void*)>& visit) {
             for (const auto& [key, value] : *static_cast<const M*>(map)) visit(key, &value);
         };
         return made;
@@ -293,7 +311,8 @@ const TypeInfo& MapType() {
     return info;
 }
 
-template <class T> struct IsStringMap : std::false_type {};
+template <class T>
+struct IsStringMap : std::false_type {};
 template <class V, class H, class E, class A, class C>
 struct IsStringMap<tsl::ordered_map<std::string, V, H, E, A, C>> : std::true_type {};
 
@@ -323,7 +342,8 @@ const TypeInfo& TypeOf() {
     } else if constexpr (detail::IsStringMap<T>::value) {
         return detail::MapType<T>();
     } else {
-        static const TypeInfo* cached = nullptr;  // kept only once found: types register at start-up
+        static const TypeInfo* cached =
+            nullptr;  // kept only once found: types register at start-up
         if (cached) return *cached;
         if (const TypeInfo* found = TypeRegistry::Find(std::type_index(typeid(T)))) {
             cached = found;
@@ -343,12 +363,11 @@ const TypeInfo& TypeOf() {
 ///         type.Field("closeButton", &RulesPopup::closeButton);
 ///         type.Method("OnInfoClick", &RulesPopup::OnInfoClick);
 ///     }
-#define REGISTER_TYPE(Class, ...)                                                        \
-    void QvReflect(::engine::TypeBuilder<Class>& type);                                  \
-    static const ::engine::detail::AutoRegister<Class __VA_OPT__(, ) __VA_ARGS__>        \
-        QV_CONCAT(qvRegistration_, __LINE__)(+[](::engine::TypeBuilder<Class>& builder) { \
-            QvReflect(builder);                                                          \
-        });                                                                              \
+#define REGISTER_TYPE(Class, ...)                                                            \
+    void QvReflect(::engine::TypeBuilder<Class>& type);                                      \
+    static const ::engine::detail::AutoRegister<Class __VA_OPT__(, ) __VA_ARGS__> QV_CONCAT( \
+        qvRegistration_,                                                                     \
+        __LINE__)(+[](::engine::TypeBuilder<Class>& builder) { QvReflect(builder); });       \
     void QvReflect([[maybe_unused]] ::engine::TypeBuilder<Class>& type)
 
 }  // namespace engine

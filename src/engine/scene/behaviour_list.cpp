@@ -64,14 +64,16 @@ void ForEachLive(Visit&& visit) {
 
 void BehaviourList::Add(Behaviour* behaviour) {
     Lists& lists = TheLists();
-    const Entry entry{Ref<Behaviour>(behaviour), behaviour->GetType().ExecutionOrder(), lists.nextSequence++};
+    const Entry entry{Ref<Behaviour>(behaviour), behaviour->GetType().ExecutionOrder(),
+                      lists.nextSequence++};
     if (lists.running > 0) {
         // Keep indices stable during a walk: append, and sort once the walk is over.
         lists.live.push_back(entry);
     } else {
-        const auto at = std::upper_bound(lists.live.begin(), lists.live.end(), entry, [](const Entry& a, const Entry& b) {
-            return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
-        });
+        const auto at = std::upper_bound(
+            lists.live.begin(), lists.live.end(), entry, [](const Entry& a, const Entry& b) {
+                return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+            });
         lists.live.insert(at, entry);
     }
     if (!behaviour->_started) lists.unstarted.push_back(Ref<Behaviour>(behaviour));

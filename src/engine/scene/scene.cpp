@@ -20,7 +20,8 @@ void Scene::AddRoot(SceneObject& object) {
 }
 
 void Scene::RemoveRoot(SceneObject& object) {
-    std::erase_if(_roots, [&](const Ref<SceneObject>& root) { return root.Raw() == &object || !root; });
+    std::erase_if(_roots,
+                  [&](const Ref<SceneObject>& root) { return root.Raw() == &object || !root; });
 }
 
 }  // namespace engine

@@ -9,12 +9,15 @@ namespace engine {
 
 void SceneLoader::Start() {
     if (_scene.empty()) {
-        Log::Error("SceneLoader on '" + GetSceneObject().Name() + "' names no scene", "SceneLoader");
+        Log::Error("SceneLoader on '" + GetSceneObject().Name() + "' names no scene",
+                   "SceneLoader");
         return;
     }
     SceneManager::LoadScene(_scene, LoadSceneMode::Additive);
 }
 
-REGISTER_TYPE(SceneLoader, Behaviour) { type.FullName("SceneLoader").Field("scene", &SceneLoader::_scene); }
+REGISTER_TYPE(SceneLoader, Behaviour) {
+    type.FullName("SceneLoader").Field("scene", &SceneLoader::_scene);
+}
 
 }  // namespace engine

@@ -49,7 +49,9 @@ void DestroyRoots(Scene& scene) {
 
 }  // namespace
 
-void SceneManager::SetBuildList(std::vector<std::string> addresses) { TheScenes().buildList = std::move(addresses); }
+void SceneManager::SetBuildList(std::vector<std::string> addresses) {
+    TheScenes().buildList = std::move(addresses);
+}
 
 const std::vector<std::string>& SceneManager::BuildList() { return TheScenes().buildList; }
 
@@ -136,7 +138,8 @@ std::shared_ptr<SceneLoad> SceneManager::LoadScene(std::string_view key, LoadSce
                 pending.address = address;
             }
         }
-        if (pending.address.empty() && key.find('/') != std::string_view::npos) pending.address = key;
+        if (pending.address.empty() && key.find('/') != std::string_view::npos)
+            pending.address = key;
     }
     if (pending.address.empty()) {
         const std::string error = "Scene '" + std::string(key) + "' is not in the build list";
@@ -174,7 +177,8 @@ void SceneManager::Update() {
             if (!scenes.source) throw std::runtime_error("no scene source is set");
             scenes.source(scene, item.address);
         } catch (const std::exception& error) {
-            Log::Error("Could not load scene '" + item.address + "': " + error.what(), "SceneManager");
+            Log::Error("Could not load scene '" + item.address + "': " + error.what(),
+                       "SceneManager");
             item.load->_done = true;
             item.done->TrySetException(std::current_exception());
             scenes.active = previous && item.mode == LoadSceneMode::Additive ? previous : &scene;
@@ -204,12 +208,14 @@ Task<void> SceneManager::UnloadScene(Scene& scene) {
         scenes.loaded.erase(at);
         Scheduler::Add(FramePhase::EndOfFrame, [] { return true; }, [dying] {});
     }
-    if (scenes.active == &scene) scenes.active = scenes.loaded.empty() ? nullptr : scenes.loaded.front().get();
+    if (scenes.active == &scene)
+        scenes.active = scenes.loaded.empty() ? nullptr : scenes.loaded.front().get();
     return Task<void>::FromResult();
 }
 
 void SceneManager::MoveToScene(SceneObject& object, Scene& scene) {
-    if (object.GetTransform().Parent()) throw std::invalid_argument("only root objects move between scenes");
+    if (object.GetTransform().Parent())
+        throw std::invalid_argument("only root objects move between scenes");
     if (Scene* old = object.GetScene()) old->RemoveRoot(object);
     object.SetScene(&scene);
     scene.AddRoot(object);

@@ -60,7 +60,8 @@ public:
     /// Starts loading a scene by name, build index ("#1") or address ("scenes/Main").
     static std::shared_ptr<SceneLoad> LoadScene(std::string_view nameIndexOrAddress,
                                                 LoadSceneMode mode = LoadSceneMode::Single);
-    static std::shared_ptr<SceneLoad> LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<SceneLoad> LoadScene(int buildIndex,
+                                                LoadSceneMode mode = LoadSceneMode::Single);
     /// Destroys the scene's objects and forgets it; ends at the end of the frame.
     static engine::Task<void> UnloadScene(Scene& scene);
     /// Moves a root object to another scene.

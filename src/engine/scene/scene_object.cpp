@@ -15,7 +15,8 @@ SceneObject& SceneObject::Create(std::string name, Transform* parent) {
     return Create(std::move(name), TypeOf<Transform>(), parent);
 }
 
-SceneObject& SceneObject::Create(std::string name, const TypeInfo& transformType, Transform* parent) {
+SceneObject& SceneObject::Create(std::string name, const TypeInfo& transformType,
+                                 Transform* parent) {
     if (!transformType.IsA(TypeOf<Transform>()) || transformType.IsAbstract()) {
         throw std::invalid_argument("not a transform type: " + transformType.FullName());
     }
@@ -60,8 +61,8 @@ Component* SceneObject::GetComponent(const TypeInfo& type) const {
     return nullptr;
 }
 
-void SceneObject::CollectComponents(const SceneObject& root, const TypeInfo& type, bool includeInactive,
-                                    std::vector<Component*>& found) {
+void SceneObject::CollectComponents(const SceneObject& root, const TypeInfo& type,
+                                    bool includeInactive, std::vector<Component*>& found) {
     if (!includeInactive && !root.ActiveInHierarchy()) return;
     for (Component* component : root._components) {
         if (component->GetType().IsA(type)) found.push_back(component);
@@ -99,7 +100,8 @@ void SceneObject::RefreshActive(bool parentActive) {
             alive->OnHierarchyActiveChanged(active);
         }
     }
-    for (Transform* child : _transform->Children()) child->GetSceneObject().RefreshActive(_activeInHierarchy);
+    for (Transform* child : _transform->Children())
+        child->GetSceneObject().RefreshActive(_activeInHierarchy);
 }
 
 void SceneObject::SetScene(Scene* scene) {
@@ -147,7 +149,8 @@ struct ClonePair {
     Component* to;
 };
 
-SceneObject& CloneNode(const SceneObject& from, Transform* parent, std::unordered_map<const Object*, Object*>& remap,
+SceneObject& CloneNode(const SceneObject& from, Transform* parent,
+                       std::unordered_map<const Object*, Object*>& remap,
                        std::vector<ClonePair>& pairs, bool root) {
     SceneObject& to = SceneObject::Create(from.Name(), from.GetTransform().GetType(), parent);
     if (root) to.SetActive(false);  // fields first, then Awake
@@ -186,7 +189,8 @@ void CopyField(const FieldInfo& field, const Component& from, Component& to,
         const size_t size = type.List().size(source);
         type.List().resize(field.In(&to), size);
         for (size_t i = 0; i < size; ++i) {
-            element.RefValue().set(type.List().at(field.In(&to), i), mapped(element.RefValue().get(type.List().at(source, i))));
+            element.RefValue().set(type.List().at(field.In(&to), i),
+                                   mapped(element.RefValue().get(type.List().at(source, i))));
         }
         return;
     }
@@ -195,7 +199,8 @@ void CopyField(const FieldInfo& field, const Component& from, Component& to,
 
 }  // namespace
 
-SceneObject& SceneObject::Instantiate(const SceneObject& original, Transform* parent, bool worldPositionStays) {
+SceneObject& SceneObject::Instantiate(const SceneObject& original, Transform* parent,
+                                      bool worldPositionStays) {
     std::unordered_map<const Object*, Object*> remap;
     std::vector<ClonePair> pairs;
     SceneObject& clone = CloneNode(original, parent, remap, pairs, true);

@@ -67,8 +67,8 @@ void Transform::SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(FromEu
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (_dirty) {
-        glm::mat4 local = glm::translate(glm::mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
-                          glm::scale(glm::mat4(1), _localScale);
+        glm::mat4 local = glm::translate(glm::mat4(1), _localPosition) *
+                          glm::mat4_cast(_localRotation) * glm::scale(glm::mat4(1), _localScale);
         const Transform* parent = Parent();
         _localToWorld = parent ? parent->LocalToWorld() * local : local;
         _dirty = false;
@@ -146,7 +146,8 @@ void Transform::SetSiblingIndex(int index) {
     if (!parent) return;
     auto& siblings = parent->_children;
     std::erase_if(siblings, [this](const Ref<Transform>& child) { return child.Raw() == this; });
-    const size_t at = index < 0 || size_t(index) > siblings.size() ? siblings.size() : size_t(index);
+    const size_t at =
+        index < 0 || size_t(index) > siblings.size() ? siblings.size() : size_t(index);
     siblings.insert(siblings.begin() + at, Ref<Transform>(this));
 }
 
@@ -177,7 +178,8 @@ bool Transform::IsChildOf(const Transform& other) const {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == Parent()) return;
-    if (parent && parent->IsChildOf(*this)) throw std::invalid_argument("a transform cannot become its own descendant");
+    if (parent && parent->IsChildOf(*this))
+        throw std::invalid_argument("a transform cannot become its own descendant");
     const glm::vec3 position = Position();
     const glm::quat rotation = Rotation();
     const glm::vec3 scale = LossyScale();
@@ -206,7 +208,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 void Transform::Detach() {
     if (Transform* parent = Parent()) {
-        std::erase_if(parent->_children, [this](const Ref<Transform>& child) { return child.Raw() == this; });
+        std::erase_if(parent->_children,
+                      [this](const Ref<Transform>& child) { return child.Raw() == this; });
     } else if (Scene* scene = GetSceneObject().GetScene()) {
         scene->RemoveRoot(GetSceneObject());
     }

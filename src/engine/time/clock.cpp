@@ -27,11 +27,13 @@ ClockState& State() {
 
 int64_t SystemUtcTicks() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
-    return Clock::UnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
+    return Clock::UnixEpochTicks +
+           std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
 }
 
 int SystemOffsetMinutes(int64_t utcTicks) {
-    const std::time_t seconds = std::time_t((utcTicks - Clock::UnixEpochTicks) / Clock::TicksPerSecond);
+    const std::time_t seconds =
+        std::time_t((utcTicks - Clock::UnixEpochTicks) / Clock::TicksPerSecond);
     std::tm local{};
     localtime_r(&seconds, &local);
     return int(local.tm_gmtoff / 60);
@@ -63,7 +65,9 @@ int Clock::LocalOffsetMinutes(int64_t utcTicks) {
 
 void Clock::ShiftWall(double seconds) { State().wallShiftSeconds += seconds; }
 
-void Clock::SetWallSource(std::function<int64_t()> utcTicks) { State().wallSource = std::move(utcTicks); }
+void Clock::SetWallSource(std::function<int64_t()> utcTicks) {
+    State().wallSource = std::move(utcTicks);
+}
 
 void Clock::SetLocalOffset(std::function<int(int64_t)> minutes) {
     State().localOffset = std::move(minutes);

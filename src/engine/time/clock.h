@@ -29,7 +29,9 @@ public:
     static int64_t UtcNowTicks();
     /// The local zone's offset from UTC at the given UTC ticks, in minutes.
     static int LocalOffsetMinutes(int64_t utcTicks);
-    static int64_t LocalNowTicks() { return UtcNowTicks() + int64_t(LocalOffsetMinutes(UtcNowTicks())) * 600'000'000; }
+    static int64_t LocalNowTicks() {
+        return UtcNowTicks() + int64_t(LocalOffsetMinutes(UtcNowTicks())) * 600'000'000;
+    }
 
     /// Moves the wall clock by `seconds` (a scenario's "clock +2h"), and game time not at all.
     static void ShiftWall(double seconds);
