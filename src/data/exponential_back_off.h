@@ -13,8 +13,8 @@ namespace pellwick::data {
 /// The answer of one attempt of a back-off loop.
 enum class AsyncResult : int32_t { SUCCEEDED = 0, FAILED_RETRYABLE = 1, FAILED_DEFINITE = 2 };
 
-/// Repeats an action until it succeeds, fails definitely or runs out of attempts, waiting between
-/// attempts for a delay that grows by a factor after every wait, up to a cap.
+/// Tries an action again and again, stopping at a success, a final failure or the last attempt;
+/// each pause between attempts is longer than the one before, by a factor, up to a cap.
 ///
 /// A loop is abandoned, never cancelled: `Reset` or a new `Start` gives a new loop id, and the
 /// old loop stops at its next check. Waits are in real time. Main thread only.

@@ -14,9 +14,9 @@ namespace pellwick::data {
 
 /// Keeps one text per key as one file in the "DataCacheLocal" folder of the saves.
 ///
-/// Reads are served from a memory map after the first read; writes go to the map at once and
-/// reach the disk on a disk worker 500 ms after the last write of a burst, or at once on `Flush`,
-/// on a focus change and at quit. Every file is written through the engine's atomic file
+/// After its first read a key is answered from memory. A write changes memory at once and is put
+/// on disk by a disk worker half a second after a burst of writes ends, or at once on `Flush`, a
+/// focus change or quit. Every file is written through the engine's atomic file
 /// interface, so each is wholly old or wholly new; a failed write is logged and tried again
 /// 500 ms later. Made and used on the main thread; only the delayed flush runs on a worker, and
 /// it goes on after `Dispose` so that nothing written before is lost.

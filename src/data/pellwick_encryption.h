@@ -26,8 +26,8 @@ private:
 
 /// Turns a text into printable cipher text and back: a key derived from the pass phrase and a
 /// fresh salt, with a fresh initialisation vector, so one text enciphers differently each time.
-/// The cipher text is Base64 of salt (32 bytes), vector (32 bytes) and the text enciphered by
-/// Rijndael with a 256-bit block in CBC mode with PKCS #7 padding. Stateless; any thread, once
+/// The result is Base64 of the 32-byte salt, then the 32-byte vector, then the text run through
+/// 256-bit-block Rijndael (CBC, PKCS #7 padded). Stateless; any thread, once
 /// the settings were loaded on the main thread.
 class PellwickEncryption {
 public:

@@ -22,8 +22,8 @@ struct OffFocusTimespan {
     float end = 0;
 };
 
-/// Play time: real time in focus since start-up and since the last reset of the service, from
-/// every stretch the game spent out of focus. Main thread only.
+/// Play time: real time spent focused, counted from start-up and from the service's last reset,
+/// leaving out each stretch out of focus. Main thread only.
 class GameTimerService : public services::Service {
 public:
     engine::Task<services::ServiceInitializationResponse> AsyncInit() override;

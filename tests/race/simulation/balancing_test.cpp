@@ -311,7 +311,7 @@ TEST_F(BalancedRace, PermaBoostTablesGiveLevelsStatsAndOpponentDraws) {
     EXPECT_FLOAT_EQ(leveled->SpeedBoostRatio(), 0.35f);
     EXPECT_TRUE(PermaBoostItemData::GetAtLevel(startRun->Row(), -2)->IsLocked());
 
-    // An opponent list range of (2, 2) gives level 2 to every boost of the tables.
+    // With the opponents' level range at (2, 2), each boost in the tables is at level 2.
     PermaBoostAIManager ai(balancing.permaBoosts, [](float) { return 2; }, [] { return 1000.0f; });
     std::vector<std::shared_ptr<PermaBoostLeveledItemData>> drawn;
     ASSERT_TRUE(ai.TryGetPermaBoostItems(0, drawn));

@@ -36,7 +36,7 @@ public:
     static constexpr float LOWER_CASE_LETTER_DISTANCE = 10.0f;
     static constexpr float UPPER_CASE_LETTER_DISTANCE = 20.0f;
 
-    /// Throws std::invalid_argument for a letter other than R, S, C or F in either case.
+    /// Throws std::invalid_argument unless the letter is R, S, C or F (upper or lower case).
     explicit DeterministicRaceData(std::string_view sequence);
     DeterministicRaceData(const DeterministicRaceData&) = delete;
     DeterministicRaceData& operator=(const DeterministicRaceData&) = delete;

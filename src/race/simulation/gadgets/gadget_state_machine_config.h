@@ -12,8 +12,8 @@
 
 namespace game::deterministic {
 
-/// The gadgets section's simulation tables indexed by gadget id. A gadget listed in two kind
-/// tables keeps the row of the later table.
+/// The gadgets section's simulation tables by gadget id; when two kind tables name one gadget,
+/// the later table's row wins.
 class GadgetStateMachineConfig {
 public:
     GadgetStateMachineConfig() = default;

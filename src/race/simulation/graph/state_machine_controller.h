@@ -10,8 +10,8 @@ class DeterministicCompetitorData;
 class DeterministicRaceState;
 class DeterministicStateMachineGraph;
 
-/// Drives one graph for one racer: enters the entry state, answers when the graph next needs
-/// attention and changes state when a transition holds. Lives for one resolution.
+/// Runs one graph for one racer: starts in the entry state, tells when the graph must next be
+/// looked at, and moves on when a transition holds. Lives for one resolution.
 class DeterministicStateMachineController {
 public:
     /// Sets every node up for the racer (states first, then transitions) and enters the entry

@@ -20,8 +20,8 @@ public:
     DeterministicStateMachineGraph(const DeterministicStateMachineGraph&) = delete;
     DeterministicStateMachineGraph& operator=(const DeterministicStateMachineGraph&) = delete;
 
-    /// Adds a node and answers it, or null for a node that is neither a state nor a transition
-    /// and for a second any-state. The first state added to an empty graph becomes the entry.
+    /// Adds a node and answers it; answers null, adding nothing, for a node of another kind than
+    /// state or transition, or for a second any-state. The first state added to an empty graph becomes the entry.
     ADeterministicStateMachineGraphNode* AddNode(std::unique_ptr<ADeterministicStateMachineGraphNode> node);
     /// Deletes a node; its slot stays empty until the graph is initialised.
     void RemoveNode(const ADeterministicStateMachineGraphNode* node);

@@ -9,8 +9,8 @@
 
 namespace game::deterministic {
 
-/// Holds the state graphs every race runs: the terrain graph, the perma-boost graph and one
-/// gadget graph per gadget kind. The graphs are shared by every racer of every race.
+/// The state graphs of every race: one for terrain, one for perma-boosts and one for each kind
+/// of gadget. The graphs are shared by every racer of every race.
 class DeterministicStateMachineManager {
 public:
     /// Seconds the game manager waits for this manager to start.

@@ -161,7 +161,7 @@ protected:
                 DeterministicStateMachineParameters&) override {}
 };
 
-/// The graph's any-state: its transitions are tested from every state.
+/// The any-state of a graph, whose transitions apply whatever state the racer is in.
 class AnyState : public DoNothingState {};
 
 }  // namespace game::deterministic
