@@ -81,6 +81,8 @@ TEST(GeoLocationRules, AKnownCountryAlwaysWinsAndCompletenessDecidesOtherwise) {
     EXPECT_EQ(GeoLocationData::PropToKeep(std::string("x"), std::string("unknown")), GeoLocationData::OLD);
     EXPECT_EQ(GeoLocationData::PropToKeep(std::string(""), std::string("x")), GeoLocationData::NEW);
     EXPECT_EQ(GeoLocationData::PropToKeep(1.0, -1.0), GeoLocationData::OLD);
+    EXPECT_EQ(GeoLocationData().ToString().rfind("GeoLocationdata =\ngeoplugin_request: unknown\ngeoplugin_status: -1\n", 0), 0u)
+        << GeoLocationData().ToString();
 }
 
 }  // namespace

@@ -26,6 +26,11 @@ std::optional<std::string> PingResponse::Header(std::string_view name) const {
     return found;
 }
 
+const PingResponse& PingResponse::OfflineModeResponse() {
+    static const PingResponse response{PingResult::OfflineMode, "Offline mode is set in config.", std::nullopt};
+    return response;
+}
+
 PingProxySettings* PingProxySettings::Instance() {
     static engine::Ref<PingProxySettings> kept;
     if (!kept) {
@@ -85,12 +90,15 @@ engine::Task<PingResponse> PingProxyService::PingAsync(bool allowCache) {
     co_return response;
 }
 
+engine::Task<void> PingProxyService::CheckForDelayNeeded() {
+    if (!_firstPingDelay) co_return;
+    _firstPingDelay = false;
+    co_await engine::DelayRealtime(std::chrono::milliseconds(200));
+}
+
 engine::Task<PingResponse> PingProxyService::PingAsyncInternal(int32_t timeoutToUse) {
     if (!InternetReachable()) co_return PingResponse{PingResult::Error, "Network not reachable.", std::nullopt};
-    if (_firstPingDelay) {
-        _firstPingDelay = false;
-        co_await engine::DelayRealtime(std::chrono::milliseconds(200));
-    }
+    co_await CheckForDelayNeeded();
     if (_cancellationTokenSource && !_cancellationTokenSource->IsDisposed()) {
         if (!_cancellationTokenSource->IsCancellationRequested()) _cancellationTokenSource->Cancel();
         _cancellationTokenSource->Dispose();

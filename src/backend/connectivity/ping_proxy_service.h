@@ -21,6 +21,9 @@ struct PingResponse {
     /// The answer's headers on success; none otherwise.
     std::optional<std::vector<engine::WebHeader>> Headers;
 
+    /// Offline mode as a response; nothing hands it out.
+    static const PingResponse& OfflineModeResponse();
+
     /// The value of a header of a successful ping, whatever the case of its name.
     std::optional<std::string> Header(std::string_view name) const;
 };
@@ -54,6 +57,7 @@ public:
 private:
     engine::Task<void> TryEarlyPing();
     engine::Task<PingResponse> PingAsyncInternal(int32_t timeoutToUse);
+    engine::Task<void> CheckForDelayNeeded();
     static std::string UriToPing();
 
     bool _firstPingDelay = true;

@@ -65,7 +65,10 @@ bool GeoLocationData::ShouldChangeFor(const std::optional<GeoLocationData>& newe
 }
 
 std::string GeoLocationData::ToString() const {
-    return "GeoLocationdata =" + engine::WriteValue(this, engine::TypeOf<GeoLocationData>()).Write(true);
+    std::string out = "GeoLocationdata =";
+    const engine::JsonValue fields = engine::WriteValue(this, engine::TypeOf<GeoLocationData>());
+    for (const auto& [name, value] : fields.Members()) out += "\n" + name + ": " + value.Text();
+    return out;
 }
 
 engine::Task<std::optional<GeoLocationData>> GeoLocationApi::GetGeoLocation(std::string ipAddress) {

@@ -22,6 +22,29 @@ struct GeoLocationData {
     enum PROPERTY_STATUS { OLD = -1, SAME = 0, NEW = 1 };
 
     const std::string& CountryCode() const { return geoplugin_countryCode; }
+    const std::string& Request() const { return geoplugin_request; }
+    int32_t Status() const { return geoplugin_status; }
+    const std::string& Delay() const { return geoplugin_delay; }
+    const std::string& Credit() const { return geoplugin_credit; }
+    const std::string& City() const { return geoplugin_city; }
+    const std::string& Region() const { return geoplugin_region; }
+    const std::string& RegionCode() const { return geoplugin_regionCode; }
+    const std::string& RegionName() const { return geoplugin_regionName; }
+    const std::string& AreaCode() const { return geoplugin_areaCode; }
+    const std::string& DmaCode() const { return geoplugin_dmaCode; }
+    const std::string& CountryName() const { return geoplugin_countryName; }
+    int32_t InEU() const { return geoplugin_inEU; }
+    int32_t EuVATrate() const { return geoplugin_euVATrate; }
+    const std::string& ContinentCode() const { return geoplugin_continentCode; }
+    const std::string& ContinentName() const { return geoplugin_continentName; }
+    const std::string& Latitude() const { return geoplugin_latitude; }
+    const std::string& Longitude() const { return geoplugin_longitude; }
+    const std::string& LocationAccuracyRadius() const { return geoplugin_locationAccuracyRadius; }
+    const std::string& Timezone() const { return geoplugin_timezone; }
+    const std::string& CurrencyCode() const { return geoplugin_currencyCode; }
+    const std::string& CurrencySymbol() const { return geoplugin_currencySymbol; }
+    const std::string& CurrencySymbol_UTF8() const { return geoplugin_currencySymbol_UTF8; }
+    float CurrencyConverter() const { return geoplugin_currencyConverter; }
     /// The country code is known.
     bool AreCriticalPropertiesSet() const;
     /// Whether a newer record should replace this one.

@@ -35,7 +35,7 @@ struct WrappedAliases {
     std::vector<std::string> value;
 };
 
-void TrimTrailingSeparators(std::string& url) {
+void TrimUrl(std::string& url) {
     while (!url.empty() && url.back() == '/') url.pop_back();
 }
 
@@ -63,9 +63,29 @@ bool ZemLoginSettings::TryOverrideAuth(std::string& authId, std::string& token) 
     return false;
 }
 
+void ZemLoginSettings::SaveAuthID() const {
+    const std::string stored = engine::Preferences::GetString(DataCacheKeys_ZemLogin::AUTH_USER);
+    std::string error;
+    if (auto user = engine::TryFromJson<WrappedUser>(stored, &error, DataCacheKeys_ZemLogin::AUTH_USER)) {
+        user->value.authId = _authId;
+        engine::Preferences::SetString(DataCacheKeys_ZemLogin::AUTH_USER, engine::ToJson(*user));
+        engine::Preferences::Save();
+    }
+}
+
+void ZemLoginSettings::SaveAuthToken() const {
+    const std::string stored = engine::Preferences::GetString(DataCacheKeys_ZemLogin::AUTH_USER);
+    std::string error;
+    if (auto user = engine::TryFromJson<WrappedUser>(stored, &error, DataCacheKeys_ZemLogin::AUTH_USER)) {
+        user->value.authToken = _authToken;
+        engine::Preferences::SetString(DataCacheKeys_ZemLogin::AUTH_USER, engine::ToJson(*user));
+        engine::Preferences::Save();
+    }
+}
+
 void ZemLoginSettings::OnAfterDeserialize() {
-    TrimTrailingSeparators(ProdUrl);
-    TrimTrailingSeparators(DevUrl);
+    TrimUrl(ProdUrl);
+    TrimUrl(DevUrl);
     OnEnable();
 }
 

@@ -30,6 +30,10 @@ public:
     /// A fixed id and token are never used at run time: answers false and empty texts.
     bool TryOverrideAuth(std::string& authId, std::string& token) const;
 
+    /// Authoring tools: write the asset's id (or token) into the stored user, when there is one.
+    void SaveAuthID() const;
+    void SaveAuthToken() const;
+
     void OnAfterDeserialize();
 
     bool _offlineMode = false;
