@@ -1,16 +1,29 @@
 #include "backend/login/google_play_login_provider.h"
 
+#include "analytics/analytics_parameters.h"
+#include "analytics/analytics_service.h"
+#include "data/data_cache_local.h"
 #include "engine/app/loop.h"
 #include "engine/base/log.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/storage/preferences.h"
 #include "platform/games_service.h"
+#include "services/core/services_manager.h"
 
 namespace pellwick::backend::login {
 
+namespace {
+analytics::AnalyticsService* Analytics() {
+    return services::ServicesManager::Instance().GetService<analytics::AnalyticsService>(true);
+}
+}  // namespace
+
+std::vector<services::ServiceClass> GooglePlayLoginProvider::GetDependencies() {
+    return {&engine::TypeOf<data::DataCacheLocal>(), &engine::TypeOf<analytics::AnalyticsService>()};
+}
+
 engine::Task<services::ServiceInitializationResponse> GooglePlayLoginProvider::Initialize() {
-    // TODO(analytics): keep AnalyticsService, and depend on it and on DataCacheLocal.
     return engine::Task<services::ServiceInitializationResponse>::FromResult(
         services::ServiceInitializationResponse::Success());
 }
@@ -63,21 +76,26 @@ void GooglePlayLoginProvider::OnAuthenticateThirdPartyResult(bool success, std::
     if (!reason) {
         SetThirdPartyLoggedIn(true);
         _user = SocialUser{local.authenticated, local.id, local.userName};
-        // TODO(analytics): set the user property "zemlogin_native_login_id" to the id.
+        if (auto* analytics = Analytics()) analytics->SetUserProperty(ANALYTICS_ATTRIBUTE_NATIVE_LOGIN_ID, local.id);
         if (_loginTcs) _loginTcs->TrySetResult(LoginProviderResult::Success);
         return;
     }
     SetThirdPartyLoggedIn(false);
     engine::Log::Error("SubLoginNative - Failed, info: " + *reason, "GooglePlayLoginProvider");
     _refusals.push_back(*reason);
-    // TODO(analytics): send "login_native_error" with "reason" and "item_id" (the user's id).
+    if (auto* analytics = Analytics()) {
+        analytics::AnalyticsParameters parameters;
+        parameters["reason"] = *reason;
+        parameters["item_id"] = local.id;
+        analytics->SendEvent("login_native_error", 1, &parameters);
+    }
     if (_loginTcs) _loginTcs->TrySetResult(LoginProviderResult::Failed);
 }
 
 void GooglePlayLoginProvider::OnApplicationFocusChanged(bool hasFocus) {
     if (hasFocus || !_isAuthenticating) return;
     engine::Log::Info("SubLoginNative - Show Login Popup");
-    // TODO(analytics): send "has_login_popup" with the value 1.
+    if (auto* analytics = Analytics()) analytics->SendEvent(ANALYTICS_LOGIN_POPUP_SHOWN, 1);
 }
 
 void GooglePlayLoginProvider::Reset() {

@@ -28,7 +28,7 @@ public:
     const SocialUser* User() const override { return _user ? &*_user : nullptr; }
     engine::Task<LoginProviderResult> Login() override;
     engine::Task<services::ServiceInitializationResponse> Initialize() override;
-    std::vector<services::ServiceClass> GetDependencies() override { return {}; }
+    std::vector<services::ServiceClass> GetDependencies() override;
     bool IsLoggedIn() const override { return _user.has_value(); }
     void LogOut() override {}
     void Reset() override;

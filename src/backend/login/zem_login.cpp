@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "analytics/analytics_parameters.h"
+#include "analytics/analytics_records.h"
+#include "analytics/analytics_service.h"
 #include "backend/connectivity/online_checker_service.h"
 #include "engine/app/loop.h"
 #include "engine/async/scheduler.h"
@@ -26,6 +29,10 @@ using services::ServiceStatus;
 namespace {
 
 constexpr const char* kEmitter = "ZemLogin";
+
+analytics::AnalyticsService* Analytics() {
+    return services::ServicesManager::Instance().GetService<analytics::AnalyticsService>(true);
+}
 
 /// A record stored wrapped: {"value": ...}.
 struct WrappedUser {
@@ -156,10 +163,11 @@ ZemLogin::ZemLogin() {
 }
 
 std::vector<services::ServiceClass> ZemLogin::GetDependencyClasses() {
-    // TODO(analytics): AnalyticsService and DeviceIdService come first once they exist; the
-    // device identifier is the platform's meanwhile.
+    // TODO(analytics): DeviceIdService comes first once it exists; the device identifier is the
+    // platform's meanwhile.
     // TODO(data): DataCacheLocal, once it exists; the login keeps its state in the preferences.
-    std::vector<services::ServiceClass> classes = {&engine::TypeOf<app_id::ApplicationIdService>(),
+    std::vector<services::ServiceClass> classes = {&engine::TypeOf<analytics::AnalyticsService>(),
+                                                   &engine::TypeOf<app_id::ApplicationIdService>(),
                                                    &engine::TypeOf<connectivity::OnlineCheckerService>()};
     for (IZemLoginProvider* provider : _providers) {
         for (services::ServiceClass dependency : provider->GetDependencies()) {
@@ -189,8 +197,14 @@ engine::Task<ServiceInitializationResponse> ZemLogin::AsyncInit() {
     co_await InitializeAndAuthorizeProviders();
     const ServiceStatus status =
         !IsAuthenticated() && !settings->OfflineMode() ? ServiceStatus::FAILURE : ServiceStatus::SUCCESS;
-    // TODO(analytics): register the event-context setter "ZemLogin", which adds
-    // "zemlogin_auth_id" = GetAuthID() (KEEP_NEW) to every event while the id is not empty.
+    if (analytics::AnalyticsService* analytics = Analytics()) {
+        const engine::Ref<ZemLogin> self = this;
+        analytics->AddEventContextSetter(kEmitter, [self](analytics::AnalyticsObject& event) {
+            if (!self || self->GetAuthID().empty()) return;
+            analytics::ParametersListExtensions::AddParameter(event.Parameters, ANALYTICS_ATTRIBUTE_AUTH_ID,
+                                                              self->GetAuthID(), analytics::MODE::KEEP_NEW);
+        });
+    }
     std::string details;
     for (const std::string& issue : _initIssues) details += (details.empty() ? "" : ";") + issue;
     co_return ServiceInitializationResponse(status, details);
@@ -229,7 +243,9 @@ void ZemLogin::SaveUser() {
     engine::Preferences::SetString(DataCacheKeys_ZemLogin::AUTH_USER, engine::ToJson(WrappedUser{_zemUser}));
     engine::Preferences::SetString(DataCacheKeys_ZemLogin::AUTH_TOKEN, _zemUser.authToken);
     engine::Preferences::Save();
-    // TODO(analytics): set the user property "zemlogin_auth_id" to the auth id.
+    if (analytics::AnalyticsService* analytics = Analytics()) {
+        analytics->SetUserProperty(ANALYTICS_ATTRIBUTE_AUTH_ID, _zemUser.authId);
+    }
 }
 
 void ZemLogin::ClearUser() {
