@@ -224,16 +224,24 @@ const TypeInfo& ScalarType(TypeKind kind, const char* name) {
     return info;
 }
 
+/// The parts every container type shares: its kind, its name, its value operations and its
+/// element type.
+template <class Container, class Element>
+TypeInfo ContainerType(TypeKind kind, const char* name) {
+    TypeInfo made;
+    made._kind = kind;
+    made._name = name;
+    made._fullName = name;
+    made._ops = OpsOf<Container>();
+    made._element = &TypeOf<Element>;
+    return made;
+}
+
 template <class V>
 const TypeInfo& ListType() {
     using E = typename V::value_type;
     static const TypeInfo info = [] {
-        TypeInfo made;
-        made._kind = TypeKind::List;
-        made._name = "List";
-        made._fullName = "List";
-        made._ops = OpsOf<V>();
-        made._element = &TypeOf<E>;
+        TypeInfo made = ContainerType<V, E>(TypeKind::List, "List");
         made._list.size = [](const void* list) { return static_cast<const V*>(list)->size(); };
         made._list.resize = [](void* list, size_t size) { static_cast<V*>(list)->resize(size); };
         made._list.at = [](void* list, size_t i) -> void* { return &(*static_cast<V*>(list))[i]; };
@@ -246,12 +254,7 @@ template <class O>
 const TypeInfo& OptionalType() {
     using E = typename O::value_type;
     static const TypeInfo info = [] {
-        TypeInfo made;
-        made._kind = TypeKind::Optional;
-        made._name = "Optional";
-        made._fullName = "Optional";
-        made._ops = OpsOf<O>();
-        made._element = &TypeOf<E>;
+        TypeInfo made = ContainerType<O, E>(TypeKind::Optional, "Optional");
         made._optional.has = [](const void* value) {
             return static_cast<const O*>(value)->has_value();
         };
@@ -271,12 +274,7 @@ template <class R>
 const TypeInfo& RefType() {
     using E = std::remove_cvref_t<decltype(*std::declval<R>().Raw())>;
     static const TypeInfo info = [] {
-        TypeInfo made;
-        made._kind = TypeKind::Ref;
-        made._name = "Ref";
-        made._fullName = "Ref";
-        made._ops = OpsOf<R>();
-        made._element = &TypeOf<E>;
+        TypeInfo made = ContainerType<R, E>(TypeKind::Ref, "Ref");
         made._ref.get = [](const void* value) -> Object* {
             return static_cast<const R*>(value)->Get();
         };
@@ -292,12 +290,7 @@ template <class M>
 const TypeInfo& MapType() {
     using E = typename M::mapped_type;
     static const TypeInfo info = [] {
-        TypeInfo made;
-        made._kind = TypeKind::Map;
-        made._name = "Map";
-        made._fullName = "Map";
-        made._ops = OpsOf<M>();
-        made._element = &TypeOf<E>;
+        TypeInfo made = ContainerType<M, E>(TypeKind::Map, "Map");
         made._map.clear = [](void* map) { static_cast<M*>(map)->clear(); };
         made._map.insert = [](void* map, std::string_view key) -> void* {
             return &(*static_cast<M*>(map))[std::string(key)];
