@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "analytics/analytics_parameters.h"
+#include "analytics/analytics_records.h"
+#include "analytics/analytics_service.h"
 #include "backend/connectivity/ping_proxy_service.h"
 #include "engine/app/loop.h"
 #include "engine/async/scheduler.h"
@@ -17,7 +20,11 @@ namespace pellwick::backend::connectivity {
 
 namespace {
 constexpr const char* kEmitter = "OnlineCheckerService";
+
+analytics::AnalyticsService* Analytics() {
+    return services::ServicesManager::Instance().GetService<analytics::AnalyticsService>(true);
 }
+}  // namespace
 
 OnlineCheckerConfig* OnlineCheckerConfig::Instance() {
     static engine::Ref<OnlineCheckerConfig> kept;
@@ -33,8 +40,7 @@ OnlineCheckerService::OnlineCheckerService() {
 }
 
 std::vector<services::ServiceClass> OnlineCheckerService::GetDependencyClasses() {
-    // TODO(analytics): AnalyticsService first, once it exists.
-    return {&engine::TypeOf<PingProxyService>()};
+    return {&engine::TypeOf<analytics::AnalyticsService>(), &engine::TypeOf<PingProxyService>()};
 }
 
 engine::Task<services::ServiceInitializationResponse> OnlineCheckerService::AsyncInit() {
@@ -52,8 +58,14 @@ engine::Task<services::ServiceInitializationResponse> OnlineCheckerService::Asyn
         engine::Loop::FocusChanged().Add(this, &OnlineCheckerService::ApplicationOnfocusChanged);
     }
     engine::Loop::Quitting().Add(this, &OnlineCheckerService::OnApplicationQuitting);
-    // TODO(analytics): register the event-context setter "OnlineCheckerService", which adds
-    // "is_online" = TryIsOnline() (KEEP_NEW) to every event.
+    if (analytics::AnalyticsService* analytics = Analytics()) {
+        const engine::Ref<OnlineCheckerService> self = this;
+        analytics->AddEventContextSetter(kEmitter, [self](analytics::AnalyticsObject& event) {
+            if (!self) return;
+            analytics::ParametersListExtensions::AddParameter(event.Parameters, ANALYTICS_USER_PROPERTY_ONLINE_STATE,
+                                                              self->TryIsOnline(), analytics::MODE::KEEP_NEW);
+        });
+    }
     co_return services::ServiceInitializationResponse::Success();
 }
 
@@ -109,7 +121,9 @@ void OnlineCheckerService::UpdateStatus(OnlineStatus status) {
     if (status == _currentStatus) return;
     _currentStatus = status;
     _onOnlineStatusChanged.Invoke(status);
-    // TODO(analytics): set the user property "is_online" to status == ONLINE.
+    if (analytics::AnalyticsService* analytics = Analytics()) {
+        analytics->SetUserProperty(ANALYTICS_USER_PROPERTY_ONLINE_STATE, status == OnlineStatus::ONLINE);
+    }
 }
 
 engine::Task<OnlineStatus> OnlineCheckerService::GetCurrentStatus() {

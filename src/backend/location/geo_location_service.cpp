@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "analytics/analytics_parameters.h"
+#include "analytics/analytics_records.h"
+#include "analytics/analytics_service.h"
 #include "backend/connectivity/online_checker_service.h"
 #include "backend/location/ip_address_service.h"
 #include "data/data_cache_local.h"
@@ -14,6 +17,18 @@
 namespace pellwick::backend::location {
 
 namespace {
+analytics::AnalyticsService* Analytics() {
+    return services::ServicesManager::Instance().GetService<analytics::AnalyticsService>(true);
+}
+
+const char* SourceName(GeoLocationDataSource source) {
+    switch (source) {
+        case GeoLocationDataSource::CACHE: return "CACHE";
+        case GeoLocationDataSource::SYNCED: return "SYNCED";
+        default: return "DEFAULT";
+    }
+}
+
 struct WrappedGeoLocation {
     GeoLocationData value;
 };
@@ -110,7 +125,7 @@ engine::Task<bool> GeoLocationController::FetchFromInternet(int tries) {
         Location = *answer;
         LocationSource = GeoLocationDataSource::SYNCED;
         data::DataCacheLocal::SetStringStatic(GEO_LOCATION_CACHE_KEY, engine::ToJson(WrappedGeoLocation{Location}));
-        // TODO(analytics): send "fetched_location_data" with the value 1.
+        if (analytics::AnalyticsService* analytics = Analytics()) analytics->SendEvent("fetched_location_data", 1);
         co_return true;
     }
 }
@@ -137,8 +152,7 @@ engine::Task<bool> GeoLocationController::GetGeoLocation() {
 }
 
 std::vector<services::ServiceClass> GeoLocationService::GetDependencyClasses() {
-    // TODO(analytics): AnalyticsService first, once it exists.
-    return {&engine::TypeOf<data::DataCacheLocal>(), &engine::TypeOf<IpAddressService>(),
+    return {&engine::TypeOf<analytics::AnalyticsService>(), &engine::TypeOf<data::DataCacheLocal>(), &engine::TypeOf<IpAddressService>(),
             &engine::TypeOf<connectivity::OnlineCheckerService>()};
 }
 
@@ -150,9 +164,31 @@ engine::Task<services::ServiceInitializationResponse> GeoLocationService::AsyncI
     _geoLocationController = &engine::New<GeoLocationController>(_onlineChecker, _ipAddressService, _geoLocationApi.Get());
     const engine::Ref<GeoLocationController> controller = _geoLocationController;
     co_await controller->GetGeoLocation();
-    // TODO(analytics): set the user properties "country", "country_code", "continent", "region"
-    // and "city"; register the event and user-property context setters "GeoLocationService"
-    // ("country_code", "country_source"); send "fetched_location_data".
+    if (analytics::AnalyticsService* analytics = Analytics()) {
+        const GeoLocationData& location = controller->Location;
+        analytics->SetUserProperty("country", location.geoplugin_countryName);
+        analytics->SetUserProperty("country_code", location.geoplugin_countryCode);
+        analytics->SetUserProperty("continent", location.geoplugin_continentName);
+        analytics->SetUserProperty("region", location.geoplugin_region);
+        analytics->SetUserProperty("city", location.geoplugin_city);
+        const engine::Ref<GeoLocationService> self = this;
+        analytics->AddEventContextSetter("GeoLocationService", [self](analytics::AnalyticsObject& event) {
+            if (!self) return;
+            namespace list = analytics::ParametersListExtensions;
+            const std::string& country = self->GetGeoLocationData().geoplugin_countryCode;
+            list::AddParameter(event.Parameters, "country_code", country, analytics::MODE::KEEP_NEW);
+            list::AddParameter(event.Parameters, "country_source", std::string(SourceName(self->GetGeoLocationDataSource())),
+                               analytics::MODE::KEEP_NEW);
+            list::AddParameter(event.Attributes, "country_code", country, analytics::MODE::KEEP_NEW);
+        });
+        analytics->AddUserPropertyContextSetter("GeoLocationService", [self](analytics::AnalyticsObject& record) {
+            if (!self) return;
+            analytics::ParametersListExtensions::AddParameter(
+                record.Attributes, "country_code", self->GetGeoLocationData().geoplugin_countryCode,
+                analytics::MODE::KEEP_NEW);
+        });
+        analytics->SendEvent("fetched_location_data", 1);
+    }
     if (_onlineChecker) _onlineChecker->OnOnlineStatusChanged().Add(this, &GeoLocationService::OnOnlineStatusChanged);
     engine::Loop::FocusChanged().Add(this, &GeoLocationService::OnFocusChanged);
     co_return services::ServiceInitializationResponse::Success();

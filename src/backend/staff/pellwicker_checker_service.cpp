@@ -1,5 +1,8 @@
 #include "backend/staff/pellwicker_checker_service.h"
 
+#include "analytics/analytics_parameters.h"
+#include "analytics/analytics_records.h"
+#include "analytics/analytics_service.h"
 #include "backend/login/zem_login.h"
 #include "engine/assets/resources.h"
 #include "engine/reflect/type_registry.h"
@@ -50,8 +53,8 @@ bool IsOnStaffList(std::string_view list, const std::vector<std::optional<std::s
 }
 
 std::vector<services::ServiceClass> PellwickerCheckerService::GetDependencyClasses() {
-    // TODO(analytics): AnalyticsService, DeviceIdService and IdfaManager first, once they exist.
-    return {&engine::TypeOf<login::ZemLogin>()};
+    // TODO(analytics): DeviceIdService and IdfaManager after AnalyticsService, once they exist.
+    return {&engine::TypeOf<analytics::AnalyticsService>(), &engine::TypeOf<login::ZemLogin>()};
 }
 
 engine::Task<services::ServiceInitializationResponse> PellwickerCheckerService::AsyncInit() {
@@ -67,8 +70,14 @@ engine::Task<services::ServiceInitializationResponse> PellwickerCheckerService::
     const bool verdict = list && IsOnStaffList(*list, candidates);
     IsPellwickUserStatic::SetIsPellwickUser(verdict);
     engine::Preferences::Save();
-    // TODO(analytics): set the user property "is_pellwicker" to the verdict, and register the
-    // event-context setter "PellwickerCheckerService" that adds "is_pellwicker" (KEEP_NEW).
+    if (auto* analytics = services::ServicesManager::Instance().GetService<analytics::AnalyticsService>(true)) {
+        analytics->SetUserProperty("is_pellwicker", verdict);
+        analytics->AddEventContextSetter("PellwickerCheckerService", [](analytics::AnalyticsObject& event) {
+            analytics::ParametersListExtensions::AddParameter(event.Parameters, "is_pellwicker",
+                                                              IsPellwickUserStatic::IsPellwickUser(),
+                                                              analytics::MODE::KEEP_NEW);
+        });
+    }
     co_return services::ServiceInitializationResponse::Success();
 }
 
