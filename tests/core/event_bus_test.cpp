@@ -9,6 +9,7 @@
 
 #include "core/events/event_bus_manager.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/events/power_grind_events.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "support/engine_test.h"
@@ -288,6 +289,24 @@ TEST_F(EventBusTest, DispatchEventsDeliversInListOrder) {
                        true);
     EXPECT_EQ(journal, (Journal{"b:1", "a:1", "a:other2"}));
     EXPECT_EQ(bus.QueuedCount(), 1u) << "only the unheard red dot";
+}
+
+class PowerGrindLobby : public engine::Object {
+public:
+    void OnPowerGrind(PowerGrindEvent&) { ++anyGrind; }
+    void OnStart(StartPowerGrindEvent&) { ++started; }
+    int anyGrind = 0;
+    int started = 0;
+};
+
+TEST_F(EventBusTest, ALockedTrainingReachesOnlyTheStartChannel) {
+    auto& lobby = engine::New<PowerGrindLobby>();
+    bus.AddListener(&lobby, &PowerGrindLobby::OnPowerGrind);
+    bus.AddListener(&lobby, &PowerGrindLobby::OnStart);
+    bus.DispatchEvent(std::make_shared<StartPowerGrindEvent>());
+    bus.DispatchEvent(std::make_shared<PowerGrindEvent>());
+    EXPECT_EQ(lobby.started, 1);
+    EXPECT_EQ(lobby.anyGrind, 1);
 }
 
 TEST(Dispatcher, AnswersTheListenersItStartedWithAndRejectsAnotherType) {

@@ -153,6 +153,8 @@ TEST(ListUtility, UniqueAddsRemovalsSplitsAndSearches) {
         EXPECT_STREQ(error.what(), "Given list has no element, can not get last element");
     }
 
+    EXPECT_THROW(ListUtility::GetLast(static_cast<const Strings*>(nullptr)), std::logic_error);
+
     std::deque<std::string> queue{"a"};
     QueueUtility::EnqueueUnique(queue, std::string("a"));
     QueueUtility::EnqueueUnique(queue, std::string("b"));

@@ -88,6 +88,12 @@ public:
     /// Throws std::invalid_argument for an empty list.
     template <class T>
     static const T& GetLast(const std::vector<T>& list);
+    /// As above; throws std::logic_error for a missing list.
+    template <class T>
+    static const T& GetLast(const std::vector<T>* list) {
+        if (!list) throw std::logic_error("Given list is null, can not get last element");
+        return GetLast(*list);
+    }
     template <class T, class Predicate>
     static int CountOccurence(const std::vector<T>& list, Predicate predicate) {
         return static_cast<int>(std::count_if(list.begin(), list.end(), predicate));

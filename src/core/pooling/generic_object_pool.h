@@ -25,6 +25,8 @@ template <class T>
     requires std::is_base_of_v<engine::Object, T>
 class GenericObjectPool {
 public:
+    using EventDelegate = engine::Callback<void(T&)>;
+
     /// New copies are made under `poolRoot`; when that is gone, under the parent of the request
     /// that needs one. Throws std::invalid_argument when `maxPoolSize` is 0 or less.
     GenericObjectPool(const engine::SceneObject& templateObject, engine::Transform* poolRoot,
