@@ -5,12 +5,14 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "analytics/analytics_service.h"
 #include "engine/base/bcrypt.h"
 #include "engine/base/shared_secrets.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/storage/preferences.h"
 #include "engine/text/guid.h"
 #include "services/app_id/application_id.h"
+#include "services/core/services_manager.h"
 
 namespace pellwick::backend::networking {
 
@@ -290,11 +292,14 @@ void ZemApiClient::SendAnalyticsEvent(AnalyticsLevels flag, const std::string& u
                                " is not supported!");
             return;
     }
-    // TODO(analytics): send `name` through AnalyticsService::SendEvent with "request_id",
-    // "api_name" (Name()), "api_url" and, when given, "error_message". No client of the game
-    // turns request analytics on, so nothing is lost until then.
-    (void)requestId;
-    (void)error;
+    auto* analytics = services::ServicesManager::Instance().GetService<analytics::AnalyticsService>(true);
+    if (!analytics) return;
+    analytics::AnalyticsParameters parameters;
+    parameters["request_id"] = requestId.value_or("");
+    parameters["api_name"] = Name();
+    parameters["api_url"] = uri;
+    if (error) parameters["error_message"] = *error;
+    analytics->SendEvent(name, 1, &parameters);
 }
 
 REGISTER_TYPE(TimestampData) {
