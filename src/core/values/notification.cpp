@@ -28,6 +28,7 @@ void Notification::RemoveEntry(void* receiver, Thunk call) {
 }
 
 void Notification::Raise() {
+    if (_entries.empty()) return;
     struct DepthGuard {
         Notification& self;
         ~DepthGuard() {
