@@ -118,8 +118,8 @@ private:
 
 /// The game's typed publish and subscribe bus. A sender dispatches an event, and every listener
 /// of the event's exact run-time type is called, the most recently added first; listeners of a
-/// base class are not. An event that nobody listens to may be kept: the next listener that
-/// registers for its type with the consume flag receives it.
+/// base class are not. An event sent while nobody listens can be held back and handed to the
+/// first listener of its type that subscribes asking for held events.
 ///
 /// Delivery is re-entrant: a listener may dispatch, add and remove listeners, or clear the bus.
 /// A failure raised by a listener is not caught; it reaches the sender, the listeners still due
