@@ -66,6 +66,9 @@ void Scenario::StartServer() {
     server.contentDir = engine::AssetDatabase::Root() / "remote/content";
     server.remoteDir = engine::AssetDatabase::Root() / "remote";
     server.threads = 2;
+    // The secrets the game shares with its server live in the configuration folder the game is
+    // given (see StartGame), never in the real user's.
+    server.secretsFile = _runDir / "home/config/quorvane/secrets.json";
     _server = std::make_unique<localserver::Server>(server);
     _server->Start();
     _options.serverUrl = _server->Address();
