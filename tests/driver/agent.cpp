@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <csignal>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -153,6 +154,16 @@ json Agent::Handle(const json& command) {
     if (op == "wait") return Wait(command.at("what"), command.at("value"), command.at("frames"));
     if (op == "disk") {
         engine::Files::SetDiskFull(command.at("full").get<bool>());
+        return Ok();
+    }
+    if (op == "kill writing") {
+        // The process dies by its own SIGKILL once the new bytes of the file are in their
+        // temporary and before they are synced and put in place: a kill in the middle of a save.
+        const std::filesystem::path file = command.at("file").get<std::string>();
+        engine::Files::SetFaultHook([file](engine::FileStep step, const std::filesystem::path& path) {
+            if (step == engine::FileStep::Sync && std::filesystem::weakly_canonical(path) == file) ::raise(SIGKILL);
+            return 0;
+        });
         return Ok();
     }
     if (op == "focus") {

@@ -332,6 +332,15 @@ TEST_F(DriveProgram, RestartKillAndWipeEachStartANewGameOnTheSameSaves) {
     EXPECT_FALSE(fs::exists(saves / "folder"));
 }
 
+TEST_F(DriveProgram, AKillArmedForAWriteThatNeverComesFailsTheRun) {
+    const Outcome never = Drive("run 1\nkill writing NoSuchKey\nrun 2\n");
+    EXPECT_EQ(never.status, 1);
+    EXPECT_NE(never.output.find("the game quit without writing NoSuchKey"), std::string::npos) << never.output;
+
+    // A plain kill in between disarms it: the run then ends cleanly.
+    EXPECT_EQ(Drive("run 1\nkill writing NoSuchKey\nkill\nrun 1\n").status, 0);
+}
+
 TEST_F(DriveProgram, ACrashOfTheGameFailsTheRunWithItsSignal) {
     const pid_t driverPid = Start("run 100000\n");
     // The game is the driver's one child; wait for it to be under way, then crash it.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
 #include "engine/storage/data_folder.h"
+#include "engine/storage/files.h"
 #include "localserver/server.h"
 
 namespace driver {
@@ -112,7 +114,11 @@ int Scenario::Run() {
     try {
         for (const ScriptLine& line : _lines) {
             current = &line;
-            Execute(line);
+            try {
+                Execute(line);
+            } catch (const KilledWhileWriting&) {
+                // The rest of the line died with the game; the next line starts a new one.
+            }
         }
         current = nullptr;
         if (!_game) StartGame();
@@ -157,6 +163,7 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::Kill:
             if (_game) _game->Kill();
             _game.reset();
+            _killWriting.reset();
             StartGame();
             return;
         case LineKind::Wipe: {
@@ -241,6 +248,9 @@ void Scenario::Execute(const ScriptLine& line) {
             // TODO(analytics): wait for an analytics message of that name and those attributes
             // among the server's stored events.
             throw LineFailure{NotYet(line)};
+        case LineKind::KillWriting:
+            ArmKillWriting(line);
+            return;
         case LineKind::Monkey:
             Call({{"op", "monkey"}, {"seed", line.seed}, {"actions", line.count}});
             return;
@@ -262,19 +272,24 @@ void Scenario::Execute(const ScriptLine& line) {
     }
 }
 
+json Scenario::SavedPreferences() const {
+    const std::filesystem::path preferences = _savesDir / engine::DataFolder::PreferencesFile;
+    std::ifstream in(preferences);
+    if (!in) return json::object();
+    json saved = json::parse(in, nullptr, false);
+    if (!saved.is_object()) throw LineFailure{fmt::format("{} is not a JSON object", preferences.string())};
+    return saved;
+}
+
 void Scenario::ExpectSaved(const ScriptLine& line) const {
     // What is on disk, not what the game holds in memory: the value a kill would leave. Scalars
     // live in the preferences, every other value in a file of its own in the local data cache.
     std::optional<std::string> text;
-    const std::filesystem::path preferences = _savesDir / engine::DataFolder::PreferencesFile;
-    if (std::ifstream in(preferences); in) {
-        const json saved = json::parse(in, nullptr, false);
-        if (!saved.is_object()) throw LineFailure{fmt::format("{} is not a JSON object", preferences.string())};
-        const auto found = saved.find(line.name);
-        if (found != saved.end() && found->is_object() && !found->empty()) {
-            const json& value = *found->begin();  // {"i": 3}, {"f": "0.8"} or {"s": "Ada"}
-            text = value.is_string() ? value.get<std::string>() : value.dump();
-        }
+    const json saved = SavedPreferences();
+    const auto found = saved.find(line.name);
+    if (found != saved.end() && found->is_object() && !found->empty()) {
+        const json& value = *found->begin();  // {"i": 3}, {"f": "0.8"} or {"s": "Ada"}
+        text = value.is_string() ? value.get<std::string>() : value.dump();
     }
     if (!text) {
         if (const auto name = pellwick::data::FileStorage::SanitizeKey(line.name)) {
@@ -286,6 +301,35 @@ void Scenario::ExpectSaved(const ScriptLine& line) const {
     if (*text != line.value) {
         throw LineFailure{fmt::format("{} is saved as \"{}\", not \"{}\"", line.name, *text, line.value)};
     }
+}
+
+std::filesystem::path Scenario::FileOfKey(const std::string& key) const {
+    if (SavedPreferences().contains(key)) return _savesDir / engine::DataFolder::PreferencesFile;
+    const auto name = pellwick::data::FileStorage::SanitizeKey(key);
+    if (!name) throw LineFailure{fmt::format("{} cannot name a file of the local data cache", key)};
+    return _savesDir / "DataCacheLocal" / *name;
+}
+
+void Scenario::ArmKillWriting(const ScriptLine& line) {
+    const std::filesystem::path file = std::filesystem::weakly_canonical(FileOfKey(line.name));
+    Call({{"op", "kill writing"}, {"file", file.string()}});
+    _killWriting.emplace(line.name, file);
+}
+
+void Scenario::EndKilledWhileWriting() {
+    const auto [key, file] = *_killWriting;
+    _killWriting.reset();
+    // The write that died leaves its temporary beside the file, named after the process.
+    const std::string prefix = fmt::format("{}.{}-", file.filename().string(), _game->Pid());
+    bool inside = false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        inside = inside || (name.starts_with(prefix) && name.ends_with(engine::Files::PartialSuffix));
+    }
+    _game.reset();
+    if (!inside) throw LineFailure{fmt::format("the game was killed, but not inside a write of {}", key)};
+    throw KilledWhileWriting{};
 }
 
 void Scenario::StartGame() {
@@ -326,6 +370,19 @@ void Scenario::StopGame(bool clean) {
     Call({{"op", "quit"}});
     const ProcessEnd end = _game->WaitForExit();
     CheckErrors();
+    if (_killWriting) {
+        if (end.signaled && end.code == SIGKILL) {
+            try {
+                EndKilledWhileWriting();
+            } catch (const KilledWhileWriting&) {
+                return;
+            }
+        }
+        const std::string key = _killWriting->first;
+        _killWriting.reset();
+        _game.reset();
+        throw LineFailure{fmt::format("the game quit without writing {}, so the armed kill never came", key)};
+    }
     if (!end.Clean()) {
         _game.reset();
         throw LineFailure{fmt::format("the game {} after a clean quit{}", end.Describe(), OutputTail())};
@@ -343,6 +400,7 @@ json Scenario::Call(const json& command) {
             throw LineFailure{"the game stopped answering for 300 real seconds and was killed"};
         }
         const ProcessEnd end = _game->WaitForExit();
+        if (_killWriting && end.signaled && end.code == SIGKILL) EndKilledWhileWriting();
         const std::string tail = OutputTail();
         _game.reset();
         throw LineFailure{fmt::format("the game crashed: it {}{}", end.Describe(), tail)};

@@ -54,6 +54,8 @@ private:
     struct LineFailure {
         std::string reason;
     };
+    /// The game died, as a `kill writing` line asked, in the middle of the line under way.
+    struct KilledWhileWriting {};
 
     void Prepare();
     void Execute(const ScriptLine& line);
@@ -61,6 +63,15 @@ private:
     localserver::Server& OwnServer(const ScriptLine& line);
     void WaitRequest(const ScriptLine& line);
     void ExpectSaved(const ScriptLine& line) const;
+    /// The preferences as saved on disk; an empty object when there are none yet.
+    nlohmann::json SavedPreferences() const;
+    /// The file that holds KEY on disk: the preferences when they hold it, else the local data
+    /// cache's file of that key.
+    std::filesystem::path FileOfKey(const std::string& key) const;
+    void ArmKillWriting(const ScriptLine& line);
+    /// After the game ended by SIGKILL with a kill armed: checks that it died inside the write,
+    /// forgets the process and throws KilledWhileWriting.
+    [[noreturn]] void EndKilledWhileWriting();
     void StartGame();
     void StopGame(bool clean);
     /// Sends a command to the game; throws LineFailure when it does not hold, or the game ended.
@@ -83,6 +94,8 @@ private:
     int _processCount = 0;
     std::vector<std::string> _allowed;
     bool _diskFull = false;
+    /// The key and file of an armed `kill writing` line, until the game dies writing it.
+    std::optional<std::pair<std::string, std::filesystem::path>> _killWriting;
     std::optional<std::string> _unallowedError;
     std::deque<LogLine> _log;
 };

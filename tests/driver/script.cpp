@@ -49,6 +49,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::DiskOk, "disk ok"},
     {LineKind::Restart, "restart"},
     {LineKind::Kill, "kill"},
+    {LineKind::KillWriting, "kill writing"},
     {LineKind::Wipe, "wipe"},
     {LineKind::Give, "give"},
     {LineKind::Open, "open"},
@@ -289,6 +290,9 @@ void LineParser::Parse() {
         case LineKind::ExpectSaved:
             line.name = Word("the key");
             line.value = Quoted("the saved text");
+            break;
+        case LineKind::KillWriting:
+            line.name = Word("the key");
             break;
         case LineKind::Shot:
             line.name = Next("the file").text;

@@ -35,6 +35,7 @@ enum class LineKind {
     DiskOk,
     Restart,
     Kill,
+    KillWriting,
     Wipe,
     Give,
     Open,

@@ -48,6 +48,7 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
         {"disk ok", LineKind::DiskOk, "", ""},
         {"restart", LineKind::Restart, "", ""},
         {"kill", LineKind::Kill, "", ""},
+        {"kill writing Player.Name", LineKind::KillWriting, "Player.Name", ""},
         {"wipe", LineKind::Wipe, "", ""},
         {"give coins 100", LineKind::Give, "coins", ""},
         {"open ShopPage", LineKind::Open, "ShopPage", ""},
