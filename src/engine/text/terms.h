@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// The game's words: every assets/<feature>/terms.csv, read once on first use. A file's first
+/// row names its columns, "key" and then one language code each ("en", "fr"); each further row
+/// is a term and its texts, comma-separated, with double quotes around a text that holds a comma,
+/// a quote (written twice) or a line break. A malformed file is logged with its name and line
+/// and its well-formed rows are kept; a key that two files define keeps its first text.
+/// Main thread only.
+class Terms {
+public:
+    /// The text of `key` in the current language, or none when the key is unknown or has no
+    /// text in that language.
+    static std::optional<std::string> Find(std::string_view key);
+    /// The same, or the empty text.
+    static std::string Get(std::string_view key);
+    static bool Has(std::string_view key) { return Find(key).has_value(); }
+
+    /// The language code texts are read in; "en" at start.
+    static const std::string& Language();
+    /// Switches the language; an unknown code is refused (false) and changes nothing.
+    static bool SetLanguage(std::string_view code);
+    /// The language codes of the loaded files, in the order first seen.
+    static std::vector<std::string> Languages();
+
+    /// Forgets what was read, so that the next look-up reads the files again; the language
+    /// goes back to "en" (tests, a changed assets folder).
+    static void Reload();
+};
+
+}  // namespace engine
