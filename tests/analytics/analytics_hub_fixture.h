@@ -73,6 +73,40 @@ protected:
         _hub = &hub;
         return hub;
     }
+    /// A new service of type T, registered and started; the hub must have started.
+    template <class T>
+    T& StartService() {
+        T& service = engine::New<T>();
+        auto& wrapper = services::ServiceWrapper::Create(&engine::TypeOf<T>(), service);
+        services::ServicesManager::Instance().RegisterService(&engine::TypeOf<T>(), wrapper);
+        wrapper.InitializeService(10);
+        RunFrames(1);
+        return service;
+    }
+    /// The latest value of a user property the providers received.
+    std::string UserProperty(std::string_view key) const {
+        for (auto set = provider->properties.rbegin(); set != provider->properties.rend(); ++set) {
+            for (const auto& attribute : *set) {
+                if (attribute.Key == key) return attribute.Value.value_or("<absent>");
+            }
+        }
+        return "<missing>";
+    }
+    /// The events the providers received under this name.
+    std::vector<std::shared_ptr<UserEvent>> Events(std::string_view name) const {
+        std::vector<std::shared_ptr<UserEvent>> found;
+        for (const auto& event : provider->events) {
+            if (event->Key == name) found.push_back(event);
+        }
+        return found;
+    }
+    static std::string ValueOf(const AttributeList& list, std::string_view key) {
+        for (const auto& attribute : list) {
+            if (attribute.Key == key) return attribute.Value.value_or("<absent>");
+        }
+        return "<missing>";
+    }
+
     void EndServicesStart(bool failed = false) {
         services::ServicesManager::Instance().SetStatus(
             failed ? services::ServicesLocatorStatus::FAILED

@@ -14,12 +14,6 @@ namespace {
 using testing::AnalyticsHubTest;
 using Names = std::vector<std::string>;
 
-std::string ValueOf(const AttributeList& list, std::string_view key) {
-    for (const auto& attribute : list) {
-        if (attribute.Key == key) return attribute.Value.value_or("<absent>");
-    }
-    return "<missing>";
-}
 
 TEST_F(AnalyticsHubTest, EventsWaitForTheServicesStartAndAreCopiedEarlyMeanwhile) {
     AnalyticsService& hub = StartHub();

@@ -261,7 +261,8 @@ TEST_F(DriveProgram, ExpectSavedReadsWhatIsOnDiskAndTheDiskCanFill) {
     EXPECT_EQ(held.output.find("No space left"), std::string::npos) << held.output;
     const Outcome full = Drive("disk full\nrun 0.5\n", {"--data-dir", saves.string()});
     EXPECT_EQ(full.status, 1);
-    EXPECT_NE(full.output.find("an error was logged: [error] Preferences: cannot save"), std::string::npos)
+    // Whichever save comes first at boot fails first: the device id's file or the preferences.
+    EXPECT_NE(full.output.find("an error was logged: [error] "), std::string::npos)
         << full.output;
     EXPECT_NE(full.output.find("No space left on device"), std::string::npos) << full.output;
 

@@ -6,6 +6,7 @@
 #include "analytics/analytics_parameters.h"
 #include "analytics/analytics_records.h"
 #include "analytics/analytics_service.h"
+#include "analytics/tracking/device_id_service.h"
 #include "backend/connectivity/online_checker_service.h"
 #include "engine/app/loop.h"
 #include "engine/async/scheduler.h"
@@ -163,10 +164,9 @@ ZemLogin::ZemLogin() {
 }
 
 std::vector<services::ServiceClass> ZemLogin::GetDependencyClasses() {
-    // TODO(analytics): DeviceIdService comes first once it exists; the device identifier is the
-    // platform's meanwhile.
     // TODO(data): DataCacheLocal, once it exists; the login keeps its state in the preferences.
-    std::vector<services::ServiceClass> classes = {&engine::TypeOf<analytics::AnalyticsService>(),
+    std::vector<services::ServiceClass> classes = {&engine::TypeOf<analytics::tracking::DeviceIdService>(),
+                                                   &engine::TypeOf<analytics::AnalyticsService>(),
                                                    &engine::TypeOf<app_id::ApplicationIdService>(),
                                                    &engine::TypeOf<connectivity::OnlineCheckerService>()};
     for (IZemLoginProvider* provider : _providers) {
@@ -234,7 +234,9 @@ ZemUser::InitStatus ZemLogin::InitZemUser() {
         }
     }
     if (!_zemUser.authId.empty()) return ZemUser::InitStatus::Restored;
-    _zemUser.authId = platform::DeviceIdentity::DeviceId();
+    const auto* devices = services::ServicesManager::Instance().GetService<analytics::tracking::DeviceIdService>(true);
+    _zemUser.authId = devices && devices->DeviceIdentifier() ? *devices->DeviceIdentifier()
+                                                             : platform::DeviceIdentity::DeviceId();
     SaveUser();
     return ZemUser::InitStatus::Created;
 }

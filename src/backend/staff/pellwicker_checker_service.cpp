@@ -3,6 +3,8 @@
 #include "analytics/analytics_parameters.h"
 #include "analytics/analytics_records.h"
 #include "analytics/analytics_service.h"
+#include "analytics/tracking/device_id_service.h"
+#include "analytics/tracking/idfa_manager.h"
 #include "backend/login/zem_login.h"
 #include "engine/assets/resources.h"
 #include "engine/reflect/type_registry.h"
@@ -53,16 +55,23 @@ bool IsOnStaffList(std::string_view list, const std::vector<std::optional<std::s
 }
 
 std::vector<services::ServiceClass> PellwickerCheckerService::GetDependencyClasses() {
-    // TODO(analytics): DeviceIdService and IdfaManager after AnalyticsService, once they exist.
-    return {&engine::TypeOf<analytics::AnalyticsService>(), &engine::TypeOf<login::ZemLogin>()};
+    return {&engine::TypeOf<analytics::AnalyticsService>(),
+            &engine::TypeOf<analytics::tracking::DeviceIdService>(),
+            &engine::TypeOf<analytics::tracking::IdfaManager>(), &engine::TypeOf<login::ZemLogin>()};
 }
 
 engine::Task<services::ServiceInitializationResponse> PellwickerCheckerService::AsyncInit() {
     if (!_zemLogin) _zemLogin = services::ServicesManager::Instance().GetService<login::ZemLogin>(true);
     std::optional<std::string> list = engine::Resources::LoadText("PellwickerGameAccounts");
     if (!list) list = engine::Resources::LoadText("PellwickerGameAccounts.txt");
-    // TODO(analytics): the advertising identifier of IdfaManager joins the candidates first.
-    std::vector<std::optional<std::string>> candidates = {platform::DeviceIdentity::DeviceId()};
+    auto& locator = services::ServicesManager::Instance();
+    std::vector<std::optional<std::string>> candidates;
+    if (auto* idfa = locator.GetService<analytics::tracking::IdfaManager>(true)) {
+        candidates.emplace_back(idfa->GetIdfa());
+    }
+    const auto* devices = locator.GetService<analytics::tracking::DeviceIdService>(true);
+    candidates.push_back(devices && devices->DeviceIdentifier() ? devices->DeviceIdentifier()
+                                                                : platform::DeviceIdentity::DeviceId());
     if (_zemLogin) {
         candidates.emplace_back(_zemLogin->GetAuthID());
         candidates.push_back(_zemLogin->GetSocialIdThirdParty("GooglePlay"));
