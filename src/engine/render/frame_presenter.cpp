@@ -23,10 +23,12 @@ void DrawTargets(Renderer& renderer) {
     for (Camera* camera : Camera::ByPriority()) {
         if (!camera->HasTarget()) continue;
         renderer.BeginTextureFrame(camera->targetWidth, camera->targetHeight, camera->skyTop);
+        Camera::OnPreCull().Invoke(*camera);
         camera->BuildFrame(world, static_cast<float>(camera->targetWidth) /
                                       static_cast<float>(camera->targetHeight));
         renderer.DrawWorld(world);
         camera->TargetTexture()->EditImage() = renderer.ReadPixels();
+        Camera::OnPostRender().Invoke(*camera);
     }
 }
 
@@ -36,9 +38,11 @@ void FramePresenter::Draw(Renderer& renderer, glm::ivec2 size) {
     static WorldFrame world;
     for (Camera* camera : Camera::ByPriority()) {
         if (camera->HasTarget()) continue;
+        Camera::OnPreCull().Invoke(*camera);
         camera->BuildFrame(world,
                            static_cast<float>(size.x) / static_cast<float>(std::max(1, size.y)));
         renderer.DrawWorld(world);
+        Camera::OnPostRender().Invoke(*camera);
     }
     static DrawList list;
     list.Clear();

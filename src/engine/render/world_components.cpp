@@ -23,6 +23,13 @@ REGISTER_TYPE(MeshRenderer, Behaviour) {
     type.Field("groundHeight", &MeshRenderer::groundHeight);
 }
 
+Color MeshRenderer::DrawnColor() const {
+    static const int colorId = MaterialPropertyBlock::PropertyToId("_Color");
+    if (!_propertyBlock.Has(colorId)) return color;
+    const glm::vec4 c = _propertyBlock.GetVector(colorId);
+    return Color{c.r, c.g, c.b, c.a};
+}
+
 REGISTER_TYPE(DirectionalLight, Behaviour) {
     type.FullName("DirectionalLight");
     type.Field("color", &DirectionalLight::color);
@@ -44,6 +51,7 @@ REGISTER_TYPE(Camera, Behaviour) {
     type.Field("haze", &Camera::haze);
     type.Field("hazeStart", &Camera::hazeStart);
     type.Field("hazeEnd", &Camera::hazeEnd);
+    type.Field("cullingMask", &Camera::cullingMask);
     type.Field("targetWidth", &Camera::targetWidth);
     type.Field("targetHeight", &Camera::targetHeight);
 }
@@ -100,6 +108,16 @@ void AddBlob(WorldTriangles& out, glm::vec3 center, float radius) {
 
 }  // namespace
 
+Signal<Camera&>& Camera::OnPreCull() {
+    static Signal<Camera&> signal;
+    return signal;
+}
+
+Signal<Camera&>& Camera::OnPostRender() {
+    static Signal<Camera&> signal;
+    return signal;
+}
+
 std::vector<Camera*> Camera::ByPriority() {
     std::vector<Camera*> cameras = AllActive<Camera>();
     StableSort(cameras, [](const Camera* a, const Camera* b) { return a->priority < b->priority; });
@@ -154,6 +172,7 @@ void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
     }
     const auto planes = FrustumPlanes(frame.viewProjection);
     for (MeshRenderer* renderer : AllActive<MeshRenderer>()) {
+        if (!SeesLayer(renderer->GetSceneObject().Layer())) continue;
         const Mesh* mesh = renderer->GetMesh();
         if (!mesh || mesh->vertices.empty()) continue;
         const glm::mat4& model = renderer->GetTransform().LocalToWorld();
@@ -167,7 +186,7 @@ void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
         if (outside) continue;
         // Batching: every visible mesh goes into one list, in world space, for one draw call.
         const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(model)));
-        const uint32_t color = renderer->color.ToRgba8();
+        const uint32_t color = renderer->DrawnColor().ToRgba8();
         const auto base = static_cast<uint32_t>(frame.lit.vertices.size());
         for (const Mesh::Vertex& v : mesh->vertices) {
             const glm::vec3 p = model * glm::vec4(v.position, 1);

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
+#include "engine/render/material_property_block.h"
 #include "engine/render/texture.h"
 #include "engine/render/world_frame.h"
 #include "engine/scene/behaviour.h"
@@ -21,6 +23,11 @@ public:
     /// The mesh drawn: a primitive by name, unless a mesh was given in code.
     const Mesh* GetMesh() const;
     void SetMesh(std::shared_ptr<const Mesh> mesh) { _mesh = std::move(mesh); }
+    /// Values that override the look for this renderer alone; "_Color" replaces `color`.
+    void SetPropertyBlock(const MaterialPropertyBlock& block) { _propertyBlock = block; }
+    const MaterialPropertyBlock& GetPropertyBlock() const { return _propertyBlock; }
+    /// The colour drawn: the block's "_Color" when it has one, else `color`.
+    Color DrawnColor() const;
 
     std::string mesh = "Box";
     Color color = Color::Rgb(0xFFFFFF);
@@ -33,6 +40,7 @@ private:
     std::shared_ptr<const Mesh> _mesh;
     mutable std::string _resolvedName;
     mutable std::shared_ptr<const Mesh> _resolved;
+    MaterialPropertyBlock _propertyBlock;
 };
 
 /// The one warm light of the world; it shines along its transform's forward axis.
@@ -63,6 +71,15 @@ public:
     /// The texture the camera draws into, made at the target size on first use; the frame fills
     /// it before the screen is drawn, through the renderer's read-back.
     const std::shared_ptr<class Texture>& TargetTexture();
+    /// Whether objects on `layer` (0 to 31) are drawn by this camera.
+    bool SeesLayer(int layer) const {
+        return layer < 0 || layer > 31 || (cullingMask >> layer) & 1u;
+    }
+
+    /// Raised for each camera just before it gathers what it sees, and just after its picture
+    /// is drawn: objects can show themselves to one camera only (a card's champ on its own layer).
+    static Signal<Camera&>& OnPreCull();
+    static Signal<Camera&>& OnPostRender();
 
     /// The part of the screen the camera draws to, as fractions: x, y (from the lower left),
     /// width, height.
@@ -79,6 +96,8 @@ public:
     Color haze = Color::Rgb(0xCDE8FF);
     float hazeStart = 40;
     float hazeEnd = 220;
+
+    uint32_t cullingMask = 0xFFFFFFFFu;  // one bit per layer the camera draws
 
     int targetWidth = 0;  // pixels; 0 draws on the screen
     int targetHeight = 0;
