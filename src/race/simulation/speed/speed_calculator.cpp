@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/visual/math_utility.h"
 #include "gamedata/game_curves.h"
 
 namespace game::deterministic {
@@ -21,12 +22,6 @@ float Sum(const TerrainPowers& powers) {
     float sum = 0;
     for (const auto& [terrain, power] : powers) sum += power;
     return sum;
-}
-
-/// Maps `value` from one range onto another, without clamping.
-float ScaleBetween(float value, float fromMin, float fromMax, float toMin, float toMax) {
-    if (fromMin == fromMax) return fromMax;
-    return (value - fromMin) * (toMax - toMin) / (fromMax - fromMin) + toMin;
 }
 
 }  // namespace
@@ -73,7 +68,7 @@ float DeterministicSpeedCalculator::CalculateSpeed(std::pair<DeterministicTerrai
     const float x = std::fabs(difference) / wantedPowerDelta * 100;
     const float a = gamedata::GameCurvesGetter::GetSpeedImpactByPower(x);
     const float s = difference < 0 ? -a : a;
-    return ScaleBetween(s, -100, 100, minimumSpeed, maximumSpeed);
+    return MathUtility::ScaleBetween(s, -100, 100, minimumSpeed, maximumSpeed);
 }
 
 }  // namespace game::deterministic
