@@ -635,4 +635,17 @@ void PlaceServerPatch(Context& context, const std::string& entity, const std::st
     });
 }
 
+std::vector<std::pair<std::string, std::string>> StoredPlayerData(Context& context,
+                                                                  const std::string& entity,
+                                                                  const std::string& player) {
+    return context.db.Read([&](Connection& connection) {
+        std::vector<std::pair<std::string, std::string>> stored;
+        Statement rows = connection.Prepare(
+            "SELECT data_key, data FROM player_data WHERE entity = ? AND player = ? ORDER BY rowid");
+        rows.Bind(1, entity).Bind(2, player);
+        while (rows.Step()) stored.emplace_back(rows.Text(0), rows.Text(1));
+        return stored;
+    });
+}
+
 }  // namespace localserver

@@ -3,6 +3,8 @@
 #include "localserver/http_message.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace localserver {
 
@@ -16,6 +18,11 @@ void HandleBackend(Context& context, Request request, Respond respond);
 /// std::invalid_argument for a malformed patch or an unknown player.
 void PlaceServerPatch(Context& context, const std::string& entity, const std::string& player,
                       const std::string& patchJson);
+
+/// The player's stored keys and values, in the order they were first stored.
+std::vector<std::pair<std::string, std::string>> StoredPlayerData(Context& context,
+                                                                  const std::string& entity,
+                                                                  const std::string& player);
 
 /// The key under which a player's server patches travel with the player's data.
 inline constexpr const char* kServerPatchesKey = "OnlineDataCache.ServerPatches";

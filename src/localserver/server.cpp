@@ -682,6 +682,12 @@ void Server::PlaceServerPatch(const std::string& entity, const std::string& play
     localserver::PlaceServerPatch(*_impl->context, entity, player, patchJson);
 }
 
+std::vector<std::pair<std::string, std::string>> Server::PlayerData(
+    const std::string& entity, const std::string& player) const {
+    if (!_impl->context) throw std::logic_error("The server is not started");
+    return StoredPlayerData(*_impl->context, entity, player);
+}
+
 std::vector<ReceivedRequest> Server::Requests() const {
     std::lock_guard lock(_impl->requestsLock);
     return {_impl->requests.begin(), _impl->requests.end()};

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace localserver {
@@ -148,6 +149,9 @@ public:
     /// its data. Throws std::invalid_argument for a malformed patch or an unknown player.
     void PlaceServerPatch(const std::string& entity, const std::string& player,
                           const std::string& patchJson);
+    /// The player's stored keys and values, in the order they were first stored.
+    std::vector<std::pair<std::string, std::string>> PlayerData(const std::string& entity,
+                                                                const std::string& player) const;
     /// The requests the game-facing port received, oldest first (at most the last 10,000).
     std::vector<ReceivedRequest> Requests() const;
     void ClearRequests();

@@ -1,0 +1,353 @@
+#include "data/cloud/data_cache_controller.h"
+
+#include <cmath>
+#include <limits>
+
+#include "backend/connectivity/online_checker_service.h"
+#include "backend/login/zem_login.h"
+#include "data/cloud/data_cache_online_config.h"
+#include "data/data_cache_local.h"
+#include "data/debounced_processor.h"
+#include "engine/async/frame.h"
+#include "engine/reflect/json.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/text/number_format.h"
+#include "engine/text/number_parse.h"
+#include "extensions/tasks/tasks_extensions.h"
+#include "services/app_id/application_id.h"
+#include "services/logging/zem_log.h"
+
+namespace pellwick::data {
+
+using extensions::TasksExtensions;
+using logging::ZemLog;
+
+namespace {
+
+constexpr const char* kEmitter = "DataCacheController";
+constexpr const char* kInventoryKey = "PlayerInventory.Inventory";
+constexpr double kFloatMax = 3.4028234663852886e38;
+// The double whose bit pattern is 100: any remainder above it is a fraction.
+constexpr double kSmallestFraction = 4.94e-322;
+
+const DataCacheOnlineConfig& Config() {
+    const DataCacheOnlineConfig* config = DataCacheOnlineConfig::Instance();
+    if (!config) throw std::runtime_error("The data cache has no settings asset");
+    return *config;
+}
+
+std::string EntityId() {
+    const app_id::ApplicationIdSettings* settings = app_id::ApplicationIdSettings::Instance();
+    return settings ? settings->EntityId() : app_id::ApplicationIdStatic::EntityId();
+}
+
+template <class T>
+void InBackground(const engine::Task<T>& task) {
+    TasksExtensions::HandleBackgroundException(task);
+}
+
+}  // namespace
+
+// Value forms ---------------------------------------------------------------------------------
+
+ValueForm ValueForm::Of(std::string_view text) {
+    ValueForm form;
+    if (const auto integer = engine::TryParseNumber<int64_t>(text, engine::Groups::Refused)) {
+        form.integer = *integer;
+        const bool fitsInt = *integer >= std::numeric_limits<int32_t>::min() &&
+                             *integer <= std::numeric_limits<int32_t>::max();
+        form.kind = fitsInt ? Kind::Int : Kind::Long;
+        return form;
+    }
+    if (const auto real = engine::TryParseNumber<double>(text, engine::Groups::Refused)) {
+        form.real = *real;
+        const bool inRange = *real >= -kFloatMax && *real <= kFloatMax;
+        if (inRange && std::fabs(std::fmod(*real, 1.0)) > kSmallestFraction) {
+            form.kind = Kind::Float;
+        } else {
+            form.wholeOrHuge = true;
+        }
+    }
+    return form;
+}
+
+// Client --------------------------------------------------------------------------------------
+
+DataCacheAPIClient::DataCacheAPIClient(DataCacheLocal& local, int timeoutSeconds)
+    : _dataCacheLocal(&local) {
+    Timeout = timeoutSeconds;
+}
+
+std::string DataCacheAPIClient::BaseUrl() {
+    const DataCacheOnlineConfig* config = DataCacheOnlineConfig::Instance();
+    if (!config) throw backend::apiv2::ApiV2Exception("The data cache has no settings asset");
+    return config->BaseUrl();
+}
+
+engine::Task<GetPlayerDataResponse> DataCacheAPIClient::GetPlayerData() {
+    backend::networking::RequestMap query;
+    query["stringifyDataContent"] = "true";
+    const bool ignoreInventory =
+        _dataCacheLocal && _dataCacheLocal->HasDataKey(kInventoryKey) && Config().IgnoreInventory();
+    query["ignoreInventory"] = ignoreInventory ? "True" : "False";
+    query["entityId"] = EntityId();
+    co_return co_await SendGetRequest<GetPlayerDataResponse>(
+        backend::apiv2::AuthenticationType::Player, BaseUrl() + "/players-data", std::move(query));
+}
+
+engine::Task<UpsertPlayerDataResponse> DataCacheAPIClient::UpsertPlayerData(
+    UpsertPlayerDataParams params) {
+    co_return co_await SendJsonPostRequest<UpsertPlayerDataResponse>(
+        backend::apiv2::AuthenticationType::Player, BaseUrl() + "/players-data/bulk",
+        engine::ToJson(params));
+}
+
+engine::Task<DeletePlayerDataResponse> DataCacheAPIClient::DeletePlayerData() {
+    backend::networking::RequestMap query;
+    query["entityId"] = EntityId();
+    co_return co_await SendDeleteRequest<DeletePlayerDataResponse>(
+        backend::apiv2::AuthenticationType::Player, BaseUrl() + "/players-data/bulk",
+        std::move(query));
+}
+
+// Controller ----------------------------------------------------------------------------------
+
+DataCacheController::DataCacheController(DataCacheLocal& local,
+                                         backend::connectivity::OnlineCheckerService* online,
+                                         backend::login::ZemLogin* login,
+                                         DataCacheAPIClient& client)
+    : _dataCacheLocal(&local), _onlineChecker(online), _zemLogin(login), _apiClient(&client) {
+    const DataCacheOnlineConfig& config = Config();
+    DebouncedProcessor& processor = engine::New<DebouncedProcessor>(
+        [this] { return PerformSaveAction(); }, config.DebounceWindowMs(),
+        config.DebounceMaxDelayMs());
+    processor.SetOwner(this);
+    _saveDebouncedProcessor = &processor;
+    LoadDirtyKeys();
+    // Keys left marked by an earlier run go out with the next upload.
+    if (!_dirtyKeys.empty()) RequestUpload(false);
+}
+
+DataCacheController::~DataCacheController() = default;
+
+void DataCacheController::LoadDirtyKeys() {
+    const auto saved = _dataCacheLocal->GetObject<std::vector<DirtyKey>>(DIRTY_KEYS_CACHE_KEY);
+    if (!saved) return;
+    for (const DirtyKey& dirty : *saved) {
+        if (dirty.key.empty()) continue;
+        auto same = std::find_if(_dirtyKeys.begin(), _dirtyKeys.end(),
+                                 [&](const DirtyKey& known) { return known.key == dirty.key; });
+        if (same == _dirtyKeys.end()) {
+            _dirtyKeys.push_back(dirty);
+        } else {
+            same->type = dirty.type;
+        }
+    }
+}
+
+void DataCacheController::SaveDirtyKeys() {
+    _dataCacheLocal->SetObject(DIRTY_KEYS_CACHE_KEY,
+                               std::make_shared<std::vector<DirtyKey>>(_dirtyKeys));
+}
+
+void DataCacheController::ClearDirtyKeys() {
+    _dirtyKeys.clear();
+    SaveDirtyKeys();
+}
+
+void DataCacheController::Dispose() {
+    if (_saveDebouncedProcessor) _saveDebouncedProcessor->Dispose();
+}
+
+void DataCacheController::RequestUpload(bool now) {
+    DebouncedProcessor& processor = *_saveDebouncedProcessor;
+    InBackground(now ? processor.ProcessNow() : processor.Trigger());
+}
+
+engine::Task<void> DataCacheController::SetDirty(std::string key, int type, bool saveNow) {
+    AddDirtyKeyIfNotExists(key, type, saveNow);
+    co_await _saveDebouncedProcessor->WaitForActionEnd();
+    AddDirtyKeyIfNotExists(key, type, saveNow);
+}
+
+void DataCacheController::AddDirtyKeyIfNotExists(const std::string& key, int type, bool saveNow) {
+    for (DirtyKey& dirty : _dirtyKeys) {
+        if (dirty.key != key) continue;
+        // The latest marking says how the value is read now: a key deleted and then written as
+        // a text must go as that text.
+        if (dirty.type != type) {
+            dirty.type = type;
+            SaveDirtyKeys();
+        }
+        return;
+    }
+    _dirtyKeys.emplace_back(key, type);
+    SaveDirtyKeys();
+    RequestUpload(saveNow);
+}
+
+engine::Task<void> DataCacheController::SaveNow() { co_await _saveDebouncedProcessor->ProcessNow(); }
+
+engine::Task<void> DataCacheController::PerformSaveAction() { co_await PerformSave(); }
+
+std::optional<std::string> DataCacheController::ValueText(const DirtyKey& dirty) {
+    DataCacheLocal& local = *_dataCacheLocal;
+    if (!local.HasDataKey(dirty.key)) return std::nullopt;
+    switch (dirty.type) {
+        case DirtyKey::FILE_STORAGE_STRING: return local.GetStringFromFile(dirty.key, std::nullopt);
+        case DirtyKey::PLAYER_PREF_FLOAT: return engine::FloatToText7(local.GetFloat(dirty.key, 0));
+        case DirtyKey::PLAYER_PREF_INT: return std::to_string(local.GetInt(dirty.key, 0));
+        case DirtyKey::PLAYER_PREF_LONG: return std::to_string(local.GetLong(dirty.key, 0));
+        default: return std::nullopt;
+    }
+}
+
+engine::Task<bool> DataCacheController::PerformSave() {
+    if (!_zemLogin || !_zemLogin->IsAuthenticated()) co_return false;
+    if (_onlineChecker && !co_await _onlineChecker->IsOnline()) co_return false;
+    const size_t count = _dirtyKeys.size();
+    if (count == 0) co_return true;
+    std::vector<DataItem> items;
+    items.reserve(count);
+    for (const DirtyKey& dirty : _dirtyKeys)
+        items.emplace_back(dirty.key, ValueText(dirty).value_or(""));
+    try {
+        co_await _apiClient->UpsertPlayerData(UpsertPlayerDataParams(std::move(items)));
+    } catch (const engine::OperationCanceled&) {
+        throw;
+    } catch (const std::exception& error) {
+        ZemLog::Error(kEmitter, "SendDirtyKeys - Failed to send " + std::to_string(count) +
+                                    " keys | " + error.what() + ". Will retry later.");
+        RequestUpload(false);
+        co_return false;
+    }
+    ClearDirtyKeys();
+    co_return true;
+}
+
+engine::Task<bool> DataCacheController::FetchData() {
+    try {
+        if (_onlineChecker && !co_await _onlineChecker->IsOnline()) co_return false;
+        if (!_zemLogin || !_zemLogin->IsAuthenticated()) {
+            ZemLog::Error(kEmitter,
+                          "[FetchData] ZemLogin is not authenticated. Skipping fetching data online.");
+            co_return false;
+        }
+        try {
+            const GetPlayerDataResponse response = co_await _apiClient->GetPlayerData();
+            if (!response.items) {
+                ZemLog::Error(kEmitter,
+                              "[FetchData] Items list is null. Couldn't parse response data.");
+                co_return false;
+            }
+            if (response.items->empty()) HasEmptyRemoteData = true;
+            for (const StoredDataItem& item : *response.items) ProcessDataMerge(item);
+        } catch (const engine::OperationCanceled&) {
+            throw;
+        } catch (const std::exception& error) {
+            ZemLog::Error(kEmitter, std::string("[FetchData] Failed fetching data : ") + error.what());
+            co_return false;
+        }
+        RequestUpload(false);
+        co_return true;
+    } catch (const engine::OperationCanceled&) {
+        throw;
+    } catch (const std::exception& error) {
+        ZemLog::Exception(kEmitter, error);
+        co_return false;
+    }
+}
+
+bool DataCacheController::MustKeepRemoteData(std::string_view key,
+                                             const std::optional<std::string>& remote, int type,
+                                             const KeyComparerEntry* entry) {
+    if (!remote || remote->empty()) return false;
+    DataCacheLocal& local = *_dataCacheLocal;
+    if (!local.HasDataKey(key)) return true;
+    std::optional<std::string> localText;
+    switch (type) {
+        case DirtyKey::PLAYER_PREF_FLOAT: localText = engine::FloatToText7(local.GetFloat(key, 0)); break;
+        case DirtyKey::PLAYER_PREF_INT: localText = std::to_string(local.GetInt(key, 0)); break;
+        default: localText = local.GetStringFromFile(key, std::nullopt); break;
+    }
+    if (!localText || localText->empty()) return true;
+    if (entry) {
+        switch (entry->AuthorityOverride) {
+            case OverrideAuthorityType::CLIENT_AUTHORITY: return false;
+            case OverrideAuthorityType::SERVER_AUTHORITY: return true;
+            case OverrideAuthorityType::CUSTOM_AUTHORITY:
+                if (entry->Comparer) return entry->Comparer->ShouldKeepRemote(localText, *remote);
+                break;
+        }
+    }
+    return Config().AuthorityType() == OnlineDataAuthorityType::SERVER_AUTHORITY;
+}
+
+void DataCacheController::ProcessDataMerge(const StoredDataItem& item) {
+    if (!item.data || item.data->empty() || !item.data_key) return;
+    const std::string& key = *item.data_key;
+    const std::string& value = *item.data;
+    const KeyComparerEntry* entry = Config().FindComparer(key);
+    DataCacheLocal& local = *_dataCacheLocal;
+    const ValueForm form = ValueForm::Of(value);
+    switch (form.kind) {
+        case ValueForm::Kind::Int:
+            if (MustKeepRemoteData(key, value, DirtyKey::PLAYER_PREF_INT, entry))
+                local.SetInt(key, int(form.integer));
+            return;
+        case ValueForm::Kind::Long:
+            if (MustKeepRemoteData(key, value, DirtyKey::FILE_STORAGE_STRING, entry)) {
+                ZemLog::Error(kEmitter, "ProcessDataMerge Key '" + key +
+                                            "' in DataCacheLocal was identified as a long, but "
+                                            "can't fit as an int, so it will be stored as a string "
+                                            "to avoid overflow issues");
+                local.SetStringInFile(key, value);
+            }
+            return;
+        case ValueForm::Kind::Float:
+            if (MustKeepRemoteData(key, value, DirtyKey::PLAYER_PREF_FLOAT, entry))
+                local.SetFloat(key, float(form.real));
+            return;
+        case ValueForm::Kind::Text:
+            if (!MustKeepRemoteData(key, value, DirtyKey::FILE_STORAGE_STRING, entry)) return;
+            if (form.wholeOrHuge) {
+                ZemLog::Error(kEmitter, "ProcessDataMerge Key '" + key +
+                                            "' in DataCacheLocal was identified as a double, but "
+                                            "can't fit as a float, so it will be stored as a "
+                                            "string to avoid overflow issues");
+            }
+            local.SetStringInFile(key, value);
+            return;
+    }
+}
+
+engine::Task<bool> DataCacheController::DeleteCurrentAccount(bool offlineMode,
+                                                             bool keepLocalData) {
+    if (!offlineMode) {
+        if (_onlineChecker && !co_await _onlineChecker->IsOnline()) co_return false;
+        try {
+            co_await _apiClient->DeletePlayerData();
+        } catch (const engine::OperationCanceled&) {
+            throw;
+        } catch (const std::exception& error) {
+            ZemLog::Error(kEmitter, std::string("Failed to delete account | ") + error.what());
+            co_return false;
+        }
+    }
+    if (!keepLocalData) {
+        // Nothing deleted may be uploaded again: the marks go with the data.
+        _saveDebouncedProcessor->Cancel();
+        _dirtyKeys.clear();
+        DataCacheLocal::ClearAllLocalData();
+    }
+    co_return true;
+}
+
+REGISTER_TYPE(DataCacheController, engine::Object) {
+    type.FullName("Pellwick.DataCacheNS.DataCacheController");
+}
+REGISTER_TYPE(DataCacheAPIClient, backend::apiv2::ZemApiV2Client) {
+    type.FullName("Pellwick.DataCacheNS.DataCacheAPIClient");
+}
+
+}  // namespace pellwick::data

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backend/networking/zem_api_v2_client.h"
+#include "data/cloud/player_data_records.h"
+#include "engine/async/task.h"
+#include "engine/object/object.h"
+#include "engine/object/ref.h"
+
+namespace pellwick::backend::connectivity {
+class OnlineCheckerService;
+}
+namespace pellwick::backend::login {
+class ZemLogin;
+}
+
+namespace pellwick::data {
+
+class DataCacheLocal;
+class DebouncedProcessor;
+struct KeyComparerEntry;
+
+/// The client of the back end's player-data routes. Every request carries the player's bearer
+/// token; a failure throws `backend::apiv2::ApiV2Exception` with the server's message.
+class DataCacheAPIClient : public backend::apiv2::ZemApiV2Client {
+public:
+    DataCacheAPIClient(DataCacheLocal& local, int timeoutSeconds);
+    std::string Name() const override { return "DataCacheAPIClient"; }
+
+    /// The base address of the player-data routes, read for every request.
+    static std::string BaseUrl();
+
+    engine::Task<GetPlayerDataResponse> GetPlayerData();
+    engine::Task<UpsertPlayerDataResponse> UpsertPlayerData(UpsertPlayerDataParams params);
+    engine::Task<DeletePlayerDataResponse> DeletePlayerData();
+
+private:
+    engine::Ref<DataCacheLocal> _dataCacheLocal;
+};
+
+/// Keeps the player's data in step with the back end: the list of dirty keys and its debounced
+/// upload, the fetch and merge at start, and the deletion of the account.
+///
+/// The dirty list is saved under "OnlineDataCache.DirtyKeys" after every change and read back
+/// by a new controller, so keys changed offline, before a crash or before a reload are still
+/// uploaded. One key has one entry, with the type of its latest marking. At most one upload is
+/// in flight. Owned by the data cache, which makes a new one at every online start. Main thread.
+class DataCacheController : public engine::Object {
+public:
+    static constexpr const char* DIRTY_KEYS_CACHE_KEY = "OnlineDataCache.DirtyKeys";
+
+    DataCacheController(DataCacheLocal& local, backend::connectivity::OnlineCheckerService* online,
+                        backend::login::ZemLogin* login, DataCacheAPIClient& client);
+    ~DataCacheController() override;
+
+    /// Marks the key and requests an upload (now with `saveNow`); after the upload in flight
+    /// ends the key is marked again, since that upload may have missed its change.
+    engine::Task<void> SetDirty(std::string key, int type, bool saveNow);
+    /// Uploads now, or joins the upload in flight.
+    engine::Task<void> SaveNow();
+    /// Fetches the back end's data and merges it into the device's; false offline, without a
+    /// login, for a malformed answer or on failure.
+    engine::Task<bool> FetchData();
+    /// Deletes the player's data on the back end (unless offline mode), then the local data
+    /// unless kept, and the dirty list with it.
+    engine::Task<bool> DeleteCurrentAccount(bool offlineMode, bool keepLocalData = false);
+    /// Stops a pending quiet-period wait.
+    void Dispose();
+
+    /// Forgets every dirty key, in memory and on disk.
+    void ClearDirtyKeys();
+    const std::vector<DirtyKey>& DirtyKeys() const { return _dirtyKeys; }
+    DebouncedProcessor& Processor() { return *_saveDebouncedProcessor; }
+
+    /// Whether the back end's text for a key replaces the device's, for a value read as `type`.
+    bool MustKeepRemoteData(std::string_view key, const std::optional<std::string>& remote,
+                            int type, const KeyComparerEntry* entry);
+
+    /// The last successful fetch found no items.
+    bool HasEmptyRemoteData = false;
+
+private:
+    void AddDirtyKeyIfNotExists(const std::string& key, int type, bool saveNow);
+    void SaveDirtyKeys();
+    void LoadDirtyKeys();
+    void RequestUpload(bool now);
+    engine::Task<void> PerformSaveAction();
+    engine::Task<bool> PerformSave();
+    std::optional<std::string> ValueText(const DirtyKey& dirty);
+    void ProcessDataMerge(const StoredDataItem& item);
+
+    engine::Ref<DataCacheLocal> _dataCacheLocal;
+    engine::Ref<backend::connectivity::OnlineCheckerService> _onlineChecker;
+    engine::Ref<backend::login::ZemLogin> _zemLogin;
+    engine::Ref<DataCacheAPIClient> _apiClient;
+    engine::Ref<DebouncedProcessor> _saveDebouncedProcessor;
+    std::vector<DirtyKey> _dirtyKeys;
+};
+
+/// How a value text of the player's data is stored on the device, told from its form.
+struct ValueForm {
+    enum class Kind { Int, Long, Float, Text };
+    /// 12 and -3 are ints, beyond the int range longs; 2.5 and 1E-05 floats; 2.0, 1E+20 and
+    /// every other text are texts. `wholeOrHuge` marks a number that is a text because it has
+    /// no fraction or does not fit a float.
+    static ValueForm Of(std::string_view text);
+
+    Kind kind = Kind::Text;
+    int64_t integer = 0;
+    double real = 0;
+    bool wholeOrHuge = false;
+};
+
+}  // namespace pellwick::data
