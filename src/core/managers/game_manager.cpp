@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/time/time_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/stable_sort.h"
 #include "engine/object/object.h"
@@ -176,10 +177,8 @@ engine::Routine GameManager::NewDayPoll() {
 }
 
 void GameManager::CheckNewDay() {
-    // TODO(core/time): ask the time manager whether the local day changed, and only then raise
-    // the notice below.
-    constexpr bool changedDay = false;
-    if (!changedDay) return;
+    TimeManager* timeManager = GetManager<TimeManager>();
+    if (!timeManager || !timeManager->ChangedDay()) return;
     onNewDayEvent.Invoke();
     for (const Entry& entry : std::vector<Entry>(_newDayListenerManagers)) {
         if (IManager* manager = entry.Get())

@@ -1,0 +1,142 @@
+#include "core/time/time_manager.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "data/data_cache_local.h"
+#include "data/date/date_service.h"
+#include "data/date/time_service_helper.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/text/format.h"
+#include "engine/text/terms.h"
+#include "engine/text/utf.h"
+#include "services/core/services_manager.h"
+
+namespace game {
+namespace {
+
+using pellwick::data::DataCacheLocal;
+using pellwick::services::ServicesManager;
+
+// TODO(core/data): read and write through the game's data-cache accessors, synchronised online.
+DataCacheLocal& Store() {
+    auto* store = ServicesManager::Instance().GetService<DataCacheLocal>();
+    if (!store) throw std::runtime_error("[TimeManager] the data cache has not started");
+    return *store;
+}
+
+// TODO(ui/flow): translate through Localize once term translation lands.
+std::string Translate(std::string_view term) { return engine::Terms::Get(term); }
+
+/// A unit's part of `FormatTimeFull`: at least two digits and the unit.
+std::string FullPart(int32_t number, const std::string& unit, bool ignoreZero) {
+    if (number < 1 && ignoreZero) return {};
+    return engine::Format("{0:00}{1}", number, unit);
+}
+
+}  // namespace
+
+engine::TimeSpan TimeManager::RemainingTimeUntilTomorrow(pellwick::data::date::ADateService& date) {
+    const engine::DateTime now = date.Now();
+    return now.AddDays(1).Date() - now;
+}
+
+float TimeManager::GetUpdateDelay(engine::TimeSpan span) {
+    constexpr float DAY_UPDATE_DELAY = 60.0f;
+    constexpr float HOUR_UPDATE_DELAY = 10.0f;
+    constexpr float OTHER_UPDATE_DELAY = 0.5f;
+    if (span.Days() >= 1) return DAY_UPDATE_DELAY;
+    if (span.Hours() >= 1) return HOUR_UPDATE_DELAY;
+    return OTHER_UPDATE_DELAY;
+}
+
+std::string TimeManager::LocalizedDay() { return Translate(DayLocalizeKey); }
+std::string TimeManager::LocalizedHour() { return Translate(HourLocalizeKey); }
+std::string TimeManager::LocalizedMinute() { return Translate(MinuteLocalizeKey); }
+std::string TimeManager::LocalizedSecond() { return Translate(SecondLocalizeKey); }
+
+std::string TimeManager::FormatTimeFull(int32_t duration, bool ignoreZero, bool ignoreSeconds) {
+    const engine::TimeSpan span(0, 0, 0, duration);
+    std::string text = FullPart(span.Hours(), LocalizedHour(), ignoreZero) +
+                       FullPart(span.Minutes(), LocalizedMinute(), ignoreZero);
+    if (!ignoreSeconds) {
+        text += duration == 0 ? "0" + LocalizedSecond()
+                              : FullPart(span.Seconds(), LocalizedSecond(), ignoreZero);
+    }
+    if (engine::Utf16Length(text) != 2 && text.starts_with('0')) text.erase(0, 1);
+    return text;
+}
+
+std::string TimeManager::FormatTimeShort(int64_t duration) {
+    if (duration < 0) return "0" + LocalizedMinute() + " 00" + LocalizedSecond();
+    const engine::TimeSpan span(0, 0, 0, duration);
+    if (span.Days() < 1 && span.Hours() < 1) {
+        return engine::Format("{0:#0}{1} {2:#00}{3}", span.Minutes(), LocalizedMinute(),
+                              span.Seconds(), LocalizedSecond());
+    }
+    if (span.Days() < 1) {
+        return engine::Format("{0:#0}{1} {2:#00}{3}", span.Hours(), LocalizedHour(), span.Minutes(),
+                              LocalizedMinute());
+    }
+    return engine::Format("{0:#0}{1} {2:#0}{3}", span.Days(), LocalizedDay(), span.Hours(),
+                          LocalizedHour());
+}
+
+std::string TimeManager::GetRemainingSignificantTime(int64_t remainingSeconds) {
+    if (remainingSeconds < 0) return "00" + LocalizedMinute() + " 00" + LocalizedSecond();
+    const engine::TimeSpan span(0, 0, 0, remainingSeconds);
+    if (span.Days() < 1 && span.Hours() < 1) {
+        return engine::Format("{0:D2}{1} {2:D2}{3}", span.Minutes(), LocalizedMinute(),
+                              span.Seconds(), LocalizedSecond());
+    }
+    if (span.Days() < 1) {
+        return engine::Format("{0}{1} {2:D2}{3}", span.Hours(), LocalizedHour(), span.Minutes(),
+                              LocalizedMinute());
+    }
+    return engine::Format("{0}{1} {2:D2}{3}", span.Days(), LocalizedDay(), span.Hours(),
+                          LocalizedHour());
+}
+
+std::string TimeManager::FormatTimestamp(int32_t timestampSeconds, std::string_view dateFormat) {
+    return engine::DateTime::UnixEpoch().AddSeconds(timestampSeconds).ToString(dateFormat);
+}
+
+pellwick::data::date::LocalDateService& TimeManager::LocalDate() {
+    if (!_localDate) {
+        using pellwick::data::date::LocalDateService;
+        auto* found = ServicesManager::Instance().GetService<LocalDateService>();
+        if (!found)
+            throw std::runtime_error("[TimeManager] the local date service has not started");
+        _localDate = engine::Ref<LocalDateService>(found);
+    }
+    return *_localDate;
+}
+
+bool TimeManager::ChangedDay() {
+    DataCacheLocal& store = Store();
+    std::string previous = store.GetStringFromFile(PreviousSessionDateKey).value_or("");
+    // Older versions kept the date in the preferences.
+    if (previous.empty()) previous = store.GetString(PreviousSessionDateKey);
+    return previous != pellwick::data::date::TimeServiceHelper::FormatDateEurope(LocalDate().Now());
+}
+
+void TimeManager::OnNewDay() {
+    const std::string today =
+        pellwick::data::date::TimeServiceHelper::FormatDateEurope(LocalDate().Now());
+    Store().SetStringInFile(PreviousSessionDateKey, today);
+}
+
+int64_t TimeManager::GetLocalStartDateTimestamp(std::optional<int32_t> startHour,
+                                                std::optional<engine::DateTime> startDateOverride) {
+    const engine::DateTime now = LocalDate().Now();
+    engine::DateTime start = startDateOverride.value_or(now);
+    if (startHour) start = start.Date().AddHours(*startHour);
+    const auto seconds = static_cast<int64_t>(
+        std::floor((start - pellwick::data::date::ADateService::Epoch()).TotalSeconds()));
+    if (startHour && now < start) return seconds - ONE_DAY_IN_SECONDS;
+    return seconds;
+}
+
+REGISTER_TYPE(TimeManager, AMonoManager) { type.FullName("Game.TimeManager"); }
+
+}  // namespace game

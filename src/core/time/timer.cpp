@@ -1,0 +1,236 @@
+#include "core/time/timer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+#include "core/managers/game_manager.h"
+#include "core/time/time_manager.h"
+#include "data/data_cache_local.h"
+#include "data/date/date_service.h"
+#include "engine/async/scheduler.h"
+#include "engine/base/log.h"
+#include "engine/reflect/type_registry.h"
+#include "services/core/services_manager.h"
+#include "services/logging/zem_log.h"
+
+namespace game {
+namespace {
+
+using pellwick::data::DataCacheLocal;
+using pellwick::services::ServicesManager;
+
+// TODO(core/data): read and write through the game's data-cache accessors, synchronised online.
+DataCacheLocal& DataStore() {
+    auto* store = ServicesManager::Instance().GetService<DataCacheLocal>();
+    if (!store) throw std::runtime_error("[Timer] the data cache has not started");
+    return *store;
+}
+
+}  // namespace
+
+void Timer::Validate() {
+    startTimeKey = "timer_" + Name();
+    durationKey = "timer_" + Name() + "_duration";
+    objectKey = "timer_" + Name() + "_obj";
+}
+
+int64_t Timer::Now() {
+    if (!_lazyLocalDate) {
+        using pellwick::data::date::LocalDateService;
+        auto* found = ServicesManager::Instance().GetService<LocalDateService>();
+        if (!found) throw std::runtime_error("[Timer] the local date service has not started");
+        _lazyLocalDate = engine::Ref<LocalDateService>(found);
+    }
+    return _lazyLocalDate->TimestampSecondsUtc();
+}
+
+Timer::DTO Timer::Record() {
+    DataCacheLocal& store = DataStore();
+    if (store.HasDataKey(objectKey)) {
+        const std::shared_ptr<DTO> stored = store.GetObject<DTO>(objectKey);
+        return stored ? *stored : DTO{};
+    }
+    // Older versions kept the two values under keys of their own.
+    const DTO converted{store.GetLong(startTimeKey, 0), store.GetLong(durationKey, 0)};
+    store.DeleteKey(startTimeKey);
+    store.DeleteKey(durationKey);
+    Store(converted);
+    return converted;
+}
+
+void Timer::Store(const DTO& record) {
+    DataStore().SetObject(objectKey, std::make_shared<DTO>(record));
+}
+
+int64_t Timer::StartTime() { return Record().StartTime; }
+
+void Timer::SetStartTime(int64_t startTime) {
+    DTO record = Record();
+    record.StartTime = startTime;
+    Store(record);
+}
+
+int64_t Timer::Duration() { return Record().Duration; }
+
+void Timer::SetDuration(int64_t newDuration) {
+    DTO record = Record();
+    record.Duration = newDuration;
+    Store(record);
+}
+
+int32_t Timer::TimeLeft() { return static_cast<int32_t>(EndTime() - Now()); }
+
+void Timer::SetTimer() { SetStartTime(Now()); }
+
+void Timer::SetTimer(int64_t longTime) { SetStartTime(longTime); }
+
+void Timer::SetTimer(engine::DateTime dateTime) {
+    SetStartTime(pellwick::data::date::ADateService::GetTimestampSecondsForDate(dateTime));
+}
+
+void Timer::SetTimer(engine::DateTime dateTime, int64_t newDuration) {
+    SetDuration(newDuration);
+    SetTimer(dateTime);
+}
+
+bool Timer::IsFinished() {
+    const DTO record = Record();
+    if (record.Duration < 1) return false;
+    return record.StartTime + record.Duration < Now();
+}
+
+bool Timer::IsInProgress() {
+    const DTO record = Record();
+    _currentEpoch = Now();
+    return record.StartTime < _currentEpoch &&
+           (record.Duration < 1 || _currentEpoch <= record.StartTime + record.Duration);
+}
+
+bool Timer::IsLoading() {
+    const DTO record = Record();
+    _currentEpoch = Now();
+    if (record.Duration < 1) return false;
+    return record.StartTime >= _currentEpoch;
+}
+
+void Timer::StartTimer(bool refreshDuration) {
+    if (refreshDuration) SetDuration(duration);
+    isInProgress = true;
+    GameManager* gameManager = GameManager::Instance();
+    TimeManager* host = gameManager ? gameManager->GetManager<TimeManager>() : nullptr;
+    if (!host) {
+        pellwick::logging::ZemLog::Error(
+            "Timer", "[StartTimer] no time manager runs the countdown of " + Name());
+        return;
+    }
+    std::erase_if(_routines, [](const engine::Routine& routine) { return !routine.IsRunning(); });
+    _routines.push_back(UpdateRoutine(*host, engine::Ref<Timer>(this)));
+}
+
+void Timer::LoadTimer() {
+    if (!IsFinished()) StartTimer(false);
+}
+
+void Timer::StopTimer() {
+    isInProgress = false;
+    RemoveAllUpdateListeners();
+    RemoveAllFinishListeners();
+    RemoveAllStartListeners();
+    for (engine::Routine& routine : _routines) routine.Stop();
+    _routines.clear();
+}
+
+void Timer::ForceFinish() { onFinishTimerEvent.Invoke(); }
+
+void Timer::RemoveTime(int32_t seconds) {
+    SetStartTime(StartTime() - std::min(TimeLeft(), seconds));
+}
+
+// The routine belongs to `host`, its first argument: it ends with the time manager.
+engine::Routine Timer::UpdateRoutine([[maybe_unused]] TimeManager& host, engine::Ref<Timer> timer) {
+    bool started = false;
+    while (timer) {
+        if (timer->IsFinished()) {
+            timer->onFinishTimerEvent.Invoke();
+            co_return;
+        }
+        timer->onUpdateTimerEvent.Invoke();
+        if (!timer) co_return;
+        if (!started && timer->IsInProgress()) {
+            started = true;
+            timer->onStartTimerEvent.Invoke();
+            if (!timer) co_return;
+        }
+        co_await engine::WaitSeconds(std::chrono::duration<double>(timer->updateDelta));
+    }
+}
+
+void Timer::AddUpdateListener(engine::Callback<void()> listener) {
+    onUpdateTimerEvent.Add(std::move(listener));
+}
+void Timer::RemoveUpdateListener(const engine::Callback<void()>& listener) {
+    onUpdateTimerEvent.Remove(listener);
+}
+void Timer::RemoveAllUpdateListeners() { onUpdateTimerEvent.RemoveAll(); }
+void Timer::AddFinishListener(engine::Callback<void()> listener) {
+    onFinishTimerEvent.Add(std::move(listener));
+}
+void Timer::RemoveFinishListener(const engine::Callback<void()>& listener) {
+    onFinishTimerEvent.Remove(listener);
+}
+void Timer::RemoveAllFinishListeners() { onFinishTimerEvent.RemoveAll(); }
+void Timer::AddStartListener(engine::Callback<void()> listener) {
+    onStartTimerEvent.Add(std::move(listener));
+}
+void Timer::RemoveStartListener(const engine::Callback<void()>& listener) {
+    onStartTimerEvent.Remove(listener);
+}
+void Timer::RemoveAllStartListeners() { onStartTimerEvent.RemoveAll(); }
+
+std::string Timer::GetDurationLeftFormat(bool ignoreZero) {
+    return TimeManager::FormatTimeFull(std::max(TimeLeft(), 0), ignoreZero, false);
+}
+
+std::string Timer::ToString() {
+    const DTO record = Record();
+    if (record.Duration < 1) return {};
+    const int64_t now = Now();
+    const int64_t seconds = IsInProgress() ? std::llabs(record.StartTime + record.Duration - now)
+                                           : std::llabs(now - record.StartTime);
+    if (seconds > 59)
+        return TimeManager::FormatTimeFull(static_cast<int32_t>(seconds), false, false);
+    return std::to_string(seconds) + TimeManager::LocalizedSecond();
+}
+
+void Timer::DebugStartTime() {
+    engine::Log::Info("[" + Name() + "] start time " + std::to_string(StartTime()), "Timer");
+}
+
+void Timer::DebugSlot() {
+    engine::Log::Info("[" + Name() + "] start time " + std::to_string(StartTime()) + ", end time " +
+                          std::to_string(EndTime()) + ", duration " + std::to_string(duration),
+                      "Timer");
+}
+
+void Timer::OnDestroyed() {
+    for (engine::Routine& routine : _routines) routine.Stop();
+    _routines.clear();
+}
+
+REGISTER_TYPE(Timer::DTO) {
+    type.FullName("Game.Timer.DTO");
+    type.Field("StartTime", &Timer::DTO::StartTime);
+    type.Field("Duration", &Timer::DTO::Duration);
+}
+
+REGISTER_TYPE(Timer, engine::Object) {
+    type.FullName("Game.Timer");
+    type.Field("duration", &Timer::duration);
+    type.Field("updateDelta", &Timer::updateDelta);
+    type.AfterRead(&Timer::Validate);
+}
+
+}  // namespace game

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/async/routine.h"
+#include "engine/object/callback.h"
+#include "engine/object/object.h"
+#include "engine/object/ref.h"
+#include "engine/object/signal.h"
+#include "engine/reflect/reflect.h"
+#include "engine/time/date_time.h"
+
+namespace pellwick::data::date {
+class LocalDateService;
+}
+
+namespace game {
+
+class TimeManager;
+
+/// One named countdown of a feature (a refill, a training slot, a shop refresh): a start time
+/// and a duration in whole seconds of UTC, kept in the player's saved data under keys derived
+/// from the asset's name, so that it goes on while the game is closed and is judged against the
+/// clock at the next look. While started, a routine on the time manager checks it every
+/// `updateDelta` seconds of game time and raises the update, start and finish notices.
+///
+/// A duration below 1 never finishes: such a timer is in progress once its start has passed.
+/// Main thread only.
+class Timer : public engine::Object {
+public:
+    /// The stored record: a start (UTC seconds since 1970) and a duration in seconds.
+    struct DTO {
+        int64_t StartTime = -1;
+        int64_t Duration = -1;
+    };
+
+    Timer() = default;
+
+    /// Derives the three keys from the asset's name; done on load.
+    void Validate();
+
+    int64_t StartTime();
+    void SetStartTime(int64_t startTime);
+    int64_t Duration();
+    void SetDuration(int64_t duration);
+    int64_t EndTime() { return StartTime() + Duration(); }
+    /// Seconds to the end; negative once it passed.
+    int32_t TimeLeft();
+
+    /// Starts the countdown now, at `longTime`, or at a date (its ticks taken as UTC, without a
+    /// zone conversion); the last form also sets the duration first.
+    void SetTimer();
+    void SetTimer(int64_t longTime);
+    void SetTimer(engine::DateTime dateTime);
+    void SetTimer(engine::DateTime dateTime, int64_t newDuration);
+
+    /// Starts one more watching routine; `refreshDuration` first sets the stored duration to
+    /// the configured one. The start time is set with `SetTimer` beforehand.
+    void StartTimer(bool refreshDuration);
+    /// Starts watching unless the countdown is over.
+    void LoadTimer();
+    /// Ends this timer's routines and removes the listeners added in code.
+    void StopTimer();
+    /// Raises the finish notice without touching the stored record.
+    void ForceFinish();
+    /// Moves the start earlier by `seconds`, but never so far that the end passes now; a
+    /// countdown already over ends now.
+    void RemoveTime(int32_t seconds);
+
+    bool IsFinished();
+    bool IsInProgress();
+    /// The countdown has not begun yet.
+    bool IsLoading();
+
+    void AddUpdateListener(engine::Callback<void()> listener);
+    void RemoveUpdateListener(const engine::Callback<void()>& listener);
+    void RemoveAllUpdateListeners();
+    void AddFinishListener(engine::Callback<void()> listener);
+    void RemoveFinishListener(const engine::Callback<void()>& listener);
+    void RemoveAllFinishListeners();
+    void AddStartListener(engine::Callback<void()> listener);
+    void RemoveStartListener(const engine::Callback<void()>& listener);
+    void RemoveAllStartListeners();
+
+    /// The time left, 0 once over, as `FormatTimeFull` writes it with seconds.
+    std::string GetDurationLeftFormat(bool ignoreZero);
+    /// The time to the end while in progress, else the time since the start; empty without a
+    /// duration.
+    std::string ToString();
+
+    void DebugStartTime();
+    void DebugSlot();
+
+    const std::string& StartTimeKey() const { return startTimeKey; }
+    const std::string& DurationKey() const { return durationKey; }
+    const std::string& ObjectKey() const { return objectKey; }
+
+    /// Seconds, as configured.
+    int64_t duration = 0;
+    /// Seconds of game time between two checks.
+    float updateDelta = 1;
+    engine::Signal<> onUpdateTimerEvent;
+    engine::Signal<> onFinishTimerEvent;
+    engine::Signal<> onStartTimerEvent;
+    /// True from `StartTimer` until `StopTimer`.
+    bool isInProgress = false;
+
+private:
+    REFLECT(Timer);
+
+    static engine::Routine UpdateRoutine(TimeManager& host, engine::Ref<Timer> timer);
+    int64_t Now();
+    DTO Record();
+    void Store(const DTO& record);
+    void OnDestroyed() override;
+
+    int64_t _currentEpoch = 0;
+    engine::Ref<pellwick::data::date::LocalDateService> _lazyLocalDate;
+    std::string startTimeKey;
+    std::string durationKey;
+    std::string objectKey;
+    std::vector<engine::Routine> _routines;
+};
+
+}  // namespace game
