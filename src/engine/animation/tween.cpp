@@ -1,0 +1,335 @@
+#include "engine/animation/tween.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/log.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/time/clock.h"
+
+namespace engine::animation {
+
+float Evaluate(Ease ease, float t, float s) {
+    switch (ease) {
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic: {
+            const float u = t - 1;
+            return u * u * u + 1;
+        }
+        case Ease::InBack:
+            return t * t * ((s + 1) * t - s);
+        case Ease::OutBack: {
+            const float u = t - 1;
+            return u * u * ((s + 1) * u + s) + 1;
+        }
+        case Ease::InOutBack: {
+            const float k = s * 1.525f;
+            if (t < 0.5f) {
+                const float u = 2 * t;
+                return 0.5f * (u * u * ((k + 1) * u - k));
+            }
+            const float u = 2 * t - 2;
+            return 0.5f * (u * u * ((k + 1) * u + k) + 2);
+        }
+    }
+    return t;
+}
+
+namespace {
+
+Tweener Vector(Transform& target, float duration, std::function<glm::vec3(Transform&)> read,
+               std::function<void(Transform&, glm::vec3)> write, glm::vec3 to) {
+    auto from = std::make_shared<glm::vec3>();
+    Ref<Transform> ref(&target);
+    Tweener tweener;
+    tweener.duration = duration;
+    tweener.start = [ref, from, read] {
+        if (ref) *from = read(*ref);
+    };
+    tweener.apply = [ref, from, write, to](float eased) {
+        if (ref) write(*ref, *from + (to - *from) * eased);
+    };
+    return tweener;
+}
+
+glm::vec3 CatmullRom(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, float t) {
+    const float t2 = t * t;
+    const float t3 = t2 * t;
+    return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
+                   (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
+}
+
+/// The spline sampled evenly in its parameter, with the sample where each waypoint lies.
+struct PathSamples {
+    std::vector<glm::vec3> points;
+    std::vector<float> lengths;      // from the start to each point
+    std::vector<size_t> waypointAt;  // the point index of each waypoint
+};
+
+PathSamples SamplePath(const std::vector<glm::vec3>& w, int resolution) {
+    PathSamples samples;
+    const int pieces = std::max(1, resolution);
+    const size_t n = w.size();
+    samples.points.push_back(w.front());
+    samples.waypointAt.push_back(0);
+    for (size_t i = 0; i + 1 < n; ++i) {
+        // The ends are mirrored so that the curve leaves and reaches them in a straight line.
+        const glm::vec3 p0 = i == 0 ? w[0] * 2.0f - w[1] : w[i - 1];
+        const glm::vec3 p3 = i + 2 < n ? w[i + 2] : w[n - 1] * 2.0f - w[n - 2];
+        for (int k = 1; k <= pieces; ++k) {
+            samples.points.push_back(
+                CatmullRom(p0, w[i], w[i + 1], p3, static_cast<float>(k) / pieces));
+        }
+        samples.waypointAt.push_back(samples.points.size() - 1);
+    }
+    float total = 0;
+    samples.lengths.push_back(0);
+    for (size_t i = 1; i < samples.points.size(); ++i) {
+        total += glm::length(samples.points[i] - samples.points[i - 1]);
+        samples.lengths.push_back(total);
+    }
+    return samples;
+}
+
+glm::vec3 PointAtLength(const PathSamples& samples, float length) {
+    const auto& lengths = samples.lengths;
+    if (length <= 0) return samples.points.front();
+    if (length >= lengths.back()) return samples.points.back();
+    const size_t i = static_cast<size_t>(std::upper_bound(lengths.begin(), lengths.end(), length) -
+                                         lengths.begin());
+    const float piece = lengths[i] - lengths[i - 1];
+    const float f = piece > 0 ? (length - lengths[i - 1]) / piece : 0;
+    return samples.points[i - 1] + (samples.points[i] - samples.points[i - 1]) * f;
+}
+
+/// Drives every sequence once a frame, from a hidden object kept across scene loads.
+class TweenRunner : public Behaviour {
+protected:
+    void Update() override { Sequence::AdvanceAll(static_cast<float>(Clock::DeltaTime())); }
+
+private:
+    REFLECT(TweenRunner);
+};
+
+REGISTER_TYPE(TweenRunner, Behaviour) {}
+
+}  // namespace
+
+Tweener Tweens::LocalScale(Transform& target, glm::vec3 to, float duration) {
+    return Vector(
+        target, duration, [](Transform& t) { return t.LocalScale(); },
+        [](Transform& t, glm::vec3 v) { t.SetLocalScale(v); }, to);
+}
+
+Tweener Tweens::LocalRotate(Transform& target, glm::vec3 eulerTo, float duration) {
+    return Vector(
+        target, duration, [](Transform& t) { return t.LocalEulerAngles(); },
+        [](Transform& t, glm::vec3 v) { t.SetLocalEulerAngles(v); }, eulerTo);
+}
+
+Tweener Tweens::Move(Transform& target, glm::vec3 to, float duration) {
+    return Vector(
+        target, duration, [](Transform& t) { return t.Position(); },
+        [](Transform& t, glm::vec3 v) { t.SetPosition(v); }, to);
+}
+
+Tweener Tweens::CatmullRomPath(Transform& target, std::vector<glm::vec3> waypoints, float duration,
+                               int resolution, Callback<void(int)> onWaypoint) {
+    Tweener tweener;
+    tweener.duration = duration;
+    if (waypoints.empty()) return tweener;
+    auto samples = std::make_shared<PathSamples>(SamplePath(waypoints, resolution));
+    auto reached = std::make_shared<int>(-1);
+    Ref<Transform> ref(&target);
+    tweener.start = [reached] { *reached = -1; };
+    tweener.apply = [ref, samples, reached, onWaypoint](float eased) {
+        if (!ref) return;
+        const float length = samples->lengths.back() * eased;
+        ref->SetPosition(PointAtLength(*samples, length));
+        const auto& at = samples->waypointAt;
+        while (*reached + 1 < static_cast<int>(at.size()) &&
+               samples->lengths[at[static_cast<size_t>(*reached + 1)]] <= length + 1e-5f) {
+            ++*reached;
+            if (onWaypoint) onWaypoint(*reached);
+        }
+    };
+    return tweener;
+}
+
+Tweener Tweens::Float(std::function<float()> getter, std::function<void(float)> setter, float to,
+                      float duration) {
+    auto from = std::make_shared<float>();
+    Tweener tweener;
+    tweener.duration = duration;
+    tweener.start = [from, getter] { *from = getter(); };
+    tweener.apply = [from, setter, to](float eased) { setter(*from + (to - *from) * eased); };
+    return tweener;
+}
+
+struct Sequence::State {
+    struct Item {
+        Tweener tweener;
+        float at = 0;
+        bool started = false;
+        bool finished = false;
+    };
+    Ref<Object> target;
+    std::vector<Item> items;
+    float end = 0;        // where the next appended tween starts
+    float lastStart = 0;  // where the last appended one started, for joins
+    float elapsed = 0;
+    int loops = 1;
+    int completedLoops = 0;
+    bool active = true;
+    Callback<void()> onComplete;
+
+    float Duration() const {
+        float duration = end;
+        for (const Item& item : items)
+            duration = std::max(duration, item.at + item.tweener.duration);
+        return duration;
+    }
+
+    void Play(Item& item, bool toEnd) {
+        if (!item.started) {
+            item.started = true;
+            if (item.tweener.start) item.tweener.start();
+        }
+        const float d = item.tweener.duration;
+        const float t = toEnd || d <= 0 ? 1.0f : std::clamp((elapsed - item.at) / d, 0.0f, 1.0f);
+        if (item.tweener.apply) item.tweener.apply(t >= 1 ? 1.0f : Evaluate(item.tweener.ease, t));
+        item.finished = t >= 1;
+    }
+
+    void Step() {
+        for (Item& item : items) {
+            if (!item.finished && elapsed >= item.at) Play(item, false);
+        }
+    }
+
+    void Advance(float delta) {
+        if (!active) return;
+        if (!target) {
+            active = false;
+            return;
+        }
+        elapsed += delta;
+        const float duration = Duration();
+        Step();
+        while (active && elapsed >= duration) {
+            ++completedLoops;
+            if (loops >= 0 && completedLoops >= loops) {
+                active = false;
+                onComplete();
+                return;
+            }
+            if (duration <= 0) return;  // an empty endless sequence waits for its kill
+            elapsed -= duration;
+            for (Item& item : items) item.finished = false;
+            Step();
+        }
+    }
+};
+
+namespace {
+
+std::vector<std::shared_ptr<Sequence::State>>& Playing() {
+    static std::vector<std::shared_ptr<Sequence::State>> playing;
+    return playing;
+}
+
+void EnsureRunner() {
+    static Ref<TweenRunner> runner;
+    if (runner) return;
+    SceneObject& object = SceneObject::Create("~TweenRunner");
+    object.SetHideFlags(HideFlags::HideAndDontSave);
+    SceneObject::DontDestroyOnLoad(object);
+    runner = &object.AddComponent<TweenRunner>();
+}
+
+}  // namespace
+
+Sequence Sequence::Create(Object& target) {
+    auto state = std::make_shared<State>();
+    state->target = &target;
+    Playing().push_back(state);
+    EnsureRunner();
+    return Sequence(state);
+}
+
+Sequence& Sequence::Append(Tweener tweener) {
+    _state->lastStart = _state->end;
+    _state->end += tweener.duration;
+    _state->items.push_back({std::move(tweener), _state->lastStart});
+    return *this;
+}
+
+Sequence& Sequence::Join(Tweener tweener) {
+    _state->end = std::max(_state->end, _state->lastStart + tweener.duration);
+    _state->items.push_back({std::move(tweener), _state->lastStart});
+    return *this;
+}
+
+Sequence& Sequence::AppendInterval(float seconds) {
+    _state->lastStart = _state->end;
+    _state->end += seconds;
+    return *this;
+}
+
+Sequence& Sequence::SetLoops(int loops) {
+    _state->loops = loops;
+    return *this;
+}
+
+Sequence& Sequence::OnComplete(Callback<void()> callback) {
+    _state->onComplete = std::move(callback);
+    return *this;
+}
+
+void Sequence::Kill(bool complete) {
+    if (!_state || !_state->active) return;
+    _state->active = false;
+    if (!complete || !_state->target) return;
+    for (State::Item& item : _state->items) {
+        if (!item.finished) _state->Play(item, true);
+    }
+    _state->onComplete();
+}
+
+bool Sequence::IsActive() const { return _state && _state->active && _state->target; }
+
+float Sequence::Duration() const { return _state ? _state->Duration() : 0; }
+
+int Sequence::CompletedLoops() const { return _state ? _state->completedLoops : 0; }
+
+void Sequence::AdvanceAll(float deltaSeconds) {
+    // By index: a tween's callback may start new sequences, which play from the next frame.
+    auto& playing = Playing();
+    const size_t count = playing.size();
+    for (size_t i = 0; i < count; ++i) {
+        const std::shared_ptr<State> state = playing[i];
+        try {
+            state->Advance(deltaSeconds);
+        } catch (...) {
+            state->active = false;
+            Log::CurrentException("Sequence");
+        }
+    }
+    std::erase_if(playing, [](const std::shared_ptr<State>& state) { return !state->active; });
+}
+
+size_t Sequence::ActiveCount() { return Playing().size(); }
+
+}  // namespace engine::animation

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/object/callback.h"
+#include "engine/object/ref.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace engine::animation {
+
+/// The shape of a tween over its time share: t in [0, 1] to the share of the change applied.
+/// The back eases overshoot by `overshoot` (1.70158 gives a 10% pull past the ends).
+enum class Ease : uint8_t {
+    Linear,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InBack,
+    OutBack,
+    InOutBack
+};
+float Evaluate(Ease ease, float t, float overshoot = 1.70158f);
+
+/// One change over time: `start` runs when the tween's time first comes (to note where it
+/// starts from), then `apply` with the eased share, 1 last.
+struct Tweener {
+    float duration = 0;
+    Ease ease = Ease::Linear;
+    std::function<void()> start;
+    std::function<void(float eased)> apply;
+
+    Tweener& SetEase(Ease value) {
+        ease = value;
+        return *this;
+    }
+};
+
+/// Tweens of the common properties. Each holds its target by reference and does nothing once the
+/// target is gone.
+struct Tweens {
+    static Tweener LocalScale(Transform& target, glm::vec3 to, float duration);
+    /// Turns through the Euler angles themselves, so a turn to 360 degrees is a whole spin.
+    static Tweener LocalRotate(Transform& target, glm::vec3 eulerTo, float duration);
+    static Tweener Move(Transform& target, glm::vec3 to, float duration);
+    /// Moves through `waypoints` on a Catmull-Rom spline at an even speed, measured over
+    /// `resolution` pieces per segment, without turning the object. `onWaypoint` is called with
+    /// the index of each waypoint as the object reaches it, the first at the start.
+    static Tweener CatmullRomPath(Transform& target, std::vector<glm::vec3> waypoints,
+                                  float duration, int resolution = 20,
+                                  Callback<void(int)> onWaypoint = {});
+    /// Any float, read once at the start and written each frame.
+    static Tweener Float(std::function<float()> getter, std::function<void(float)> setter, float to,
+                         float duration);
+};
+
+/// Tweens played in order or together on the game clock, once, several times or for ever. A
+/// sequence belongs to a target object and ends with it, silently. Copies of a `Sequence` are
+/// handles to one sequence. Main thread only.
+class Sequence {
+public:
+    Sequence() = default;
+    /// A new sequence, playing from the next frame.
+    static Sequence Create(Object& target);
+
+    /// Plays after everything added so far.
+    Sequence& Append(Tweener tweener);
+    /// Plays together with the last one appended.
+    Sequence& Join(Tweener tweener);
+    Sequence& AppendInterval(float seconds);
+    /// How many times it plays from the start; -1 for ever.
+    Sequence& SetLoops(int loops);
+    Sequence& OnComplete(Callback<void()> callback);
+
+    /// Stops it; with `complete`, every tween first jumps to its end (and the completion
+    /// callback runs, even for an endless sequence).
+    void Kill(bool complete = false);
+    bool IsActive() const;
+    /// The time of one pass through it, in seconds.
+    float Duration() const;
+    /// How many passes have ended.
+    int CompletedLoops() const;
+
+    /// Advances every sequence by `deltaSeconds` (the runner calls it each frame).
+    static void AdvanceAll(float deltaSeconds);
+    /// Sequences still playing.
+    static size_t ActiveCount();
+
+    struct State;
+
+private:
+    explicit Sequence(std::shared_ptr<State> state) : _state(std::move(state)) {}
+    std::shared_ptr<State> _state;
+};
+
+}  // namespace engine::animation

@@ -1,0 +1,116 @@
+#include "engine/animation/tween.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "support/engine_test.h"
+
+namespace engine::animation {
+namespace {
+
+using TweenTest = engine::testing::EngineTest;
+
+TEST(Ease, BackEasesOvershootAndEveryEaseKeepsItsEnds) {
+    for (Ease ease : {Ease::Linear, Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::InCubic,
+                      Ease::OutCubic, Ease::InBack, Ease::OutBack, Ease::InOutBack}) {
+        EXPECT_NEAR(Evaluate(ease, 0), 0, 1e-6f) << int(ease);
+        EXPECT_NEAR(Evaluate(ease, 1), 1, 1e-6f) << int(ease);
+    }
+    EXPECT_LT(Evaluate(Ease::InBack, 0.3f), 0) << "pulls back before it goes";
+    EXPECT_GT(Evaluate(Ease::OutBack, 0.7f), 1) << "passes the end before it settles";
+    EXPECT_NEAR(Evaluate(Ease::OutQuad, 0.5f), 0.75f, 1e-6f);
+}
+
+/// Counts completions and waypoints.
+class Listener : public Object {
+public:
+    void Done() { ++completed; }
+    void Reached(int index) { waypoints.push_back(index); }
+    int completed = 0;
+    std::vector<int> waypoints;
+};
+
+TEST_F(TweenTest, ASequencePlaysInOrderAndJoinsTogether) {
+    Transform& t = SceneObject::Create("Card").GetTransform();
+    t.SetLocalScale({0, 0, 0});
+    auto& listener = New<Listener>();
+    Sequence sequence = Sequence::Create(t);
+    sequence.AppendInterval(0.5f)
+        .Append(Tweens::LocalScale(t, {1, 1, 1}, 0.5f))
+        .Join(Tweens::LocalRotate(t, {0, 0, 90}, 1.0f))
+        .OnComplete({&listener, &Listener::Done});
+    EXPECT_FLOAT_EQ(sequence.Duration(), 1.5f);
+    RunSeconds(0.4);
+    EXPECT_EQ(t.LocalScale().x, 0) << "still waiting";
+    RunSeconds(0.35);
+    EXPECT_GT(t.LocalScale().x, 0.3f);
+    EXPECT_LT(t.LocalScale().x, 0.7f);
+    RunSeconds(0.9);
+    EXPECT_FLOAT_EQ(t.LocalScale().x, 1);
+    EXPECT_NEAR(t.LocalEulerAngles().z, 90, 1e-3f);
+    EXPECT_EQ(listener.completed, 1);
+    EXPECT_FALSE(sequence.IsActive());
+}
+
+TEST_F(TweenTest, AnEndlessSpinGoesRoundUntilKilledAndKillCanJumpToTheEnd) {
+    Transform& t = SceneObject::Create("Spinner").GetTransform();
+    Sequence spin = Sequence::Create(t);
+    spin.Append(Tweens::LocalRotate(t, {0, 0, 360}, 1.0f)).SetLoops(-1);
+    RunSeconds(3.25);
+    EXPECT_TRUE(spin.IsActive());
+    EXPECT_GE(spin.CompletedLoops(), 3);
+    EXPECT_NEAR(t.LocalEulerAngles().z, 90, 3) << "a quarter into the fourth turn";
+    spin.Kill();
+    const float stopped = t.LocalEulerAngles().z;
+    RunSeconds(0.5);
+    EXPECT_EQ(t.LocalEulerAngles().z, stopped);
+
+    Transform& grow = SceneObject::Create("Grow").GetTransform();
+    grow.SetLocalScale({0, 0, 0});
+    auto& listener = New<Listener>();
+    Sequence pop = Sequence::Create(grow);
+    pop.Append(Tweens::LocalScale(grow, {2, 2, 2}, 1).SetEase(Ease::OutBack))
+        .OnComplete({&listener, &Listener::Done});
+    RunSeconds(0.2);
+    pop.Kill(true);
+    EXPECT_FLOAT_EQ(grow.LocalScale().x, 2);
+    EXPECT_EQ(listener.completed, 1);
+}
+
+TEST_F(TweenTest, ASequenceEndsSilentlyWithItsTarget) {
+    SceneObject& card = SceneObject::Create("Card");
+    auto& listener = New<Listener>();
+    Sequence sequence = Sequence::Create(card);
+    sequence.Append(Tweens::LocalScale(card.GetTransform(), {2, 2, 2}, 1))
+        .OnComplete({&listener, &Listener::Done});
+    RunSeconds(0.2);
+    Object::DestroyImmediate(&card);
+    RunSeconds(1.5);
+    EXPECT_FALSE(sequence.IsActive());
+    EXPECT_EQ(listener.completed, 0);
+}
+
+TEST_F(TweenTest, APathPassesThroughEveryWaypointAndNamesEachOnArrival) {
+    Transform& t = SceneObject::Create("Mover").GetTransform();
+    auto& listener = New<Listener>();
+    const std::vector<glm::vec3> points{{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}};
+    Sequence sequence = Sequence::Create(t);
+    sequence.Append(Tweens::CatmullRomPath(t, points, 2, 20, {&listener, &Listener::Reached}));
+    float highest = 0;
+    bool passedSecond = false;
+    for (int frame = 0; frame < 150; ++frame) {
+        RunFrames(1);
+        highest = std::max(highest, t.Position().y);
+        passedSecond = passedSecond || glm::length(t.Position() - points[1]) < 0.05f;
+    }
+    EXPECT_EQ(listener.waypoints, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(passedSecond) << "the curve goes through its waypoints";
+    EXPECT_NEAR(glm::length(t.Position() - points[3]), 0, 1e-4f);
+    EXPECT_NEAR(highest, 1, 0.1f);
+}
+
+}  // namespace
+}  // namespace engine::animation
