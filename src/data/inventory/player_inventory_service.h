@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "analytics/analytics_parameters.h"
+#include "data/inventory/player_inventory.h"
+#include "data/inventory/player_inventory_events.h"
+#include "engine/object/ref.h"
+#include "services/core/service.h"
+
+namespace pellwick::analytics {
+class AnalyticsService;
+}
+namespace pellwick::backend::connectivity {
+class OnlineCheckerService;
+}
+namespace pellwick::backend::remote_settings {
+class RemoteSettingsService;
+}
+namespace pellwick::data {
+class DataCache;
+}
+
+namespace pellwick::data::inventory {
+
+class APlayerInventoryController;
+class PlayerInventoryAnalytics;
+class PlayerInventoryApiClient;
+class ShopDto;
+
+/// The quantity of every resource the player owns, by resource id: currencies, gadget levels
+/// and tokens, chests, counters. Every change is told to analytics and to listeners; a new
+/// player gets the catalogue's initial quantities; storage and the back end are the
+/// controller's, picked at start by the settings. A service of the process, reset in place;
+/// the inventory operations need a started service. Main thread.
+class PlayerInventoryService : public services::Service, public services::IServiceWithDependencies {
+public:
+    using ItemChanged = PlayerInventoryEvents::ItemChanged;
+    using AnyItemChanged = PlayerInventoryEvents::AnyItemChanged;
+
+    engine::Task<services::ServiceInitializationResponse> AsyncInit() override;
+    void ResetService() override;
+    std::vector<services::ServiceClass> GetDependencyClasses() override;
+
+    /// The catalogue in use: the "shop" section of the remote settings, read at start.
+    const ShopDto& Config() const { return *_config; }
+    void SetConfig(std::shared_ptr<const ShopDto> config);
+
+    /// The live entries, not a copy.
+    const std::vector<ResourceItem>& Inventory() const;
+    /// The live index of each resource id into `Inventory`.
+    const std::unordered_map<std::string, size_t>& InventoryMap() const;
+
+    int32_t GetQuantity(const std::string& resourceId) const;
+    /// Adds a signed quantity and answers the new balance; `save` writes the inventory to local
+    /// storage. Source, funnel id and context only go to analytics.
+    int32_t AddQuantity(const std::string& resourceId, int32_t quantity, bool save = true,
+                        const std::string& source = {}, const std::string& funnelId = {},
+                        const analytics::AnalyticsParameters* context = nullptr);
+    /// True when the quantity changed.
+    bool SetQuantity(const std::string& resourceId, int32_t quantity, bool save = true,
+                     const std::string& source = {}, const std::string& funnelId = {},
+                     const analytics::AnalyticsParameters* context = nullptr);
+    void DeleteResource(const std::string& resourceId, bool save = true,
+                        const std::string& source = {}, const std::string& funnelId = {},
+                        const analytics::AnalyticsParameters* context = nullptr);
+    /// Saves and uploads at once.
+    void UploadNow();
+
+    void RegisterToItemChange(const std::string& resourceId, ItemChanged callback);
+    void UnRegisterToItemChange(const std::string& resourceId, const ItemChanged& callback);
+    void RegisterToAnyItemChange(AnyItemChanged callback);
+    void UnRegisterToAnyItemChange(const AnyItemChanged& callback);
+
+    /// The controller of the last start, for the tools that look inside; null before a start.
+    APlayerInventoryController* MainController() const { return _mainController.Get(); }
+
+private:
+    REFLECT(PlayerInventoryService);
+
+    APlayerInventoryController& Controller() const;
+
+    backend::connectivity::OnlineCheckerService* _onlineChecker = nullptr;
+    analytics::AnalyticsService* _analytics = nullptr;
+    DataCache* _dataCache = nullptr;
+    backend::remote_settings::RemoteSettingsService* _remoteSettings = nullptr;
+    std::shared_ptr<const ShopDto> _config;
+    engine::Ref<PlayerInventoryApiClient> _apiClient;
+    std::shared_ptr<PlayerInventoryAnalytics> _inventoryAnalytics;
+    std::shared_ptr<PlayerInventoryEvents> _events;
+    engine::Ref<APlayerInventoryController> _mainController;
+};
+
+/// The package's version text; nothing reads it.
+struct Player_inventoryVersion {
+    static constexpr const char* Version = "3.6.2-preview-develop.1";
+};
+
+}  // namespace pellwick::data::inventory

@@ -1,0 +1,279 @@
+// The player inventory service against the local server: the grant of a new player, the
+// reconciliation at start, the upload of changed resources and the stored copies.
+
+#include <nlohmann/json.hpp>
+
+#include "data/file_storage.h"
+#include "data_test.h"
+#include "inventory_fixture.h"
+
+namespace pellwick::data::testing {
+namespace {
+
+using nlohmann::json;
+using services::ServiceStatus;
+
+constexpr const char* kGold = "currency.softcurrency";
+constexpr const char* kGems = "currency.hardcurrency";
+constexpr const char* kTickets = "currency.tickets";
+constexpr const char* kChest = "chest.vanitychest";
+
+json Body(const std::string& text) { return json::parse(text); }
+
+/// {"id": quantity, ...} of a PATCH body's inventory.
+json Sent(const json& body) {
+    json sent = json::object();
+    for (const auto& item : body["inventory"])
+        sent[item["resourceId"].get<std::string>()] = item["quantity"];
+    return sent;
+}
+
+class InventorySync : public InventoryTest {
+protected:
+    std::filesystem::path StoredFile(const std::string& key) const {
+        return folder / "saves/DataCacheLocal" / *FileStorage::SanitizeKey(key);
+    }
+    json ServerInventory() {
+        // The route as the game's client reads it.
+        auto task = engine::New<inventory::PlayerInventoryApiClient>(2).GetPlayerInventory();
+        Await(task);
+        json held = json::object();
+        if (task.IsSucceeded() && task.Result()) {
+            for (const auto& item : task.Result()->Items()) held[item.resourceId] = item.quantity;
+        }
+        return held;
+    }
+};
+
+TEST_F(InventorySync, ANewPlayerIsGrantedTheInitialQuantitiesOnceAndTheyGoOutInOnePatch) {
+    const auto response = Launch();
+    EXPECT_EQ(response.Status(), ServiceStatus::SUCCESS) << response.GetLogFriendlyDetails();
+    EXPECT_FALSE(response.Details()) << *response.Details();
+    EXPECT_EQ(inventory->GetQuantity(kGold), 150);
+    EXPECT_EQ(inventory->GetQuantity(kGems), 10);
+    EXPECT_EQ(inventory->GetQuantity(kTickets), 5);
+    EXPECT_EQ(inventory->GetQuantity(kChest), 1);
+    EXPECT_EQ(inventory->Inventory().size(), 4u);  // zero initial quantities grant nothing
+    EXPECT_EQ(Count("GET", "/players-data/inventory"), 1u);
+
+    // The start's upload ran before the grant; the grant's own save starts the quiet period,
+    // and a focus change ends it at once.
+    SettleNetwork();
+    Patches();
+    engine::Loop::SetFocus(false);
+    SettleNetwork();
+    const auto patches = Patches();
+    ASSERT_EQ(patches.size(), 1u);
+    EXPECT_EQ(Sent(Body(patches[0])),
+              (json{{kGold, 150}, {kGems, 10}, {kTickets, 5}, {kChest, 1}}));
+    EXPECT_EQ(Body(patches[0])["resourcesToDelete"], json::array());
+    EXPECT_TRUE(Optimized().DirtyInventoryKeys().empty());
+    engine::Loop::SetFocus(true);
+    SettleNetwork();
+    EXPECT_TRUE(Patches().empty()) << "nothing was left to send";
+
+    // Spending below the grant does not make the next start grant again.
+    inventory->AddQuantity(kGold, -150);
+    inventory->DeleteResource(kChest);
+    Launch();
+    EXPECT_EQ(inventory->GetQuantity(kGold), 0);
+    EXPECT_EQ(inventory->GetQuantity(kChest), 0);
+    EXPECT_EQ(inventory->GetQuantity(kGems), 10);
+}
+
+TEST_F(InventorySync, OnlyTheChangedResourcesGoOutOnceChangesHaveCalmedDown) {
+    settings->_debounceWindowMs = 10'000;
+    settings->_debounceMaxDelayMs = 60'000;
+    Launch();
+    engine::Loop::SetFocus(false);  // sends the grant
+    SettleNetwork();
+    engine::Loop::SetFocus(true);
+    SettleNetwork();
+    Patches();
+
+    inventory->AddQuantity(kGold, 25, true, "race");
+    PassSeconds(5);
+    inventory->DeleteResource(kChest);
+    inventory->AddQuantity("chest.trainingbag", 2);
+    PassSeconds(5);
+    EXPECT_TRUE(Patches().empty()) << "the quiet period started again with each change";
+    PassSeconds(6);
+    const auto patches = Patches();
+    ASSERT_EQ(patches.size(), 1u);
+    const json body = Body(patches[0]);
+    EXPECT_EQ(body["entityId"], "pellwick.quorvane");
+    EXPECT_EQ(Sent(body), (json{{kGold, 175}, {"chest.trainingbag", 2}}));
+    EXPECT_EQ(body["resourcesToDelete"], (json{kChest}));
+    EXPECT_EQ(ServerInventory(),
+              (json{{kGold, 175}, {kGems, 10}, {kTickets, 5}, {"chest.trainingbag", 2}}));
+
+    // A resource deleted and granted again before the upload goes as a quantity.
+    inventory->DeleteResource(kTickets);
+    inventory->AddQuantity(kTickets, 3);
+    inventory->UploadNow();
+    SettleNetwork();
+    const auto again = Patches();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(Sent(Body(again[0])), (json{{kTickets, 3}}));
+    EXPECT_EQ(Body(again[0])["resourcesToDelete"], json::array());
+}
+
+TEST_F(InventorySync, UnsentChangesSurviveAFailedUploadAndARestart) {
+    Launch();
+    SettleNetwork();
+    server->SetAnswer("players-data/inventory", 503, R"({"error":{"message":"busy"}})");
+    inventory->AddQuantity(kGems, 7);
+    inventory->UploadNow();
+    SettleNetwork();
+    EXPECT_EQ(Optimized().DirtyInventoryKeys(),
+              (std::vector<std::string>{kGold, kGems, kTickets, kChest}));
+
+    server->SetDown(true);
+    inventory->AddQuantity(kGold, 1);
+    Quit();
+    server->SetDown(false);
+    server->SetAnswer("players-data/inventory", 0, "");
+    Patches();
+    const auto response = Launch();
+    EXPECT_EQ(response.Status(), ServiceStatus::SUCCESS) << response.GetLogFriendlyDetails();
+    SettleNetwork();
+    const auto patches = Patches();
+    ASSERT_FALSE(patches.empty());
+    EXPECT_EQ(Sent(Body(patches.back())),
+              (json{{kGold, 151}, {kGems, 17}, {kTickets, 5}, {kChest, 1}}));
+    EXPECT_TRUE(Optimized().DirtyInventoryKeys().empty());
+}
+
+TEST_F(InventorySync, AChangeMadeWhileAPatchIsInFlightStaysMarked) {
+    Launch();
+    SettleNetwork();
+    auto upload = Optimized().PerformSave();
+    inventory->AddQuantity(kGems, 1, false);
+    Await(upload);
+    ASSERT_TRUE(upload.Result());
+    EXPECT_EQ(Optimized().DirtyInventoryKeys(), (std::vector<std::string>{kGems}));
+    EXPECT_EQ(ServerInventory()[kGems], 10) << "the body was written when the request started";
+}
+
+TEST_F(InventorySync, AReinstallTakesTheServersInventoryAndIsNotGrantedAgain) {
+    Launch();
+    inventory->AddQuantity(kGold, 500);
+    inventory->UploadNow();
+    SettleNetwork();
+    Wipe();
+    const auto response = Launch();
+    EXPECT_EQ(response.Status(), ServiceStatus::SUCCESS);
+    EXPECT_EQ(response.Details().value_or(""), "REMOTE_IS_MORE_ADVANCED");
+    EXPECT_EQ(inventory->GetQuantity(kGold), 650);
+    EXPECT_EQ(inventory->Inventory().size(), 4u);
+
+    // Adopted and written at once: a kill now loses nothing.
+    const auto saved = engine::Files::Read(StoredFile("PlayerInventory.Inventory"));
+    ASSERT_TRUE(saved);
+    EXPECT_NE(saved->find("\"quantity\":650"), std::string::npos) << *saved;
+}
+
+TEST_F(InventorySync, ADeviceAheadOfTheServerSendsEverythingItHolds) {
+    Launch();
+    SettleNetwork();
+    inventory->AddQuantity("chest.trainingbag", 1, true);
+    Quit();
+    // The server forgets the player's inventory, as a server restored from an older copy would.
+    server->SetAnswer("players-data/inventory", 200, R"({"items":[]})");
+    const auto response = Launch();
+    server->SetAnswer("players-data/inventory", 0, "");
+    EXPECT_EQ(response.Details().value_or(""), "LOCAL_IS_MORE_ADVANCED");
+    SettleNetwork();
+    const auto patches = Patches();
+    ASSERT_FALSE(patches.empty());
+    EXPECT_EQ(Sent(Body(patches.back())).size(), 5u);
+}
+
+TEST_F(InventorySync, TheLegacyKeyIsAdoptedWhenItHoldsMore) {
+    Launch();
+    SettleNetwork();
+    Quit();
+    // An earlier version kept the inventory as one key of the player's data.
+    Start(engine::New<DataCacheLocal>())
+        .SetStringInFile(
+            "inventory",
+            R"({"items":[{"resourceId":"a","quantity":1},{"resourceId":"b","quantity":2},)"
+            R"({"resourceId":"c","quantity":3},{"resourceId":"d","quantity":4},)"
+            R"({"resourceId":"e","quantity":5}]})");
+    services::ServicesManager::Instance().GetService<DataCacheLocal>(true)->Save();
+    const auto response = Launch();
+    EXPECT_EQ(response.Details().value_or(""),
+              "FALLBACK_ON_OTHER_INVENTORY,LOCAL_IS_MORE_ADVANCED");
+    EXPECT_EQ(inventory->GetQuantity("e"), 5);
+    EXPECT_EQ(inventory->GetQuantity(kGold), 150) << "the adopted copy held no initial resource";
+}
+
+TEST_F(InventorySync, AFailedFetchStopsOnlyAStartWithoutAStoredInventory) {
+    server->SetAnswer("players-data/inventory", 500, R"({"error":{"message":"down"}})");
+    auto response = Launch();
+    EXPECT_EQ(response.Status(), ServiceStatus::FAILURE);
+    EXPECT_EQ(response.Details().value_or(""), "FAILED_FETCHING_REMOTE");
+    EXPECT_TRUE(inventory->Inventory().empty())
+        << "nothing is granted before the server's copy is known";
+
+    server->SetAnswer("players-data/inventory", 200, R"({"other":[]})");
+    response = Launch();
+    EXPECT_EQ(response.Status(), ServiceStatus::FAILURE);
+
+    server->SetAnswer("players-data/inventory", 0, "");
+    Launch();
+    server->SetAnswer("players-data/inventory", 200, "not json");
+    response = Launch();
+    EXPECT_EQ(response.Status(), ServiceStatus::SUCCESS);
+    EXPECT_EQ(response.Details().value_or(""), "FAILED_FETCHING_REMOTE");
+    EXPECT_EQ(inventory->GetQuantity(kGold), 150);
+}
+
+TEST_F(InventorySync, ADamagedStoredInventoryReadsAsNoneAndIsFetchedAgain) {
+    Launch();
+    inventory->AddQuantity(kGold, 5);
+    inventory->UploadNow();
+    SettleNetwork();
+    Quit();
+    std::filesystem::resize_file(StoredFile("PlayerInventory.Inventory"), 9);
+    const auto response = Launch();
+    EXPECT_EQ(response.Status(), ServiceStatus::SUCCESS) << response.GetLogFriendlyDetails();
+    EXPECT_EQ(inventory->GetQuantity(kGold), 155);
+}
+
+TEST_F(InventorySync, TheDataCacheControllerKeepsTheWholeInventoryAsOnePlayerDataKey) {
+    settings->_useInventoryRoutes = false;
+    Launch();
+    EXPECT_EQ(Count("GET", "/players-data/inventory"), 1u) << "an empty inventory asks the server";
+    EXPECT_EQ(inventory->GetQuantity(kGold), 150);
+    inventory->AddQuantity(kGold, 1);
+    engine::Loop::SetFocus(false);
+    SettleNetwork();
+    engine::Loop::SetFocus(true);
+    SettleNetwork();
+    bool uploaded = false;
+    for (const auto& request : server->Requests()) {
+        if (request.method == "POST" && request.path.find("players-data/bulk") != std::string::npos)
+            uploaded |= request.body.find(R"(\"quantity\":151)") != std::string::npos;
+    }
+    EXPECT_TRUE(uploaded) << "the inventory key went out with the player's data";
+
+    Launch();
+    EXPECT_EQ(Count("GET", "/players-data/inventory"), 1u) << "a stored inventory is not fetched";
+    EXPECT_EQ(inventory->GetQuantity(kGold), 151);
+}
+
+TEST_F(InventorySync, WithOnlineSavingOffTheServerIsNeverAsked) {
+    settings->_saveDataOnline = false;
+    const auto response = Launch();
+    EXPECT_EQ(response.Status(), ServiceStatus::SUCCESS);
+    EXPECT_EQ(inventory->GetQuantity(kGold), 150);
+    inventory->UploadNow();
+    SettleNetwork();
+    EXPECT_EQ(Count("GET", "/players-data/inventory") + Count("PATCH", "/players-data/inventory"),
+              0u);
+    EXPECT_EQ(Optimized().DirtyInventoryKeys().size(), 4u) << "kept for when it is turned on";
+}
+
+}  // namespace
+}  // namespace pellwick::data::testing
