@@ -57,7 +57,16 @@ protected:
         Quit();
         Start(engine::New<DataCacheLocal>());
         analytics = &Start(engine::New<analytics::AnalyticsService>());
-        Start(engine::New<backend::login::ZemLogin>());
+        // The login's requests have short time-outs; on a loaded machine a first login can miss
+        // them, and the data cache would then refuse a fresh install. Later starts log in again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt) {
+                ClearLocator();
+                Start(engine::New<DataCacheLocal>());
+                analytics = &Start(engine::New<analytics::AnalyticsService>());
+            }
+            if (Start(engine::New<backend::login::ZemLogin>()).IsAuthenticated()) break;
+        }
         dataCache = &Start(engine::New<DataCache>());
         Start(engine::New<backend::remote_settings::RemoteSettingsService>());
         inventory = &engine::New<inventory::PlayerInventoryService>();
