@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/time/date_manager.h"
 #include "core/time/timer.h"
 #include "engine/app/loop.h"
 #include "time_fixture.h"
@@ -119,6 +120,58 @@ TEST_F(TimeManagerTest, ADateMovedBackCountsAsANewDayToo) {
     store->DeleteKey(TimeManager::PreviousSessionDateKey);
     store->SetString(TimeManager::PreviousSessionDateKey, "28/12/2026");
     EXPECT_FALSE(timeManager->ChangedDay()) << "an older version's preference is read";
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+class DateManagerTest : public testing::TimeTest {
+protected:
+    DateManager& Make() {
+        engine::SceneObject& object = engine::SceneObject::Create("DateManager");
+        _object = &object;
+        return object.AddComponent<DateManager>();
+    }
+    void TearDown() override {
+        engine::Object::DestroyImmediate(_object);
+        TimeTest::TearDown();
+    }
+    static double Hours(engine::TimeSpan span) { return span.TotalHours(); }
+
+private:
+    engine::SceneObject* _object = nullptr;
+};
+
+TEST_F(DateManagerTest, StepsItsOwnClockFromTheDevicesNow) {
+    // An offset left from an earlier session does not count once the switch is off.
+    store->SetStringInFile(DateManager::CheatedTimeSpanKey, "5.00:00:00");
+    DateManager& dates = Make();
+    const auto device = [] {
+        return DateTime(engine::Clock::LocalNowTicks(), engine::DateTimeKind::Local);
+    };
+    EXPECT_FALSE(dates.UseCheatDate());
+    EXPECT_NEAR(Hours(dates.Now() - device()), 0, 1e-6);
+
+    dates.AddOneDay();
+    EXPECT_TRUE(dates.UseCheatDate());
+    EXPECT_NEAR(Hours(dates.Now() - device()), 24, 1e-6) << "from the device, not from 5 days";
+    dates.AddOneHour();
+    dates.RemoveTenMinutes();
+    dates.DebugAddMinutes(4);
+    dates.DebugAddSeconds();
+    EXPECT_NEAR((dates.Now() - device()).TotalSeconds(), 25 * 3600 - 6 * 60 + 1, 1e-3);
+    EXPECT_EQ(dates.CurrentCheatedTimeSpanReadOnly(), "1.00:54:01");
+    EXPECT_EQ(dates.CurrentDate(), dates.Now().ToString("dd/MM/yyyy HH:mm:ss"));
+    EXPECT_EQ(dates.Today(), dates.Now().Date());
+    EXPECT_NEAR(Hours(dates.Now() - dates.UtcNow()), zoneMinutes / 60.0, 1e-6);
+    EXPECT_EQ(store->GetStringFromFile(DateManager::CheatedTimeSpanKey), "1.00:54:01");
+
+    dates.ResetTimeToNow();
+    EXPECT_TRUE(dates.UseCheatDate()) << "a reset keeps the switch";
+    EXPECT_NEAR(Hours(dates.Now() - device()), 0, 1e-6);
 }
 
 }  // namespace
