@@ -1,0 +1,135 @@
+#include "core/settings/quality_manager.h"
+
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+
+#include "core/managers/game_manager.h"
+#include "data/data_cache_local.h"
+#include "engine/async/scheduler.h"
+#include "engine/base/numeric.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/time/clock.h"
+#include "engine/ui/widgets/button.h"
+#include "services/core/services_manager.h"
+#include "services/logging/zem_log.h"
+
+namespace game::quality {
+namespace {
+
+using pellwick::data::DataCacheLocal;
+
+// TODO(core/data): read and write through the game's data-cache accessors, synchronised online.
+DataCacheLocal& Store() {
+    auto* store = pellwick::services::ServicesManager::Instance().GetService<DataCacheLocal>();
+    if (!store) throw std::runtime_error("[QualityManager] the data cache has not started");
+    return *store;
+}
+
+bool GameStarted() {
+    GameManager* gameManager = GameManager::Instance();
+    return gameManager && gameManager->IsStarted();
+}
+
+}  // namespace
+
+int32_t QualityManager::CurrentFPSSettings() {
+    return Store().GetInt(FPS_SETTINGS_KEY, DefaultFPSSettings());
+}
+
+void QualityManager::SetCurrentFPSSettings(int32_t framesPerSecond) {
+    Store().SetInt(FPS_SETTINGS_KEY, framesPerSecond);
+}
+
+void QualityManager::OnStart() {
+    engine::Clock::SetTargetFrameRate(CurrentFPSSettings());
+    SetIsStarted(true);
+    StartMonitoring();
+}
+
+void QualityManager::SetFPSSettings(int32_t framesPerSecond) {
+    if (framesPerSecond == engine::Clock::TargetFrameRate()) return;
+    engine::Clock::SetTargetFrameRate(framesPerSecond);
+    SetCurrentFPSSettings(framesPerSecond);
+    pellwick::logging::ZemLog::Info(
+        LOG_EMITTER, "[SetFPSSettings] " + std::to_string(framesPerSecond) + " frames a second");
+    StartMonitoring();
+}
+
+void QualityManager::StartMonitoring() {
+    if (!autoAdjust || _isMonitoring) return;
+    if (CurrentFPSSettings() == int32_t(FPSSettingsModes::Normal)) return;
+    _monitoring = MonitorRoutine();
+}
+
+engine::Routine QualityManager::MonitorRoutine() {
+    _isMonitoring = true;
+    fpsSamples.clear();
+    _averageFPS = -1;
+    const auto threshold =
+        static_cast<int32_t>(std::floor(fpsThresholdPercentage * float(CurrentFPSSettings())));
+    while (true) {
+        _lastFrameCount = engine::Clock::FrameCount();
+        _lastTime = static_cast<float>(engine::Clock::UnscaledTime());
+        co_await engine::WaitRealtime(std::chrono::duration<double>(frequency));
+        if (!GameStarted()) continue;
+        const float frames = float(engine::Clock::FrameCount() - _lastFrameCount);
+        const float seconds = static_cast<float>(engine::Clock::UnscaledTime()) - _lastTime;
+        _currentFPS = static_cast<int32_t>(engine::RoundHalfToEven(frames / seconds));
+        fpsSamples.push_back(_currentFPS);
+        while (int32_t(fpsSamples.size()) > sampleCount) fpsSamples.pop_front();
+        if (int32_t(fpsSamples.size()) != sampleCount) continue;
+        float sum = 0;
+        for (const int32_t sample : fpsSamples) sum += float(sample);
+        _averageFPS = static_cast<int32_t>(sum / float(sampleCount));
+        if (_averageFPS < threshold) {
+            pellwick::logging::ZemLog::Info(LOG_EMITTER,
+                                            "[MonitorRoutine] " + std::to_string(_averageFPS) +
+                                                " frames a second on average: down to 30");
+            _isMonitoring = false;
+            SetFPSSettings(int32_t(FPSSettingsModes::Normal));
+            co_return;
+        }
+    }
+}
+
+void FPSToggle::Start() {
+    _qualityManager = engine::Lazy<QualityManager>([] {
+        GameManager* gameManager = GameManager::Instance();
+        return gameManager ? gameManager->GetManager<QualityManager>() : nullptr;
+    });
+    toggle->SetIsOnWithoutNotify(QualityManager::CurrentFPSSettings() ==
+                                 int32_t(QualityManager::FPSSettingsModes::High));
+    toggle->onValueChanged.Add(this, &FPSToggle::SetFPS);
+}
+
+void FPSToggle::OnDestroy() {
+    if (toggle) toggle->onValueChanged.Remove(this, &FPSToggle::SetFPS);
+}
+
+void FPSToggle::SetFPS(bool on) {
+    _qualityManager->SetFPSSettings(on ? int32_t(QualityManager::FPSSettingsModes::High)
+                                       : int32_t(QualityManager::FPSSettingsModes::Normal));
+}
+
+REGISTER_TYPE(QualityManager::FPSSettingsModes) {
+    type.FullName("Game.Quality.QualityManager.FPSSettingsModes");
+    type.Value("Normal", QualityManager::FPSSettingsModes::Normal);
+    type.Value("High", QualityManager::FPSSettingsModes::High);
+}
+
+REGISTER_TYPE(QualityManager, AMonoManager) {
+    type.FullName("Game.Quality.QualityManager");
+    type.Field("autoAdjust", &QualityManager::autoAdjust);
+    type.Field("fpsThresholdPercentage", &QualityManager::fpsThresholdPercentage);
+    type.Field("frequency", &QualityManager::frequency);
+    type.Field("sampleCount", &QualityManager::sampleCount);
+}
+
+REGISTER_TYPE(FPSToggle, engine::Behaviour) {
+    type.FullName("Game.Quality.FPSToggle");
+    type.Field("toggle", &FPSToggle::toggle);
+    type.Method("SetFPS", &FPSToggle::SetFPS);
+}
+
+}  // namespace game::quality
