@@ -1,26 +1,60 @@
 #include "race/simulation/modifiers/gadget_modifiers.h"
 
 #include "engine/base/numeric.h"
+#include "gadgets/equipment_manager.h"
 
 namespace game::deterministic {
+namespace {
+
+bool CategoryMatches(gamedata::ComparisonOperation operation, const std::string* tag,
+                     const std::string& category) {
+    return tag && gamedata::OperationUtil::Compare(operation, *tag, category);
+}
+
+bool RarityMatches(gamedata::ComparisonOperation operation, const Rarity* rarity,
+                   const Rarity* wanted) {
+    if (!rarity || !wanted) return false;
+    return gamedata::OperationUtil::Compare(
+        operation, *rarity, *wanted,
+        [](const Rarity& a, const Rarity& b) {
+            return a.sortOrder < b.sortOrder ? -1 : (b.sortOrder < a.sortOrder ? 1 : 0);
+        },
+        [](const Rarity& a, const Rarity& b) { return a == b; });
+}
+
+}  // namespace
+
+bool CategoryFilter::IsMatching(const Equipment& equipment) const {
+    const auto& tags = equipment.TagIds();
+    return CategoryMatches(_comparisonOperation, tags.empty() ? nullptr : &tags.front(), _category);
+}
 
 bool CategoryFilter::IsMatching(const GadgetStateMachineData& data) const {
-    if (!data.GadgetTagId) return false;
-    return gamedata::OperationUtil::Compare(_comparisonOperation, *data.GadgetTagId, _category);
+    return CategoryMatches(_comparisonOperation, data.GadgetTagId ? &*data.GadgetTagId : nullptr,
+                           _category);
+}
+
+bool LevelFilter::IsMatching(const Equipment& equipment) const {
+    return gamedata::OperationUtil::Compare(_comparisonOperation, equipment.ItemLevel(), _level);
 }
 
 bool LevelFilter::IsMatching(const GadgetStateMachineData& data) const {
     return gamedata::OperationUtil::Compare(_comparisonOperation, data.GadgetLevel, _level);
 }
 
+bool RarityFilter::IsMatching(const Equipment& equipment) const {
+    return RarityMatches(_comparisonOperation, equipment.RarityLink().get(), _rarity.get());
+}
+
 bool RarityFilter::IsMatching(const GadgetStateMachineData& data) const {
-    if (!data.GadgetRarity || !_rarity) return false;
-    return gamedata::OperationUtil::Compare(
-        _comparisonOperation, *data.GadgetRarity, *_rarity,
-        [](const Rarity& a, const Rarity& b) {
-            return a.sortOrder < b.sortOrder ? -1 : (b.sortOrder < a.sortOrder ? 1 : 0);
-        },
-        [](const Rarity& a, const Rarity& b) { return a == b; });
+    return RarityMatches(_comparisonOperation, data.GadgetRarity.get(), _rarity.get());
+}
+
+bool GadgetPicker::IsMatching(const Equipment& equipment) const {
+    for (const auto& filter : _filters) {
+        if (!filter->IsMatching(equipment)) return false;
+    }
+    return true;
 }
 
 bool GadgetPicker::IsMatching(const GadgetStateMachineData& data) const {
@@ -30,13 +64,34 @@ bool GadgetPicker::IsMatching(const GadgetStateMachineData& data) const {
     return true;
 }
 
+std::vector<std::shared_ptr<Equipment>> GadgetPicker::Matching(
+    const std::vector<std::shared_ptr<Equipment>>& all) const {
+    std::vector<std::shared_ptr<Equipment>> matching;
+    for (const auto& equipment : all) {
+        if (IsMatching(*equipment)) matching.push_back(equipment);
+    }
+    return matching;
+}
+
+std::vector<std::shared_ptr<Equipment>> GadgetPicker::GetAvailableConcernGadgets() const {
+    const auto manager = _lazyEquipmentManager.lock();
+    return manager ? Matching(manager->GetAllAvailable())
+                   : std::vector<std::shared_ptr<Equipment>>{};
+}
+
+std::vector<std::shared_ptr<Equipment>> GadgetPicker::GetAllConcernGadgets() const {
+    const auto manager = _lazyEquipmentManager.lock();
+    return manager ? Matching(manager->GetAll()) : std::vector<std::shared_ptr<Equipment>>{};
+}
+
 void AGenericDeterministicGadgetModifier::Apply(GadgetStateMachineData& data) const {
     if (!_gadgetPicker.IsMatching(data)) return;
     ApplyModificationInData(data);
     data.AppliedModifierList.push_back(shared_from_this());
 }
 
-void AGenericDeterministicGadgetModifier::ApplyModificationInData(GadgetStateMachineData& data) const {
+void AGenericDeterministicGadgetModifier::ApplyModificationInData(
+    GadgetStateMachineData& data) const {
     for (const auto& [link, effect] : data.ExtraDataDict) {
         if (link == GadgetStateMachineRemoteLink::Malus) continue;
         ApplyTo(*effect);

@@ -8,6 +8,11 @@
 #include "gamedata/operation_util.h"
 #include "race/simulation/gadgets/gadget_state_machine_data.h"
 
+namespace game {
+class Equipment;
+class EquipmentManager;
+}  // namespace game
+
 namespace game::deterministic {
 
 /// A rule that changes a record of type T.
@@ -27,20 +32,22 @@ private:
 class IGadgetFilter {
 public:
     virtual ~IGadgetFilter() = default;
-    // TODO(gadgets): the overload for a collection gadget, once gadgets exist as models.
+    virtual bool IsMatching(const Equipment& equipment) const = 0;
     virtual bool IsMatching(const GadgetStateMachineData& data) const = 0;
 };
 
 class AnyFilter : public IGadgetFilter {
 public:
+    bool IsMatching(const Equipment&) const override { return true; }
     bool IsMatching(const GadgetStateMachineData&) const override { return true; }
 };
 
-/// By tag; a gadget without a tag never matches.
+/// By the first tag; a gadget without a tag never matches.
 class CategoryFilter : public IGadgetFilter {
 public:
     CategoryFilter(gamedata::ComparisonOperation operation, std::string category)
         : _comparisonOperation(operation), _category(std::move(category)) {}
+    bool IsMatching(const Equipment& equipment) const override;
     bool IsMatching(const GadgetStateMachineData& data) const override;
 
 private:
@@ -52,6 +59,7 @@ class LevelFilter : public IGadgetFilter {
 public:
     LevelFilter(gamedata::ComparisonOperation operation, int32_t level)
         : _comparisonOperation(operation), _level(level) {}
+    bool IsMatching(const Equipment& equipment) const override;
     bool IsMatching(const GadgetStateMachineData& data) const override;
 
 private:
@@ -64,6 +72,7 @@ class RarityFilter : public IGadgetFilter {
 public:
     RarityFilter(gamedata::ComparisonOperation operation, std::shared_ptr<const Rarity> rarity)
         : _comparisonOperation(operation), _rarity(std::move(rarity)) {}
+    bool IsMatching(const Equipment& equipment) const override;
     bool IsMatching(const GadgetStateMachineData& data) const override;
 
 private:
@@ -76,18 +85,33 @@ class GadgetPicker {
 public:
     explicit GadgetPicker(std::vector<std::shared_ptr<const IGadgetFilter>> filters = {})
         : _filters(std::move(filters)) {}
+    bool IsMatching(const Equipment& equipment) const;
     bool IsMatching(const GadgetStateMachineData& data) const;
-    // TODO(gadgets): GetAvailableConcernGadgets and GetAllConcernGadgets over the equipment
-    // manager's gadgets, once it exists.
+
+    // TODO(core): fetch the equipment manager from the game manager on first use once it holds
+    // one; until then the modifier data generator hands its manager over.
+    void SetEquipmentManager(std::weak_ptr<const EquipmentManager> manager) {
+        _lazyEquipmentManager = std::move(manager);
+    }
+    /// The manager's available gadgets that every filter matches, in the manager's order; none
+    /// without a manager.
+    std::vector<std::shared_ptr<Equipment>> GetAvailableConcernGadgets() const;
+    /// The same over all the manager's gadgets.
+    std::vector<std::shared_ptr<Equipment>> GetAllConcernGadgets() const;
 
 private:
+    std::vector<std::shared_ptr<Equipment>> Matching(
+        const std::vector<std::shared_ptr<Equipment>>& all) const;
+
+    std::weak_ptr<const EquipmentManager> _lazyEquipmentManager;
     std::vector<std::shared_ptr<const IGadgetFilter>> _filters;
 };
 
 /// A race modifier on the gadgets its picker selects; the malus effect is never changed.
-class AGenericDeterministicGadgetModifier : public ADeterministicModifier<GadgetStateMachineData>,
-                                            public IDeterministicGadgetModifier,
-                                            public std::enable_shared_from_this<AGenericDeterministicGadgetModifier> {
+class AGenericDeterministicGadgetModifier
+    : public ADeterministicModifier<GadgetStateMachineData>,
+      public IDeterministicGadgetModifier,
+      public std::enable_shared_from_this<AGenericDeterministicGadgetModifier> {
 public:
     AGenericDeterministicGadgetModifier(GadgetPicker picker, std::string id)
         : ADeterministicModifier(std::move(id)), _gadgetPicker(std::move(picker)) {}
@@ -111,7 +135,9 @@ public:
           _distanceModification(value) {}
 
 protected:
-    void ApplyTo(GadgetStateMachineExtraData& effect) const override { effect.AddDistance(_distanceModification); }
+    void ApplyTo(GadgetStateMachineExtraData& effect) const override {
+        effect.AddDistance(_distanceModification);
+    }
 
 private:
     float _distanceModification;
@@ -124,7 +150,9 @@ public:
           _speedModification(value) {}
 
 protected:
-    void ApplyTo(GadgetStateMachineExtraData& effect) const override { effect.AddSpeedAdditive(_speedModification); }
+    void ApplyTo(GadgetStateMachineExtraData& effect) const override {
+        effect.AddSpeedAdditive(_speedModification);
+    }
 
 private:
     float _speedModification;

@@ -1,5 +1,6 @@
 #include "race/simulation/modifiers/modifier_data.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <limits>
@@ -9,8 +10,11 @@
 #include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/number_format.h"
+#include "gadgets/equipment_manager.h"
 #include "gamedata/game_data_loader.h"
+#include "race/simulation/catalogue/gadget_data_generator.h"
 #include "race/simulation/gadgets/gadgets_data.h"
+#include "services/logging/zem_log.h"
 
 namespace game::deterministic {
 namespace {
@@ -44,6 +48,26 @@ std::string Lower(std::string text) {
     return text;
 }
 
+const char* TypeName(AffectedEquipmentType type) {
+    switch (type) {
+        case AffectedEquipmentType::Category:
+            return "Category";
+        case AffectedEquipmentType::Rarity:
+            return "Rarity";
+        case AffectedEquipmentType::Any:
+            return "Any";
+        case AffectedEquipmentType::GadgetLevel:
+            return "GadgetLevel";
+    }
+    return nullptr;
+}
+
+/// The member's name, or its number when it has none.
+std::string EnumText(AffectedEquipmentType type) {
+    const char* name = TypeName(type);
+    return name ? name : std::to_string(static_cast<int32_t>(type));
+}
+
 }  // namespace
 
 void SerializedModifierItem::OnAfterDeserialize() {
@@ -54,7 +78,8 @@ void SerializedModifierItem::OnAfterDeserialize() {
     if (!ParseMember(TYPE, {"Category", "Rarity", "Any", "GadgetLevel"}, Type)) {
         LogParseFailure("AffectedEquipmentType", TYPE);
     }
-    if (!ParseMember(BONUS_TYPE, {"Speed", "Uses", "RawSpeed", "AddUses", "RawDistance"}, BonusType)) {
+    if (!ParseMember(BONUS_TYPE, {"Speed", "Uses", "RawSpeed", "AddUses", "RawDistance"},
+                     BonusType)) {
         LogParseFailure("ModifierBonusType", BONUS_TYPE);
     }
 }
@@ -85,7 +110,108 @@ int32_t ModifierIntegerValue(float value) {
 
 void ModifierDataGenerator::Initialize() {
     const auto gadgets = gamedata::GameDataLoader::GadgetsData();
-    DeterministicInitialize(gadgets ? gadgets->GetModifierConfig() : ModifierConfig{});
+    const ModifierConfig config = gadgets ? gadgets->GetModifierConfig() : ModifierConfig{};
+    DeterministicInitialize(config);
+    if (!_equipmentManager) return;
+    _allGadgets.clear();
+    if (const auto catalogue = GetDataGenerator<GadgetDataGenerator>()) {
+        for (const auto& [id, gadget] : catalogue->GadgetsByStringId())
+            _allGadgets.push_back(gadget);
+    }
+    _modifiersDictionary.clear();
+    _modifierItemsDictionary.clear();
+    for (const auto& row : config.Modifiers) {
+        auto modifier = GetModifier(row.BonusType, row);
+        _modifiersDictionary[row.BonusID()].push_back(std::move(modifier));
+        _modifierItemsDictionary[row.BonusID()].push_back(row);
+    }
+    _modifiersDictionary[NoneKey] = {};
+}
+
+std::shared_ptr<events::Modifier> ModifierDataGenerator::GetModifier(
+    ModifierBonusType bonusType, const SerializedModifierItem& row) const {
+    const auto parameters = GetModifierConstructorParameters(row);
+    const float value = row.BONUS_VALUE;
+    switch (bonusType) {
+        case ModifierBonusType::Speed:
+            return std::make_shared<events::SpeedModifier>(parameters, _equipmentManager,
+                                                           value + 1);
+        case ModifierBonusType::Uses:
+            return std::make_shared<events::UseCountModifier>(parameters, _equipmentManager,
+                                                              ModifierIntegerValue(value));
+        case ModifierBonusType::RawSpeed:
+            return std::make_shared<events::RawSpeedModifier>(parameters, _equipmentManager, value);
+        case ModifierBonusType::AddUses:
+            return std::make_shared<events::AddUseCountModifier>(parameters, _equipmentManager,
+                                                                 ModifierIntegerValue(value));
+        case ModifierBonusType::RawDistance:
+            return std::make_shared<events::RawDistanceModifier>(parameters, _equipmentManager,
+                                                                 value);
+    }
+    throw std::logic_error("Can not get modifier of type " +
+                           std::to_string(static_cast<int32_t>(bonusType)));
+}
+
+events::ModifierConstructorParameters ModifierDataGenerator::GetModifierConstructorParameters(
+    const SerializedModifierItem& row) const {
+    events::ModifierConstructorParameters parameters;
+    parameters.Id = row.BonusID();
+    parameters.BonusType = row.BonusType;
+    parameters.Type = row.Type;
+    parameters.RestrictionValue = row.RESTRICTION_VALUE;
+    parameters.Operation = gamedata::OperationUtil::ToOperation(row.OPERATION);
+    parameters.Equipments = GetEligibleEquipmentsForModifier(row);
+    parameters.IconId = row.ICON.value_or("");
+    parameters.LocalizationKey = row.LOC_KEY.value_or("");
+    parameters.BonusValue = row.BONUS_VALUE;
+    return parameters;
+}
+
+ModifierDataGenerator::EquipmentList ModifierDataGenerator::GetEligibleEquipmentsForModifier(
+    const SerializedModifierItem& row) const {
+    switch (row.Type) {
+        case AffectedEquipmentType::Category:
+            return GetEquipmentsWithTag(row.RESTRICTION_VALUE);
+        case AffectedEquipmentType::Rarity:
+            return GetEquipmentsWithRarity(gamedata::OperationUtil::ToOperation(row.OPERATION),
+                                           row.RESTRICTION_VALUE);
+        case AffectedEquipmentType::GadgetLevel:
+            return {};
+        case AffectedEquipmentType::Any:
+            return GetAllEquipments();
+    }
+    pellwick::logging::ZemLog::Error(
+        "RaceTester", "[GetEligibleEquipmentsForModifier] The enum \"" + EnumText(row.Type) +
+                          "\" is not supported.");
+    return GetAllEquipments();
+}
+
+ModifierDataGenerator::EquipmentList ModifierDataGenerator::GetEquipmentsWithTag(
+    const std::string& tag) const {
+    EquipmentList matching;
+    for (const auto& gadget : _allGadgets) {
+        const auto& tags = gadget->TagIds();
+        if (std::find(tags.begin(), tags.end(), tag) != tags.end()) matching.push_back(gadget);
+    }
+    return matching;
+}
+
+ModifierDataGenerator::EquipmentList ModifierDataGenerator::GetEquipmentsWithRarity(
+    gamedata::ComparisonOperation operation, const std::string& rarity) const {
+    EquipmentList matching;
+    const auto wanted =
+        _equipmentManager ? _equipmentManager->GetEquipmentRaritiesFromString(rarity) : nullptr;
+    if (!wanted || !wanted->rarity) return matching;
+    for (const auto& gadget : _allGadgets) {
+        const auto own = gadget->RarityLink();
+        if (!own) continue;
+        const bool matches = gamedata::OperationUtil::Compare(
+            operation, own->sortOrder, wanted->rarity->sortOrder,
+            [](int32_t a, int32_t b) { return (a > b) - (a < b); },
+            [&](int32_t, int32_t) { return *own == *wanted->rarity; });
+        if (matches) matching.push_back(gadget);
+    }
+    return matching;
 }
 
 void ModifierDataGenerator::DeterministicInitialize(const ModifierConfig& config) {
@@ -116,7 +242,8 @@ std::shared_ptr<AGenericDeterministicGadgetModifier> ModifierDataGenerator::Gene
         case AffectedEquipmentType::GadgetLevel: {
             int32_t level = 0;
             const std::string& text = row.RESTRICTION_VALUE;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), level);
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), level);
             if (error == std::errc() && end == text.data() + text.size() && !text.empty()) {
                 filters.push_back(std::make_shared<LevelFilter>(operation, level));
             } else {
@@ -128,17 +255,18 @@ std::shared_ptr<AGenericDeterministicGadgetModifier> ModifierDataGenerator::Gene
             break;
         }
         default:
-            engine::Log::Error("[DeterministicInitialize] The enum \"" +
-                                   std::to_string(static_cast<int32_t>(row.Type)) +
+            engine::Log::Error("[DeterministicInitialize] The enum \"" + EnumText(row.Type) +
                                    "\" is not supported.",
                                "RaceTester");
     }
     GadgetPicker picker(std::move(filters));
+    picker.SetEquipmentManager(_equipmentManager);
     switch (row.BonusType) {
         case ModifierBonusType::Speed:
         case ModifierBonusType::RawSpeed:
             // A speed modifier adds its value to the speed, like a raw one; races depend on it.
-            return std::make_shared<AddSpeedModifier>(std::move(picker), row.BONUS_VALUE, row.BonusID());
+            return std::make_shared<AddSpeedModifier>(std::move(picker), row.BONUS_VALUE,
+                                                      row.BonusID());
         case ModifierBonusType::Uses:
             return std::make_shared<ReplaceUseCountModifier>(
                 std::move(picker), ModifierIntegerValue(row.BONUS_VALUE), row.BonusID());
@@ -146,7 +274,8 @@ std::shared_ptr<AGenericDeterministicGadgetModifier> ModifierDataGenerator::Gene
             return std::make_shared<AddUseCountModifier>(
                 std::move(picker), ModifierIntegerValue(row.BONUS_VALUE), row.BonusID());
         case ModifierBonusType::RawDistance:
-            return std::make_shared<AddDistanceModifier>(std::move(picker), row.BONUS_VALUE, row.BonusID());
+            return std::make_shared<AddDistanceModifier>(std::move(picker), row.BONUS_VALUE,
+                                                         row.BonusID());
     }
     throw std::logic_error("Can not get modifier of type " +
                            std::to_string(static_cast<int32_t>(row.BonusType)) +

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "engine/base/ordered_map.h"
+#include "events/modifiers/display_modifiers.h"
 #include "gamedata/data_class_generator.h"
 #include "race/simulation/modifiers/gadget_modifiers.h"
 
 namespace game::deterministic {
 
-// TODO(events): these two enumerations belong to the game events and move there with them.
-enum class AffectedEquipmentType : int32_t { Category = 0, Rarity = 1, Any = 2, GadgetLevel = 3 };
-enum class ModifierBonusType : int32_t { Speed = 0, Uses = 1, RawSpeed = 2, AddUses = 3, RawDistance = 4 };
+using events::AffectedEquipmentType;
+using events::ModifierBonusType;
 
 /// A MODIFIERS row: which gadgets a race modifier concerns and what it changes.
 struct SerializedModifierItem {
@@ -44,33 +44,65 @@ struct ModifierConfig {
     void AddModifiers(const std::vector<SerializedModifierItem>& rows);
 };
 
-/// Builds the race modifiers the race set-up applies to racers' gadget records.
+/// Builds from the same rows the race modifiers the race set-up applies to racers' gadget
+/// records, and the display modifiers the screens show. Runs after the catalogue.
 class ModifierDataGenerator : public gamedata::DataClassGenerator {
 public:
     static constexpr const char* NoneKey = "none";
     using RarityLookup = std::function<std::shared_ptr<const Rarity>(const std::string& lowerName)>;
+    using EquipmentList = std::vector<std::shared_ptr<Equipment>>;
+    using DisplayModifiers = std::vector<std::shared_ptr<events::Modifier>>;
 
     void Initialize() override;
     void DeterministicInitialize(const ModifierConfig& config);
     /// Throws std::logic_error for a bonus type outside the five.
     std::shared_ptr<AGenericDeterministicGadgetModifier> GenerateModifier(
         const SerializedModifierItem& row) const;
+    /// Throws std::logic_error for a bonus type outside the five.
+    std::shared_ptr<events::Modifier> GetModifier(ModifierBonusType bonusType,
+                                                  const SerializedModifierItem& row) const;
+    events::ModifierConstructorParameters GetModifierConstructorParameters(
+        const SerializedModifierItem& row) const;
+    /// The catalogue's gadgets the row concerns, in catalogue order.
+    EquipmentList GetEligibleEquipmentsForModifier(const SerializedModifierItem& row) const;
+    EquipmentList GetEquipmentsWithTag(const std::string& tag) const;
+    /// Gadgets whose rarity stands in the relation to the named one; an unknown rarity on
+    /// either side does not match.
+    EquipmentList GetEquipmentsWithRarity(gamedata::ComparisonOperation operation,
+                                          const std::string& rarity) const;
+    EquipmentList GetAllEquipments() const { return _allGadgets; }
 
     // TODO(inventory): take rarities from the rarity manager once it exists.
     void SetRarityLookup(RarityLookup lookup) { _rarities = std::move(lookup); }
-    // TODO(events): the display modifiers of ModifiersDictionary, built from the same rows, once
-    // the game events' modifier models exist.
+    /// Without a manager only the race modifiers are built.
+    void SetEquipmentManager(std::shared_ptr<const EquipmentManager> manager) {
+        _equipmentManager = std::move(manager);
+    }
+
+    /// The display modifiers of each BONUS_ID, and an empty list under "none".
+    const engine::OrderedMap<std::string, DisplayModifiers>& ModifiersDictionary() const {
+        return _modifiersDictionary;
+    }
+    engine::OrderedMap<std::string, std::vector<SerializedModifierItem>>&
+    ModifierItemsDictionary() {
+        return _modifierItemsDictionary;
+    }
 
     const engine::OrderedMap<std::string, std::shared_ptr<AGenericDeterministicGadgetModifier>>&
     DeterministicModifiersById() const {
         return _byId;
     }
-    const std::vector<std::shared_ptr<AGenericDeterministicGadgetModifier>>& DeterministicModifiers() const {
+    const std::vector<std::shared_ptr<AGenericDeterministicGadgetModifier>>&
+    DeterministicModifiers() const {
         return _modifiers;
     }
 
 private:
     RarityLookup _rarities;
+    std::shared_ptr<const EquipmentManager> _equipmentManager;
+    EquipmentList _allGadgets;
+    engine::OrderedMap<std::string, DisplayModifiers> _modifiersDictionary;
+    engine::OrderedMap<std::string, std::vector<SerializedModifierItem>> _modifierItemsDictionary;
     engine::OrderedMap<std::string, std::shared_ptr<AGenericDeterministicGadgetModifier>> _byId;
     std::vector<std::shared_ptr<AGenericDeterministicGadgetModifier>> _modifiers;
 };

@@ -1,0 +1,40 @@
+#include "events/modifiers/display_modifiers.h"
+
+#include <charconv>
+
+#include "gadgets/equipment_manager.h"
+#include "race/simulation/gadgets/gadgets_data.h"
+
+namespace game::events {
+
+Modifier::Modifier(const ModifierConstructorParameters& parameters,
+                   std::weak_ptr<const EquipmentManager> unlocked)
+    : _id(parameters.Id),
+      _bonusType(parameters.BonusType),
+      _type(parameters.Type),
+      _restrictionValue(parameters.RestrictionValue),
+      _operation(parameters.Operation),
+      _iconId(parameters.IconId),
+      // TODO(ui/flow): translate through the localisation once it exists.
+      _name(deterministic::ValuesListGetter::Translate(parameters.LocalizationKey)),
+      _unlocked(std::move(unlocked)) {
+    for (const auto& equipment : parameters.Equipments)
+        _concernedGadgetIds.push_back(equipment->uniqueId());
+}
+
+std::vector<int32_t> Modifier::ConcernedGadgetIds() const {
+    if (_type != AffectedEquipmentType::GadgetLevel) return _concernedGadgetIds;
+    const auto manager = _unlocked.lock();
+    int32_t level = 0;
+    const std::string& text = _restrictionValue;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), level);
+    if (!manager || text.empty() || error != std::errc() || end != text.data() + text.size())
+        return {};
+    std::vector<int32_t> ids;
+    for (const auto& equipment : manager->GetAllUnlockedWithLevel(_operation, level)) {
+        ids.push_back(equipment->uniqueId());
+    }
+    return ids;
+}
+
+}  // namespace game::events

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gamedata/operation_util.h"
+
+namespace game {
+class Equipment;
+class EquipmentManager;
+}  // namespace game
+
+namespace game::events {
+
+/// Which gadgets a race modifier concerns.
+enum class AffectedEquipmentType : int32_t { Category = 0, Rarity = 1, Any = 2, GadgetLevel = 3 };
+/// What a race modifier changes.
+enum class ModifierBonusType : int32_t {
+    Speed = 0,
+    Uses = 1,
+    RawSpeed = 2,
+    AddUses = 3,
+    RawDistance = 4
+};
+
+/// Everything a display modifier is made from.
+struct ModifierConstructorParameters {
+    std::string Id;
+    ModifierBonusType BonusType = ModifierBonusType::Speed;
+    AffectedEquipmentType Type = AffectedEquipmentType::Category;
+    std::string RestrictionValue;
+    gamedata::ComparisonOperation Operation = gamedata::ComparisonOperation::Equal;
+    std::vector<std::shared_ptr<Equipment>> Equipments;
+    std::string IconId;
+    std::string LocalizationKey;
+    float BonusValue = 0;
+};
+
+/// A race modifier as the screens show it: its texts, icon and the gadgets it concerns.
+class Modifier {
+public:
+    /// `unlocked` answers the player's gadgets for a level restriction, which is worked out
+    /// afresh whenever it is asked for.
+    Modifier(const ModifierConstructorParameters& parameters,
+             std::weak_ptr<const EquipmentManager> unlocked);
+    virtual ~Modifier() = default;
+
+    const std::string& Id() const { return _id; }
+    ModifierBonusType BonusType() const { return _bonusType; }
+    AffectedEquipmentType Type() const { return _type; }
+    const std::string& RestrictionValue() const { return _restrictionValue; }
+    gamedata::ComparisonOperation Operation() const { return _operation; }
+    const std::string& IconId() const { return _iconId; }
+    /// The translated localisation key.
+    const std::string& Name() const { return _name; }
+    /// Numeric ids of the concerned gadgets; for a level restriction, the unlocked gadgets
+    /// whose level stands in the relation now (none when the value is not an integer).
+    std::vector<int32_t> ConcernedGadgetIds() const;
+
+private:
+    std::string _id;
+    ModifierBonusType _bonusType;
+    AffectedEquipmentType _type;
+    std::string _restrictionValue;
+    gamedata::ComparisonOperation _operation;
+    std::string _iconId;
+    std::string _name;
+    std::vector<int32_t> _concernedGadgetIds;
+    std::weak_ptr<const EquipmentManager> _unlocked;
+};
+
+/// A speed factor: 1.1 shows ten percent more.
+class SpeedModifier : public Modifier {
+public:
+    SpeedModifier(const ModifierConstructorParameters& parameters,
+                  std::weak_ptr<const EquipmentManager> unlocked, float speedValue)
+        : Modifier(parameters, std::move(unlocked)), _speedValue(speedValue) {}
+    float SpeedValue() const { return _speedValue; }
+
+private:
+    float _speedValue;
+};
+
+/// Speed added in track units per second.
+class RawSpeedModifier : public Modifier {
+public:
+    RawSpeedModifier(const ModifierConstructorParameters& parameters,
+                     std::weak_ptr<const EquipmentManager> unlocked, float speedValue)
+        : Modifier(parameters, std::move(unlocked)), _speedValue(speedValue) {}
+    float SpeedValue() const { return _speedValue; }
+
+private:
+    float _speedValue;
+};
+
+/// A use count that replaces the gadget's own.
+class UseCountModifier : public Modifier {
+public:
+    UseCountModifier(const ModifierConstructorParameters& parameters,
+                     std::weak_ptr<const EquipmentManager> unlocked, int32_t useNumber)
+        : Modifier(parameters, std::move(unlocked)), _useNumber(useNumber) {}
+    int32_t UseNumber() const { return _useNumber; }
+
+private:
+    int32_t _useNumber;
+};
+
+/// Uses added to the gadget's own.
+class AddUseCountModifier : public Modifier {
+public:
+    AddUseCountModifier(const ModifierConstructorParameters& parameters,
+                        std::weak_ptr<const EquipmentManager> unlocked, int32_t useNumber)
+        : Modifier(parameters, std::move(unlocked)), _useNumber(useNumber) {}
+    int32_t UseNumber() const { return _useNumber; }
+
+private:
+    int32_t _useNumber;
+};
+
+/// Distance added in track units.
+class RawDistanceModifier : public Modifier {
+public:
+    RawDistanceModifier(const ModifierConstructorParameters& parameters,
+                        std::weak_ptr<const EquipmentManager> unlocked, float distanceValue)
+        : Modifier(parameters, std::move(unlocked)), _distanceValue(distanceValue) {}
+    float DistanceValue() const { return _distanceValue; }
+
+private:
+    float _distanceValue;
+};
+
+}  // namespace game::events

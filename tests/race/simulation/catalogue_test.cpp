@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "balancing_fixture.h"
+#include "engine/base/log.h"
+#include "gadgets/gadget_pool_manager.h"
+#include "race/simulation/gadgets/gadgets_data.h"
+
+namespace game::deterministic {
+namespace {
+
+using testing::Balancing;
+using testing::RemoteSettingsDocument;
+
+/// The log lines written while it lives.
+class LogLines {
+public:
+    LogLines() {
+        _sink = engine::Log::AddSink([this](const engine::LogEntry& entry) {
+            _lines.push_back(std::string(entry.emitter) + " " + std::string(entry.text));
+        });
+    }
+    ~LogLines() { engine::Log::RemoveSink(_sink); }
+
+    bool Has(std::string_view text) const {
+        return std::any_of(_lines.begin(), _lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    }
+
+private:
+    int _sink = 0;
+    std::vector<std::string> _lines;
+};
+
+std::vector<std::string> StringIds(const std::vector<std::shared_ptr<Equipment>>& gadgets) {
+    std::vector<std::string> ids;
+    for (const auto& gadget : gadgets) ids.push_back(gadget->uniqueStringId());
+    return ids;
+}
+
+/// An inventory in which the player owns some gadgets at some levels.
+Equipment::Quantity Owning(std::vector<std::pair<std::string, int64_t>> levels) {
+    return [levels](const std::string& item) -> std::optional<int64_t> {
+        for (const auto& [id, level] : levels) {
+            if (item == id) return 1;
+            if (item == "equipment_level_" + id) return level;
+        }
+        return std::nullopt;
+    };
+}
+
+const std::vector<std::string> kAllGadgets = {"gadget_wings",   "gadget_rocket", "gadget_battery",
+                                              "gadget_dynamo",  "gadget_gills",  "gadget_spring",
+                                              "gadget_snowball"};
+
+TEST(GadgetCatalogue, HoldsEveryGadgetOfTheBalancingWithItsRarityTagAndSimulation) {
+    Balancing balancing;
+    const auto& byString = balancing.catalogue->GadgetsByStringId();
+    ASSERT_EQ(byString.size(), kAllGadgets.size());
+    EXPECT_EQ(StringIds(balancing.equipments->GetAll()), kAllGadgets);
+    const auto& rocket = byString.at("gadget_rocket");
+    EXPECT_EQ(balancing.catalogue->GadgetsByNumericId().at(2), rocket);
+    EXPECT_EQ(rocket->TagIds(), std::vector<std::string>{"ground"});
+    ASSERT_TRUE(rocket->RarityLink());
+    EXPECT_EQ(rocket->RarityLink()->name, "epic");
+    EXPECT_EQ(rocket->equipmentRarity()->ToString(), "EPIC");
+    EXPECT_GT(rocket->RarityLink()->sortOrder,
+              byString.at("gadget_wings")->RarityLink()->sortOrder);
+    // The catalogue's factory is the state-machine generator's: the same records at each level.
+    EXPECT_EQ(rocket->GadgetStateMachineFactory(),
+              balancing.gadgets->IdToGadgetDataModel().at("gadget_rocket")->FactoryPtr());
+}
+
+TEST(GadgetCatalogue, ShowsAGadgetFromItsRecordCachingOnlyWhatNoModifierChanged) {
+    Balancing balancing;
+    const auto& wings = balancing.catalogue->GadgetsByStringId().at("gadget_wings");
+    const auto distanceOf = [](const ContextualGadgetDTO& dto) {
+        for (const auto& stat : dto.Stats) {
+            if (stat.kind == GadgetStatKind::Distance) return stat.value;
+        }
+        return -1.0f;
+    };
+    const auto plain = wings->GetContextualGadgetDTO(3);
+    EXPECT_EQ(plain.GadgetId, "gadget_wings");
+    EXPECT_EQ(plain.Level, 3);
+    const BonusMalusDTOConverter converter;
+    const auto record = balancing.Gadget("gadget_wings", 3);
+    EXPECT_EQ(distanceOf(plain), distanceOf(converter.Convert(record.get())));
+
+    const auto longHaul = balancing.modifiers->DeterministicModifiersById().at("long_haul");
+    const auto modified = wings->GetContextualGadgetDTO(3, {longHaul});
+    EXPECT_FLOAT_EQ(distanceOf(modified), distanceOf(plain) + 10);
+    EXPECT_EQ(distanceOf(wings->GetContextualGadgetDTO(3)), distanceOf(plain));
+}
+
+TEST(GadgetCatalogue, KeepsAGadgetWithoutKindRowWithoutSimulationAndGoesOn) {
+    engine::JsonValue document = RemoteSettingsDocument();
+    auto orphan = engine::JsonValue::Parse(
+        R"({"ID": 8, "GADGET_ID": "gadget_orphan", "RARITY": "rare", "TAG_ID": "air"})");
+    document.Find("gadgets")->Find("GADGETS")->Push(orphan);
+    LogLines log;
+    Balancing balancing(document);
+    EXPECT_TRUE(
+        log.Has("gadget from remote settings with id gadget_orphan does not match with any "
+                "gadgetDataModel"));
+    const auto& gadgets = balancing.catalogue->GadgetsByStringId();
+    ASSERT_EQ(gadgets.size(), kAllGadgets.size() + 1);
+    const auto& kept = gadgets.at("gadget_orphan");
+    EXPECT_FALSE(kept->GadgetStateMachineFactory());
+    EXPECT_FALSE(kept->GadgetDtoConverter());
+    const auto dto = kept->GetContextualGadgetDTO(1);
+    EXPECT_TRUE(dto.GadgetId.empty());
+    EXPECT_TRUE(dto.Stats.empty());
+    EXPECT_TRUE(log.Has("Gadget state machine factory or DTO converter is not set"));
+    // The generators after the catalogue still ran, and see the kept gadget.
+    const auto& refill = balancing.modifiers->ModifiersDictionary().at("air_refill");
+    ASSERT_EQ(refill.size(), 1u);
+    EXPECT_EQ(refill[0]->ConcernedGadgetIds(), (std::vector<int32_t>{1, 8}));
+}
+
+TEST(DisplayModifiers, NameTheGadgetsEachRowConcerns) {
+    Balancing balancing;
+    const auto& dictionary = balancing.modifiers->ModifiersDictionary();
+    ASSERT_TRUE(dictionary.count(ModifierDataGenerator::NoneKey));
+    EXPECT_TRUE(dictionary.at(ModifierDataGenerator::NoneKey).empty());
+    const struct {
+        const char* id;
+        std::vector<int32_t> gadgets;
+    } cases[] = {
+        {"rare_rush", {1, 2, 4, 6, 7}},  // rarity at least rare
+        {"air_refill", {1}},             // the air tag
+        {"long_haul", {1, 2, 3, 4, 5, 6, 7}},
+        {"veteran_single", {}},  // nobody owns a gadget of level 5 or more
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(dictionary.at(c.id).size(), 1u) << c.id;
+        EXPECT_EQ(dictionary.at(c.id)[0]->ConcernedGadgetIds(), c.gadgets) << c.id;
+        EXPECT_EQ(balancing.modifiers->ModifierItemsDictionary().at(c.id).size(), 1u) << c.id;
+    }
+    const auto* speed =
+        dynamic_cast<const events::SpeedModifier*>(dictionary.at("speed_week")[0].get());
+    ASSERT_TRUE(speed);
+    EXPECT_FLOAT_EQ(speed->SpeedValue(), 1.5f);
+    const auto* raw =
+        dynamic_cast<const events::RawSpeedModifier*>(dictionary.at("rare_rush")[0].get());
+    ASSERT_TRUE(raw);
+    EXPECT_FLOAT_EQ(raw->SpeedValue(), 2);
+    EXPECT_EQ(raw->IconId(), "modifier_speed");
+    EXPECT_EQ(raw->Operation(), gamedata::ComparisonOperation::SuperiorOrEqual);
+}
+
+TEST(DisplayModifiers, ALevelRestrictionFollowsThePlayersGadgets) {
+    Balancing balancing;
+    const auto& veteran = *balancing.modifiers->ModifiersDictionary().at("veteran_single")[0];
+    balancing.equipments->SetInventory(Owning({{"gadget_wings", 6}, {"gadget_rocket", 2}}));
+    EXPECT_EQ(veteran.ConcernedGadgetIds(), std::vector<int32_t>{1});
+    balancing.equipments->SetInventory(Owning({{"gadget_wings", 6}, {"gadget_rocket", 5}}));
+    EXPECT_EQ(veteran.ConcernedGadgetIds(), (std::vector<int32_t>{1, 2}));
+}
+
+TEST(GadgetPicker, ListsTheManagersGadgetsThatEveryFilterMatches) {
+    Balancing balancing;
+    balancing.equipments->SetInventory(Owning({{"gadget_rocket", 1}, {"gadget_gills", 1}}));
+    GadgetPicker ground(
+        {std::make_shared<CategoryFilter>(gamedata::ComparisonOperation::Equal, "ground")});
+    ground.SetEquipmentManager(balancing.equipments);
+    EXPECT_EQ(StringIds(ground.GetAllConcernGadgets()),
+              (std::vector<std::string>{"gadget_rocket", "gadget_battery", "gadget_dynamo",
+                                        "gadget_spring", "gadget_snowball"}));
+    EXPECT_EQ(StringIds(ground.GetAvailableConcernGadgets()),
+              std::vector<std::string>{"gadget_rocket"});
+    GadgetPicker unknownRarity(
+        {std::make_shared<RarityFilter>(gamedata::ComparisonOperation::NotEqual, nullptr)});
+    unknownRarity.SetEquipmentManager(balancing.equipments);
+    EXPECT_TRUE(unknownRarity.GetAllConcernGadgets().empty());
+    EXPECT_TRUE(GadgetPicker().GetAllConcernGadgets().empty());
+}
+
+TEST(GadgetPools, KeepRowOrderAndSkipWhatTheyCannotName) {
+    engine::JsonValue document = RemoteSettingsDocument();
+    auto& rows = *document.Find("game_data")->Find("RECOMMENDED_GADGET_POOL");
+    for (const char* row :
+         {R"({"POOL_ID": "mixed", "GADGET_ID": "gadget_gills"})",
+          R"({"POOL_ID": "mixed", "GADGET_ID": "gadget_battery"})",
+          R"({"POOL_ID": "mixed", "GADGET_ID": "gadget_gills"})",
+          R"({"POOL_ID": "ghosts", "GADGET_ID": "gadget_ghost"})", R"({"POOL_ID": ""})"}) {
+        rows.Push(engine::JsonValue::Parse(row));
+    }
+    LogLines log;
+    Balancing balancing(document);
+    const auto& pools = balancing.pools->GadgetPools();
+    EXPECT_EQ(pools.at("starter")->ToString(), "gadget_wings;gadget_rocket;gadget_gills");
+    EXPECT_EQ(pools.at("mixed")->ToString(), "gadget_gills;gadget_battery;gadget_gills");
+    EXPECT_TRUE(pools.at("ghosts")->Gadgets().empty());
+    EXPECT_TRUE(log.Has("[Initialize] Gadget with id gadget_ghost not found"));
+    EXPECT_TRUE(
+        log.Has("[Initialize] SerializedRecommendedGadgetPoolItem null reference detected "
+                "(GadgetId = null, GadgetPoolId = )"));
+    EXPECT_EQ(pools.size(), 3u);
+
+    const GadgetPoolManager manager(balancing.pools, balancing.equipments);
+    EXPECT_TRUE(manager.IsGadgetPool("mixed"));
+    EXPECT_FALSE(manager.IsGadgetPool("gadget_gills"));
+    EXPECT_EQ(manager.GetGadgetPool("mixed"), pools.at("mixed"));
+    EXPECT_EQ(manager.GetGadgetPool("gadget_dynamo")->ToString(), "gadget_dynamo");
+    EXPECT_TRUE(manager.GetGadgetPool("nothing")->Gadgets().empty());
+}
+
+}  // namespace
+}  // namespace game::deterministic
