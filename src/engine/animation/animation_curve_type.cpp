@@ -6,9 +6,17 @@
 #include "engine/animation/animation_curve.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/text/number_parse.h"
 
 namespace engine::animation {
 namespace {
+
+/// A number, or YAML's unquoted text of one.
+std::optional<double> NumberIn(const JsonValue& value) {
+    if (const auto number = value.AsDouble()) return number;
+    if (!value.IsString() || !value.IsPlainScalar()) return std::nullopt;
+    return TryParseNumber<double>(value.Text(), Groups::Refused);
+}
 
 std::string ReadCurve(void* value, const JsonValue& json) {
     auto& curve = *static_cast<AnimationCurve*>(value);
@@ -20,7 +28,7 @@ std::string ReadCurve(void* value, const JsonValue& json) {
             return "a curve key is [time, value] or [time, value, in, out]";
         float numbers[4] = {0, 0, 0, 0};
         for (size_t i = 0; i < key.Size(); ++i) {
-            const auto number = key[i].AsDouble();
+            const auto number = NumberIn(key[i]);
             if (!number)
                 return fmt::format("a curve key holds \"{}\", not a number", key[i].Text());
             numbers[i] = static_cast<float>(*number);
