@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "core/tweens/easy_tween.h"
+#include "engine/reflect/reflect.h"
+#include "engine/scene/behaviour.h"
+
+namespace game {
+
+/// Advances every easy tween once a frame, on the game clock. There is one, found in the open
+/// scenes or made on first use and kept across scene loads. Main thread only.
+class EasyTweenManager : public engine::Behaviour {
+public:
+    // TODO(ui/service): reach the instance through the scene singleton base once it lands.
+    /// The manager, or null (with a warning) once the application has begun quitting.
+    static EasyTweenManager* Instance();
+
+    /// Plays `tween` from the next frame step; answers it for shaping.
+    template <class T>
+    std::shared_ptr<T> Add(std::shared_ptr<T> tween) {
+        _tweens.push_back(tween);
+        return tween;
+    }
+    /// Takes out every tween of `object` at the end of the next frame step.
+    void Kill(const engine::Object* object);
+    /// Tweens in the list, the completed ones of this step included.
+    size_t Count() const { return _tweens.size(); }
+
+    /// The frame step, by `deltaTime` seconds.
+    void Step(float deltaTime);
+
+protected:
+    void Update() override;
+    void OnApplicationQuit() override;
+
+private:
+    REFLECT(EasyTweenManager);
+
+    std::vector<std::shared_ptr<AEasyTween>> _tweens;
+    std::vector<AEasyTween*> _toRemoveReferences;
+};
+
+/// Starts tweens on interface elements: each is made without a profile and played from the next
+/// frame step; shape it with its setters in the same frame. The answer shares the tween, so it
+/// can still be read after the manager has let it go.
+struct EasyTweenExtensions {
+    static std::shared_ptr<game::EasyMove> EasyMove(engine::Transform& tr, glm::vec3 target,
+                                                    float duration);
+    static std::shared_ptr<game::EasyAnchorMove> EasyAnchorMove(engine::ui::RectTransform& tr,
+                                                                glm::vec3 target, float duration);
+    static std::shared_ptr<game::EasyScale> EasyScale(engine::Transform& tr, glm::vec3 targetScale,
+                                                      float duration);
+    static std::shared_ptr<game::EasyAlpha> EasyAlpha(engine::ui::CanvasGroup& canvasGroup,
+                                                      float targetAlpha, float duration);
+    static void EasyKill(engine::Transform& tr);
+    static void EasyKill(engine::ui::CanvasGroup& canvasGroup);
+};
+
+}  // namespace game
