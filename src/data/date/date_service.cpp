@@ -6,6 +6,8 @@
 #include "analytics/analytics_parameters.h"
 #include "analytics/analytics_records.h"
 #include "analytics/analytics_service.h"
+#include "backend/connectivity/online_checker_service.h"
+#include "backend/connectivity/ping_proxy_service.h"
 #include "data/data_cache_local.h"
 #include "data/date/time_service_helper.h"
 #include "engine/app/loop.h"
@@ -230,8 +232,9 @@ engine::Signal<>& OnlineDateService::OnlineTimeBackgroundEvent() {
 }
 
 std::vector<services::ServiceClass> OnlineDateService::GetDependencyClasses() {
-    // TODO(backend): PingProxyService and OnlineCheckerService follow DataCacheLocal here.
-    return {&engine::TypeOf<AnalyticsService>(), &engine::TypeOf<DataCacheLocal>()};
+    return {&engine::TypeOf<AnalyticsService>(), &engine::TypeOf<DataCacheLocal>(),
+            &engine::TypeOf<backend::connectivity::PingProxyService>(),
+            &engine::TypeOf<backend::connectivity::OnlineCheckerService>()};
 }
 
 engine::Task<services::ServiceInitializationResponse> OnlineDateService::AsyncInit() {
@@ -239,6 +242,10 @@ engine::Task<services::ServiceInitializationResponse> OnlineDateService::AsyncIn
     auto& services = services::ServicesManager::Instance();
     _analytics = engine::Ref<AnalyticsService>(services.GetService<AnalyticsService>());
     _dataCacheLocal = engine::Ref<DataCacheLocal>(services.GetService<DataCacheLocal>());
+    _pingProxy = engine::Ref<backend::connectivity::PingProxyService>(
+        services.GetService<backend::connectivity::PingProxyService>());
+    _onlineChecker = engine::Ref<backend::connectivity::OnlineCheckerService>(
+        services.GetService<backend::connectivity::OnlineCheckerService>());
     if (_analytics) {
         _analytics->AddEventContextSetter(
             "OnlineDateService",
@@ -254,7 +261,9 @@ engine::Task<services::ServiceInitializationResponse> OnlineDateService::AsyncIn
         OnlineDateSettings::ServiceUpdateStateEnum::MANUAL) {
         co_return services::ServiceInitializationResponse::Success();
     }
-    // TODO(backend): listen to OnlineCheckerService.OnOnlineStatusChanged with OnOnlineStatusChanged.
+    if (_onlineChecker) {
+        _onlineChecker->OnOnlineStatusChanged().Add(this, &OnlineDateService::OnOnlineStatusChanged);
+    }
     engine::Loop::FocusChanged().Add(this, &OnlineDateService::ApplicationOnfocusChanged);
     _listening = true;
     if (_diffTimeSpan() == TimeSpan::MinValue()) {
@@ -271,6 +280,10 @@ void OnlineDateService::ResetService() {
     if (!_listening) return;
     _listening = false;
     engine::Loop::FocusChanged().Remove(this, &OnlineDateService::ApplicationOnfocusChanged);
+    if (_onlineChecker) {
+        _onlineChecker->OnOnlineStatusChanged().Remove(this,
+                                                       &OnlineDateService::OnOnlineStatusChanged);
+    }
 }
 
 void OnlineDateService::OnDestroyed() { ResetService(); }
@@ -389,8 +402,10 @@ engine::Task<void> OnlineDateService::WaitForDebugProgress() {
 }
 
 engine::Task<bool> OnlineDateService::IsOnline() {
-    // TODO(backend): answer OnlineCheckerService.IsOnline(), which pings first when its status is not yet known.
-    co_return false;
+    // Without a checker there is no way to know, and the device clock is used.
+    if (!_onlineChecker) co_return false;
+    const engine::Ref<backend::connectivity::OnlineCheckerService> checker = _onlineChecker;
+    co_return co_await checker->IsOnline();
 }
 
 engine::Task<std::string> OnlineDateService::GetDateFromResponseHeader(bool allowProxyCache,
@@ -399,16 +414,24 @@ engine::Task<std::string> OnlineDateService::GetDateFromResponseHeader(bool allo
     if (retryCount > 0)
         co_await engine::DelayRealtime(
             std::chrono::milliseconds(_onlineDateSettings->DelayBetweenRetries()));
-    // TODO(backend): ping through PingProxyService.PingAsync(allowProxyCache); on failure retry up to OnlineCheckRetryCount without the proxy's cache, on success answer its "Date" header.
-    co_return std::string();
+    if (!_pingProxy) co_return std::string();
+    const engine::Ref<backend::connectivity::PingProxyService> proxy = _pingProxy;
+    const backend::connectivity::PingResponse ping = co_await proxy->PingAsync(allowProxyCache);
+    if (ping.Result != backend::connectivity::PingResult::Success) {
+        if (retryCount >= _onlineDateSettings->OnlineCheckRetryCount()) co_return std::string();
+        // Retries never take the proxy's stored answer.
+        co_return co_await GetDateFromResponseHeader(false, retryCount + 1);
+    }
+    co_return ping.Header("Date").value_or(std::string());
 }
 
 void OnlineDateService::StartBackgroundUpdate() {
     extensions::TasksExtensions::HandleBackgroundException(UpdateRealTime());
 }
 
-void OnlineDateService::OnOnlineStatusChanged(bool online) {
-    if (online && !HasOnlineTime()) StartBackgroundUpdate();
+void OnlineDateService::OnOnlineStatusChanged(backend::connectivity::OnlineStatus status) {
+    if (status == backend::connectivity::OnlineStatus::ONLINE && !HasOnlineTime())
+        StartBackgroundUpdate();
 }
 
 void OnlineDateService::ApplicationOnfocusChanged(bool focused) {

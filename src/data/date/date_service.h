@@ -24,6 +24,12 @@ namespace pellwick::data {
 class DataCacheLocal;
 }
 
+namespace pellwick::backend::connectivity {
+class OnlineCheckerService;
+class PingProxyService;
+enum class OnlineStatus : int32_t;
+}  // namespace pellwick::backend::connectivity
+
 namespace pellwick::data::date {
 
 /// The game's notion of the current time: a local and a UTC reference date, each valid at a
@@ -198,7 +204,7 @@ private:
     engine::Task<std::string> GetDateFromResponseHeader(bool allowProxyCache, int32_t retryCount);
     engine::Task<void> WaitForDebugProgress();
     engine::Task<bool> IsOnline();
-    void OnOnlineStatusChanged(bool online);
+    void OnOnlineStatusChanged(backend::connectivity::OnlineStatus status);
     void ApplicationOnfocusChanged(bool focused);
     void SetEventContext(analytics::AnalyticsObject& record);
     void StartBackgroundUpdate();
@@ -213,6 +219,8 @@ private:
     OnlineDateSettings* _onlineDateSettings = nullptr;
     engine::Ref<analytics::AnalyticsService> _analytics;
     engine::Ref<DataCacheLocal> _dataCacheLocal;
+    engine::Ref<backend::connectivity::PingProxyService> _pingProxy;
+    engine::Ref<backend::connectivity::OnlineCheckerService> _onlineChecker;
     engine::TimeSpan _cachedTimeSpan = engine::TimeSpan::MinValue();
     engine::DateTime _cachedLastDateUtc;
     std::optional<engine::Task<void>> _updateOnlineTimeTask;
