@@ -1,18 +1,14 @@
 #include "backend/remote_settings/module_urls.h"
 
-#include "engine/base/log.h"
-#include "engine/reflect/json.h"
+#include <chrono>
+
+#include "data/data_cache_local.h"
+#include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
-#include "engine/storage/preferences.h"
+#include "extensions/tasks/tasks_extensions.h"
+#include "services/core/services_manager.h"
 
 namespace pellwick::backend::remote_settings {
-
-namespace {
-/// A record stored wrapped: {"value": {...}}.
-struct WrappedModuleUrls {
-    ModuleUrls value;
-};
-}  // namespace
 
 std::string OverridableRemoteScriptableObject::BaseUrl() const {
     const std::optional<std::string> overridden = OverridableUrl();
@@ -20,14 +16,22 @@ std::string OverridableRemoteScriptableObject::BaseUrl() const {
 }
 
 void OverridableRemoteScriptableObject::OnEnable() {
-    const std::string saved = engine::Preferences::GetString(URL_CONFIG_DATA_KEY);
-    if (saved.empty()) return;
-    try {
-        moduleUrls = engine::FromJson<WrappedModuleUrls>(saved, URL_CONFIG_DATA_KEY).value;
-    } catch (const std::exception& error) {
-        // A damaged copy is ignored: the production addresses stay in use.
-        engine::Log::Error(std::string("The saved module addresses cannot be read: ") + error.what(),
-                           "OverridableRemoteScriptableObject");
+    extensions::TasksExtensions::HandleBackgroundException(EnableAsync());
+}
+
+engine::Task<void> OverridableRemoteScriptableObject::EnableAsync() {
+    services::ServicesManager& services = services::ServicesManager::Instance();
+    const services::ServiceClass storeType = &engine::TypeOf<data::DataCacheLocal>();
+    while (!services.ServicesByType().contains(storeType)) {
+        co_await engine::DelayRealtime(std::chrono::milliseconds(25));
+    }
+    co_await services.WaitForService(storeType);
+    _dataCache = services.GetService<data::DataCacheLocal>();
+    if (!_dataCache || !_dataCache->HasDataKey(URL_CONFIG_DATA_KEY)) co_return;
+    // A damaged copy is logged by the store and leaves the production addresses in use.
+    if (const std::shared_ptr<ModuleUrls> saved =
+            _dataCache->GetObject<ModuleUrls>(URL_CONFIG_DATA_KEY)) {
+        moduleUrls = *saved;
     }
 }
 
@@ -38,9 +42,9 @@ REGISTER_TYPE(ModuleUrls) {
         .Field("data_cache", &ModuleUrls::data_cache);
 }
 REGISTER_TYPE(ModuleUrlsDto) {
-    type.FullName("Pellwick.RemoteSettings.ModuleUrlsDto").Field("module_urls", &ModuleUrlsDto::module_urls);
+    type.FullName("Pellwick.RemoteSettings.ModuleUrlsDto")
+        .Field("module_urls", &ModuleUrlsDto::module_urls);
 }
-REGISTER_TYPE(WrappedModuleUrls) { type.Field("value", &WrappedModuleUrls::value); }
 REGISTER_TYPE(OverridableRemoteScriptableObject, engine::Object) {
     type.FullName("Pellwick.RemoteSettings.OverridableRemoteScriptableObject")
         .Field("ProdUrl", &OverridableRemoteScriptableObject::ProdUrl)

@@ -3,8 +3,14 @@
 #include <optional>
 #include <string>
 
+#include "engine/async/task.h"
 #include "engine/object/object.h"
+#include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
+
+namespace pellwick::data {
+class DataCacheLocal;
+}
 
 namespace pellwick::backend::remote_settings {
 
@@ -31,8 +37,10 @@ public:
     std::string BaseUrl() const;
     virtual std::optional<std::string> OverridableUrl() const = 0;
 
-    /// Loads the saved overrides; run when the asset is loaded.
+    /// Loads the saved overrides once the device-local store has started; run when the asset is
+    /// loaded. Until then, and when the store fails, `ProdUrl` is answered.
     void OnEnable();
+    engine::Task<void> EnableAsync();
 
     std::optional<ModuleUrls> moduleUrls = ModuleUrls{};
     std::string ProdUrl;
@@ -40,6 +48,9 @@ public:
 
 protected:
     OverridableRemoteScriptableObject() = default;
+
+private:
+    engine::Ref<data::DataCacheLocal> _dataCache;
 };
 
 }  // namespace pellwick::backend::remote_settings
