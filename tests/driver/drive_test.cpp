@@ -324,8 +324,11 @@ TEST_F(DriveProgram, RestartKillAndWipeEachStartANewGameOnTheSameSaves) {
     EXPECT_EQ(kept.status, 0) << kept.output;
     EXPECT_TRUE(fs::exists(saves / "kept.txt"));
 
-    // The report's log shows which game wrote each entry: four processes by the end.
-    const Outcome wiped = Drive("run 1\nwipe\nrestart\nkill\nwait text \"never\"\n", {"--data-dir", saves.string()});
+    // The report's log shows which game wrote each entry: four processes by the end. The saves
+    // hold the session of the first run's server, which this run's new server refuses.
+    const Outcome wiped = Drive("allow \"alias/setup\"\nallow \"Alias failed\"\n"
+                                "run 1\nwipe\nrestart\nkill\nwait text \"never\"\n",
+                                {"--data-dir", saves.string()});
     EXPECT_EQ(wiped.status, 1);
     EXPECT_NE(wiped.output.find("game 4 [info]"), std::string::npos) << wiped.output;
     EXPECT_TRUE(fs::exists(saves));
@@ -365,8 +368,9 @@ TEST_F(DriveProgram, ACrashOfTheGameFailsTheRunWithItsSignal) {
 }
 
 TEST_F(DriveProgram, ServerLinesSteerTheDriversOwnServer) {
+    // A first start without the server cannot sign the player in.
     const Outcome held = Drive(
-        "server down\nrun 0.5\nserver up\nserver answer /ip 503 \"{}\"\n"
+        "allow \"Pellwick.PellwickLogin.ZemLogin\"\nserver down\nrun 0.5\nserver up\nserver answer /ip 503 \"{}\"\n"
         "remote segmentation.enabled {\"on\": true}\nclock +1h server\nclock -30m\nrun 0.5\n");
     EXPECT_EQ(held.status, 0) << held.output;
 
