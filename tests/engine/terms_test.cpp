@@ -6,7 +6,11 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/term_text.h"
+#include "engine/ui/text.h"
 #include "storage_test_folder.h"
+#include "support/engine_test.h"
 
 namespace engine {
 namespace {
@@ -67,6 +71,57 @@ TEST_F(TermsTest, AMalformedRowIsLoggedWithItsLineAndTheOthersStay) {
     EXPECT_NE(errors[0].find("b/terms.csv:3"), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("c/terms.csv:3"), std::string::npos) << errors[1];
     EXPECT_FALSE(Terms::Has("OPEN"));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+class TermTextTest : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        _previousRoot = AssetDatabase::Root();
+        AssetDatabase::SetRoot(_folder.Path());
+        std::filesystem::create_directories(_folder.Path() / "menu");
+        std::ofstream(_folder.Path() / "menu" / "terms.csv") << "key,en,fr\nPLAY,Play,Jouer\n";
+        Terms::Reload();
+    }
+    void TearDown() override {
+        AssetDatabase::SetRoot(_previousRoot);
+        Terms::Reload();
+        EngineTest::TearDown();
+    }
+
+private:
+    testing::TempFolder _folder;
+    std::filesystem::path _previousRoot;
+};
+
+TEST_F(TermTextTest, ShowsTheTermInTheLanguageOfEachEnabling) {
+    SceneObject& object = SceneObject::Create("Play");
+    auto& label = object.AddComponent<ui::Text>();
+    auto& words = object.AddComponent<ui::TermText>();
+    words.term = "PLAY";
+    words.Refresh();
+    EXPECT_EQ(label.GetText(), "Play");
+    ASSERT_TRUE(Terms::SetLanguage("fr"));
+    object.SetActive(false);
+    object.SetActive(true);
+    EXPECT_EQ(label.GetText(), "Jouer");
+
+    std::vector<std::string> errors;
+    const int sink = Log::AddSink([&](const LogEntry& entry) {
+        if (entry.kind == LogKind::Error) errors.emplace_back(entry.text);
+    });
+    words.term = "QUIT";
+    words.Refresh();
+    Log::RemoveSink(sink);
+    EXPECT_EQ(label.GetText(), "Jouer") << "an unknown term leaves the text";
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Play: no text for the term 'QUIT'"), std::string::npos) << errors[0];
 }
 
 }  // namespace
