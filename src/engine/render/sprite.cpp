@@ -55,7 +55,8 @@ glm::vec2 SvgSize(std::string_view svg) {
         // "64" and "64px" both give 64; a size that is no number falls back to the grid's.
         const auto width = Numbers(*w);
         const auto height = Numbers(*h);
-        if (!width.empty() && !height.empty() && width[0] > 0 && height[0] > 0) return {width[0], height[0]};
+        if (!width.empty() && !height.empty() && width[0] > 0 && height[0] > 0)
+            return {width[0], height[0]};
     }
     return {128, 128};
 }
@@ -67,7 +68,18 @@ SpriteLibrary::SpriteLibrary(TextureAtlas& atlas, float scale) : _atlas(atlas), 
 SpriteLibrary& SpriteLibrary::Shared() {
     static SpriteLibrary library = [] {
         SpriteLibrary shared;
-        shared.LoadFolder(AssetPath("kit/sprites"), "kit/");
+        // Each feature's pictures: assets/<feature>/sprites/x.svg is "<feature>/x".
+        namespace fs = std::filesystem;
+        std::vector<std::string> features;
+        std::error_code error;
+        for (fs::directory_iterator it(AssetPath(""), error), end; !error && it != end;
+             it.increment(error)) {
+            if (it->is_directory() && fs::is_directory(it->path() / "sprites"))
+                features.push_back(it->path().filename().string());
+        }
+        std::sort(features.begin(), features.end());
+        for (const std::string& feature : features)
+            shared.LoadFolder(AssetPath(feature + "/sprites"), feature + "/");
         shared.LoadFolder(AssetPath("loading"), "loading/");
         return shared;
     }();
