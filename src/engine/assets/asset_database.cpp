@@ -239,6 +239,9 @@ void Build::Children(SceneObject& object, const JsonValue& children, const fs::p
 
 Object* ResolvePath(SceneObject& holder, SceneObject& root, const std::string& path,
                     const TypeInfo& target) {
+    // A data asset outlives scenes: the path names it among the resources, not in the scene.
+    if (!target.IsA(TypeOf<SceneObject>()) && !target.IsA(TypeOf<Component>()))
+        return Resources::Load(path, target);
     SceneObject* object = path == "." ? &holder : holder.Find(path);
     if (!object && path != ".") object = root.Find(path);
     if (!object && path == root.Name()) object = &root;
