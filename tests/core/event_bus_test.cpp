@@ -367,7 +367,7 @@ TEST_F(EventBusTest, TheManagerRegistersItsListOnCreationAndUnregistersOnDestruc
     EXPECT_EQ(counter.total, 4);
 
     // The manager teardown clears listeners, never the queue.
-    scriptable.StartManager();
+    scriptable.DoStart();
     scriptable.GetEventBus().AddListener(&counter, &GrantCounter::OnReward);
     scriptable.DoDestroy();
     EXPECT_FALSE(scriptable.IsStarted());

@@ -5,12 +5,11 @@
 namespace game::events {
 
 void EventBusScriptable::DoDestroy() {
-    // TODO(core): run the data-asset manager's own teardown first, once that base exists.
-    _started = false;
+    AScriptableManager::DoDestroy();
     _eventBus.Clear();
 }
 
-REGISTER_TYPE(EventBusScriptable, engine::Object) {
+REGISTER_TYPE(EventBusScriptable, AScriptableManager) {
     type.FullName("Game.Events.EventBusScriptable");
 }
 
