@@ -1,0 +1,67 @@
+#include "core/boot/player_info_loading_popup.h"
+
+#include <fmt/format.h>
+
+#include "backend/login/zem_login.h"
+#include "data/data_cache_local.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/clipboard.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
+#include "services/app_id/application_id.h"
+#include "services/core/services_manager.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kAuthIdKey = "PellwickAuthID";
+
+}  // namespace
+
+std::string PlayerInfoLoadingPopup::VersionText() {
+    const auto* identity = pellwick::app_id::ApplicationIdSettings::Instance();
+    if (!identity) return "N/A";
+    return fmt::format("{} ({})", identity->Version(), identity->BuildNumber());
+}
+
+std::string PlayerInfoLoadingPopup::FindPlayerId() {
+    auto& services = pellwick::services::ServicesManager::Instance();
+    if (auto* login = services.GetService<pellwick::backend::login::ZemLogin>(true))
+        return login->GetAuthID();
+    // TODO(data/cloud): read the key through the migration reader first (the data cache's file
+    // store, then the device-local store), and then the data cache's own file store.
+    if (auto* local = services.GetService<pellwick::data::DataCacheLocal>(true))
+        return local->GetString(kAuthIdKey);
+    return "";
+}
+
+void PlayerInfoLoadingPopup::Show() {
+    // TODO(data/cloud): show only once the data cache service exists.
+    if (!pellwick::services::ServicesManager::Instance().GetService<pellwick::data::DataCacheLocal>(
+            true))
+        return;
+    if (versionText) versionText->SetText(VersionText());
+    _playerId = FindPlayerId();
+    if (playerIdText) playerIdText->SetText(_playerId.empty() ? "N/A" : _playerId);
+    if (copyPlayerIdButton) copyPlayerIdButton->SetInteractable(!_playerId.empty());
+    GetSceneObject().SetActive(true);
+}
+
+void PlayerInfoLoadingPopup::Hide() { GetSceneObject().SetActive(false); }
+
+void PlayerInfoLoadingPopup::CopyPlayerId() {
+    if (!_playerId.empty()) engine::ui::Clipboard::SetText(_playerId);
+}
+
+REGISTER_TYPE(PlayerInfoLoadingPopup, engine::Behaviour) {
+    type.FullName("Game.PlayerInfoLoadingPopup");
+    type.Field("versionText", &PlayerInfoLoadingPopup::versionText, engine::Optional);
+    type.Field("playerIdText", &PlayerInfoLoadingPopup::playerIdText, engine::Optional);
+    type.Field("copyPlayerIdButton", &PlayerInfoLoadingPopup::copyPlayerIdButton, engine::Optional);
+    type.Method("Show", &PlayerInfoLoadingPopup::Show);
+    type.Method("Hide", &PlayerInfoLoadingPopup::Hide);
+    type.Method("CopyPlayerId", &PlayerInfoLoadingPopup::CopyPlayerId);
+}
+
+}  // namespace game
