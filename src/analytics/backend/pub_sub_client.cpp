@@ -1,0 +1,212 @@
+#include "analytics/backend/pub_sub_client.h"
+
+#include <vector>
+
+#include "backend/connectivity/online_checker_service.h"
+#include "data/date/date_service.h"
+#include "data/exponential_back_off.h"
+#include "engine/base/log.h"
+#include "engine/base/shared_secrets.h"
+#include "engine/reflect/json.h"
+#include "engine/reflect/reflect.h"
+#include "engine/text/base64.h"
+#include "engine/text/digest.h"
+#include "engine/text/signature.h"
+#include "engine/time/clock.h"
+#include "engine/web/url_encoding.h"
+#include "engine/web/web_request.h"
+#include "services/core/config_getter.h"
+
+namespace pellwick::analytics::zemalytics {
+
+namespace {
+
+constexpr const char* kEmitter = "ZemalyticsProvider";
+constexpr int kPublishTimeoutSeconds = 30;
+
+using backend::connectivity::OnlineCheckerService;
+
+// The analytics key, read once per process from the secrets shared with the server; a failed
+// read is tried again at the next token request.
+std::optional<std::string>& Key() {
+    static std::optional<std::string> key;
+    return key;
+}
+
+const std::optional<std::string>& LoadKey() {
+    if (Key()) return Key();
+    try {
+        std::string pem = engine::SharedSecrets::LoadOrCreate().analyticsPrivateKeyPem;
+        if (!pem.empty()) Key() = std::move(pem);
+    } catch (const std::exception& error) {
+        engine::Log::Error(std::string("The analytics signing key cannot be read: ") + error.what(),
+                           kEmitter);
+    }
+    return Key();
+}
+
+bool IsOnline(const engine::Ref<OnlineCheckerService>& checker) {
+    return checker && checker->TryIsOnline();
+}
+
+}  // namespace
+
+const PubSubSettings* PubSubSettings::Instance() {
+    static engine::Ref<PubSubSettings> kept;
+    if (!kept) {
+        kept = services::ConfigGetter::GetConfigOrCreateInEditor<PubSubSettings>(
+            "PellwickServices/Analytics", "PubSub");
+    }
+    return kept.Get();
+}
+
+std::string PubSubSettings::TopicUrl(std::string_view topic) const {
+    return publishBaseUrl + "/v1/projects/" + projectId + "/topics/" + std::string(topic) +
+           ":publish";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Token
+
+std::string GoogleJsonWebToken::Base64UrlEncode(std::string_view bytes) {
+    std::string text = engine::Base64Encode(bytes);
+    if (const size_t pad = text.find('='); pad != std::string::npos) text.resize(pad);
+    for (char& c : text) {
+        if (c == '+') c = '-';
+        if (c == '/') c = '_';
+    }
+    return text;
+}
+
+void GoogleJsonWebToken::ForgetKey() { Key().reset(); }
+
+std::optional<std::string> GoogleJsonWebToken::GetJwt(int64_t now) {
+    const PubSubSettings* settings = PubSubSettings::Instance();
+    const std::optional<std::string>& key = LoadKey();
+    if (!settings || !key) return std::nullopt;
+    engine::JsonValue header = engine::JsonValue::MakeObject();
+    header.Set("typ", "JWT");
+    header.Set("alg", "RS256");
+    engine::JsonValue claims = engine::JsonValue::MakeObject();
+    claims.Set("iss", settings->serviceAccountEmail);
+    claims.Set("scope", settings->accessScope);
+    claims.Set("aud", settings->tokenEndpoint);
+    claims.Set("iat", now);
+    claims.Set("exp", now + TokenLifetimeSeconds);
+    const std::string signedPart =
+        Base64UrlEncode(header.Write()) + "." + Base64UrlEncode(claims.Write());
+    const auto signature = engine::SignRs256(*key, engine::Bytes(signedPart));
+    if (!signature) {
+        engine::Log::Error("The analytics signing key is no RSA private key", kEmitter);
+        return std::nullopt;
+    }
+    return signedPart + "." +
+           Base64UrlEncode(std::string_view(reinterpret_cast<const char*>(signature->data()),
+                                            signature->size()));
+}
+
+engine::Task<TokenMetaData> GoogleJsonWebToken::GetAccessToken(
+    int64_t now, engine::Ref<OnlineCheckerService> checker) {
+    if (!IsOnline(checker)) co_return TokenMetaData{};
+    const PubSubSettings* settings = PubSubSettings::Instance();
+    const std::optional<std::string> assertion = GetJwt(now);
+    if (!settings || !assertion) co_return TokenMetaData{};
+    const std::vector<std::pair<std::string, std::string>> form = {
+        {"grant_type", "urn:ietf:params:oauth:grant-type:jwt-bearer"}, {"assertion", *assertion}};
+    engine::WebRequest request =
+        engine::WebRequest::PostForm(settings->tokenEndpoint, engine::EncodeForm(form));
+    request.SetTimeout(10);
+    const engine::WebResponse response = co_await request.Send();
+    if (!response.IsSuccess()) co_return TokenMetaData{};
+    std::string error;
+    const auto answer =
+        engine::TryFromJson<AccessTokenResponse>(response.body, &error, "the token answer");
+    if (!answer || answer->access_token.empty()) {
+        if (!error.empty()) engine::Log::Warning(error, kEmitter);
+        co_return TokenMetaData{};
+    }
+    co_return TokenMetaData{answer->access_token, now + TokenLifetimeSeconds};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Client
+
+PubSubClient::PubSubClient(data::date::ADateService* dateService,
+                           engine::Ref<OnlineCheckerService> onlineChecker, int maxTokenAttempts)
+    : _onlineChecker(std::move(onlineChecker)), _dateService(dateService) {
+    _fetchTokenBackOff = engine::MakeOwned<data::ExponentialBackOffAsync>(
+        [this](const std::string&, int) { return RetrieveToken(); },
+        200, 3000, 1.5f, 10000, kEmitter, maxTokenAttempts);
+}
+
+PubSubClient::~PubSubClient() = default;
+
+engine::Task<data::AsyncResult> PubSubClient::RetrieveToken() {
+    _retrievingToken = true;
+    _tokenMetaData = co_await GoogleJsonWebToken::GetAccessToken(Now(), _onlineChecker);
+    // The flag stays set while the loop goes on.
+    if (_tokenMetaData.AccessToken.empty()) co_return data::AsyncResult::FAILED_RETRYABLE;
+    _retrievingToken = false;
+    co_return data::AsyncResult::SUCCEEDED;
+}
+
+int64_t PubSubClient::Now() const {
+    auto* online = dynamic_cast<data::date::OnlineDateService*>(_dateService);
+    const bool deviceClock =
+        !_dateService ||
+        (online && online->OnlineDateSource() == data::date::ONLINE_DATE_SOURCE::EMULATED);
+    if (deviceClock) {
+        return (engine::Clock::UtcNowTicks() - engine::Clock::UnixEpochTicks) /
+               engine::Clock::TicksPerSecond;
+    }
+    return int64_t((_dateService->UtcNow() - engine::DateTime::UnixEpoch()).TotalSeconds());
+}
+
+engine::Task<bool> PubSubClient::RunTokenLoop() {
+    const bool succeeded = co_await _fetchTokenBackOff->Start();
+    _retrievingToken = false;
+    _tokenLoop.reset();
+    co_return succeeded;
+}
+
+engine::Task<void> PubSubClient::FetchToken() {
+    if (!_tokenLoop) _tokenLoop = RunTokenLoop();
+    engine::Task<bool> loop = *_tokenLoop;
+    co_await loop;
+}
+
+bool PubSubClient::IsTokenValid() {
+    if (!_tokenMetaData.NeedsRefresh(Now())) return true;
+    if (!_retrievingToken && !_tokenLoop) {
+        _retrievingToken = true;
+        _tokenLoop = RunTokenLoop();
+    }
+    return false;
+}
+
+engine::Task<PUB_SUB_RESPONSE> PubSubClient::PushMessage(std::string json, std::string endpoint) {
+    if (!IsTokenValid()) co_return PUB_SUB_RESPONSE::GLOBAL_RETRYABLE_FAILURE;
+    if (!IsOnline(_onlineChecker)) co_return PUB_SUB_RESPONSE::GLOBAL_RETRYABLE_FAILURE;
+    engine::WebRequest request = engine::WebRequest::Post(endpoint, json, "application/json");
+    request.SetHeader("Authorization", "Bearer " + _tokenMetaData.AccessToken);
+    request.SetTimeout(kPublishTimeoutSeconds);
+    const engine::WebResponse response = co_await request.Send();
+    if (response.IsSuccess()) co_return PUB_SUB_RESPONSE::SUCCESS;
+    engine::Log::Error(fmt::format("Failed to send message to Pub/Sub. [{}][{}] {} // {}",
+                                   int(response.result), response.status, response.error, json),
+                       kEmitter);
+    co_return PUB_SUB_RESPONSE::LOCAL_RETRYABLE_FAILURE;
+}
+
+REGISTER_TYPE(PubSubSettings, engine::Object) {
+    type.FullName("Pellwick.Zemalytics.PubSubSettings")
+        .Field("publishBaseUrl", &PubSubSettings::publishBaseUrl)
+        .Field("projectId", &PubSubSettings::projectId)
+        .Field("tokenEndpoint", &PubSubSettings::tokenEndpoint)
+        .Field("accessScope", &PubSubSettings::accessScope)
+        .Field("serviceAccountEmail", &PubSubSettings::serviceAccountEmail);
+}
+
+REGISTER_TYPE(AccessTokenResponse) { type.Field("access_token", &AccessTokenResponse::access_token); }
+
+}  // namespace pellwick::analytics::zemalytics

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/async/task.h"
+#include "engine/object/object.h"
+#include "engine/object/ref.h"
+
+namespace pellwick::backend::connectivity {
+class OnlineCheckerService;
+}
+namespace pellwick::data::date {
+class ADateService;
+}
+namespace pellwick::data {
+class ExponentialBackOffAsync;
+enum class AsyncResult : int32_t;
+}  // namespace pellwick::data
+
+namespace pellwick::analytics::zemalytics {
+
+/// How a publish ended.
+enum class PUB_SUB_RESPONSE : int32_t {
+    SUCCESS = 0,
+    LOCAL_RETRYABLE_FAILURE = 1,   // the request failed
+    GLOBAL_RETRYABLE_FAILURE = 2,  // no valid token yet, or offline
+    LOCAL_FATAL_FAILURE = 3,
+};
+
+/// Where the analytics back end is: the publish service, its project and the token endpoint
+/// with the service account's claims. The deployment's values, in the settings asset
+/// "PellwickServices/Analytics/PubSub"; the signing key is the analytics key of the secrets the
+/// game shares with its server, never part of the settings.
+class PubSubSettings : public engine::Object {
+public:
+    /// The asset, or null (logged) when it is missing.
+    static const PubSubSettings* Instance();
+
+    std::string TopicUrl(std::string_view topic) const;
+
+    std::string publishBaseUrl;
+    std::string projectId;
+    std::string tokenEndpoint;
+    std::string accessScope;
+    std::string serviceAccountEmail;
+};
+
+/// An access token and its end, in Unix seconds (UTC).
+struct TokenMetaData {
+    std::string AccessToken;
+    int64_t TokenExpiration = 0;
+
+    /// Empty, or fewer than 60 seconds left.
+    bool NeedsRefresh(int64_t now) const { return AccessToken.empty() || TokenExpiration - now < 60; }
+};
+
+/// The token endpoint's answer.
+struct AccessTokenResponse {
+    std::string access_token;
+};
+
+/// Obtains access tokens with a signed assertion (the JWT bearer grant).
+class GoogleJsonWebToken {
+public:
+    static constexpr int64_t TokenLifetimeSeconds = 3300;
+
+    /// A token valid until now + 3300, or an empty one when offline, without a key, or when the
+    /// endpoint refuses.
+    static engine::Task<TokenMetaData> GetAccessToken(
+        int64_t now, engine::Ref<backend::connectivity::OnlineCheckerService> checker);
+    /// The signed assertion for `now`; none without a key or settings.
+    static std::optional<std::string> GetJwt(int64_t now);
+    /// Base64 cut at the first "=", with "+" as "-" and "/" as "_".
+    static std::string Base64UrlEncode(std::string_view bytes);
+    /// Forgets the key read from the shared secrets (tests that change them).
+    static void ForgetKey();
+};
+
+/// Publishes JSON bodies to topics of the publish service with a token it obtains and renews
+/// itself. Owned by the adapter; main thread.
+class PubSubClient : public engine::Object {
+public:
+    /// `dateService` gives the clock; while it is the online date service and that has not
+    /// synchronised, the device clock stands in.
+    PubSubClient(data::date::ADateService* dateService,
+                 engine::Ref<backend::connectivity::OnlineCheckerService> onlineChecker,
+                 int maxTokenAttempts);
+    ~PubSubClient() override;
+
+    engine::Task<PUB_SUB_RESPONSE> PushMessage(std::string json, std::string endpoint);
+    /// Runs the token loop; ends when it has a token or gave up.
+    engine::Task<void> FetchToken();
+    /// A token with at least 60 seconds left; otherwise starts a fetch (when none runs).
+    bool IsTokenValid();
+    const TokenMetaData& Token() const { return _tokenMetaData; }
+    const engine::Ref<backend::connectivity::OnlineCheckerService>& OnlineCheckerRef() const {
+        return _onlineChecker;
+    }
+    /// The clock's current UTC Unix seconds.
+    int64_t Now() const;
+
+private:
+    engine::Task<bool> RunTokenLoop();
+    engine::Task<data::AsyncResult> RetrieveToken();
+
+    engine::Owned<data::ExponentialBackOffAsync> _fetchTokenBackOff;
+    engine::Ref<backend::connectivity::OnlineCheckerService> _onlineChecker;
+    data::date::ADateService* _dateService;
+    bool _retrievingToken = false;
+    std::optional<engine::Task<bool>> _tokenLoop;
+    TokenMetaData _tokenMetaData;
+};
+
+}  // namespace pellwick::analytics::zemalytics

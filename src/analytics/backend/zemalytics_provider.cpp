@@ -1,0 +1,450 @@
+#include "analytics/backend/zemalytics_provider.h"
+
+#include <limits>
+
+#include "analytics/analytics_records.h"
+#include "analytics/analytics_service.h"
+#include "backend/connectivity/online_checker_service.h"
+#include "backend/staff/pellwicker_checker_service.h"
+#include "data/data_cache_local.h"
+#include "engine/app/loop.h"
+#include "engine/base/log.h"
+#include "engine/reflect/reflect.h"
+#include "engine/text/guid.h"
+#include "extensions/tasks/tasks_extensions.h"
+#include "platform/device_identity.h"
+#include "services/app_id/application_id.h"
+#include "services/core/config_getter.h"
+#include "services/core/services_manager.h"
+
+namespace pellwick::analytics::zemalytics {
+
+namespace {
+
+constexpr const char* kEmitter = "ZemalyticsProvider";
+constexpr int kUnlimited = std::numeric_limits<int32_t>::max();
+
+using data::AsyncResult;
+using data::batching::BATCH_RESPONSE;
+using extensions::TasksExtensions;
+
+template <class T>
+void Background(const engine::Task<T>& task) {
+    TasksExtensions::HandleBackgroundException(task);
+}
+
+void RefreshContext() {
+    MessageContext& context = ZemalyticsEventsController::Context();
+    context.isPellwicker = backend::staff::IsPellwickUserStatic::IsPellwickUser();
+    const auto& checker = ZemalyticsEventsController::OnlineChecker();
+    context.internetStatus =
+        checker && checker->TryIsOnline() ? "ReachableViaLocalAreaNetwork" : "NotReachable";
+}
+
+// A started service of the locator, or null, without the locator's complaints: the marker asks
+// at every attempt.
+template <class T>
+T* StartedService() {
+    const auto& byType = services::ServicesManager::Instance().ServicesByType();
+    const auto found = byType.find(&engine::TypeOf<T>());
+    if (found == byType.end() || !found->second) return nullptr;
+    if (found->second->status() != services::ServiceStatus::SUCCESS) return nullptr;
+    return dynamic_cast<T*>(found->second->Instance());
+}
+
+std::string AppVersion() {
+    if (const auto* settings = app_id::ApplicationIdSettings::Instance()) return settings->Version();
+    return app_id::ApplicationIdStatic::Version();
+}
+
+}  // namespace
+
+const ZemalyticsConfig& ZemalyticsConfig::Instance() {
+    static engine::Ref<ZemalyticsConfig> kept;
+    if (!kept) {
+        kept = services::ConfigGetter::GetConfigOrCreateInEditor<ZemalyticsConfig>(
+            "PellwickServices/Analytics", "Zemalytics");
+    }
+    if (kept) return *kept;
+    static ZemalyticsConfig* const defaults = &engine::New<ZemalyticsConfig>();
+    return *defaults;
+}
+
+engine::Task<services::ServiceInitializationResponse> DummyDateTimeService::AsyncInit() {
+    co_await UpdateRealTime();
+    co_return services::ServiceInitializationResponse::Success();
+}
+
+engine::Task<void> DummyDateTimeService::UpdateRealTime() {
+    _lastSeconds = RealTime();
+    _lastSecondsUtc = _lastSeconds;
+    _lastDate = DeviceLocalNow();
+    SetLastDateUtc(DeviceUtcNow());
+    TriggerOnTimeUpdated();
+    return engine::Task<void>::FromResult();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+MessageContext& ZemalyticsEventsController::Context() {
+    static MessageContext context;
+    return context;
+}
+
+engine::Ref<backend::connectivity::OnlineCheckerService>& ZemalyticsEventsController::OnlineChecker() {
+    static engine::Ref<backend::connectivity::OnlineCheckerService> checker;
+    return checker;
+}
+
+std::string ZemalyticsEventsController::PublishEventsUrl() {
+    const PubSubSettings* settings = PubSubSettings::Instance();
+    return settings ? settings->TopicUrl("user_events") : std::string();
+}
+
+std::string ZemalyticsEventsController::PublishPellwickEventsUrl() {
+    const PubSubSettings* settings = PubSubSettings::Instance();
+    return settings ? settings->TopicUrl("user_events_pellwickers") : std::string();
+}
+
+ZemalyticsEventsController::ZemalyticsEventsController(PubSubClient& client,
+                                                       data::DataCacheLocal& dataCache,
+                                                       const std::string& suffix,
+                                                       bool flushAfterEach)
+    : ZemalyticsController(client), _flushAfterEach(flushAfterEach) {
+    const ZemalyticsConfig& config = ZemalyticsConfig::Instance();
+    auto options = data::batching::BatchOptions::WithSizeAndTimeLimit(
+        uint32_t(config.batchingIntervalInSec), ItemsPerBatch, suffix,
+        uint32_t(config.maxBatchesToKeep), uint32_t(config.batchesToDeleteAtLimit));
+    _batchManager = engine::MakeOwned<data::batching::BatchManager<AnalyticsEvent>>(
+        dataCache,
+        [this](data::batching::Batch<AnalyticsEvent> batch) {
+            return ProcessEventsBatch(std::move(batch));
+        },
+        std::move(options), kEmitter);
+}
+
+void ZemalyticsEventsController::SendEvent(const UserEvent& record) {
+    RefreshContext();
+    _batchManager->AddToBatch(AnalyticsEvent(record, Context()));
+    if (_flushAfterEach) Background(SendPendingEvents());
+}
+
+engine::Task<void> ZemalyticsEventsController::SendPendingEvents() {
+    return _batchManager->Flush();
+}
+
+engine::Task<BATCH_RESPONSE> ZemalyticsEventsController::ProcessEventsBatch(
+    data::batching::Batch<AnalyticsEvent> batch) {
+    if (batch.itemsToBatch.empty()) co_return BATCH_RESPONSE::REMOVE;
+    std::vector<engine::JsonValue> messages;
+    messages.reserve(batch.itemsToBatch.size());
+    for (AnalyticsEvent& event : batch.itemsToBatch) {
+        messages.push_back(MessageWriter::GenerateMessageAttributesFromList(event));
+    }
+    const std::string body = MessageWriter::Body(messages);
+    Background(SendToPellwickersTopic(body, _pubSubClient));
+    const PUB_SUB_RESPONSE result = co_await _pubSubClient->PushMessage(body, PublishEventsUrl());
+    switch (result) {
+        case PUB_SUB_RESPONSE::SUCCESS:
+        case PUB_SUB_RESPONSE::LOCAL_FATAL_FAILURE:
+            co_return BATCH_RESPONSE::REMOVE;
+        case PUB_SUB_RESPONSE::LOCAL_RETRYABLE_FAILURE:
+            co_return BATCH_RESPONSE::RETRY;
+        case PUB_SUB_RESPONSE::GLOBAL_RETRYABLE_FAILURE:
+            co_return BATCH_RESPONSE::STOP_PROCESSING_QUEUE;
+    }
+    co_return BATCH_RESPONSE::RETRY;
+}
+
+engine::Task<void> ZemalyticsEventsController::SendToPellwickersTopic(
+    std::string body, engine::Ref<PubSubClient> client) {
+    if (!backend::staff::IsPellwickUserStatic::IsPellwickUser() || !client) co_return;
+    const PUB_SUB_RESPONSE result = co_await client->PushMessage(body, PublishPellwickEventsUrl());
+    if (result != PUB_SUB_RESPONSE::SUCCESS) {
+        engine::Log::Error("Failed to send event to pellwicker topic", kEmitter);
+    }
+}
+
+void ZemalyticsEventsController::Dispose() {
+    if (_batchManager) _batchManager->Dispose();
+}
+
+ZemalyticsUserEventsController::ZemalyticsUserEventsController(PubSubClient& client,
+                                                               data::DataCacheLocal& dataCache)
+    : ZemalyticsEventsController(client, dataCache, "ZemalyticsUserEventsBatches", false) {}
+
+void ZemalyticsUserEventsController::SendEarlyEvent(UserEvent& record) {
+    SendEvent(record);
+    Background(SendPendingEvents());
+}
+
+// ---------------------------------------------------------------------------------------------
+// User properties
+
+std::string ZemalyticsUserPropertiesController::PublishUserPropertiesUrl() {
+    const PubSubSettings* settings = PubSubSettings::Instance();
+    return settings ? settings->TopicUrl("user_properties") : std::string();
+}
+
+ZemalyticsUserPropertiesController::ZemalyticsUserPropertiesController(
+    PubSubClient& client, data::DataCacheLocal& dataCache)
+    : ZemalyticsController(client), _dataCache(&dataCache) {
+    using ParametersListExtensions::AddParameter;
+    if (!dataCache.HasDataKey(PropertiesKey) && dataCache.HasDataKey(OldPropertiesKey)) {
+        const auto old = dataCache.GetDictionary<std::string, std::string>(OldPropertiesKey);
+        dataCache.DeleteKey(OldPropertiesKey);
+        auto migrated = std::make_shared<AttributeList>();
+        if (old) {
+            for (const auto& [key, value] : *old) AddParameter(*migrated, key, value, MODE::KEEP_NEW);
+        }
+        dataCache.SetObject(PropertiesKey, migrated);
+    }
+    _userProps = dataCache.GetObject<AttributeList>(PropertiesKey);
+    if (!_userProps) _userProps = std::make_shared<AttributeList>();
+    _userPropsAttributes = dataCache.GetObject<AttributeList>(AttributesKey);
+    if (!_userPropsAttributes) _userPropsAttributes = std::make_shared<AttributeList>();
+    for (size_t i = _userProps->size(); i-- > 0;) {
+        const AnalyticsAttribute entry = (*_userProps)[i];
+        const std::string harmonised = StringHarmonization::ToLowerSnakeCase(entry.Key);
+        if (harmonised == entry.Key) continue;
+        _userProps->erase(_userProps->begin() + std::ptrdiff_t(i));
+        if (entry.Value) AddParameter(*_userProps, harmonised, *entry.Value, MODE::KEEP_NEW);
+    }
+    dataCache.SetObject(PropertiesKey, _userProps);
+    const std::string installDate = MessageDate();
+    for (AttributeList* list : {_userProps.get(), _userPropsAttributes.get()}) {
+        AddParameter(*list, Keys::INSTALL_DATE, installDate, MODE::KEEP_EXISTING);
+        AddParameter(*list, Keys::INSTALL_VERSION, AppVersion(), MODE::KEEP_EXISTING);
+    }
+    _userPropsFlusher = engine::MakeOwned<data::ExponentialBackOffAsync>(
+        [this](const std::string&, int) { return FlushUserProperties(); }, 5000, 5000, 1.0f, 4000,
+        kEmitter, kUnlimited);
+    engine::Loop::FocusChanged().Add(this, &ZemalyticsUserPropertiesController::OnFocusChanged);
+    _listening = true;
+}
+
+void ZemalyticsUserPropertiesController::Store() {
+    _dataCache->SetObject(PropertiesKey, _userProps);
+    _dataCache->SetObject(AttributesKey, _userPropsAttributes);
+}
+
+void ZemalyticsUserPropertiesController::SetUserProperty(UserProperties& record) {
+    bool changed = false;
+    auto copy = [&changed](const AttributeList& from, AttributeList& into) {
+        for (const AnalyticsAttribute& entry : from) {
+            if (entry.Key.empty() || !entry.Value || entry.Value->empty()) continue;
+            changed |= ParametersListExtensions::AddParameter(into, entry.Key, *entry.Value,
+                                                              MODE::KEEP_NEW);
+        }
+    };
+    copy(record.Parameters, *_userProps);
+    copy(record.Attributes, *_userPropsAttributes);
+    if (!changed) return;
+    Store();
+    _isDirty = true;
+    TriggerFlusher();
+}
+
+void ZemalyticsUserPropertiesController::TriggerFlusher() {
+    if (_isDirty && _userPropsFlusher) Background(_userPropsFlusher->Start());
+}
+
+std::string ZemalyticsUserPropertiesController::GenerateUserPropMessage() {
+    RefreshContext();
+    AnalyticsUserProperties model(*_userProps, *_userPropsAttributes,
+                                  ZemalyticsEventsController::Context());
+    return MessageWriter::Body({MessageWriter::GenerateMessageAttributesFromList(model)});
+}
+
+engine::Task<AsyncResult> ZemalyticsUserPropertiesController::FlushUserProperties() {
+    _isDirty = false;
+    const PUB_SUB_RESPONSE result =
+        co_await _pubSubClient->PushMessage(GenerateUserPropMessage(), PublishUserPropertiesUrl());
+    if (result == PUB_SUB_RESPONSE::SUCCESS) co_return AsyncResult::SUCCEEDED;
+    _isDirty = true;
+    co_return result == PUB_SUB_RESPONSE::LOCAL_FATAL_FAILURE ? AsyncResult::FAILED_DEFINITE
+                                                              : AsyncResult::FAILED_RETRYABLE;
+}
+
+void ZemalyticsUserPropertiesController::Dispose() {
+    if (!_listening) return;
+    _listening = false;
+    engine::Loop::FocusChanged().Remove(this, &ZemalyticsUserPropertiesController::OnFocusChanged);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Provider
+
+ZemalyticsProvider::ZemalyticsProvider() { Background(SendDummyEvent()); }
+
+ZemalyticsProvider::~ZemalyticsProvider() { Unsubscribe(); }
+
+std::vector<services::ServiceClass> ZemalyticsProvider::GetDependencyClasses() {
+    return {&engine::TypeOf<AnalyticsService>(), &engine::TypeOf<data::DataCacheLocal>(),
+            &engine::TypeOf<data::date::OnlineDateService>(),
+            &engine::TypeOf<backend::connectivity::OnlineCheckerService>()};
+}
+
+engine::Task<services::ServiceInitializationResponse> ZemalyticsProvider::AsyncInit() {
+    auto& locator = services::ServicesManager::Instance();
+    auto* analytics = locator.GetService<AnalyticsService>();
+    auto* dataCache = locator.GetService<data::DataCacheLocal>();
+    if (!analytics || !dataCache) {
+        co_return services::ServiceInitializationResponse(
+            services::ServiceStatus::FAILURE, "the analytics hub or the local store has not started");
+    }
+    _analytics = analytics;
+    _dataCache = dataCache;
+    auto* onlineDate = StartedService<data::date::OnlineDateService>();
+    engine::Ref<backend::connectivity::OnlineCheckerService> checker(
+        StartedService<backend::connectivity::OnlineCheckerService>());
+    ZemalyticsEventsController::OnlineChecker() = checker;
+    DisposeControllers();
+    _pubSubClient = engine::MakeOwned<PubSubClient>(onlineDate, checker, kUnlimited);
+    PubSubClient& client = *_pubSubClient;
+    _eventsController = engine::MakeOwned<ZemalyticsUserEventsController>(client, *dataCache);
+    _iapRevenueController = engine::MakeOwned<ZemalyticsEventsController>(
+        client, *dataCache, "ZemalyticsIapEventsBatches", true);
+    _adRevenueController = engine::MakeOwned<ZemalyticsEventsController>(
+        client, *dataCache, "ZemalyticsAdEventsBatches", true);
+    _conversionEventsController = engine::MakeOwned<ZemalyticsEventsController>(
+        client, *dataCache, "ZemalyticsConversionEventsBatches", true);
+    _userPropertiesController =
+        engine::MakeOwned<ZemalyticsUserPropertiesController>(client, *dataCache);
+
+    Unsubscribe();
+    analytics->OnEvent.Add({this, &ZemalyticsProvider::SendUserEvent});
+    analytics->OnEarlyEvent.Add({this, &ZemalyticsProvider::SendEarlyEvent});
+    analytics->OnIapRevenue.Add({this, &ZemalyticsProvider::SendIapRevenue});
+    analytics->OnAdRevenue.Add({this, &ZemalyticsProvider::SendAdRevenue});
+    analytics->OnConversionEvent.Add({this, &ZemalyticsProvider::SendConversionEvent});
+    analytics->OnUserProperty.Add({this, &ZemalyticsProvider::SetUserProperty});
+    for (const std::shared_ptr<UserEvent>& early : analytics->EarlyUserEvents()) {
+        SendEarlyEvent(*early);
+    }
+    Background(FlushPendingData());
+    co_return services::ServiceInitializationResponse::Success();
+}
+
+engine::Task<void> ZemalyticsProvider::FlushPendingData() {
+    co_await _pubSubClient->FetchToken();
+    for (ZemalyticsEventsController* controller :
+         {static_cast<ZemalyticsEventsController*>(_eventsController.Get()),
+          _iapRevenueController.Get(), _adRevenueController.Get(),
+          _conversionEventsController.Get()}) {
+        if (controller) Background(controller->SendPendingEvents());
+    }
+    if (_userPropertiesController) _userPropertiesController->TriggerFlusher();
+}
+
+void ZemalyticsProvider::SendUserEvent(UserEvent& record) { _eventsController->SendUserEvent(record); }
+void ZemalyticsProvider::SendEarlyEvent(UserEvent& record) {
+    _eventsController->SendEarlyEvent(record);
+}
+void ZemalyticsProvider::SendIapRevenue(IapRevenueEvent& record) {
+    _iapRevenueController->SendEvent(record);
+}
+void ZemalyticsProvider::SendAdRevenue(AdRevenueEvent& record) {
+    _adRevenueController->SendEvent(record);
+}
+void ZemalyticsProvider::SendConversionEvent(ConversionEvent& record) {
+    _conversionEventsController->SendEvent(record);
+}
+void ZemalyticsProvider::SetUserProperty(analytics::UserProperties& record) {
+    _userPropertiesController->SetUserProperty(record);
+}
+
+void ZemalyticsProvider::Unsubscribe() {
+    AnalyticsService* analytics = _analytics.Get();
+    if (!analytics) return;
+    analytics->OnEvent.Remove({this, &ZemalyticsProvider::SendUserEvent});
+    analytics->OnEarlyEvent.Remove({this, &ZemalyticsProvider::SendEarlyEvent});
+    analytics->OnIapRevenue.Remove({this, &ZemalyticsProvider::SendIapRevenue});
+    analytics->OnAdRevenue.Remove({this, &ZemalyticsProvider::SendAdRevenue});
+    analytics->OnConversionEvent.Remove({this, &ZemalyticsProvider::SendConversionEvent});
+    analytics->OnUserProperty.Remove({this, &ZemalyticsProvider::SetUserProperty});
+}
+
+void ZemalyticsProvider::DisposeControllers() {
+    _eventsController.Reset();
+    _iapRevenueController.Reset();
+    _adRevenueController.Reset();
+    _conversionEventsController.Reset();
+    _userPropertiesController.Reset();
+}
+
+void ZemalyticsProvider::ResetService() {
+    Unsubscribe();
+    DisposeControllers();
+}
+
+engine::Task<void> ZemalyticsProvider::SendDummyEvent() {
+    MessageContext& context = ZemalyticsEventsController::Context();
+    context.deviceId = platform::DeviceIdentity::DeviceId();
+    context.defaultUserId =
+        data::DataCacheLocal::GetStringFromFileStatic("PellwickUserId").value_or("");
+    if (context.defaultUserId.empty()) context.defaultUserId = context.deviceId;
+    context.temporarySessionId = "temporary_" + engine::Guid::NewGuid().ToString("N");
+    RefreshContext();
+    const std::string body = MessageWriter::Body({MessageWriter::StartupMarker(context)});
+    if (!_dummyPubSubClient) {
+        _dummyDateService = engine::MakeOwned<DummyDateTimeService>();
+        _dummyPubSubClient = engine::MakeOwned<PubSubClient>(
+            _dummyDateService.Get(), ZemalyticsEventsController::OnlineChecker(), kUnlimited);
+    }
+    _dummyBackOff = engine::MakeOwned<data::ExponentialBackOffAsync>(
+        [this, body](const std::string&, int) { return SendDummyEventAttempt(body); }, 3000, 3000,
+        1.0f, 10000, kEmitter, kUnlimited);
+    _dummyEventSent = co_await _dummyBackOff->Start();
+}
+
+engine::Task<AsyncResult> ZemalyticsProvider::SendDummyEventAttempt(std::string body) {
+    try {
+        if (!_onlineDateService) _onlineDateService = StartedService<data::date::OnlineDateService>();
+        const auto& checker = ZemalyticsEventsController::OnlineChecker();
+        if (_onlineDateService) {
+            _dummyPubSubClient = engine::MakeOwned<PubSubClient>(
+                _onlineDateService.Get(), ZemalyticsEventsController::OnlineChecker(), 3);
+            co_await _onlineDateService->UpdateRealTime();
+        } else {
+            // A client made before the connectivity checker existed is made again with it.
+            if (checker && _dummyPubSubClient->OnlineCheckerRef() != checker) {
+                _dummyPubSubClient =
+                    engine::MakeOwned<PubSubClient>(_dummyDateService.Get(), checker, kUnlimited);
+            }
+            co_await _dummyDateService->UpdateRealTime();
+        }
+        engine::Ref<PubSubClient> client = _dummyPubSubClient.AsRef();
+        co_await client->FetchToken();
+        if (!client) co_return AsyncResult::FAILED_RETRYABLE;
+        Background(ZemalyticsEventsController::SendToPellwickersTopic(body, client));
+        const PUB_SUB_RESPONSE result =
+            co_await client->PushMessage(body, ZemalyticsEventsController::PublishEventsUrl());
+        switch (result) {
+            case PUB_SUB_RESPONSE::SUCCESS: co_return AsyncResult::SUCCEEDED;
+            case PUB_SUB_RESPONSE::LOCAL_FATAL_FAILURE: co_return AsyncResult::FAILED_DEFINITE;
+            default: co_return AsyncResult::FAILED_RETRYABLE;
+        }
+    } catch (const engine::OperationCanceled&) {
+        throw;
+    } catch (const std::exception& error) {
+        engine::Log::Warning(std::string("The start-up marker was not sent: ") + error.what(),
+                             kEmitter);
+        co_return AsyncResult::FAILED_RETRYABLE;
+    }
+}
+
+REGISTER_TYPE(ZemalyticsConfig, engine::Object) {
+    type.FullName("Pellwick.Zemalytics.ZemalyticsConfig")
+        .Field("batchingIntervalInSec", &ZemalyticsConfig::batchingIntervalInSec)
+        .Field("maxBatchesToKeep", &ZemalyticsConfig::maxBatchesToKeep)
+        .Field("batchesToDeleteAtLimit", &ZemalyticsConfig::batchesToDeleteAtLimit);
+}
+
+REGISTER_TYPE(ZemalyticsProvider, services::Service) {
+    type.FullName("Pellwick.Zemalytics.ZemalyticsProvider")
+        .Interface<services::IServiceWithDependencies>();
+}
+
+}  // namespace pellwick::analytics::zemalytics

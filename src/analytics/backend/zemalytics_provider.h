@@ -1,0 +1,180 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analytics/analytics_parameters.h"
+#include "analytics/backend/analytics_messages.h"
+#include "analytics/backend/pub_sub_client.h"
+#include "data/batch_manager.h"
+#include "data/date/date_service.h"
+#include "data/exponential_back_off.h"
+#include "services/core/service.h"
+
+namespace pellwick::analytics {
+class AnalyticsService;
+class UserEvent;
+class IapRevenueEvent;
+class AdRevenueEvent;
+class ConversionEvent;
+class UserProperties;
+}  // namespace pellwick::analytics
+
+namespace pellwick::analytics::zemalytics {
+
+/// How the adapter batches, from "PellwickServices/Analytics/Zemalytics".
+class ZemalyticsConfig : public engine::Object {
+public:
+    /// The asset, loaded once; the defaults when it is missing (logged).
+    static const ZemalyticsConfig& Instance();
+
+    int batchingIntervalInSec = 5;
+    int maxBatchesToKeep = 10000;
+    int batchesToDeleteAtLimit = 100;
+};
+
+/// A date service on the device clock, for the start-up marker while the online clock is not
+/// known yet.
+class DummyDateTimeService : public data::date::ADateService {
+public:
+    engine::Task<services::ServiceInitializationResponse> AsyncInit() override;
+    void ResetService() override {}
+    engine::Task<void> UpdateRealTime() override;
+};
+
+/// The base of the adapter's controllers: they publish through one client.
+class ZemalyticsController : public engine::Object {
+public:
+    explicit ZemalyticsController(PubSubClient& client) : _pubSubClient(&client) {}
+
+protected:
+    engine::Ref<PubSubClient> _pubSubClient;
+};
+
+/// Keeps the events of one kind in stored batches and publishes each batch as one request,
+/// newest batch first; a batch that fails stays for a later flush, also across restarts.
+class ZemalyticsEventsController : public ZemalyticsController {
+public:
+    static constexpr int ItemsPerBatch = 60;
+
+    ZemalyticsEventsController(PubSubClient& client, data::DataCacheLocal& dataCache,
+                               const std::string& suffix, bool flushAfterEach);
+
+    /// Adds the record as it is now to the current batch; flushes at once for the kinds that
+    /// ask it.
+    void SendEvent(const UserEvent& record);
+    engine::Task<void> SendPendingEvents();
+    engine::Task<data::batching::BATCH_RESPONSE> ProcessEventsBatch(
+        data::batching::Batch<AnalyticsEvent> batch);
+    void Dispose();
+
+    const std::vector<std::string>& BatchIds() const { return _batchManager->BatchIds(); }
+
+    /// What every message of this process says of the device, the user and the session.
+    static MessageContext& Context();
+    static std::string PublishEventsUrl();
+    static std::string PublishPellwickEventsUrl();
+    /// Publishes a copy to the staff topic on a staff account's device; never retried.
+    static engine::Task<void> SendToPellwickersTopic(std::string body,
+                                                     engine::Ref<PubSubClient> client);
+    static engine::Ref<backend::connectivity::OnlineCheckerService>& OnlineChecker();
+
+private:
+    engine::Owned<data::batching::BatchManager<AnalyticsEvent>> _batchManager;
+    bool _flushAfterEach;
+};
+
+class ZemalyticsUserEventsController : public ZemalyticsEventsController {
+public:
+    ZemalyticsUserEventsController(PubSubClient& client, data::DataCacheLocal& dataCache);
+    void SendUserEvent(UserEvent& record) { SendEvent(record); }
+    void SendEarlyEvent(UserEvent& record);
+};
+
+/// The player's properties, stored whole and published whole whenever they changed.
+class ZemalyticsUserPropertiesController : public ZemalyticsController {
+public:
+    static constexpr const char* PropertiesKey = "Zemalytics.UserProperties";
+    static constexpr const char* AttributesKey = "Zemalytics.UserProperties.Attributes";
+    static constexpr const char* OldPropertiesKey = "GoogleZemalyticsUserProps";
+
+    ZemalyticsUserPropertiesController(PubSubClient& client, data::DataCacheLocal& dataCache);
+
+    void SetUserProperty(UserProperties& record);
+    void TriggerFlusher();
+    engine::Task<data::AsyncResult> FlushUserProperties();
+    std::string GenerateUserPropMessage();
+    void Dispose();
+
+    static std::string PublishUserPropertiesUrl();
+    const AttributeList& Properties() const { return *_userProps; }
+
+private:
+    void Store();
+    void OnFocusChanged(bool) { TriggerFlusher(); }
+    void OnDestroyed() override { Dispose(); }
+
+    engine::Ref<data::DataCacheLocal> _dataCache;
+    engine::Owned<data::ExponentialBackOffAsync> _userPropsFlusher;
+    std::shared_ptr<AttributeList> _userProps;
+    std::shared_ptr<AttributeList> _userPropsAttributes;
+    bool _isDirty = true;
+    bool _listening = false;
+};
+
+/// Forwards every record of the analytics hub to the game's own analytics back end, through
+/// the publish service. A service started before the others; main thread.
+class ZemalyticsProvider : public services::Service, public services::IServiceWithDependencies {
+public:
+    ZemalyticsProvider();
+    ~ZemalyticsProvider() override;
+
+    std::vector<services::ServiceClass> GetDependencyClasses() override;
+    engine::Task<services::ServiceInitializationResponse> AsyncInit() override;
+    void ResetService() override;
+    engine::Task<void> FlushPendingData();
+
+    ZemalyticsUserEventsController* UserEvents() const { return _eventsController.Get(); }
+    ZemalyticsEventsController* IapRevenue() const { return _iapRevenueController.Get(); }
+    ZemalyticsUserPropertiesController* UserProperties() const {
+        return _userPropertiesController.Get();
+    }
+    /// Whether the start-up marker of this process has been published.
+    bool DummyEventSent() const { return _dummyEventSent; }
+
+private:
+    void SendUserEvent(UserEvent& record);
+    void SendEarlyEvent(UserEvent& record);
+    void SendIapRevenue(IapRevenueEvent& record);
+    void SendAdRevenue(AdRevenueEvent& record);
+    void SendConversionEvent(ConversionEvent& record);
+    void SetUserProperty(analytics::UserProperties& record);
+    void Unsubscribe();
+    void DisposeControllers();
+    engine::Task<void> SendDummyEvent();
+    engine::Task<data::AsyncResult> SendDummyEventAttempt(std::string body);
+
+    engine::Ref<AnalyticsService> _analytics;
+    engine::Ref<data::DataCacheLocal> _dataCache;
+    engine::Owned<PubSubClient> _pubSubClient;
+    engine::Owned<ZemalyticsUserEventsController> _eventsController;
+    engine::Owned<ZemalyticsEventsController> _iapRevenueController;
+    engine::Owned<ZemalyticsEventsController> _adRevenueController;
+    engine::Owned<ZemalyticsEventsController> _conversionEventsController;
+    engine::Owned<ZemalyticsUserPropertiesController> _userPropertiesController;
+
+    // The start-up marker's own client and clock.
+    engine::Owned<PubSubClient> _dummyPubSubClient;
+    engine::Owned<DummyDateTimeService> _dummyDateService;
+    engine::Ref<data::date::OnlineDateService> _onlineDateService;
+    engine::Owned<data::ExponentialBackOffAsync> _dummyBackOff;
+    bool _dummyEventSent = false;
+};
+
+/// The adapter's package version; nothing reads it.
+struct ZemalyticsProviderVersion {
+    static constexpr std::string_view Version = "5.4.2-preview-develop.2";
+};
+
+}  // namespace pellwick::analytics::zemalytics

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "analytics/backend/analytics_messages.h"
+#include "backend/staff/pellwicker_checker_service.h"
+#include "engine/text/base64.h"
+#include "engine/time/clock.h"
+#include "zemalytics_fixture.h"
+
+namespace pellwick::analytics::zemalytics {
+
+namespace {
+
+using testing::ZemalyticsTest;
+
+std::string Decode(const std::string& base64) {
+    const auto bytes = engine::Base64Decode(base64);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : "<not base64>";
+}
+
+TEST_F(ZemalyticsTest, EventsGoOutInBatchesOfSixtyOneNewestFirstWithTheAdaptersDefaults) {
+    StartGame();
+    Await(provider->FlushPendingData());
+    for (int i = 0; i < 150; ++i) hub->SendEvent("Race End", 1);
+    RunFrames(1);
+    server->ClearRequests();
+    Await(provider->UserEvents()->SendPendingEvents());
+    const auto races = WaitForMessages("user_events", 150, "race_end");
+    ASSERT_EQ(races.size(), 150u);
+    // Three requests: the newest, partial batch first, then the two full ones.
+    EXPECT_EQ(PublishCount("user_events", "race_end"), 3u);
+    // Each batch leaves the store once its request has been answered.
+    EXPECT_TRUE(RunUntil([&] { return provider->UserEvents()->BatchIds().empty(); }));
+    const std::string& data = races.front().data;
+    EXPECT_EQ(Field(data, "name"), "race_end");
+    EXPECT_EQ(Field(data, "value"), "1");
+    EXPECT_EQ(Field(data, "platform"), "android");
+    EXPECT_EQ(Field(data, "session_number"), "0");
+    EXPECT_EQ(Field(data, "app_slug"), "quorvane");
+    EXPECT_EQ(Field(data, "id"), Field(races.front().attributes, "id"));
+    EXPECT_EQ(Field(races.front().attributes, "is_pellwicker"), "False");
+    EXPECT_EQ(Field(races.front().attributes, "name"), "race_end");
+    // A non-staff device never calls the staff topic.
+    EXPECT_EQ(PublishCount("user_events_pellwickers"), 0u);
+    // The start-up marker of the process went out on its own.
+    EXPECT_EQ(WaitForMessages("user_events", 1, "temporary_user_id_attribution").size(), 1u);
+}
+
+TEST_F(ZemalyticsTest, OfflineBatchesStayStoredAndArriveAfterARestartWithTheirFirstIds) {
+    server->SetDown(true);
+    StartGame();
+    for (int i = 0; i < 70; ++i) hub->SendEvent("while down", 1);
+    RunFrames(1);
+    Await(provider->UserEvents()->SendPendingEvents());
+    const std::vector<std::string> stored = provider->UserEvents()->BatchIds();
+    EXPECT_GE(stored.size(), 2u);
+    StopGame();
+
+    server->SetDown(false);
+    StartGame();
+    const auto messages = WaitForMessages("user_events", 70, "while_down");
+    std::set<std::string> ids;
+    for (const auto& message : messages) ids.insert(Field(message.attributes, "id"));
+    EXPECT_EQ(messages.size(), 70u);
+    EXPECT_EQ(ids.size(), 70u);
+}
+
+TEST_F(ZemalyticsTest, APurchaseIsPublishedAtOnceInARequestOfItsOwnKind) {
+    StartGame();
+    Await(provider->FlushPendingData());
+    Await(provider->UserEvents()->SendPendingEvents());
+    hub->SendEvent("waiting", 1);
+    hub->SendIapEvent("t-1", "o-1", "f-1", "gems_100", "shop", 2, "EUR", 0.99, 1.98f, 1.98f, false);
+    EXPECT_EQ(WaitForMessages("user_events", 1, "succeed_purchase", 3).size(), 1u);
+    EXPECT_TRUE(Messages("user_events", "waiting").empty());
+}
+
+TEST_F(ZemalyticsTest, UserPropertiesArePublishedWholeOnlyWhenTheyChange) {
+    StartGame();
+    Await(provider->FlushPendingData());
+    hub->SetUserProperty("Favourite Champ", std::string("Pip"));
+    RunSeconds(6);
+    const auto published = Messages("user_properties");
+    ASSERT_FALSE(published.empty());
+    const std::string& data = published.back().data;
+    EXPECT_EQ(Field(data, "favourite_champ"), "Pip");
+    EXPECT_EQ(Field(data, "platform"), "android");
+    EXPECT_NE(Field(data, "install_date"), "<missing>");
+    EXPECT_EQ(Field(published.back().attributes, "name"), "<missing>");
+
+    const size_t before = Messages("user_properties").size();
+    // The value it already has, and then what a focus change does: nothing to publish.
+    UserProperties same(UserProperties::Unset{});
+    same.Parameters = {{"favourite_champ", "Pip"}};
+    provider->UserProperties()->SetUserProperty(same);
+    provider->UserProperties()->TriggerFlusher();
+    RunSeconds(6, 0.1);
+    EXPECT_EQ(Messages("user_properties").size(), before);
+
+    // A key stored in an older form is harmonised at the next start.
+    auto stored = store->GetObject<AttributeList>(ZemalyticsUserPropertiesController::PropertiesKey);
+    stored->push_back({"Country Code", "FR"});
+    store->SetObject(ZemalyticsUserPropertiesController::PropertiesKey, stored);
+    StopGame();
+    StartGame();
+    const AttributeList& properties = provider->UserProperties()->Properties();
+    const auto has = [&](std::string_view key) {
+        return std::any_of(properties.begin(), properties.end(),
+                           [&](const AnalyticsAttribute& a) { return a.Key == key; });
+    };
+    EXPECT_TRUE(has("country_code"));
+    EXPECT_FALSE(has("Country Code"));
+}
+
+TEST_F(ZemalyticsTest, AStaffDeviceAlsoCopiesEachBodyToTheStaffTopic) {
+    backend::staff::IsPellwickUserStatic::SetIsPellwickUser(true);
+    StartGame();
+    hub->SendEvent("staff play", 1);
+    RunFrames(1);
+    Await(provider->UserEvents()->SendPendingEvents());
+    const auto copies = WaitForMessages("user_events_pellwickers", 1, "staff_play");
+    backend::staff::IsPellwickUserStatic::SetIsPellwickUser(false);
+    backend::staff::IsPellwickUserStatic::ForgetCopy();
+    EXPECT_EQ(copies.size(), 1u);
+}
+
+TEST_F(ZemalyticsTest, ATokenIsUsedUntilAMinuteBeforeItsEndAndThenRenewed) {
+    auto& client = engine::New<PubSubClient>(nullptr, nullptr, 3);
+    auto& proxy = engine::New<backend::connectivity::PingProxyService>();
+    auto& online = engine::New<backend::connectivity::OnlineCheckerService>();
+    online.UsePingProxy(&proxy);
+    Await(online.AsyncInit());
+    auto& live = engine::New<PubSubClient>(nullptr, engine::Ref(&online), 3);
+    // Offline (no checker) there is never a token, and a publish asks for none.
+    EXPECT_FALSE(client.IsTokenValid());
+    Await(client.FetchToken(), 20);
+    EXPECT_TRUE(client.Token().AccessToken.empty());
+
+    Await(live.FetchToken());
+    const TokenMetaData first = live.Token();
+    ASSERT_FALSE(first.AccessToken.empty());
+    EXPECT_NEAR(double(first.TokenExpiration - live.Now()), 3300, 1);
+    engine::Clock::ShiftWall(3239);
+    server->MoveClock(std::chrono::seconds(3239));
+    EXPECT_TRUE(live.IsTokenValid());
+    engine::Clock::ShiftWall(2);
+    server->MoveClock(std::chrono::seconds(2));
+    EXPECT_FALSE(live.IsTokenValid());
+    Await(live.FetchToken());
+    EXPECT_NE(live.Token().AccessToken, first.AccessToken);
+    EXPECT_TRUE(live.IsTokenValid());
+    online.ResetService();
+}
+
+TEST(ZemalyticsMessages, TrimsLongAttributesDropsExtraOnesAndLeavesDataWhole) {
+    const std::string long801(801, 'a');
+    IAnalyticsAttributes model;
+    model.Parameters = {{"text", long801}, {"custom_secret", "x"}, {"empty", ""}, {"dup", "first"},
+                        {"dup", "second"}};
+    model.Attributes = {{"name", "e"}, {"blurb", long801}};
+    for (int i = 0; i < 118; ++i) model.Attributes.push_back({"extra_" + std::to_string(i), "v"});
+    model.Attributes.push_back({"id", "the-id"});
+    const engine::JsonValue message = MessageWriter::GenerateMessageAttributesFromList(model);
+
+    const engine::JsonValue& attributes = *message.Find("attributes");
+    // 97 kept, protected ones included, then the trim note.
+    EXPECT_EQ(attributes.Members().size(), 98u);
+    EXPECT_EQ(attributes.Find("id")->Text(), "the-id");
+    EXPECT_TRUE(attributes.Find("extra_0"));
+    EXPECT_FALSE(attributes.Find("extra_117"));
+    EXPECT_EQ(attributes.Find("blurb")->Text().size(), 800u);
+    EXPECT_EQ(attributes.Find("trimmed_attributes")->Text(), "blurb");
+
+    const engine::JsonValue data = engine::JsonValue::Parse(Decode(message.Find("data")->Text()));
+    EXPECT_EQ(data.Find("text")->Text().size(), 801u);
+    EXPECT_FALSE(data.Find("custom_secret"));
+    EXPECT_FALSE(data.Find("empty"));
+    EXPECT_EQ(data.Find("dup")->Text(), "first");
+
+    // Without parameters the attributes are the data; no cut means no trim note.
+    IAnalyticsAttributes bare;
+    bare.Attributes = {{"name", "e"}, {"k", "v"}};
+    const engine::JsonValue plain = MessageWriter::GenerateMessageAttributesFromList(bare);
+    EXPECT_EQ(Decode(plain.Find("data")->Text()), R"({"name":"e","k":"v"})");
+    EXPECT_FALSE(plain.Find("attributes")->Find("trimmed_attributes"));
+}
+
+TEST(ZemalyticsMessages, Base64UrlLosesItsPaddingAndUsesTheUrlAlphabet) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"a", "YQ"}, {"ab", "YWI"}, {"abc", "YWJj"}, {"\xfb\xff", "-_8"}};
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(GoogleJsonWebToken::Base64UrlEncode(bytes), text) << text;
+    }
+}
+
+}  // namespace
+
+}  // namespace pellwick::analytics::zemalytics
