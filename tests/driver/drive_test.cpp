@@ -282,11 +282,19 @@ TEST_F(DriveProgram, ExpectSavedReadsWhatIsOnDiskAndTheDiskCanFill) {
 }
 
 TEST_F(DriveProgram, LinesThatWaitForLaterFeaturesSaySo) {
-    for (const char* line : {"give coins 10", "expect quantity coins 10", "open Shop", "wait event race_end"}) {
+    for (const char* line : {"give coins 10", "expect quantity coins 10", "open Shop"}) {
         const Outcome outcome = Drive(std::string(line) + "\n");
         EXPECT_EQ(outcome.status, 1) << line;
         EXPECT_NE(outcome.output.find("lines cannot run yet"), std::string::npos) << outcome.output;
     }
+}
+
+TEST_F(DriveProgram, WaitEventMatchesTheNameAndEveryPairOfAStoredMessage) {
+    EXPECT_EQ(Drive("wait event session_start platform=android\n").status, 0);
+    const Outcome outcome = Drive("wait event session_start platform=console\n");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.output.find("stored no analytics event session_start platform=console"), std::string::npos)
+        << outcome.output;
 }
 
 TEST_F(DriveProgram, AMalformedScriptFailsBeforeTheGameStartsNamingFileAndLine) {

@@ -101,6 +101,38 @@ void Scenario::WaitRequest(const ScriptLine& line) {
     throw LineFailure{fmt::format("the server received no {} {} within 120 s", line.name, line.value)};
 }
 
+void Scenario::WaitEvent(const ScriptLine& line) {
+    localserver::Server& server = OwnServer(line);
+    // A key is looked up among the message's attributes, then in its data.
+    const auto matches = [&line](const localserver::StoredAnalyticsEvent& event) {
+        if (event.name != line.name) return false;
+        const json attributes = json::parse(event.attributes, nullptr, false);
+        const json data = json::parse(event.data, nullptr, false);
+        for (const auto& [key, value] : line.pairs) {
+            const json* found = nullptr;
+            if (attributes.is_object() && attributes.contains(key)) found = &attributes[key];
+            else if (data.is_object() && data.contains(key)) found = &data[key];
+            if (!found) return false;
+            const std::string text = found->is_string() ? found->get<std::string>() : found->dump();
+            if (text != value) return false;
+        }
+        return true;
+    };
+    for (int frame = 0; frame <= kWaitFrames; ++frame) {
+        const std::vector<localserver::StoredAnalyticsEvent> events = server.AnalyticsEvents();
+        for (size_t i = 0; i < events.size(); ++i) {
+            if (!_eventsMatched.contains(i) && matches(events[i])) {
+                _eventsMatched.insert(i);
+                return;
+            }
+        }
+        if (frame < kWaitFrames) RunFrames(1);
+    }
+    std::string wanted = line.name;
+    for (const auto& [key, value] : line.pairs) wanted += fmt::format(" {}={}", key, value);
+    throw LineFailure{fmt::format("the server stored no analytics event {} within 120 s", wanted)};
+}
+
 int Scenario::Run() {
     // The server's own entries say little to a scenario's reader; its warnings still show.
     engine::Log::SetStandardErrorLevel(engine::LogKind::Warning);
@@ -245,9 +277,8 @@ void Scenario::Execute(const ScriptLine& line) {
             // TODO(ui/flow): open the screen by its UI id through the flow.
             throw LineFailure{NotYet(line)};
         case LineKind::WaitEvent:
-            // TODO(analytics): wait for an analytics message of that name and those attributes
-            // among the server's stored events.
-            throw LineFailure{NotYet(line)};
+            WaitEvent(line);
+            return;
         case LineKind::KillWriting:
             ArmKillWriting(line);
             return;

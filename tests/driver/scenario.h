@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ private:
     void StartServer();
     localserver::Server& OwnServer(const ScriptLine& line);
     void WaitRequest(const ScriptLine& line);
+    void WaitEvent(const ScriptLine& line);
     void ExpectSaved(const ScriptLine& line) const;
     /// The preferences as saved on disk; an empty object when there are none yet.
     nlohmann::json SavedPreferences() const;
@@ -90,6 +92,7 @@ private:
     std::filesystem::path _savesDir;
     std::unique_ptr<localserver::Server> _server;
     size_t _requestsPassed = 0;  // requests that an earlier `wait request` went past
+    std::set<size_t> _eventsMatched;  // stored analytics messages an earlier `wait event` took
     std::unique_ptr<GameProcess> _game;
     int _processCount = 0;
     std::vector<std::string> _allowed;
