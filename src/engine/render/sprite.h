@@ -43,7 +43,8 @@ public:
     const Sprite& Get(std::string_view name);
     const Sprite& StandIn();
 
-    /// The library of the game, loaded from assets/ on first use.
+    /// The library of the game, loaded on first use from every assets/<feature>/sprites folder
+    /// (named "<feature>/<name>") and from assets/loading.
     static SpriteLibrary& Shared();
 
 private:
