@@ -1,5 +1,6 @@
 #include "core/boot/services_scene_loading.h"
 
+#include "core/settings/quality_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene.h"
@@ -15,17 +16,13 @@ engine::Ref<ServicesSceneLoading>& Registered() {
     return instance;
 }
 
-// The frame rate of the quality settings' default level.
-constexpr int kDefaultFrameRate = 60;
-
 }  // namespace
 
 ServicesSceneLoading* ServicesSceneLoading::Instance() { return Registered().Get(); }
 
 void ServicesSceneLoading::Start() {
     Registered() = engine::Ref<ServicesSceneLoading>(this);
-    // TODO(core/settings): take the frame rate of the quality settings' default level.
-    engine::Clock::SetTargetFrameRate(kDefaultFrameRate);
+    engine::Clock::SetTargetFrameRate(quality::QualityManager::DefaultFPSSettings());
     engine::SceneManager::LoadScene(loadingSceneIndex, engine::LoadSceneMode::Additive);
     for (const engine::Ref<engine::SceneObject>& object : disableOnLoaded) {
         if (object) object->SetActive(false);
@@ -43,6 +40,7 @@ engine::Routine ServicesSceneLoading::ReloadScenes(std::shared_ptr<engine::Scene
         if (engine::Scene* scene = engine::SceneManager::FindByName(name))
             co_await engine::SceneManager::UnloadScene(*scene);
     }
+    // Data assets live for the whole run, so there is nothing else to unload between the two.
     const auto load =
         engine::SceneManager::LoadScene(loadingSceneName, engine::LoadSceneMode::Additive);
     load->SetAllowActivation(true);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/data/level_manager.h"
 #include "core/time/time_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/stable_sort.h"
@@ -56,6 +57,9 @@ IManager* GameManager::GetManager(const engine::TypeInfo* type) const {
     const auto found = _typeToManagers.find(type);
     return found == _typeToManagers.end() ? nullptr : found->second.Get();
 }
+
+LevelManager* GameManager::levelManager() const { return GetManager<LevelManager>(); }
+TimeManager* GameManager::timeManager() const { return GetManager<TimeManager>(); }
 
 std::vector<IManager*> GameManager::StartList() const {
     std::vector<IManager*> managers;

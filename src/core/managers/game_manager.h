@@ -18,6 +18,9 @@
 
 namespace game {
 
+class LevelManager;
+class TimeManager;
+
 /// The lobby the player is in.
 enum class LobbyType : int32_t { League = 0, Event = 1 };
 
@@ -52,6 +55,10 @@ public:
     IManager* GetManager(const engine::TypeInfo* type) const;
     template <class T>
     T* GetManager() const;
+
+    // The managers most asked for; null when the scene has none.
+    LevelManager* levelManager() const;
+    TimeManager* timeManager() const;
 
     /// Appends `manager` to the start list, enters it under its class (a later one of the same
     /// class replaces it there), adds it to the notice lists of the contracts it implements and

@@ -134,6 +134,8 @@ public:
 protected:
     /// The manager's own start: sets `IsStarted` before it returns, or when its work ends.
     virtual void OnStart() = 0;
+    /// Clears the started flag without notifying anybody.
+    void ClearStartedWithoutNotice() { _state.Clear(); }
 
 private:
     REFLECT(AMonoManager);
