@@ -13,8 +13,8 @@
 #include "core/helpers/byte_utility.h"
 #include "core/helpers/camera_render_by_layer.h"
 #include "core/helpers/csv_parser.h"
-#include "core/helpers/enum_utility.h"
 #include "core/helpers/enumerator_utility.h"
+#include "core/helpers/flag_utility.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/asset_database.h"
 #include "engine/async/scheduler.h"
@@ -80,11 +80,11 @@ TEST(ByteUtility, ShowsTheLargestUnitWithAtMostTwoDecimals) {
     EXPECT_FLOAT_EQ(ByteUtility::GetReadableByteValue(1125899906842624.0f), 1024);
 }
 
-TEST(EnumUtility, AFlagIsSetWhenAllItsBitsAre) {
+TEST(FlagUtility, AFlagIsSetWhenAllItsBitsAre) {
     const std::tuple<int32_t, int32_t, bool> cases[] = {
         {6, 2, true}, {6, 3, false}, {0, 0, true}, {5, 0, true}, {-1, 0x40000000, true}};
     for (const auto& [value, flag, expected] : cases)
-        EXPECT_EQ(utils::EnumUtility::HasFlag(value, flag), expected) << value << " " << flag;
+        EXPECT_EQ(utils::HasFlag(value, flag), expected) << value << " " << flag;
 }
 
 /// Collects the names an animation fires.

@@ -9,7 +9,7 @@ namespace {
 
 using ItemsById = std::unordered_map<std::string, std::shared_ptr<IAddressableItem>>;
 
-ItemsById& Items() {
+ItemsById& _resourceIdToAddressableItem() {
     static ItemsById items;
     return items;
 }
@@ -41,13 +41,13 @@ void ResourceAssetCenter::SetResourceAssetCenterScriptable(ResourceAssetCenter* 
 
 void ResourceAssetCenter::AddAddressableItem(std::shared_ptr<IAddressableItem> addressableItem) {
     if (!addressableItem) return;
-    Items()[addressableItem->ItemID()] = std::move(addressableItem);
+    _resourceIdToAddressableItem()[addressableItem->ItemID()] = std::move(addressableItem);
 }
 
 bool ResourceAssetCenter::TryGetAddressableItem(std::string_view resourceId,
                                                 std::shared_ptr<IAddressableItem>& item) {
-    const auto found = Items().find(std::string(resourceId));
-    if (found == Items().end()) return false;
+    const auto found = _resourceIdToAddressableItem().find(std::string(resourceId));
+    if (found == _resourceIdToAddressableItem().end()) return false;
     item = found->second;
     return true;
 }

@@ -174,18 +174,16 @@ void EasyMove::DoUpdate(float, float, float eased) {
 
 EasyAnchorMove::EasyAnchorMove(engine::ui::RectTransform& rect, glm::vec3 target, float duration,
                                const IEaseProfile* profile)
-    : EasyMove(rect, target, duration, profile) {}
+    : EasyMove(rect, target, duration, profile), _rectToMove(&rect) {}
 
 glm::vec3 EasyAnchorMove::GetStartPosition() const {
-    const auto* rect = dynamic_cast<const engine::ui::RectTransform*>(_transform.Get());
-    if (!rect) return glm::vec3(0);
-    const glm::vec2 anchored = rect->AnchoredPosition();
+    if (!_rectToMove) return glm::vec3(0);
+    const glm::vec2 anchored = _rectToMove->AnchoredPosition();
     return {anchored.x, anchored.y, 0};
 }
 
 void EasyAnchorMove::SetMovePosition(glm::vec3 position) {
-    if (auto* rect = dynamic_cast<engine::ui::RectTransform*>(_transform.Get()))
-        rect->SetAnchoredPosition({position.x, position.y});
+    if (_rectToMove) _rectToMove->SetAnchoredPosition({position.x, position.y});
 }
 
 }  // namespace game

@@ -135,6 +135,9 @@ public:
 protected:
     glm::vec3 GetStartPosition() const override;
     void SetMovePosition(glm::vec3 position) override;
+
+private:
+    engine::Ref<engine::ui::RectTransform> _rectToMove;
 };
 
 }  // namespace game
