@@ -4,6 +4,7 @@
 #include "backend/remote_settings/module_urls.h"
 #include "backend/remote_settings/remote_settings_service.h"
 #include "backend_fixture.h"
+#include "data/cloud/data_cache.h"
 #include "data/data_cache_local.h"
 #include "services/core/services_manager.h"
 
@@ -25,6 +26,8 @@ protected:
         PickedConfig::ForgetInstance();
         store = &engine::New<data::DataCacheLocal>();
         Await(store->AsyncInit());
+        cloud = &engine::New<data::DataCache>();
+        cloud->UseServices(store, nullptr, nullptr);
     }
     void TearDown() override {
         for (RemoteSettingsService* service : started) service->ResetService();
@@ -35,7 +38,7 @@ protected:
     /// A fresh service started through the real getters; answers its start's response.
     services::ServiceInitializationResponse Start(RemoteSettingsService*& service) {
         service = &engine::New<RemoteSettingsService>();
-        service->UseServices(store);
+        service->UseServices(store, cloud);
         started.push_back(service);
         auto task = service->AsyncInit();
         Await(task);
@@ -43,6 +46,7 @@ protected:
     }
 
     data::DataCacheLocal* store = nullptr;
+    data::DataCache* cloud = nullptr;
     std::vector<RemoteSettingsService*> started;
 };
 
@@ -52,8 +56,10 @@ TEST_F(RemoteSettingsTest, AnUnchangedSecondStartSavesTheModuleAddresses) {
     EXPECT_EQ(downloaded.Status(), services::ServiceStatus::SUCCESS);
     EXPECT_EQ(downloaded.Details(), "SEGMENTATION_FILE_MODIFIED;CONFIG_FILE_MODIFIED");
     EXPECT_EQ(first->RemoteSettingsSource(), REMOTE_FILE_SOURCE::INTERNET);
-    EXPECT_EQ(first->GetConfig<ModuleUrlsDto>().module_urls.zem_login, "http://quorvane.localhost/backend");
-    EXPECT_FALSE(store->HasDataKey(remote_settings::OverridableRemoteScriptableObject::URL_CONFIG_DATA_KEY));
+    EXPECT_EQ(first->GetConfig<ModuleUrlsDto>().module_urls.zem_login,
+              "http://quorvane.localhost/backend");
+    EXPECT_FALSE(
+        store->HasDataKey(remote_settings::OverridableRemoteScriptableObject::URL_CONFIG_DATA_KEY));
     const auto picked = PickedConfig::Get(store);
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->ConfigTypeString(), "BASELINE");
@@ -62,9 +68,10 @@ TEST_F(RemoteSettingsTest, AnUnchangedSecondStartSavesTheModuleAddresses) {
     RemoteSettingsService* second = nullptr;
     const auto unchanged = Start(second);
     EXPECT_EQ(unchanged, services::ServiceInitializationResponse::Success());
-    EXPECT_EQ(second->InitIssues(),
-              (std::vector<std::string>{"SEGMENTATION_FILE_NOT_MODIFIED", "CONFIG_FILE_NOT_MODIFIED"}));
-    const auto saved = store->GetObject<ModuleUrls>(remote_settings::OverridableRemoteScriptableObject::URL_CONFIG_DATA_KEY);
+    EXPECT_EQ(second->InitIssues(), (std::vector<std::string>{"SEGMENTATION_FILE_NOT_MODIFIED",
+                                                              "CONFIG_FILE_NOT_MODIFIED"}));
+    const auto saved = store->GetObject<ModuleUrls>(
+        remote_settings::OverridableRemoteScriptableObject::URL_CONFIG_DATA_KEY);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->data_cache, "http://quorvane.localhost/backend");
 }

@@ -3,6 +3,7 @@
 
 #include "backend/remote_settings/segmentation.h"
 #include "backend_fixture.h"
+#include "data/cloud/data_cache.h"
 #include "data/data_cache_local.h"
 #include "engine/reflect/json.h"
 #include "engine/storage/preferences.h"
@@ -78,6 +79,8 @@ protected:
         BackendTest::SetUp();
         store = &engine::New<data::DataCacheLocal>();
         Await(store->AsyncInit());
+        cloud = &engine::New<data::DataCache>();
+        cloud->UseServices(store, nullptr, nullptr);
     }
     void TearDown() override {
         RemoteSettingsControllerKeys();
@@ -99,11 +102,12 @@ protected:
 
     std::optional<AbGroupPick> Draw(SegmentationFile& file, const Segment& segment,
                                     IssueList issues = Issues()) {
-        const std::shared_ptr<AbGroupPickHistory> history = AbGroupPickHistory::Get(store);
-        return file.PickAbGroup(store, nullptr, *history, segment, std::move(issues));
+        const std::shared_ptr<AbGroupPickHistory> history = AbGroupPickHistory::Get(cloud);
+        return file.PickAbGroup(cloud, nullptr, *history, segment, std::move(issues));
     }
 
     data::DataCacheLocal* store = nullptr;
+    data::DataCache* cloud = nullptr;
 };
 
 TEST_F(SegmentationTest, TheHighestMatchingPriorityWinsAndTheLastAmongEquals) {
@@ -165,13 +169,13 @@ TEST_F(SegmentationTest, TestsShareTheDiceInListOrderAndEachIsConsideredOnce) {
         if (pick) EXPECT_TRUE(pick->abGroupId == "g1" || pick->abGroupId == "g2");
 
         // Both tests are on record, the one entered with its group, and neither is drawn again.
-        const auto history = AbGroupPickHistory::Get(store);
+        const auto history = AbGroupPickHistory::Get(cloud);
         ASSERT_EQ(history->abGroupPicks.size(), 2u);
         for (const AbGroupPick& record : history->abGroupPicks) {
             EXPECT_EQ(record.HasGroup(), entered == record.abTestId) << record.abTestId;
         }
         EXPECT_FALSE(Draw(file, MakeSegment()));
-        EXPECT_EQ(AbGroupPickHistory::Get(store)->abGroupPicks.size(), 2u);
+        EXPECT_EQ(AbGroupPickHistory::Get(cloud)->abGroupPicks.size(), 2u);
     }
 }
 
@@ -186,7 +190,7 @@ TEST_F(SegmentationTest, SkippedTestsLeaveNoRecordAndAGrouplessTestPassesThePlay
     const std::optional<AbGroupPick> pick = Draw(file, MakeSegment("7.2.10", "FR", false));
     ASSERT_TRUE(pick);
     EXPECT_EQ(pick->abTestId, "taken");
-    const auto history = AbGroupPickHistory::Get(store);
+    const auto history = AbGroupPickHistory::Get(cloud);
     ASSERT_EQ(history->abGroupPicks.size(), 1u);
     EXPECT_EQ(history->abGroupPicks[0].abTestId, "taken");
 
@@ -224,7 +228,7 @@ TEST_F(SegmentationTest, AnEarlierPickStaysValidWhileItsTestMatchesAndIsMarkedPa
     auto file = engine::FromJson<SegmentationFile>(R"({"abTests":[)" + TestJson("A", 100) + "]}");
     const std::optional<AbGroupPick> pick = Draw(file, MakeSegment());
     ASSERT_TRUE(pick);
-    auto history = AbGroupPickHistory::Get(store);
+    auto history = AbGroupPickHistory::Get(cloud);
     EXPECT_EQ(history->GetPickedAbGroup()->abTestId, "A");
     auto issues = Issues();
     EXPECT_TRUE(file.IsAbStillValid(history->GetPickedAbGroup(), MakeSegment(), issues));
@@ -232,8 +236,8 @@ TEST_F(SegmentationTest, AnEarlierPickStaysValidWhileItsTestMatchesAndIsMarkedPa
     const auto removed = engine::FromJson<SegmentationFile>(R"({"abTests":[]})");
     EXPECT_FALSE(removed.IsAbStillValid(pick, MakeSegment(), issues));
     EXPECT_EQ(*issues, std::vector<std::string>{"PICKED_AB_TEST_NOT_FOUND"});
-    history->CleanByMarkingAsPast(store, pick);
-    history = AbGroupPickHistory::Get(store);
+    history->CleanByMarkingAsPast(cloud, pick);
+    history = AbGroupPickHistory::Get(cloud);
     EXPECT_FALSE(history->GetPickedAbGroup());
     EXPECT_EQ(history->GetLastAbGroup()->abTestId, "A");
     EXPECT_TRUE(history->Contains("A"));
@@ -243,7 +247,7 @@ TEST_F(SegmentationTest, ADeviceWithAPickHistoryIsNotANewUser) {
     Segment::ForgetCurrent();
     EXPECT_TRUE(Segment::GetCurrent(store, nullptr).IsNewUser());
     EXPECT_EQ(Segment::GetCurrent(store, nullptr).countryCode, "WW");
-    AbGroupPickHistory::Set(store, AbGroupPickHistory());
+    AbGroupPickHistory::Set(cloud, AbGroupPickHistory());
     // Fixed for the whole process once built.
     EXPECT_TRUE(Segment::GetCurrent(store, nullptr).IsNewUser());
     Segment::ForgetCurrent();

@@ -335,6 +335,8 @@ TEST_F(DriveProgram, RestartKillAndWipeEachStartANewGameOnTheSameSaves) {
     // The report's log shows which game wrote each entry: four processes by the end. The saves
     // hold the session of the first run's server, which this run's new server refuses.
     const Outcome wiped = Drive("allow \"alias/setup\"\nallow \"Alias failed\"\n"
+                                "allow \"invalid bearer token\"\n"
+                                "allow \"Pellwick.DataCacheNS.DataCache failed initializing\"\n"
                                 "run 1\nwipe\nrestart\nkill\nwait text \"never\"\n",
                                 {"--data-dir", saves.string()});
     EXPECT_EQ(wiped.status, 1);
@@ -378,7 +380,8 @@ TEST_F(DriveProgram, ACrashOfTheGameFailsTheRunWithItsSignal) {
 TEST_F(DriveProgram, ServerLinesSteerTheDriversOwnServer) {
     // A first start without the server cannot sign the player in.
     const Outcome held = Drive(
-        "allow \"Pellwick.PellwickLogin.ZemLogin\"\nserver down\nrun 0.5\nserver up\nserver answer /ip 503 \"{}\"\n"
+        "allow \"Pellwick.PellwickLogin.ZemLogin\"\n"
+        "allow \"Pellwick.DataCacheNS.DataCache failed initializing\"\nserver down\nrun 0.5\nserver up\nserver answer /ip 503 \"{}\"\n"
         "remote segmentation.enabled {\"on\": true}\nclock +1h server\nclock -30m\nrun 0.5\n");
     EXPECT_EQ(held.status, 0) << held.output;
 

@@ -34,8 +34,12 @@ bool IsJsonObject(const std::string& text) {
 }
 }  // namespace
 
-CachedRemoteFile::CachedRemoteFile(std::string text, std::optional<std::string> tag, REMOTE_FILE_SOURCE source)
-    : data(std::move(text)), etag(std::move(tag)), downloadedAt(NowMilliseconds()), _source(source) {}
+CachedRemoteFile::CachedRemoteFile(std::string text, std::optional<std::string> tag,
+                                   REMOTE_FILE_SOURCE source)
+    : data(std::move(text)),
+      etag(std::move(tag)),
+      downloadedAt(NowMilliseconds()),
+      _source(source) {}
 
 std::string CachedRemoteFile::DownloadedAtDate() const {
     if (downloadedAt < 0) return "N/A";
@@ -47,18 +51,23 @@ std::string CachedRemoteFile::DownloadedAtDate() const {
     return text;
 }
 
-CachedRemoteFileGetter::CachedRemoteFileGetter(std::string url, std::string fallbackUrl, std::string cacheKey,
-                                               int32_t downloadTimeoutSeconds,
+CachedRemoteFileGetter::CachedRemoteFileGetter(std::string url, std::string fallbackUrl,
+                                               std::string cacheKey, int32_t downloadTimeoutSeconds,
                                                connectivity::OnlineCheckerService* onlineChecker)
-    : _cacheKey(std::move(cacheKey)), _url(std::move(url)), _downloadTimeoutSeconds(downloadTimeoutSeconds),
-      _fallbackUrl(std::move(fallbackUrl)), _onlineChecker(onlineChecker) {}
+    : _cacheKey(std::move(cacheKey)),
+      _url(std::move(url)),
+      _downloadTimeoutSeconds(downloadTimeoutSeconds),
+      _fallbackUrl(std::move(fallbackUrl)),
+      _onlineChecker(onlineChecker) {}
 
 std::optional<CachedRemoteFile> CachedRemoteFileGetter::ReadCached(const std::string& cacheKey) {
     const std::string stored = data::DataCacheLocal::GetStringStatic(cacheKey);
     std::string error;
     auto read = engine::TryFromJson<WrappedFile>(stored, &error, cacheKey);
     if (!read) {
-        if (!error.empty()) engine::Log::Error("The cached copy " + cacheKey + " cannot be read: " + error, "CachedRemoteFileGetter");
+        if (!error.empty())
+            engine::Log::Error("The cached copy " + cacheKey + " cannot be read: " + error,
+                               "CachedRemoteFileGetter");
         return std::nullopt;
     }
     return read->value;
@@ -72,14 +81,16 @@ void CachedRemoteFileGetter::ClearLocalData() { data::DataCacheLocal::DeleteKeyS
 
 void CachedRemoteFileGetter::CancelOnlineRemoteGetterHandler() {
     if (_onlineChecker) {
-        _onlineChecker->CancelDoWhenOnline(
-            connectivity::OnlineCheckerService::Action(this, &CachedRemoteFileGetter::RefreshWhenOnline));
+        _onlineChecker->CancelDoWhenOnline(connectivity::OnlineCheckerService::Action(
+            this, &CachedRemoteFileGetter::RefreshWhenOnline));
     }
     _offlineRemoteGetterQueued = false;
 }
 
-engine::Task<std::optional<CachedRemoteFile>> CachedRemoteFileGetter::GetData(std::string fileId, IssueList issues) {
-    co_return co_await TryGetRemoteData(ReadCached(_cacheKey), std::move(fileId), std::move(issues));
+engine::Task<std::optional<CachedRemoteFile>> CachedRemoteFileGetter::GetData(std::string fileId,
+                                                                              IssueList issues) {
+    co_return co_await TryGetRemoteData(ReadCached(_cacheKey), std::move(fileId),
+                                        std::move(issues));
 }
 
 engine::Task<std::optional<CachedRemoteFile>> CachedRemoteFileGetter::TryGetRemoteData(
@@ -91,8 +102,8 @@ engine::Task<std::optional<CachedRemoteFile>> CachedRemoteFileGetter::TryGetRemo
     _pendingFileId = fileId;
     _pendingIssues = issues;
     _offlineRemoteGetterQueued = true;
-    _onlineChecker->DoWhenOnline(
-        connectivity::OnlineCheckerService::Action(this, &CachedRemoteFileGetter::RefreshWhenOnline));
+    _onlineChecker->DoWhenOnline(connectivity::OnlineCheckerService::Action(
+        this, &CachedRemoteFileGetter::RefreshWhenOnline));
     issues->push_back(cached ? "NO_CONNECTION" : "NO_CONNECTION_AND_NO_CACHE");
     co_return cached;
 }
@@ -106,8 +117,10 @@ void CachedRemoteFileGetter::RefreshWhenOnline() {
 
 engine::Task<std::optional<CachedRemoteFile>> CachedRemoteFileGetter::GetRemoteData(
     std::optional<CachedRemoteFile> cached, std::string fileId, IssueList issues) {
-    const engine::Task<std::optional<CachedRemoteFile>> download = DownloadRemoteFile(_url, cached, fileId, issues);
-    const engine::Task<void> delay = engine::DelayRealtime(std::chrono::seconds(_downloadTimeoutSeconds));
+    const engine::Task<std::optional<CachedRemoteFile>> download =
+        DownloadRemoteFile(_url, cached, fileId, issues);
+    const engine::Task<void> delay =
+        engine::DelayRealtime(std::chrono::seconds(_downloadTimeoutSeconds));
     co_await engine::WhenAny({download, delay});
     // A late download still stores its copy and notes its issues when it ends.
     if (!download.IsCompleted() || !download.IsSucceeded()) co_return cached;
@@ -116,7 +129,8 @@ engine::Task<std::optional<CachedRemoteFile>> CachedRemoteFileGetter::GetRemoteD
     co_return downloaded;
 }
 
-engine::WebRequest CachedRemoteFileGetter::GetWebRequest(std::string url, const std::optional<std::string>& etag) {
+engine::WebRequest CachedRemoteFileGetter::GetWebRequest(std::string url,
+                                                         const std::optional<std::string>& etag) {
     // The web layer keeps no cookies, so none need clearing.
     engine::WebRequest request = engine::WebRequest::Get(std::move(url));
     if (etag && !etag->empty()) request.SetHeader("If-None-Match", *etag);
@@ -161,7 +175,8 @@ engine::Task<std::optional<CachedRemoteFile>> CachedRemoteFileGetter::DownloadRe
     }
     if (response.status == 403 && url == _url && !_fallbackUrl.empty()) {
         issues->push_back("FALLBACK_TO_DEV_URL");
-        co_return co_await DownloadRemoteFile(_fallbackUrl, std::move(cached), std::move(fileId), std::move(issues));
+        co_return co_await DownloadRemoteFile(_fallbackUrl, std::move(cached), std::move(fileId),
+                                              std::move(issues));
     }
     issues->push_back("FAILED_DOWNLOADING_" + fileId + "_" + response.error);
     co_return std::nullopt;
@@ -174,6 +189,8 @@ REGISTER_TYPE(CachedRemoteFile) {
         .Field("downloadedAt", &CachedRemoteFile::downloadedAt);
 }
 REGISTER_TYPE(WrappedFile) { type.Field("value", &WrappedFile::value); }
-REGISTER_TYPE(CachedRemoteFileGetter, engine::Object) { type.FullName("Pellwick.RemoteSettings.CachedRemoteFileGetter"); }
+REGISTER_TYPE(CachedRemoteFileGetter, engine::Object) {
+    type.FullName("Pellwick.RemoteSettings.CachedRemoteFileGetter");
+}
 
 }  // namespace pellwick::backend::remote_settings

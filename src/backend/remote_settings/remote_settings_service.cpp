@@ -8,12 +8,13 @@
 #include "backend/connectivity/online_checker_service.h"
 #include "backend/location/geo_location_service.h"
 #include "backend/remote_settings/module_urls.h"
+#include "data/cloud/data_cache.h"
 #include "data/data_cache_local.h"
 #include "data/date/date_service.h"
-#include "engine/time/clock.h"
 #include "engine/reflect/json.h"
 #include "engine/storage/preferences.h"
 #include "engine/text/guid.h"
+#include "engine/time/clock.h"
 #include "services/app_id/application_id.h"
 #include "services/core/config_getter.h"
 #include "services/core/services_manager.h"
@@ -21,9 +22,9 @@
 
 namespace pellwick::backend::remote_settings {
 
+using logging::ZemLog;
 using services::ServiceInitializationResponse;
 using services::ServiceStatus;
-using logging::ZemLog;
 
 namespace {
 
@@ -49,8 +50,8 @@ std::string_view SourceName(REMOTE_FILE_SOURCE source) {
 RemoteSettingsConfig* RemoteSettingsConfig::Instance() {
     static engine::Ref<RemoteSettingsConfig> kept;
     if (!kept) {
-        kept = services::ConfigGetter::GetConfigOrCreateInEditor<RemoteSettingsConfig>("PellwickServices/LiveOps",
-                                                                                        "RemoteSettings");
+        kept = services::ConfigGetter::GetConfigOrCreateInEditor<RemoteSettingsConfig>(
+            "PellwickServices/LiveOps", "RemoteSettings");
     }
     return kept.Get();
 }
@@ -80,7 +81,8 @@ bool RemoteSettingsConfig::TryGetAppUrl(std::string& url, std::string& error) co
 bool RemoteSettingsConfig::TryGetSegmentationFileUrl(std::string& url, std::string& error,
                                                      const std::string& environment) const {
     if (!TryGetAppUrl(url, error)) return false;
-    url += "/" + (environment == Environment::PROD ? segmentationFileNameProd : segmentationFileNameDev);
+    url += "/" +
+           (environment == Environment::PROD ? segmentationFileNameProd : segmentationFileNameDev);
     return true;
 }
 
@@ -99,16 +101,22 @@ std::shared_ptr<PickedConfig>& PickedInstance() {
 }
 }  // namespace
 
-PickedConfig::PickedConfig(CONFIG_TYPE type, std::string baseline, std::string test, std::string group,
-                           std::string cacheKey, std::string url, std::optional<std::string> tag,
-                           std::vector<ModuleConfigTuple> tuples)
-    : configType(type), baselineId(std::move(baseline)), abTestId(std::move(test)), abGroupId(std::move(group)),
-      localCacheKey(std::move(cacheKey)), remoteUrl(std::move(url)), etag(std::move(tag)),
+PickedConfig::PickedConfig(CONFIG_TYPE type, std::string baseline, std::string test,
+                           std::string group, std::string cacheKey, std::string url,
+                           std::optional<std::string> tag, std::vector<ModuleConfigTuple> tuples)
+    : configType(type),
+      baselineId(std::move(baseline)),
+      abTestId(std::move(test)),
+      abGroupId(std::move(group)),
+      localCacheKey(std::move(cacheKey)),
+      remoteUrl(std::move(url)),
+      etag(std::move(tag)),
       moduleConfigTuples(std::move(tuples)) {}
 
 std::shared_ptr<PickedConfig> PickedConfig::Get(data::DataCacheLocal* dataCacheLocal) {
     std::shared_ptr<PickedConfig>& instance = PickedInstance();
-    if (!instance && dataCacheLocal) instance = dataCacheLocal->GetObject<PickedConfig>(PICKED_CONFIG_CACHE_KEY);
+    if (!instance && dataCacheLocal)
+        instance = dataCacheLocal->GetObject<PickedConfig>(PICKED_CONFIG_CACHE_KEY);
     return instance;
 }
 
@@ -139,13 +147,16 @@ struct RemoteSettingsController::Choice {
     std::vector<ModuleConfigTuple> configs;
 };
 
-RemoteSettingsController::RemoteSettingsController(connectivity::OnlineCheckerService* onlineChecker,
-                                                   analytics::AnalyticsService* analytics,
-                                                   data::DataCacheLocal* dataCacheLocal, data::DataCacheLocal* dataCache,
-                                                   location::GeoLocationService* geoLocation,
-                                                   data::date::OnlineDateService* dateService)
-    : _onlineChecker(onlineChecker), _analytics(analytics), _dataCacheLocal(dataCacheLocal), _dataCache(dataCache),
-      _geoLocation(geoLocation), _dateService(dateService) {}
+RemoteSettingsController::RemoteSettingsController(
+    connectivity::OnlineCheckerService* onlineChecker, analytics::AnalyticsService* analytics,
+    data::DataCacheLocal* dataCacheLocal, data::DataCache* dataCache,
+    location::GeoLocationService* geoLocation, data::date::OnlineDateService* dateService)
+    : _onlineChecker(onlineChecker),
+      _analytics(analytics),
+      _dataCacheLocal(dataCacheLocal),
+      _dataCache(dataCache),
+      _geoLocation(geoLocation),
+      _dateService(dateService) {}
 
 engine::Task<ServiceInitializationResponse> RemoteSettingsController::Init() {
     const std::string funnelId = engine::Guid::NewGuid().ToString("N");
@@ -179,7 +190,8 @@ engine::Task<ServiceInitializationResponse> RemoteSettingsController::Init() {
         analytics::AnalyticsService::ParamDictPool().ReturnOne(std::move(parameters));
     }
     if (!_initIssues->empty() && details != kBothUnchanged) {
-        co_return ServiceInitializationResponse(failed ? ServiceStatus::FAILURE : ServiceStatus::SUCCESS, details);
+        co_return ServiceInitializationResponse(
+            failed ? ServiceStatus::FAILURE : ServiceStatus::SUCCESS, details);
     }
     StoreRemoteUrls();
     co_return ServiceInitializationResponse::Success();
@@ -202,8 +214,9 @@ bool RemoteSettingsController::TryGetCachedRemoteFileGetterForSegmentationFile(
         failedUrl = devUrl;
         return false;
     }
-    getter = &engine::New<CachedRemoteFileGetter>(prodUrl, devUrl, SEGMENTATION_FILE_CACHE_KEY,
-                                                  config->WebRequestTimeoutSeconds(), _onlineChecker);
+    getter =
+        &engine::New<CachedRemoteFileGetter>(prodUrl, devUrl, SEGMENTATION_FILE_CACHE_KEY,
+                                             config->WebRequestTimeoutSeconds(), _onlineChecker);
     getter->SetOwner(this);
     return true;
 }
@@ -214,8 +227,8 @@ engine::Task<void> RemoteSettingsController::GetRemoteOrCachedData() {
     std::string failedUrl;
     std::string error;
     if (!TryGetCachedRemoteFileGetterForSegmentationFile(segmentationGetter, failedUrl, error)) {
-        ZemLog::Error(kEmitter, "[GetRemoteOrCachedData] The segmentation document's address \"" + failedUrl +
-                                    "\" cannot be made: " + error);
+        ZemLog::Error(kEmitter, "[GetRemoteOrCachedData] The segmentation document's address \"" +
+                                    failedUrl + "\" cannot be made: " + error);
         issues->emplace_back("INCORRECT_SEGMENTATION_FILE_URL");
         co_return;
     }
@@ -231,7 +244,8 @@ engine::Task<void> RemoteSettingsController::GetRemoteOrCachedData() {
         co_return;
     }
     try {
-        _segmentationFile = engine::FromJson<SegmentationFile>(segmentation->Data(), SEGMENTATION_FILE_CACHE_KEY);
+        _segmentationFile =
+            engine::FromJson<SegmentationFile>(segmentation->Data(), SEGMENTATION_FILE_CACHE_KEY);
     } catch (const engine::JsonError& failure) {
         // A copy that does not fit the document's form is kept from use, like a missing one.
         ZemLog::Error(kEmitter, std::string("[GetRemoteOrCachedData] ") + failure.what());
@@ -241,11 +255,13 @@ engine::Task<void> RemoteSettingsController::GetRemoteOrCachedData() {
     const std::optional<Choice> choice = ChooseConfiguration();
     if (!choice) co_return;
     const RemoteSettingsConfig* config = RemoteSettingsConfig::Instance();
-    const engine::Ref<CachedRemoteFileGetter> configGetter = &engine::New<CachedRemoteFileGetter>(
-        choice->url, std::string(), choice->cacheKey, config->WebRequestTimeoutSeconds(), _onlineChecker);
+    const engine::Ref<CachedRemoteFileGetter> configGetter =
+        &engine::New<CachedRemoteFileGetter>(choice->url, std::string(), choice->cacheKey,
+                                             config->WebRequestTimeoutSeconds(), _onlineChecker);
     configGetter->SetOwner(this);
     _configFileGetter = configGetter;
-    const std::optional<CachedRemoteFile> document = co_await configGetter->GetData("CONFIG_FILE", issues);
+    const std::optional<CachedRemoteFile> document =
+        co_await configGetter->GetData("CONFIG_FILE", issues);
     if (!document) {
         issues->emplace_back("MISSING_CONFIG_FILE");
         co_return;
@@ -253,9 +269,9 @@ engine::Task<void> RemoteSettingsController::GetRemoteOrCachedData() {
     _remoteSettingsData = document->Data();
     _remoteSettingsSource = document->Source();
     PickedConfig::Set(_dataCacheLocal,
-                      std::make_shared<PickedConfig>(choice->type, choice->baselineId, choice->abTestId,
-                                                     choice->abGroupId, choice->cacheKey, choice->url,
-                                                     document->Etag(), choice->configs));
+                      std::make_shared<PickedConfig>(
+                          choice->type, choice->baselineId, choice->abTestId, choice->abGroupId,
+                          choice->cacheKey, choice->url, document->Etag(), choice->configs));
 }
 
 std::optional<RemoteSettingsController::Choice> RemoteSettingsController::ChooseConfiguration() {
@@ -280,13 +296,15 @@ std::optional<RemoteSettingsController::Choice> RemoteSettingsController::Choose
     if (pick) {
         AbTest* test = nullptr;
         AbGroup* group = nullptr;
-        if (file.TryGetAbGroup(pick->abTestId, pick->abGroupId.value_or(""), segment, groupForced, test, group)) {
+        if (file.TryGetAbGroup(pick->abTestId, pick->abGroupId.value_or(""), segment, groupForced,
+                               test, group)) {
             Choice choice;
             choice.type = CONFIG_TYPE::AB_TEST;
             choice.abTestId = pick->abTestId;
             choice.abGroupId = group->groupId;
             // Test and group ids are joined without a separator: cached copies are kept under it.
-            choice.cacheKey = std::string(PICKED_SETTINGS_DATA_CACHE_PREFIX) + choice.abTestId + choice.abGroupId;
+            choice.cacheKey =
+                std::string(PICKED_SETTINGS_DATA_CACHE_PREFIX) + choice.abTestId + choice.abGroupId;
             choice.url = group->url;
             choice.configs = group->configs;
             return choice;
@@ -297,7 +315,8 @@ std::optional<RemoteSettingsController::Choice> RemoteSettingsController::Choose
     const std::optional<Baseline> baseline = file.PickBaseline(segment, issues);
     if (!baseline) {
         ZemLog::Error(
-            "[GetRemoteOrCachedData] Could not match with any baseline. That's not normal. Will fallback on "
+            "[GetRemoteOrCachedData] Could not match with any baseline. That's not normal. Will "
+            "fallback on "
             "the default data.");
         issues->emplace_back("NO_MATCHING_BASELINE");
         return std::nullopt;
@@ -305,7 +324,8 @@ std::optional<RemoteSettingsController::Choice> RemoteSettingsController::Choose
     Choice choice;
     choice.type = CONFIG_TYPE::BASELINE;
     choice.baselineId = baseline->baselineId;
-    choice.cacheKey = std::string(PICKED_SETTINGS_DATA_CACHE_PREFIX) + "baseline_" + baseline->baselineId;
+    choice.cacheKey =
+        std::string(PICKED_SETTINGS_DATA_CACHE_PREFIX) + "baseline_" + baseline->baselineId;
     choice.url = baseline->url;
     choice.configs = baseline->configs;
     return choice;
@@ -313,7 +333,8 @@ std::optional<RemoteSettingsController::Choice> RemoteSettingsController::Choose
 
 void RemoteSettingsController::ReadConfig(const engine::TypeInfo& type, void* record) const {
     if (!_remoteSettingsData) return;
-    engine::ReadJsonText(*_remoteSettingsData, type, record, engine::JsonReadOptions{"the remote settings"});
+    engine::ReadJsonText(*_remoteSettingsData, type, record,
+                         engine::JsonReadOptions{"the remote settings"});
 }
 
 std::shared_ptr<void> RemoteSettingsController::GetConfig(const engine::TypeInfo& type) const {
@@ -351,7 +372,8 @@ engine::Task<void> RemoteSettingsController::ForceBaselineAndRefresh(std::string
     co_await GetRemoteOrCachedData();
 }
 
-engine::Task<void> RemoteSettingsController::ForceAbGroupAndRefresh(std::string testId, std::string groupId) {
+engine::Task<void> RemoteSettingsController::ForceAbGroupAndRefresh(std::string testId,
+                                                                    std::string groupId) {
     ForceAbGroup(testId, groupId);
     co_await GetRemoteOrCachedData();
 }
@@ -368,7 +390,8 @@ void RemoteSettingsController::CancelOfflineHandler() {
 
 void RemoteSettingsController::FallbackOnScriptableObjectData() {
     const RemoteSettingsConfig* config = RemoteSettingsConfig::Instance();
-    _remoteSettingsData = config ? config->DefaultBaselineData() : std::string(RemoteSettingsConfig::EMPTY_JSON);
+    _remoteSettingsData =
+        config ? config->DefaultBaselineData() : std::string(RemoteSettingsConfig::EMPTY_JSON);
     _remoteSettingsSource = REMOTE_FILE_SOURCE::SCRIPTABLE_OBJECT;
 }
 
@@ -379,24 +402,26 @@ void RemoteSettingsController::SetEventContext(analytics::AnalyticsObject& event
     if (!picked) return;
     ParametersListExtensions::AddParameter(event.Parameters, ANALYTICS_PICKED_CONFIG_TYPE_KEY,
                                            picked->ConfigTypeString(), MODE::KEEP_NEW);
-    ParametersListExtensions::AddParameter(event.Parameters, ANALYTICS_PICKED_CONFIG_ID_KEY, picked->ConfigId(),
-                                           MODE::KEEP_NEW);
+    ParametersListExtensions::AddParameter(event.Parameters, ANALYTICS_PICKED_CONFIG_ID_KEY,
+                                           picked->ConfigId(), MODE::KEEP_NEW);
     if (picked->Etag()) {
-        ParametersListExtensions::AddParameter(event.Parameters, ANALYTICS_PICKED_CONFIG_ETAG_KEY, *picked->Etag(),
-                                               MODE::KEEP_NEW);
+        ParametersListExtensions::AddParameter(event.Parameters, ANALYTICS_PICKED_CONFIG_ETAG_KEY,
+                                               *picked->Etag(), MODE::KEEP_NEW);
     }
     if (picked->ConfigType() == CONFIG_TYPE::AB_TEST) {
         for (analytics::AttributeList* list : {&event.Parameters, &event.Attributes}) {
-            ParametersListExtensions::AddParameter(*list, ANALYTICS_AB_TEST_NAME, picked->AbTestId(), MODE::KEEP_NEW);
-            ParametersListExtensions::AddParameter(*list, ANALYTICS_AB_GROUP_NAME, picked->AbGroupId(),
-                                                   MODE::KEEP_NEW);
+            ParametersListExtensions::AddParameter(*list, ANALYTICS_AB_TEST_NAME,
+                                                   picked->AbTestId(), MODE::KEEP_NEW);
+            ParametersListExtensions::AddParameter(*list, ANALYTICS_AB_GROUP_NAME,
+                                                   picked->AbGroupId(), MODE::KEEP_NEW);
         }
     }
-    if (const std::optional<AbGroupPick> last = AbGroupPickHistory::Get(_dataCache)->GetLastAbGroup()) {
-        ParametersListExtensions::AddParameter(event.Parameters, ANALYTICS_LAST_AB_TEST_NAME, last->abTestId,
-                                               MODE::KEEP_NEW);
-        ParametersListExtensions::AddParameter(event.Parameters, ANALYTICS_LAST_AB_GROUP_NAME, *last->abGroupId,
-                                               MODE::KEEP_NEW);
+    if (const std::optional<AbGroupPick> last =
+            AbGroupPickHistory::Get(_dataCache)->GetLastAbGroup()) {
+        ParametersListExtensions::AddParameter(event.Parameters, ANALYTICS_LAST_AB_TEST_NAME,
+                                               last->abTestId, MODE::KEEP_NEW);
+        ParametersListExtensions::AddParameter(event.Parameters, ANALYTICS_LAST_AB_GROUP_NAME,
+                                               *last->abGroupId, MODE::KEEP_NEW);
     }
 }
 
@@ -416,9 +441,11 @@ void RemoteSettingsController::StoreRemoteUrls() {
 // ---- Service ---------------------------------------------------------------------------------
 
 std::vector<services::ServiceClass> RemoteSettingsService::GetDependencyClasses() {
-    // TODO(data): the cloud data cache DataCache follows DataCacheLocal here once it exists.
-    return {&engine::TypeOf<connectivity::OnlineCheckerService>(), &engine::TypeOf<analytics::AnalyticsService>(),
-            &engine::TypeOf<data::DataCacheLocal>(), &engine::TypeOf<location::GeoLocationService>(),
+    return {&engine::TypeOf<connectivity::OnlineCheckerService>(),
+            &engine::TypeOf<analytics::AnalyticsService>(),
+            &engine::TypeOf<data::DataCacheLocal>(),
+            &engine::TypeOf<data::DataCache>(),
+            &engine::TypeOf<location::GeoLocationService>(),
             &engine::TypeOf<data::date::OnlineDateService>()};
 }
 
@@ -428,14 +455,13 @@ engine::Task<ServiceInitializationResponse> RemoteSettingsService::AsyncInit() {
         _onlineChecker = services.GetService<connectivity::OnlineCheckerService>();
         _analytics = services.GetService<analytics::AnalyticsService>();
         _dataCacheLocal = services.GetService<data::DataCacheLocal>();
+        _dataCache = services.GetService<data::DataCache>();
         _geoLocation = services.GetService<location::GeoLocationService>();
         _dateService = services.GetService<data::date::OnlineDateService>();
     }
-    // TODO(data): the cloud data cache DataCache keeps the pick history once it exists.
-    _dataCache = _dataCacheLocal;
     if (_remoteSettingsController) _remoteSettingsController->SetOwner(nullptr);
-    _remoteSettingsController = &engine::New<RemoteSettingsController>(_onlineChecker, _analytics, _dataCacheLocal,
-                                                                       _dataCache, _geoLocation, _dateService);
+    _remoteSettingsController = &engine::New<RemoteSettingsController>(
+        _onlineChecker, _analytics, _dataCacheLocal, _dataCache, _geoLocation, _dateService);
     _remoteSettingsController->SetOwner(this);
     // The developer commands exist only where the in-game editor is available, which it never is.
     co_return co_await _remoteSettingsController->Init();
@@ -462,7 +488,8 @@ engine::Task<void> RemoteSettingsService::ForceBaselineAndRefresh(std::string ba
     if (_remoteSettingsController) co_await _remoteSettingsController->ForceRefresh();
 }
 
-engine::Task<void> RemoteSettingsService::ForceAbGroupAndRefresh(std::string testId, std::string groupId) {
+engine::Task<void> RemoteSettingsService::ForceAbGroupAndRefresh(std::string testId,
+                                                                 std::string groupId) {
     RemoteSettingsController::ForceAbGroup(testId, groupId);
     if (_remoteSettingsController) co_await _remoteSettingsController->ForceRefresh();
 }
@@ -473,7 +500,8 @@ engine::Task<void> RemoteSettingsService::ClearForcedAndRefresh() {
 }
 
 REMOTE_FILE_SOURCE RemoteSettingsService::RemoteSettingsSource() const {
-    return _remoteSettingsController ? _remoteSettingsController->RemoteSettingsSource() : REMOTE_FILE_SOURCE::NONE;
+    return _remoteSettingsController ? _remoteSettingsController->RemoteSettingsSource()
+                                     : REMOTE_FILE_SOURCE::NONE;
 }
 
 const std::optional<SegmentationFile>* RemoteSettingsService::GetSegmentationFile() const {
@@ -481,7 +509,8 @@ const std::optional<SegmentationFile>* RemoteSettingsService::GetSegmentationFil
 }
 
 std::vector<std::string> RemoteSettingsService::InitIssues() const {
-    return _remoteSettingsController ? _remoteSettingsController->InitIssues() : std::vector<std::string>();
+    return _remoteSettingsController ? _remoteSettingsController->InitIssues()
+                                     : std::vector<std::string>();
 }
 
 // ---- Registration ----------------------------------------------------------------------------

@@ -72,7 +72,8 @@ public:
     PickedConfig() = default;
     PickedConfig(CONFIG_TYPE configType, std::string baselineId, std::string abTestId,
                  std::string abGroupId, std::string localCacheKey, std::string remoteUrl,
-                 std::optional<std::string> etag, std::vector<ModuleConfigTuple> moduleConfigTuples);
+                 std::optional<std::string> etag,
+                 std::vector<ModuleConfigTuple> moduleConfigTuples);
 
     /// The record of this run, else the stored one (none when absent).
     static std::shared_ptr<PickedConfig> Get(data::DataCacheLocal* dataCacheLocal);
@@ -123,8 +124,9 @@ public:
     static constexpr const char* ANALYTICS_LAST_AB_GROUP_NAME = "last_ab_group_name";
 
     RemoteSettingsController(connectivity::OnlineCheckerService* onlineChecker,
-                             analytics::AnalyticsService* analytics, data::DataCacheLocal* dataCacheLocal,
-                             data::DataCacheLocal* dataCache, location::GeoLocationService* geoLocation,
+                             analytics::AnalyticsService* analytics,
+                             data::DataCacheLocal* dataCacheLocal, data::DataCache* dataCache,
+                             location::GeoLocationService* geoLocation,
                              data::date::OnlineDateService* dateService);
 
     engine::Task<services::ServiceInitializationResponse> Init();
@@ -154,8 +156,8 @@ public:
     engine::Task<void> ClearForcedAndRefresh();
 
     /// The segmentation getter, or false with the address that failed and why.
-    bool TryGetCachedRemoteFileGetterForSegmentationFile(engine::Ref<CachedRemoteFileGetter>& getter,
-                                                         std::string& failedUrl, std::string& error);
+    bool TryGetCachedRemoteFileGetterForSegmentationFile(
+        engine::Ref<CachedRemoteFileGetter>& getter, std::string& failedUrl, std::string& error);
     void CancelOfflineHandler();
     void FallbackOnScriptableObjectData();
     void SetEventContext(analytics::AnalyticsObject& event);
@@ -174,7 +176,7 @@ private:
     connectivity::OnlineCheckerService* _onlineChecker;
     analytics::AnalyticsService* _analytics;
     data::DataCacheLocal* _dataCacheLocal;
-    data::DataCacheLocal* _dataCache;
+    data::DataCache* _dataCache;
     location::GeoLocationService* _geoLocation;
     data::date::OnlineDateService* _dateService;
     std::optional<std::string> _remoteSettingsData;
@@ -225,11 +227,13 @@ public:
     std::vector<std::string> InitIssues() const;
 
     /// Uses these services instead of the registered ones (tests); unset ones are looked up.
-    void UseServices(data::DataCacheLocal* dataCacheLocal, connectivity::OnlineCheckerService* checker = nullptr,
+    void UseServices(data::DataCacheLocal* dataCacheLocal, data::DataCache* dataCache,
+                     connectivity::OnlineCheckerService* checker = nullptr,
                      location::GeoLocationService* geoLocation = nullptr,
                      data::date::OnlineDateService* dateService = nullptr) {
         _injected = true;
         _dataCacheLocal = dataCacheLocal;
+        _dataCache = dataCache;
         _onlineChecker = checker;
         _geoLocation = geoLocation;
         _dateService = dateService;
@@ -239,7 +243,7 @@ private:
     connectivity::OnlineCheckerService* _onlineChecker = nullptr;
     analytics::AnalyticsService* _analytics = nullptr;
     data::DataCacheLocal* _dataCacheLocal = nullptr;
-    data::DataCacheLocal* _dataCache = nullptr;
+    data::DataCache* _dataCache = nullptr;
     location::GeoLocationService* _geoLocation = nullptr;
     data::date::OnlineDateService* _dateService = nullptr;
     bool _injected = false;

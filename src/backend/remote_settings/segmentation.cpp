@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/location/geo_location_service.h"
+#include "data/cloud/data_cache.h"
 #include "data/data_cache_local.h"
 #include "data/date/date_service.h"
 #include "engine/base/stable_sort.h"
@@ -32,13 +33,15 @@ bool Contains(const std::vector<std::string>& list, const std::string& value) {
 /// A bound that is not a dotted version cannot be compared: it is logged and fails the match.
 std::optional<engine::Version> Bound(const std::string& text, const char* which) {
     std::optional<engine::Version> version = engine::Version::Parse(text);
-    if (!version) ZemLog::Error(std::string("The segment filter's ") + which + " \"" + text +
-                                        "\" is not a dotted version; the filter does not match.");
+    if (!version)
+        ZemLog::Error(std::string("The segment filter's ") + which + " \"" + text +
+                      "\" is not a dotted version; the filter does not match.");
     return version;
 }
 
 bool BothForcedGroupKeysSet() {
-    return engine::Preferences::HasKey(kForcedAbTest) && engine::Preferences::HasKey(kForcedAbGroup);
+    return engine::Preferences::HasKey(kForcedAbTest) &&
+           engine::Preferences::HasKey(kForcedAbGroup);
 }
 
 int64_t NowMilliseconds(data::date::OnlineDateService* date) {
@@ -46,13 +49,15 @@ int64_t NowMilliseconds(data::date::OnlineDateService* date) {
 }
 
 engine::DateTime UtcNow(data::date::OnlineDateService* date) {
-    return date ? date->UtcNow() : engine::DateTime(engine::Clock::UtcNowTicks(), engine::DateTimeKind::Utc);
+    return date ? date->UtcNow()
+                : engine::DateTime(engine::Clock::UtcNowTicks(), engine::DateTimeKind::Utc);
 }
 
 /// The stored form: {"value": {"abGroupPicks": [...]}}.
-std::shared_ptr<AbGroupPickHistory> LoadHistory(data::DataCacheLocal* store) {
+std::shared_ptr<AbGroupPickHistory> LoadHistory(data::DataCache* store) {
     if (!store) return nullptr;
-    return store->GetObject<AbGroupPickHistory>(AbGroupPickHistory::AB_GROUP_PICK_HISTORY_CACHE_KEY);
+    return store->GetObject<AbGroupPickHistory>(
+        AbGroupPickHistory::AB_GROUP_PICK_HISTORY_CACHE_KEY);
 }
 
 }  // namespace
@@ -73,9 +78,10 @@ const Segment& Segment::GetCurrent(data::DataCacheLocal* dataCacheLocal,
     made.platform = Platform::ANDROID;
     const app_id::ApplicationIdSettings* identity = app_id::ApplicationIdSettings::Instance();
     made.appVersion = identity ? identity->Version() : std::string();
-    made.countryCode = geoLocation ? geoLocation->GetGeoLocationData().CountryCode() : WORLDWIDE_CODE;
-    made._isNewUser = !dataCacheLocal ||
-                      !dataCacheLocal->HasDataKey(AbGroupPickHistory::AB_GROUP_PICK_HISTORY_CACHE_KEY);
+    made.countryCode =
+        geoLocation ? geoLocation->GetGeoLocationData().CountryCode() : WORLDWIDE_CODE;
+    made._isNewUser = !dataCacheLocal || !dataCacheLocal->HasDataKey(
+                                             AbGroupPickHistory::AB_GROUP_PICK_HISTORY_CACHE_KEY);
     current = std::move(made);
     return *current;
 }
@@ -134,19 +140,22 @@ std::optional<std::string> SegmentFilter::GetEnvironmentType() const {
 // ---- Tests and history -----------------------------------------------------------------------
 
 std::optional<engine::DateTime> AbTest::LaunchDate() {
-    if (!_launchDate && !launchDate.empty()) _launchDate = engine::DateTime::Parse(launchDate, engine::ZoneRule::ToUtc);
+    if (!_launchDate && !launchDate.empty())
+        _launchDate = engine::DateTime::Parse(launchDate, engine::ZoneRule::ToUtc);
     return _launchDate;
 }
 
-std::shared_ptr<AbGroupPickHistory> AbGroupPickHistory::Get(data::DataCacheLocal* dataCache) {
+std::shared_ptr<AbGroupPickHistory> AbGroupPickHistory::Get(data::DataCache* dataCache) {
     if (std::shared_ptr<AbGroupPickHistory> stored = LoadHistory(dataCache)) return stored;
     return std::make_shared<AbGroupPickHistory>();
 }
 
-void AbGroupPickHistory::Set(data::DataCacheLocal* dataCache, const AbGroupPickHistory& history) {
-    // TODO(data): keep the history in the cloud data cache (upload requested, not immediate),
-    // so that it follows the player to another device; the device-local store holds it meanwhile.
-    if (dataCache) dataCache->SetObject(AB_GROUP_PICK_HISTORY_CACHE_KEY, std::make_shared<AbGroupPickHistory>(history));
+void AbGroupPickHistory::Set(data::DataCache* dataCache, const AbGroupPickHistory& history) {
+    // Uploaded with the player's data, so that the player keeps the group on another device.
+    if (dataCache) {
+        dataCache->SetObject(AB_GROUP_PICK_HISTORY_CACHE_KEY,
+                             std::make_shared<AbGroupPickHistory>(history), true);
+    }
 }
 
 bool AbGroupPickHistory::Contains(const std::string& testId) const {
@@ -176,12 +185,13 @@ std::optional<AbGroupPick> AbGroupPickHistory::GetLastAbGroup() {
     return std::nullopt;
 }
 
-void AbGroupPickHistory::CleanByMarkingAsPast(data::DataCacheLocal* dataCache,
+void AbGroupPickHistory::CleanByMarkingAsPast(data::DataCache* dataCache,
                                               const std::optional<AbGroupPick>& pick) {
     if (!pick) return;
     SortNewestFirst();
     for (AbGroupPick& held : abGroupPicks) {
-        if (held.abTestId == pick->abTestId && held.abGroupId == pick->abGroupId && !held.isPassed) {
+        if (held.abTestId == pick->abTestId && held.abGroupId == pick->abGroupId &&
+            !held.isPassed) {
             held.SetAsPassed();
             Set(dataCache, *this);
             return;
@@ -189,18 +199,21 @@ void AbGroupPickHistory::CleanByMarkingAsPast(data::DataCacheLocal* dataCache,
     }
 }
 
-void AbGroupPickHistory::CleanByMarkingAsPastStatic(data::DataCacheLocal* dataCache, const AbGroupPick& pick) {
+void AbGroupPickHistory::CleanByMarkingAsPastStatic(data::DataCache* dataCache,
+                                                    const AbGroupPick& pick) {
     Get(dataCache)->CleanByMarkingAsPast(dataCache, pick);
 }
 
 // ---- Segmentation document -------------------------------------------------------------------
 
-std::optional<Baseline> SegmentationFile::PickBaseline(const Segment& segment, IssueList issues) const {
+std::optional<Baseline> SegmentationFile::PickBaseline(const Segment& segment,
+                                                       IssueList issues) const {
     return PickBaseline(baselines, segment, std::move(issues));
 }
 
-std::optional<Baseline> SegmentationFile::PickBaseline(const std::optional<std::vector<Baseline>>& baselines,
-                                                       const Segment& segment, IssueList issues) {
+std::optional<Baseline> SegmentationFile::PickBaseline(
+    const std::optional<std::vector<Baseline>>& baselines, const Segment& segment,
+    IssueList issues) {
     if (engine::Preferences::HasKey(kForcedBaseline)) {
         issues->emplace_back("FORCING_BASELINE");
         const std::string forced = engine::Preferences::GetString(kForcedBaseline);
@@ -227,10 +240,10 @@ std::optional<Baseline> SegmentationFile::PickBaseline(const std::optional<std::
     return *best;
 }
 
-std::optional<AbGroupPick> SegmentationFile::PickAbGroup(data::DataCacheLocal* dataCache,
+std::optional<AbGroupPick> SegmentationFile::PickAbGroup(data::DataCache* dataCache,
                                                          data::date::OnlineDateService* date,
-                                                         AbGroupPickHistory& history, const Segment& segment,
-                                                         IssueList issues) {
+                                                         AbGroupPickHistory& history,
+                                                         const Segment& segment, IssueList issues) {
     if (BothForcedGroupKeysSet()) {
         issues->emplace_back("FORCING_AB_TEST");
         const std::string testId = engine::Preferences::GetString(kForcedAbTest);
@@ -242,8 +255,9 @@ std::optional<AbGroupPick> SegmentationFile::PickAbGroup(data::DataCacheLocal* d
         }
         for (const AbTest& test : *abTests) {
             if (test.abTestId != testId || !test.segmentFilter.Matches(segment)) continue;
-            const bool hasGroup = std::any_of(test.groups.begin(), test.groups.end(),
-                                              [&](const AbGroup& group) { return group.groupId == groupId; });
+            const bool hasGroup =
+                std::any_of(test.groups.begin(), test.groups.end(),
+                            [&](const AbGroup& group) { return group.groupId == groupId; });
             if (hasGroup) return AbGroupPick(testId, groupId, NowMilliseconds(date));
         }
         issues->emplace_back("FORCED_AB_TEST_NOT_FOUND");
@@ -256,7 +270,9 @@ std::optional<AbGroupPick> SegmentationFile::PickAbGroup(data::DataCacheLocal* d
         if (!test.IsRunning() || !test.segmentFilter.Matches(segment)) continue;
         if (test.onlyNewUsers && !segment.IsNewUser()) continue;
         if (history.Contains(test.abTestId)) continue;
-        if (const std::optional<engine::DateTime> launch = test.LaunchDate(); launch && *launch > now) continue;
+        if (const std::optional<engine::DateTime> launch = test.LaunchDate();
+            launch && *launch > now)
+            continue;
         dice -= test.affectedPopulationRate;
         if (!pick && dice < 0) {
             int sum = 0;
@@ -279,8 +295,8 @@ std::optional<AbGroupPick> SegmentationFile::PickAbGroup(data::DataCacheLocal* d
     return pick;
 }
 
-bool SegmentationFile::IsAbStillValid(const std::optional<AbGroupPick>& pick, const Segment& segment,
-                                      IssueList issues) const {
+bool SegmentationFile::IsAbStillValid(const std::optional<AbGroupPick>& pick,
+                                      const Segment& segment, IssueList issues) const {
     if (!pick || !abTests) return false;
     bool found = false;
     for (const AbTest& test : *abTests) {
@@ -389,7 +405,8 @@ REGISTER_TYPE(AbGroupPick) {
         .Field("timestamp", &AbGroupPick::timestamp);
 }
 REGISTER_TYPE(AbGroupPickHistory) {
-    type.FullName("Pellwick.RemoteSettings.AbGroupPickHistory").Field("abGroupPicks", &AbGroupPickHistory::abGroupPicks);
+    type.FullName("Pellwick.RemoteSettings.AbGroupPickHistory")
+        .Field("abGroupPicks", &AbGroupPickHistory::abGroupPicks);
 }
 REGISTER_TYPE(SegmentationFile) {
     type.FullName("Pellwick.RemoteSettings.SegmentationFile")

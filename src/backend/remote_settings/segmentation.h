@@ -10,8 +10,9 @@
 #include "engine/time/date_time.h"
 
 namespace pellwick::data {
+class DataCache;
 class DataCacheLocal;
-}
+}  // namespace pellwick::data
 namespace pellwick::data::date {
 class OnlineDateService;
 }
@@ -39,7 +40,8 @@ struct Platform {
 struct ModuleConfigTuple {
     ModuleConfigTuple() = default;
     ModuleConfigTuple(std::string moduleId, std::string moduleConfigId, int32_t revision)
-        : moduleId(std::move(moduleId)), moduleConfigId(std::move(moduleConfigId)),
+        : moduleId(std::move(moduleId)),
+          moduleConfigId(std::move(moduleConfigId)),
           moduleConfigRevision(revision) {}
     void SetModuleConfigId(std::string id) { moduleConfigId = std::move(id); }
     void SetModuleConfigRevision(int32_t revision) { moduleConfigRevision = revision; }
@@ -159,12 +161,13 @@ struct AbGroupPick {
 /// are never removed, only marked passed.
 class AbGroupPickHistory {
 public:
-    static constexpr const char* AB_GROUP_PICK_HISTORY_CACHE_KEY = "RemoteSettingsAbGroupPickHistory";
+    static constexpr const char* AB_GROUP_PICK_HISTORY_CACHE_KEY =
+        "RemoteSettingsAbGroupPickHistory";
 
     /// The stored history, or a new empty one.
-    static std::shared_ptr<AbGroupPickHistory> Get(data::DataCacheLocal* dataCache);
+    static std::shared_ptr<AbGroupPickHistory> Get(data::DataCache* dataCache);
     /// Stores the history for upload with the player's data.
-    static void Set(data::DataCacheLocal* dataCache, const AbGroupPickHistory& history);
+    static void Set(data::DataCache* dataCache, const AbGroupPickHistory& history);
 
     void Add(AbGroupPick pick) { abGroupPicks.push_back(std::move(pick)); }
     bool Contains(const std::string& testId) const;
@@ -173,8 +176,8 @@ public:
     /// Newest first: the first pick with a group, passed or not.
     std::optional<AbGroupPick> GetLastAbGroup();
     /// Marks the newest matching pick that has not passed, and stores the history when one was.
-    void CleanByMarkingAsPast(data::DataCacheLocal* dataCache, const std::optional<AbGroupPick>& pick);
-    static void CleanByMarkingAsPastStatic(data::DataCacheLocal* dataCache, const AbGroupPick& pick);
+    void CleanByMarkingAsPast(data::DataCache* dataCache, const std::optional<AbGroupPick>& pick);
+    static void CleanByMarkingAsPastStatic(data::DataCache* dataCache, const AbGroupPick& pick);
 
     std::vector<AbGroupPick> abGroupPicks;
 
@@ -188,20 +191,22 @@ public:
     /// The baseline for the segment, or none: a forced one first, else the highest matching
     /// priority, the last among equals.
     std::optional<Baseline> PickBaseline(const Segment& segment, IssueList issues) const;
-    static std::optional<Baseline> PickBaseline(const std::optional<std::vector<Baseline>>& baselines,
-                                                const Segment& segment, IssueList issues);
+    static std::optional<Baseline> PickBaseline(
+        const std::optional<std::vector<Baseline>>& baselines, const Segment& segment,
+        IssueList issues);
     /// A forced group, or a new draw of the tests that the player was never considered for. Every
     /// test considered is recorded; the history is stored.
-    std::optional<AbGroupPick> PickAbGroup(data::DataCacheLocal* dataCache, data::date::OnlineDateService* date,
-                                           AbGroupPickHistory& history,
-                                           const Segment& segment, IssueList issues);
+    std::optional<AbGroupPick> PickAbGroup(data::DataCache* dataCache,
+                                           data::date::OnlineDateService* date,
+                                           AbGroupPickHistory& history, const Segment& segment,
+                                           IssueList issues);
     /// Whether a test of the pick still exists and matches the segment.
     bool IsAbStillValid(const std::optional<AbGroupPick>& pick, const Segment& segment,
                         IssueList issues) const;
     bool TryGetBaseline(const std::string& baselineId, Baseline& found) const;
     /// The test (also when no group matched) and the group of these ids.
-    bool TryGetAbGroup(const std::string& testId, const std::string& groupId, const Segment& segment,
-                       bool ignoreStatus, AbTest*& test, AbGroup*& group);
+    bool TryGetAbGroup(const std::string& testId, const std::string& groupId,
+                       const Segment& segment, bool ignoreStatus, AbTest*& test, AbGroup*& group);
 
     /// Absent lists stay none, so that "no list" and "an empty list" can be told apart.
     std::optional<std::vector<Baseline>> baselines;
