@@ -381,7 +381,8 @@ TEST_F(DriveProgram, ServerLinesSteerTheDriversOwnServer) {
     // A first start without the server cannot sign the player in.
     const Outcome held = Drive(
         "allow \"Pellwick.PellwickLogin.ZemLogin\"\n"
-        "allow \"Pellwick.DataCacheNS.DataCache failed initializing\"\nserver down\nrun 0.5\nserver up\nserver answer /ip 503 \"{}\"\n"
+        "allow \"Pellwick.DataCacheNS.DataCache failed initializing\"\n"
+        "allow \"required managers failed\"\nserver down\nrun 0.5\nserver up\nserver answer /ip 503 \"{}\"\n"
         "remote segmentation.enabled {\"on\": true}\nclock +1h server\nclock -30m\nrun 0.5\n");
     EXPECT_EQ(held.status, 0) << held.output;
 
