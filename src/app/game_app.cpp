@@ -177,7 +177,7 @@ void GameApp::PollInput() {
 
 void GameApp::Step(double realDelta) {
     PollInput();
-    engine::Loop::Step(_options.simulatedTime ? kSimulatedFrame : realDelta);
+    engine::Loop::Step(_options.simulatedTime ? _options.simulatedFrameSeconds : realDelta);
     engine::render::FramePresenter::Advance(engine::Clock::DeltaTime(), /*layout=*/!_display);
 }
 

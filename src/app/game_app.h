@@ -25,8 +25,10 @@ struct GameOptions {
     int width = 540;
     int height = 960;
     std::optional<uint32_t> seed;
-    /// Frames advance time by exactly 1/60 s instead of by the real clock.
+    /// Frames advance time by exactly `simulatedFrameSeconds` instead of by the real clock.
     bool simulatedTime = false;
+    /// The length of a simulated frame: 1/60 s, or longer to play a slow machine.
+    double simulatedFrameSeconds = 1.0 / 60.0;
 };
 
 /// The game as one object: it takes the data folder, starts or reaches the back end, loads the
@@ -40,8 +42,11 @@ public:
     /// Everything before the first frame; false, with the reason logged, when the game cannot
     /// start (another copy holds the data folder, the folder cannot be made).
     bool Boot();
-    /// One frame of `realDelta` seconds (1/60 under simulated time, whatever is passed).
+    /// One frame of `realDelta` seconds (the simulated frame under simulated time, whatever is
+    /// passed).
     void Step(double realDelta);
+    /// Lengthens or shortens the simulated frames from the next one on.
+    void SetSimulatedFrameSeconds(double seconds) { _options.simulatedFrameSeconds = seconds; }
     /// Frames until the window closes or the game asks to quit, at the target frame rate.
     int RunUntilQuit();
     /// A clean quit: focus lost, quit callbacks, a moment for uploads, stores flushed.

@@ -152,6 +152,10 @@ json Agent::Handle(const json& command) {
     if (!_app) return Fail("the game has not booted");
     if (op == "frames") return RunUntil(command.at("count"), [] { return false; }, "");
     if (op == "wait") return Wait(command.at("what"), command.at("value"), command.at("frames"));
+    if (op == "machine") {
+        _app->SetSimulatedFrameSeconds(1.0 / command.at("fps").get<double>());
+        return Ok();
+    }
     if (op == "disk") {
         engine::Files::SetDiskFull(command.at("full").get<bool>());
         return Ok();
@@ -206,6 +210,7 @@ json Agent::Boot(const json& options) {
     game.height = options.value("height", 960);
     if (options.contains("seed")) game.seed = options.at("seed").get<uint32_t>();
     game.simulatedTime = true;
+    game.simulatedFrameSeconds = 1.0 / options.value("framesPerSecond", 60.0);
     // A full disk stays full across restarts, as a real one would.
     engine::Files::SetDiskFull(options.value("diskFull", false));
     _app = std::make_unique<app::GameApp>(game);

@@ -214,7 +214,7 @@ void Scenario::Execute(const ScriptLine& line) {
     if (!_game) StartGame();
     switch (line.kind) {
         case LineKind::Run:
-            RunFrames(static_cast<int>(std::llround(line.seconds * kFramesPerSecond)));
+            RunFrames(static_cast<int>(std::llround(line.seconds * _framesPerSecond)));
             return;
         case LineKind::WaitScreen:
             Call({{"op", "wait"}, {"what", "screen"}, {"value", line.name}, {"frames", kWaitFrames}});
@@ -261,6 +261,10 @@ void Scenario::Execute(const ScriptLine& line) {
             return;
         case LineKind::Key:
             Call({{"op", "key"}, {"value", line.name}});
+            return;
+        case LineKind::MachineFps:
+            _framesPerSecond = static_cast<int>(line.count);
+            Call({{"op", "machine"}, {"fps", _framesPerSecond}});
             return;
         case LineKind::DiskFull:
         case LineKind::DiskOk:
@@ -386,7 +390,8 @@ void Scenario::StartGame() {
                     {"width", _options.width},
                     {"height", _options.height},
                     {"allow", _allowed},
-                    {"diskFull", _diskFull}};
+                    {"diskFull", _diskFull},
+                    {"framesPerSecond", _framesPerSecond}};
     if (_options.seed) options["seed"] = *_options.seed;
     Call({{"op", "boot"}, {"options", options}});
 }

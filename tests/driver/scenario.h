@@ -97,6 +97,8 @@ private:
     int _processCount = 0;
     std::vector<std::string> _allowed;
     bool _diskFull = false;
+    /// How fast the played machine draws (`machine fps`); it stays so across restarts.
+    int _framesPerSecond = 60;
     /// The key and file of an armed `kill writing` line, until the game dies writing it.
     std::optional<std::pair<std::string, std::filesystem::path>> _killWriting;
     std::optional<std::string> _unallowedError;

@@ -61,6 +61,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::Shot, "shot"},
     {LineKind::Dump, "dump"},
     {LineKind::Monkey, "monkey"},
+    {LineKind::MachineFps, "machine fps"},
 };
 
 std::string_view Trim(std::string_view text) {
@@ -241,6 +242,10 @@ void LineParser::Parse() {
             break;
         case LineKind::Key:
             line.name = Word("the key name");
+            break;
+        case LineKind::MachineFps:
+            line.count = ParseInteger(Next("the frames a second"), "the frames a second");
+            if (line.count < 1 || line.count > 240) throw std::invalid_argument("the frames a second must lie in 1..240");
             break;
         case LineKind::Run:
             line.seconds = ParseNumber(Next("the seconds"), "the seconds");

@@ -47,6 +47,7 @@ enum class LineKind {
     Shot,
     Dump,
     Monkey,
+    MachineFps,
 };
 
 /// The words that start a line of this kind ("wait text", "server answer").

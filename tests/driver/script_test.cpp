@@ -89,6 +89,7 @@ TEST(Script, ReadsTargetsNumbersAndChoices) {
     const ScriptLine monkey = ParseOne("monkey 7 200");
     EXPECT_EQ(monkey.seed, 7u);
     EXPECT_EQ(monkey.count, 200);
+    EXPECT_EQ(ParseOne("machine fps 20").count, 20);
     const ScriptLine event = ParseOne("wait event level_up level=3 source=race");
     EXPECT_EQ(event.pairs, (std::vector<std::pair<std::string, std::string>>{{"level", "3"}, {"source", "race"}}));
 }
@@ -128,6 +129,7 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheReason) {
         {"give coins 1.5", "t.scn:1: the quantity must be a whole number"},
         {"shot home.jpg", "t.scn:1: the picture's file must end in .png"},
         {"monkey 1 0", "t.scn:1: the number of actions must be more than 0"},
+        {"machine fps 0", "t.scn:1: the frames a second must lie in 1..240"},
         {R"("tap" Play)", "t.scn:1: unknown line \"tap\""},
     };
     for (const auto& [text, message] : cases) {
