@@ -7,12 +7,12 @@
 #include "core/managers/game_manager.h"
 #include "data/data_cache_local.h"
 #include "engine/async/scheduler.h"
+#include "engine/base/log.h"
 #include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/clock.h"
 #include "engine/ui/widgets/button.h"
 #include "services/core/services_manager.h"
-#include "services/logging/zem_log.h"
 
 namespace game::quality {
 namespace {
@@ -51,8 +51,8 @@ void QualityManager::SetFPSSettings(int32_t framesPerSecond) {
     if (framesPerSecond == engine::Clock::TargetFrameRate()) return;
     engine::Clock::SetTargetFrameRate(framesPerSecond);
     SetCurrentFPSSettings(framesPerSecond);
-    pellwick::logging::ZemLog::Info(
-        LOG_EMITTER, "[SetFPSSettings] " + std::to_string(framesPerSecond) + " frames a second");
+    engine::Log::Info("[SetFPSSettings] " + std::to_string(framesPerSecond) + " frames a second",
+                      LOG_EMITTER);
     StartMonitoring();
 }
 
@@ -83,9 +83,9 @@ engine::Routine QualityManager::MonitorRoutine() {
         for (const int32_t sample : fpsSamples) sum += float(sample);
         _averageFPS = static_cast<int32_t>(sum / float(sampleCount));
         if (_averageFPS < threshold) {
-            pellwick::logging::ZemLog::Info(LOG_EMITTER,
-                                            "[MonitorRoutine] " + std::to_string(_averageFPS) +
-                                                " frames a second on average: down to 30");
+            engine::Log::Info("[MonitorRoutine] " + std::to_string(_averageFPS) +
+                                  " frames a second on average: down to 30",
+                              LOG_EMITTER);
             _isMonitoring = false;
             SetFPSSettings(int32_t(FPSSettingsModes::Normal));
             co_return;

@@ -6,6 +6,7 @@
 #include "data/data_cache_local.h"
 #include "data/date/date_service.h"
 #include "data/date/time_service_helper.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/format.h"
 #include "engine/text/terms.h"
@@ -124,6 +125,7 @@ void TimeManager::OnNewDay() {
     const std::string today =
         pellwick::data::date::TimeServiceHelper::FormatDateEurope(LocalDate().Now());
     Store().SetStringInFile(PreviousSessionDateKey, today);
+    engine::Log::Info("[OnNewDay] a new local day: " + today, LOG_EMITTER);
 }
 
 int64_t TimeManager::GetLocalStartDateTimestamp(std::optional<int32_t> startHour,
