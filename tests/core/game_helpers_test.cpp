@@ -98,7 +98,7 @@ TEST_F(HelpersTest, AnimationEventsReachTheOneCallbackWhenItIsSet) {
     auto& handler = engine::SceneObject::Create("Card").AddComponent<AnimationEventHandler>();
     handler.TriggerEvent("ignored");  // nothing set: nothing happens
     auto& sink = engine::New<EventSink>();
-    handler.SeteventMethod({&sink, &EventSink::OnEvent});
+    handler.SetEventMethod({&sink, &EventSink::OnEvent});
     // Clips call it by its registered name.
     const auto* method = handler.GetType().FindMethod("TriggerEvent");
     ASSERT_NE(method, nullptr);

@@ -11,10 +11,10 @@ namespace game {
 /// Hands the events that animation clips fire ("TriggerEvent" with a name) to one callback.
 class AnimationEventHandler : public engine::Behaviour {
 public:
-    using EventMethod = engine::Callback<void(const std::string&)>;
+    using EventCallback = engine::Callback<void(const std::string&)>;
 
-    const EventMethod& eventMethod() const { return _eventMethod; }
-    void SeteventMethod(EventMethod method) { _eventMethod = std::move(method); }
+    const EventCallback& EventMethod() const { return _eventMethod; }
+    void SetEventMethod(EventCallback method) { _eventMethod = std::move(method); }
 
     /// Calls the callback with `name` when one is set.
     void TriggerEvent(std::string name);
@@ -22,7 +22,7 @@ public:
 private:
     REFLECT(AnimationEventHandler);
 
-    EventMethod _eventMethod;
+    EventCallback _eventMethod;
 };
 
 }  // namespace game

@@ -30,6 +30,11 @@ public:
     /// Tweens in the list, the completed ones of this step included.
     size_t Count() const { return _tweens.size(); }
 
+    EasyTweenManager() {
+        _tweens.reserve(50);
+        _toRemoveReferences.reserve(50);
+    }
+
     /// The frame step, by `deltaTime` seconds.
     void Step(float deltaTime);
 
