@@ -68,6 +68,8 @@ pellwick::analytics::AnalyticsService* Analytics() {
 /// A service worth resetting: one that has run its start, whatever it answered.
 template <class T>
 bool TryGetService(T*& service) {
+    service = nullptr;
+    if (!ServicesManager::Instance().ServicesByType().contains(&engine::TypeOf<T>())) return false;
     const ServiceStatus status = ServicesManager::Instance().GetServiceStatus<T>();
     if (status != ServiceStatus::SUCCESS && status != ServiceStatus::FAILURE) {
         service = nullptr;
