@@ -54,7 +54,7 @@ private:
 class ResourceAssetCenterTest : public engine::testing::EngineTest {
 protected:
     ResourceAssetCenter& Authored() {
-        auto* center = engine::Resources::Load<ResourceAssetCenter>("Core/ResourceAssetCenter");
+        auto* center = engine::Resources::Load<ResourceAssetCenter>("Game/ResourceAssetCenter");
         EXPECT_NE(center, nullptr);
         return *center;
     }
