@@ -7,7 +7,10 @@
 #include "analytics/analytics_service.h"
 #include "analytics_test_folder.h"
 #include "data/data_cache_local.h"
+#include "engine/async/workers.h"
 #include "engine/object/object.h"
+#include <chrono>
+#include <thread>
 #include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
 #include "services/core/services_manager_events.h"
@@ -45,7 +48,15 @@ protected:
     }
     void TearDown() override {
         if (_hub) _hub->ResetService();
-        if (dataCache) dataCache->ResetService();
+        if (dataCache) {
+            dataCache->Save();
+            dataCache->ResetService();
+        }
+        // Disk writes still under way end before the folder goes.
+        for (int i = 0; i < 1000 && engine::Workers::InFlight() > 0; ++i) {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         ClearLocator();
         AnalyticsTest::TearDown();
     }

@@ -1,0 +1,84 @@
+#include "analytics/tracking/crash_detector_service.h"
+
+#include "analytics/analytics_service.h"
+#include "analytics/tracking/session_tracker_service.h"
+#include "data/data_cache_local.h"
+#include "engine/reflect/reflect.h"
+#include "services/core/services_manager.h"
+#include "services/core/session_events.h"
+
+namespace pellwick::analytics::tracking {
+
+CrashDetectorService::~CrashDetectorService() { Unsubscribe(); }
+
+std::vector<services::ServiceClass> CrashDetectorService::GetDependencyClasses() {
+    return {&engine::TypeOf<SessionTrackerService>(), &engine::TypeOf<AnalyticsService>(),
+            &engine::TypeOf<data::DataCacheLocal>()};
+}
+
+engine::Task<services::ServiceInitializationResponse> CrashDetectorService::AsyncInit() {
+    auto& locator = services::ServicesManager::Instance();
+    _sessionTracker = locator.GetService<SessionTrackerService>();
+    _dataCache = locator.GetService<data::DataCacheLocal>();
+    auto* analytics = locator.GetService<AnalyticsService>();
+    if (!_sessionTracker || !_dataCache || !analytics) {
+        co_return services::ServiceInitializationResponse(
+            services::ServiceStatus::FAILURE, "the session tracker, the hub or the store has not started");
+    }
+    Unsubscribe();
+    _focusSubscription = services::SessionEvents::AddOnFocusChanged([this](bool focused) { OnFocusChanged(focused); });
+    const std::shared_ptr<SessionInfo> previous = _dataCache->GetObject<SessionInfo>(SESSION_INFO_KEY);
+    if (previous && !previous->hadNaturalOutOfFocus) {
+        auto parameters = AnalyticsService::ParamDictPool().GetOne();
+        (*parameters)["item_id"] = previous->sessionId;
+        analytics->SendEvent("previous_session_crashed", 1, parameters.get());
+        AnalyticsService::ParamDictPool().ReturnOne(std::move(parameters));
+    }
+    _sessionInfo = std::make_shared<SessionInfo>(SessionInfo{_sessionTracker->SessionId(), false});
+    Save();
+    co_return services::ServiceInitializationResponse::Success();
+}
+
+void CrashDetectorService::OnFocusChanged(bool focused) {
+    if (!_sessionInfo) return;
+    if (focused) {
+        _sessionInfo->sessionId = _sessionTracker ? _sessionTracker->SessionId() : _sessionInfo->sessionId;
+        _sessionInfo->hadNaturalOutOfFocus = false;
+    } else {
+        _sessionInfo->hadNaturalOutOfFocus = true;
+    }
+    Save();
+}
+
+void CrashDetectorService::Save() {
+    if (!_dataCache || !_sessionInfo) return;
+    _dataCache->SetObject(SESSION_INFO_KEY, _sessionInfo);
+    // On disk at once: a kill right after leaving focus must not read as a crash.
+    _dataCache->Save();
+}
+
+void CrashDetectorService::Unsubscribe() {
+    if (_focusSubscription) services::SessionEvents::RemoveOnFocusChanged(*_focusSubscription);
+    _focusSubscription.reset();
+}
+
+void CrashDetectorService::ResetService() {
+    Unsubscribe();
+    if (_dataCache && _sessionInfo) {
+        _sessionInfo->hadNaturalOutOfFocus = true;
+        Save();
+    }
+}
+
+REGISTER_TYPE(SessionInfo) {
+    type.FullName("Pellwick.CrashDetector.SessionInfo")
+        .Field("sessionId", &SessionInfo::sessionId)
+        .Field("hadNaturalOutOfFocus", &SessionInfo::hadNaturalOutOfFocus);
+}
+
+REGISTER_TYPE(CrashDetectorService, services::Service) {
+    type.FullName("Pellwick.CrashDetector.CrashDetectorService")
+        .Interface<services::IServiceWithDependencies>();
+}
+
+}  // namespace pellwick::analytics::tracking

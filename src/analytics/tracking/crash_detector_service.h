@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/object/ref.h"
+#include "services/core/service.h"
+
+namespace pellwick::data {
+class DataCacheLocal;
+}
+
+namespace pellwick::analytics::tracking {
+class SessionTrackerService;
+}
+
+namespace pellwick::analytics::tracking {
+
+/// The crash detector's record of the last session.
+struct SessionInfo {
+    std::string sessionId;
+    bool hadNaturalOutOfFocus = false;
+};
+
+/// Notices that the previous run ended while the game had focus, which is how a crash looks
+/// from the next start, and reports it. A service of the process; main thread.
+class CrashDetectorService : public services::Service, public services::IServiceWithDependencies {
+public:
+    static constexpr const char* SESSION_INFO_KEY = "session_info";
+
+    ~CrashDetectorService() override;
+
+    std::vector<services::ServiceClass> GetDependencyClasses() override;
+    engine::Task<services::ServiceInitializationResponse> AsyncInit() override;
+    void ResetService() override;
+    /// Stores the current record again, and writes it to disk at once.
+    void Save();
+
+private:
+    void OnFocusChanged(bool focused);
+    void Unsubscribe();
+
+    engine::Ref<data::DataCacheLocal> _dataCache;
+    engine::Ref<SessionTrackerService> _sessionTracker;
+    std::shared_ptr<SessionInfo> _sessionInfo;
+    std::optional<int> _focusSubscription;
+};
+
+/// The package version; nothing reads it.
+struct CrashDetectorVersion {
+    static constexpr std::string_view Version = "1.0.4";
+};
+
+}  // namespace pellwick::analytics::tracking

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/object/ref.h"
+#include "engine/text/version.h"
+#include "engine/time/date_time.h"
+#include "services/core/service.h"
+
+namespace pellwick::data {
+class DataCacheLocal;
+}
+namespace pellwick::data::date {
+class OnlineDateService;
+}
+namespace pellwick::data::timer {
+class GameTimerService;
+}
+namespace pellwick::analytics {
+class AnalyticsService;
+class AnalyticsObject;
+}  // namespace pellwick::analytics
+
+namespace pellwick::analytics::tracking {
+
+/// An application version with its build number.
+struct FullVersion {
+    std::string version;
+    int32_t buildNumber = 0;
+
+    /// The text as a dotted version; 0.0 when it is none.
+    engine::Version VersionAsObject() const;
+    bool operator==(const FullVersion&) const = default;
+};
+
+/// Sessions and play time of the player, kept with the player's data.
+struct PlayerActivity {
+    std::vector<FullVersion> versionsHistory;  // legacy; emptied once moved to the static data
+    int64_t installDateTicks = 0;              // file time: 100 ns since 1601, UTC
+    float totalPlaytime = 0;                   // in-focus seconds over all sessions
+    int32_t nbSessions = 0;
+};
+
+/// What changes rarely: the versions run and the install.
+struct PlayerStaticData {
+    std::vector<FullVersion> versionHistory;
+    int64_t installDateTicks = 0;
+    int32_t installCount = 0;  // reinstalls seen
+
+    engine::DateTime InstallDateUtc() const;
+    engine::DateTime InstallDate() const;
+    /// The lowest version run, the earliest recorded among equals.
+    std::optional<FullVersion> InstallVersion() const;
+    std::optional<FullVersion> LatestVersion() const;
+};
+
+/// Counts the player's sessions and in-focus play time, keeps the install date and the history
+/// of versions run, and puts them on every event and on the user's properties. A new session
+/// begins at each start, after 600 seconds or more out of focus, and when the services are
+/// reset for a new session. A service of the process; main thread.
+class SessionTrackerService : public services::Service, public services::IServiceWithDependencies {
+public:
+    static constexpr const char* PLAYER_ACTIVITY_KEY = "SessionTrackerService.PlayerActivity";
+    static constexpr const char* PLAYER_STATIC_DATA_KEY = "SessionTrackerService.PlayerStaticData";
+    static constexpr float BackgroundTimeoutSeconds = 600;
+
+    SessionTrackerService();
+    ~SessionTrackerService() override;
+
+    std::vector<services::ServiceClass> GetDependencyClasses() override;
+    engine::Task<services::ServiceInitializationResponse> AsyncInit() override;
+    void ResetService() override;
+
+    int32_t SessionNumber();
+    const std::string& SessionId() const { return _sessionId; }
+    const engine::DateTime& SessionStartDate() const { return _sessionStartDate; }
+    const std::vector<FullVersion>& VersionHistory();
+    /// Loaded on first use; none when nothing is stored.
+    std::shared_ptr<PlayerActivity> GetPlayerActivity();
+    /// Stores it at once.
+    void SetPlayerActivity(std::shared_ptr<PlayerActivity> activity);
+    std::shared_ptr<PlayerStaticData> GetPlayerStaticData();
+    void SetPlayerStaticData(std::shared_ptr<PlayerStaticData> data) { _staticData = std::move(data); }
+
+    /// In-focus seconds of the current session and over all sessions, truncated.
+    int32_t GetSessionPlayTime();
+    int32_t GetTotalPlayTime();
+    engine::DateTime GetInstallDateUtc();
+    engine::DateTime GetInstallDate();
+    /// Whole calendar days from the local install date to today.
+    int32_t GetDaysSinceInstall();
+    /// Saturated at the 32-bit limit, about 24.8 days after install.
+    int32_t GetMillisecondsTimeSinceInstall();
+
+private:
+    void GroupPlayerActivityPatch();
+    void PlayerStaticDataPatcher();
+    void UpdateVersionHistory();
+    void UpdateSessionData();
+    void ResetSessionData(const std::string& reason);
+    void UpdatePlayTime();
+    void OnFocusChanged(bool focused);
+    void OnForceNewSession() { ResetSessionData("reset_services"); }
+    void SetEventContext(AnalyticsObject& record);
+    void StoreActivity();
+    void StoreStaticData();
+    engine::DateTime UtcNow() const;
+    void Unsubscribe();
+
+    engine::Ref<AnalyticsService> _analytics;
+    engine::Ref<data::DataCacheLocal> _dataCache;
+    engine::Ref<data::date::OnlineDateService> _dateService;
+    engine::Ref<data::timer::GameTimerService> _gameTimer;
+    std::shared_ptr<PlayerActivity> _activity;
+    std::shared_ptr<PlayerStaticData> _staticData;
+
+    int _lastFocusState = 0;  // none yet 0, focused 1, unfocused 2
+    float _realTimeSinceStartupAtLostFocus = -1;
+    float _totalPlayTimeOnVirtualSessionStart = 0;
+    float _timeOfPreviousVirtualSessions = 0;
+    float _currentSessionTime = 0;
+    std::string _sessionId;
+    engine::DateTime _sessionStartDate;
+    bool _subscribed = false;
+};
+
+/// The session tracker's package version; nothing reads it.
+struct SessionTrackerVersion {
+    static constexpr std::string_view Version = "1.4.6-preview-develop.1";
+};
+
+}  // namespace pellwick::analytics::tracking
