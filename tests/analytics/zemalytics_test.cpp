@@ -80,9 +80,14 @@ TEST_F(ZemalyticsTest, UserPropertiesArePublishedWholeOnlyWhenTheyChange) {
     StartGame();
     Await(provider->FlushPendingData());
     hub->SetUserProperty("Favourite Champ", std::string("Pip"));
+    ASSERT_TRUE(RunUntil([&] {
+        const auto sent = Messages("user_properties");
+        return !sent.empty() && Field(sent.back().data, "favourite_champ") == "Pip";
+    }));
+    // Whatever attempt was still under way has ended.
     RunSeconds(6);
+    RunUntil([] { return false; }, 0.3);
     const auto published = Messages("user_properties");
-    ASSERT_FALSE(published.empty());
     const std::string& data = published.back().data;
     EXPECT_EQ(Field(data, "favourite_champ"), "Pip");
     EXPECT_EQ(Field(data, "platform"), "android");
@@ -96,6 +101,7 @@ TEST_F(ZemalyticsTest, UserPropertiesArePublishedWholeOnlyWhenTheyChange) {
     provider->UserProperties()->SetUserProperty(same);
     provider->UserProperties()->TriggerFlusher();
     RunSeconds(6, 0.1);
+    RunUntil([] { return false; }, 0.3);
     EXPECT_EQ(Messages("user_properties").size(), before);
 
     // A key stored in an older form is harmonised at the next start.

@@ -337,6 +337,7 @@ TEST_F(DriveProgram, RestartKillAndWipeEachStartANewGameOnTheSameSaves) {
     const Outcome wiped = Drive("allow \"alias/setup\"\nallow \"Alias failed\"\n"
                                 "allow \"invalid bearer token\"\n"
                                 "allow \"Pellwick.DataCacheNS.DataCache failed initializing\"\n"
+        "allow \"Pellwick.RemoteSettings.RemoteSettingsService failed initializing\"\n"
                                 "run 1\nwipe\nrestart\nkill\nwait text \"never\"\n",
                                 {"--data-dir", saves.string()});
     EXPECT_EQ(wiped.status, 1);
@@ -382,6 +383,7 @@ TEST_F(DriveProgram, ServerLinesSteerTheDriversOwnServer) {
     const Outcome held = Drive(
         "allow \"Pellwick.PellwickLogin.ZemLogin\"\n"
         "allow \"Pellwick.DataCacheNS.DataCache failed initializing\"\n"
+        "allow \"Pellwick.RemoteSettings.RemoteSettingsService failed initializing\"\n"
         "allow \"required managers failed\"\nserver down\nrun 0.5\nserver up\nserver answer /ip 503 \"{}\"\n"
         "remote segmentation.enabled {\"on\": true}\nclock +1h server\nclock -30m\nrun 0.5\n");
     EXPECT_EQ(held.status, 0) << held.output;
