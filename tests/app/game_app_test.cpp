@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
@@ -32,7 +34,13 @@ TEST(GameApp, BootsTheServicesSceneThenTheLoadingSceneThenMain) {
     options.simulatedTime = true;
     GameApp game(options);
     ASSERT_TRUE(game.Boot());
-    for (int frame = 0; frame < 30 && loaded.size() < 3; ++frame) game.Step(0);
+    // The loading screen waits for the required services, whose requests run on the network
+    // workers: give them real time, as a player's machine would.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (loaded.size() < 3 && std::chrono::steady_clock::now() < deadline) {
+        game.Step(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(loaded, (std::vector<std::string>{"Services", "LoadingScene", "Main"}));
     ASSERT_NE(engine::SceneManager::FindByName("Main"), nullptr);
     EXPECT_EQ(engine::SceneManager::ActiveScene()->Name(), "Services") << "additive loads keep the first scene active";
