@@ -109,6 +109,7 @@ TEST_F(SettingsTest, TheFrameRateSwitchShowsTheSettingAndSavesTheChoice) {
     toggle.SetIsOn(false);
     EXPECT_EQ(engine::Clock::TargetFrameRate(), 30);
     EXPECT_EQ(store->GetInt(QualityManager::FPS_SETTINGS_KEY), 30);
+    EXPECT_TRUE(Marked(QualityManager::FPS_SETTINGS_KEY)) << "and goes up with the progress";
 
     Restart();
     StartManager<QualityManager>();
@@ -204,6 +205,7 @@ TEST_F(SettingsTest, TheHapticsSwitchShowsTheSettingAndSwitchesIt) {
     toggle.SetIsOn(false);
     EXPECT_FALSE(HapticManager::IsHapticOn());
     EXPECT_EQ(store->GetInt(HapticManager::HAPTIC_KEY), -1);
+    EXPECT_TRUE(Marked(HapticManager::HAPTIC_KEY));
     EXPECT_TRUE(platform::Haptics::Played().empty());
     toggle.SetIsOn(true);
     EXPECT_EQ(platform::Haptics::Played(), std::vector<HapticPattern>{HapticPattern::RigidImpact});

@@ -1,15 +1,16 @@
 #pragma once
 
 // The game's clock and saves as a launch has them: a device wall clock the test moves, the
-// device-local store and the local date service over a saves folder, and a main scene with a
-// game manager holding the time manager. `Restart` is the next launch over the same saves.
+// player's stores (device-local store, login and cloud data cache against a real local server)
+// and the local date service, and a main scene with a game manager holding the time manager.
+// `Restart` is the next launch over the same saves.
 
 #include <vector>
 
 #include "core/managers/test_game_manager.h"
 #include "core/time/time_manager.h"
-#include "data/data_cache_local.h"
-#include "data/data_test.h"
+#include "data/cloud/data_cache_controller.h"
+#include "data/cloud_test.h"
 #include "data/date/date_service.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/terms.h"
@@ -19,34 +20,35 @@
 
 namespace game::testing {
 
-class TimeTest : public pellwick::data::testing::DataTest {
+class TimeTest : public pellwick::data::testing::CloudTest {
 protected:
     void SetUp() override {
-        DataTest::SetUp();
+        CloudTest::SetUp();
         engine::Terms::Reload();
-        deviceUtc = engine::DateTime(2026, 12, 28, 21, 0, 0).Ticks();
+        // Today, on a whole second, near the server's clock.
+        deviceUtc =
+            engine::Clock::UtcNowTicks() / engine::kTicksPerSecond * engine::kTicksPerSecond;
         UseDeviceClock();
-        Launch();
+        Start();
     }
     void TearDown() override {
-        Quit();
+        Stop();
         engine::Clock::SetWallSource(nullptr);
         engine::Clock::SetLocalOffset(nullptr);
-        DataTest::TearDown();
+        CloudTest::TearDown();
     }
 
-    /// The next launch: the store written out, new services and a new main scene.
+    /// The next launch: the stores written out, new services and a new main scene.
     void Restart() {
-        Quit();
+        Stop();
         deviceUtc += int64_t(engine::Clock::UnscaledTime() * engine::kTicksPerSecond);
         engine::Clock::Reset();
         UseDeviceClock();
-        Launch();
+        Start();
     }
 
     /// Moves the device clock, as the player or the passing night would.
     void AdvanceDevice(engine::TimeSpan span) { deviceUtc += span.Ticks(); }
-
     /// Sets the device clock, from the next launch on, to a local time of its zone.
     void SetDeviceLocal(engine::DateTime local) {
         deviceUtc = local.Ticks() - int64_t(zoneMinutes) * engine::kTicksPerMinute -
@@ -57,6 +59,16 @@ protected:
             .ToUnixTimeSeconds();
     }
 
+    /// Whether the data cache will upload `key` with its next upload.
+    bool Marked(std::string_view key) {
+        if (!cache->Controller()) return false;
+        for (const auto& dirty : cache->Controller()->DirtyKeys()) {
+            if (dirty.Key() == key) return true;
+        }
+        return false;
+    }
+
+    /// The device-local store under the data cache, where the saved values land.
     pellwick::data::DataCacheLocal* store = nullptr;
     pellwick::data::date::LocalDateService* localDate = nullptr;
     TestGameManager* gameManager = nullptr;
@@ -73,21 +85,16 @@ private:
         });
         engine::Clock::SetLocalOffset([this](int64_t) { return zoneMinutes; });
     }
-    template <class T>
-    T& StartService() {
-        T& service = engine::New<T>();
-        auto& wrapper = pellwick::services::ServiceWrapper::Create(&engine::TypeOf<T>(), service);
-        pellwick::services::ServicesManager::Instance().RegisterService(&engine::TypeOf<T>(),
-                                                                        wrapper);
-        const auto result = wrapper.InitializeService(10);
-        RunFrames(2);
-        EXPECT_EQ(result.Result(), pellwick::services::ServiceInitializationResponse::Success());
-        _started.push_back(&service);
-        return service;
-    }
-    void Launch() {
-        store = &StartService<pellwick::data::DataCacheLocal>();
-        localDate = &StartService<pellwick::data::date::LocalDateService>();
+    void Start() {
+        EXPECT_EQ(Launch().Status(), pellwick::services::ServiceStatus::SUCCESS);
+        store = local;
+        localDate = &engine::New<pellwick::data::date::LocalDateService>();
+        auto& wrapper = pellwick::services::ServiceWrapper::Create(
+            &engine::TypeOf<pellwick::data::date::LocalDateService>(), *localDate);
+        pellwick::services::ServicesManager::Instance().RegisterService(
+            &engine::TypeOf<pellwick::data::date::LocalDateService>(), wrapper);
+        const auto started = wrapper.InitializeService(10);
+        Await(started);
         engine::SceneObject& main = engine::SceneObject::Create("GameManager");
         gameManager = &main.AddComponent<TestGameManager>();
         timeManager = &engine::SceneObject::Create("TimeManager", &main.GetTransform())
@@ -98,21 +105,17 @@ private:
         EXPECT_TRUE(timeManager->IsStarted());
         _main = &main;
     }
-    void Quit() {
-        if (store) store->Save();
+    void Stop() {
+        if (local) local->Save();
         Settle();
         if (_main) engine::Object::DestroyImmediate(_main);
         _main = nullptr;
         RunFrames(1);
-        for (pellwick::services::IService* service : _started) service->ResetService();
-        _started.clear();
-        pellwick::services::ServicesManager::Instance().ResetServicesRegistry();
-        store = nullptr;
+        if (localDate) localDate->ResetService();
         localDate = nullptr;
     }
 
     engine::SceneObject* _main = nullptr;
-    std::vector<pellwick::services::IService*> _started;
 };
 
 }  // namespace game::testing

@@ -95,6 +95,7 @@ TEST_F(TimeManagerTest, CrossingLocalMidnightRaisesTheNewDayNoticeOnce) {
     EXPECT_EQ(notices, 1);
     EXPECT_FALSE(timeManager->ChangedDay());
     EXPECT_EQ(store->GetStringFromFile(TimeManager::PreviousSessionDateKey), "28/12/2026");
+    EXPECT_TRUE(Marked(TimeManager::PreviousSessionDateKey));
     RunSeconds(5);
     EXPECT_EQ(notices, 1) << "the same day polls quietly";
 

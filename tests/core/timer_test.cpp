@@ -58,6 +58,7 @@ TEST_F(TimerTest, ACountdownRunsOnWhileTheGameIsClosedAndFinishesAtTheNextStart)
     EXPECT_EQ(
         store->GetStringFromFile(timer.ObjectKey()),
         "{\"value\":{\"StartTime\":" + std::to_string(timer.StartTime()) + ",\"Duration\":300}}");
+    EXPECT_TRUE(Marked(timer.ObjectKey())) << "the countdown goes up with the progress";
 
     // Closed for ten minutes; nothing runs until the feature loads its timer again.
     Restart();

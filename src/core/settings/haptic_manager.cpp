@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
-#include "data/data_cache_local.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/clock.h"
 #include "engine/ui/graphic.h"
@@ -13,13 +13,9 @@
 namespace game::haptic {
 namespace {
 
-using pellwick::data::DataCacheLocal;
-
-// TODO(core/data): read and write through the game's data-cache accessors, synchronised online.
-DataCacheLocal& Store() {
-    auto* store = pellwick::services::ServicesManager::Instance().GetService<DataCacheLocal>();
-    if (!store) throw std::runtime_error("[HapticManager] the data cache has not started");
-    return *store;
+pellwick::data::DataCache& Progress() {
+    if (auto* cache = GameServices::DataCache()) return *cache;
+    throw std::runtime_error("[HapticManager] the data cache has not started");
 }
 
 }  // namespace
@@ -60,12 +56,12 @@ void HapticManager::SetHaptic(int32_t type) { SetHaptic(static_cast<HapticFeedba
 
 void HapticManager::ToggleHaptic(bool on) {
     ShowSetting(on);
-    Store().SetInt(HAPTIC_KEY, on ? 1 : -1);
+    Progress().SetInt(HAPTIC_KEY, on ? 1 : -1, true);
     if (on) SetHaptic(HapticFeedbackType::SelectionChange);
 }
 
 void HapticManager::OnStart() {
-    DataCacheLocal& store = Store();
+    pellwick::data::DataCache& store = Progress();
     if (store.HasDataKey(HAPTIC_SUPPORTED)) {
         // Until the player has used the switch, the device's answer of the first start holds.
         if (store.HasDataKey(HAPTIC_KEY))
@@ -75,7 +71,7 @@ void HapticManager::OnStart() {
     } else {
         const bool supported = platform::Haptics::IsSupported();
         ShowSetting(supported);
-        store.SetBool(HAPTIC_SUPPORTED, supported);
+        store.SetBool(HAPTIC_SUPPORTED, supported, true);
         store.Save();
     }
     minDelayBetweenHaptic = minimumDelayBetweenHaptic;

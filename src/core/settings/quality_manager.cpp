@@ -4,8 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
-#include "data/data_cache_local.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/base/numeric.h"
@@ -17,13 +17,9 @@
 namespace game::quality {
 namespace {
 
-using pellwick::data::DataCacheLocal;
-
-// TODO(core/data): read and write through the game's data-cache accessors, synchronised online.
-DataCacheLocal& Store() {
-    auto* store = pellwick::services::ServicesManager::Instance().GetService<DataCacheLocal>();
-    if (!store) throw std::runtime_error("[QualityManager] the data cache has not started");
-    return *store;
+pellwick::data::DataCache& Progress() {
+    if (auto* cache = GameServices::DataCache()) return *cache;
+    throw std::runtime_error("[QualityManager] the data cache has not started");
 }
 
 bool GameStarted() {
@@ -34,11 +30,11 @@ bool GameStarted() {
 }  // namespace
 
 int32_t QualityManager::CurrentFPSSettings() {
-    return Store().GetInt(FPS_SETTINGS_KEY, DefaultFPSSettings());
+    return Progress().GetInt(FPS_SETTINGS_KEY, DefaultFPSSettings());
 }
 
 void QualityManager::SetCurrentFPSSettings(int32_t framesPerSecond) {
-    Store().SetInt(FPS_SETTINGS_KEY, framesPerSecond);
+    Progress().SetInt(FPS_SETTINGS_KEY, framesPerSecond, true);
 }
 
 void QualityManager::OnStart() {

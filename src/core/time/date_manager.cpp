@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "data/data_cache_local.h"
+#include "core/data/game_services.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/clock.h"
 #include "services/core/services_manager.h"
@@ -10,13 +10,9 @@
 namespace game {
 namespace {
 
-using pellwick::data::DataCacheLocal;
-
-// TODO(core/data): read and write through the game's data-cache accessors, synchronised online.
-DataCacheLocal& Store() {
-    auto* store = pellwick::services::ServicesManager::Instance().GetService<DataCacheLocal>();
-    if (!store) throw std::runtime_error("[DateManager] the data cache has not started");
-    return *store;
+pellwick::data::DataCache& Progress() {
+    if (auto* cache = GameServices::DataCache()) return *cache;
+    throw std::runtime_error("[DateManager] the data cache has not started");
 }
 
 engine::DateTime DeviceNow() {
@@ -31,14 +27,14 @@ engine::DateTime DateManager::Now() {
 }
 
 engine::TimeSpan DateManager::CheatedTimeSpan() {
-    const std::optional<std::string> stored = Store().GetStringFromFile(CheatedTimeSpanKey);
+    const std::optional<std::string> stored = Progress().GetStringFromFile(CheatedTimeSpanKey);
     if (!stored) return engine::TimeSpan::Zero();
     return engine::TimeSpan::Parse(*stored).value_or(engine::TimeSpan::Zero());
 }
 
 void DateManager::SetCheatedTimespan(engine::TimeSpan span) {
     _currentCheatedTimeSpan = span.ToString();
-    Store().SetStringInFile(CheatedTimeSpanKey, _currentCheatedTimeSpan);
+    Progress().SetStringInFile(CheatedTimeSpanKey, _currentCheatedTimeSpan, true);
     RefreshCurrentDate();
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "data/data_cache_local.h"
+#include "core/data/game_services.h"
 #include "data/date/date_service.h"
 #include "data/date/time_service_helper.h"
 #include "engine/base/log.h"
@@ -16,14 +16,11 @@
 namespace game {
 namespace {
 
-using pellwick::data::DataCacheLocal;
 using pellwick::services::ServicesManager;
 
-// TODO(core/data): read and write through the game's data-cache accessors, synchronised online.
-DataCacheLocal& Store() {
-    auto* store = ServicesManager::Instance().GetService<DataCacheLocal>();
-    if (!store) throw std::runtime_error("[TimeManager] the data cache has not started");
-    return *store;
+pellwick::data::DataCache& Progress() {
+    if (auto* cache = GameServices::DataCache()) return *cache;
+    throw std::runtime_error("[TimeManager] the data cache has not started");
 }
 
 // TODO(ui/flow): translate through Localize once term translation lands.
@@ -114,17 +111,16 @@ pellwick::data::date::LocalDateService& TimeManager::LocalDate() {
 }
 
 bool TimeManager::ChangedDay() {
-    DataCacheLocal& store = Store();
-    std::string previous = store.GetStringFromFile(PreviousSessionDateKey).value_or("");
-    // Older versions kept the date in the preferences.
-    if (previous.empty()) previous = store.GetString(PreviousSessionDateKey);
+    // Older versions kept the date in the device-local store.
+    const std::string previous =
+        GameServices::DataCacheLocalMigration().GetString(PreviousSessionDateKey);
     return previous != pellwick::data::date::TimeServiceHelper::FormatDateEurope(LocalDate().Now());
 }
 
 void TimeManager::OnNewDay() {
     const std::string today =
         pellwick::data::date::TimeServiceHelper::FormatDateEurope(LocalDate().Now());
-    Store().SetStringInFile(PreviousSessionDateKey, today);
+    Progress().SetStringInFile(PreviousSessionDateKey, today, true);
     engine::Log::Info("[OnNewDay] a new local day: " + today, LOG_EMITTER);
 }
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
 #include "core/time/time_manager.h"
-#include "data/data_cache_local.h"
 #include "data/date/date_service.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
@@ -19,14 +19,11 @@
 namespace game {
 namespace {
 
-using pellwick::data::DataCacheLocal;
 using pellwick::services::ServicesManager;
 
-// TODO(core/data): read and write through the game's data-cache accessors, synchronised online.
-DataCacheLocal& DataStore() {
-    auto* store = ServicesManager::Instance().GetService<DataCacheLocal>();
-    if (!store) throw std::runtime_error("[Timer] the data cache has not started");
-    return *store;
+pellwick::data::DataCache& Progress() {
+    if (auto* cache = GameServices::DataCache()) return *cache;
+    throw std::runtime_error("[Timer] the data cache has not started");
 }
 
 }  // namespace
@@ -48,7 +45,7 @@ int64_t Timer::Now() {
 }
 
 Timer::DTO Timer::Record() {
-    DataCacheLocal& store = DataStore();
+    pellwick::data::DataCache& store = Progress();
     if (store.HasDataKey(objectKey)) {
         const std::shared_ptr<DTO> stored = store.GetObject<DTO>(objectKey);
         return stored ? *stored : DTO{};
@@ -62,7 +59,7 @@ Timer::DTO Timer::Record() {
 }
 
 void Timer::Store(const DTO& record) {
-    DataStore().SetObject(objectKey, std::make_shared<DTO>(record));
+    Progress().SetObject(objectKey, std::make_shared<DTO>(record), true);
 }
 
 int64_t Timer::StartTime() { return Record().StartTime; }
