@@ -12,7 +12,7 @@ namespace {
 
 const std::string kLine = "1042,\"Mia, the fast\",312,7,run,swim,climb,fly,0.25,\"a \"\"b\"\"\"";
 
-void SplitASnapshotLineWithThePattern(benchmark::State& state) {
+void SplitASnapshotLine(benchmark::State& state) {
     size_t fields = 0;
     for (auto _ : state) {
         game::CSVParser::ParseLine(kLine,
@@ -20,7 +20,7 @@ void SplitASnapshotLineWithThePattern(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(fields);
 }
-BENCHMARK(SplitASnapshotLineWithThePattern);
+BENCHMARK(SplitASnapshotLine);
 
 /// The plain alternative: a split at every comma, which reads no quoted field right.
 void SplitALineAtEveryComma(benchmark::State& state) {

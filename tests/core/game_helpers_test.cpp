@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/time/random.h"
 #include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
 #include "services/threading/main_thread_executor.h"
@@ -53,6 +55,37 @@ TEST(CSVParser, SplitsFieldsTakingOutQuotesAndTheCommasInsideThem) {
         {"\"x\"\"y\",z", {"xy", "z"}}, {"12,name,3.5", {"12", "name", "3.5"}},
     };
     for (const auto& [line, expected] : cases) EXPECT_EQ(Line(line), expected) << line;
+}
+
+/// The split as the stored pattern gives it through the standard library's engine, for lines
+/// short enough for its recursion.
+Fields ByPattern(const std::string& line) {
+    static const std::regex field(
+        R"((?:,"|^")(""|[\w\W]*?)(?=",|"$)|(?:,(?!")|^(?!"))([^,]*?)(?=$|,)|(\r\n|\n))");
+    static const std::regex clean(R"([ ]*,[ ]*|["]+)");
+    Fields fields;
+    for (auto match = std::sregex_iterator(line.begin(), line.end(), field);
+         match != std::sregex_iterator(); ++match) {
+        fields.push_back(std::regex_replace(match->str(), clean, ""));
+    }
+    return fields;
+}
+
+TEST(CSVParser, SplitsExactlyAsTheStoredPatternDoes) {
+    engine::SubtractiveRandom random(2026);
+    const char alphabet[] = {'a', 'b', ',', ',', '"', '"', ' ', '\n', '\r'};
+    for (int i = 0; i < 4000; ++i) {
+        std::string line;
+        const int length = random.Next(0, 14);
+        for (int c = 0; c < length; ++c)
+            line += alphabet[random.Next(0, static_cast<int>(sizeof(alphabet)))];
+        ASSERT_EQ(Line(line), ByPattern(line)) << "line [" << line << "]";
+    }
+}
+
+TEST(CSVParser, AVeryLongQuotedFieldIsReadWhole) {
+    const std::string longField(200000, 'x');
+    EXPECT_EQ(Line("a,\"" + longField + "\",b"), (Fields{"a", longField, "b"}));
 }
 
 TEST(CSVParser, ReadsLineByLineUntilTheFirstEmptyLine) {
