@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "engine/assets/asset_database.h"
+#include "engine/assets/resources.h"
 #include "time_fixture.h"
 
 namespace game {
@@ -37,11 +41,24 @@ private:
     std::vector<engine::Ref<Timer>> _timers;
 };
 
-TEST_F(TimerTest, DerivesItsKeysFromItsName) {
-    Timer& timer = MakeTimer("TicketRefill", 600);
-    EXPECT_EQ(timer.StartTimeKey(), "timer_TicketRefill");
-    EXPECT_EQ(timer.DurationKey(), "timer_TicketRefill_duration");
-    EXPECT_EQ(timer.ObjectKey(), "timer_TicketRefill_obj");
+TEST_F(TimerTest, AnAuthoredTimerDerivesItsKeysFromItsAssetName) {
+    // A feature's asset, as the feature's resources folder holds it.
+    const std::filesystem::path previous = engine::AssetDatabase::Root();
+    const std::filesystem::path folder = temp.Path() / "assets" / "shop" / "resources" / "Timers";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "BlackMarketRefresh.yaml")
+        << "type: Game.Timer\nduration: 86400\nupdateDelta: 0.5\n";
+    engine::AssetDatabase::SetRoot(temp.Path() / "assets");
+    engine::Resources::Unload();
+    Timer* timer = engine::Resources::Load<Timer>("Timers/BlackMarketRefresh");
+    engine::AssetDatabase::SetRoot(previous);
+    engine::Resources::Unload();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->duration, 86400);
+    EXPECT_FLOAT_EQ(timer->updateDelta, 0.5f);
+    EXPECT_EQ(timer->StartTimeKey(), "timer_BlackMarketRefresh");
+    EXPECT_EQ(timer->DurationKey(), "timer_BlackMarketRefresh_duration");
+    EXPECT_EQ(timer->ObjectKey(), "timer_BlackMarketRefresh_obj");
 }
 
 TEST_F(TimerTest, ACountdownRunsOnWhileTheGameIsClosedAndFinishesAtTheNextStart) {
