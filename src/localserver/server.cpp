@@ -16,6 +16,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <fcntl.h>
+
 #include <charconv>
 #include <cstdlib>
 #include <deque>
@@ -112,6 +114,12 @@ private:
     bool _closed = false;
 };
 
+/// Closes the descriptor in processes this one starts.
+void KeepFromChildren(int descriptor) {
+    const int flags = ::fcntl(descriptor, F_GETFD);
+    if (flags >= 0) ::fcntl(descriptor, F_SETFD, flags | FD_CLOEXEC);
+}
+
 /// One loopback listener with its connections.
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
@@ -127,6 +135,9 @@ public:
         beast::error_code error;
         acceptor->open(endpoint.protocol(), error);
         if (!error) acceptor->set_option(asio::socket_base::reuse_address(true), error);
+        // A process started meanwhile (the game, by the scenario driver) must not keep the
+        // port: it would hold it after the server closed it, and take its connections.
+        if (!error) KeepFromChildren(acceptor->native_handle());
         if (!error) acceptor->bind(endpoint, error);
         if (!error) acceptor->listen(asio::socket_base::max_listen_connections, error);
         if (error) {
@@ -203,6 +214,7 @@ private:
                 if (!acceptor->is_open()) co_return;
                 continue;
             }
+            KeepFromChildren(socket.native_handle());
             auto executor = socket.get_executor();
             asio::co_spawn(executor, Session(self, std::move(socket)), asio::detached);
         }

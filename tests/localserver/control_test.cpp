@@ -5,6 +5,11 @@
 
 #include <boost/beast/websocket.hpp>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
 
@@ -32,6 +37,29 @@ TEST_F(Control, DownRefusesConnectionsUntilUpOnTheSamePort) {
     EXPECT_EQ(server->Port(), port);
     client->Reset();
     EXPECT_EQ(client->Get("/").status, 200);
+}
+
+TEST_F(Control, AProcessStartedWhileListeningDoesNotKeepThePort) {
+    // As the scenario driver starts the game beside its server. The pipe closes at the exec,
+    // from which on the child holds only what was not closed on exec.
+    int started[2];
+    ASSERT_EQ(::pipe2(started, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(started[1]);
+    char ignored;
+    while (::read(started[0], &ignored, 1) > 0) {
+    }
+    ::close(started[0]);
+    server->SetDown(true);
+    EXPECT_NO_THROW(server->SetDown(false)) << "the child kept the listening port";
+    EXPECT_EQ(client->Get("/").status, 200);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 TEST_F(Control, SpoiledRoutesRecordedRequestsAndTheClock) {
