@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "app/game_app.h"
+#include "data/inventory/player_inventory_service.h"
 #include "driver/channel.h"
 #include "driver/pointer.h"
 #include "driver/screen_reader.h"
@@ -26,6 +28,7 @@
 #include "engine/time/clock.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_event.h"
+#include "services/core/services_manager.h"
 
 namespace driver {
 namespace {
@@ -75,6 +78,8 @@ private:
     // Hands the event to the game as the window would, then runs a frame.
     json Send(engine::ui::InputEvent event);
     json LoadScene(const std::string& name, int frames);
+    // Grants, or compares, a quantity of the player's inventory once its service has started.
+    json Inventory(const std::string& op, const json& command);
     json Dump() const;
     void Reply(json reply);
 
@@ -189,6 +194,7 @@ json Agent::Handle(const json& command) {
     if (op == "monkey") return Monkey(command.at("seed"), command.at("actions"));
     if (op == "shot") return Shot(command.at("file"));
     if (op == "scene") return LoadScene(command.at("name"), command.at("frames"));
+    if (op == "give" || op == "expect quantity") return Inventory(op, command);
     if (op == "quit") {
         _app->Quit();
         return Ok();
@@ -394,6 +400,41 @@ json Agent::LoadScene(const std::string& name, int frames) {
                           "scene " + name + " did not load within " + std::to_string(frames / 60) + " s");
     if (reply.value("ok", false) && !load->GetScene()) return Fail("scene " + name + " did not load");
     return reply;
+}
+
+json Agent::Inventory(const std::string& op, const json& command) {
+    using pellwick::services::ServiceStatus;
+    using Service = pellwick::data::inventory::PlayerInventoryService;
+    const auto& locator = pellwick::services::ServicesManager::Instance();
+    // Read without the locator's own look-ups, which log while it is still making services.
+    const auto status = [&]() -> std::optional<ServiceStatus> {
+        if (locator.Status() < pellwick::services::ServicesLocatorStatus::INSTANTIATED) return std::nullopt;
+        const auto found = locator.ServicesByType().find(&engine::TypeOf<Service>());
+        if (found == locator.ServicesByType().end() || !found->second) return ServiceStatus::UNKNOWN;
+        return found->second->status();
+    };
+    const auto ended = [&] {
+        const auto now = status();
+        return now && *now != ServiceStatus::NOT_STARTED && *now != ServiceStatus::IN_PROGRESS;
+    };
+    json reply = RunUntil(command.at("frames"), ended, "the player inventory did not start within 120 s");
+    if (!reply.value("ok", false)) return reply;
+    if (status() != ServiceStatus::SUCCESS) {
+        return Fail("the player inventory has not started: it is not among the game's services, or its start failed");
+    }
+    auto* inventory = locator.GetService<Service>();
+    const std::string resource = command.at("resource");
+    const int64_t quantity = command.at("quantity");
+    if (quantity < INT32_MIN || quantity > INT32_MAX) return Fail("the quantity does not fit 32 bits");
+    if (op == "give") {
+        inventory->AddQuantity(resource, int32_t(quantity), true, "scenario");
+        return Ok();
+    }
+    const int32_t held = inventory->GetQuantity(resource);
+    if (held != quantity) {
+        return Fail("the player holds " + std::to_string(held) + " " + resource + ", not " + std::to_string(quantity));
+    }
+    return Ok();
 }
 
 json Agent::Dump() const {

@@ -282,7 +282,7 @@ TEST_F(DriveProgram, ExpectSavedReadsWhatIsOnDiskAndTheDiskCanFill) {
 }
 
 TEST_F(DriveProgram, LinesThatWaitForLaterFeaturesSaySo) {
-    for (const char* line : {"give coins 10", "expect quantity coins 10", "open Shop"}) {
+    for (const char* line : {"open Shop"}) {
         const Outcome outcome = Drive(std::string(line) + "\n");
         EXPECT_EQ(outcome.status, 1) << line;
         EXPECT_NE(outcome.output.find("lines cannot run yet"), std::string::npos) << outcome.output;

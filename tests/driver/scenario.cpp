@@ -272,11 +272,12 @@ void Scenario::Execute(const ScriptLine& line) {
             Call({{"op", "disk"}, {"full", _diskFull}});
             return;
         case LineKind::Give:
-            // TODO(inventory): grant the resource through the player's inventory.
-            throw LineFailure{NotYet(line)};
         case LineKind::ExpectQuantity:
-            // TODO(inventory): compare the player's quantity of the resource.
-            throw LineFailure{NotYet(line)};
+            Call({{"op", line.kind == LineKind::Give ? "give" : "expect quantity"},
+                  {"resource", line.name},
+                  {"quantity", line.count},
+                  {"frames", kWaitFrames}});
+            return;
         case LineKind::Open:
             // TODO(ui/flow): open the screen by its UI id through the flow.
             throw LineFailure{NotYet(line)};
