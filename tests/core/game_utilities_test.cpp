@@ -13,6 +13,9 @@
 #include "engine/text/terms.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/widgets/scroll_view.h"
+#include "services/core/service_wrapper.h"
+#include "services/core/services_manager.h"
+#include "services/threading/main_thread_executor.h"
 #include "support/engine_test.h"
 
 namespace game::utils {
@@ -133,6 +136,22 @@ TEST(SingleEnumFlagSelectAttribute, TakesAnEnumerationAndRefusesNone) {
 
 class ScrollRectExtensionTest : public engine::testing::EngineTest {
 protected:
+    /// Glides run on the main-thread executor.
+    void SetUp() override {
+        EngineTest::SetUp();
+        using pellwick::MainThreadExecutor;
+        using pellwick::services::ServicesManager;
+        ServicesManager::Instance().ResetServicesRegistry();
+        auto& executor = engine::SceneObject::Create("Executor").AddComponent<MainThreadExecutor>();
+        auto& wrapper = pellwick::services::ServiceWrapper::Create(
+            &engine::TypeOf<MainThreadExecutor>(), executor);
+        ServicesManager::Instance().RegisterService(&engine::TypeOf<MainThreadExecutor>(), wrapper);
+        wrapper.InitializeService(10);
+    }
+    void TearDown() override {
+        pellwick::services::ServicesManager::Instance().ResetServicesRegistry();
+        EngineTest::TearDown();
+    }
     /// Frames with the canvas layout that drawing would do.
     static void Frames(int count) {
         for (int i = 0; i < count; ++i) {
@@ -173,6 +192,19 @@ TEST_F(ScrollRectExtensionTest, CentresTheTargetRowAsFarAsTheContentAllows) {
     EXPECT_FLOAT_EQ(view.VerticalNormalizedPosition(), 1) << "a negative duration is at once";
     Frames(2);
     EXPECT_FALSE(called);
+
+    // A glide eases out towards the row and calls back once it is there.
+    const float target = ScrollRectExtension::TargetPosition(view, rows[15]);
+    int done = 0;
+    ScrollRectExtension::ScrollToAnimated(view, rows[15], 0.5f, [&] { ++done; });
+    Frames(8);
+    const float midway = view.VerticalNormalizedPosition();
+    EXPECT_LT(midway, 1);
+    EXPECT_LT(midway - target, (1 - target) / 2) << "a quartic ease-out covers most of it early";
+    EXPECT_EQ(done, 0);
+    Frames(30);
+    EXPECT_FLOAT_EQ(view.VerticalNormalizedPosition(), target);
+    EXPECT_EQ(done, 1);
 }
 
 TEST_F(ScrollRectExtensionTest, KeepsAndRestoresARectanglesLayout) {
