@@ -43,7 +43,7 @@ using pellwick::services::ServicesManager;
 using pellwick::services::ServiceStatus;
 
 // Loading-issue popups shown in this process; from the second on, the popup offers help.
-int errorsRepetition = 0;
+int _errorsRepetition = 0;
 
 std::string ReplaceEscapedLineBreaks(std::string text) {
     for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
@@ -56,13 +56,15 @@ bool LocatorDone() {
     return status == ServicesLocatorStatus::INITIALIZED || status == ServicesLocatorStatus::FAILED;
 }
 
+// The analytics hub, looked up until found.
+engine::Ref<pellwick::analytics::AnalyticsService> _analyticsService;
+
 pellwick::analytics::AnalyticsService* Analytics() {
-    static engine::Ref<pellwick::analytics::AnalyticsService> hub;
-    if (!hub) {
-        hub = engine::Ref<pellwick::analytics::AnalyticsService>(
+    if (!_analyticsService) {
+        _analyticsService = engine::Ref<pellwick::analytics::AnalyticsService>(
             ServicesManager::Instance().GetService<pellwick::analytics::AnalyticsService>(true));
     }
-    return hub.Get();
+    return _analyticsService.Get();
 }
 
 /// A service worth resetting: one that has run its start, whatever it answered.
@@ -234,16 +236,16 @@ engine::Routine GameLoading::BootRoutine(std::string sceneName) {
         co_return;
     }
     ReportStep("version_checked");
-    if (!_loadMain || _loadMain->IsDone()) {
-        _loadMain = engine::SceneManager::LoadScene(sceneName, engine::LoadSceneMode::Additive);
-        if (!_loadMain) {
+    if (!loadMain || loadMain->IsDone()) {
+        loadMain = engine::SceneManager::LoadScene(sceneName, engine::LoadSceneMode::Additive);
+        if (!loadMain) {
             ZemLog::Error(LOG_EMITTER, "LoadMain async operation is null", this);
             co_return;
         }
     }
-    _loadMain->SetAllowActivation(true);
+    loadMain->SetAllowActivation(true);
 
-    while (_currentProgress < loadingMainSceneRatio && !_loadMain->IsDone()) {
+    while (_currentProgress < loadingMainSceneRatio && !loadMain->IsDone()) {
         _currentProgress += fakeProgressThreshold;
         if (_currentProgress >= loadingMainSceneRatio) {
             loadingMainSceneRatio -= fakeProgressThreshold;
@@ -314,15 +316,15 @@ void GameLoading::ShowHint() {
 }
 
 engine::Routine GameLoading::RetryWatchdog() {
-    _lastChange = static_cast<float>(engine::Clock::Time());
+    lastChange = static_cast<float>(engine::Clock::Time());
     while (_currentProgress < 1) {
         if (gdprIsDone) {
             const float now = static_cast<float>(engine::Clock::Time());
-            if (_currentProgress != _lastValue) {
-                _lastValue = _currentProgress;
-                _lastChange = now;
+            if (_currentProgress != lastValue) {
+                lastValue = _currentProgress;
+                lastChange = now;
                 if (retryButton) retryButton->SetActive(false);
-            } else if (now - _lastChange >= retryButtonTreshold) {
+            } else if (now - lastChange >= retryButtonTreshold) {
                 if (retryButton) retryButton->SetActive(true);
             }
         }
@@ -437,7 +439,7 @@ void GameLoading::OnManagerInitException(const ManagerInitException& failure) {
 
 void GameLoading::OpenLoadingIssue(LoadingIssueState state, const std::string& message) {
     if (_loadingIssue && _loadingIssue->IsOpen()) return;
-    ++errorsRepetition;
+    ++_errorsRepetition;
     if (!_loadingIssue) {
         engine::Transform* parent = popupParent ? &popupParent->GetTransform() : &GetTransform();
         engine::SceneObject& made =
@@ -445,7 +447,7 @@ void GameLoading::OpenLoadingIssue(LoadingIssueState state, const std::string& m
         _loadingIssue = engine::Ref<PopupLoadingIssue>(made.GetComponent<PopupLoadingIssue>());
     }
     // TODO(ui/flow): open it through the UI flow (open type DEFAULT) once the flow lands.
-    _loadingIssue->Open(PopupLoadingIssueParameter{state, message, errorsRepetition > 1},
+    _loadingIssue->Open(PopupLoadingIssueParameter{state, message, _errorsRepetition > 1},
                         CurrentProgressPercentage());
 }
 
@@ -469,7 +471,7 @@ void GameLoading::ReloadGame() {
         ZemLog::Error(LOG_EMITTER, "no services scene to reload the game from", this);
         return;
     }
-    servicesScene->ReloadScenes(_loadMain, mainSceneName, loadingSceneName);
+    servicesScene->ReloadScenes(loadMain, mainSceneName, loadingSceneName);
 }
 
 void GameLoading::ResetServices() {

@@ -144,11 +144,11 @@ private:
 
     float _currentProgress = 0;
     std::vector<pellwick::services::ServiceClass> _requiredServicesToPlay;
-    std::shared_ptr<engine::SceneLoad> _loadMain;
+    std::shared_ptr<engine::SceneLoad> loadMain;
     int64_t _savedBytes = 0;
     engine::Routine _retryWatchdog;
-    float _lastChange = 0;
-    float _lastValue = 0;
+    float lastChange = 0;
+    float lastValue = 0;
     double _stepClock = 0;
     engine::Ref<GameManager> _gameManager;
     engine::Ref<PopupLoadingIssue> _loadingIssue;
