@@ -276,7 +276,10 @@ void LineParser::Parse() {
         case LineKind::ServerAnswer:
             line.name = Word("the path");
             line.count = ParseInteger(Next("the status"), "the status");
-            if (line.count < 100 || line.count > 599) throw std::invalid_argument("the status must lie in 100..599");
+            // 0 gives the route back its own answers.
+            if (line.count != 0 && (line.count < 100 || line.count > 599)) {
+                throw std::invalid_argument("the status must lie in 100..599, or be 0");
+            }
             if (_next < _tokens.size()) line.value = Quoted("the body");
             break;
         case LineKind::Remote: {

@@ -121,7 +121,7 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheReason) {
         {"clock 2 hours", "t.scn:1: \"2\" is not an amount of time"},
         {"clock +2h phone", "t.scn:1: the clock must be device or server"},
         {"focus maybe", "t.scn:1: focus must be on or off"},
-        {"server answer /x 42", "t.scn:1: the status must lie in 100..599"},
+        {"server answer /x 42", "t.scn:1: the status must lie in 100..599, or be 0"},
         {"server answer /x 200 body", "t.scn:1: the body must be in double quotes"},
         {"remote a.b {nope", "t.scn:1: {nope is not JSON"},
         {"remote a.b", "t.scn:1: the JSON value is missing"},

@@ -22,7 +22,7 @@ namespace pellwick::analytics::zemalytics {
 namespace {
 
 constexpr const char* kEmitter = "ZemalyticsProvider";
-constexpr int kPublishTimeoutSeconds = 30;
+constexpr int kPublishTimeoutSeconds = 10;
 
 using backend::connectivity::OnlineCheckerService;
 
