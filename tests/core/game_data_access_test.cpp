@@ -7,6 +7,7 @@
 #include "core/data/game_services.h"
 #include "core/data/level_manager.h"
 #include "core/data/save_object.h"
+#include "core/managers/game_manager.h"
 #include "data/cloud_test.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -73,6 +74,18 @@ TEST_F(GameDataAccessTest, TheLevelStartsAtZeroRisesByOnePerRaceAndComesBackAfte
 
     ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);
     EXPECT_EQ(StartLevels().level, 2);
+}
+
+TEST_F(GameDataAccessTest, AResetOfTheGameDeletesTheAccountsDataBeforeMainLoadsAgain) {
+    ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);
+    StartLevels().IncrementLevel();
+    Await(cache->SaveAndUpload());
+    ASSERT_TRUE(ServerItems().contains("level"));
+    auto& gameManager = engine::SceneObject::Create("Main").AddComponent<GameManager>();
+    const engine::Task<void> reset = gameManager.ResetGame();
+    Await(reset);
+    EXPECT_FALSE(cache->HasDataKey("level"));
+    EXPECT_FALSE(ServerItems().contains("level"));
 }
 
 TEST_F(GameDataAccessTest, TheAccessorsAnswerNoneUntilTheServiceIsRegisteredThenFindIt) {

@@ -2,12 +2,14 @@
 
 #include <chrono>
 
+#include "core/data/game_services.h"
 #include "core/data/level_manager.h"
 #include "core/time/time_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/stable_sort.h"
 #include "engine/object/object.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/time/clock.h"
 #include "services/logging/zem_log.h"
 
@@ -233,8 +235,9 @@ void GameManager::PutGameInBackground() {
 }
 
 engine::Task<void> GameManager::ResetGame() {
-    // TODO(data/cloud): delete the current account's data through the data cache and wait.
-    co_return;
+    if (pellwick::data::DataCache* cache = GameServices::DataCache())
+        co_await cache->DeleteCurrentAccount(false);
+    engine::SceneManager::LoadScene("Main", engine::LoadSceneMode::Single);
 }
 
 REGISTER_TYPE(GameManager, engine::Behaviour) {
