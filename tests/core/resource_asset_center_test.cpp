@@ -93,6 +93,23 @@ TEST_F(ResourceAssetCenterTest, GrantedCurrenciesAndChestsShowTheirOwnIcons) {
         EXPECT_EQ(center.GetValueDependantSprite(id, amount), Named(sprite)) << id << " " << amount;
 }
 
+TEST_F(ResourceAssetCenterTest, EveryAuthoredPictureExistsAndThresholdsDescend) {
+    ResourceAssetCenter& center = Authored();
+    for (const auto& [id, sprite] : center.spriteByResourceId)
+        EXPECT_NE(Named(sprite.c_str()), nullptr) << id << ": " << sprite;
+    for (const ValueDependantSprite& entry : center.valueDependantSprites) {
+        EXPECT_NE(Named(entry._defaultSprite.c_str()), nullptr) << entry._key;
+        for (size_t i = 0; i < entry._valueDependantSprites.size(); ++i) {
+            const ValueSprite& threshold = entry._valueDependantSprites[i];
+            EXPECT_NE(Named(threshold._sprite.c_str()), nullptr) << entry._key;
+            if (i > 0) {
+                EXPECT_GT(entry._valueDependantSprites[i - 1], threshold)
+                    << entry._key << ": thresholds are authored highest first";
+            }
+        }
+    }
+}
+
 TEST_F(ResourceAssetCenterTest, ThresholdsAreWalkedInAuthoredOrder) {
     ResourceAssetCenter& center = Empty();
     center.valueDependantSprites.push_back(
