@@ -25,6 +25,7 @@
 #include "engine/async/main_thread.h"
 #include "engine/async/workers.h"
 #include "engine/storage/data_folder.h"
+#include "engine/storage/files.h"
 #include "engine/storage/preferences.h"
 #include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
@@ -43,6 +44,7 @@ protected:
                    settings->_debounceWindowMs, settings->_debounceMaxDelayMs};
     }
     void TearDown() override {
+        engine::Files::SetDiskFull(false);
         Quit();
         settings->_saveDataOnline = shipped.saveDataOnline;
         settings->_useInventoryRoutes = shipped.useInventoryRoutes;

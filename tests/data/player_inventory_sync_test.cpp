@@ -241,6 +241,28 @@ TEST_F(InventorySync, ADamagedStoredInventoryReadsAsNoneAndIsFetchedAgain) {
     EXPECT_EQ(inventory->GetQuantity(kGold), 155);
 }
 
+TEST_F(InventorySync, AFullDiskKeepsTheSavedInventoryWholeAndTheGameGoesOn) {
+    Launch();
+    inventory->AddQuantity(kGold, 5);
+    inventory->UploadNow();
+    SettleNetwork();
+    const auto before = engine::Files::Read(StoredFile("PlayerInventory.Inventory"));
+    ASSERT_TRUE(before);
+
+    engine::Files::SetDiskFull(true);
+    inventory->AddQuantity(kGold, 20);
+    inventory->UploadNow();
+    PassSeconds(2);
+    EXPECT_EQ(inventory->GetQuantity(kGold), 175);
+    EXPECT_EQ(engine::Files::Read(StoredFile("PlayerInventory.Inventory")), before);
+
+    engine::Files::SetDiskFull(false);
+    PassSeconds(2);  // the store writes again what it could not
+    Quit();
+    Launch();
+    EXPECT_EQ(inventory->GetQuantity(kGold), 175);
+}
+
 TEST_F(InventorySync, TheDataCacheControllerKeepsTheWholeInventoryAsOnePlayerDataKey) {
     settings->_useInventoryRoutes = false;
     Launch();
