@@ -1,0 +1,100 @@
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "data/cloud/data_cache.h"
+#include "data/cloud/data_cache_online_config.h"
+#include "data/data_cache_local.h"
+#include "data/inventory/player_inventory_analytics.h"
+#include "data/inventory/player_inventory_api_client.h"
+#include "data/inventory/player_inventory_controllers.h"
+#include "data/inventory/player_inventory_events.h"
+#include "data/inventory/player_inventory_settings.h"
+#include "data/inventory/shop_catalogue.h"
+#include "engine/storage/data_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pellwick::data;
+
+constexpr int kResources = 300;
+
+/// An inventory of 300 resources over a started local store and an offline data cache, in a
+/// saves folder of its own.
+struct InventoryRun {
+    InventoryRun() {
+        std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+        engine::DataFolder::Open(path);
+        local = &engine::New<DataCacheLocal>();
+        (void)local->AsyncInit().Result();
+        DataCacheOnlineConfig::Instance()->_offlineMode = true;
+        cache = &engine::New<DataCache>();
+        cache->UseServices(local, nullptr, nullptr);
+        (void)cache->AsyncInit().Result();
+        inventory::InventoryControllerParts parts;
+        parts.dataCache = cache;
+        parts.apiClient = &engine::New<inventory::PlayerInventoryApiClient>(2);
+        parts.shop = std::make_shared<const inventory::ShopDto>();
+        parts.analytics =
+            std::make_shared<inventory::PlayerInventoryAnalytics>(nullptr, parts.shop);
+        parts.events = std::make_shared<inventory::PlayerInventoryEvents>();
+        parts.settings = inventory::PlayerInventorySettings::Instance();
+        controller = &engine::New<inventory::PlayerInventoryOptimizedController>(parts);
+        for (int i = 0; i < kResources; ++i)
+            controller->AddQuantity(fmt::format("gadget.token_{}", i), i + 1, false);
+    }
+    ~InventoryRun() {
+        controller->Dispose();
+        cache->ResetService();
+        local->ResetService();
+        engine::DataFolder::Close();
+        fs::remove_all(path);
+    }
+    fs::path path;
+    DataCacheLocal* local = nullptr;
+    DataCache* cache = nullptr;
+    inventory::PlayerInventoryOptimizedController* controller = nullptr;
+};
+
+// One earning in a held inventory of 300 resources, told to listeners and analytics, kept in
+// memory only.
+void InventoryAddInMemory(benchmark::State& state) {
+    InventoryRun run;
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(run.controller->AddQuantity(
+            fmt::format("gadget.token_{}", i++ % kResources), 1, false));
+    }
+}
+BENCHMARK(InventoryAddInMemory);
+
+// The same earning saved to the local store, which writes the whole inventory's text.
+void InventoryAddSavedLocally(benchmark::State& state) {
+    InventoryRun run;
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            run.controller->AddQuantity(fmt::format("gadget.token_{}", i++ % kResources), 1, true));
+    }
+}
+BENCHMARK(InventoryAddSavedLocally)->Unit(benchmark::kMicrosecond);
+
+// The plain alternative: a map of 300 counts, increased by key.
+void PlainMapIncrement(benchmark::State& state) {
+    std::unordered_map<std::string, int> counts;
+    for (int i = 0; i < kResources; ++i) counts[fmt::format("gadget.token_{}", i)] = i + 1;
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(++counts[fmt::format("gadget.token_{}", i++ % kResources)]);
+}
+BENCHMARK(PlainMapIncrement);
+
+}  // namespace
