@@ -13,6 +13,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "data/cloud/data_cache.h"
 #include "data/data_cache_local.h"
+#include "data/inventory/player_inventory_service.h"
 #include "engine/assets/asset_database.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
@@ -159,7 +160,8 @@ std::optional<DownloadGaugeView> GameLoading::DownloadGauge(
 void GameLoading::Awake() {
     if (loadingText) loadingText->GetSceneObject().SetActive(true);
     _requiredServicesToPlay.push_back(&engine::TypeOf<pellwick::data::DataCache>());
-    // TODO(inventory): PlayerInventoryService, once it lands.
+    _requiredServicesToPlay.push_back(
+        &engine::TypeOf<pellwick::data::inventory::PlayerInventoryService>());
     _requiredServicesToPlay.push_back(
         &engine::TypeOf<pellwick::backend::remote_settings::RemoteSettingsService>());
     // TODO(content): FontAtlasCDNLoader and AddressableCDN, once they land.
@@ -488,7 +490,9 @@ void GameLoading::ResetServices() {
         remoteSettings->ForceRefresh();
         toReset.push_back(&engine::TypeOf<RemoteSettingsService>());
     }
-    // TODO(inventory): collect PlayerInventoryService.
+    using pellwick::data::inventory::PlayerInventoryService;
+    if (PlayerInventoryService* inventory = nullptr; TryGetService(inventory))
+        toReset.push_back(&engine::TypeOf<PlayerInventoryService>());
     if (pellwick::data::DataCache* dataCache = nullptr; TryGetService(dataCache))
         toReset.push_back(&engine::TypeOf<pellwick::data::DataCache>());
     // TODO(content): collect FontAtlasCDNLoader.

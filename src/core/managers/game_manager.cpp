@@ -4,6 +4,7 @@
 
 #include "core/data/game_services.h"
 #include "core/data/level_manager.h"
+#include "core/resources/resource_asset_center.h"
 #include "core/time/time_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/stable_sort.h"
@@ -62,6 +63,9 @@ IManager* GameManager::GetManager(const engine::TypeInfo* type) const {
 
 LevelManager* GameManager::levelManager() const { return GetManager<LevelManager>(); }
 TimeManager* GameManager::timeManager() const { return GetManager<TimeManager>(); }
+ResourceAssetCenter* GameManager::resourceAssetCenter() const {
+    return GetManager<ResourceAssetCenter>();
+}
 
 std::vector<IManager*> GameManager::StartList() const {
     std::vector<IManager*> managers;

@@ -19,6 +19,7 @@
 namespace game {
 
 class LevelManager;
+class ResourceAssetCenter;
 class TimeManager;
 
 /// The lobby the player is in.
@@ -58,6 +59,7 @@ public:
 
     // The managers most asked for; null when the scene has none.
     LevelManager* levelManager() const;
+    ResourceAssetCenter* resourceAssetCenter() const;
     TimeManager* timeManager() const;
 
     /// Appends `manager` to the start list, enters it under its class (a later one of the same
