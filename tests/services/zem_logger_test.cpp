@@ -166,6 +166,26 @@ TEST(ConfigGetter, AMissingAssetIsReportedWithItsPathAndGivesNothing) {
                   "Config not found at PellwickServices/Core/Missing. Please create one."}));
 }
 
+// A settings class with no asset anywhere, so that the kept copy is this test's alone.
+class UnauthoredSettings : public engine::Object {
+public:
+    int value = 7;
+};
+
+TEST(ConfigGetter, KeepsWhatItFoundAndGivesOneBlankCopyOfWhatIsMissing) {
+    ZemLoggerSettings* found =
+        services::ConfigGetter::Kept<ZemLoggerSettings>("PellwickServices/DebugTools", "ZemLogger");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(services::ConfigGetter::Kept<ZemLoggerSettings>("PellwickServices/DebugTools", "ZemLogger"), found);
+
+    LogCapture log;
+    UnauthoredSettings& blank = services::ConfigGetter::KeptOrBlank<UnauthoredSettings>("Nowhere", "Unauthored");
+    EXPECT_EQ(blank.value, 7);
+    EXPECT_EQ(&services::ConfigGetter::KeptOrBlank<UnauthoredSettings>("Nowhere", "Unauthored"), &blank);
+    // Each read of a missing asset looks again, so that one authored later is found.
+    EXPECT_EQ(log.errors.size(), 2u);
+}
+
 class Blank : public services::DataAssetSingleton<Blank> {
 public:
     void OnInit() override { ++inits; }

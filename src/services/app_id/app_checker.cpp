@@ -25,12 +25,7 @@ std::string NameOf(AppName appName) {
 }
 
 AppCheckerLister* AppCheckerLister::Instance() {
-    static engine::Ref<AppCheckerLister> kept;
-    if (!kept) {
-        kept = services::ConfigGetter::GetConfigOrCreateInEditor<AppCheckerLister>(
-            "PellwickServices/AppChecker", "AppCheckerLister");
-    }
-    return kept.Get();
+    return services::ConfigGetter::Kept<AppCheckerLister>("PellwickServices/AppChecker", "AppCheckerLister");
 }
 
 std::optional<AppListerElement> AppCheckerLister::TryGetAppListerElement(AppName appName) const {

@@ -10,12 +10,7 @@
 namespace pellwick::app_id {
 
 ApplicationIdSettings* ApplicationIdSettings::Instance() {
-    static engine::Ref<ApplicationIdSettings> kept;
-    if (!kept) {
-        kept = services::ConfigGetter::GetConfigOrCreateInEditor<ApplicationIdSettings>(
-            "PellwickServices/Core", "ApplicationId");
-    }
-    return kept.Get();
+    return services::ConfigGetter::Kept<ApplicationIdSettings>("PellwickServices/Core", "ApplicationId");
 }
 
 void ApplicationIdSettings::OnAfterDeserialize() {

@@ -39,12 +39,7 @@ const audio::ClipId& AudioGroup::GetNextClip() {
 }
 
 AudioServiceSettings* AudioServiceSettings::Instance() {
-    static engine::Ref<AudioServiceSettings> _instance;
-    if (!_instance) {
-        _instance = services::ConfigGetter::GetConfigOrCreateInEditor<AudioServiceSettings>(
-            "PellwickServices/Audio", "Audio service");
-    }
-    return _instance.Get();
+    return services::ConfigGetter::Kept<AudioServiceSettings>("PellwickServices/Audio", "Audio service");
 }
 
 void AudioServiceSettings::InitializedSettings() {

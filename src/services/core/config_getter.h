@@ -5,6 +5,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
+#include "engine/object/object.h"
 
 namespace pellwick::services {
 
@@ -19,6 +20,25 @@ public:
         if (T* config = engine::Resources::Load<T>(path)) return config;
         engine::Log::Error("Config not found at " + path + ". Please create one.");
         return nullptr;
+    }
+
+    /// The settings asset of type `T` at folder/name, loaded on the first read and kept for the
+    /// next ones. A type has one such asset. While it is missing the answer is null, and each
+    /// read tries again and logs the error.
+    template <class T>
+    static T* Kept(std::string_view folderPath, std::string_view fileName) {
+        static engine::Ref<T> kept;
+        if (!kept) kept = GetConfigOrCreateInEditor<T>(folderPath, fileName);
+        return kept.Get();
+    }
+
+    /// As `Kept`, but a missing asset reads as one blank `T`, made once, so that callers always
+    /// find the defaults.
+    template <class T>
+    static T& KeptOrBlank(std::string_view folderPath, std::string_view fileName) {
+        if (T* config = Kept<T>(folderPath, fileName)) return *config;
+        static T* const blank = &engine::New<T>();
+        return *blank;
     }
 };
 

@@ -58,12 +58,7 @@ void WarnMissingDependency(ServiceClass missing, const ServiceWrapper& of) {
 // ---- Settings ----------------------------------------------------------------------------
 
 ServicesInitializerSettings* ServicesInitializerSettings::Instance() {
-    static engine::Ref<ServicesInitializerSettings> kept;
-    if (!kept) {
-        kept = ConfigGetter::GetConfigOrCreateInEditor<ServicesInitializerSettings>(
-            "PellwickServices/Core", "ServicesManager");
-    }
-    return kept.Get();
+    return ConfigGetter::Kept<ServicesInitializerSettings>("PellwickServices/Core", "ServicesManager");
 }
 
 // ---- Slots of the parallel run -----------------------------------------------------------

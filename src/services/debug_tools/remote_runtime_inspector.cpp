@@ -12,12 +12,7 @@
 namespace pellwick::debug_tools {
 
 RemoteRuntimeInspectorConfig* RemoteRuntimeInspectorConfig::Instance() {
-    static engine::Ref<RemoteRuntimeInspectorConfig> _instance;
-    if (!_instance) {
-        _instance = services::ConfigGetter::GetConfigOrCreateInEditor<RemoteRuntimeInspectorConfig>(
-            "PellwickServices/Debug Tools", "RemoteRuntimeInspectorConfig");
-    }
-    return _instance.Get();
+    return services::ConfigGetter::Kept<RemoteRuntimeInspectorConfig>("PellwickServices/Debug Tools", "RemoteRuntimeInspectorConfig");
 }
 
 engine::Task<services::ServiceInitializationResponse> RemoteRuntimeInspectorService::AsyncInit() {
