@@ -17,10 +17,11 @@ DeterministicCompetitorState::DeterministicCompetitorState(
             "ERROR AT DeterministicCompetitorState.DeterministicCompetitorState(...) | "
             "The race track has no segment to start on");
     }
-    MultiplicativeSpeed = std::make_shared<AltFloatModifier>(
-        Operator::Multiply, std::make_shared<AlterableFloat>(1.0f), 0);
-    AdditiveSpeed =
-        std::make_shared<AltFloatModifier>(Operator::Add, std::make_shared<AlterableFloat>(0.0f), 0);
+    // The speed is the terrain's, times the multiplicative operand, plus the additive one.
+    MultiplicativeSpeed = std::make_shared<AltFloatModifier>();
+    MultiplicativeSpeed->SetOp(Operator::Multiply);
+    MultiplicativeSpeed->alterableFloat()->SetRawValue(1.0f);
+    AdditiveSpeed = std::make_shared<AltFloatModifier>();
     CharacterSpeed.AddModifier(MultiplicativeSpeed);
     CharacterSpeed.AddModifier(AdditiveSpeed);
     _startMarker = std::make_unique<DeterministicTerrainData>(

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/base/ordered_map.h"
-#include "race/simulation/core/alterable_float.h"
+#include "core/values/alterable_float.h"
 #include "race/simulation/core/race_data.h"
 #include "race/simulation/core/simulation_event.h"
 
@@ -73,14 +73,15 @@ public:
     float Speed() const { return CharacterSpeed.Value(); }
     const DeterministicRaceData& RaceData() const { return *_raceData; }
     const std::shared_ptr<const DeterministicRaceData>& RaceDataPtr() const { return _raceData; }
-    AlterableFloat& MultiplicativeOperand() const { return MultiplicativeSpeed->Alterable(); }
-    AlterableFloat& AdditiveOperand() const { return AdditiveSpeed->Alterable(); }
+    AlterableFloat& MultiplicativeOperand() const { return *MultiplicativeSpeed->alterableFloat(); }
+    AlterableFloat& AdditiveOperand() const { return *AdditiveSpeed->alterableFloat(); }
 
     std::shared_ptr<DeterministicCompetitorData> CompetitorData;
     std::vector<std::shared_ptr<DeterministicStateMachineController>> Controllers;
     EventList Events;
     bool HasChangeState = false;
-    AlterableFloat CharacterSpeed;
+    /// Recomputed on the first read after a change, which reading a const racer may do.
+    mutable AlterableFloat CharacterSpeed;
     std::shared_ptr<AltFloatModifier> MultiplicativeSpeed;
     std::shared_ptr<AltFloatModifier> AdditiveSpeed;
     float DistanceDone = 0;

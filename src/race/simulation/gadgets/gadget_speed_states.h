@@ -35,7 +35,7 @@ public:
     float bonusDistance = std::numeric_limits<float>::infinity();
     float speedMultiplicative = 1;
     float speedAdditive = 0;
-    std::shared_ptr<const OpFloatModifier> SpeedAdditiveAlteration;
+    std::shared_ptr<OpFloatModifier> SpeedAdditiveAlteration;
 };
 
 enum class ChargeMode : int32_t { Charge = 0, Discharge = 1 };

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "race/simulation/core/alterable_float.h"
+#include "core/values/alterable_float.h"
 #include "race/simulation/core/competitor.h"
 #include "race/simulation/graph/state_machine_parameters.h"
 #include "race/simulation/graph/states.h"
@@ -36,7 +36,7 @@ public:
     /// The shared key under which entering records where the bonus ends; may be empty.
     std::string bonusDistanceKey;
     /// The modifier the state added for this racer while it is active.
-    std::shared_ptr<const OpFloatModifier> SpeedMultiplicativeAlteration;
+    std::shared_ptr<OpFloatModifier> SpeedMultiplicativeAlteration;
 };
 
 /// Base of every state that changes a racer's speed: consumes a use, multiplies the speed while
