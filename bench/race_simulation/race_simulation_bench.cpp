@@ -102,10 +102,14 @@ std::unique_ptr<DeterministicRaceExecutor> SetUpRace(const std::string& sequence
 void BM_ResolveRace(benchmark::State& state) {
     Game::Get();
     const std::string sequence = Track(static_cast<int>(state.range(1)));
+    size_t outputs = 0;
     for (auto _ : state) {
         auto executor = SetUpRace(sequence, static_cast<int>(state.range(0)));
-        benchmark::DoNotOptimize(executor->Resolve().size());
+        outputs = 0;
+        for (const auto& [index, timeline] : executor->Resolve()) outputs += timeline.size();
+        benchmark::DoNotOptimize(outputs);
     }
+    state.counters["outputs"] = static_cast<double>(outputs);
 }
 BENCHMARK(BM_ResolveRace)
     ->ArgsProduct({{6}, {8}})

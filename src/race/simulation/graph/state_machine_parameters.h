@@ -57,9 +57,8 @@ public:
     /// True with the value when the key holds a T; otherwise false and T's default.
     template <class T>
     bool TryGetSharedParameter(std::string_view key, T& value) const {
-        const auto found = SharedParameters.find(key);
-        if (found != SharedParameters.end()) {
-            if (const T* held = std::any_cast<T>(&found->second)) {
+        if (const std::any* found = FindSharedParameter(key)) {
+            if (const T* held = std::any_cast<T>(found)) {
                 value = *held;
                 return true;
             }
@@ -67,9 +66,7 @@ public:
         value = T{};
         return false;
     }
-    bool HasSharedParameter(std::string_view key) const {
-        return SharedParameters.find(key) != SharedParameters.end();
-    }
+    bool HasSharedParameter(std::string_view key) const { return FindSharedParameter(key) != nullptr; }
     void SetSharedParameter(std::string_view key, std::any value) {
         SharedParameters[std::string(key)] = std::move(value);
     }
@@ -88,6 +85,14 @@ public:
     engine::OrderedMap<std::string, std::any> SharedParameters;
 
 private:
+    // A graph shares a handful of values: comparing the keys in order beats hashing them.
+    const std::any* FindSharedParameter(std::string_view key) const {
+        for (const auto& [name, value] : SharedParameters) {
+            if (name == key) return &value;
+        }
+        return nullptr;
+    }
+
     std::unique_ptr<engine::OrderedMap<const IDeterministicTransition*, BoundaryOutput>>
         _currentTransitionBoundaryVisualization;
 };
