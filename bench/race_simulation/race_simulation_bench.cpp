@@ -7,8 +7,8 @@
 #include "engine/reflect/json.h"
 #include "engine/render/asset_paths.h"
 #include "gamedata/game_data_loader.h"
-#include "localserver/remote_settings.h"
 #include "localserver/http_message.h"
+#include "localserver/remote_settings.h"
 #include "race/simulation/core/race_executor.h"
 #include "race/simulation/gadgets/gadget_state_machine_config.h"
 #include "race/simulation/graph/state_machine_controller.h"
@@ -25,7 +25,8 @@ struct Game {
     DeterministicStateMachineManager graphs;
     std::shared_ptr<GadgetStateMachineDataGenerator> gadgets =
         std::make_shared<GadgetStateMachineDataGenerator>();
-    std::shared_ptr<PermaBoostDataGenerator> permaBoosts = std::make_shared<PermaBoostDataGenerator>();
+    std::shared_ptr<PermaBoostDataGenerator> permaBoosts =
+        std::make_shared<PermaBoostDataGenerator>();
     std::unique_ptr<gamedata::GameDataLoader> loader;
     std::shared_ptr<PermaBoostStateMachineData> boosts;
 
@@ -39,7 +40,8 @@ struct Game {
         loader = std::make_unique<gamedata::GameDataLoader>(
             std::vector<std::shared_ptr<gamedata::DataClassGenerator>>{gadgets, permaBoosts});
         loader->Start(document);
-        PermaBoostInventoryManager inventory(permaBoosts, [](const std::string&) { return 3; }, nullptr);
+        PermaBoostInventoryManager inventory(
+            permaBoosts, [](const std::string&) { return 3; }, nullptr);
         inventory.OnStart();
         boosts = BuildPermaBoostStateMachineData(
             PermaBoostFactory::BuildPermaBoostData(true, 0, &inventory, nullptr));
@@ -51,8 +53,8 @@ struct Game {
     }
 };
 
-const char* const kGadgets[] = {"gadget_wings",  "gadget_rocket", "gadget_battery", "gadget_dynamo",
-                                "gadget_gills",  "gadget_spring", "gadget_snowball"};
+const char* const kGadgets[] = {"gadget_wings", "gadget_rocket", "gadget_battery", "gadget_dynamo",
+                                "gadget_gills", "gadget_spring", "gadget_snowball"};
 
 /// A track of `segments` segments cycling through the four terrains.
 std::string Track(int segments) {

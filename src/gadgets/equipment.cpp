@@ -1,16 +1,11 @@
 #include "gadgets/equipment.h"
 
-#include <cctype>
-
+#include "engine/text/unicode.h"
 #include "services/logging/zem_log.h"
 
 namespace game {
 
-std::string EquipmentRaritySpecs::ToString() const {
-    std::string text = name;
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
+std::string EquipmentRaritySpecs::ToString() const { return engine::ToUpper(name); }
 
 Equipment::Equipment(int32_t uniqueId, std::string uniqueStringId,
                      std::shared_ptr<const EquipmentRaritySpecs> rarity, std::string tagId,

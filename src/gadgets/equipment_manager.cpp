@@ -1,19 +1,13 @@
 #include "gadgets/equipment_manager.h"
 
-#include <cctype>
 
 #include "engine/base/stable_sort.h"
+#include "engine/text/unicode.h"
 #include "gamedata/game_data_loader.h"
 #include "race/simulation/gadgets/gadgets_data.h"
 
 namespace game {
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
 
 int32_t Grade(const Equipment& equipment) {
     const auto rarity = equipment.RarityLink();
@@ -44,7 +38,7 @@ void EquipmentManager::SetRarities(
         graded, [](const auto* a, const auto* b) { return a->STARTING_LEVEL < b->STARTING_LEVEL; });
     _rarities.clear();
     for (const auto* row : graded) {
-        const std::string name = Lower(row->RARITY_ID);
+        const std::string name = engine::ToLower(row->RARITY_ID);
         bool known = false;
         for (const auto& rarity : _rarities) known |= rarity->name == name;
         if (known) continue;
@@ -59,7 +53,7 @@ void EquipmentManager::SetRarities(
 
 std::shared_ptr<const EquipmentRaritySpecs> EquipmentManager::GetEquipmentRaritiesFromString(
     std::string_view name) const {
-    const std::string lower = Lower(name);
+    const std::string lower = engine::ToLower(name);
     for (const auto& rarity : Rarities()) {
         if (rarity->name == lower) return rarity;
     }

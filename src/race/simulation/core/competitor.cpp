@@ -80,11 +80,13 @@ DeterministicRaceState::DeterministicRaceState(
 
 DeterministicCompetitorState& DeterministicRaceState::AddCompetitor() {
     auto data = std::make_shared<DeterministicCompetitorData>(static_cast<int>(Competitors.size()));
-    Competitors.push_back(std::make_shared<DeterministicCompetitorState>(RaceData, std::move(data)));
+    Competitors.push_back(
+        std::make_shared<DeterministicCompetitorState>(RaceData, std::move(data)));
     return *Competitors.back();
 }
 
-void DeterministicRaceState::AddCompetitor(std::shared_ptr<DeterministicCompetitorState> competitor) {
+void DeterministicRaceState::AddCompetitor(
+    std::shared_ptr<DeterministicCompetitorState> competitor) {
     Competitors.push_back(std::move(competitor));
 }
 

@@ -5,8 +5,8 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/base/ordered_map.h"
 #include "core/values/alterable_float.h"
+#include "engine/base/ordered_map.h"
 #include "race/simulation/core/race_data.h"
 #include "race/simulation/core/simulation_event.h"
 

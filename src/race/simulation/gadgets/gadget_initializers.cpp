@@ -28,6 +28,25 @@ std::shared_ptr<T> EffectOf(const GadgetStateMachineData& gadget, GadgetStateMac
     return effect;
 }
 
+/// The racer's gadget effect of a link, as a T.
+template <class T = GadgetStateMachineExtraData>
+std::shared_ptr<T> GadgetEffectOf(const DeterministicCompetitorData& data,
+                                  GadgetStateMachineRemoteLink link, const char* initializer,
+                                  const char* missing) {
+    return EffectOf<T>(*GadgetOf(data, initializer), link, initializer, missing);
+}
+
+/// The speed of an effect over its distance, counted under `key`.
+std::unique_ptr<GadgetBonusSpeedParameter> BonusSpeedOf(const GadgetStateMachineExtraData& effect,
+                                                        std::string key, float multiplier) {
+    return std::make_unique<GadgetBonusSpeedParameter>(
+        std::move(key), multiplier, effect.SpeedAdditive, kGadgetSpeedStateMaxDistance,
+        effect.Distance);
+}
+
+constexpr const char* kNoBonusData = "Could not fetch GadgetStateMachineBonusData";
+constexpr const char* kNoChargeData = "Could not fetch ChargeGadgetStateMachineBonusData";
+
 /// The first writer of a use count wins.
 std::string StoreUseCount(DeterministicStateMachineParameters& parameters,
                           GadgetStateMachineRemoteLink link, int32_t useCount) {
@@ -41,11 +60,10 @@ std::string StoreUseCount(DeterministicStateMachineParameters& parameters,
 void CanUseGadgetFromRemoteLinkInitializer::InitializeParameters(
     CanUseGadgetTransition& node, const DeterministicCompetitorData& data,
     DeterministicStateMachineParameters& parameters) const {
-    constexpr const char* kName = "CanUseGadgetFromRemoteLinkInitializer";
-    const auto gadget = GadgetOf(data, kName);
-    const auto effect = EffectOf(*gadget, remoteLink, kName, "Could not fetch GadgetStateMachineBonusData");
-    node.AddParameterToDictionary(
-        parameters, std::make_unique<std::string>(StoreUseCount(parameters, remoteLink, effect->UseCount)));
+    const auto effect =
+        GadgetEffectOf(data, remoteLink, "CanUseGadgetFromRemoteLinkInitializer", kNoBonusData);
+    node.AddParameterToDictionary(parameters, std::make_unique<std::string>(StoreUseCount(
+                                                  parameters, remoteLink, effect->UseCount)));
 }
 
 void IsChargedPresetInitializer::InitializeParameters(
@@ -58,17 +76,15 @@ void GadgetSpeedFromBonusTypeInitializer::InitializeParameters(
     GadgetSpeedState& node, const DeterministicCompetitorData& data,
     DeterministicStateMachineParameters& parameters) const {
     constexpr const char* kName = "GadgetSpeedFromBonusTypeInitializer";
-    const auto gadget = GadgetOf(data, kName);
-    const auto effect = EffectOf(*gadget, remoteLink, kName, "Could not fetch GadgetStateMachineBonusData");
+    const auto effect = GadgetEffectOf(data, remoteLink, kName, kNoBonusData);
     if (remoteLink == GadgetStateMachineRemoteLink::Evolutive ||
         remoteLink == GadgetStateMachineRemoteLink::TerrainSwitch) {
-        Fail(kName, "Bonus Type not supported, use other State/Initializer for " + EnumName(remoteLink));
+        Fail(kName,
+             "Bonus Type not supported, use other State/Initializer for " + EnumName(remoteLink));
     }
-    const std::string key = StoreUseCount(parameters, remoteLink, effect->UseCount);
     node.AddParameterToDictionary(
-        parameters, std::make_unique<GadgetBonusSpeedParameter>(
-                        key, effect->SpeedMultiplier, effect->SpeedAdditive,
-                        kGadgetSpeedStateMaxDistance, effect->Distance));
+        parameters, BonusSpeedOf(*effect, StoreUseCount(parameters, remoteLink, effect->UseCount),
+                                 effect->SpeedMultiplier));
 }
 
 template <class State, class Parameter>
@@ -76,9 +92,8 @@ void ASpeedEvolutiveFromDataInitializer<State, Parameter>::InitializeParameters(
     State& node, const DeterministicCompetitorData& data,
     DeterministicStateMachineParameters& parameters) const {
     constexpr const char* kName = "ASpeedEvolutiveFromDataInitializer";
-    const auto gadget = GadgetOf(data, kName);
-    const auto effect = EffectOf<EvolutiveGadgetStateMachineExtraData>(
-        *gadget, GadgetStateMachineRemoteLink::Evolutive, kName,
+    const auto effect = GadgetEffectOf<EvolutiveGadgetStateMachineExtraData>(
+        data, GadgetStateMachineRemoteLink::Evolutive, kName,
         "Could not fetch BoostGadgetStateMachineBonusData");
     if (index < 0 || static_cast<size_t>(index) >= effect->Distances.size() ||
         static_cast<size_t>(index) >= effect->SpeedMultipliers.size()) {
@@ -97,8 +112,10 @@ void ASpeedEvolutiveFromDataInitializer<State, Parameter>::InitializeParameters(
 template class ASpeedEvolutiveFromDataInitializer<GadgetSpeedState, GadgetBonusSpeedParameter>;
 template class ASpeedEvolutiveFromDataInitializer<BoostSpeedState, GadgetBoostSpeedParameter>;
 
-std::unique_ptr<GadgetBonusSpeedParameter> GadgetSpeedFromEvolutiveDataInitializer::GenerateParameter(
-    std::string countKey, float factor, float term, std::string distanceKey, float distance) const {
+std::unique_ptr<GadgetBonusSpeedParameter>
+GadgetSpeedFromEvolutiveDataInitializer::GenerateParameter(std::string countKey, float factor,
+                                                           float term, std::string distanceKey,
+                                                           float distance) const {
     return std::make_unique<GadgetBonusSpeedParameter>(std::move(countKey), factor, term,
                                                        std::move(distanceKey), distance);
 }
@@ -113,9 +130,8 @@ void GadgetSpeedFromTerrainSwitchInitializer::InitializeParameters(
     GadgetSpeedState& node, const DeterministicCompetitorData& data,
     DeterministicStateMachineParameters& parameters) const {
     constexpr const char* kName = "GadgetSpeedFromTerrainSwitchInitializer";
-    const auto gadget = GadgetOf(data, kName);
-    const auto effect = EffectOf<TerrainSwitchGadgetStateMachineExtraData>(
-        *gadget, GadgetStateMachineRemoteLink::TerrainSwitch, kName,
+    const auto effect = GadgetEffectOf<TerrainSwitchGadgetStateMachineExtraData>(
+        data, GadgetStateMachineRemoteLink::TerrainSwitch, kName,
         "Could not fetch TerrainSwitchGadgetStateMachineBonusData");
     const auto terrain = data.TryGetData<TerrainStateMachineData>();
     if (!terrain) Fail(kName, "Could not fetch TerrainStateMachineData");
@@ -127,19 +143,16 @@ void GadgetSpeedFromTerrainSwitchInitializer::InitializeParameters(
     const std::string key =
         StoreUseCount(parameters, GadgetStateMachineRemoteLink::TerrainSwitch, effect->UseCount);
     node.AddParameterToDictionary(
-        parameters, std::make_unique<GadgetBonusSpeedParameter>(
-                        key, effect->SpeedMultiplier * (other->second / own->second),
-                        effect->SpeedAdditive, kGadgetSpeedStateMaxDistance, effect->Distance));
+        parameters,
+        BonusSpeedOf(*effect, key, effect->SpeedMultiplier * (other->second / own->second)));
 }
 
 void ChargeTransferFromModeInitializer::InitializeParameters(
     ChargeTransferState& node, const DeterministicCompetitorData& data,
     DeterministicStateMachineParameters& parameters) const {
-    constexpr const char* kName = "ChargeTransferFromModeInitializer";
-    const auto gadget = GadgetOf(data, kName);
-    const auto effect = EffectOf<ChargeGadgetStateMachineExtraData>(
-        *gadget, GadgetStateMachineRemoteLink::Charge, kName,
-        "Could not fetch ChargeGadgetStateMachineBonusData");
+    const auto effect = GadgetEffectOf<ChargeGadgetStateMachineExtraData>(
+        data, GadgetStateMachineRemoteLink::Charge, "ChargeTransferFromModeInitializer",
+        kNoChargeData);
     if (!parameters.HasSharedParameter(GadgetChargeParameter::CHARGE_PARAMETER)) {
         parameters.SetSharedParameter(GadgetChargeParameter::CHARGE_PARAMETER,
                                       std::make_shared<GadgetChargeParameter>());
@@ -152,27 +165,27 @@ void ChargeTransferFromModeInitializer::InitializeParameters(
                             kGadgetSpeedStateMaxDistance, effect->Distance, ChargeMode::Discharge));
         return;
     }
-    node.AddParameterToDictionary(parameters, std::make_unique<ChargeBonusSpeedParameter>(
-                                                  "", 1.0f, 0.0f, "", effect->ChargeDistance,
-                                                  ChargeMode::Charge));
+    node.AddParameterToDictionary(
+        parameters, std::make_unique<ChargeBonusSpeedParameter>(
+                        "", 1.0f, 0.0f, "", effect->ChargeDistance, ChargeMode::Charge));
 }
 
 void StackBonusSpeedStateInitializer::InitializeParameters(
     StackBonusSpeedState& node, const DeterministicCompetitorData& data,
     DeterministicStateMachineParameters& parameters) const {
-    constexpr const char* kName = "StackBonusSpeedStateInitializer";
-    const auto gadget = GadgetOf(data, kName);
-    const auto effect = EffectOf<StackGadgetStateMachineExtraData>(
-        *gadget, GadgetStateMachineRemoteLink::Stack, kName,
+    const auto effect = GadgetEffectOf<StackGadgetStateMachineExtraData>(
+        data, GadgetStateMachineRemoteLink::Stack, "StackBonusSpeedStateInitializer",
         "Could not fetch StackGadgetStateMachineExtraData");
     node.AddParameterToDictionary(
-        parameters, std::make_unique<StackBonusSpeedParameter>(
-                        effect->StackBonusCurve(),
-                        DeterministicSharedParameterKeys::GetUseCountKey(GadgetStateMachineRemoteLink::Stack),
-                        effect->SpeedMultiplier, effect->SpeedAdditive,
-                        kGadgetSpeedStateMaxDistance, effect->Distance));
+        parameters,
+        std::make_unique<StackBonusSpeedParameter>(
+            effect->StackBonusCurve(),
+            DeterministicSharedParameterKeys::GetUseCountKey(GadgetStateMachineRemoteLink::Stack),
+            effect->SpeedMultiplier, effect->SpeedAdditive, kGadgetSpeedStateMaxDistance,
+            effect->Distance));
     const auto addIfAbsent = [&](std::string_view key, std::any value) {
-        if (!parameters.HasSharedParameter(key)) parameters.SetSharedParameter(key, std::move(value));
+        if (!parameters.HasSharedParameter(key))
+            parameters.SetSharedParameter(key, std::move(value));
     };
     using Keys = DeterministicSharedParameterKeys;
     addIfAbsent(Keys::START_STACK_COUNT_KEY, effect->StartStackCount());
@@ -196,47 +209,41 @@ void IsTerrainFromPermaBoostModeInitializer::InitializeParameters(
     for (const auto& [terrain, element] : found->second) terrains = terrains | terrain;
     const IsTerrainMode terrainMode =
         mode == PermaBoostBonusMode::Start ? IsTerrainMode::IsStart : IsTerrainMode::IsEnd;
-    node.AddParameterToDictionary(parameters, std::make_unique<IsTerrainParameter>(terrainMode, terrains));
+    node.AddParameterToDictionary(parameters,
+                                  std::make_unique<IsTerrainParameter>(terrainMode, terrains));
 }
 
-void OnTerrainFromGadgetBonusTypeInitializer::InitializeParameters(
+void AOnTerrainFromDataInitializer::InitializeParameters(
     OnTerrainTransition& node, const DeterministicCompetitorData& data,
     DeterministicStateMachineParameters& parameters) const {
-    constexpr const char* kName = "OnTerrainFromGadgetBonusTypeInitializer";
-    const auto gadget = GadgetOf(data, kName);
-    const auto effect = EffectOf(*gadget, remoteLink, kName, "Could not fetch GadgetStateMachineBonusData");
-    node.AddParameterToDictionary(parameters, std::make_unique<OnTerrainParameter>(effect->Terrains));
+    node.AddParameterToDictionary(parameters, std::make_unique<OnTerrainParameter>(Terrains(data)));
 }
 
-void OnTerrainFromChargeGadgetInitializer::InitializeParameters(
-    OnTerrainTransition& node, const DeterministicCompetitorData& data,
-    DeterministicStateMachineParameters& parameters) const {
-    constexpr const char* kName = "OnTerrainFromChargeGadgetInitializer";
-    const auto gadget = GadgetOf(data, kName);
-    const auto effect = EffectOf<ChargeGadgetStateMachineExtraData>(
-        *gadget, GadgetStateMachineRemoteLink::Charge, kName,
-        "Could not fetch ChargeGadgetStateMachineBonusData");
-    DeterministicTerrain terrains = DeterministicTerrain::None;
+DeterministicTerrain OnTerrainFromGadgetBonusTypeInitializer::Terrains(
+    const DeterministicCompetitorData& data) const {
+    return GadgetEffectOf(data, remoteLink, "OnTerrainFromGadgetBonusTypeInitializer", kNoBonusData)
+        ->Terrains;
+}
+
+DeterministicTerrain OnTerrainFromChargeGadgetInitializer::Terrains(
+    const DeterministicCompetitorData& data) const {
+    const auto effect = GadgetEffectOf<ChargeGadgetStateMachineExtraData>(
+        data, GadgetStateMachineRemoteLink::Charge, "OnTerrainFromChargeGadgetInitializer",
+        kNoChargeData);
     switch (remoteLink) {
         case ChargeDataRemoteLink::Charge:
-            terrains = effect->ChargeTerrains;
-            break;
+            return effect->ChargeTerrains;
         case ChargeDataRemoteLink::ChargeStrict:
-            terrains = effect->ChargeTerrainsStrict;
-            break;
+            return effect->ChargeTerrainsStrict;
         case ChargeDataRemoteLink::Discharge:
-            terrains = effect->Terrains;
-            break;
+            return effect->Terrains;
     }
-    node.AddParameterToDictionary(parameters, std::make_unique<OnTerrainParameter>(terrains));
+    return DeterministicTerrain::None;
 }
 
-void OnTerrainNoGadgetInitializer::InitializeParameters(
-    OnTerrainTransition& node, const DeterministicCompetitorData& data,
-    DeterministicStateMachineParameters& parameters) const {
-    const auto gadget = GadgetOf(data, "OnTerrainNoGadgetInitializer");
-    node.AddParameterToDictionary(parameters,
-                                  std::make_unique<OnTerrainParameter>(gadget->NoBonusTerrain));
+DeterministicTerrain OnTerrainNoGadgetInitializer::Terrains(
+    const DeterministicCompetitorData& data) const {
+    return GadgetOf(data, "OnTerrainNoGadgetInitializer")->NoBonusTerrain;
 }
 
 CompetitorInitEvent::CompetitorInitEvent(const DeterministicCompetitorState& competitor)

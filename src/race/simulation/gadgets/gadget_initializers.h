@@ -29,7 +29,8 @@ public:
 };
 
 class GadgetSpeedFromBonusTypeInitializer
-    : public ADeterministicParameterizedNodeInitializer<GadgetSpeedState, GadgetBonusSpeedParameter> {
+    : public ADeterministicParameterizedNodeInitializer<GadgetSpeedState,
+                                                        GadgetBonusSpeedParameter> {
 public:
     void InitializeParameters(GadgetSpeedState& node, const DeterministicCompetitorData& data,
                               DeterministicStateMachineParameters& parameters) const override;
@@ -56,7 +57,8 @@ class GadgetSpeedFromEvolutiveDataInitializer
     : public ASpeedEvolutiveFromDataInitializer<GadgetSpeedState, GadgetBonusSpeedParameter> {
 public:
     std::unique_ptr<GadgetBonusSpeedParameter> GenerateParameter(std::string countKey, float factor,
-                                                                 float term, std::string distanceKey,
+                                                                 float term,
+                                                                 std::string distanceKey,
                                                                  float distance) const override;
 };
 
@@ -64,19 +66,22 @@ class BoostSpeedFromBoostDataInitializer
     : public ASpeedEvolutiveFromDataInitializer<BoostSpeedState, GadgetBoostSpeedParameter> {
 public:
     std::unique_ptr<GadgetBoostSpeedParameter> GenerateParameter(std::string countKey, float factor,
-                                                                 float term, std::string distanceKey,
+                                                                 float term,
+                                                                 std::string distanceKey,
                                                                  float distance) const override;
 };
 
 class GadgetSpeedFromTerrainSwitchInitializer
-    : public ADeterministicParameterizedNodeInitializer<GadgetSpeedState, GadgetBonusSpeedParameter> {
+    : public ADeterministicParameterizedNodeInitializer<GadgetSpeedState,
+                                                        GadgetBonusSpeedParameter> {
 public:
     void InitializeParameters(GadgetSpeedState& node, const DeterministicCompetitorData& data,
                               DeterministicStateMachineParameters& parameters) const override;
 };
 
 class ChargeTransferFromModeInitializer
-    : public ADeterministicParameterizedNodeInitializer<ChargeTransferState, ChargeBonusSpeedParameter> {
+    : public ADeterministicParameterizedNodeInitializer<ChargeTransferState,
+                                                        ChargeBonusSpeedParameter> {
 public:
     void InitializeParameters(ChargeTransferState& node, const DeterministicCompetitorData& data,
                               DeterministicStateMachineParameters& parameters) const override;
@@ -84,7 +89,8 @@ public:
 };
 
 class StackBonusSpeedStateInitializer
-    : public ADeterministicParameterizedNodeInitializer<StackBonusSpeedState, StackBonusSpeedParameter> {
+    : public ADeterministicParameterizedNodeInitializer<StackBonusSpeedState,
+                                                        StackBonusSpeedParameter> {
 public:
     void InitializeParameters(StackBonusSpeedState& node, const DeterministicCompetitorData& data,
                               DeterministicStateMachineParameters& parameters) const override;
@@ -120,27 +126,36 @@ public:
     PermaBoostBonusMode mode = PermaBoostBonusMode::Start;
 };
 
-class OnTerrainFromGadgetBonusTypeInitializer
+/// Fills an on-terrain transition with the terrains that one of the racer's records names.
+class AOnTerrainFromDataInitializer
     : public ADeterministicParameterizedNodeInitializer<OnTerrainTransition, OnTerrainParameter> {
 public:
     void InitializeParameters(OnTerrainTransition& node, const DeterministicCompetitorData& data,
-                              DeterministicStateMachineParameters& parameters) const override;
+                              DeterministicStateMachineParameters& parameters) const final;
+
+protected:
+    virtual DeterministicTerrain Terrains(const DeterministicCompetitorData& data) const = 0;
+};
+
+class OnTerrainFromGadgetBonusTypeInitializer : public AOnTerrainFromDataInitializer {
+public:
     GadgetStateMachineRemoteLink remoteLink = GadgetStateMachineRemoteLink::Bonus;
+
+protected:
+    DeterministicTerrain Terrains(const DeterministicCompetitorData& data) const override;
 };
 
-class OnTerrainFromChargeGadgetInitializer
-    : public ADeterministicParameterizedNodeInitializer<OnTerrainTransition, OnTerrainParameter> {
+class OnTerrainFromChargeGadgetInitializer : public AOnTerrainFromDataInitializer {
 public:
-    void InitializeParameters(OnTerrainTransition& node, const DeterministicCompetitorData& data,
-                              DeterministicStateMachineParameters& parameters) const override;
     ChargeDataRemoteLink remoteLink = ChargeDataRemoteLink::Charge;
+
+protected:
+    DeterministicTerrain Terrains(const DeterministicCompetitorData& data) const override;
 };
 
-class OnTerrainNoGadgetInitializer
-    : public ADeterministicParameterizedNodeInitializer<OnTerrainTransition, OnTerrainParameter> {
-public:
-    void InitializeParameters(OnTerrainTransition& node, const DeterministicCompetitorData& data,
-                              DeterministicStateMachineParameters& parameters) const override;
+class OnTerrainNoGadgetInitializer : public AOnTerrainFromDataInitializer {
+protected:
+    DeterministicTerrain Terrains(const DeterministicCompetitorData& data) const override;
 };
 
 /// Sent on each racer's own bus before a shown race is resolved: its gadget's starting use count

@@ -1,8 +1,8 @@
 #include "race/simulation/gadgets/gadget_state_machine_config.h"
 
-#include <cctype>
 #include <stdexcept>
 
+#include "engine/text/unicode.h"
 #include "gamedata/game_data_loader.h"
 #include "race/simulation/gadgets/gadgets_data.h"
 
@@ -11,7 +11,8 @@ namespace {
 
 template <class Row>
 void AddKind(const std::vector<Row>& rows, const char* rowType,
-             engine::OrderedMap<std::string, std::shared_ptr<const ISerializedGadgetStateMachineData>>& map) {
+             engine::OrderedMap<std::string,
+                                std::shared_ptr<const ISerializedGadgetStateMachineData>>& map) {
     for (const Row& row : rows) {
         if (!row.GADGET_ID || row.GADGET_ID->empty()) {
             throw std::invalid_argument(
@@ -20,11 +21,6 @@ void AddKind(const std::vector<Row>& rows, const char* rowType,
         }
         map[*row.GADGET_ID] = std::make_shared<const Row>(row);
     }
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 }  // namespace
@@ -38,7 +34,8 @@ GadgetStateMachineConfig::GadgetStateMachineConfig(
     const std::vector<SerializedTerrainSwitchGadgetStateMachine>& terrainSwitch,
     const std::vector<SerializedEvolutiveDistanceGadgetStateMachine>& evolutive,
     const std::vector<SerializedStackGadgetStateMachine>& stack) {
-    AddGadgetsData(gadgets, bonusMalus, boost, loading, loadUnload, terrainSwitch, evolutive, stack);
+    AddGadgetsData(gadgets, bonusMalus, boost, loading, loadUnload, terrainSwitch, evolutive,
+                   stack);
 }
 
 void GadgetStateMachineConfig::AddGadgetsData(
@@ -74,7 +71,8 @@ void GadgetStateMachineDataGenerator::Initialize() {
 
 void GadgetStateMachineDataGenerator::Init(const GadgetStateMachineConfig& config) {
     for (const auto& [id, row] : config.IdToSerializedGadgetData()) {
-        std::shared_ptr<const Rarity> rarity = _rarities ? _rarities(Lower(row.RARITY)) : nullptr;
+        std::shared_ptr<const Rarity> rarity =
+            _rarities ? _rarities(engine::ToLower(row.RARITY)) : nullptr;
         _idToGadgetSharedData[id] = GadgetSharedData(id, rarity, row.TAG_ID);
     }
     for (const auto& [id, row] : config.IdToStateMachineGadget()) {

@@ -1,12 +1,12 @@
 #include "race/simulation/gadgets/gadgets_data.h"
 
-#include <cctype>
 #include <type_traits>
 #include <utility>
 
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/number_format.h"
+#include "engine/text/unicode.h"
 #include "gamedata/game_data_loader.h"
 
 namespace game::deterministic {
@@ -154,16 +154,6 @@ REGISTER_TYPE(GadgetsData) {
 
 namespace {
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 size_t HashText(const std::optional<std::string>& text) {
     return text ? std::hash<std::string>{}(*text) : 0;
 }
@@ -182,7 +172,9 @@ ListState& Lists() {
 
 void SerializedGadgetItem::OnAfterDeserialize() {
     if (!GADGET_TYPE) GADGET_TYPE = "";
-    if (!LOCALIZATION_KEY_GADGET_TYPE) LOCALIZATION_KEY_GADGET_TYPE = "GADGET_TYPE_" + Upper(*GADGET_TYPE);
+    if (!LOCALIZATION_KEY_GADGET_TYPE) {
+        LOCALIZATION_KEY_GADGET_TYPE = "GADGET_TYPE_" + engine::ToUpper(*GADGET_TYPE);
+    }
     if (!LOCALIZATION_KEY_GADGET_NAME) LOCALIZATION_KEY_GADGET_NAME = "";
     if (!LOCALIZATION_KEY_GADGET_DESCRIPTION) LOCALIZATION_KEY_GADGET_DESCRIPTION = "";
     if (!AI_REQUIREMENT) AI_REQUIREMENT = "";
@@ -205,7 +197,7 @@ size_t SerializedGadgetItem::Hash() const {
 
 SpeedTypeEnum SerializedGadgetDataItem::BoostType() const {
     if (!_boostType) {
-        _boostType = Lower(BOOST_TYPE.value_or("")) == "additive" ? SpeedTypeEnum::ADDITIVE
+        _boostType = engine::ToLower(BOOST_TYPE.value_or("")) == "additive" ? SpeedTypeEnum::ADDITIVE
                                                                   : SpeedTypeEnum::MULTIPLICATIVE;
     }
     return *_boostType;
@@ -220,7 +212,7 @@ GadgetBoostType SerializedGadgetDataItem::GetGadgetBoostType() const {
             {"loading", GadgetBoostType::LOADING},
             {"load_unload", GadgetBoostType::LOAD_UNLOAD},
             {"terrain_switch", GadgetBoostType::TERRAIN_SWITCH}};
-        const std::string text = Lower(GADGET_BOOST_TYPE.value_or(""));
+        const std::string text = engine::ToLower(GADGET_BOOST_TYPE.value_or(""));
         _gadgetBoostType = GadgetBoostType::NONE;
         for (const auto& [name, value] : kNames) {
             if (text == name) _gadgetBoostType = value;
@@ -232,7 +224,7 @@ GadgetBoostType SerializedGadgetDataItem::GetGadgetBoostType() const {
 void SerializedValueListItem::OnAfterDeserialize() {
     if (!LIST_ID) LIST_ID = "";
     if (!LOCALIZATION_KEY) LOCALIZATION_KEY = "";
-    LocalizedText = ValuesListGetter::Translate(Upper(*LOCALIZATION_KEY));
+    LocalizedText = ValuesListGetter::Translate(engine::ToUpper(*LOCALIZATION_KEY));
 }
 
 void GadgetsData::SetDataConfig() {

@@ -23,8 +23,9 @@ public:
     virtual bool IsCurrentState(const ADeterministicState* state) const = 0;
     virtual bool TryGetTransitionOutput(const IDeterministicTransition* transition,
                                         BoundaryOutput& boundaries) const = 0;
-    virtual bool TryGetSharedParameters(const DeterministicStateMachineGraph* graph,
-                                        engine::OrderedMap<std::string, std::string>& texts) const = 0;
+    virtual bool TryGetSharedParameters(
+        const DeterministicStateMachineGraph* graph,
+        engine::OrderedMap<std::string, std::string>& texts) const = 0;
     virtual bool TryGetCurrentTime(float& time) const = 0;
 };
 
@@ -66,7 +67,9 @@ public:
         value = T{};
         return false;
     }
-    bool HasSharedParameter(std::string_view key) const { return FindSharedParameter(key) != nullptr; }
+    bool HasSharedParameter(std::string_view key) const {
+        return FindSharedParameter(key) != nullptr;
+    }
     void SetSharedParameter(std::string_view key, std::any value) {
         SharedParameters[std::string(key)] = std::move(value);
     }

@@ -1,7 +1,6 @@
 #include "race/simulation/modifiers/modifier_data.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <limits>
 #include <stdexcept>
@@ -10,6 +9,7 @@
 #include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/number_format.h"
+#include "engine/text/unicode.h"
 #include "gadgets/equipment_manager.h"
 #include "gamedata/game_data_loader.h"
 #include "race/simulation/catalogue/gadget_data_generator.h"
@@ -41,11 +41,6 @@ bool ParseMember(const std::string& text, std::initializer_list<const char*> nam
 void LogParseFailure(const char* enumeration, const std::string& text) {
     engine::Log::Error("[SerializedModifierItem.OnAfterDeserialize] " + std::string(enumeration) +
                        " parse failed for '" + text + "'.");
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 const char* TypeName(AffectedEquipmentType type) {
@@ -234,7 +229,8 @@ std::shared_ptr<AGenericDeterministicGadgetModifier> ModifierDataGenerator::Gene
             break;
         case AffectedEquipmentType::Rarity:
             filters.push_back(std::make_shared<RarityFilter>(
-                operation, _rarities ? _rarities(Lower(row.RESTRICTION_VALUE)) : nullptr));
+                operation,
+                _rarities ? _rarities(engine::ToLower(row.RESTRICTION_VALUE)) : nullptr));
             break;
         case AffectedEquipmentType::Any:
             filters.push_back(std::make_shared<AnyFilter>());

@@ -1,28 +1,18 @@
 #include "race/simulation/permaboost/permaboost_tables.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/number_format.h"
 #include "engine/time/random.h"
+#include "engine/text/unicode.h"
 #include "gamedata/game_data_loader.h"
 #include "race/simulation/gadgets/gadgets_data.h"
 
 namespace game::deterministic {
 namespace {
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 TrackTerrain TerrainNamed(const std::string& name) {
     for (int i = 0; i <= 4; ++i) {
@@ -70,9 +60,9 @@ std::string EnumName(TrackTerrain terrain) {
 }
 
 void SerializedPermaBoostItem::OnAfterDeserialize() {
-    TYPE = Lower(TYPE);
-    CURRENT_TERRAIN = Upper(CURRENT_TERRAIN);
-    PREVIOUS_TERRAIN = Upper(PREVIOUS_TERRAIN);
+    TYPE = engine::ToLower(TYPE);
+    CURRENT_TERRAIN = engine::ToUpper(CURRENT_TERRAIN);
+    PREVIOUS_TERRAIN = engine::ToUpper(PREVIOUS_TERRAIN);
     if (CAST_TIME <= 0) CAST_TIME = DEFAULT_CAST_TIME;
 }
 
