@@ -21,6 +21,7 @@
 #include "data/inventory/player_inventory_controllers.h"
 #include "data/inventory/player_inventory_service.h"
 #include "data/inventory/player_inventory_settings.h"
+#include "data/inventory/shop_catalogue.h"
 #include "engine/app/loop.h"
 #include "engine/async/main_thread.h"
 #include "engine/async/workers.h"

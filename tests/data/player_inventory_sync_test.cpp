@@ -46,6 +46,11 @@ protected:
 };
 
 TEST_F(InventorySync, ANewPlayerIsGrantedTheInitialQuantitiesOnceAndTheyGoOutInOnePatch) {
+    inventory::PlayerInventoryService& unstarted = engine::New<inventory::PlayerInventoryService>();
+    EXPECT_TRUE(unstarted.Config().Resources().empty());
+    EXPECT_THROW(unstarted.GetQuantity(kGold), std::logic_error);
+    engine::Object::DestroyImmediate(&unstarted);
+
     const auto response = Launch();
     EXPECT_EQ(response.Status(), ServiceStatus::SUCCESS) << response.GetLogFriendlyDetails();
     EXPECT_FALSE(response.Details()) << *response.Details();
@@ -54,6 +59,7 @@ TEST_F(InventorySync, ANewPlayerIsGrantedTheInitialQuantitiesOnceAndTheyGoOutInO
     EXPECT_EQ(inventory->GetQuantity(kTickets), 5);
     EXPECT_EQ(inventory->GetQuantity(kChest), 1);
     EXPECT_EQ(inventory->Inventory().size(), 4u);  // zero initial quantities grant nothing
+    EXPECT_EQ(inventory->Config().ResourcesKeys().size(), 8u);
     EXPECT_EQ(Count("GET", "/players-data/inventory"), 1u);
 
     // The start's upload ran before the grant; the grant's own save starts the quiet period,

@@ -43,6 +43,8 @@ std::shared_ptr<const ShopDto> ReadCatalogue(
 
 }  // namespace
 
+PlayerInventoryService::PlayerInventoryService() : _config(std::make_shared<const ShopDto>()) {}
+
 std::vector<services::ServiceClass> PlayerInventoryService::GetDependencyClasses() {
     return {&engine::TypeOf<analytics::AnalyticsService>(),
             &engine::TypeOf<backend::connectivity::OnlineCheckerService>(),

@@ -42,6 +42,9 @@ public:
     using ItemChanged = PlayerInventoryEvents::ItemChanged;
     using AnyItemChanged = PlayerInventoryEvents::AnyItemChanged;
 
+    /// Starts with an empty catalogue, until the start reads it.
+    PlayerInventoryService();
+
     engine::Task<services::ServiceInitializationResponse> AsyncInit() override;
     void ResetService() override;
     std::vector<services::ServiceClass> GetDependencyClasses() override;
