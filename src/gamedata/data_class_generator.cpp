@@ -6,7 +6,7 @@ namespace game::gamedata {
 namespace {
 
 // Registered generators are not owned here: a generator that is gone counts as missing.
-std::unordered_map<std::type_index, std::weak_ptr<DataClassGenerator>>& Registry() {
+std::unordered_map<std::type_index, std::weak_ptr<DataClassGenerator>>& DataGenerators() {
     static std::unordered_map<std::type_index, std::weak_ptr<DataClassGenerator>> registry;
     return registry;
 }
@@ -14,12 +14,12 @@ std::unordered_map<std::type_index, std::weak_ptr<DataClassGenerator>>& Registry
 }  // namespace
 
 void DataClassGenerator::Register() {
-    Registry()[std::type_index(typeid(*this))] = weak_from_this();
+    DataGenerators()[std::type_index(typeid(*this))] = weak_from_this();
 }
 
 std::shared_ptr<DataClassGenerator> DataClassGenerator::Find(std::type_index type) {
-    const auto found = Registry().find(type);
-    return found == Registry().end() ? nullptr : found->second.lock();
+    const auto found = DataGenerators().find(type);
+    return found == DataGenerators().end() ? nullptr : found->second.lock();
 }
 
 }  // namespace game::gamedata

@@ -27,6 +27,14 @@ REGISTER_TYPE(SerializedLongGameCurvePointItem) {
 
 REGISTER_TYPE(LiveOps) { type.Field("LONG_GAME_CURVES", &LiveOps::LONG_GAME_CURVES); }
 
+REGISTER_TYPE(LocalizationParams) {
+    using R = LocalizationParams;
+    type.Field("csvUrl", &R::csvUrl).Field("lastUpdateTimestamp", &R::lastUpdateTimestamp);
+    type.Field("category", &R::category).Field("fontUrl", &R::fontUrl);
+}
+
+REGISTER_TYPE(LocalizationData) { type.Field("localization", &LocalizationData::localization); }
+
 REGISTER_TYPE(GameCurvesData) { type.Field("GAME_CURVES", &GameCurvesData::GAME_CURVES); }
 
 REGISTER_TYPE(SerializedRecommendedGadgetPoolItem) {
@@ -50,7 +58,8 @@ QVData::QVData()
     : live_ops(std::make_shared<LiveOps>()),
       gadgets(std::make_shared<deterministic::GadgetsData>()),
       game_data(std::make_shared<GameData>()),
-      game_curves(std::make_shared<GameCurvesData>()) {}
+      game_curves(std::make_shared<GameCurvesData>()),
+      localization(std::make_shared<LocalizationData>()) {}
 
 GameDataLoader::GameDataLoader(std::vector<std::shared_ptr<DataClassGenerator>> generators)
     : _dataClassGenerators(std::move(generators)) {
@@ -80,6 +89,7 @@ void GameDataLoader::LoadModels(const engine::JsonValue& remoteSettings) {
     read("gadgets", engine::TypeOf<deterministic::GadgetsData>(), data->gadgets.get());
     read("game_data", engine::TypeOf<GameData>(), data->game_data.get());
     read("game_curves", engine::TypeOf<GameCurvesData>(), data->game_curves.get());
+    read("localization", engine::TypeOf<LocalizationData>(), data->localization.get());
     Current() = data;
     data->gadgets->SetDataConfig();
     data->game_data->SetDataConfigs();
@@ -97,6 +107,14 @@ void GameDataLoader::SetDataClassReferences() {
 }
 
 std::shared_ptr<const QVData> GameDataLoader::QuorvaneData() { return Current(); }
+
+std::shared_ptr<LiveOps> GameDataLoader::GetLiveOps() {
+    return Current() ? Current()->live_ops : nullptr;
+}
+
+std::shared_ptr<LocalizationData> GameDataLoader::Localization() {
+    return Current() ? Current()->localization : nullptr;
+}
 
 std::shared_ptr<deterministic::GadgetsData> GameDataLoader::GadgetsData() {
     return Current() ? Current()->gadgets : nullptr;

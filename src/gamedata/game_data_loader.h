@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,13 +24,34 @@ struct LiveOps {
     void SetDataConfigs() { longGameCurveConfig = LongGameCurveConfig::FromRows(LONG_GAME_CURVES); }
 };
 
+/// Where the live localisation sheet and its font are found: the one object of the
+/// "localization" section, whose keys are camel case.
+struct LocalizationParams {
+    std::string csvUrl;
+    int64_t lastUpdateTimestamp = 0;
+    std::string category;
+    std::string fontUrl;
+
+    const std::string& CsvUrl() const { return csvUrl; }
+    int64_t LastUpdateTimestamp() const { return lastUpdateTimestamp; }
+    const std::string& Category() const { return category; }
+    const std::string& FontUrl() const { return fontUrl; }
+};
+
+/// The "localization" section.
+struct LocalizationData {
+    LocalizationParams localization;
+};
+
 /// The balancing document: sections of tables under top-level keys of the remote settings.
 struct QVData {
     std::shared_ptr<LiveOps> live_ops;
+    // TODO(gamedata): the "hall_of_fame" section, with the hall of fame's frame tables.
     std::shared_ptr<deterministic::GadgetsData> gadgets;
     std::shared_ptr<GameData> game_data;
     std::shared_ptr<GameCurvesData> game_curves;
-    // TODO(gamedata): the "hall_of_fame", "news" and "localization" sections.
+    // TODO(gamedata): the "news" section, with the requirement rows of the requirements factory.
+    std::shared_ptr<LocalizationData> localization;
 
     QVData();
 };
@@ -62,9 +84,11 @@ public:
     }
 
     static std::shared_ptr<const QVData> QuorvaneData();
+    static std::shared_ptr<gamedata::LiveOps> GetLiveOps();
     static std::shared_ptr<deterministic::GadgetsData> GadgetsData();
     static std::shared_ptr<gamedata::GameData> GetGameData();
     static std::shared_ptr<GameCurvesData> GetGameCurvesData();
+    static std::shared_ptr<LocalizationData> Localization();
 
 private:
     std::vector<std::shared_ptr<DataClassGenerator>> _dataClassGenerators;

@@ -212,6 +212,24 @@ TEST(Balancing, ABrokenRowFailsTheStartWithItsMessage) {
     }
 }
 
+TEST(Balancing, ReadsTheLocalizationSectionsCamelCaseKeysAndEmptiesAnAbsentOne) {
+    {
+        Balancing balancing(RemoteSettingsDocument(
+            "localization", R"({"localization": {"csvUrl": "https://quorvane.localhost/terms.csv",
+                "lastUpdateTimestamp": 1767225600000, "category": "game",
+                "fontUrl": "https://quorvane.localhost/font.csv"}})"));
+        const auto localization = gamedata::GameDataLoader::Localization();
+        ASSERT_TRUE(localization);
+        EXPECT_EQ(localization->localization.CsvUrl(), "https://quorvane.localhost/terms.csv");
+        EXPECT_EQ(localization->localization.LastUpdateTimestamp(), 1767225600000);
+        EXPECT_EQ(localization->localization.Category(), "game");
+        EXPECT_EQ(localization->localization.FontUrl(), "https://quorvane.localhost/font.csv");
+    }
+    Balancing without;
+    EXPECT_TRUE(gamedata::GameDataLoader::Localization()->localization.CsvUrl().empty());
+    EXPECT_EQ(gamedata::GameDataLoader::GetLiveOps(), gamedata::GameDataLoader::QuorvaneData()->live_ops);
+}
+
 TEST(Balancing, ANewDocumentBringsItsOwnCurves) {
     Balancing first;
     EXPECT_FLOAT_EQ(gamedata::GameCurvesGetter::Evaluate("wings_speed", 1), 1.3f);
