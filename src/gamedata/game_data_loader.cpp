@@ -81,8 +81,9 @@ void GameDataLoader::LoadModels(const engine::JsonValue& remoteSettings) {
     auto data = std::make_shared<QVData>();
     const auto read = [&](const char* key, const engine::TypeInfo& type, void* section) {
         if (const engine::JsonValue* json = remoteSettings.Find(key)) {
-            engine::ReadValue(*json, type, section,
-                              engine::JsonReadOptions{std::string("remote settings \"") + key + "\""});
+            engine::ReadValue(
+                *json, type, section,
+                engine::JsonReadOptions{std::string("remote settings \"") + key + "\""});
         }
     };
     read("live_ops", engine::TypeOf<LiveOps>(), data->live_ops.get());

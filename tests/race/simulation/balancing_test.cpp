@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "balancing_fixture.h"
+#include "core/boot/reload_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
 #include "race/simulation/gadgets/gadget_dto_converters.h"
@@ -78,8 +79,10 @@ TEST_F(BalancedRace, EveryGadgetKindChangesTheFinishAsItsRowSays) {
         EXPECT_NEAR(raced, c.expected, 1e-3) << c.gadget;
     }
     // The dynamo charges on Run and spends on Climb; the snowball stacks on Run and Climb.
-    EXPECT_LT(FinishTime("RRCC", balancing.Gadget("gadget_dynamo", 1)), FinishTime("RRCC", nullptr));
-    EXPECT_LT(FinishTime("RCRC", balancing.Gadget("gadget_snowball", 1)), FinishTime("RCRC", nullptr));
+    EXPECT_LT(FinishTime("RRCC", balancing.Gadget("gadget_dynamo", 1)),
+              FinishTime("RRCC", nullptr));
+    EXPECT_LT(FinishTime("RCRC", balancing.Gadget("gadget_snowball", 1)),
+              FinishTime("RCRC", nullptr));
 }
 
 TEST_F(BalancedRace, FactoriesEvaluateTheirCurvesAtTheLevel) {
@@ -97,7 +100,8 @@ TEST_F(BalancedRace, FactoriesEvaluateTheirCurvesAtTheLevel) {
     EXPECT_NE(balancing.Gadget("gadget_wings", 10), wings);
     // The evolutive speed curve has two points, yet every one of the three steps has a factor.
     std::shared_ptr<EvolutiveGadgetStateMachineExtraData> steps;
-    ASSERT_TRUE(balancing.Gadget("gadget_spring", 1)->TryGetExtraData(GadgetStateMachineRemoteLink::Evolutive, steps));
+    ASSERT_TRUE(balancing.Gadget("gadget_spring", 1)
+                    ->TryGetExtraData(GadgetStateMachineRemoteLink::Evolutive, steps));
     EXPECT_EQ(steps->SpeedMultipliers, (std::vector<float>{1.5f, 1.5f, 1.5f}));
     EXPECT_EQ(steps->Distances, (std::vector<float>{5, 10, 15}));
 }
@@ -136,8 +140,9 @@ TEST_F(BalancedRace, ARaceModifierChangesOnlyTheGadgetsItSelects) {
 TEST_F(BalancedRace, MissingRaritiesAndTagsNeverMatch) {
     auto orphan = std::make_shared<GadgetStateMachineData>(
         "orphan", 1, GadgetStateMachineType::BonusMalus, GadgetSharedData{},
-        std::vector<std::shared_ptr<GadgetStateMachineExtraData>>{std::make_shared<GadgetStateMachineExtraData>(
-            GadgetStateMachineRemoteLink::Bonus, DeterministicTerrain::Run, 10, 1, 1.5f)});
+        std::vector<std::shared_ptr<GadgetStateMachineExtraData>>{
+            std::make_shared<GadgetStateMachineExtraData>(GadgetStateMachineRemoteLink::Bonus,
+                                                          DeterministicTerrain::Run, 10, 1, 1.5f)});
     for (const char* id : {"rare_rush", "air_refill"}) {
         balancing.modifiers->DeterministicModifiersById().at(id)->Apply(*orphan);
     }
@@ -175,7 +180,8 @@ TEST_F(BalancedRace, TheRecommendationRanksCandidatesByTheirOwnFinishTime) {
     }
     std::vector<std::vector<DeterministicCompetitorOutput>> timelines;
     auto executor = setup.Start();
-    for (const auto& [index, timeline] : executor->ResolveIndependently()) timelines.push_back(timeline);
+    for (const auto& [index, timeline] : executor->ResolveIndependently())
+        timelines.push_back(timeline);
     std::vector<std::pair<float, std::string>> ranking;
     for (size_t i = 0; i < timelines.size(); ++i) {
         ranking.emplace_back(timelines[i].back().Time, candidates[i]);
@@ -198,7 +204,8 @@ TEST(Balancing, ABrokenRowFailsTheStartWithItsMessage) {
         {"gadgets.GADGET_STACK", R"([{"GADGET_ID": "x", "BONUS_SPEED_CURVE": "snowball_speed"}])",
          "ERROR ATStackGadgetStateMachineFactory | Couldn't find stack curve"},
         {"gadgets.GADGETS", R"([{"ID": 1, "RARITY": "rare"}])",
-         "ERROR AT GadgetStateMachineConfig.AddGadgetsData(...) | SerializedGadgetData with empty id"},
+         "ERROR AT GadgetStateMachineConfig.AddGadgetsData(...) | SerializedGadgetData with empty "
+         "id"},
         {"gadgets.GADGET_BOOST", R"([{"GADGET_ID": "y", "BONUS_SPEED_CURVE_1": "rocket_speed_1"}])",
          "Couldn't find curve"},
     };
@@ -227,7 +234,8 @@ TEST(Balancing, ReadsTheLocalizationSectionsCamelCaseKeysAndEmptiesAnAbsentOne) 
     }
     Balancing without;
     EXPECT_TRUE(gamedata::GameDataLoader::Localization()->localization.CsvUrl().empty());
-    EXPECT_EQ(gamedata::GameDataLoader::GetLiveOps(), gamedata::GameDataLoader::QuorvaneData()->live_ops);
+    EXPECT_EQ(gamedata::GameDataLoader::GetLiveOps(),
+              gamedata::GameDataLoader::QuorvaneData()->live_ops);
 }
 
 TEST(Balancing, ANewDocumentBringsItsOwnCurves) {
@@ -253,6 +261,22 @@ TEST(Balancing, ValueListsNameDistancesAndAnInfiniteOneLooksUpMinusOne) {
     EXPECT_EQ(ValuesListGetter::GetDistanceValueText(kInfinity), "GADGET_DISTANCE_UNLIMITED");
     EXPECT_EQ(ValuesListGetter::GetDistanceValueText(-5), "VALUE ERROR");
     EXPECT_EQ(ValuesListGetter::GetValueText("nope", 1), "VALUE ERROR");
+}
+
+TEST(Balancing, ValueListsAreReadAgainAfterTheGameReloads) {
+    auto balancing = std::make_unique<Balancing>();
+    EXPECT_EQ(ValuesListGetter::GetDistanceValueText(10), "GADGET_DISTANCE_SHORT");
+    engine::JsonValue document = RemoteSettingsDocument();
+    for (auto& row : document.Find("gadgets")->Find("GADGET_VALUE_LISTS")->Items()) {
+        if (row.Find("LOCALIZATION_KEY")->Text() == "gadget_distance_short") {
+            row.Set("LOCALIZATION_KEY", engine::JsonValue("gadget_distance_brief"));
+        }
+    }
+    balancing = std::make_unique<Balancing>(document);
+    // The lists of the first document stay in use until the reload notice.
+    EXPECT_EQ(ValuesListGetter::GetDistanceValueText(10), "GADGET_DISTANCE_SHORT");
+    ReloadManager::reloadEvent().Invoke();
+    EXPECT_EQ(ValuesListGetter::GetDistanceValueText(10), "GADGET_DISTANCE_BRIEF");
 }
 
 TEST(Balancing, SpeedsSpreadAroundTheBaseSpeedByPower) {
@@ -282,7 +306,8 @@ TEST_F(BalancedRace, ConvertersListTheStatsTheScreensShow) {
     const auto stats = [&](const char* id) {
         const auto& model = *balancing.gadgets->IdToGadgetDataModel().at(id);
         const auto record = model.Factory().GenerateStateMachineData(1);
-        const auto dto = GenerateContextualGadgetDTOConverter(&model.Factory())->Convert(record.get());
+        const auto dto =
+            GenerateContextualGadgetDTOConverter(&model.Factory())->Convert(record.get());
         std::vector<GadgetStatKind> kinds;
         for (const auto& stat : dto.Stats) kinds.push_back(stat.kind);
         return std::make_pair(dto, kinds);
@@ -292,8 +317,8 @@ TEST_F(BalancedRace, ConvertersListTheStatsTheScreensShow) {
     EXPECT_EQ(wingsStats, (std::vector<K>{K::BonusSpeedMultiplier, K::UseCount, K::Distance,
                                           K::MalusSpeedMultiplier}));
     EXPECT_EQ(wings.MalusTerrains, DeterministicTerrain::Swim);
-    EXPECT_EQ(stats("gadget_battery").second,
-              (std::vector<K>{K::BonusSpeedMultiplier, K::UseCount, K::Distance, K::ChargeDistance}));
+    EXPECT_EQ(stats("gadget_battery").second, (std::vector<K>{K::BonusSpeedMultiplier, K::UseCount,
+                                                              K::Distance, K::ChargeDistance}));
     EXPECT_EQ(stats("gadget_dynamo").second,
               (std::vector<K>{K::BonusSpeedMultiplier, K::UseCount, K::Distance}));
     // The snowball's level-1 factor of 1 is not shown; its infinite distance still is.

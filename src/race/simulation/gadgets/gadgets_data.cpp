@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/boot/reload_manager.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/number_format.h"
@@ -159,6 +160,7 @@ size_t HashText(const std::optional<std::string>& text) {
 }
 
 struct ListState {
+    std::shared_ptr<const GadgetsData> section;  // keeps the lists of the loaded section alive
     const ValueListConfig* lists = nullptr;
     std::function<std::string(std::string_view)> translate;
 };
@@ -249,13 +251,21 @@ void GadgetsData::SetDataConfig() {
 
 void ValuesListGetter::Initialize() {
     const auto gadgets = gamedata::GameDataLoader::GadgetsData();
+    Lists().section = gadgets;
     Lists().lists = gadgets ? &gadgets->GadgetValueListConfig() : nullptr;
-    // TODO(core): reset on the game's reload notification once the reload manager exists.
+    ReloadManager::reloadEvent().Add(&ValuesListGetter::Reset);
 }
 
-void ValuesListGetter::Reset() { Lists().lists = nullptr; }
+void ValuesListGetter::Reset() {
+    Lists().section = nullptr;
+    Lists().lists = nullptr;
+    ReloadManager::reloadEvent().Remove(&ValuesListGetter::Reset);
+}
 
-void ValuesListGetter::SetLists(const ValueListConfig* lists) { Lists().lists = lists; }
+void ValuesListGetter::SetLists(const ValueListConfig* lists) {
+    Lists().section = nullptr;
+    Lists().lists = lists;
+}
 
 void ValuesListGetter::SetTranslator(std::function<std::string(std::string_view)> translate) {
     Lists().translate = std::move(translate);
