@@ -89,6 +89,8 @@ protected:
     /// as the framework starts them. Answers the data cache's start.
     services::ServiceInitializationResponse Launch() {
         if (cache) cache->ResetService();
+        // What a clean quit writes.
+        if (local) local->Save();
         if (local) local->ResetService();
         Settle();
         services::ServicesManager::Instance().ResetServicesRegistry();
@@ -113,6 +115,20 @@ protected:
         for (const auto& [key, data] : server->PlayerData("pellwick.quorvane", login->GetAuthID()))
             items[key] = data;
         return items;
+    }
+
+    /// Stores these keys on the server for the logged-in player, through the real route.
+    void PutOnServer(std::vector<DataItem> items) {
+        auto& client = engine::New<DataCacheAPIClient>(*local, 5);
+        auto sent = client.UpsertPlayerData(UpsertPlayerDataParams(std::move(items)));
+        Await(sent);
+        EXPECT_TRUE(sent.IsSucceeded());
+        engine::Object::Destroy(&client);
+    }
+
+    /// Places a server patch for the logged-in player.
+    void PlacePatch(const std::string& patch) {
+        server->PlaceServerPatch("pellwick.quorvane", login->GetAuthID(), patch);
     }
 
     /// The bodies of the uploads the server received, in order.

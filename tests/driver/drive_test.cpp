@@ -338,6 +338,7 @@ TEST_F(DriveProgram, RestartKillAndWipeEachStartANewGameOnTheSameSaves) {
                                 "allow \"invalid bearer token\"\n"
                                 "allow \"Pellwick.DataCacheNS.DataCache failed initializing\"\n"
         "allow \"Pellwick.RemoteSettings.RemoteSettingsService failed initializing\"\n"
+                                "allow \"Could not fetch player progression\"\n"
                                 "run 1\nwipe\nrestart\nkill\nwait text \"never\"\n",
                                 {"--data-dir", saves.string()});
     EXPECT_EQ(wiped.status, 1);

@@ -306,6 +306,8 @@ void DataCache::AcknowledgePatch(const ServerPatch& patch) {
 // Snapshots -----------------------------------------------------------------------------------
 
 std::string DataCache::GetSnapshot() {
+    // The dump lists the files on disk: texts still waiting for the disk worker go there first.
+    Local().Save();
     StoredDataDto dto;
     for (const auto& [key, text] : Local().GetAllData()) {
         // A snapshot is a file a developer may pass around: the session stays out of it.
