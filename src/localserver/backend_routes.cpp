@@ -563,6 +563,10 @@ void HandleBackend(Context& context, Request request, Respond respond) {
     }
 }
 
+/// Adds the patch to one player's stored list, or replaces the one with its id.
+static void PlacePatchFor(Connection& connection, const std::string& entity,
+                          const std::string& player, const json& ordered, int64_t now);
+
 void PlaceServerPatch(Context& context, const std::string& entity, const std::string& player,
                       const std::string& patchJson) {
     json patch = json::parse(patchJson, nullptr, false);
@@ -593,46 +597,55 @@ void PlaceServerPatch(Context& context, const std::string& entity, const std::st
     }
     const int64_t now = context.clock.NowMilliseconds();
     context.db.WriteAndWait([&](Connection& connection) {
-        {
-            Statement find =
-                connection.Prepare("SELECT 1 FROM players WHERE entity = ? AND id = ?");
-            if (!find.Bind(1, entity).Bind(2, player).Step()) {
-                throw std::invalid_argument(fmt::format("No player {} in {}", player, entity));
-            }
-        }
-        json list = {{"value", json::array()}};
+        std::vector<std::string> players;
         {
             Statement find = connection.Prepare(
-                "SELECT data FROM player_data WHERE entity = ? AND player = ? AND data_key = ?");
-            if (find.Bind(1, entity).Bind(2, player).Bind(3, kServerPatchesKey).Step()) {
-                list = json::parse(find.Text(0), nullptr, false);
-                if (!list.is_object() || !list.contains("value") || !list["value"].is_array()) {
-                    throw std::invalid_argument("The player's stored server patches are malformed");
-                }
+                "SELECT id FROM players WHERE entity = ? AND (? = '' OR id = ?) ORDER BY rowid");
+            find.Bind(1, entity).Bind(2, player).Bind(3, player);
+            while (find.Step()) players.push_back(find.Text(0));
+        }
+        if (players.empty()) {
+            throw std::invalid_argument(fmt::format("No player {} in {}", player, entity));
+        }
+        for (const std::string& id : players) PlacePatchFor(connection, entity, id, ordered, now);
+    });
+}
+
+
+static void PlacePatchFor(Connection& connection, const std::string& entity,
+                          const std::string& player, const json& ordered, int64_t now) {
+    json list = {{"value", json::array()}};
+    {
+        Statement find = connection.Prepare(
+            "SELECT data FROM player_data WHERE entity = ? AND player = ? AND data_key = ?");
+        if (find.Bind(1, entity).Bind(2, player).Bind(3, kServerPatchesKey).Step()) {
+            list = json::parse(find.Text(0), nullptr, false);
+            if (!list.is_object() || !list.contains("value") || !list["value"].is_array()) {
+                throw std::invalid_argument("The player's stored server patches are malformed");
             }
         }
-        json& patches = list["value"];
-        auto same = std::find_if(patches.begin(), patches.end(), [&](const json& existing) {
-            return existing.is_object() &&
-                   existing.value("patchId", "") == ordered["patchId"].get<std::string>();
-        });
-        if (same != patches.end()) {
-            *same = ordered;
-        } else {
-            patches.push_back(ordered);
-        }
-        connection
-            .Prepare(
-                "INSERT INTO player_data VALUES (?, ?, ?, ?, ?) "
-                "ON CONFLICT (entity, player, data_key) DO UPDATE SET data = excluded.data, "
-                "updated_ms = excluded.updated_ms")
-            .Bind(1, entity)
-            .Bind(2, player)
-            .Bind(3, kServerPatchesKey)
-            .Bind(4, list.dump())
-            .Bind(5, now)
-            .Run();
+    }
+    json& patches = list["value"];
+    auto same = std::find_if(patches.begin(), patches.end(), [&](const json& existing) {
+        return existing.is_object() &&
+               existing.value("patchId", "") == ordered["patchId"].get<std::string>();
     });
+    if (same != patches.end()) {
+        *same = ordered;
+    } else {
+        patches.push_back(ordered);
+    }
+    connection
+        .Prepare(
+            "INSERT INTO player_data VALUES (?, ?, ?, ?, ?) "
+            "ON CONFLICT (entity, player, data_key) DO UPDATE SET data = excluded.data, "
+            "updated_ms = excluded.updated_ms")
+        .Bind(1, entity)
+        .Bind(2, player)
+        .Bind(3, kServerPatchesKey)
+        .Bind(4, list.dump())
+        .Bind(5, now)
+        .Run();
 }
 
 std::vector<std::pair<std::string, std::string>> StoredPlayerData(Context& context,
@@ -646,6 +659,34 @@ std::vector<std::pair<std::string, std::string>> StoredPlayerData(Context& conte
         while (rows.Step()) stored.emplace_back(rows.Text(0), rows.Text(1));
         return stored;
     });
+}
+
+std::string PatchStates(Context& context, const std::string& entity, const std::string& player) {
+    const auto stored = StoredPlayerData(context, entity, player);
+    auto listOf = [&](std::string_view key) {
+        for (const auto& [name, data] : stored) {
+            if (name != key) continue;
+            const json parsed = json::parse(data, nullptr, false);
+            if (parsed.is_object() && parsed.contains("value") && parsed["value"].is_array())
+                return parsed["value"];
+        }
+        return json::array();
+    };
+    const json applied = listOf("OnlineDataCache.ClientAppliedPatches");
+    const json acknowledged = listOf("OnlineDataCache.ClientAcknowledgedPatches");
+    auto holds = [](const json& ids, const json& id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    json states = json::array();
+    for (const json& patch : listOf(kServerPatchesKey)) {
+        if (!patch.is_object() || !patch.contains("patchId")) continue;
+        const json& id = patch["patchId"];
+        states.push_back({{"patchId", id},
+                          {"timestamp", patch.value("timestamp", json(0))},
+                          {"applied", holds(applied, id)},
+                          {"acknowledged", holds(acknowledged, id)}});
+    }
+    return states.dump();
 }
 
 }  // namespace localserver

@@ -14,8 +14,9 @@ struct Context;
 /// alias, consent) and the second-version JSON routes of player data and inventory.
 void HandleBackend(Context& context, Request request, Respond respond);
 
-/// Adds or replaces (by "patchId") a server patch in the player's stored patch list. Throws
-/// std::invalid_argument for a malformed patch or an unknown player.
+/// Adds or replaces (by "patchId") a server patch in the player's stored patch list, or in every
+/// player's of the entity when `player` is empty. Throws std::invalid_argument for a malformed
+/// patch or an unknown player.
 void PlaceServerPatch(Context& context, const std::string& entity, const std::string& player,
                       const std::string& patchJson);
 
@@ -23,6 +24,10 @@ void PlaceServerPatch(Context& context, const std::string& entity, const std::st
 std::vector<std::pair<std::string, std::string>> StoredPlayerData(Context& context,
                                                                   const std::string& entity,
                                                                   const std::string& player);
+
+/// The player's stored patches as a JSON array of {"patchId", "timestamp", "applied",
+/// "acknowledged"}, by what the game has uploaded of its applied and acknowledged lists.
+std::string PatchStates(Context& context, const std::string& entity, const std::string& player);
 
 /// The key under which a player's server patches travel with the player's data.
 inline constexpr const char* kServerPatchesKey = "OnlineDataCache.ServerPatches";

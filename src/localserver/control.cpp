@@ -70,9 +70,15 @@ Response Handle(Server& server, const Request& request) {
         const json body = Body(request);
         if (!body.contains("patch") || !body["patch"].is_object())
             throw std::invalid_argument("\"patch\" must be an object");
-        server.PlaceServerPatch(TextOf(body, "entity"), TextOf(body, "player"),
+        server.PlaceServerPatch(TextOf(body, "entity"), TextOf(body, "player", false),
                                 body["patch"].dump());
         return Ok();
+    }
+    if (method == "GET" && path == "/patches") {
+        const auto entity = request.QueryValue("entity");
+        const auto player = request.QueryValue("player");
+        if (!entity || !player) throw std::invalid_argument("Give \"entity\" and \"player\"");
+        return Response::Json(200, server.PatchStates(*entity, *player));
     }
     if (method == "GET" && path == "/requests") {
         json list = json::array();

@@ -694,6 +694,11 @@ void Server::PlaceServerPatch(const std::string& entity, const std::string& play
     localserver::PlaceServerPatch(*_impl->context, entity, player, patchJson);
 }
 
+std::string Server::PatchStates(const std::string& entity, const std::string& player) const {
+    if (!_impl->context) throw std::logic_error("The server is not started");
+    return localserver::PatchStates(*_impl->context, entity, player);
+}
+
 std::vector<std::pair<std::string, std::string>> Server::PlayerData(
     const std::string& entity, const std::string& player) const {
     if (!_impl->context) throw std::logic_error("The server is not started");

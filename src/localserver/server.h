@@ -146,9 +146,13 @@ public:
     void ClearRemoteValues();
     /// Adds a server patch (a JSON object with "patchId", "timestamp", "titleKey", ..., "data")
     /// to the player's list under "OnlineDataCache.ServerPatches", which the game fetches with
-    /// its data. Throws std::invalid_argument for a malformed patch or an unknown player.
+    /// its data; an empty player gives it to every player of the entity. Throws
+    /// std::invalid_argument for a malformed patch or an unknown player.
     void PlaceServerPatch(const std::string& entity, const std::string& player,
                           const std::string& patchJson);
+    /// The player's patches with whether the game applied and acknowledged each, as a JSON array
+    /// (see `PatchStates` of the back-end routes).
+    std::string PatchStates(const std::string& entity, const std::string& player) const;
     /// The player's stored keys and values, in the order they were first stored.
     std::vector<std::pair<std::string, std::string>> PlayerData(const std::string& entity,
                                                                 const std::string& player) const;
