@@ -18,6 +18,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
 #include "localserver/server.h"
+#include "services/app_id/application_id.h"
 
 namespace driver {
 namespace {
@@ -185,6 +186,15 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::Remote:
             try {
                 OwnServer(line).SetRemoteValue(line.name, line.value);
+            } catch (const std::invalid_argument& error) {
+                throw LineFailure{error.what()};
+            }
+            return;
+        case LineKind::Patch:
+            try {
+                // Every player of the game: a scenario has the one its game logged in.
+                OwnServer(line).PlaceServerPatch(pellwick::app_id::ApplicationIdStatic::EntityId(),
+                                                 "", line.value);
             } catch (const std::invalid_argument& error) {
                 throw LineFailure{error.what()};
             }

@@ -45,6 +45,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ServerUp, "server up"},
     {LineKind::ServerAnswer, "server answer"},
     {LineKind::Remote, "remote"},
+    {LineKind::Patch, "patch"},
     {LineKind::DiskFull, "disk full"},
     {LineKind::DiskOk, "disk ok"},
     {LineKind::Restart, "restart"},
@@ -290,6 +291,12 @@ void LineParser::Parse() {
             }
             break;
         }
+        case LineKind::Patch:
+            line.value = Rest("the patch");
+            if (!nlohmann::json::parse(line.value, nullptr, false).is_object()) {
+                throw std::invalid_argument(fmt::format("{} is not a JSON object", line.value));
+            }
+            break;
         case LineKind::Give:
         case LineKind::ExpectQuantity:
             line.name = Word("the resource");

@@ -31,6 +31,7 @@ enum class LineKind {
     ServerUp,
     ServerAnswer,
     Remote,
+    Patch,
     DiskFull,
     DiskOk,
     Restart,
