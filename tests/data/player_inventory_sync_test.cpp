@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/file_storage.h"
+#include "data/inventory/inventory_comparers.h"
 #include "data_test.h"
 #include "inventory_fixture.h"
 
@@ -193,6 +194,21 @@ TEST_F(InventorySync, ADeviceAheadOfTheServerSendsEverythingItHolds) {
     const auto patches = Patches();
     ASSERT_FALSE(patches.empty());
     EXPECT_EQ(Sent(Body(patches.back())).size(), 5u);
+}
+
+TEST_F(InventorySync, TheSettingsComparerDecidesWhichCopyIsMoreAdvanced) {
+    Launch();
+    Quit();
+    // The server's copy holds fewer entries but more gold.
+    server->SetAnswer("players-data/inventory", 200,
+                      R"({"items":[{"resourceId":"currency.softcurrency","quantity":999}]})");
+    auto& byGold = engine::New<inventory::MaxResourceInventoryComparer>();
+    byGold._resourceId = kGold;
+    settings->_inventoryComparer = &byGold;
+    const auto response = Launch();
+    EXPECT_EQ(response.Details().value_or(""), "REMOTE_IS_MORE_ADVANCED");
+    EXPECT_EQ(inventory->GetQuantity(kGold), 999);
+    EXPECT_EQ(inventory->Inventory().size(), 1u);
 }
 
 TEST_F(InventorySync, TheLegacyKeyIsAdoptedWhenItHoldsMore) {
