@@ -3,8 +3,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "analytics/analytics_service.h"
+#include "analytics/backend/analytics_messages.h"
+#include "engine/async/scheduler.h"
 #include "data/data_cache_local.h"
 #include "engine/app/loop.h"
 #include "engine/base/log.h"
@@ -52,8 +55,10 @@ public:
     }
 };
 
-// One event of 20 parameters sent, queued and stored, normalised and delivered, while
-// `pending` other records wait in the stored list, which is written whole on each change.
+// One event of 20 parameters sent, queued, normalised and delivered while `pending` other
+// records wait in the stored list, with the end of a frame after every send (the worst case: the
+// list is stored at a frame's end whenever it changed, here never, since the record leaves
+// within its frame).
 void SendWhilePending(benchmark::State& state) {
     BenchFolder folder;
     const int sink = engine::Log::AddSink([](const engine::LogEntry&) {});
@@ -66,10 +71,14 @@ void SendWhilePending(benchmark::State& state) {
     locator.SetStatus(services::ServicesLocatorStatus::INITIALIZED);
     services::ServicesManagerEvents::InvokeOnServicesInitialized();
     for (int i = 0; i < state.range(0); ++i) hub.SendEvent("stuck", 1);
+    engine::Scheduler::Run(engine::FramePhase::EndOfFrame);
 
     AnalyticsParameters parameters;
     for (int i = 0; i < 20; ++i) parameters["Param " + std::to_string(i)] = i * 1.5f;
-    for (auto _ : state) hub.SendEvent("Race End", 1, &parameters);
+    for (auto _ : state) {
+        hub.SendEvent("Race End", 1, &parameters);
+        engine::Scheduler::Run(engine::FramePhase::EndOfFrame);
+    }
     state.counters["pending"] = static_cast<double>(hub.PendingUserEventCount());
 
     hub.ResetService();
@@ -79,7 +88,71 @@ void SendWhilePending(benchmark::State& state) {
 }
 BENCHMARK(SendWhilePending)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// The plain alternative: making and normalising the record alone, with no stored queue.
+// The same with one event held back at each send (a closed gate), so that the list changes and
+// is stored whole once per frame.
+void SendHeldWhilePending(benchmark::State& state) {
+    BenchFolder folder;
+    const int sink = engine::Log::AddSink([](const engine::LogEntry&) {});
+    auto& locator = services::ServicesManager::Instance();
+    locator.ResetServicesRegistry();
+    Started<data::DataCacheLocal>();
+    AnalyticsService& hub = Started<AnalyticsService>();
+    auto& stuck = engine::New<StuckProvider>();
+    hub.OnEvent.Add({&stuck, &StuckProvider::OnEvent});
+    locator.SetStatus(services::ServicesLocatorStatus::INITIALIZED);
+    services::ServicesManagerEvents::InvokeOnServicesInitialized();
+    for (int i = 0; i < state.range(0); ++i) hub.SendEvent("stuck", 1);
+    engine::Scheduler::Run(engine::FramePhase::EndOfFrame);
+    AnalyticsParameters parameters;
+    for (int i = 0; i < 20; ++i) parameters["Param " + std::to_string(i)] = i * 1.5f;
+    for (auto _ : state) {
+        hub.SendEvent("stuck", 1, &parameters);
+        engine::Scheduler::Run(engine::FramePhase::EndOfFrame);
+    }
+    hub.ResetService();
+    locator.ResetServicesRegistry();
+    services::ServicesManagerEvents::Clear();
+    engine::Log::RemoveSink(sink);
+}
+BENCHMARK(SendHeldWhilePending)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// The plain alternative: the pending list stored whole at each change, as the list is written
+// when a record joins it and again when it leaves: the record made and normalised, its text
+// written once, the list text built from `pending` + 1 texts and handed to the store, twice.
+void PlainWholeListStore(benchmark::State& state) {
+    BenchFolder folder;
+    auto& locator = services::ServicesManager::Instance();
+    locator.ResetServicesRegistry();
+    data::DataCacheLocal& store = Started<data::DataCacheLocal>();
+    AnalyticsParameters parameters;
+    for (int i = 0; i < 20; ++i) parameters["Param " + std::to_string(i)] = i * 1.5f;
+    std::vector<std::string> texts;
+    for (int i = 0; i < state.range(0); ++i) {
+        texts.push_back(UserEvent::GetOne("stuck", 1)->ToStored().Write());
+    }
+    const auto storeWhole = [&] {
+        std::string list = "[";
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0) list += ',';
+            list += texts[i];
+        }
+        list += ']';
+        store.SetStringInFile("AnalyticsCenter.PendingUserEvents", list);
+    };
+    for (auto _ : state) {
+        auto event = UserEvent::GetOne("Race End", 1, &parameters);
+        texts.push_back(event->ToStored().Write());
+        storeWhole();
+        event->Normalize(true);
+        texts.pop_back();
+        storeWhole();
+        benchmark::DoNotOptimize(event);
+    }
+    locator.ResetServicesRegistry();
+}
+BENCHMARK(PlainWholeListStore)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// Making and normalising the record alone, with no stored queue.
 void NormaliseOnly(benchmark::State& state) {
     BenchFolder folder;
     AnalyticsParameters parameters;
@@ -91,5 +164,32 @@ void NormaliseOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(NormaliseOnly)->Unit(benchmark::kMicrosecond);
+
+// The client's part of publishing a batch of 500 events of 20 parameters in one request: the
+// back end's messages made from the delivered records and the request body written.
+void PublishBodyOf500(benchmark::State& state) {
+    BenchFolder folder;
+    AnalyticsParameters parameters;
+    for (int i = 0; i < 20; ++i) parameters["Param " + std::to_string(i)] = i * 1.5f;
+    std::vector<analytics::zemalytics::AnalyticsEvent> batch;
+    for (int i = 0; i < 500; ++i) {
+        auto event = UserEvent::GetOne("Race End", 1, &parameters);
+        event->Normalize(true);
+        batch.emplace_back(*event, analytics::zemalytics::MessageContext{});
+    }
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::vector<engine::JsonValue> messages;
+        messages.reserve(batch.size());
+        for (analytics::zemalytics::AnalyticsEvent event : batch) {
+            messages.push_back(analytics::zemalytics::MessageWriter::GenerateMessageAttributesFromList(event));
+        }
+        const std::string body = analytics::zemalytics::MessageWriter::Body(messages);
+        bytes = body.size();
+        benchmark::DoNotOptimize(body);
+    }
+    state.counters["body_bytes"] = double(bytes);
+}
+BENCHMARK(PublishBodyOf500)->Unit(benchmark::kMillisecond);
 
 }  // namespace

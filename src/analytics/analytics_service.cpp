@@ -5,6 +5,7 @@
 #include "analytics/events_controllers.h"
 #include "analytics/pending_records_store.h"
 #include "data/data_cache_local.h"
+#include "engine/app/loop.h"
 #include "engine/async/when.h"
 #include "engine/reflect/reflect.h"
 #include "extensions/tasks/tasks_extensions.h"
@@ -69,12 +70,15 @@ engine::Task<services::ServiceInitializationResponse> AnalyticsService::AsyncIni
     ServicesManagerEvents::AddOnServicesInitialized({this, &AnalyticsService::OnServicesInitEnded});
     ServicesManagerEvents::AddOnServicesInitializationFailed(
         {this, &AnalyticsService::OnServicesInitEnded});
+    engine::Loop::FocusChanged().Add(this, &AnalyticsService::OnEngineFocusChanged);
+    engine::Loop::Quitting().Add(this, &AnalyticsService::StorePending);
 
     SendSessionStart("game launched");
     co_return services::ServiceInitializationResponse::Success();
 }
 
 void AnalyticsService::ResetService() {
+    StorePending();
     Unsubscribe();
     _eventContextSetters.clear();
     _locks.clear();
@@ -90,6 +94,15 @@ void AnalyticsService::Unsubscribe() {
         {this, &AnalyticsService::OnServicesInitEnded});
     ServicesManagerEvents::RemoveOnServicesInitializationFailed(
         {this, &AnalyticsService::OnServicesInitEnded});
+    engine::Loop::FocusChanged().Remove(this, &AnalyticsService::OnEngineFocusChanged);
+    engine::Loop::Quitting().Remove(this, &AnalyticsService::StorePending);
+}
+
+void AnalyticsService::StorePending() {
+    if (_userEventsController) _userEventsController->StorePending();
+    if (_iapRevenueEventsController) _iapRevenueEventsController->StorePending();
+    if (_adRevenueEventsController) _adRevenueEventsController->StorePending();
+    if (_conversionEventsController) _conversionEventsController->StorePending();
 }
 
 void AnalyticsService::OnServicesInitEnded() {

@@ -112,6 +112,9 @@ public:
 
     /// Records of each kind waiting for delivery (what is stored), for diagnostics and tests.
     size_t PendingUserEventCount() const;
+    /// Hands the pending lists that changed in this frame to the store now; otherwise they go at
+    /// the end of the frame. Done by itself when focus goes and at quit.
+    void StorePending();
 
     std::vector<services::ServiceClass> GetDependencyClasses() override;
     engine::Task<services::ServiceInitializationResponse> AsyncInit() override;
@@ -126,6 +129,7 @@ public:
 
 private:
     void OnFocusChanged(bool focusIsOn);
+    void OnEngineFocusChanged(bool) { StorePending(); }
     void OnSessionRestart(const std::string& reason);
     void OnServicesInitEnded();
     void SendSessionStart(std::string_view reason);

@@ -5,6 +5,7 @@
 #include "analytics/analytics_service.h"
 #include "analytics/pending_records_store.h"
 #include "backend/staff/pellwicker_checker_service.h"
+#include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "services/core/services_manager.h"
@@ -53,7 +54,9 @@ void AEventsController<T>::ResendStored() {
         std::lock_guard lock(_itemsLock);
         analyticItems = LoadList<T>(_dataCache, _dataCacheKey);
         _storedTexts.clear();
-        for (const auto& record : analyticItems) _storedTexts.push_back(record->ToStored().Write());
+        _storedIds.clear();
+        for (const auto& record : analyticItems) _storedIds.push_back(record->Id);
+        for (const auto& record : analyticItems) _storedTexts.emplace_back(record->ToStored().Write());
     }
     std::vector<std::shared_ptr<T>> snapshot;
     {
@@ -87,8 +90,8 @@ void AEventsController<T>::Queue(const std::shared_ptr<T>& record) {
     if (std::find(analyticItems.begin(), analyticItems.end(), record) != analyticItems.end())
         return;
     analyticItems.push_back(record);
-    _storedTexts.push_back(record->ToStored().Write());
-    StoreLocked();
+    _storedTexts.emplace_back();
+    MarkChanged();
 }
 
 template <class T>
@@ -98,19 +101,49 @@ void AEventsController<T>::Dequeue(const std::shared_ptr<T>& record) {
     if (found == analyticItems.end()) return;
     _storedTexts.erase(_storedTexts.begin() + (found - analyticItems.begin()));
     analyticItems.erase(found);
-    StoreLocked();
+    MarkChanged();
 }
 
 template <class T>
-void AEventsController<T>::StoreLocked() {
+void AEventsController<T>::MarkChanged() {
+    _changed = true;
+    if (_storeScheduled) return;
+    _storeScheduled = true;
+    const std::weak_ptr<AEventsController> weak = this->weak_from_this();
+    engine::Scheduler::Add(engine::FramePhase::EndOfFrame, [] { return true; }, [weak] {
+        if (const auto self = weak.lock()) {
+            self->_storeScheduled = false;
+            self->StorePending();
+        }
+    });
+}
+
+template <class T>
+void AEventsController<T>::StorePending() {
+    std::lock_guard lock(_itemsLock);
+    if (!_changed) return;
+    _changed = false;
+    // A record sent and delivered within the frame leaves the list as it was stored.
+    if (_storedIds.size() == analyticItems.size() &&
+        std::equal(_storedIds.begin(), _storedIds.end(), analyticItems.begin(),
+                   [](const std::string& stored, const std::shared_ptr<T>& item) {
+                       return stored == item->Id;
+                   })) {
+        return;
+    }
+    _storedIds.clear();
+    for (const auto& item : analyticItems) _storedIds.push_back(item->Id);
     size_t size = 2;
-    for (const std::string& text : _storedTexts) size += text.size() + 1;
+    for (size_t i = 0; i < _storedTexts.size(); ++i) {
+        if (!_storedTexts[i]) _storedTexts[i] = analyticItems[i]->ToStored().Write();
+        size += _storedTexts[i]->size() + 1;
+    }
     std::string list;
     list.reserve(size);
     list += '[';
     for (size_t i = 0; i < _storedTexts.size(); ++i) {
         if (i > 0) list += ',';
-        list += _storedTexts[i];
+        list += *_storedTexts[i];
     }
     list += ']';
     _dataCache.SetText(_dataCacheKey, list);

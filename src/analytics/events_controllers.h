@@ -15,10 +15,12 @@ namespace pellwick::analytics {
 class AnalyticsService;
 class PendingRecordsStore;
 
-/// Keeps the records of one kind that are not yet delivered, stored whole under its key on every
-/// change; each record waits at the hub's gate, is normalised and raised to the providers, and
-/// only then leaves the list. Created by the hub's start; records stored at an earlier end are
-/// sent again, once each, with their first id. Main thread.
+/// Keeps the records of one kind that are not yet delivered, stored whole under its key; each
+/// record waits at the hub's gate, is normalised and raised to the providers, and only then
+/// leaves the list. The list is stored once at the end of a frame in which it changed (and at
+/// once on `StorePending`), so a record delivered within the frame of its send is never written;
+/// the store puts the text on disk half a second later either way. Created by the hub's start;
+/// records stored at an earlier end are sent again, once each, with their first id. Main thread.
 template <class T>
 class AEventsController : public std::enable_shared_from_this<AEventsController<T>> {
 public:
@@ -33,6 +35,8 @@ public:
     virtual void TriggerEvent(T& record) = 0;
 
     size_t PendingCount() const;
+    /// Stores the list now when it changed since it was last stored.
+    void StorePending();
 
 protected:
     static engine::Task<void> Deliver(AnalyticsService* analytics,
@@ -40,16 +44,20 @@ protected:
                                       std::shared_ptr<T> record);
     void Queue(const std::shared_ptr<T>& record);
     void Dequeue(const std::shared_ptr<T>& record);
-    void StoreLocked();
+    void MarkChanged();
 
     AnalyticsService& _analytics;
     PendingRecordsStore& _dataCache;
     std::string _dataCacheKey;
     mutable std::mutex _itemsLock;
     std::vector<std::shared_ptr<T>> analyticItems;
-    // The stored text of each pending record, made once when it was queued: a record does not
-    // change while it waits, so the list is stored without writing every record again.
-    std::vector<std::string> _storedTexts;
+    // The stored text of each pending record, made the first time the list is stored with it: a
+    // record does not change while it waits, so the list is stored without writing every
+    // record again.
+    std::vector<std::optional<std::string>> _storedTexts;
+    std::vector<std::string> _storedIds;  // the records of the list as last stored
+    bool _changed = false;
+    bool _storeScheduled = false;
 };
 
 /// User events, with a marked early copy raised at once while the services are still starting.

@@ -3,6 +3,7 @@
 #include "analytics/analytics_service.h"
 #include "analytics_hub_fixture.h"
 #include "backend/staff/pellwicker_checker_service.h"
+#include "engine/app/loop.h"
 #include "engine/storage/files.h"
 #include "services/app_id/application_id.h"
 #include "services/core/session_events.h"
@@ -128,6 +129,8 @@ TEST_F(AnalyticsHubTest, RecordsPendingAtAKillArriveAtTheNextStartWithTheirFirst
         first.SendIapEvent("t" + std::to_string(i), "o", "f", "gems", "shop", 1, "EUR", 0.99, 1, 1,
                            false);
     }
+    // The pending lists reach the store at the end of the frame; a save after it puts them on disk.
+    RunFrames(1);
     dataCache->Save();
     ASSERT_TRUE(
         engine::Files::Exists(Folder() / "DataCacheLocal" / AnalyticsService::PendingIapEventsKey));
@@ -224,4 +227,35 @@ TEST_F(AnalyticsHubTest, TheApplicationIdentityStampsEveryEventAndTheUser) {
 
 }  // namespace
 
+}  // namespace pellwick::analytics
+
+namespace pellwick::analytics {
+namespace {
+
+using PendingListsTest = testing::AnalyticsHubTest;
+
+TEST_F(PendingListsTest, PendingListsReachTheStoreAtTheFramesEndOrAtOnceWhenFocusGoes) {
+    AnalyticsService& hub = StartHub();
+    EndServicesStart();
+    RunFrames(1);
+    const auto stored = [&] {
+        return dataCache->GetStringFromFile(AnalyticsService::PendingIapEventsKey).value_or("");
+    };
+    // Held back by the closed gate (no focus), the purchase waits in the list.
+    services::SessionEvents::TriggerFocusChanged(false);
+    hub.SendIapEvent("t-9", "o", "f", "gems", "shop", 1, "EUR", 0.99, 1, 1, false);
+    EXPECT_EQ(stored().find("t-9"), std::string::npos);
+    RunFrames(1);
+    EXPECT_NE(stored().find("t-9"), std::string::npos);
+
+    hub.SendIapEvent("t-10", "o", "f", "gems", "shop", 1, "EUR", 0.99, 1, 1, false);
+    engine::Loop::SetFocus(false);
+    EXPECT_NE(stored().find("t-10"), std::string::npos);
+    engine::Loop::SetFocus(true);
+    services::SessionEvents::TriggerFocusChanged(true);
+    RunFrames(1);
+    EXPECT_EQ(stored(), "[]");
+}
+
+}  // namespace
 }  // namespace pellwick::analytics

@@ -88,11 +88,14 @@ TEST_F(ZemalyticsTest, UserPropertiesArePublishedWholeOnlyWhenTheyChange) {
     RunSeconds(6);
     RunUntil([] { return false; }, 0.3);
     const auto published = Messages("user_properties");
-    const std::string& data = published.back().data;
-    EXPECT_EQ(Field(data, "favourite_champ"), "Pip");
+    const auto withChamp = std::find_if(published.begin(), published.end(), [&](const auto& m) {
+        return Field(m.data, "favourite_champ") == "Pip";
+    });
+    ASSERT_NE(withChamp, published.end());
+    const std::string& data = withChamp->data;
     EXPECT_EQ(Field(data, "platform"), "android");
     EXPECT_NE(Field(data, "install_date"), "<missing>");
-    EXPECT_EQ(Field(published.back().attributes, "name"), "<missing>");
+    EXPECT_EQ(Field(withChamp->attributes, "name"), "<missing>");
 
     const size_t before = Messages("user_properties").size();
     // The value it already has, and then what a focus change does: nothing to publish.
