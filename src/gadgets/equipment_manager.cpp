@@ -1,6 +1,5 @@
 #include "gadgets/equipment_manager.h"
 
-
 #include "engine/base/stable_sort.h"
 #include "engine/text/unicode.h"
 #include "gamedata/game_data_loader.h"
@@ -21,7 +20,8 @@ const std::vector<std::shared_ptr<const EquipmentRaritySpecs>>& EquipmentManager
     if (!_raritiesRead || gadgets != _raritiesDocument) {
         std::vector<deterministic::SerializedGadgetRarity> rows;
         if (gadgets) {
-            for (const auto& [id, row] : gadgets->GadgetRarityConfig()) rows.push_back(row);
+            for (const auto& [id, row] : gadgets->GadgetRarityConfig().GadgetRarityById)
+                rows.push_back(row);
         }
         SetRarities(rows);
         _raritiesDocument = gadgets;

@@ -57,6 +57,62 @@ const std::vector<std::string> kAllGadgets = {"gadget_wings",   "gadget_rocket",
                                               "gadget_dynamo",  "gadget_gills",  "gadget_spring",
                                               "gadget_snowball"};
 
+TEST(GadgetsSection, SetsKeepTheFirstRowAndLiveOperationsRowsTakeTheirPlace) {
+    SerializedGadgetItem wings;
+    wings.ID = 1;
+    wings.ITEM_ID = "gadget_wings";
+    wings.GADGET_TYPE = "boost";
+    wings.AI_REQUIREMENT = "ai_10";
+    wings.OnAfterDeserialize();
+    EXPECT_EQ(wings.GadgetTypeLocalizationKey(), "GADGET_TYPE_BOOST");
+    EXPECT_EQ(wings.CollectionCategory(), "special");
+    EXPECT_EQ(wings.TrophyRoadRecommendedRequirement(), "ai_10");
+    SerializedGadgetItem recategorised = wings;
+    recategorised.COLLECTION_CATEGORY = "tournament";
+    SerializedGadgetItem other = wings;
+    other.ID = 2;
+    GadgetConfig gadgets({wings, recategorised, other});
+    ASSERT_EQ(gadgets.Gadgets.size(), 2u);
+    EXPECT_EQ(gadgets.Gadgets[0].CollectionCategory(), "special");
+    const std::vector<SerializedGadgetItem> liveOps = {recategorised};
+    gadgets.AddGadgets(&liveOps);
+    gadgets.AddGadgets(nullptr);
+    ASSERT_EQ(gadgets.Gadgets.size(), 2u);
+    EXPECT_EQ(gadgets.Gadgets[0].CollectionCategory(), "tournament");
+
+    SerializedModifierItem rush;
+    rush.BONUS_ID = "rush";
+    rush.TYPE = "Any";
+    rush.BONUS_TYPE = "RawSpeed";
+    rush.BONUS_VALUE = 1;
+    rush.OnAfterDeserialize();
+    SerializedModifierItem stronger = rush;
+    stronger.BONUS_VALUE = 3;
+    ModifierConfig modifiers({rush, stronger});
+    ASSERT_EQ(modifiers.Modifiers.size(), 1u);
+    EXPECT_EQ(modifiers.Modifiers[0].BONUS_VALUE, 1);
+    const std::vector<SerializedModifierItem> liveModifiers = {stronger};
+    modifiers.AddModifiers(&liveModifiers);
+    ASSERT_EQ(modifiers.Modifiers.size(), 1u);
+    EXPECT_EQ(modifiers.Modifiers[0].BONUS_VALUE, 3);
+
+    GadgetDataConfig data;
+    data.AddGadgets(nullptr);
+    SerializedGadgetDataItem first;
+    first.ID = "a";
+    first.GADGET_ID = "gadget_wings";
+    first.GADGET_BOOST_TYPE = "Terrain_Switch";
+    SerializedGadgetDataItem second = first;
+    second.ID = "b";
+    second.GADGET_BOOST_TYPE = "stack";
+    const std::vector<SerializedGadgetDataItem> rows = {first, second};
+    data.AddGadgets(&rows);
+    ASSERT_EQ(data.GadgetsData.size(), 1u);
+    EXPECT_EQ(data.GadgetsData.at("gadget_wings").Id(), "b");
+    EXPECT_EQ(data.GadgetsData.at("gadget_wings").GetGadgetBoostType(), GadgetBoostType::NONE);
+    EXPECT_EQ(first.GetGadgetBoostType(), GadgetBoostType::TERRAIN_SWITCH);
+}
+
 TEST(GadgetCatalogue, HoldsEveryGadgetOfTheBalancingWithItsRarityTagAndSimulation) {
     Balancing balancing;
     const auto& byString = balancing.catalogue->GadgetsByStringId();

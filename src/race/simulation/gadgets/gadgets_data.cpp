@@ -1,9 +1,11 @@
 #include "race/simulation/gadgets/gadgets_data.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
 #include "core/boot/reload_manager.h"
+#include "core/collections/list_utility.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/number_format.h"
@@ -229,24 +231,33 @@ void SerializedValueListItem::OnAfterDeserialize() {
     LocalizedText = ValuesListGetter::Translate(engine::ToUpper(*LOCALIZATION_KEY));
 }
 
-void GadgetsData::SetDataConfig() {
-    _gadgetConfig.clear();
-    for (const auto& row : GADGET) {
-        bool present = false;
-        for (const auto& kept : _gadgetConfig) present |= kept == row;
-        if (!present) _gadgetConfig.push_back(row);
+GadgetConfig::GadgetConfig(const std::vector<SerializedGadgetItem>& rows) {
+    for (const auto& row : rows) {
+        if (std::find(Gadgets.begin(), Gadgets.end(), row) == Gadgets.end()) Gadgets.push_back(row);
     }
+}
+
+void GadgetConfig::AddGadgets(const std::vector<SerializedGadgetItem>* rows) {
+    ListUtility::AddRangeAndReplaceIfExitsWithValidation(&Gadgets, rows, "LiveOps", "GADGET");
+}
+
+void GadgetDataConfig::AddGadgets(const std::vector<SerializedGadgetDataItem>* rows) {
+    if (!rows) return;
+    for (const auto& row : *rows) GadgetsData[row.GADGET_ID] = row;
+}
+
+void GadgetsData::SetDataConfig() {
+    _gadgetConfig = deterministic::GadgetConfig(GADGET);
     _stateMachineConfig = GadgetStateMachineConfig(
         GADGETS, GADGET_BONUS_MALUS, GADGET_BOOST, GADGET_LOADING, GADGET_LOAD_UNLOAD,
         GADGET_TERRAIN_SWITCH, GADGET_EVOLUTIVE_DISTANCE, GADGET_STACK);
-    _gadgetDataConfig.clear();
-    for (const auto& row : GADGET_DATA) _gadgetDataConfig[row.GADGET_ID] = row;
+    _gadgetDataConfig = {};
+    _gadgetDataConfig.AddGadgets(&GADGET_DATA);
     _valueListConfig.clear();
     for (const auto& row : GADGET_VALUE_LISTS) _valueListConfig[row.ListId()].push_back(row);
-    _modifierConfig = ModifierConfig{};
-    _modifierConfig.AddModifiers(MODIFIERS);
-    _rarityConfig.clear();
-    for (const auto& row : GADGET_RARITIES) _rarityConfig[row.RARITY_ID] = row;
+    _modifierConfig = ModifierConfig(MODIFIERS);
+    _rarityConfig = {};
+    for (const auto& row : GADGET_RARITIES) _rarityConfig.GadgetRarityById[row.RARITY_ID] = row;
 }
 
 void ValuesListGetter::Initialize() {

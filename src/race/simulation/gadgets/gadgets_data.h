@@ -75,7 +75,36 @@ struct SerializedGadgetDataItem {
     std::string ELIGIBLE_TERRAIN;
     std::optional<std::string> GADGET_BOOST_TYPE;
 
+    const std::string& Id() const { return ID; }
+    const std::string& GadgetId() const { return GADGET_ID; }
+    int32_t UseCount() const { return USE_COUNT; }
+    int32_t Distance() const { return DISTANCE; }
+    const std::string& UseCountCurve() const { return USE_COUNT_CURVE; }
+    const std::string& DistanceCurve() const { return DISTANCE_CURVE; }
+    const std::string& GlobalSpeedCurve() const { return GLOBAL_SPEED_CURVE; }
+    const std::string& RunSpeedCurve() const { return RUN_SPEED_CURVE; }
+    const std::string& SwimSpeedCurve() const { return SWIM_SPEED_CURVE; }
+    const std::string& ClimbSpeedCurve() const { return CLIMB_SPEED_CURVE; }
+    const std::string& FlySpeedCurve() const { return FLY_SPEED_CURVE; }
+    const std::string& BoostSpeedCurve1() const { return BOOST_SPEED_CURVE1; }
+    const std::string& BoostSpeedCurve2() const { return BOOST_SPEED_CURVE2; }
+    const std::string& BoostSpeedCurve3() const { return BOOST_SPEED_CURVE3; }
+    const std::string& ReplacementSpeedCurve() const { return REPLACEMENT_SPEED_CURVE; }
+    int32_t BonusDistance1() const { return BONUS_DISTANCE_1; }
+    int32_t BonusDistance2() const { return BONUS_DISTANCE_2; }
+    int32_t BonusDistance3() const { return BONUS_DISTANCE_3; }
+    bool ChargeRun() const { return CHARGE_RUN; }
+    bool ChargeSwim() const { return CHARGE_SWIM; }
+    bool ChargeClimb() const { return CHARGE_CLIMB; }
+    bool ChargeFly() const { return CHARGE_FLY; }
+    int32_t ChargeDistance() const { return CHARGE_DISTANCE; }
+    const std::string& SpeedBonusPerInactiveTerrain() const { return SPEED_BONUS_PER_INACTIVE_TERRAIN; }
+    int32_t MaxStacks() const { return MAX_STACKS; }
+    bool ResetOnUse() const { return RESET_ON_USE; }
+    const std::string& EligibleTerrain() const { return ELIGIBLE_TERRAIN; }
+    /// Remembered from the first read.
     SpeedTypeEnum BoostType() const;
+    /// Remembered from the first read.
     GadgetBoostType GetGadgetBoostType() const;
     friend bool operator==(const SerializedGadgetDataItem& a, const SerializedGadgetDataItem& b) {
         return a.ID == b.ID;
@@ -92,6 +121,11 @@ struct SerializedGadgetRarity {
     int32_t STARTING_LEVEL = 0;
     std::string LEVEL_COST_CURVE_ID;
     std::string LEVEL_TOKEN_CURVE_ID;
+
+    const std::string& RarityId() const { return RARITY_ID; }
+    int32_t StartingLevel() const { return STARTING_LEVEL; }
+    const std::string& LevelCostCurveId() const { return LEVEL_COST_CURVE_ID; }
+    const std::string& LevelTokenCurveId() const { return LEVEL_TOKEN_CURVE_ID; }
 };
 
 /// A GADGET_VALUE_LISTS row: the text shown for values between two limits.
@@ -104,6 +138,8 @@ struct SerializedValueListItem {
 
     void OnAfterDeserialize();
     std::string ListId() const { return LIST_ID.value_or(""); }
+    float ValueMin() const { return VALUE_MIN; }
+    float ValueMax() const { return VALUE_MAX; }
 };
 
 /// A GADGET_POOLS row, read by the game data's availability pools.
@@ -115,6 +151,27 @@ struct SerializedGadgetPoolItem {
 };
 
 using ValueListConfig = engine::OrderedMap<std::string, std::vector<SerializedValueListItem>>;
+
+/// The GADGET rows as a set: equal rows collapse into the first.
+struct GadgetConfig {
+    GadgetConfig() = default;
+    explicit GadgetConfig(const std::vector<SerializedGadgetItem>& rows);
+    std::vector<SerializedGadgetItem> Gadgets;
+    /// Live-operations rows: one equal to a held row takes its place; null adds nothing.
+    void AddGadgets(const std::vector<SerializedGadgetItem>* rows);
+};
+
+/// The GADGET_DATA rows by gadget id; a later row replaces an earlier one.
+struct GadgetDataConfig {
+    engine::OrderedMap<std::string, SerializedGadgetDataItem> GadgetsData;
+    /// Null adds nothing.
+    void AddGadgets(const std::vector<SerializedGadgetDataItem>* rows);
+};
+
+/// The GADGET_RARITIES rows by rarity id; a later row replaces an earlier one.
+struct GadgetRarityConfig {
+    engine::OrderedMap<std::string, SerializedGadgetRarity> GadgetRarityById;
+};
 
 /// The "gadgets" section of the balancing document.
 class GadgetsData {
@@ -137,26 +194,21 @@ public:
     std::vector<SerializedEvolutiveDistanceGadgetStateMachine> GADGET_EVOLUTIVE_DISTANCE;
     std::vector<SerializedStackGadgetStateMachine> GADGET_STACK;
 
-    /// The GADGET rows, equal rows collapsed into the first.
-    const std::vector<SerializedGadgetItem>& GadgetConfig() const { return _gadgetConfig; }
+    const struct GadgetConfig& GadgetConfig() const { return _gadgetConfig; }
     const GadgetStateMachineConfig& GetGadgetStateMachineConfig() const { return _stateMachineConfig; }
-    const engine::OrderedMap<std::string, SerializedGadgetDataItem>& GadgetDataConfig() const {
-        return _gadgetDataConfig;
-    }
+    const struct GadgetDataConfig& GadgetDataConfig() const { return _gadgetDataConfig; }
     const ValueListConfig& GadgetValueListConfig() const { return _valueListConfig; }
     const ModifierConfig& GetModifierConfig() const { return _modifierConfig; }
     const std::vector<SerializedGadgetPoolItem>& GadgetPools() const { return GADGET_POOLS; }
-    const engine::OrderedMap<std::string, SerializedGadgetRarity>& GadgetRarityConfig() const {
-        return _rarityConfig;
-    }
+    const struct GadgetRarityConfig& GadgetRarityConfig() const { return _rarityConfig; }
 
 private:
-    std::vector<SerializedGadgetItem> _gadgetConfig;
+    struct GadgetConfig _gadgetConfig;
     GadgetStateMachineConfig _stateMachineConfig;
-    engine::OrderedMap<std::string, SerializedGadgetDataItem> _gadgetDataConfig;
+    struct GadgetDataConfig _gadgetDataConfig;
     ValueListConfig _valueListConfig;
     ModifierConfig _modifierConfig;
-    engine::OrderedMap<std::string, SerializedGadgetRarity> _rarityConfig;
+    struct GadgetRarityConfig _rarityConfig;
 };
 
 /// Turns gadget numbers into display texts through the value lists.

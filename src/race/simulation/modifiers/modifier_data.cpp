@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "core/collections/list_utility.h"
 #include "engine/base/log.h"
 #include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
@@ -90,12 +91,15 @@ bool operator==(const SerializedModifierItem& a, const SerializedModifierItem& b
            a.RESTRICTION_VALUE == b.RESTRICTION_VALUE && a.BONUS_TYPE == b.BONUS_TYPE;
 }
 
-void ModifierConfig::AddModifiers(const std::vector<SerializedModifierItem>& rows) {
+ModifierConfig::ModifierConfig(const std::vector<SerializedModifierItem>& rows) {
     for (const auto& row : rows) {
-        bool present = false;
-        for (const auto& kept : Modifiers) present |= kept == row;
-        if (!present) Modifiers.push_back(row);
+        if (std::find(Modifiers.begin(), Modifiers.end(), row) == Modifiers.end())
+            Modifiers.push_back(row);
     }
+}
+
+void ModifierConfig::AddModifiers(const std::vector<SerializedModifierItem>* rows) {
+    ListUtility::AddRangeAndReplaceIfExitsWithValidation(&Modifiers, rows, "LiveOps", "MODIFIERS");
 }
 
 int32_t ModifierIntegerValue(float value) {

@@ -38,10 +38,14 @@ struct SerializedModifierItem {
     ModifierBonusType BonusType = ModifierBonusType::Speed;
 };
 
-/// The MODIFIERS rows; a row equal to an earlier one is left out, whatever its BONUS_VALUE.
+/// The MODIFIERS rows as a set: a row equal to an earlier one is left out, whatever its
+/// BONUS_VALUE.
 struct ModifierConfig {
+    ModifierConfig() = default;
+    explicit ModifierConfig(const std::vector<SerializedModifierItem>& rows);
     std::vector<SerializedModifierItem> Modifiers;
-    void AddModifiers(const std::vector<SerializedModifierItem>& rows);
+    /// Live-operations rows: one equal to a held row takes its place; null adds nothing.
+    void AddModifiers(const std::vector<SerializedModifierItem>* rows);
 };
 
 /// Builds from the same rows the race modifiers the race set-up applies to racers' gadget
