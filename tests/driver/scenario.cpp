@@ -414,7 +414,11 @@ void Scenario::StopGame(bool clean) {
         _game.reset();
         return;
     }
-    Call({{"op", "quit"}});
+    try {
+        Call({{"op", "quit"}});
+    } catch (const KilledWhileWriting&) {
+        return;  // the armed kill came during the quit's own writes
+    }
     const ProcessEnd end = _game->WaitForExit();
     CheckErrors();
     if (_killWriting) {
