@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/bound_event.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/graphic.h"
@@ -39,45 +40,7 @@ void Button::Raise() {
 }
 
 void Button::CallBinding(const std::string& binding) {
-    const auto fail = [&](std::string_view why) {
-        Log::Error(
-            fmt::format("button {}: binding \"{}\": {}", GetSceneObject().Path(), binding, why),
-            "UI");
-    };
-    const size_t colon = binding.find(':');
-    const size_t dot = binding.find('.', colon == std::string::npos ? 0 : colon + 1);
-    if (colon == std::string::npos || dot == std::string::npos)
-        return fail("expected path:Type.Method");
-    const std::string path = binding.substr(0, colon);
-    const std::string typeName = binding.substr(colon + 1, dot - colon - 1);
-    std::string method = binding.substr(dot + 1);
-    std::optional<std::string> argument;
-    if (const size_t open = method.find('('); open != std::string::npos && method.back() == ')') {
-        argument = method.substr(open + 1, method.size() - open - 2);
-        method.resize(open);
-    }
-    SceneObject* target = nullptr;
-    for (Transform* t = &GetTransform(); t && !target; t = t->Parent()) {
-        SceneObject& at = t->GetSceneObject();
-        target = path == "." ? &GetSceneObject() : at.Name() == path ? &at : at.Find(path);
-    }
-    if (!target) return fail("no object at that path");
-    const TypeInfo* type = TypeRegistry::Find(typeName);
-    Component* component = type ? target->GetComponent(*type) : nullptr;
-    if (!component) return fail("no such component there");
-    const MethodInfo* info = component->GetType().FindMethod(method);
-    if (!info) return fail("no such method");
-    try {
-        if (!info->argument) {
-            info->invoke(component, nullptr);
-        } else if (info->argument == &TypeOf<std::string> && argument) {
-            info->invoke(component, &*argument);
-        } else {
-            fail("the method takes an argument the binding does not give");
-        }
-    } catch (...) {
-        Log::CurrentException("button binding " + binding);
-    }
+    CallMethodBinding(*this, binding, "button");
 }
 
 void Toggle::Start() { Apply(isOn, false); }
