@@ -35,6 +35,9 @@ namespace fs = std::filesystem;
 class BootProbeManager : public AMonoManager {
 public:
     static inline bool failing = false;
+    static inline int finished = 0;
+    /// Bound in the scene to the game manager's end of start.
+    void Finished() { ++finished; }
 
 protected:
     void OnStart() override {
@@ -45,7 +48,9 @@ protected:
 
 }  // namespace
 
-REGISTER_TYPE(BootProbeManager, AMonoManager) { type.FullName("Game.Testing.BootProbeManager"); }
+REGISTER_TYPE(BootProbeManager, AMonoManager) {
+    type.FullName("Game.Testing.BootProbeManager").Method("Finished", &BootProbeManager::Finished);
+}
 
 namespace {
 
@@ -72,6 +77,7 @@ protected:
               "    Game.TestGameManager:\n"
               "      monoReferenceManagers: [Probe]\n"
               "      scriptableManagers: [Game/EventBusScriptable]\n"
+              "      onStartFinishedEvents: [\"Probe:BootProbeManager.Finished\"]\n"
               "    children:\n"
               "      Probe:\n"
               "        Game.Testing.BootProbeManager: {}\n");
@@ -83,6 +89,7 @@ protected:
         pellwick::services::ServicesManager::Instance().SetStatus(
             pellwick::services::ServicesLocatorStatus::INITIALIZED);
         BootProbeManager::failing = false;
+        BootProbeManager::finished = 0;
     }
     void TearDown() override {
         engine::SceneManager::Reset();
@@ -138,6 +145,7 @@ TEST_F(BootTest, TheBarRisesThroughItsPointsAndTheScreenHidesOnceTheManagersHave
         std::any_of(seen.begin(), seen.end(), [](float p) { return p > 0.5f && p < 0.75f; }));
     EXPECT_NE(std::find(seen.begin(), seen.end(), 0.99f), seen.end()) << "the managers' point";
     EXPECT_TRUE(GameManager::Instance() && GameManager::Instance()->IsStarted());
+    EXPECT_EQ(BootProbeManager::finished, 1) << "the method bound in the scene heard the end";
 
     GameLoading* loading = Controller();
     ASSERT_NE(loading, nullptr);

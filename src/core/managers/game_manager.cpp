@@ -42,7 +42,7 @@ GameManager* GameManager::Instance() {
 
 void GameManager::Awake() {
     Registered() = engine::Ref<GameManager>(this);
-    onAwakeEvents.Invoke();
+    onAwakeEvents.Invoke(*this);
 }
 
 void GameManager::OnStart() {
@@ -51,7 +51,7 @@ void GameManager::OnStart() {
 }
 
 void GameManager::AfterStart() {
-    onStartFinishedEvents.Invoke();
+    onStartFinishedEvents.Invoke(*this);
     _isStarted = true;
 }
 
@@ -111,7 +111,7 @@ void GameManager::CollectManagers() {
 
 engine::Routine GameManager::StartRoutine() {
     CollectManagers();
-    onManagersInitEvent.Invoke();
+    onManagersInitEvent.Invoke(*this);
     IS_STARTED = false;
     GLOBAL_PROGRESSION_START = 0.0f;
     const std::vector<Entry> managers = _managers;
@@ -130,7 +130,7 @@ engine::Routine GameManager::StartRoutine() {
         GuardedStart(*manager);
         if (!manager->IsStarted()) co_await WaitForStart(manager);
     }
-    onStartEvents.Invoke();
+    onStartEvents.Invoke(*this);
     GLOBAL_PROGRESSION_START = 1.0f;
     IS_STARTED = true;
     NewDayPoll();
@@ -189,7 +189,7 @@ engine::Routine GameManager::NewDayPoll() {
 void GameManager::CheckNewDay() {
     TimeManager* timeManager = GetManager<TimeManager>();
     if (!timeManager || !timeManager->ChangedDay()) return;
-    onNewDayEvent.Invoke();
+    onNewDayEvent.Invoke(*this);
     for (const Entry& entry : std::vector<Entry>(_newDayListenerManagers)) {
         if (IManager* manager = entry.Get())
             dynamic_cast<INewDayListenerManager&>(*manager).OnNewDay();
@@ -200,11 +200,11 @@ void GameManager::OnApplicationFocus(bool focused) {
     if (_inhibateApplicationListeners) return;
     if (focused) {
         if (engine::Clock::Time() - _appStartTime > 0.1) {
-            onAppForegroundEvents.Invoke();
+            onAppForegroundEvents.Invoke(*this);
             CheckNewDay();
         }
     } else {
-        onAppBackgroundEvents.Invoke();
+        onAppBackgroundEvents.Invoke(*this);
     }
     for (const Entry& entry : std::vector<Entry>(_applicationListenerManagers)) {
         auto* listener = dynamic_cast<IApplicationListenerManager*>(entry.Get());
@@ -219,7 +219,7 @@ void GameManager::OnApplicationFocus(bool focused) {
 
 void GameManager::OnApplicationQuit() {
     if (_inhibateApplicationListeners) return;
-    onAppQuitEvents.Invoke();
+    onAppQuitEvents.Invoke(*this);
     for (const Entry& entry : std::vector<Entry>(_applicationListenerManagers)) {
         if (auto* listener = dynamic_cast<IApplicationListenerManager*>(entry.Get()))
             listener->DoApplicationQuit();
@@ -250,6 +250,14 @@ REGISTER_TYPE(GameManager, engine::Behaviour) {
     type.Field("monoReferenceManagers", &GameManager::monoReferenceManagers, engine::Optional);
     type.Field("scriptableManagers", &GameManager::scriptableManagers, engine::Optional);
     type.Field("continueOnManagerFailure", &GameManager::continueOnManagerFailure);
+    type.Field("onAwakeEvents", &GameManager::onAwakeEvents);
+    type.Field("onManagersInitEvent", &GameManager::onManagersInitEvent);
+    type.Field("onStartEvents", &GameManager::onStartEvents);
+    type.Field("onStartFinishedEvents", &GameManager::onStartFinishedEvents);
+    type.Field("onAppForegroundEvents", &GameManager::onAppForegroundEvents);
+    type.Field("onAppBackgroundEvents", &GameManager::onAppBackgroundEvents);
+    type.Field("onAppQuitEvents", &GameManager::onAppQuitEvents);
+    type.Field("onNewDayEvent", &GameManager::onNewDayEvent);
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "engine/reflect/reflect.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/bound_event.h"
 
 namespace game {
 
@@ -80,14 +81,15 @@ public:
     /// Deletes the current account's data and loads "Main" alone, replacing every scene.
     engine::Task<void> ResetGame();
 
-    engine::Signal<> onAwakeEvents;
-    engine::Signal<> onManagersInitEvent;
-    engine::Signal<> onStartEvents;
-    engine::Signal<> onStartFinishedEvents;
-    engine::Signal<> onAppForegroundEvents;
-    engine::Signal<> onAppBackgroundEvents;
-    engine::Signal<> onAppQuitEvents;
-    engine::Signal<> onNewDayEvent;
+    // Heard by callbacks added in code and by methods bound in the scene data.
+    engine::BoundEvent onAwakeEvents;
+    engine::BoundEvent onManagersInitEvent;
+    engine::BoundEvent onStartEvents;
+    engine::BoundEvent onStartFinishedEvents;
+    engine::BoundEvent onAppForegroundEvents;
+    engine::BoundEvent onAppBackgroundEvents;
+    engine::BoundEvent onAppQuitEvents;
+    engine::BoundEvent onNewDayEvent;
     engine::Signal<const ManagerInitException&> onManagerInitException;
 
 protected:
