@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <thread>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -8,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "backend/login/zem_login.h"
 #include "data/cloud/data_cache.h"
 #include "data/cloud/data_cache_online_config.h"
 #include "data/data_cache_local.h"
@@ -17,7 +21,11 @@
 #include "data/inventory/player_inventory_events.h"
 #include "data/inventory/player_inventory_settings.h"
 #include "data/inventory/shop_catalogue.h"
+#include "engine/app/loop.h"
+#include "engine/base/project_root.h"
 #include "engine/storage/data_folder.h"
+#include "engine/web/web_routing.h"
+#include "localserver/server.h"
 
 namespace {
 
@@ -96,5 +104,67 @@ void PlainMapIncrement(benchmark::State& state) {
         benchmark::DoNotOptimize(++counts[fmt::format("gadget.token_{}", i++ % kResources)]);
 }
 BENCHMARK(PlainMapIncrement);
+
+/// Frames until the task ends; disk and network results arrive at the start of a frame.
+template <class T>
+void Pump(const engine::Task<T>& task) {
+    while (!task.IsCompleted()) {
+        engine::Loop::Step(0);
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+}
+
+/// The local server in a folder of its own, with the device's player logged in.
+struct ServerRun {
+    ServerRun() {
+        std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+        ::setenv("XDG_CONFIG_HOME", (path / "config").c_str(), 1);
+        engine::DataFolder::Open(path / "saves");
+        localserver::ServerOptions options;
+        options.dataDir = path / "server";
+        options.contentDir = path;
+        options.remoteDir = engine::ProjectRoot() / "assets/remote";
+        server = std::make_unique<localserver::Server>(options);
+        server->Start();
+        engine::WebRouting::SetLocalServer(server->Port());
+        auto& login = engine::New<pellwick::backend::login::ZemLogin>();
+        const auto started = login.AsyncInit();
+        Pump(started);
+        loggedIn = login.IsAuthenticated();
+    }
+    ~ServerRun() {
+        engine::WebRouting::Reset();
+        server.reset();
+        engine::DataFolder::Close();
+        fs::remove_all(path);
+    }
+    fs::path path;
+    std::unique_ptr<localserver::Server> server;
+    bool loggedIn = false;
+};
+
+// 300 changed resources sent to the local server in one PATCH, which stores them durably.
+void InventoryPatchOfChangedResources(benchmark::State& state) {
+    // One server for every run of the benchmark: the client keeps the secrets it first read.
+    static ServerRun run;
+    if (!run.loggedIn) {
+        state.SkipWithError("the player could not log in");
+        return;
+    }
+    auto& client = engine::New<inventory::PlayerInventoryApiClient>(10);
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        std::vector<inventory::ResourceItem> items;
+        for (int i = 0; i < kResources; ++i)
+            items.emplace_back(fmt::format("gadget.token_{}", i), round + i);
+        const auto sent =
+            client.PatchPlayerInventory(inventory::PatchUserInventoryParams(std::move(items), {}));
+        Pump(sent);
+        if (!sent.Result()) state.SkipWithError("the server refused the inventory");
+    }
+}
+BENCHMARK(InventoryPatchOfChangedResources)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
