@@ -150,16 +150,18 @@ engine::Task<data::AsyncResult> PubSubClient::RetrieveToken() {
     co_return data::AsyncResult::SUCCEEDED;
 }
 
-int64_t PubSubClient::Now() const {
+data::date::ADateService* PubSubClient::DateService() const {
+    // The online clock only once it no longer merely continues the device's.
     auto* online = dynamic_cast<data::date::OnlineDateService*>(_dateService);
-    const bool deviceClock =
-        !_dateService ||
-        (online && online->OnlineDateSource() == data::date::ONLINE_DATE_SOURCE::EMULATED);
-    if (deviceClock) {
-        return (engine::Clock::UtcNowTicks() - engine::Clock::UnixEpochTicks) /
-               engine::Clock::TicksPerSecond;
+    if (online && online->OnlineDateSource() == data::date::ONLINE_DATE_SOURCE::EMULATED) return nullptr;
+    return _dateService;
+}
+
+int64_t PubSubClient::Now() const {
+    if (data::date::ADateService* clock = DateService()) {
+        return int64_t((clock->UtcNow() - engine::DateTime::UnixEpoch()).TotalSeconds());
     }
-    return int64_t((_dateService->UtcNow() - engine::DateTime::UnixEpoch()).TotalSeconds());
+    return (engine::Clock::UtcNowTicks() - engine::Clock::UnixEpochTicks) / engine::Clock::TicksPerSecond;
 }
 
 engine::Task<bool> PubSubClient::RunTokenLoop() {

@@ -99,6 +99,8 @@ public:
     const engine::Ref<backend::connectivity::OnlineCheckerService>& OnlineCheckerRef() const {
         return _onlineChecker;
     }
+    /// The date service the clock follows now; null for the device clock.
+    data::date::ADateService* DateService() const;
     /// The clock's current UTC Unix seconds.
     int64_t Now() const;
 

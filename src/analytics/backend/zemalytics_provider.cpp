@@ -304,12 +304,10 @@ engine::Task<services::ServiceInitializationResponse> ZemalyticsProvider::AsyncI
     _pubSubClient = engine::MakeOwned<PubSubClient>(onlineDate, checker, kUnlimited);
     PubSubClient& client = *_pubSubClient;
     _eventsController = engine::MakeOwned<ZemalyticsUserEventsController>(client, *dataCache);
-    _iapRevenueController = engine::MakeOwned<ZemalyticsEventsController>(
-        client, *dataCache, "ZemalyticsIapEventsBatches", true);
-    _adRevenueController = engine::MakeOwned<ZemalyticsEventsController>(
-        client, *dataCache, "ZemalyticsAdEventsBatches", true);
-    _conversionEventsController = engine::MakeOwned<ZemalyticsEventsController>(
-        client, *dataCache, "ZemalyticsConversionEventsBatches", true);
+    _iapRevenueController = engine::MakeOwned<ZemalyticsIapRevenueController>(client, *dataCache);
+    _adRevenueController = engine::MakeOwned<ZemalyticsAdRevenueController>(client, *dataCache);
+    _conversionEventsController =
+        engine::MakeOwned<ZemalyticsConversionEventsController>(client, *dataCache);
     _userPropertiesController =
         engine::MakeOwned<ZemalyticsUserPropertiesController>(client, *dataCache);
 
@@ -331,8 +329,9 @@ engine::Task<void> ZemalyticsProvider::FlushPendingData() {
     co_await _pubSubClient->FetchToken();
     for (ZemalyticsEventsController* controller :
          {static_cast<ZemalyticsEventsController*>(_eventsController.Get()),
-          _iapRevenueController.Get(), _adRevenueController.Get(),
-          _conversionEventsController.Get()}) {
+          static_cast<ZemalyticsEventsController*>(_iapRevenueController.Get()),
+          static_cast<ZemalyticsEventsController*>(_adRevenueController.Get()),
+          static_cast<ZemalyticsEventsController*>(_conversionEventsController.Get())}) {
         if (controller) Background(controller->SendPendingEvents());
     }
     if (_userPropertiesController) _userPropertiesController->TriggerFlusher();

@@ -92,6 +92,27 @@ public:
     void SendEarlyEvent(UserEvent& record);
 };
 
+/// Purchases, published as soon as each is delivered.
+class ZemalyticsIapRevenueController : public ZemalyticsEventsController {
+public:
+    ZemalyticsIapRevenueController(PubSubClient& client, data::DataCacheLocal& dataCache)
+        : ZemalyticsEventsController(client, dataCache, "ZemalyticsIapEventsBatches", true) {}
+};
+
+/// Ad revenues, published as soon as each is delivered.
+class ZemalyticsAdRevenueController : public ZemalyticsEventsController {
+public:
+    ZemalyticsAdRevenueController(PubSubClient& client, data::DataCacheLocal& dataCache)
+        : ZemalyticsEventsController(client, dataCache, "ZemalyticsAdEventsBatches", true) {}
+};
+
+/// Conversion milestones, published as soon as each is delivered.
+class ZemalyticsConversionEventsController : public ZemalyticsEventsController {
+public:
+    ZemalyticsConversionEventsController(PubSubClient& client, data::DataCacheLocal& dataCache)
+        : ZemalyticsEventsController(client, dataCache, "ZemalyticsConversionEventsBatches", true) {}
+};
+
 /// The player's properties, stored whole and published whole whenever they changed.
 class ZemalyticsUserPropertiesController : public ZemalyticsController {
 public:
@@ -136,7 +157,7 @@ public:
     engine::Task<void> FlushPendingData();
 
     ZemalyticsUserEventsController* UserEvents() const { return _eventsController.Get(); }
-    ZemalyticsEventsController* IapRevenue() const { return _iapRevenueController.Get(); }
+    ZemalyticsIapRevenueController* IapRevenue() const { return _iapRevenueController.Get(); }
     ZemalyticsUserPropertiesController* UserProperties() const {
         return _userPropertiesController.Get();
     }
@@ -159,9 +180,9 @@ private:
     engine::Ref<data::DataCacheLocal> _dataCache;
     engine::Owned<PubSubClient> _pubSubClient;
     engine::Owned<ZemalyticsUserEventsController> _eventsController;
-    engine::Owned<ZemalyticsEventsController> _iapRevenueController;
-    engine::Owned<ZemalyticsEventsController> _adRevenueController;
-    engine::Owned<ZemalyticsEventsController> _conversionEventsController;
+    engine::Owned<ZemalyticsIapRevenueController> _iapRevenueController;
+    engine::Owned<ZemalyticsAdRevenueController> _adRevenueController;
+    engine::Owned<ZemalyticsConversionEventsController> _conversionEventsController;
     engine::Owned<ZemalyticsUserPropertiesController> _userPropertiesController;
 
     // The start-up marker's own client and clock.

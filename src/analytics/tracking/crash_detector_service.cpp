@@ -28,9 +28,9 @@ engine::Task<services::ServiceInitializationResponse> CrashDetectorService::Asyn
     Unsubscribe();
     _focusSubscription = services::SessionEvents::AddOnFocusChanged([this](bool focused) { OnFocusChanged(focused); });
     const std::shared_ptr<SessionInfo> previous = _dataCache->GetObject<SessionInfo>(SESSION_INFO_KEY);
-    if (previous && !previous->hadNaturalOutOfFocus) {
+    if (previous && !previous->HadNaturalOutOfFocus()) {
         auto parameters = AnalyticsService::ParamDictPool().GetOne();
-        (*parameters)["item_id"] = previous->sessionId;
+        (*parameters)["item_id"] = previous->SessionId();
         analytics->SendEvent("previous_session_crashed", 1, parameters.get());
         AnalyticsService::ParamDictPool().ReturnOne(std::move(parameters));
     }
@@ -42,10 +42,9 @@ engine::Task<services::ServiceInitializationResponse> CrashDetectorService::Asyn
 void CrashDetectorService::OnFocusChanged(bool focused) {
     if (!_sessionInfo) return;
     if (focused) {
-        _sessionInfo->sessionId = _sessionTracker ? _sessionTracker->SessionId() : _sessionInfo->sessionId;
-        _sessionInfo->hadNaturalOutOfFocus = false;
+        _sessionInfo->ResetSession(_sessionTracker ? _sessionTracker->SessionId() : _sessionInfo->SessionId());
     } else {
-        _sessionInfo->hadNaturalOutOfFocus = true;
+        _sessionInfo->SetHadNaturalOutOfFocus(true);
     }
     Save();
 }
@@ -65,7 +64,7 @@ void CrashDetectorService::Unsubscribe() {
 void CrashDetectorService::ResetService() {
     Unsubscribe();
     if (_dataCache && _sessionInfo) {
-        _sessionInfo->hadNaturalOutOfFocus = true;
+        _sessionInfo->SetHadNaturalOutOfFocus(true);
         Save();
     }
 }

@@ -20,6 +20,15 @@ namespace pellwick::analytics::tracking {
 
 /// The crash detector's record of the last session.
 struct SessionInfo {
+    const std::string& SessionId() const { return sessionId; }
+    bool HadNaturalOutOfFocus() const { return hadNaturalOutOfFocus; }
+    void SetHadNaturalOutOfFocus(bool value) { hadNaturalOutOfFocus = value; }
+    /// A new session in focus.
+    void ResetSession(std::string identifier) {
+        sessionId = std::move(identifier);
+        hadNaturalOutOfFocus = false;
+    }
+
     std::string sessionId;
     bool hadNaturalOutOfFocus = false;
 };

@@ -50,6 +50,24 @@ std::optional<FullVersion> PlayerStaticData::LatestVersion() const {
     return versionHistory.back();
 }
 
+std::string PlayerStaticData::InstallVersionText() const {
+    const auto install = InstallVersion();
+    return install ? install->version : std::string();
+}
+
+int32_t PlayerStaticData::InstallBuildNumber() const {
+    const auto install = InstallVersion();
+    return install ? install->buildNumber : 0;
+}
+
+std::string PlayerStaticData::LatestInstallVersion() const {
+    return versionHistory.empty() ? std::string() : versionHistory.back().version;
+}
+
+int32_t PlayerStaticData::LatestBuildNumber() const {
+    return versionHistory.empty() ? 0 : versionHistory.back().buildNumber;
+}
+
 SessionTrackerService::SessionTrackerService() = default;
 
 SessionTrackerService::~SessionTrackerService() { Unsubscribe(); }
@@ -128,11 +146,9 @@ engine::Task<services::ServiceInitializationResponse> SessionTrackerService::Asy
     _subscribed = true;
     UpdateSessionData();
 
-    const engine::DateTime installUtc = _staticData->InstallDateUtc();
-    const std::optional<FullVersion> installVersion = _staticData->InstallVersion();
-    _analytics->SetUserProperty("install_date", SortableUtc(installUtc));
-    _analytics->SetUserProperty("install_version", installVersion ? installVersion->version : std::string());
-    _analytics->SetUserProperty("install_build", installVersion ? installVersion->buildNumber : 0);
+    _analytics->SetUserProperty("install_date", SortableUtc(_staticData->InstallDateUtc()));
+    _analytics->SetUserProperty("install_version", _staticData->InstallVersionText());
+    _analytics->SetUserProperty("install_build", _staticData->InstallBuildNumber());
     // TODO(data): when DataCache reports a reinstall (IsReinstall), add 1 to installCount, store
     // the static data and send "user_reinstall" (value 0) with "install_count".
     co_return services::ServiceInitializationResponse::Success();
@@ -231,9 +247,7 @@ void SessionTrackerService::SetEventContext(AnalyticsObject& record) {
     AddParameter(record.Parameters, "session_id", _sessionId, MODE::KEEP_NEW);
     AddParameter(record.Parameters, "session_number", _activity->nbSessions, MODE::KEEP_NEW);
     AddParameter(record.Parameters, "install_date", SortableUtc(_staticData->InstallDateUtc()) + "Z", MODE::KEEP_NEW);
-    const std::optional<FullVersion> installVersion = _staticData->InstallVersion();
-    AddParameter(record.Parameters, "install_version", installVersion ? installVersion->version : std::string(),
-                 MODE::KEEP_NEW);
+    AddParameter(record.Parameters, "install_version", _staticData->InstallVersionText(), MODE::KEEP_NEW);
 }
 
 int32_t SessionTrackerService::SessionNumber() {

@@ -56,6 +56,11 @@ struct PlayerStaticData {
     /// The lowest version run, the earliest recorded among equals.
     std::optional<FullVersion> InstallVersion() const;
     std::optional<FullVersion> LatestVersion() const;
+    /// The version texts and build numbers of those two; empty and 0 without a history.
+    std::string InstallVersionText() const;
+    int32_t InstallBuildNumber() const;
+    std::string LatestInstallVersion() const;
+    int32_t LatestBuildNumber() const;
 };
 
 /// Counts the player's sessions and in-focus play time, keeps the install date and the history
