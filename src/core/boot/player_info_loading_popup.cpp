@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "backend/login/zem_login.h"
-#include "data/data_cache_local.h"
+#include "core/data/game_services.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/clipboard.h"
@@ -29,18 +29,15 @@ std::string PlayerInfoLoadingPopup::FindPlayerId() {
     auto& services = pellwick::services::ServicesManager::Instance();
     if (auto* login = services.GetService<pellwick::backend::login::ZemLogin>(true))
         return login->GetAuthID();
-    // TODO(data/cloud): read the key through the migration reader first (the data cache's file
-    // store, then the device-local store), and then the data cache's own file store.
-    if (auto* local = services.GetService<pellwick::data::DataCacheLocal>(true))
-        return local->GetString(kAuthIdKey);
+    std::string id = GameServices::DataCacheLocalMigration().GetString(kAuthIdKey);
+    if (!id.empty()) return id;
+    if (pellwick::data::DataCache* cache = GameServices::DataCache())
+        return cache->GetStringFromFile(kAuthIdKey).value_or(std::string());
     return "";
 }
 
 void PlayerInfoLoadingPopup::Show() {
-    // TODO(data/cloud): show only once the data cache service exists.
-    if (!pellwick::services::ServicesManager::Instance().GetService<pellwick::data::DataCacheLocal>(
-            true))
-        return;
+    if (!GameServices::DataCache()) return;
     if (versionText) versionText->SetText(VersionText());
     _playerId = FindPlayerId();
     if (playerIdText) playerIdText->SetText(_playerId.empty() ? "N/A" : _playerId);
