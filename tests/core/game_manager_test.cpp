@@ -6,8 +6,10 @@
 
 #include "core/managers/manager.h"
 #include "core/managers/test_game_manager.h"
+#include "engine/app/loop.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/behaviour_list.h"
 #include "engine/scene/scene_object.h"
 #include "support/engine_test.h"
 
@@ -71,6 +73,15 @@ public:
     Patient() : Probe("Patient") { answers = false; }
     int32_t Timeout() const override { return -1; }
 };
+/// Notes what the game manager relays to it.
+class Relayed : public Probe, public IApplicationListenerManager, public INewDayListenerManager {
+public:
+    Relayed() : Probe("Relayed") {}
+    void DoApplicationPause() override { StartOrder().push_back("pause"); }
+    void DoApplicationFocus() override { StartOrder().push_back("focus"); }
+    void DoApplicationQuit() override { StartOrder().push_back("quit"); }
+    void OnNewDay() override { StartOrder().push_back("new day"); }
+};
 class Defaults : public AScriptableManager {
 protected:
     void OnStart() override { SetIsStarted(true); }
@@ -87,6 +98,7 @@ REGISTER_TYPE(ProbeC, Probe) {}
 REGISTER_TYPE(Unnamed, VIZORManager) {}
 REGISTER_TYPE(Patient, Probe) {}
 REGISTER_TYPE(Defaults, AScriptableManager) {}
+REGISTER_TYPE(Relayed, Probe) {}
 REGISTER_TYPE(SceneManagerProbe, AMonoManager) {}
 
 /// Counts start notifications.
@@ -246,6 +258,30 @@ TEST_F(GameManagerTest, TearsDownDataAssetManagersSoThatTheyStartAgain) {
     EXPECT_EQ(counter.hits, 1);  // cleared without notice
     asset.DoStart();
     EXPECT_EQ(counter.hits, 2);
+}
+
+TEST_F(GameManagerTest, RelaysFocusAndQuitButNoForegroundRightAfterTheStartBegan) {
+    Add<Relayed>();
+    auto& counter = engine::New<Counter>();
+    gameManager->onAppForegroundEvents.Add(&counter, &Counter::Hit);
+    gameManager->onAppQuitEvents.Add(&counter, &Counter::Hit);
+    gameManager->OnStart();
+    StartOrder().clear();
+    engine::Loop::SetFocus(false);
+    engine::Loop::SetFocus(true);  // within 0.1 s of the start: no foreground notice
+    EXPECT_EQ(counter.hits, 0);
+    RunSeconds(0.5);
+    engine::Loop::SetFocus(false);
+    engine::Loop::SetFocus(true);
+    EXPECT_EQ(counter.hits, 1);
+    gameManager->SetInhibateApplicationListeners(true);
+    engine::Loop::SetFocus(false);
+    gameManager->SetInhibateApplicationListeners(false);
+    engine::Loop::SetFocus(true);
+    engine::BehaviourList::SendQuit();  // the quit callbacks alone, not the process's quit
+    EXPECT_EQ(counter.hits, 3);
+    EXPECT_EQ(StartOrder(),
+              (std::vector<std::string>{"pause", "focus", "pause", "focus", "focus", "quit"}));
 }
 
 TEST(ManagerBases, NotifiesOncePerStartAndAtOnceWhenSubscribingToAStartedManager) {
