@@ -45,6 +45,7 @@ protected:
                    settings->_debounceWindowMs, settings->_debounceMaxDelayMs};
     }
     void TearDown() override {
+        engine::Files::SetFaultHook(nullptr);
         engine::Files::SetDiskFull(false);
         Quit();
         settings->_saveDataOnline = shipped.saveDataOnline;

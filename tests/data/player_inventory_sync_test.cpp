@@ -1,6 +1,7 @@
 // The player inventory service against the local server: the grant of a new player, the
 // reconciliation at start, the upload of changed resources and the stored copies.
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "data/file_storage.h"
@@ -263,26 +264,44 @@ TEST_F(InventorySync, ADamagedStoredInventoryReadsAsNoneAndIsFetchedAgain) {
     EXPECT_EQ(inventory->GetQuantity(kGold), 155);
 }
 
-TEST_F(InventorySync, AFullDiskKeepsTheSavedInventoryWholeAndTheGameGoesOn) {
+TEST_F(InventorySync, AFailedWriteAtAnyStepKeepsTheSavedInventoryWholeAndTheGameGoesOn) {
     Launch();
-    inventory->AddQuantity(kGold, 5);
-    inventory->UploadNow();
-    SettleNetwork();
-    const auto before = engine::Files::Read(StoredFile("PlayerInventory.Inventory"));
-    ASSERT_TRUE(before);
-
-    engine::Files::SetDiskFull(true);
-    inventory->AddQuantity(kGold, 20);
-    inventory->UploadNow();
-    PassSeconds(2);
-    EXPECT_EQ(inventory->GetQuantity(kGold), 175);
-    EXPECT_EQ(engine::Files::Read(StoredFile("PlayerInventory.Inventory")), before);
-
-    engine::Files::SetDiskFull(false);
-    PassSeconds(2);  // the store writes again what it could not
+    const std::filesystem::path file = StoredFile("PlayerInventory.Inventory");
+    const std::optional<engine::FileStep> steps[] = {
+        engine::FileStep::Open, engine::FileStep::Write, engine::FileStep::Sync,
+        engine::FileStep::Rename, std::nullopt};  // none: a full disk
+    int32_t expected = inventory->GetQuantity(kGold);
+    for (const auto& step : steps) {
+        const int label = step ? int(*step) : -1;
+        inventory->UploadNow();
+        SettleNetwork();
+        const auto before = engine::Files::Read(file);
+        ASSERT_TRUE(before) << label;
+        if (step) {
+            engine::Files::SetFaultHook([at = *step, file](engine::FileStep now,
+                                                           const std::filesystem::path& path) {
+                return now == at && path.filename().string().starts_with(file.filename().string())
+                           ? EIO
+                           : 0;
+            });
+        } else {
+            engine::Files::SetDiskFull(true);
+        }
+        expected = inventory->AddQuantity(kGold, 20);
+        inventory->UploadNow();
+        PassSeconds(2);
+        EXPECT_EQ(engine::Files::Read(file), before) << label;
+        engine::Files::SetFaultHook(nullptr);
+        engine::Files::SetDiskFull(false);
+        PassSeconds(2);  // the store writes again what it could not
+        const auto after = engine::Files::Read(file);
+        ASSERT_TRUE(after) << label;
+        EXPECT_NE(after->find(fmt::format("\"quantity\":{}", expected)), std::string::npos)
+            << label;
+    }
     Quit();
     Launch();
-    EXPECT_EQ(inventory->GetQuantity(kGold), 175);
+    EXPECT_EQ(inventory->GetQuantity(kGold), expected);
 }
 
 TEST_F(InventorySync, TheDataCacheControllerKeepsTheWholeInventoryAsOnePlayerDataKey) {
