@@ -80,6 +80,24 @@ TEST(FlatJson, AbsentKeysKeepDefaultsAndUnknownKeysAreIgnored) {
     EXPECT_TRUE(withEmpty.items.has_value() && withEmpty.items->empty());
 }
 
+TEST(FlatJson, UnknownMembersArePassedOverButMustStillBeWellFormed) {
+    const Row row = FromJson<Row>(
+        R"({"a": {"b": [1, -2.5e3, true, false, null, "x\"\u00e9\n"], "c": {}}, "level": 4, "d": []})");
+    EXPECT_EQ(row.level, 4);
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"{\"skip\": [1, 2,], \"level\": 1}", "expected a value"},
+        {"{\"skip\": \"bad \\q escape\"}", "bad escape"},
+        {"{\"skip\": \"\\u12\"}", "bad \\u escape"},
+        {"{\n\"skip\":\n tru}", "save.json:3: malformed JSON: unknown word"},
+        {"{\"skip\": 1.}", "expected digits after '.'"},
+    };
+    for (const auto& [text, expected] : cases) {
+        std::string error;
+        EXPECT_FALSE(TryFromJson<Row>(text, &error, "save.json").has_value()) << text;
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+    }
+}
+
 TEST(FlatJson, OverwriteKeepsWhatTheTextDoesNotName) {
     Row row;
     row.name = "kept";

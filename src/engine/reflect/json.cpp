@@ -122,8 +122,42 @@ protected:
         _at += word.size();
     }
 
+    /// Checks a value as `Value` reads it and moves past it, building nothing: how an unknown
+    /// member of a record is passed over.
+    void SkipValue(int depth) {
+        if (depth > 512) Fail("nested too deeply");
+        switch (Peek()) {
+            case '{':
+                ForEachMember([&](const std::string&) { SkipValue(depth + 1); });
+                return;
+            case '[':
+                ForEachItem([&] { SkipValue(depth + 1); });
+                return;
+            case '"':
+                SkipString();
+                return;
+            case 't':
+                Word("true");
+                return;
+            case 'f':
+                Word("false");
+                return;
+            case 'n':
+                Word("null");
+                return;
+            default:
+                SkipNumber();
+                return;
+        }
+    }
+
     JsonValue Number() {
         const size_t start = _at;
+        SkipNumber();
+        return JsonValue::NumberFromText(std::string(_text.substr(start, _at - start)));
+    }
+
+    void SkipNumber() {
         if (Peek() == '-') ++_at;
         if (!IsDigit(Peek())) Fail("expected a value");
         while (IsDigit(Peek())) ++_at;
@@ -138,7 +172,6 @@ protected:
             if (!IsDigit(Peek())) Fail("expected an exponent");
             while (IsDigit(Peek())) ++_at;
         }
-        return JsonValue::NumberFromText(std::string(_text.substr(start, _at - start)));
     }
 
     uint32_t Hex4() {
@@ -219,6 +252,27 @@ protected:
                 }
                 default:
                     Fail("bad escape");
+            }
+        }
+    }
+
+    void SkipString() {
+        Expect('"');
+        for (;;) {
+            while (_at < _text.size() && _text[_at] != '"' && _text[_at] != '\\' &&
+                   static_cast<unsigned char>(_text[_at]) >= 0x20) {
+                ++_at;
+            }
+            if (_at >= _text.size()) Fail("unterminated string");
+            const char c = _text[_at++];
+            if (c == '"') return;
+            if (c != '\\') Fail("control character in a string");
+            if (_at >= _text.size()) Fail("unterminated string");
+            const char escape = _text[_at++];
+            if (escape == 'u') {
+                Hex4();
+            } else if (std::string_view("\"\\/bfnrt").find(escape) == std::string_view::npos) {
+                Fail("bad escape");
             }
         }
     }
@@ -524,7 +578,7 @@ private:
         ForEachMember([&](const std::string& key) {
             const FieldInfo* field = FieldNamed(type, key);
             if (!field) {
-                Value(depth + 1);  // an unknown member, read and dropped
+                SkipValue(depth + 1);
                 return;
             }
             const TypeKind kind = field->Type().Kind();
