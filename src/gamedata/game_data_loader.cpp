@@ -1,6 +1,8 @@
 #include "gamedata/game_data_loader.h"
 
+#include "backend/remote_settings/remote_settings_service.h"
 #include "engine/reflect/type_registry.h"
+#include "services/core/services_manager.h"
 #include "race/simulation/gadgets/gadgets_data.h"
 
 namespace game::gamedata {
@@ -72,6 +74,14 @@ void GameDataLoader::Start(const engine::JsonValue& remoteSettings) {
     GenerateDataClasses();
     SetDataClassReferences();
     _isStarted = true;
+}
+
+void GameDataLoader::Start() {
+    using pellwick::backend::remote_settings::RemoteSettingsService;
+    auto* remote = pellwick::services::ServicesManager::Instance().GetService<RemoteSettingsService>();
+    const std::optional<std::string> text = remote ? remote->RemoteSettingsData() : std::nullopt;
+    if (!text) throw std::runtime_error("The balancing document needs the remote settings service");
+    Start(engine::JsonValue::Parse(*text, "the remote settings"));
 }
 
 void GameDataLoader::LoadModels(const engine::JsonValue& remoteSettings) {

@@ -62,11 +62,11 @@ class GameDataLoader {
 public:
     explicit GameDataLoader(std::vector<std::shared_ptr<DataClassGenerator>> generators);
 
-    // TODO(services): take the document from the remote settings service once it exists; until
-    // then the caller hands over the picked remote settings document.
     /// Nothing is caught: a fault leaves the loader not started and skips the generators after
     /// the failing one. A loader that has started does nothing.
     void Start(const engine::JsonValue& remoteSettings);
+    /// The same with the document of the remote settings service, which must have started.
+    void Start();
     bool IsStarted() const { return _isStarted; }
 
     void LoadModels(const engine::JsonValue& remoteSettings);
