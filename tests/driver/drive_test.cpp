@@ -336,7 +336,7 @@ TEST_F(DriveProgram, RestartKillAndWipeEachStartANewGameOnTheSameSaves) {
     // hold the session of the first run's server, which this run's new server refuses.
     const Outcome wiped = Drive("allow \"alias/setup\"\nallow \"Alias failed\"\n"
                                 "allow \"invalid bearer token\"\n"
-                                "allow \"Pellwick.DataCacheNS.DataCache failed initializing\"\n"
+                                "allow \"failed initializing so we are failing\"\n"
         "allow \"Pellwick.RemoteSettings.RemoteSettingsService failed initializing\"\n"
                                 "allow \"Could not fetch player progression\"\n"
                                 "run 1\nwipe\nrestart\nkill\nwait text \"never\"\n",
@@ -383,7 +383,7 @@ TEST_F(DriveProgram, ServerLinesSteerTheDriversOwnServer) {
     // A first start without the server cannot sign the player in.
     const Outcome held = Drive(
         "allow \"Pellwick.PellwickLogin.ZemLogin\"\n"
-        "allow \"Pellwick.DataCacheNS.DataCache failed initializing\"\n"
+        "allow \"failed initializing so we are failing\"\n"
         "allow \"Pellwick.RemoteSettings.RemoteSettingsService failed initializing\"\n"
         "allow \"required managers failed\"\nserver down\nrun 0.5\nserver up\nserver answer /ip 503 \"{}\"\n"
         "remote segmentation.enabled {\"on\": true}\nclock +1h server\nclock -30m\nrun 0.5\n");

@@ -504,6 +504,10 @@ REMOTE_FILE_SOURCE RemoteSettingsService::RemoteSettingsSource() const {
                                      : REMOTE_FILE_SOURCE::NONE;
 }
 
+std::optional<std::string> RemoteSettingsService::RemoteSettingsData() const {
+    return _remoteSettingsController ? _remoteSettingsController->RemoteSettingsData() : std::nullopt;
+}
+
 const std::optional<SegmentationFile>* RemoteSettingsService::GetSegmentationFile() const {
     return _remoteSettingsController ? &_remoteSettingsController->GetSegmentationFile() : nullptr;
 }

@@ -223,8 +223,13 @@ public:
     engine::Task<void> ClearForcedAndRefresh();
 
     REMOTE_FILE_SOURCE RemoteSettingsSource() const;
+    /// The document text in use, for a reader that takes the whole document; none before a
+    /// start has obtained one.
+    std::optional<std::string> RemoteSettingsData() const;
     const std::optional<SegmentationFile>* GetSegmentationFile() const;
     std::vector<std::string> InitIssues() const;
+    /// The controller of the last start, or null before one.
+    RemoteSettingsController* Controller() const { return _remoteSettingsController.Get(); }
 
     /// Uses these services instead of the registered ones (tests); unset ones are looked up.
     void UseServices(data::DataCacheLocal* dataCacheLocal, data::DataCache* dataCache,
