@@ -4,6 +4,7 @@
 
 #include "analytics/backend/analytics_messages.h"
 #include "backend/staff/pellwicker_checker_service.h"
+#include "engine/async/workers.h"
 #include "engine/text/base64.h"
 #include "engine/time/clock.h"
 #include "zemalytics_fixture.h"
@@ -80,13 +81,16 @@ TEST_F(ZemalyticsTest, UserPropertiesArePublishedWholeOnlyWhenTheyChange) {
     StartGame();
     Await(provider->FlushPendingData());
     hub->SetUserProperty("Favourite Champ", std::string("Pip"));
-    ASSERT_TRUE(RunUntil([&] {
+    const auto hasChamp = [&] {
         const auto sent = Messages("user_properties");
-        return !sent.empty() && Field(sent.back().data, "favourite_champ") == "Pip";
-    }));
+        return std::any_of(sent.begin(), sent.end(), [&](const auto& message) {
+            return Field(message.data, "favourite_champ") == "Pip";
+        });
+    };
+    ASSERT_TRUE(RunUntil(hasChamp));
     // Whatever attempt was still under way has ended.
     RunSeconds(6);
-    RunUntil([] { return false; }, 0.3);
+    RunUntil([] { return engine::Workers::InFlight() == 0; });
     const auto published = Messages("user_properties");
     const auto withChamp = std::find_if(published.begin(), published.end(), [&](const auto& m) {
         return Field(m.data, "favourite_champ") == "Pip";
@@ -104,7 +108,7 @@ TEST_F(ZemalyticsTest, UserPropertiesArePublishedWholeOnlyWhenTheyChange) {
     provider->UserProperties()->SetUserProperty(same);
     provider->UserProperties()->TriggerFlusher();
     RunSeconds(6, 0.1);
-    RunUntil([] { return false; }, 0.3);
+    RunUntil([] { return engine::Workers::InFlight() == 0; });
     EXPECT_EQ(Messages("user_properties").size(), before);
 
     // A key stored in an older form is harmonised at the next start.
