@@ -3,12 +3,14 @@
 #include "backend/connectivity/online_checker_service.h"
 #include "backend/login/zem_login.h"
 #include "data/cloud/data_cache_controller.h"
+#include "data/cloud/data_cache_debug.h"
 #include "data/cloud/data_cache_online_config.h"
 #include "data/cloud/data_cache_patcher.h"
 #include "data/debounced_processor.h"
 #include "engine/app/loop.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
 #include "engine/storage/preferences.h"
@@ -103,6 +105,8 @@ engine::Task<ServiceInitializationResponse> DataCache::AsyncInit() {
             config.OfflineMode() ? nullptr : locator.GetService<OnlineCheckerService>();
     }
     if (!_dataCacheLocal) throw std::runtime_error("DataCache: the local store has not started");
+    // TODO(devtools): when InGameEditor::IsAvailable, add a "DataCacheDebug" object carrying a
+    // DataCacheDebug component and keep the component in _debug.
     if (config.OfflineMode()) co_return ServiceInitializationResponse::Success();
 
     // Evaluated before anything is fetched or made.
@@ -136,6 +140,8 @@ engine::Task<ServiceInitializationResponse> DataCache::AsyncInit() {
 
 void DataCache::ResetService() {
     _wasAbleToFetchData = false;
+    if (_debug) engine::Object::Destroy(&_debug->GetSceneObject());
+    _debug = {};
     if (_dataCacheController) _dataCacheController->Dispose();
     Listen(false);
 }
@@ -340,29 +346,32 @@ void DataCache::RestoreFromSnapshot(std::string_view snapshot) {
     local.DeleteDataCache();
     for (const StoredDataItem& item : read.items.value_or(std::vector<StoredDataItem>())) {
         if (!item.data_key || item.data_key->empty() || IsLoginKey(*item.data_key)) continue;
-        const std::string& key = *item.data_key;
-        const std::string value = item.data.value_or("");
-        const ValueForm form = ValueForm::Of(value);
-        switch (form.kind) {
-            case ValueForm::Kind::Int: local.SetInt(key, int(form.integer)); break;
-            case ValueForm::Kind::Long: local.SetLong(key, form.integer); break;
-            case ValueForm::Kind::Float: local.SetFloat(key, float(form.real)); break;
-            case ValueForm::Kind::Text:
-                if (form.wholeOrHuge) {
-                    ZemLog::Error(kEmitter, "ProcessDataMerge Key '" + key +
-                                                "' in DataCacheLocal was identified as a double, "
-                                                "but can't fit as a float, so it will be stored as "
-                                                "a string to avoid overflow issues");
-                }
-                local.SetStringInFile(key, value);
-                break;
-        }
+        ProcessDataOverride(*item.data_key, item.data.value_or(""));
     }
     for (const Kept& login : kept) {
         if (login.preference) engine::Preferences::SetString(login.key, *login.preference);
         if (login.file) local.SetStringInFile(login.key, *login.file);
     }
     local.Save();
+}
+
+void DataCache::ProcessDataOverride(const std::string& key, const std::string& value) {
+    DataCacheLocal& local = Local();
+    const ValueForm form = ValueForm::Of(value);
+    switch (form.kind) {
+        case ValueForm::Kind::Int: local.SetInt(key, int(form.integer)); return;
+        case ValueForm::Kind::Long: local.SetLong(key, form.integer); return;
+        case ValueForm::Kind::Float: local.SetFloat(key, float(form.real)); return;
+        case ValueForm::Kind::Text:
+            if (form.wholeOrHuge) {
+                ZemLog::Error(kEmitter, "ProcessDataMerge Key '" + key +
+                                            "' in DataCacheLocal was identified as a double, "
+                                            "but can't fit as a float, so it will be stored as "
+                                            "a string to avoid overflow issues");
+            }
+            local.SetStringInFile(key, value);
+            return;
+    }
 }
 
 void DataCache::ForceReloadFromSnapshot(std::string_view snapshot) {

@@ -24,6 +24,7 @@ namespace pellwick::data {
 
 class DataCacheAPIClient;
 class DataCacheController;
+class DataCacheDebug;
 class DataCachePatcher;
 class DataCacheOnlineConfig;
 
@@ -147,6 +148,8 @@ private:
     void MarkDirty(std::string_view key, int type, bool saveNow);
     bool HasLocalDataKeys();
     bool ShouldFailIfDataNotFetched();
+    /// Writes one snapshot value into the kind of storage its form calls for.
+    void ProcessDataOverride(const std::string& key, const std::string& value);
     void Listen(bool on);
     void SaveOnUnfocus(bool focused);
     void SaveOnQuit();
@@ -160,6 +163,7 @@ private:
     engine::Ref<DataCacheController> _dataCacheController;
     std::unique_ptr<DataCachePatcher> _dataCachePatcher;
     bool _isLocalProgressionDataEmpty = false;
+    engine::Ref<DataCacheDebug> _debug;
     bool _wasAbleToFetchData = false;
     bool _listening = false;
     // Collaborators given by a test, kept across starts.

@@ -40,6 +40,11 @@ struct DataItem {
 
 /// One stored key of the back end's answer; only the key and the value are used.
 struct StoredDataItem {
+    const std::string& AppEntityId() const { return app_entity_id; }
+    const std::optional<std::string>& DataKey() const { return data_key; }
+    const std::string& UserId() const { return user_id; }
+    const std::optional<std::string>& Data() const { return data; }
+
     std::string app_entity_id;
     std::optional<std::string> data_key;
     std::string user_id;
@@ -49,6 +54,7 @@ struct StoredDataItem {
 /// The back end's answer with the player's stored keys. `items` is none when the answer had no
 /// such member, which is told apart from an empty list.
 struct GetPlayerDataResponse {
+    const std::optional<std::vector<StoredDataItem>>& Items() const { return items; }
     std::string ToString() const;
     std::optional<std::vector<StoredDataItem>> items;
 };
@@ -58,18 +64,26 @@ struct UpsertPlayerDataParams {
     UpsertPlayerDataParams() = default;
     /// Takes the application's entity id.
     explicit UpsertPlayerDataParams(std::vector<DataItem> items);
+    const std::string& EntityId() const { return entityId; }
+    const std::vector<DataItem>& Items() const { return items; }
 
     std::string entityId;
     std::vector<DataItem> items;
 };
 
 struct UpsertPlayerDataResponse {
+    int InsertedCount() const { return inserted_count; }
+    int ModifiedCount() const { return modified_count; }
+    int DeletedCount() const { return deleted_count; }
+
     int inserted_count = 0;
     int modified_count = 0;
     int deleted_count = 0;
 };
 
 struct DeletePlayerDataResponse {
+    int DeletedCount() const { return deleted_count; }
+
     int deleted_count = 0;
 };
 
