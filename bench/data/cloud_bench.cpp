@@ -1,0 +1,125 @@
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "backend/login/zem_login.h"
+#include "data/cloud/data_cache.h"
+#include "data/cloud/data_cache_controller.h"
+#include "data/data_cache_local.h"
+#include "engine/app/loop.h"
+#include "engine/base/project_root.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/files.h"
+#include "engine/web/web_routing.h"
+#include "localserver/server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pellwick::data;
+
+constexpr int kKeys = 500;
+
+template <class T>
+void Pump(const engine::Task<T>& task) {
+    while (!task.IsCompleted()) {
+        engine::Loop::Step(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+}
+
+/// A logged-in player's data cache against a local server of its own, in a folder of its own.
+struct CloudRun {
+    CloudRun() {
+        std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+        ::setenv("XDG_CONFIG_HOME", (path / "config").c_str(), 1);
+        localserver::ServerOptions options;
+        options.dataDir = path / "server";
+        options.contentDir = path / "content";
+        options.remoteDir = engine::ProjectRoot() / "assets/remote";
+        options.threads = 2;
+        fs::create_directories(options.contentDir);
+        server = std::make_unique<localserver::Server>(options);
+        server->Start();
+        engine::WebRouting::SetLocalServer(server->Port());
+        engine::DataFolder::Open(path / "saves");
+        local = &engine::New<DataCacheLocal>();
+        (void)local->AsyncInit().Result();
+        login = &engine::New<pellwick::backend::login::ZemLogin>();
+        Pump(login->AsyncInit());
+        cache = &engine::New<DataCache>();
+        cache->UseServices(local, login, nullptr, false);
+        Pump(cache->AsyncInit());
+    }
+    ~CloudRun() {
+        cache->ResetService();
+        local->ResetService();
+        engine::DataFolder::Close();
+        engine::WebRouting::Reset();
+        server.reset();
+        fs::remove_all(path);
+    }
+    fs::path path;
+    std::unique_ptr<localserver::Server> server;
+    DataCacheLocal* local = nullptr;
+    pellwick::backend::login::ZemLogin* login = nullptr;
+    DataCache* cache = nullptr;
+};
+
+// Reading a stored int through the data cache.
+void CacheReadInt(benchmark::State& state) {
+    CloudRun run;
+    for (int i = 0; i < 100; ++i) run.cache->SetInt(fmt::format("progress.key_{}", i), i);
+    const std::string key = "progress.key_42";
+    for (auto _ : state) benchmark::DoNotOptimize(run.cache->GetInt(key));
+}
+BENCHMARK(CacheReadInt);
+
+// The plain alternative: a look-up in a map of the same keys.
+void PlainMapLookUp(benchmark::State& state) {
+    std::unordered_map<std::string, int> values;
+    for (int i = 0; i < 100; ++i) values[fmt::format("progress.key_{}", i)] = i;
+    const std::string key = "progress.key_42";
+    for (auto _ : state) benchmark::DoNotOptimize(values.find(key)->second);
+}
+BENCHMARK(PlainMapLookUp);
+
+// 500 keys changed and saved online, then uploaded in one request to the local server and
+// acknowledged there.
+void UploadOfFiveHundredDirtyKeys(benchmark::State& state) {
+    CloudRun run;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        for (int i = 0; i < kKeys; ++i)
+            run.cache->SetStringInFile(fmt::format("progress.key_{}", i), std::to_string(round), true);
+        state.ResumeTiming();
+        Pump(run.cache->Controller()->SaveNow());
+    }
+}
+BENCHMARK(UploadOfFiveHundredDirtyKeys)->Unit(benchmark::kMillisecond);
+
+// The plain alternative: the same 500 values written to one file, synced and renamed.
+void PlainFileOfFiveHundredValues(benchmark::State& state) {
+    CloudRun run;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        std::string text;
+        for (int i = 0; i < kKeys; ++i) text += fmt::format("progress.key_{}={}\n", i, round);
+        engine::Files::WriteAtomic(run.path / "plain.txt", text);
+    }
+}
+BENCHMARK(PlainFileOfFiveHundredValues)->Unit(benchmark::kMillisecond);
+
+}  // namespace
