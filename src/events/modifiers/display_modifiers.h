@@ -71,64 +71,51 @@ private:
     std::weak_ptr<const EquipmentManager> _unlocked;
 };
 
-/// A speed factor: 1.1 shows ten percent more.
-class SpeedModifier : public Modifier {
+/// A display modifier with the one amount it shows.
+template <class T>
+class AValueModifier : public Modifier {
 public:
-    SpeedModifier(const ModifierConstructorParameters& parameters,
-                  std::weak_ptr<const EquipmentManager> unlocked, float speedValue)
-        : Modifier(parameters, std::move(unlocked)), _speedValue(speedValue) {}
-    float SpeedValue() const { return _speedValue; }
+    AValueModifier(const ModifierConstructorParameters& parameters,
+                   std::weak_ptr<const EquipmentManager> unlocked, T value)
+        : Modifier(parameters, std::move(unlocked)), _value(value) {}
 
-private:
-    float _speedValue;
+protected:
+    T _value;
+};
+
+/// A speed factor: 1.1 shows ten percent more.
+class SpeedModifier : public AValueModifier<float> {
+public:
+    using AValueModifier::AValueModifier;
+    float SpeedValue() const { return _value; }
 };
 
 /// Speed added in track units per second.
-class RawSpeedModifier : public Modifier {
+class RawSpeedModifier : public AValueModifier<float> {
 public:
-    RawSpeedModifier(const ModifierConstructorParameters& parameters,
-                     std::weak_ptr<const EquipmentManager> unlocked, float speedValue)
-        : Modifier(parameters, std::move(unlocked)), _speedValue(speedValue) {}
-    float SpeedValue() const { return _speedValue; }
-
-private:
-    float _speedValue;
+    using AValueModifier::AValueModifier;
+    float SpeedValue() const { return _value; }
 };
 
 /// A use count that replaces the gadget's own.
-class UseCountModifier : public Modifier {
+class UseCountModifier : public AValueModifier<int32_t> {
 public:
-    UseCountModifier(const ModifierConstructorParameters& parameters,
-                     std::weak_ptr<const EquipmentManager> unlocked, int32_t useNumber)
-        : Modifier(parameters, std::move(unlocked)), _useNumber(useNumber) {}
-    int32_t UseNumber() const { return _useNumber; }
-
-private:
-    int32_t _useNumber;
+    using AValueModifier::AValueModifier;
+    int32_t UseNumber() const { return _value; }
 };
 
 /// Uses added to the gadget's own.
-class AddUseCountModifier : public Modifier {
+class AddUseCountModifier : public AValueModifier<int32_t> {
 public:
-    AddUseCountModifier(const ModifierConstructorParameters& parameters,
-                        std::weak_ptr<const EquipmentManager> unlocked, int32_t useNumber)
-        : Modifier(parameters, std::move(unlocked)), _useNumber(useNumber) {}
-    int32_t UseNumber() const { return _useNumber; }
-
-private:
-    int32_t _useNumber;
+    using AValueModifier::AValueModifier;
+    int32_t UseNumber() const { return _value; }
 };
 
 /// Distance added in track units.
-class RawDistanceModifier : public Modifier {
+class RawDistanceModifier : public AValueModifier<float> {
 public:
-    RawDistanceModifier(const ModifierConstructorParameters& parameters,
-                        std::weak_ptr<const EquipmentManager> unlocked, float distanceValue)
-        : Modifier(parameters, std::move(unlocked)), _distanceValue(distanceValue) {}
-    float DistanceValue() const { return _distanceValue; }
-
-private:
-    float _distanceValue;
+    using AValueModifier::AValueModifier;
+    float DistanceValue() const { return _value; }
 };
 
 }  // namespace game::events
