@@ -23,14 +23,23 @@ std::string Decode(const std::string& base64) {
 TEST_F(ZemalyticsTest, EventsGoOutInBatchesOfSixtyOneNewestFirstWithTheAdaptersDefaults) {
     StartGame();
     Await(provider->FlushPendingData());
-    for (int i = 0; i < 150; ++i) hub->SendEvent("Race End", 1);
+    for (int i = 0; i < 150; ++i) {
+        AnalyticsParameters parameters{{"n", i}};
+        hub->SendEvent("Race End", 1, &parameters);
+    }
     RunFrames(1);
     server->ClearRequests();
     Await(provider->UserEvents()->SendPendingEvents());
     const auto races = WaitForMessages("user_events", 150, "race_end");
     ASSERT_EQ(races.size(), 150u);
-    // Three requests: the newest, partial batch first, then the two full ones.
+    // Three requests: the newest, partial batch first (events 122 to 149), then the two full
+    // ones, newer before older.
     EXPECT_EQ(PublishCount("user_events", "race_end"), 3u);
+    const auto n = [&](size_t at) { return std::stoi(Field(races[at].data, "n")); };
+    EXPECT_GE(n(0), 122);
+    EXPECT_GE(n(28), 61);
+    EXPECT_LT(n(28), 122);
+    EXPECT_LT(n(89), 61);
     // Each batch leaves the store once its request has been answered.
     EXPECT_TRUE(RunUntil([&] { return provider->UserEvents()->BatchIds().empty(); }));
     const std::string& data = races.front().data;
