@@ -10,8 +10,8 @@
 namespace pellwick::analytics::tracking {
 
 std::vector<services::ServiceClass> AnalyticsUserIdService::GetDependencyClasses() {
-    // TODO(data): DataCache in place of the local store once it exists, so that the id is
-    // uploaded and comes back after a reinstall.
+    // TODO(analytics): DataCache in place of the local store, so that the id is uploaded and
+    // comes back after a reinstall.
     return {&engine::TypeOf<AnalyticsService>(), &engine::TypeOf<data::DataCacheLocal>(),
             &engine::TypeOf<DeviceIdService>(), &engine::TypeOf<backend::login::ZemLogin>()};
 }

@@ -73,8 +73,8 @@ SessionTrackerService::SessionTrackerService() = default;
 SessionTrackerService::~SessionTrackerService() { Unsubscribe(); }
 
 std::vector<services::ServiceClass> SessionTrackerService::GetDependencyClasses() {
-    // TODO(data): DataCache in place of the local store once it exists, so that the records are
-    // uploaded and come back after a reinstall.
+    // TODO(analytics): DataCache in place of the local store, so that the records are uploaded
+    // and come back after a reinstall.
     return {&engine::TypeOf<AnalyticsService>(), &engine::TypeOf<app_id::ApplicationIdService>(),
             &engine::TypeOf<data::DataCacheLocal>(),
             &engine::TypeOf<data::date::OnlineDateService>(),
@@ -149,7 +149,7 @@ engine::Task<services::ServiceInitializationResponse> SessionTrackerService::Asy
     _analytics->SetUserProperty("install_date", SortableUtc(_staticData->InstallDateUtc()));
     _analytics->SetUserProperty("install_version", _staticData->InstallVersionText());
     _analytics->SetUserProperty("install_build", _staticData->InstallBuildNumber());
-    // TODO(data): when DataCache reports a reinstall (IsReinstall), add 1 to installCount, store
+    // TODO(analytics): when DataCache reports a reinstall (IsReinstall), add 1 to installCount, store
     // the static data and send "user_reinstall" (value 0) with "install_count".
     co_return services::ServiceInitializationResponse::Success();
 }
