@@ -1,6 +1,7 @@
 #include "core/boot/loading_screen_version.h"
 
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
 #include "services/app_id/application_id.h"
 
