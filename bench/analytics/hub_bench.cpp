@@ -7,9 +7,9 @@
 
 #include "analytics/analytics_service.h"
 #include "analytics/backend/analytics_messages.h"
-#include "engine/async/scheduler.h"
 #include "data/data_cache_local.h"
 #include "engine/app/loop.h"
+#include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/object/object.h"
 #include "engine/storage/data_folder.h"
@@ -114,7 +114,12 @@ void SendHeldWhilePending(benchmark::State& state) {
     services::ServicesManagerEvents::Clear();
     engine::Log::RemoveSink(sink);
 }
-BENCHMARK(SendHeldWhilePending)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(SendHeldWhilePending)
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
 
 // The plain alternative: the pending list stored whole at each change, as the list is written
 // when a record joins it and again when it leaves: the record made and normalised, its text
@@ -182,7 +187,8 @@ void PublishBodyOf500(benchmark::State& state) {
         std::vector<engine::JsonValue> messages;
         messages.reserve(batch.size());
         for (analytics::zemalytics::AnalyticsEvent event : batch) {
-            messages.push_back(analytics::zemalytics::MessageWriter::GenerateMessageAttributesFromList(event));
+            messages.push_back(
+                analytics::zemalytics::MessageWriter::GenerateMessageAttributesFromList(event));
         }
         const std::string body = analytics::zemalytics::MessageWriter::Body(messages);
         bytes = body.size();

@@ -56,7 +56,8 @@ void AEventsController<T>::ResendStored() {
         _storedTexts.clear();
         _storedIds.clear();
         for (const auto& record : analyticItems) _storedIds.push_back(record->Id);
-        for (const auto& record : analyticItems) _storedTexts.emplace_back(record->ToStored().Write());
+        for (const auto& record : analyticItems)
+            _storedTexts.emplace_back(record->ToStored().Write());
     }
     std::vector<std::shared_ptr<T>> snapshot;
     {
@@ -110,12 +111,14 @@ void AEventsController<T>::MarkChanged() {
     if (_storeScheduled) return;
     _storeScheduled = true;
     const std::weak_ptr<AEventsController> weak = this->weak_from_this();
-    engine::Scheduler::Add(engine::FramePhase::EndOfFrame, [] { return true; }, [weak] {
-        if (const auto self = weak.lock()) {
-            self->_storeScheduled = false;
-            self->StorePending();
-        }
-    });
+    engine::Scheduler::Add(
+        engine::FramePhase::EndOfFrame, [] { return true; },
+        [weak] {
+            if (const auto self = weak.lock()) {
+                self->_storeScheduled = false;
+                self->StorePending();
+            }
+        });
 }
 
 template <class T>

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <thread>
 #include "analytics/analytics_service.h"
 #include "analytics_test_folder.h"
 #include "data/data_cache_local.h"
 #include "engine/async/workers.h"
 #include "engine/object/object.h"
-#include <chrono>
-#include <thread>
 #include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
 #include "services/core/services_manager_events.h"

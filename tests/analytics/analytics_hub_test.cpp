@@ -15,7 +15,6 @@ namespace {
 using testing::AnalyticsHubTest;
 using Names = std::vector<std::string>;
 
-
 TEST_F(AnalyticsHubTest, EventsWaitForTheServicesStartAndAreCopiedEarlyMeanwhile) {
     AnalyticsService& hub = StartHub();
     backend::staff::IsPellwickUserStatic::SetIsPellwickUser(true);

@@ -108,9 +108,9 @@ TEST_F(GamePerformanceTest, RepeatedPagesAreMergedAndOnlyQualifyingOnesAreReport
 }
 
 TEST_F(GamePerformanceTest, TheRecordIsSavedOnTheMinuteAndOnPauseSoThatAKillLosesLittle) {
-    GamePerformanceTracker& tracker = Launch({12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,
-                                              12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,
-                                              12, 12, 12, 12, 12, 12, 12, 12});
+    GamePerformanceTracker& tracker =
+        Launch({12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,
+                12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12});
     Frames(tracker, 59 * 60);
     EXPECT_FALSE(dataCache->HasDataKey(GamePerformanceTracker::STORED_KEY));
     Frames(tracker, 61);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include "analytics/shared_data/shared_data_service.h"
 #include "analytics/tracking/analytics_user_id_service.h"
 #include "analytics/tracking/device_id_service.h"
 #include "analytics/tracking/idfa_manager.h"
-#include "analytics/shared_data/shared_data_service.h"
 #include "analytics_hub_fixture.h"
-#include <thread>
 
 #include "platform/device_identity.h"
 
@@ -75,9 +75,10 @@ TEST_F(IdentifiersTest, TheAppSetIdentifierIsReportedOnceWithItsOutcome) {
                 [](AppSetIdCallback) { throw std::runtime_error("no such class"); });
         } else {
             // The platform answers later, from a thread of its own.
-            AndroidAppSetID::SetNativeGetter([answer = std::string(c.answer)](AppSetIdCallback done) {
-                std::thread([done, answer] { done.onFinished(answer); }).join();
-            });
+            AndroidAppSetID::SetNativeGetter(
+                [answer = std::string(c.answer)](AppSetIdCallback done) {
+                    std::thread([done, answer] { done.onFinished(answer); }).join();
+                });
         }
         StartHub();
         EndServicesStart();
@@ -158,7 +159,8 @@ TEST_F(IdentifiersTest, TheAnalyticsUserIdIsFixedOnceAndSurvivesLaterStarts) {
         return users.UserId();
     };
     EXPECT_EQ(users.UserId(), "legacy-7");
-    EXPECT_EQ(dataCache->GetStringFromFile(AnalyticsUserIdService::ANALYTICS_USER_ID_KEY), "legacy-7");
+    EXPECT_EQ(dataCache->GetStringFromFile(AnalyticsUserIdService::ANALYTICS_USER_ID_KEY),
+              "legacy-7");
     EXPECT_EQ(UserProperty("user_id"), "legacy-7");
 
     // Once stored, it stays, whatever the legacy key says later.

@@ -32,7 +32,8 @@ protected:
         return StartService<SessionTrackerService>();
     }
     std::shared_ptr<PlayerStaticData> StaticData() {
-        return dataCache->GetObject<PlayerStaticData>(SessionTrackerService::PLAYER_STATIC_DATA_KEY);
+        return dataCache->GetObject<PlayerStaticData>(
+            SessionTrackerService::PLAYER_STATIC_DATA_KEY);
     }
     std::vector<std::string> SessionStartReasons() const {
         std::vector<std::string> reasons;
@@ -82,11 +83,16 @@ TEST_F(SessionsTest, TheVersionHistoryCollapsesRepeatsAndTheLowestVersionIsTheIn
     seeded->nbSessions = 4;
     dataCache->SetObject(SessionTrackerService::PLAYER_ACTIVITY_KEY, seeded);
     auto data = std::make_shared<PlayerStaticData>();
-    data->versionHistory = {{"1.2.0", 40}, {"1.2.0", 40}, {"1.3.0", 41}, {"1.2.0", 40}, {"1.3.0", 42}};
+    data->versionHistory = {
+        {"1.2.0", 40}, {"1.2.0", 40}, {"1.3.0", 41}, {"1.2.0", 40}, {"1.3.0", 42}};
     dataCache->SetObject(SessionTrackerService::PLAYER_STATIC_DATA_KEY, data);
     SessionTrackerService& tracker = Launch();
-    const std::vector<FullVersion> expected = {{"1.2.0", 40}, {"1.3.0", 41}, {"1.2.0", 40}, {"1.3.0", 42},
-                                               {app_id::ApplicationIdStatic::Version(), app_id::ApplicationIdStatic::BuildNumber()}};
+    const std::vector<FullVersion> expected = {
+        {"1.2.0", 40},
+        {"1.3.0", 41},
+        {"1.2.0", 40},
+        {"1.3.0", 42},
+        {app_id::ApplicationIdStatic::Version(), app_id::ApplicationIdStatic::BuildNumber()}};
     EXPECT_EQ(tracker.VersionHistory(), expected);
     EXPECT_EQ(tracker.SessionNumber(), 5);
     EXPECT_EQ(UserProperty("install_version"), "1.2.0");
@@ -97,7 +103,9 @@ TEST_F(SessionsTest, EarlierVersionsRecordsAreGroupedAndMovedOnce) {
     StartHub();
     dataCache->SetInt("SessionNumberDataCache", 7);
     dataCache->SetFloat("TotalPlaytimeDataCache", 3.9f);
-    dataCache->SetLong("DateUtilitiesInstallDate", engine::DateTime(2025, 3, 1, 0, 0, 0, 0, engine::DateTimeKind::Utc).ToFileTimeUtc());
+    dataCache->SetLong(
+        "DateUtilitiesInstallDate",
+        engine::DateTime(2025, 3, 1, 0, 0, 0, 0, engine::DateTimeKind::Utc).ToFileTimeUtc());
     SessionTrackerService& tracker = Launch();
     EXPECT_EQ(tracker.SessionNumber(), 8);
     EXPECT_EQ(tracker.GetTotalPlayTime(), 3);  // 3.9 s read as 3
@@ -120,7 +128,8 @@ TEST_F(SessionsTest, SixHundredSecondsAwayBeginANewSessionAndShorterAbsencesDoNo
     EXPECT_EQ(tracker.SessionNumber(), 2);
     EXPECT_EQ(tracker.GetSessionPlayTime(), 0);
     EXPECT_GE(tracker.GetTotalPlayTime(), total);
-    EXPECT_EQ(SessionStartReasons(), (std::vector<std::string>{"game launched", "background_timeout"}));
+    EXPECT_EQ(SessionStartReasons(),
+              (std::vector<std::string>{"game launched", "background_timeout"}));
     // The hub saw every focus change the tracker passed on.
     EXPECT_EQ(Events("lose_focus").size(), 2u);
     EXPECT_EQ(Events("gain_focus").size(), 2u);
@@ -157,7 +166,8 @@ TEST_F(SessionsTest, HeartbeatsFollowThePlayTimeTableAndPauseOutOfFocus) {
 TEST_F(SessionsTest, TheHeartbeatTableIsReadInLimitOrderAndEndsAtItsLastLimit) {
     LaunchHeartbeatDTO table;
     table.configs = {{600, 4}, {60, 2}};
-    const std::pair<double, int> cases[] = {{0, 60}, {7199, 60}, {7200, 600}, {14399, 600}, {14400, 0}};
+    const std::pair<double, int> cases[] = {
+        {0, 60}, {7199, 60}, {7200, 600}, {14399, 600}, {14400, 0}};
     for (const auto& [playTime, interval] : cases) {
         const auto entry = table.TryGetConfigForPlayTime(playTime);
         EXPECT_EQ(entry ? entry->secondsBetweenHeartbeats : 0, interval) << playTime;

@@ -44,7 +44,8 @@ protected:
     void StartGame() {
         StopGame();
         ClearLocator();
-        services::ServicesManager::Instance().SetStatus(services::ServicesLocatorStatus::INITIALIZING);
+        services::ServicesManager::Instance().SetStatus(
+            services::ServicesLocatorStatus::INITIALIZING);
         store = &Register<data::DataCacheLocal>();
         hub = &Register<AnalyticsService>();
         auto& proxy = Register<backend::connectivity::PingProxyService>();
@@ -54,7 +55,8 @@ protected:
         for (const auto& wrapper : services::ServicesManager::Instance().Services()) {
             Await(wrapper->InitializeService(10));
         }
-        services::ServicesManager::Instance().SetStatus(services::ServicesLocatorStatus::INITIALIZED);
+        services::ServicesManager::Instance().SetStatus(
+            services::ServicesLocatorStatus::INITIALIZED);
         services::ServicesManagerEvents::InvokeOnServicesInitialized();
         RunFrames(2);
     }
@@ -75,7 +77,8 @@ protected:
     }
     static void ClearLocator() {
         services::ServicesManager::Instance().ResetServicesRegistry();
-        services::ServicesManager::Instance().SetStatus(services::ServicesLocatorStatus::NOT_STARTED);
+        services::ServicesManager::Instance().SetStatus(
+            services::ServicesLocatorStatus::NOT_STARTED);
         services::ServicesManagerEvents::Clear();
     }
     template <class T>
@@ -91,7 +94,8 @@ protected:
                                                                    size_t count,
                                                                    const std::string& name = {},
                                                                    double seconds = 15) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         std::vector<localserver::StoredAnalyticsEvent> found;
         while (true) {
             found = Messages(topic, name);
@@ -103,7 +107,8 @@ protected:
     /// Runs frames until the condition holds, for a few real seconds; whether it held.
     template <class Condition>
     bool RunUntil(Condition condition, double seconds = 10) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!condition()) {
             if (std::chrono::steady_clock::now() > until) return false;
             RunFrames(1);
@@ -115,7 +120,8 @@ protected:
                                                             const std::string& name = {}) const {
         std::vector<localserver::StoredAnalyticsEvent> found;
         for (auto& message : server->AnalyticsEvents()) {
-            if (message.topic == topic && (name.empty() || message.name == name)) found.push_back(message);
+            if (message.topic == topic && (name.empty() || message.name == name))
+                found.push_back(message);
         }
         return found;
     }
@@ -125,7 +131,8 @@ protected:
         size_t count = 0;
         for (const auto& request : server->Requests()) {
             if (request.path.find("/topics/" + topic + ":publish") == std::string::npos) continue;
-            if (name.empty() || request.body.find("\"name\":\"" + name + "\"") != std::string::npos) ++count;
+            if (name.empty() || request.body.find("\"name\":\"" + name + "\"") != std::string::npos)
+                ++count;
         }
         return count;
     }

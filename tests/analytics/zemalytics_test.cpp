@@ -121,7 +121,8 @@ TEST_F(ZemalyticsTest, UserPropertiesArePublishedWholeOnlyWhenTheyChange) {
     EXPECT_EQ(Messages("user_properties").size(), before);
 
     // A key stored in an older form is harmonised at the next start.
-    auto stored = store->GetObject<AttributeList>(ZemalyticsUserPropertiesController::PropertiesKey);
+    auto stored =
+        store->GetObject<AttributeList>(ZemalyticsUserPropertiesController::PropertiesKey);
     stored->push_back({"Country Code", "FR"});
     store->SetObject(ZemalyticsUserPropertiesController::PropertiesKey, stored);
     StopGame();
@@ -178,7 +179,10 @@ TEST_F(ZemalyticsTest, ATokenIsUsedUntilAMinuteBeforeItsEndAndThenRenewed) {
 TEST(ZemalyticsMessages, TrimsLongAttributesDropsExtraOnesAndLeavesDataWhole) {
     const std::string long801(801, 'a');
     IAnalyticsAttributes model;
-    model.Parameters = {{"text", long801}, {"custom_secret", "x"}, {"empty", ""}, {"dup", "first"},
+    model.Parameters = {{"text", long801},
+                        {"custom_secret", "x"},
+                        {"empty", ""},
+                        {"dup", "first"},
                         {"dup", "second"}};
     model.Attributes = {{"name", "e"}, {"blurb", long801}};
     for (int i = 0; i < 118; ++i) model.Attributes.push_back({"extra_" + std::to_string(i), "v"});

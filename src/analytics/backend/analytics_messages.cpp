@@ -60,8 +60,8 @@ std::string DeviceModel() {
 
 bool Keys::IsProtected(std::string_view key) {
     static constexpr std::string_view kProtected[] = {
-        ID, EVENT_NAME, EVENT_VALUE, APP_SLUG, PLATFORM, SESSION_ID, SESSION_NUMBER, USER_ID,
-        DATE, INSTALL_DATE};
+        ID,         EVENT_NAME,     EVENT_VALUE, APP_SLUG, PLATFORM,
+        SESSION_ID, SESSION_NUMBER, USER_ID,     DATE,     INSTALL_DATE};
     return std::find(std::begin(kProtected), std::end(kProtected), key) != std::end(kProtected);
 }
 
@@ -226,8 +226,10 @@ REGISTER_TYPE(AnalyticsAttribute) {
 
 REGISTER_TYPE(AnalyticsEvent) {
     type.FullName("Pellwick.Zemalytics.AnalyticsEvent")
-        .Field("Parameters", static_cast<AttributeList AnalyticsEvent::*>(&AnalyticsEvent::Parameters))
-        .Field("Attributes", static_cast<AttributeList AnalyticsEvent::*>(&AnalyticsEvent::Attributes));
+        .Field("Parameters",
+               static_cast<AttributeList AnalyticsEvent::*>(&AnalyticsEvent::Parameters))
+        .Field("Attributes",
+               static_cast<AttributeList AnalyticsEvent::*>(&AnalyticsEvent::Attributes));
 }
 
 }  // namespace pellwick::analytics::zemalytics

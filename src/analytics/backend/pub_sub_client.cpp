@@ -135,8 +135,8 @@ PubSubClient::PubSubClient(data::date::ADateService* dateService,
                            engine::Ref<OnlineCheckerService> onlineChecker, int maxTokenAttempts)
     : _onlineChecker(std::move(onlineChecker)), _dateService(dateService) {
     _fetchTokenBackOff = engine::MakeOwned<data::ExponentialBackOffAsync>(
-        [this](const std::string&, int) { return RetrieveToken(); },
-        200, 3000, 1.5f, 10000, kEmitter, maxTokenAttempts);
+        [this](const std::string&, int) { return RetrieveToken(); }, 200, 3000, 1.5f, 10000,
+        kEmitter, maxTokenAttempts);
 }
 
 PubSubClient::~PubSubClient() = default;
@@ -153,7 +153,8 @@ engine::Task<data::AsyncResult> PubSubClient::RetrieveToken() {
 data::date::ADateService* PubSubClient::DateService() const {
     // The online clock only once it no longer merely continues the device's.
     auto* online = dynamic_cast<data::date::OnlineDateService*>(_dateService);
-    if (online && online->OnlineDateSource() == data::date::ONLINE_DATE_SOURCE::EMULATED) return nullptr;
+    if (online && online->OnlineDateSource() == data::date::ONLINE_DATE_SOURCE::EMULATED)
+        return nullptr;
     return _dateService;
 }
 
@@ -161,7 +162,8 @@ int64_t PubSubClient::Now() const {
     if (data::date::ADateService* clock = DateService()) {
         return int64_t((clock->UtcNow() - engine::DateTime::UnixEpoch()).TotalSeconds());
     }
-    return (engine::Clock::UtcNowTicks() - engine::Clock::UnixEpochTicks) / engine::Clock::TicksPerSecond;
+    return (engine::Clock::UtcNowTicks() - engine::Clock::UnixEpochTicks) /
+           engine::Clock::TicksPerSecond;
 }
 
 engine::Task<bool> PubSubClient::RunTokenLoop() {
@@ -209,6 +211,8 @@ REGISTER_TYPE(PubSubSettings, engine::Object) {
         .Field("serviceAccountEmail", &PubSubSettings::serviceAccountEmail);
 }
 
-REGISTER_TYPE(AccessTokenResponse) { type.Field("access_token", &AccessTokenResponse::access_token); }
+REGISTER_TYPE(AccessTokenResponse) {
+    type.Field("access_token", &AccessTokenResponse::access_token);
+}
 
 }  // namespace pellwick::analytics::zemalytics

@@ -54,7 +54,9 @@ struct TokenMetaData {
     int64_t TokenExpiration = 0;
 
     /// Empty, or fewer than 60 seconds left.
-    bool NeedsRefresh(int64_t now) const { return AccessToken.empty() || TokenExpiration - now < 60; }
+    bool NeedsRefresh(int64_t now) const {
+        return AccessToken.empty() || TokenExpiration - now < 60;
+    }
 };
 
 /// The token endpoint's answer.

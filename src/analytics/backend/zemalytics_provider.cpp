@@ -53,7 +53,8 @@ T* StartedService() {
 }
 
 std::string AppVersion() {
-    if (const auto* settings = app_id::ApplicationIdSettings::Instance()) return settings->Version();
+    if (const auto* settings = app_id::ApplicationIdSettings::Instance())
+        return settings->Version();
     return app_id::ApplicationIdStatic::Version();
 }
 
@@ -92,7 +93,8 @@ MessageContext& ZemalyticsEventsController::Context() {
     return context;
 }
 
-engine::Ref<backend::connectivity::OnlineCheckerService>& ZemalyticsEventsController::OnlineChecker() {
+engine::Ref<backend::connectivity::OnlineCheckerService>&
+ZemalyticsEventsController::OnlineChecker() {
     static engine::Ref<backend::connectivity::OnlineCheckerService> checker;
     return checker;
 }
@@ -196,7 +198,8 @@ ZemalyticsUserPropertiesController::ZemalyticsUserPropertiesController(
         dataCache.DeleteKey(OldPropertiesKey);
         auto migrated = std::make_shared<AttributeList>();
         if (old) {
-            for (const auto& [key, value] : *old) AddParameter(*migrated, key, value, MODE::KEEP_NEW);
+            for (const auto& [key, value] : *old)
+                AddParameter(*migrated, key, value, MODE::KEEP_NEW);
         }
         dataCache.SetObject(PropertiesKey, migrated);
     }
@@ -292,7 +295,8 @@ engine::Task<services::ServiceInitializationResponse> ZemalyticsProvider::AsyncI
     auto* dataCache = locator.GetService<data::DataCacheLocal>();
     if (!analytics || !dataCache) {
         co_return services::ServiceInitializationResponse(
-            services::ServiceStatus::FAILURE, "the analytics hub or the local store has not started");
+            services::ServiceStatus::FAILURE,
+            "the analytics hub or the local store has not started");
     }
     _analytics = analytics;
     _dataCache = dataCache;
@@ -337,7 +341,9 @@ engine::Task<void> ZemalyticsProvider::FlushPendingData() {
     if (_userPropertiesController) _userPropertiesController->TriggerFlusher();
 }
 
-void ZemalyticsProvider::SendUserEvent(UserEvent& record) { _eventsController->SendUserEvent(record); }
+void ZemalyticsProvider::SendUserEvent(UserEvent& record) {
+    _eventsController->SendUserEvent(record);
+}
 void ZemalyticsProvider::SendEarlyEvent(UserEvent& record) {
     _eventsController->SendEarlyEvent(record);
 }
@@ -400,7 +406,8 @@ engine::Task<void> ZemalyticsProvider::SendDummyEvent() {
 
 engine::Task<AsyncResult> ZemalyticsProvider::SendDummyEventAttempt(std::string body) {
     try {
-        if (!_onlineDateService) _onlineDateService = StartedService<data::date::OnlineDateService>();
+        if (!_onlineDateService)
+            _onlineDateService = StartedService<data::date::OnlineDateService>();
         const auto& checker = ZemalyticsEventsController::OnlineChecker();
         if (_onlineDateService) {
             _dummyPubSubClient = engine::MakeOwned<PubSubClient>(
@@ -421,9 +428,12 @@ engine::Task<AsyncResult> ZemalyticsProvider::SendDummyEventAttempt(std::string 
         const PUB_SUB_RESPONSE result =
             co_await client->PushMessage(body, ZemalyticsEventsController::PublishEventsUrl());
         switch (result) {
-            case PUB_SUB_RESPONSE::SUCCESS: co_return AsyncResult::SUCCEEDED;
-            case PUB_SUB_RESPONSE::LOCAL_FATAL_FAILURE: co_return AsyncResult::FAILED_DEFINITE;
-            default: co_return AsyncResult::FAILED_RETRYABLE;
+            case PUB_SUB_RESPONSE::SUCCESS:
+                co_return AsyncResult::SUCCEEDED;
+            case PUB_SUB_RESPONSE::LOCAL_FATAL_FAILURE:
+                co_return AsyncResult::FAILED_DEFINITE;
+            default:
+                co_return AsyncResult::FAILED_RETRYABLE;
         }
     } catch (const engine::OperationCanceled&) {
         throw;

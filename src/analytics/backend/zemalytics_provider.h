@@ -110,7 +110,8 @@ public:
 class ZemalyticsConversionEventsController : public ZemalyticsEventsController {
 public:
     ZemalyticsConversionEventsController(PubSubClient& client, data::DataCacheLocal& dataCache)
-        : ZemalyticsEventsController(client, dataCache, "ZemalyticsConversionEventsBatches", true) {}
+        : ZemalyticsEventsController(client, dataCache, "ZemalyticsConversionEventsBatches", true) {
+    }
 };
 
 /// The player's properties, stored whole and published whole whenever they changed.

@@ -27,7 +27,8 @@ struct PerformanceSection {
 };
 
 void OnMainThread(std::function<void()> action) {
-    if (auto* executor = services::ServicesManager::Instance().GetService<MainThreadExecutor>(true)) {
+    if (auto* executor =
+            services::ServicesManager::Instance().GetService<MainThreadExecutor>(true)) {
         executor->ExecuteInUpdate(std::move(action));
     } else {
         action();
@@ -42,7 +43,8 @@ void Fill(AnalyticsParameters& parameters, const ContextCounters& context) {
     parameters["context"] = context._name;
     parameters["avg_fps"] = context._elapsedTime > 0 ? frames / context._elapsedTime : 0.f;
     parameters["frame_count"] = frames;
-    parameters["very_slow_frame_rate"] = Ratio(context._verySlowFrameCount, context._totalFrameCount);
+    parameters["very_slow_frame_rate"] =
+        Ratio(context._verySlowFrameCount, context._totalFrameCount);
     parameters["slow_frame_rate"] = Ratio(context._slowFrameCount, context._totalFrameCount);
     parameters["regular_frame_rate"] = Ratio(context._regularFrameCount, context._totalFrameCount);
     parameters["fast_frame_rate"] = Ratio(context._fastFrameCount, context._totalFrameCount);
@@ -65,8 +67,8 @@ void Fill(AnalyticsParameters& parameters, const ContextCounters& context) {
 // Contexts
 
 bool ContextCounters::Qualifies() const {
-    return _totalFrameCount > 10 && _elapsedTime > 0 && float(_totalFrameCount) / _elapsedTime > 1 &&
-           _cpuGatherCount > 0;
+    return _totalFrameCount > 10 && _elapsedTime > 0 &&
+           float(_totalFrameCount) / _elapsedTime > 1 && _cpuGatherCount > 0;
 }
 
 void ContextCounters::Merge(const ContextCounters& source) {
@@ -112,9 +114,15 @@ void Context::RegisterFrame(float dt) {
 void Context::AddCpuReading(float value) {
     const CPUUsage usage(value);
     switch (usage.UsageRange()) {
-        case CPUUsageRange::LOW: ++_lowCpuCount; break;
-        case CPUUsageRange::MEDIUM: ++_mediumCpuCount; break;
-        case CPUUsageRange::HIGH: ++_highCpuCount; break;
+        case CPUUsageRange::LOW:
+            ++_lowCpuCount;
+            break;
+        case CPUUsageRange::MEDIUM:
+            ++_mediumCpuCount;
+            break;
+        case CPUUsageRange::HIGH:
+            ++_highCpuCount;
+            break;
     }
     _cpuUsage += value;
     _maxCpuUsage = std::max(_maxCpuUsage, value);
@@ -136,7 +144,8 @@ const GamePerformanceTrackerConfig& GamePerformanceTrackerConfig::Instance() {
             "PellwickServices/Analytics", "GamePerformanceTracker");
     }
     if (kept) return *kept;
-    static GamePerformanceTrackerConfig* const defaults = &engine::New<GamePerformanceTrackerConfig>();
+    static GamePerformanceTrackerConfig* const defaults =
+        &engine::New<GamePerformanceTrackerConfig>();
     return *defaults;
 }
 
@@ -200,7 +209,8 @@ engine::Task<services::ServiceInitializationResponse> GamePerformanceTracker::As
             _settings = section.performance;
         } catch (const std::exception& error) {
             engine::Log::Error(std::string("The remote section performance cannot be read; both "
-                                           "readings stay on: ") + error.what(),
+                                           "readings stay on: ") +
+                                   error.what(),
                                kEmitter);
         }
     }
@@ -238,7 +248,8 @@ void GamePerformanceTracker::SetNewContext(const std::string& name) {
         }
         DetachHandlers(*_currentContext);
     }
-    _currentContext = std::make_shared<Context>(name, _controller->TotalRam(), _controller->CoreNumber());
+    _currentContext =
+        std::make_shared<Context>(name, _controller->TotalRam(), _controller->CoreNumber());
     AttachHandlers(*_currentContext);
     if (!_contextCache.contains(name)) _contextCache[name] = _currentContext;
 }
@@ -367,7 +378,8 @@ REGISTER_TYPE(ContextPerformanceDto) {
 }
 
 REGISTER_TYPE(PerformanceSettingsDto) {
-    type.Field("cpuUsage", &PerformanceSettingsDto::cpuUsage).Field("ramUsage", &PerformanceSettingsDto::ramUsage);
+    type.Field("cpuUsage", &PerformanceSettingsDto::cpuUsage)
+        .Field("ramUsage", &PerformanceSettingsDto::ramUsage);
 }
 
 REGISTER_TYPE(PerformanceSection) { type.Field("performance", &PerformanceSection::performance); }

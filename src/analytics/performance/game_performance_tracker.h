@@ -135,7 +135,9 @@ public:
     engine::Signal<CPUUsage> OnCpuUsageUpdated;
     engine::Signal<float> OnRamUsageUpdated;
 
-    const engine::OrderedMap<std::string, std::shared_ptr<Context>>& Cache() const { return _contextCache; }
+    const engine::OrderedMap<std::string, std::shared_ptr<Context>>& Cache() const {
+        return _contextCache;
+    }
     const std::shared_ptr<Context>& CurrentContext() const { return _currentContext; }
 
 private:

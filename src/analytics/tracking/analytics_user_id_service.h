@@ -9,8 +9,7 @@ namespace pellwick::analytics::tracking {
 
 /// Fixes the analytics user id once per installation and puts it on every event and on the
 /// user's properties. A service of the process. Main thread.
-class AnalyticsUserIdService : public services::Service,
-                               public services::IServiceWithDependencies {
+class AnalyticsUserIdService : public services::Service, public services::IServiceWithDependencies {
 public:
     static constexpr const char* ANALYTICS_USER_ID_KEY = "AnalyticsUserId";
     static constexpr const char* LEGACY_USER_ID_KEY = "PellwickUserId";

@@ -23,11 +23,14 @@ engine::Task<services::ServiceInitializationResponse> CrashDetectorService::Asyn
     auto* analytics = locator.GetService<AnalyticsService>();
     if (!_sessionTracker || !_dataCache || !analytics) {
         co_return services::ServiceInitializationResponse(
-            services::ServiceStatus::FAILURE, "the session tracker, the hub or the store has not started");
+            services::ServiceStatus::FAILURE,
+            "the session tracker, the hub or the store has not started");
     }
     Unsubscribe();
-    _focusSubscription = services::SessionEvents::AddOnFocusChanged([this](bool focused) { OnFocusChanged(focused); });
-    const std::shared_ptr<SessionInfo> previous = _dataCache->GetObject<SessionInfo>(SESSION_INFO_KEY);
+    _focusSubscription = services::SessionEvents::AddOnFocusChanged(
+        [this](bool focused) { OnFocusChanged(focused); });
+    const std::shared_ptr<SessionInfo> previous =
+        _dataCache->GetObject<SessionInfo>(SESSION_INFO_KEY);
     if (previous && !previous->HadNaturalOutOfFocus()) {
         auto parameters = AnalyticsService::ParamDictPool().GetOne();
         (*parameters)["item_id"] = previous->SessionId();
@@ -42,7 +45,8 @@ engine::Task<services::ServiceInitializationResponse> CrashDetectorService::Asyn
 void CrashDetectorService::OnFocusChanged(bool focused) {
     if (!_sessionInfo) return;
     if (focused) {
-        _sessionInfo->ResetSession(_sessionTracker ? _sessionTracker->SessionId() : _sessionInfo->SessionId());
+        _sessionInfo->ResetSession(_sessionTracker ? _sessionTracker->SessionId()
+                                                   : _sessionInfo->SessionId());
     } else {
         _sessionInfo->SetHadNaturalOutOfFocus(true);
     }

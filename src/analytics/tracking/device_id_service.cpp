@@ -22,8 +22,9 @@ AndroidAppSetID::NativeGetter& Getter() {
 }  // namespace
 
 void AppSetIdCallback::onFinished(std::string appSetId) const {
-    engine::MainThread::Post(
-        [source = _source, appSetId = std::move(appSetId)]() mutable { source.TrySetResult(appSetId); });
+    engine::MainThread::Post([source = _source, appSetId = std::move(appSetId)]() mutable {
+        source.TrySetResult(appSetId);
+    });
 }
 
 void AndroidAppSetID::SetNativeGetter(NativeGetter getter) { Getter() = std::move(getter); }

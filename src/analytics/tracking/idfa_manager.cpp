@@ -33,8 +33,8 @@ std::string IdfaManager::GetIdfa() {
         const std::string stored = store->GetString(IDFA_VALUE_KEY);
         return stored.empty() ? idfa : stored;
     }
-    const bool isError =
-        idfa == AbstractIdfaBridge::ENGINE_ERROR_IDFA || idfa == AbstractIdfaBridge::NATIVE_ERROR_IDFA;
+    const bool isError = idfa == AbstractIdfaBridge::ENGINE_ERROR_IDFA ||
+                         idfa == AbstractIdfaBridge::NATIVE_ERROR_IDFA;
     if (store && !isError) store->SetString(IDFA_VALUE_KEY, idfa);
     return idfa;
 }
@@ -55,7 +55,8 @@ engine::Task<services::ServiceInitializationResponse> IdfaManager::AsyncInit() {
     data::DataCacheLocal* store = DataCache();
     if (!analytics || !store) {
         co_return services::ServiceInitializationResponse(
-            services::ServiceStatus::FAILURE, "the analytics hub or the local store has not started");
+            services::ServiceStatus::FAILURE,
+            "the analytics hub or the local store has not started");
     }
     const bool answered = store->HasDataKey(IDFA_CONSENT_ANSWERED_KEY);
     if (!answered) analytics->SendEvent("idfa consent shown", 1);
@@ -70,20 +71,28 @@ engine::Task<services::ServiceInitializationResponse> IdfaManager::AsyncInit() {
     analytics->SetUserProperty("idfa consent", std::string(ToString(consent)));
     analytics->SetUserProperty("idfa", idfa);
     analytics->AddEventContextSetter("IdfaManager", [this](AnalyticsObject& record) {
-        ParametersListExtensions::AddParameter(record.Parameters, "idfa", GetIdfa(), MODE::KEEP_NEW);
+        ParametersListExtensions::AddParameter(record.Parameters, "idfa", GetIdfa(),
+                                               MODE::KEEP_NEW);
     });
     co_return services::ServiceInitializationResponse::Success();
 }
 
 std::string_view ToString(PrivacyUserConsent consent) {
     switch (consent) {
-        case PrivacyUserConsent::NativeError: return "NativeError";
-        case PrivacyUserConsent::EngineError: return "EngineError";
-        case PrivacyUserConsent::NotSubmitted: return "NotSubmitted";
-        case PrivacyUserConsent::NotDetermined: return "NotDetermined";
-        case PrivacyUserConsent::Restricted: return "Restricted";
-        case PrivacyUserConsent::Denied: return "Denied";
-        case PrivacyUserConsent::Authorized: return "Authorized";
+        case PrivacyUserConsent::NativeError:
+            return "NativeError";
+        case PrivacyUserConsent::EngineError:
+            return "EngineError";
+        case PrivacyUserConsent::NotSubmitted:
+            return "NotSubmitted";
+        case PrivacyUserConsent::NotDetermined:
+            return "NotDetermined";
+        case PrivacyUserConsent::Restricted:
+            return "Restricted";
+        case PrivacyUserConsent::Denied:
+            return "Denied";
+        case PrivacyUserConsent::Authorized:
+            return "Authorized";
     }
     return "NotDetermined";
 }

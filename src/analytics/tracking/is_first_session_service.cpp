@@ -65,7 +65,8 @@ void IsFirstSessionService::ResetService() {
 
 REGISTER_TYPE(IsFirstSessionConfig, engine::Object) {
     type.FullName("Pellwick.IsFirstSession.IsFirstSessionConfig")
-        .Field("markFirstSessionPassAutomatically", &IsFirstSessionConfig::markFirstSessionPassAutomatically)
+        .Field("markFirstSessionPassAutomatically",
+               &IsFirstSessionConfig::markFirstSessionPassAutomatically)
         .Field("customDetectionKeys", &IsFirstSessionConfig::customDetectionKeys);
 }
 

@@ -64,15 +64,18 @@ engine::Task<services::ServiceInitializationResponse> LaunchHeartbeatTrackerServ
             remote->GetConfigOverwrite(section);
             _settings = section.launch_heartbeat;
         } catch (const std::exception& error) {
-            engine::Log::Error(std::string("The remote section launch_heartbeat cannot be read; the "
-                                           "defaults apply: ") + error.what(),
-                               kEmitter);
+            engine::Log::Error(
+                std::string("The remote section launch_heartbeat cannot be read; the "
+                            "defaults apply: ") +
+                    error.what(),
+                kEmitter);
         }
     }
     Unsubscribe();
     _timer = std::make_unique<engine::RepeatingTimer>([this] {
         // The elapse only hands the heartbeat to the game's thread.
-        if (auto* executor = services::ServicesManager::Instance().GetService<MainThreadExecutor>(true)) {
+        if (auto* executor =
+                services::ServicesManager::Instance().GetService<MainThreadExecutor>(true)) {
             executor->ExecuteInUpdate([this] { Heartbeat(); });
         } else {
             Heartbeat();
@@ -80,9 +83,11 @@ engine::Task<services::ServiceInitializationResponse> LaunchHeartbeatTrackerServ
     });
     const auto entry = _settings.TryGetConfigForPlayTime(_sessionTracker->GetTotalPlayTime());
     if (entry && _settings.enabled) {
-        _timer->SetInterval(std::chrono::milliseconds(int64_t(entry->secondsBetweenHeartbeats) * 1000));
+        _timer->SetInterval(
+            std::chrono::milliseconds(int64_t(entry->secondsBetweenHeartbeats) * 1000));
         _timer->Start();
-        services::ServicesManagerEvents::AddOnServicesInitialized({this, &LaunchHeartbeatTrackerService::Heartbeat});
+        services::ServicesManagerEvents::AddOnServicesInitialized(
+            {this, &LaunchHeartbeatTrackerService::Heartbeat});
         engine::Loop::FocusChanged().Add(this, &LaunchHeartbeatTrackerService::OnFocusChanged);
         _subscribed = true;
     }
@@ -123,7 +128,8 @@ void LaunchHeartbeatTrackerService::AddHeartbeatContextSetter(const std::string&
 void LaunchHeartbeatTrackerService::Unsubscribe() {
     if (!_subscribed) return;
     _subscribed = false;
-    services::ServicesManagerEvents::RemoveOnServicesInitialized({this, &LaunchHeartbeatTrackerService::Heartbeat});
+    services::ServicesManagerEvents::RemoveOnServicesInitialized(
+        {this, &LaunchHeartbeatTrackerService::Heartbeat});
     engine::Loop::FocusChanged().Remove(this, &LaunchHeartbeatTrackerService::OnFocusChanged);
 }
 
@@ -133,12 +139,15 @@ void LaunchHeartbeatTrackerService::ResetService() {
 }
 
 REGISTER_TYPE(HeartbeatIntervalConfigurationDto) {
-    type.Field("secondsBetweenHeartbeats", &HeartbeatIntervalConfigurationDto::secondsBetweenHeartbeats)
-        .Field("maximumTrackedPlaytime", &HeartbeatIntervalConfigurationDto::maximumTrackedPlaytime);
+    type.Field("secondsBetweenHeartbeats",
+               &HeartbeatIntervalConfigurationDto::secondsBetweenHeartbeats)
+        .Field("maximumTrackedPlaytime",
+               &HeartbeatIntervalConfigurationDto::maximumTrackedPlaytime);
 }
 
 REGISTER_TYPE(LaunchHeartbeatDTO) {
-    type.Field("enabled", &LaunchHeartbeatDTO::enabled).Field("configs", &LaunchHeartbeatDTO::configs);
+    type.Field("enabled", &LaunchHeartbeatDTO::enabled)
+        .Field("configs", &LaunchHeartbeatDTO::configs);
 }
 
 REGISTER_TYPE(LaunchHeartbeatSection) {

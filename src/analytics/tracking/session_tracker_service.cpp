@@ -87,7 +87,8 @@ engine::DateTime SessionTrackerService::UtcNow() const {
 }
 
 std::shared_ptr<PlayerActivity> SessionTrackerService::GetPlayerActivity() {
-    if (!_activity && _dataCache) _activity = _dataCache->GetObject<PlayerActivity>(PLAYER_ACTIVITY_KEY);
+    if (!_activity && _dataCache)
+        _activity = _dataCache->GetObject<PlayerActivity>(PLAYER_ACTIVITY_KEY);
     return _activity;
 }
 
@@ -119,9 +120,11 @@ engine::Task<services::ServiceInitializationResponse> SessionTrackerService::Asy
     _gameTimer = locator.GetService<data::timer::GameTimerService>(true);
     if (!_analytics || !_dataCache || !_gameTimer) {
         co_return services::ServiceInitializationResponse(
-            services::ServiceStatus::FAILURE, "the hub, the store or the play-time service has not started");
+            services::ServiceStatus::FAILURE,
+            "the hub, the store or the play-time service has not started");
     }
-    _analytics->AddEventContextSetter(kEmitter, [this](AnalyticsObject& record) { SetEventContext(record); });
+    _analytics->AddEventContextSetter(kEmitter,
+                                      [this](AnalyticsObject& record) { SetEventContext(record); });
     _analytics->AddUserPropertyContextSetter(kEmitter, [this](AnalyticsObject& record) {
         if (auto activity = GetPlayerActivity()) {
             AddParameter(record.Parameters, "session_number", activity->nbSessions, MODE::KEEP_NEW);
@@ -142,35 +145,40 @@ engine::Task<services::ServiceInitializationResponse> SessionTrackerService::Asy
     _timeOfPreviousVirtualSessions = 0;
     Unsubscribe();
     _gameTimer->OnFocusChanged.Add(this, &SessionTrackerService::OnFocusChanged);
-    services::ServicesManagerEvents::AddOnForceNewSession({this, &SessionTrackerService::OnForceNewSession});
+    services::ServicesManagerEvents::AddOnForceNewSession(
+        {this, &SessionTrackerService::OnForceNewSession});
     _subscribed = true;
     UpdateSessionData();
 
     _analytics->SetUserProperty("install_date", SortableUtc(_staticData->InstallDateUtc()));
     _analytics->SetUserProperty("install_version", _staticData->InstallVersionText());
     _analytics->SetUserProperty("install_build", _staticData->InstallBuildNumber());
-    // TODO(analytics): when DataCache reports a reinstall (IsReinstall), add 1 to installCount, store
-    // the static data and send "user_reinstall" (value 0) with "install_count".
+    // TODO(analytics): when DataCache reports a reinstall (IsReinstall), add 1 to installCount,
+    // store the static data and send "user_reinstall" (value 0) with "install_count".
     co_return services::ServiceInitializationResponse::Success();
 }
 
 void SessionTrackerService::GroupPlayerActivityPatch() {
     if (_dataCache->HasDataKey(PLAYER_ACTIVITY_KEY)) return;
     auto activity = std::make_shared<PlayerActivity>();
-    activity->installDateTicks = _dataCache->GetLong("DateUtilitiesInstallDate", UtcNow().ToFileTimeUtc());
+    activity->installDateTicks =
+        _dataCache->GetLong("DateUtilitiesInstallDate", UtcNow().ToFileTimeUtc());
     activity->nbSessions = _dataCache->GetInt("SessionNumberDataCache", 0);
     activity->totalPlaytime = _dataCache->GetFloat("TotalPlaytimeDataCache", 0);
     SetPlayerActivity(activity);
 }
 
 void SessionTrackerService::PlayerStaticDataPatcher() {
-    if (!_dataCache->HasDataKey(PLAYER_ACTIVITY_KEY) || _dataCache->HasDataKey(PLAYER_STATIC_DATA_KEY)) return;
+    if (!_dataCache->HasDataKey(PLAYER_ACTIVITY_KEY) ||
+        _dataCache->HasDataKey(PLAYER_STATIC_DATA_KEY))
+        return;
     auto activity = GetPlayerActivity();
     if (!activity) return;
     engine::Log::Info("Transferring static datas.", kEmitter);
     std::vector<FullVersion> versions;
     for (const FullVersion& entry : activity->versionsHistory) {
-        if (std::find(versions.begin(), versions.end(), entry) == versions.end()) versions.push_back(entry);
+        if (std::find(versions.begin(), versions.end(), entry) == versions.end())
+            versions.push_back(entry);
     }
     engine::Log::Info(fmt::format("playerActivity.versionsHistory.Count:{} - versionSet.Count:{}",
                                   activity->versionsHistory.size(), versions.size()),
@@ -191,11 +199,14 @@ void SessionTrackerService::UpdateVersionHistory() {
         }
         history = std::move(collapsed);
     }
-    auto* identity = services::ServicesManager::Instance().GetService<app_id::ApplicationIdService>(true);
-    const FullVersion current{identity ? identity->Version() : app_id::ApplicationIdStatic::Version(),
-                              identity ? identity->BuildNumber() : app_id::ApplicationIdStatic::BuildNumber()};
+    auto* identity =
+        services::ServicesManager::Instance().GetService<app_id::ApplicationIdService>(true);
+    const FullVersion current{
+        identity ? identity->Version() : app_id::ApplicationIdStatic::Version(),
+        identity ? identity->BuildNumber() : app_id::ApplicationIdStatic::BuildNumber()};
     if (history.empty() || !(history.back() == current)) history.push_back(current);
-    if (_staticData->installDateTicks == 0) _staticData->installDateTicks = _activity->installDateTicks;
+    if (_staticData->installDateTicks == 0)
+        _staticData->installDateTicks = _activity->installDateTicks;
     StoreStaticData();
 }
 
@@ -242,12 +253,16 @@ void SessionTrackerService::OnFocusChanged(bool focused) {
 void SessionTrackerService::SetEventContext(AnalyticsObject& record) {
     UpdatePlayTime();
     if (!_activity || !_staticData) return;
-    AddParameter(record.Parameters, "session_play_time", engine::SaturatingToInt32(_currentSessionTime), MODE::KEEP_NEW);
-    AddParameter(record.Parameters, "total_play_time", engine::SaturatingToInt32(_activity->totalPlaytime), MODE::KEEP_NEW);
+    AddParameter(record.Parameters, "session_play_time",
+                 engine::SaturatingToInt32(_currentSessionTime), MODE::KEEP_NEW);
+    AddParameter(record.Parameters, "total_play_time",
+                 engine::SaturatingToInt32(_activity->totalPlaytime), MODE::KEEP_NEW);
     AddParameter(record.Parameters, "session_id", _sessionId, MODE::KEEP_NEW);
     AddParameter(record.Parameters, "session_number", _activity->nbSessions, MODE::KEEP_NEW);
-    AddParameter(record.Parameters, "install_date", SortableUtc(_staticData->InstallDateUtc()) + "Z", MODE::KEEP_NEW);
-    AddParameter(record.Parameters, "install_version", _staticData->InstallVersionText(), MODE::KEEP_NEW);
+    AddParameter(record.Parameters, "install_date",
+                 SortableUtc(_staticData->InstallDateUtc()) + "Z", MODE::KEEP_NEW);
+    AddParameter(record.Parameters, "install_version", _staticData->InstallVersionText(),
+                 MODE::KEEP_NEW);
 }
 
 int32_t SessionTrackerService::SessionNumber() {
@@ -276,7 +291,9 @@ engine::DateTime SessionTrackerService::GetInstallDateUtc() {
     return data ? data->InstallDateUtc() : UtcNow();
 }
 
-engine::DateTime SessionTrackerService::GetInstallDate() { return GetInstallDateUtc().ToLocalTime(); }
+engine::DateTime SessionTrackerService::GetInstallDate() {
+    return GetInstallDateUtc().ToLocalTime();
+}
 
 int32_t SessionTrackerService::GetDaysSinceInstall() {
     const engine::DateTime installDay = GetInstallDate().Date();
@@ -292,7 +309,8 @@ void SessionTrackerService::Unsubscribe() {
     if (!_subscribed) return;
     _subscribed = false;
     if (_gameTimer) _gameTimer->OnFocusChanged.Remove(this, &SessionTrackerService::OnFocusChanged);
-    services::ServicesManagerEvents::RemoveOnForceNewSession({this, &SessionTrackerService::OnForceNewSession});
+    services::ServicesManagerEvents::RemoveOnForceNewSession(
+        {this, &SessionTrackerService::OnForceNewSession});
 }
 
 void SessionTrackerService::ResetService() { Unsubscribe(); }

@@ -89,7 +89,9 @@ public:
     /// Stores it at once.
     void SetPlayerActivity(std::shared_ptr<PlayerActivity> activity);
     std::shared_ptr<PlayerStaticData> GetPlayerStaticData();
-    void SetPlayerStaticData(std::shared_ptr<PlayerStaticData> data) { _staticData = std::move(data); }
+    void SetPlayerStaticData(std::shared_ptr<PlayerStaticData> data) {
+        _staticData = std::move(data);
+    }
 
     /// In-focus seconds of the current session and over all sessions, truncated.
     int32_t GetSessionPlayTime();
