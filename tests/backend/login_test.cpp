@@ -9,6 +9,8 @@
 #include "backend/login/player_session.h"
 #include "backend/login/zem_login.h"
 #include "backend_fixture.h"
+#include "data/data_cache_local.h"
+#include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
 #include "platform/device_identity.h"
 #include "platform/games_service.h"
@@ -21,6 +23,11 @@ using services::ServiceStatus;
 
 class LoginTest : public BackendTest {
 protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        store = &engine::New<data::DataCacheLocal>();
+        Await(store->AsyncInit());
+    }
     void TearDown() override {
         platform::GamesService::Reset();
         BackendTest::TearDown();
@@ -29,6 +36,7 @@ protected:
     /// One launch: a new service object started as the framework starts it.
     ZemLogin& Launch(services::ServiceInitializationResponse* response = nullptr) {
         ZemLogin& service = engine::New<ZemLogin>();
+        service.UseDataCacheLocal(store);
         auto task = service.AsyncInit();
         Await(task, 20);
         if (response && task.IsSucceeded()) *response = task.Result();
@@ -41,14 +49,20 @@ protected:
         return paths;
     }
 
-    static bool Stored(const std::string& key) { return engine::Preferences::HasKey(key); }
+    bool Stored(const std::string& key) { return store->HasDataKey(key); }
 
     /// Another installation: a stored user with its own id and no token yet.
-    static void ClearUserAndLogInAs(const std::string& id) {
-        engine::Preferences::DeleteKey("PellwickAuthToken");
-        engine::Preferences::SetString(
-            "PellwickAuthUser", R"({"value":{"authToken":"","authId":")" + id + R"(","savedAliases":[]}})");
+    void ClearUserAndLogInAs(const std::string& id, const std::string& token = "") {
+        store->DeleteKey("PellwickAuthToken");
+        store->SetObject("PellwickAuthUser",
+                         std::make_shared<login::ZemUser>(login::ZemUser{token, id, {}}));
     }
+    std::string StoredUserId() {
+        const auto user = store->GetObject<login::ZemUser>("PellwickAuthUser");
+        return user ? user->authId : std::string();
+    }
+
+    data::DataCacheLocal* store = nullptr;
 };
 
 TEST_F(LoginTest, TheFirstLaunchLogsTheDeviceInAndTheSecondSendsNothing) {
@@ -67,6 +81,9 @@ TEST_F(LoginTest, TheFirstLaunchLogsTheDeviceInAndTheSecondSendsNothing) {
 
     // The identity is on disk, readable by its owner only.
     struct stat info{};
+    ASSERT_EQ(
+        ::stat((engine::DataFolder::Path() / "DataCacheLocal/PellwickAuthUser").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u);
     ASSERT_EQ(::stat(engine::Preferences::File().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 077, 0u);
 
@@ -105,14 +122,16 @@ TEST_F(LoginTest, ARefusedLoginReportsTheServersErrorsAsJson) {
 }
 
 TEST_F(LoginTest, ASuccessWithoutAnIdentityIsAFailureThatKeepsTheStoredUser) {
-    engine::Preferences::SetString("PellwickAuthUser",
-                                   R"({"value":{"authToken":"","authId":"kept-id","savedAliases":[]}})");
+    // A record of an earlier build, kept in the preferences, moves to the store.
+    engine::Preferences::SetString(
+        "PellwickAuthUser", R"({"value":{"authToken":"","authId":"kept-id","savedAliases":[]}})");
     server->SetAnswer("signed/player/login", 200, R"({"status":1,"data":{"id":"","token":""}})");
     services::ServiceInitializationResponse response(ServiceStatus::UNKNOWN);
     ZemLogin& service = Launch(&response);
     EXPECT_EQ(response.Status(), ServiceStatus::FAILURE);
     EXPECT_EQ(service.GetAuthID(), "kept-id");
-    EXPECT_NE(engine::Preferences::GetString("PellwickAuthUser").find("kept-id"), std::string::npos);
+    EXPECT_EQ(StoredUserId(), "kept-id");
+    EXPECT_FALSE(engine::Preferences::HasKey("PellwickAuthUser"));
 }
 
 TEST_F(LoginTest, TheOlderLayoutIsMovedIntoTheUserRecord) {
@@ -127,7 +146,7 @@ TEST_F(LoginTest, TheOlderLayoutIsMovedIntoTheUserRecord) {
     EXPECT_FALSE(Stored("PellwickAuthID"));
     EXPECT_FALSE(Stored("AuthAliases"));
     EXPECT_TRUE(Stored("PellwickAuthToken"));
-    EXPECT_EQ(engine::Preferences::GetString("PellwickAuthUser"),
+    EXPECT_EQ(store->GetStringFromFile("PellwickAuthUser"),
               R"({"value":{"authToken":"old-token","authId":"old-id","savedAliases":["gp-9"]}})");
     EXPECT_TRUE(server->Requests().empty());
 
@@ -169,8 +188,9 @@ TEST_F(LoginTest, AnAliasIsSetUpOnceAndAnAliasOfAnotherPlayerTakesThatIdentity) 
     EXPECT_EQ(other.GetAuthID(), service.GetAuthID());
     EXPECT_EQ(changes, std::vector<std::string>{service.GetAuthID()});
     EXPECT_TRUE(other.IsUserReinstall);
-    EXPECT_NE(std::find(other.InitIssues().begin(), other.InitIssues().end(), "ALIAS_CHANGED_AUTH_ID"),
-              other.InitIssues().end());
+    EXPECT_NE(
+        std::find(other.InitIssues().begin(), other.InitIssues().end(), "ALIAS_CHANGED_AUTH_ID"),
+        other.InitIssues().end());
 }
 
 TEST_F(LoginTest, ClearingTheUserForgetsTheTokenToo) {
@@ -189,9 +209,11 @@ TEST_F(LoginTest, AStartSignsInToTheGamesServiceAndLinksItOnce) {
     ZemLogin& service = Launch();
     ASSERT_TRUE(service.IsAuthenticated());
     EXPECT_TRUE(service.IsLoggedThirdParty("GooglePlay"));
-    EXPECT_EQ(service.GetSocialIdThirdParty("GooglePlay"), "GP_" + platform::DeviceIdentity::DeviceId());
+    EXPECT_EQ(service.GetSocialIdThirdParty("GooglePlay"),
+              "GP_" + platform::DeviceIdentity::DeviceId());
     const auto paths = Paths();
-    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/backend/pellwick.quorvane/player/alias/setup"), 1);
+    EXPECT_EQ(
+        std::count(paths.begin(), paths.end(), "/backend/pellwick.quorvane/player/alias/setup"), 1);
 
     server->ClearRequests();
     Launch();  // the alias is saved: the next start links nothing
@@ -205,7 +227,8 @@ TEST_F(LoginTest, ARefusedGamesServiceSignInLetsTheStartSucceed) {
     ZemLogin& service = Launch(&response);
     EXPECT_EQ(response.Status(), ServiceStatus::SUCCESS);
     EXPECT_FALSE(service.IsLoggedThirdParty("GooglePlay"));
-    for (const auto& request : server->Requests()) EXPECT_EQ(request.path.find("alias"), std::string::npos);
+    for (const auto& request : server->Requests())
+        EXPECT_EQ(request.path.find("alias"), std::string::npos);
     EXPECT_EQ(engine::Preferences::GetInt("LoggedIn_GooglePlay", -1), 0);
 
     auto missing = service.LoginThirdParty("Nobody");
@@ -225,6 +248,7 @@ TEST_F(LoginTest, OfflineAtStartAFreshInstallFailsAndAReturningPlayerStartsFromI
     const auto launchOffline = [&](services::ServiceInitializationResponse& response) -> ZemLogin& {
         ZemLogin& service = engine::New<ZemLogin>();
         service.UseOnlineChecker(&checker);
+        service.UseDataCacheLocal(store);
         auto task = service.AsyncInit();
         Await(task, 20);
         response = task.Result();
@@ -236,8 +260,7 @@ TEST_F(LoginTest, OfflineAtStartAFreshInstallFailsAndAReturningPlayerStartsFromI
     EXPECT_EQ(fresh.Details().value_or(""),
               "Client is offline. The service will fail if no auth token found cached.");
 
-    engine::Preferences::SetString("PellwickAuthUser",
-                                   R"({"value":{"authToken":"t","authId":"returning","savedAliases":[]}})");
+    ClearUserAndLogInAs("returning", "t");
     services::ServiceInitializationResponse returning(ServiceStatus::UNKNOWN);
     EXPECT_TRUE(launchOffline(returning).IsAuthenticated());
     EXPECT_EQ(returning.Status(), ServiceStatus::SUCCESS);

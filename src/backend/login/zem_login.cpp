@@ -8,6 +8,7 @@
 #include "analytics/analytics_service.h"
 #include "analytics/tracking/device_id_service.h"
 #include "backend/connectivity/online_checker_service.h"
+#include "data/data_cache_local.h"
 #include "engine/app/loop.h"
 #include "engine/async/scheduler.h"
 #include "engine/async/when.h"
@@ -71,24 +72,31 @@ bool ZemLoginSettings::TryOverrideAuth(std::string& authId, std::string& token) 
     return false;
 }
 
+namespace {
+/// The authoring tools' edit of the stored user, when the store is registered and holds one.
+void EditStoredUser(void (*edit)(ZemUser&, const ZemLoginSettings&),
+                    const ZemLoginSettings& settings) {
+    auto* store = services::ServicesManager::Instance().GetService<data::DataCacheLocal>(true);
+    if (!store) return;
+    const std::shared_ptr<ZemUser> user =
+        store->GetObject<ZemUser>(DataCacheKeys_ZemLogin::AUTH_USER);
+    if (!user) return;
+    edit(*user, settings);
+    store->SetObject(DataCacheKeys_ZemLogin::AUTH_USER, std::make_shared<ZemUser>(*user));
+    store->Save();
+}
+}  // namespace
+
 void ZemLoginSettings::SaveAuthID() const {
-    const std::string stored = engine::Preferences::GetString(DataCacheKeys_ZemLogin::AUTH_USER);
-    std::string error;
-    if (auto user = engine::TryFromJson<WrappedUser>(stored, &error, DataCacheKeys_ZemLogin::AUTH_USER)) {
-        user->value.authId = _authId;
-        engine::Preferences::SetString(DataCacheKeys_ZemLogin::AUTH_USER, engine::ToJson(*user));
-        engine::Preferences::Save();
-    }
+    EditStoredUser(
+        [](ZemUser& user, const ZemLoginSettings& settings) { user.authId = settings._authId; },
+        *this);
 }
 
 void ZemLoginSettings::SaveAuthToken() const {
-    const std::string stored = engine::Preferences::GetString(DataCacheKeys_ZemLogin::AUTH_USER);
-    std::string error;
-    if (auto user = engine::TryFromJson<WrappedUser>(stored, &error, DataCacheKeys_ZemLogin::AUTH_USER)) {
-        user->value.authToken = _authToken;
-        engine::Preferences::SetString(DataCacheKeys_ZemLogin::AUTH_USER, engine::ToJson(*user));
-        engine::Preferences::Save();
-    }
+    EditStoredUser([](ZemUser& user,
+                      const ZemLoginSettings& settings) { user.authToken = settings._authToken; },
+                   *this);
 }
 
 void ZemLoginSettings::OnAfterDeserialize() {
@@ -164,11 +172,11 @@ ZemLogin::ZemLogin() {
 }
 
 std::vector<services::ServiceClass> ZemLogin::GetDependencyClasses() {
-    // TODO(data): DataCacheLocal, once it exists; the login keeps its state in the preferences.
-    std::vector<services::ServiceClass> classes = {&engine::TypeOf<analytics::tracking::DeviceIdService>(),
-                                                   &engine::TypeOf<analytics::AnalyticsService>(),
-                                                   &engine::TypeOf<app_id::ApplicationIdService>(),
-                                                   &engine::TypeOf<connectivity::OnlineCheckerService>()};
+    std::vector<services::ServiceClass> classes = {
+        &engine::TypeOf<analytics::AnalyticsService>(),
+        &engine::TypeOf<app_id::ApplicationIdService>(), &engine::TypeOf<data::DataCacheLocal>(),
+        &engine::TypeOf<analytics::tracking::DeviceIdService>(),
+        &engine::TypeOf<connectivity::OnlineCheckerService>()};
     for (IZemLoginProvider* provider : _providers) {
         for (services::ServiceClass dependency : provider->GetDependencies()) {
             classes.push_back(dependency);
@@ -176,6 +184,8 @@ std::vector<services::ServiceClass> ZemLogin::GetDependencyClasses() {
     }
     return classes;
 }
+
+void ZemLogin::UseDataCacheLocal(data::DataCacheLocal* store) { _dataCacheLocal = store; }
 
 int32_t ZemLogin::AuthTimeoutSeconds() const {
     const ZemLoginSettings* settings = ZemLoginSettings::Instance();
@@ -189,20 +199,27 @@ bool ZemLogin::IsAuthenticated() const {
 engine::Task<ServiceInitializationResponse> ZemLogin::AsyncInit() {
     const ZemLoginSettings* settings = ZemLoginSettings::Instance();
     if (!settings) throw std::runtime_error("The login has no settings asset");
+    if (!_dataCacheLocal)
+        _dataCacheLocal =
+            services::ServicesManager::Instance().GetService<data::DataCacheLocal>(true);
+    if (!_dataCacheLocal) throw std::runtime_error("The login needs the device-local store");
     if (_apiClient) _formerClients.push_back(_apiClient);
-    std::erase_if(_formerClients, [](const auto& client) { return client && client->PendingCount() == 0; });
+    std::erase_if(_formerClients,
+                  [](const auto& client) { return client && client->PendingCount() == 0; });
     _apiClient = &engine::New<ZemLoginAPIClient>();
     _initIssues.clear();
     InitZemUser();
     co_await InitializeAndAuthorizeProviders();
-    const ServiceStatus status =
-        !IsAuthenticated() && !settings->OfflineMode() ? ServiceStatus::FAILURE : ServiceStatus::SUCCESS;
+    const ServiceStatus status = !IsAuthenticated() && !settings->OfflineMode()
+                                     ? ServiceStatus::FAILURE
+                                     : ServiceStatus::SUCCESS;
     if (analytics::AnalyticsService* analytics = Analytics()) {
         const engine::Ref<ZemLogin> self = this;
         analytics->AddEventContextSetter(kEmitter, [self](analytics::AnalyticsObject& event) {
             if (!self || self->GetAuthID().empty()) return;
-            analytics::ParametersListExtensions::AddParameter(event.Parameters, ANALYTICS_ATTRIBUTE_AUTH_ID,
-                                                              self->GetAuthID(), analytics::MODE::KEEP_NEW);
+            analytics::ParametersListExtensions::AddParameter(
+                event.Parameters, ANALYTICS_ATTRIBUTE_AUTH_ID, self->GetAuthID(),
+                analytics::MODE::KEEP_NEW);
         });
     }
     std::string details;
@@ -211,30 +228,45 @@ engine::Task<ServiceInitializationResponse> ZemLogin::AsyncInit() {
 }
 
 ZemUser::InitStatus ZemLogin::InitZemUser() {
+    data::DataCacheLocal& store = *_dataCacheLocal;
     _zemUser = ZemUser();
-    if (engine::Preferences::HasKey(DataCacheKeys_ZemLogin::AUTH_ID)) {
+    if (store.HasDataKey(DataCacheKeys_ZemLogin::AUTH_ID)) {
         // The layout of older versions: three separate keys.
-        _zemUser.authId = engine::Preferences::GetString(DataCacheKeys_ZemLogin::AUTH_ID);
-        _zemUser.authToken = engine::Preferences::GetString(DataCacheKeys_ZemLogin::AUTH_TOKEN);
-        const std::string aliases = engine::Preferences::GetString(DataCacheKeys_ZemLogin::SAVED_ALIASES);
+        _zemUser.authId = store.GetString(DataCacheKeys_ZemLogin::AUTH_ID);
+        _zemUser.authToken = store.GetString(DataCacheKeys_ZemLogin::AUTH_TOKEN);
+        const std::string aliases = store.GetString(DataCacheKeys_ZemLogin::SAVED_ALIASES);
         std::string error;
-        if (auto read = engine::TryFromJson<WrappedAliases>(aliases, &error, DataCacheKeys_ZemLogin::SAVED_ALIASES)) {
+        if (auto read = engine::TryFromJson<WrappedAliases>(
+                aliases, &error, DataCacheKeys_ZemLogin::SAVED_ALIASES)) {
             _zemUser.savedAliases = std::move(read->value);
+        } else if (const auto listed = store.GetObject<std::vector<std::string>>(
+                       DataCacheKeys_ZemLogin::SAVED_ALIASES)) {
+            _zemUser.savedAliases = *listed;
         }
-        engine::Preferences::DeleteKey(DataCacheKeys_ZemLogin::AUTH_ID);
-        engine::Preferences::DeleteKey(DataCacheKeys_ZemLogin::SAVED_ALIASES);
+        store.DeleteKey(DataCacheKeys_ZemLogin::AUTH_ID);
+        store.DeleteKey(DataCacheKeys_ZemLogin::SAVED_ALIASES);
         SaveUser();
-    } else {
-        const std::string stored = engine::Preferences::GetString(DataCacheKeys_ZemLogin::AUTH_USER);
+    } else if (const std::shared_ptr<ZemUser> stored =
+                   store.GetObject<ZemUser>(DataCacheKeys_ZemLogin::AUTH_USER)) {
+        _zemUser = *stored;
+    } else if (engine::Preferences::HasKey(DataCacheKeys_ZemLogin::AUTH_USER)) {
+        // Earlier builds kept the record in the preferences: it moves to the store.
+        const std::string text = engine::Preferences::GetString(DataCacheKeys_ZemLogin::AUTH_USER);
+        engine::Preferences::DeleteKey(DataCacheKeys_ZemLogin::AUTH_USER);
         std::string error;
-        if (auto read = engine::TryFromJson<WrappedUser>(stored, &error, DataCacheKeys_ZemLogin::AUTH_USER)) {
+        if (auto read =
+                engine::TryFromJson<WrappedUser>(text, &error, DataCacheKeys_ZemLogin::AUTH_USER)) {
             _zemUser = std::move(read->value);
+            SaveUser();
         } else if (!error.empty()) {
-            engine::Log::Error("The stored user cannot be read; a new one is made: " + error, kEmitter);
+            engine::Log::Error("The stored user cannot be read; a new one is made: " + error,
+                               kEmitter);
         }
     }
     if (!_zemUser.authId.empty()) return ZemUser::InitStatus::Restored;
-    const auto* devices = services::ServicesManager::Instance().GetService<analytics::tracking::DeviceIdService>(true);
+    const auto* devices =
+        services::ServicesManager::Instance().GetService<analytics::tracking::DeviceIdService>(
+            true);
     _zemUser.authId = devices && devices->DeviceIdentifier() ? *devices->DeviceIdentifier()
                                                              : platform::DeviceIdentity::DeviceId();
     SaveUser();
@@ -242,9 +274,11 @@ ZemUser::InitStatus ZemLogin::InitZemUser() {
 }
 
 void ZemLogin::SaveUser() {
-    engine::Preferences::SetString(DataCacheKeys_ZemLogin::AUTH_USER, engine::ToJson(WrappedUser{_zemUser}));
-    engine::Preferences::SetString(DataCacheKeys_ZemLogin::AUTH_TOKEN, _zemUser.authToken);
-    engine::Preferences::Save();
+    data::DataCacheLocal& store = *_dataCacheLocal;
+    store.SetObject(DataCacheKeys_ZemLogin::AUTH_USER, std::make_shared<ZemUser>(_zemUser));
+    store.SetString(DataCacheKeys_ZemLogin::AUTH_TOKEN, _zemUser.authToken);
+    // At once, so that a kill right after a login keeps the session.
+    store.Save();
     if (analytics::AnalyticsService* analytics = Analytics()) {
         analytics->SetUserProperty(ANALYTICS_ATTRIBUTE_AUTH_ID, _zemUser.authId);
     }
@@ -252,10 +286,11 @@ void ZemLogin::SaveUser() {
 
 void ZemLogin::ClearUser() {
     _zemUser = ZemUser();
-    engine::Preferences::DeleteKey(DataCacheKeys_ZemLogin::AUTH_USER);
+    if (!_dataCacheLocal) return;
+    _dataCacheLocal->DeleteKey(DataCacheKeys_ZemLogin::AUTH_USER);
     // The token goes too, or the clients would go on acting as the former player.
-    engine::Preferences::DeleteKey(DataCacheKeys_ZemLogin::AUTH_TOKEN);
-    engine::Preferences::Save();
+    _dataCacheLocal->DeleteKey(DataCacheKeys_ZemLogin::AUTH_TOKEN);
+    _dataCacheLocal->Save();
 }
 
 engine::Task<ZemAuthResponse> ZemLogin::Auth() {
@@ -272,8 +307,8 @@ engine::Task<ZemAuthResponse> ZemLogin::Auth() {
     }
     if (answer.success()) {
         // A success without an identity would leave the player with none: it counts as a failure.
-        answer = ZemAuthResponse(false, answer.userId(), {}, "The login answer holds no id or token",
-                                 answer.UserExists());
+        answer = ZemAuthResponse(false, answer.userId(), {},
+                                 "The login answer holds no id or token", answer.UserExists());
     }
     engine::Log::Error("Auth - Authentication failed, _authID:" + _zemUser.authId +
                            ". Response: " + answer.ToString(),
@@ -303,11 +338,14 @@ engine::Task<ServiceStatus> ZemLogin::InitializeAndAuthorizeProviders() {
     const ZemLoginSettings* settings = ZemLoginSettings::Instance();
     if (settings && settings->OfflineMode()) co_return ServiceStatus::SUCCESS;
     connectivity::OnlineCheckerService* checker =
-        _onlineChecker ? _onlineChecker
-                       : services::ServicesManager::Instance().GetService<connectivity::OnlineCheckerService>(true);
+        _onlineChecker
+            ? _onlineChecker
+            : services::ServicesManager::Instance().GetService<connectivity::OnlineCheckerService>(
+                  true);
     // Without a checker the login is tried, and a failed connection fails it.
     if (checker && !co_await checker->IsOnline()) {
-        _initIssues.emplace_back("Client is offline. The service will fail if no auth token found cached.");
+        _initIssues.emplace_back(
+            "Client is offline. The service will fail if no auth token found cached.");
         co_return ServiceStatus::SUCCESS;
     }
     if (co_await SilentAuthAsync() == ServiceStatus::FAILURE) co_return ServiceStatus::FAILURE;
@@ -355,7 +393,8 @@ engine::Task<bool> ZemLogin::Alias(std::string userId) {
         _zemUser.savedAliases.end()) {
         co_return true;
     }
-    engine::Task<void> delay = engine::DelayRealtime(std::chrono::duration<double>(AuthTimeoutSeconds()));
+    engine::Task<void> delay =
+        engine::DelayRealtime(std::chrono::duration<double>(AuthTimeoutSeconds()));
     engine::Task<ZemAuthResponse> request;
     try {
         request = _apiClient->Alias(userId);
@@ -382,9 +421,9 @@ engine::Task<bool> ZemLogin::Alias(std::string userId) {
     if (!answer.success() || answer.userId().empty() || answer.token().empty()) {
         // A success without an identity changes nothing: the stored user stays as it is.
         _initIssues.emplace_back("FAILED_SAVING_ALIAS");
-        engine::Log::Error("Alias - Alias failed, _authID:" + _zemUser.authId + ". Response: " +
-                               answer.ToString(),
-                           kEmitter);
+        engine::Log::Error(
+            "Alias - Alias failed, _authID:" + _zemUser.authId + ". Response: " + answer.ToString(),
+            kEmitter);
         co_return false;
     }
     _zemUser.authToken = answer.token();

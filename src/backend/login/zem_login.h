@@ -8,11 +8,16 @@
 #include "backend/networking/responses.h"
 #include "backend/networking/zem_api_client.h"
 #include "backend/remote_settings/module_urls.h"
+#include "engine/object/ref.h"
 #include "engine/object/signal.h"
 #include "services/core/service.h"
 
 namespace pellwick::backend::connectivity {
 class OnlineCheckerService;
+}
+
+namespace pellwick::data {
+class DataCacheLocal;
 }
 
 namespace pellwick::backend::login {
@@ -81,8 +86,11 @@ public:
     ZemAuthResponse() = default;
     ZemAuthResponse(bool success, std::string userId, std::string token, std::string error,
                     bool userExist)
-        : _success(success), _userId(std::move(userId)), _token(std::move(token)),
-          _error(std::move(error)), _userExist(userExist) {}
+        : _success(success),
+          _userId(std::move(userId)),
+          _token(std::move(token)),
+          _error(std::move(error)),
+          _userExist(userExist) {}
     explicit ZemAuthResponse(const responses::ZemApiResponse<AuthResponse>& response);
 
     bool success() const { return _success; }
@@ -182,6 +190,8 @@ public:
 
     /// Uses this online checker instead of the registered one (tests).
     void UseOnlineChecker(connectivity::OnlineCheckerService* checker) { _onlineChecker = checker; }
+    /// Uses this device-local store instead of the registered one (tests).
+    void UseDataCacheLocal(data::DataCacheLocal* store);
 
     /// Set when an alias answer said the back-end user existed already.
     bool IsUserReinstall = false;
@@ -198,6 +208,7 @@ private:
     int32_t AuthTimeoutSeconds() const;
 
     connectivity::OnlineCheckerService* _onlineChecker = nullptr;
+    engine::Ref<data::DataCacheLocal> _dataCacheLocal;
     engine::Ref<ZemLoginAPIClient> _apiClient;
     /// Clients of earlier starts, kept while their late answers may still arrive.
     std::vector<engine::Ref<ZemLoginAPIClient>> _formerClients;
