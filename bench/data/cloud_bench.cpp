@@ -15,6 +15,7 @@
 #include "data/cloud/data_cache_controller.h"
 #include "data/data_cache_local.h"
 #include "engine/app/loop.h"
+#include "engine/async/workers.h"
 #include "engine/base/project_root.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
@@ -41,7 +42,9 @@ struct CloudRun {
     CloudRun() {
         std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
         path = ::mkdtemp(pattern.data());
-        ::setenv("XDG_CONFIG_HOME", (path / "config").c_str(), 1);
+        // The secrets shared by the game and the server are read once per process.
+        static const fs::path config = path / "config";
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         localserver::ServerOptions options;
         options.dataDir = path / "server";
         options.contentDir = path / "content";
@@ -62,11 +65,15 @@ struct CloudRun {
     }
     ~CloudRun() {
         cache->ResetService();
+        local->Save();
         local->ResetService();
+        while (engine::Workers::InFlight() > 0) engine::Loop::Step(1.0 / 60.0);
         engine::DataFolder::Close();
         engine::WebRouting::Reset();
         server.reset();
-        fs::remove_all(path);
+        std::error_code ignored;
+        fs::remove_all(path / "saves", ignored);
+        fs::remove_all(path / "server", ignored);
     }
     fs::path path;
     std::unique_ptr<localserver::Server> server;
