@@ -1,6 +1,7 @@
 #include "data/cloud/data_cache.h"
 
 #include "backend/connectivity/online_checker_service.h"
+#include "analytics/tracking/is_first_session_service.h"
 #include "backend/login/zem_login.h"
 #include "data/cloud/data_cache_controller.h"
 #include "data/cloud/data_cache_debug.h"
@@ -23,6 +24,7 @@
 namespace pellwick::data {
 
 using backend::connectivity::OnlineCheckerService;
+using analytics::tracking::IsFirstSessionService;
 using backend::login::ZemLogin;
 using extensions::TasksExtensions;
 using logging::ZemLog;
@@ -68,10 +70,8 @@ DataCache::DataCache() = default;
 DataCache::~DataCache() = default;
 
 std::vector<services::ServiceClass> DataCache::GetDependencyClasses() {
-    // TODO(analytics): the first-session detection service belongs between the local store and
-    // the login once it exists.
-    return {&engine::TypeOf<DataCacheLocal>(), &engine::TypeOf<ZemLogin>(),
-            &engine::TypeOf<OnlineCheckerService>()};
+    return {&engine::TypeOf<DataCacheLocal>(), &engine::TypeOf<IsFirstSessionService>(),
+            &engine::TypeOf<ZemLogin>(), &engine::TypeOf<OnlineCheckerService>()};
 }
 
 void DataCache::UseServices(DataCacheLocal* local, ZemLogin* login,
@@ -103,6 +103,8 @@ engine::Task<ServiceInitializationResponse> DataCache::AsyncInit() {
         _zemLogin = config.OfflineMode() ? nullptr : locator.GetService<ZemLogin>();
         _onlineChecker =
             config.OfflineMode() ? nullptr : locator.GetService<OnlineCheckerService>();
+        if (const auto* firstSession = locator.GetService<IsFirstSessionService>(true))
+            _isFirstSession = firstSession->Detected();
     }
     if (!_dataCacheLocal) throw std::runtime_error("DataCache: the local store has not started");
     // TODO(devtools): when InGameEditor::IsAvailable, add a "DataCacheDebug" object carrying a
@@ -111,8 +113,7 @@ engine::Task<ServiceInitializationResponse> DataCache::AsyncInit() {
 
     // Evaluated before anything is fetched or made.
     _isLocalProgressionDataEmpty = !HasLocalDataKeys();
-    // TODO(analytics): take the first-session flag from the first-session detection service;
-    // until then a device without progression counts as being in its first session.
+    // Without the detection service a device without progression counts as a first session.
     const bool firstSession = _isFirstSession.value_or(_isLocalProgressionDataEmpty);
     if (_dataCacheController) engine::Object::Destroy(_dataCacheController.Get());
     if (_apiClient) engine::Object::Destroy(_apiClient.Get());

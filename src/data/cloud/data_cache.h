@@ -37,8 +37,8 @@ class DataCacheOnlineConfig;
 /// back end's data, merges it into the device's under the settings' rules and applies the
 /// server patches delivered with it. Reads never touch the back end.
 ///
-/// A service of the framework, started after `DataCacheLocal`, the login and the online checker,
-/// without a time-out. Main thread only.
+/// A service of the framework, started after `DataCacheLocal`, the first-session detection, the
+/// login and the online checker, without a time-out. Main thread only.
 class DataCache : public services::Service,
                   public services::IServiceWithDependencies,
                   public services::IServiceTimeoutOverride {
