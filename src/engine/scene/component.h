@@ -54,3 +54,7 @@ private:
 };
 
 }  // namespace engine
+
+// The member templates above need the whole scene object; their definitions come with it, so
+// that every file that can call them also instantiates them.
+#include "engine/scene/scene_object.h"  // IWYU pragma: export
