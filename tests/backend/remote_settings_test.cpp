@@ -6,6 +6,7 @@
 #include "analytics/analytics_service.h"
 #include "backend/connectivity/online_checker_service.h"
 #include "backend/connectivity/ping_proxy_service.h"
+#include "backend/login/zem_login.h"
 #include "backend/remote_settings/module_urls.h"
 #include "backend/remote_settings/remote_settings_service.h"
 #include "backend_fixture.h"
@@ -39,7 +40,7 @@ protected:
     void TearDown() override {
         for (RemoteSettingsService* service : started) service->ResetService();
         for (connectivity::OnlineCheckerService* checker : checkers) checker->ResetService();
-        store->Save();
+        if (store) store->Save();
         BackendTest::TearDown();
     }
 
@@ -117,6 +118,33 @@ TEST_F(RemoteSettingsTest, AnUnchangedSecondStartSavesTheModuleAddresses) {
     EXPECT_EQ(saved->data_cache, "http://quorvane.localhost/backend");
 }
 
+TEST_F(RemoteSettingsTest, SavedAddressesApplyFromTheNextLoadAndAnEmptyOneIsNoOverride) {
+    server->SetRemoteValue("module_urls.zem_login", R"("http://quorvane.localhost/elsewhere")");
+    server->SetRemoteValue("module_urls.data_cache", R"("")");
+    RemoteSettingsService* first = nullptr;
+    Start(first);
+    RemoteSettingsService* second = nullptr;
+    EXPECT_EQ(Start(second), services::ServiceInitializationResponse::Success());
+
+    login::ZemLoginSettings* settings = login::ZemLoginSettings::Instance();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->BaseUrl(), settings->ProdUrl) << "loaded before anything was saved";
+    // The next launch's store, started through the registry.
+    store->Save();
+    store->ResetService();
+    auto& next = engine::New<data::DataCacheLocal>();
+    auto& wrapper = services::ServiceWrapper::Create(&engine::TypeOf<data::DataCacheLocal>(), next);
+    services::ServicesManager::Instance().RegisterService(&engine::TypeOf<data::DataCacheLocal>(),
+                                                          wrapper);
+    Await(wrapper.InitializeService(10));
+    Await(settings->EnableAsync());
+    EXPECT_EQ(settings->BaseUrl(), "http://quorvane.localhost/elsewhere");
+    ASSERT_TRUE(settings->moduleUrls);
+    EXPECT_EQ(settings->moduleUrls->data_cache, "");
+    services::ServicesManager::Instance().ResetServicesRegistry();
+    store = nullptr;
+}
+
 TEST_F(RemoteSettingsTest, OfflineAFreshInstallServesTheAssetsDocumentAndAReturningOneTheCache) {
     server->SetDown(true);
     RemoteSettingsService* fresh = nullptr;
@@ -163,7 +191,8 @@ TEST_F(RemoteSettingsTest, TheAssetsDocumentIsTheServedBaseline) {
     RemoteSettingsService* service = nullptr;
     Start(service);
     ASSERT_TRUE(service->RemoteSettingsData());
-    EXPECT_EQ(nlohmann::json::parse(remote_settings::RemoteSettingsConfig::Instance()->DefaultBaselineData()),
+    EXPECT_EQ(nlohmann::json::parse(
+                  remote_settings::RemoteSettingsConfig::Instance()->DefaultBaselineData()),
               nlohmann::json::parse(*service->RemoteSettingsData()))
         << "run scripts/lib/bake_remote_default.py after changing the baseline document";
 }

@@ -26,6 +26,8 @@ namespace pellwick::backend::remote_settings {
 /// The remote settings' settings asset ("PellwickServices/LiveOps/RemoteSettings").
 class RemoteSettingsConfig : public engine::Object {
 public:
+    /// The root of the remote-settings files: the local stand-in, as every shipped address is.
+    static constexpr const char* DEFAULT_BASEURL = "http://quorvane.localhost/remote";
     static constexpr int32_t DEFAULT_WEB_REQUEST_TIMEOUT_SECONDS = 2;
     static constexpr const char* EMPTY_JSON = "{}";
 
@@ -50,7 +52,7 @@ public:
 
     void OnAfterDeserialize();
 
-    std::string baseUrl;
+    std::string baseUrl = DEFAULT_BASEURL;
     std::string segmentationFileNameDev = "segmentation.json";
     std::string segmentationFileNameProd = "segmentation-prod.json";
     int32_t webRequestTimeoutSeconds = DEFAULT_WEB_REQUEST_TIMEOUT_SECONDS;
