@@ -3,7 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -11,7 +17,15 @@
 
 #include "backend/remote_settings/module_urls.h"
 #include "backend/remote_settings/remote_settings_service.h"
+#include "data/cloud/data_cache.h"
+#include "data/data_cache_local.h"
+#include "engine/app/loop.h"
+#include "engine/async/workers.h"
+#include "engine/base/project_root.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/storage/data_folder.h"
+#include "engine/web/web_routing.h"
+#include "localserver/server.h"
 
 namespace {
 
@@ -96,5 +110,85 @@ void NlohmannParseOfTheSameText(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(document.size()));
 }
 BENCHMARK(NlohmannParseOfTheSameText)->Unit(benchmark::kMillisecond);
+
+namespace fs = std::filesystem;
+using pellwick::backend::remote_settings::PickedConfig;
+using pellwick::backend::remote_settings::RemoteSettingsService;
+using pellwick::backend::remote_settings::Segment;
+
+template <class T>
+void Pump(const engine::Task<T>& task) {
+    while (!task.IsCompleted()) {
+        engine::Loop::Step(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+}
+
+/// The stores of a device against a local server of its own, in a folder of its own.
+struct RemoteRun {
+    RemoteRun() {
+        std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+        localserver::ServerOptions options;
+        options.dataDir = path / "server";
+        options.contentDir = path / "content";
+        options.remoteDir = engine::ProjectRoot() / "assets/remote";
+        options.threads = 2;
+        fs::create_directories(options.contentDir);
+        server = std::make_unique<localserver::Server>(options);
+        server->Start();
+        engine::WebRouting::SetLocalServer(server->Port());
+        engine::DataFolder::Open(path / "saves");
+        local = &engine::New<pellwick::data::DataCacheLocal>();
+        (void)local->AsyncInit().Result();
+        cloud = &engine::New<pellwick::data::DataCache>();
+        cloud->UseServices(local, nullptr, nullptr, false);
+    }
+    ~RemoteRun() {
+        local->Save();
+        local->ResetService();
+        while (engine::Workers::InFlight() > 0) engine::Loop::Step(1.0 / 60.0);
+        engine::DataFolder::Close();
+        engine::WebRouting::Reset();
+        server.reset();
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    /// One start of the service, as at a launch.
+    void Start() {
+        RemoteSettingsService& service = engine::New<RemoteSettingsService>();
+        service.UseServices(local, cloud);
+        Pump(service.AsyncInit());
+        service.ResetService();
+        engine::Object::Destroy(&service);
+    }
+    fs::path path;
+    std::unique_ptr<localserver::Server> server;
+    pellwick::data::DataCacheLocal* local = nullptr;
+    pellwick::data::DataCache* cloud = nullptr;
+};
+
+// A first start: both documents downloaded and cached.
+void StartCold(benchmark::State& state) {
+    RemoteRun run;
+    for (auto _ : state) {
+        state.PauseTiming();
+        run.local->DeleteKey(RemoteSettingsController::SEGMENTATION_FILE_CACHE_KEY);
+        run.local->DeleteKey("RemoteSettingsPickedData_baseline_prod-android");
+        PickedConfig::ForgetInstance();
+        Segment::ForgetCurrent();
+        state.ResumeTiming();
+        run.Start();
+    }
+}
+BENCHMARK(StartCold)->Unit(benchmark::kMillisecond);
+
+// A later start: two conditional requests answered 304 from the cached copies.
+void StartWarm(benchmark::State& state) {
+    RemoteRun run;
+    run.Start();
+    for (auto _ : state) run.Start();
+}
+BENCHMARK(StartWarm)->Unit(benchmark::kMillisecond);
 
 }  // namespace
