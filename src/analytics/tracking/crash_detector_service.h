@@ -33,8 +33,9 @@ struct SessionInfo {
     bool hadNaturalOutOfFocus = false;
 };
 
-/// Notices that the previous run ended while the game had focus, which is how a crash looks
-/// from the next start, and reports it. A service of the process; main thread.
+/// Reports a crash of the previous run. A run that stopped while the game was in front of the
+/// player, rather than after it went to the background, cannot have been closed by them, so
+/// the next start counts it as a crash. A service of the process; main thread.
 class CrashDetectorService : public services::Service, public services::IServiceWithDependencies {
 public:
     static constexpr const char* SESSION_INFO_KEY = "session_info";

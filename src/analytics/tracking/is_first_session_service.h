@@ -19,12 +19,13 @@ public:
     static const IsFirstSessionConfig& Instance();
 
     bool markFirstSessionPassAutomatically = true;
-    /// Device-local keys whose absence marks a first session, in place of the flag.
+    /// When set, the first session is the one in which none of these device-local keys
+    /// exists yet; the stored flag is then not consulted.
     std::vector<std::string> customDetectionKeys;
 };
 
-/// Tells whether this is the first session on the device, and marks the first one as passed
-/// once every service has started. A service of the process; main thread.
+/// Answers whether the game runs for the first time on this device; once every service has
+/// started, the first run is recorded as over. A service of the process; main thread.
 class IsFirstSessionService : public services::Service, public services::IServiceWithDependencies {
 public:
     static constexpr const char* FLAG_KEY = "IsFirstSession.Flag";

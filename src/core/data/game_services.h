@@ -15,8 +15,8 @@ namespace game {
 /// cache's text first, else the device-local store's. Each store is looked up once found.
 class PreferencesToDataCacheStringMigration {
 public:
-    /// The file-store text of the data cache under `key`; when that is absent or empty, the
-    /// device-local store's text for the key, or `fallback`.
+    /// The data cache's file-store text under `key`. An absent or empty one falls back to
+    /// what the device-local store holds for `key`, and then to `fallback`.
     std::string GetString(std::string_view key, std::string_view fallback = {});
 
 private:

@@ -7,8 +7,8 @@
 
 namespace game {
 
-/// Keeps the player's level counter, the number of races the player has finished, in the data
-/// cache under "level", synchronised online. Main thread only.
+/// Counts the races the player has finished (their "level") and saves the count in the data
+/// cache under "level", which is uploaded with the rest of the progress. Main thread only.
 class LevelManager : public AMonoManager {
 public:
     static constexpr const char* LEVEL_KEY = "level";

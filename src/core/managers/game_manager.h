@@ -31,13 +31,13 @@ using ManagerInitException = std::pair<std::string, std::exception_ptr>;
 
 /// The owner of every manager of the main scene, one per main-scene load.
 ///
-/// `OnStart` collects the managers listed in the scene, the data-asset managers listed on it and
-/// the plain managers it makes in code, sorts them by priority (highest first, ties in
-/// registration order) and starts them one after another in a frame routine: dependencies
-/// first, depth first; each start awaited up to its time-out; a frame yielded before every
-/// `initManagersPerFrame`-th manager so that the loading screen keeps drawing. Afterwards it
-/// answers look-ups by class, polls for a new local day every second and relays focus, pause,
-/// quit and teardown to the managers that ask for them. Main thread only.
+/// `OnStart` gathers three kinds of manager (components listed in the scene, data assets listed
+/// on it, and plain objects it creates itself), orders them by descending priority, keeping
+/// the registration order between equals, and starts them one by one in a frame routine:
+/// dependencies first, depth first; each start awaited up to its time-out; a frame yielded
+/// before every `initManagersPerFrame`-th manager so that the loading screen keeps drawing.
+/// Afterwards it answers look-ups by class, polls for a new local day every second and relays
+/// focus, pause, quit and teardown to the managers that ask for them. Main thread only.
 class GameManager : public engine::Behaviour {
 public:
     /// The game manager registered when it was created, or else the one found in the loaded

@@ -110,9 +110,9 @@ void SafeStart(IManager& manager, const engine::Object& self);
 
 }  // namespace detail
 
-/// A manager that is a component of the main scene, listed on the game manager; it lives and
-/// dies with the scene. Its priority (0 unless set) and dependencies are scene data, and its
-/// name is its scene object's.
+/// A manager placed in the main scene as a component and named in the game manager's list, so
+/// it is created and destroyed with that scene. The scene data gives its priority (default 0)
+/// and dependencies; it is called after its scene object.
 class AMonoManager : public engine::Behaviour, public IManager {
 public:
     const ManagerDependencies* GetManagerDependencies() const override {

@@ -5,9 +5,9 @@
 
 namespace game {
 
-/// The registry of the game's authored assets that other features look up by id: currencies,
-/// visual gadgets, gadget rarities and emoji rarities. A data-asset manager; it credits a
-/// currency asset whenever an inventory item of that currency is added. Main thread only.
+/// Where features find authored assets by id: currencies, visual gadgets, gadget rarities and
+/// emoji rarities. A data-asset manager; when the inventory gains some of a currency, the
+/// matching currency asset hears of it. Main thread only.
 class ScriptableManager : public AScriptableManager {
 public:
     /// The registry once it has started; null before.

@@ -16,9 +16,9 @@ class Toggle;
 namespace game::quality {
 
 /// The player's frame rate: 60 when the device keeps up, else 30. Applies the saved setting to
-/// the engine at start and, with automatic adjustment on, watches the real frame rate once the
-/// game has started and drops the setting to 30 for good when the average of a window of
-/// samples falls below a share of it. Main thread only.
+/// the engine at start. With automatic adjustment on it samples the real frame rate after the
+/// start, and once the average of a window is under the configured share of the target it
+/// settles on 30 and stops watching. Main thread only.
 class QualityManager : public AMonoManager {
 public:
     enum class FPSSettingsModes : int32_t { Normal = 30, High = 60 };

@@ -21,10 +21,11 @@ namespace game {
 class TimeManager;
 
 /// One named countdown of a feature (a refill, a training slot, a shop refresh): a start time
-/// and a duration in whole seconds of UTC, kept in the player's saved data under keys derived
-/// from the asset's name, so that it goes on while the game is closed and is judged against the
-/// clock at the next look. While started, a routine on the time manager checks it every
-/// `updateDelta` seconds of game time and raises the update, start and finish notices.
+/// and a duration in whole seconds of UTC. Both are saved with the player's data, under keys
+/// made from the asset's name, so time keeps counting while the game is not running and the
+/// countdown is simply compared with the clock when it is next read. While started, a routine
+/// on the time manager checks it every `updateDelta` seconds of game time and raises the
+/// update, start and finish notices.
 ///
 /// A duration below 1 never finishes: such a timer is in progress once its start has passed.
 /// Main thread only.

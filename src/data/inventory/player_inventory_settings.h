@@ -19,7 +19,7 @@ public:
     /// The asset, loaded once and kept; null (logged) while it is missing.
     static PlayerInventorySettings* Instance();
 
-    /// Off: the inventory is neither fetched from the back end nor sent to it.
+    /// When false the inventory stays on the device: no download at start, no uploads.
     bool SaveDataOnline() const { return _saveDataOnline; }
     bool DebugApiCalls() const { return _debugApiCalls; }
     int32_t DebounceWindowMs() const { return _debounceWindowMs; }
