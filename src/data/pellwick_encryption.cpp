@@ -81,12 +81,8 @@ std::string DecryptText(std::string_view cipherText) {
 }  // namespace
 
 PellwickEncryptionSettings* PellwickEncryptionSettings::Instance() {
-    static engine::Ref<PellwickEncryptionSettings> kept;
-    if (!kept) {
-        kept = services::ConfigGetter::GetConfigOrCreateInEditor<PellwickEncryptionSettings>(
-            "PellwickServices/Encryption", "PellwickEncryption");
-    }
-    return kept.Get();
+    return pellwick::services::ConfigGetter::Kept<PellwickEncryptionSettings>(
+        "PellwickServices/Encryption", "PellwickEncryption");
 }
 
 std::vector<uint8_t> PellwickEncryption::Generate256BitsOfRandomEntropy() {

@@ -52,12 +52,8 @@ bool IsOnline(const engine::Ref<OnlineCheckerService>& checker) {
 }  // namespace
 
 const PubSubSettings* PubSubSettings::Instance() {
-    static engine::Ref<PubSubSettings> kept;
-    if (!kept) {
-        kept = services::ConfigGetter::GetConfigOrCreateInEditor<PubSubSettings>(
-            "PellwickServices/Analytics", "PubSub");
-    }
-    return kept.Get();
+    return pellwick::services::ConfigGetter::Kept<PubSubSettings>("PellwickServices/Analytics",
+                                                                  "PubSub");
 }
 
 std::string PubSubSettings::TopicUrl(std::string_view topic) const {

@@ -61,14 +61,8 @@ std::string AppVersion() {
 }  // namespace
 
 const ZemalyticsConfig& ZemalyticsConfig::Instance() {
-    static engine::Ref<ZemalyticsConfig> kept;
-    if (!kept) {
-        kept = services::ConfigGetter::GetConfigOrCreateInEditor<ZemalyticsConfig>(
-            "PellwickServices/Analytics", "Zemalytics");
-    }
-    if (kept) return *kept;
-    static ZemalyticsConfig* const defaults = &engine::New<ZemalyticsConfig>();
-    return *defaults;
+    return pellwick::services::ConfigGetter::KeptOrBlank<ZemalyticsConfig>(
+        "PellwickServices/Analytics", "Zemalytics");
 }
 
 engine::Task<services::ServiceInitializationResponse> DummyDateTimeService::AsyncInit() {

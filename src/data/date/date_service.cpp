@@ -206,14 +206,8 @@ void LocalDateService::SetEventContext(AnalyticsObject& record) {
 // The server clock -----------------------------------------------------------------------------
 
 OnlineDateSettings& OnlineDateSettings::Instance() {
-    static engine::Ref<OnlineDateSettings> kept;
-    if (!kept) {
-        kept = services::ConfigGetter::GetConfigOrCreateInEditor<OnlineDateSettings>(
-            "PellwickServices/Core", "OnlineDate");
-    }
-    if (kept) return *kept;
-    static OnlineDateSettings* const blank = &engine::New<OnlineDateSettings>();
-    return *blank;
+    return pellwick::services::ConfigGetter::KeptOrBlank<OnlineDateSettings>(
+        "PellwickServices/Core", "OnlineDate");
 }
 
 engine::Signal<>& OnlineDateService::OnlineTimeUpdateStartedEvent() {

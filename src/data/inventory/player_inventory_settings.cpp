@@ -7,12 +7,8 @@
 namespace pellwick::data::inventory {
 
 PlayerInventorySettings* PlayerInventorySettings::Instance() {
-    static engine::Ref<PlayerInventorySettings> _instance;
-    if (!_instance) {
-        _instance = services::ConfigGetter::GetConfigOrCreateInEditor<PlayerInventorySettings>(
-            "PellwickServices/AccountProgression", "PlayerInventory");
-    }
-    return _instance.Get();
+    return pellwick::services::ConfigGetter::Kept<PlayerInventorySettings>(
+        "PellwickServices/AccountProgression", "PlayerInventory");
 }
 
 std::optional<std::string> PlayerInventorySettings::OverridableUrl() const {

@@ -18,12 +18,8 @@ namespace pellwick::data::progression {
 using services::ServiceInitializationResponse;
 
 GameProgressionServiceSettings* GameProgressionServiceSettings::Instance() {
-    static engine::Ref<GameProgressionServiceSettings> kept;
-    if (!kept) {
-        kept = services::ConfigGetter::GetConfigOrCreateInEditor<GameProgressionServiceSettings>(
-            "PellwickServices/Data", "GameProgressionServiceSettings");
-    }
-    return kept.Get();
+    return pellwick::services::ConfigGetter::Kept<GameProgressionServiceSettings>(
+        "PellwickServices/Data", "GameProgressionServiceSettings");
 }
 
 std::vector<services::ServiceClass> GameProgressionService::GetDependencyClasses() {
