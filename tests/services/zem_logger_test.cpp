@@ -176,12 +176,16 @@ TEST(ConfigGetter, KeepsWhatItFoundAndGivesOneBlankCopyOfWhatIsMissing) {
     ZemLoggerSettings* found =
         services::ConfigGetter::Kept<ZemLoggerSettings>("PellwickServices/DebugTools", "ZemLogger");
     ASSERT_NE(found, nullptr);
-    EXPECT_EQ(services::ConfigGetter::Kept<ZemLoggerSettings>("PellwickServices/DebugTools", "ZemLogger"), found);
+    EXPECT_EQ(
+        services::ConfigGetter::Kept<ZemLoggerSettings>("PellwickServices/DebugTools", "ZemLogger"),
+        found);
 
     LogCapture log;
-    UnauthoredSettings& blank = services::ConfigGetter::KeptOrBlank<UnauthoredSettings>("Nowhere", "Unauthored");
+    UnauthoredSettings& blank =
+        services::ConfigGetter::KeptOrBlank<UnauthoredSettings>("Nowhere", "Unauthored");
     EXPECT_EQ(blank.value, 7);
-    EXPECT_EQ(&services::ConfigGetter::KeptOrBlank<UnauthoredSettings>("Nowhere", "Unauthored"), &blank);
+    EXPECT_EQ(&services::ConfigGetter::KeptOrBlank<UnauthoredSettings>("Nowhere", "Unauthored"),
+              &blank);
     // Each read of a missing asset looks again, so that one authored later is found.
     EXPECT_EQ(log.errors.size(), 2u);
 }

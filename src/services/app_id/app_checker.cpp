@@ -25,7 +25,8 @@ std::string NameOf(AppName appName) {
 }
 
 AppCheckerLister* AppCheckerLister::Instance() {
-    return services::ConfigGetter::Kept<AppCheckerLister>("PellwickServices/AppChecker", "AppCheckerLister");
+    return services::ConfigGetter::Kept<AppCheckerLister>("PellwickServices/AppChecker",
+                                                          "AppCheckerLister");
 }
 
 std::optional<AppListerElement> AppCheckerLister::TryGetAppListerElement(AppName appName) const {

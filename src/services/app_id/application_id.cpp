@@ -10,7 +10,8 @@
 namespace pellwick::app_id {
 
 ApplicationIdSettings* ApplicationIdSettings::Instance() {
-    return services::ConfigGetter::Kept<ApplicationIdSettings>("PellwickServices/Core", "ApplicationId");
+    return services::ConfigGetter::Kept<ApplicationIdSettings>("PellwickServices/Core",
+                                                               "ApplicationId");
 }
 
 void ApplicationIdSettings::OnAfterDeserialize() {

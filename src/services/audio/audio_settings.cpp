@@ -39,7 +39,8 @@ const audio::ClipId& AudioGroup::GetNextClip() {
 }
 
 AudioServiceSettings* AudioServiceSettings::Instance() {
-    return services::ConfigGetter::Kept<AudioServiceSettings>("PellwickServices/Audio", "Audio service");
+    return services::ConfigGetter::Kept<AudioServiceSettings>("PellwickServices/Audio",
+                                                              "Audio service");
 }
 
 void AudioServiceSettings::InitializedSettings() {

@@ -58,7 +58,8 @@ void WarnMissingDependency(ServiceClass missing, const ServiceWrapper& of) {
 // ---- Settings ----------------------------------------------------------------------------
 
 ServicesInitializerSettings* ServicesInitializerSettings::Instance() {
-    return ConfigGetter::Kept<ServicesInitializerSettings>("PellwickServices/Core", "ServicesManager");
+    return ConfigGetter::Kept<ServicesInitializerSettings>("PellwickServices/Core",
+                                                           "ServicesManager");
 }
 
 // ---- Slots of the parallel run -----------------------------------------------------------

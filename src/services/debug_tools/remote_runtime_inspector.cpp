@@ -12,7 +12,8 @@
 namespace pellwick::debug_tools {
 
 RemoteRuntimeInspectorConfig* RemoteRuntimeInspectorConfig::Instance() {
-    return services::ConfigGetter::Kept<RemoteRuntimeInspectorConfig>("PellwickServices/Debug Tools", "RemoteRuntimeInspectorConfig");
+    return services::ConfigGetter::Kept<RemoteRuntimeInspectorConfig>(
+        "PellwickServices/Debug Tools", "RemoteRuntimeInspectorConfig");
 }
 
 engine::Task<services::ServiceInitializationResponse> RemoteRuntimeInspectorService::AsyncInit() {
