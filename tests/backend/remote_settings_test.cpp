@@ -197,6 +197,16 @@ TEST_F(RemoteSettingsTest, TheAssetsDocumentIsTheServedBaseline) {
         << "run scripts/lib/bake_remote_default.py after changing the baseline document";
 }
 
+TEST_F(RemoteSettingsTest, ASegmentationDocumentOfTheWrongFormCountsAsMissing) {
+    server->SetAnswer(kSegmentation, 200, R"({"baselines":"not a list"})");
+    RemoteSettingsService* service = nullptr;
+    const auto response = Start(service);
+    EXPECT_EQ(response.Status(), services::ServiceStatus::SUCCESS);
+    EXPECT_EQ(response.Details(),
+              "SEGMENTATION_FILE_MODIFIED;MISSING_SEGMENTATION_FILE;REMOTE_OR_CACHED_IS_EMPTY");
+    EXPECT_EQ(service->RemoteSettingsSource(), REMOTE_FILE_SOURCE::SCRIPTABLE_OBJECT);
+}
+
 TEST_F(RemoteSettingsTest, WithoutAMatchingBaselineTheAssetsDocumentIsServed) {
     server->SetAnswer(
         kSegmentation, 200,
