@@ -4,6 +4,8 @@
 #include "backend/connectivity/ping_proxy_service.h"
 #include "backend/remote_settings/cached_remote_file.h"
 #include "backend_fixture.h"
+#include "data/data_cache_local.h"
+#include "engine/storage/preferences.h"
 
 namespace pellwick::backend::testing {
 namespace {
@@ -42,6 +44,23 @@ TEST_F(CachedRemoteFileTest, TheSecondFetchIsAnsweredNotModifiedFromTheCache) {
     EXPECT_EQ(second->Data(), first->Data());
     EXPECT_EQ(issues, std::vector<std::string>{"SEGMENTATION_FILE_NOT_MODIFIED"});
     EXPECT_EQ(CachedRemoteFileGetter::ReadCached(kKey)->Data(), first->Data());
+}
+
+TEST_F(CachedRemoteFileTest, TheCopyLivesInItsOwnFileAndAnOlderPreferencesCopyMovesThere) {
+    std::vector<std::string> issues;
+    const auto first = Fetch(issues);
+    ASSERT_TRUE(first);
+    // A document of a megabyte must not ride along with every save of the preferences.
+    EXPECT_EQ(engine::Preferences::GetString(kKey, "absent"), "absent");
+    ASSERT_TRUE(data::DataCacheLocal::GetStringFromFileStatic(kKey));
+
+    const std::string stored = *data::DataCacheLocal::GetStringFromFileStatic(kKey);
+    data::DataCacheLocal::DeleteKeyStatic(kKey);
+    engine::Preferences::SetString(kKey, stored);
+    ASSERT_TRUE(CachedRemoteFileGetter::ReadCached(kKey));
+    EXPECT_EQ(CachedRemoteFileGetter::ReadCached(kKey)->Data(), first->Data());
+    EXPECT_EQ(engine::Preferences::GetString(kKey, "absent"), "absent");
+    EXPECT_EQ(data::DataCacheLocal::GetStringFromFileStatic(kKey), stored);
 }
 
 TEST_F(CachedRemoteFileTest, AMalformedOrRefusedDownloadKeepsTheGoodCopy) {

@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/storage/preferences.h"
 
 namespace pellwick::backend::remote_settings {
 
@@ -61,7 +62,16 @@ CachedRemoteFileGetter::CachedRemoteFileGetter(std::string url, std::string fall
       _onlineChecker(onlineChecker) {}
 
 std::optional<CachedRemoteFile> CachedRemoteFileGetter::ReadCached(const std::string& cacheKey) {
-    const std::string stored = data::DataCacheLocal::GetStringStatic(cacheKey);
+    std::string stored = data::DataCacheLocal::GetStringFromFileStatic(cacheKey).value_or("");
+    if (stored.empty()) {
+        // Earlier builds kept the copy among the preferences, which are rewritten whole at every
+        // save: move it to its own file.
+        stored = data::DataCacheLocal::GetStringStatic(cacheKey);
+        if (!stored.empty()) {
+            data::DataCacheLocal::SetStringInFileStatic(cacheKey, stored);
+            engine::Preferences::DeleteKey(cacheKey);
+        }
+    }
     std::string error;
     auto read = engine::TryFromJson<WrappedFile>(stored, &error, cacheKey);
     if (!read) {
@@ -74,7 +84,7 @@ std::optional<CachedRemoteFile> CachedRemoteFileGetter::ReadCached(const std::st
 }
 
 void CachedRemoteFileGetter::Store(const CachedRemoteFile& file) const {
-    data::DataCacheLocal::SetStringStatic(_cacheKey, engine::ToJson(WrappedFile{file}));
+    data::DataCacheLocal::SetStringInFileStatic(_cacheKey, engine::ToJson(WrappedFile{file}));
 }
 
 void CachedRemoteFileGetter::ClearLocalData() { data::DataCacheLocal::DeleteKeyStatic(_cacheKey); }
