@@ -8,6 +8,8 @@
 #include <thread>
 #include "analytics/analytics_service.h"
 #include "analytics_test_folder.h"
+#include "data/cloud/data_cache.h"
+#include "data/cloud/data_cache_online_config.h"
 #include "data/data_cache_local.h"
 #include "engine/async/workers.h"
 #include "engine/object/object.h"
@@ -48,6 +50,8 @@ protected:
     }
     void TearDown() override {
         if (_hub) _hub->ResetService();
+        if (_cloud) _cloud->ResetService();
+        if (auto* config = data::DataCacheOnlineConfig::Instance()) config->_offlineMode = false;
         if (dataCache) {
             dataCache->Save();
             dataCache->ResetService();
@@ -64,6 +68,7 @@ protected:
     /// A new hub, as at a launch, started and registered.
     AnalyticsService& StartHub() {
         if (_hub) _hub->ResetService();
+        if (_cloud) _cloud->ResetService();
         if (dataCache) dataCache->ResetService();
         ClearLocator();
         dataCache = &engine::New<data::DataCacheLocal>();
@@ -72,6 +77,14 @@ protected:
         services::ServicesManager::Instance().RegisterService(
             &engine::TypeOf<data::DataCacheLocal>(), store);
         store.InitializeService(10);
+        // The cloud data cache over that store, without a back end.
+        if (auto* config = data::DataCacheOnlineConfig::Instance()) config->_offlineMode = true;
+        _cloud = &engine::New<data::DataCache>();
+        _cloud->UseServices(dataCache, nullptr, nullptr, false);
+        auto& cloud = services::ServiceWrapper::Create(&engine::TypeOf<data::DataCache>(), *_cloud);
+        services::ServicesManager::Instance().RegisterService(&engine::TypeOf<data::DataCache>(),
+                                                              cloud);
+        cloud.InitializeService(10);
         AnalyticsService& hub = engine::New<AnalyticsService>();
         auto& wrapper = services::ServiceWrapper::Create(&engine::TypeOf<AnalyticsService>(), hub);
         services::ServicesManager::Instance().RegisterService(&engine::TypeOf<AnalyticsService>(),
@@ -138,6 +151,7 @@ protected:
 
     RecordingProvider* provider = nullptr;
     data::DataCacheLocal* dataCache = nullptr;
+    data::DataCache* _cloud = nullptr;
 
 private:
     AnalyticsService* _hub = nullptr;

@@ -3,23 +3,21 @@
 #include "analytics/analytics_service.h"
 #include "analytics/tracking/device_id_service.h"
 #include "backend/login/zem_login.h"
-#include "data/data_cache_local.h"
+#include "data/cloud/data_cache.h"
 #include "engine/reflect/reflect.h"
 #include "services/core/services_manager.h"
 
 namespace pellwick::analytics::tracking {
 
 std::vector<services::ServiceClass> AnalyticsUserIdService::GetDependencyClasses() {
-    // TODO(analytics): DataCache in place of the local store, so that the id is uploaded and
-    // comes back after a reinstall.
-    return {&engine::TypeOf<AnalyticsService>(), &engine::TypeOf<data::DataCacheLocal>(),
+    return {&engine::TypeOf<AnalyticsService>(), &engine::TypeOf<data::DataCache>(),
             &engine::TypeOf<DeviceIdService>(), &engine::TypeOf<backend::login::ZemLogin>()};
 }
 
 engine::Task<services::ServiceInitializationResponse> AnalyticsUserIdService::AsyncInit() {
     auto& locator = services::ServicesManager::Instance();
     auto* analytics = locator.GetService<AnalyticsService>();
-    auto* store = locator.GetService<data::DataCacheLocal>();
+    auto* store = locator.GetService<data::DataCache>();
     if (!analytics || !store) {
         co_return services::ServiceInitializationResponse(
             services::ServiceStatus::FAILURE, "the analytics hub or the store has not started");
@@ -37,7 +35,7 @@ engine::Task<services::ServiceInitializationResponse> AnalyticsUserIdService::As
                 _userId = devices->DeviceIdentifier().value_or("");
             }
         }
-        store->SetStringInFile(ANALYTICS_USER_ID_KEY, _userId);
+        store->SetStringInFile(ANALYTICS_USER_ID_KEY, _userId, true, false);
     }
     analytics->SetUserProperty("user_id", _userId);
     analytics->AddEventContextSetter("AnalyticsUserIdService", [this](AnalyticsObject& record) {

@@ -1,7 +1,7 @@
 #include "analytics/tracking/session_tracker_service.h"
 
 #include "analytics/analytics_service.h"
-#include "data/data_cache_local.h"
+#include "data/cloud/data_cache.h"
 #include "data/date/date_service.h"
 #include "data/timer/game_timer_service.h"
 #include "engine/base/log.h"
@@ -73,10 +73,8 @@ SessionTrackerService::SessionTrackerService() = default;
 SessionTrackerService::~SessionTrackerService() { Unsubscribe(); }
 
 std::vector<services::ServiceClass> SessionTrackerService::GetDependencyClasses() {
-    // TODO(analytics): DataCache in place of the local store, so that the records are uploaded
-    // and come back after a reinstall.
     return {&engine::TypeOf<AnalyticsService>(), &engine::TypeOf<app_id::ApplicationIdService>(),
-            &engine::TypeOf<data::DataCacheLocal>(),
+            &engine::TypeOf<data::DataCache>(),
             &engine::TypeOf<data::date::OnlineDateService>(),
             &engine::TypeOf<data::timer::GameTimerService>()};
 }
@@ -105,17 +103,17 @@ std::shared_ptr<PlayerStaticData> SessionTrackerService::GetPlayerStaticData() {
 }
 
 void SessionTrackerService::StoreActivity() {
-    if (_dataCache && _activity) _dataCache->SetObject(PLAYER_ACTIVITY_KEY, _activity);
+    if (_dataCache && _activity) _dataCache->SetObject(PLAYER_ACTIVITY_KEY, _activity, true);
 }
 
 void SessionTrackerService::StoreStaticData() {
-    if (_dataCache && _staticData) _dataCache->SetObject(PLAYER_STATIC_DATA_KEY, _staticData);
+    if (_dataCache && _staticData) _dataCache->SetObject(PLAYER_STATIC_DATA_KEY, _staticData, true);
 }
 
 engine::Task<services::ServiceInitializationResponse> SessionTrackerService::AsyncInit() {
     auto& locator = services::ServicesManager::Instance();
     _analytics = locator.GetService<AnalyticsService>();
-    _dataCache = locator.GetService<data::DataCacheLocal>();
+    _dataCache = locator.GetService<data::DataCache>();
     _dateService = locator.GetService<data::date::OnlineDateService>(true);
     _gameTimer = locator.GetService<data::timer::GameTimerService>(true);
     if (!_analytics || !_dataCache || !_gameTimer) {
@@ -153,8 +151,15 @@ engine::Task<services::ServiceInitializationResponse> SessionTrackerService::Asy
     _analytics->SetUserProperty("install_date", SortableUtc(_staticData->InstallDateUtc()));
     _analytics->SetUserProperty("install_version", _staticData->InstallVersionText());
     _analytics->SetUserProperty("install_build", _staticData->InstallBuildNumber());
-    // TODO(analytics): when DataCache reports a reinstall (IsReinstall), add 1 to installCount,
-    // store the static data and send "user_reinstall" (value 0) with "install_count".
+    if (_dataCache->IsReinstall()) {
+        // The records came back from the back end: the install date and history stay.
+        ++_staticData->installCount;
+        StoreStaticData();
+        auto parameters = AnalyticsService::ParamDictPool().GetOne();
+        (*parameters)["install_count"] = _staticData->installCount;
+        _analytics->SendEvent("user_reinstall", 0, parameters.get());
+        AnalyticsService::ParamDictPool().ReturnOne(std::move(parameters));
+    }
     co_return services::ServiceInitializationResponse::Success();
 }
 

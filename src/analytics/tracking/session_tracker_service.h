@@ -12,7 +12,7 @@
 #include "services/core/service.h"
 
 namespace pellwick::data {
-class DataCacheLocal;
+class DataCache;
 }
 namespace pellwick::data::date {
 class OnlineDateService;
@@ -119,7 +119,7 @@ private:
     void Unsubscribe();
 
     engine::Ref<AnalyticsService> _analytics;
-    engine::Ref<data::DataCacheLocal> _dataCache;
+    engine::Ref<data::DataCache> _dataCache;
     engine::Ref<data::date::OnlineDateService> _dateService;
     engine::Ref<data::timer::GameTimerService> _gameTimer;
     std::shared_ptr<PlayerActivity> _activity;
