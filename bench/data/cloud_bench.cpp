@@ -21,6 +21,8 @@
 #include "engine/storage/files.h"
 #include "engine/web/web_routing.h"
 #include "localserver/server.h"
+#include "services/core/service_wrapper.h"
+#include "services/core/services_manager.h"
 
 namespace {
 
@@ -56,6 +58,10 @@ struct CloudRun {
         engine::WebRouting::SetLocalServer(server->Port());
         engine::DataFolder::Open(path / "saves");
         local = &engine::New<DataCacheLocal>();
+        // The login finds the local store through the service locator.
+        const auto* type = &engine::TypeOf<DataCacheLocal>();
+        auto& wrapper = pellwick::services::ServiceWrapper::Create(type, *local);
+        pellwick::services::ServicesManager::Instance().RegisterService(type, wrapper);
         (void)local->AsyncInit().Result();
         login = &engine::New<pellwick::backend::login::ZemLogin>();
         Pump(login->AsyncInit());
@@ -68,6 +74,7 @@ struct CloudRun {
         local->Save();
         local->ResetService();
         while (engine::Workers::InFlight() > 0) engine::Loop::Step(1.0 / 60.0);
+        pellwick::services::ServicesManager::Instance().ResetServicesRegistry();
         engine::DataFolder::Close();
         engine::WebRouting::Reset();
         server.reset();
@@ -109,7 +116,8 @@ void UploadOfFiveHundredDirtyKeys(benchmark::State& state) {
         state.PauseTiming();
         ++round;
         for (int i = 0; i < kKeys; ++i)
-            run.cache->SetStringInFile(fmt::format("progress.key_{}", i), std::to_string(round), true);
+            run.cache->SetStringInFile(fmt::format("progress.key_{}", i), std::to_string(round),
+                                       true);
         state.ResumeTiming();
         Pump(run.cache->Controller()->SaveNow());
     }

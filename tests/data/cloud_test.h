@@ -71,7 +71,8 @@ protected:
 
     template <class T>
     static void Await(const engine::Task<T>& task, double seconds = 20) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!task.IsCompleted() && std::chrono::steady_clock::now() < until) {
             RunFrames(1, 0);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

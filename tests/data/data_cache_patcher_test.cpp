@@ -14,8 +14,11 @@ using services::ServiceStatus;
 class DataCachePatcherTest : public testing::CloudTest {
 protected:
     static std::string Patch(const std::string& id, int64_t timestamp, json data) {
-        return json{{"patchId", id}, {"timestamp", timestamp}, {"titleKey", "PATCH_TITLE"},
-                    {"messageFallback", "We fixed your progress"}, {"data", std::move(data)}}
+        return json{{"patchId", id},
+                    {"timestamp", timestamp},
+                    {"titleKey", "PATCH_TITLE"},
+                    {"messageFallback", "We fixed your progress"},
+                    {"data", std::move(data)}}
             .dump();
     }
     std::vector<std::string> Applied() {
@@ -53,7 +56,8 @@ TEST_F(DataCachePatcherTest, PendingPatchesApplyInTimeOrderOnceAndTheirKeysAreUp
     const auto uploads = Uploads();
     ASSERT_EQ(uploads.size(), 1u);
     json sent = json::object();
-    for (const json& item : uploads[0]["items"]) sent[item["dataKey"].get<std::string>()] = item["data"];
+    for (const json& item : uploads[0]["items"])
+        sent[item["dataKey"].get<std::string>()] = item["data"];
     EXPECT_EQ(sent, json::parse(R"({"coins":"50","speed":"2.5","level":"2","old":"","name":"Bea",
                                     "OnlineDataCache.ClientAppliedPatches":"{\"value\":[\"early\",\"late\"]}"})"));
     EXPECT_FALSE(ServerItems().contains("old"));

@@ -38,7 +38,8 @@ protected:
     /// The upload's items as key to value.
     static json ItemsOf(const json& upload) {
         json items = json::object();
-        for (const json& item : upload["items"]) items[item["dataKey"].get<std::string>()] = item["data"];
+        for (const json& item : upload["items"])
+            items[item["dataKey"].get<std::string>()] = item["data"];
         return items;
     }
 
@@ -168,7 +169,8 @@ TEST_F(DataCacheTest, TheMergeTypesEachValueByItsFormAndFollowsTheRules) {
     testing::ErrorCapture errors;
     ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);
     auto& custom = engine::New<LongerWins>();
-    Config()._gameKeyComparers.emplace_back("custom.longer", OverrideAuthorityType::CUSTOM_AUTHORITY,
+    Config()._gameKeyComparers.emplace_back("custom.longer",
+                                            OverrideAuthorityType::CUSTOM_AUTHORITY,
                                             engine::Ref<AKeyComparer>(&custom));
     Config()._gameKeyComparers.emplace_back("custom.none", OverrideAuthorityType::CUSTOM_AUTHORITY);
     Config()._gameKeyComparers.emplace_back("server.wins", OverrideAuthorityType::SERVER_AUTHORITY);
@@ -176,10 +178,18 @@ TEST_F(DataCacheTest, TheMergeTypesEachValueByItsFormAndFollowsTheRules) {
     cache->SetInt("server.wins", 5);
     cache->SetStringInFile("custom.longer", "ab");
     cache->SetStringInFile("custom.none", "mine");
-    PutOnServer({{"int", "12"},          {"negative", "-3"},      {"float", "2.5"},
-                 {"tiny", "1E-05"},      {"long", "99999999999"}, {"whole", "2.0"},
-                 {"huge", "1E+20"},      {"text", "abc"},         {"flag", "true"},
-                 {"local.kept", "7"},    {"server.wins", "7"},    {"custom.longer", "abcd"},
+    PutOnServer({{"int", "12"},
+                 {"negative", "-3"},
+                 {"float", "2.5"},
+                 {"tiny", "1E-05"},
+                 {"long", "99999999999"},
+                 {"whole", "2.0"},
+                 {"huge", "1E+20"},
+                 {"text", "abc"},
+                 {"flag", "true"},
+                 {"local.kept", "7"},
+                 {"server.wins", "7"},
+                 {"custom.longer", "abcd"},
                  {"custom.none", "theirs"}});
     auto fetched = cache->FetchData();
     Await(fetched);

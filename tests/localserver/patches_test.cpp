@@ -19,10 +19,9 @@ protected:
         return reply.Json();
     }
     void Upload(const std::string& token, const std::string& key, const std::string& data) {
-        const Reply reply =
-            client->Json("POST", "/backend/players-data/bulk",
-                         {{"entityId", kEntity}, {"items", {{{"dataKey", key}, {"data", data}}}}},
-                         token);
+        const Reply reply = client->Json(
+            "POST", "/backend/players-data/bulk",
+            {{"entityId", kEntity}, {"items", {{{"dataKey", key}, {"data", data}}}}}, token);
         ASSERT_EQ(reply.status, 200) << reply.body;
     }
 };
@@ -38,8 +37,7 @@ TEST_F(Patches, APatchWithoutAPlayerReachesEveryPlayerOfTheGame) {
             << player;
     }
     // A game without players has nobody to patch.
-    const Reply refused =
-        Command("POST", "/patch", {{"entity", "other.game"}, {"patch", patch}});
+    const Reply refused = Command("POST", "/patch", {{"entity", "other.game"}, {"patch", patch}});
     EXPECT_EQ(refused.status, 400);
     EXPECT_NE(refused.body.find("No player"), std::string::npos) << refused.body;
 }
@@ -47,9 +45,9 @@ TEST_F(Patches, APatchWithoutAPlayerReachesEveryPlayerOfTheGame) {
 TEST_F(Patches, AStateFollowsTheListsTheGameUploads) {
     const std::string token = Login("phone")["token"];
     for (const char* id : {"fix-1", "fix-2"}) {
-        server->PlaceServerPatch(kEntity, "phone",
-                                 json{{"patchId", id}, {"timestamp", 1}, {"data", json::array()}}
-                                     .dump());
+        server->PlaceServerPatch(
+            kEntity, "phone",
+            json{{"patchId", id}, {"timestamp", 1}, {"data", json::array()}}.dump());
     }
     Upload(token, "OnlineDataCache.ClientAppliedPatches", R"({"value":["fix-1","fix-2"]})");
     Upload(token, "OnlineDataCache.ClientAcknowledgedPatches", R"({"value":["fix-2"]})");

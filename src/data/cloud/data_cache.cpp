@@ -1,7 +1,7 @@
 #include "data/cloud/data_cache.h"
 
-#include "backend/connectivity/online_checker_service.h"
 #include "analytics/tracking/is_first_session_service.h"
+#include "backend/connectivity/online_checker_service.h"
 #include "backend/login/zem_login.h"
 #include "data/cloud/data_cache_controller.h"
 #include "data/cloud/data_cache_debug.h"
@@ -23,8 +23,8 @@
 
 namespace pellwick::data {
 
-using backend::connectivity::OnlineCheckerService;
 using analytics::tracking::IsFirstSessionService;
+using backend::connectivity::OnlineCheckerService;
 using backend::login::ZemLogin;
 using extensions::TasksExtensions;
 using logging::ZemLog;
@@ -75,7 +75,8 @@ std::vector<services::ServiceClass> DataCache::GetDependencyClasses() {
 }
 
 void DataCache::UseServices(DataCacheLocal* local, ZemLogin* login,
-                            OnlineCheckerService* onlineChecker, std::optional<bool> isFirstSession) {
+                            OnlineCheckerService* onlineChecker,
+                            std::optional<bool> isFirstSession) {
     _dataCacheLocal = local;
     _zemLogin = login;
     _onlineChecker = onlineChecker;
@@ -117,11 +118,12 @@ engine::Task<ServiceInitializationResponse> DataCache::AsyncInit() {
     const bool firstSession = _isFirstSession.value_or(_isLocalProgressionDataEmpty);
     if (_dataCacheController) engine::Object::Destroy(_dataCacheController.Get());
     if (_apiClient) engine::Object::Destroy(_apiClient.Get());
-    DataCacheAPIClient& client = engine::New<DataCacheAPIClient>(*_dataCacheLocal, firstSession ? 5 : 2);
+    DataCacheAPIClient& client =
+        engine::New<DataCacheAPIClient>(*_dataCacheLocal, firstSession ? 5 : 2);
     client.SetOwner(this);
     _apiClient = &client;
-    DataCacheController& controller =
-        engine::New<DataCacheController>(*_dataCacheLocal, _onlineChecker.Get(), _zemLogin.Get(), client);
+    DataCacheController& controller = engine::New<DataCacheController>(
+        *_dataCacheLocal, _onlineChecker.Get(), _zemLogin.Get(), client);
     controller.SetOwner(this);
     _dataCacheController = &controller;
     _dataCachePatcher = std::make_unique<DataCachePatcher>(*_dataCacheLocal, controller);
@@ -340,7 +342,8 @@ void DataCache::RestoreFromSnapshot(std::string_view snapshot) {
     std::vector<Kept> kept;
     for (const char* key : kLoginKeys) {
         Kept login{key, {}, local.GetStringFromFile(key)};
-        if (engine::Preferences::HasKey(key)) login.preference = engine::Preferences::GetString(key);
+        if (engine::Preferences::HasKey(key))
+            login.preference = engine::Preferences::GetString(key);
         kept.push_back(std::move(login));
     }
 
@@ -360,9 +363,15 @@ void DataCache::ProcessDataOverride(const std::string& key, const std::string& v
     DataCacheLocal& local = Local();
     const ValueForm form = ValueForm::Of(value);
     switch (form.kind) {
-        case ValueForm::Kind::Int: local.SetInt(key, int(form.integer)); return;
-        case ValueForm::Kind::Long: local.SetLong(key, form.integer); return;
-        case ValueForm::Kind::Float: local.SetFloat(key, float(form.real)); return;
+        case ValueForm::Kind::Int:
+            local.SetInt(key, int(form.integer));
+            return;
+        case ValueForm::Kind::Long:
+            local.SetLong(key, form.integer);
+            return;
+        case ValueForm::Kind::Float:
+            local.SetFloat(key, float(form.real));
+            return;
         case ValueForm::Kind::Text:
             if (form.wholeOrHuge) {
                 ZemLog::Error(kEmitter, "ProcessDataMerge Key '" + key +

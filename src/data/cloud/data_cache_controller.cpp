@@ -118,9 +118,9 @@ DataCacheController::DataCacheController(DataCacheLocal& local,
                                          DataCacheAPIClient& client)
     : _dataCacheLocal(&local), _onlineChecker(online), _zemLogin(login), _apiClient(&client) {
     const DataCacheOnlineConfig& config = Config();
-    DebouncedProcessor& processor = engine::New<DebouncedProcessor>(
-        [this] { return PerformSaveAction(); }, config.DebounceWindowMs(),
-        config.DebounceMaxDelayMs());
+    DebouncedProcessor& processor =
+        engine::New<DebouncedProcessor>([this] { return PerformSaveAction(); },
+                                        config.DebounceWindowMs(), config.DebounceMaxDelayMs());
     processor.SetOwner(this);
     _saveDebouncedProcessor = &processor;
     LoadDirtyKeys();
@@ -186,7 +186,9 @@ void DataCacheController::AddDirtyKeyIfNotExists(const std::string& key, int typ
     RequestUpload(saveNow);
 }
 
-engine::Task<void> DataCacheController::SaveNow() { co_await _saveDebouncedProcessor->ProcessNow(); }
+engine::Task<void> DataCacheController::SaveNow() {
+    co_await _saveDebouncedProcessor->ProcessNow();
+}
 
 engine::Task<void> DataCacheController::PerformSaveAction() { co_await PerformSave(); }
 
@@ -194,11 +196,16 @@ std::optional<std::string> DataCacheController::ValueText(const DirtyKey& dirty)
     DataCacheLocal& local = *_dataCacheLocal;
     if (!local.HasDataKey(dirty.key)) return std::nullopt;
     switch (dirty.type) {
-        case DirtyKey::FILE_STORAGE_STRING: return local.GetStringFromFile(dirty.key, std::nullopt);
-        case DirtyKey::PLAYER_PREF_FLOAT: return engine::FloatToText7(local.GetFloat(dirty.key, 0));
-        case DirtyKey::PLAYER_PREF_INT: return std::to_string(local.GetInt(dirty.key, 0));
-        case DirtyKey::PLAYER_PREF_LONG: return std::to_string(local.GetLong(dirty.key, 0));
-        default: return std::nullopt;
+        case DirtyKey::FILE_STORAGE_STRING:
+            return local.GetStringFromFile(dirty.key, std::nullopt);
+        case DirtyKey::PLAYER_PREF_FLOAT:
+            return engine::FloatToText7(local.GetFloat(dirty.key, 0));
+        case DirtyKey::PLAYER_PREF_INT:
+            return std::to_string(local.GetInt(dirty.key, 0));
+        case DirtyKey::PLAYER_PREF_LONG:
+            return std::to_string(local.GetLong(dirty.key, 0));
+        default:
+            return std::nullopt;
     }
 }
 
@@ -229,8 +236,9 @@ engine::Task<bool> DataCacheController::FetchData() {
     try {
         if (_onlineChecker && !co_await _onlineChecker->IsOnline()) co_return false;
         if (!_zemLogin || !_zemLogin->IsAuthenticated()) {
-            ZemLog::Error(kEmitter,
-                          "[FetchData] ZemLogin is not authenticated. Skipping fetching data online.");
+            ZemLog::Error(
+                kEmitter,
+                "[FetchData] ZemLogin is not authenticated. Skipping fetching data online.");
             co_return false;
         }
         try {
@@ -245,7 +253,8 @@ engine::Task<bool> DataCacheController::FetchData() {
         } catch (const engine::OperationCanceled&) {
             throw;
         } catch (const std::exception& error) {
-            ZemLog::Error(kEmitter, std::string("[FetchData] Failed fetching data : ") + error.what());
+            ZemLog::Error(kEmitter,
+                          std::string("[FetchData] Failed fetching data : ") + error.what());
             co_return false;
         }
         RequestUpload(false);
@@ -266,15 +275,23 @@ bool DataCacheController::MustKeepRemoteData(std::string_view key,
     if (!local.HasDataKey(key)) return true;
     std::optional<std::string> localText;
     switch (type) {
-        case DirtyKey::PLAYER_PREF_FLOAT: localText = engine::FloatToText7(local.GetFloat(key, 0)); break;
-        case DirtyKey::PLAYER_PREF_INT: localText = std::to_string(local.GetInt(key, 0)); break;
-        default: localText = local.GetStringFromFile(key, std::nullopt); break;
+        case DirtyKey::PLAYER_PREF_FLOAT:
+            localText = engine::FloatToText7(local.GetFloat(key, 0));
+            break;
+        case DirtyKey::PLAYER_PREF_INT:
+            localText = std::to_string(local.GetInt(key, 0));
+            break;
+        default:
+            localText = local.GetStringFromFile(key, std::nullopt);
+            break;
     }
     if (!localText || localText->empty()) return true;
     if (entry) {
         switch (entry->AuthorityOverride) {
-            case OverrideAuthorityType::CLIENT_AUTHORITY: return false;
-            case OverrideAuthorityType::SERVER_AUTHORITY: return true;
+            case OverrideAuthorityType::CLIENT_AUTHORITY:
+                return false;
+            case OverrideAuthorityType::SERVER_AUTHORITY:
+                return true;
             case OverrideAuthorityType::CUSTOM_AUTHORITY:
                 if (entry->Comparer) return entry->Comparer->ShouldKeepRemote(localText, *remote);
                 break;
@@ -321,8 +338,7 @@ void DataCacheController::ProcessDataMerge(const StoredDataItem& item) {
     }
 }
 
-engine::Task<bool> DataCacheController::DeleteCurrentAccount(bool offlineMode,
-                                                             bool keepLocalData) {
+engine::Task<bool> DataCacheController::DeleteCurrentAccount(bool offlineMode, bool keepLocalData) {
     if (!offlineMode) {
         if (_onlineChecker && !co_await _onlineChecker->IsOnline()) co_return false;
         try {

@@ -98,7 +98,8 @@ void DataCacheDebug::SaveSnapshot() {
     DataCache* cache = Cache();
     if (!cache) return;
     if (!IsPlainName(NewSnapshotName)) {
-        ZemLog::Error(kEmitter, "A snapshot name must be a plain file name: \"" + NewSnapshotName + "\"");
+        ZemLog::Error(kEmitter,
+                      "A snapshot name must be a plain file name: \"" + NewSnapshotName + "\"");
         return;
     }
     engine::Files::WriteAtomic(SnapshotPath(NewSnapshotName), cache->GetSnapshot());
@@ -129,7 +130,8 @@ void DataCacheDebug::DeleteSelectedSnapshot() {
 
 engine::Task<void> DataCacheDebug::DeleteCurrentAccount() {
     if (DataCache* cache = Cache()) co_await cache->DeleteCurrentAccount(false);
-    if (auto* initializer = services::ServicesInitializer::Instance()) initializer->ResetAllServices();
+    if (auto* initializer = services::ServicesInitializer::Instance())
+        initializer->ResetAllServices();
 }
 
 engine::Task<void> DataCacheDebug::DeleteCurrentAccountAndRestart() {
@@ -139,7 +141,8 @@ engine::Task<void> DataCacheDebug::DeleteCurrentAccountAndRestart() {
 }
 
 void DataCacheDebug::RestartGame() {
-    if (auto* initializer = services::ServicesInitializer::Instance()) initializer->ResetAllServices();
+    if (auto* initializer = services::ServicesInitializer::Instance())
+        initializer->ResetAllServices();
     engine::SceneManager::LoadScene(0);
 }
 

@@ -14,7 +14,8 @@ DataCachePatcher::DataCachePatcher(DataCacheLocal& local, DataCacheController& c
     : _dataCacheLocal(&local), _dataCacheController(&controller) {}
 
 std::vector<ServerPatch> DataCachePatcher::StoredPatches() {
-    const auto stored = _dataCacheLocal->GetObject<std::vector<ServerPatch>>(SERVER_PATCHES_CACHE_KEY);
+    const auto stored =
+        _dataCacheLocal->GetObject<std::vector<ServerPatch>>(SERVER_PATCHES_CACHE_KEY);
     return stored ? *stored : std::vector<ServerPatch>();
 }
 
@@ -79,7 +80,8 @@ std::vector<ServerPatch> DataCachePatcher::GetNonAcknowledgedPatches() {
     const std::vector<std::string> acknowledged = StoredIds(CLIENT_ACKNOWLEDGED_PATCHES_KEY);
     std::vector<ServerPatch> open;
     for (ServerPatch& patch : StoredPatches()) {
-        if (std::find(acknowledged.begin(), acknowledged.end(), patch.patchId) == acknowledged.end())
+        if (std::find(acknowledged.begin(), acknowledged.end(), patch.patchId) ==
+            acknowledged.end())
             open.push_back(std::move(patch));
     }
     return open;

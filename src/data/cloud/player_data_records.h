@@ -12,10 +12,10 @@ namespace pellwick::data {
 
 /// A key changed on the device and not yet uploaded, with how its value is read back.
 struct DirtyKey {
-    static constexpr int PLAYER_PREF_INT = 1;       // ints and bools
+    static constexpr int PLAYER_PREF_INT = 1;  // ints and bools
     static constexpr int PLAYER_PREF_FLOAT = 2;
-    static constexpr int FILE_STORAGE_STRING = 3;   // texts, records, lists, dictionaries
-    static constexpr int PLAYER_PREF_LONG = 4;      // sent as its decimal text
+    static constexpr int FILE_STORAGE_STRING = 3;  // texts, records, lists, dictionaries
+    static constexpr int PLAYER_PREF_LONG = 4;     // sent as its decimal text
 
     DirtyKey() = default;
     DirtyKey(std::string key, int type) : key(std::move(key)), type(type) {}
