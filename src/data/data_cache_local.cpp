@@ -90,7 +90,12 @@ DataCacheLocal::DataCacheLocal()
 }
 
 engine::Task<services::ServiceInitializationResponse> DataCacheLocal::AsyncInit() {
-    if (_fileStorage) _fileStorage->Dispose();
+    if (_fileStorage) {
+        // A restart of the service (a retry of the boot) reads the files afresh: what the old
+        // store still holds in memory goes to disk first, or the new one would read it stale.
+        _fileStorage->Flush();
+        _fileStorage->Dispose();
+    }
     _fileStorage = engine::Ref<FileStorage>(&engine::New<FileStorage>());
     _fileStorage->SetOwner(this);
     PreferencesToFileStorage::Patch(*_fileStorage);
@@ -106,7 +111,10 @@ engine::Task<services::ServiceInitializationResponse> DataCacheLocal::AsyncInit(
 }
 
 void DataCacheLocal::ResetService() {
-    if (_fileStorage) _fileStorage->Dispose();
+    if (_fileStorage) {
+        _fileStorage->Flush();
+        _fileStorage->Dispose();
+    }
     Listen(false);
 }
 

@@ -66,10 +66,16 @@ protected:
     }
 
     /// A new hub, as at a launch, started and registered.
-    AnalyticsService& StartHub() {
+    /// Stops the hub and its store as a quit would, each writing what it still holds.
+    void StopHub() {
         if (_hub) _hub->ResetService();
         if (_cloud) _cloud->ResetService();
         if (dataCache) dataCache->ResetService();
+        _hub = nullptr;
+        dataCache = nullptr;
+    }
+    AnalyticsService& StartHub() {
+        StopHub();
         ClearLocator();
         dataCache = &engine::New<data::DataCacheLocal>();
         auto& store =

@@ -177,8 +177,9 @@ TEST_F(AnalyticsHubTest, AnUnreadablePendingListStartsEmpty) {
         {AnalyticsService::UserPropertiesKey, R"({"kind":"UserEvent"})"},
     };
     for (const auto& [key, text] : cases) {
-        StartHub();
-        dataCache->SetStringInFile(key, text);
+        // The damaged list is what the disk holds when the game starts.
+        StopHub();
+        data::DataCacheLocal::SetStringInFileStatic(key, text);
         AnalyticsService& hub = StartHub();
         EndServicesStart();
         EXPECT_EQ(provider->EventNames(), (Names{"session_start"})) << text;

@@ -63,6 +63,17 @@ TEST_F(DataCacheLocalTest, ScalarSettersReportAChangeAndStoreZeroOnAnAbsentKey) 
     EXPECT_EQ(data.GetSavedKeys(), (std::vector<std::string>{"HAPTIC_ENABLED", "level", "volume"}));
 }
 
+TEST_F(DataCacheLocalTest, StartingTheStoreAgainKeepsAWriteStillWaitingForTheDisk) {
+    // The boot's retry resets and starts every service again, the live store among them.
+    DataCacheLocal& data = Start();
+    EXPECT_TRUE(data.SetStringInFile("progress", "chapter 2"));
+    data.ResetService();
+    EXPECT_EQ(data.AsyncInit().Result(), services::ServiceInitializationResponse::Success());
+    EXPECT_EQ(data.GetStringFromFile("progress"), "chapter 2");
+    data.SetStringInFile("progress", "chapter 3");
+    EXPECT_EQ(Start().GetStringFromFile("progress"), "chapter 3");
+}
+
 TEST_F(DataCacheLocalTest, LongsAreKeptAsDecimalTextAndComparedInMemory) {
     Preferences::SetString("best", "-9000000000");
     DataCacheLocal& data = Start();
