@@ -28,8 +28,8 @@ class DataCacheDebug;
 class DataCachePatcher;
 class DataCacheOnlineConfig;
 
-/// The player's progress: a typed key-value store whose values live on the device in
-/// `DataCacheLocal` and are copied to the back end's player data.
+/// Where the game keeps the player's progress. Values of several types are stored by key on
+/// the device, through `DataCacheLocal`, and mirrored to the player's data on the back end.
 ///
 /// A setter writes locally and answers whether the value changed; with `saveOnline` (and online
 /// saving on) a changed key is marked dirty and uploaded with every other changed key after a
