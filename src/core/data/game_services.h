@@ -34,9 +34,9 @@ public:
     static PreferencesToDataCacheStringMigration& DataCacheLocalMigration();
 };
 
-/// Reads values that older versions of the game kept in the platform preferences: from the
-/// data cache when it holds them, else from the preferences, copying most kinds into the data
-/// cache so that the next read is served there. Without a data cache service, the device-local
+/// Serves values saved by earlier builds, which put them among the platform preferences. The
+/// data cache answers when it has the key; otherwise the preferences do, and most kinds of
+/// value are then copied over so later reads find them in the data cache. Without a data cache service, the device-local
 /// store answers. One per process. Main thread only.
 class PreferencesToDataCache {
 public:

@@ -16,8 +16,8 @@ class Transform;
 
 namespace game {
 
-/// One cubic segment of a path, a milestone: its control points in curve order are start,
-/// handle1, handle2, end.
+/// A milestone: one cubic piece of the path, given by four transforms in the order the curve
+/// uses them (start, handle1, handle2, end).
 struct BezierHandles {
     engine::Ref<engine::Transform> start;
     engine::Ref<engine::Transform> handle1;

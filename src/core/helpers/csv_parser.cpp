@@ -71,7 +71,8 @@ private:
     std::string_view _line;
 };
 
-/// The match without every comma with the spaces around it and every run of double quotes.
+/// The field text of a match: separating commas, the blanks beside them and the double quotes
+/// are taken out.
 std::string Clean(std::string_view text) {
     std::string out;
     out.reserve(text.size());

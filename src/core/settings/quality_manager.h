@@ -41,7 +41,7 @@ public:
     int32_t AverageFPS() const { return _averageFPS; }
 
     bool autoAdjust = true;
-    /// The share of the setting below which the average counts as too slow.
+    /// A machine is too slow when its average frame rate is under this fraction of the target.
     float fpsThresholdPercentage = 0.65f;
     /// Seconds of real time between two samples.
     float frequency = 0.5f;
