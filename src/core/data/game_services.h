@@ -36,8 +36,8 @@ public:
 
 /// Serves values saved by earlier builds, which put them among the platform preferences. The
 /// data cache answers when it has the key; otherwise the preferences do, and most kinds of
-/// value are then copied over so later reads find them in the data cache. Without a data cache service, the device-local
-/// store answers. One per process. Main thread only.
+/// value are then copied over so later reads find them in the data cache. Without a data cache
+/// service, the device-local store answers. One per process. Main thread only.
 class PreferencesToDataCache {
 public:
     static PreferencesToDataCache& Instance();
