@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 
+#include "core/data/game_services.h"
 #include "data/cloud/data_cache.h"
 #include "data/data_cache_local.h"
 #include "engine/reflect/type_registry.h"
@@ -16,10 +18,14 @@ namespace {
 using pellwick::data::DataCache;
 using pellwick::data::DataCacheLocal;
 
-// TODO(core): reach both stores through the game's data-cache accessors once they land.
 template <class T>
 T& Store() {
-    T* store = pellwick::services::ServicesManager::Instance().GetService<T>(true);
+    T* store = nullptr;
+    if constexpr (std::is_same_v<T, DataCache>) {
+        store = GameServices::DataCache();
+    } else {
+        store = GameServices::DataCacheLocal();
+    }
     if (!store) throw std::runtime_error("DataCacheLocalTester: no " + engine::TypeOf<T>().Name());
     return *store;
 }
