@@ -57,6 +57,7 @@ GameApp::GameApp(GameOptions options) : _options(std::move(options)) {}
 GameApp::~GameApp() {
     if (_booted && !_quit) Quit();
     engine::Loop::SetDrawHook(nullptr);
+    engine::Loop::SetBackgroundHook(nullptr);
     engine::ui::Clipboard::SetBackend(nullptr, nullptr);
 }
 
@@ -83,6 +84,7 @@ bool GameApp::Boot() {
         }
         engine::Loop::SetDrawHook([this] { Draw(); });
         platform::Window* window = _display->window.get();
+        engine::Loop::SetBackgroundHook([window] { window->Minimize(); });
         engine::ui::Clipboard::SetBackend(
             [window] { return window->ClipboardText(); },
             [window](const std::string& text) { window->SetClipboardText(text); });

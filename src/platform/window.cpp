@@ -189,6 +189,10 @@ std::string Window::ClipboardText() const {
 
 void Window::SetClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
 
+void Window::Minimize() {
+    if (!_offscreen) SDL_MinimizeWindow(_state->window);
+}
+
 void Window::SetTextInput(bool on) {
     if (on) {
         SDL_StartTextInput();

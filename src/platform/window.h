@@ -44,6 +44,8 @@ public:
     /// Clipboard text, as UTF-8.
     std::string ClipboardText() const;
     void SetClipboardText(const std::string& text);
+    /// Takes the window off the screen (to the task bar); it comes back when the player picks it.
+    void Minimize();
     /// Starts or stops delivering typed text (the on-screen keyboard on devices that have one).
     void SetTextInput(bool on);
 

@@ -284,6 +284,21 @@ TEST_F(GameManagerTest, RelaysFocusAndQuitButNoForegroundRightAfterTheStartBegan
               (std::vector<std::string>{"pause", "focus", "pause", "focus", "focus", "quit"}));
 }
 
+TEST_F(GameManagerTest, PuttingTheGameInTheBackgroundHidesTheWindowAndLosesFocus) {
+    Add<Relayed>();
+    gameManager->OnStart();
+    int hidden = 0;
+    engine::Loop::SetBackgroundHook([&] { ++hidden; });
+    StartOrder().clear();
+    gameManager->PutGameInBackground();
+    engine::Loop::SetBackgroundHook(nullptr);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(engine::Loop::HasFocus());
+    EXPECT_EQ(StartOrder(), (std::vector<std::string>{"pause"}));
+    EXPECT_FALSE(engine::Loop::QuitRequested()) << "the game goes on behind other windows";
+    engine::Loop::SetFocus(true);
+}
+
 TEST(ManagerBases, NotifiesOncePerStartAndAtOnceWhenSubscribingToAStartedManager) {
     auto& manager = engine::New<Unnamed>();
     auto& counter = engine::New<Counter>();

@@ -6,6 +6,7 @@
 #include "core/data/level_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "core/time/time_manager.h"
+#include "engine/app/loop.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/stable_sort.h"
 #include "engine/object/object.h"
@@ -234,9 +235,7 @@ void GameManager::OnDestroy() {
     _pocoManagers.clear();
 }
 
-void GameManager::PutGameInBackground() {
-    // TODO(platform): ask the window to leave the screen without quitting.
-}
+void GameManager::PutGameInBackground() { engine::Loop::MoveToBackground(); }
 
 engine::Task<void> GameManager::ResetGame() {
     if (pellwick::data::DataCache* cache = GameServices::DataCache())

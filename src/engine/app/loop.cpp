@@ -18,6 +18,7 @@ struct LoopState {
     bool quitSent = false;
     double fixedAccumulator = 0;
     std::function<void()> draw;
+    std::function<void()> hide;
 };
 
 LoopState& State() {
@@ -103,5 +104,14 @@ Signal<>& Loop::ClosingSaves() {
 }
 
 void Loop::SetDrawHook(std::function<void()> draw) { State().draw = std::move(draw); }
+
+void Loop::MoveToBackground() {
+    // The window system's own focus event follows the hide; losing focus here as well keeps a
+    // run without a window, and a window system that sends nothing, the same.
+    if (State().hide) State().hide();
+    SetFocus(false);
+}
+
+void Loop::SetBackgroundHook(std::function<void()> hide) { State().hide = std::move(hide); }
 
 }  // namespace engine

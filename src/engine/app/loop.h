@@ -38,6 +38,12 @@ public:
 
     /// Called once per frame after LateUpdate, to draw (set by the renderer).
     static void SetDrawHook(std::function<void()> draw);
+
+    /// Takes the game off the screen without ending it: the window is minimised, and focus is
+    /// lost as when the player switches away. Without a window only focus is lost.
+    static void MoveToBackground();
+    /// How the window leaves the screen (set by the application; null: focus only).
+    static void SetBackgroundHook(std::function<void()> hide);
 };
 
 }  // namespace engine
