@@ -116,6 +116,8 @@ TEST_F(TimeManagerTest, CrossingLocalMidnightRaisesTheNewDayNoticeOnce) {
 }
 
 TEST_F(TimeManagerTest, ADateMovedBackCountsAsANewDayToo) {
+    SetDeviceLocal(DateTime(2026, 12, 28, 12, 0, 0));
+    Restart();
     store->SetStringInFile(TimeManager::PreviousSessionDateKey, "30/12/2026");
     EXPECT_TRUE(timeManager->ChangedDay());
     store->DeleteKey(TimeManager::PreviousSessionDateKey);
