@@ -66,6 +66,7 @@ protected:
 
     EventBus bus{10};
     std::vector<std::string> journal;
+    Listener* grower = nullptr;
 };
 
 using Journal = std::vector<std::string>;
@@ -192,6 +193,21 @@ TEST_F(EventBusTest, AListenerAddedDuringADeliveryIsFirstCalledByTheNext) {
     bus.DispatchEvent(RewardEvent{.amount = 1});
     bus.DispatchEvent(RewardEvent{.amount = 2});
     EXPECT_EQ(journal, (Journal{"a:1", "late:2", "a:2"}));
+}
+
+TEST_F(EventBusTest, AListenerThatAddsListenersKeepsRunningOnItsOwnCopy) {
+    // A small lambda is held inside the list entry; adding many listeners for the same type
+    // makes the list grow and move while the lambda still runs and uses its captures.
+    auto& owner = Make("owner");
+    grower = &Make("late");
+    bus.AddListener<RewardEvent>(EventListener<RewardEvent>(&owner, [this, calls = 0](RewardEvent) mutable {
+        for (int i = 0; i < 64; ++i) {
+            bus.AddListener<RewardEvent>(EventListener<RewardEvent>(grower, [](RewardEvent) {}));
+        }
+        journal.push_back("grew " + std::to_string(++calls));
+    }));
+    bus.DispatchEvent(RewardEvent{.amount = 1});
+    EXPECT_EQ(journal, (Journal{"grew 1"}));
 }
 
 TEST_F(EventBusTest, RemovalDuringADeliveryCallsEachListenerAtMostOnce) {

@@ -81,8 +81,8 @@ public:
 
 /// The ordered listeners of the event type `T`, and the walk that calls them.
 ///
-/// The walk goes by position from the newest listener to the oldest over the live list, which
-/// is never copied. A listener removed during a delivery is only marked, and is skipped if it
+/// The walk goes by position from the newest listener to the oldest over the live list, calling
+/// a copy of each listener. A listener removed during a delivery is only marked, and is skipped if it
 /// was still due; the marked entries are dropped when the outermost delivery ends. So a
 /// delivery calls each listener at most once, however listeners add and remove meanwhile, and a
 /// listener added meanwhile is first called by the next delivery. A listener whose owner is
@@ -225,8 +225,9 @@ int Dispatcher<T>::Dispatch(const EventView& event) {
     };
     ++_depth;
     DepthGuard guard{*this};
-    // Entries never move while a delivery runs, so the positions below the start stay the
-    // listeners that were due.
+    // Entries are only appended or marked while a delivery runs, so the positions below the
+    // start stay the listeners that were due. The list may still grow and move under a running
+    // listener, so each is called on a copy of itself, never through its entry.
     for (size_t i = _callbacks.size(); i-- > 0;) {
         if (i >= _callbacks.size()) continue;
         Entry& entry = _callbacks[i];
@@ -237,10 +238,11 @@ int Dispatcher<T>::Dispatch(const EventView& event) {
             --_count;
             continue;
         }
+        const Listener listener = entry.listener;
         if constexpr (SharedEvent<T>) {
-            entry.listener(*static_cast<T*>(event.object));
+            listener(*static_cast<T*>(event.object));
         } else {
-            entry.listener(*static_cast<const T*>(event.value));
+            listener(*static_cast<const T*>(event.value));
         }
     }
     return n;
