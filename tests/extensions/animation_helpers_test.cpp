@@ -199,6 +199,13 @@ TEST_F(AnimationHelpersTest, RunsActionsWhenTheCurrentOrNextClipEnds) {
     RunSeconds(0.2);
     EXPECT_EQ(next, 1);
 
+    int sameFrame = 0;
+    animator.Play("Idle");
+    AnimatorControllerExtensions::OnNextClipFinished(animator, 0, [&sameFrame] { ++sameFrame; });
+    animator.Play("Hop");
+    RunSeconds(0.6);
+    EXPECT_EQ(sameFrame, 1) << "a change in the frame of the call is the next clip";
+
     Animator& empty = engine::SceneObject::Create("Empty").AddComponent<Animator>();
     int never = 0;
     AnimatorControllerExtensions::OnClipFinished(empty, 0, [&never] { ++never; });

@@ -68,20 +68,31 @@ void AnimatorControllerExtensions::OnClipFinished(Animator& anim, int layer,
     TasksExtensions::HandleBackgroundException(WaitClipThenCall(&anim, wait, std::move(a)));
 }
 
-engine::Routine AnimatorControllerExtensions::SubOnNextClipFinished(Animator* anim, int layer,
-                                                                    std::function<void()> a) {
-    const engine::Ref<Animator> animator(anim);
-    const auto first = GetCurrentClipInfo(*anim, layer);
-    if (!first) co_return;
+namespace {
+
+/// Waits, a frame at a time, for the layer to play another clip than `first`, then calls the
+/// action when that clip ends.
+engine::Routine WaitForClipAfter(engine::Ref<Animator> animator, int layer,
+                                 const engine::animation::AnimationClip* first,
+                                 std::function<void()> a) {
     for (;;) {
         co_await engine::NextFrame();
         if (!animator) co_return;
-        const auto now = GetCurrentClipInfo(*animator, layer);
-        if (now && now->clip.get() != first->clip.get()) {
-            OnClipFinished(*animator, layer, std::move(a));
+        const auto now = AnimatorControllerExtensions::GetCurrentClipInfo(*animator, layer);
+        if (now && now->clip.get() != first) {
+            AnimatorControllerExtensions::OnClipFinished(*animator, layer, std::move(a));
             co_return;
         }
     }
+}
+
+}  // namespace
+
+engine::Routine AnimatorControllerExtensions::SubOnNextClipFinished(Animator* anim, int layer,
+                                                                    std::function<void()> a) {
+    const auto first = GetCurrentClipInfo(*anim, layer);
+    if (!first) return {};
+    return WaitForClipAfter(engine::Ref<Animator>(anim), layer, first->clip.get(), std::move(a));
 }
 
 void AnimatorControllerExtensions::OnNextClipFinished(Animator& anim, int layer,
@@ -89,11 +100,15 @@ void AnimatorControllerExtensions::OnNextClipFinished(Animator& anim, int layer,
     auto* executor =
         services::ServicesManager::Instance().GetService<pellwick::MainThreadExecutor>();
     if (!executor) return;
+    // The clip playing now is taken inside the call, so that a change made later in this
+    // frame, before the executor's routine runs, counts as the next clip.
+    const auto first = GetCurrentClipInfo(anim, layer);
+    if (!first) return;
     const engine::Ref<Animator> animator(anim);
-    // Started at once on the executor, so that it runs whatever object asked for it.
-    executor->ExecuteFrameRoutine([animator, layer, a = std::move(a)]() -> engine::Routine {
+    const engine::animation::AnimationClip* clip = first->clip.get();
+    executor->ExecuteFrameRoutine([animator, layer, clip, a = std::move(a)]() -> engine::Routine {
         if (!animator) return {};
-        return SubOnNextClipFinished(animator.Get(), layer, a);
+        return WaitForClipAfter(animator, layer, clip, a);
     });
 }
 
