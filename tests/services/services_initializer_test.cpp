@@ -177,6 +177,18 @@ TEST_F(ServicesInitializerTest,
     EXPECT_EQ(report.at("item_id").Text(), NameOf("ServiceA"));
 }
 
+TEST_F(ServicesInitializerTest, TheReportWritesPromptDurationsAsInvariantSevenDigitText) {
+    ServicesInitializer& initializer = Start({"PromptingService"});
+    ServiceWrapper& wrapper =
+        *ServicesManager::Instance().GetServiceWrapper(&engine::TypeOf<PromptingService>());
+    ServiceInitStats stats = wrapper.Stats();
+    stats.interactionStartTime = 0;
+    stats.interactionEndTime = 5.0166664f;
+    wrapper.SetStats(stats);
+    const AnalyticsParameters report = initializer.ServiceCompletionParameters(wrapper, 0);
+    EXPECT_EQ(report.at("user_int_duration").Text(), "5.016666");
+}
+
 TEST_F(ServicesInitializerTest, PromptingServicesNeverStartSideBySideInTheParallelRun) {
     ServicesInitializer& initializer =
         Start({"PromptingService", "SecondPromptingService", "ThirdPromptingService", "ServiceA"});

@@ -9,6 +9,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/text/number_format.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "services/core/config_getter.h"
 #include "services/logging/zem_log.h"
@@ -481,7 +482,7 @@ AnalyticsParameters ServicesInitializer::ServiceCompletionParameters(const Servi
     parameters.emplace("service_duration", Number(service.initDuration()));
     parameters.emplace(
         "user_int_duration",
-        service.IsUserInteractive() ? fmt::format("{}", service.userInteractionDuration()) : "");
+        service.IsUserInteractive() ? engine::FloatToText7(service.userInteractionDuration()) : "");
     parameters.emplace("is_sensitive_service",
                        dynamic_cast<const IInitSensitiveService*>(service.Instance()) != nullptr);
     parameters.emplace("details", details ? engine::JsonValue(*details) : engine::JsonValue());
