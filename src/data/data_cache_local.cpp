@@ -248,7 +248,7 @@ std::optional<std::string> DataCacheLocal::GetStringFromFile(std::string_view ke
 
 bool DataCacheLocal::SetStringInFile(std::string_view key, std::string_view value) {
     if (GetStringFromFile(key, std::string()).value_or("") == value) return false;
-    _fileStorage->SetString(key, value);
+    if (!_fileStorage->SetString(key, value)) return false;
     AddCacheKey(key);
     return true;
 }
@@ -264,8 +264,8 @@ void DataCacheLocal::SetStringInFileStatic(std::string_view key, std::string_vie
 
 bool DataCacheLocal::StoreText(std::string_view key, std::string text, Entry value) {
     if (FileText(key).value_or("") == text) return false;
+    if (!_fileStorage->SetString(key, text)) return false;
     Remember(key, std::move(value));
-    _fileStorage->SetString(key, text);
     AddCacheKey(key);
     return true;
 }

@@ -14,6 +14,9 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
 #include "engine/storage/preferences.h"
+#include "engine/text/digest.h"
+#include "engine/text/terms.h"
+#include "engine/time/clock.h"
 #include "services/logging/zem_log.h"
 
 namespace pellwick::data {
@@ -27,17 +30,82 @@ struct FileStorage::State {
     std::mutex lock;
     std::unordered_map<std::string, std::string> _memoryCache;
     std::vector<std::string> _dirtyKeys;
+    // The key behind each file name made from a digest, for the keys too long to name a file.
+    std::unordered_map<std::string, std::string> _longKeys;
+    // Real time of the first failed write since the last one that went through; -1 for none.
+    double failingSince = -1;
     // Serialises flushes; taken before `lock`.
     std::mutex _flushLock;
     // Only touched on the main thread.
     std::shared_ptr<engine::CancellationSource> pending;
+    double burstStart = -1;
+    bool noticeGiven = false;
 };
 
 namespace {
 
 constexpr size_t kMaxFileName = 255;
+// A write's temporary beside the file adds "." pid "-" counter and the partial suffix.
+constexpr size_t kTemporaryOverhead = 1 + 10 + 1 + 20 + engine::Files::PartialSuffix.size();
+constexpr size_t kMaxDirectName = kMaxFileName - kTemporaryOverhead;
+// Names made from a digest start with this; a key whose own name starts so is stored by digest
+// too, so that no plain name can be taken for one.
+constexpr std::string_view kDigestPrefix = "~key-";
 
 void DebouncedFlush(std::shared_ptr<FileStorage::State> state);
+
+double Now() { return engine::Clock::UnscaledTime(); }
+
+bool IsDigestName(std::string_view name) { return name.starts_with(kDigestPrefix); }
+
+/// The file name of a key whose sanitised name is `plain`.
+std::string FileNameFor(std::string_view key, std::string plain) {
+    if (plain.size() <= kMaxDirectName && !IsDigestName(plain)) return plain;
+    return std::string(kDigestPrefix) + engine::ToHex(engine::Sha256(key));
+}
+
+/// Deletes the file that an earlier version wrote under the plain name of a key now stored by
+/// digest; failures are left for the next write.
+void DeletePlainCopy(const std::filesystem::path& folder, std::string_view key) {
+    std::string plain(key);
+    for (char& c : plain) {
+        if (FileStorage::ILLEGAL_CHARACTERS.find(c) != std::string_view::npos) c = '_';
+    }
+    if (plain.size() > kMaxFileName || IsDigestName(plain)) return;
+    try {
+        engine::Files::Delete(folder / plain);
+    } catch (const engine::FileError&) {
+    }
+}
+
+/// A file named by digest holds its key first: the key's length in bytes, a line break, the
+/// key, then the text.
+std::string EncodeWithKey(std::string_view key, std::string_view value) {
+    std::string text = std::to_string(key.size());
+    text += '\n';
+    text += key;
+    text += value;
+    return text;
+}
+
+struct KeyedText {
+    std::string key;
+    std::string value;
+};
+
+/// The key and text of a file named by digest; nothing when the file does not hold them.
+std::optional<KeyedText> DecodeWithKey(std::string_view text) {
+    const size_t newline = text.find('\n');
+    if (newline == std::string_view::npos || newline == 0 || newline > 4) return std::nullopt;
+    size_t length = 0;
+    for (const char c : text.substr(0, newline)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        length = length * 10 + size_t(c - '0');
+    }
+    if (text.size() - newline - 1 < length) return std::nullopt;
+    return KeyedText{std::string(text.substr(newline + 1, length)),
+                     std::string(text.substr(newline + 1 + length))};
+}
 
 bool SaveKeyValuePair(const std::filesystem::path& folder, const std::string& name,
                       std::string_view value) {
@@ -53,28 +121,48 @@ bool SaveKeyValuePair(const std::filesystem::path& folder, const std::string& na
 
 void PerformFlush(const std::shared_ptr<FileStorage::State>& state) {
     std::lock_guard flushGuard(state->_flushLock);
-    std::vector<std::pair<std::string, std::string>> toWrite;
+    struct Pending {
+        std::string name;
+        std::string text;
+        std::string longKey;  // for a file named by digest
+    };
+    std::vector<Pending> toWrite;
     {
         std::lock_guard guard(state->lock);
         if (state->_dirtyKeys.empty()) return;
         for (std::string& key : state->_dirtyKeys) {
             const auto found = state->_memoryCache.find(key);
-            if (found != state->_memoryCache.end()) toWrite.emplace_back(std::move(key), found->second);
+            if (found == state->_memoryCache.end()) continue;
+            const auto longKey = state->_longKeys.find(key);
+            if (longKey == state->_longKeys.end()) {
+                toWrite.push_back({std::move(key), found->second, {}});
+            } else {
+                toWrite.push_back({std::move(key), EncodeWithKey(longKey->second, found->second),
+                                   longKey->second});
+            }
         }
         state->_dirtyKeys.clear();
     }
     std::vector<std::string> failed;
-    for (const auto& [name, text] : toWrite) {
+    for (const auto& [name, text, longKey] : toWrite) {
         {
             // A key deleted since the list was taken must not come back as a file.
             std::lock_guard guard(state->lock);
             if (!state->_memoryCache.contains(name)) continue;
         }
-        if (!SaveKeyValuePair(state->folder, name, text)) failed.push_back(name);
+        if (!SaveKeyValuePair(state->folder, name, text)) {
+            failed.push_back(name);
+        } else if (!longKey.empty()) {
+            DeletePlainCopy(state->folder, longKey);
+        }
     }
-    if (failed.empty()) return;
     {
         std::lock_guard guard(state->lock);
+        if (failed.empty()) {
+            state->failingSince = -1;
+            return;
+        }
+        if (state->failingSince < 0) state->failingSince = Now();
         for (std::string& name : failed) {
             if (!state->_memoryCache.contains(name)) continue;
             if (std::find(state->_dirtyKeys.begin(), state->_dirtyKeys.end(), name) == state->_dirtyKeys.end())
@@ -88,27 +176,51 @@ void PerformFlush(const std::shared_ptr<FileStorage::State>& state) {
     }
 }
 
-engine::Task<void> FlushWhenQuiet(std::shared_ptr<FileStorage::State> state,
+/// Tells the player, once until a write goes through again, that what they did is not saved.
+void NoticeUnsavedWrites(FileStorage::State& state) {
+    double failingSince;
+    {
+        std::lock_guard guard(state.lock);
+        failingSince = state.failingSince;
+    }
+    if (failingSince < 0) {
+        state.noticeGiven = false;
+        return;
+    }
+    if (state.noticeGiven || Now() - failingSince < FileStorage::UnsavedNoticeSeconds) return;
+    state.noticeGiven = true;
+    // TODO(ui/flow): show SAVES_NOT_WRITTEN_TITLE and SAVES_NOT_WRITTEN_BODY in the system popup.
+    ZemLog::Error("FileStorage", engine::Terms::Get("SAVES_NOT_WRITTEN_BODY"));
+}
+
+engine::Task<void> FlushWhenQuiet(std::shared_ptr<FileStorage::State> state, double delaySeconds,
                                   engine::CancellationToken token) {
     try {
-        co_await engine::DelayRealtime(
-            std::chrono::duration<double>(FileStorage::FlushDelaySeconds), token);
+        co_await engine::DelayRealtime(std::chrono::duration<double>(delaySeconds), token);
     } catch (const engine::OperationCanceled&) {
         co_return;
     }
     if (token.IsCancellationRequested()) co_return;
+    state->burstStart = -1;
     try {
         co_await engine::Workers::Run<void>(engine::WorkerPool::Disk,
                                             [state] { PerformFlush(state); });
     } catch (const std::exception& error) {
         ZemLog::Error("FileStorage", std::string("Flush failed: ") + error.what());
     }
+    NoticeUnsavedWrites(*state);
 }
 
+/// Waits for the burst of writes to calm down, but never longer than the longest delay counted
+/// from the burst's first write, so that a steady stream of writes still reaches the disk.
 void DebouncedFlush(std::shared_ptr<FileStorage::State> state) {
     if (state->pending) state->pending->Cancel();
+    const double now = Now();
+    if (state->burstStart < 0) state->burstStart = now;
+    const double untilLongest = FileStorage::MaxFlushDelaySeconds - (now - state->burstStart);
+    const double delay = std::max(0.0, std::min(FileStorage::FlushDelaySeconds, untilLongest));
     state->pending = std::make_shared<engine::CancellationSource>();
-    FlushWhenQuiet(state, state->pending->Token());
+    FlushWhenQuiet(state, delay, state->pending->Token());
 }
 
 std::optional<std::string> NameOrLog(std::string_view key) {
@@ -124,6 +236,33 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     std::optional<std::string> text = engine::Files::Read(path);
     if (text && text->empty()) return std::nullopt;
     return text;
+}
+
+/// The text stored for `key` under `name` in `folder`: a file named by digest must hold that
+/// very key. A key once stored under its plain name is still read from there.
+std::optional<std::string> ReadKey(const std::filesystem::path& folder, std::string_view key,
+                                   const std::string& name) {
+    if (!IsDigestName(name)) return ReadFile(folder / name);
+    if (std::optional<std::string> text = ReadFile(folder / name)) {
+        std::optional<KeyedText> keyed = DecodeWithKey(*text);
+        if (keyed && keyed->key == key) {
+            if (keyed->value.empty()) return std::nullopt;
+            return std::move(keyed->value);
+        }
+        ZemLog::Error("FileStorage", "The file " + name + " does not hold the key it is named for");
+        return std::nullopt;
+    }
+    const std::optional<std::string> plain = FileStorage::SanitizeKey(key);
+    if (plain && !IsDigestName(*plain)) return ReadFile(folder / *plain);
+    return std::nullopt;
+}
+
+/// Deletes the file of `key`, and the file of its plain name that an earlier version wrote.
+void DeleteFiles(const std::filesystem::path& folder, std::string_view key,
+                 const std::string& plain) {
+    const std::string name = FileNameFor(key, plain);
+    engine::Files::Delete(folder / name);
+    if (name != plain && !IsDigestName(plain)) engine::Files::Delete(folder / plain);
 }
 
 }  // namespace
@@ -167,60 +306,68 @@ std::optional<std::string> FileStorage::SanitizeKey(std::string_view key) {
 
 std::optional<std::string> FileStorage::GetString(std::string_view key,
                                                   std::optional<std::string> fallback) {
-    const std::optional<std::string> name = NameOrLog(key);
+    const std::optional<std::string> name = FileName(key);
     if (!name) return fallback;
     {
         std::lock_guard guard(_state->lock);
         const auto found = _state->_memoryCache.find(*name);
         if (found != _state->_memoryCache.end()) return found->second;
     }
-    std::optional<std::string> text = ReadFile(_state->folder / *name);
+    std::optional<std::string> text = ReadKey(_state->folder, key, *name);
     if (!text) return fallback;
     std::lock_guard guard(_state->lock);
+    if (IsDigestName(*name)) _state->_longKeys.try_emplace(*name, key);
     // A write that came in while the file was read wins over the file.
     return _state->_memoryCache.try_emplace(*name, std::move(*text)).first->second;
 }
 
-void FileStorage::SetString(std::string_view key, std::string_view value) {
-    const std::optional<std::string> name = NameOrLog(key);
-    if (!name) return;
+bool FileStorage::SetString(std::string_view key, std::string_view value) {
+    const std::optional<std::string> name = FileName(key);
+    if (!name) return false;
     {
         std::lock_guard guard(_state->lock);
+        if (IsDigestName(*name)) _state->_longKeys.try_emplace(*name, key);
         _state->_memoryCache.insert_or_assign(*name, std::string(value));
         if (std::find(_state->_dirtyKeys.begin(), _state->_dirtyKeys.end(), *name) == _state->_dirtyKeys.end())
             _state->_dirtyKeys.push_back(*name);
     }
     DebouncedFlush(_state);
+    return true;
 }
 
 bool FileStorage::HasKey(std::string_view key) {
-    const std::optional<std::string> name = SanitizeKey(key);
-    if (!name) return false;
+    const std::optional<std::string> plain = SanitizeKey(key);
+    if (!plain) return false;
+    const std::string name = FileNameFor(key, *plain);
     {
         std::lock_guard guard(_state->lock);
-        if (_state->_memoryCache.contains(*name)) return true;
+        if (_state->_memoryCache.contains(name)) return true;
     }
-    return engine::Files::Exists(_state->folder / *name);
+    if (engine::Files::Exists(_state->folder / name)) return true;
+    return name != *plain && !IsDigestName(*plain) && engine::Files::Exists(_state->folder / *plain);
 }
 
 void FileStorage::DeleteKey(std::string_view key) {
-    const std::optional<std::string> name = SanitizeKey(key);
-    if (!name) return;
+    const std::optional<std::string> plain = SanitizeKey(key);
+    if (!plain) return;
+    const std::string name = FileNameFor(key, *plain);
     {
         std::lock_guard guard(_state->lock);
-        _state->_memoryCache.erase(*name);
-        std::erase(_state->_dirtyKeys, *name);
+        _state->_memoryCache.erase(name);
+        _state->_longKeys.erase(name);
+        std::erase(_state->_dirtyKeys, name);
     }
     // Under the flush lock, so that a flush that read the text before the erase cannot
     // write the file after this delete.
     std::lock_guard flushGuard(_state->_flushLock);
-    engine::Files::Delete(_state->folder / *name);
+    DeleteFiles(_state->folder, key, *plain);
 }
 
 void FileStorage::DeleteAll() {
     {
         std::lock_guard guard(_state->lock);
         _state->_memoryCache.clear();
+        _state->_longKeys.clear();
         _state->_dirtyKeys.clear();
     }
     std::lock_guard flushGuard(_state->_flushLock);
@@ -230,8 +377,24 @@ void FileStorage::DeleteAll() {
 
 std::map<std::string, std::string>& FileStorage::GetAllData(
     std::map<std::string, std::string>& into) {
-    for (const std::string& name : engine::Files::List(_state->folder))
-        into[name] = GetString(name, std::string()).value_or("");
+    for (const std::string& name : engine::Files::List(_state->folder)) {
+        if (!IsDigestName(name)) {
+            into[name] = GetString(name, std::string()).value_or("");
+            continue;
+        }
+        std::optional<std::string> key;
+        {
+            std::lock_guard guard(_state->lock);
+            if (const auto found = _state->_longKeys.find(name); found != _state->_longKeys.end())
+                key = found->second;
+        }
+        if (!key) {
+            const std::optional<std::string> text = engine::Files::Read(_state->folder / name);
+            const std::optional<KeyedText> keyed = text ? DecodeWithKey(*text) : std::nullopt;
+            if (keyed) key = keyed->key;
+        }
+        if (key) into[*key] = GetString(*key, std::string()).value_or("");
+    }
     return into;
 }
 
@@ -251,22 +414,23 @@ void FileStorage::Flush() {
 
 std::optional<std::string> FileStorage::GetStringStatic(std::string_view key,
                                                         std::optional<std::string> fallback) {
-    const std::optional<std::string> name = NameOrLog(key);
+    const std::optional<std::string> name = FileName(key);
     if (!name) return fallback;
-    std::optional<std::string> text = ReadFile(StoragePath() / *name);
+    std::optional<std::string> text = ReadKey(StoragePath(), key, *name);
     return text ? text : fallback;
 }
 
-void FileStorage::SetStringStatic(std::string_view key, std::string_view value) {
-    const std::optional<std::string> name = NameOrLog(key);
-    if (!name) return;
+bool FileStorage::SetStringStatic(std::string_view key, std::string_view value) {
+    const std::optional<std::string> name = FileName(key);
+    if (!name) return false;
     engine::Files::CreateFolder(StoragePath());
-    SaveKeyValuePair(StoragePath(), *name, value);
+    return SaveKeyValuePair(StoragePath(), *name,
+                            IsDigestName(*name) ? EncodeWithKey(key, value) : std::string(value));
 }
 
 void FileStorage::DeleteKeyStatic(std::string_view key) {
-    if (const std::optional<std::string> name = SanitizeKey(key))
-        engine::Files::Delete(StoragePath() / *name);
+    if (const std::optional<std::string> plain = SanitizeKey(key))
+        DeleteFiles(StoragePath(), key, *plain);
 }
 
 void FileStorage::DeleteAllStatic() {
@@ -276,10 +440,16 @@ void FileStorage::DeleteAllStatic() {
 
 std::vector<std::string> FileStorage::GetKeys() { return engine::Files::List(StoragePath()); }
 
+std::optional<std::string> FileStorage::FileName(std::string_view key) {
+    std::optional<std::string> plain = NameOrLog(key);
+    if (!plain) return std::nullopt;
+    return FileNameFor(key, std::move(*plain));
+}
+
 std::optional<std::filesystem::path> FileStorage::GetPathForKey(std::string_view key) {
-    const std::optional<std::string> name = SanitizeKey(key);
-    if (!name) return std::nullopt;
-    std::filesystem::path path = StoragePath() / *name;
+    const std::optional<std::string> plain = SanitizeKey(key);
+    if (!plain) return std::nullopt;
+    std::filesystem::path path = StoragePath() / FileNameFor(key, *plain);
     if (!engine::Files::Exists(path)) return std::nullopt;
     return path;
 }

@@ -15,11 +15,14 @@ namespace pellwick::data {
 /// Keeps one text per key as one file in the "DataCacheLocal" folder of the saves.
 ///
 /// After its first read a key is answered from memory. A write changes memory at once and is put
-/// on disk by a disk worker half a second after a burst of writes ends, or at once on `Flush`, a
-/// focus change or quit. Every file is written through the engine's atomic file
-/// interface, so each is wholly old or wholly new; a failed write is logged and tried again
-/// 500 ms later. Made and used on the main thread; only the delayed flush runs on a worker, and
-/// it goes on after `Dispose` so that nothing written before is lost.
+/// on disk by a disk worker half a second after a burst of writes ends, and at the latest two
+/// seconds after the burst's first write, or at once on `Flush`, a focus change or quit. Every
+/// file is written through the engine's atomic file interface, so each is wholly old or wholly
+/// new; a failed write is logged, kept in memory and tried again 500 ms later, and once writes
+/// have failed for `UnsavedNoticeSeconds` the player is told. A key too long to name a file
+/// with a write's temporary beside it is stored under a name made from its digest, the key kept
+/// at the head of the file. Made and used on the main thread; only the delayed flush runs on a
+/// worker, and it goes on after `Dispose` so that nothing written before is lost.
 class FileStorage : public engine::Object {
 public:
     FileStorage();
@@ -32,8 +35,9 @@ public:
     /// (kept in the map when not empty); `fallback` when the file is missing or empty.
     std::optional<std::string> GetString(std::string_view key,
                                          std::optional<std::string> fallback = std::nullopt);
-    /// Keeps the text in memory and arms the delayed flush; never touches the disk here.
-    void SetString(std::string_view key, std::string_view value);
+    /// Keeps the text in memory and arms the delayed flush; never touches the disk here. False,
+    /// with an error logged, for a key that cannot be stored.
+    bool SetString(std::string_view key, std::string_view value);
     bool HasKey(std::string_view key);
     /// Forgets the key and deletes its file now; a flush under way does not write it back.
     void DeleteKey(std::string_view key);
@@ -48,11 +52,11 @@ public:
     // Without an instance: direct file access for code that runs before the store is up.
     static std::optional<std::string> GetStringStatic(
         std::string_view key, std::optional<std::string> fallback = std::nullopt);
-    /// Writes the key's file at once; a failure is logged and not retried.
-    static void SetStringStatic(std::string_view key, std::string_view value);
+    /// Writes the key's file at once; a failure is logged, not retried, and answers false.
+    static bool SetStringStatic(std::string_view key, std::string_view value);
     static void DeleteKeyStatic(std::string_view key);
     static void DeleteAllStatic();
-    /// The file names in the folder, in listing order.
+    /// The file names in the folder, in listing order (a long key's file is named by digest).
     static std::vector<std::string> GetKeys();
     static std::optional<std::filesystem::path> GetPathForKey(std::string_view key);
 
@@ -67,10 +71,17 @@ public:
 
     /// How long the store waits after the last write before it writes, in seconds.
     static constexpr double FlushDelaySeconds = 0.5;
+    /// The longest the store waits after the first write of a burst, in seconds.
+    static constexpr double MaxFlushDelaySeconds = 2.0;
+    /// How long writes fail before the player is told that progress is not being saved.
+    static constexpr double UnsavedNoticeSeconds = 10.0;
 
     struct State;
 
 private:
+    /// The file name of a key, or nothing (logged) for a key that cannot be stored.
+    static std::optional<std::string> FileName(std::string_view key);
+
     void OnFocusChanged(bool focused);
     void OnQuit();
     void OnDestroyed() override;

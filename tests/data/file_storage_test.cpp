@@ -1,6 +1,7 @@
 #include "data/file_storage.h"
 
 #include <cerrno>
+#include <map>
 
 #include "data_test.h"
 #include "engine/app/loop.h"
@@ -44,7 +45,7 @@ TEST_F(FileStorageTest, RefusesKeysThatCannotNameAFileAndNeverRetriesThem) {
     FileStorage& files = Open();
     for (const std::string& key : {std::string(), std::string("."), std::string(".."),
                                   std::string("a\0b", 3), std::string(300, 'k')}) {
-        files.SetString(key, "lost");
+        EXPECT_FALSE(files.SetString(key, "lost"));
         EXPECT_FALSE(files.HasKey(key));
         EXPECT_EQ(files.GetString(key, "none"), "none");
     }
@@ -68,6 +69,71 @@ TEST_F(FileStorageTest, ABurstOfWritesReachesTheDiskHalfASecondAfterTheLast) {
     EXPECT_EQ(OnDisk("progress"), "old");
     Wait(0.15);
     EXPECT_EQ(OnDisk("progress"), "v9");
+}
+
+TEST_F(FileStorageTest, ASteadyStreamOfWritesReachesTheDiskAfterTheLongestDelay) {
+    FileStorage& files = Open();
+    double firstOnDisk = -1;
+    for (int i = 0; i < 40 && firstOnDisk < 0; ++i) {
+        files.SetString("race", "v" + std::to_string(i));
+        Wait(0.1);
+        if (OnDisk("race")) firstOnDisk = (i + 1) * 0.1;
+    }
+    EXPECT_GT(firstOnDisk, FileStorage::FlushDelaySeconds);
+    EXPECT_LE(firstOnDisk, FileStorage::MaxFlushDelaySeconds + 0.15);
+}
+
+TEST_F(FileStorageTest, KeysTooLongForAFileNameAreStoredByDigestAndSurviveARestart) {
+    const std::string keys[] = {std::string(240, 'k'), "merge/" + std::string(249, 'p'),
+                                "~key-looks-like-a-digest-name"};
+    FileStorage& files = Open();
+    for (const std::string& key : keys) EXPECT_TRUE(files.SetString(key, "value of " + key));
+    files.SetString("short", "s");
+    files.Flush();
+    for (const std::string& name : FileStorage::GetKeys()) {
+        EXPECT_LE(name.size(), 200u) << name;
+    }
+    FileStorage& reopened = Open();
+    for (const std::string& key : keys) {
+        EXPECT_EQ(reopened.GetString(key), "value of " + key) << key.size();
+        EXPECT_TRUE(reopened.HasKey(key));
+    }
+    std::map<std::string, std::string> all = Open().GetAllData();
+    EXPECT_EQ(all.size(), 4u);
+    for (const std::string& key : keys) EXPECT_EQ(all[key], "value of " + key) << key.size();
+    EXPECT_EQ(FileStorage::GetStringStatic(keys[0]), "value of " + keys[0]);
+
+    Open().DeleteKey(keys[0]);
+    EXPECT_FALSE(Open().HasKey(keys[0]));
+    EXPECT_EQ(FileStorage::GetKeys().size(), 3u);
+}
+
+TEST_F(FileStorageTest, AKeyWrittenUnderItsPlainLongNameIsReadAndMovedToItsDigestName) {
+    const std::string key(230, 'o');
+    Files::WriteAtomic(StoreFile(key), "from an earlier version");
+    FileStorage& files = Open();
+    EXPECT_EQ(files.GetString(key), "from an earlier version");
+    files.SetString(key, "new");
+    files.Flush();
+    EXPECT_FALSE(Files::Exists(StoreFile(key)));
+    EXPECT_EQ(Open().GetString(key), "new");
+}
+
+TEST_F(FileStorageTest, WritesThatKeepFailingTellThePlayerOnceAndAreSavedWhenThereIsRoom) {
+    testing::ErrorCapture errors;
+    FileStorage& files = Open();
+    Files::SetDiskFull(true);
+    files.SetString("grant", "100");
+    Wait(FileStorage::UnsavedNoticeSeconds - 1);
+    EXPECT_EQ(errors.Count("Your progress cannot be saved"), 0);
+    Wait(2);
+    EXPECT_EQ(errors.Count("Your progress cannot be saved"), 1);
+    Wait(FileStorage::UnsavedNoticeSeconds);
+    EXPECT_EQ(errors.Count("Your progress cannot be saved"), 1) << "told once";
+    EXPECT_EQ(files.GetString("grant"), "100");
+    Files::SetDiskFull(false);
+    Wait(1);
+    EXPECT_EQ(OnDisk("grant"), "100");
 }
 
 TEST_F(FileStorageTest, AFailedWriteAtAnyStepKeepsTheOldFileAndIsRetried) {
