@@ -44,10 +44,10 @@ TEST_F(CameraLayersTest, ACameraLeavesOutTheLayersItsMaskLacks) {
     const size_t box = Mesh::Primitive("Box")->TriangleCount();
     WorldFrame frame;
     camera.BuildFrame(frame, 1);
-    EXPECT_EQ(frame.lit.TriangleCount(), 2 * box);
+    EXPECT_EQ(frame.TriangleCount(), 2 * box);
     camera.cullingMask = 1u << 5;
     camera.BuildFrame(frame, 1);
-    EXPECT_EQ(frame.lit.TriangleCount(), box);
+    EXPECT_EQ(frame.TriangleCount(), box);
 }
 
 TEST_F(CameraLayersTest, EachDrawingCameraIsAnnouncedBeforeItGathersAndAfterItDraws) {
@@ -80,8 +80,9 @@ TEST_F(CameraLayersTest, APropertyBlockTintsOneRendererAlone) {
     tinted.SetPropertyBlock(block);
     WorldFrame frame;
     camera.BuildFrame(frame, 1);
-    ASSERT_FALSE(frame.lit.vertices.empty());
-    EXPECT_EQ(frame.lit.vertices.front().color, Color::Rgb(0xFF0000).ToRgba8());
+    ASSERT_EQ(frame.opaque.size(), 1u);
+    ASSERT_EQ(frame.opaque.front().instances.size(), 1u);
+    EXPECT_EQ(frame.opaque.front().instances.front().color, Color::Rgb(0xFF0000).ToRgba8());
     EXPECT_EQ(tinted.color.ToRgba8(), Color::Rgb(0xFFFFFF).ToRgba8()) << "the field stays";
 }
 

@@ -49,7 +49,9 @@ TEST_F(WorldTest, PrimitivesFaceOutwardUnderTheLightAndCullingDropsWhatIsBehind)
     camera.BuildFrame(frame, 540.0f / 960.0f);
     size_t expected = Mesh::Primitive("Box")->TriangleCount();  // the ground
     for (const char* shape : shapes) expected += Mesh::Primitive(shape)->TriangleCount();
-    EXPECT_EQ(frame.lit.TriangleCount(), expected) << "the box behind is culled";
+    EXPECT_EQ(frame.TriangleCount() - frame.transparent.TriangleCount(), expected)
+        << "the box behind is culled";
+    EXPECT_EQ(frame.opaque.size(), 6u) << "the ground joins the box of its mesh";
     EXPECT_GT(frame.transparent.TriangleCount(), 0u) << "blob shadows";
 
     auto& gl = testsupport::OffscreenGl::At(540, 960);
@@ -127,7 +129,6 @@ TEST_F(WorldTest, ParticleBurstsRepeatByCycleAndReportTheirEnd) {
 
 }  // namespace
 }  // namespace engine::render
-
 
 namespace engine::render {
 namespace {

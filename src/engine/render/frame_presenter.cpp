@@ -3,6 +3,7 @@
 #include "engine/audio/sound_library.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "engine/render/world_components.h"
 #include "engine/render/world_frame.h"
 #include "engine/ui/canvas_system.h"
@@ -16,18 +17,20 @@ void FramePresenter::Advance(double gameSeconds, bool layout) {
 
 namespace {
 
-// Cameras that draw into textures go first, each read back into its texture.
+// Cameras that draw into textures go first, each into its render target on the GPU. Without a
+// sky the picture's background stays clear, so that a champ stands on the card behind it.
 void DrawTargets(Renderer& renderer) {
     if (!renderer.Draws()) return;
     static WorldFrame world;
     for (Camera* camera : Camera::ByPriority()) {
         if (!camera->HasTarget()) continue;
-        renderer.BeginTextureFrame(camera->targetWidth, camera->targetHeight, camera->skyTop);
+        Texture& target = *camera->TargetTexture();
+        const Color clear = camera->drawSky ? camera->skyTop : Color{0, 0, 0, 0};
+        renderer.BeginTargetFrame(target, clear);
         Camera::OnPreCull().Invoke(*camera);
-        camera->BuildFrame(world, static_cast<float>(camera->targetWidth) /
-                                      static_cast<float>(camera->targetHeight));
+        camera->BuildFrame(
+            world, static_cast<float>(target.Width()) / static_cast<float>(target.Height()));
         renderer.DrawWorld(world);
-        camera->TargetTexture()->EditImage() = renderer.ReadPixels();
         Camera::OnPostRender().Invoke(*camera);
     }
 }

@@ -2,10 +2,15 @@
 #include <fmt/format.h>
 #include <glm/vec2.hpp>
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 
 namespace engine::render {
@@ -90,10 +95,11 @@ constexpr const char* kSkyVertex = R"(#version 300 es
 layout(location = 0) in vec2 position;
 uniform vec3 top;
 uniform vec3 bottom;
+uniform float flipY;
 out vec3 vColor;
 void main() {
     vColor = mix(bottom, top, position.y * 0.5 + 0.5);
-    gl_Position = vec4(position, 0.999, 1.0);
+    gl_Position = vec4(position.x, position.y * flipY, 0.999, 1.0);
 }
 )";
 
@@ -103,6 +109,80 @@ in vec3 vColor;
 out vec4 outColor;
 void main() { outColor = vec4(vColor, 1.0); }
 )";
+
+// Meshes kept on the GPU, one draw for all instances of a mesh and a material.
+constexpr const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec2 uv;
+layout(location = 3) in vec4 color;
+layout(location = 4) in vec4 model0;
+layout(location = 5) in vec4 model1;
+layout(location = 6) in vec4 model2;
+layout(location = 7) in vec4 model3;
+layout(location = 8) in vec4 tint;
+layout(location = 9) in float greyscale;
+uniform mat4 viewProjection;
+uniform float vertexColors;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out float vGreyscale;
+void main() {
+    mat4 model = mat4(model0, model1, model2, model3);
+    vec4 world = model * vec4(position, 1.0);
+    vWorld = world.xyz;
+    vNormal = transpose(inverse(mat3(model))) * normal;
+    vUv = uv;
+    vColor = mix(vec4(1.0), color, vertexColors) * tint;
+    vGreyscale = greyscale;
+    gl_Position = viewProjection * world;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in float vGreyscale;
+uniform vec4 baseColor;
+uniform sampler2D albedo;
+uniform float textured;
+uniform float lit;
+uniform vec3 cameraPosition;
+uniform vec3 lightDirection;
+uniform vec3 lightColor;
+uniform vec3 ambient;
+uniform vec3 hazeColor;
+uniform vec2 haze;
+out vec4 outColor;
+void main() {
+    vec4 c = baseColor * vColor;
+    if (textured > 0.5) {
+        // Textures are premultiplied on upload.
+        vec4 t = texture(albedo, vUv);
+        c *= vec4(t.a > 0.0 ? t.rgb / t.a : vec3(0.0), t.a);
+    }
+    vec3 rgb = mix(c.rgb, vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114))), clamp(vGreyscale, 0.0, 1.0));
+    if (lit > 0.5) {
+        float facing = max(dot(normalize(vNormal), -lightDirection), 0.0);
+        rgb *= ambient + lightColor * facing;
+    }
+    float amount = smoothstep(haze.x, haze.y, length(vWorld - cameraPosition));
+    rgb = mix(rgb, hazeColor, amount);
+    outColor = vec4(rgb * c.a, c.a);
+}
+)";
+
+// One instance as the mesh shader reads it.
+struct GpuInstance {
+    float model[16];
+    uint32_t color;
+    float greyscale;
+};
 
 GLuint Compile(GLenum kind, const char* source) {
     const GLuint shader = glCreateShader(kind);
@@ -141,6 +221,9 @@ public:
         _ui = Link(kUiVertex, kUiFragment);
         _world = Link(kWorldVertex, kWorldFragment);
         _sky = Link(kSkyVertex, kSkyFragment);
+        _mesh = Link(kMeshVertex, kMeshFragment);
+        glGenBuffers(1, &_instances);
+        Mesh::AddReleaseSink(&_releasedMeshes);
         glGenVertexArrays(1, &_uiArray);
         glGenBuffers(1, &_uiVertices);
         glGenBuffers(1, &_uiIndices);
@@ -199,6 +282,11 @@ public:
 
     ~GlRenderer() override {
         DeleteTarget();
+        Mesh::RemoveReleaseSink(&_releasedMeshes);
+        for (auto& [id, buffers] : _meshes) DeleteMesh(buffers);
+        for (auto& [name, target] : _targets) DeleteTargetBuffers(target);
+        glDeleteBuffers(1, &_instances);
+        glDeleteProgram(_mesh);
         for (GLuint name : _textures) glDeleteTextures(1, &name);
         const GLuint buffers[] = {_uiVertices, _uiIndices, _worldVertices, _worldIndices,
                                   _skyVertices};
@@ -232,53 +320,72 @@ public:
             _textureSize = {width, height};
         }
         glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+        _boundFramebuffer = _framebuffer;
         Begin(width, height, clear);
+    }
+
+    void BeginTargetFrame(Texture& target, Color clear) override {
+        const RenderTarget& buffers = EnsureTarget(target);
+        glBindFramebuffer(GL_FRAMEBUFFER, buffers.framebuffer);
+        _boundFramebuffer = buffers.framebuffer;
+        Begin(target.Width(), target.Height(), clear);
+        // Drawn upside down, so that the texture's first row is the picture's top, as for every
+        // texture the canvas samples.
+        _flipY = true;
     }
 
     void BeginFrame(int width, int height, Color clear) override {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        _boundFramebuffer = 0;
         Begin(width, height, clear);
     }
 
     void Begin(int width, int height, Color clear) {
         _stats = {};
+        _flipY = false;
+        FreeReleasedMeshes();
         _width = width;
         _height = height;
         glViewport(0, 0, width, height);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
-        glClearColor(clear.r, clear.g, clear.b, 1.0f);
+        glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
     void DrawWorld(const WorldFrame& frame) override {
         if (frame.drawSky) DrawSky(frame);
-        glUseProgram(_world);
-        glUniformMatrix4fv(glGetUniformLocation(_world, "viewProjection"), 1, GL_FALSE,
-                           &frame.viewProjection[0][0]);
-        glUniform3f(glGetUniformLocation(_world, "cameraPosition"), frame.cameraPosition.x,
-                    frame.cameraPosition.y, frame.cameraPosition.z);
-        glUniform3f(glGetUniformLocation(_world, "lightDirection"), frame.lightDirection.x,
-                    frame.lightDirection.y, frame.lightDirection.z);
-        SetColor3(glGetUniformLocation(_world, "lightColor"), frame.lightColor);
-        SetColor3(glGetUniformLocation(_world, "ambient"), frame.ambient);
-        SetColor3(glGetUniformLocation(_world, "hazeColor"), frame.hazeColor);
-        glUniform2f(glGetUniformLocation(_world, "haze"), frame.hazeStart, frame.hazeEnd);
-        glBindVertexArray(_worldArray);
+        const glm::mat4 viewProjection =
+            _flipY
+                ? glm::mat4(1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1) * frame.viewProjection
+                : frame.viewProjection;
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        // Our triangles wind clockwise seen from the front (left-handed world).
-        glFrontFace(GL_CW);
+        // Our triangles wind clockwise seen from the front (left-handed world); a picture drawn
+        // upside down turns them over.
+        glFrontFace(_flipY ? GL_CCW : GL_CW);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
+        UseMeshProgram(frame, viewProjection);
+        for (const MeshDraw& draw : frame.opaque) DrawMesh(draw);
+
+        UseWorldProgram(frame, viewProjection);
+        glBindVertexArray(_worldArray);
         glUniform1f(glGetUniformLocation(_world, "lit"), 1.0f);
         DrawTriangles(frame.lit);
+
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+        if (!frame.blended.empty()) {
+            UseMeshProgram(frame, viewProjection);
+            for (const MeshDraw& draw : frame.blended) DrawMesh(draw);
+            UseWorldProgram(frame, viewProjection);
+        }
         glDisable(GL_CULL_FACE);
+        glBindVertexArray(_worldArray);
         glUniform1f(glGetUniformLocation(_world, "lit"), 0.0f);
         DrawTriangles(frame.transparent);
         glDepthMask(GL_TRUE);
@@ -324,6 +431,27 @@ public:
         return image;
     }
 
+    Image ReadTexture(const Texture& texture) override {
+        if (!texture.IsRenderTarget()) return texture.GetImage();
+        const auto found = _targets.find(texture.gpuName);
+        Image image(texture.Width(), texture.Height());
+        if (texture.gpuOwner != this || found == _targets.end()) return image;
+        glBindFramebuffer(GL_FRAMEBUFFER, found->second.framebuffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, image.Width(), image.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.Bytes().data());
+        glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer);
+        // Drawn premultiplied; an Image holds straight alpha.
+        auto bytes = image.Bytes();
+        for (size_t i = 0; i < bytes.size(); i += 4) {
+            const unsigned alpha = bytes[i + 3];
+            if (alpha == 0 || alpha == 255) continue;
+            for (size_t c = 0; c < 3; ++c)
+                bytes[i + c] = static_cast<uint8_t>(std::min(255u, bytes[i + c] * 255u / alpha));
+        }
+        return image;
+    }
+
     void Finish() override { glFinish(); }
 
     bool Draws() const override { return true; }
@@ -333,6 +461,7 @@ private:
         glUseProgram(_sky);
         SetColor3(glGetUniformLocation(_sky, "top"), frame.skyTop);
         SetColor3(glGetUniformLocation(_sky, "bottom"), frame.skyBottom);
+        glUniform1f(glGetUniformLocation(_sky, "flipY"), _flipY ? -1.0f : 1.0f);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glBindVertexArray(_skyArray);
@@ -366,6 +495,11 @@ private:
             glGenTextures(1, &texture->gpuName);
             _textures.push_back(texture->gpuName);
         }
+        if (texture->IsRenderTarget()) {
+            EnsureTarget(*texture);
+            glBindTexture(GL_TEXTURE_2D, texture->gpuName);
+            return;
+        }
         glBindTexture(GL_TEXTURE_2D, texture->gpuName);
         if (texture->uploadedVersion == texture->Version()) return;
         Upload(*texture);
@@ -386,15 +520,221 @@ private:
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source.Width(), source.Height(), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, _premultiplied.data());
         const GLint filter = texture.Smooth() ? GL_LINEAR : GL_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        const GLint wrap = texture.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        if (texture.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        texture.mipmaps && texture.Smooth() ? GL_LINEAR_MIPMAP_LINEAR : filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         texture.uploadedVersion = texture.Version();
         ++_stats.textureUploads;
     }
 
-    GLuint _ui = 0, _world = 0, _sky = 0;
+    struct GpuMesh {
+        GLuint array = 0, vertices = 0, indices = 0;
+        uint64_t version = 0;
+        GLsizei indexCount = 0;
+    };
+
+    struct RenderTarget {
+        GLuint framebuffer = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+
+    void SetWorldUniforms(GLuint program, const WorldFrame& frame,
+                          const glm::mat4& viewProjection) {
+        glUniformMatrix4fv(glGetUniformLocation(program, "viewProjection"), 1, GL_FALSE,
+                           &viewProjection[0][0]);
+        glUniform3f(glGetUniformLocation(program, "cameraPosition"), frame.cameraPosition.x,
+                    frame.cameraPosition.y, frame.cameraPosition.z);
+        glUniform3f(glGetUniformLocation(program, "lightDirection"), frame.lightDirection.x,
+                    frame.lightDirection.y, frame.lightDirection.z);
+        SetColor3(glGetUniformLocation(program, "lightColor"), frame.lightColor);
+        SetColor3(glGetUniformLocation(program, "ambient"), frame.ambient);
+        SetColor3(glGetUniformLocation(program, "hazeColor"), frame.hazeColor);
+        glUniform2f(glGetUniformLocation(program, "haze"), frame.hazeStart, frame.hazeEnd);
+    }
+
+    void UseWorldProgram(const WorldFrame& frame, const glm::mat4& viewProjection) {
+        glUseProgram(_world);
+        SetWorldUniforms(_world, frame, viewProjection);
+    }
+
+    void UseMeshProgram(const WorldFrame& frame, const glm::mat4& viewProjection) {
+        glUseProgram(_mesh);
+        SetWorldUniforms(_mesh, frame, viewProjection);
+        glUniform1i(glGetUniformLocation(_mesh, "albedo"), 0);
+    }
+
+    void DrawMesh(const MeshDraw& draw) {
+        if (!draw.mesh || draw.mesh->indices.empty() || draw.instances.empty()) return;
+        const Material* material = draw.material;
+        const Color base = material ? material->color : Color::Rgb(0xFFFFFF);
+        glUniform4f(glGetUniformLocation(_mesh, "baseColor"), base.r, base.g, base.b, base.a);
+        glUniform1f(glGetUniformLocation(_mesh, "vertexColors"),
+                    !material || material->vertexColors ? 1.0f : 0.0f);
+        glUniform1f(glGetUniformLocation(_mesh, "lit"),
+                    !material || material->shading == Shading::Lit ? 1.0f : 0.0f);
+        Texture* texture = material ? material->GetTexture().get() : nullptr;
+        glActiveTexture(GL_TEXTURE0);
+        if (texture) Bind(texture);
+        glUniform1f(glGetUniformLocation(_mesh, "textured"), texture ? 1.0f : 0.0f);
+
+        const GpuMesh& buffers = Buffers(*draw.mesh);
+        _instanceData.resize(draw.instances.size());
+        for (size_t i = 0; i < draw.instances.size(); ++i) {
+            const MeshInstance& instance = draw.instances[i];
+            std::memcpy(_instanceData[i].model, &instance.model[0][0], sizeof(float) * 16);
+            _instanceData[i].color = instance.color;
+            _instanceData[i].greyscale = instance.greyscale;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, _instances);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(_instanceData.size() * sizeof(GpuInstance)),
+                     _instanceData.data(), GL_STREAM_DRAW);
+        glBindVertexArray(buffers.array);
+        glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(draw.instances.size()));
+        glBindVertexArray(0);
+        ++_stats.drawCalls;
+        _stats.triangles += static_cast<int>(draw.TriangleCount());
+    }
+
+    // The buffers of a mesh, made on its first draw and filled again after it changed.
+    const GpuMesh& Buffers(const Mesh& mesh) {
+        GpuMesh& buffers = _meshes[mesh.Id()];
+        if (buffers.array == 0) {
+            glGenVertexArrays(1, &buffers.array);
+            glGenBuffers(1, &buffers.vertices);
+            glGenBuffers(1, &buffers.indices);
+            glBindVertexArray(buffers.array);
+            glBindBuffer(GL_ARRAY_BUFFER, buffers.vertices);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices);
+            const auto stride = static_cast<GLsizei>(sizeof(Mesh::Vertex));
+            const auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Mesh::Vertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Mesh::Vertex, normal)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Mesh::Vertex, uv)));
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  at(offsetof(Mesh::Vertex, color)));
+            glBindBuffer(GL_ARRAY_BUFFER, _instances);
+            const auto instanceStride = static_cast<GLsizei>(sizeof(GpuInstance));
+            for (GLuint column = 0; column < 4; ++column) {
+                glEnableVertexAttribArray(4 + column);
+                glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, instanceStride,
+                                      at(offsetof(GpuInstance, model) + column * 16));
+                glVertexAttribDivisor(4 + column, 1);
+            }
+            glEnableVertexAttribArray(8);
+            glVertexAttribPointer(8, 4, GL_UNSIGNED_BYTE, GL_TRUE, instanceStride,
+                                  at(offsetof(GpuInstance, color)));
+            glVertexAttribDivisor(8, 1);
+            glEnableVertexAttribArray(9);
+            glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, instanceStride,
+                                  at(offsetof(GpuInstance, greyscale)));
+            glVertexAttribDivisor(9, 1);
+            glBindVertexArray(0);
+        }
+        if (buffers.version != mesh.Version()) {
+            glBindBuffer(GL_ARRAY_BUFFER, buffers.vertices);
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Mesh::Vertex)),
+                         mesh.vertices.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                         mesh.indices.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+            buffers.version = mesh.Version();
+            buffers.indexCount = static_cast<GLsizei>(mesh.indices.size());
+            ++_stats.meshUploads;
+        }
+        return buffers;
+    }
+
+    static void DeleteMesh(GpuMesh& buffers) {
+        glDeleteVertexArrays(1, &buffers.array);
+        const GLuint names[] = {buffers.vertices, buffers.indices};
+        glDeleteBuffers(2, names);
+    }
+
+    void FreeReleasedMeshes() {
+        for (uint64_t id : _releasedMeshes) {
+            if (const auto found = _meshes.find(id); found != _meshes.end()) {
+                DeleteMesh(found->second);
+                _meshes.erase(found);
+            }
+        }
+        _releasedMeshes.clear();
+    }
+
+    // The texture and framebuffer of a render target, made at its size on first use.
+    const RenderTarget& EnsureTarget(Texture& texture) {
+        if (texture.gpuOwner != this) {
+            texture.gpuName = 0;
+            texture.gpuOwner = this;
+        }
+        if (texture.gpuName != 0) {
+            const RenderTarget& made = _targets[texture.gpuName];
+            if (made.width == texture.Width() && made.height == texture.Height()) return made;
+        }
+        if (texture.gpuName == 0) {
+            glGenTextures(1, &texture.gpuName);
+            _textures.push_back(texture.gpuName);
+        }
+        RenderTarget& target = _targets[texture.gpuName];
+        DeleteTargetBuffers(target);
+        target.width = texture.Width();
+        target.height = texture.Height();
+        glBindTexture(GL_TEXTURE_2D, texture.gpuName);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target.width, target.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &target.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.gpuName,
+                               0);
+        glGenRenderbuffers(1, &target.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, target.width, target.height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  target.depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            throw std::runtime_error(
+                fmt::format("cannot make a {}x{} render target", target.width, target.height));
+        }
+        // Transparent until a camera draws into it.
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer);
+        texture.uploadedVersion = texture.Version();
+        return target;
+    }
+
+    static void DeleteTargetBuffers(RenderTarget& target) {
+        if (target.framebuffer) glDeleteFramebuffers(1, &target.framebuffer);
+        if (target.depth) glDeleteRenderbuffers(1, &target.depth);
+        target.framebuffer = target.depth = 0;
+    }
+
+    GLuint _ui = 0, _world = 0, _sky = 0, _mesh = 0;
+    GLuint _instances = 0;
+    std::unordered_map<uint64_t, GpuMesh> _meshes;
+    std::vector<uint64_t> _releasedMeshes;
+    std::unordered_map<GLuint, RenderTarget> _targets;
+    std::vector<GpuInstance> _instanceData;
+    GLuint _boundFramebuffer = 0;
+    bool _flipY = false;
     GLuint _uiArray = 0, _uiVertices = 0, _uiIndices = 0;
     GLuint _worldArray = 0, _worldVertices = 0, _worldIndices = 0;
     GLuint _skyArray = 0, _skyVertices = 0;

@@ -1,5 +1,6 @@
 #include "engine/render/mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/glm.hpp>
 #include <numbers>
@@ -7,17 +8,73 @@
 
 namespace engine::render {
 
-void Mesh::AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+namespace {
+
+uint64_t NextId() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
+// Never freed: meshes held by statics go at exit, after ordinary statics are gone.
+std::vector<std::vector<uint64_t>*>& Sinks() {
+    static auto* sinks = new std::vector<std::vector<uint64_t>*>();
+    return *sinks;
+}
+
+}  // namespace
+
+Mesh::Mesh() : _id(NextId()) {}
+
+Mesh::Mesh(const Mesh& other)
+    : vertices(other.vertices),
+      indices(other.indices),
+      boundsMin(other.boundsMin),
+      boundsMax(other.boundsMax),
+      _id(NextId()) {}
+
+Mesh& Mesh::operator=(const Mesh& other) {
+    if (this == &other) return *this;
+    vertices = other.vertices;
+    indices = other.indices;
+    boundsMin = other.boundsMin;
+    boundsMax = other.boundsMax;
+    MarkChanged();
+    return *this;
+}
+
+Mesh::~Mesh() {
+    for (std::vector<uint64_t>* sink : Sinks()) sink->push_back(_id);
+}
+
+void Mesh::AddReleaseSink(std::vector<uint64_t>* sink) { Sinks().push_back(sink); }
+
+void Mesh::RemoveReleaseSink(std::vector<uint64_t>* sink) { std::erase(Sinks(), sink); }
+
+void Mesh::Extend(glm::vec3 point) {
+    if (vertices.size() <= 1) {
+        boundsMin = boundsMax = point;
+        return;
+    }
+    boundsMin = glm::min(boundsMin, point);
+    boundsMax = glm::max(boundsMax, point);
+}
+
+void Mesh::AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec2* uvs,
+                       uint32_t color) {
     // Clockwise seen from the front in a left-handed space: the normal is (b - a) x (c - a).
     glm::vec3 normal = glm::cross(b - a, c - a);
     const float length = glm::length(normal);
     if (length <= 0) return;
     normal /= length;
     const auto base = static_cast<uint32_t>(vertices.size());
-    vertices.push_back({a, normal});
-    vertices.push_back({b, normal});
-    vertices.push_back({c, normal});
+    const glm::vec3 corners[3] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec2 uv = uvs ? uvs[i] : glm::vec2(corners[i].x, corners[i].z);
+        vertices.push_back({corners[i], normal, uv, color});
+        Extend(corners[i]);
+    }
     indices.insert(indices.end(), {base, base + 1, base + 2});
+    MarkChanged();
 }
 
 void Mesh::ComputeBounds() {
@@ -29,22 +86,71 @@ void Mesh::ComputeBounds() {
     }
 }
 
-void Mesh::Append(const Mesh& other, const glm::mat4& matrix) {
+namespace {
+
+uint32_t MultiplyColors(uint32_t a, uint32_t b) {
+    if (b == 0xFFFFFFFFu) return a;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t x = (a >> shift) & 0xFFu, y = (b >> shift) & 0xFFu;
+        out |= ((x * y + 127) / 255) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
+void Mesh::Append(const Mesh& other, const glm::mat4& matrix, uint32_t color) {
+    if (other.vertices.empty()) return;
+    const bool wasEmpty = vertices.empty();
     const auto base = static_cast<uint32_t>(vertices.size());
     const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(matrix)));
+    vertices.reserve(vertices.size() + other.vertices.size());
+    indices.reserve(indices.size() + other.indices.size());
+    glm::vec3 low = glm::vec3(matrix * glm::vec4(other.vertices.front().position, 1));
+    glm::vec3 high = low;
     for (const Vertex& v : other.vertices) {
+        const glm::vec3 p = glm::vec3(matrix * glm::vec4(v.position, 1));
+        low = glm::min(low, p);
+        high = glm::max(high, p);
         vertices.push_back(
-            {glm::vec3(matrix * glm::vec4(v.position, 1)), glm::normalize(normals * v.normal)});
+            {p, glm::normalize(normals * v.normal), v.uv, MultiplyColors(v.color, color)});
     }
     for (uint32_t index : other.indices) indices.push_back(base + index);
-    ComputeBounds();
+    boundsMin = wasEmpty ? low : glm::min(boundsMin, low);
+    boundsMax = wasEmpty ? high : glm::max(boundsMax, high);
+    MarkChanged();
+}
+
+std::shared_ptr<Mesh> Mesh::Join(std::span<const Part> parts) {
+    auto joined = std::make_shared<Mesh>();
+    size_t vertexCount = 0, indexCount = 0;
+    for (const Part& part : parts) {
+        if (!part.mesh) continue;
+        vertexCount += part.mesh->vertices.size();
+        indexCount += part.mesh->indices.size();
+    }
+    joined->vertices.reserve(vertexCount);
+    joined->indices.reserve(indexCount);
+    for (const Part& part : parts) {
+        if (part.mesh) joined->Append(*part.mesh, part.matrix, part.color);
+    }
+    return joined;
+}
+
+void Mesh::SetColor(uint32_t color) {
+    for (Vertex& v : vertices) v.color = color;
+    MarkChanged();
 }
 
 namespace {
 
+// A face with the whole texture on it, a at one corner and c at the opposite one.
 void Quad(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
-    mesh.AddTriangle(a, b, c);
-    mesh.AddTriangle(a, c, d);
+    const glm::vec2 first[3] = {{0, 0}, {0, 1}, {1, 1}};
+    const glm::vec2 second[3] = {{0, 0}, {1, 1}, {1, 0}};
+    mesh.AddTriangle(a, b, c, first);
+    mesh.AddTriangle(a, c, d, second);
 }
 
 // A surface of revolution around y from a profile of (radius, height) points, bottom to top.
@@ -59,8 +165,14 @@ std::shared_ptr<Mesh> Lathe(const std::vector<glm::vec2>& profile, int segments)
             const glm::vec3 a = at(profile[i], s), b = at(profile[i], s + 1);
             const glm::vec3 c = at(profile[i + 1], s + 1), d = at(profile[i + 1], s);
             // Seen from outside, going up then around keeps the winding clockwise.
-            if (profile[i].x > 0) mesh->AddTriangle(a, d, b);
-            if (profile[i + 1].x > 0) mesh->AddTriangle(b, d, c);
+            // Around is u, up is v.
+            const float u0 = static_cast<float>(s) / segments;
+            const float u1 = static_cast<float>(s + 1) / segments;
+            const float v0 = profile[i].y + 0.5f, v1 = profile[i + 1].y + 0.5f;
+            const glm::vec2 lower[3] = {{u0, v0}, {u0, v1}, {u1, v0}};
+            const glm::vec2 upper[3] = {{u1, v0}, {u0, v1}, {u1, v1}};
+            if (profile[i].x > 0) mesh->AddTriangle(a, d, b, lower);
+            if (profile[i + 1].x > 0) mesh->AddTriangle(b, d, c, upper);
         }
     }
     mesh->ComputeBounds();
@@ -122,11 +234,13 @@ std::shared_ptr<Mesh> Mesh::Wedge() {
     const float h = 0.5f;
     // A ramp rising toward +z: a box with its upper front edge cut away.
     const glm::vec3 a{-h, -h, -h}, b{h, -h, -h}, c{h, -h, h}, d{-h, -h, h}, e{-h, h, h}, f{h, h, h};
-    Quad(*mesh, d, a, b, c);     // bottom
-    Quad(*mesh, c, f, e, d);     // back
-    Quad(*mesh, a, e, f, b);     // slope
-    mesh->AddTriangle(a, d, e);  // left
-    mesh->AddTriangle(b, f, c);  // right
+    Quad(*mesh, d, a, b, c);  // bottom
+    Quad(*mesh, c, f, e, d);  // back
+    Quad(*mesh, a, e, f, b);  // slope
+    const glm::vec2 left[3] = {{0, 0}, {1, 0}, {1, 1}};
+    const glm::vec2 right[3] = {{0, 0}, {1, 1}, {1, 0}};
+    mesh->AddTriangle(a, d, e, left);
+    mesh->AddTriangle(b, f, c, right);
     mesh->ComputeBounds();
     return mesh;
 }

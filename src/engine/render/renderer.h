@@ -6,6 +6,7 @@
 #include "engine/render/color.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/image.h"
+#include "engine/render/texture.h"
 #include "engine/render/world_frame.h"
 
 namespace engine::render {
@@ -14,6 +15,7 @@ struct FrameStats {
     int drawCalls = 0;
     int triangles = 0;
     int textureUploads = 0;
+    int meshUploads = 0;  // meshes whose buffers were filled this frame
 };
 
 /// Draws frames into the current target. `GlRenderer` needs a current OpenGL ES 3.0 context;
@@ -30,11 +32,19 @@ public:
     virtual void BeginTextureFrame(int width, int height, Color clear) {
         BeginFrame(width, height, clear);
     }
+    /// Starts a frame drawn into a render target texture (`Texture::RenderTarget`) on the GPU:
+    /// the canvas then samples it where it is, with no read-back. The null renderer draws nothing.
+    virtual void BeginTargetFrame(Texture& target, Color clear) {
+        BeginTextureFrame(target.Width(), target.Height(), clear);
+    }
     virtual void DrawWorld(const WorldFrame& frame) = 0;
     virtual void DrawUi(const DrawList& list) = 0;
     /// Waits for the frame and answers its pixels, top row first. Throws std::logic_error on a
     /// renderer that draws nothing.
     virtual Image ReadPixels() = 0;
+    /// The pixels of a texture, top row first: a render target's as last drawn (read back from
+    /// the GPU), another's CPU copy. Throws std::logic_error on a renderer that draws nothing.
+    virtual Image ReadTexture(const Texture& texture) = 0;
     /// Waits until every call so far has drawn (for timing).
     virtual void Finish() {}
     /// Whether frames become pixels.
@@ -52,6 +62,7 @@ public:
     void DrawWorld(const WorldFrame& frame) override;
     void DrawUi(const DrawList& list) override;
     Image ReadPixels() override;
+    Image ReadTexture(const Texture& texture) override;
     bool Draws() const override { return false; }
 };
 

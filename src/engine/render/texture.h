@@ -9,10 +9,15 @@ namespace engine::render {
 
 /// A picture the renderer can sample. The CPU copy stays the truth: a renderer uploads it when
 /// `Version()` has moved since its last upload, and the null renderer never does.
-/// Main thread only.
+///
+/// A render target is the other kind: it lives on the GPU alone. A camera draws into it and the
+/// canvas samples it where it is; its CPU image stays empty, and `Renderer::ReadTexture` is the
+/// one way to see its pixels. Main thread only.
 class Texture {
 public:
     explicit Texture(Image image, bool smooth = true) : _image(std::move(image)), _smooth(smooth) {}
+    /// A render target of width x height pixels (at least 1 each).
+    static std::shared_ptr<Texture> RenderTarget(int width, int height);
 
     const Image& GetImage() const { return _image; }
     /// Grants write access and marks the texture for upload.
@@ -20,10 +25,14 @@ public:
         ++_version;
         return _image;
     }
-    int Width() const { return _image.Width(); }
-    int Height() const { return _image.Height(); }
+    int Width() const { return _target ? _targetWidth : _image.Width(); }
+    int Height() const { return _target ? _targetHeight : _image.Height(); }
     bool Smooth() const { return _smooth; }
+    bool IsRenderTarget() const { return _target; }
     uint64_t Version() const { return _version; }
+
+    bool repeat = false;   // wraps beyond 0..1 (world textures) instead of stretching the edge
+    bool mipmaps = false;  // filters smaller versions when drawn far away
 
     /// Renderer-owned slot; 0 until a renderer uploads the texture.
     uint32_t gpuName = 0;
@@ -33,7 +42,17 @@ public:
 private:
     Image _image;
     bool _smooth;
+    bool _target = false;
+    int _targetWidth = 0, _targetHeight = 0;
     uint64_t _version = 1;
 };
+
+inline std::shared_ptr<Texture> Texture::RenderTarget(int width, int height) {
+    auto texture = std::make_shared<Texture>(Image(), true);
+    texture->_target = true;
+    texture->_targetWidth = width < 1 ? 1 : width;
+    texture->_targetHeight = height < 1 ? 1 : height;
+    return texture;
+}
 
 }  // namespace engine::render

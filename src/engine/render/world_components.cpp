@@ -5,7 +5,11 @@
 
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+
+#include <unordered_map>
 #include "engine/render/particles.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
@@ -18,6 +22,7 @@ REGISTER_TYPE(MeshRenderer, Behaviour) {
     type.FullName("MeshRenderer");
     type.Field("mesh", &MeshRenderer::mesh);
     type.Field("color", &MeshRenderer::color);
+    type.Field("material", &MeshRenderer::material, Optional);
     type.Field("blobShadow", &MeshRenderer::blobShadow);
     type.Field("shadowRadius", &MeshRenderer::shadowRadius);
     type.Field("groundHeight", &MeshRenderer::groundHeight);
@@ -28,6 +33,13 @@ Color MeshRenderer::DrawnColor() const {
     if (!_propertyBlock.Has(colorId)) return color;
     const glm::vec4 c = _propertyBlock.GetVector(colorId);
     return Color{c.r, c.g, c.b, c.a};
+}
+
+float MeshRenderer::DrawnGreyscale() const {
+    static const int greyscaleId = MaterialPropertyBlock::PropertyToId("_Greyscale");
+    if (_propertyBlock.Has(greyscaleId)) return _propertyBlock.GetFloat(greyscaleId);
+    const Material* look = material.Get();
+    return look ? look->greyscale : 0;
 }
 
 REGISTER_TYPE(DirectionalLight, Behaviour) {
@@ -133,8 +145,7 @@ Camera* Camera::Main() {
 
 const std::shared_ptr<Texture>& Camera::TargetTexture() {
     if (!_target || _target->Width() != targetWidth || _target->Height() != targetHeight) {
-        _target =
-            std::make_shared<Texture>(Image(std::max(1, targetWidth), std::max(1, targetHeight)));
+        _target = Texture::RenderTarget(targetWidth, targetHeight);
     }
     return _target;
 }
@@ -154,9 +165,24 @@ glm::mat4 Camera::ViewProjection(float aspect) const {
     return projection * view;
 }
 
+namespace {
+
+struct DrawKey {
+    uint64_t mesh;
+    const Material* material;
+    bool operator==(const DrawKey&) const = default;
+};
+
+struct DrawKeyHash {
+    size_t operator()(const DrawKey& key) const {
+        return std::hash<uint64_t>()(key.mesh) * 31 + std::hash<const void*>()(key.material);
+    }
+};
+
+}  // namespace
+
 void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
-    frame.lit.Clear();
-    frame.transparent.Clear();
+    frame.Clear();
     frame.viewProjection = ViewProjection(aspect);
     frame.cameraPosition = GetTransform().Position();
     frame.drawSky = drawSky;
@@ -171,6 +197,11 @@ void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
         frame.ambient = lights.front()->ambient;
     }
     const auto planes = FrustumPlanes(frame.viewProjection);
+    const glm::vec3 eye = GetTransform().Position();
+    // Opaque renderers of one mesh and one material join one instanced draw, in the order they
+    // first appear; see-through ones are drawn one by one, farthest first.
+    std::unordered_map<DrawKey, size_t, DrawKeyHash> groups;
+    std::vector<std::pair<float, MeshDraw>> blended;
     for (MeshRenderer* renderer : AllActive<MeshRenderer>()) {
         if (!SeesLayer(renderer->GetSceneObject().Layer())) continue;
         const Mesh* mesh = renderer->GetMesh();
@@ -184,25 +215,45 @@ void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
         for (const glm::vec4& p : planes)
             outside = outside || glm::dot(glm::vec3(p), center) + p.w < -radius;
         if (outside) continue;
-        // Batching: every visible mesh goes into one list, in world space, for one draw call.
-        const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(model)));
-        const uint32_t color = renderer->DrawnColor().ToRgba8();
-        const auto base = static_cast<uint32_t>(frame.lit.vertices.size());
-        for (const Mesh::Vertex& v : mesh->vertices) {
-            const glm::vec3 p = model * glm::vec4(v.position, 1);
-            const glm::vec3 n = glm::normalize(normals * v.normal);
-            frame.lit.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, color});
+        const Material* look = renderer->material.Get();
+        const MeshInstance instance{model, renderer->DrawnColor().ToRgba8(),
+                                    renderer->DrawnGreyscale()};
+        if (look && look->Blended()) {
+            blended.push_back({glm::distance(center, eye), MeshDraw{mesh, look, {instance}}});
+        } else {
+            const auto [at, added] =
+                groups.try_emplace(DrawKey{mesh->Id(), look}, frame.opaque.size());
+            if (added) frame.opaque.push_back(MeshDraw{mesh, look, {}});
+            frame.opaque[at->second].instances.push_back(instance);
         }
-        for (uint32_t index : mesh->indices) frame.lit.indices.push_back(base + index);
         if (renderer->blobShadow) {
             const float r = renderer->shadowRadius * std::max(std::abs(scale.x), std::abs(scale.z));
             AddBlob(frame.transparent, {center.x, renderer->groundHeight + 0.02f, center.z}, r);
         }
     }
-    const glm::vec3 eye = GetTransform().Position();
+    StableSort(blended, [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [distance, draw] : blended) frame.blended.push_back(std::move(draw));
     for (ParticleSystem* particles : AllActive<ParticleSystem>())
         particles->AddTo(frame.transparent, eye, GetTransform().Up());
-    lastTriangles = frame.lit.TriangleCount();
+    lastTriangles = frame.TriangleCount() - frame.transparent.TriangleCount();
+}
+
+size_t MeshDraw::TriangleCount() const {
+    return mesh ? mesh->TriangleCount() * instances.size() : 0;
+}
+
+void WorldFrame::Clear() {
+    opaque.clear();
+    blended.clear();
+    lit.Clear();
+    transparent.Clear();
+}
+
+size_t WorldFrame::TriangleCount() const {
+    size_t count = lit.TriangleCount() + transparent.TriangleCount();
+    for (const MeshDraw& draw : opaque) count += draw.TriangleCount();
+    for (const MeshDraw& draw : blended) count += draw.TriangleCount();
+    return count;
 }
 
 }  // namespace engine::render

@@ -15,9 +15,11 @@
 namespace engine::render {
 
 struct Mesh;
+class Material;
 
-/// Draws a primitive mesh in one flat colour (the object's own material property), with an
-/// optional blob shadow on the ground below it.
+/// Draws a mesh (a primitive by name, or one made in code) with a material, or without one lit
+/// in its vertex colours times `color`, with an optional blob shadow on the ground below it.
+/// Renderers that share a mesh and a material draw in one call, however many they are.
 class MeshRenderer : public Behaviour {
 public:
     /// The mesh drawn: a primitive by name, unless a mesh was given in code.
@@ -28,9 +30,12 @@ public:
     const MaterialPropertyBlock& GetPropertyBlock() const { return _propertyBlock; }
     /// The colour drawn: the block's "_Color" when it has one, else `color`.
     Color DrawnColor() const;
+    /// The greyscale drawn: the block's "_Greyscale", else the material's (0 without one).
+    float DrawnGreyscale() const;
 
     std::string mesh = "Box";
-    Color color = Color::Rgb(0xFFFFFF);
+    Color color = Color::Rgb(0xFFFFFF);  // a tint over the material's colour
+    Ref<Material> material;              // null: lit in the vertex colours
     bool blobShadow = false;
     float shadowRadius = 0.6f;  // times the object's larger horizontal scale
     float groundHeight = 0;     // the height the shadow lies at
@@ -68,8 +73,9 @@ public:
     /// Whether the camera draws into its own texture (targetWidth and targetHeight set) rather
     /// than on the screen: a champ in a lobby card, a race preview.
     bool HasTarget() const { return targetWidth > 0 && targetHeight > 0; }
-    /// The texture the camera draws into, made at the target size on first use; the frame fills
-    /// it before the screen is drawn, through the renderer's read-back.
+    /// The render target the camera draws into, made at the target size on first use (and again
+    /// when the size changes). The frame fills it on the GPU before the screen is drawn, and a
+    /// `RawImage` shows it from there: nothing is read back.
     const std::shared_ptr<class Texture>& TargetTexture();
     /// Whether objects on `layer` (0 to 31) are drawn by this camera.
     bool SeesLayer(int layer) const {

@@ -26,6 +26,25 @@ struct WorldTriangles {
     size_t TriangleCount() const { return indices.size() / 3; }
 };
 
+struct Mesh;
+class Material;
+
+/// One place a mesh is drawn at.
+struct MeshInstance {
+    glm::mat4 model{1.0f};
+    uint32_t color = 0xFFFFFFFFu;  // RGBA8 tint, multiplied into the material's colour
+    float greyscale = 0;
+};
+
+/// A mesh drawn with one material at one or many places: the renderer keeps the mesh in buffers
+/// of its own and draws all instances in one call. Pointers stay valid for the frame.
+struct MeshDraw {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;  // null: lit, with the vertex colours
+    std::vector<MeshInstance> instances;
+    size_t TriangleCount() const;
+};
+
 /// Everything the renderer needs to draw one camera's view of the 3D world.
 struct WorldFrame {
     glm::mat4 viewProjection{1.0f};
@@ -39,8 +58,14 @@ struct WorldFrame {
     bool drawSky = true;
     Color skyTop = Color::Rgb(0x3FA9F5);
     Color skyBottom = Color::Rgb(0xCDEBFF);
-    WorldTriangles lit;          // flat-colour materials under the light
-    WorldTriangles transparent;  // unlit and blended after: blob shadows, particles, trails
+    std::vector<MeshDraw> opaque;   // meshes on the GPU, in any order
+    std::vector<MeshDraw> blended;  // see-through meshes, farthest first, drawn after `lit`
+    WorldTriangles lit;             // triangles made this frame, flat colour under the light
+    WorldTriangles transparent;     // unlit and blended last: blob shadows, particles, trails
+
+    void Clear();
+    /// Triangles of every list, instances counted.
+    size_t TriangleCount() const;
 };
 
 }  // namespace engine::render
