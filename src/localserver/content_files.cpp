@@ -102,7 +102,10 @@ Response ServeContent(const std::filesystem::path& root, const Request& request)
     auto bytes = ReadWhole(*file);
     if (!bytes) return Response::Text(404, "Not found");
     Response response{200, ContentTypeOf(*file), {}, {{"ETag", tag}, {"Accept-Ranges", "bytes"}}};
-    const auto range = request.Header("range");
+    auto range = request.Header("range");
+    // A resumed download names the version it holds; once the file changed it gets it whole.
+    if (const auto ifRange = request.Header("if-range"); range && ifRange && *ifRange != tag)
+        range.reset();
     if (range && range->rfind("bytes=", 0) == 0 && range->find(',') == std::string::npos) {
         const std::string spec = range->substr(6);
         const size_t dash = spec.find('-');

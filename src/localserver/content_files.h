@@ -10,7 +10,8 @@
 namespace localserver {
 
 /// Serves a static file under /content/ with its size, an ETag (304 on If-None-Match) and a
-/// single byte range (206, or 416 when it lies outside the file).
+/// single byte range (206, or 416 when it lies outside the file). A range with an If-Range tag
+/// that no longer matches is ignored and the whole file is sent.
 Response ServeContent(const std::filesystem::path& root, const Request& request);
 
 /// The file that a request's path names under a root folder, from its segment `firstSegment`

@@ -101,6 +101,18 @@ TEST_F(RemoteAndContent, ContentHasSizesTagsAndRangesAndNeverLeavesItsFolder) {
         EXPECT_EQ(reply.Header("content-range"), range.contentRange) << range.range;
     }
 
+    // A resume that names the current version gets the rest; one that names an older version
+    // gets the whole file.
+    const std::string tag = whole.Header("etag");
+    const auto resumed =
+        client->Get("/content/tables/snap.csv", {{"Range", "bytes=6-"}, {"If-Range", tag}});
+    EXPECT_EQ(resumed.status, 206);
+    EXPECT_EQ(resumed.body, "6789");
+    const auto changed =
+        client->Get("/content/tables/snap.csv", {{"Range", "bytes=6-"}, {"If-Range", "\"stale\""}});
+    EXPECT_EQ(changed.status, 200);
+    EXPECT_EQ(changed.body, "0123456789");
+
     for (const char* escape :
          {"/content/../secret.txt", "/content/%2e%2e/secret.txt",
           "/content/tables/%2E%2E/%2E%2E/secret.txt", "/content/..%2fsecret.txt",

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/assets/asset_database.h"
+#include "engine/assets/content_store.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
@@ -18,6 +19,14 @@ std::unordered_map<std::string, Loaded>& Table() {
     return table;
 }
 
+/// A sprite that a downloaded bundle holds, added to the library under its address. Throws
+/// ContentError when its bundle is not on the device or is refused.
+const render::Sprite* SpriteFromContent(const std::string& address) {
+    const auto entry = Content::Load(address);
+    if (!entry || !entry->name.ends_with(".svg")) return nullptr;
+    return &render::SpriteLibrary::Shared().AddSvg(address, entry->bytes);
+}
+
 }  // namespace
 
 SpriteAsset::SpriteAsset(std::string address, const render::Sprite& sprite)
@@ -29,6 +38,7 @@ SpriteAsset& Addressables::LoadSprite(const AssetReference& reference) {
     Loaded& loaded = Table()[reference.address];
     if (!loaded.asset) {
         const render::Sprite* sprite = render::SpriteLibrary::Shared().Find(reference.address);
+        if (!sprite && reference.RuntimeKeyIsValid()) sprite = SpriteFromContent(reference.address);
         if (!sprite || !reference.RuntimeKeyIsValid()) {
             Table().erase(reference.address);
             throw AssetError("no sprite at the address \"" + reference.address + "\"");

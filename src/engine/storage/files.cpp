@@ -146,6 +146,22 @@ void Files::WriteAtomic(const fs::path& path, std::string_view bytes) {
     SyncFolder(folder);
 }
 
+void Files::Append(const fs::path& path, std::string_view bytes) {
+    if (const int fault = InjectedFault(FileStep::Open, path)) Fail("open", path, fault);
+    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+    if (fd.Get() < 0) Fail("open", path, errno);
+    if (const int fault = InjectedFault(FileStep::Write, path)) Fail("write", path, fault);
+    if (const int error = WriteAll(fd.Get(), bytes)) Fail("write", path, error);
+    if (const int error = fd.Close()) Fail("write", path, error);
+}
+
+void Files::Move(const fs::path& from, const fs::path& to) {
+    int error = InjectedFault(FileStep::Rename, to);
+    if (error == 0 && ::rename(from.c_str(), to.c_str()) != 0) error = errno;
+    if (error != 0) Fail("replace", to, error);
+    SyncFolder(to.parent_path());
+}
+
 std::optional<std::string> Files::Read(const fs::path& path) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0) {

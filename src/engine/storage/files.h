@@ -42,6 +42,13 @@ public:
     /// cannot be read.
     static std::optional<std::string> Read(const std::filesystem::path& path);
     static bool Exists(const std::filesystem::path& path);
+    /// Adds `bytes` at the end of the file, making it when missing: for downloads that are
+    /// resumed, never for saves. Throws FileError when opening or writing fails; what was
+    /// written before stays.
+    static void Append(const std::filesystem::path& path, std::string_view bytes);
+    /// Renames a file over another one in the same folder as one step, and syncs the folder.
+    /// Throws FileError when it fails; both files are then as they were.
+    static void Move(const std::filesystem::path& from, const std::filesystem::path& to);
     /// Deletes a file; false when there was none. Throws FileError when it cannot be deleted.
     static bool Delete(const std::filesystem::path& path);
     /// The names of the regular files directly in `folder`, sorted; none when the folder is

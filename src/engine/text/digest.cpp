@@ -39,6 +39,23 @@ Md5Digest Md5(std::string_view text) { return Md5(Bytes(text)); }
 Sha1Digest Sha1(std::span<const uint8_t> bytes) { return Digest<20>(EVP_sha1(), bytes); }
 Sha1Digest Sha1(std::string_view text) { return Sha1(Bytes(text)); }
 Sha256Digest Sha256(std::span<const uint8_t> bytes) { return Digest<32>(EVP_sha256(), bytes); }
+
+Sha256Stream::Sha256Stream() : _context(EVP_MD_CTX_new()) {
+    EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(_context), EVP_sha256(), nullptr);
+}
+
+Sha256Stream::~Sha256Stream() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(_context)); }
+
+void Sha256Stream::Add(std::string_view bytes) {
+    EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(_context), bytes.data(), bytes.size());
+}
+
+Sha256Digest Sha256Stream::Finish() {
+    Sha256Digest digest{};
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(_context), digest.data(), &length);
+    return digest;
+}
 Sha256Digest Sha256(std::string_view text) { return Sha256(Bytes(text)); }
 
 Sha1Digest HmacSha1(std::span<const uint8_t> key, std::span<const uint8_t> message) {

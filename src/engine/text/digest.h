@@ -23,6 +23,21 @@ Sha1Digest Sha1(std::string_view text);
 Sha256Digest Sha256(std::span<const uint8_t> bytes);
 Sha256Digest Sha256(std::string_view text);
 
+/// SHA-256 of bytes that come in pieces (a file read part by part).
+class Sha256Stream {
+public:
+    Sha256Stream();
+    ~Sha256Stream();
+    Sha256Stream(const Sha256Stream&) = delete;
+    Sha256Stream& operator=(const Sha256Stream&) = delete;
+    void Add(std::string_view bytes);
+    /// The digest of everything added; the stream is spent afterwards.
+    Sha256Digest Finish();
+
+private:
+    void* _context;
+};
+
 /// HMAC (RFC 2104) with the given key.
 Sha1Digest HmacSha1(std::span<const uint8_t> key, std::span<const uint8_t> message);
 Sha256Digest HmacSha256(std::span<const uint8_t> key, std::span<const uint8_t> message);

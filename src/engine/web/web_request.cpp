@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <span>
 #include <stdexcept>
@@ -33,6 +34,7 @@ struct WebRequest::Transfer {
     std::string contentType;
     int timeout = 0;
     bool image = false;
+    WebRequest::BodySink sink;
     std::string connectTo;  // the local server's route, when the host is quorvane.localhost
 
     // The game's thread only.
@@ -41,6 +43,7 @@ struct WebRequest::Transfer {
     bool done = false;
 
     std::atomic<bool> aborted{false};
+    std::atomic<int64_t> received{0};
 
     // The transfer thread only.
     CURL* easy = nullptr;
@@ -48,6 +51,7 @@ struct WebRequest::Transfer {
     curl_slist* connectList = nullptr;
     WebResponse response;
     std::string statusLine;
+    long liveStatus = 0;  // the status of the answer whose body is arriving
     std::string refusedAddress;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
@@ -59,8 +63,13 @@ using Transfer = WebRequest::Transfer;
 // ---- Callbacks (on the transfer thread) ---------------------------------------------------
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<Transfer*>(user)->response.body.append(data, size * count);
-    return size * count;
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::string_view bytes(data, size * count);
+    // A refused piece makes curl end the transfer with a write error.
+    if (transfer.sink && !transfer.sink(transfer.liveStatus, bytes)) return 0;
+    if (!transfer.sink) transfer.response.body.append(bytes);
+    transfer.received.fetch_add(int64_t(bytes.size()), std::memory_order_relaxed);
+    return bytes.size();
 }
 
 std::string_view Trim(std::string_view text) {
@@ -79,6 +88,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         // A new answer (after a redirect or a 100 Continue): only the last one's headers count.
         transfer.statusLine = std::string(Trim(line));
         transfer.response.headers.clear();
+        const size_t space = transfer.statusLine.find(' ');
+        transfer.liveStatus =
+            space == std::string::npos ? 0 : std::atol(transfer.statusLine.c_str() + space + 1);
         return line.size();
     }
     const size_t colon = line.find(':');
@@ -485,6 +497,15 @@ void WebRequest::SetBody(std::string bytes, std::string contentType) {
 void WebRequest::SetTimeout(int seconds) { _transfer->timeout = std::max(seconds, 0); }
 
 int WebRequest::Timeout() const { return _transfer->timeout; }
+
+void WebRequest::SetBodySink(BodySink sink) {
+    if (_transfer->sent) throw std::logic_error("a body sink set after the request was sent");
+    _transfer->sink = std::move(sink);
+}
+
+int64_t WebRequest::BytesReceived() const {
+    return _transfer->received.load(std::memory_order_relaxed);
+}
 
 Task<WebResponse> WebRequest::Send() {
     Transfer& transfer = *_transfer;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,6 +103,14 @@ public:
     /// Whole seconds of real time that the transfer may take; 0 (the default) waits for ever.
     void SetTimeout(int seconds);
     int Timeout() const;
+
+    /// Takes the body piece by piece on the transfer thread, with the status of the answer it
+    /// belongs to, instead of keeping it in the response. Answering false ends the transfer with
+    /// a connection error. For downloads too large to hold, or written to disk as they come.
+    using BodySink = std::function<bool(long status, std::string_view bytes)>;
+    void SetBodySink(BodySink sink);
+    /// The body bytes that have arrived so far; any thread.
+    int64_t BytesReceived() const;
 
     /// Starts the transfer. Throws std::logic_error when the request was sent already.
     Task<WebResponse> Send();

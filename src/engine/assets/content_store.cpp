@@ -1,0 +1,548 @@
+#include "engine/assets/content_store.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "engine/async/scheduler.h"
+#include "engine/async/workers.h"
+#include "engine/base/log.h"
+#include "engine/storage/files.h"
+#include "engine/text/digest.h"
+#include "engine/web/web_request.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCatalogFile = "catalog.json";
+constexpr const char* kLogEmitter = "Content";
+constexpr size_t kSinkBuffer = 1u << 20;
+
+struct Opened {
+    std::unique_ptr<ContentBundle> bundle;
+    std::string hash;
+};
+
+struct State {
+    bool configured = false;
+    ContentSettings settings;
+    ContentCatalog catalog;
+    std::string catalogHash;
+    // Files checked against a hash this run, by path, with the size and time they had.
+    std::map<std::string, std::pair<std::string, std::pair<int64_t, int64_t>>> checked;
+    std::map<std::string, Opened> opened;  // by bundle name
+};
+
+State& Shared() {
+    static State state;
+    return state;
+}
+
+State& Configured() {
+    State& state = Shared();
+    if (!state.configured) throw ContentError("the content store is not configured");
+    return state;
+}
+
+std::string HexSha256(std::string_view bytes) { return ToHex(Sha256(bytes)); }
+
+std::optional<std::pair<int64_t, int64_t>> SizeAndTime(const fs::path& file) {
+    struct stat info{};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return std::pair{int64_t(info.st_size),
+                     int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+/// SHA-256 of a file, read in pieces so that a large bundle is never held whole.
+std::optional<std::string> FileSha256(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    Sha256Stream stream;
+    std::string buffer(1u << 20, '\0');
+    while (in) {
+        in.read(buffer.data(), std::streamsize(buffer.size()));
+        stream.Add(std::string_view(buffer.data(), size_t(in.gcount())));
+    }
+    return ToHex(stream.Finish());
+}
+
+fs::path CachedFile(const CatalogBundle& bundle) {
+    return Shared().settings.cacheFolder / bundle.FileName();
+}
+fs::path ShippedFile(const CatalogBundle& bundle) {
+    return Shared().settings.shippedFolder / bundle.FileName();
+}
+fs::path PartFile(const CatalogBundle& bundle) {
+    return Shared().settings.cacheFolder / (bundle.FileName() + ".part");
+}
+fs::path PartMetaFile(const CatalogBundle& bundle) {
+    return Shared().settings.cacheFolder / (bundle.FileName() + ".part.meta");
+}
+fs::path HashFile(const CatalogBundle& bundle) {
+    return Shared().settings.cacheFolder / (bundle.FileName() + ".sha256");
+}
+
+void DeleteQuietly(const fs::path& file) {
+    try {
+        Files::Delete(file);
+    } catch (const FileError& error) {
+        Log::Warning(error.what(), kLogEmitter);
+    }
+}
+
+/// Whether a file holds the bundle: its size matches and its hash was checked this run, or is
+/// recorded beside it (cached files, written only after a check).
+bool FileHolds(const fs::path& file, const CatalogBundle& bundle, bool recorded) {
+    const auto stamp = SizeAndTime(file);
+    if (!stamp || stamp->first != bundle.size) return false;
+    State& state = Shared();
+    const auto found = state.checked.find(file.string());
+    if (found != state.checked.end() && found->second.second == *stamp)
+        return found->second.first == bundle.hash;
+    if (!recorded) return false;
+    const auto mark =
+        Files::Exists(HashFile(bundle)) ? Files::Read(HashFile(bundle)) : std::nullopt;
+    return mark && *mark == bundle.hash;
+}
+
+/// Checks a file against the bundle's hash now, remembering the answer for this run.
+bool CheckFile(const fs::path& file, const CatalogBundle& bundle) {
+    const auto stamp = SizeAndTime(file);
+    if (!stamp || stamp->first != bundle.size) return false;
+    const auto hash = FileSha256(file);
+    if (!hash) return false;
+    Shared().checked[file.string()] = {*hash, *stamp};
+    return *hash == bundle.hash;
+}
+
+std::string Trimmed(std::string text) {
+    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
+    while (!text.empty() && isSpace(text.back())) text.pop_back();
+    text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), isSpace));
+    return text;
+}
+
+Task<WebResponse> Fetch(std::string url, int timeout) {
+    WebRequest request = WebRequest::Get(std::move(url));
+    request.SetTimeout(timeout);
+    co_return co_await request.Send();
+}
+
+/// What the transfer thread writes into a partial bundle file.
+struct PartSink {
+    fs::path file;
+    int64_t offset = 0;  // bytes already in the file before this transfer
+    int64_t limit = 0;   // the bundle's size: a server sending more is cut off
+    bool restarted = false;
+    std::string buffer;
+    std::string error;
+    std::mutex mutex;
+
+    bool Take(long status, std::string_view bytes) {
+        std::lock_guard lock(mutex);
+        if (status != 200 && status != 206) return true;  // an error body is not content
+        try {
+            if (status == 200 && !restarted) {
+                // The server sends the whole file: what was kept no longer counts.
+                restarted = true;
+                buffer.clear();
+                if (offset > 0) Files::WriteAtomic(file, "");
+                offset = 0;
+            }
+            if (offset + int64_t(buffer.size() + bytes.size()) > limit) {
+                error = "the server sent more bytes than the catalogue lists";
+                return false;
+            }
+            buffer.append(bytes);
+            if (buffer.size() >= kSinkBuffer) Flush();
+            return true;
+        } catch (const FileError& failure) {
+            error = failure.what();
+            return false;
+        }
+    }
+    void Flush() {
+        if (buffer.empty()) return;
+        Files::Append(file, buffer);
+        offset += int64_t(buffer.size());
+        buffer.clear();
+    }
+};
+
+}  // namespace
+
+// ---- configuration and catalogues -----------------------------------------------------------
+
+void Content::Configure(ContentSettings settings) {
+    State& state = Shared();
+    state = State{};
+    state.settings = std::move(settings);
+    const fs::path shippedPath = state.settings.shippedFolder / kCatalogFile;
+    const auto shippedText = Files::Read(shippedPath);
+    if (!shippedText) throw ContentError("no shipped content catalogue at " + shippedPath.string());
+    state.catalog = ContentCatalog::Parse(*shippedText, shippedPath.string());
+    state.catalogHash = HexSha256(*shippedText);
+    const fs::path cachedPath = state.settings.cacheFolder / kCatalogFile;
+    try {
+        if (const auto cachedText = Files::Read(cachedPath)) {
+            ContentCatalog cached = ContentCatalog::Parse(*cachedText, cachedPath.string());
+            if (cached.Timestamp() >= state.catalog.Timestamp()) {
+                state.catalog = std::move(cached);
+                state.catalogHash = HexSha256(*cachedText);
+            }
+        }
+    } catch (const std::exception& error) {
+        Log::Error(fmt::format("The cached content catalogue was removed: {}", error.what()),
+                   kLogEmitter);
+        DeleteQuietly(cachedPath);
+    }
+    state.configured = true;
+}
+
+bool Content::IsConfigured() { return Shared().configured; }
+const ContentSettings& Content::Settings() { return Configured().settings; }
+const ContentCatalog& Content::Catalog() { return Configured().catalog; }
+const std::string& Content::CatalogHash() { return Configured().catalogHash; }
+
+void Content::Reset() { Shared() = State{}; }
+
+Task<std::vector<std::string>> Content::CheckForCatalogUpdates() {
+    const ContentSettings settings = Configured().settings;
+    const std::string url = settings.baseUrl + "/catalog.hash";
+    const WebResponse response = co_await Fetch(url, settings.catalogTimeoutSeconds);
+    if (!response.IsSuccess()) {
+        Log::Error(
+            fmt::format("Unable to load the catalogue hash from {}: {}", url, response.error),
+            kLogEmitter);
+        co_return std::vector<std::string>{};
+    }
+    if (Trimmed(response.body) == Shared().catalogHash) co_return std::vector<std::string>{};
+    co_return std::vector<std::string>{"catalog"};
+}
+
+Task<std::vector<std::string>> Content::UpdateCatalogs(std::vector<std::string> ids) {
+    std::vector<std::string> installed;
+    const ContentSettings settings = Configured().settings;
+    for (const std::string& id : ids) {
+        if (id != "catalog") {
+            Log::Error("Unable to load the content catalogue from an unknown id " + id,
+                       kLogEmitter);
+            continue;
+        }
+        const std::string url = settings.baseUrl + "/" + kCatalogFile;
+        const WebResponse response = co_await Fetch(url, settings.catalogTimeoutSeconds);
+        if (!response.IsSuccess()) {
+            Log::Error(fmt::format("Unable to load the content catalogue from {}: {}", url,
+                                   response.error),
+                       kLogEmitter);
+            continue;
+        }
+        try {
+            ContentCatalog catalog = ContentCatalog::Parse(response.body, url);
+            Files::WriteAtomic(settings.cacheFolder / kCatalogFile, response.body);
+            State& state = Shared();
+            state.catalog = std::move(catalog);
+            state.catalogHash = HexSha256(response.body);
+            installed.push_back(id);
+        } catch (const std::exception& error) {
+            Log::Error(error.what(), kLogEmitter);
+        }
+    }
+    co_return installed;
+}
+
+// ---- sizes and downloads --------------------------------------------------------------------
+
+bool Content::IsOnDevice(const CatalogBundle& bundle) {
+    Configured();
+    return FileHolds(CachedFile(bundle), bundle, true) ||
+           FileHolds(ShippedFile(bundle), bundle, false) ||
+           (SizeAndTime(ShippedFile(bundle)) && CheckFile(ShippedFile(bundle), bundle));
+}
+
+int64_t Content::DownloadSize(const std::vector<std::string>& keys) {
+    int64_t size = 0;
+    for (const CatalogBundle* bundle : Configured().catalog.Dependencies(keys)) {
+        if (!IsOnDevice(*bundle)) size += bundle->size;
+    }
+    return size;
+}
+
+Ref<ContentDownload> Content::DownloadDependencies(const std::vector<std::string>& keys,
+                                                   bool autoRelease) {
+    std::vector<CatalogBundle> missing;
+    for (const CatalogBundle* bundle : Configured().catalog.Dependencies(keys)) {
+        if (!IsOnDevice(*bundle)) missing.push_back(*bundle);
+    }
+    ContentDownload& download = New<ContentDownload>();
+    download.SetName("ContentDownload");
+    for (const CatalogBundle& bundle : missing) download._totalBytes += bundle.size;
+    download.Run(std::move(missing), autoRelease);
+    return Ref<ContentDownload>(&download);
+}
+
+int64_t ContentDownload::DownloadedBytes() const {
+    return _doneBytes + (_request ? _request->BytesReceived() : 0);
+}
+
+float ContentDownload::PercentComplete() const {
+    if (_totalBytes <= 0) return IsDone() ? 1.0f : 0.0f;
+    return std::clamp(float(double(DownloadedBytes()) / double(_totalBytes)), 0.0f, 1.0f);
+}
+
+Task<void> ContentDownload::Completion() {
+    if (IsDone()) {
+        if (_status == ContentStatus::Failed)
+            return Task<void>::FromException(std::make_exception_ptr(ContentError(_error)));
+        CompletionSource<void> done;
+        done.TrySetResult();
+        return done.Task();
+    }
+    auto source = std::make_shared<CompletionSource<void>>();
+    _waiters.push_back(source);
+    return source->Task();
+}
+
+void ContentDownload::Release() { DestroyImmediate(this); }
+
+void ContentDownload::OnDestroyed() {
+    if (_request) _request->Abort();
+    if (!IsDone()) {
+        _status = ContentStatus::Failed;
+        _error = "the download was released before it ended";
+    }
+    for (const auto& waiter : _waiters)
+        waiter->TrySetException(std::make_exception_ptr(ContentError(_error)));
+    _waiters.clear();
+}
+
+Task<void> ContentDownload::Run(std::vector<CatalogBundle> bundles, bool autoRelease) {
+    // Let the caller keep the handle before anything can end.
+    co_await NextFrame{};
+    try {
+        for (CatalogBundle& bundle : bundles) co_await Fetch(std::move(bundle));
+        _status = ContentStatus::Succeeded;
+    } catch (const std::exception& error) {
+        _status = ContentStatus::Failed;
+        _error = error.what();
+    }
+    _request.reset();
+    auto waiters = std::move(_waiters);
+    for (const auto& waiter : waiters) {
+        if (_status == ContentStatus::Succeeded) {
+            waiter->TrySetResult();
+        } else {
+            waiter->TrySetException(std::make_exception_ptr(ContentError(_error)));
+        }
+    }
+    if (autoRelease) Release();
+}
+
+Task<void> ContentDownload::Fetch(CatalogBundle bundle) {
+    const ContentSettings settings = Content::Settings();
+    Files::CreateFolder(settings.cacheFolder);
+    const fs::path part = PartFile(bundle);
+    const fs::path meta = PartMetaFile(bundle);
+    // The meta file names the hash the part belongs to and the entity tag it came with.
+    std::string etag;
+    const auto metaText = Files::Exists(meta) ? Files::Read(meta) : std::nullopt;
+    if (!metaText || metaText->substr(0, 64) != bundle.hash) {
+        DeleteQuietly(part);
+        Files::WriteAtomic(meta, bundle.hash + "\n");
+    } else if (metaText->size() > 65) {
+        etag = Trimmed(metaText->substr(65));
+    }
+    int64_t offset = SizeAndTime(part).value_or(std::pair<int64_t, int64_t>{0, 0}).first;
+    if (offset > bundle.size) {
+        DeleteQuietly(part);
+        offset = 0;
+    }
+    const std::string url = settings.baseUrl + "/" + bundle.FileName();
+    const int64_t startBytes = _doneBytes;
+    for (int attempt = 0; offset < bundle.size && attempt < 2; ++attempt) {
+        auto sink = std::make_shared<PartSink>();
+        sink->file = part;
+        sink->offset = offset;
+        sink->limit = bundle.size;
+        _request = std::make_shared<WebRequest>(WebRequest::Get(url));
+        _request->SetTimeout(settings.transferTimeoutSeconds);
+        if (offset > 0) {
+            _request->SetHeader("Range", fmt::format("bytes={}-", offset));
+            if (!etag.empty()) _request->SetHeader("If-Range", etag);
+        }
+        _request->SetBodySink(
+            [sink](long status, std::string_view bytes) { return sink->Take(status, bytes); });
+        _doneBytes = startBytes + offset;
+        const WebResponse response = co_await _request->Send();
+        {
+            std::lock_guard lock(sink->mutex);
+            try {
+                sink->Flush();
+            } catch (const FileError& failure) {
+                if (sink->error.empty()) sink->error = failure.what();
+            }
+            if (sink->restarted) _doneBytes = startBytes;
+            offset = sink->offset;
+        }
+        _doneBytes = startBytes + offset;
+        _request.reset();
+        if (const auto tag = response.Header("ETag"); tag && !tag->empty()) {
+            etag = std::string(*tag);
+            Files::WriteAtomic(meta, bundle.hash + "\n" + etag + "\n");
+        }
+        if (!sink->error.empty())
+            throw ContentError(
+                fmt::format("the bundle {} could not be kept: {}", bundle.name, sink->error));
+        if (response.status == 416) {
+            // What we kept no longer fits the file on the server: start again from nothing.
+            DeleteQuietly(part);
+            offset = 0;
+            continue;
+        }
+        if (!response.IsSuccess())
+            throw ContentError(fmt::format("the bundle {} could not be downloaded from {}: {}",
+                                           bundle.name, url, response.error));
+        if (offset < bundle.size)
+            throw ContentError(fmt::format("the bundle {} ended after {} of {} bytes", bundle.name,
+                                           offset, bundle.size));
+    }
+    const std::string partPath = part.string();
+    const auto hash = co_await Workers::Run<std::optional<std::string>>(
+        WorkerPool::Disk, [partPath] { return FileSha256(partPath); });
+    if (!hash || *hash != bundle.hash) {
+        DeleteQuietly(part);
+        DeleteQuietly(meta);
+        throw ContentError(
+            fmt::format("the bundle {} does not match its SHA-256 and was removed", bundle.name));
+    }
+    try {
+        ContentBundle::Open(part);
+    } catch (const ContentError& error) {
+        DeleteQuietly(part);
+        DeleteQuietly(meta);
+        throw ContentError(fmt::format("the bundle {} was removed: {}", bundle.name, error.what()));
+    }
+    State& state = Shared();
+    state.opened.erase(bundle.name);
+    Files::Move(part, CachedFile(bundle));
+    Files::WriteAtomic(HashFile(bundle), bundle.hash);
+    DeleteQuietly(meta);
+    if (const auto stamp = SizeAndTime(CachedFile(bundle)))
+        state.checked[CachedFile(bundle).string()] = {bundle.hash, *stamp};
+    _doneBytes = startBytes + bundle.size;
+}
+
+// ---- reading --------------------------------------------------------------------------------
+
+namespace {
+
+/// The opened bundle, checked by its hash the first time; a refused cached file is removed.
+ContentBundle& OpenChecked(const CatalogBundle& bundle) {
+    State& state = Shared();
+    if (auto found = state.opened.find(bundle.name);
+        found != state.opened.end() && found->second.hash == bundle.hash)
+        return *found->second.bundle;
+    const fs::path cached = CachedFile(bundle);
+    const fs::path shipped = ShippedFile(bundle);
+    fs::path file;
+    if (SizeAndTime(cached)) {
+        if (CheckFile(cached, bundle)) {
+            file = cached;
+        } else {
+            DeleteQuietly(cached);
+            DeleteQuietly(HashFile(bundle));
+            Log::Error(fmt::format("the cached bundle {} did not match its SHA-256 and was "
+                                   "removed",
+                                   bundle.name),
+                       kLogEmitter);
+        }
+    }
+    if (file.empty() && SizeAndTime(shipped) && CheckFile(shipped, bundle)) file = shipped;
+    if (file.empty())
+        throw ContentError(fmt::format("the bundle {} is not on the device", bundle.name));
+    std::unique_ptr<ContentBundle> opened;
+    try {
+        opened = ContentBundle::Open(file);
+    } catch (const ContentError&) {
+        if (file == cached) {
+            DeleteQuietly(cached);
+            DeleteQuietly(HashFile(bundle));
+        }
+        throw;
+    }
+    auto& slot = state.opened[bundle.name];
+    slot = Opened{std::move(opened), bundle.hash};
+    return *slot.bundle;
+}
+
+}  // namespace
+
+bool Content::Knows(std::string_view address) {
+    return IsConfigured() && !Shared().catalog.Locations(address).empty();
+}
+
+std::optional<Content::Entry> Content::Load(std::string_view address) {
+    if (!IsConfigured()) return std::nullopt;
+    for (const CatalogBundle* bundle : Shared().catalog.Locations(address)) {
+        if (std::find(bundle->addresses.begin(), bundle->addresses.end(), address) ==
+            bundle->addresses.end())
+            continue;
+        ContentBundle& opened = OpenChecked(*bundle);
+        const auto entry = opened.EntryOf(address);
+        if (!entry)
+            throw ContentError(
+                fmt::format("the bundle {} lacks the address {} its catalogue "
+                            "lists",
+                            bundle->name, address));
+        return Entry{*entry, opened.Read(*entry)};
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> Content::AddressesOf(std::string_view key) {
+    std::vector<std::string> addresses;
+    if (!IsConfigured()) return addresses;
+    for (const CatalogBundle* bundle : Shared().catalog.Locations(key)) {
+        if (std::find(bundle->addresses.begin(), bundle->addresses.end(), key) !=
+            bundle->addresses.end()) {
+            addresses.emplace_back(key);
+            continue;
+        }
+        addresses.insert(addresses.end(), bundle->addresses.begin(), bundle->addresses.end());
+    }
+    return addresses;
+}
+
+void Content::ClearDependencyCache(const std::vector<std::string>& keys) {
+    State& state = Configured();
+    for (const CatalogBundle* bundle : state.catalog.Dependencies(keys)) {
+        state.opened.erase(bundle->name);
+        state.checked.erase(CachedFile(*bundle).string());
+        for (const fs::path& file :
+             {CachedFile(*bundle), HashFile(*bundle), PartFile(*bundle), PartMetaFile(*bundle)})
+            DeleteQuietly(file);
+    }
+}
+
+void Content::ClearAll() {
+    State& state = Configured();
+    state.opened.clear();
+    state.checked.clear();
+    for (const std::string& name : Files::List(state.settings.cacheFolder)) {
+        if (name != kCatalogFile) DeleteQuietly(state.settings.cacheFolder / name);
+    }
+}
+
+void Content::UnloadAll() {
+    Shared().opened.clear();
+    Shared().checked.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,289 @@
+#include "content_fixture.h"
+
+#include "engine/base/log.h"
+
+namespace content_testing {
+namespace {
+
+using engine::Content;
+using engine::ContentError;
+using engine::ContentStatus;
+
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+/// Bytes that do not compress, so that a bundle has a real size.
+std::string Noise(size_t size, uint32_t seed) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        c = char(seed >> 24);
+    }
+    return bytes;
+}
+
+class ContentStoreTest : public ContentTest {
+protected:
+    std::vector<std::string> logged;
+    int sink = -1;
+    void SetUp() override {
+        ContentTest::SetUp();
+        sink = engine::Log::AddSink([this](const engine::LogEntry& entry) {
+            if (entry.kind == engine::LogKind::Error) logged.emplace_back(entry.text);
+        });
+    }
+    void TearDown() override {
+        engine::Log::RemoveSink(sink);
+        ContentTest::TearDown();
+    }
+    bool LoggedWith(std::string_view part) const {
+        for (const auto& line : logged)
+            if (Contains(line, part)) return true;
+        return false;
+    }
+
+    /// Runs a download to its end and answers it.
+    engine::Ref<engine::ContentDownload> Download(const std::vector<std::string>& keys) {
+        auto download = Content::DownloadDependencies(keys, false);
+        const auto done = download->Completion();
+        Await(done);
+        return download;
+    }
+};
+
+TEST_F(ContentStoreTest, AFirstStartReadsTheShippedBundlesWithoutTheServer) {
+    Ship(WriteBundles(shipped, {{"texts", {{"texts/en.csv", "key,en\nhello,Hello\n"}}, {"base"}}},
+                      1));
+    server->SetDown(true);
+    Configure();
+    EXPECT_EQ(Content::DownloadSize({"base"}), 0);
+    const auto entry = Content::Load("texts/en");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->name, "texts/en.csv");
+    EXPECT_EQ(entry->bytes, "key,en\nhello,Hello\n");
+    EXPECT_FALSE(Content::Load("texts/fr"));
+    EXPECT_THROW(Content::DownloadSize({"no_such_label"}), ContentError);
+    const auto check = Content::CheckForCatalogUpdates();
+    Await(check);
+    EXPECT_TRUE(check.Result().empty());
+    EXPECT_TRUE(LoggedWith("Unable to load the catalogue hash from "));
+}
+
+TEST_F(ContentStoreTest, ANewerCatalogueIsInstalledAndItsBundlesDownloadWithDependencies) {
+    Ship(WriteBundles(shipped, {{"texts", {{"texts/en.csv", "key,en\n"}}, {"base"}}}, 1));
+    const std::string big = Noise(300000, 7);
+    const std::string catalog =
+        WriteBundles(served,
+                     {{"shared", {{"shared/ink.svg", "<svg/>"}}, {}},
+                      {"races",
+                       {{"races/race_1.yaml", "id: 1\n"}, {"races/big.bin", big}},
+                       {"race"},
+                       {"shared"}}},
+                     2);
+    Publish(catalog);
+    Configure();
+    auto check = Content::CheckForCatalogUpdates();
+    Await(check);
+    ASSERT_EQ(check.Result(), std::vector<std::string>{"catalog"});
+    auto update = Content::UpdateCatalogs(check.Result());
+    Await(update);
+    EXPECT_EQ(update.Result(), std::vector<std::string>{"catalog"});
+    EXPECT_EQ(Content::Catalog().Timestamp(), 2);
+    EXPECT_EQ(Content::Catalog().Locations("race").size(), 1u);
+
+    const int64_t size = Content::DownloadSize({"race"});
+    EXPECT_EQ(size,
+              Content::Catalog().Find("shared")->size + Content::Catalog().Find("races")->size);
+    EXPECT_THROW(Content::Load("races/race_1"), ContentError);
+    auto download = Download({"race"});
+    EXPECT_EQ(download->Status(), ContentStatus::Succeeded) << download->Error();
+    EXPECT_EQ(download->TotalBytes(), size);
+    EXPECT_EQ(download->DownloadedBytes(), size);
+    EXPECT_FLOAT_EQ(download->PercentComplete(), 1);
+    EXPECT_EQ(Content::DownloadSize({"race"}), 0);
+    EXPECT_EQ(Content::Load("races/big")->bytes, big);
+
+    // The next run trusts what it checked, with the catalogue it installed.
+    Content::Reset();
+    Configure();
+    EXPECT_EQ(Content::Catalog().Timestamp(), 2);
+    EXPECT_EQ(Content::DownloadSize({"race"}), 0);
+    auto again = Content::CheckForCatalogUpdates();
+    Await(again);
+    EXPECT_TRUE(again.Result().empty());
+}
+
+TEST_F(ContentStoreTest, ABrokenDownloadResumesFromWhatItKeptAndTheHashCatchesABadPrefix) {
+    Ship(WriteBundles(served, {{"level", {{"levels/one.bin", Noise(200000, 3)}}, {"lv"}}}, 1));
+    Configure();
+    const engine::CatalogBundle bundle = *Content::Catalog().Find("level");
+    const std::string bytes = *engine::Files::Read(served / "level.zip");
+
+    // A correct half is completed with a range request; a wrong half of the right version is
+    // completed too, and then refused by its hash and removed.
+    const struct {
+        std::string prefix;
+        bool succeeds;
+    } cases[] = {{bytes.substr(0, 100000), true}, {Noise(100000, 9), false}};
+    for (const auto& c : cases) {
+        WriteFile(cache / "level.zip.part", c.prefix);
+        WriteFile(cache / "level.zip.part.meta", bundle.hash + "\n");
+        auto download = Download({"lv"});
+        EXPECT_EQ(download->Status() == ContentStatus::Succeeded, c.succeeds) << download->Error();
+        EXPECT_FALSE(fs::exists(cache / "level.zip.part"));
+        if (!c.succeeds) {
+            EXPECT_TRUE(Contains(download->Error(), "does not match its SHA-256 and was removed"))
+                << download->Error();
+            EXPECT_EQ(Content::DownloadSize({"lv"}), bundle.size);
+        }
+        Content::ClearAll();
+    }
+
+    // A part of an older version of the file is dropped by the server's If-Range check.
+    WriteFile(cache / "level.zip.part", Noise(100000, 11));
+    WriteFile(cache / "level.zip.part.meta", bundle.hash + "\n\"an-old-version\"\n");
+    auto fresh = Download({"lv"});
+    EXPECT_EQ(fresh->Status(), ContentStatus::Succeeded) << fresh->Error();
+    EXPECT_EQ(Content::Load("levels/one")->bytes.size(), 200000u);
+}
+
+TEST_F(ContentStoreTest, ABundleThatFailsItsCheckIsRefusedAndNeverLoaded) {
+    const std::string good = ZipBytes({{"a/b.txt", "fine"}}, folder.Path() / "g.zip");
+    const std::string escaping = ZipBytes({{"../outside.txt", "evil"}}, folder.Path() / "e.zip");
+    const std::string damaged = good.substr(0, good.size() / 2) + std::string(40, 'x');
+    const struct {
+        const char* what;
+        std::string served;
+        std::string listedHash;
+        const char* error;
+    } cases[] = {
+        {"hash", good, std::string(64, 'a'), "does not match its SHA-256"},
+        {"escaping names", escaping, engine::ToHex(engine::Sha256(escaping)), "unsafe entry name"},
+        {"damaged zip", damaged, engine::ToHex(engine::Sha256(damaged)), "damaged"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(served / "b.zip", c.served);
+        Ship(fmt::format(R"({{"format":1,"bundles":[{{"name":"b","hash":"{}","size":{},)"
+                         R"("addresses":["a/b"]}}]}})",
+                         c.listedHash, c.served.size()));
+        Configure();
+        auto download = Download({"a/b"});
+        EXPECT_EQ(download->Status(), ContentStatus::Failed) << c.what;
+        EXPECT_TRUE(Contains(download->Error(), c.error)) << c.what << ": " << download->Error();
+        EXPECT_TRUE(engine::Files::List(cache).size() <= 1) << c.what;  // the meta is gone too
+        EXPECT_FALSE(fs::exists(cache / "b.zip")) << c.what;
+        EXPECT_THROW(Content::Load("a/b"), ContentError) << c.what;
+        Content::Reset();
+    }
+
+    // A cached bundle changed on disk after its check is removed at its next opening.
+    WriteFile(served / "b.zip", good);
+    Ship(fmt::format(R"({{"format":1,"bundles":[{{"name":"b","hash":"{}","size":{},)"
+                     R"("addresses":["a/b"]}}]}})",
+                     engine::ToHex(engine::Sha256(good)), good.size()));
+    Configure();
+    EXPECT_EQ(Download({"a/b"})->Status(), ContentStatus::Succeeded);
+    std::string tampered = good;
+    tampered[tampered.size() / 2] ^= 0x55;
+    WriteFile(cache / "b.zip", tampered);
+    Content::Reset();
+    Configure();
+    Content::UnloadAll();
+    EXPECT_THROW(Content::Load("a/b"), ContentError);
+    EXPECT_FALSE(fs::exists(cache / "b.zip"));
+    EXPECT_TRUE(LoggedWith("did not match its SHA-256 and was removed"));
+}
+
+TEST_F(ContentStoreTest, CataloguesWithUnsafeOrBrokenEntriesAreRefusedWithTheirReason) {
+    const struct {
+        std::string json;
+        const char* reason;
+    } cases[] = {
+        {"{not json", "not valid JSON"},
+        {R"({"format":2,"bundles":[]})", "format"},
+        {R"({"format":1,"bundles":[{"name":"../up","hash":"x","size":1}]})", "leave the content"},
+        {R"({"format":1,"bundles":[{"name":"a/b","hash":"x","size":1}]})", "leave the content"},
+        {R"({"format":1,"bundles":[{"name":"ok","hash":"short","size":1}]})", "SHA-256"},
+        {R"({"format":1,"bundles":[{"name":"ok","size":1,"hash":")" + std::string(64, 'a') +
+             R"(","addresses":["../x"]}]})",
+         "unsafe"},
+        {R"({"format":1,"bundles":[{"name":"ok","size":-1,"hash":")" + std::string(64, 'a') +
+             R"("}]})",
+         "size"},
+        {R"({"format":1,"bundles":[{"name":"ok","size":1,"hash":")" + std::string(64, 'a') +
+             R"(","dependencies":["ghost"]}]})",
+         "unknown bundle ghost"},
+    };
+    for (const auto& c : cases) {
+        try {
+            engine::ContentCatalog::Parse(c.json, "test.json");
+            ADD_FAILURE() << c.json;
+        } catch (const ContentError& error) {
+            EXPECT_TRUE(Contains(error.what(), c.reason)) << c.json << ": " << error.what();
+        }
+    }
+
+    // A malformed catalogue on the server keeps the current one.
+    Ship(WriteBundles(shipped, {{"texts", {{"texts/en.csv", "key,en\n"}}, {"base"}}}, 1));
+    Configure();
+    WriteFile(served / "catalog.json", R"({"format":1,"bundles":[{"name":"../../etc"}]})");
+    auto update = Content::UpdateCatalogs({"catalog"});
+    Await(update);
+    EXPECT_TRUE(update.Result().empty());
+    EXPECT_TRUE(LoggedWith("The content catalogue is malformed"));
+    EXPECT_EQ(Content::Catalog().Bundles().size(), 1u);
+    EXPECT_FALSE(fs::exists(cache / "catalog.json"));
+}
+
+TEST_F(ContentStoreTest, AFullDiskFailsTheDownloadAndTheNextAttemptResumes) {
+    Ship(WriteBundles(served, {{"level", {{"levels/one.bin", Noise(3u << 20, 5)}}, {"lv"}}}, 1));
+    Configure();
+    int appends = 0;
+    engine::Files::SetFaultHook([&](engine::FileStep step, const fs::path& path) {
+        // The first mebibyte is kept; the disk is full from the second one on.
+        if (step == engine::FileStep::Write && path.extension() == ".part" && ++appends > 1)
+            return ENOSPC;
+        return 0;
+    });
+    auto failed = Download({"lv"});
+    EXPECT_EQ(failed->Status(), ContentStatus::Failed);
+    EXPECT_TRUE(Contains(failed->Error(), "No space left on device")) << failed->Error();
+    EXPECT_FALSE(fs::exists(cache / "level.zip"));
+    const auto kept = fs::file_size(cache / "level.zip.part");
+    EXPECT_GE(kept, 1u << 20);
+    EXPECT_LT(kept, 3u << 20);
+    engine::Files::SetFaultHook(nullptr);
+    auto resumed = Download({"lv"});
+    EXPECT_EQ(resumed->Status(), ContentStatus::Succeeded) << resumed->Error();
+    EXPECT_EQ(Content::DownloadSize({"lv"}), 0);
+}
+
+TEST_F(ContentStoreTest, AReleasedOrCutDownloadFailsAndKeepsNothingHalfDone) {
+    Ship(WriteBundles(served, {{"level", {{"levels/one.bin", Noise(1u << 20, 5)}}, {"lv"}}}, 1));
+    Configure();
+    auto download = Content::DownloadDependencies({"lv"}, false);
+    const auto done = download->Completion();
+    download->Release();
+    EXPECT_FALSE(download);
+    Await(done);
+    EXPECT_TRUE(done.IsFaulted());
+    EXPECT_FALSE(fs::exists(cache / "level.zip"));
+
+    server->SetAnswer("level.zip", 503, "busy", "text/plain");
+    auto refused = Download({"lv"});
+    EXPECT_EQ(refused->Status(), ContentStatus::Failed);
+    EXPECT_TRUE(Contains(refused->Error(), "could not be downloaded")) << refused->Error();
+    server->ClearAnswers();
+    auto autoReleased = Content::DownloadDependencies({"lv"}, true);
+    EXPECT_TRUE(autoReleased);
+    for (int i = 0; i < 20000 && autoReleased; ++i) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_FALSE(autoReleased);
+    EXPECT_EQ(Content::DownloadSize({"lv"}), 0);
+}
+
+}  // namespace
+}  // namespace content_testing
