@@ -72,7 +72,7 @@ void BM_ScrollListOf200Cards(benchmark::State& state) {
     Transform& content = list.Find("Viewport/Content")->GetTransform();
     for (int i = 0; i < 200; ++i) {
         SceneObject& card = AssetDatabase::Instantiate("kit/counter_pill", &content);
-        card.Find("Amount")->GetComponent<ui::Text>()->text = fmt::format("{}", i * 25);
+        card.Find("Amount")->GetComponent<ui::Text>()->SetText(fmt::format("{}", i * 25));
     }
     ui::Screen::SetSize(glm::vec2(kSize));
     Frame(*gl.renderer);

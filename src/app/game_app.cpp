@@ -129,8 +129,10 @@ bool GameApp::StartServer() {
 }
 
 void GameApp::Draw() {
-    engine::render::FramePresenter::Present(*_display->renderer, _display->window->DrawableSize());
-    _display->window->Present();
+    if (engine::render::FramePresenter::Present(*_display->renderer,
+                                                _display->window->DrawableSize())) {
+        _display->window->Present();
+    }
 }
 
 engine::render::Image GameApp::Capture() {

@@ -23,7 +23,7 @@ protected:
     EasyTweenManager& Manager() { return *EasyTweenManager::Instance(); }
     engine::ui::CanvasGroup& Group(float alpha) {
         auto& group = engine::SceneObject::Create("Card").AddComponent<engine::ui::CanvasGroup>();
-        group.alpha = alpha;
+        group.SetAlpha(alpha);
         return group;
     }
 };
@@ -50,7 +50,7 @@ TEST_F(EasyTweenTest, AFadeStepsLinearlyAndIsNotClampedOnItsLastStep) {
         fade->SetComplete({&done, &Completion::First});
         for (size_t i = 0; i < c.alphas.size(); ++i) {
             Manager().Step(c.step);
-            EXPECT_NEAR(group.alpha, c.alphas[i], 1e-5f) << "step " << c.step << " #" << i;
+            EXPECT_NEAR(group.Alpha(), c.alphas[i], 1e-5f) << "step " << c.step << " #" << i;
             EXPECT_EQ(fade->IsCompleted(), i + 1 == c.alphas.size());
         }
         EXPECT_EQ(done.first, 1);
@@ -175,14 +175,14 @@ TEST_F(EasyTweenTest, MissionCardsMoveAndFadeWithTheAuthoredProfilesOnTheFrameCl
         largest = std::max(largest, card.GetTransform().LocalScale().x);
     }
     EXPECT_GT(rect.AnchoredPosition().y, 100);
-    EXPECT_LT(group.alpha, 1) << "fading";
+    EXPECT_LT(group.Alpha(), 1) << "fading";
     RunSeconds(0.6);
     EXPECT_NEAR(rect.AnchoredPosition().y, 480, 1e-3f);
     EXPECT_NEAR(rect.AnchoredPosition().x, 0, 1e-3f) << "the arc lands back on the line";
     EXPECT_EQ(card.GetTransform().LocalPosition().z, 0) << "z is left alone";
     EXPECT_NEAR(card.GetTransform().LocalScale().x, 1, 1e-5f);
     EXPECT_GT(largest, 1.0f) << "the pop passes its size before settling";
-    EXPECT_NEAR(group.alpha, 0, 1e-5f);
+    EXPECT_NEAR(group.Alpha(), 0, 1e-5f);
     EXPECT_EQ(done.first, 1);
 }
 
@@ -206,7 +206,7 @@ TEST_F(EasyTweenTest, TheTesterPlaysAMoveAScaleAndAFadeTogether) {
     RunSeconds(0.6);
     EXPECT_NEAR(from.GetTransform().Position().x, 5, 1e-4f);
     EXPECT_NEAR(from.GetTransform().LocalScale().x, 1, 1e-5f);
-    EXPECT_NEAR(group.alpha, 0, 1e-5f);
+    EXPECT_NEAR(group.Alpha(), 0, 1e-5f);
 }
 
 }  // namespace

@@ -211,10 +211,10 @@ TEST_F(ResourceAssetCenterTest, EachCurrencyCounterShowsItsIconAndAmount) {
     ResourceAssetCenter& center = Authored();
     engine::SceneObject& page = engine::AssetDatabase::Instantiate("kit/page");
     auto& column = page.Find("Body")->AddComponent<engine::ui::VerticalLayoutGroup>();
-    column.spacing = 24;
-    column.childAlignment = engine::ui::Alignment::UpperCenter;
-    column.controlChildWidth = false;
-    column.controlChildHeight = false;
+    column.SetSpacing(24);
+    column.SetChildAlignment(engine::ui::Alignment::UpperCenter);
+    column.SetControlChildWidth(false);
+    column.SetControlChildHeight(false);
     const std::tuple<const char*, int, const char*> counters[] = {
         {"currency_softcurrency", 1250, "1,250"},
         {"currency_hardcurrency", 60, "60"},
@@ -231,7 +231,7 @@ TEST_F(ResourceAssetCenterTest, EachCurrencyCounterShowsItsIconAndAmount) {
         if (!sprite) sprite = center.GetSpriteByResourceId(id);
         ASSERT_NE(sprite, nullptr) << id;
         icon->SetSprite(sprite->name);
-        pill.Find("Amount")->GetComponent<engine::ui::Text>()->text = text;
+        pill.Find("Amount")->GetComponent<engine::ui::Text>()->SetText(text);
         icons.push_back(icon);
     }
     RunFrames(2);

@@ -61,16 +61,16 @@ TEST_F(VisualTest, CanvasGroupsShowAndHideWholeParts) {
     auto& object = engine::SceneObject::Create("Panel");
     auto& group = object.AddComponent<engine::ui::CanvasGroup>();
     utils::CanvasGroupUtility::SetCompleteActive(group, false);
-    EXPECT_EQ(group.alpha, 0);
-    EXPECT_FALSE(group.interactable);
-    EXPECT_FALSE(group.blocksRaycasts);
+    EXPECT_EQ(group.Alpha(), 0);
+    EXPECT_FALSE(group.Interactable());
+    EXPECT_FALSE(group.BlocksRaycasts());
     EXPECT_TRUE(object.ActiveSelf()) << "the plain form leaves the object alone";
     utils::CanvasGroupUtility::SetCompleteActiveAndSetGameObject(group, false);
     EXPECT_FALSE(object.ActiveSelf());
     utils::CanvasGroupUtility::SetCompleteActiveAndSetGameObject(group, true);
     EXPECT_TRUE(object.ActiveSelf());
-    EXPECT_EQ(group.alpha, 1);
-    EXPECT_TRUE(group.interactable && group.blocksRaycasts);
+    EXPECT_EQ(group.Alpha(), 1);
+    EXPECT_TRUE(group.Interactable() && group.BlocksRaycasts());
 }
 
 TEST_F(VisualTest, FindsChildrenByNameDepthFirstStrictOrByContainment) {
@@ -95,8 +95,8 @@ TEST_F(VisualTest, FindsChildrenByNameDepthFirstStrictOrByContainment) {
 TEST_F(VisualTest, AGridUsesNoMoreColumnsThanItHasItems) {
     auto& grid = engine::SceneObject::Create("Grid");
     auto& layout = grid.AddComponent<engine::ui::GridLayoutGroup>();
-    layout.constraint = engine::ui::GridLayoutGroup::Constraint::FixedColumnCount;
-    layout.constraintCount = 4;
+    layout.SetConstraint(engine::ui::GridLayoutGroup::Constraint::FixedColumnCount);
+    layout.SetConstraintCount(4);
     auto& flexible = grid.AddComponent<FlexibleGridLayout>();
     flexible.NotifyFieldsLoaded();
     EXPECT_EQ(flexible.maxConstraintCount, 4) << "taken from the grid as authored";
@@ -106,7 +106,7 @@ TEST_F(VisualTest, AGridUsesNoMoreColumnsThanItHasItems) {
         for (int i = 0; i < children; ++i)
             engine::SceneObject::Create("Item", &grid.GetTransform());
         flexible.OnGridUpdate();
-        EXPECT_EQ(layout.constraintCount, std::min(children, 4)) << children << " children";
+        EXPECT_EQ(layout.ConstraintCount(), std::min(children, 4)) << children << " children";
     }
 }
 

@@ -48,15 +48,18 @@ engine::Component* HandlerOf(Graphic& graphic, PointerUse use) {
     return Nearest<engine::ui::PointerDownHandler>(graphic);
 }
 
-glm::vec2 Centre(const engine::render::ClipRect& area) { return {(area.x0 + area.x1) / 2, (area.y0 + area.y1) / 2}; }
+glm::vec2 Centre(const engine::render::ClipRect& area) {
+    return {(area.x0 + area.x1) / 2, (area.y0 + area.y1) / 2};
+}
 
 std::string PlainText(const engine::ui::Text& text) {
-    return text.richText ? engine::text::RichText::Strip(text.GetText()) : text.GetText();
+    return text.RichText() ? engine::text::RichText::Strip(text.GetText()) : text.GetText();
 }
 
 void CollectObjects(SceneObject& object, std::vector<SceneObject*>& all) {
     all.push_back(&object);
-    for (engine::Transform* child : object.GetTransform().Children()) CollectObjects(child->GetSceneObject(), all);
+    for (engine::Transform* child : object.GetTransform().Children())
+        CollectObjects(child->GetSceneObject(), all);
 }
 
 std::vector<SceneObject*> AllObjects() {
@@ -75,17 +78,20 @@ bool IsUnder(const SceneObject& object, const SceneObject& ancestor) {
 }
 
 bool PathEndsWith(const std::string& path, const std::string& end) {
-    return path == end || (path.size() > end.size() && path.ends_with(end) && path[path.size() - end.size() - 1] == '/');
+    return path == end || (path.size() > end.size() && path.ends_with(end) &&
+                           path[path.size() - end.size() - 1] == '/');
 }
 
 // Checks that a press at the graphic's visible centre reaches `handler` and nothing in front.
 Aim Reach(const VisibleGraphic& shown, engine::Component* handler, const std::string& name) {
-    if (auto* selectable = dynamic_cast<engine::ui::Selectable*>(handler); selectable && !selectable->IsInteractable()) {
+    if (auto* selectable = dynamic_cast<engine::ui::Selectable*>(handler);
+        selectable && !selectable->IsInteractable()) {
         return {false, fmt::format("{} is not interactable", name)};
     }
     const glm::vec2 point = Centre(shown.area);
     const auto hits = engine::ui::CanvasSystem::Raycast(point);
-    if (hits.empty()) return {false, fmt::format("{} lets the pointer through: nothing there takes hits", name)};
+    if (hits.empty())
+        return {false, fmt::format("{} lets the pointer through: nothing there takes hits", name)};
     Graphic* front = hits.front().graphic;
     if (front != shown.graphic && HandlerOf(*front, PointerUse::Tap) != handler &&
         HandlerOf(*front, PointerUse::Drag) != handler) {
@@ -102,7 +108,8 @@ Aim FindText(const std::string& value, PointerUse use) {
         if (!text || PlainText(*text) != value) continue;
         engine::Component* handler = HandlerOf(*text, use);
         Aim aim = handler ? Reach(shown, handler, name)
-                          : Aim{false, fmt::format("{} takes no {}", name, use == PointerUse::Tap ? "taps" : "drags")};
+                          : Aim{false, fmt::format("{} takes no {}", name,
+                                                   use == PointerUse::Tap ? "taps" : "drags")};
         if (aim.reachable) return aim;
         if (!firstFailure) firstFailure = aim;
     }
@@ -110,7 +117,9 @@ Aim FindText(const std::string& value, PointerUse use) {
     for (SceneObject* object : AllObjects()) {
         for (auto* text : object->GetComponents<engine::ui::Text>()) {
             if (PlainText(*text) == value) {
-                return {false, fmt::format("{} is not on screen: it is inactive, faded out, masked or outside the screen", name)};
+                return {false, fmt::format("{} is not on screen: it is inactive, faded out, masked "
+                                           "or outside the screen",
+                                           name)};
             }
         }
     }
@@ -122,11 +131,13 @@ Aim FindPath(const std::string& value, PointerUse use) {
     for (SceneObject* object : AllObjects()) {
         if (PathEndsWith(object->Path(), value)) matches.push_back(object);
     }
-    if (matches.empty()) return {false, fmt::format("unknown target: no object at a path ending in {}", value)};
+    if (matches.empty())
+        return {false, fmt::format("unknown target: no object at a path ending in {}", value)};
     std::optional<Aim> firstFailure;
     for (SceneObject* object : matches) {
         if (!object->ActiveInHierarchy()) {
-            if (!firstFailure) firstFailure = Aim{false, fmt::format("{} is inactive", object->Path())};
+            if (!firstFailure)
+                firstFailure = Aim{false, fmt::format("{} is inactive", object->Path())};
             continue;
         }
         const std::string name = object->Path();
@@ -135,7 +146,8 @@ Aim FindPath(const std::string& value, PointerUse use) {
             if (!IsUnder(graphic.graphic->GetSceneObject(), *object)) continue;
             shown = true;
             engine::Component* handler = HandlerOf(*graphic.graphic, use);
-            if (!handler || (!IsUnder(handler->GetSceneObject(), *object) && !IsUnder(*object, handler->GetSceneObject()))) {
+            if (!handler || (!IsUnder(handler->GetSceneObject(), *object) &&
+                             !IsUnder(*object, handler->GetSceneObject()))) {
                 continue;
             }
             Aim aim = Reach(graphic, handler, name);
@@ -143,8 +155,13 @@ Aim FindPath(const std::string& value, PointerUse use) {
             if (!firstFailure) firstFailure = aim;
         }
         if (!firstFailure) {
-            firstFailure = shown ? Aim{false, fmt::format("{} takes no {}", name, use == PointerUse::Tap ? "taps" : "drags")}
-                                 : Aim{false, fmt::format("{} is not on screen: faded out, masked or outside the screen", name)};
+            firstFailure =
+                shown
+                    ? Aim{false, fmt::format("{} takes no {}", name,
+                                             use == PointerUse::Tap ? "taps" : "drags")}
+                    : Aim{false, fmt::format(
+                                     "{} is not on screen: faded out, masked or outside the screen",
+                                     name)};
         }
     }
     return *firstFailure;
@@ -163,7 +180,8 @@ std::vector<std::string> Pointer::Tappables(const SceneObject& root) {
         engine::Component* handler = HandlerOf(*shown.graphic, PointerUse::Tap);
         if (!handler || !Reach(shown, handler, {}).reachable) continue;
         std::string path = handler->GetSceneObject().Path();
-        if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
+        if (std::find(paths.begin(), paths.end(), path) == paths.end())
+            paths.push_back(std::move(path));
     }
     return paths;
 }

@@ -25,11 +25,13 @@ engine::SceneObject& RootOf(engine::SceneObject& object) {
 }
 
 bool Contains(const engine::render::ClipRect& outer, const engine::render::ClipRect& inner) {
-    return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 && outer.y1 >= inner.y1;
+    return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 &&
+           outer.y1 >= inner.y1;
 }
 
 // Whether an opaque picture drawn later lies over the whole of the graphic.
-bool Covered(const engine::ui::VisibleGraphic& shown, const std::vector<engine::ui::VisibleGraphic>& all) {
+bool Covered(const engine::ui::VisibleGraphic& shown,
+             const std::vector<engine::ui::VisibleGraphic>& all) {
     for (const engine::ui::VisibleGraphic& other : all) {
         if (other.depth <= shown.depth || other.alpha < 0.99f) continue;
         if (!dynamic_cast<const engine::ui::Image*>(other.graphic)) continue;
@@ -51,7 +53,8 @@ std::vector<OpenScreen> ScreenReader::OpenScreens() {
     for (const engine::ui::VisibleGraphic& shown : visible) {
         const auto* text = dynamic_cast<const engine::ui::Text*>(shown.graphic);
         if (!text || Covered(shown, visible)) continue;
-        std::string plain = text->richText ? engine::text::RichText::Strip(text->GetText()) : text->GetText();
+        std::string plain =
+            text->RichText() ? engine::text::RichText::Strip(text->GetText()) : text->GetText();
         if (plain.empty()) continue;
         texts[&RootOf(text->GetSceneObject())].push_back({std::move(plain), shown.area});
     }
@@ -84,7 +87,9 @@ uint64_t ScreenReader::Signature() {
             hash *= 1099511628211ull;
         }
     };
-    const auto number = [&mix](float value) { mix(std::to_string(static_cast<long>(std::lround(value * 256)))); };
+    const auto number = [&mix](float value) {
+        mix(std::to_string(static_cast<long>(std::lround(value * 256))));
+    };
     for (const engine::ui::VisibleGraphic& shown : engine::ui::CanvasSystem::VisibleGraphics()) {
         mix(shown.graphic->GetSceneObject().Path());
         for (const float edge : {shown.area.x0, shown.area.y0, shown.area.x1, shown.area.y1}) {
@@ -92,8 +97,10 @@ uint64_t ScreenReader::Signature() {
         }
         const engine::render::Color color = shown.graphic->GetColor();
         for (const float channel : {color.r, color.g, color.b, shown.alpha}) number(channel);
-        if (const auto* text = dynamic_cast<const engine::ui::Text*>(shown.graphic)) mix(text->GetText());
-        if (const auto* image = dynamic_cast<const engine::ui::Image*>(shown.graphic)) mix(image->SpriteName());
+        if (const auto* text = dynamic_cast<const engine::ui::Text*>(shown.graphic))
+            mix(text->GetText());
+        if (const auto* image = dynamic_cast<const engine::ui::Image*>(shown.graphic))
+            mix(image->SpriteName());
     }
     return hash;
 }

@@ -46,20 +46,20 @@ TEST_F(CanvasTest, HitsFollowDrawingOrderMasksGroupsAndSorting) {
     EXPECT_EQ(NamesAt({150, 850}), (std::vector<std::string>{"Row", "Viewport", "Back"}));
     EXPECT_EQ(NamesAt({600, 850}), (std::vector<std::string>{"Back"})) << "the row is masked there";
     EXPECT_EQ(NamesAt({600, 400}), (std::vector<std::string>{"Button", "Panel", "Back"}));
-    group.blocksRaycasts = false;
+    group.SetBlocksRaycasts(false);
     EXPECT_EQ(NamesAt({600, 400}), (std::vector<std::string>{"Back"}));
-    group.blocksRaycasts = true;
-    group.interactable = false;
+    group.SetBlocksRaycasts(true);
+    group.SetInteractable(false);
     EXPECT_FALSE(CanvasSystem::IsInteractable(panel.GetTransform().Find("Button")->GetTransform()));
     EXPECT_TRUE(CanvasSystem::IsInteractable(back.GetTransform()));
 
     // A nested canvas that overrides sorting comes in front of later siblings.
-    viewport.GetSceneObject().AddComponent<Canvas>().overrideSorting = true;
-    viewport.GetSceneObject().GetComponent<Canvas>()->sortingOrder = 5;
+    viewport.GetSceneObject().AddComponent<Canvas>().SetOverrideSorting(true);
+    viewport.GetSceneObject().GetComponent<Canvas>()->SetSortingOrder(5);
     Box(root.GetTransform(), "Cover", {0, 0}, {1000, 1000});
     EXPECT_EQ(NamesAt({150, 850}).front(), "Row");
     EXPECT_EQ(NamesAt({600, 850}).front(), "Cover");
-    back.raycastTarget = false;
+    back.SetRaycastTarget(false);
     EXPECT_EQ(NamesAt({600, 850}), (std::vector<std::string>{"Cover"}));
 }
 
@@ -69,13 +69,13 @@ TEST_F(CanvasTest, VisibleGraphicsLeaveOutWhatIsFadedMaskedOrOffScreen) {
     root.AddComponent<Canvas>();
     Image& viewport = Box(root.GetTransform(), "Viewport", {100, 100}, {300, 300});
     viewport.GetSceneObject().AddComponent<Mask>();
-    Box(viewport.GetTransform(), "Row", {200, 0}, {800, 100});  // half out of the mask
+    Box(viewport.GetTransform(), "Row", {200, 0}, {800, 100});     // half out of the mask
     Box(viewport.GetTransform(), "Hidden", {400, 0}, {100, 100});  // wholly out of it
     Box(root.GetTransform(), "Outside", {1200, 0}, {100, 100});
     Box(root.GetTransform(), "Clear", {0, 0}, {100, 100}).SetColor({1, 1, 1, 0});
     Image& panel = Box(root.GetTransform(), "Panel", {500, 500}, {400, 400});
     auto& group = panel.GetSceneObject().AddComponent<CanvasGroup>();
-    group.alpha = 0.5f;
+    group.SetAlpha(0.5f);
     CanvasSystem::UpdateLayout();
 
     std::vector<std::string> names;
@@ -90,7 +90,7 @@ TEST_F(CanvasTest, VisibleGraphicsLeaveOutWhatIsFadedMaskedOrOffScreen) {
     EXPECT_EQ(shown[1].area.y0, 800);
     EXPECT_EQ(shown[1].area.y1, 900);
     EXPECT_FLOAT_EQ(shown[2].alpha, 0.5f);
-    group.alpha = 0;
+    group.SetAlpha(0);
     EXPECT_EQ(CanvasSystem::VisibleGraphics().size(), 2u);
 }
 

@@ -61,23 +61,23 @@ SceneObject& Piece(std::string_view address, Transform& parent) {
 RectTransform& Row(Transform& parent, float height, float spacing = 24) {
     SceneObject& row = SceneObject::Create("Row", TypeOf<RectTransform>(), &parent);
     auto& group = row.AddComponent<HorizontalLayoutGroup>();
-    group.spacing = spacing;
-    group.childAlignment = Alignment::MiddleCenter;
-    group.controlChildWidth = false;
-    group.controlChildHeight = false;
-    row.AddComponent<LayoutElement>().preferredHeight = height;
+    group.SetSpacing(spacing);
+    group.SetChildAlignment(Alignment::MiddleCenter);
+    group.SetControlChildWidth(false);
+    group.SetControlChildHeight(false);
+    row.AddComponent<LayoutElement>().SetPreferredHeight(height);
     return static_cast<RectTransform&>(row.GetTransform());
 }
 
 void SetText(SceneObject& root, std::string_view path, std::string text) {
     SceneObject* object = root.Find(path);
     ASSERT_NE(object, nullptr) << path;
-    object->GetComponent<Text>()->text = std::move(text);
+    object->GetComponent<Text>()->SetText(std::move(text));
 }
 
 void Recolor(SceneObject& button, uint32_t face, uint32_t lip) {
-    button.Find("Face/Fill")->GetComponent<Image>()->color = render::Color::Rgb(face);
-    button.Find("Lip")->GetComponent<Image>()->color = render::Color::Rgb(lip);
+    button.Find("Face/Fill")->GetComponent<Image>()->SetColor(render::Color::Rgb(face));
+    button.Find("Lip")->GetComponent<Image>()->SetColor(render::Color::Rgb(lip));
 }
 
 void BuildGallery(const Words& words) {
@@ -85,9 +85,9 @@ void BuildGallery(const Words& words) {
     SetText(page, "Title", words.title);
     Transform& body = page.Find("Body")->GetTransform();
     auto& column = body.GetSceneObject().AddComponent<VerticalLayoutGroup>();
-    column.spacing = 24;
-    column.childAlignment = Alignment::UpperCenter;
-    column.childForceExpandWidth = true;
+    column.SetSpacing(24);
+    column.SetChildAlignment(Alignment::UpperCenter);
+    column.SetChildForceExpandWidth(true);
 
     RectTransform& buttons = Row(body, 150);
     SceneObject& play = Piece("kit/button_text", buttons);
@@ -95,7 +95,10 @@ void BuildGallery(const Words& words) {
     SceneObject& shop = Piece("kit/button_text", buttons);
     SetText(shop, "Face/Label", words.shop);
     Recolor(shop, 0xFFC933, 0xD99A12);
-    Piece("kit/button_icon", buttons).Find("Face/Icon")->GetComponent<Image>()->sprite = "kit/info";
+    Piece("kit/button_icon", buttons)
+        .Find("Face/Icon")
+        ->GetComponent<Image>()
+        ->SetSprite("kit/info");
 
     RectTransform& controls = Row(body, 120);
     SceneObject& toggle = Piece("kit/toggle", controls);
@@ -141,7 +144,7 @@ void BuildGallery(const Words& words) {
         static_cast<RectTransform&>(card.GetTransform()).SetSizeDelta({216, 288});
         SetText(card, "Face/Name", words.card);
         SetText(card, "Face/Level", words.level);
-        card.Find("Face/Band")->GetComponent<Image>()->color = render::Color::Rgb(rarity);
+        card.Find("Face/Band")->GetComponent<Image>()->SetColor(render::Color::Rgb(rarity));
     }
 
     RectTransform& lists = Row(body, 240);
@@ -169,9 +172,9 @@ void BuildGallery(const Words& words) {
     SceneObject& line = SceneObject::Create("Line", TypeOf<RectTransform>(),
                                             &popup.Find("Frame/Body")->GetTransform());
     auto& text = line.AddComponent<Text>();
-    text.text = words.popupBody;
-    text.fontSize = 36;
-    text.color = render::Color::Rgb(0x1E2A5A);
+    text.SetText(words.popupBody);
+    text.SetFontSize(36);
+    text.SetColor(render::Color::Rgb(0x1E2A5A));
 }
 
 render::Image Picture(glm::ivec2 size) {
@@ -216,9 +219,10 @@ TEST_F(KitGalleryTest, FrenchWordsFitTheirPieces) {
     for (Canvas* canvas : CanvasSystem::RootCanvases()) {
         for (Text* label : canvas->GetSceneObject().GetComponentsInChildren<Text>()) {
             const text::TextLayout& layout = label->Layout();
-            EXPECT_FALSE(layout.truncated) << label->GetSceneObject().Path() << ": " << label->text;
+            EXPECT_FALSE(layout.truncated)
+                << label->GetSceneObject().Path() << ": " << label->GetText();
             EXPECT_GE(layout.size, 32.0f) << label->GetSceneObject().Path();
-            if (!label->wrap) {
+            if (!label->Wrap()) {
                 EXPECT_LE(layout.extent.x, label->GetRectTransform().Size().x + 0.5f)
                     << label->GetSceneObject().Path();
             }

@@ -19,11 +19,11 @@ RectTransform& Child(Transform& parent, std::string name) {
 
 LayoutElement& Wish(RectTransform& rect, float min, float preferred, float flexible) {
     auto& element = rect.GetSceneObject().AddComponent<LayoutElement>();
-    element.minWidth = min;
-    element.preferredWidth = preferred;
-    element.flexibleWidth = flexible;
-    element.minHeight = 50;
-    element.preferredHeight = 80;
+    element.SetMinWidth(min);
+    element.SetPreferredWidth(preferred);
+    element.SetFlexibleWidth(flexible);
+    element.SetMinHeight(50);
+    element.SetPreferredHeight(80);
     return element;
 }
 
@@ -38,9 +38,9 @@ TEST_F(LayoutTest, GroupsGiveMinimumThenPreferredThenFlexibleSize) {
     Canvas& canvas = MakeCanvas();
     RectTransform& row = Child(canvas.GetTransform(), "Row");
     auto& group = row.GetSceneObject().AddComponent<HorizontalLayoutGroup>();
-    group.padding = {10, 20, 5, 5};
-    group.spacing = 10;
-    group.controlChildHeight = true;
+    group.SetPadding({10, 20, 5, 5});
+    group.SetSpacing(10);
+    group.SetControlChildHeight(true);
     RectTransform& a = Child(row, "A");
     RectTransform& b = Child(row, "B");
     RectTransform& c = Child(row, "C");
@@ -74,15 +74,15 @@ TEST_F(LayoutTest, NestedGroupsAndFittersSizeFromTheInsideOut) {
     Canvas& canvas = MakeCanvas();
     RectTransform& column = Child(canvas.GetTransform(), "Column");
     auto& vertical = column.GetSceneObject().AddComponent<VerticalLayoutGroup>();
-    vertical.spacing = 24;
-    vertical.padding = {24, 24, 24, 24};
-    vertical.childAlignment = Alignment::UpperCenter;
+    vertical.SetSpacing(24);
+    vertical.SetPadding({24, 24, 24, 24});
+    vertical.SetChildAlignment(Alignment::UpperCenter);
     auto& fitter = column.GetSceneObject().AddComponent<ContentSizeFitter>();
-    fitter.horizontalFit = ContentSizeFitter::Fit::PreferredSize;
-    fitter.verticalFit = ContentSizeFitter::Fit::PreferredSize;
+    fitter.SetHorizontalFit(ContentSizeFitter::Fit::PreferredSize);
+    fitter.SetVerticalFit(ContentSizeFitter::Fit::PreferredSize);
     for (int i = 0; i < 3; ++i) {
         RectTransform& row = Child(column, "Row" + std::to_string(i));
-        row.GetSceneObject().AddComponent<HorizontalLayoutGroup>().spacing = 12;
+        row.GetSceneObject().AddComponent<HorizontalLayoutGroup>().SetSpacing(12);
         for (int k = 0; k <= i; ++k) Wish(Child(row, "Cell"), 96, 120, 0);
     }
     CanvasSystem::UpdateLayout();
@@ -98,7 +98,7 @@ TEST_F(LayoutTest, NestedGroupsAndFittersSizeFromTheInsideOut) {
     // An inactive row, or one that ignores layout, takes no room.
     column.Child(2)->GetSceneObject().SetActive(false);
     auto& ignore = column.Child(1)->GetSceneObject().AddComponent<LayoutElement>();
-    ignore.ignoreLayout = true;
+    ignore.SetIgnoreLayout(true);
     CanvasSystem::UpdateLayout();
     EXPECT_FLOAT_EQ(column.Size().y, 80 + 48);
 }
@@ -109,11 +109,11 @@ TEST_F(LayoutTest, GridFillsRowsAndScalerMatchesTheReference) {
     EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 1.0f) << "before the first layout";
     RectTransform& grid = Child(canvas.GetTransform(), "Grid");
     auto& cells = grid.GetSceneObject().AddComponent<GridLayoutGroup>();
-    cells.cellSize = {200, 100};
-    cells.spacing = {24, 24};
+    cells.SetCellSize({200, 100});
+    cells.SetSpacing({24, 24});
     grid.SetSizeDelta({700, 0});
-    grid.GetSceneObject().AddComponent<ContentSizeFitter>().verticalFit =
-        ContentSizeFitter::Fit::PreferredSize;
+    grid.GetSceneObject().AddComponent<ContentSizeFitter>().SetVerticalFit(
+        ContentSizeFitter::Fit::PreferredSize);
     for (int i = 0; i < 7; ++i) Child(grid, "Cell");
     CanvasSystem::UpdateLayout();
     EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 0.5f);

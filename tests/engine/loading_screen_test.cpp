@@ -25,7 +25,7 @@ void Keep(const render::Image& picture, const std::string& name) {
 TEST_F(LoadingScreenTest, DrawsTheSkyEmblemBarAndTextsAtBothSizes) {
     SceneObject& screen = AssetDatabase::Instantiate("loading/loading_screen");
     RunFrames(2);
-    EXPECT_EQ(screen.Find("Version")->GetComponent<ui::Text>()->text,
+    EXPECT_EQ(screen.Find("Version")->GetComponent<ui::Text>()->GetText(),
               std::string("v") + QUORVANE_VERSION);
     for (const glm::ivec2 size : {glm::ivec2(540, 960), glm::ivec2(1080, 1920)}) {
         auto& gl = testsupport::OffscreenGl::At(size.x, size.y);
@@ -54,10 +54,10 @@ namespace {
 TEST_F(LoadingScreenTest, TheFrenchTextsFitWithoutCuts) {
     SceneObject& screen = AssetDatabase::Instantiate("loading/loading_screen");
     // The French of assets/loading/terms.csv, as translation will set it.
-    screen.Find("Status")->GetComponent<ui::Text>()->text = "Chargement…";
-    screen.Find("Hint")->GetComponent<ui::Text>()->text =
+    screen.Find("Status")->GetComponent<ui::Text>()->SetText("Chargement…");
+    screen.Find("Hint")->GetComponent<ui::Text>()->SetText(
         "Astuce\u00A0: chaque champion est plus rapide sur un terrain. Choisis le bon "
-        "gadget\u00A0!";
+        "gadget\u00A0!");
     RunFrames(2);
     for (const glm::ivec2 size : {glm::ivec2(540, 960), glm::ivec2(1080, 1920)}) {
         auto& gl = testsupport::OffscreenGl::At(size.x, size.y);

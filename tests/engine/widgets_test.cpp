@@ -114,7 +114,7 @@ TEST_F(WidgetsTest, AButtonClicksOnATapButNotAfterADragOrWhenNotInteractable) {
     Send(InputEvent::Kind::PointerDown, {540, 960});
     Send(InputEvent::Kind::PointerUp, {100, 100});
     EXPECT_EQ(clicks, 1) << "released elsewhere";
-    button.AddComponent<CanvasGroup>().interactable = false;
+    button.AddComponent<CanvasGroup>().SetInteractable(false);
     Tap({540, 960});
     EXPECT_EQ(clicks, 1);
 }
@@ -228,7 +228,7 @@ TEST_F(WidgetsTest, ADropdownOpensInFrontAndChoosesByTap) {
     EXPECT_EQ(dropdown.Value(), 1);
     Frames(1);
     EXPECT_FALSE(dropdown.IsOpen());
-    EXPECT_EQ(object.Find("Caption")->GetComponent<Text>()->text, "Français");
+    EXPECT_EQ(object.Find("Caption")->GetComponent<Text>()->GetText(), "Français");
     Tap({540, 1400});
     Tap({100, 100});  // outside the list: closes, keeps the value
     Frames(1);

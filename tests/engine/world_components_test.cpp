@@ -150,7 +150,7 @@ TEST_F(WorldTest, ACameraDrawsIntoATextureThatACanvasShows) {
     rect.SetAnchors({0, 0}, {0, 0});
     rect.SetPivot({0, 0});
     rect.SetSizeDelta({100, 100});
-    view.AddComponent<ui::RawImage>().camera = &camera;
+    view.AddComponent<ui::RawImage>().SetCamera(&camera);
 
     NullRenderer headless;
     FramePresenter::Present(headless, {200, 200});  // no GL, no target drawn, no fault

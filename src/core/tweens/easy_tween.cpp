@@ -82,14 +82,14 @@ AEasyTween& EasyAlpha::SetProfile(const IEaseProfile& profile) {
 
 void EasyAlpha::DoInit() {
     if (!_group) return;
-    _startAlpha = _group->alpha;
+    _startAlpha = _group->Alpha();
     _deltaAlpha = _target - _startAlpha;
 }
 
 void EasyAlpha::DoUpdate(float, float, float eased) {
     if (!_group) return;
     const float extra = _alphaCurve ? _alphaCurve->Evaluate(eased) : 0.0f;
-    _group->alpha = extra + _startAlpha + _deltaAlpha * eased;
+    _group->SetAlpha(extra + _startAlpha + _deltaAlpha * eased);
 }
 
 // ---- Scale ----------------------------------------------------------------------------------

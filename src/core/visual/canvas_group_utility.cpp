@@ -6,9 +6,9 @@
 namespace game::utils {
 
 void CanvasGroupUtility::SetCompleteActive(engine::ui::CanvasGroup& canvasGroup, bool isActive) {
-    canvasGroup.alpha = isActive ? 1.0f : 0.0f;
-    canvasGroup.interactable = isActive;
-    canvasGroup.blocksRaycasts = isActive;
+    canvasGroup.SetAlpha(isActive ? 1.0f : 0.0f);
+    canvasGroup.SetInteractable(isActive);
+    canvasGroup.SetBlocksRaycasts(isActive);
 }
 
 void CanvasGroupUtility::SetCompleteActiveAndSetGameObject(engine::ui::CanvasGroup& canvasGroup,

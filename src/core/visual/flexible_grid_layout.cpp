@@ -11,13 +11,13 @@ namespace game {
 
 void FlexibleGridLayout::OnFieldsLoaded() {
     if (!gridLayout) gridLayout = GetComponent<engine::ui::GridLayoutGroup>();
-    if (gridLayout) maxConstraintCount = gridLayout->constraintCount;
+    if (gridLayout) maxConstraintCount = gridLayout->ConstraintCount();
 }
 
 void FlexibleGridLayout::OnGridUpdate() {
     if (!gridLayout) return;
     const auto children = static_cast<int32_t>(gridLayout->GetTransform().ChildCount());
-    gridLayout->constraintCount = std::min(children, maxConstraintCount);
+    gridLayout->SetConstraintCount(std::min(children, maxConstraintCount));
 }
 
 REGISTER_TYPE(FlexibleGridLayout, engine::Behaviour) {

@@ -193,16 +193,23 @@ PropertyBinding PropertyBinding::Resolve(SceneObject& root, const PropertyPath& 
     } else if (base == "color") {
         Ref<ui::Graphic> graphic(object->GetComponent<ui::Graphic>());
         if (!graphic || axis < 0) return binding;
-        binding._get = [graphic, axis] { return graphic ? (&graphic->color.r)[axis] : 0.0f; };
+        binding._get = [graphic, axis] {
+            if (!graphic) return 0.0f;
+            const render::Color color = graphic->GetColor();
+            return (&color.r)[axis];
+        };
         binding._set = [graphic, axis](float v) {
-            if (graphic) (&graphic->color.r)[axis] = v;
+            if (!graphic) return;
+            render::Color color = graphic->GetColor();
+            (&color.r)[axis] = v;
+            graphic->SetColor(color);
         };
     } else if (name == "alpha") {
         Ref<ui::CanvasGroup> group(object->GetComponent<ui::CanvasGroup>());
         if (!group) return binding;
-        binding._get = [group] { return group ? group->alpha : 0.0f; };
+        binding._get = [group] { return group ? group->Alpha() : 0.0f; };
         binding._set = [group](float v) {
-            if (group) group->alpha = v;
+            if (group) group->SetAlpha(v);
         };
     } else if (name == "active") {
         Ref<SceneObject> target(object);
@@ -225,7 +232,13 @@ PropertyBinding PropertyBinding::Resolve(SceneObject& root, const PropertyPath& 
             return holder ? *static_cast<float*>(field->In(holder.Get())) : 0.0f;
         };
         binding._set = [holder, field](float v) {
-            if (holder) *static_cast<float*>(field->In(holder.Get())) = v;
+            Component* target = holder.Get();
+            if (!target) return;
+            float& value = *static_cast<float*>(field->In(target));
+            if (value == v) return;
+            value = v;
+            // A write through the registry tells the component, as a load does.
+            target->NotifyFieldsLoaded();
         };
     }
     return binding;

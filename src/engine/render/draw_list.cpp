@@ -14,6 +14,22 @@ void DrawList::Clear() {
     _batches.clear();
 }
 
+void DrawList::Append(const DrawList& other) {
+    const auto base = static_cast<uint32_t>(_vertices.size());
+    const auto firstIndex = static_cast<uint32_t>(_indices.size());
+    _vertices.insert(_vertices.end(), other._vertices.begin(), other._vertices.end());
+    for (uint32_t index : other._indices) _indices.push_back(base + index);
+    for (const DrawBatch& batch : other._batches) {
+        if (!_batches.empty() && _batches.back().texture == batch.texture &&
+            _batches.back().firstIndex + _batches.back().indexCount ==
+                firstIndex + batch.firstIndex) {
+            _batches.back().indexCount += batch.indexCount;
+        } else {
+            _batches.push_back({batch.texture, firstIndex + batch.firstIndex, batch.indexCount});
+        }
+    }
+}
+
 void DrawList::AddQuadVertices(const UiVertex vertices[4], Texture* texture) {
     const auto base = static_cast<uint32_t>(_vertices.size());
     _vertices.insert(_vertices.end(), vertices, vertices + 4);

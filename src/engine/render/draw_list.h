@@ -46,6 +46,9 @@ public:
     void AddGradient(glm::vec4 rect, const AtlasRegion& white, const Color colors[4],
                      const ClipRect& clip);
 
+    /// Adds another list's quads after these, joining batches where the texture carries on.
+    void Append(const DrawList& other);
+
     const std::vector<UiVertex>& Vertices() const { return _vertices; }
     const std::vector<uint32_t>& Indices() const { return _indices; }
     const std::vector<DrawBatch>& Batches() const { return _batches; }

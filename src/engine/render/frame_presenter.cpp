@@ -53,12 +53,15 @@ void FramePresenter::Draw(Renderer& renderer, glm::ivec2 size) {
     renderer.DrawUi(list);
 }
 
-void FramePresenter::Present(Renderer& renderer, glm::ivec2 size) {
+bool FramePresenter::Present(Renderer& renderer, glm::ivec2 size) {
     ui::Screen::SetSize(glm::vec2(size));
     ui::CanvasSystem::UpdateLayout();
+    // The 3D world has no record of its changes, so a frame that shows it is always drawn.
+    if (!ui::CanvasSystem::NeedsRedraw() && !Camera::AnyActive()) return false;
     DrawTargets(renderer);
     renderer.BeginFrame(size.x, size.y, Color::Rgb(0x3FA9F5));
     Draw(renderer, size);
+    return true;
 }
 
 Image FramePresenter::Capture(Renderer& renderer, glm::ivec2 size) {

@@ -13,8 +13,10 @@ class Renderer;
 /// renderer only the layout runs. Main thread only.
 class FramePresenter {
 public:
-    /// Lays out and draws one frame of width x height target pixels.
-    static void Present(Renderer& renderer, glm::ivec2 size);
+    /// Lays out and draws one frame of width x height target pixels. Answers false, having drawn
+    /// nothing, when the last frame still stands: the same size, no canvas changed and no camera
+    /// draws the 3D world. A window then has nothing new to show.
+    static bool Present(Renderer& renderer, glm::ivec2 size);
     /// Draws a frame and answers its pixels (an offscreen renderer's picture).
     static Image Capture(Renderer& renderer, glm::ivec2 size);
     /// Lays out and draws into a frame already begun (BeginFrame or BeginTextureFrame).

@@ -67,6 +67,8 @@ public:
     static std::vector<Camera*> ByPriority();
     /// The first active camera tagged "MainCamera", or null.
     static Camera* Main();
+    /// Whether any camera is active and enabled, answered without a search.
+    static bool AnyActive() { return _activeCount > 0; }
     /// Fills `frame` with the visible world, as the camera sees it at `aspect` (width / height).
     void BuildFrame(WorldFrame& frame, float aspect) const;
     glm::mat4 ViewProjection(float aspect) const;
@@ -111,7 +113,12 @@ public:
     /// Triangles drawn by the last BuildFrame, after culling.
     mutable size_t lastTriangles = 0;
 
+protected:
+    void OnEnable() override { ++_activeCount; }
+    void OnDisable() override { --_activeCount; }
+
 private:
+    static inline int _activeCount = 0;
     REFLECT(Camera);
     std::shared_ptr<Texture> _target;
 };

@@ -4,6 +4,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/behaviour_list.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 
 namespace engine {
 
@@ -35,6 +36,7 @@ void Behaviour::Activate() {
     if (_live) return;
     _live = true;
     BehaviourList::Add(this);
+    GetTransform().OnComponentsChanged();
     try {
         OnEnable();
     } catch (...) {
@@ -46,6 +48,7 @@ void Behaviour::Deactivate() {
     if (!_live) return;
     _live = false;
     BehaviourList::Remove(this);
+    GetTransform().OnComponentsChanged();
     try {
         OnDisable();
     } catch (...) {

@@ -50,7 +50,9 @@ Component& SceneObject::AddComponent(const TypeInfo& type) {
     component->_sceneObject = this;
     component->SetOwner(this);
     _components.push_back(component);
+    ++_componentsVersion;
     if (_activeInHierarchy) component->OnHierarchyActiveChanged(true);
+    if (_transform) _transform->OnComponentsChanged();
     return *component;
 }
 
@@ -100,8 +102,11 @@ void SceneObject::RefreshActive(bool parentActive) {
             alive->OnHierarchyActiveChanged(active);
         }
     }
-    for (Transform* child : _transform->Children())
-        child->GetSceneObject().RefreshActive(_activeInHierarchy);
+    _transform->OnComponentsChanged();
+    for (size_t i = 0; i < _transform->ChildCount(); ++i) {
+        if (Transform* child = _transform->Child(i))
+            child->GetSceneObject().RefreshActive(_activeInHierarchy);
+    }
 }
 
 void SceneObject::SetScene(Scene* scene) {
@@ -109,7 +114,11 @@ void SceneObject::SetScene(Scene* scene) {
     for (Transform* child : _transform->Children()) child->GetSceneObject().SetScene(scene);
 }
 
-void SceneObject::RemoveComponent(Component* component) { std::erase(_components, component); }
+void SceneObject::RemoveComponent(Component* component) {
+    std::erase(_components, component);
+    ++_componentsVersion;
+    if (_transform && component != _transform) _transform->OnComponentsChanged();
+}
 
 void SceneObject::OnDestroyed() {
     if (_activeInHierarchy) {

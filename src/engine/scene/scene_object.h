@@ -57,6 +57,8 @@ public:
     /// abstract or not a component.
     Component& AddComponent(const TypeInfo& type);
     const std::vector<Component*>& Components() const { return _components; }
+    /// Changes whenever a component is added or removed, for caches of the component list.
+    uint32_t ComponentsVersion() const { return _componentsVersion; }
 
     template <class T>
     T* GetComponent() const;
@@ -106,6 +108,7 @@ private:
     Scene* _scene = nullptr;
     std::string _tag;
     int _layer = 0;
+    uint32_t _componentsVersion = 0;
     HideFlags _hideFlags = HideFlags::None;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;

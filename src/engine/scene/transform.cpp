@@ -47,18 +47,25 @@ glm::vec3 Transform::ToEuler(glm::quat rotation) {
 }
 
 void Transform::SetLocalPosition(glm::vec3 position) {
+    if (position == _localPosition) return;
     _localPosition = position;
     MarkDirty();
+    OnLocalTransformChanged();
 }
 
 void Transform::SetLocalRotation(glm::quat rotation) {
-    _localRotation = glm::normalize(rotation);
+    const glm::quat normalized = glm::normalize(rotation);
+    if (normalized == _localRotation) return;
+    _localRotation = normalized;
     MarkDirty();
+    OnLocalTransformChanged();
 }
 
 void Transform::SetLocalScale(glm::vec3 scale) {
+    if (scale == _localScale) return;
     _localScale = scale;
     MarkDirty();
+    OnLocalTransformChanged();
 }
 
 glm::vec3 Transform::LocalEulerAngles() const { return ToEuler(_localRotation); }
@@ -149,6 +156,7 @@ void Transform::SetSiblingIndex(int index) {
     const size_t at =
         index < 0 || size_t(index) > siblings.size() ? siblings.size() : size_t(index);
     siblings.insert(siblings.begin() + at, Ref<Transform>(this));
+    parent->OnHierarchyChanged();
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -203,6 +211,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                                 parentScale.z != 0 ? scale.z / parentScale.z : scale.z);
     }
     MarkDirty();
+    OnLocalTransformChanged();
+    OnHierarchyChanged();
+    if (parent) parent->OnHierarchyChanged();
     object.RefreshActive(parent ? parent->GetSceneObject().ActiveInHierarchy() : true);
 }
 
@@ -210,6 +221,7 @@ void Transform::Detach() {
     if (Transform* parent = Parent()) {
         std::erase_if(parent->_children,
                       [this](const Ref<Transform>& child) { return child.Raw() == this; });
+        parent->OnHierarchyChanged();
     } else if (Scene* scene = GetSceneObject().GetScene()) {
         scene->RemoveRoot(GetSceneObject());
     }
@@ -227,6 +239,7 @@ void Transform::MarkDirty() {
 void Transform::OnFieldsLoaded() {
     _localRotation = glm::normalize(_localRotation);
     MarkDirty();
+    OnLocalTransformChanged();
 }
 
 void Transform::OnDestroyed() { Component::OnDestroyed(); }

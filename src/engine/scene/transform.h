@@ -63,15 +63,30 @@ public:
     static glm::quat FromEuler(glm::vec3 degrees);
     static glm::vec3 ToEuler(glm::quat rotation);
 
+    /// Whether this is a canvas rectangle (ui::RectTransform), known without a cast.
+    bool IsRectTransform() const { return _isRectTransform; }
+
+    Transform() = default;
+
 protected:
+    explicit Transform(bool isRectTransform) : _isRectTransform(isRectTransform) {}
+
     void OnFieldsLoaded() override;
     void OnDestroyed() override;
     /// The transform or one above it moved; derived transforms refresh what they cache.
     virtual void OnTransformChanged() {}
+    /// This transform's own position, rotation or scale was set (not one above it).
+    virtual void OnLocalTransformChanged() {}
+    /// The children were added, removed or reordered, or this transform got a new parent.
+    virtual void OnHierarchyChanged() {}
+    /// A component of the object was added, removed, enabled or disabled, or the object was
+    /// activated or deactivated.
+    virtual void OnComponentsChanged() {}
 
 private:
     REFLECT(Transform);
     friend class SceneObject;
+    friend class Behaviour;
 
     void MarkDirty();
     void Detach();
@@ -83,6 +98,7 @@ private:
     std::vector<Ref<Transform>> _children;
     mutable glm::mat4 _localToWorld{1};
     mutable bool _dirty = true;
+    bool _isRectTransform = false;
 };
 
 }  // namespace engine

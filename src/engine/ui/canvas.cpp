@@ -4,13 +4,14 @@
 
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/canvas_system.h"
 
 namespace engine::ui {
 
 REGISTER_TYPE(Canvas, Behaviour) {
     type.FullName("Canvas");
-    type.Field("sortingOrder", &Canvas::sortingOrder);
-    type.Field("overrideSorting", &Canvas::overrideSorting);
+    type.Field("sortingOrder", &Canvas::_sortingOrder);
+    type.Field("overrideSorting", &Canvas::_overrideSorting);
 }
 
 REGISTER_TYPE(CanvasScaler::Mode) {
@@ -28,10 +29,10 @@ REGISTER_TYPE(CanvasScaler, Behaviour) {
 
 REGISTER_TYPE(CanvasGroup, Behaviour) {
     type.FullName("CanvasGroup");
-    type.Field("alpha", &CanvasGroup::alpha);
-    type.Field("interactable", &CanvasGroup::interactable);
-    type.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
-    type.Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+    type.Field("alpha", &CanvasGroup::_alpha);
+    type.Field("interactable", &CanvasGroup::_interactable);
+    type.Field("blocksRaycasts", &CanvasGroup::_blocksRaycasts);
+    type.Field("ignoreParentGroups", &CanvasGroup::_ignoreParentGroups);
 }
 
 REGISTER_TYPE(Mask, Behaviour) { type.FullName("Mask"); }
@@ -47,13 +48,77 @@ std::vector<Canvas*>& LiveCanvases() {
 
 const std::vector<Canvas*>& Canvas::Live() { return LiveCanvases(); }
 
-void Canvas::OnEnable() { LiveCanvases().push_back(this); }
+void Canvas::OnEnable() {
+    LiveCanvases().push_back(this);
+    CanvasSystem::HierarchyChanged();
+}
 
-void Canvas::OnDisable() { std::erase(LiveCanvases(), this); }
+void Canvas::OnDisable() {
+    std::erase(LiveCanvases(), this);
+    CanvasSystem::HierarchyChanged();
+}
+
+void Canvas::OnFieldsLoaded() { CanvasSystem::HierarchyChanged(); }
+
+void Canvas::SetSortingOrder(int order) {
+    if (order == _sortingOrder) return;
+    _sortingOrder = order;
+    CanvasSystem::HierarchyChanged();
+}
+
+void Canvas::SetOverrideSorting(bool value) {
+    if (value == _overrideSorting) return;
+    _overrideSorting = value;
+    CanvasSystem::HierarchyChanged();
+}
+
+void CanvasGroup::Changed() {
+    if (auto* rect = AsRect(&GetTransform())) rect->SetDrawDirty();
+}
+
+void CanvasGroup::SetAlpha(float alpha) {
+    if (alpha == _alpha) return;
+    _alpha = alpha;
+    Changed();
+}
+
+void CanvasGroup::SetInteractable(bool value) {
+    if (value == _interactable) return;
+    _interactable = value;
+    Changed();
+}
+
+void CanvasGroup::SetBlocksRaycasts(bool value) {
+    if (value == _blocksRaycasts) return;
+    _blocksRaycasts = value;
+    Changed();
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool value) {
+    if (value == _ignoreParentGroups) return;
+    _ignoreParentGroups = value;
+    Changed();
+}
+
+void CanvasGroup::OnEnable() { Changed(); }
+void CanvasGroup::OnDisable() { Changed(); }
+void CanvasGroup::OnFieldsLoaded() { Changed(); }
+
+void Mask::OnEnable() {
+    if (auto* rect = AsRect(&GetTransform())) rect->SetDrawDirty();
+}
+
+void Mask::OnDisable() {
+    if (auto* rect = AsRect(&GetTransform())) rect->SetDrawDirty();
+}
 
 bool Canvas::IsRoot() const {
     for (Transform* up = GetTransform().Parent(); up; up = up->Parent()) {
-        if (up->GetSceneObject().GetComponent<Canvas>()) return false;
+        const RectTransform* rect = AsRect(up);
+        if (rect ? rect->GetRoles().canvas != nullptr
+                 : up->GetSceneObject().GetComponent<Canvas>() != nullptr) {
+            return false;
+        }
     }
     return true;
 }

@@ -3,21 +3,25 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
+#include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
+#include "engine/render/draw_list.h"
 #include "engine/scene/behaviour.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
+
+class Graphic;
 
 /// The root of a tree of canvas objects, drawn over the 3D world. A canvas inside another draws
 /// with it, unless it overrides sorting: then it is drawn, and hit, by its own sorting order.
 /// A root canvas spans the screen; its scale comes from its CanvasScaler.
 class Canvas : public Behaviour {
 public:
-    int SortingOrder() const { return sortingOrder; }
-    void SetSortingOrder(int order) { sortingOrder = order; }
-    bool OverrideSorting() const { return overrideSorting; }
-    void SetOverrideSorting(bool value) { overrideSorting = value; }
+    int SortingOrder() const { return _sortingOrder; }
+    void SetSortingOrder(int order);
+    bool OverrideSorting() const { return _overrideSorting; }
+    void SetOverrideSorting(bool value);
     /// Target pixels per canvas unit (set by the scaler, 1 without one).
     float ScaleFactor() const { return _scaleFactor; }
     bool IsRoot() const;
@@ -28,16 +32,33 @@ public:
     /// Every canvas that is enabled on an active object, in the order they were enabled.
     static const std::vector<Canvas*>& Live();
 
-    int sortingOrder = 0;
-    bool overrideSorting = false;
-
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnFieldsLoaded() override;
 
 private:
     REFLECT(Canvas);
+    friend class CanvasSystem;
+
+    /// A graphic that takes hits, as the last rebuild of this canvas found it.
+    struct HitTarget {
+        Ref<Graphic> graphic;
+        render::ClipRect clip;
+        bool blocks = true;
+    };
+
+    int _sortingOrder = 0;
+    bool _overrideSorting = false;
     float _scaleFactor = 1;
+    // What this canvas drew and what takes hits on it, kept until something in it changes.
+    render::DrawList _drawList;
+    std::vector<HitTarget> _hits;
+    bool _quadsDirty = true;
+    bool _hitsDirty = true;
+    float _builtScale = 0;
+    glm::vec2 _builtScreen{0, 0};
+    uint32_t _builtAtlas = 0;
 };
 
 /// Scales a root canvas so that its reference resolution fills the screen: by the width, by the
@@ -60,17 +81,37 @@ private:
 /// Fades, disables and lets pointer hits through a whole subtree.
 class CanvasGroup : public Behaviour {
 public:
-    float alpha = 1;
-    bool interactable = true;
-    bool blocksRaycasts = true;
-    bool ignoreParentGroups = false;
+    float Alpha() const { return _alpha; }
+    void SetAlpha(float alpha);
+    bool Interactable() const { return _interactable; }
+    void SetInteractable(bool value);
+    bool BlocksRaycasts() const { return _blocksRaycasts; }
+    void SetBlocksRaycasts(bool value);
+    bool IgnoreParentGroups() const { return _ignoreParentGroups; }
+    void SetIgnoreParentGroups(bool value);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnFieldsLoaded() override;
 
 private:
     REFLECT(CanvasGroup);
+    void Changed();
+
+    float _alpha = 1;
+    bool _interactable = true;
+    bool _blocksRaycasts = true;
+    bool _ignoreParentGroups = false;
 };
 
-/// Clips its children (and itself) to its rectangle, for drawing and for hits alike.
+/// Clips its children (and itself) to its rectangle, for drawing and for hits alike. What lies
+/// wholly outside is culled with its whole subtree.
 class Mask : public Behaviour {
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     REFLECT(Mask);
 };

@@ -28,11 +28,29 @@ struct WalkState {
     render::ClipRect clip;
 };
 
-render::ClipRect ClipOf(const RectTransform& rect, float scale, float height) {
-    const auto corners = rect.WorldCorners();
+// What the canvases keep between frames.
+struct State {
+    std::vector<Ref<RectTransform>> layoutQueue;
+    std::vector<Ref<RectTransform>> layingOut;
+    bool inLayout = false;
+    uint32_t epoch = 1;
+    std::vector<Layer> layers;
+    uint32_t layersEpoch = 0;
+    bool redraw = true;
+    glm::vec2 drawnScreen{0, 0};
+};
+
+State& Retained() {
+    static State& state = *new State;
+    return state;
+}
+
+render::ClipRect PixelBounds(const glm::mat4& m, const Rect& r, float scale, float height) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const glm::vec3& c : corners) {
-        const glm::vec2 p{c.x * scale, height - c.y * scale};
+    const glm::vec2 corners[4] = {r.Min(), {r.x, r.y + r.height}, r.Max(), {r.x + r.width, r.y}};
+    for (const glm::vec2& c : corners) {
+        const glm::vec4 world = m * glm::vec4(c, 0, 1);
+        const glm::vec2 p{world.x * scale, height - world.y * scale};
         x0 = std::min(x0, p.x);
         y0 = std::min(y0, p.y);
         x1 = std::max(x1, p.x);
@@ -41,30 +59,54 @@ render::ClipRect ClipOf(const RectTransform& rect, float scale, float height) {
     return {x0, y0, x1, y1};
 }
 
-// Visits the canvas's subtree in drawing order, with the groups' and masks' state at each object.
+render::ClipRect ClipOf(const RectTransform& rect, float scale, float height) {
+    return PixelBounds(rect.LocalToWorld(), rect.GetRect(), scale, height);
+}
+
+// Wholly outside `visible`, with a margin for text and outlines that run past their rectangles.
+bool Outside(const render::ClipRect& bounds, const render::ClipRect& visible) {
+    const float margin = (bounds.y1 - bounds.y0) * 0.5f + 4;
+    return bounds.x1 + margin < visible.x0 || bounds.x0 - margin > visible.x1 ||
+           bounds.y1 + margin < visible.y0 || bounds.y0 - margin > visible.y1;
+}
+
+void Apply(const RectTransform::Roles& roles, const RectTransform& rect, WalkState& state,
+           float scale) {
+    if (const CanvasGroup* group = roles.group; group && group->Enabled()) {
+        state.alpha = (group->IgnoreParentGroups() ? 1.0f : state.alpha) * group->Alpha();
+        state.blocks = (group->IgnoreParentGroups() || state.blocks) && group->BlocksRaycasts();
+    }
+    if (const Mask* mask = roles.mask; mask && mask->Enabled())
+        state.clip = state.clip.Intersect(ClipOf(rect, scale, Screen::Size().y));
+}
+
+// Visits the canvas's subtree in drawing order, with the groups' and masks' state at each
+// object. With `cull`, a subtree wholly outside its masks and the screen is skipped whole.
 template <class Visit>
-void Walk(Transform& transform, Canvas& layer, WalkState state, float scale, Visit& visit) {
-    SceneObject& object = transform.GetSceneObject();
-    if (!object.ActiveInHierarchy()) return;
-    if (auto* canvas = object.GetComponent<Canvas>();
+void Walk(RectTransform& rect, Canvas& layer, WalkState state, float scale, bool cull,
+          Visit& visit) {
+    if (!rect.GetSceneObject().ActiveInHierarchy()) return;
+    const RectTransform::Roles& roles = rect.GetRoles();
+    if (Canvas* canvas = roles.canvas;
         canvas && canvas != &layer && canvas->Enabled() && canvas->OverrideSorting()) {
         return;  // drawn as a layer of its own
     }
-    if (auto* group = object.GetComponent<CanvasGroup>(); group && group->Enabled()) {
-        state.alpha = (group->ignoreParentGroups ? 1.0f : state.alpha) * group->alpha;
-        state.blocks = (group->ignoreParentGroups || state.blocks) && group->blocksRaycasts;
-    }
-    if (auto* mask = object.GetComponent<Mask>(); mask && mask->Enabled()) {
-        if (auto* rect = dynamic_cast<RectTransform*>(&transform)) {
-            state.clip = state.clip.Intersect(ClipOf(*rect, scale, Screen::Size().y));
+    Apply(roles, rect, state, scale);
+    if (cull) {
+        const render::ClipRect screen{0, 0, Screen::Size().x, Screen::Size().y};
+        const render::ClipRect visible = state.clip.Intersect(screen);
+        if (visible.Empty()) return;
+        if (Outside(PixelBounds(rect.LocalToWorld(), rect.SubtreeBounds(), scale, Screen::Size().y),
+                    visible)) {
+            return;
         }
     }
-    for (Component* component : object.Components()) {
-        auto* graphic = dynamic_cast<Graphic*>(component);
-        if (graphic && graphic->Enabled()) visit(*graphic, state);
+    for (Graphic* graphic : roles.graphics) {
+        if (graphic->Enabled()) visit(*graphic, state);
     }
-    for (size_t i = 0; i < transform.ChildCount(); ++i) {
-        if (Transform* child = transform.Child(i)) Walk(*child, layer, state, scale, visit);
+    for (size_t i = 0; i < rect.ChildCount(); ++i) {
+        if (RectTransform* child = AsRect(rect.Child(i)))
+            Walk(*child, layer, state, scale, cull, visit);
     }
 }
 
@@ -72,50 +114,38 @@ void Walk(Transform& transform, Canvas& layer, WalkState state, float scale, Vis
 Canvas& RootOf(Canvas& canvas) {
     Canvas* root = &canvas;
     for (Transform* up = canvas.GetTransform().Parent(); up; up = up->Parent()) {
-        if (auto* found = up->GetSceneObject().GetComponent<Canvas>()) root = found;
+        if (RectTransform* rect = AsRect(up); rect && rect->GetRoles().canvas)
+            root = rect->GetRoles().canvas;
     }
     return *root;
 }
 
-std::vector<Layer> Layers() {
-    std::vector<Layer> layers;
+const std::vector<Layer>& Layers() {
+    State& state = Retained();
+    if (state.layersEpoch == state.epoch) return state.layers;
+    state.layersEpoch = state.epoch;
+    state.layers.clear();
     size_t sequence = 0;
     for (Canvas* canvas : Canvas::Live()) {
         if (canvas->IsRoot() || canvas->OverrideSorting())
-            layers.push_back({canvas, canvas->SortingOrder(), sequence++});
+            state.layers.push_back({canvas, canvas->SortingOrder(), sequence++});
     }
-    StableSort(layers, [](const Layer& a, const Layer& b) { return a.order < b.order; });
-    return layers;
+    StableSort(state.layers, [](const Layer& a, const Layer& b) { return a.order < b.order; });
+    return state.layers;
 }
 
 // A nested layer starts from the groups and masks above it.
 WalkState StateAbove(Canvas& canvas, float scale) {
     WalkState state;
-    std::vector<Transform*> chain;
-    for (Transform* up = canvas.GetTransform().Parent(); up; up = up->Parent()) chain.push_back(up);
-    std::reverse(chain.begin(), chain.end());
-    for (Transform* t : chain) {
-        SceneObject& object = t->GetSceneObject();
-        if (auto* group = object.GetComponent<CanvasGroup>(); group && group->Enabled()) {
-            state.alpha = (group->ignoreParentGroups ? 1.0f : state.alpha) * group->alpha;
-            state.blocks = (group->ignoreParentGroups || state.blocks) && group->blocksRaycasts;
-        }
-        if (auto* mask = object.GetComponent<Mask>(); mask && mask->Enabled()) {
-            if (auto* rect = dynamic_cast<RectTransform*>(t)) {
-                state.clip = state.clip.Intersect(ClipOf(*rect, scale, Screen::Size().y));
-            }
-        }
+    Transform* chain[64];
+    size_t depth = 0;
+    for (Transform* up = canvas.GetTransform().Parent(); up && depth < 64; up = up->Parent())
+        chain[depth++] = up;
+    while (depth > 0) {
+        if (RectTransform* rect = AsRect(chain[--depth]))
+            Apply(rect->GetRoles(), *rect, state, scale);
     }
     return state;
-}
-
-void RefreshTree(Transform& transform) {
-    for (size_t i = 0; i < transform.ChildCount(); ++i) {
-        Transform* child = transform.Child(i);
-        if (!child) continue;
-        if (auto* rect = dynamic_cast<RectTransform*>(child)) rect->Refresh();
-        RefreshTree(*child);
-    }
 }
 
 }  // namespace
@@ -124,6 +154,48 @@ glm::vec2 Screen::Size() { return screenSize; }
 void Screen::SetSize(glm::vec2 pixels) { screenSize = pixels; }
 float Screen::Dpi() { return screenDpi; }
 void Screen::SetDpi(float dpi) { screenDpi = dpi; }
+
+bool CanvasSystem::InLayout() { return Retained().inLayout; }
+
+void CanvasSystem::QueueLayout(RectTransform& root) {
+    Retained().layoutQueue.emplace_back(&root);
+    root.SetDrawDirty();
+}
+
+uint32_t CanvasSystem::HierarchyEpoch() { return Retained().epoch; }
+
+void CanvasSystem::HierarchyChanged() {
+    State& state = Retained();
+    ++state.epoch;
+    state.redraw = true;
+    // A canvas that now draws with another, or alone, leaves both to be drawn anew.
+    MarkLayerDirty(nullptr);
+}
+
+Canvas* CanvasSystem::LayerOf(const RectTransform& rect) {
+    for (const Transform* t = &rect; t; t = t->Parent()) {
+        const RectTransform* up = AsRect(const_cast<Transform*>(t));
+        if (!up) continue;
+        Canvas* canvas = up->GetRoles().canvas;
+        if (canvas && (canvas->OverrideSorting() || canvas->IsRoot())) return canvas;
+    }
+    return nullptr;
+}
+
+void CanvasSystem::MarkLayerDirty(Canvas* layer) {
+    State& state = Retained();
+    state.redraw = true;
+    if (layer) {
+        layer->_quadsDirty = layer->_hitsDirty = true;
+        return;
+    }
+    for (Canvas* canvas : Canvas::Live()) canvas->_quadsDirty = canvas->_hitsDirty = true;
+}
+
+bool CanvasSystem::NeedsRedraw() {
+    const State& state = Retained();
+    return state.redraw || state.drawnScreen != Screen::Size();
+}
 
 std::vector<Canvas*> CanvasSystem::RootCanvases() {
     std::vector<Canvas*> roots;
@@ -134,60 +206,104 @@ std::vector<Canvas*> CanvasSystem::RootCanvases() {
 }
 
 void CanvasSystem::UpdateLayout() {
-    for (Canvas* canvas : RootCanvases()) {
-        canvas->FitScreen(Screen::Size());
-        RefreshTree(canvas->GetTransform());
-        LayoutPass::Run(canvas->GetRectTransform());
+    State& state = Retained();
+    for (const Layer& layer : Layers()) {
+        if (layer.canvas->IsRoot()) layer.canvas->FitScreen(Screen::Size());
+    }
+    if (state.layoutQueue.empty()) return;
+    // Layout may activate nothing, but a layout source may still queue another root (a text
+    // that learns its width): run until the queue stays empty, a few rounds at most.
+    for (int round = 0; round < 4 && !state.layoutQueue.empty(); ++round) {
+        std::swap(state.layingOut, state.layoutQueue);
+        state.inLayout = true;
+        for (const Ref<RectTransform>& queued : state.layingOut) {
+            if (RectTransform* root = queued.Get()) root->_layoutQueued = false;
+        }
+        for (const Ref<RectTransform>& queued : state.layingOut) {
+            RectTransform* root = queued.Get();
+            if (!root || !root->GetSceneObject().ActiveInHierarchy()) continue;
+            LayoutPass::Run(*root);
+        }
+        state.inLayout = false;
+        state.layingOut.clear();
+    }
+}
+
+void CanvasSystem::Rebuild(Canvas& canvas, bool quads) {
+    const float scale = RootOf(canvas).ScaleFactor();
+    canvas._hits.clear();
+    if (quads) canvas._drawList.Clear();
+    UiDrawContext context;
+    context.list = &canvas._drawList;
+    context.scale = scale;
+    context.targetHeight = Screen::Size().y;
+    const render::ClipRect screen{0, 0, Screen::Size().x, Screen::Size().y};
+    auto visit = [&](Graphic& graphic, const WalkState& state) {
+        if (graphic.RaycastTarget())
+            canvas._hits.push_back({Ref<Graphic>(&graphic), state.clip, state.blocks});
+        if (!quads || state.alpha <= 0 || state.clip.Empty()) return;
+        if (Outside(ClipOf(graphic.GetRectTransform(), scale, Screen::Size().y),
+                    state.clip.Intersect(screen))) {
+            return;
+        }
+        context.alpha = state.alpha;
+        context.clip = state.clip;
+        graphic.Populate(context);
+    };
+    Walk(canvas.GetRectTransform(), canvas, StateAbove(canvas, scale), scale, /*cull=*/true, visit);
+    canvas._hitsDirty = false;
+    if (quads) {
+        canvas._quadsDirty = false;
+        canvas._builtScale = scale;
+        canvas._builtScreen = Screen::Size();
     }
 }
 
 void CanvasSystem::Draw(render::DrawList& list) {
+    State& state = Retained();
     for (const Layer& layer : Layers()) {
-        const float scale = RootOf(*layer.canvas).ScaleFactor();
-        UiDrawContext context;
-        context.list = &list;
-        context.scale = scale;
-        context.targetHeight = Screen::Size().y;
-        const render::ClipRect screen{0, 0, Screen::Size().x, Screen::Size().y};
-        auto visit = [&](Graphic& graphic, const WalkState& state) {
-            if (state.alpha <= 0 || state.clip.Empty()) return;
-            // Culled when wholly outside its masks or the screen (a long list's hidden rows),
-            // with a margin for text that runs past its rectangle.
-            const render::ClipRect bounds =
-                ClipOf(graphic.GetRectTransform(), scale, Screen::Size().y);
-            const float margin = (bounds.y1 - bounds.y0) * 0.5f + 4;
-            const render::ClipRect visible = state.clip.Intersect(screen);
-            if (bounds.x1 + margin < visible.x0 || bounds.x0 - margin > visible.x1 ||
-                bounds.y1 + margin < visible.y0 || bounds.y0 - margin > visible.y1) {
-                return;
-            }
-            context.alpha = state.alpha;
-            context.clip = state.clip;
-            graphic.Populate(context);
-        };
-        Walk(layer.canvas->GetTransform(), *layer.canvas, StateAbove(*layer.canvas, scale), scale,
-             visit);
+        Canvas& canvas = *layer.canvas;
+        const float scale = RootOf(canvas).ScaleFactor();
+        if (canvas._quadsDirty || canvas._builtScale != scale ||
+            canvas._builtScreen != Screen::Size()) {
+            Rebuild(canvas, /*quads=*/true);
+        }
+        list.Append(canvas._drawList);
+    }
+    state.redraw = false;
+    state.drawnScreen = Screen::Size();
+}
+
+void CanvasSystem::RebuildHits() {
+    for (const Layer& layer : Layers()) {
+        Canvas& canvas = *layer.canvas;
+        if (canvas._hitsDirty || canvas._builtScreen != Screen::Size()) Rebuild(canvas, false);
     }
 }
 
 std::vector<RaycastHit> CanvasSystem::Raycast(glm::vec2 screenPoint) {
     std::vector<RaycastHit> hits;
+    Raycast(screenPoint, hits);
+    return hits;
+}
+
+void CanvasSystem::Raycast(glm::vec2 screenPoint, std::vector<RaycastHit>& hits) {
+    hits.clear();
+    RebuildHits();
     int depth = 0;
     for (const Layer& layer : Layers()) {
-        const float scale = RootOf(*layer.canvas).ScaleFactor();
+        Canvas& canvas = *layer.canvas;
+        const float scale = RootOf(canvas).ScaleFactor();
         const glm::vec2 canvasPoint{screenPoint.x / scale,
                                     (Screen::Size().y - screenPoint.y) / scale};
-        auto visit = [&](Graphic& graphic, const WalkState& state) {
+        for (const Canvas::HitTarget& target : canvas._hits) {
             ++depth;
-            if (!state.blocks || !graphic.RaycastTarget() || !state.clip.Contains(screenPoint))
-                return;
-            if (graphic.HitTest(canvasPoint)) hits.push_back({&graphic, layer.canvas, depth});
-        };
-        Walk(layer.canvas->GetTransform(), *layer.canvas, StateAbove(*layer.canvas, scale), scale,
-             visit);
+            Graphic* graphic = target.graphic.Get();
+            if (!graphic || !target.blocks || !target.clip.Contains(screenPoint)) continue;
+            if (graphic->HitTest(canvasPoint)) hits.push_back({graphic, &canvas, depth});
+        }
     }
     std::reverse(hits.begin(), hits.end());
-    return hits;
 }
 
 std::vector<VisibleGraphic> CanvasSystem::VisibleGraphics() {
@@ -206,18 +322,20 @@ std::vector<VisibleGraphic> CanvasSystem::VisibleGraphics() {
                     .Intersect(screen);
             if (!area.Empty()) shown.push_back({&graphic, depth, alpha, area});
         };
-        Walk(layer.canvas->GetTransform(), *layer.canvas, StateAbove(*layer.canvas, scale), scale,
-             visit);
+        Walk(layer.canvas->GetRectTransform(), *layer.canvas, StateAbove(*layer.canvas, scale),
+             scale, /*cull=*/false, visit);
     }
     return shown;
 }
 
 bool CanvasSystem::IsInteractable(const Transform& transform) {
     for (const Transform* t = &transform; t; t = t->Parent()) {
-        const auto* group = t->GetSceneObject().GetComponent<CanvasGroup>();
+        const RectTransform* rect = AsRect(const_cast<Transform*>(t));
+        const CanvasGroup* group =
+            rect ? rect->GetRoles().group : t->GetSceneObject().GetComponent<CanvasGroup>();
         if (group && group->Enabled()) {
-            if (!group->interactable) return false;
-            if (group->ignoreParentGroups) return true;
+            if (!group->Interactable()) return false;
+            if (group->IgnoreParentGroups()) return true;
         }
     }
     return true;

@@ -13,6 +13,7 @@ namespace engine::ui {
 
 class Canvas;
 class Graphic;
+class RectTransform;
 
 /// A graphic under a point, as a ray cast finds it.
 struct RaycastHit {
@@ -41,19 +42,29 @@ public:
     static void SetDpi(float dpi);
 };
 
-/// Every canvas of the loaded scenes, each frame: fits root canvases to the screen, runs layout,
-/// draws them in sorting order and finds what a point hits. Nested canvases that override sorting
-/// are drawn and hit by their own order; canvas groups fade and block, masks clip. Main thread
-/// only.
+/// Every canvas of the loaded scenes, each frame: fits root canvases to the screen, lays out what
+/// changed, draws them in sorting order and finds what a point hits. Nested canvases that
+/// override sorting are drawn and hit by their own order; canvas groups fade and block, masks
+/// clip and cull whole subtrees.
+///
+/// The canvases are retained. A rectangle that changes queues its layout root; only queued roots
+/// are laid out. Each canvas keeps its quads and its hit targets until something drawn on it
+/// changes, so a frame in which nothing changed lays out nothing, rebuilds nothing and, after
+/// the first pass, allocates nothing. Hits use the last layout. Main thread only.
 class CanvasSystem {
 public:
-    /// Fits, refreshes and lays out every canvas for the current screen.
+    /// Fits every root canvas to the current screen and lays out the queued layout roots.
     static void UpdateLayout();
-    /// Adds every canvas's quads, back to front. Call UpdateLayout first.
+    /// Adds every canvas's quads, back to front, rebuilding those of canvases that changed.
+    /// Call UpdateLayout first.
     static void Draw(render::DrawList& list);
+    /// Whether a canvas changed since the last Draw, or the screen did.
+    static bool NeedsRedraw();
     /// Graphics under a screen point (target pixels, y down) that take hits, front first.
     /// Those behind a canvas group that does not block, or outside a mask, are skipped.
     static std::vector<RaycastHit> Raycast(glm::vec2 screenPoint);
+    /// The same into `hits`, whose storage is reused.
+    static void Raycast(glm::vec2 screenPoint, std::vector<RaycastHit>& hits);
     /// Every graphic that shows something on screen, back to front: enabled, not faded out by
     /// its colour or a canvas group, and with part of its rectangle inside the masks and the
     /// screen. The scenario driver reads the screen through this.
@@ -62,6 +73,27 @@ public:
     static bool IsInteractable(const Transform& transform);
     /// Every root canvas of the loaded scenes.
     static std::vector<Canvas*> RootCanvases();
+
+    // The bookkeeping that the canvas's own components report their changes to.
+
+    /// Whether the layout pass is running (the sizes it sets queue no further layout).
+    static bool InLayout();
+    /// Lays `root`'s subtree out before the next frame.
+    static void QueueLayout(RectTransform& root);
+    /// Counts changes of the hierarchy and of the canvases, for caches of which canvas draws an
+    /// object.
+    static uint32_t HierarchyEpoch();
+    static void HierarchyChanged();
+    /// The canvas `rect` is drawn with: the nearest one above it (or on it) that is a root or
+    /// overrides sorting; null off any canvas.
+    static Canvas* LayerOf(const RectTransform& rect);
+    /// Marks a canvas's quads and hit targets for rebuilding; null marks every canvas.
+    static void MarkLayerDirty(Canvas* layer);
+
+private:
+    /// Rebuilds a canvas's hit targets and, with `quads`, its quads, from the last layout.
+    static void Rebuild(Canvas& canvas, bool quads);
+    static void RebuildHits();
 };
 
 }  // namespace engine::ui

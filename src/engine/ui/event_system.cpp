@@ -72,8 +72,9 @@ struct Hit {
 };
 
 Hit TopHit(glm::vec2 position) {
-    CanvasSystem::UpdateLayout();
-    const auto hits = CanvasSystem::Raycast(position);
+    // The last layout places the hits; the storage is kept so that pointer moves allocate nothing.
+    static std::vector<RaycastHit>& hits = *new std::vector<RaycastHit>;
+    CanvasSystem::Raycast(position, hits);
     if (hits.empty()) return {};
     float scale = 1;
     Canvas* canvas = hits.front().canvas;

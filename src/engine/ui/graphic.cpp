@@ -13,8 +13,8 @@
 namespace engine::ui {
 
 REGISTER_TYPE(Graphic, Behaviour) {
-    type.Field("color", &Graphic::color);
-    type.Field("raycastTarget", &Graphic::raycastTarget);
+    type.Field("color", &Graphic::_color);
+    type.Field("raycastTarget", &Graphic::_raycastTarget);
 }
 
 REGISTER_TYPE(Image::Type) {
@@ -31,37 +31,37 @@ REGISTER_TYPE(Image::FillMethod) {
 
 REGISTER_TYPE(Image, Graphic) {
     type.FullName("Image");
-    type.Field("sprite", &Image::sprite);
-    type.Field("type", &Image::type);
-    type.Field("fillMethod", &Image::fillMethod);
-    type.Field("fillOrigin", &Image::fillOrigin);
-    type.Field("fillAmount", &Image::fillAmount);
-    type.Field("preserveAspect", &Image::preserveAspect);
-    type.Field("sliceScale", &Image::sliceScale);
+    type.Field("sprite", &Image::_sprite);
+    type.Field("type", &Image::_type);
+    type.Field("fillMethod", &Image::_fillMethod);
+    type.Field("fillOrigin", &Image::_fillOrigin);
+    type.Field("fillAmount", &Image::_fillAmount);
+    type.Field("preserveAspect", &Image::_preserveAspect);
+    type.Field("sliceScale", &Image::_sliceScale);
 }
 
 REGISTER_TYPE(RawImage, Graphic) {
     type.FullName("RawImage");
-    type.Field("camera", &RawImage::camera, Optional);
+    type.Field("camera", &RawImage::_camera, Optional);
 }
 
 render::Texture* RawImage::GetTexture() const {
-    if (render::Camera* source = camera.Get(); source && source->HasTarget())
+    if (render::Camera* source = _camera.Get(); source && source->HasTarget())
         return source->TargetTexture().get();
-    return texture.get();
+    return _texture.get();
 }
 
 void RawImage::Populate(const UiDrawContext& context) {
     render::Texture* shown = GetTexture();
     if (!shown) return;
     render::AtlasRegion region{shown, 0, 0, shown->Width(), shown->Height(), 0, 0, 1, 1};
-    AddLocalQuad(context, GetRectTransform().GetRect(), region, {0, 0}, {1, 1}, color);
+    AddLocalQuad(context, GetRectTransform().GetRect(), region, {0, 0}, {1, 1}, _color);
 }
 
 REGISTER_TYPE(Gradient, Graphic) {
     type.FullName("Gradient");
-    type.Field("top", &Gradient::top);
-    type.Field("bottom", &Gradient::bottom);
+    type.Field("top", &Gradient::_top);
+    type.Field("bottom", &Gradient::_bottom);
 }
 
 void Gradient::Populate(const UiDrawContext& context) {
@@ -70,8 +70,8 @@ void Gradient::Populate(const UiDrawContext& context) {
     const glm::vec2 topLeft = context.ToPixels(glm::vec3(m * glm::vec4(r.x, r.y + r.height, 0, 1)));
     const glm::vec2 bottomRight =
         context.ToPixels(glm::vec3(m * glm::vec4(r.x + r.width, r.y, 0, 1)));
-    render::Color high = top * color;
-    render::Color low = bottom * color;
+    render::Color high = _top * _color;
+    render::Color low = _bottom * _color;
     high.a *= context.alpha;
     low.a *= context.alpha;
     const render::Color corners[4] = {high, high, low, low};
@@ -104,17 +104,52 @@ void Graphic::AddLocalQuad(const UiDrawContext& context, const Rect& r,
     context.list->AddQuad(corners, region, uv0, uv1, tint, context.clip);
 }
 
-void Image::SetSprite(std::string name) { sprite = std::move(name); }
-
-void Image::SetFillAmount(float amount) {
-    fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+void Image::SetSprite(std::string name) {
+    if (name == _sprite) return;
+    _sprite = std::move(name);
+    SetLayoutDirty();
 }
 
+void Image::SetFillAmount(float amount) {
+    Assign(_fillAmount, std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f));
+}
+
+void RawImage::SetCamera(render::Camera* camera) {
+    if (camera == _camera.Get()) return;
+    _camera = Ref<render::Camera>(camera);
+    SetVerticesDirty();
+}
+
+void RawImage::SetTexture(std::shared_ptr<render::Texture> texture) {
+    if (texture == _texture) return;
+    _texture = std::move(texture);
+    SetVerticesDirty();
+}
+
+void Graphic::SetColor(render::Color value) { Assign(_color, value); }
+
+void Graphic::SetRaycastTarget(bool value) { Assign(_raycastTarget, value); }
+
+void Graphic::SetVerticesDirty() {
+    if (RectTransform* rect = AsRect(&GetTransform())) rect->SetDrawDirty();
+}
+
+void Graphic::SetLayoutDirty() {
+    if (RectTransform* rect = AsRect(&GetTransform())) {
+        rect->SetLayoutDirty();
+        rect->SetDrawDirty();
+    }
+}
+
+void Graphic::OnEnable() { SetLayoutDirty(); }
+void Graphic::OnDisable() { SetLayoutDirty(); }
+void Graphic::OnFieldsLoaded() { SetLayoutDirty(); }
+
 const render::Sprite* Image::GetSprite() const {
-    if (sprite.empty()) return nullptr;
-    if (_resolvedName != sprite || !_resolved) {
-        _resolved = &render::SpriteLibrary::Shared().Get(sprite);
-        _resolvedName = sprite;
+    if (_sprite.empty()) return nullptr;
+    if (_resolvedName != _sprite || !_resolved) {
+        _resolved = &render::SpriteLibrary::Shared().Get(_sprite);
+        _resolvedName = _sprite;
     }
     return _resolved;
 }
@@ -122,9 +157,9 @@ const render::Sprite* Image::GetSprite() const {
 float Image::PreferredSize(int axis) const {
     const render::Sprite* s = GetSprite();
     if (!s) return 0;
-    if (type == Type::Sliced) {
-        return axis == 0 ? (s->border.x + s->border.z) * sliceScale
-                         : (s->border.y + s->border.w) * sliceScale;
+    if (_type == Type::Sliced) {
+        return axis == 0 ? (s->border.x + s->border.z) * _sliceScale
+                         : (s->border.y + s->border.w) * _sliceScale;
     }
     return s->size[axis];
 }
@@ -132,10 +167,10 @@ float Image::PreferredSize(int axis) const {
 void Image::Populate(const UiDrawContext& context) {
     const render::Sprite* s = GetSprite();
     const render::AtlasRegion region = s ? s->region : render::TextureAtlas::Shared().White();
-    if (s && type == Type::Sliced) return PopulateSliced(context, *s, color);
-    if (type == Type::Filled) return PopulateFilled(context, region, color);
+    if (s && _type == Type::Sliced) return PopulateSliced(context, *s, _color);
+    if (_type == Type::Filled) return PopulateFilled(context, region, _color);
     Rect r = GetRectTransform().GetRect();
-    if (preserveAspect && s && s->size.x > 0 && s->size.y > 0) {
+    if (_preserveAspect && s && s->size.x > 0 && s->size.y > 0) {
         const float aspect = s->size.x / s->size.y;
         if (r.width / r.height > aspect) {
             const float w = r.height * aspect;
@@ -147,7 +182,7 @@ void Image::Populate(const UiDrawContext& context) {
             r.height = h;
         }
     }
-    AddLocalQuad(context, r, region, {region.u0, region.v0}, {region.u1, region.v1}, color);
+    AddLocalQuad(context, r, region, {region.u0, region.v0}, {region.u1, region.v1}, _color);
 }
 
 void Image::PopulateSliced(const UiDrawContext& context, const render::Sprite& s,
@@ -155,7 +190,7 @@ void Image::PopulateSliced(const UiDrawContext& context, const render::Sprite& s
     const Rect r = GetRectTransform().GetRect();
     const render::AtlasRegion& region = s.region;
     // Edges in canvas units, shrunk together when the rectangle is smaller than both edges.
-    glm::vec4 edge = s.border * sliceScale;  // left, bottom, right, top
+    glm::vec4 edge = s.border * _sliceScale;  // left, bottom, right, top
     const float fitX =
         edge.x + edge.z > r.width && edge.x + edge.z > 0 ? r.width / (edge.x + edge.z) : 1;
     const float fitY =
@@ -185,21 +220,21 @@ void Image::PopulateSliced(const UiDrawContext& context, const render::Sprite& s
 void Image::PopulateFilled(const UiDrawContext& context, const render::AtlasRegion& region,
                            render::Color tint) const {
     const Rect r = GetRectTransform().GetRect();
-    const float amount = std::clamp(std::isnan(fillAmount) ? 0.0f : fillAmount, 0.0f, 1.0f);
+    const float amount = std::clamp(std::isnan(_fillAmount) ? 0.0f : _fillAmount, 0.0f, 1.0f);
     if (amount <= 0) return;
     const float du = region.u1 - region.u0;
     const float dv = region.v1 - region.v0;
-    if (fillMethod == FillMethod::Horizontal) {
+    if (_fillMethod == FillMethod::Horizontal) {
         const float w = r.width * amount;
-        const float x = fillOrigin == 1 ? r.x + r.width - w : r.x;
+        const float x = _fillOrigin == 1 ? r.x + r.width - w : r.x;
         const float u0 = region.u0 + du * (x - r.x) / r.width;
         AddLocalQuad(context, {x, r.y, w, r.height}, region, {u0, region.v0},
                      {u0 + du * amount, region.v1}, tint);
         return;
     }
-    if (fillMethod == FillMethod::Vertical) {
+    if (_fillMethod == FillMethod::Vertical) {
         const float h = r.height * amount;
-        const float y = fillOrigin == 1 ? r.y + r.height - h : r.y;
+        const float y = _fillOrigin == 1 ? r.y + r.height - h : r.y;
         const float top = (r.y + r.height - (y + h)) / r.height;  // fraction from the top
         AddLocalQuad(context, {r.x, y, r.width, h}, region, {region.u0, region.v0 + dv * top},
                      {region.u1, region.v0 + dv * (top + amount)}, tint);

@@ -46,21 +46,49 @@ public:
 };
 
 /// Something drawn on a canvas: a colour, and a rectangle that takes pointer hits.
+///
+/// The canvas keeps what a graphic drew until it changes: a setter that changes what is drawn
+/// calls SetVerticesDirty, one that changes a size the graphic states calls SetLayoutDirty.
 class Graphic : public Behaviour, public LayoutSource {
 public:
-    render::Color GetColor() const { return color; }
-    void SetColor(render::Color value) { color = value; }
-    bool RaycastTarget() const { return raycastTarget; }
-    void SetRaycastTarget(bool value) { raycastTarget = value; }
+    render::Color GetColor() const { return _color; }
+    void SetColor(render::Color value);
+    bool RaycastTarget() const { return _raycastTarget; }
+    void SetRaycastTarget(bool value);
     RectTransform& GetRectTransform() const;
 
-    /// Adds the graphic's quads; the canvas calls it in drawing order.
+    /// Adds the graphic's quads; the canvas calls it in drawing order, when it rebuilds.
     virtual void Populate(const UiDrawContext& context) {}
     /// Whether a canvas point hits the graphic (inside its rectangle, by default).
     virtual bool HitTest(glm::vec2 canvasPoint) const;
 
-    render::Color color{1, 1, 1, 1};
-    bool raycastTarget = true;
+    /// What the graphic draws changed: its canvas rebuilds before the next frame.
+    void SetVerticesDirty();
+    /// A size the graphic states changed: its layout runs again, and it is redrawn.
+    void SetLayoutDirty();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnFieldsLoaded() override;
+
+    /// Writes `value` into `field` and redraws when it differs.
+    template <class T>
+    void Assign(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        SetVerticesDirty();
+    }
+    /// Writes `value` into `field` and lays out and redraws when it differs.
+    template <class T>
+    void AssignSized(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        SetLayoutDirty();
+    }
+
+    render::Color _color{1, 1, 1, 1};
+    bool _raycastTarget = true;
 
 protected:
     /// Adds the quad for the local rectangle `r` with UVs `uv0`-`uv1` of `region`.
@@ -79,26 +107,39 @@ public:
     enum class Type : uint8_t { Simple, Sliced, Filled };
     enum class FillMethod : uint8_t { Horizontal, Vertical, Radial360 };
 
-    const std::string& SpriteName() const { return sprite; }
+    /// A name in the sprite library; empty draws flat colour.
+    const std::string& SpriteName() const { return _sprite; }
     void SetSprite(std::string name);
     /// The sprite drawn, or null for a flat rectangle of the colour.
     const render::Sprite* GetSprite() const;
-    float FillAmount() const { return fillAmount; }
+    float FillAmount() const { return _fillAmount; }
     /// Clamped to [0, 1]; NaN gives 0.
     void SetFillAmount(float amount);
+    Type GetImageType() const { return _type; }
+    void SetImageType(Type value) { AssignSized(_type, value); }
+    FillMethod GetFillMethod() const { return _fillMethod; }
+    void SetFillMethod(FillMethod value) { Assign(_fillMethod, value); }
+    /// Horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 top.
+    int FillOrigin() const { return _fillOrigin; }
+    void SetFillOrigin(int value) { Assign(_fillOrigin, value); }
+    bool PreserveAspect() const { return _preserveAspect; }
+    void SetPreserveAspect(bool value) { Assign(_preserveAspect, value); }
+    /// Canvas units per sprite unit for the kept edges of a sliced image.
+    float SliceScale() const { return _sliceScale; }
+    void SetSliceScale(float value) { AssignSized(_sliceScale, value); }
 
     void Populate(const UiDrawContext& context) override;
     float PreferredSize(int axis) const override;
 
-    std::string sprite;  // a name in the sprite library; empty draws flat colour
-    Type type = Type::Simple;
-    FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 top
-    float fillAmount = 1;
-    bool preserveAspect = false;
-    float sliceScale = 1;  // canvas units per sprite unit for the kept edges of a sliced image
-
 private:
+    std::string _sprite;
+    Type _type = Type::Simple;
+    FillMethod _fillMethod = FillMethod::Horizontal;
+    int _fillOrigin = 0;
+    float _fillAmount = 1;
+    bool _preserveAspect = false;
+    float _sliceScale = 1;
+
     REFLECT(Image);
     void PopulateSliced(const UiDrawContext& context, const render::Sprite& sprite,
                         render::Color tint) const;
@@ -115,12 +156,15 @@ public:
     void Populate(const UiDrawContext& context) override;
     /// The texture drawn: the camera's target when a camera is set.
     render::Texture* GetTexture() const;
-
-    Ref<render::Camera> camera;
-    std::shared_ptr<render::Texture> texture;
+    render::Camera* GetCamera() const { return _camera.Get(); }
+    void SetCamera(render::Camera* camera);
+    void SetTexture(std::shared_ptr<render::Texture> texture);
 
 private:
     REFLECT(RawImage);
+
+    Ref<render::Camera> _camera;
+    std::shared_ptr<render::Texture> _texture;
 };
 
 /// A rectangle shaded from one colour at the top to another at the bottom (the sky, a page).
@@ -128,11 +172,16 @@ class Gradient : public Graphic {
 public:
     void Populate(const UiDrawContext& context) override;
 
-    render::Color top = render::Color::Rgb(0x3FA9F5);
-    render::Color bottom = render::Color::Rgb(0x2B6FE0);
+    render::Color Top() const { return _top; }
+    void SetTop(render::Color value) { Assign(_top, value); }
+    render::Color Bottom() const { return _bottom; }
+    void SetBottom(render::Color value) { Assign(_bottom, value); }
 
 private:
     REFLECT(Gradient);
+
+    render::Color _top = render::Color::Rgb(0x3FA9F5);
+    render::Color _bottom = render::Color::Rgb(0x2B6FE0);
 };
 
 }  // namespace engine::ui

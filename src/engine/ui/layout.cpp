@@ -20,30 +20,33 @@ REGISTER_TYPE(Alignment) {
     type.Value("LowerRight", Alignment::LowerRight);
 }
 
-REGISTER_TYPE(LayoutElement, Behaviour) {
+REGISTER_TYPE(LayoutBehaviour, Behaviour) {}
+
+REGISTER_TYPE(LayoutElement, LayoutBehaviour) {
     type.FullName("LayoutElement");
-    type.Field("ignoreLayout", &LayoutElement::ignoreLayout);
-    type.Field("minWidth", &LayoutElement::minWidth);
-    type.Field("minHeight", &LayoutElement::minHeight);
-    type.Field("preferredWidth", &LayoutElement::preferredWidth);
-    type.Field("preferredHeight", &LayoutElement::preferredHeight);
-    type.Field("flexibleWidth", &LayoutElement::flexibleWidth);
-    type.Field("flexibleHeight", &LayoutElement::flexibleHeight);
-    type.Field("layoutPriority", &LayoutElement::layoutPriority);
+    type.Field("ignoreLayout", &LayoutElement::_ignoreLayout);
+    type.Field("minWidth", &LayoutElement::_minWidth);
+    type.Field("minHeight", &LayoutElement::_minHeight);
+    type.Field("preferredWidth", &LayoutElement::_preferredWidth);
+    type.Field("preferredHeight", &LayoutElement::_preferredHeight);
+    type.Field("flexibleWidth", &LayoutElement::_flexibleWidth);
+    type.Field("flexibleHeight", &LayoutElement::_flexibleHeight);
+    type.Field("layoutPriority", &LayoutElement::_layoutPriority);
 }
 
-REGISTER_TYPE(LayoutGroup, Behaviour) {
-    type.Field("padding", &LayoutGroup::padding);
-    type.Field("childAlignment", &LayoutGroup::childAlignment);
+REGISTER_TYPE(LayoutGroup, LayoutBehaviour) {
+    type.Field("padding", &LayoutGroup::_padding);
+    type.Field("childAlignment", &LayoutGroup::_childAlignment);
 }
 
 REGISTER_TYPE(HorizontalOrVerticalLayoutGroup, LayoutGroup) {
-    type.Field("spacing", &HorizontalOrVerticalLayoutGroup::spacing);
-    type.Field("controlChildWidth", &HorizontalOrVerticalLayoutGroup::controlChildWidth);
-    type.Field("controlChildHeight", &HorizontalOrVerticalLayoutGroup::controlChildHeight);
-    type.Field("childForceExpandWidth", &HorizontalOrVerticalLayoutGroup::childForceExpandWidth);
-    type.Field("childForceExpandHeight", &HorizontalOrVerticalLayoutGroup::childForceExpandHeight);
-    type.Field("reverseArrangement", &HorizontalOrVerticalLayoutGroup::reverseArrangement);
+    using Group = HorizontalOrVerticalLayoutGroup;
+    type.Field("spacing", &Group::_spacing);
+    type.Field("controlChildWidth", &Group::_controlChildWidth);
+    type.Field("controlChildHeight", &Group::_controlChildHeight);
+    type.Field("childForceExpandWidth", &Group::_childForceExpandWidth);
+    type.Field("childForceExpandHeight", &Group::_childForceExpandHeight);
+    type.Field("reverseArrangement", &Group::_reverseArrangement);
 }
 
 REGISTER_TYPE(HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup) {
@@ -61,10 +64,10 @@ REGISTER_TYPE(GridLayoutGroup::Constraint) {
 
 REGISTER_TYPE(GridLayoutGroup, LayoutGroup) {
     type.FullName("GridLayoutGroup");
-    type.Field("cellSize", &GridLayoutGroup::cellSize);
-    type.Field("spacing", &GridLayoutGroup::spacing);
-    type.Field("constraint", &GridLayoutGroup::constraint);
-    type.Field("constraintCount", &GridLayoutGroup::constraintCount);
+    type.Field("cellSize", &GridLayoutGroup::_cellSize);
+    type.Field("spacing", &GridLayoutGroup::_spacing);
+    type.Field("constraint", &GridLayoutGroup::_constraint);
+    type.Field("constraintCount", &GridLayoutGroup::_constraintCount);
 }
 
 REGISTER_TYPE(ContentSizeFitter::Fit) {
@@ -73,44 +76,33 @@ REGISTER_TYPE(ContentSizeFitter::Fit) {
     type.Value("PreferredSize", ContentSizeFitter::Fit::PreferredSize);
 }
 
-REGISTER_TYPE(ContentSizeFitter, Behaviour) {
+REGISTER_TYPE(ContentSizeFitter, LayoutBehaviour) {
     type.FullName("ContentSizeFitter");
-    type.Field("horizontalFit", &ContentSizeFitter::horizontalFit);
-    type.Field("verticalFit", &ContentSizeFitter::verticalFit);
+    type.Field("horizontalFit", &ContentSizeFitter::_horizontalFit);
+    type.Field("verticalFit", &ContentSizeFitter::_verticalFit);
+}
+
+void LayoutBehaviour::LayoutChanged() {
+    if (RectTransform* rect = AsRect(&GetTransform())) rect->SetLayoutDirty();
 }
 
 namespace {
 
 bool Ignored(const RectTransform& rect) {
-    const SceneObject& object = rect.GetSceneObject();
-    if (!object.ActiveSelf()) return true;
-    const auto* element = object.GetComponent<LayoutElement>();
-    return element && element->Enabled() && element->ignoreLayout;
+    if (!rect.GetSceneObject().ActiveSelf()) return true;
+    const LayoutElement* element = rect.GetRoles().element;
+    return element && element->Enabled() && element->IgnoreLayout();
 }
 
-std::vector<LayoutSource*> Sources(const RectTransform& rect) {
-    std::vector<LayoutSource*> sources;
-    for (Component* component : rect.GetSceneObject().Components()) {
-        auto* behaviour = dynamic_cast<Behaviour*>(component);
-        if (behaviour && !behaviour->Enabled()) continue;
-        if (auto* source = dynamic_cast<LayoutSource*>(component)) sources.push_back(source);
-    }
-    return sources;
-}
+using Sources = std::vector<RectTransform::Roles::Source>;
 
-}  // namespace
-
-LayoutSizes LayoutPass::SizesOf(RectTransform& rect, int axis) { return rect.layout[axis]; }
-
-namespace {
-
-// The stated size of one kind: from the highest-priority source with an opinion, the largest
-// among equals.
-float Pick(const std::vector<LayoutSource*>& sources, float (LayoutSource::*size)(int) const,
-           int axis) {
+// The stated size of one kind: from the highest-priority enabled source with an opinion, the
+// largest among equals.
+float Pick(const Sources& sources, float (LayoutSource::*size)(int) const, int axis) {
     int priority = std::numeric_limits<int>::min();
     float value = 0;
-    for (LayoutSource* source : sources) {
+    for (const auto& [behaviour, source] : sources) {
+        if (behaviour && !behaviour->Enabled()) continue;
         const float stated = (source->*size)(axis);
         if (stated < 0) continue;
         if (source->LayoutPriority() > priority) {
@@ -124,14 +116,16 @@ float Pick(const std::vector<LayoutSource*>& sources, float (LayoutSource::*size
 }
 
 void Calculate(RectTransform& rect, int axis) {
-    for (Transform* child : rect.Children()) {
-        if (auto* childRect = dynamic_cast<RectTransform*>(child);
-            childRect && childRect->GetSceneObject().ActiveSelf()) {
-            Calculate(*childRect, axis);
+    for (size_t i = 0; i < rect.ChildCount(); ++i) {
+        if (RectTransform* child = AsRect(rect.Child(i));
+            child && child->GetSceneObject().ActiveSelf()) {
+            Calculate(*child, axis);
         }
     }
-    const auto sources = Sources(rect);
-    for (LayoutSource* source : sources) source->CalculateLayout(axis);
+    const Sources& sources = rect.GetRoles().layoutSources;
+    for (const auto& [behaviour, source] : sources) {
+        if (!behaviour || behaviour->Enabled()) source->CalculateLayout(axis);
+    }
     LayoutSizes sizes;
     sizes.min = Pick(sources, &LayoutSource::MinSize, axis);
     sizes.preferred = std::max(sizes.min, Pick(sources, &LayoutSource::PreferredSize, axis));
@@ -140,21 +134,22 @@ void Calculate(RectTransform& rect, int axis) {
 }
 
 void Place(RectTransform& rect, int axis) {
-    SceneObject& object = rect.GetSceneObject();
-    if (auto* fitter = object.GetComponent<ContentSizeFitter>(); fitter && fitter->Enabled())
+    const RectTransform::Roles& roles = rect.GetRoles();
+    if (ContentSizeFitter* fitter = roles.fitter; fitter && fitter->Enabled())
         fitter->SetLayout(axis);
-    if (auto* group = object.GetComponent<LayoutGroup>(); group && group->Enabled())
-        group->SetLayout(axis);
-    for (Transform* child : rect.Children()) {
-        if (auto* childRect = dynamic_cast<RectTransform*>(child);
-            childRect && childRect->GetSceneObject().ActiveSelf()) {
-            childRect->Refresh();
-            Place(*childRect, axis);
+    if (LayoutGroup* group = roles.layoutGroup; group && group->Enabled()) group->SetLayout(axis);
+    for (size_t i = 0; i < rect.ChildCount(); ++i) {
+        if (RectTransform* child = AsRect(rect.Child(i));
+            child && child->GetSceneObject().ActiveSelf()) {
+            child->Refresh();
+            Place(*child, axis);
         }
     }
 }
 
 }  // namespace
+
+LayoutSizes LayoutPass::SizesOf(RectTransform& rect, int axis) { return rect.layout[axis]; }
 
 void LayoutPass::Run(RectTransform& root) {
     for (int axis = 0; axis < 2; ++axis) {
@@ -167,18 +162,18 @@ float LayoutGroup::MinSize(int axis) const { return _totals[axis].min; }
 float LayoutGroup::PreferredSize(int axis) const { return _totals[axis].preferred; }
 float LayoutGroup::FlexibleSize(int axis) const { return _totals[axis].flexible; }
 
-std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
-    std::vector<RectTransform*> children;
+const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
+    _children.clear();
     const Transform& self = GetTransform();
     for (size_t i = 0; i < self.ChildCount(); ++i) {
-        auto* rect = dynamic_cast<RectTransform*>(self.Child(i));
-        if (rect && !Ignored(*rect)) children.push_back(rect);
+        RectTransform* rect = AsRect(self.Child(i));
+        if (rect && !Ignored(*rect)) _children.push_back(rect);
     }
-    return children;
+    return _children;
 }
 
 float LayoutGroup::AlignmentOn(int axis) const {
-    const int index = static_cast<int>(childAlignment);
+    const int index = static_cast<int>(_childAlignment);
     return axis == 0 ? static_cast<float>(index % 3) * 0.5f : static_cast<float>(index / 3) * 0.5f;
 }
 
@@ -198,8 +193,8 @@ void LayoutGroup::SetChild(RectTransform& child, int axis, float position) const
 }
 
 LayoutSizes HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform& child, int axis) const {
-    const bool control = axis == 0 ? controlChildWidth : controlChildHeight;
-    const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+    const bool control = axis == 0 ? _controlChildWidth : _controlChildHeight;
+    const bool expand = axis == 0 ? _childForceExpandWidth : _childForceExpandHeight;
     LayoutSizes sizes;
     if (!control) {
         sizes.min = sizes.preferred = child.SizeDelta()[axis];
@@ -214,7 +209,7 @@ void HorizontalOrVerticalLayoutGroup::CalculateLayout(int axis) {
     const float padding = PaddingOn(axis);
     LayoutSizes total{padding, padding, 0};
     const bool across = _vertical != (axis == 1);
-    const auto children = LayoutChildren();
+    const auto& children = LayoutChildren();
     for (RectTransform* child : children) {
         const LayoutSizes sizes = ChildSizes(*child, axis);
         if (across) {
@@ -222,14 +217,14 @@ void HorizontalOrVerticalLayoutGroup::CalculateLayout(int axis) {
             total.preferred = std::max(total.preferred, sizes.preferred + padding);
             total.flexible = std::max(total.flexible, sizes.flexible);
         } else {
-            total.min += sizes.min + spacing;
-            total.preferred += sizes.preferred + spacing;
+            total.min += sizes.min + _spacing;
+            total.preferred += sizes.preferred + _spacing;
             total.flexible += sizes.flexible;
         }
     }
     if (!across && !children.empty()) {
-        total.min -= spacing;
-        total.preferred -= spacing;
+        total.min -= _spacing;
+        total.preferred -= _spacing;
     }
     total.preferred = std::max(total.min, total.preferred);
     _totals[axis] = total;
@@ -237,14 +232,18 @@ void HorizontalOrVerticalLayoutGroup::CalculateLayout(int axis) {
 
 void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
     const float size = Rect().Size()[axis];
-    const bool control = axis == 0 ? controlChildWidth : controlChildHeight;
+    const bool control = axis == 0 ? _controlChildWidth : _controlChildHeight;
     const float alignment = AlignmentOn(axis);
     const bool across = _vertical != (axis == 1);
-    auto children = LayoutChildren();
-    if (reverseArrangement) std::reverse(children.begin(), children.end());
+    const auto& inOrder = LayoutChildren();
+    const size_t count = inOrder.size();
+    const auto childAt = [&](size_t i) -> RectTransform& {
+        return *inOrder[_reverseArrangement ? count - 1 - i : i];
+    };
     if (across) {
         const float inner = size - PaddingOn(axis);
-        for (RectTransform* child : children) {
+        for (size_t i = 0; i < count; ++i) {
+            RectTransform* child = &childAt(i);
             const LayoutSizes sizes = ChildSizes(*child, axis);
             const float required =
                 std::clamp(inner, sizes.min, sizes.flexible > 0 ? size : sizes.preferred);
@@ -272,7 +271,8 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
     if (total.min != total.preferred)
         towardPreferred =
             std::clamp((size - total.min) / (total.preferred - total.min), 0.0f, 1.0f);
-    for (RectTransform* child : children) {
+    for (size_t i = 0; i < count; ++i) {
+        RectTransform* child = &childAt(i);
         const LayoutSizes sizes = ChildSizes(*child, axis);
         float childSize = sizes.min + (sizes.preferred - sizes.min) * towardPreferred;
         childSize += sizes.flexible * perFlexible;
@@ -281,36 +281,36 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
         } else {
             SetChild(*child, axis, position + (childSize - child->SizeDelta()[axis]) * alignment);
         }
-        position += childSize + spacing;
+        position += childSize + _spacing;
     }
 }
 
 int GridLayoutGroup::Columns(float width, size_t count) const {
-    if (constraint == Constraint::FixedColumnCount) return std::max(1, constraintCount);
-    if (constraint == Constraint::FixedRowCount) {
-        const int rows = std::max(1, constraintCount);
+    if (_constraint == Constraint::FixedColumnCount) return std::max(1, _constraintCount);
+    if (_constraint == Constraint::FixedRowCount) {
+        const int rows = std::max(1, _constraintCount);
         return std::max(1, static_cast<int>((count + rows - 1) / rows));
     }
-    const float inner = width - padding.x - padding.y + spacing.x;
-    return std::max(1, static_cast<int>(std::floor((inner + 0.001f) / (cellSize.x + spacing.x))));
+    const float inner = width - _padding.x - _padding.y + _spacing.x;
+    return std::max(1, static_cast<int>(std::floor((inner + 0.001f) / (_cellSize.x + _spacing.x))));
 }
 
 void GridLayoutGroup::CalculateLayout(int axis) {
     const size_t count = LayoutChildren().size();
     if (axis == 0) {
         int columns = 1;
-        if (constraint != Constraint::Flexible) {
+        if (_constraint != Constraint::Flexible) {
             columns = Columns(0, count);
         } else {
             columns = std::max<int>(
                 1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))));
         }
-        const float min =
-            padding.x + padding.y +
-            (constraint == Constraint::Flexible ? cellSize.x
-                                                : columns * cellSize.x + (columns - 1) * spacing.x);
-        _totals[0] = {min, padding.x + padding.y + columns * cellSize.x + (columns - 1) * spacing.x,
-                      0};
+        const float min = _padding.x + _padding.y +
+                          (_constraint == Constraint::Flexible
+                               ? _cellSize.x
+                               : columns * _cellSize.x + (columns - 1) * _spacing.x);
+        _totals[0] = {
+            min, _padding.x + _padding.y + columns * _cellSize.x + (columns - 1) * _spacing.x, 0};
         _totals[0].preferred = std::max(_totals[0].preferred, min);
         return;
     }
@@ -319,34 +319,34 @@ void GridLayoutGroup::CalculateLayout(int axis) {
                                 : static_cast<int>((count + static_cast<size_t>(columns) - 1) /
                                                    static_cast<size_t>(columns));
     const float height =
-        padding.z + padding.w + rows * cellSize.y + std::max(0, rows - 1) * spacing.y;
+        _padding.z + _padding.w + rows * _cellSize.y + std::max(0, rows - 1) * _spacing.y;
     _totals[1] = {height, height, 0};
 }
 
 void GridLayoutGroup::SetLayout(int axis) {
-    const auto children = LayoutChildren();
+    const auto& children = LayoutChildren();
     const int columns = Columns(Rect().Size().x, children.size());
     const int used = std::min<int>(columns, static_cast<int>(children.size()));
     const int rows = children.empty()
                          ? 0
                          : static_cast<int>((children.size() + static_cast<size_t>(columns) - 1) /
                                             static_cast<size_t>(columns));
-    const float blockWidth = used * cellSize.x + std::max(0, used - 1) * spacing.x;
-    const float blockHeight = rows * cellSize.y + std::max(0, rows - 1) * spacing.y;
+    const float blockWidth = used * _cellSize.x + std::max(0, used - 1) * _spacing.x;
+    const float blockHeight = rows * _cellSize.y + std::max(0, rows - 1) * _spacing.y;
     const float start = StartOffset(axis, axis == 0 ? blockWidth : blockHeight);
     for (size_t i = 0; i < children.size(); ++i) {
         const int column = static_cast<int>(i % static_cast<size_t>(columns));
         const int row = static_cast<int>(i / static_cast<size_t>(columns));
         if (axis == 0) {
-            SetChild(*children[i], 0, start + column * (cellSize.x + spacing.x), cellSize.x);
+            SetChild(*children[i], 0, start + column * (_cellSize.x + _spacing.x), _cellSize.x);
         } else {
-            SetChild(*children[i], 1, start + row * (cellSize.y + spacing.y), cellSize.y);
+            SetChild(*children[i], 1, start + row * (_cellSize.y + _spacing.y), _cellSize.y);
         }
     }
 }
 
 void ContentSizeFitter::SetLayout(int axis) {
-    const Fit fit = axis == 0 ? horizontalFit : verticalFit;
+    const Fit fit = axis == 0 ? _horizontalFit : _verticalFit;
     if (fit == Fit::Unconstrained) return;
     auto& rect = static_cast<RectTransform&>(GetTransform());
     const LayoutSizes sizes = rect.layout[axis];

@@ -26,41 +26,45 @@ REGISTER_TYPE(text::TextOverflow) {
 
 REGISTER_TYPE(Text, Graphic) {
     type.FullName("Text");
-    type.Field("text", &Text::text);
-    type.Field("fontSize", &Text::fontSize);
-    type.Field("richText", &Text::richText);
-    type.Field("wrap", &Text::wrap);
-    type.Field("horizontalAlign", &Text::horizontalAlign);
-    type.Field("verticalAlign", &Text::verticalAlign);
-    type.Field("overflow", &Text::overflow);
-    type.Field("autoSize", &Text::autoSize);
-    type.Field("minSize", &Text::minSize);
-    type.Field("maxSize", &Text::maxSize);
-    type.Field("lineSpacing", &Text::lineSpacing);
-    type.Field("outlineWidth", &Text::outlineWidth);
-    type.Field("outlineColor", &Text::outlineColor);
+    type.Field("text", &Text::_text);
+    type.Field("fontSize", &Text::_fontSize);
+    type.Field("richText", &Text::_richText);
+    type.Field("wrap", &Text::_wrap);
+    type.Field("horizontalAlign", &Text::_horizontalAlign);
+    type.Field("verticalAlign", &Text::_verticalAlign);
+    type.Field("overflow", &Text::_overflow);
+    type.Field("autoSize", &Text::_autoSize);
+    type.Field("minSize", &Text::_minSize);
+    type.Field("maxSize", &Text::_maxSize);
+    type.Field("lineSpacing", &Text::_lineSpacing);
+    type.Field("outlineWidth", &Text::_outlineWidth);
+    type.Field("outlineColor", &Text::_outlineColor);
 }
 
 REGISTER_TYPE(VersionLabel, Behaviour) { type.FullName("VersionLabel"); }
 
 void VersionLabel::Awake() {
-    if (auto* label = GetComponent<Text>()) label->text = std::string("v") + QUORVANE_VERSION;
+    if (auto* label = GetComponent<Text>()) label->SetText(std::string("v") + QUORVANE_VERSION);
 }
 
-void Text::SetText(std::string value) { text = std::move(value); }
+void Text::SetText(std::string value) {
+    if (value == _text) return;
+    _text = std::move(value);
+    SetLayoutDirty();
+}
 
 text::TextSettings Text::Settings() const {
     text::TextSettings s;
-    s.size = fontSize;
-    s.richText = richText;
-    s.wrap = wrap;
-    s.horizontal = horizontalAlign;
-    s.vertical = verticalAlign;
-    s.overflow = overflow;
-    s.autoSize = autoSize;
-    s.minSize = minSize;
-    s.maxSize = maxSize;
-    s.lineSpacing = lineSpacing;
+    s.size = _fontSize;
+    s.richText = _richText;
+    s.wrap = _wrap;
+    s.horizontal = _horizontalAlign;
+    s.vertical = _verticalAlign;
+    s.overflow = _overflow;
+    s.autoSize = _autoSize;
+    s.minSize = _minSize;
+    s.maxSize = _maxSize;
+    s.lineSpacing = _lineSpacing;
     return s;
 }
 
@@ -78,9 +82,9 @@ bool SameSettings(const text::TextSettings& a, const text::TextSettings& b) {
 const text::TextLayout& Text::Layout() const {
     const text::TextSettings settings = Settings();
     const glm::vec2 box = GetRectTransform().Size();
-    if (!_cache || _cache->text != text || _cache->box != box ||
+    if (!_cache || _cache->text != _text || _cache->box != box ||
         !SameSettings(_cache->settings, settings)) {
-        _cache = Cache{text, settings, box, text::LayoutText(text, settings, box)};
+        _cache = Cache{_text, settings, box, text::LayoutText(_text, settings, box)};
     }
     return _cache->layout;
 }
@@ -88,26 +92,26 @@ const text::TextLayout& Text::Layout() const {
 float Text::PreferredWidth() const {
     text::TextSettings settings = Settings();
     settings.autoSize = false;
-    settings.size = autoSize ? maxSize : fontSize;
-    if (_preferredWidth && _preferredWidth->text == text &&
+    settings.size = _autoSize ? _maxSize : _fontSize;
+    if (_preferredWidth && _preferredWidth->text == _text &&
         SameSettings(_preferredWidth->settings, settings)) {
         return _preferredWidth->answer;
     }
-    const float width = text::PreferredTextSize(text, settings).x;
-    _preferredWidth = SizeCache{text, 0, settings, width};
+    const float width = text::PreferredTextSize(_text, settings).x;
+    _preferredWidth = SizeCache{_text, 0, settings, width};
     return width;
 }
 
 float Text::PreferredHeight() const {
     text::TextSettings settings = Settings();
     settings.autoSize = false;
-    const float width = wrap ? GetRectTransform().Size().x : 0;
-    if (_preferredHeight && _preferredHeight->text == text && _preferredHeight->boxWidth == width &&
-        SameSettings(_preferredHeight->settings, settings)) {
+    const float width = _wrap ? GetRectTransform().Size().x : 0;
+    if (_preferredHeight && _preferredHeight->text == _text &&
+        _preferredHeight->boxWidth == width && SameSettings(_preferredHeight->settings, settings)) {
         return _preferredHeight->answer;
     }
-    const float height = text::PreferredTextSize(text, settings, width).y;
-    _preferredHeight = SizeCache{text, width, settings, height};
+    const float height = text::PreferredTextSize(_text, settings, width).y;
+    _preferredHeight = SizeCache{_text, width, settings, height};
     return height;
 }
 
@@ -120,15 +124,15 @@ std::optional<std::string> Text::LinkAt(glm::vec2 canvasPoint) const {
 }
 
 void Text::Populate(const UiDrawContext& context) {
-    if (text.empty()) return;
+    if (_text.empty()) return;
     const RectTransform& rect = GetRectTransform();
     const Rect r = rect.GetRect();
     const glm::vec3 topLeft = rect.LocalToWorld() * glm::vec4(r.x, r.y + r.height, 0, 1);
     const float scale = context.scale * rect.LossyScale().x;
     text::TextLook look;
-    look.color = color;
-    look.outlineColor = outlineColor;
-    look.outlineWidth = outlineWidth;
+    look.color = _color;
+    look.outlineColor = _outlineColor;
+    look.outlineWidth = _outlineWidth;
     look.alpha = context.alpha;
     text::DrawText(*context.list, Layout(), context.ToPixels(topLeft), scale, look, context.clip);
 }

@@ -13,7 +13,7 @@ namespace engine::ui {
 /// settings or its rectangle change; measuring never needs a window.
 class Text : public Graphic {
 public:
-    const std::string& GetText() const { return text; }
+    const std::string& GetText() const { return _text; }
     void SetText(std::string value);
 
     /// The layout for the current rectangle.
@@ -30,23 +30,50 @@ public:
         return axis == 0 ? PreferredWidth() : PreferredHeight();
     }
 
-    std::string text;
-    float fontSize = 40;
-    bool richText = true;
-    bool wrap = true;
-    text::HorizontalAlign horizontalAlign = text::HorizontalAlign::Center;
-    text::VerticalAlign verticalAlign = text::VerticalAlign::Middle;
-    text::TextOverflow overflow = text::TextOverflow::Overflow;
-    bool autoSize = false;
-    float minSize = 32;
-    float maxSize = 72;
-    float lineSpacing = 1.0f;
-    float outlineWidth = 0;  // canvas units
-    render::Color outlineColor = render::Color::Rgb(0x1E2A5A);
+    float FontSize() const { return _fontSize; }
+    void SetFontSize(float value) { AssignSized(_fontSize, value); }
+    bool RichText() const { return _richText; }
+    void SetRichText(bool value) { AssignSized(_richText, value); }
+    bool Wrap() const { return _wrap; }
+    void SetWrap(bool value) { AssignSized(_wrap, value); }
+    text::HorizontalAlign GetHorizontalAlign() const { return _horizontalAlign; }
+    void SetHorizontalAlign(text::HorizontalAlign value) { AssignSized(_horizontalAlign, value); }
+    text::VerticalAlign GetVerticalAlign() const { return _verticalAlign; }
+    void SetVerticalAlign(text::VerticalAlign value) { AssignSized(_verticalAlign, value); }
+    text::TextOverflow Overflow() const { return _overflow; }
+    void SetOverflow(text::TextOverflow value) { AssignSized(_overflow, value); }
+    /// With auto-size, the font shrinks from the largest size to the smallest until it fits.
+    bool AutoSize() const { return _autoSize; }
+    void SetAutoSize(bool value) { AssignSized(_autoSize, value); }
+    float MinFontSize() const { return _minSize; }
+    void SetMinFontSize(float value) { AssignSized(_minSize, value); }
+    float MaxFontSize() const { return _maxSize; }
+    void SetMaxFontSize(float value) { AssignSized(_maxSize, value); }
+    float LineSpacing() const { return _lineSpacing; }
+    void SetLineSpacing(float value) { AssignSized(_lineSpacing, value); }
+    /// Canvas units.
+    float OutlineWidth() const { return _outlineWidth; }
+    void SetOutlineWidth(float value) { Assign(_outlineWidth, value); }
+    render::Color OutlineColor() const { return _outlineColor; }
+    void SetOutlineColor(render::Color value) { Assign(_outlineColor, value); }
 
 private:
     REFLECT(Text);
     text::TextSettings Settings() const;
+
+    std::string _text;
+    float _fontSize = 40;
+    bool _richText = true;
+    bool _wrap = true;
+    text::HorizontalAlign _horizontalAlign = text::HorizontalAlign::Center;
+    text::VerticalAlign _verticalAlign = text::VerticalAlign::Middle;
+    text::TextOverflow _overflow = text::TextOverflow::Overflow;
+    bool _autoSize = false;
+    float _minSize = 32;
+    float _maxSize = 72;
+    float _lineSpacing = 1.0f;
+    float _outlineWidth = 0;
+    render::Color _outlineColor = render::Color::Rgb(0x1E2A5A);
 
     struct Cache {
         std::string text;

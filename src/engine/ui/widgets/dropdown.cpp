@@ -52,9 +52,9 @@ void Dropdown::Apply(int index, bool notify) {
 
 void Dropdown::ShowCaption() {
     if (Text* caption = captionText.Get()) {
-        caption->text = options.empty() ? ""
-                                        : options[static_cast<size_t>(std::clamp(
-                                              value, 0, static_cast<int>(options.size()) - 1))];
+        caption->SetText(options.empty() ? ""
+                                         : options[static_cast<size_t>(std::clamp(
+                                               value, 0, static_cast<int>(options.size()) - 1))]);
     }
 }
 
@@ -78,29 +78,29 @@ void Dropdown::Show() {
     // The blocker covers the screen behind the list: a tap there closes it.
     SceneObject& blocker = SceneObject::Create("Blocker", TypeOf<RectTransform>(), &self);
     auto& blockerCanvas = blocker.AddComponent<Canvas>();
-    blockerCanvas.overrideSorting = true;
-    blockerCanvas.sortingOrder = 29999;
+    blockerCanvas.SetOverrideSorting(true);
+    blockerCanvas.SetSortingOrder(29999);
     static_cast<RectTransform&>(blocker.GetTransform()).SetSizeDelta({100000, 100000});
-    blocker.AddComponent<Image>().color = {0, 0, 0, 0};
+    blocker.AddComponent<Image>().SetColor({0, 0, 0, 0});
     blocker.AddComponent<DropdownBlocker>().owner = this;
     _blocker = blocker;
 
     SceneObject& list = SceneObject::Create("List", TypeOf<RectTransform>(), &self);
     auto& canvas = list.AddComponent<Canvas>();
-    canvas.overrideSorting = true;
-    canvas.sortingOrder = 30000;
+    canvas.SetOverrideSorting(true);
+    canvas.SetSortingOrder(30000);
     auto& rect = static_cast<RectTransform&>(list.GetTransform());
     rect.SetAnchors({0, 0}, {1, 0});
     rect.SetPivot({0.5f, 1});
     rect.SetAnchoredPosition({0, -12});
     auto& background = list.AddComponent<Image>();
-    background.sprite = "kit/panel";
-    background.type = Image::Type::Sliced;
-    background.color = render::Color::Rgb(0xFFF8EC);
+    background.SetSprite("kit/panel");
+    background.SetImageType(Image::Type::Sliced);
+    background.SetColor(render::Color::Rgb(0xFFF8EC));
     auto& column = list.AddComponent<VerticalLayoutGroup>();
-    column.padding = {12, 12, 12, 12};
-    column.childForceExpandWidth = true;
-    list.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::Fit::PreferredSize;
+    column.SetPadding({12, 12, 12, 12});
+    column.SetChildForceExpandWidth(true);
+    list.AddComponent<ContentSizeFitter>().SetVerticalFit(ContentSizeFitter::Fit::PreferredSize);
     for (size_t i = 0; i < options.size(); ++i) {
         SceneObject* item = nullptr;
         if (RectTransform* model = itemTemplate.Get()) {
@@ -108,19 +108,19 @@ void Dropdown::Show() {
             item->SetActive(true);
         } else {
             item = &SceneObject::Create("Item", TypeOf<RectTransform>(), &rect);
-            item->AddComponent<Image>().color = {1, 1, 1, 0};
+            item->AddComponent<Image>().SetColor({1, 1, 1, 0});
             SceneObject& label =
                 SceneObject::Create("Label", TypeOf<RectTransform>(), &item->GetTransform());
             static_cast<RectTransform&>(label.GetTransform()).Stretch({24, 0, 24, 0});
             auto& text = label.AddComponent<Text>();
-            text.color = render::Color::Rgb(0x1E2A5A);
-            text.horizontalAlign = text::HorizontalAlign::Left;
+            text.SetColor(render::Color::Rgb(0x1E2A5A));
+            text.SetHorizontalAlign(text::HorizontalAlign::Left);
         }
         item->SetName("Item " + options[i]);
-        if (Text* label = item->GetComponentInChildren<Text>()) label->text = options[i];
+        if (Text* label = item->GetComponentInChildren<Text>()) label->SetText(options[i]);
         auto& element = item->AddComponent<LayoutElement>();
-        element.preferredHeight = itemHeight;
-        element.minHeight = itemHeight;
+        element.SetPreferredHeight(itemHeight);
+        element.SetMinHeight(itemHeight);
         auto* button = item->GetComponent<Button>();
         if (!button) button = &item->AddComponent<Button>();
         const int index = static_cast<int>(i);

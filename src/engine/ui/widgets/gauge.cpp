@@ -23,7 +23,7 @@ void Gauge::SetValue(float fraction) {
 }
 
 void Gauge::SetCount(int current, int maximum) {
-    if (Text* text = label.Get()) text->text = fmt::format("{}/{}", current, maximum);
+    if (Text* text = label.Get()) text->SetText(fmt::format("{}/{}", current, maximum));
     SetValue(maximum > 0 ? static_cast<float>(current) / static_cast<float>(maximum) : 0.0f);
 }
 

@@ -95,8 +95,8 @@ void InputField::Show() {
     // A caret blinks at the end while the field has the focus.
     const bool caret = _focused && std::fmod(Clock::UnscaledTime(), 1.0) < 0.6;
     if (Text* shown = textComponent.Get()) {
-        shown->richText = false;
-        shown->text = text + (caret ? "|" : "");
+        shown->SetRichText(false);
+        shown->SetText(text + (caret ? "|" : ""));
     }
     if (Text* hint = placeholder.Get()) hint->GetSceneObject().SetActive(text.empty() && !_focused);
 }

@@ -53,14 +53,14 @@ void Selectable::ShowState() {
     }
     if (Graphic* graphic = target.Get()) {
         if (!_hasRestColor) {
-            _restColor = graphic->color;
+            _restColor = graphic->GetColor();
             _hasRestColor = true;
         }
         render::Color shown = _restColor;
         if (_pressed) shown = shown.Scaled(0.88f);
         if (!IsInteractable())
             shown = render::Color::Lerp(shown, render::Color::Rgb(0xB8C2D6), 0.7f);
-        graphic->color = shown;
+        graphic->SetColor(shown);
     }
 }
 
