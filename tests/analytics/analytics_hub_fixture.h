@@ -23,11 +23,13 @@ namespace pellwick::analytics::testing {
 class RecordingProvider : public engine::Object {
 public:
     void Subscribe(AnalyticsService& hub) {
-        hub.OnEvent.Add({this, [this](UserEvent& e) { events.push_back(e.Clone()); }});
-        hub.OnEarlyEvent.Add({this, [this](UserEvent& e) { early.push_back(e.Clone()); }});
-        hub.OnIapRevenue.Add({this, [this](IapRevenueEvent& e) { purchases.push_back(e.Id); }});
+        hub.OnEvent.Add({this, "record", [this](UserEvent& e) { events.push_back(e.Clone()); }});
+        hub.OnEarlyEvent.Add(
+            {this, "record", [this](UserEvent& e) { early.push_back(e.Clone()); }});
+        hub.OnIapRevenue.Add(
+            {this, "record", [this](IapRevenueEvent& e) { purchases.push_back(e.Id); }});
         hub.OnUserProperty.Add(
-            {this, [this](UserProperties& p) { properties.push_back(p.Parameters); }});
+            {this, "record", [this](UserProperties& p) { properties.push_back(p.Parameters); }});
     }
     std::vector<std::string> EventNames() const {
         std::vector<std::string> names;

@@ -155,7 +155,7 @@ TEST_F(AnalyticsHubTest, RecordsPendingAtAKillArriveAtTheNextStartWithTheirFirst
 TEST_F(AnalyticsHubTest, AThrowingProviderStopsTheDeliveryAndTheRecordStaysPending) {
     AnalyticsService& hub = StartHub();
     auto& thrower = engine::New<testing::RecordingProvider>();
-    hub.OnEvent.Add({&thrower, [](UserEvent& e) {
+    hub.OnEvent.Add({&thrower, "throw", [](UserEvent& e) {
                          if (e.Key == "boom") throw std::runtime_error("provider failed");
                      }});
     auto& behind = engine::New<testing::RecordingProvider>();

@@ -200,12 +200,14 @@ TEST_F(EventBusTest, AListenerThatAddsListenersKeepsRunningOnItsOwnCopy) {
     // makes the list grow and move while the lambda still runs and uses its captures.
     auto& owner = Make("owner");
     grower = &Make("late");
-    bus.AddListener<RewardEvent>(EventListener<RewardEvent>(&owner, [this, calls = 0](RewardEvent) mutable {
-        for (int i = 0; i < 64; ++i) {
-            bus.AddListener<RewardEvent>(EventListener<RewardEvent>(grower, [](RewardEvent) {}));
-        }
-        journal.push_back("grew " + std::to_string(++calls));
-    }));
+    bus.AddListener<RewardEvent>(
+        EventListener<RewardEvent>(&owner, "grow", [this, calls = 0](RewardEvent) mutable {
+            for (int i = 0; i < 64; ++i) {
+                bus.AddListener<RewardEvent>(
+                    EventListener<RewardEvent>(grower, i, [](RewardEvent) {}));
+            }
+            journal.push_back("grew " + std::to_string(++calls));
+        }));
     bus.DispatchEvent(RewardEvent{.amount = 1});
     EXPECT_EQ(journal, (Journal{"grew 1"}));
 }

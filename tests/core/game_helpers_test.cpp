@@ -260,10 +260,11 @@ TEST_F(BezierTest, AMoveWaitsASecondThenTravelsInTwoNamingEachMilestoneItEnters)
     BezierCurveMover& mover = MakeMover(4);
     auto& sink = engine::New<EventSink>();
     auto& runner = engine::SceneObject::Create("Runner").GetTransform();
-    mover.MoveObject(runner, 0, 3,
-                     engine::Callback<void(int)>(
-                         &sink, [&sink](int m) { sink.names.push_back(std::to_string(m)); }),
-                     0.5f, 0.5f);
+    mover.MoveObject(
+        runner, 0, 3,
+        engine::Callback<void(int)>(&sink, "names",
+                                    [&sink](int m) { sink.names.push_back(std::to_string(m)); }),
+        0.5f, 0.5f);
     EXPECT_NEAR(glm::length(runner.Position() - mover.GetPositionFrom(0, 0.5f)), 0, 1e-5f);
     RunSeconds(0.9);
     EXPECT_NEAR(glm::length(runner.Position() - mover.GetPositionFrom(0, 0.5f)), 0, 1e-5f);

@@ -90,7 +90,7 @@ TEST_F(TimeManagerTest, CrossingLocalMidnightRaisesTheNewDayNoticeOnce) {
     const auto count = [&] { ++notices; };
     SetDeviceLocal(DateTime(2026, 12, 28, 23, 59, 50));
     Restart();
-    gameManager->onNewDayEvent.Add(engine::Callback<void()>(count));
+    gameManager->onNewDayEvent.Add(engine::Callback<void()>(engine::Forever, "count", count));
     RunSeconds(1.5);
     EXPECT_EQ(notices, 1);
     EXPECT_FALSE(timeManager->ChangedDay());
@@ -110,7 +110,7 @@ TEST_F(TimeManagerTest, CrossingLocalMidnightRaisesTheNewDayNoticeOnce) {
 
     // A day already handled before a restart stays handled.
     Restart();
-    gameManager->onNewDayEvent.Add(engine::Callback<void()>(count));
+    gameManager->onNewDayEvent.Add(engine::Callback<void()>(engine::Forever, "count", count));
     RunSeconds(2);
     EXPECT_EQ(notices, 2);
 }

@@ -15,9 +15,12 @@ namespace {
 struct Notices {
     int updates = 0, starts = 0, finishes = 0;
     void Listen(Timer& timer) {
-        timer.AddUpdateListener(engine::Callback<void()>([this] { ++updates; }));
-        timer.AddStartListener(engine::Callback<void()>([this] { ++starts; }));
-        timer.AddFinishListener(engine::Callback<void()>([this] { ++finishes; }));
+        timer.AddUpdateListener(
+            engine::Callback<void()>(engine::Forever, "test", [this] { ++updates; }));
+        timer.AddStartListener(
+            engine::Callback<void()>(engine::Forever, "test", [this] { ++starts; }));
+        timer.AddFinishListener(
+            engine::Callback<void()>(engine::Forever, "test", [this] { ++finishes; }));
     }
 };
 

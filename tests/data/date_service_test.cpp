@@ -73,12 +73,17 @@ TEST_F(DateServiceTest, TheLocalClockRunsOnRealTimeAndReadsTheDeviceAgainOnFocus
     engine::Loop::SetFocus(false);
     engine::Loop::SetFocus(true);
     EXPECT_NEAR(Seconds(local.UtcNow(), DateTime(2026, 5, 4, 11, 0, 0)), 0, 0.1);
-    EXPECT_NEAR(double(local.TimestampSecondsUtc()), double(DateTime(2026, 5, 4, 11, 0, 0, 0, engine::DateTimeKind::Utc).ToUnixTimeSeconds()), 1);
+    EXPECT_NEAR(
+        double(local.TimestampSecondsUtc()),
+        double(DateTime(2026, 5, 4, 11, 0, 0, 0, engine::DateTimeKind::Utc).ToUnixTimeSeconds()),
+        1);
 }
 
 TEST_F(DateServiceTest, TimestampsOfDatesRoundDownAndSecondsSinceNeverGoNegative) {
-    EXPECT_EQ(ADateService::GetTimestampSecondsForDate(DateTime(1970, 1, 1).AddMilliseconds(500)), 0);
-    EXPECT_EQ(ADateService::GetTimestampSecondsForDate(DateTime(1969, 12, 31, 23, 59, 59).AddMilliseconds(500)),
+    EXPECT_EQ(ADateService::GetTimestampSecondsForDate(DateTime(1970, 1, 1).AddMilliseconds(500)),
+              0);
+    EXPECT_EQ(ADateService::GetTimestampSecondsForDate(
+                  DateTime(1969, 12, 31, 23, 59, 59).AddMilliseconds(500)),
               -1);
     auto& local = Start<LocalDateService>();
     EXPECT_EQ(local.GetSecondsSince(int32_t(local.TimestampSeconds()) + 100), 0);
@@ -91,7 +96,9 @@ TEST_F(DateServiceTest, AFirstStartWithoutServerTimeFallsBackToTheDeviceClock) {
     Start<DataCacheLocal>();
     int failures = 0;
     auto counter = engine::Callback<void(OnlineTimeResult)>(
-        [&](OnlineTimeResult result) { failures += result.resultCode == OnlineTimeResult::Result::FAILED; });
+        engine::Forever, "count", [&](OnlineTimeResult result) {
+            failures += result.resultCode == OnlineTimeResult::Result::FAILED;
+        });
     OnlineDateService::OnlineTimeUpdateEndedEvent().Add(counter);
     auto& online = Start<OnlineDateService>();
     OnlineDateService::OnlineTimeUpdateEndedEvent().Remove(counter);
@@ -107,8 +114,9 @@ TEST_F(DateServiceTest, AStoredOffsetGivesServerTimeFromTheStartAndTheUtcClockGo
     {
         auto& store = Start<DataCacheLocal>();
         store.SetLong(OnlineDateService::TIME_SPAN_CACHE_KEY, kTicksPerHour);
-        store.SetLong(OnlineDateService::LAST_DATE_UTC_CACHE_KEY,
-                      DateTime(2026, 5, 4, 11, 30, 0, 0, engine::DateTimeKind::Utc).ToFileTimeUtc());
+        store.SetLong(
+            OnlineDateService::LAST_DATE_UTC_CACHE_KEY,
+            DateTime(2026, 5, 4, 11, 30, 0, 0, engine::DateTimeKind::Utc).ToFileTimeUtc());
         store.Save();
     }
     Restart();

@@ -47,11 +47,11 @@ REGISTER_TYPE(TestProgressionProvider, progression::AGameProgressionProvider) {}
 TEST(UserInventoryProgression, CountsNeverFallBelowZeroAndListenersHearTheAmountAsked) {
     UserInventoryProgression& tokens = engine::New<UserInventoryProgression>();
     std::vector<std::string> heard;
-    tokens.RegisterToAnyItemChange([&](const std::string& id, int32_t amount) {
-        heard.push_back(id + " " + std::to_string(amount));
-    });
-    tokens.RegisterToItemChange("r",
-                                [&](int32_t amount) { heard.push_back(std::to_string(amount)); });
+    tokens.RegisterToAnyItemChange({&tokens, "heard", [&](const std::string& id, int32_t amount) {
+                                        heard.push_back(id + " " + std::to_string(amount));
+                                    }});
+    tokens.RegisterToItemChange(
+        "r", {&tokens, "heard", [&](int32_t amount) { heard.push_back(std::to_string(amount)); }});
     tokens.AddToken("r", 5);
     tokens.RemoveToken("r", 8);
     EXPECT_EQ(tokens.GetTokenCount("r"), 0);

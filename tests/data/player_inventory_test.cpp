@@ -121,13 +121,18 @@ protected:
 
 TEST_F(InventoryEventsTest, TellsEveryChangeListenersFirstAndSurvivesOneThatThrows) {
     ErrorCapture errors;
-    auto any = [this](const std::string& id, int32_t delta, int32_t balance) {
-        calls.push_back("any " + id + " " + std::to_string(delta) + " " + std::to_string(balance));
-    };
-    auto thrower = [](const std::string&, int32_t, int32_t) { throw std::runtime_error("boom"); };
-    auto gold = [this](int32_t delta, int32_t balance) {
+    using Events = inventory::PlayerInventoryEvents;
+    const Events::AnyItemChanged any(engine::Forever, "any",
+                                     [this](const std::string& id, int32_t delta, int32_t balance) {
+                                         calls.push_back("any " + id + " " + std::to_string(delta) +
+                                                         " " + std::to_string(balance));
+                                     });
+    const Events::AnyItemChanged thrower(
+        engine::Forever, "thrower",
+        [](const std::string&, int32_t, int32_t) { throw std::runtime_error("boom"); });
+    const Events::ItemChanged gold(engine::Forever, "gold", [this](int32_t delta, int32_t balance) {
         calls.push_back("gold " + std::to_string(delta) + " " + std::to_string(balance));
-    };
+    });
     events.RegisterToAnyItemChange(thrower);
     events.RegisterToAnyItemChange(any);
     events.RegisterToAnyItemChange(any);  // once only
@@ -147,13 +152,13 @@ TEST_F(InventoryEventsTest, TellsEveryChangeListenersFirstAndSurvivesOneThatThro
 }
 
 TEST_F(InventoryEventsTest, AListenerAddedOrRemovedDuringAChangeTakesEffectFromTheNext) {
-    std::function<void(int32_t, int32_t)> second = [this](int32_t, int32_t) {
-        calls.push_back("second");
-    };
-    auto first = [this, second](int32_t, int32_t) {
+    using Events = inventory::PlayerInventoryEvents;
+    const Events::ItemChanged second(engine::Forever, "second",
+                                     [this](int32_t, int32_t) { calls.push_back("second"); });
+    const Events::ItemChanged first(engine::Forever, "first", [this, second](int32_t, int32_t) {
         calls.push_back("first");
         events.RegisterToItemChange("gold", second);
-    };
+    });
     events.RegisterToItemChange("gold", first);
     events.OnItemChanged("gold", 1, 1);
     EXPECT_EQ(calls, (std::vector<std::string>{"first"}));

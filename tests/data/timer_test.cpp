@@ -18,9 +18,9 @@ REGISTER_TYPE(TimerRunner, engine::Behaviour) {}
 /// Counts a timer's events.
 struct Events {
     explicit Events(LocalTimer& timer) {
-        timer.StartedEvent.Add(engine::Callback<void()>([this] { ++started; }));
-        timer.UpdatedEvent.Add(engine::Callback<void()>([this] { ++updated; }));
-        timer.FinishedEvent.Add(engine::Callback<void()>([this] { ++finished; }));
+        timer.StartedEvent.Add(engine::Forever, "started", [this] { ++started; });
+        timer.UpdatedEvent.Add(engine::Forever, "updated", [this] { ++updated; });
+        timer.FinishedEvent.Add(engine::Forever, "finished", [this] { ++finished; });
     }
     int started = 0, updated = 0, finished = 0;
 };
@@ -57,8 +57,10 @@ TEST_F(TimerTest, AFinitePeriodIsWaitingThenInProgressThenFinished) {
         bool waiting, inProgress, finished;
         int32_t left;
     } cases[] = {
-        {0, true, false, false, 60},   {1, false, true, false, 59},
-        {60, false, true, false, 0},   {61, false, false, true, -1},
+        {0, true, false, false, 60},
+        {1, false, true, false, 59},
+        {60, false, true, false, 0},
+        {61, false, false, true, -1},
     };
     for (const auto& c : cases) {
         LocalTimer& timer = Timer(now - c.startAgo, 60);
@@ -149,7 +151,7 @@ TEST_F(GameTimerServiceTest, PlayTimeLeavesOutTheTimeOutOfFocus) {
     auto& timer = engine::New<GameTimerService>();
     (void)timer.AsyncInit().Result();
     std::vector<bool> changes;
-    timer.OnFocusChanged.Add(engine::Callback<void(bool)>([&](bool on) { changes.push_back(on); }));
+    timer.OnFocusChanged.Add(engine::Forever, "changes", [&](bool on) { changes.push_back(on); });
     RunUntil(100);
     EXPECT_FLOAT_EQ(timer.GetPlaytimeSinceStartup(), 100);
     engine::Loop::SetFocus(false);

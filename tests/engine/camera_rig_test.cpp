@@ -21,8 +21,7 @@ protected:
         SceneObject& object = SceneObject::Create("Main Camera");
         object.SetTag("MainCamera");
         auto& camera = object.AddComponent<render::Camera>();
-        // Cuts, so that each frame shows the camera of that frame.
-        object.AddComponent<CameraBrain>().defaultBlend.style = CameraBlendDefinition::Style::Cut;
+        object.AddComponent<CameraBrain>();
         return camera;
     }
 

@@ -79,10 +79,77 @@ TEST_F(ObjectTest, CallbacksAreEqualByOwnerAndMethod) {
     EXPECT_EQ(C(&a, &Counter::Bump), C(&a, &Counter::Bump));
     EXPECT_NE(C(&a, &Counter::Bump), C(&b, &Counter::Bump));
     const auto lambda = [] {};
-    EXPECT_EQ(C(&a, lambda), C(&a, lambda));
-    EXPECT_NE(C(&a, lambda), C(&b, lambda));
+    EXPECT_EQ(C(&a, "row", lambda), C(&a, "row", [] {})) << "a keyed lambda is its owner and key";
+    EXPECT_NE(C(&a, "row", lambda), C(&b, "row", lambda));
+    EXPECT_NE(C(&a, 1, lambda), C(&a, 2, lambda));
+    EXPECT_NE(C(&a, "row", lambda), C(Forever, "row", lambda));
+    EXPECT_EQ(C(&a, "row", lambda), C::Named(&a, "row"));
     Object::DestroyImmediate(&a);
     Object::DestroyImmediate(&b);
+}
+
+// Signals and callbacks take a lambda only with an owner or `Forever`, and only with a key.
+template <class F>
+concept AddsToSignal = requires(Signal<>& signal, F function) { signal.Add(function); };
+template <class F>
+concept AddsWithOwnerAlone =
+    requires(Signal<>& signal, Object* owner, F function) { signal.Add(owner, function); };
+template <class F>
+concept AddsForeverUnkeyed =
+    requires(Signal<>& signal, F function) { signal.Add(Forever, function); };
+using Lambda = decltype([] {});
+static_assert(!AddsToSignal<Lambda>, "a lambda without an owner must not compile");
+static_assert(!std::is_constructible_v<Callback<void()>, Lambda>);
+static_assert(!AddsWithOwnerAlone<Lambda>, "a lambda of an owner needs a key");
+static_assert(!std::is_constructible_v<Callback<void()>, Counter*, Lambda>);
+static_assert(!AddsForeverUnkeyed<Lambda>, "an unowned lambda needs a key too");
+static_assert(std::is_constructible_v<Callback<void()>, Counter*, CallbackKey, Lambda>);
+static_assert(std::is_constructible_v<Callback<void()>, ForeverTag, CallbackKey, Lambda>);
+static_assert(std::is_constructible_v<Callback<void()>, ForeverTag, void (*)()>);
+
+TEST_F(ObjectTest, ALambdaOfADestroyedOwnerIsNeverCalled) {
+    Signal<> signal;
+    Counter& screen = New<Counter>();
+    int calls = 0;
+    signal.Add(&screen, "refresh", [&calls] { ++calls; });
+    signal.Invoke();
+    Object::DestroyImmediate(&screen);
+    signal.Invoke();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(signal.Count(), 0u);
+}
+
+TEST_F(ObjectTest, LambdasOfOneOwnerWithTheirOwnKeysAreSeparateSubscriptions) {
+    Signal<int> signal;
+    Counter& list = New<Counter>();
+    std::vector<int> rows;
+    for (int row = 0; row < 3; ++row) {
+        signal.Add(&list, row, [&rows, row](int) { rows.push_back(row); });
+    }
+    signal.Add(&list, 1, [&rows](int) { rows.push_back(-1); });  // the same key: already there
+    signal.Invoke(0);
+    EXPECT_EQ(rows, (std::vector<int>{0, 1, 2}));
+    signal.Remove(&list, 1);
+    rows.clear();
+    signal.Invoke(0);
+    EXPECT_EQ(rows, (std::vector<int>{0, 2}));
+    signal.RemoveAllOf(&list);
+    EXPECT_EQ(signal.Count(), 0u);
+    Object::DestroyImmediate(&list);
+}
+
+int foreverCalls = 0;
+void CountForever() { ++foreverCalls; }
+
+TEST_F(ObjectTest, AFreeFunctionIsAddedForeverAndRemovedByItself) {
+    Signal<> signal;
+    foreverCalls = 0;
+    signal.Add(Forever, &CountForever);
+    signal.Add(Forever, &CountForever);
+    signal.Invoke();
+    signal.Remove(Forever, &CountForever);
+    signal.Invoke();
+    EXPECT_EQ(foreverCalls, 1);
 }
 
 TEST_F(ObjectTest, SignalSkipsDeadOwnersAndCallsNoneTwice) {
@@ -104,13 +171,12 @@ TEST_F(ObjectTest, ACallbackRemovedDuringItsOwnSignalIsNotCalledAgain) {
     int calls = 0;
     int laterCalls = 0;
     Callback<void()> self;
-    self = Callback<void()>([&] {
+    self = Callback<void()>(Forever, "self", [&] {
         ++calls;
         signal.Remove(self);
     });
     signal.Add(self);
-    const auto later = [&] { ++laterCalls; };
-    signal.Add(later);
+    signal.Add(Forever, "later", [&] { ++laterCalls; });
     signal.Invoke();
     signal.Invoke();
     EXPECT_EQ(calls, 1);
@@ -120,14 +186,12 @@ TEST_F(ObjectTest, ACallbackRemovedDuringItsOwnSignalIsNotCalledAgain) {
 TEST_F(ObjectTest, SignalCallsNeitherAddedNorRemovedDuringACall) {
     Signal<> signal;
     std::vector<int> calls;
-    const auto third = [&] { calls.push_back(3); };
-    const auto second = [&] { calls.push_back(2); };
-    signal.Add([&] {
+    signal.Add(Forever, "first", [&] {
         calls.push_back(1);
-        signal.Remove(Callback<void()>(second));
-        signal.Add(third);
+        signal.Remove(Forever, "second");
+        signal.Add(Forever, "third", [&] { calls.push_back(3); });
     });
-    signal.Add(second);
+    signal.Add(Forever, "second", [&] { calls.push_back(2); });
     signal.Invoke();
     EXPECT_EQ(calls, (std::vector<int>{1}));
     signal.Invoke();
@@ -137,8 +201,8 @@ TEST_F(ObjectTest, SignalCallsNeitherAddedNorRemovedDuringACall) {
 TEST_F(ObjectTest, AnExceptionEndsOnlyTheCallbackThatThrew) {
     Signal<> signal;
     int after = 0;
-    signal.Add([] { throw std::runtime_error("boom"); });
-    signal.Add([&] { ++after; });
+    signal.Add(Forever, "throws", [] { throw std::runtime_error("boom"); });
+    signal.Add(Forever, "after", [&] { ++after; });
     signal.Invoke();
     EXPECT_EQ(after, 1);
 }

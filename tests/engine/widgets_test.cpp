@@ -101,7 +101,7 @@ protected:
 TEST_F(WidgetsTest, AButtonClicksOnATapButNotAfterADragOrWhenNotInteractable) {
     SceneObject& button = Add("kit/button_text", {540, 960});
     int clicks = 0;
-    button.GetComponent<Button>()->onClick.Add(Callback<void()>([&] { ++clicks; }));
+    button.GetComponent<Button>()->onClick.Add(Forever, "clicks", [&] { ++clicks; });
     const float faceBefore = button.Find("Face")->GetTransform().Position().y;
     Send(InputEvent::Kind::PointerDown, {540, 960});
     EXPECT_LT(button.Find("Face")->GetTransform().Position().y, faceBefore)
@@ -141,7 +141,7 @@ TEST_F(WidgetsTest, ASliderFollowsThePointerAndClampsWhatCodeGivesIt) {
     SceneObject& object = Add("kit/slider", {540, 960});
     auto& slider = *object.GetComponent<Slider>();
     std::vector<float> seen;
-    slider.onValueChanged.Add(Callback<void(float)>([&](float v) { seen.push_back(v); }));
+    slider.onValueChanged.Add(Forever, "seen", [&](float v) { seen.push_back(v); });
     const auto corners = static_cast<RectTransform&>(object.GetTransform()).WorldCorners();
     Tap({corners[0].x + (corners[3].x - corners[0].x) * 0.75f, 960});
     EXPECT_NEAR(slider.Value(), 0.75f, 0.01f);
@@ -166,7 +166,7 @@ TEST_F(WidgetsTest, AScrollListGlidesOnAndSpringsBackPastItsEnds) {
     auto& view = *list.GetComponent<ScrollView>();
     EXPECT_NEAR(view.VerticalNormalizedPosition(), 1, 1e-3) << "starts at the top";
     int changes = 0;
-    view.onValueChanged.Add(Callback<void(glm::vec2)>([&](glm::vec2) { ++changes; }));
+    view.onValueChanged.Add(Forever, "changes", [&](glm::vec2) { ++changes; });
     Drag({540, 700}, {540, 1000});
     const float released = view.VerticalNormalizedPosition();
     EXPECT_LT(released, 1);
@@ -187,7 +187,7 @@ TEST_F(WidgetsTest, AnInputFieldTakesTypedCharactersUpToItsLimitAndEndsOnReturn)
     SceneObject& object = Add("kit/input_field", {540, 960});
     auto& field = *object.GetComponent<InputField>();
     std::string ended;
-    field.onEndEdit.Add(Callback<void(std::string)>([&](std::string text) { ended = text; }));
+    field.onEndEdit.Add(Forever, "ended", [&](std::string text) { ended = text; });
     EXPECT_TRUE(object.Find("Placeholder")->ActiveSelf());
     Tap({540, 960});
     ASSERT_TRUE(field.IsFocused());
@@ -197,7 +197,7 @@ TEST_F(WidgetsTest, AnInputFieldTakesTypedCharactersUpToItsLimitAndEndsOnReturn)
     Key("Backspace");
     EXPECT_EQ(field.GetText(), "Zoé la très rap");
     int backs = 0;
-    EventSystem::BackPressed().Add(Callback<void()>([&] { ++backs; }));
+    EventSystem::BackPressed().Add(Forever, "backs", [&] { ++backs; });
     Key("Return");
     EXPECT_EQ(ended, "Zoé la très rap");
     EXPECT_FALSE(field.IsFocused());

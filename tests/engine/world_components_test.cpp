@@ -107,7 +107,7 @@ TEST_F(WorldTest, ParticleBurstsRepeatByCycleAndReportTheirEnd) {
     sparks.lifetime = 0.4f;
     sparks.trailLength = 0.2f;
     int finished = 0;
-    sparks.onFinished.Add(Callback<void()>([&] { ++finished; }));
+    sparks.onFinished.Add(Forever, "finished", [&] { ++finished; });
     sparks.Play();
     RunFrames(1);
     EXPECT_EQ(sparks.Particles().size(), 5u);

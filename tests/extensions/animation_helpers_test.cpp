@@ -132,11 +132,11 @@ TEST_F(AnimationHelpersTest, RelaysClipEventsToNamedAndGenericListeners) {
     auto& listener = animator.GetSceneObject().AddComponent<AnimationEventsListener>();
     std::vector<std::string> heard;
     const AnimationEventsListener::Listener failing(
-        []() { throw std::runtime_error("listener broke"); });
+        &listener, "failing", []() { throw std::runtime_error("listener broke"); });
     listener.AddEventListener("hit", failing);
-    listener.AddEventListener("hit", [&heard] { heard.push_back("named"); });
+    listener.AddEventListener("hit", {&listener, "named", [&heard] { heard.push_back("named"); }});
     listener.AddGenericListener(
-        [&heard](const std::string& name) { heard.push_back("any:" + name); });
+        {&listener, "any", [&heard](const std::string& name) { heard.push_back("any:" + name); }});
     animator.Play("Wave");
     RunSeconds(0.4);
     EXPECT_EQ(heard, (std::vector<std::string>{"named", "any:hit"}))
@@ -150,13 +150,14 @@ TEST_F(AnimationHelpersTest, RelaysClipEventsToNamedAndGenericListeners) {
     // A listener that unregisters itself while it is called ends nothing: the raise goes on.
     heard.clear();
     AnimationEventsListener* self = &listener;
-    const AnimationEventsListener::Listener leaving([&heard] { heard.push_back("leaving"); });
+    const AnimationEventsListener::Listener leaving(&listener, "leaving",
+                                                    [&heard] { heard.push_back("leaving"); });
     listener.AddEventListener("land", leaving);
-    listener.AddEventListener("land", [&heard, self, leaving] {
-        heard.push_back("remover");
-        self->RemoveEventListener("land", leaving);
-    });
-    listener.AddEventListener("land", [&heard] { heard.push_back("last"); });
+    listener.AddEventListener("land", {&listener, "remover", [&heard, self, leaving] {
+                                           heard.push_back("remover");
+                                           self->RemoveEventListener("land", leaving);
+                                       }});
+    listener.AddEventListener("land", {&listener, "last", [&heard] { heard.push_back("last"); }});
     listener.Raise("land");
     listener.Raise("land");
     EXPECT_EQ(heard, (std::vector<std::string>{"leaving", "remover", "last", "any:land", "remover",

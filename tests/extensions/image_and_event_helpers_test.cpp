@@ -134,11 +134,11 @@ TEST(ImageExtensions, EncodesDecodesCopiesAndTints) {
 TEST(PersistentEvents, CallTheirListenersWithTheArgument) {
     IntEvent scored;
     int total = 0;
-    scored.Add([&total](int32_t points) { total += points; });
+    scored.Add(engine::Forever, "total", [&total](int32_t points) { total += points; });
     scored.Invoke(5);
     ListStringEvent named;
     std::vector<std::string> seen;
-    named.Add([&seen](std::vector<std::string> names) { seen = names; });
+    named.Add(engine::Forever, "seen", [&seen](std::vector<std::string> names) { seen = names; });
     named.Invoke({"a", "b"});
     EXPECT_EQ(total, 5);
     EXPECT_EQ(seen.size(), 2u);

@@ -156,8 +156,10 @@ TEST_F(ServicesInitializerTest,
     EXPECT_EQ(StatusOf<OtherService>(), ServiceStatus::SUCCESS);
 
     std::string events;
-    ServicesManagerEvents::AddOnServicesReset([&] { events += "reset "; });
-    ServicesManagerEvents::AddOnForceNewSession([&] { events += "session"; });
+    ServicesManagerEvents::AddOnServicesReset(
+        {engine::Forever, "reset", [&] { events += "reset "; }});
+    ServicesManagerEvents::AddOnForceNewSession(
+        {engine::Forever, "session", [&] { events += "session"; }});
     initializer.ResetServices();
     EXPECT_EQ(events, "reset session");
     EXPECT_EQ(ServicesManager::Instance().Status(), Status::INSTANTIATED);
@@ -232,7 +234,8 @@ TEST_F(ServicesInitializerTest, CreatingTheInitializerStartsTheListedServicesWhe
     _settings->initializeServicesOnAwake = true;
     ManualService::answerAtOnce = true;
     int initialized = 0;
-    ServicesManagerEvents::AddOnServicesInitialized([&] { ++initialized; });
+    ServicesManagerEvents::AddOnServicesInitialized(
+        {engine::Forever, "initialized", [&] { ++initialized; }});
     Start({"ServiceA", "NotAClass"});
     RunFrames(1);
     EXPECT_EQ(ServicesManager::Instance().Services().size(), 1u);
@@ -249,7 +252,8 @@ TEST_F(ServicesInitializerTest, CreatingTheInitializerStartsTheListedServicesWhe
 TEST_F(ServicesInitializerTest, ARunThatThrowsEndsFailed) {
     ServicesInitializer& initializer = Start({"BrokenDependencies"});
     int failed = 0;
-    ServicesManagerEvents::AddOnServicesInitializationFailed([&] { ++failed; });
+    ServicesManagerEvents::AddOnServicesInitializationFailed(
+        {engine::Forever, "failed", [&] { ++failed; }});
     LogCapture log;
     const auto run = initializer.InitializeServices();
     ASSERT_TRUE(run.IsCompleted());

@@ -101,26 +101,28 @@ TEST_F(ServicesManagerTest, ACancelledWaitEndsCancelledOnlyWhenTheStartEnds) {
 TEST_F(ServicesManagerTest, LateHandlersOfReachedStatesAreCalledAtOnceAndNotKept) {
     ServicesManager& locator = ServicesManager::Instance();
     int early = 0, late = 0, instantiated = 0;
-    ServicesManagerEvents::AddOnServicesInitialized([&] { ++early; });
+    ServicesManagerEvents::AddOnServicesInitialized({engine::Forever, "early", [&] { ++early; }});
     locator.SetStatus(ServicesLocatorStatus::INITIALIZED);
     ServicesManagerEvents::InvokeOnServicesInitialized();
-    ServicesManagerEvents::AddOnServicesInitialized([&] { ++late; });
+    ServicesManagerEvents::AddOnServicesInitialized({engine::Forever, "late", [&] { ++late; }});
     EXPECT_EQ(late, 1);
     ServicesManagerEvents::InvokeOnServicesInitialized();
     EXPECT_EQ(early, 2);
     EXPECT_EQ(late, 1);
 
     locator.SetStatus(ServicesLocatorStatus::FAILED);
-    ServicesManagerEvents::AddOnServicesInstantiated([&] { ++instantiated; });
+    ServicesManagerEvents::AddOnServicesInstantiated(
+        {engine::Forever, "instantiated", [&] { ++instantiated; }});
     EXPECT_EQ(instantiated, 1);
 }
 
 TEST_F(ServicesManagerTest, AHandlerIsKeptOnceAndTheNewSessionHandlersFollowTheResetOnes) {
     std::string calls;
     const auto reset = [&] { calls += "r"; };
-    ServicesManagerEvents::AddOnServicesReset(reset);
-    ServicesManagerEvents::AddOnServicesReset(reset);
-    ServicesManagerEvents::AddOnForceNewSession([&] { calls += "n"; });
+    ServicesManagerEvents::AddOnServicesReset({engine::Forever, "reset", reset});
+    ServicesManagerEvents::AddOnServicesReset({engine::Forever, "reset", reset});
+    ServicesManagerEvents::AddOnForceNewSession(
+        {engine::Forever, "session", [&] { calls += "n"; }});
     ServicesManagerEvents::InvokeOnServicesReset(false);
     EXPECT_EQ(calls, "r");
     ServicesManagerEvents::InvokeOnServicesReset(true);

@@ -65,8 +65,8 @@ void BezierCurveMover::MoveObject(engine::Transform& objectToMove, int s, int e,
     }
     engine::Callback<void(int)> onWaypoint;
     if (onMilestoneReached) {
-        onWaypoint =
-            engine::Callback<void(int)>(this, [milestoneAt, onMilestoneReached](int waypoint) {
+        onWaypoint = engine::Callback<void(int)>(
+            this, "milestone", [milestoneAt, onMilestoneReached](int waypoint) {
                 if (const auto found = milestoneAt->find(waypoint); found != milestoneAt->end())
                     onMilestoneReached(found->second);
             });

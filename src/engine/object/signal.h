@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -8,10 +9,11 @@
 
 namespace engine {
 
-/// A list of callbacks called in the order they were added. Adding an equal callback twice adds
-/// it once. Callbacks may add and remove during a call: one removed before its turn is skipped,
-/// one added is first called by the next `Invoke`. Callbacks whose owner is gone are dropped.
-/// An exception ends only the callback that threw it, and is logged.
+/// A list of callbacks called in the order they were added. Every callback names its owner, or
+/// `Forever` (see `Callback`). Adding an equal callback twice adds it once. Callbacks may add and
+/// remove during a call: one removed before its turn is skipped, one added is first called by the
+/// next `Invoke`. Callbacks whose owner is gone are dropped. An exception ends only the callback
+/// that threw it, and is logged.
 template <class... Args>
 class Signal {
 public:
@@ -24,8 +26,24 @@ public:
 
     /// Adds a method of `owner`.
     template <class C, class M>
+        requires std::is_member_function_pointer_v<M>
     void Add(C* owner, M method) {
         Add(Handler(owner, method));
+    }
+    /// Adds a free function or static method, which nothing owns.
+    template <class F>
+        requires std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>>
+    void Add(ForeverTag, F function) {
+        Add(Handler(Forever, function));
+    }
+    /// Adds a lambda of `owner` (or of nobody, with `Forever`) under `key`.
+    template <class C, class F>
+    void Add(C* owner, CallbackKey key, F function) {
+        Add(Handler(owner, key, std::move(function)));
+    }
+    template <class F>
+    void Add(ForeverTag, CallbackKey key, F function) {
+        Add(Handler(Forever, key, std::move(function)));
     }
 
     void Remove(const Handler& handler) {
@@ -39,8 +57,32 @@ public:
     }
 
     template <class C, class M>
+        requires std::is_member_function_pointer_v<M>
     void Remove(C* owner, M method) {
         Remove(Handler(owner, method));
+    }
+    template <class F>
+        requires std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>>
+    void Remove(ForeverTag, F function) {
+        Remove(Handler(Forever, function));
+    }
+    /// Removes the lambda added under `key` by `owner` (or by nobody, with `Forever`).
+    template <class C>
+    void Remove(C* owner, CallbackKey key) {
+        Remove(Handler::Named(owner, key));
+    }
+    void Remove(ForeverTag, CallbackKey key) { Remove(Handler::Named(Forever, key)); }
+
+    /// Removes every callback of `owner`.
+    void RemoveAllOf(const Object* owner) {
+        if (!owner) return;
+        for (Entry& entry : _entries) {
+            if (!entry.removed && entry.handler->IsOwnedBy(owner)) {
+                entry.removed = true;
+                _hasRemoved = true;
+            }
+        }
+        Compact();
     }
 
     void RemoveAll() {

@@ -124,7 +124,7 @@ void Dropdown::Show() {
         auto* button = item->GetComponent<Button>();
         if (!button) button = &item->AddComponent<Button>();
         const int index = static_cast<int>(i);
-        button->onClick.Add(this, [this, index] {
+        button->onClick.Add(this, index, [this, index] {
             SetValue(index);
             Hide();
         });

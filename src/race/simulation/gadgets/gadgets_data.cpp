@@ -15,48 +15,87 @@
 namespace game::deterministic {
 
 // Every column is a field of the same name.
-#define QV_COLUMN(Row, Name) \
-    type.Field(#Name, static_cast<std::remove_reference_t<decltype(std::declval<Row&>().Name)> Row::*>(&Row::Name))
+#define QV_COLUMN(Row, Name)                                                                     \
+    type.Field(#Name,                                                                            \
+               static_cast<std::remove_reference_t<decltype(std::declval<Row&>().Name)> Row::*>( \
+                   &Row::Name))
 
 REGISTER_TYPE(SerializedGadgetData) {
     using R = SerializedGadgetData;
-    QV_COLUMN(R, ID); QV_COLUMN(R, GADGET_ID); QV_COLUMN(R, RARITY); QV_COLUMN(R, TAG_ID);
-    QV_COLUMN(R, AI_REQUIREMENT); QV_COLUMN(R, TROPHY_ROAD_RECOMMENDED_REQUIREMENT);
-    QV_COLUMN(R, SHOW_REQUIREMENT); QV_COLUMN(R, COLLECTION_CATEGORY);
-    QV_COLUMN(R, SPECIFIC_AVAILABILITY); QV_COLUMN(R, LOCALIZATION_KEY_GADGET_NAME);
+    QV_COLUMN(R, ID);
+    QV_COLUMN(R, GADGET_ID);
+    QV_COLUMN(R, RARITY);
+    QV_COLUMN(R, TAG_ID);
+    QV_COLUMN(R, AI_REQUIREMENT);
+    QV_COLUMN(R, TROPHY_ROAD_RECOMMENDED_REQUIREMENT);
+    QV_COLUMN(R, SHOW_REQUIREMENT);
+    QV_COLUMN(R, COLLECTION_CATEGORY);
+    QV_COLUMN(R, SPECIFIC_AVAILABILITY);
+    QV_COLUMN(R, LOCALIZATION_KEY_GADGET_NAME);
     QV_COLUMN(R, LOCALIZATION_KEY_GADGET_DESCRIPTION);
 }
 
 REGISTER_TYPE(SerializedBonusMalusGadgetStateMachine) {
     using R = SerializedBonusMalusGadgetStateMachine;
-    QV_COLUMN(R, GADGET_ID); QV_COLUMN(R, BONUS_RUN); QV_COLUMN(R, BONUS_SWIM);
-    QV_COLUMN(R, BONUS_CLIMB); QV_COLUMN(R, BONUS_FLY); QV_COLUMN(R, BONUS_USE_COUNT);
-    QV_COLUMN(R, BONUS_USE_COUNT_CURVE); QV_COLUMN(R, BONUS_DISTANCE);
-    QV_COLUMN(R, BONUS_DISTANCE_CURVE); QV_COLUMN(R, BONUS_SPEED_CURVE); QV_COLUMN(R, MALUS_RUN);
-    QV_COLUMN(R, MALUS_SWIM); QV_COLUMN(R, MALUS_CLIMB); QV_COLUMN(R, MALUS_FLY);
-    QV_COLUMN(R, MALUS_USE_COUNT); QV_COLUMN(R, MALUS_USE_COUNT_CURVE); QV_COLUMN(R, MALUS_DISTANCE);
-    QV_COLUMN(R, MALUS_DISTANCE_CURVE); QV_COLUMN(R, MALUS_SPEED_CURVE);
+    QV_COLUMN(R, GADGET_ID);
+    QV_COLUMN(R, BONUS_RUN);
+    QV_COLUMN(R, BONUS_SWIM);
+    QV_COLUMN(R, BONUS_CLIMB);
+    QV_COLUMN(R, BONUS_FLY);
+    QV_COLUMN(R, BONUS_USE_COUNT);
+    QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
+    QV_COLUMN(R, BONUS_DISTANCE);
+    QV_COLUMN(R, BONUS_DISTANCE_CURVE);
+    QV_COLUMN(R, BONUS_SPEED_CURVE);
+    QV_COLUMN(R, MALUS_RUN);
+    QV_COLUMN(R, MALUS_SWIM);
+    QV_COLUMN(R, MALUS_CLIMB);
+    QV_COLUMN(R, MALUS_FLY);
+    QV_COLUMN(R, MALUS_USE_COUNT);
+    QV_COLUMN(R, MALUS_USE_COUNT_CURVE);
+    QV_COLUMN(R, MALUS_DISTANCE);
+    QV_COLUMN(R, MALUS_DISTANCE_CURVE);
+    QV_COLUMN(R, MALUS_SPEED_CURVE);
 }
 
 REGISTER_TYPE(SerializedBoostGadgetStateMachine) {
     using R = SerializedBoostGadgetStateMachine;
-    QV_COLUMN(R, GADGET_ID); QV_COLUMN(R, BONUS_RUN); QV_COLUMN(R, BONUS_SWIM);
-    QV_COLUMN(R, BONUS_CLIMB); QV_COLUMN(R, BONUS_FLY); QV_COLUMN(R, BONUS_USE_COUNT);
-    QV_COLUMN(R, BONUS_USE_COUNT_CURVE); QV_COLUMN(R, BONUS_DISTANCE_1);
-    QV_COLUMN(R, BONUS_DISTANCE_2); QV_COLUMN(R, BONUS_DISTANCE_3);
-    QV_COLUMN(R, BONUS_DISTANCE_CURVE_1); QV_COLUMN(R, BONUS_DISTANCE_CURVE_2);
-    QV_COLUMN(R, BONUS_DISTANCE_CURVE_3); QV_COLUMN(R, BONUS_SPEED_CURVE_1);
-    QV_COLUMN(R, BONUS_SPEED_CURVE_2); QV_COLUMN(R, BONUS_SPEED_CURVE_3);
+    QV_COLUMN(R, GADGET_ID);
+    QV_COLUMN(R, BONUS_RUN);
+    QV_COLUMN(R, BONUS_SWIM);
+    QV_COLUMN(R, BONUS_CLIMB);
+    QV_COLUMN(R, BONUS_FLY);
+    QV_COLUMN(R, BONUS_USE_COUNT);
+    QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
+    QV_COLUMN(R, BONUS_DISTANCE_1);
+    QV_COLUMN(R, BONUS_DISTANCE_2);
+    QV_COLUMN(R, BONUS_DISTANCE_3);
+    QV_COLUMN(R, BONUS_DISTANCE_CURVE_1);
+    QV_COLUMN(R, BONUS_DISTANCE_CURVE_2);
+    QV_COLUMN(R, BONUS_DISTANCE_CURVE_3);
+    QV_COLUMN(R, BONUS_SPEED_CURVE_1);
+    QV_COLUMN(R, BONUS_SPEED_CURVE_2);
+    QV_COLUMN(R, BONUS_SPEED_CURVE_3);
 }
 
 template <class R>
 void ChargeColumns(engine::TypeBuilder<R>& type) {
-    QV_COLUMN(R, GADGET_ID); QV_COLUMN(R, BONUS_RUN); QV_COLUMN(R, BONUS_SWIM);
-    QV_COLUMN(R, BONUS_CLIMB); QV_COLUMN(R, BONUS_FLY); QV_COLUMN(R, BONUS_USE_COUNT);
-    QV_COLUMN(R, BONUS_USE_COUNT_CURVE); QV_COLUMN(R, BONUS_DISTANCE);
-    QV_COLUMN(R, BONUS_DISTANCE_CURVE); QV_COLUMN(R, BONUS_SPEED_CURVE); QV_COLUMN(R, CHARGE_RUN);
-    QV_COLUMN(R, CHARGE_SWIM); QV_COLUMN(R, CHARGE_CLIMB); QV_COLUMN(R, CHARGE_FLY);
-    QV_COLUMN(R, CHARGE_DISTANCE); QV_COLUMN(R, CHARGE_DISTANCE_CURVE);
+    QV_COLUMN(R, GADGET_ID);
+    QV_COLUMN(R, BONUS_RUN);
+    QV_COLUMN(R, BONUS_SWIM);
+    QV_COLUMN(R, BONUS_CLIMB);
+    QV_COLUMN(R, BONUS_FLY);
+    QV_COLUMN(R, BONUS_USE_COUNT);
+    QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
+    QV_COLUMN(R, BONUS_DISTANCE);
+    QV_COLUMN(R, BONUS_DISTANCE_CURVE);
+    QV_COLUMN(R, BONUS_SPEED_CURVE);
+    QV_COLUMN(R, CHARGE_RUN);
+    QV_COLUMN(R, CHARGE_SWIM);
+    QV_COLUMN(R, CHARGE_CLIMB);
+    QV_COLUMN(R, CHARGE_FLY);
+    QV_COLUMN(R, CHARGE_DISTANCE);
+    QV_COLUMN(R, CHARGE_DISTANCE_CURVE);
 }
 
 REGISTER_TYPE(SerializedLoadingGadgetStateMachine) { ChargeColumns(type); }
@@ -64,92 +103,160 @@ REGISTER_TYPE(SerializedLoadUnloadGadgetStateMachine) { ChargeColumns(type); }
 
 REGISTER_TYPE(SerializedTerrainSwitchGadgetStateMachine) {
     using R = SerializedTerrainSwitchGadgetStateMachine;
-    QV_COLUMN(R, GADGET_ID); QV_COLUMN(R, BONUS_RUN); QV_COLUMN(R, BONUS_SWIM);
-    QV_COLUMN(R, BONUS_CLIMB); QV_COLUMN(R, BONUS_FLY); QV_COLUMN(R, BONUS_USE_COUNT);
-    QV_COLUMN(R, BONUS_USE_COUNT_CURVE); QV_COLUMN(R, BONUS_DISTANCE);
-    QV_COLUMN(R, BONUS_DISTANCE_CURVE); QV_COLUMN(R, BONUS_SPEED_CURVE);
-    QV_COLUMN(R, SWITCH_TO_RUN); QV_COLUMN(R, SWITCH_TO_SWIM); QV_COLUMN(R, SWITCH_TO_CLIMB);
+    QV_COLUMN(R, GADGET_ID);
+    QV_COLUMN(R, BONUS_RUN);
+    QV_COLUMN(R, BONUS_SWIM);
+    QV_COLUMN(R, BONUS_CLIMB);
+    QV_COLUMN(R, BONUS_FLY);
+    QV_COLUMN(R, BONUS_USE_COUNT);
+    QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
+    QV_COLUMN(R, BONUS_DISTANCE);
+    QV_COLUMN(R, BONUS_DISTANCE_CURVE);
+    QV_COLUMN(R, BONUS_SPEED_CURVE);
+    QV_COLUMN(R, SWITCH_TO_RUN);
+    QV_COLUMN(R, SWITCH_TO_SWIM);
+    QV_COLUMN(R, SWITCH_TO_CLIMB);
     QV_COLUMN(R, SWITCH_TO_FLY);
 }
 
 REGISTER_TYPE(SerializedEvolutiveDistanceGadgetStateMachine) {
     using R = SerializedEvolutiveDistanceGadgetStateMachine;
-    QV_COLUMN(R, GADGET_ID); QV_COLUMN(R, BONUS_RUN); QV_COLUMN(R, BONUS_SWIM);
-    QV_COLUMN(R, BONUS_CLIMB); QV_COLUMN(R, BONUS_FLY); QV_COLUMN(R, BONUS_USE_COUNT);
-    QV_COLUMN(R, BONUS_USE_COUNT_CURVE); QV_COLUMN(R, BONUS_DISTANCE_1);
-    QV_COLUMN(R, BONUS_DISTANCE_2); QV_COLUMN(R, BONUS_DISTANCE_3);
-    QV_COLUMN(R, BONUS_DISTANCE_CURVE_1); QV_COLUMN(R, BONUS_DISTANCE_CURVE_2);
-    QV_COLUMN(R, BONUS_DISTANCE_CURVE_3); QV_COLUMN(R, BONUS_SPEED_CURVE);
+    QV_COLUMN(R, GADGET_ID);
+    QV_COLUMN(R, BONUS_RUN);
+    QV_COLUMN(R, BONUS_SWIM);
+    QV_COLUMN(R, BONUS_CLIMB);
+    QV_COLUMN(R, BONUS_FLY);
+    QV_COLUMN(R, BONUS_USE_COUNT);
+    QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
+    QV_COLUMN(R, BONUS_DISTANCE_1);
+    QV_COLUMN(R, BONUS_DISTANCE_2);
+    QV_COLUMN(R, BONUS_DISTANCE_3);
+    QV_COLUMN(R, BONUS_DISTANCE_CURVE_1);
+    QV_COLUMN(R, BONUS_DISTANCE_CURVE_2);
+    QV_COLUMN(R, BONUS_DISTANCE_CURVE_3);
+    QV_COLUMN(R, BONUS_SPEED_CURVE);
 }
 
 REGISTER_TYPE(SerializedStackGadgetStateMachine) {
     using R = SerializedStackGadgetStateMachine;
-    QV_COLUMN(R, GADGET_ID); QV_COLUMN(R, BONUS_STACK_RUN); QV_COLUMN(R, BONUS_STACK_SWIM);
-    QV_COLUMN(R, BONUS_STACK_CLIMB); QV_COLUMN(R, BONUS_STACK_FLY); QV_COLUMN(R, BONUS_USE_COUNT);
-    QV_COLUMN(R, BONUS_USE_COUNT_CURVE); QV_COLUMN(R, BONUS_DISTANCE);
-    QV_COLUMN(R, BONUS_DISTANCE_CURVE); QV_COLUMN(R, BONUS_SPEED_CURVE);
-    QV_COLUMN(R, START_STACKS_COUNT); QV_COLUMN(R, MAX_STACKS_COUNT); QV_COLUMN(R, BONUS_STACK_CURVE);
+    QV_COLUMN(R, GADGET_ID);
+    QV_COLUMN(R, BONUS_STACK_RUN);
+    QV_COLUMN(R, BONUS_STACK_SWIM);
+    QV_COLUMN(R, BONUS_STACK_CLIMB);
+    QV_COLUMN(R, BONUS_STACK_FLY);
+    QV_COLUMN(R, BONUS_USE_COUNT);
+    QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
+    QV_COLUMN(R, BONUS_DISTANCE);
+    QV_COLUMN(R, BONUS_DISTANCE_CURVE);
+    QV_COLUMN(R, BONUS_SPEED_CURVE);
+    QV_COLUMN(R, START_STACKS_COUNT);
+    QV_COLUMN(R, MAX_STACKS_COUNT);
+    QV_COLUMN(R, BONUS_STACK_CURVE);
 }
 
 REGISTER_TYPE(SerializedGadgetItem) {
     using R = SerializedGadgetItem;
-    QV_COLUMN(R, ID); QV_COLUMN(R, ITEM_ID); QV_COLUMN(R, COLLECTION_CATEGORY);
-    QV_COLUMN(R, AI_REQUIREMENT); QV_COLUMN(R, TROPHY_ROAD_RECOMMENDED_REQUIREMENT);
-    QV_COLUMN(R, SPECIFIC_AVAILABILITY); QV_COLUMN(R, GADGET_TYPE);
-    QV_COLUMN(R, LOCALIZATION_KEY_GADGET_TYPE); QV_COLUMN(R, LOCALIZATION_KEY_GADGET_NAME);
-    QV_COLUMN(R, LOCALIZATION_KEY_GADGET_DESCRIPTION); QV_COLUMN(R, RARITY);
+    QV_COLUMN(R, ID);
+    QV_COLUMN(R, ITEM_ID);
+    QV_COLUMN(R, COLLECTION_CATEGORY);
+    QV_COLUMN(R, AI_REQUIREMENT);
+    QV_COLUMN(R, TROPHY_ROAD_RECOMMENDED_REQUIREMENT);
+    QV_COLUMN(R, SPECIFIC_AVAILABILITY);
+    QV_COLUMN(R, GADGET_TYPE);
+    QV_COLUMN(R, LOCALIZATION_KEY_GADGET_TYPE);
+    QV_COLUMN(R, LOCALIZATION_KEY_GADGET_NAME);
+    QV_COLUMN(R, LOCALIZATION_KEY_GADGET_DESCRIPTION);
+    QV_COLUMN(R, RARITY);
     QV_COLUMN(R, SHOW_REQUIREMENT);
     type.AfterRead(&R::OnAfterDeserialize);
 }
 
 REGISTER_TYPE(SerializedGadgetDataItem) {
     using R = SerializedGadgetDataItem;
-    QV_COLUMN(R, ID); QV_COLUMN(R, GADGET_ID); QV_COLUMN(R, USE_COUNT); QV_COLUMN(R, DISTANCE);
-    QV_COLUMN(R, USE_COUNT_CURVE); QV_COLUMN(R, DISTANCE_CURVE); QV_COLUMN(R, BOOST_TYPE);
-    QV_COLUMN(R, GLOBAL_SPEED_CURVE); QV_COLUMN(R, RUN_SPEED_CURVE); QV_COLUMN(R, SWIM_SPEED_CURVE);
-    QV_COLUMN(R, CLIMB_SPEED_CURVE); QV_COLUMN(R, FLY_SPEED_CURVE); QV_COLUMN(R, BOOST_SPEED_CURVE1);
-    QV_COLUMN(R, BOOST_SPEED_CURVE2); QV_COLUMN(R, BOOST_SPEED_CURVE3);
-    QV_COLUMN(R, REPLACEMENT_SPEED_CURVE); QV_COLUMN(R, BONUS_DISTANCE_1);
-    QV_COLUMN(R, BONUS_DISTANCE_2); QV_COLUMN(R, BONUS_DISTANCE_3); QV_COLUMN(R, CHARGE_RUN);
-    QV_COLUMN(R, CHARGE_SWIM); QV_COLUMN(R, CHARGE_CLIMB); QV_COLUMN(R, CHARGE_FLY);
-    QV_COLUMN(R, CHARGE_DISTANCE); QV_COLUMN(R, SPEED_BONUS_PER_INACTIVE_TERRAIN);
-    QV_COLUMN(R, MAX_STACKS); QV_COLUMN(R, RESET_ON_USE); QV_COLUMN(R, ELIGIBLE_TERRAIN);
+    QV_COLUMN(R, ID);
+    QV_COLUMN(R, GADGET_ID);
+    QV_COLUMN(R, USE_COUNT);
+    QV_COLUMN(R, DISTANCE);
+    QV_COLUMN(R, USE_COUNT_CURVE);
+    QV_COLUMN(R, DISTANCE_CURVE);
+    QV_COLUMN(R, BOOST_TYPE);
+    QV_COLUMN(R, GLOBAL_SPEED_CURVE);
+    QV_COLUMN(R, RUN_SPEED_CURVE);
+    QV_COLUMN(R, SWIM_SPEED_CURVE);
+    QV_COLUMN(R, CLIMB_SPEED_CURVE);
+    QV_COLUMN(R, FLY_SPEED_CURVE);
+    QV_COLUMN(R, BOOST_SPEED_CURVE1);
+    QV_COLUMN(R, BOOST_SPEED_CURVE2);
+    QV_COLUMN(R, BOOST_SPEED_CURVE3);
+    QV_COLUMN(R, REPLACEMENT_SPEED_CURVE);
+    QV_COLUMN(R, BONUS_DISTANCE_1);
+    QV_COLUMN(R, BONUS_DISTANCE_2);
+    QV_COLUMN(R, BONUS_DISTANCE_3);
+    QV_COLUMN(R, CHARGE_RUN);
+    QV_COLUMN(R, CHARGE_SWIM);
+    QV_COLUMN(R, CHARGE_CLIMB);
+    QV_COLUMN(R, CHARGE_FLY);
+    QV_COLUMN(R, CHARGE_DISTANCE);
+    QV_COLUMN(R, SPEED_BONUS_PER_INACTIVE_TERRAIN);
+    QV_COLUMN(R, MAX_STACKS);
+    QV_COLUMN(R, RESET_ON_USE);
+    QV_COLUMN(R, ELIGIBLE_TERRAIN);
     QV_COLUMN(R, GADGET_BOOST_TYPE);
 }
 
 REGISTER_TYPE(SerializedGadgetRarity) {
     using R = SerializedGadgetRarity;
-    QV_COLUMN(R, RARITY_ID); QV_COLUMN(R, STARTING_LEVEL); QV_COLUMN(R, LEVEL_COST_CURVE_ID);
+    QV_COLUMN(R, RARITY_ID);
+    QV_COLUMN(R, STARTING_LEVEL);
+    QV_COLUMN(R, LEVEL_COST_CURVE_ID);
     QV_COLUMN(R, LEVEL_TOKEN_CURVE_ID);
 }
 
 REGISTER_TYPE(SerializedValueListItem) {
     using R = SerializedValueListItem;
-    QV_COLUMN(R, LIST_ID); QV_COLUMN(R, VALUE_MIN); QV_COLUMN(R, VALUE_MAX);
+    QV_COLUMN(R, LIST_ID);
+    QV_COLUMN(R, VALUE_MIN);
+    QV_COLUMN(R, VALUE_MAX);
     QV_COLUMN(R, LOCALIZATION_KEY);
     type.AfterRead(&R::OnAfterDeserialize);
 }
 
 REGISTER_TYPE(SerializedGadgetPoolItem) {
     using R = SerializedGadgetPoolItem;
-    QV_COLUMN(R, ITEM_ID); QV_COLUMN(R, DEFAULT_POOL); QV_COLUMN(R, EVENT_POOL); QV_COLUMN(R, OFFER_POOL);
+    QV_COLUMN(R, ITEM_ID);
+    QV_COLUMN(R, DEFAULT_POOL);
+    QV_COLUMN(R, EVENT_POOL);
+    QV_COLUMN(R, OFFER_POOL);
 }
 
 REGISTER_TYPE(SerializedModifierItem) {
     using R = SerializedModifierItem;
-    QV_COLUMN(R, BONUS_ID); QV_COLUMN(R, TYPE); QV_COLUMN(R, OPERATION);
-    QV_COLUMN(R, RESTRICTION_VALUE); QV_COLUMN(R, BONUS_TYPE); QV_COLUMN(R, BONUS_VALUE);
-    QV_COLUMN(R, ICON); QV_COLUMN(R, LOC_KEY);
+    QV_COLUMN(R, BONUS_ID);
+    QV_COLUMN(R, TYPE);
+    QV_COLUMN(R, OPERATION);
+    QV_COLUMN(R, RESTRICTION_VALUE);
+    QV_COLUMN(R, BONUS_TYPE);
+    QV_COLUMN(R, BONUS_VALUE);
+    QV_COLUMN(R, ICON);
+    QV_COLUMN(R, LOC_KEY);
     type.AfterRead(&R::OnAfterDeserialize);
 }
 
 REGISTER_TYPE(GadgetsData) {
     using R = GadgetsData;
-    QV_COLUMN(R, GADGET); QV_COLUMN(R, GADGET_DATA); QV_COLUMN(R, GADGET_VALUE_LISTS);
-    QV_COLUMN(R, MODIFIERS); QV_COLUMN(R, GADGET_POOLS); QV_COLUMN(R, GADGET_RARITIES);
-    QV_COLUMN(R, GADGETS); QV_COLUMN(R, GADGET_BONUS_MALUS); QV_COLUMN(R, GADGET_BOOST);
-    QV_COLUMN(R, GADGET_LOADING); QV_COLUMN(R, GADGET_LOAD_UNLOAD);
-    QV_COLUMN(R, GADGET_TERRAIN_SWITCH); QV_COLUMN(R, GADGET_EVOLUTIVE_DISTANCE);
+    QV_COLUMN(R, GADGET);
+    QV_COLUMN(R, GADGET_DATA);
+    QV_COLUMN(R, GADGET_VALUE_LISTS);
+    QV_COLUMN(R, MODIFIERS);
+    QV_COLUMN(R, GADGET_POOLS);
+    QV_COLUMN(R, GADGET_RARITIES);
+    QV_COLUMN(R, GADGETS);
+    QV_COLUMN(R, GADGET_BONUS_MALUS);
+    QV_COLUMN(R, GADGET_BOOST);
+    QV_COLUMN(R, GADGET_LOADING);
+    QV_COLUMN(R, GADGET_LOAD_UNLOAD);
+    QV_COLUMN(R, GADGET_TERRAIN_SWITCH);
+    QV_COLUMN(R, GADGET_EVOLUTIVE_DISTANCE);
     QV_COLUMN(R, GADGET_STACK);
 }
 
@@ -201,8 +308,9 @@ size_t SerializedGadgetItem::Hash() const {
 
 SpeedTypeEnum SerializedGadgetDataItem::BoostType() const {
     if (!_boostType) {
-        _boostType = engine::ToLower(BOOST_TYPE.value_or("")) == "additive" ? SpeedTypeEnum::ADDITIVE
-                                                                  : SpeedTypeEnum::MULTIPLICATIVE;
+        _boostType = engine::ToLower(BOOST_TYPE.value_or("")) == "additive"
+                         ? SpeedTypeEnum::ADDITIVE
+                         : SpeedTypeEnum::MULTIPLICATIVE;
     }
     return *_boostType;
 }
@@ -264,13 +372,13 @@ void ValuesListGetter::Initialize() {
     const auto gadgets = gamedata::GameDataLoader::GadgetsData();
     Lists().section = gadgets;
     Lists().lists = gadgets ? &gadgets->GadgetValueListConfig() : nullptr;
-    ReloadManager::reloadEvent().Add(&ValuesListGetter::Reset);
+    ReloadManager::reloadEvent().Add(engine::Forever, &ValuesListGetter::Reset);
 }
 
 void ValuesListGetter::Reset() {
     Lists().section = nullptr;
     Lists().lists = nullptr;
-    ReloadManager::reloadEvent().Remove(&ValuesListGetter::Reset);
+    ReloadManager::reloadEvent().Remove(engine::Forever, &ValuesListGetter::Reset);
 }
 
 void ValuesListGetter::SetLists(const ValueListConfig* lists) {
@@ -290,13 +398,14 @@ std::string ValuesListGetter::GetValueText(std::string_view listId, float value)
     if (!Lists().lists || Lists().lists->empty()) Initialize();
     if (std::isinf(value)) value = -1;
     const auto fail = [&](const char* reason) {
-        engine::Log::Error("Couldn't get value from list id : " + std::string(listId) + " and value " +
-                           engine::ShortestText(value) + ". " + reason);
+        engine::Log::Error("Couldn't get value from list id : " + std::string(listId) +
+                           " and value " + engine::ShortestText(value) + ". " + reason);
         return std::string(VALUE_ERROR);
     };
     if (!Lists().lists) return fail("The given id is not available from remote data");
     const auto found = Lists().lists->find(listId);
-    if (found == Lists().lists->end()) return fail("The given id is not available from remote data");
+    if (found == Lists().lists->end())
+        return fail("The given id is not available from remote data");
     if (found->second.empty()) return fail("The given list is empty");
     for (const auto& row : found->second) {
         if (row.VALUE_MIN <= value && value <= row.VALUE_MAX) return row.LocalizedText;
