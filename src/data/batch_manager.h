@@ -1,13 +1,16 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "data/data_cache_local.h"
+#include "data/file_storage.h"
 #include "engine/app/loop.h"
 #include "engine/async/cancellation.h"
 #include "engine/async/scheduler.h"
@@ -137,6 +140,7 @@ private:
     void OnServicesDone() { StartBackgroundFlush(); }
     void OnFocusChanged(bool focused);
     void Migrate();
+    void AdoptUnlistedBatches();
     void OnDestroyed() override { Dispose(); }
 
     BatchOptions _options;
@@ -178,6 +182,45 @@ BatchManager<T>::BatchManager(DataCacheLocal& dataCache, ProcessBatch processBat
     engine::Loop::FocusChanged().Add(this, &BatchManager::OnFocusChanged);
     _listening = true;
     Migrate();
+    AdoptUnlistedBatches();
+}
+
+/// A batch is written before the list of ids that names it, so a kill between the two writes
+/// leaves a batch that no list holds: at start, every stored batch that no manager lists is
+/// taken back into this manager's list.
+template <class T>
+void BatchManager<T>::AdoptUnlistedBatches() {
+    constexpr std::string_view kListPrefix = "BatchManager_batches_";
+    std::set<std::string> listed(_batchIds->begin(), _batchIds->end());
+    std::vector<std::string> candidates;
+    for (const std::string& name : FileStorage::GetKeys()) {
+        if (name.starts_with(kListPrefix) && name != _batchesDataCacheKey) {
+            if (const auto other = _dataCache->template GetObject<std::vector<std::string>>(name))
+                listed.insert(other->begin(), other->end());
+            continue;
+        }
+        const bool looksLikeAnId =
+            name.size() == 32 && std::all_of(name.begin(), name.end(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+            });
+        if (looksLikeAnId) candidates.push_back(name);
+    }
+    bool adopted = false;
+    for (const std::string& id : candidates) {
+        if (listed.contains(id)) continue;
+        // Only a file that says it is this batch is read as one: a file of another kind that
+        // happens to be named like an id is left alone.
+        const std::string text = _dataCache->GetStringFromFile(id).value_or("");
+        if (text.find("\"itemsToBatch\"") == std::string::npos ||
+            text.find("\"id\":\"" + id + "\"") == std::string::npos)
+            continue;
+        const auto batch = _dataCache->template GetObject<Batch<T>>(id);
+        if (!batch || batch->id != id || batch->itemsToBatch.empty()) continue;
+        _batchIds->push_back(id);
+        adopted = true;
+        logging::ZemLog::Warning(_logEmitterName, "Took back the unlisted batch " + id);
+    }
+    if (adopted) StoreIds();
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "data/batch_manager.h"
 
 #include "data/data_cache_local.h"
+#include "data/file_storage.h"
 #include "data_test.h"
 #include "engine/async/completion_source.h"
 #include "services/core/services_manager_events.h"
@@ -180,6 +181,32 @@ TEST_F(BatchManagerTest, BatchesOfTheEarlierLayoutJoinTheQueueOnce) {
     EXPECT_FALSE(store->HasDataKey("OnProcessBatchesevents"));
     EXPECT_FALSE(store->HasDataKey("FailedBatchesevents"));
     EXPECT_EQ(store->GetObject<Batch<Event>>("C")->attempts, 2);
+}
+
+TEST_F(BatchManagerTest, ABatchThatNoListHoldsIsTakenBackAtStart) {
+    auto& manager = Manager(Sized(5));
+    const std::string kept = manager.AddToBatch({"kept", 1});
+    auto& other = engine::New<BatchManager<Event>>(
+        *store, [](Batch<Event>) { return engine::Task<BATCH_RESPONSE>::FromResult(BATCH_RESPONSE::RETRY); },
+        BatchOptions::WithSizeLimitOnly(5, "others", 100, 0), "Other");
+    managers.push_back(&other);
+    const std::string othersBatch = other.AddToBatch({"other", 2});
+    const std::string lookalike(32, 'a');
+    store->SetStringInFile(lookalike, "not a batch");
+    store->Save();
+    // A kill between the batch's write and the list's: the list on disk never named it.
+    FileStorage::SetStringStatic("BatchManager_batches_events", R"({"value":[]})");
+
+    for (auto* started : managers) started->Dispose();
+    managers.clear();
+    Start();
+    auto& restarted = Manager(Sized(5));
+    EXPECT_EQ(restarted.BatchIds(), std::vector<std::string>{kept});
+    EXPECT_EQ(store->GetObject<Batch<Event>>(kept)->itemsToBatch.at(0).name, "kept");
+    EXPECT_EQ(store->GetStringFromFile(lookalike), "not a batch");
+    store->Save();
+    EXPECT_EQ(OnDisk("BatchManager_batches_events"), "{\"value\":[\"" + kept + "\"]}");
+    EXPECT_NE(othersBatch, kept);
 }
 
 }  // namespace
