@@ -1,6 +1,11 @@
 #include "core/managers/scriptable_manager.h"
 
+#include "core/events/event_bus_scriptable.h"
+#include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/currencies/currency_manager.h"
+#include "inventory/inventory_events.h"
 
 namespace game {
 namespace {
@@ -10,23 +15,43 @@ engine::Ref<ScriptableManager>& Registered() {
     return instance;
 }
 
+events::EventBus* Bus() {
+    GameManager* game = GameManager::Instance();
+    auto* owner = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    return owner ? &owner->GetEventBus() : nullptr;
+}
+
 }  // namespace
 
 ScriptableManager* ScriptableManager::Instance() { return Registered().Get(); }
 
 void ScriptableManager::OnStart() {
     Registered() = engine::Ref<ScriptableManager>(this);
-    // TODO(inventory): subscribe to InventoryItemAddedEvent on the game manager's bus (not taking
-    // queued events) and credit the item's currency asset with its quantity through the currency
-    // manager's GetCurrencyFromResource.
+    if (auto* bus = Bus()) {
+        bus->AddListener(this, &ScriptableManager::OnInventoryItemAdded);
+        _listening = true;
+    }
     SetIsStarted(true);
+}
+
+void ScriptableManager::OnInventoryItemAdded(InventoryItemAddedEvent event) {
+    if (!event.resource) return;
+    CurrencyManager* currencies = CurrencyManager::Instance();
+    if (!currencies) return;
+    if (Currency* currency = currencies->GetCurrencyFromResource(*event.resource))
+        currency->OnAddCurrency(event.resource->Quantity());
 }
 
 void ScriptableManager::DoDestroy() {
     AScriptableManager::DoDestroy();
-    // TODO(inventory): unsubscribe from InventoryItemAddedEvent.
+    if (!_listening) return;
+    if (auto* bus = Bus()) bus->RemoveListener(this, &ScriptableManager::OnInventoryItemAdded);
+    _listening = false;
 }
 
-REGISTER_TYPE(ScriptableManager, AScriptableManager) { type.FullName("Game.ScriptableManager"); }
+REGISTER_TYPE(ScriptableManager, AScriptableManager) {
+    type.FullName("Game.ScriptableManager");
+    type.Field("_currencies", &ScriptableManager::_currencies, engine::FieldFlags::Optional);
+}
 
 }  // namespace game

@@ -407,6 +407,7 @@ std::vector<std::string> AssetDatabase::CheckAll() {
                 try {
                     JsonReadOptions options;
                     options.source = file.string();
+                    options.resolveRef = Resources::ResolveReference;
                     ReadRecord(document, *info, value, options);
                 } catch (const JsonError& failure) {
                     info->Destroy(value);

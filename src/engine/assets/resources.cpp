@@ -171,4 +171,9 @@ void Resources::Unload() {
     cache.indexed = false;
 }
 
+std::string Resources::ResolveReference(const FieldInfo& field, const JsonValue& value,
+                                        void* slot) {
+    return ResolveResourceRef(field, value, slot);
+}
+
 }  // namespace engine

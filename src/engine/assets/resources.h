@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
 
 namespace engine {
@@ -26,6 +27,10 @@ public:
     static bool Exists(std::string_view path);
     /// The text of a plain file under a resources folder ("PellwickerGameAccounts.txt"), if any.
     static std::optional<std::string> LoadText(std::string_view path);
+
+    /// How a data asset's reference fields are read: each names another resource by its path,
+    /// which is loaded; a missing one is the field's error.
+    static std::string ResolveReference(const FieldInfo& field, const JsonValue& value, void* slot);
 
     /// Forgets loaded assets, so that the next load reads the files again (tests).
     static void Unload();

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/object/object.h"
+#include "engine/object/ref.h"
+#include "engine/object/signal.h"
+#include "engine/reflect/reflect.h"
+#include "inventory/resources/inventory_resource.h"
+
+namespace game {
+
+class InventoryManager;
+
+/// One countable possession of the player (gold, gems, trophies, tickets, event currencies):
+/// its presentation and the resource id the inventory counts it under. It holds no amount of
+/// its own: its value is always the inventory's quantity. An authored data asset that lives for
+/// the whole run, so listeners that outlive a scene must be removed by their owners.
+class Currency : public engine::Object {
+public:
+    static constexpr const char* TOTAL_SPENT_SUFFIX = "_total_spent";
+
+    /// The inventory quantity of the currency's resource id.
+    int32_t CurrentValue() const;
+    /// The resource of `additionalId` with quantity 1, parsed once.
+    const ResourcePtr& InventoryResource() const;
+    const std::string& UserInventoryKey() const;
+    const std::string& DataCacheValueKey() const { return UserInventoryKey(); }
+    std::string MaxValueKey() const { return UserInventoryKey() + "_max"; }
+    std::string SpentValueKey() const { return UserInventoryKey() + TOTAL_SPENT_SUFFIX; }
+
+    /// Raises the stored maximum to the current value first, then answers it (0 when the
+    /// inventory keeps no maximum for the id).
+    int32_t MaxCurrencyReached() const;
+    void SetMaxCurrencyReached(int32_t value) const;
+    int32_t TotalSpent() const;
+    void SetTotalSpent(int32_t value) const;
+
+    std::string CurrencyLocalizedName() const;
+    std::string CurrencyLocalizedShortName() const;
+    virtual bool CouldBeDisplayed() const { return true; }
+    /// Whether the value would stay at 0 or more; pass a negative amount to test a price.
+    bool CanAddCurrency(int32_t valueToAdd) const;
+    /// Reports a change already made to the inventory: a negative one adds to the spent total,
+    /// then the listeners are told. Changes no value; true when the value is at least 0.
+    bool OnAddCurrency(int32_t valueToAdd);
+    /// The currency, the argument-less, then the (value, change) listeners.
+    void Invoke(int32_t valueToAdd);
+    /// Tells counters which value to show during an animation.
+    void UpdateCurrencyVisually(int32_t value);
+
+    void LoadCurrencyData();
+    void ResetCurrencyData();
+    void DEBUGAddValue() { OnAddCurrency(DEBUGValueToAdd); }
+    void DEBUGAddToInventory();
+
+    engine::Signal<Currency&>& OnValueChangedCurrency() { return _onValueChangedCurrency; }
+    engine::Signal<>& OnValueChanged() { return _onValueChanged; }
+    engine::Signal<int32_t, int32_t>& OnCurrencyValueChanged() { return _onCurrencyValueChanged; }
+    engine::Signal<int32_t>& OnCurrencyVisualValueChanged() {
+        return _onCurrencyVisualValueChanged;
+    }
+
+    std::string graphicUiTheme;
+    std::string currencyIcon;
+    std::string rewardIcon;
+    std::string currencyName = "euros";
+    std::string currencyShortName = "€";
+    std::string styleSheetAsset;
+    std::string styleAssetName;
+    int32_t baseValue = 0;
+    std::string additionalId;
+    bool displayInRewardUi = true;
+    engine::Ref<InventoryManager> _inventoryManager;
+    int32_t DEBUGValueToAdd = 0;
+
+    /// Fills the reward icon from the currency icon when it is left empty.
+    void OnAfterDeserialize();
+
+private:
+    REFLECT(Currency);
+
+    InventoryManager* Inventory() const;
+
+    mutable ResourcePtr _inventoryResource;
+    engine::Signal<Currency&> _onValueChangedCurrency;
+    engine::Signal<> _onValueChanged;
+    engine::Signal<int32_t, int32_t> _onCurrencyValueChanged;
+    engine::Signal<int32_t> _onCurrencyVisualValueChanged;
+};
+
+}  // namespace game

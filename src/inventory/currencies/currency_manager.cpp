@@ -1,0 +1,242 @@
+#include "inventory/currencies/currency_manager.h"
+
+#include <stdexcept>
+
+#include "core/events/event_bus_scriptable.h"
+#include "core/managers/game_manager.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/text/unicode.h"
+#include "inventory/currencies/temporary_currency.h"
+#include "inventory/widgets/currency_ui.h"
+#include "services/logging/zem_log.h"
+
+namespace game {
+namespace {
+
+using pellwick::logging::ZemLog;
+
+std::string Trim(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// TODO(services/logging): the current call stack as text; the log line's place stands for it.
+std::string CallStack() { return "(call stack not available)"; }
+
+template <class Map>
+void AddUnique(Map& map, const std::string& key, Currency* currency, std::string_view what) {
+    if (!map.emplace(key, currency).second)
+        throw std::invalid_argument("Two currencies share the " + std::string(what) + " " + key);
+}
+
+}  // namespace
+
+CurrencyManager* CurrencyManager::Instance() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<CurrencyManager>() : nullptr;
+}
+
+events::EventBus* CurrencyManager::Bus() const {
+    GameManager* game = GameManager::Instance();
+    auto* bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    return bus ? &bus->GetEventBus() : nullptr;
+}
+
+void CurrencyManager::OnStart() {
+    _currencyTypeToCurrency.clear();
+    _currencyFromName.clear();
+    _currencyFromResourceId.clear();
+    for (const auto& held : _allCurrencies) {
+        Currency* currency = held.Get();
+        if (!currency) continue;
+        AddUnique(_currencyTypeToCurrency, currency->InventoryResource()->AnalyticsType(), currency,
+                  "analytics type");
+        AddUnique(_currencyFromName, engine::ToLower(Trim(currency->currencyName)), currency,
+                  "name");
+        AddUnique(_currencyFromResourceId, currency->UserInventoryKey(), currency, "resource id");
+    }
+    SetIsStarted(true);
+    if (auto* bus = Bus()) {
+        bus->AddListener(this, &CurrencyManager::OnCurrencyIncrease);
+        bus->AddListener(this, &CurrencyManager::OnSquadCurrencyIncrease);
+        _subscribed = true;
+    }
+    InitTemporaryCurrency();
+}
+
+void CurrencyManager::OnDestroy() {
+    if (!_subscribed) return;
+    if (auto* bus = Bus()) {
+        bus->RemoveListener(this, &CurrencyManager::OnCurrencyIncrease);
+        bus->RemoveListener(this, &CurrencyManager::OnSquadCurrencyIncrease);
+    }
+    _subscribed = false;
+}
+
+void CurrencyManager::InitTemporaryCurrency() {
+    // TODO(gamedata): the rows of the temporary-currency table of the currencies configuration;
+    // until that table is read there are none, and nothing is registered.
+    const std::vector<TemporaryCurrencyEntry> rows;
+    for (const TemporaryCurrencyEntry& row : rows) {
+        if (row.ID.empty()) continue;
+        Currency* found = nullptr;
+        if (!TryGetCurrencyFromResourceId(row.ID, found)) continue;
+        auto* temporary = dynamic_cast<TemporaryCurrency*>(found);
+        if (!temporary) continue;
+        temporary->InitData(row.EVENT_ID, row.CONVERSION_RATE, row.CONVERSION_ITEM_ID);
+        _temporaryCurrencies.emplace_back(temporary);
+        _temporaryCurrenciesFromEventId[row.EVENT_ID].push_back(temporary);
+    }
+}
+
+bool CurrencyManager::IsCurrencyType(const IInventoryResource& resource) const {
+    return _currencyTypeToCurrency.contains(resource.AnalyticsType());
+}
+
+bool CurrencyManager::TryGetCurrencyFromId(const std::string& id, Currency*& currency) const {
+    currency = nullptr;
+    if (id.empty()) {
+        ZemLog::Error(LOG_EMITTER, "currency id is null " + CallStack());
+        return false;
+    }
+    if (TryGetCurrencyFromResourceId(id, currency)) return true;
+    ZemLog::Error(LOG_EMITTER, "failed to retrieve currency for id " + id);
+    return false;
+}
+
+Currency* CurrencyManager::GetCurrencyFromId(const std::string& id) const {
+    Currency* currency = nullptr;
+    TryGetCurrencyFromId(id, currency);
+    return currency;
+}
+
+bool CurrencyManager::TryGetCurrencyFromName(const std::string& name, Currency*& currency) const {
+    currency = nullptr;
+    if (name.empty()) {
+        ZemLog::Error(LOG_EMITTER, "currencyName is null " + CallStack());
+        return false;
+    }
+    const std::string key = engine::ToLower(Trim(name));
+    if (const auto found = _currencyFromName.find(key); found != _currencyFromName.end()) {
+        currency = found->second;
+        return true;
+    }
+    if (TryGetCurrencyFromResourceId(key, currency)) return true;
+    for (const auto& held : _allCurrencies) {
+        if (held && engine::ToLower(Trim(held->additionalId)) == key) {
+            currency = held.Get();
+            return true;
+        }
+    }
+    for (const auto& held : _allCurrencies) {
+        if (held && held->UserInventoryKey() == key) {
+            currency = held.Get();
+            return true;
+        }
+    }
+    return false;
+}
+
+Currency* CurrencyManager::GetCurrencyFromName(const std::string& name) const {
+    Currency* currency = nullptr;
+    TryGetCurrencyFromName(name, currency);
+    return currency;
+}
+
+bool CurrencyManager::TryGetCurrencyFromResourceId(const std::string& resourceId,
+                                                   Currency*& currency) const {
+    const auto found = _currencyFromResourceId.find(resourceId);
+    currency = found == _currencyFromResourceId.end() ? nullptr : found->second;
+    return currency != nullptr;
+}
+
+bool CurrencyManager::TryGetCurrencyFromResource(const IInventoryResource& resource,
+                                                 Currency*& currency) const {
+    return TryGetCurrencyFromResourceId(resource.ResourceId(), currency);
+}
+
+Currency* CurrencyManager::GetCurrencyFromResource(const IInventoryResource& resource) const {
+    Currency* currency = nullptr;
+    TryGetCurrencyFromResource(resource, currency);
+    return currency;
+}
+
+bool CurrencyManager::TryGetTemporaryCurrencyFromEventId(
+    const std::string& eventId, std::vector<TemporaryCurrency*>& currencies) const {
+    currencies.clear();
+    if (eventId.empty()) {
+        ZemLog::Error(LOG_EMITTER, "event id is null " + CallStack());
+        return false;
+    }
+    const auto found = _temporaryCurrenciesFromEventId.find(eventId);
+    if (found == _temporaryCurrenciesFromEventId.end()) {
+        ZemLog::Error(LOG_EMITTER,
+                      "failed to retrieve temporary currencies for event id " + eventId);
+        return false;
+    }
+    currencies = found->second;
+    return true;
+}
+
+bool CurrencyManager::TryRegisterCurrencyHolder(Currency& currency, ICurrencyHolder& holder) {
+    auto& holders = _currencyHolders[&currency];
+    for (ICurrencyHolder* known : holders) {
+        if (known == &holder) return false;
+    }
+    holders.push_back(&holder);
+    return true;
+}
+
+const std::vector<ICurrencyHolder*>* CurrencyManager::GetCurrencyHolders(
+    const Currency& currency) const {
+    const auto found = _currencyHolders.find(&currency);
+    return found == _currencyHolders.end() ? nullptr : &found->second;
+}
+
+void CurrencyManager::RegisterCurrencyUI(CurrencyUI& currencyUI) {
+    if (Currency* currency = currencyUI.LinkedCurrency())
+        _currencyToUI.insert_or_assign(currency, engine::Ref<CurrencyUI>(&currencyUI));
+}
+
+bool CurrencyManager::TryGetCurrencyUI(const Currency& currency, CurrencyUI*& currencyUI) const {
+    const auto found = _currencyToUI.find(&currency);
+    currencyUI = found == _currencyToUI.end() ? nullptr : found->second.Get();
+    return currencyUI != nullptr;
+}
+
+void CurrencyManager::OnCurrencyIncrease(CurrencyIncreaseEvent& event) {
+    auto copy = std::make_shared<CurrencyIncreaseEvent>();
+    copy->currency = event.currency;
+    copy->quantity = event.quantity;
+    copy->hapticRatio = event.hapticRatio;
+    _pendingIncreaseEvents.push_back(std::move(copy));
+}
+
+void CurrencyManager::OnSquadCurrencyIncrease(SquadCurrencyIncreaseEvent& event) {
+    auto copy = std::make_shared<SquadCurrencyIncreaseEvent>();
+    copy->currency = event.currency;
+    copy->quantity = event.quantity;
+    copy->hapticRatio = event.hapticRatio;
+    _pendingIncreaseEvents.push_back(std::move(copy));
+}
+
+bool CurrencyManager::TryDisplayingCurrency() {
+    if (_pendingIncreaseEvents.empty()) return false;
+    // TODO(ui/flow): open IncreaseCurrencyPopup with the queue as its payload (the popup copies
+    // it while it opens), then empty the queue and answer true. Until the popup can be opened
+    // the increases stay queued.
+    return false;
+}
+
+REGISTER_TYPE(CurrencyEvent) { type.FullName("Game.CurrencyEvent"); }
+
+REGISTER_TYPE(CurrencyManager, AMonoManager) {
+    type.FullName("Game.CurrencyManager");
+    type.Field("_allCurrencies", &CurrencyManager::_allCurrencies);
+    type.Field("_currencyGold", &CurrencyManager::_currencyGold);
+    type.Field("_currencyGems", &CurrencyManager::_currencyGems);
+}
+
+}  // namespace game

@@ -1,0 +1,373 @@
+#include "inventory/inventory_manager.h"
+
+#include "content/user_data_snapshots.h"
+#include "core/data/game_services.h"
+#include "core/events/event_bus_scriptable.h"
+#include "data/inventory/player_inventory_service.h"
+#include "engine/reflect/type_registry.h"
+#include "inventory/currencies/currency_manager.h"
+#include "inventory/inventory_manager_analytics.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/resources/resource_kinds.h"
+#include "inventory/rewards/resource_center.h"
+#include "inventory/rewards/rewards_model_factory.h"
+#include "services/core/services_manager.h"
+#include "services/logging/zem_log.h"
+
+namespace game {
+namespace {
+
+constexpr std::string_view LOG_EMITTER = "InventoryManager";
+using pellwick::data::inventory::PlayerInventoryService;
+using pellwick::logging::ZemLog;
+
+engine::Ref<InventoryManager>& Started() {
+    static engine::Ref<InventoryManager> instance;
+    return instance;
+}
+
+}  // namespace
+
+pellwick::analytics::AnalyticsParameters& InventoryAnalyticsParams::Extra() {
+    if (!extraParams) extraParams = std::make_shared<pellwick::analytics::AnalyticsParameters>();
+    return *extraParams;
+}
+
+InventoryManager* InventoryManager::Instance() { return Started().Get(); }
+
+PlayerInventoryService* InventoryManager::Service() {
+    if (!_playerInventoryService) {
+        _playerInventoryService = engine::Ref<PlayerInventoryService>(
+            pellwick::services::ServicesManager::Instance().GetService<PlayerInventoryService>(
+                true));
+    }
+    return _playerInventoryService.Get();
+}
+
+events::EventBus* InventoryManager::Bus() {
+    return eventBusScriptable ? &eventBusScriptable->GetEventBus() : nullptr;
+}
+
+void InventoryManager::OnStart() {
+    _inventoryManagerAnalytics = std::make_shared<InventoryManagerAnalytics>(*this);
+    Started() = engine::Ref<InventoryManager>(this);
+    SetIsStarted(true);
+    isDuplicated.clear();
+    fromDuplicatedResourceId.clear();
+    _currentBatchCount = 0;
+    DisableForceRemoteInventoryIfNeeded();
+    if (auto* service = Service()) {
+        const PlayerInventoryService::AnyItemChanged relay(this,
+                                                           &InventoryManager::OnAnyItemChanged);
+        service->UnRegisterToAnyItemChange(relay);
+        service->RegisterToAnyItemChange(relay);
+        _listening = true;
+    }
+}
+
+void InventoryManager::DoDestroy() {
+    if (_listening && _playerInventoryService) {
+        _playerInventoryService->UnRegisterToAnyItemChange(
+            PlayerInventoryService::AnyItemChanged(this, &InventoryManager::OnAnyItemChanged));
+    }
+    _listening = false;
+    AScriptableManager::DoDestroy();
+}
+
+void InventoryManager::DoApplicationPause() {
+    if (auto* service = Service()) service->UploadNow();
+}
+
+void InventoryManager::DoApplicationQuit() {
+    if (auto* service = Service()) service->UploadNow();
+}
+
+int32_t InventoryManager::GetQuantity(const std::string& resourceId) {
+    if (resourceId.empty()) {
+        ZemLog::Error(LOG_EMITTER, "resourceId is null");
+        return 0;
+    }
+    auto* service = Service();
+    if (!service) {
+        ZemLog::Error(LOG_EMITTER, "User Data Service is null");
+        return 0;
+    }
+    if (pellwick::services::ServicesManager::Instance()
+            .GetServiceStatus<PlayerInventoryService>() !=
+        pellwick::services::ServiceStatus::SUCCESS) {
+        ZemLog::Error(LOG_EMITTER, "Player Inventory Service is not yet initialized");
+        return 0;
+    }
+    return service->GetQuantity(resourceId);
+}
+
+int32_t InventoryManager::GetQuantity(const IInventoryResource& resource) {
+    return GetQuantity(resource.ResourceId());
+}
+
+bool InventoryManager::HasMaxValue(const std::string& itemName) const {
+    for (const std::string& id : resourcesWithMaxQuantity) {
+        if (id == itemName) return true;
+    }
+    return false;
+}
+
+int32_t InventoryManager::GetMaxQuantity(const std::string& itemName) {
+    return HasMaxValue(itemName) ? GetQuantity(itemName + "_max") : 0;
+}
+
+int32_t InventoryManager::GetMaxQuantity(const IInventoryResource& resource) {
+    return GetMaxQuantity(resource.ResourceId());
+}
+
+void InventoryManager::SetQuantity(const std::string& resourceId, int32_t quantity, bool hasMax) {
+    auto* service = Service();
+    if (!service) return;
+    if (service->SetQuantity(resourceId, quantity, true) && hasMax)
+        UpdateMaxQuantity(resourceId, false);
+}
+
+void InventoryManager::SetQuantity(const std::string& resourceId, int32_t quantity) {
+    SetQuantity(resourceId, quantity, HasMaxValue(resourceId));
+}
+
+void InventoryManager::SetQuantity(const IInventoryResource& resource, int32_t quantity) {
+    SetQuantity(resource.ResourceId(), quantity);
+}
+
+void InventoryManager::SetQuantity(const IInventoryResource& resource) {
+    SetQuantity(resource.ResourceId(), resource.Quantity());
+}
+
+void InventoryManager::SetDefaultItemQuantity(const std::string& itemId, int32_t quantity) {
+    _defaultModelCached = {itemId, quantity};
+    SetQuantity(DefaultInventoryResource(itemId, quantity));
+}
+
+void InventoryManager::SetMaxQuantity(const std::string& itemName, int32_t maxQuantity,
+                                      bool saveInventory) {
+    if (!HasMaxValue(itemName)) return;
+    if (auto* service = Service())
+        service->SetQuantity(itemName + "_max", maxQuantity, saveInventory);
+}
+
+void InventoryManager::UpdateMaxQuantity(const std::string& itemName, bool saveInventory) {
+    if (!HasMaxValue(itemName)) return;
+    auto* service = Service();
+    if (!service) return;
+    const int32_t quantity = service->GetQuantity(itemName);
+    if (quantity > service->GetQuantity(itemName + "_max"))
+        service->SetQuantity(itemName + "_max", quantity, saveInventory);
+}
+
+bool InventoryManager::IsFromIAP(const std::vector<ResourcePtr>& resources) {
+    for (const ResourcePtr& resource : resources) {
+        if (As<StorePurchaseMarkerResource>(resource)) return true;
+    }
+    return false;
+}
+
+void InventoryManager::AddResourcesToInventory(std::vector<ResourcePtr>& resources,
+                                               const RewardsVisibilityParams& visibility,
+                                               InventoryAnalyticsParams analytics) {
+    if (!_rewardsModelFactory) {
+        // TODO(gamedata): construct a loot-pool item selector, whose construction installs its
+        // factory through InitLootPoolItemSelector.
+        InitLootPoolItemSelector(nullptr);
+    }
+    // The factory may be replaced by a listener while it generates; hold it for the grant.
+    const std::shared_ptr<RewardsModelFactory> factory = _rewardsModelFactory;
+    ++_grantDepth;
+    struct Leave {
+        int32_t& depth;
+        ~Leave() { --depth; }
+    } leave{_grantDepth};
+    for (ResourcePtr& compensation : GetDuplicatedItems(resources))
+        resources.push_back(std::move(compensation));
+    if (IsFromIAP(resources)) {
+        // TODO(shop): take the funnel id of the store purchase in progress.
+        analytics.costType = InventoryManagerAnalytics::IAP_COST_TYPE;
+    }
+    const std::shared_ptr<RewardModel> model =
+        factory->GenerateRewards(resources, visibility.showAllCurrencies);
+    if (userDataSnapshotsManager) userDataSnapshotsManager->Add(UserDataSnapshot::Create());
+    if (auto* bus = Bus()) bus->DispatchEvent(BeforeInventoryAddEvent{{}, model, visibility});
+    _inventoryManagerAnalytics->FillAddItemsAnalytics(*model, analytics);
+    // Only the last change of the grant asks the service to store the inventory, so the stored
+    // file goes from wholly before the grant to wholly after it in one write.
+    size_t lastWrite = model->ServerResources.size();
+    for (size_t i = 0; i < model->ServerResources.size(); ++i) {
+        if (model->ServerResources[i]->Quantity() != 0) lastWrite = i;
+    }
+    for (size_t i = 0; i < model->ServerResources.size(); ++i)
+        AddQuantity(model->ServerResources[i], *model, analytics, i == lastWrite);
+    if (!visibility.hideResourcePackAnalytics && !IsSingleCurrencySpend(resources))
+        _inventoryManagerAnalytics->SendResourcePackAnalytics(*model, analytics);
+    if (++_currentBatchCount >= inventoryBatchCountBeforeUpload) {
+        _currentBatchCount = 0;
+        if (auto* service = Service()) service->UploadNow();
+    }
+    // A grant made by a listener inside another grant leaves the flush to the outer one, so
+    // that the stored inventory never holds half of the outer grant.
+    if (_grantDepth == 1) {
+        if (auto* cache = GameServices::DataCache()) cache->Save();
+    }
+    if (auto* bus = Bus()) bus->DispatchEvent(AfterInventoryAddEvent{{}, model, visibility});
+}
+
+void InventoryManager::AddQuantity(const ResourcePtr& resource, const RewardModel& model,
+                                   const InventoryAnalyticsParams& analytics, bool save) {
+    _inventoryManagerAnalytics->FillAddItemAnalytics(*resource, resource->Quantity(), model,
+                                                     analytics);
+    if (auto* service = Service()) {
+        service->AddQuantity(resource->ResourceId(), resource->Quantity(), save, analytics.source,
+                             analytics.funnelId, analytics.extraParams.get());
+    }
+    UpdateMaxQuantity(resource->ResourceId(), false);
+    _inventoryManagerAnalytics->SendResourceAnalytics(resource->Quantity());
+    if (const auto duplicated = IsFromDuplicatedResourceId(resource))
+        _inventoryManagerAnalytics->SendDuplicateResourceAnalytics(*duplicated, *resource);
+    if (auto* bus = Bus()) bus->DispatchEvent(InventoryItemAddedEvent{{}, resource});
+}
+
+bool InventoryManager::IsSingleCurrencySpend(const std::vector<ResourcePtr>& resources) const {
+    if (resources.size() != 1 || !resources[0] || resources[0]->Quantity() >= 0) return false;
+    const ResourcePtr& only = resources[0];
+    if (As<GoldInventoryResource>(only) || As<GemsInventoryResource>(only) ||
+        As<TicketsInventoryResource>(only))
+        return true;
+    const CurrencyManager* currencies = CurrencyManager::Instance();
+    return currencies && currencies->IsCurrencyType(*only);
+}
+
+void InventoryManager::AddResourceToInventory(ResourcePtr resource,
+                                              const RewardsVisibilityParams& visibility,
+                                              InventoryAnalyticsParams analytics) {
+    std::vector<ResourcePtr> resources{std::move(resource)};
+    AddResourcesToInventory(resources, visibility, std::move(analytics));
+}
+
+void InventoryManager::AddChosenItemToInventory(ResourcePtr chosen, ResourcePtr rejected,
+                                                int32_t choosableId, int32_t chooseIndex) {
+    InventoryAnalyticsParams analytics;
+    _inventoryManagerAnalytics->FillChoosableAnalytics(choosableId, chooseIndex, analytics);
+    RewardsVisibilityParams visibility;
+    visibility.hideResourcePackAnalytics = true;
+    AddResourceToInventory(std::move(chosen), visibility, analytics);
+    if (!_rewardsModelFactory) return;
+    const auto rejectedModel = _rewardsModelFactory->GenerateRewards({rejected}, false);
+    if (rejectedModel->ServerResources.empty()) return;
+    _inventoryManagerAnalytics->FillRejectedChoosableAnalytics(chooseIndex, analytics);
+    _inventoryManagerAnalytics->SendResourceRejectedAnalytics(*rejectedModel->ServerResources[0],
+                                                              analytics, *rejectedModel);
+}
+
+void InventoryManager::AddForcedChosenItemToInventory(ResourcePtr chosen) {
+    InventoryAnalyticsParams analytics;
+    _inventoryManagerAnalytics->PutLastInventoryAnalyticsInformations(analytics);
+    RewardsVisibilityParams visibility;
+    visibility.hideResourcePackAnalytics = true;
+    AddResourceToInventory(std::move(chosen), visibility, analytics);
+}
+
+void InventoryManager::InitLootPoolItemSelector(
+    std::shared_ptr<gamedata::LootPoolItemSelector> selector) {
+    _rewardsModelFactory = std::make_shared<RewardsModelFactory>(std::move(selector));
+}
+
+bool InventoryManager::CanBeCompensated(const IInventoryResource* resource) {
+    return dynamic_cast<const SkinInventoryResource*>(resource) ||
+           dynamic_cast<const EmojiInventoryResource*>(resource) ||
+           dynamic_cast<const CoachIconInventoryResource*>(resource);
+}
+
+bool InventoryManager::WillBeCompensated(const IInventoryResource* resource) {
+    return CanBeCompensated(resource) && GetQuantity(*resource) > 0;
+}
+
+bool InventoryManager::AlreadyInsideResources(const std::vector<ResourcePtr>& resources,
+                                              size_t toIndex, const IInventoryResource& current) {
+    for (size_t i = 0; i < toIndex && i < resources.size(); ++i) {
+        if (resources[i] && resources[i]->ResourceId() == current.ResourceId()) return true;
+    }
+    return false;
+}
+
+std::vector<ResourcePtr> InventoryManager::GetDuplicatedItems(
+    const std::vector<ResourcePtr>& resources) {
+    std::vector<ResourcePtr> compensations;
+    for (size_t i = 0; i < resources.size(); ++i) {
+        const ResourcePtr& resource = resources[i];
+        if (!resource || !CanBeCompensated(resource.get())) continue;
+        if (GetQuantity(*resource) <= 0 && !AlreadyInsideResources(resources, i, *resource))
+            continue;
+        AddDuplicatedResource(resource);
+        // TODO(gamedata): the discount is the general parameter _duplicateConversionValueRatio
+        // (0 by default) once the general parameters are read.
+        const float discount = 0;
+        const int32_t amount =
+            ResourceCenter::GetResourcePriceWithDiscount(resource->ResourceId(), 1, discount);
+        auto gems = std::make_shared<GemsInventoryResource>(amount);
+        AddFromDuplicatedResourceId(gems, resource->ResourceId());
+        compensations.push_back(std::move(gems));
+    }
+    return compensations;
+}
+
+void InventoryManager::AddDuplicatedResource(ResourcePtr resource) {
+    isDuplicated.push_back(std::move(resource));
+}
+
+bool InventoryManager::IsDuplicated(const ResourcePtr& resource) const {
+    for (const ResourcePtr& recorded : isDuplicated) {
+        if (ResourceEqual()(recorded, resource)) return true;
+    }
+    return false;
+}
+
+void InventoryManager::AddFromDuplicatedResourceId(ResourcePtr resource,
+                                                   const std::string& fromResourceId) {
+    fromDuplicatedResourceId.try_emplace(std::move(resource), fromResourceId);
+}
+
+std::optional<std::string> InventoryManager::IsFromDuplicatedResourceId(
+    const ResourcePtr& resource) const {
+    const auto found = fromDuplicatedResourceId.find(resource);
+    if (found == fromDuplicatedResourceId.end()) return std::nullopt;
+    return found->second;
+}
+
+void InventoryManager::ResetDuplicatedItems() {
+    isDuplicated.clear();
+    fromDuplicatedResourceId.clear();
+}
+
+void InventoryManager::DisableForceRemoteInventoryIfNeeded() {
+    auto* service = Service();
+    if (!service || service->GetQuantity(FORCE_REMOTE_INVENTORY) <= 0) return;
+    SetQuantity(FORCE_REMOTE_INVENTORY, -1);
+}
+
+void InventoryManager::OnAnyItemChanged(const std::string& resourceId, int32_t change,
+                                        int32_t balance) {
+    auto event = std::make_shared<InventoryItemChangedEvent>();
+    try {
+        event->resource = InventoryResourceFactory::ResourceFromResourceId(resourceId, 1);
+    } catch (const std::exception&) {
+        event->resource = nullptr;
+    }
+    event->previousQuantity = change;
+    event->newQuantity = balance;
+    if (auto* bus = Bus()) bus->DispatchEvent(event);
+}
+
+REGISTER_TYPE(InventoryManager, AScriptableManager) {
+    type.FullName("Game.InventoryManager");
+    type.Field("inventoryBatchCountBeforeUpload",
+               &InventoryManager::inventoryBatchCountBeforeUpload);
+    type.Field("resourcesWithMaxQuantity", &InventoryManager::resourcesWithMaxQuantity);
+    type.Field("eventBusScriptable", &InventoryManager::eventBusScriptable);
+    type.Field("userDataSnapshotsManager", &InventoryManager::userDataSnapshotsManager);
+}
+
+}  // namespace game

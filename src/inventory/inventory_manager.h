@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/managers/manager.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "inventory/inventory_events.h"
+#include "inventory/resources/inventory_resource.h"
+
+namespace pellwick::data::inventory {
+class PlayerInventoryService;
+}
+namespace game::events {
+class EventBusScriptable;
+}
+namespace game::gamedata {
+class LootPoolItemSelector;
+}
+
+namespace game {
+
+class InventoryManagerAnalytics;
+class RewardsModelFactory;
+class UserDataSnapshotsManager;
+
+/// The narrow view of the inventory that save migrations receive.
+class IInventoryManager {
+public:
+    virtual ~IInventoryManager() = default;
+    virtual int32_t GetQuantity(const std::string& resourceId) = 0;
+    virtual int32_t GetQuantity(const IInventoryResource& resource) = 0;
+    virtual void SetQuantity(const std::string& resourceId, int32_t quantity) = 0;
+    virtual void SetQuantity(const IInventoryResource& resource, int32_t quantity) = 0;
+    virtual void AddResourceToInventory(ResourcePtr resource,
+                                        const RewardsVisibilityParams& visibility,
+                                        InventoryAnalyticsParams analytics) = 0;
+};
+
+/// The game's one front to the player's possessions, over the player inventory service.
+///
+/// Reads and sets the quantity of any resource id, keeps an all-time maximum ("_max") of the
+/// listed ids, relays every change of the service to the game-wide bus, and is the single path
+/// through which rewards are granted and prices spent (a spend is a negative quantity).
+///
+/// A grant, in one call on the main thread: duplicated collectibles gain a gems compensation,
+/// the rewards model factory resolves the list, a snapshot is kept, `BeforeInventoryAddEvent`,
+/// one write per resource each with `InventoryItemAddedEvent`, pack analytics, an upload every
+/// tenth grant, one flush of the local store, `AfterInventoryAddEvent`. Every write of a grant
+/// lands in memory before the one flush, so a kill leaves the stored inventory wholly before or
+/// wholly after the grant. Listeners run synchronously inside it and may grant again.
+///
+/// A data-asset manager that outlives the main scene; `Instance` is the started one.
+class InventoryManager : public AScriptableManager, public IInventoryManager {
+public:
+    static InventoryManager* Instance();
+
+    // Reading. An empty id, or a service not found or not started, logs and answers 0.
+    int32_t GetQuantity(const std::string& resourceId) override;
+    int32_t GetQuantity(const IInventoryResource& resource) override;
+    bool HasMaxValue(const std::string& itemName) const;
+    /// The "_max" entry of a tracked id, else 0.
+    int32_t GetMaxQuantity(const std::string& itemName);
+    int32_t GetMaxQuantity(const IInventoryResource& resource);
+
+    // Setting: no event, no analytics, not a grant.
+    void SetQuantity(const std::string& resourceId, int32_t quantity, bool hasMax);
+    void SetQuantity(const std::string& resourceId, int32_t quantity) override;
+    void SetQuantity(const IInventoryResource& resource, int32_t quantity) override;
+    /// Sets the resource's own quantity under its id.
+    void SetQuantity(const IInventoryResource& resource);
+    void SetDefaultItemQuantity(const std::string& itemId, int32_t quantity);
+    /// For a tracked id: sets its "_max" entry, lower or higher.
+    void SetMaxQuantity(const std::string& itemName, int32_t maxQuantity, bool saveInventory);
+    /// For a tracked id: raises its "_max" entry to its quantity when that is higher.
+    void UpdateMaxQuantity(const std::string& itemName, bool saveInventory);
+
+    // Granting.
+    /// The grant path; `resources` is extended in place with the compensation resources.
+    void AddResourcesToInventory(std::vector<ResourcePtr>& resources,
+                                 const RewardsVisibilityParams& visibility,
+                                 InventoryAnalyticsParams analytics);
+    void AddResourceToInventory(ResourcePtr resource, const RewardsVisibilityParams& visibility,
+                                InventoryAnalyticsParams analytics) override;
+    void AddChosenItemToInventory(ResourcePtr chosen, ResourcePtr rejected, int32_t choosableId,
+                                  int32_t chooseIndex);
+    void AddForcedChosenItemToInventory(ResourcePtr chosen);
+    /// Replaces the rewards model factory by one over `selector`.
+    void InitLootPoolItemSelector(std::shared_ptr<gamedata::LootPoolItemSelector> selector);
+    /// Whether a list carries the store-purchase marker.
+    static bool IsFromIAP(const std::vector<ResourcePtr>& resources);
+
+    // Duplicates.
+    static bool CanBeCompensated(const IInventoryResource* resource);
+    bool WillBeCompensated(const IInventoryResource* resource);
+    static bool AlreadyInsideResources(const std::vector<ResourcePtr>& resources, size_t toIndex,
+                                       const IInventoryResource& current);
+    /// The gems compensation of every duplicated collectible of the list, in list order.
+    std::vector<ResourcePtr> GetDuplicatedItems(const std::vector<ResourcePtr>& resources);
+    void AddDuplicatedResource(ResourcePtr resource);
+    bool IsDuplicated(const ResourcePtr& resource) const;
+    void AddFromDuplicatedResourceId(ResourcePtr resource, const std::string& fromResourceId);
+    std::optional<std::string> IsFromDuplicatedResourceId(const ResourcePtr& resource) const;
+    void ResetDuplicatedItems();
+
+    /// Consumes a forced-remote order placed on the back end by writing -1.
+    void DisableForceRemoteInventoryIfNeeded();
+
+    void DoDestroy() override;
+    void DoApplicationPause();
+    void DoApplicationQuit();
+
+    InventoryManagerAnalytics* Analytics() const { return _inventoryManagerAnalytics.get(); }
+    int32_t CurrentBatchCount() const { return _currentBatchCount; }
+
+    static constexpr const char* FORCE_REMOTE_INVENTORY = "force_remote_inventory";
+
+    int32_t inventoryBatchCountBeforeUpload = 10;
+    std::vector<std::string> resourcesWithMaxQuantity;
+    engine::Ref<events::EventBusScriptable> eventBusScriptable;
+    engine::Ref<UserDataSnapshotsManager> userDataSnapshotsManager;
+
+protected:
+    void OnStart() override;
+
+private:
+    REFLECT(InventoryManager);
+
+    pellwick::data::inventory::PlayerInventoryService* Service();
+    events::EventBus* Bus();
+    void AddQuantity(const ResourcePtr& resource, const RewardModel& model,
+                     const InventoryAnalyticsParams& analytics, bool save);
+    bool IsSingleCurrencySpend(const std::vector<ResourcePtr>& resources) const;
+    void OnAnyItemChanged(const std::string& resourceId, int32_t change, int32_t balance);
+
+    engine::Ref<pellwick::data::inventory::PlayerInventoryService> _playerInventoryService;
+    std::shared_ptr<InventoryManagerAnalytics> _inventoryManagerAnalytics;
+    std::shared_ptr<RewardsModelFactory> _rewardsModelFactory;
+    int32_t _currentBatchCount = 0;
+    int32_t _grantDepth = 0;
+    std::vector<ResourcePtr> isDuplicated;
+    std::unordered_map<ResourcePtr, std::string, ResourceHash, ResourceEqual>
+        fromDuplicatedResourceId;
+    std::pair<std::string, int32_t> _defaultModelCached;
+    bool _listening = false;
+};
+
+}  // namespace game

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "analytics/analytics_parameters.h"
+#include "engine/base/ordered_map.h"
+#include "inventory/inventory_events.h"
+#include "inventory/rewards/reward_model.h"
+
+namespace game {
+
+class InventoryManager;
+
+/// A parameter set of the inventory's analytics events, with its named text properties.
+class AInventoryAnalytics {
+public:
+    using Params = pellwick::analytics::AnalyticsParameters;
+
+    const Params& GetParams() const { return _params; }
+    Params& EditParams() { return _params; }
+    void ClearParams() { _params.clear(); }
+    /// Writes every entry of `other` over the own ones; nothing for none.
+    void CopyParams(const Params* other);
+    /// "name=value" entries joined by ",\n".
+    std::string ToString() const;
+
+    /// The text under `key`, or the empty text.
+    std::string GetText(std::string_view key) const;
+    void Set(std::string_view key, pellwick::analytics::ParamValue value);
+
+    std::string Source() const { return GetText("source"); }
+    std::string Location() const { return GetText("location"); }
+    std::string ResourcePackId() const { return GetText("resource_pack_id"); }
+    std::string ResourcePackType() const { return GetText("resource_pack_type"); }
+    std::string FunnelId() const { return GetText("funnel_id"); }
+    std::string CostType() const { return GetText("cost_type"); }
+    std::string CostValue() const { return GetText("cost_value"); }
+    std::string IsChoosable() const { return GetText("is_choosable"); }
+
+protected:
+    Params _params;
+};
+
+/// One written resource.
+class InventoryItemAnalytics : public AInventoryAnalytics {};
+/// A whole grant, with the ids received and spent.
+class InventoryItemsAnalytics : public AInventoryAnalytics {};
+
+/// A grant paid by watching an ad.
+class RewardedInventoryAnalytics : public AInventoryAnalytics {
+public:
+    RewardedInventoryAnalytics(const std::string& source, const std::string& resource);
+    RewardedInventoryAnalytics(const std::string& source, const std::string& resourceId,
+                               const IInventoryResource& resource);
+};
+
+/// Fills and sends the inventory's analytics: one event per written resource (received, spent,
+/// first unlocked, a duplicate's compensation) and one for the whole grant. Lives as long as
+/// the inventory manager; main thread only.
+class InventoryManagerAnalytics {
+public:
+    static constexpr const char* ANALYTICS_UNIQUE_RESOURCE_KEY = "unique_resource";
+    static constexpr const char* ANALYTICS_RESOURCE_PACK_TYPE_CHEST = "chest";
+    static constexpr const char* ANALYTICS_RESOURCE_PACK_TYPE_OFFER = "offer";
+    static constexpr const char* FREE_COST_TYPE = "Free";
+    static constexpr const char* REWARDED_COST_TYPE = "Rewarded";
+    static constexpr const char* GEMS_COST_TYPE = "Gems";
+    static constexpr const char* IAP_COST_TYPE = "IAP";
+    static constexpr const char* GOLD_COST_TYPE = "Gold";
+    static constexpr const char* UNLOCKED_RESOURCES_KEY = "unlocked_resources";
+
+    /// Reads the ids already unlocked.
+    explicit InventoryManagerAnalytics(InventoryManager& inventory);
+
+    void FillAddItemsAnalytics(const RewardModel& model, const InventoryAnalyticsParams& params);
+    void FillInventoryAnalytics(const RewardModel& model, InventoryAnalyticsParams params,
+                                AInventoryAnalytics& target, int64_t timestamp);
+    /// Reads the balance before the change, so it runs before the write.
+    void FillAddItemAnalytics(const IInventoryResource& resource, int32_t quantity,
+                              const RewardModel& model, const InventoryAnalyticsParams& params);
+    void SendResourceAnalytics(int32_t quantity);
+    void SendDuplicateResourceAnalytics(const std::string& duplicatedResourceId,
+                                        const IInventoryResource& compensation);
+    void PreparePack(const RewardModel& model);
+    void SendResourcePackAnalytics(const RewardModel& model,
+                                   const InventoryAnalyticsParams& params);
+    void FillChoosableAnalytics(int32_t choosableId, int32_t chooseIndex,
+                                InventoryAnalyticsParams& params);
+    void FillRejectedChoosableAnalytics(int32_t chooseIndex, InventoryAnalyticsParams& params);
+    void FillForcedChoosableAnalytics(InventoryAnalyticsParams& params) {
+        PutLastInventoryAnalyticsInformations(params);
+    }
+    void SendResourceRejectedAnalytics(const IInventoryResource& rejected,
+                                       const InventoryAnalyticsParams& params,
+                                       const RewardModel& model);
+    void PutLastInventoryAnalyticsInformations(InventoryAnalyticsParams& params) const;
+    static bool TryGetFirstChest(const RewardModel& model, const ChestResult*& chest);
+
+    const InventoryItemAnalytics& ItemSet() const { return _inventoryItemAnalytics; }
+    const InventoryItemsAnalytics& LastInventoryItemsAnalytics() const {
+        return _inventoryItemsAnalytics;
+    }
+
+    /// "120.0" for a whole number, "2.5" otherwise, without a locale.
+    static std::string CostValueText(float value);
+
+private:
+    void Send(std::string_view eventName, const AInventoryAnalytics& set);
+
+    InventoryManager& _inventoryManager;
+    InventoryItemAnalytics _inventoryItemAnalytics;
+    InventoryItemsAnalytics _inventoryItemsAnalytics;
+    std::shared_ptr<engine::OrderedMap<std::string, int32_t>> _unlockedResources;
+};
+
+}  // namespace game

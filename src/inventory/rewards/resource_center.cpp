@@ -1,0 +1,125 @@
+#include "inventory/rewards/resource_center.h"
+
+#include <cmath>
+
+#include "data/inventory/player_inventory_service.h"
+#include "engine/base/numeric.h"
+#include "engine/text/terms.h"
+#include "services/core/services_manager.h"
+
+namespace game {
+namespace {
+
+struct Tables {
+    std::unordered_map<std::string, float> prices;
+    std::unordered_map<std::string, std::string> descriptions;
+    std::unordered_map<std::string, float> times;
+    std::unordered_map<std::string, int32_t> maxima;
+    std::unordered_map<std::string, int32_t> startValues;
+};
+
+Tables& Installed() {
+    static Tables tables;
+    return tables;
+}
+
+template <class V>
+const V* Find(const std::unordered_map<std::string, V>& table, std::string_view id) {
+    const auto found = table.find(std::string(id));
+    return found == table.end() ? nullptr : &found->second;
+}
+
+// The product is held in a float variable so that it is rounded to single precision before the
+// ceiling: 0.3 x 10 gives exactly 3.
+int32_t CeilToInt(float value) { return int32_t(std::ceil(value)); }
+
+constexpr std::pair<std::string_view, std::string_view> COMMON_DESCRIPTIONS[] = {
+    {"training_", "TRAINING_TOKEN_GLOBAL_DESCRIPTION"}};
+
+}  // namespace
+
+int32_t ResourceCenter::GetResourcePrice(std::string_view resourceId, int32_t resourceQuantity) {
+    const float* price = Find(Installed().prices, resourceId);
+    if (!price) return MISSING_PRICE;
+    const float total = *price * float(resourceQuantity);
+    return CeilToInt(total);
+}
+
+int32_t ResourceCenter::GetResourcePriceWithDiscount(std::string_view resourceId,
+                                                     int32_t resourceQuantity, float discount) {
+    const float* price = Find(Installed().prices, resourceId);
+    if (!price) return MISSING_PRICE;
+    const float total = *price * float(resourceQuantity);
+    const float discounted = (1.0f - discount) * total;
+    return CeilToInt(discounted);
+}
+
+int32_t ResourceCenter::GetObtainableQuantityFromId(int32_t gemsQuantity,
+                                                    std::string_view resourceId) {
+    const float* price = Find(Installed().prices, resourceId);
+    if (!price) return MISSING_QUANTITY;
+    const float quantity = float(gemsQuantity) / *price;
+    return CeilToInt(quantity);
+}
+
+int32_t ResourceCenter::GetResourcePriceWithMiddleMan(std::string_view resourceId,
+                                                      int32_t resourceQuantity,
+                                                      std::string_view middleManId,
+                                                      float discount) {
+    return GetObtainableQuantityFromId(
+        GetResourcePriceWithDiscount(resourceId, resourceQuantity, discount), middleManId);
+}
+
+float ResourceCenter::GetResourceTime(std::string_view resourceId, int32_t resourceQuantity) {
+    const float* time = Find(Installed().times, resourceId);
+    if (!time) return 1;
+    return float(resourceQuantity) * *time;
+}
+
+bool ResourceCenter::TryGetResourceMaxValue(std::string_view resourceId, int32_t& result) {
+    const int32_t* found = Find(Installed().maxima, resourceId);
+    result = found ? *found : 0;
+    return found != nullptr;
+}
+
+bool ResourceCenter::TryGetResourceInitialValue(std::string_view resourceId, int32_t& result) {
+    const int32_t* found = Find(Installed().startValues, resourceId);
+    result = found ? *found : 0;
+    return found != nullptr;
+}
+
+std::string ResourceCenter::GetLocalizedResourceGlobalDescription(std::string_view resourceId) {
+    if (const std::string* term = Find(Installed().descriptions, resourceId))
+        return term->empty() ? std::string() : engine::Terms::Get(*term);
+    for (const auto& [fragment, term] : COMMON_DESCRIPTIONS) {
+        if (resourceId.find(fragment) != std::string_view::npos) return engine::Terms::Get(term);
+    }
+    return {};
+}
+
+void ResourceCenter::InstallTables(const std::vector<PriceCenterEntry>& entries) {
+    Tables tables;
+    for (const PriceCenterEntry& row : entries) {
+        tables.prices[row.RESOURCE_ID] = row.HC_PRICE;
+        tables.descriptions[row.RESOURCE_ID] = row.GLOBAL_DESCRIPTION_KEY;
+        tables.times[row.RESOURCE_ID] = row.TIME_PRICE_SECONDS;
+        tables.maxima[row.RESOURCE_ID] = row.MAX_VALUE;
+        tables.startValues[row.RESOURCE_ID] = row.INITIAL_VALUE;
+    }
+    Installed() = std::move(tables);
+}
+
+void PriceCenterDataGenerator::Initialize() {
+    // TODO(gamedata): take the rows from the price-center configuration of the game data (base
+    // rows, then live-operations rows) once the reward tables are read.
+    using pellwick::data::inventory::PlayerInventoryService;
+    auto* inventory =
+        pellwick::services::ServicesManager::Instance().GetService<PlayerInventoryService>(true);
+    for (const PriceCenterEntry& row : _rows) {
+        if (inventory && inventory->GetQuantity(row.RESOURCE_ID) < row.INITIAL_VALUE)
+            inventory->SetQuantity(row.RESOURCE_ID, row.INITIAL_VALUE, true);
+    }
+    ResourceCenter::InstallTables(_rows);
+}
+
+}  // namespace game

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "inventory/rewards/reward_model.h"
+
+namespace game {
+
+namespace gamedata {
+class LootPoolItemSelector;
+}
+
+/// Whether a granted resource appears on the reward page: a currency when its asset says so
+/// (or always with `allowAllCurrencies`); chests, skins, gadget tokens, training cards, event
+/// powers, perma-boosts, emojis, coach icons, mysteries, perks and choosable rewards always.
+bool ShouldAddRewardToRewardDisplay(const ResourcePtr& resource, bool allowAllCurrencies);
+
+/// Turns the resources of a grant into what is written, what is shown and the chests opened.
+/// It writes nothing itself. One per loot-pool item selector; main thread only, not re-entrant.
+class RewardsModelFactory {
+public:
+    explicit RewardsModelFactory(std::shared_ptr<gamedata::LootPoolItemSelector> selector);
+
+    /// A new model for `resources`, which are read, not changed. An entry that cannot be
+    /// resolved (an unknown chest or pack, a draw that names no resource) is logged and
+    /// skipped; the rest of the grant goes on.
+    std::shared_ptr<RewardModel> GenerateRewards(const std::vector<ResourcePtr>& resources,
+                                                 bool allowAllCurrencies);
+
+    /// One item drawn inside a chest: its league-multiplied quantity rounded half to even, a
+    /// duplicate's compensation before it.
+    static void ProcessChestReward(RewardModel& model, const std::string& rewardId,
+                                   int32_t quantity);
+
+    const std::shared_ptr<gamedata::LootPoolItemSelector>& Selector() const { return _selector; }
+
+private:
+    void AddPassThrough(RewardModel& model, const ResourcePtr& resource, bool allowAllCurrencies);
+    void OpenChest(RewardModel& model, const ResourcePtr& initial, const ResourcePtr& unit);
+
+    std::shared_ptr<gamedata::LootPoolItemSelector> _selector;
+};
+
+}  // namespace game

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "data/data_test.h"
+#include "engine/storage/files.h"
+#include "inventory/inventory_fixture.h"
+#include "inventory/rewards/resource_center.h"
+#include "inventory/rewards/reward_model.h"
+
+namespace game {
+namespace {
+
+using pellwick::data::testing::ErrorCapture;
+
+class GrantPathTest : public testing::TypedInventoryTest {
+protected:
+    /// Writes the events of the bus in the order they arrive, as "before", "added <id> <n>" and
+    /// "after".
+    struct Journal : engine::Object {
+        std::vector<std::string> lines;
+        void Before(BeforeInventoryAddEvent) { lines.push_back("before"); }
+        void Added(InventoryItemAddedEvent event) {
+            lines.push_back("added " + event.resource->ResourceId() + " " +
+                            std::to_string(event.resource->Quantity()));
+        }
+        void After(AfterInventoryAddEvent) { lines.push_back("after"); }
+        void Changed(int32_t value, int32_t change) {
+            lines.push_back("gold " + std::to_string(value) + " " + std::to_string(change));
+        }
+    };
+    Journal& Listen() {
+        Journal& journal = engine::New<Journal>();
+        Bus().AddListener(&journal, &Journal::Before);
+        Bus().AddListener(&journal, &Journal::Added);
+        Bus().AddListener(&journal, &Journal::After);
+        CurrencyAsset("Gold").OnCurrencyValueChanged().Add(&journal, &Journal::Changed);
+        _journal = &journal;
+        return journal;
+    }
+    void TearDown() override {
+        if (_journal) {
+            CurrencyAsset("Gold").OnCurrencyValueChanged().Remove(_journal, &Journal::Changed);
+            engine::Object::DestroyImmediate(_journal);
+        }
+        ResourceCenter::InstallTables({});
+        TypedInventoryTest::TearDown();
+    }
+
+private:
+    Journal* _journal = nullptr;
+};
+
+TEST_F(GrantPathTest, WritesEveryResourceBetweenItsTwoEventsAndTellsTheCurrencies) {
+    Journal& journal = Listen();
+    Grant({{"currency_softcurrency", 25},
+           {"currency_trophies", 12},
+           {"currency_hardcurrency", -3},
+           {"chest_unknownbox", 1},
+           {"game.winstreak.winsCount", 2}});
+    EXPECT_EQ(Held("currency_softcurrency"), 25);
+    EXPECT_EQ(Held("currency_trophies"), 12);
+    EXPECT_EQ(Held("currency_trophies_max"), 12);
+    EXPECT_EQ(Held("currency_hardcurrency"), -3) << "nothing stops a balance going below 0";
+    EXPECT_EQ(Held("currency_hardcurrency_total_spent"), 3);
+    EXPECT_EQ(Held("game_winstreak.winscount"), 2) << "kept under the normalised id";
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{
+                                 "before", "added currency_softcurrency 25", "gold 25 25",
+                                 "added currency_trophies 12", "added currency_hardcurrency -3",
+                                 "added game_winstreak.winscount 2", "after"}));
+}
+
+TEST_F(GrantPathTest, AnEntryThatCannotBeResolvedIsLoggedAndTheRestDelivered) {
+    ErrorCapture errors;
+    std::vector<ResourcePtr> resources{
+        InventoryResourceFactory::ResourceFromResourceId("chest_unknownbox", 2),
+        std::make_shared<GoldInventoryResource>(7)};
+    manager->AddResourcesToInventory(resources, {}, {});
+    EXPECT_EQ(Held("currency_softcurrency"), 7);
+    EXPECT_EQ(Held("chest_unknownbox"), 0) << "a chest is opened, never written";
+    EXPECT_EQ(errors.Count("Unknown chest chest_unknownbox"), 2) << "once per unit";
+    EXPECT_EQ(manager->GetQuantity(""), 0);
+    EXPECT_EQ(errors.Count("resourceId is null"), 1);
+}
+
+TEST_F(GrantPathTest, KeepsTheAllTimeMaximumOfTrackedIdsOnly) {
+    Grant({{"currency_trophies", 10}});
+    Grant({{"currency_trophies", 2}});
+    EXPECT_EQ(manager->GetMaxQuantity("currency_trophies"), 12);
+    manager->SetQuantity("currency_trophies", 5);
+    EXPECT_EQ(manager->GetMaxQuantity("currency_trophies"), 12) << "a lower value keeps it";
+    manager->SetMaxQuantity("currency_trophies", 3, true);
+    EXPECT_EQ(manager->GetMaxQuantity("currency_trophies"), 3) << "only this lowers it";
+    EXPECT_EQ(CurrencyAsset("Trophies").MaxCurrencyReached(), 5)
+        << "reading the currency's maximum raises it to the value first";
+
+    Grant({{"currency_softcurrency", 40}});
+    EXPECT_EQ(manager->GetMaxQuantity("currency_softcurrency"), 0) << "not tracked here";
+    EXPECT_EQ(Held("currency_softcurrency_max"), 0);
+}
+
+TEST_F(GrantPathTest, PaysGemsForACollectibleAlreadyOwnedOrRepeatedInTheGrant) {
+    ResourceCenter::InstallTables({{"skin_pirate", 40, "", 0, 0, 0}});
+    std::vector<ResourcePtr> twice{std::make_shared<SkinInventoryResource>("skin_pirate", 1),
+                                   std::make_shared<SkinInventoryResource>("skin_pirate", 1)};
+    manager->AddResourcesToInventory(twice, {}, {});
+    ASSERT_EQ(twice.size(), 3u) << "the caller's list gains the compensation";
+    EXPECT_EQ(twice[2]->ResourceId(), "currency_hardcurrency");
+    EXPECT_EQ(Held("skin_pirate"), 2) << "the duplicate is still written";
+    EXPECT_EQ(Held("currency_hardcurrency"), 40);
+    EXPECT_EQ(manager->IsFromDuplicatedResourceId(twice[2]), "skin_pirate");
+    EXPECT_TRUE(manager->IsDuplicated(twice[1]));
+    EXPECT_FALSE(manager->IsDuplicated(twice[0]));
+
+    Grant({{"skin_unpriced", 1}});
+    Grant({{"skin_unpriced", 1}});
+    EXPECT_EQ(Held("currency_hardcurrency"), 40 + 9999) << "an unpriced duplicate pays 9999";
+    manager->ResetDuplicatedItems();
+    EXPECT_FALSE(manager->IsDuplicated(twice[1]));
+}
+
+TEST_F(GrantPathTest, AsksForAnUploadEveryTenthGrantOnly) {
+    for (int i = 1; i <= 9; ++i) Grant({{"currency_softcurrency", 1}});
+    EXPECT_EQ(manager->CurrentBatchCount(), 9);
+    manager->SetQuantity("currency_softcurrency", 100);
+    EXPECT_EQ(manager->CurrentBatchCount(), 9) << "a set is not a grant";
+    Grant({});
+    EXPECT_EQ(manager->CurrentBatchCount(), 0) << "an empty grant still counts";
+    Restart();
+    EXPECT_EQ(manager->CurrentBatchCount(), 0);
+    EXPECT_EQ(Held("currency_softcurrency"), 100) << "everything is still there after a restart";
+}
+
+/// Grants a trophy from inside every grant that writes gold, as features that react to a
+/// grant do.
+struct NestedGranter : engine::Object {
+    InventoryManager* manager = nullptr;
+    void OnAdded(InventoryItemAddedEvent event) {
+        if (event.resource->ResourceId() != "currency_softcurrency") return;
+        manager->AddResourceToInventory(std::make_shared<TrophiesInventoryResource>(1), {}, {});
+    }
+};
+
+TEST_F(GrantPathTest, StoresAWholeGrantInOneWriteEvenWhenAListenerGrantsInsideIt) {
+    NestedGranter& granter = engine::New<NestedGranter>();
+    granter.manager = manager;
+    Bus().AddListener(&granter, &NestedGranter::OnAdded);
+    std::atomic<int> writes = 0;
+    engine::Files::SetFaultHook([&](engine::FileStep step, const std::filesystem::path& path) {
+        if (step == engine::FileStep::Rename &&
+            path.filename().string().find("PlayerInventory.Inventory") != std::string::npos)
+            ++writes;
+        return 0;
+    });
+    Grant({{"currency_softcurrency", 5},
+           {"currency_hardcurrency", 5},
+           {"currency_trophies", 5},
+           {"currency_crowns", 5},
+           {"energy_tickets", 5}});
+    SettleNetwork();
+    engine::Files::SetFaultHook(nullptr);
+    Bus().RemoveListener(&granter, &NestedGranter::OnAdded);
+    engine::Object::DestroyImmediate(&granter);
+    EXPECT_EQ(writes.load(), 1) << "the nested grant's flush would store half of the outer one";
+    EXPECT_EQ(Held("currency_trophies"), 6);
+    EXPECT_EQ(manager->CurrentBatchCount(), 2) << "the nested grant counts as a grant";
+}
+
+TEST_F(GrantPathTest, ConsumesAForcedRemoteOrderAtStart) {
+    const std::pair<int32_t, int32_t> cases[] = {{3, -1}, {0, 0}, {-1, -1}};
+    for (const auto& [placed, left] : cases) {
+        inventory->SetQuantity(InventoryManager::FORCE_REMOTE_INVENTORY, placed, true);
+        Restart();
+        EXPECT_EQ(Held(InventoryManager::FORCE_REMOTE_INVENTORY), left) << placed;
+    }
+}
+
+}  // namespace
+}  // namespace game
