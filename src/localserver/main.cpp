@@ -8,7 +8,7 @@
 #include <cstdio>
 
 // Runs the local server alone, for several players on one machine or for the scenario driver.
-// Prints "port P" (and "control P") on standard output once it listens, then serves until
+// Prints "port P", "game P" (the game server's) and "control P" (when asked) on standard output once it listens, then serves until
 // SIGINT or SIGTERM.
 int main(int argc, char** argv) {
     CLI::App app{
@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
     options.contentDir = engine::ProjectRoot() / "assets/remote/content";
     int controlPort = -1;
     app.add_option("--port", options.port, "Game-facing port on 127.0.0.1 (0: a free one)");
+    app.add_option("--game-port", options.gamePort,
+                   "Game server's port on 127.0.0.1 (0: a free one)");
     app.add_option("--data-dir", options.dataDir, "Folder of the server's database");
     app.add_option("--content-dir", options.contentDir, "Folder of the static content");
     app.add_option("--remote-dir", options.remoteDir, "Folder of the remote-settings documents");
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("port %u\n", server.Port());
+    std::printf("game %u\n", server.GamePort());
     if (options.control) std::printf("control %u\n", server.ControlPort());
     std::fflush(stdout);
     engine::Log::Info(fmt::format("Serving on {}", server.Address()), "LocalServer");

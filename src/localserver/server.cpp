@@ -7,6 +7,7 @@
 #include "localserver/context.h"
 #include "localserver/control.h"
 #include "localserver/database.h"
+#include "localserver/game_server.h"
 #include "localserver/remote_settings.h"
 #include "localserver/router.h"
 
@@ -490,8 +491,11 @@ struct Server::Impl {
     std::unique_ptr<Pool> controlPool;
     std::shared_ptr<Listener> game;
     std::shared_ptr<Listener> control;
+    std::unique_ptr<GameServer> gameServer;
+    std::shared_ptr<Listener> gameServerListener;
     uint16_t port = 0;
     uint16_t controlPort = 0;
+    uint16_t gamePort = 0;
 
     std::mutex stateLock;  // guards the four below, and Start/Stop/SetDown
     bool running = false;
@@ -531,7 +535,39 @@ struct Server::Impl {
             Response spoiled{answer->status, answer->contentType, answer->body, {}};
             return respond(std::move(spoiled));
         }
+        if (request.segments.size() > 1 && request.segments[0] == "v2") {
+            return gameServer->Handle(std::move(request), std::move(respond));
+        }
         RouteRequest(*context, std::move(request), std::move(respond));
+    }
+
+    void HandleGameServer(Request request, Respond respond) {
+        Record(request);
+        if (auto answer = AnswerFor(request.Path())) {
+            Response spoiled{answer->status, answer->contentType, answer->body, {}};
+            return respond(std::move(spoiled));
+        }
+        gameServer->Handle(std::move(request), std::move(respond));
+    }
+
+    /// The game server, on its own listener and port, over the same database. Called by Start.
+    void OpenGameServer() {
+        gameServer = std::make_unique<GameServer>(*context, ClientKeysOf(options.remoteDir));
+        const WebSocketRoute socketRoute = gameServer->SocketRoute();
+        gameServerListener = std::make_shared<Listener>(
+            pool->context,
+            [this](Request request, Respond respond) {
+                HandleGameServer(std::move(request), std::move(respond));
+            },
+            [socketRoute](const std::string& path) -> std::optional<WebSocketRoute> {
+                if (path != "/ws") return std::nullopt;
+                return socketRoute;
+            });
+        gameServerListener->clock = &clock;
+        gamePort = gameServerListener->Open(options.gamePort);
+        // The game reaches it through the game-facing port too, as every other service. Start
+        // holds stateLock.
+        webSockets["/ws"] = socketRoute;
     }
 };
 
@@ -591,6 +627,7 @@ void Server::Start() {
     impl.game->clock = &impl.clock;
     try {
         impl.port = impl.game->Open(options.port);
+        impl.OpenGameServer();
         if (options.control) {
             impl.controlPool = std::make_unique<Pool>(1);
             impl.control = std::make_shared<Listener>(impl.controlPool->context,
@@ -602,6 +639,8 @@ void Server::Start() {
         }
     } catch (...) {
         if (impl.game) impl.game->Close();
+        if (impl.gameServerListener) impl.gameServerListener->Close();
+        impl.gameServerListener.reset();
         impl.controlPool.reset();
         impl.pool.reset();
         impl.db.reset();
@@ -615,6 +654,7 @@ void Server::Stop() {
     Impl& impl = *_impl;
     std::shared_ptr<Listener> game;
     std::shared_ptr<Listener> control;
+    std::shared_ptr<Listener> gameServer;
     {
         // Not held while closing: a request being answered may need the lock to finish.
         std::lock_guard lock(impl.stateLock);
@@ -622,11 +662,14 @@ void Server::Stop() {
         impl.running = false;
         game = std::move(impl.game);
         control = std::move(impl.control);
+        gameServer = std::move(impl.gameServerListener);
     }
     if (control) control->Close();
     game->Close();
+    if (gameServer) gameServer->Close();
     if (impl.controlPool) impl.controlPool->Join();
     impl.pool->Join();
+    impl.gameServer.reset();
     // The queued writes finish here; their answers go to contexts that no longer run.
     impl.db.reset();
     impl.controlPool.reset();
@@ -634,22 +677,27 @@ void Server::Stop() {
 }
 
 uint16_t Server::Port() const { return _impl->port; }
+uint16_t Server::GamePort() const { return _impl->gamePort; }
 uint16_t Server::ControlPort() const { return _impl->controlPort; }
 std::string Server::Address() const { return fmt::format("http://127.0.0.1:{}", _impl->port); }
 
 void Server::SetDown(bool down) {
     Impl& impl = *_impl;
     std::shared_ptr<Listener> game;
+    std::shared_ptr<Listener> gameServer;
     {
         std::lock_guard lock(impl.stateLock);
         if (!impl.running || impl.down == down) return;
         impl.down = down;
         game = impl.game;
+        gameServer = impl.gameServerListener;
     }
     if (down) {
         game->Close();
+        gameServer->Close();
     } else {
         game->Open(impl.port);
+        gameServer->Open(impl.gamePort);
     }
 }
 

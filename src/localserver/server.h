@@ -28,6 +28,8 @@ struct ServerOptions {
     std::filesystem::path secretsFile;
     /// Game-facing port on 127.0.0.1; 0 picks a free one.
     uint16_t port = 0;
+    /// The game server's port on 127.0.0.1 (see GameServer); 0 picks a free one.
+    uint16_t gamePort = 0;
     /// Starts the control interface (for scenarios and tests) on its own loopback port.
     bool control = false;
     /// Its port; 0 picks a free one.
@@ -87,6 +89,7 @@ struct WebSocketRoute {
 ///   GET, HEAD /content/PATH                    static files with ETag and Range
 ///   POST /oauth2/v4/token                      analytics access token (RS256 assertion)
 ///   POST /pubsub/v1/projects/P/topics/T:publish analytics batches
+///   /v2/..., GET /ws (WebSocket)                the game server (see GameServer)
 ///
 /// So the shipped settings name these bases: the back end (login, consent, player data and
 /// inventory) "http://quorvane.localhost/backend", the remote settings
@@ -119,6 +122,9 @@ public:
 
     /// The game-facing port (known after Start; kept while the server is taken down).
     uint16_t Port() const;
+    /// The game server's own port. The game reaches the game server through the game-facing
+    /// port, which hands it "/v2/..." and "/ws", as it reaches every other service.
+    uint16_t GamePort() const;
     /// The control port, or 0 when the control interface is off.
     uint16_t ControlPort() const;
     /// "http://127.0.0.1:PORT".
@@ -126,8 +132,8 @@ public:
 
     // Control operations, also reachable over the control interface:
 
-    /// Down closes the game-facing listener and its connections, so that requests fail with a
-    /// connection error; Up listens again on the same port.
+    /// Down closes the game-facing listener and the game server's, with their connections, so
+    /// that requests fail with a connection error; Up listens again on the same ports.
     void SetDown(bool down);
     bool IsDown() const;
     /// From now on, requests whose path is PATH or ends with "/" PATH answer this status, body and
@@ -156,7 +162,8 @@ public:
     /// The player's stored keys and values, in the order they were first stored.
     std::vector<std::pair<std::string, std::string>> PlayerData(const std::string& entity,
                                                                 const std::string& player) const;
-    /// The requests the game-facing port received, oldest first (at most the last 10,000).
+    /// The requests the game-facing port and the game server received, oldest first (at most
+    /// the last 10,000).
     std::vector<ReceivedRequest> Requests() const;
     void ClearRequests();
     /// The analytics messages stored, oldest first.

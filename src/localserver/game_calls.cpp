@@ -1,0 +1,593 @@
+// The game server's named calls. Each takes its payload as JSON text and answers JSON text; the
+// rules that belong to the server (names, referrals, tournament groups) are settled here.
+
+#include "engine/text/guid.h"
+#include "engine/text/utf.h"
+#include "localserver/game_server_impl.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace localserver {
+namespace {
+
+// The public fields of a profile that a player may change, and the longest text each may hold.
+constexpr std::string_view kProfileTexts[] = {"userName", "champName", "icon", "skinId",
+                                              "favoriteGadget", "favoriteMoji"};
+constexpr std::string_view kProfileNumbers[] = {"trophies", "power", "ownedShapes",
+                                                "ownedGadgets", "ownedMojis"};
+constexpr size_t kLongestProfileText = 64;
+constexpr size_t kMostAbilities = 64;
+constexpr size_t kShortestName = 3;
+constexpr size_t kLongestName = 16;
+constexpr std::string_view kReservedNames[] = {"admin", "moderator", "quorvane", "support"};
+// A new player may be counted as somebody's referral during their first week.
+constexpr int64_t kReferralWindowSeconds = 7 * 24 * 3600;
+constexpr int kLongestList = 200;
+constexpr int kMostBatchEntries = 50;
+
+GameJson Ok(GameJson body = GameJson::object()) {
+    body["status"] = 0;
+    return body;
+}
+
+const GameJson& Member(const GameJson& payload, const char* key) {
+    static const GameJson kNull;
+    if (!payload.is_object()) return kNull;
+    const auto found = payload.find(key);
+    return found == payload.end() ? kNull : *found;
+}
+
+std::string TextOf(const GameJson& payload, const char* key) {
+    const GameJson& value = Member(payload, key);
+    if (value.is_null()) return {};
+    if (!value.is_string())
+        throw CallRefusal(kInvalidArgument, fmt::format("\"{}\" must be a text", key));
+    return value.get<std::string>();
+}
+
+int64_t NumberOf(const GameJson& payload, const char* key, int64_t fallback = 0) {
+    const GameJson& value = Member(payload, key);
+    if (value.is_null()) return fallback;
+    if (!value.is_number_integer())
+        throw CallRefusal(kInvalidArgument, fmt::format("\"{}\" must be a whole number", key));
+    return value.get<int64_t>();
+}
+
+std::vector<std::string> IdsOf(const GameJson& payload, const char* key) {
+    std::vector<std::string> ids;
+    const GameJson& value = Member(payload, key);
+    if (value.is_null()) return ids;
+    if (!value.is_array() || value.size() > kLongestList)
+        throw CallRefusal(kInvalidArgument, fmt::format("\"{}\" must be a list of ids", key));
+    for (const auto& id : value) {
+        if (!id.is_string()) throw CallRefusal(kInvalidArgument, "An id must be a text");
+        ids.push_back(id.get<std::string>());
+    }
+    return ids;
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) return {};
+    return text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
+}
+
+/// The name rule: 3 to 16 characters once trimmed, letters of any script, digits, and single
+/// spaces, "_", "-" or "." between them; no reserved word.
+void CheckName(const std::string& name) {
+    const std::string trimmed = Trimmed(name);
+    if (!engine::IsValidUtf8(trimmed)) throw CallRefusal(kInvalidArgument, "NAME_CHARACTERS");
+    std::vector<char32_t> codePoints;
+    for (size_t at = 0; at < trimmed.size();) codePoints.push_back(engine::NextCodePoint(trimmed, at));
+    if (codePoints.size() < kShortestName || codePoints.size() > kLongestName)
+        throw CallRefusal(kInvalidArgument, "NAME_LENGTH");
+    char32_t previous = U' ';
+    for (const char32_t c : codePoints) {
+        const bool separator = c == U' ' || c == U'_' || c == U'-' || c == U'.';
+        const bool control = c < 0x20 || (c >= 0x7f && c < 0xa0);
+        const bool punctuation = c < 0x80 && !std::isalnum(static_cast<int>(c)) && !separator;
+        if (control || punctuation) throw CallRefusal(kInvalidArgument, "NAME_CHARACTERS");
+        if (separator && previous == U' ' && c == U' ')
+            throw CallRefusal(kInvalidArgument, "NAME_CHARACTERS");
+        previous = c;
+    }
+    std::string lower = trimmed;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const auto reserved : kReservedNames) {
+        if (lower.find(reserved) != std::string::npos)
+            throw CallRefusal(kInvalidArgument, "NAME_RESERVED");
+    }
+}
+
+// The players a new server stores to befriend and race against; they never log in.
+struct StoredPlayer {
+    const char* id;
+    const char* name;
+    int trophies;
+    int power;
+    const char* skin;
+};
+constexpr StoredPlayer kStoredPlayers[] = {
+    {"00000000-0000-4000-8000-000000000001", "Pip", 120, 40, "skin_default"},
+    {"00000000-0000-4000-8000-000000000002", "Marlo", 340, 75, "skin_default"},
+    {"00000000-0000-4000-8000-000000000003", "Juno", 610, 120, "skin_default"},
+    {"00000000-0000-4000-8000-000000000004", "Tavi", 880, 160, "skin_default"},
+    {"00000000-0000-4000-8000-000000000005", "Nell", 1250, 210, "skin_default"},
+};
+
+// The text forms of records: ranks and scores travel as decimal texts.
+GameJson RecordJson(const std::string& board, const std::string& ownerId, int64_t rank,
+                    int64_t score, int64_t subscore, int64_t numScore, int64_t created,
+                    int64_t updated, int64_t expiry, const std::string& username,
+                    const std::string& storageValue) {
+    return GameJson{{"createTime", IsoTime(created)},
+                    {"expiryTime", expiry > 0 ? IsoTime(expiry) : ""},
+                    {"leaderboardId", board},
+                    {"maxNumScore", 1000000},
+                    {"numScore", numScore},
+                    {"ownerId", ownerId},
+                    {"rank", std::to_string(rank)},
+                    {"score", std::to_string(score)},
+                    {"subscore", std::to_string(subscore)},
+                    {"updateTime", IsoTime(updated)},
+                    {"username", username},
+                    {"storageValue", storageValue}};
+}
+
+struct Row {
+    std::string owner;
+    int64_t score, subscore, numScore, created, updated, expiry;
+};
+
+}  // namespace
+
+GameJson GameServer::Impl::ProfileOf(const std::string& userId) {
+    GameJson profile = GameJson::object();
+    std::string name;
+    context.db.Read([&](Connection& connection) {
+        Statement find = connection.Prepare("SELECT profile FROM game_profiles WHERE user_id = ?");
+        if (find.Bind(1, userId).Step()) profile = GameJson::parse(find.Text(0), nullptr, false);
+        Statement user = connection.Prepare("SELECT username FROM game_users WHERE id = ?");
+        if (user.Bind(1, userId).Step()) name = user.Text(0);
+    });
+    if (!profile.is_object()) profile = GameJson::object();
+    profile["userId"] = userId;
+    profile["userName"] = name;
+    profile["online"] = IsOnline(userId);
+    profile["lastOnlineTime"] = LastSeen(userId);
+    return profile;
+}
+
+void GameServer::Impl::SeedStoredPlayers() {
+    const int64_t now = context.clock.NowSeconds();
+    context.db.WriteAndWait([&](Connection& connection) {
+        for (const StoredPlayer& player : kStoredPlayers) {
+            connection
+                .Prepare("INSERT OR IGNORE INTO game_users (id, custom_id, username, created_s) "
+                         "VALUES (?, NULL, ?, ?)")
+                .Bind(1, player.id)
+                .Bind(2, player.name)
+                .Bind(3, now)
+                .Run();
+            const GameJson profile = {{"champName", player.name},
+                                      {"trophies", player.trophies},
+                                      {"power", player.power},
+                                      {"icon", "icon_default"},
+                                      {"skinId", player.skin}};
+            connection.Prepare("INSERT OR IGNORE INTO game_profiles (user_id, profile) VALUES (?, ?)")
+                .Bind(1, player.id)
+                .Bind(2, profile.dump())
+                .Run();
+        }
+    });
+}
+
+std::string GameServer::Impl::Call(const std::string& userId, const std::string& name,
+                                   const std::string& payloadText) {
+    const GameJson payload = payloadText.empty() ? GameJson() : ParseGameJson(payloadText);
+    const int64_t now = context.clock.NowSeconds();
+    // Notifications stored by a call are pushed once it has written them.
+    std::vector<std::pair<std::string, GameJson>> pushes;
+    const auto notify = [&](Connection& connection, const std::string& to, int code,
+                            const char* subject, const GameJson& content) {
+        pushes.emplace_back(to, StoreNotification(connection, to, code, subject, content, userId));
+    };
+    GameJson answer;
+
+    if (name == "get_user_profile") {
+        answer = Ok({{"user", ProfileOf(userId)}});
+    } else if (name == "update_user_profile") {
+        if (!payload.is_object()) throw CallRefusal(kInvalidArgument, "The changes must be an object");
+        GameJson changes = GameJson::object();
+        std::optional<std::string> newName;
+        for (const auto& [key, value] : payload.items()) {
+            const bool text = std::find(std::begin(kProfileTexts), std::end(kProfileTexts), key) !=
+                              std::end(kProfileTexts);
+            const bool number = std::find(std::begin(kProfileNumbers), std::end(kProfileNumbers),
+                                          key) != std::end(kProfileNumbers);
+            if (text) {
+                if (!value.is_string() || value.get<std::string>().size() > kLongestProfileText)
+                    throw CallRefusal(kInvalidArgument, fmt::format("\"{}\" must be a short text", key));
+                if (key == "userName") newName = Trimmed(value.get<std::string>());
+                else changes[key] = value;
+            } else if (number) {
+                if (!value.is_number_integer())
+                    throw CallRefusal(kInvalidArgument, fmt::format("\"{}\" must be a whole number", key));
+                changes[key] = value;
+            } else if (key == "isVip") {
+                if (!value.is_boolean()) throw CallRefusal(kInvalidArgument, "\"isVip\" must be true or false");
+                changes[key] = value;
+            } else if (key == "abilities") {
+                if (!value.is_array() || value.size() > kMostAbilities)
+                    throw CallRefusal(kInvalidArgument, "\"abilities\" must be a list of ids");
+                for (const auto& item : value) {
+                    if (!item.is_string() || item.get<std::string>().size() > kLongestProfileText)
+                        throw CallRefusal(kInvalidArgument, "\"abilities\" must be a list of ids");
+                }
+                changes[key] = value;
+            }
+            // Other keys ("bypassNameCheck" among them) are not stored.
+        }
+        const GameJson& bypass = Member(payload, "bypassNameCheck");
+        if (newName && !(bypass.is_boolean() && bypass.get<bool>())) CheckName(*newName);
+        context.db.WriteAndWait([&](Connection& connection) {
+            GameJson stored = GameJson::object();
+            Statement find = connection.Prepare("SELECT profile FROM game_profiles WHERE user_id = ?");
+            if (find.Bind(1, userId).Step()) stored = GameJson::parse(find.Text(0), nullptr, false);
+            if (!stored.is_object()) stored = GameJson::object();
+            stored.update(changes);
+            connection
+                .Prepare("INSERT INTO game_profiles (user_id, profile) VALUES (?, ?) ON CONFLICT "
+                         "(user_id) DO UPDATE SET profile = excluded.profile")
+                .Bind(1, userId)
+                .Bind(2, stored.dump())
+                .Run();
+            if (newName && !newName->empty()) {
+                connection.Prepare("UPDATE game_users SET username = ? WHERE id = ?")
+                    .Bind(1, *newName)
+                    .Bind(2, userId)
+                    .Run();
+            }
+        });
+        answer = Ok();
+    } else if (name == "delete_user_profile") {
+        std::vector<std::string> friends;
+        const GameJson self = ProfileOf(userId);
+        context.db.WriteAndWait([&](Connection& connection) {
+            Statement rows = connection.Prepare(
+                "SELECT friend_id FROM game_friends WHERE user_id = ? AND state = 0");
+            rows.Bind(1, userId);
+            while (rows.Step()) friends.push_back(rows.Text(0));
+            for (const auto& id : friends) {
+                RemoveRelation(connection, userId, id);
+                notify(connection, id, kFriendDeleted, "friend_deleted",
+                       GameJson{{"friend", self}, {"source", ""}});
+            }
+            connection.Prepare("DELETE FROM game_friends WHERE user_id = ? OR friend_id = ?")
+                .Bind(1, userId)
+                .Bind(2, userId)
+                .Run();
+            for (const char* table : {"game_profiles", "game_records", "game_groups"}) {
+                const char* column = std::string_view(table) == "game_profiles" ? "user_id" : "owner_id";
+                connection.Prepare(fmt::format("DELETE FROM {} WHERE {} = ?", table, column))
+                    .Bind(1, userId)
+                    .Run();
+            }
+        });
+        answer = Ok();
+    } else if (name == "add_friend") {
+        const std::string other = Trimmed(TextOf(payload, "userId"));
+        const std::string source = TextOf(payload, "source");
+        if (other.empty()) throw CallRefusal(kInvalidArgument, "\"userId\" is needed");
+        if (other == userId) throw CallRefusal(kInvalidArgument, "CANNOT_ADD_SELF");
+        if (!UserExists(other)) throw CallRefusal(kNotFound, "USER_NOT_FOUND");
+        const GameJson self = ProfileOf(userId);
+        context.db.WriteAndWait([&](Connection& connection) {
+            if (FriendStateOf(connection, userId, other) == kMutual)
+                throw CallRefusal(kAlreadyExists, "ALREADY_FRIENDS");
+            if (FriendStateOf(connection, other, userId) == kBlocked)
+                throw CallRefusal(kPermissionDenied, "BLOCKED");
+            if (MutualFriendCount(connection, userId) >= kFriendLimit)
+                throw CallRefusal(kResourceExhausted, "REACHED_MAX_FRIENDS");
+            if (MutualFriendCount(connection, other) >= kFriendLimit)
+                throw CallRefusal(kResourceExhausted, "FRIEND_REACHED_MAX_FRIENDS");
+            SetFriendState(connection, userId, other, kMutual);
+            SetFriendState(connection, other, userId, kMutual);
+            // A player who joins through somebody's add-friend link in their first week is that
+            // player's referral, counted once they validate it.
+            if (source == "DeepLink") {
+                Statement created =
+                    connection.Prepare("SELECT created_s FROM game_users WHERE id = ?");
+                created.Bind(1, userId).Step();
+                if (now - created.Integer(0) <= kReferralWindowSeconds) {
+                    connection
+                        .Prepare("INSERT OR IGNORE INTO game_referrals (user_id, referrer_id, "
+                                 "validated) VALUES (?, ?, 0)")
+                        .Bind(1, userId)
+                        .Bind(2, other)
+                        .Run();
+                }
+            }
+            notify(connection, other, kFriendAdded, "friend_added",
+                   GameJson{{"friend", self}, {"source", source}});
+        });
+        answer = Ok({{"friend", ProfileOf(other)}});
+    } else if (name == "delete_friend") {
+        const std::string other = Trimmed(TextOf(payload, "userId"));
+        if (other.empty()) throw CallRefusal(kInvalidArgument, "\"userId\" is needed");
+        const GameJson self = ProfileOf(userId);
+        context.db.WriteAndWait([&](Connection& connection) {
+            if (FriendStateOf(connection, userId, other) != kMutual)
+                throw CallRefusal(kNotFound, "NOT_FRIENDS");
+            RemoveRelation(connection, userId, other);
+            notify(connection, other, kFriendDeleted, "friend_deleted",
+                   GameJson{{"friend", self}, {"source", ""}});
+        });
+        answer = Ok();
+    } else if (name == "get_friends_list") {
+        std::vector<std::string> ids;
+        context.db.Read([&](Connection& connection) {
+            Statement rows = connection.Prepare(
+                "SELECT friend_id FROM game_friends WHERE user_id = ? AND state = 0 "
+                "ORDER BY updated_s, friend_id");
+            rows.Bind(1, userId);
+            while (rows.Step()) ids.push_back(rows.Text(0));
+        });
+        GameJson friends = GameJson::array();
+        for (const auto& id : ids) friends.push_back(ProfileOf(id));
+        answer = Ok({{"friends", friends}, {"limit", kFriendLimit}});
+    } else if (name == "import_facebook_friends") {
+        const std::string token = TextOf(payload, "token");
+        if (token.empty() || token.size() > 4096) throw CallRefusal(kInvalidArgument, "\"token\" is needed");
+        const std::string facebookId = TokenDigest("facebook:" + token).substr(0, 24);
+        context.db.WriteAndWait([&](Connection& connection) {
+            Statement other = connection.Prepare(
+                "SELECT id FROM game_users WHERE facebook_id = ? AND id != ?");
+            if (other.Bind(1, facebookId).Bind(2, userId).Step())
+                throw CallRefusal(kAlreadyExists, "FACEBOOK_LINKED_ELSEWHERE");
+            connection.Prepare("UPDATE game_users SET facebook_id = ? WHERE id = ?")
+                .Bind(1, facebookId)
+                .Bind(2, userId)
+                .Run();
+        });
+        // The stand-in social network has no friend graph of its own to import.
+        answer = Ok({{"facebookName", ""}, {"friends", GameJson::array()}});
+    } else if (name == "validate_referral") {
+        std::string referrer;
+        int count = 0;
+        context.db.WriteAndWait([&](Connection& connection) {
+            Statement find = connection.Prepare(
+                "SELECT referrer_id, validated FROM game_referrals WHERE user_id = ?");
+            if (!find.Bind(1, userId).Step()) throw CallRefusal(kNotFound, "NO_REFERRAL");
+            if (find.Integer(1) != 0) throw CallRefusal(kAlreadyExists, "REFERRAL_ALREADY_VALIDATED");
+            referrer = find.Text(0);
+            connection.Prepare("UPDATE game_referrals SET validated = 1 WHERE user_id = ?")
+                .Bind(1, userId)
+                .Run();
+            Statement counted = connection.Prepare(
+                "SELECT COUNT(*) FROM game_referrals WHERE referrer_id = ? AND validated = 1");
+            counted.Bind(1, referrer).Step();
+            count = static_cast<int>(counted.Integer(0));
+            GameJson stored = GameJson::object();
+            Statement profile =
+                connection.Prepare("SELECT profile FROM game_profiles WHERE user_id = ?");
+            if (profile.Bind(1, referrer).Step())
+                stored = GameJson::parse(profile.Text(0), nullptr, false);
+            if (!stored.is_object()) stored = GameJson::object();
+            stored["referredFriendsCount"] = count;
+            connection
+                .Prepare("INSERT INTO game_profiles (user_id, profile) VALUES (?, ?) ON CONFLICT "
+                         "(user_id) DO UPDATE SET profile = excluded.profile")
+                .Bind(1, referrer)
+                .Bind(2, stored.dump())
+                .Run();
+            notify(connection, referrer, kFriendReferral, "friend_referral",
+                   GameJson{{"userId", userId}, {"count", count}});
+        });
+        answer = Ok();
+    } else if (name == "list_leaderboard_records" || name == "list_leaderboard_top_records" ||
+               name == "list_filtered_leaderboard_records") {
+        const bool filtered = name == "list_filtered_leaderboard_records";
+        const std::string board = TextOf(payload, filtered ? "tournamentId" : "leaderboardId");
+        if (board.empty()) throw CallRefusal(kInvalidArgument, "The leaderboard is needed");
+        const int64_t limit = std::clamp<int64_t>(NumberOf(payload, "limit", 20), 1, kLongestList);
+        const int64_t expiry = NumberOf(payload, "expiry");
+        std::string filter;
+        if (filtered) {
+            const GameJson& given = Member(payload, "filter");
+            filter = given.is_object() ? given.dump() : "{}";
+            const GameJson& sending = Member(payload, "isSendingData");
+            if (sending.is_boolean() && sending.get<bool>()) {
+                context.db.WriteAndWait([&](Connection& connection) {
+                    connection
+                        .Prepare("INSERT OR IGNORE INTO game_groups (board, filter, expiry_s, "
+                                 "owner_id) VALUES (?, ?, ?, ?)")
+                        .Bind(1, board)
+                        .Bind(2, filter)
+                        .Bind(3, expiry)
+                        .Bind(4, userId)
+                        .Run();
+                });
+            }
+        }
+        // Every record of the board, or of the tournament group, best score first.
+        std::vector<Row> rows;
+        context.db.Read([&](Connection& connection) {
+            Statement list =
+                filtered
+                    ? connection.Prepare(
+                          "SELECT g.owner_id, COALESCE(r.score, 0), COALESCE(r.subscore, 0), "
+                          "COALESCE(r.num_score, 0), COALESCE(r.created_s, 0), "
+                          "COALESCE(r.updated_s, 0), g.expiry_s FROM game_groups g LEFT JOIN "
+                          "game_records r ON r.board = g.board AND r.owner_id = g.owner_id "
+                          "WHERE g.board = ? AND g.filter = ? AND g.expiry_s = ? "
+                          "ORDER BY 2 DESC, g.owner_id")
+                    : connection.Prepare(
+                          "SELECT owner_id, score, subscore, num_score, created_s, updated_s, "
+                          "expiry_s FROM game_records WHERE board = ? AND (expiry_s = 0 OR "
+                          "expiry_s > ?) ORDER BY score DESC, updated_s, owner_id");
+            if (filtered) list.Bind(1, board).Bind(2, filter).Bind(3, expiry);
+            else list.Bind(1, board).Bind(2, now);
+            while (list.Step()) {
+                rows.push_back({list.Text(0), list.Integer(1), list.Integer(2), list.Integer(3),
+                                list.Integer(4), list.Integer(5), list.Integer(6)});
+            }
+        });
+        const auto entry = [&](size_t index) {
+            const Row& row = rows[index];
+            return RecordJson(board, row.owner, int64_t(index) + 1, row.score, row.subscore,
+                              row.numScore, row.created, row.updated, row.expiry,
+                              UserName(row.owner), ProfileOf(row.owner).dump());
+        };
+        const auto indexOf = [&](const std::string& owner) -> std::optional<size_t> {
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (rows[i].owner == owner) return i;
+            }
+            return std::nullopt;
+        };
+        if (name == "list_leaderboard_records") {
+            GameJson records = GameJson::array();
+            GameJson owners = GameJson::array();
+            for (size_t i = 0; i < rows.size() && int64_t(i) < limit; ++i) records.push_back(entry(i));
+            for (const auto& owner : IdsOf(payload, "ownersId")) {
+                if (const auto index = indexOf(owner)) owners.push_back(entry(*index));
+            }
+            answer = Ok({{"records", records}, {"ownerRecords", owners}, {"nextCursor", ""},
+                         {"prevCursor", ""}, {"nextReset", 0}});
+        } else if (name == "list_leaderboard_top_records") {
+            const int64_t topLimit =
+                std::clamp<int64_t>(NumberOf(payload, "topLimit", 3), 0, kLongestList);
+            const int64_t fallbackCount =
+                std::clamp<int64_t>(NumberOf(payload, "noScoreOrInTopLimit", limit), 0, kLongestList);
+            GameJson top = GameJson::array();
+            GameJson surrounding = GameJson::array();
+            for (size_t i = 0; i < rows.size() && int64_t(i) < topLimit; ++i) top.push_back(entry(i));
+            const auto own = indexOf(TextOf(payload, "ownerId"));
+            // The records around the owner, the owner in the middle; without a score, or inside
+            // the top, the records right after the top.
+            size_t first = static_cast<size_t>(std::min<int64_t>(topLimit, int64_t(rows.size())));
+            int64_t count = fallbackCount;
+            if (own && int64_t(*own) >= topLimit) {
+                first = static_cast<size_t>(std::max<int64_t>(0, int64_t(*own) - limit / 2));
+                count = limit;
+            }
+            for (size_t i = first; i < rows.size() && int64_t(i - first) < count; ++i)
+                surrounding.push_back(entry(i));
+            answer = Ok({{"surroundingRecords", surrounding}, {"topRecords", top},
+                         {"nextCursor", ""}, {"prevCursor", ""}, {"nextReset", 0}});
+        } else {
+            // A division's opponents: the others of the caller's group, or the players asked for.
+            GameJson records = GameJson::array();
+            const std::vector<std::string> wanted = IdsOf(payload, "ownersIds");
+            for (size_t i = 0; i < rows.size() && int64_t(records.size()) < limit; ++i) {
+                if (rows[i].owner == userId) continue;
+                if (!wanted.empty() &&
+                    std::find(wanted.begin(), wanted.end(), rows[i].owner) == wanted.end())
+                    continue;
+                records.push_back(entry(i));
+            }
+            answer = Ok({{"records", records}, {"ownerRecords", GameJson::array()},
+                         {"nextCursor", ""}, {"prevCursor", ""}, {"nextReset", expiry}});
+        }
+    } else if (name == "submit_tournament_score" || name == "submit_multiple_scores") {
+        std::vector<std::pair<std::string, int64_t>> scores;
+        int64_t expiry = 0;
+        if (name == "submit_tournament_score") {
+            scores.emplace_back(TextOf(payload, "tournamentId"), NumberOf(payload, "score"));
+            expiry = NumberOf(payload, "expiryTime");
+            if (expiry > 0 && expiry <= now) throw CallRefusal(kFailedPrecondition, "TOURNAMENT_ENDED");
+        } else {
+            const GameJson& list = Member(payload, "leaderboards");
+            if (!list.is_array() || list.size() > kMostBatchEntries)
+                throw CallRefusal(kInvalidArgument, "\"leaderboards\" must be a list of scores");
+            for (const auto& item : list)
+                scores.emplace_back(TextOf(item, "leaderboardId"), NumberOf(item, "score"));
+        }
+        for (const auto& [board, score] : scores) {
+            if (board.empty()) throw CallRefusal(kInvalidArgument, "The leaderboard is needed");
+            if (score < INT32_MIN || score > INT32_MAX) throw CallRefusal(kInvalidArgument, "The score is out of range");
+        }
+        context.db.WriteAndWait([&](Connection& connection) {
+            for (const auto& [board, score] : scores) {
+                connection
+                    .Prepare("INSERT INTO game_records (board, owner_id, score, subscore, "
+                             "num_score, created_s, updated_s, expiry_s) VALUES (?, ?, ?, 0, 1, "
+                             "?, ?, ?) ON CONFLICT (board, owner_id) DO UPDATE SET score = "
+                             "excluded.score, num_score = num_score + 1, updated_s = "
+                             "excluded.updated_s, expiry_s = excluded.expiry_s")
+                    .Bind(1, board)
+                    .Bind(2, userId)
+                    .Bind(3, score)
+                    .Bind(4, now)
+                    .Bind(5, now)
+                    .Bind(6, expiry)
+                    .Run();
+            }
+        });
+        if (name == "submit_multiple_scores") {
+            answer = Ok();
+        } else {
+            const std::string& board = scores.front().first;
+            int64_t rank = 1;
+            Row own{};
+            context.db.Read([&](Connection& connection) {
+                Statement mine = connection.Prepare(
+                    "SELECT score, subscore, num_score, created_s, updated_s, expiry_s FROM "
+                    "game_records WHERE board = ? AND owner_id = ?");
+                mine.Bind(1, board).Bind(2, userId).Step();
+                own = {userId, mine.Integer(0), mine.Integer(1), mine.Integer(2),
+                       mine.Integer(3), mine.Integer(4), mine.Integer(5)};
+                Statement better = connection.Prepare(
+                    "SELECT COUNT(*) FROM game_records WHERE board = ? AND score > ?");
+                better.Bind(1, board).Bind(2, own.score).Step();
+                rank = better.Integer(0) + 1;
+            });
+            answer = RecordJson(board, userId, rank, own.score, own.subscore, own.numScore,
+                                own.created, own.updated, own.expiry, UserName(userId),
+                                ProfileOf(userId).dump());
+        }
+    } else if (name == "autopopulate_tournament") {
+        // Fills the group with the stored players, each with a score of its own.
+        const GameJson& given = Member(payload, "filter");
+        const std::string filter = given.is_object() ? given.dump() : "{}";
+        const int64_t expiry = NumberOf(payload, "expiry");
+        const std::string board = TextOf(given, "tournamentId").empty()
+                                      ? TextOf(payload, "tournamentId")
+                                      : TextOf(given, "tournamentId");
+        if (board.empty()) throw CallRefusal(kInvalidArgument, "\"tournamentId\" is needed");
+        context.db.WriteAndWait([&](Connection& connection) {
+            int64_t score = 3;
+            for (const StoredPlayer& player : kStoredPlayers) {
+                connection
+                    .Prepare("INSERT OR IGNORE INTO game_groups (board, filter, expiry_s, "
+                             "owner_id) VALUES (?, ?, ?, ?)")
+                    .Bind(1, board)
+                    .Bind(2, filter)
+                    .Bind(3, expiry)
+                    .Bind(4, player.id)
+                    .Run();
+                connection
+                    .Prepare("INSERT OR IGNORE INTO game_records (board, owner_id, score, "
+                             "subscore, num_score, created_s, updated_s, expiry_s) VALUES (?, ?, "
+                             "?, 0, 1, ?, ?, ?)")
+                    .Bind(1, board)
+                    .Bind(2, player.id)
+                    .Bind(3, score)
+                    .Bind(4, now)
+                    .Bind(5, now)
+                    .Bind(6, expiry)
+                    .Run();
+                score += 2;
+            }
+        });
+        answer = Ok();
+    } else {
+        throw GameRefusal(404, kNotFound, "No such call: " + name);
+    }
+    for (const auto& [to, notification] : pushes) Push(to, notification);
+    return answer.dump();
+}
+
+}  // namespace localserver

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "localserver/http_message.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace localserver {
+
+struct Context;
+struct WebSocketRoute;
+
+/// The game server: accounts signed in by a custom id, sessions with refresh tokens, friends,
+/// stored notifications, named remote calls (profiles, friends, referrals, leaderboards and
+/// tournaments) and a realtime socket with presence and pushed notifications. It keeps its
+/// tables in the server's database and is served on a port of its own.
+///
+///   POST   /v2/account/authenticate/custom?create=B   {"id": CUSTOM_ID}; Basic auth: client key
+///   POST   /v2/account/session/refresh                {"token": REFRESH_TOKEN}; Basic auth
+///   GET    /v2/account                                the session's account
+///   GET    /v2/friend                                 the friend graph of the account
+///   POST   /v2/friend?ids=ID&ids=ID                   invites, or accepts an invitation
+///   DELETE /v2/friend?ids=ID                          removes a relation either way
+///   POST   /v2/account/link/facebook?import=B         {"token": ...}
+///   POST   /v2/account/unlink/facebook                {"token": ...}
+///   GET    /v2/notification?limit=N                   the stored notifications, oldest first
+///   DELETE /v2/notification?ids=ID&ids=ID
+///   POST   /v2/rpc/NAME                               a named call: the body is its payload text,
+///                                                     the answer its reply text
+///   GET    /ws?token=SESSION                          the realtime socket (WebSocket)
+///
+/// Every route but the first two needs "Authorization: Bearer SESSION". Refusals answer an HTTP
+/// status with {"code": C, "message": TEXT}, C being a remote-procedure status code (3 invalid
+/// argument, 5 not found, 16 unauthenticated, ...); a named call refused by its rules answers 200
+/// with {"status": 1, "code": C, "message": TEXT}, and a success carries "status": 0. Socket
+/// messages are JSON objects; see game_realtime.cpp for their forms. Thread-safe.
+class GameServer {
+public:
+    /// Makes its tables when the database lacks them and stores its players to race against.
+    /// `clientKeys` are the keys a client may authenticate with; with none, every key is refused.
+    GameServer(Context& context, std::vector<std::string> clientKeys);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    void Handle(Request request, Respond respond);
+    /// The realtime socket's route, served at "/ws".
+    WebSocketRoute SocketRoute();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> _impl;
+};
+
+/// The client keys named by the remote-settings documents under `remoteDir`: the
+/// "CONFIGURATION.SERVER_KEY" of every ENTITY/*/online_data.json.
+std::vector<std::string> ClientKeysOf(const std::string& remoteDir);
+
+}  // namespace localserver

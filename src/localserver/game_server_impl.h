@@ -1,0 +1,130 @@
+#pragma once
+
+// What the game server's files share; only they include it.
+
+#include "localserver/context.h"
+#include "localserver/database.h"
+#include "localserver/game_server.h"
+#include "localserver/server.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace localserver {
+
+using GameJson = nlohmann::ordered_json;
+
+/// Remote-procedure status codes, as the game reads them.
+enum GameCode : int {
+    kInvalidArgument = 3,
+    kNotFound = 5,
+    kAlreadyExists = 6,
+    kPermissionDenied = 7,
+    kResourceExhausted = 8,
+    kFailedPrecondition = 9,
+    kInternal = 13,
+    kUnauthenticated = 16,
+};
+
+/// A request refused: the HTTP status, the status code and the message of the answer.
+struct GameRefusal : std::runtime_error {
+    GameRefusal(int http, int code, std::string message)
+        : std::runtime_error(std::move(message)), http(http), code(code) {}
+    int http;
+    int code;
+};
+
+/// A named call refused by its rules: answered 200 with "status" 1.
+struct CallRefusal : std::runtime_error {
+    CallRefusal(int code, std::string message)
+        : std::runtime_error(std::move(message)), code(code) {}
+    int code;
+};
+
+/// The friend states of the built-in friend routes.
+enum FriendState : int { kMutual = 0, kInviteSent = 1, kInviteReceived = 2, kBlocked = 3 };
+
+/// The notification codes the server itself sends.
+enum NotificationCode : int {
+    kFriendAdded = 300,
+    kFriendDeleted = 301,
+    kFriendReferral = 302,
+};
+
+constexpr int kFriendLimit = 50;
+constexpr size_t kLongestPayload = 64 << 10;
+constexpr int kJsonDepthLimit = 32;
+
+/// One realtime connection: the account it belongs to and the presence status it shows.
+struct RealtimePeer {
+    std::shared_ptr<WebSocketPeer> socket;
+    std::string userId;
+    std::string status;  // empty: not shown as online
+    std::set<std::string> following;
+};
+
+struct GameServer::Impl {
+    Impl(Context& context, std::vector<std::string> clientKeys);
+
+    Context& context;
+    std::vector<std::string> clientKeys;
+
+    // Realtime state, under `realtimeLock`.
+    std::mutex realtimeLock;
+    std::map<WebSocketPeer*, RealtimePeer> peers;
+    std::map<std::string, std::set<WebSocketPeer*>> followers;  // followed user -> its followers
+    std::map<std::string, int64_t> lastSeen;                    // user -> unix milliseconds
+
+    // Accounts and sessions (game_server.cpp).
+    Response Route(const Request& request);
+    /// The account of the request's bearer session; throws GameRefusal 401 without one.
+    std::string Authenticate(const Request& request) const;
+    std::string UserOfSession(const std::string& token) const;
+    GameJson Authenticated(const Request& request);
+    GameJson Refreshed(const Request& request);
+    GameJson NewSession(Connection& connection, const std::string& userId, bool created);
+    bool UserExists(const std::string& userId) const;
+    std::string UserName(const std::string& userId) const;
+
+    // Friends and notifications, shared by the built-in routes and the named calls.
+    int FriendStateOf(Connection& connection, const std::string& user, const std::string& other);
+    void SetFriendState(Connection& connection, const std::string& user, const std::string& other,
+                        int state);
+    void RemoveRelation(Connection& connection, const std::string& user, const std::string& other);
+    int MutualFriendCount(Connection& connection, const std::string& user);
+    /// Stores a notification for `userId` and answers it in the form the routes give it.
+    GameJson StoreNotification(Connection& connection, const std::string& userId, int code,
+                               const std::string& subject, const GameJson& content,
+                               const std::string& senderId);
+
+    // Named calls (game_calls.cpp).
+    std::string Call(const std::string& userId, const std::string& name,
+                     const std::string& payload);
+    /// The stored public profile of a user, with its id, name and presence filled in.
+    GameJson ProfileOf(const std::string& userId);
+    void SeedStoredPlayers();
+
+    // Realtime (game_realtime.cpp).
+    WebSocketRoute SocketRoute();
+    void OnSocketOpen(const std::shared_ptr<WebSocketPeer>& socket, const std::string& userId);
+    void OnSocketMessage(const std::shared_ptr<WebSocketPeer>& socket, std::string_view text);
+    void OnSocketClose(const std::shared_ptr<WebSocketPeer>& socket);
+    /// Sends the notifications to every socket of their user.
+    void Push(const std::string& userId, const GameJson& notification);
+    bool IsOnline(const std::string& userId);
+    int64_t LastSeen(const std::string& userId);
+};
+
+/// A JSON text parsed with the server's limits; throws GameRefusal 400 for malformed or too deep
+/// input.
+GameJson ParseGameJson(std::string_view text);
+
+/// Unix time in seconds as "2026-12-28T23:51:25Z".
+std::string IsoTime(int64_t seconds);
+
+}  // namespace localserver

@@ -1,0 +1,311 @@
+// The game server on its own port: sessions by custom id, the named calls with their rules, the
+// realtime socket's presence and pushed notifications, and the refusals of hostile input.
+
+#include <boost/beast/websocket.hpp>
+
+#include "engine/text/base64.h"
+#include "test_client.h"
+
+namespace localserver::testing {
+namespace {
+
+namespace websocket = beast::websocket;
+
+constexpr const char* kKey = "quorvane-local-client";
+
+/// A realtime socket to the game server, read and written synchronously.
+class Socket {
+public:
+    Socket(uint16_t port, const std::string& token) : _socket(_context) {
+        beast::get_lowest_layer(_socket).connect(
+            asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port));
+        _socket.handshake("127.0.0.1", "/ws");
+        hello = Ask({{"session", {{"token", token}}}});
+        userId = hello.value("/session/user_id"_json_pointer, std::string());
+    }
+
+    /// Sends a message with a new "cid" and answers the reply with that cid; pushed messages
+    /// met on the way are kept for Next.
+    json Ask(json message) {
+        message["cid"] = std::to_string(++_cid);
+        _socket.write(asio::buffer(message.dump()));
+        for (;;) {
+            json reply = Read();
+            if (reply.value("cid", std::string()) == message["cid"].get<std::string>()) return reply;
+            _pushed.push_back(std::move(reply));
+        }
+    }
+
+    /// The next message the server sent unasked.
+    json Next() {
+        if (!_pushed.empty()) {
+            json first = std::move(_pushed.front());
+            _pushed.erase(_pushed.begin());
+            return first;
+        }
+        return Read();
+    }
+
+    void Close() { _socket.close(websocket::close_code::normal); }
+
+    json hello;
+    std::string userId;
+
+private:
+    json Read() {
+        beast::flat_buffer buffer;
+        beast::get_lowest_layer(_socket).expires_after(std::chrono::seconds(10));
+        _socket.read(buffer);
+        return json::parse(beast::buffers_to_string(buffer.data()));
+    }
+
+    asio::io_context _context;
+    websocket::stream<beast::tcp_stream> _socket;
+    int _cid = 0;
+    std::vector<json> _pushed;
+};
+
+class GameServerTest : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        game = std::make_unique<Client>(server->GamePort());
+    }
+
+    Reply Authenticate(const std::string& customId, const std::string& key = kKey) {
+        return game->Send("POST", "/v2/account/authenticate/custom?create=true",
+                          json{{"id", customId}}.dump(),
+                          {{"Authorization", "Basic " + engine::Base64Encode(key + ":")}});
+    }
+
+    /// A session of a new account: its token and user id.
+    std::pair<std::string, std::string> Player(const std::string& customId) {
+        const Reply reply = Authenticate(customId);
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        return {reply.Json()["token"], reply.Json()["user_id"]};
+    }
+
+    json Call(const std::string& token, const std::string& name, const json& payload = nullptr) {
+        const Reply reply = game->Send("POST", "/v2/rpc/" + name, payload.dump(),
+                                       {{"Authorization", "Bearer " + token}});
+        EXPECT_EQ(reply.status, 200) << name << ": " << reply.body;
+        return reply.Json();
+    }
+
+    json Notifications(const std::string& token) {
+        return game->Json("GET", "/v2/notification?limit=10", nullptr, token).Json()["notifications"];
+    }
+
+    std::unique_ptr<Client> game;
+};
+
+TEST_F(GameServerTest, ACustomIdKeepsItsAccountAndSessionsRenewOnlyWithAnUnusedRefreshToken) {
+    EXPECT_EQ(Authenticate("device-1234", "wrong-key").status, 401);
+    EXPECT_EQ(Authenticate("short").status, 400);
+    const json first = Authenticate("device-1234").Json();
+    const json again = Authenticate("device-1234").Json();
+    EXPECT_TRUE(first["created"].get<bool>());
+    EXPECT_FALSE(again["created"].get<bool>());
+    EXPECT_EQ(first["user_id"], again["user_id"]);
+
+    const Reply account = game->Json("GET", "/v2/account", nullptr, first["token"]);
+    EXPECT_EQ(account.Json()["user"]["id"], first["user_id"]);
+    EXPECT_EQ(account.Json()["custom_id"], "device-1234");
+
+    // An hour later the session is refused; its refresh token renews it once.
+    server->MoveClock(std::chrono::hours(2));
+    EXPECT_EQ(game->Json("GET", "/v2/account", nullptr, first["token"]).status, 401);
+    const auto refresh = [&](const json& token) {
+        return game->Send("POST", "/v2/account/session/refresh", json{{"token", token}}.dump(),
+                          {{"Authorization", "Basic " + engine::Base64Encode(std::string(kKey) + ":")}});
+    };
+    const Reply renewed = refresh(first["refresh_token"]);
+    ASSERT_EQ(renewed.status, 200) << renewed.body;
+    EXPECT_EQ(game->Json("GET", "/v2/account", nullptr, renewed.Json()["token"]).status, 200);
+    const Reply reused = refresh(first["refresh_token"]);
+    EXPECT_EQ(reused.status, 401);
+    EXPECT_EQ(reused.Json()["code"], 16);
+}
+
+TEST_F(GameServerTest, AddingAFriendBefriendsBothAndLeavesTheOtherANotification) {
+    const auto [ada, adaId] = Player("device-ada-1");
+    const auto [bo, boId] = Player("device-bo-22");
+    const json added = Call(ada, "add_friend", {{"userId", " " + boId + " "}, {"source", "Page"}});
+    EXPECT_EQ(added["status"], 0);
+    EXPECT_EQ(added["friend"]["userId"], boId);
+    EXPECT_EQ(Call(bo, "get_friends_list")["friends"][0]["userId"], adaId);
+    EXPECT_EQ(Call(ada, "get_friends_list")["limit"], 50);
+
+    const json stored = Notifications(bo);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["code"], 300);
+    EXPECT_EQ(stored[0]["sender_id"], adaId);
+    const json content = json::parse(stored[0]["content"].get<std::string>());
+    EXPECT_EQ(content["friend"]["userId"], adaId);
+    EXPECT_EQ(content["source"], "Page");
+
+    const std::pair<json, int> refusals[] = {{{{"userId", boId}}, 6},
+                                             {{{"userId", adaId}}, 3},
+                                             {{{"userId", "nobody"}}, 5},
+                                             {{{"userId", 7}}, 3}};
+    for (const auto& [payload, code] : refusals) {
+        const json answer = Call(ada, "add_friend", payload);
+        EXPECT_EQ(answer["status"], 1) << payload;
+        EXPECT_EQ(answer["code"], code) << payload;
+    }
+
+    EXPECT_EQ(Call(bo, "delete_friend", {{"userId", adaId}})["status"], 0);
+    EXPECT_TRUE(Call(ada, "get_friends_list")["friends"].empty());
+    EXPECT_EQ(Notifications(ada)[0]["code"], 301);
+    const std::string id = Notifications(ada)[0]["id"];
+    game->Json("DELETE", "/v2/notification?ids=" + id, nullptr, ada);
+    EXPECT_TRUE(Notifications(ada).empty());
+}
+
+TEST_F(GameServerTest, ProfileChangesPassTheNameCheckUnlessItIsBypassed) {
+    const auto [token, id] = Player("device-names");
+    const std::pair<std::string, bool> names[] = {
+        {"Ada", true},        {"Zoë Brook", true}, {"Al", false},   {"An  Ode", false},
+        {"x<script>", false}, {"SuperAdmin", false}, {"ABCDEFGHIJKLMNOPQ", false}};
+    for (const auto& [name, accepted] : names) {
+        const json answer = Call(token, "update_user_profile", {{"userName", name}});
+        EXPECT_EQ(answer["status"], accepted ? 0 : 1) << name;
+    }
+    EXPECT_EQ(Call(token, "update_user_profile",
+                   {{"userName", "Al"}, {"bypassNameCheck", true}, {"trophies", 12},
+                    {"abilities", {"boost_a"}}})["status"],
+              0);
+    EXPECT_EQ(Call(token, "update_user_profile", {{"trophies", "many"}})["code"], 3);
+    const json profile = Call(token, "get_user_profile")["user"];
+    EXPECT_EQ(profile["userName"], "Al");
+    EXPECT_EQ(profile["trophies"], 12);
+    EXPECT_EQ(profile["userId"], id);
+    EXPECT_FALSE(profile.contains("bypassNameCheck"));
+}
+
+TEST_F(GameServerTest, AReferralCountsOnceWhenTheReferredPlayerValidatesIt) {
+    const auto [referrer, referrerId] = Player("device-referrer");
+    const auto [friendly, friendlyId] = Player("device-newcomer");
+    EXPECT_EQ(Call(friendly, "validate_referral")["code"], 5);
+    Call(friendly, "add_friend", {{"userId", referrerId}, {"source", "DeepLink"}});
+    EXPECT_EQ(Call(friendly, "validate_referral")["status"], 0);
+    EXPECT_EQ(Call(friendly, "validate_referral")["code"], 6);
+    const json stored = Notifications(referrer);
+    ASSERT_EQ(stored.size(), 2u);  // the friend, then the referral
+    EXPECT_EQ(stored[1]["code"], 302);
+    EXPECT_EQ(json::parse(stored[1]["content"].get<std::string>()),
+              (json{{"userId", friendlyId}, {"count", 1}}));
+    EXPECT_EQ(Call(referrer, "get_user_profile")["user"]["referredFriendsCount"], 1);
+}
+
+TEST_F(GameServerTest, LeaderboardsRankByScoreWithRanksAndScoresAsTexts) {
+    std::vector<std::pair<std::string, std::string>> players;
+    for (const int score : {30, 10, 20}) {
+        auto player = Player("device-score-" + std::to_string(score));
+        const json submitted =
+            Call(player.first, "submit_tournament_score",
+                 {{"tournamentId", "weekly"}, {"score", score}, {"subscore", 0}, {"expiryTime", 0}});
+        EXPECT_TRUE(submitted["rank"].is_string());
+        players.push_back(player);
+    }
+    const json list = Call(players[1].first, "list_leaderboard_records",
+                           {{"leaderboardId", "weekly"}, {"limit", 2}, {"ownersId", {players[1].second}}});
+    ASSERT_EQ(list["records"].size(), 2u);
+    EXPECT_EQ(list["records"][0]["score"], "30");
+    EXPECT_EQ(list["records"][1]["rank"], "2");
+    EXPECT_EQ(list["ownerRecords"][0]["rank"], "3");
+    EXPECT_EQ(json::parse(list["ownerRecords"][0]["storageValue"].get<std::string>())["userId"],
+              players[1].second);
+
+    const json top = Call(players[1].first, "list_leaderboard_top_records",
+                          {{"leaderboardId", "weekly"}, {"limit", 2}, {"topLimit", 1},
+                           {"noScoreOrInTopLimit", 2}, {"ownerId", players[1].second}});
+    EXPECT_EQ(top["topRecords"].size(), 1u);
+    EXPECT_EQ(top["surroundingRecords"].back()["ownerId"], players[1].second);
+
+    EXPECT_EQ(Call(players[0].first, "submit_multiple_scores",
+                   {{"leaderboards", {{{"leaderboardId", "a"}, {"score", 1}}}}})["status"],
+              0);
+    EXPECT_EQ(Call(players[0].first, "submit_tournament_score",
+                   {{"tournamentId", "weekly"}, {"score", 1}, {"expiryTime", 1}})["code"],
+              9);
+}
+
+TEST_F(GameServerTest, ADivisionFetchServesItsGroupFilledWithStoredPlayers) {
+    const auto [token, id] = Player("device-division");
+    const json filter = {{"tournamentDivision", "d1"}, {"tournamentExpiryTime", 2000000000}};
+    EXPECT_EQ(Call(token, "autopopulate_tournament",
+                   {{"filter", filter}, {"expiry", 2000000000}})["code"],
+              3);  // the tournament is named by the filter or the payload
+    json named = filter;
+    named["tournamentId"] = "slot_1";
+    EXPECT_EQ(Call(token, "autopopulate_tournament", {{"filter", named}, {"expiry", 2000000000}})["status"], 0);
+    const json fetched = Call(token, "list_filtered_leaderboard_records",
+                              {{"tournamentId", "slot_1"}, {"limit", 3}, {"ownersIds", json::array()},
+                               {"filter", named}, {"expiry", 2000000000}, {"isSendingData", true},
+                               {"category", 0}});
+    ASSERT_EQ(fetched["records"].size(), 3u);
+    EXPECT_EQ(fetched["records"][0]["score"], "11");
+    for (const auto& record : fetched["records"]) EXPECT_NE(record["ownerId"], id);
+}
+
+TEST_F(GameServerTest, TheSocketCarriesPresenceNotificationsAndCalls) {
+    const auto [ada, adaId] = Player("device-ada-ws");
+    const auto [bo, boId] = Player("device-bo-ws");
+    Socket adaSocket(server->GamePort(), ada);
+    Socket boSocket(server->GamePort(), bo);
+    EXPECT_EQ(adaSocket.userId, adaId);
+
+    // Bo is not shown before a status; following answers only who shows one.
+    EXPECT_TRUE(adaSocket.Ask({{"status_follow", {{"user_ids", {boId}}}}})["status"]["presences"].empty());
+    boSocket.Ask({{"status_update", {{"status", "ONLINE"}}}});
+    const json joined = adaSocket.Next();
+    EXPECT_EQ(joined["status_presence_event"]["joins"][0],
+              (json{{"user_id", boId}, {"status", "ONLINE"}}));
+
+    const json call = adaSocket.Ask({{"rpc", {{"id", "add_friend"}, {"payload", json{{"userId", boId}}.dump()}}}});
+    EXPECT_EQ(json::parse(call["rpc"]["payload"].get<std::string>())["status"], 0);
+    const json pushed = boSocket.Next();
+    EXPECT_EQ(pushed["notifications"]["notifications"][0]["code"], 300);
+
+    EXPECT_EQ(adaSocket.Ask({{"rpc", {{"id", "nothing_here"}}}})["error"]["code"], 5);
+    EXPECT_EQ(adaSocket.Ask({{"bogus", 1}})["error"]["code"], 3);
+
+    boSocket.Close();
+    EXPECT_EQ(adaSocket.Next()["status_presence_event"]["leaves"][0]["user_id"], boId);
+}
+
+TEST_F(GameServerTest, AStaleSessionOrHostileInputIsRefusedWithItsCode) {
+    const Socket refused(server->GamePort(), "not-a-session");
+    EXPECT_TRUE(refused.userId.empty());
+    EXPECT_EQ(refused.hello["error"]["code"], 16);
+    const auto [token, id] = Player("device-hostile");
+    std::string deep(100, '[');
+    deep += std::string(100, ']');
+    const Reply tooDeep = game->Send("POST", "/v2/rpc/update_user_profile", deep,
+                                     {{"Authorization", "Bearer " + token}});
+    EXPECT_EQ(tooDeep.status, 400);
+    EXPECT_EQ(tooDeep.Json()["code"], 3);
+    const Reply noSession = game->Send("POST", "/v2/rpc/get_user_profile", "null");
+    EXPECT_EQ(noSession.status, 401);
+    EXPECT_EQ(game->Json("GET", "/v2/notification?limit=1000", nullptr, token).status, 400);
+}
+
+TEST_F(GameServerTest, TheGamePortLeadsToTheGameServerAndBothGoDownTogether) {
+    const json document =
+        client->Get(fmt::format("/remote/{}/baseline.json", kEntity)).Json()["online_data"]["CONFIGURATION"];
+    EXPECT_EQ(document["SERVER_KEY"], kKey);
+    const auto [token, id] = Player("device-front-door");
+    // The game-facing port hands the game server its routes and its socket.
+    EXPECT_EQ(client->Json("GET", "/v2/account", nullptr, token).Json()["user"]["id"], id);
+    Socket socket(server->Port(), token);
+    EXPECT_EQ(socket.userId, id);
+
+    server->SetDown(true);
+    EXPECT_THROW(Client(server->GamePort()).Get("/v2/account"), std::exception);
+    server->SetDown(false);
+    EXPECT_EQ(Client(server->GamePort()).Get("/v2/account").status, 401);
+}
+
+}  // namespace
+}  // namespace localserver::testing
