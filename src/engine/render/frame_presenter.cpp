@@ -20,7 +20,7 @@ namespace {
 // Cameras that draw into textures go first, each into its render target on the GPU. Without a
 // sky the picture's background stays clear, so that a champ stands on the card behind it.
 void DrawTargets(Renderer& renderer) {
-    if (!renderer.Draws()) return;
+    if (!renderer.Draws() || !Camera::AnyActive()) return;
     static WorldFrame world;
     for (Camera* camera : Camera::ByPriority()) {
         if (!camera->HasTarget()) continue;
@@ -39,7 +39,8 @@ void DrawTargets(Renderer& renderer) {
 
 void FramePresenter::Draw(Renderer& renderer, glm::ivec2 size) {
     static WorldFrame world;
-    for (Camera* camera : Camera::ByPriority()) {
+    // The search for cameras walks the scenes: a screen of canvases alone skips it.
+    for (Camera* camera : Camera::AnyActive() ? Camera::ByPriority() : std::vector<Camera*>{}) {
         if (camera->HasTarget()) continue;
         Camera::OnPreCull().Invoke(*camera);
         camera->BuildFrame(world,

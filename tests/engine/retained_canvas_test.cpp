@@ -1,0 +1,231 @@
+// The canvas keeps what it laid out and drew until something changes: these tests count the
+// layout and drawing work that frames do, and the allocations of steady frames.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "engine/assets/asset_database.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/frame_presenter.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/gauge.h"
+#include "engine/ui/widgets/scroll_view.h"
+#include "support/allocation_counter.h"
+#include "support/engine_test.h"
+
+namespace engine::ui {
+
+/// A rectangle that counts how often the canvas asks it to draw and to size itself.
+class CountingGraphic : public Graphic {
+public:
+    void Populate(const UiDrawContext& context) override {
+        ++populated;
+        Graphic::Populate(context);
+    }
+    void CalculateLayout(int axis) override { ++laidOut; }
+    float PreferredSize(int axis) const override { return preferred; }
+    void SetPreferred(float value) { AssignSized(preferred, value); }
+
+    int populated = 0;
+    int laidOut = 0;
+    float preferred = 100;
+
+private:
+    REFLECT(CountingGraphic);
+};
+
+REGISTER_TYPE(CountingGraphic, Graphic) { type.FullName("Tests.CountingGraphic"); }
+
+namespace {
+
+using RetainedCanvasTest = engine::testing::EngineTest;
+
+constexpr glm::vec2 kScreen{540, 960};
+
+RectTransform& Rect(SceneObject& object) {
+    return static_cast<RectTransform&>(object.GetTransform());
+}
+
+SceneObject& Canvas(std::string name, int order = 0) {
+    SceneObject& root = SceneObject::Create(std::move(name), TypeOf<RectTransform>(), nullptr);
+    root.AddComponent<ui::Canvas>().SetSortingOrder(order);
+    return root;
+}
+
+CountingGraphic& Counted(SceneObject& parent, std::string name) {
+    SceneObject& object =
+        SceneObject::Create(std::move(name), TypeOf<RectTransform>(), &parent.GetTransform());
+    Rect(object).SetSizeDelta({100, 100});
+    return object.AddComponent<CountingGraphic>();
+}
+
+// The game's frame, without a window: layout and the draw list, without GL calls.
+struct Frames {
+    render::NullRenderer renderer;
+    glm::ivec2 size{kScreen};
+    bool Present() { return render::FramePresenter::Present(renderer, size); }
+};
+
+TEST_F(RetainedCanvasTest, AFrameInWhichNothingChangedLaysOutAndRebuildsNothing) {
+    Screen::SetSize(kScreen);
+    SceneObject& page = Canvas("Page");
+    page.AddComponent<VerticalLayoutGroup>();
+    CountingGraphic& first = Counted(page, "First");
+    CountingGraphic& second = Counted(page, "Second");
+    SceneObject& popup = Canvas("Popup", 10);
+    CountingGraphic& onPopup = Counted(popup, "OnPopup");
+    Frames frames;
+    ASSERT_TRUE(frames.Present());
+    ASSERT_GT(first.populated, 0);
+    ASSERT_GT(first.laidOut, 0);
+
+    const int drawn = first.populated, laidOut = first.laidOut;
+    EXPECT_FALSE(frames.Present()) << "the last frame still stands";
+    EXPECT_FALSE(frames.Present());
+    EXPECT_EQ(first.populated, drawn);
+    EXPECT_EQ(first.laidOut, laidOut);
+
+    // A size that one row states lays its group out again, and redraws that canvas alone.
+    const int popupDrawn = onPopup.populated, popupLaidOut = onPopup.laidOut;
+    second.SetPreferred(160);
+    EXPECT_TRUE(frames.Present());
+    EXPECT_GT(first.laidOut, laidOut) << "the group places every row again";
+    EXPECT_EQ(onPopup.populated, popupDrawn) << "the other canvas keeps its quads";
+    EXPECT_EQ(onPopup.laidOut, popupLaidOut) << "and its layout";
+    EXPECT_FLOAT_EQ(Rect(second.GetSceneObject()).Size().y, 160);
+
+    // Moving, recolouring, hiding and showing each redraw; the same value twice does not.
+    const auto redrawsAfter = [&](auto change) {
+        change();
+        return frames.Present();
+    };
+    EXPECT_TRUE(redrawsAfter([&] { Rect(popup).SetLocalScale({0.5f, 0.5f, 1}); }));
+    EXPECT_TRUE(redrawsAfter([&] { onPopup.SetColor(render::Color::Rgb(0xFF4D5E)); }));
+    EXPECT_FALSE(redrawsAfter([&] { onPopup.SetColor(render::Color::Rgb(0xFF4D5E)); }));
+    EXPECT_TRUE(redrawsAfter([&] { onPopup.GetSceneObject().SetActive(false); }));
+    EXPECT_TRUE(redrawsAfter([&] { onPopup.GetSceneObject().SetActive(true); }));
+    EXPECT_TRUE(redrawsAfter([&] { popup.GetComponent<ui::Canvas>()->SetSortingOrder(-1); }));
+    EXPECT_TRUE(redrawsAfter([&] { frames.size = {1080, 1920}; }));
+    EXPECT_FALSE(frames.Present());
+}
+
+TEST_F(RetainedCanvasTest, ALayoutChangeReachesOnlyItsOwnLayoutRoot) {
+    Screen::SetSize(kScreen);
+    SceneObject& page = Canvas("Page");
+    SceneObject& left = SceneObject::Create("Left", TypeOf<RectTransform>(), &page.GetTransform());
+    Rect(left).SetSizeDelta({200, 800});
+    left.AddComponent<VerticalLayoutGroup>();
+    SceneObject& right =
+        SceneObject::Create("Right", TypeOf<RectTransform>(), &page.GetTransform());
+    right.AddComponent<VerticalLayoutGroup>();
+    CountingGraphic& a = Counted(left, "A");
+    CountingGraphic& b = Counted(right, "B");
+    Frames frames;
+    frames.Present();
+    const int before = b.laidOut;
+
+    a.SetPreferred(50);
+    frames.Present();
+    EXPECT_EQ(b.laidOut, before) << "a group that did not change is not laid out";
+    EXPECT_FLOAT_EQ(Rect(a.GetSceneObject()).Size().y, 50);
+
+    // Adding a row, and setting a group's spacing, both lay the group out.
+    CountingGraphic& c = Counted(left, "C");
+    frames.Present();
+    EXPECT_FLOAT_EQ(Rect(c.GetSceneObject()).AnchoredPosition().y, -50 - 100 / 2.0f);
+    left.GetComponent<VerticalLayoutGroup>()->SetSpacing(10);
+    frames.Present();
+    EXPECT_FLOAT_EQ(Rect(c.GetSceneObject()).AnchoredPosition().y, -60 - 100 / 2.0f);
+}
+
+TEST_F(RetainedCanvasTest, AMaskCullsWholeRowsButNotWhatReachesIntoView) {
+    Screen::SetSize(kScreen);
+    SceneObject& page = Canvas("Page");
+    SceneObject& viewport =
+        SceneObject::Create("Viewport", TypeOf<RectTransform>(), &page.GetTransform());
+    Rect(viewport).SetSizeDelta({400, 300});
+    viewport.AddComponent<Mask>();
+    SceneObject& content =
+        SceneObject::Create("Content", TypeOf<RectTransform>(), &viewport.GetTransform());
+    Rect(content).SetAnchors({0, 1}, {1, 1});
+    Rect(content).SetPivot({0.5f, 1});
+    content.AddComponent<VerticalLayoutGroup>();
+    content.AddComponent<ContentSizeFitter>().SetVerticalFit(ContentSizeFitter::Fit::PreferredSize);
+    std::vector<CountingGraphic*> rows;
+    for (int i = 0; i < 200; ++i) rows.push_back(&Counted(content, fmt::format("Row{}", i)));
+    // The last row holds a badge that hangs far above it, into the viewport.
+    CountingGraphic& badge = Counted(rows.back()->GetSceneObject(), "Badge");
+    Rect(badge.GetSceneObject()).SetAnchoredPosition({0, 199 * 100});
+    Frames frames;
+    frames.Present();
+
+    int drawnRows = 0;
+    for (const CountingGraphic* row : rows) drawnRows += row->populated > 0 ? 1 : 0;
+    EXPECT_GE(drawnRows, 3);
+    EXPECT_LE(drawnRows, 5) << "rows out of the viewport are skipped whole";
+    EXPECT_GT(badge.populated, 0) << "a child that reaches into view is drawn with its row";
+
+    // Scrolling moves the content alone: the rows that come into view are drawn, none relaid.
+    const int laidOut = rows[100]->laidOut;
+    Rect(content).SetAnchoredPosition({0, 100 * 100});
+    frames.Present();
+    EXPECT_GT(rows[100]->populated, 0);
+    EXPECT_EQ(rows[0]->populated, 1) << "the first row left the view";
+    EXPECT_EQ(rows[100]->laidOut, laidOut);
+    // The viewport's top edge is at screen y 330 and the rows start at its left edge, x 70.
+    const auto hits = CanvasSystem::Raycast({100, 330 + 150});
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.front().graphic->GetSceneObject().Name(), "Row101");
+}
+
+TEST_F(RetainedCanvasTest, StillAndScrollingFramesOfALongListAllocateNothing) {
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "needs the sanitized build";
+    Screen::SetSize(kScreen);
+    SceneObject& popup = AssetDatabase::Instantiate("kit/popup");
+    SceneObject& list =
+        AssetDatabase::Instantiate("kit/scroll_list", &popup.Find("Frame/Body")->GetTransform());
+    Transform& content = list.Find("Viewport/Content")->GetTransform();
+    for (int i = 0; i < 200; ++i) {
+        SceneObject& row = AssetDatabase::Instantiate("kit/list_row", &content);
+        row.Find("Name")->GetComponent<Text>()->SetText(fmt::format("Gadget {}", i));
+        row.Find("Progress")->GetComponent<Gauge>()->SetValue(static_cast<float>(i % 10) / 10);
+    }
+    Frames frames;
+    auto* view = list.GetComponent<ScrollView>();
+    // The first frames lay out, shape and rasterise; a scroll down and back warms every row.
+    for (float position = 1; position >= 0; position -= 0.01f) {
+        view->SetVerticalNormalizedPosition(position);
+        testing::EngineTest::RunFrames(1);
+        frames.Present();
+    }
+    view->SetVerticalNormalizedPosition(1);
+    testing::EngineTest::RunFrames(1);
+    frames.Present();
+
+    {
+        testing::AllocationCounter counter;
+        for (int i = 0; i < 10; ++i) {
+            testing::EngineTest::RunFrames(1);
+            frames.Present();
+        }
+        EXPECT_EQ(counter.Count(), 0u) << "still frames";
+    }
+    {
+        testing::AllocationCounter counter;
+        for (float position = 0.99f; position >= 0; position -= 0.01f) {
+            view->SetVerticalNormalizedPosition(position);
+            testing::EngineTest::RunFrames(1);
+            ASSERT_TRUE(frames.Present()) << position;
+        }
+        EXPECT_EQ(counter.Count(), 0u) << "scrolling frames";
+    }
+}
+
+}  // namespace
+}  // namespace engine::ui
