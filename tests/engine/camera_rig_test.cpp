@@ -21,7 +21,8 @@ protected:
         SceneObject& object = SceneObject::Create("Main Camera");
         object.SetTag("MainCamera");
         auto& camera = object.AddComponent<render::Camera>();
-        object.AddComponent<CameraBrain>();
+        // Cuts, so that each frame shows the camera of that frame.
+        object.AddComponent<CameraBrain>().defaultBlend.style = CameraBlendDefinition::Style::Cut;
         return camera;
     }
 

@@ -4,14 +4,24 @@
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/time/clock.h"
 
 namespace engine {
 
 void CameraBrain::ManualUpdate() {
-    VirtualCamera* active = VirtualCamera::Active();
-    _active = active;
-    if (!active) return;
-    const CameraState state = active->State();
+    ManualUpdate(
+        static_cast<float>(ignoreTimeScale ? Clock::UnscaledDeltaTime() : Clock::DeltaTime()));
+}
+
+void CameraBrain::ManualUpdate(float deltaTime) {
+    const std::vector<VirtualCamera*> live = VirtualCamera::LiveTopLevel();
+    const CameraBlenderSettings* settings = customBlends.Get();
+    const std::span<const CustomBlend> blends =
+        settings ? std::span<const CustomBlend>(settings->customBlends)
+                 : std::span<const CustomBlend>();
+    _mixer.Update(VirtualCamera::Active(), deltaTime, blends, defaultBlend, live);
+    if (!_mixer.Live()) return;
+    const CameraState& state = _mixer.State();
     GetTransform().SetPosition(state.position);
     GetTransform().SetRotation(state.rotation);
     if (auto* camera = GetSceneObject().GetComponent<render::Camera>()) {
@@ -21,10 +31,13 @@ void CameraBrain::ManualUpdate() {
     }
 }
 
-// Late in the frame, after whatever moves the virtual cameras.
+// Late in the frame, after whatever moves the virtual cameras and their targets.
 REGISTER_TYPE(CameraBrain, Behaviour) {
     type.FullName("CameraBrain");
     type.ExecutionOrder(1000);
+    type.Field("defaultBlend", &CameraBrain::defaultBlend);
+    type.Field("customBlends", &CameraBrain::customBlends, Optional);
+    type.Field("ignoreTimeScale", &CameraBrain::ignoreTimeScale);
 }
 
 }  // namespace engine

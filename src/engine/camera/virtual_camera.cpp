@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/camera/camera_recomposer.h"
+#include "engine/camera/clear_shot.h"
 #include "engine/camera/multi_channel_noise.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -23,9 +24,30 @@ std::vector<VirtualCamera*>& Live() {
 
 }  // namespace
 
+CameraState CameraState::Blend(const CameraState& from, const CameraState& to, float amount) {
+    if (amount <= 0) return from;
+    if (amount >= 1) return to;
+    CameraState state;
+    state.position = glm::mix(from.position, to.position, amount);
+    state.rotation = glm::slerp(from.rotation, to.rotation, amount);
+    state.lens = amount < 0.5f ? from.lens : to.lens;
+    state.lens.fieldOfView = glm::mix(from.lens.fieldOfView, to.lens.fieldOfView, amount);
+    state.lens.orthographicSize =
+        glm::mix(from.lens.orthographicSize, to.lens.orthographicSize, amount);
+    return state;
+}
+
+std::vector<VirtualCamera*> VirtualCamera::LiveTopLevel() {
+    std::vector<VirtualCamera*> found;
+    for (VirtualCamera* camera : Live()) {
+        if (!camera->ParentCamera()) found.push_back(camera);
+    }
+    return found;
+}
+
 VirtualCamera* VirtualCamera::Active() {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* camera : Live()) {
+    for (VirtualCamera* camera : LiveTopLevel()) {
         if (!best || camera->priority >= best->priority) best = camera;
     }
     return best;
@@ -38,12 +60,50 @@ void VirtualCamera::OnEnable() {
 
 void VirtualCamera::OnDisable() { std::erase(Live(), this); }
 
-CameraState VirtualCamera::State() const {
+const std::string& VirtualCamera::CameraName() const { return GetSceneObject().Name(); }
+
+ClearShot* VirtualCamera::ParentCamera() const {
+    for (Transform* up = GetTransform().Parent(); up; up = up->Parent()) {
+        if (auto* parent = up->GetSceneObject().GetComponent<ClearShot>()) return parent;
+    }
+    return nullptr;
+}
+
+bool VirtualCamera::IsLive() const { return _liveFrame >= Clock::FrameCount() - 1; }
+
+const CameraState& VirtualCamera::RawState() const {
+    if (!_hasState) {
+        _state = {GetTransform().Position(), GetTransform().Rotation(), lens};
+    }
+    return _state;
+}
+
+void VirtualCamera::UpdateCameraState(float deltaTime) {
+    const int64_t frame = Clock::FrameCount();
+    if (_updatedFrame < frame - 1) deltaTime = -1;
+    _updatedFrame = frame;
     CameraState state{GetTransform().Position(), GetTransform().Rotation(), lens};
+    CameraStage* body = nullptr;
+    CameraStage* aim = nullptr;
+    for (CameraStage* stage : GetSceneObject().GetComponents<CameraStage>()) {
+        if (!stage->IsActiveAndEnabled()) continue;
+        CameraStage*& slot = stage->StageKind() == CameraStage::Kind::Body ? body : aim;
+        if (!slot) slot = stage;
+    }
+    if (body) body->Mutate(*this, state, deltaTime);
+    if (aim) aim->Mutate(*this, state, deltaTime);
+    GetTransform().SetPosition(state.position);
+    GetTransform().SetRotation(state.rotation);
+    _state = state;
+    _hasState = true;
+}
+
+CameraState VirtualCamera::State() const {
+    CameraState state = RawState();
     const SceneObject& object = GetSceneObject();
     if (const auto* recomposer = object.GetComponent<CameraRecomposer>();
         recomposer && recomposer->IsActiveAndEnabled()) {
-        state.lens.SetZoom(lens.Zoom() * recomposer->zoomScale);
+        state.lens.SetZoom(state.lens.Zoom() * recomposer->zoomScale);
     }
     if (const auto* noise = object.GetComponent<MultiChannelNoise>();
         noise && noise->IsActiveAndEnabled()) {
@@ -60,10 +120,21 @@ REGISTER_TYPE(Lens) {
     type.Field("orthographicSize", &Lens::orthographicSize);
 }
 
+REGISTER_TYPE(StandbyUpdate) {
+    type.Value("Never", StandbyUpdate::Never);
+    type.Value("Always", StandbyUpdate::Always);
+    type.Value("RoundRobin", StandbyUpdate::RoundRobin);
+}
+
+REGISTER_TYPE(CameraStage, Behaviour) { type.FullName("CameraStage"); }
+
 REGISTER_TYPE(VirtualCamera, Behaviour) {
     type.FullName("VirtualCamera");
     type.Field("priority", &VirtualCamera::priority);
     type.Field("lens", &VirtualCamera::lens);
+    type.Field("standbyUpdate", &VirtualCamera::standbyUpdate);
+    type.Field("follow", &VirtualCamera::follow, Optional);
+    type.Field("lookAt", &VirtualCamera::lookAt, Optional);
 }
 
 }  // namespace engine

@@ -1,0 +1,70 @@
+#include "engine/camera/camera_mixer.h"
+
+#include <algorithm>
+
+#include "engine/time/clock.h"
+
+namespace engine {
+
+float CameraMixer::BlendAmount() const {
+    if (!_blending) return 1;
+    return _blend.Amount(_elapsed / _blend.time);
+}
+
+void CameraMixer::StartBlend(VirtualCamera* previous, VirtualCamera* next,
+                             std::span<const CustomBlend> blends,
+                             const CameraBlendDefinition& fallback) {
+    const std::string& fromName = previous ? previous->CameraName() : std::string();
+    const CameraBlendDefinition& chosen = FindBlend(blends, fromName, next->CameraName(), fallback);
+    if (!_started || chosen.IsCut()) {
+        _blending = false;
+        _from = nullptr;
+        return;
+    }
+    if (_blending || !previous) {
+        // A new blend in the middle of another starts from the picture of this moment.
+        _fromPicture = _state;
+        _from = nullptr;
+    } else {
+        _from = previous;
+        _fromPicture = previous->State();
+    }
+    _blend = chosen;
+    _elapsed = 0;
+    _blending = true;
+}
+
+void CameraMixer::Update(VirtualCamera* live, float deltaTime, std::span<const CustomBlend> blends,
+                         const CameraBlendDefinition& fallback,
+                         std::span<VirtualCamera* const> waiting) {
+    VirtualCamera* previous = _live.Get();
+    if (live != previous && live) StartBlend(previous, live, blends, fallback);
+    _live = live;
+    if (live) _started = true;
+    if (_blending) {
+        _elapsed += std::max(0.0f, deltaTime);
+        if (_elapsed >= _blend.time) _blending = false;
+    }
+    VirtualCamera* from = BlendingFrom();
+    const int64_t frame = Clock::FrameCount();
+    // Waiting cameras first, so that a round-robin turn never falls on a shown one.
+    std::vector<VirtualCamera*> turns;
+    for (VirtualCamera* camera : waiting) {
+        if (camera == live || camera == from) continue;
+        if (camera->standbyUpdate == StandbyUpdate::Always) camera->UpdateCameraState(deltaTime);
+        if (camera->standbyUpdate == StandbyUpdate::RoundRobin) turns.push_back(camera);
+    }
+    if (!turns.empty()) turns[_roundRobin++ % turns.size()]->UpdateCameraState(deltaTime);
+    if (from) {
+        from->_liveFrame = frame;
+        from->UpdateCameraState(deltaTime);
+        _fromPicture = from->State();
+    }
+    if (!live) return;
+    live->_liveFrame = frame;
+    live->UpdateCameraState(deltaTime);
+    _state =
+        _blending ? CameraState::Blend(_fromPicture, live->State(), BlendAmount()) : live->State();
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/camera/smooth_path.h"
+#include "engine/camera/virtual_camera.h"
+#include "engine/object/ref.h"
+
+namespace engine {
+
+/// A body that runs the camera along a smooth path: at `pathPosition`, or, with automatic
+/// placement, at the path's point nearest to the followed target (plus an offset along the
+/// path). The camera trails its goal by the damping on each of the path's own axes (x across,
+/// y up, z along), in about that many seconds; 0 keeps it on the goal.
+class TrackedDolly : public CameraStage {
+public:
+    /// Where the camera looks when no aim stage turns it.
+    enum class CameraUp : uint8_t { Default, Path, PathNoRoll };
+
+    struct AutoDolly {
+        bool enabled = false;
+        float positionOffset = 0;  // added to the found position, in `positionUnits`
+        int searchRadius = 2;      // segments searched around the last one; -1: all
+        int searchResolution = 5;  // samples a segment in the first pass
+    };
+
+    Kind StageKind() const override { return Kind::Body; }
+    void Mutate(const VirtualCamera& camera, CameraState& state, float deltaTime) override;
+
+    Ref<SmoothPath> path;
+    float pathPosition = 0;
+    PathUnits positionUnits = PathUnits::PathUnits;
+    glm::vec3 pathOffset{0};  // in the path's axes at the camera's place
+    float xDamping = 0;
+    float yDamping = 0;
+    float zDamping = 1;
+    CameraUp cameraUp = CameraUp::Default;
+    AutoDolly autoDolly;
+
+private:
+    REFLECT(TrackedDolly);
+
+    glm::vec3 _previous{0};
+    float _previousNative = -1;
+};
+
+/// How much of a gap a damped value closes in `deltaTime`, for a damping of about that many
+/// seconds to close nearly all of it; 1 (all) for no damping or a fresh start.
+float DampingFraction(float damping, float deltaTime);
+
+}  // namespace engine
