@@ -4,6 +4,7 @@
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/object/object.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/behaviour_list.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/clock.h"
@@ -40,6 +41,7 @@ void Loop::Step(double realDelta) {
     for (int steps = 0; state.fixedAccumulator >= Clock::FixedDeltaTime() && steps < 5; ++steps) {
         state.fixedAccumulator -= Clock::FixedDeltaTime();
         BehaviourList::Run(BehaviourPhase::FixedUpdate);
+        physics::Physics::Simulate();
     }
     if (state.fixedAccumulator > Clock::FixedDeltaTime()) state.fixedAccumulator = 0;
     BehaviourList::Run(BehaviourPhase::Update);

@@ -228,7 +228,14 @@ void Transform::Detach() {
     _parent.Reset();
 }
 
+namespace {
+uint64_t changes = 0;
+}  // namespace
+
+uint64_t Transform::ChangeCount() { return changes; }
+
 void Transform::MarkDirty() {
+    ++changes;
     _dirty = true;
     OnTransformChanged();
     for (const Ref<Transform>& child : _children) {

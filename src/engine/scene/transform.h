@@ -63,6 +63,10 @@ public:
     static glm::quat FromEuler(glm::vec3 degrees);
     static glm::vec3 ToEuler(glm::quat rotation);
 
+    /// Counts every move of any transform in the process, so that a system that mirrors
+    /// positions (the physics world) can tell whether anything moved since it last looked.
+    static uint64_t ChangeCount();
+
     /// Whether this is a canvas rectangle (ui::RectTransform), known without a cast.
     bool IsRectTransform() const { return _isRectTransform; }
 
