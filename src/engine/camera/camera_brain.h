@@ -32,7 +32,8 @@ public:
     /// The same, by `deltaTime` seconds.
     void ManualUpdate(float deltaTime);
 
-    CameraBlendDefinition defaultBlend;
+    /// A cut unless a scene or the game sets a blend: a change of camera shows at once.
+    CameraBlendDefinition defaultBlend{CameraBlendDefinition::Style::Cut, 0, {}};
     Ref<CameraBlenderSettings> customBlends;  // none: every change uses `defaultBlend`
     bool ignoreTimeScale = false;             // blends run on real time, also while paused
 

@@ -124,6 +124,7 @@ layout(location = 8) in vec4 tint;
 layout(location = 9) in float greyscale;
 uniform mat4 viewProjection;
 uniform float vertexColors;
+uniform vec2 tiling;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -134,7 +135,7 @@ void main() {
     vec4 world = model * vec4(position, 1.0);
     vWorld = world.xyz;
     vNormal = transpose(inverse(mat3(model))) * normal;
-    vUv = uv;
+    vUv = uv * tiling;
     vColor = mix(vec4(1.0), color, vertexColors) * tint;
     vGreyscale = greyscale;
     gl_Position = viewProjection * world;
@@ -580,6 +581,8 @@ private:
         glActiveTexture(GL_TEXTURE0);
         if (texture) Bind(texture);
         glUniform1f(glGetUniformLocation(_mesh, "textured"), texture ? 1.0f : 0.0f);
+        const glm::vec2 tiling = material ? material->tiling : glm::vec2(1);
+        glUniform2f(glGetUniformLocation(_mesh, "tiling"), tiling.x, tiling.y);
 
         const GpuMesh& buffers = Buffers(*draw.mesh);
         _instanceData.resize(draw.instances.size());

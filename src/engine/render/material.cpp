@@ -23,6 +23,7 @@ REGISTER_TYPE(Material, Object) {
     type.Field("vertexColors", &Material::vertexColors);
     type.Field("texture", &Material::texture);
     type.Field("textureSize", &Material::textureSize);
+    type.Field("tiling", &Material::tiling);
     type.Field("greyscale", &Material::greyscale);
     type.Field("shading", &Material::shading);
     type.Field("transparent", &Material::transparent);
@@ -35,6 +36,7 @@ Material& Material::Clone() const {
     copy.vertexColors = vertexColors;
     copy.texture = texture;
     copy.textureSize = textureSize;
+    copy.tiling = tiling;
     copy.greyscale = greyscale;
     copy.shading = shading;
     copy.transparent = transparent;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,7 @@ public:
     bool vertexColors = true;  // multiply by the mesh's vertex colours
     std::string texture;       // a path below assets/, ".png" or ".svg"; empty for none
     int textureSize = 128;     // pixels on a side for a rasterised SVG
+    glm::vec2 tiling{1, 1};    // times the texture repeats across the mesh's UVs
     float greyscale = 0;       // 0 in full colour, 1 in shades of grey
     Shading shading = Shading::Lit;
     bool transparent = false;  // blended by alpha and sorted; else opaque

@@ -69,7 +69,7 @@ void Mesh::AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec2* u
     const auto base = static_cast<uint32_t>(vertices.size());
     const glm::vec3 corners[3] = {a, b, c};
     for (int i = 0; i < 3; ++i) {
-        const glm::vec2 uv = uvs ? uvs[i] : glm::vec2(corners[i].x, corners[i].z);
+        const glm::vec2 uv = uvs ? uvs[i] : glm::vec2(corners[i].x + 0.5f, 0.5f - corners[i].z);
         vertices.push_back({corners[i], normal, uv, color});
         Extend(corners[i]);
     }
@@ -171,8 +171,10 @@ std::shared_ptr<Mesh> Lathe(const std::vector<glm::vec2>& profile, int segments)
             const float v0 = profile[i].y + 0.5f, v1 = profile[i + 1].y + 0.5f;
             const glm::vec2 lower[3] = {{u0, v0}, {u0, v1}, {u1, v0}};
             const glm::vec2 upper[3] = {{u1, v0}, {u0, v1}, {u1, v1}};
-            if (profile[i].x > 0) mesh->AddTriangle(a, d, b, lower);
-            if (profile[i + 1].x > 0) mesh->AddTriangle(b, d, c, upper);
+            // A flat cap takes the texture from above, as a disc.
+            const bool cap = profile[i].y == profile[i + 1].y;
+            if (profile[i].x > 0) mesh->AddTriangle(a, d, b, cap ? nullptr : lower);
+            if (profile[i + 1].x > 0) mesh->AddTriangle(b, d, c, cap ? nullptr : upper);
         }
     }
     mesh->ComputeBounds();

@@ -42,8 +42,9 @@ struct Mesh {
     ~Mesh();
 
     size_t TriangleCount() const { return indices.size() / 3; }
-    /// A face with its own normal; `uvs` give its texture coordinates (planar from x and z when
-    /// absent).
+    /// A face with its own normal; `uvs` give its texture coordinates (from above when absent:
+    /// x and z across the unit square, far side up, so that a primitive's top shows the
+    /// texture once and upright to a camera looking along z).
     void AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec2* uvs = nullptr,
                      uint32_t color = 0xFFFFFFFFu);
     void ComputeBounds();

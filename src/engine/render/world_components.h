@@ -51,8 +51,8 @@ private:
 /// The one warm light of the world; it shines along its transform's forward axis.
 class DirectionalLight : public Behaviour {
 public:
-    Color color = Color::Rgb(0xFFF1D6);
-    Color ambient = Color::Rgb(0x7F8FB8);
+    Color color = Color::Rgb(0xF5E6CC);
+    Color ambient = Color::Rgb(0x6A7AA6);
 
 private:
     REFLECT(DirectionalLight);

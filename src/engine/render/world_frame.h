@@ -50,8 +50,8 @@ struct WorldFrame {
     glm::mat4 viewProjection{1.0f};
     glm::vec3 cameraPosition{0, 0, 0};
     glm::vec3 lightDirection{0.4f, -0.8f, 0.45f};  // where the light travels, normalised
-    Color lightColor = Color::Rgb(0xFFF1D6);
-    Color ambient = Color::Rgb(0x7F8FB8);
+    Color lightColor = Color::Rgb(0xF5E6CC);
+    Color ambient = Color::Rgb(0x6A7AA6);
     Color hazeColor = Color::Rgb(0xCDE8FF);
     float hazeStart = 40.0f;
     float hazeEnd = 180.0f;
