@@ -27,8 +27,6 @@ REGISTER_TYPE(SerializedLongGameCurvePointItem) {
     type.Field("X_AXIS", &R::X_AXIS).Field("Y_AXIS", &R::Y_AXIS);
 }
 
-REGISTER_TYPE(LiveOps) { type.Field("LONG_GAME_CURVES", &LiveOps::LONG_GAME_CURVES); }
-
 REGISTER_TYPE(LocalizationParams) {
     using R = LocalizationParams;
     type.Field("csvUrl", &R::csvUrl).Field("lastUpdateTimestamp", &R::lastUpdateTimestamp);
@@ -39,28 +37,14 @@ REGISTER_TYPE(LocalizationData) { type.Field("localization", &LocalizationData::
 
 REGISTER_TYPE(GameCurvesData) { type.Field("GAME_CURVES", &GameCurvesData::GAME_CURVES); }
 
-REGISTER_TYPE(SerializedRecommendedGadgetPoolItem) {
-    type.Field("POOL_ID", &SerializedRecommendedGadgetPoolItem::POOL_ID);
-    type.Field("GADGET_ID", &SerializedRecommendedGadgetPoolItem::GADGET_ID);
-}
-
-REGISTER_TYPE(GameData) {
-    type.Field("RECOMMENDED_GADGET_POOL", &GameData::RECOMMENDED_GADGET_POOL);
-    type.Field("PERMA_BOOSTS", &GameData::PERMA_BOOSTS);
-    type.Field("PERMA_BOOSTS_AI_SCALING", &GameData::PERMA_BOOSTS_AI_SCALING);
-    type.Field("PERMA_BOOSTS_AI_HANDMADE", &GameData::PERMA_BOOSTS_AI_HANDMADE);
-}
-
-void GameData::SetDataConfigs() {
-    _permaBoostConfig = deterministic::PermaBoostConfig(PERMA_BOOSTS, PERMA_BOOSTS_AI_SCALING,
-                                                        PERMA_BOOSTS_AI_HANDMADE);
-}
+REGISTER_TYPE(NewsData) { type.Field("REQUIREMENTS", &NewsData::REQUIREMENTS); }
 
 QVData::QVData()
     : live_ops(std::make_shared<LiveOps>()),
       gadgets(std::make_shared<deterministic::GadgetsData>()),
       game_data(std::make_shared<GameData>()),
       game_curves(std::make_shared<GameCurvesData>()),
+      news(std::make_shared<NewsData>()),
       localization(std::make_shared<LocalizationData>()) {}
 
 GameDataLoader::GameDataLoader(std::vector<std::shared_ptr<DataClassGenerator>> generators)
@@ -100,12 +84,16 @@ void GameDataLoader::LoadModels(const engine::JsonValue& remoteSettings) {
     read("gadgets", engine::TypeOf<deterministic::GadgetsData>(), data->gadgets.get());
     read("game_data", engine::TypeOf<GameData>(), data->game_data.get());
     read("game_curves", engine::TypeOf<GameCurvesData>(), data->game_curves.get());
+    read("news", engine::TypeOf<NewsData>(), data->news.get());
     read("localization", engine::TypeOf<LocalizationData>(), data->localization.get());
     Current() = data;
     data->gadgets->SetDataConfig();
     data->game_data->SetDataConfigs();
     data->game_curves->SetDataConfigs();
+    // TODO(collection): the hall of fame's configurations, after the curves.
     data->live_ops->SetDataConfigs();
+    data->live_ops->MergeLiveOpsWithGameData(data->game_data.get());
+    data->news->SetDataConfigs();
     GameCurvesGetter::SetSource(data->game_curves.get(), &data->live_ops->longGameCurveConfig);
 }
 
@@ -126,6 +114,8 @@ std::shared_ptr<LiveOps> GameDataLoader::GetLiveOps() {
 std::shared_ptr<LocalizationData> GameDataLoader::Localization() {
     return Current() ? Current()->localization : nullptr;
 }
+
+std::shared_ptr<NewsData> GameDataLoader::GetNewsData() { return Current() ? Current()->news : nullptr; }
 
 std::shared_ptr<deterministic::GadgetsData> GameDataLoader::GadgetsData() {
     return Current() ? Current()->gadgets : nullptr;

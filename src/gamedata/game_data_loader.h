@@ -9,20 +9,13 @@
 #include "gamedata/data_class_generator.h"
 #include "gamedata/game_curves.h"
 #include "gamedata/game_data.h"
+#include "gamedata/live_ops.h"
 
 namespace game::deterministic {
 class GadgetsData;
 }
 
 namespace game::gamedata {
-
-/// The live-operations section. Only its 64-bit curves are declared so far.
-// TODO(gamedata): the live-operations tables and their merge into the game data.
-struct LiveOps {
-    std::vector<SerializedLongGameCurvePointItem> LONG_GAME_CURVES;
-    LongGameCurveConfig longGameCurveConfig;
-    void SetDataConfigs() { longGameCurveConfig = LongGameCurveConfig::FromRows(LONG_GAME_CURVES); }
-};
 
 /// Where the live localisation sheet and its font are found: the one object of the
 /// "localization" section, whose keys are camel case.
@@ -50,7 +43,7 @@ struct QVData {
     std::shared_ptr<deterministic::GadgetsData> gadgets;
     std::shared_ptr<GameData> game_data;
     std::shared_ptr<GameCurvesData> game_curves;
-    // TODO(gamedata): the "news" section, with the requirement rows of the requirements factory.
+    std::shared_ptr<NewsData> news;
     std::shared_ptr<LocalizationData> localization;
 
     QVData();
@@ -89,6 +82,7 @@ public:
     static std::shared_ptr<gamedata::GameData> GetGameData();
     static std::shared_ptr<GameCurvesData> GetGameCurvesData();
     static std::shared_ptr<LocalizationData> Localization();
+    static std::shared_ptr<gamedata::NewsData> GetNewsData();
 
 private:
     std::vector<std::shared_ptr<DataClassGenerator>> _dataClassGenerators;

@@ -1,0 +1,446 @@
+#include "gamedata/loot/loot_pool_item_selector.h"
+
+#include <algorithm>
+
+#include "engine/base/log.h"
+#include "engine/text/unicode.h"
+#include "engine/time/random.h"
+#include "extensions/random/weighted_randomizer.h"
+#include "gadgets/equipment.h"
+#include "gadgets/equipment_manager.h"
+#include "gamedata/game_data_loader.h"
+#include "gamedata/requirements/requirements_factory.h"
+
+namespace game::gamedata {
+
+namespace {
+
+constexpr const char* kEmitter = "LootPoolItemSelector";
+constexpr const char* kTerrains[] = {"run", "swim", "climb", "fly"};
+// Deep enough for a vanity chest inside a vanity chest, low enough to end a loop of them.
+constexpr int32_t kMaxVanityDepth = 1;
+
+bool IsNewKind(std::string_view kind) {
+    return kind == "newgadget" || kind == "newskin" || kind == "newemoji" || kind == "newcoachicon";
+}
+
+std::shared_ptr<EquipmentManager> Equipments() {
+    const auto factory = RequirementsFactory::Current();
+    return factory ? factory->EquipmentManager() : nullptr;
+}
+
+const LootPoolConfig* GameLootPools() {
+    static const LootPoolConfig empty;
+    const auto data = GameDataLoader::GetGameData();
+    return data ? &data->LootPoolConfig() : &empty;
+}
+
+bool RequirementHolds(const std::string& requirementId) {
+    if (requirementId.empty()) return true;
+    const auto factory = RequirementsFactory::Current();
+    return !factory || factory->IsValid(requirementId);
+}
+
+}  // namespace
+
+const std::vector<std::string>& LootPoolItemSelector::RARITY() {
+    static const std::vector<std::string> names = {"common", "rare", "epic", "legendary"};
+    return names;
+}
+
+const std::vector<PickedLoot>& LootPoolItemSelector::EMPTY_BANNED_LOOTS() {
+    static const std::vector<PickedLoot> none;
+    return none;
+}
+
+bool LootPoolItemSelector::IsRarity(std::string_view text) {
+    const auto& names = RARITY();
+    return std::find(names.begin(), names.end(), text) != names.end();
+}
+
+PickedLoot PickedLoot::FromResourceId(const std::string& resourceId) {
+    std::vector<std::string> parts;
+    if (!LootPoolItemSelector::TryGetSplitedRewardId(resourceId, parts)) return PickedLoot(resourceId, "", "");
+    return PickedLoot(resourceId, parts[0], LootPoolItemSelector::ExtractRarity(parts, resourceId));
+}
+
+LootPoolItemSelector::LootPoolItemSelector() {
+    // TODO(inventory): hand this selector to the inventory manager, whose rewards model factory
+    // then draws through the most recent selector.
+}
+
+bool LootPoolItemSelector::TryGetSplitedRewardId(const std::optional<std::string>& id, std::vector<std::string>& parts) {
+    parts.clear();
+    if (!id) return false;
+    size_t start = 0;
+    for (size_t cut = id->find(DATA_SEPARATOR); cut != std::string::npos; cut = id->find(DATA_SEPARATOR, start)) {
+        parts.push_back(id->substr(start, cut - start));
+        start = cut + 1;
+    }
+    parts.push_back(id->substr(start));
+    if (parts.size() >= 2) return true;
+    if (IsNewKind(parts[0])) {
+        parts.push_back("");
+        return true;
+    }
+    parts.clear();
+    return false;
+}
+
+bool LootPoolItemSelector::TryGetUnspecifiedRewardId(const std::string& id, std::vector<std::string>& parts) {
+    if (!TryGetSplitedRewardId(id, parts)) return false;
+    const std::string& kind = parts[0];
+    const bool rarity = IsRarity(parts[1]);
+    return rarity && (kind == "gadget" || kind == "newgadget" || kind == "skin" || kind == "emoji" || kind == "training");
+}
+
+std::string LootPoolItemSelector::ExtractRarity(const std::vector<std::string>& parts, const std::string& id) {
+    if (parts.size() < 2) return "";
+    const std::string& kind = parts[0];
+    if (kind == "training" || kind == "gadget") {
+        for (const std::string& name : RARITY()) {
+            if (parts[1].find(name) != std::string::npos) return name;
+        }
+        if (kind == "training") return "";
+        std::shared_ptr<Equipment> gadget;
+        if (const auto manager = Equipments(); manager && manager->TryGetEquipmentByStringId(id, gadget)) {
+            if (gadget->equipmentRarity()) return gadget->equipmentRarity()->name;
+        }
+        return "";
+    }
+    if (kind == "newgadget") return parts[1];
+    return "";
+}
+
+int32_t LootPoolItemSelector::ExtractRarityIndex(const std::vector<std::string>& parts, const std::string& id) {
+    const std::string rarity = ExtractRarity(parts, id);
+    const auto& names = RARITY();
+    const auto found = std::find(names.begin(), names.end(), rarity);
+    return found == names.end() ? 4 : int32_t(found - names.begin());
+}
+
+float LootPoolItemSelector::ExtractMultiplier(const std::string& id) {
+    std::vector<std::string> parts;
+    if (!TryGetSplitedRewardId(id, parts)) return 1;
+    // TODO(progression): the current league's (or sub-league's) gadget, training or gold factor.
+    return 1;
+}
+
+bool LootPoolItemSelector::HasInventoryResourceInCurrentRewardsBatch(const std::string& resourceId) const {
+    if (!_currentRewardsBatch) return false;
+    // A substring test, as the batch has always been read: gadget_ninja is in a batch that holds
+    // gadget_ninjastar.
+    return std::any_of(_currentRewardsBatch->begin(), _currentRewardsBatch->end(),
+                       [&](const std::string& held) { return held.find(resourceId) != std::string::npos; });
+}
+
+std::vector<std::string> LootPoolItemSelector::PossibleGadgets(AvailabilitySource source, const std::string& rarity,
+                                                               bool lookForNew) {
+    std::vector<std::string> ids;
+    const auto manager = Equipments();
+    const auto data = GameDataLoader::GetGameData();
+    if (!manager || !data) return ids;
+    for (const auto& row : *data->AvailabilityConfig().GadgetItems) {
+        std::shared_ptr<Equipment> gadget;
+        if (!manager->TryGetEquipmentByStringId(row.ITEM_ID, gadget)) continue;
+        if (!rarity.empty() && (!gadget->equipmentRarity() || gadget->equipmentRarity()->name != rarity)) continue;
+        if (lookForNew) {
+            const std::string& requirement = source == AvailabilitySource::Event   ? row.EVENT_POOL
+                                             : source == AvailabilitySource::Offer ? row.OFFER_POOL
+                                                                                   : row.DEFAULT_POOL;
+            if (!RequirementHolds(requirement)) continue;
+        }
+        const bool owned = !gadget->IsLocked();
+        bool valid;
+        if (owned) valid = !lookForNew;
+        else if (!_currentRewardsBatch) valid = lookForNew;
+        else valid = HasInventoryResourceInCurrentRewardsBatch(row.ITEM_ID) != lookForNew;
+        if (valid) ids.push_back(row.ITEM_ID);
+    }
+    return ids;
+}
+
+std::vector<std::string> LootPoolItemSelector::GetAllPossibleGadget(AvailabilitySource source, const std::string& rarity) {
+    return PossibleGadgets(source, rarity, false);
+}
+
+std::vector<std::string> LootPoolItemSelector::GetAllPossibleNewGadget(AvailabilitySource source,
+                                                                       const std::string& rarity) {
+    return PossibleGadgets(source, rarity, true);
+}
+
+bool LootPoolItemSelector::HasAnyPossibleGadget(AvailabilitySource source, const std::string& rarity) {
+    return !GetAllPossibleGadget(source, rarity).empty();
+}
+
+bool LootPoolItemSelector::HasAnyPossibleNewGadget(AvailabilitySource source, const std::string& rarity) {
+    return !GetAllPossibleNewGadget(source, rarity).empty();
+}
+
+bool LootPoolItemSelector::IsGadgetAvailable(const std::string& gadgetId) {
+    if (!gadgetId.starts_with("gadget_")) return false;
+    std::shared_ptr<Equipment> gadget;
+    if (const auto manager = Equipments(); manager && manager->TryGetEquipmentByStringId(gadgetId, gadget)) {
+        if (gadget->IsAvailable() || gadget->SpecificAvailability()) return true;
+    }
+    return HasInventoryResourceInCurrentRewardsBatch(gadgetId);
+}
+
+bool LootPoolItemSelector::IsItemValid(const SerializedLootPoolItem& row, const std::vector<PickedLoot>* bannedLoots,
+                                       AvailabilitySource source) {
+    if (bannedLoots) {
+        for (const auto& banned : *bannedLoots) {
+            if (banned.rewardId == row.RewardId()) return false;
+        }
+    }
+    if (!RequirementHolds(row.RequirementId())) return false;
+    std::vector<std::string> parts;
+    if (!TryGetSplitedRewardId(row.REWARD_ID, parts)) return false;
+    const std::string& kind = parts[0];
+    const std::string& second = parts[1];
+    if (IsGadget(kind)) {
+        if (second.empty() || IsRarity(second)) return HasAnyPossibleGadget(source, second);
+        return IsGadgetAvailable(row.RewardId());
+    }
+    if (IsNewGadget(kind)) {
+        if (second.empty() || IsRarity(second)) return HasAnyPossibleNewGadget(source, second);
+        const std::string gadgetId = "gadget_" + second;
+        std::shared_ptr<Equipment> gadget;
+        const auto manager = Equipments();
+        if (!manager || !manager->TryGetEquipmentByStringId(gadgetId, gadget) || !gadget->IsLocked()) return false;
+        return !HasInventoryResourceInCurrentRewardsBatch(gadgetId);
+    }
+    if (IsSkin(kind) || IsEmoji(kind)) {
+        // TODO(collection): an owned skin or emoji is invalid, as is one the batch already holds.
+        return !HasInventoryResourceInCurrentRewardsBatch(row.RewardId());
+    }
+    if (IsNewSkin(kind) || IsNewEmoji(kind) || IsNewCoachIcon(kind)) {
+        // TODO(collection): whether a skin, emoji or coach icon the player lacks is available.
+        return false;
+    }
+    if (IsVanityChest(row.RewardId())) {
+        const auto& pools = GameLootPools()->LootPools();
+        const auto vanity = pools.find(VANITY_CHEST_POOL);
+        if (vanity == pools.end()) return false;
+        // The vanity chest is valid when its own pool has a valid row; a vanity chest row inside
+        // that pool would lead back here without end, so the inner check answers false.
+        if (_vanityDepth >= kMaxVanityDepth) {
+            engine::Log::Error("[IsItemValid] The pool \"vanitychest\" holds the vanity chest itself; that row is "
+                               "not valid",
+                               kEmitter);
+            return false;
+        }
+        ++_vanityDepth;
+        bool any = false;
+        for (const auto& inner : vanity->second) {
+            if ((any = IsItemValid(inner, bannedLoots, source))) break;
+        }
+        --_vanityDepth;
+        return any;
+    }
+    return true;
+}
+
+std::vector<SerializedLootPoolItem> LootPoolItemSelector::BuildValidList(const std::string& poolId,
+                                                                         PickFromLootPoolParam& param) {
+    std::vector<SerializedLootPoolItem> valid;
+    const auto& rows = param.lootPoolConfig.LootPools().at(poolId);
+    for (const auto& row : rows) {
+        if ((this->*param.isItemValid)(row, param.bannedLoot, param.availabilitySource)) valid.push_back(row);
+    }
+    return valid;
+}
+
+std::optional<SerializedLootPoolItem> LootPoolItemSelector::PickFromItemsList(
+    const std::vector<SerializedLootPoolItem>& rows) {
+    pellwick::extensions::WeightedRandomizer<const SerializedLootPoolItem*> picker;
+    bool anyWeight = false;
+    for (const auto& row : rows) {
+        picker.Add(row.WEIGHT, &row);
+        anyWeight = anyWeight || row.WEIGHT > 0;
+    }
+    // Rows that all weigh 0 or less cannot be chosen: the list counts as empty.
+    if (!anyWeight) return std::nullopt;
+    return *picker.RandomElement();
+}
+
+bool LootPoolItemSelector::IsUnspecifiedRewardId(const SerializedLootPoolItem& row) {
+    std::vector<std::string> parts;
+    if (!TryGetSplitedRewardId(row.REWARD_ID, parts)) return false;
+    const std::string& kind = parts[0];
+    const bool rarityOrEmpty = parts[1].empty() || IsRarity(parts[1]);
+    if (IsNewKind(kind) && rarityOrEmpty) return true;
+    if (IsGadget(kind) && IsRarity(parts[1])) return true;
+    if (IsNewGadget(kind)) return true;
+    return IsInstantTraining(kind) && IsRarity(parts[1]);
+}
+
+bool LootPoolItemSelector::TryGetSpecifiedRewardId(const SerializedLootPoolItem& row,
+                                                   const std::vector<PickedLoot>* bannedLoots, std::string& id,
+                                                   AvailabilitySource source) {
+    std::vector<std::string> parts;
+    if (!TryGetSplitedRewardId(row.REWARD_ID, parts)) return false;
+    const std::string& kind = parts[0];
+    const std::string& second = parts[1];
+    std::optional<std::vector<std::string>> candidates;
+    if (IsGadget(kind)) {
+        candidates = GetAllPossibleGadget(source, second);
+    } else if (IsNewGadget(kind)) {
+        if (second.empty() || IsRarity(second)) candidates = GetAllPossibleNewGadget(source, second);
+        else id = "gadget_" + second;
+    } else if (IsNewSkin(kind) || IsNewEmoji(kind) || IsNewCoachIcon(kind)) {
+        // TODO(collection): the skins, emojis and coach icons the player lacks, for the source.
+        candidates = std::vector<std::string>{};
+    }
+    if (candidates) {
+        if (bannedLoots) {
+            std::erase_if(*candidates, [&](const std::string& candidate) {
+                return std::any_of(bannedLoots->begin(), bannedLoots->end(),
+                                   [&](const PickedLoot& banned) { return banned.rewardId == candidate; });
+            });
+        }
+        if (candidates->empty()) return false;
+        id = (*candidates)[engine::Random::Range(0, int(candidates->size()))];
+    }
+    if (IsInstantTraining(kind)) {
+        std::vector<std::string> terrains;
+        for (const char* terrain : kTerrains) {
+            const std::string candidate = std::string(terrain) + second;
+            const bool banned = bannedLoots && std::any_of(bannedLoots->begin(), bannedLoots->end(), [&](const auto& b) {
+                                    return b.kind == "training" && b.rewardId.find(candidate) != std::string::npos;
+                                });
+            if (!banned) terrains.push_back(candidate);
+        }
+        if (terrains.empty()) return false;
+        id = kind + "_" + terrains[engine::Random::Range(0, int(terrains.size()))];
+    }
+    return true;
+}
+
+bool LootPoolItemSelector::TryPickSpecifiedLootPoolItem(const PickFromLootPoolParam& param,
+                                                        const SerializedLootPoolItem& row,
+                                                        SerializedLootPoolItem& specified) {
+    specified = row;
+    if (IsUnspecifiedRewardId(row)) {
+        std::string id;
+        if (!TryGetSpecifiedRewardId(row, param.bannedLoot, id, param.availabilitySource)) return false;
+        specified = row.GetWithNewRewardId(id);
+    }
+    std::vector<std::string> parts;
+    if (!TryGetSplitedRewardId(specified.REWARD_ID, parts)) return false;
+    const bool leagueApplies = param.availabilitySource != AvailabilitySource::Event &&
+                               param.availabilitySource != AvailabilitySource::Offer && param.includeMultiplier;
+    if (leagueApplies) specified.SetMultiplier(ExtractMultiplier(specified.RewardId()));
+    return true;
+}
+
+bool LootPoolItemSelector::TryPickLootFromPool(PickFromLootPoolParam& param, SerializedLootPoolItem& row) {
+    const auto& pools = param.lootPoolConfig.LootPools();
+    while (!param.poolStack->empty()) {
+        const std::string poolId = param.poolStack->top();
+        param.poolStack->pop();
+        if (poolId.empty() || !pools.contains(poolId)) continue;
+        const auto valid = BuildValidList(poolId, param);
+        if (valid.empty()) continue;
+        const auto picked = PickFromItemsList(valid);
+        if (!picked) continue;
+        if (TryPickSpecifiedLootPoolItem(param, *picked, row)) return true;
+    }
+    row = {};
+    return false;
+}
+
+bool LootPoolItemSelector::DrawWithStack(PickFromLootPoolParam& param, std::vector<std::string> pools,
+                                         SerializedLootPoolItem& row) {
+    param.poolStack = std::make_shared<std::stack<std::string>>();
+    for (auto pool = pools.rbegin(); pool != pools.rend(); ++pool) param.poolStack->push(*pool);
+    return TryPickLootFromPool(param, row);
+}
+
+bool LootPoolItemSelector::TryPickLootFromPool(const LootPoolConfig& config, const std::string& poolId,
+                                               SerializedLootPoolItem& row, AvailabilitySource source,
+                                               bool includeMultiplier) {
+    return TryPickLootFromPool(config, poolId, EMPTY_BANNED_LOOTS(), row, source, includeMultiplier);
+}
+
+bool LootPoolItemSelector::TryPickLootFromPool(const LootPoolConfig& config, const std::string& poolId,
+                                               const std::vector<PickedLoot>& banned, SerializedLootPoolItem& row,
+                                               AvailabilitySource source, bool includeMultiplier) {
+    row = {};
+    const auto& pools = config.LootPools();
+    const auto pool = pools.find(poolId);
+    if (poolId.empty() || pool == pools.end() || pool->second.empty()) return false;
+    PickFromLootPoolParam param{config, nullptr, &LootPoolItemSelector::IsItemValid, &banned, source, includeMultiplier};
+    return DrawWithStack(param, {poolId, pool->second.front().FallbackPoolID(), DEFAULT_POOL_NAME}, row);
+}
+
+bool LootPoolItemSelector::TryPickLootFromPoolBanningResources(const std::vector<std::string>& bannedResourceIds,
+                                                               const std::string& poolId, SerializedLootPoolItem& row,
+                                                               AvailabilitySource source, bool includeMultiplier) {
+    std::vector<PickedLoot> banned;
+    for (const auto& id : bannedResourceIds) banned.push_back(PickedLoot::FromResourceId(id));
+    return TryPickLootFromPool(*GameLootPools(), poolId, banned, row, source, includeMultiplier);
+}
+
+bool LootPoolItemSelector::IsFirstChoosableItemValid(const SerializedLootPoolItem& row,
+                                                     const std::vector<PickedLoot>* bannedLoots,
+                                                     AvailabilitySource source) {
+    std::vector<std::string> parts;
+    if (!TryGetSplitedRewardId(row.REWARD_ID, parts)) return false;
+    if (IsChest(parts[0]) || IsChoosable(parts[0])) return false;
+    return IsItemValid(row, bannedLoots, source);
+}
+
+bool LootPoolItemSelector::IsSecondChoosableItemValid(const SerializedLootPoolItem& row,
+                                                      const std::vector<PickedLoot>* bannedLoots,
+                                                      AvailabilitySource source) {
+    std::vector<std::string> parts;
+    if (!TryGetSplitedRewardId(row.REWARD_ID, parts) || !bannedLoots || bannedLoots->empty()) return false;
+    const PickedLoot& first = bannedLoots->front();
+    if (parts[0] != first.kind || IsChest(parts[0]) || IsChoosable(parts[0])) return false;
+    if (!IsItemValid(row, bannedLoots, source)) return false;
+    return first.rarity.empty() || ExtractRarity(parts, row.RewardId()) == first.rarity;
+}
+
+bool LootPoolItemSelector::TryPickChoosableFromPool(const LootPoolConfig& config, const std::string& poolId,
+                                                    std::vector<SerializedLootPoolItem>& rows,
+                                                    AvailabilitySource source, bool includeMultiplier) {
+    rows.clear();
+    const auto& pools = config.LootPools();
+    const auto pool = pools.find(poolId);
+    if (poolId.empty() || pool == pools.end() || pool->second.empty()) return false;
+    for (const std::string& candidate : {poolId, pool->second.front().FallbackPoolID(), std::string(DEFAULT_POOL_NAME)}) {
+        if (candidate.empty() || !pools.contains(candidate)) continue;
+        PickFromLootPoolParam firstParam{config, nullptr, &LootPoolItemSelector::IsFirstChoosableItemValid,
+                                         &EMPTY_BANNED_LOOTS(), source, includeMultiplier};
+        SerializedLootPoolItem first;
+        if (!DrawWithStack(firstParam, {candidate}, first)) continue;
+        std::vector<std::string> parts;
+        if (!TryGetSplitedRewardId(first.REWARD_ID, parts)) continue;
+        std::string kind = parts[0];
+        const std::string rarity = ExtractRarity(parts, first.RewardId());
+        if (IsGadget(kind)) {
+            const auto fresh = GetAllPossibleNewGadget(source, rarity);
+            if (std::find(fresh.begin(), fresh.end(), first.RewardId()) != fresh.end()) kind = "newgadget";
+        }
+        const std::vector<PickedLoot> banned{PickedLoot(first.RewardId(), kind, rarity)};
+        PickFromLootPoolParam secondParam{config, nullptr, &LootPoolItemSelector::IsSecondChoosableItemValid,
+                                          &banned, source, includeMultiplier};
+        rows.push_back(first);
+        SerializedLootPoolItem second;
+        if (DrawWithStack(secondParam, {candidate}, second)) rows.push_back(second);
+        return true;
+    }
+    return false;
+}
+
+bool LootPoolItemSelector::IsLootPoolValid(const std::string& poolId) {
+    const auto& pools = GameLootPools()->LootPools();
+    const auto pool = pools.find(poolId);
+    if (pool == pools.end()) return false;
+    return std::any_of(pool->second.begin(), pool->second.end(), [&](const SerializedLootPoolItem& row) {
+        return IsItemValid(row, nullptr, AvailabilitySource::Default);
+    });
+}
+
+}  // namespace game::gamedata

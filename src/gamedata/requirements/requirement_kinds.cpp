@@ -1,0 +1,458 @@
+#include "gamedata/requirements/requirement_kinds.h"
+
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+
+#include "analytics/tracking/session_tracker_service.h"
+#include "core/data/game_services.h"
+#include "data/data_cache_local.h"
+#include "data/date/date_service.h"
+#include "engine/base/log.h"
+#include "engine/base/numeric.h"
+#include "engine/text/number_parse.h"
+#include "engine/text/unicode.h"
+#include "gadgets/equipment.h"
+#include "gadgets/equipment_manager.h"
+#include "gamedata/game_curves.h"
+#include "gamedata/game_data_loader.h"
+#include "gamedata/loot/loot_pool_item_selector.h"
+#include "gamedata/requirements/requirements_factory.h"
+#include "gamedata/tables/requirement_tables.h"
+
+namespace game::gamedata {
+
+namespace {
+
+const std::string& ValueOf(const SerializedRequirementItem& row) { return KeyOf(row.REQUIREMENT_VALUE); }
+
+std::optional<int64_t> NowSeconds(RequirementsFactory& factory, bool localDate) {
+    auto* clock = factory.OnlineDateService();
+    if (!clock) return std::nullopt;
+    return localDate ? clock->TimestampSeconds() : clock->TimestampSecondsUtc();
+}
+
+std::optional<int32_t> TrophiesFromPayload(const std::any& payload) {
+    if (const auto* trophies = std::any_cast<TrophiesRequirementPayload>(&payload)) return trophies->trophies;
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Dates and clocks.
+
+OnlineDateRequirement::OnlineDateRequirement(const SerializedRequirementItem& row, bool localDate)
+    : ARequirement(row), LocalDate(localDate) {
+    if (!row.REQUIREMENT_VALUE) {
+        engine::Log::Error("no requirement value for item " + Id());
+        return;
+    }
+    _value = RequirementValues::Date(*row.REQUIREMENT_VALUE);
+}
+
+bool OnlineDateRequirement::IsValid(RequirementsFactory& factory) {
+    const auto now = NowSeconds(factory, LocalDate);
+    return now && Compares<int64_t>(*now, Value(factory));
+}
+
+BetweenOnlineDatesRequirement::BetweenOnlineDatesRequirement(const SerializedRequirementItem& row, bool localDate)
+    : ARequirement(row), LocalDate(localDate) {
+    if (!row.REQUIREMENT_VALUE) engine::Log::Error("no requirement value for item " + Id());
+    else LowerInterval = RequirementValues::Date(*row.REQUIREMENT_VALUE);
+    UpperInterval = RequirementValues::Date(KeyOf(row.ADDITIONAL_VALUE));
+}
+
+bool BetweenOnlineDatesRequirement::IsValid(RequirementsFactory& factory) {
+    const auto now = NowSeconds(factory, LocalDate);
+    if (!now) return false;
+    const bool inside = LowerInterval <= *now && *now < UpperInterval;
+    return Compares(inside, true);
+}
+
+LiveEventStartDateOffsetRequirement::LiveEventStartDateOffsetRequirement(const SerializedRequirementItem& row)
+    : OnlineDateRequirement(row, false), LiveEventId(KeyOf(row.ADDITIONAL_VALUE)) {}
+
+int64_t LiveEventStartDateOffsetRequirement::Value(RequirementsFactory&) const {
+    // TODO(liveevents): the start of the live event's timer plus the offset, once live events are
+    // generated; until then no live event has this id, which the rule reads as 0.
+    return 0;
+}
+
+DaysSinceFirstPlayedRequirement::DaysSinceFirstPlayedRequirement(const SerializedRequirementItem& row)
+    : ARequirement(row), DaysSinceFirstPlayed(RequirementValues::Decimal(ValueOf(row))), EventId(row.ADDITIONAL_VALUE) {}
+
+bool DaysSinceFirstPlayedRequirement::IsValid(RequirementsFactory&) {
+    if (!EventId) return false;
+    // TODO(events): the days since the game event's first play, once game events are generated.
+    return false;
+}
+
+DaysSinceLastSessionRequirement::DaysSinceLastSessionRequirement(const SerializedRequirementItem& row)
+    : ARequirement(row), DaysSinceLastSession(RequirementValues::Decimal(ValueOf(row))) {}
+
+bool DaysSinceLastSessionRequirement::IsValid(RequirementsFactory&) {
+    // TODO(analytics): the days from the session tracker's last session date to the online date.
+    return false;
+}
+
+PlayedDaysRequirement::PlayedDaysRequirement(const SerializedRequirementItem& row)
+    : ARequirement(row), Value(RequirementValues::Decimal(ValueOf(row))) {}
+
+bool PlayedDaysRequirement::IsValid(RequirementsFactory& factory) {
+    auto* tracker = factory.SessionTracker();
+    auto* deviceClock = factory.LocalDateService();
+    if (!tracker || !deviceClock) return false;
+    const auto days = (deviceClock->UtcNow() - tracker->GetInstallDateUtc()).TotalDays();
+    return Compares(static_cast<float>(days), Value);
+}
+
+PlaytimeRequirement::PlaytimeRequirement(const SerializedRequirementItem& row)
+    : ARequirement(row), Value(RequirementValues::Decimal(ValueOf(row))) {}
+
+bool PlaytimeRequirement::IsValid(RequirementsFactory& factory) {
+    auto* tracker = factory.SessionTracker();
+    return tracker && Compares(static_cast<float>(tracker->GetTotalPlayTime()), Value);
+}
+
+SeasonTimeLeftRequirement::SeasonTimeLeftRequirement(const SerializedRequirementItem& row) : ARequirement(row) {
+    const float seconds = RequirementValues::Decimal(ValueOf(row)) * 3600.0f;
+    Seconds = static_cast<int32_t>(engine::RoundHalfToEven(seconds));
+}
+
+bool SeasonTimeLeftRequirement::IsValid(RequirementsFactory&) {
+    // TODO(missions): the season timer's remaining seconds against Seconds.
+    return false;
+}
+
+CommunityProgressionRequirement::CommunityProgressionRequirement(const SerializedRequirementItem& row)
+    : ARequirement(row), CurveId(KeyOf(row.ADDITIONAL_VALUE)) {
+    if (const auto value = engine::TryParseNumber<int64_t>(ValueOf(row))) {
+        Value = *value;
+    } else {
+        engine::Log::Error("Couldn't parse value " + ValueOf(row) + " to float", "CommunityProgressionRequirement");
+    }
+}
+
+bool CommunityProgressionRequirement::IsValid(RequirementsFactory& factory) {
+    const auto liveOps = GameDataLoader::GetLiveOps();
+    if (!liveOps || !liveOps->longGameCurveConfig.curves.contains(CurveId)) return false;
+    const auto now = NowSeconds(factory, false);
+    if (!now) return false;
+    return Compares(GameCurvesGetter::EvaluateLinear(CurveId, *now), Value);
+}
+
+LastRefreshDateRequirement::LastRefreshDateRequirement(const SerializedRequirementItem& row)
+    : ARequirement(row), Value(RequirementValues::Date(ValueOf(row))) {}
+
+bool LastRefreshDateRequirement::IsValid(RequirementsFactory&) {
+    auto* local = game::GameServices::DataCacheLocal();
+    const int64_t stored = local ? local->GetLong(Id(), 0) : 0;
+    return Compares(stored, Value);
+}
+
+// Progression.
+
+TrophyRequirement::TrophyRequirement(const SerializedRequirementItem& row)
+    : ARequirement(row), Value(RequirementValues::Integer(ValueOf(row))) {}
+
+bool TrophyRequirement::IsValid(RequirementsFactory& factory) {
+    const int32_t observed = TrophiesFromPayload(Payload).value_or(factory.Trophies());
+    return Compares(observed, Value);
+}
+
+TrophyReachedRequirement::TrophyReachedRequirement(const SerializedRequirementItem& row)
+    : ARequirement(row), Value(RequirementValues::Integer(ValueOf(row))) {}
+
+bool TrophyReachedRequirement::IsValid(RequirementsFactory& factory) {
+    const int32_t observed = TrophiesFromPayload(Payload).value_or(factory.MaxTrophies());
+    return Compares(observed, Value);
+}
+
+ACountRequirement::ACountRequirement(const SerializedRequirementItem& row)
+    : ARequirement(row), Value(RequirementValues::Integer(ValueOf(row))) {}
+
+bool ACountRequirement::IsValid(RequirementsFactory& factory) {
+    const auto observed = Observe(factory);
+    return observed && Compares(*observed, Value);
+}
+
+bool ATestRequirement::IsValid(RequirementsFactory& factory) {
+    const auto test = Test(factory);
+    return test && Holds(*test);
+}
+
+LeagueRequirement::LeagueRequirement(const SerializedRequirementItem& row) : ARequirement(row), Value(ValueOf(row)) {}
+
+bool LeagueRequirement::IsValid(RequirementsFactory&) {
+    // TODO(progression): compare the league of the current trophies with the league named by Value
+    // through the trophy road manager, logging an unknown league id.
+    return false;
+}
+
+IslandRequirement::IslandRequirement(const SerializedRequirementItem& row)
+    : ARequirement(KeyOf(row.REQUIREMENT_ID), ComparisonOperation::Equal), IslandId(ValueOf(row)) {}
+
+bool IslandRequirement::IsValid(RequirementsFactory&) {
+    // TODO(progression): past the fixed road, the endless cycle's current island equals IslandId.
+    return false;
+}
+
+WeeklyThemeRequirement::WeeklyThemeRequirement(const SerializedRequirementItem& row)
+    : ARequirement(row), Value(ValueOf(row)) {}
+
+bool WeeklyThemeRequirement::IsValid(RequirementsFactory&) {
+    // TODO(progression): the current weekly theme's tag equals Value, once the weekly league is reached.
+    return false;
+}
+
+PowerRequirement::PowerRequirement(const SerializedRequirementItem& row)
+    : ARequirement(row), RequiredPower(RequirementValues::Integer(ValueOf(row))) {}
+
+bool PowerRequirement::IsValid(RequirementsFactory& factory) {
+    const auto level = GetPowerLevel(factory);
+    return level && Compares(*level, RequiredPower);
+}
+
+// TODO(progression): the training levels of the default power-training container, and the total.
+std::optional<int32_t> RunPowerRequirement::GetPowerLevel(RequirementsFactory&) { return std::nullopt; }
+std::optional<int32_t> SwimPowerRequirement::GetPowerLevel(RequirementsFactory&) { return std::nullopt; }
+std::optional<int32_t> ClimbPowerRequirement::GetPowerLevel(RequirementsFactory&) { return std::nullopt; }
+std::optional<int32_t> FlyPowerRequirement::GetPowerLevel(RequirementsFactory&) { return std::nullopt; }
+std::optional<int32_t> TotalPowerRequirement::GetPowerLevel(RequirementsFactory&) { return std::nullopt; }
+// TODO(progression): the total power minus the power of the current road level's AI profile.
+std::optional<int32_t> PowerThresholdRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
+// TODO(race): the race manager's saved race counters.
+std::optional<int32_t> TrophyRoadRacesPlayedTodayRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
+std::optional<int32_t> TrophyRoadRacesPlayedSinceLastNewLevelRequirement::Observe(RequirementsFactory&) {
+    return std::nullopt;
+}
+std::optional<int32_t> EventRacesPlayedTodayRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
+std::optional<int32_t> TotalRacesPlayedTodayRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
+// TODO(missions): the missions done in the current season.
+std::optional<int32_t> SeasonMissionsDoneRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
+// TODO(tournaments): the first current tournament's step, division and timers.
+std::optional<int32_t> TournamentStepRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
+std::optional<int32_t> TournamentDivisionRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
+std::optional<int32_t> TournamentRemainingTimeRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
+std::optional<int32_t> TournamentStepRemainingTimeRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
+
+// No tournament runs until tournaments exist, which the inverting operations read as holding.
+// TODO(tournaments): whether the tournament manager's list of current tournaments is empty.
+std::optional<bool> IsTournamentActiveRequirement::Test(RequirementsFactory&) { return false; }
+// TODO(tournaments): whether the local player's leaderboard entry is promoted.
+std::optional<bool> TournamentPlayerQualifiedRequirement::Test(RequirementsFactory&) { return std::nullopt; }
+
+AStrictCountRequirement::AStrictCountRequirement(const SerializedRequirementItem& row, const char* emitter)
+    : ACountRequirement(row) {
+    if (engine::TryParseNumber<int32_t>(ValueOf(row))) return;
+    _parsed = false;
+    engine::Log::Error("Couldn't parse value " + ValueOf(row) + " to int", emitter);
+}
+
+bool AStrictCountRequirement::IsValid(RequirementsFactory& factory) {
+    return _parsed && ACountRequirement::IsValid(factory);
+}
+
+SquadMembersCountRequirement::SquadMembersCountRequirement(const SerializedRequirementItem& row)
+    : AStrictCountRequirement(row, "SquadMembersCountRequirement"), SquadEventId(row.ADDITIONAL_VALUE) {}
+
+// TODO(liveevents): the members of the squad event's last saved status.
+std::optional<int32_t> SquadMembersCountRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
+
+// Possessions.
+
+ResourceRequirement::ResourceRequirement(const SerializedRequirementItem& row)
+    : AStrictCountRequirement(row, "ResourceRequirement"), resourceId(row.ADDITIONAL_VALUE) {}
+
+std::optional<int32_t> ResourceRequirement::Observe(RequirementsFactory& factory) {
+    if (!resourceId) return std::nullopt;
+    return factory.GetQuantity(*resourceId);
+}
+
+SkinOwnedRequirement::SkinOwnedRequirement(const SerializedRequirementItem& row) : ATestRequirement(row) {
+    // A skin's resource id is its kind "skin", a separator and its name.
+    // TODO(inventory): parse through the resource factory once resource ids are typed.
+    const std::string& value = ValueOf(row);
+    if (value.starts_with("skin_") || value.starts_with("skin.")) Value = value;
+}
+
+std::optional<bool> SkinOwnedRequirement::Test(RequirementsFactory& factory) {
+    return !Value.empty() && factory.GetQuantity(Value) > 0;
+}
+
+GadgetOwnedRequirement::GadgetOwnedRequirement(const SerializedRequirementItem& row)
+    : ATestRequirement(row), GadgetId(ValueOf(row)) {}
+
+std::optional<bool> GadgetOwnedRequirement::Test(RequirementsFactory& factory) {
+    std::shared_ptr<Equipment> gadget;
+    if (const auto manager = factory.EquipmentManager()) {
+        if (!manager->TryGetEquipmentByStringId(GadgetId, gadget)) {
+            if (const auto number = engine::TryParseNumber<int32_t>(GadgetId)) {
+                for (const auto& candidate : manager->GetAll()) {
+                    if (candidate->uniqueId() == *number) gadget = candidate;
+                }
+            }
+        }
+    }
+    if (!gadget) {
+        engine::Log::Error("Couldn't find gadget with id " + GadgetId + " for requirements: " + Id());
+        return std::nullopt;
+    }
+    return !gadget->IsLocked();
+}
+
+IsVipRequirement::IsVipRequirement(const SerializedRequirementItem& row)
+    : ARequirement(row), Value(engine::EqualsIgnoreCase(ValueOf(row), "true")) {}
+
+bool IsVipRequirement::IsValid(RequirementsFactory& factory) {
+    // The VIP pass is held while the inventory counts one "vip_pass".
+    const bool isVip = factory.GetQuantity("vip_pass") > 0;
+    return Compares(isVip, Value);
+}
+
+TotalIAPAmountRequirement::TotalIAPAmountRequirement(const SerializedRequirementItem& row) : ARequirement(row) {
+    const std::string& value = ValueOf(row);
+    if (value.empty()) return;
+    const auto amount = engine::TryParseNumber<float>(value, engine::Groups::Refused);
+    if (!amount) {
+        throw std::runtime_error("REQUIREMENTS: the \"Total IAP Spent\" value of " + Id() + " is not a number: " +
+                                 value);
+    }
+    Value = *amount;
+}
+
+bool TotalIAPAmountRequirement::IsValid(RequirementsFactory&) {
+    // TODO(shop): the purchase service's lifetime amount of store purchases.
+    return Compares(0.0f, Value);
+}
+
+SpecialOfferRequirement::SpecialOfferRequirement(const SerializedRequirementItem& row)
+    : ATestRequirement(row), Value(ValueOf(row)) {}
+
+// TODO(shop): whether the shop's rolling offer of that id was bought.
+std::optional<bool> SpecialOfferRequirement::Test(RequirementsFactory&) { return std::nullopt; }
+
+OfferValidRequirement::OfferValidRequirement(const SerializedRequirementItem& row)
+    : ATestRequirement(row), Value(ValueOf(row)) {}
+
+// TODO(shop): whether the shop's rolling offer of that id is valid and available.
+std::optional<bool> OfferValidRequirement::Test(RequirementsFactory&) { return std::nullopt; }
+
+IsLootPoolValidRequirement::IsLootPoolValidRequirement(const SerializedRequirementItem& row)
+    : ATestRequirement(row), LootPoolId(ValueOf(row)), _lootPoolItemSelector(std::make_shared<LootPoolItemSelector>()) {}
+
+std::optional<bool> IsLootPoolValidRequirement::Test(RequirementsFactory&) {
+    return _lootPoolItemSelector->IsLootPoolValid(LootPoolId);
+}
+
+LiveOpsPopupOpenCountRequirement::LiveOpsPopupOpenCountRequirement(const SerializedRequirementItem& row)
+    : ARequirement(row), PopupId(KeyOf(row.ADDITIONAL_VALUE)), OpenCount(RequirementValues::Integer(ValueOf(row))) {}
+
+bool LiveOpsPopupOpenCountRequirement::IsValid(RequirementsFactory& factory) {
+    if (PopupId.empty()) return false;
+    return Compares(factory.GetQuantity("liveops_popup_open_count_" + PopupId), OpenCount);
+}
+
+// Game events.
+
+AEventRequirement::AEventRequirement(const SerializedRequirementItem& row) : ATestRequirement(row), Value(ValueOf(row)) {}
+
+// TODO(events): look the event up in the game-event data generator and test it: completed; expired
+// (its looping timer has finished, for "Event Finished" and "Event In Progress" alike); not
+// completed, seen and expired. An event that does not exist does not hold.
+std::optional<bool> EventCompletedRequirement::Test(RequirementsFactory&) { return std::nullopt; }
+std::optional<bool> EventFinishedRequirement::Test(RequirementsFactory&) { return std::nullopt; }
+std::optional<bool> EventInProgressRequirement::Test(RequirementsFactory&) { return std::nullopt; }
+std::optional<bool> EventLostRequirement::Test(RequirementsFactory&) { return std::nullopt; }
+
+EventLivedRequirement::EventLivedRequirement(const SerializedRequirementItem& row)
+    : ATestRequirement(row), Value(ValueOf(row)) {}
+
+std::optional<bool> EventLivedRequirement::Test(RequirementsFactory&) {
+    // TODO(events): a game event of that id whose requirements hold and whose timer runs.
+    // TODO(liveevents): else a live event of that id that is available and whose timer runs.
+    return false;
+}
+
+EventProgressionRequirement::EventProgressionRequirement(const SerializedRequirementItem& row)
+    : ACountRequirement(row), EventId(row.ADDITIONAL_VALUE) {}
+
+// TODO(events): the inventory quantity of the event's progression resource.
+std::optional<int32_t> EventProgressionRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
+
+// The kinds by type string.
+
+std::shared_ptr<IRequirement> RequirementsFactory::GetRequirement(const SerializedRequirementItem& row) {
+    using Make = std::function<std::shared_ptr<IRequirement>(const SerializedRequirementItem&)>;
+    static const std::unordered_map<std::string_view, Make> kinds = [] {
+        std::unordered_map<std::string_view, Make> made;
+        const auto add = [&made]<class T>(std::string_view name) {
+            made.emplace(name, [](const SerializedRequirementItem& r) { return std::make_shared<T>(r); });
+        };
+        made.emplace("Always False", [](const SerializedRequirementItem&) { return AlwaysFalseRequirement::Default(); });
+        made.emplace("Online Date", [](const auto& r) { return std::make_shared<OnlineDateRequirement>(r, false); });
+        made.emplace("Online UTC Date", [](const auto& r) { return std::make_shared<OnlineDateRequirement>(r, false); });
+        made.emplace("Online Local Date", [](const auto& r) { return std::make_shared<OnlineDateRequirement>(r, true); });
+        made.emplace("Between Online Dates",
+                     [](const auto& r) { return std::make_shared<BetweenOnlineDatesRequirement>(r, false); });
+        made.emplace("Between Online UTC Dates",
+                     [](const auto& r) { return std::make_shared<BetweenOnlineDatesRequirement>(r, false); });
+        made.emplace("Between Online Local Dates",
+                     [](const auto& r) { return std::make_shared<BetweenOnlineDatesRequirement>(r, true); });
+        add.template operator()<LiveEventStartDateOffsetRequirement>("Live Event Start Date Offset");
+        add.template operator()<LastRefreshDateRequirement>("Last Refresh Date");
+        add.template operator()<DaysSinceFirstPlayedRequirement>("Days Since First Play");
+        add.template operator()<DaysSinceLastSessionRequirement>("Days Since Last Session");
+        add.template operator()<PlayedDaysRequirement>("Played Days");
+        add.template operator()<PlaytimeRequirement>("Playtime");
+        add.template operator()<SeasonTimeLeftRequirement>("Season Time Left");
+        add.template operator()<CommunityProgressionRequirement>("Community Progression");
+        add.template operator()<TrophyRequirement>("Trophies");
+        add.template operator()<TrophyReachedRequirement>("Trophies Reached");
+        add.template operator()<TrophyReachedRequirement>("TrophiesReached");
+        add.template operator()<LeagueRequirement>("League");
+        add.template operator()<IslandRequirement>("Island");
+        add.template operator()<WeeklyThemeRequirement>("Weekly Theme");
+        add.template operator()<RunPowerRequirement>("Run Power");
+        add.template operator()<SwimPowerRequirement>("Swim Power");
+        add.template operator()<ClimbPowerRequirement>("Climb Power");
+        add.template operator()<FlyPowerRequirement>("Fly Power");
+        add.template operator()<TotalPowerRequirement>("Total Power");
+        add.template operator()<PowerThresholdRequirement>("Power Threshold");
+        add.template operator()<TrophyRoadRacesPlayedTodayRequirement>("Trophy Road Races Played Today");
+        add.template operator()<TrophyRoadRacesPlayedSinceLastNewLevelRequirement>(
+            "Trophy Road Races Played Since Last New Level");
+        add.template operator()<EventRacesPlayedTodayRequirement>("Event Races Played Today");
+        add.template operator()<TotalRacesPlayedTodayRequirement>("Total Races Played Today");
+        add.template operator()<SeasonMissionsDoneRequirement>("Season Missions Done");
+        add.template operator()<TournamentStepRequirement>("Tournament Step");
+        add.template operator()<TournamentDivisionRequirement>("Tournament Division");
+        add.template operator()<TournamentRemainingTimeRequirement>("Tournament Remaining Time");
+        add.template operator()<TournamentStepRemainingTimeRequirement>("Tournament Step Remaining Time");
+        add.template operator()<IsTournamentActiveRequirement>("Is Tournament Active");
+        add.template operator()<TournamentPlayerQualifiedRequirement>("Is Tournament Player Qualified");
+        add.template operator()<SquadMembersCountRequirement>("Squad Members Count");
+        add.template operator()<ResourceRequirement>("Resources");
+        add.template operator()<SkinOwnedRequirement>("Skin");
+        add.template operator()<GadgetOwnedRequirement>("Gadget");
+        add.template operator()<IsVipRequirement>("Is Vip");
+        add.template operator()<TotalIAPAmountRequirement>("Total IAP Spent");
+        add.template operator()<SpecialOfferRequirement>("Offer Bought");
+        add.template operator()<OfferValidRequirement>("Is Offer Valid");
+        add.template operator()<IsLootPoolValidRequirement>("Is Loot Pool Valid");
+        add.template operator()<LiveOpsPopupOpenCountRequirement>("LiveOps Popup Open Count");
+        add.template operator()<EventCompletedRequirement>("Event Completed");
+        add.template operator()<EventFinishedRequirement>("Event Finished");
+        add.template operator()<EventInProgressRequirement>("Event In Progress");
+        add.template operator()<EventInProgressRequirement>("Is Event Active");
+        add.template operator()<EventLivedRequirement>("Event Lived");
+        add.template operator()<EventLostRequirement>("Event Lost");
+        add.template operator()<EventProgressionRequirement>("Event Progression");
+        return made;
+    }();
+    const auto kind = kinds.find(KeyOf(row.REQUIREMENT_TYPE));
+    if (kind == kinds.end()) return AlwaysTrueRequirement::Default();
+    return kind->second(row);
+}
+
+}  // namespace game::gamedata

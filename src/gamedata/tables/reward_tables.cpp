@@ -1,0 +1,70 @@
+#include "gamedata/tables/reward_tables.h"
+
+#include "engine/reflect/type_registry.h"
+
+namespace game::gamedata {
+
+REGISTER_TYPE(SerializedWheelItem) {
+    using R = SerializedWheelItem;
+    type.Field("ITEM_ID", &R::ITEM_ID).Field("DISPLAY_NAME", &R::DISPLAY_NAME);
+    type.Field("NB_DAILY_REWARDED_RESPIN", &R::NB_DAILY_REWARDED_RESPIN);
+    type.Field("GEM_COST_TO_RESPIN", &R::GEM_COST_TO_RESPIN).Field("THEME", &R::THEME);
+    type.Field("ADDRESSABLE", &R::ADDRESSABLE).Field("TYPE", &R::TYPE);
+}
+
+REGISTER_TYPE(SerializedWheelContentItem) {
+    using R = SerializedWheelContentItem;
+    type.Field("NB", &R::NB).Field("WHEEL_CONTENT_ID", &R::WHEEL_CONTENT_ID);
+    type.Field("WHEEL_ID", &R::WHEEL_ID).Field("QUANTITY", &R::QUANTITY);
+    type.Field("REWARD_ID", &R::REWARD_ID).Field("BEST_REWARD", &R::BEST_REWARD);
+    type.Field("DISPLAYED_IN_BANNER", &R::DISPLAYED_IN_BANNER);
+    type.Field("DISPLAYED_IN_INFO_POPUP", &R::DISPLAYED_IN_INFO_POPUP);
+    type.Field("GOLD_TILE", &R::GOLD_TILE).Field("WEIGHT", &R::WEIGHT);
+    type.Field("REQUIREMENT", &R::REQUIREMENT).Field("DISPLAY_WEIGHT", &R::DISPLAY_WEIGHT);
+    type.AfterRead(&R::OnAfterDeserialize);
+}
+
+REGISTER_TYPE(SerializedLeaderboardItem) {
+    type.Field("LB_ID", &SerializedLeaderboardItem::LB_ID);
+    type.Field("DISPLAY_NAME", &SerializedLeaderboardItem::DISPLAY_NAME);
+}
+
+REGISTER_TYPE(SerializedLeaderboardContentItem) {
+    using R = SerializedLeaderboardContentItem;
+    type.Field("LB_ID", &R::LB_ID).Field("DISPLAY_NAME", &R::DISPLAY_NAME);
+    type.Field("QUANTITY", &R::QUANTITY).Field("REWARD_ID", &R::REWARD_ID).Field("RANK", &R::RANK);
+}
+
+REGISTER_TYPE(SerializedGaugeRewardItem) {
+    type.Field("GAUGE_ID", &SerializedGaugeRewardItem::GAUGE_ID);
+    type.Field("RESOURCE_ID", &SerializedGaugeRewardItem::RESOURCE_ID);
+}
+
+REGISTER_TYPE(SerializedGaugeRewardContentItem) {
+    using R = SerializedGaugeRewardContentItem;
+    type.Field("NB", &R::NB).Field("GAUGE_ID", &R::GAUGE_ID).Field("MILESTONE", &R::MILESTONE);
+    type.Field("QUANTITY", &R::QUANTITY).Field("RESOURCE_ID", &R::RESOURCE_ID);
+    type.Field("SPLIT_GAUGE_ID", &R::SPLIT_GAUGE_ID);
+}
+
+REGISTER_TYPE(SerializedResourceCenterItem) {
+    using R = SerializedResourceCenterItem;
+    type.Field("RESOURCE_ID", &R::RESOURCE_ID).Field("HC_PRICE", &R::HC_PRICE);
+    type.Field("GLOBAL_DESCRIPTION_KEY", &R::GLOBAL_DESCRIPTION_KEY);
+    type.Field("TIME_PRICE_SECONDS", &R::TIME_PRICE_SECONDS).Field("MAX_VALUE", &R::MAX_VALUE);
+    type.Field("INITIAL_VALUE", &R::INITIAL_VALUE);
+    type.AfterRead(&R::OnAfterDeserialize);
+}
+
+void SerializedWheelContentItem::OnAfterDeserialize() {
+    if (WEIGHT == 0) WEIGHT = 1;
+    if (DISPLAY_WEIGHT < 1) DISPLAY_WEIGHT = 1;
+    if (WHEEL_CONTENT_ID.empty()) WHEEL_CONTENT_ID = WHEEL_ID + "_" + NB;
+}
+
+void SerializedResourceCenterItem::OnAfterDeserialize() {
+    if (TIME_PRICE_SECONDS < 1) TIME_PRICE_SECONDS = 1;
+    if (MAX_VALUE == 0) MAX_VALUE = 5;
+}
+
+}  // namespace game::gamedata
