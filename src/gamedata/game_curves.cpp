@@ -4,9 +4,9 @@
 
 #include "engine/base/log.h"
 #include "engine/base/numeric.h"
-#include "engine/time/random.h"
 #include "engine/base/stable_sort.h"
 #include "engine/text/number_format.h"
+#include "engine/time/random.h"
 
 namespace game::gamedata {
 namespace {
@@ -31,19 +31,20 @@ void GameCurvesData::SetDataConfigs() {
     _gameCurveConfig.clear();
     for (auto& [id, points] : grouped) {
         CurvePoints sorted = points;
-        engine::StableSort(sorted, [](const auto& a, const auto& b) {
-            return a.POINT_INDEX < b.POINT_INDEX;
-        });
+        engine::StableSort(
+            sorted, [](const auto& a, const auto& b) { return a.POINT_INDEX < b.POINT_INDEX; });
         _gameCurveConfig[id] = std::make_shared<const CurvePoints>(std::move(sorted));
     }
 }
 
-void GameCurvesGetter::SetSource(const GameCurvesData* curves, const LongGameCurveConfig* longCurves) {
+void GameCurvesGetter::SetSource(const GameCurvesData* curves,
+                                 const LongGameCurveConfig* longCurves) {
     State().source = curves;
     State().longSource = longCurves;
 }
 
-void GameCurvesGetter::Initialize(const GameCurvesData& curves, const LongGameCurveConfig* longCurves) {
+void GameCurvesGetter::Initialize(const GameCurvesData& curves,
+                                  const LongGameCurveConfig* longCurves) {
     State().table = curves.GameCurveConfig();
     State().longTable = longCurves ? longCurves->curves : LongCurveTable{};
 }
@@ -57,16 +58,19 @@ void GameCurvesGetter::EnsureInitialized() {
     if (State().table.empty() && State().source) Initialize(*State().source, State().longSource);
 }
 
-LongGameCurveConfig LongGameCurveConfig::FromRows(const std::vector<SerializedLongGameCurvePointItem>& rows) {
+LongGameCurveConfig LongGameCurveConfig::FromRows(
+    const std::vector<SerializedLongGameCurvePointItem>& rows) {
     engine::OrderedMap<std::string, LongCurvePoints> grouped;
     for (const auto& row : rows) grouped[row.CURVE_ID].push_back(row);
     LongGameCurveConfig config;
-    for (const auto& [id, points] : grouped) config.curves[id] = std::make_shared<const LongCurvePoints>(points);
+    for (const auto& [id, points] : grouped)
+        config.curves[id] = std::make_shared<const LongCurvePoints>(points);
     return config;
 }
 
 int64_t GameCurvesGetter::EvaluateLinear(std::string_view curveId, int64_t x) {
-    if (State().longTable.empty() && State().source) Initialize(*State().source, State().longSource);
+    if (State().longTable.empty() && State().source)
+        Initialize(*State().source, State().longSource);
     const auto found = State().longTable.find(curveId);
     if (curveId.empty() || found == State().longTable.end()) {
         engine::Log::Error("Couldn't get curve from id : " + std::string(curveId) + " and value " +
@@ -78,8 +82,8 @@ int64_t GameCurvesGetter::EvaluateLinear(std::string_view curveId, int64_t x) {
 
 std::pair<SerializedLongGameCurvePointItem, SerializedLongGameCurvePointItem>
 GameCurvesGetter::GetBeforeAndAfterKeys(int64_t x, const LongCurvePoints& points) {
-    std::pair<SerializedLongGameCurvePointItem, SerializedLongGameCurvePointItem> keys{points.front(),
-                                                                                     points.back()};
+    std::pair<SerializedLongGameCurvePointItem, SerializedLongGameCurvePointItem> keys{
+        points.front(), points.back()};
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         if (points[i].X_AXIS == x) return {points[i], points[i]};
         if (points[i].X_AXIS < x && x < points[i + 1].X_AXIS) keys = {points[i], points[i + 1]};
@@ -102,8 +106,8 @@ int64_t GameCurvesGetter::GetValueFromLinearCurve(int64_t x, const LongCurvePoin
     const double t = same ? 0.0
                           : static_cast<double>(x - before.X_AXIS) /
                                 static_cast<double>(after.X_AXIS - before.X_AXIS);
-    const double value = t * static_cast<double>(after.Y_AXIS - before.Y_AXIS) +
-                         static_cast<double>(before.Y_AXIS);
+    const double value =
+        t * static_cast<double>(after.Y_AXIS - before.Y_AXIS) + static_cast<double>(before.Y_AXIS);
     return engine::TruncateToInt64(value);
 }
 

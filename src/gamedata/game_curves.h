@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/base/ordered_map.h"
@@ -70,7 +70,8 @@ public:
     static constexpr const char* ImpactByPowerDelta = "speed_impact_by_power_delta";
 
     /// Empties both tables and fills them from the loaded document's curves.
-    static void Initialize(const GameCurvesData& curves, const LongGameCurveConfig* longCurves = nullptr);
+    static void Initialize(const GameCurvesData& curves,
+                           const LongGameCurveConfig* longCurves = nullptr);
     /// Forgets every curve; the next look-up refills from the current document.
     static void Reset();
     /// The named curve at x; 0 with an error logged for an empty or unknown id.
@@ -85,7 +86,8 @@ public:
     GetBeforeAndAfterKeys(int64_t x, const LongCurvePoints& points);
     /// A draw between the limits shaped by the curve when it runs from (0, 0) to (1, 1); a
     /// uniform draw otherwise. Reads the table as it is, without filling it first.
-    static float GetRandomWithCustomLimits(std::string_view curveId, float lowerLimit, float upperLimit);
+    static float GetRandomWithCustomLimits(std::string_view curveId, float lowerLimit,
+                                           float upperLimit);
 
     /// Puts local curves in the table, replacing curves of the same id (debug tools, tests).
     static void AddFakeCurve(const CurveTable& curves);
@@ -96,7 +98,8 @@ public:
     static float GetSpeedImpactByPower(float x) { return Evaluate(ImpactByPowerDelta, x); }
 
     /// The document that a lazy look-up fills the table from; set by the game-data loader.
-    static void SetSource(const GameCurvesData* curves, const LongGameCurveConfig* longCurves = nullptr);
+    static void SetSource(const GameCurvesData* curves,
+                          const LongGameCurveConfig* longCurves = nullptr);
 
 private:
     static void EnsureInitialized();

@@ -110,7 +110,8 @@ REGISTER_TYPE(GameData) {
 
 namespace {
 
-void FillLevelRotations(LevelRotationContainer& container, const std::vector<SerializedLevelRotationOverrideItem>& rows) {
+void FillLevelRotations(LevelRotationContainer& container,
+                        const std::vector<SerializedLevelRotationOverrideItem>& rows) {
     for (const auto& row : rows) container.Add(row);
 }
 
@@ -143,7 +144,8 @@ void GameData::SetDataConfigs() {
     for (const auto& island : ISLANDS) (*_islandConfig.Islands)[island.ISLAND_ID] = island;
     for (const auto& reward : ENDLESS_CYCLE_REWARDS)
         (*_endlessCycleRewardConfig.SerializedEndlessCycleRewards)[reward.ITERATION_NB] = reward;
-    _trophyRoadIslandCycleConfig = game::gamedata::TrophyRoadIslandCycleConfig(ENDLESS_ISLANDS_LEVELS);
+    _trophyRoadIslandCycleConfig =
+        game::gamedata::TrophyRoadIslandCycleConfig(ENDLESS_ISLANDS_LEVELS);
     _raceConfig.CustomRaces = MakeList(CUSTOM_RACES);
     _raceConfig.RuntimeRaces = MakeList(RACES);
     _trainingConfig.Cycles = MakeList(TRAINING_CYCLES);
@@ -158,14 +160,17 @@ void GameData::SetDataConfigs() {
     _skinsConfig = game::gamedata::SkinsConfig(SKIN);
     _weeklyThemeConfig = std::make_shared<game::gamedata::WeeklyThemeConfig>();
     _weeklyThemeConfig->WeeklyThemeItems = MASTER_THEME_CYCLE;
-    *_trophyRoadRotationConfig._trophyRoadRotations =
-        GroupRows(TROPHY_ROAD_ROTATIONS, [](const auto& row) { return row.TROPHY_ROAD_ROTATION_ID; });
+    *_trophyRoadRotationConfig._trophyRoadRotations = GroupRows(
+        TROPHY_ROAD_ROTATIONS, [](const auto& row) { return row.TROPHY_ROAD_ROTATION_ID; });
     _racesPoolConfig = game::gamedata::RacesPoolConfig(RACES_POOL);
     _modifiersPoolConfig = game::gamedata::ModifiersPoolConfig(MODIFIERS_POOL);
     _levelRotationOverrideConfig = game::gamedata::LevelRotationOverrideConfig();
-    FillLevelRotations(*_levelRotationOverrideConfig._levelRotationConfig, LEVEL_ROTATION_OVERRIDES);
-    *_winStreakConfig.itemsDictionary = GroupRows(WIN_STREAK_LIST, [](const auto& row) { return row.LIST_ID; });
-    for (const auto& condition : WIN_STREAK) (*_winStreakConfig.itemsConditionDictionary)[condition.LIST_ID] = condition;
+    FillLevelRotations(*_levelRotationOverrideConfig._levelRotationConfig,
+                       LEVEL_ROTATION_OVERRIDES);
+    *_winStreakConfig.itemsDictionary =
+        GroupRows(WIN_STREAK_LIST, [](const auto& row) { return row.LIST_ID; });
+    for (const auto& condition : WIN_STREAK)
+        (*_winStreakConfig.itemsConditionDictionary)[condition.LIST_ID] = condition;
     _redirectionConfig = game::gamedata::RedirectionConfig(REDIRECTIONS);
     _emojiConfig.EmojiItems = MakeList(EMOJI);
     _emojiConfig.EmojiAISituationItems = MakeList(EMOJI_AI_SITUATION);
@@ -175,25 +180,29 @@ void GameData::SetDataConfigs() {
     _coachIconConfig.SerializedCoachIconItems = MakeList(COACH_ICON);
     _collectionCategoryConfig = game::gamedata::CollectionCategoryConfig(COLLECTION_CATEGORIES);
     _generalConfig = std::make_shared<game::gamedata::GeneralConfig>(GENERAL_PARAMETERS);
-    _permaBoostConfig = deterministic::PermaBoostConfig(PERMA_BOOSTS, PERMA_BOOSTS_AI_SCALING, PERMA_BOOSTS_AI_HANDMADE);
+    _permaBoostConfig = deterministic::PermaBoostConfig(PERMA_BOOSTS, PERMA_BOOSTS_AI_SCALING,
+                                                        PERMA_BOOSTS_AI_HANDMADE);
     const auto gadgets = GameDataLoader::GadgetsData();
     static const std::vector<deterministic::SerializedGadgetItem> kNoGadgets;
     _xpConfig = std::make_shared<game::gamedata::XpConfig>(XP_LEVELS, XP_POINTS, _emojiConfig,
                                                            gadgets ? gadgets->GADGET : kNoGadgets);
     _homeBackgroundConditionConfig.HomeBackgroundConditions = MakeList(HOME_BACKGROUND_CONDITIONS);
-    _tournamentConfig = game::gamedata::TournamentConfig(TournamentConfigParameters{
-        TOURNAMENTS, TOURNAMENT_DIVISIONS, LEADERBOARD_CONTENT, EXTRA_REWARDS, TOURNAMENT_NOTIFICATIONS});
+    _tournamentConfig = game::gamedata::TournamentConfig(
+        TournamentConfigParameters{TOURNAMENTS, TOURNAMENT_DIVISIONS, LEADERBOARD_CONTENT,
+                                   EXTRA_REWARDS, TOURNAMENT_NOTIFICATIONS});
     _tournamentAIConfig = game::gamedata::TournamentAIConfig(TournamentAIConfigParameters{
         TOURNAMENT_AI_GROUP, TOURNAMENT_AI_PROFILE, TOURNAMENT_AI_OBTAINABLE_VALUES});
     _dailyGiftsConfig = game::gamedata::DailyGiftsConfig(DAILY_GIFT);
     _missionsConfig = game::gamedata::MissionsConfig::From(*this);
-    _availabilityConfig.GadgetItems = MakeList(gadgets ? gadgets->GADGET_POOLS : std::vector<SerializedAvailabilityPoolItem>{});
+    _availabilityConfig.GadgetItems =
+        MakeList(gadgets ? gadgets->GADGET_POOLS : std::vector<SerializedAvailabilityPoolItem>{});
     _availabilityConfig.SkinItems = MakeList(SKIN_POOLS);
     _availabilityConfig.EmojiItems = MakeList(EMOJI_POOLS);
     _availabilityConfig.CoachIconItems = MakeList(ICON_POOLS);
     _currenciesConfig = std::make_shared<game::gamedata::CurrenciesConfig>();
     *_banListConfig.BanLists = {};
-    for (const auto& ban : BAN_POOL) (*_banListConfig.BanLists)[ban.BAN_POOL_ID].push_back(ban.BAN_ITEM);
+    for (const auto& ban : BAN_POOL)
+        (*_banListConfig.BanLists)[ban.BAN_POOL_ID].push_back(ban.BAN_ITEM);
     _eventSpecialBannerConfig.EventSpecialBannerItems = MakeList(EVENT_SPECIAL_BANNERS);
     _tutorialStepsConfig.TutorialItems = MakeList(TUTORIAL_STEPS);
     _biomePoolConfig = game::gamedata::BiomePoolConfig(BIOME_POOLS);

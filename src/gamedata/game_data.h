@@ -138,48 +138,80 @@ public:
     std::vector<SerializedRecommendedGadgetPoolItem> RECOMMENDED_GADGET_POOL;
 
     const game::gamedata::LootPoolConfig& LootPoolConfig() const { return _lootPoolConfig; }
-    const game::gamedata::SpecialOfferConfig& SpecialOfferConfig() const { return _specialOfferConfig; }
+    const game::gamedata::SpecialOfferConfig& SpecialOfferConfig() const {
+        return _specialOfferConfig;
+    }
     const game::gamedata::ShopConfig& ShopConfig() const { return _shopConfig; }
-    const game::gamedata::BlackMarketConfig& BlackMarketConfig() const { return _blackMarketConfig; }
-    const game::gamedata::RequirementConfig& RequirementConfig() const { return _requirementConfig; }
+    const game::gamedata::BlackMarketConfig& BlackMarketConfig() const {
+        return _blackMarketConfig;
+    }
+    const game::gamedata::RequirementConfig& RequirementConfig() const {
+        return _requirementConfig;
+    }
     const game::gamedata::AiListConfig& AiListConfig() const { return _aiListConfig; }
     const game::gamedata::AiProfileConfig& AiProfileConfig() const { return _aiProfileConfig; }
     const game::gamedata::AiHandMadeConfig& AiHandMadeConfig() const { return _aiHandMadeConfig; }
     const SlotConfig& EventSlotsConfig() const { return _eventSlotsConfig; }
     const game::gamedata::GameEventConfig& GameEventConfig() const { return _gameEventConfig; }
-    const game::gamedata::GameEventLevelConfig& GameEventLevelConfig() const { return _gameEventLevelConfig; }
+    const game::gamedata::GameEventLevelConfig& GameEventLevelConfig() const {
+        return _gameEventLevelConfig;
+    }
     const SlotConfig& SpecialOffersSlotsConfig() const { return _specialOffersSlotsConfig; }
     const game::gamedata::WheelConfig& WheelConfig() const { return _wheelConfig; }
-    const game::gamedata::LeaderboardConfig& LeaderboardConfig() const { return _leaderboardConfig; }
-    const game::gamedata::RestrictionConfig& RestrictionConfig() const { return _restrictionConfig; }
-    const game::gamedata::GaugeRewardConfig& GaugeRewardConfig() const { return _gaugeRewardConfig; }
-    const game::gamedata::IslandGadgetPoolConfig& IslandGadgetPoolConfig() const { return _islandGadgetPoolConfig; }
+    const game::gamedata::LeaderboardConfig& LeaderboardConfig() const {
+        return _leaderboardConfig;
+    }
+    const game::gamedata::RestrictionConfig& RestrictionConfig() const {
+        return _restrictionConfig;
+    }
+    const game::gamedata::GaugeRewardConfig& GaugeRewardConfig() const {
+        return _gaugeRewardConfig;
+    }
+    const game::gamedata::IslandGadgetPoolConfig& IslandGadgetPoolConfig() const {
+        return _islandGadgetPoolConfig;
+    }
     const game::gamedata::TrophyRoadConfig& TrophyRoadConfig() const { return _trophyRoadConfig; }
     const game::gamedata::IslandConfig& IslandConfig() const { return _islandConfig; }
-    const game::gamedata::EndlessCycleRewardConfig& EndlessCycleRewardConfig() const { return _endlessCycleRewardConfig; }
+    const game::gamedata::EndlessCycleRewardConfig& EndlessCycleRewardConfig() const {
+        return _endlessCycleRewardConfig;
+    }
     const game::gamedata::TrophyRoadIslandCycleConfig& TrophyRoadIslandCycleConfig() const {
         return _trophyRoadIslandCycleConfig;
     }
     const game::gamedata::RaceConfig& RaceConfig() const { return _raceConfig; }
     const game::gamedata::TrainingConfig& TrainingConfig() const { return _trainingConfig; }
-    const game::gamedata::GameEventNotifConfig& GameEventNotifConfig() const { return _gameEventNotifConfig; }
+    const game::gamedata::GameEventNotifConfig& GameEventNotifConfig() const {
+        return _gameEventNotifConfig;
+    }
     const game::gamedata::RulesPoolConfig& RulesPoolConfig() const { return _rulesPoolConfig; }
-    const game::gamedata::PriceCenterConfig& PriceCenterConfig() const { return _priceCenterConfig; }
+    const game::gamedata::PriceCenterConfig& PriceCenterConfig() const {
+        return _priceCenterConfig;
+    }
     const game::gamedata::ChestConfig& ChestConfig() const { return _chestConfig; }
     const game::gamedata::ChestInfoConfig& ChestInfoConfig() const { return _chestInfoConfig; }
     const game::gamedata::SkinsConfig& SkinsConfig() const { return _skinsConfig; }
-    const game::gamedata::WeeklyThemeConfig& WeeklyThemeConfig() const { return *_weeklyThemeConfig; }
-    const game::gamedata::TrophyRoadRotationConfig& TrophyRoadRotationConfig() const { return _trophyRoadRotationConfig; }
+    const game::gamedata::WeeklyThemeConfig& WeeklyThemeConfig() const {
+        return *_weeklyThemeConfig;
+    }
+    const game::gamedata::TrophyRoadRotationConfig& TrophyRoadRotationConfig() const {
+        return _trophyRoadRotationConfig;
+    }
     const game::gamedata::RacesPoolConfig& RacesPoolConfig() const { return _racesPoolConfig; }
-    const game::gamedata::ModifiersPoolConfig& ModifiersPoolConfig() const { return _modifiersPoolConfig; }
+    const game::gamedata::ModifiersPoolConfig& ModifiersPoolConfig() const {
+        return _modifiersPoolConfig;
+    }
     const game::gamedata::LevelRotationOverrideConfig& LevelRotationOverrideConfig() const {
         return _levelRotationOverrideConfig;
     }
     const game::gamedata::WinStreakConfig& WinStreakConfig() const { return _winStreakConfig; }
-    const game::gamedata::RedirectionConfig& RedirectionConfig() const { return _redirectionConfig; }
+    const game::gamedata::RedirectionConfig& RedirectionConfig() const {
+        return _redirectionConfig;
+    }
     const game::gamedata::EmojiConfig& EmojiConfig() const { return _emojiConfig; }
     const game::gamedata::CoachIconConfig& CoachIconConfig() const { return _coachIconConfig; }
-    const game::gamedata::CollectionCategoryConfig& CollectionCategoryConfig() const { return _collectionCategoryConfig; }
+    const game::gamedata::CollectionCategoryConfig& CollectionCategoryConfig() const {
+        return _collectionCategoryConfig;
+    }
     const game::gamedata::GeneralConfig& GeneralConfig() const { return *_generalConfig; }
     const deterministic::PermaBoostConfig& GetPermaBoostConfig() const { return _permaBoostConfig; }
     const game::gamedata::XpConfig& XpConfig() const { return *_xpConfig; }
@@ -187,16 +219,26 @@ public:
         return _homeBackgroundConditionConfig;
     }
     const game::gamedata::TournamentConfig& TournamentConfig() const { return _tournamentConfig; }
-    const game::gamedata::TournamentAIConfig& TournamentAIConfig() const { return _tournamentAIConfig; }
+    const game::gamedata::TournamentAIConfig& TournamentAIConfig() const {
+        return _tournamentAIConfig;
+    }
     const game::gamedata::DailyGiftsConfig& DailyGiftsConfig() const { return _dailyGiftsConfig; }
     const game::gamedata::MissionsConfig& MissionsConfig() const { return *_missionsConfig; }
-    const game::gamedata::AvailabilityConfig& AvailabilityConfig() const { return _availabilityConfig; }
+    const game::gamedata::AvailabilityConfig& AvailabilityConfig() const {
+        return _availabilityConfig;
+    }
     const game::gamedata::CurrenciesConfig& CurrenciesConfig() const { return *_currenciesConfig; }
     const game::gamedata::BanListConfig& BanListConfig() const { return _banListConfig; }
-    const game::gamedata::EventSpecialBannerConfig& EventSpecialBannerConfig() const { return _eventSpecialBannerConfig; }
-    const game::gamedata::TutorialStepsConfig& TutorialStepsConfig() const { return _tutorialStepsConfig; }
+    const game::gamedata::EventSpecialBannerConfig& EventSpecialBannerConfig() const {
+        return _eventSpecialBannerConfig;
+    }
+    const game::gamedata::TutorialStepsConfig& TutorialStepsConfig() const {
+        return _tutorialStepsConfig;
+    }
     const game::gamedata::BiomePoolConfig& BiomePoolConfig() const { return _biomePoolConfig; }
-    const game::gamedata::SharedOfferConfig& SharedOfferConfig() const { return _sharedOfferConfig; }
+    const game::gamedata::SharedOfferConfig& SharedOfferConfig() const {
+        return _sharedOfferConfig;
+    }
     const std::vector<SerializedRecommendedGadgetPoolItem>& RecommendedGadgetPoolConfig() const {
         return RECOMMENDED_GADGET_POOL;
     }
@@ -245,14 +287,17 @@ protected:
     game::gamedata::EmojiConfig _emojiConfig;
     game::gamedata::CoachIconConfig _coachIconConfig;
     game::gamedata::CollectionCategoryConfig _collectionCategoryConfig;
-    std::shared_ptr<game::gamedata::GeneralConfig> _generalConfig = std::make_shared<game::gamedata::GeneralConfig>();
+    std::shared_ptr<game::gamedata::GeneralConfig> _generalConfig =
+        std::make_shared<game::gamedata::GeneralConfig>();
     deterministic::PermaBoostConfig _permaBoostConfig;
-    std::shared_ptr<game::gamedata::XpConfig> _xpConfig = std::make_shared<game::gamedata::XpConfig>();
+    std::shared_ptr<game::gamedata::XpConfig> _xpConfig =
+        std::make_shared<game::gamedata::XpConfig>();
     game::gamedata::HomeBackgroundConditionConfig _homeBackgroundConditionConfig;
     game::gamedata::TournamentConfig _tournamentConfig;
     game::gamedata::TournamentAIConfig _tournamentAIConfig;
     game::gamedata::DailyGiftsConfig _dailyGiftsConfig;
-    std::shared_ptr<game::gamedata::MissionsConfig> _missionsConfig = std::make_shared<game::gamedata::MissionsConfig>();
+    std::shared_ptr<game::gamedata::MissionsConfig> _missionsConfig =
+        std::make_shared<game::gamedata::MissionsConfig>();
     game::gamedata::AvailabilityConfig _availabilityConfig;
     std::shared_ptr<game::gamedata::CurrenciesConfig> _currenciesConfig =
         std::make_shared<game::gamedata::CurrenciesConfig>();

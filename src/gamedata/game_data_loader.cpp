@@ -2,8 +2,8 @@
 
 #include "backend/remote_settings/remote_settings_service.h"
 #include "engine/reflect/type_registry.h"
-#include "services/core/services_manager.h"
 #include "race/simulation/gadgets/gadgets_data.h"
+#include "services/core/services_manager.h"
 
 namespace game::gamedata {
 namespace {
@@ -11,6 +11,32 @@ namespace {
 std::shared_ptr<const QVData>& Current() {
     static std::shared_ptr<const QVData> current;
     return current;
+}
+
+// Names the table file and row of the first row that does not read, for a section that failed:
+// the local server serves each table from a file of its own.
+[[noreturn]] void ThrowForFailingRow(const std::string& sectionKey,
+                                     const engine::JsonValue& section, const engine::TypeInfo& type,
+                                     const engine::JsonError& failure) {
+    for (const engine::FieldInfo* field : type.Fields()) {
+        if (field->Type().Kind() != engine::TypeKind::List) continue;
+        const engine::JsonValue* table = section.Find(field->name);
+        if (!table || !table->IsArray()) continue;
+        const engine::TypeInfo& rowType = field->Type().Element();
+        for (size_t row = 0; row < table->Size(); ++row) {
+            void* scratch = rowType.Create();
+            if (!scratch) break;
+            try {
+                engine::ReadValue((*table)[row], rowType, scratch);
+                rowType.Destroy(scratch);
+            } catch (const engine::JsonError& error) {
+                rowType.Destroy(scratch);
+                throw engine::JsonError(sectionKey + "/" + field->name + ".json row " +
+                                        std::to_string(row + 1) + " is malformed: " + error.what());
+            }
+        }
+    }
+    throw failure;
 }
 
 }  // namespace
@@ -62,7 +88,8 @@ void GameDataLoader::Start(const engine::JsonValue& remoteSettings) {
 
 void GameDataLoader::Start() {
     using pellwick::backend::remote_settings::RemoteSettingsService;
-    auto* remote = pellwick::services::ServicesManager::Instance().GetService<RemoteSettingsService>();
+    auto* remote =
+        pellwick::services::ServicesManager::Instance().GetService<RemoteSettingsService>();
     const std::optional<std::string> text = remote ? remote->RemoteSettingsData() : std::nullopt;
     if (!text) throw std::runtime_error("The balancing document needs the remote settings service");
     Start(engine::JsonValue::Parse(*text, "the remote settings"));
@@ -74,10 +101,14 @@ void GameDataLoader::LoadModels(const engine::JsonValue& remoteSettings) {
     GameCurvesGetter::SetSource(nullptr);
     auto data = std::make_shared<QVData>();
     const auto read = [&](const char* key, const engine::TypeInfo& type, void* section) {
-        if (const engine::JsonValue* json = remoteSettings.Find(key)) {
+        const engine::JsonValue* json = remoteSettings.Find(key);
+        if (!json) return;
+        try {
             engine::ReadValue(
                 *json, type, section,
                 engine::JsonReadOptions{std::string("remote settings \"") + key + "\""});
+        } catch (const engine::JsonError& failure) {
+            ThrowForFailingRow(key, *json, type, failure);
         }
     };
     read("live_ops", engine::TypeOf<LiveOps>(), data->live_ops.get());
@@ -115,7 +146,9 @@ std::shared_ptr<LocalizationData> GameDataLoader::Localization() {
     return Current() ? Current()->localization : nullptr;
 }
 
-std::shared_ptr<NewsData> GameDataLoader::GetNewsData() { return Current() ? Current()->news : nullptr; }
+std::shared_ptr<NewsData> GameDataLoader::GetNewsData() {
+    return Current() ? Current()->news : nullptr;
+}
 
 std::shared_ptr<deterministic::GadgetsData> GameDataLoader::GadgetsData() {
     return Current() ? Current()->gadgets : nullptr;

@@ -17,7 +17,8 @@ REGISTER_TYPE(SerializedParameterItem) {
 }
 
 REGISTER_TYPE(MissionNotificationMode) {
-    type.Value("None", MissionNotificationMode::None).Value("Always", MissionNotificationMode::Always);
+    type.Value("None", MissionNotificationMode::None)
+        .Value("Always", MissionNotificationMode::Always);
     type.Value("OnComplete", MissionNotificationMode::OnComplete);
 }
 
@@ -25,7 +26,8 @@ namespace {
 
 constexpr const char* kEmitter = "GeneralConfig";
 
-const SerializedParameterItem* FirstNamed(const std::vector<SerializedParameterItem>& rows, std::string_view name) {
+const SerializedParameterItem* FirstNamed(const std::vector<SerializedParameterItem>& rows,
+                                          std::string_view name) {
     for (const auto& row : rows) {
         if (row.PARAM_NAME == name) return &row;
     }
@@ -37,18 +39,24 @@ void ParseFailed(const std::string& value, std::string_view typeName) {
 }
 
 void Read(const std::string& value, int32_t& out) {
-    if (const auto parsed = engine::TryParseNumber<int32_t>(value)) out = *parsed;
-    else ParseFailed(value, engine::TypeOf<int32_t>().FullName());
+    if (const auto parsed = engine::TryParseNumber<int32_t>(value))
+        out = *parsed;
+    else
+        ParseFailed(value, engine::TypeOf<int32_t>().FullName());
 }
 
 void Read(const std::string& value, int64_t& out) {
-    if (const auto parsed = engine::TryParseNumber<int64_t>(value)) out = *parsed;
-    else ParseFailed(value, engine::TypeOf<int64_t>().FullName());
+    if (const auto parsed = engine::TryParseNumber<int64_t>(value))
+        out = *parsed;
+    else
+        ParseFailed(value, engine::TypeOf<int64_t>().FullName());
 }
 
 void Read(const std::string& value, float& out) {
-    if (const auto parsed = engine::TryParseNumber<float>(value, engine::Groups::Allowed)) out = *parsed;
-    else ParseFailed(value, engine::TypeOf<float>().FullName());
+    if (const auto parsed = engine::TryParseNumber<float>(value, engine::Groups::Allowed))
+        out = *parsed;
+    else
+        ParseFailed(value, engine::TypeOf<float>().FullName());
 }
 
 void Read(const std::string& value, std::string& out) { out = value; }
@@ -82,9 +90,10 @@ void ReadBool(const std::string& value, bool& out, std::string_view name) {
         return;
     }
     engine::Log::Error("[GeneralConfig.ChangeType] parse failed for value " + value);
-    engine::Log::Error(fmt::format("[{0}] Cannot parse value \"{1}\" of type \"{2}\" from field \"{3}\"", kEmitter,
-                                   value, engine::TypeOf<bool>().FullName(), name),
-                       kEmitter);
+    engine::Log::Error(
+        fmt::format("[{0}] Cannot parse value \"{1}\" of type \"{2}\" from field \"{3}\"", kEmitter,
+                    value, engine::TypeOf<bool>().FullName(), name),
+        kEmitter);
     out = false;
 }
 
@@ -92,8 +101,10 @@ template <class T>
 void Bind(const std::vector<SerializedParameterItem>& rows, std::string_view name, T& field) {
     const SerializedParameterItem* row = FirstNamed(rows, name);
     if (!row || row->VALUE.empty()) return;
-    if constexpr (std::is_same_v<T, bool>) ReadBool(row->VALUE, field, name);
-    else Read(row->VALUE, field);
+    if constexpr (std::is_same_v<T, bool>)
+        ReadBool(row->VALUE, field, name);
+    else
+        Read(row->VALUE, field);
 }
 
 }  // namespace

@@ -31,14 +31,20 @@ public:
     int64_t SeasonStartTime() const { return _seasonStartTime; }
     int64_t SeasonLength() const { return _seasonLength; }
     bool RemoveMissionsOnCompletion() const { return _removeMissionsOnCompletion; }
-    game::gamedata::MissionNotificationMode MissionNotificationMode() const { return _missionNotificationMode; }
+    game::gamedata::MissionNotificationMode MissionNotificationMode() const {
+        return _missionNotificationMode;
+    }
     float AiGoldenNameProbability() const { return _aiGoldenNameProbability; }
     bool HideGadgetAndPower() const { return _hideGadgetAndPower; }
     float DuplicateConversionValueRatio() const { return _duplicateConversionValueRatio; }
     bool ForceInputInLobby() const { return _forceInputInLobby; }
     bool DisplayMiniTrailer() const { return _displayMiniTrailer; }
-    const std::string& CurrentAbTestingRaceIdSuffix() const { return _currentAbTestingRaceIdSuffix; }
-    const std::string& InterstitialsUnlockRequirement() const { return _interstitialsUnlockRequirement; }
+    const std::string& CurrentAbTestingRaceIdSuffix() const {
+        return _currentAbTestingRaceIdSuffix;
+    }
+    const std::string& InterstitialsUnlockRequirement() const {
+        return _interstitialsUnlockRequirement;
+    }
     int32_t FreeNameChangeAmount() const { return _freeNameChangeAmount; }
     int32_t PlayerRenameCost() const { return _playerRenameCost; }
     const std::string& LiveOpsTrailerLink() const { return _liveOpsTrailerLink; }
@@ -51,11 +57,17 @@ public:
     int32_t TrophyRoadRaceToPreDownload() const { return _trophyRoadRaceToPreDownload; }
     int32_t EventLevelRaceToPreDownload() const { return _eventLevelRaceToPreDownload; }
     bool ShowLobbyGadgetButton() const { return _showLobbyGadgetButton; }
-    const std::string& FilteringButtonRequirementId() const { return _filteringButtonsRequirementId; }
-    int64_t PowergrindTicketRefreshTimerDuration() const { return _powergrindTicketRefreshTimerDuration; }
+    const std::string& FilteringButtonRequirementId() const {
+        return _filteringButtonsRequirementId;
+    }
+    int64_t PowergrindTicketRefreshTimerDuration() const {
+        return _powergrindTicketRefreshTimerDuration;
+    }
     bool UseSubLeaguesForOnlineProfiles() const { return _useSubLeaguesForOnlineProfiles; }
     int32_t TrainingBagRewardedMinutes() const { return _trainingBagRewardedMinutes; }
-    int32_t TrainingBagAvailableRewardedPerDay() const { return _trainingBagAvailableRewardedPerDay; }
+    int32_t TrainingBagAvailableRewardedPerDay() const {
+        return _trainingBagAvailableRewardedPerDay;
+    }
 
 private:
     int32_t _emojisSlotsCount = 0;
@@ -64,7 +76,8 @@ private:
     int64_t _seasonStartTime = 0;
     int64_t _seasonLength = 0;
     bool _removeMissionsOnCompletion = false;
-    game::gamedata::MissionNotificationMode _missionNotificationMode = game::gamedata::MissionNotificationMode::Always;
+    game::gamedata::MissionNotificationMode _missionNotificationMode =
+        game::gamedata::MissionNotificationMode::Always;
     float _aiGoldenNameProbability = 0.5f;
     bool _hideGadgetAndPower = false;
     float _duplicateConversionValueRatio = 0;

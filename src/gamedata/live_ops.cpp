@@ -16,9 +16,11 @@ REGISTER_TYPE(LiveOps, GameData) {
 }
 
 void LiveOps::SetDataConfigs() {
-    _additionalLeagueMultipliersConfig = game::gamedata::AdditionalLeagueMultipliersConfig(ADDITIONAL_LEAGUE_MULTIPLIERS);
+    _additionalLeagueMultipliersConfig =
+        game::gamedata::AdditionalLeagueMultipliersConfig(ADDITIONAL_LEAGUE_MULTIPLIERS);
     longGameCurveConfig = LongGameCurveConfig::FromRows(LONG_GAME_CURVES);
-    _liveOpsAddressablePopupsConfig = game::gamedata::LiveOpsAddressablePopupsConfig(ADDRESSABLE_POPUPS);
+    _liveOpsAddressablePopupsConfig =
+        game::gamedata::LiveOpsAddressablePopupsConfig(ADDRESSABLE_POPUPS);
 }
 
 std::vector<SerializeGameEventItem> LiveOps::GetEventsFromLiveOpsEventItem(
@@ -78,7 +80,8 @@ void LiveOps::MergeLiveOpsWithGameData(GameData* gameData) {
     base._skinsConfig.AddSkins(SKIN);
     base._chestConfig.AddChests(CHEST, CHEST_CONTENT);
     base._chestInfoConfig.InfoContentItems->insert(base._chestInfoConfig.InfoContentItems->end(),
-                                                   CHEST_INFO_CONTENT.begin(), CHEST_INFO_CONTENT.end());
+                                                   CHEST_INFO_CONTENT.begin(),
+                                                   CHEST_INFO_CONTENT.end());
     base._specialOfferConfig.AddSpecialOffers(SO_PACKS, SO_CONTENT);
     base._restrictionConfig.AddRestrictions(RESTRICTIONS);
     base._wheelConfig.AddWheels(WHEEL, WHEEL_CONTENT);

@@ -32,13 +32,20 @@ public:
     std::vector<SerializedLiveOpsAddressablePopup> ADDRESSABLE_POPUPS;
     std::vector<SerializedLongGameCurvePointItem> LONG_GAME_CURVES;
 
-    const std::vector<SerializedCommunityEvent>& CommunityEvents() const { return COMMUNITY_EVENTS; }
+    const std::vector<SerializedCommunityEvent>& CommunityEvents() const {
+        return COMMUNITY_EVENTS;
+    }
     const std::vector<SerializedLiveEvent>& SquadEvents() const { return SQUAD_EVENTS; }
-    const game::gamedata::AdditionalLeagueMultipliersConfig& AdditionalLeagueMultipliersConfig() const {
+    const game::gamedata::AdditionalLeagueMultipliersConfig& AdditionalLeagueMultipliersConfig()
+        const {
         return _additionalLeagueMultipliersConfig;
     }
-    const game::gamedata::LiveEventThemesConfig& LiveEventThemesConfig() const { return _liveEventThemesConfig; }
-    const game::gamedata::LongGameCurveConfig& LongGameCurveConfig() const { return longGameCurveConfig; }
+    const game::gamedata::LiveEventThemesConfig& LiveEventThemesConfig() const {
+        return _liveEventThemesConfig;
+    }
+    const game::gamedata::LongGameCurveConfig& LongGameCurveConfig() const {
+        return longGameCurveConfig;
+    }
     const game::gamedata::LiveOpsAddressablePopupsConfig& LiveOpsAddressablePopupsConfig() const {
         return _liveOpsAddressablePopupsConfig;
     }

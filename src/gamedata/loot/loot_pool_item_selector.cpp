@@ -60,7 +60,8 @@ bool LootPoolItemSelector::IsRarity(std::string_view text) {
 
 PickedLoot PickedLoot::FromResourceId(const std::string& resourceId) {
     std::vector<std::string> parts;
-    if (!LootPoolItemSelector::TryGetSplitedRewardId(resourceId, parts)) return PickedLoot(resourceId, "", "");
+    if (!LootPoolItemSelector::TryGetSplitedRewardId(resourceId, parts))
+        return PickedLoot(resourceId, "", "");
     return PickedLoot(resourceId, parts[0], LootPoolItemSelector::ExtractRarity(parts, resourceId));
 }
 
@@ -69,11 +70,13 @@ LootPoolItemSelector::LootPoolItemSelector() {
     // then draws through the most recent selector.
 }
 
-bool LootPoolItemSelector::TryGetSplitedRewardId(const std::optional<std::string>& id, std::vector<std::string>& parts) {
+bool LootPoolItemSelector::TryGetSplitedRewardId(const std::optional<std::string>& id,
+                                                 std::vector<std::string>& parts) {
     parts.clear();
     if (!id) return false;
     size_t start = 0;
-    for (size_t cut = id->find(DATA_SEPARATOR); cut != std::string::npos; cut = id->find(DATA_SEPARATOR, start)) {
+    for (size_t cut = id->find(DATA_SEPARATOR); cut != std::string::npos;
+         cut = id->find(DATA_SEPARATOR, start)) {
         parts.push_back(id->substr(start, cut - start));
         start = cut + 1;
     }
@@ -87,14 +90,17 @@ bool LootPoolItemSelector::TryGetSplitedRewardId(const std::optional<std::string
     return false;
 }
 
-bool LootPoolItemSelector::TryGetUnspecifiedRewardId(const std::string& id, std::vector<std::string>& parts) {
+bool LootPoolItemSelector::TryGetUnspecifiedRewardId(const std::string& id,
+                                                     std::vector<std::string>& parts) {
     if (!TryGetSplitedRewardId(id, parts)) return false;
     const std::string& kind = parts[0];
     const bool rarity = IsRarity(parts[1]);
-    return rarity && (kind == "gadget" || kind == "newgadget" || kind == "skin" || kind == "emoji" || kind == "training");
+    return rarity && (kind == "gadget" || kind == "newgadget" || kind == "skin" ||
+                      kind == "emoji" || kind == "training");
 }
 
-std::string LootPoolItemSelector::ExtractRarity(const std::vector<std::string>& parts, const std::string& id) {
+std::string LootPoolItemSelector::ExtractRarity(const std::vector<std::string>& parts,
+                                                const std::string& id) {
     if (parts.size() < 2) return "";
     const std::string& kind = parts[0];
     if (kind == "training" || kind == "gadget") {
@@ -103,7 +109,8 @@ std::string LootPoolItemSelector::ExtractRarity(const std::vector<std::string>& 
         }
         if (kind == "training") return "";
         std::shared_ptr<Equipment> gadget;
-        if (const auto manager = Equipments(); manager && manager->TryGetEquipmentByStringId(id, gadget)) {
+        if (const auto manager = Equipments();
+            manager && manager->TryGetEquipmentByStringId(id, gadget)) {
             if (gadget->equipmentRarity()) return gadget->equipmentRarity()->name;
         }
         return "";
@@ -112,7 +119,8 @@ std::string LootPoolItemSelector::ExtractRarity(const std::vector<std::string>& 
     return "";
 }
 
-int32_t LootPoolItemSelector::ExtractRarityIndex(const std::vector<std::string>& parts, const std::string& id) {
+int32_t LootPoolItemSelector::ExtractRarityIndex(const std::vector<std::string>& parts,
+                                                 const std::string& id) {
     const std::string rarity = ExtractRarity(parts, id);
     const auto& names = RARITY();
     const auto found = std::find(names.begin(), names.end(), rarity);
@@ -126,15 +134,18 @@ float LootPoolItemSelector::ExtractMultiplier(const std::string& id) {
     return 1;
 }
 
-bool LootPoolItemSelector::HasInventoryResourceInCurrentRewardsBatch(const std::string& resourceId) const {
+bool LootPoolItemSelector::HasInventoryResourceInCurrentRewardsBatch(
+    const std::string& resourceId) const {
     if (!_currentRewardsBatch) return false;
     // A substring test, as the batch has always been read: gadget_ninja is in a batch that holds
     // gadget_ninjastar.
-    return std::any_of(_currentRewardsBatch->begin(), _currentRewardsBatch->end(),
-                       [&](const std::string& held) { return held.find(resourceId) != std::string::npos; });
+    return std::any_of(
+        _currentRewardsBatch->begin(), _currentRewardsBatch->end(),
+        [&](const std::string& held) { return held.find(resourceId) != std::string::npos; });
 }
 
-std::vector<std::string> LootPoolItemSelector::PossibleGadgets(AvailabilitySource source, const std::string& rarity,
+std::vector<std::string> LootPoolItemSelector::PossibleGadgets(AvailabilitySource source,
+                                                               const std::string& rarity,
                                                                bool lookForNew) {
     std::vector<std::string> ids;
     const auto manager = Equipments();
@@ -143,24 +154,31 @@ std::vector<std::string> LootPoolItemSelector::PossibleGadgets(AvailabilitySourc
     for (const auto& row : *data->AvailabilityConfig().GadgetItems) {
         std::shared_ptr<Equipment> gadget;
         if (!manager->TryGetEquipmentByStringId(row.ITEM_ID, gadget)) continue;
-        if (!rarity.empty() && (!gadget->equipmentRarity() || gadget->equipmentRarity()->name != rarity)) continue;
+        if (!rarity.empty() &&
+            (!gadget->equipmentRarity() || gadget->equipmentRarity()->name != rarity))
+            continue;
         if (lookForNew) {
-            const std::string& requirement = source == AvailabilitySource::Event   ? row.EVENT_POOL
-                                             : source == AvailabilitySource::Offer ? row.OFFER_POOL
-                                                                                   : row.DEFAULT_POOL;
+            const std::string& requirement = source == AvailabilitySource::Event ? row.EVENT_POOL
+                                             : source == AvailabilitySource::Offer
+                                                 ? row.OFFER_POOL
+                                                 : row.DEFAULT_POOL;
             if (!RequirementHolds(requirement)) continue;
         }
         const bool owned = !gadget->IsLocked();
         bool valid;
-        if (owned) valid = !lookForNew;
-        else if (!_currentRewardsBatch) valid = lookForNew;
-        else valid = HasInventoryResourceInCurrentRewardsBatch(row.ITEM_ID) != lookForNew;
+        if (owned)
+            valid = !lookForNew;
+        else if (!_currentRewardsBatch)
+            valid = lookForNew;
+        else
+            valid = HasInventoryResourceInCurrentRewardsBatch(row.ITEM_ID) != lookForNew;
         if (valid) ids.push_back(row.ITEM_ID);
     }
     return ids;
 }
 
-std::vector<std::string> LootPoolItemSelector::GetAllPossibleGadget(AvailabilitySource source, const std::string& rarity) {
+std::vector<std::string> LootPoolItemSelector::GetAllPossibleGadget(AvailabilitySource source,
+                                                                    const std::string& rarity) {
     return PossibleGadgets(source, rarity, false);
 }
 
@@ -169,24 +187,28 @@ std::vector<std::string> LootPoolItemSelector::GetAllPossibleNewGadget(Availabil
     return PossibleGadgets(source, rarity, true);
 }
 
-bool LootPoolItemSelector::HasAnyPossibleGadget(AvailabilitySource source, const std::string& rarity) {
+bool LootPoolItemSelector::HasAnyPossibleGadget(AvailabilitySource source,
+                                                const std::string& rarity) {
     return !GetAllPossibleGadget(source, rarity).empty();
 }
 
-bool LootPoolItemSelector::HasAnyPossibleNewGadget(AvailabilitySource source, const std::string& rarity) {
+bool LootPoolItemSelector::HasAnyPossibleNewGadget(AvailabilitySource source,
+                                                   const std::string& rarity) {
     return !GetAllPossibleNewGadget(source, rarity).empty();
 }
 
 bool LootPoolItemSelector::IsGadgetAvailable(const std::string& gadgetId) {
     if (!gadgetId.starts_with("gadget_")) return false;
     std::shared_ptr<Equipment> gadget;
-    if (const auto manager = Equipments(); manager && manager->TryGetEquipmentByStringId(gadgetId, gadget)) {
+    if (const auto manager = Equipments();
+        manager && manager->TryGetEquipmentByStringId(gadgetId, gadget)) {
         if (gadget->IsAvailable() || gadget->SpecificAvailability()) return true;
     }
     return HasInventoryResourceInCurrentRewardsBatch(gadgetId);
 }
 
-bool LootPoolItemSelector::IsItemValid(const SerializedLootPoolItem& row, const std::vector<PickedLoot>* bannedLoots,
+bool LootPoolItemSelector::IsItemValid(const SerializedLootPoolItem& row,
+                                       const std::vector<PickedLoot>* bannedLoots,
                                        AvailabilitySource source) {
     if (bannedLoots) {
         for (const auto& banned : *bannedLoots) {
@@ -207,7 +229,9 @@ bool LootPoolItemSelector::IsItemValid(const SerializedLootPoolItem& row, const 
         const std::string gadgetId = "gadget_" + second;
         std::shared_ptr<Equipment> gadget;
         const auto manager = Equipments();
-        if (!manager || !manager->TryGetEquipmentByStringId(gadgetId, gadget) || !gadget->IsLocked()) return false;
+        if (!manager || !manager->TryGetEquipmentByStringId(gadgetId, gadget) ||
+            !gadget->IsLocked())
+            return false;
         return !HasInventoryResourceInCurrentRewardsBatch(gadgetId);
     }
     if (IsSkin(kind) || IsEmoji(kind)) {
@@ -225,9 +249,10 @@ bool LootPoolItemSelector::IsItemValid(const SerializedLootPoolItem& row, const 
         // The vanity chest is valid when its own pool has a valid row; a vanity chest row inside
         // that pool would lead back here without end, so the inner check answers false.
         if (_vanityDepth >= kMaxVanityDepth) {
-            engine::Log::Error("[IsItemValid] The pool \"vanitychest\" holds the vanity chest itself; that row is "
-                               "not valid",
-                               kEmitter);
+            engine::Log::Error(
+                "[IsItemValid] The pool \"vanitychest\" holds the vanity chest itself; that row is "
+                "not valid",
+                kEmitter);
             return false;
         }
         ++_vanityDepth;
@@ -241,12 +266,13 @@ bool LootPoolItemSelector::IsItemValid(const SerializedLootPoolItem& row, const 
     return true;
 }
 
-std::vector<SerializedLootPoolItem> LootPoolItemSelector::BuildValidList(const std::string& poolId,
-                                                                         PickFromLootPoolParam& param) {
+std::vector<SerializedLootPoolItem> LootPoolItemSelector::BuildValidList(
+    const std::string& poolId, PickFromLootPoolParam& param) {
     std::vector<SerializedLootPoolItem> valid;
     const auto& rows = param.lootPoolConfig.LootPools().at(poolId);
     for (const auto& row : rows) {
-        if ((this->*param.isItemValid)(row, param.bannedLoot, param.availabilitySource)) valid.push_back(row);
+        if ((this->*param.isItemValid)(row, param.bannedLoot, param.availabilitySource))
+            valid.push_back(row);
     }
     return valid;
 }
@@ -276,8 +302,8 @@ bool LootPoolItemSelector::IsUnspecifiedRewardId(const SerializedLootPoolItem& r
 }
 
 bool LootPoolItemSelector::TryGetSpecifiedRewardId(const SerializedLootPoolItem& row,
-                                                   const std::vector<PickedLoot>* bannedLoots, std::string& id,
-                                                   AvailabilitySource source) {
+                                                   const std::vector<PickedLoot>* bannedLoots,
+                                                   std::string& id, AvailabilitySource source) {
     std::vector<std::string> parts;
     if (!TryGetSplitedRewardId(row.REWARD_ID, parts)) return false;
     const std::string& kind = parts[0];
@@ -286,8 +312,10 @@ bool LootPoolItemSelector::TryGetSpecifiedRewardId(const SerializedLootPoolItem&
     if (IsGadget(kind)) {
         candidates = GetAllPossibleGadget(source, second);
     } else if (IsNewGadget(kind)) {
-        if (second.empty() || IsRarity(second)) candidates = GetAllPossibleNewGadget(source, second);
-        else id = "gadget_" + second;
+        if (second.empty() || IsRarity(second))
+            candidates = GetAllPossibleNewGadget(source, second);
+        else
+            id = "gadget_" + second;
     } else if (IsNewSkin(kind) || IsNewEmoji(kind) || IsNewCoachIcon(kind)) {
         // TODO(collection): the skins, emojis and coach icons the player lacks, for the source.
         candidates = std::vector<std::string>{};
@@ -295,8 +323,9 @@ bool LootPoolItemSelector::TryGetSpecifiedRewardId(const SerializedLootPoolItem&
     if (candidates) {
         if (bannedLoots) {
             std::erase_if(*candidates, [&](const std::string& candidate) {
-                return std::any_of(bannedLoots->begin(), bannedLoots->end(),
-                                   [&](const PickedLoot& banned) { return banned.rewardId == candidate; });
+                return std::any_of(
+                    bannedLoots->begin(), bannedLoots->end(),
+                    [&](const PickedLoot& banned) { return banned.rewardId == candidate; });
             });
         }
         if (candidates->empty()) return false;
@@ -306,9 +335,11 @@ bool LootPoolItemSelector::TryGetSpecifiedRewardId(const SerializedLootPoolItem&
         std::vector<std::string> terrains;
         for (const char* terrain : kTerrains) {
             const std::string candidate = std::string(terrain) + second;
-            const bool banned = bannedLoots && std::any_of(bannedLoots->begin(), bannedLoots->end(), [&](const auto& b) {
-                                    return b.kind == "training" && b.rewardId.find(candidate) != std::string::npos;
-                                });
+            const bool banned =
+                bannedLoots &&
+                std::any_of(bannedLoots->begin(), bannedLoots->end(), [&](const auto& b) {
+                    return b.kind == "training" && b.rewardId.find(candidate) != std::string::npos;
+                });
             if (!banned) terrains.push_back(candidate);
         }
         if (terrains.empty()) return false;
@@ -323,18 +354,21 @@ bool LootPoolItemSelector::TryPickSpecifiedLootPoolItem(const PickFromLootPoolPa
     specified = row;
     if (IsUnspecifiedRewardId(row)) {
         std::string id;
-        if (!TryGetSpecifiedRewardId(row, param.bannedLoot, id, param.availabilitySource)) return false;
+        if (!TryGetSpecifiedRewardId(row, param.bannedLoot, id, param.availabilitySource))
+            return false;
         specified = row.GetWithNewRewardId(id);
     }
     std::vector<std::string> parts;
     if (!TryGetSplitedRewardId(specified.REWARD_ID, parts)) return false;
     const bool leagueApplies = param.availabilitySource != AvailabilitySource::Event &&
-                               param.availabilitySource != AvailabilitySource::Offer && param.includeMultiplier;
+                               param.availabilitySource != AvailabilitySource::Offer &&
+                               param.includeMultiplier;
     if (leagueApplies) specified.SetMultiplier(ExtractMultiplier(specified.RewardId()));
     return true;
 }
 
-bool LootPoolItemSelector::TryPickLootFromPool(PickFromLootPoolParam& param, SerializedLootPoolItem& row) {
+bool LootPoolItemSelector::TryPickLootFromPool(PickFromLootPoolParam& param,
+                                               SerializedLootPoolItem& row) {
     const auto& pools = param.lootPoolConfig.LootPools();
     while (!param.poolStack->empty()) {
         const std::string poolId = param.poolStack->top();
@@ -350,33 +384,40 @@ bool LootPoolItemSelector::TryPickLootFromPool(PickFromLootPoolParam& param, Ser
     return false;
 }
 
-bool LootPoolItemSelector::DrawWithStack(PickFromLootPoolParam& param, std::vector<std::string> pools,
+bool LootPoolItemSelector::DrawWithStack(PickFromLootPoolParam& param,
+                                         std::vector<std::string> pools,
                                          SerializedLootPoolItem& row) {
     param.poolStack = std::make_shared<std::stack<std::string>>();
     for (auto pool = pools.rbegin(); pool != pools.rend(); ++pool) param.poolStack->push(*pool);
     return TryPickLootFromPool(param, row);
 }
 
-bool LootPoolItemSelector::TryPickLootFromPool(const LootPoolConfig& config, const std::string& poolId,
-                                               SerializedLootPoolItem& row, AvailabilitySource source,
-                                               bool includeMultiplier) {
-    return TryPickLootFromPool(config, poolId, EMPTY_BANNED_LOOTS(), row, source, includeMultiplier);
+bool LootPoolItemSelector::TryPickLootFromPool(const LootPoolConfig& config,
+                                               const std::string& poolId,
+                                               SerializedLootPoolItem& row,
+                                               AvailabilitySource source, bool includeMultiplier) {
+    return TryPickLootFromPool(config, poolId, EMPTY_BANNED_LOOTS(), row, source,
+                               includeMultiplier);
 }
 
-bool LootPoolItemSelector::TryPickLootFromPool(const LootPoolConfig& config, const std::string& poolId,
-                                               const std::vector<PickedLoot>& banned, SerializedLootPoolItem& row,
+bool LootPoolItemSelector::TryPickLootFromPool(const LootPoolConfig& config,
+                                               const std::string& poolId,
+                                               const std::vector<PickedLoot>& banned,
+                                               SerializedLootPoolItem& row,
                                                AvailabilitySource source, bool includeMultiplier) {
     row = {};
     const auto& pools = config.LootPools();
     const auto pool = pools.find(poolId);
     if (poolId.empty() || pool == pools.end() || pool->second.empty()) return false;
-    PickFromLootPoolParam param{config, nullptr, &LootPoolItemSelector::IsItemValid, &banned, source, includeMultiplier};
-    return DrawWithStack(param, {poolId, pool->second.front().FallbackPoolID(), DEFAULT_POOL_NAME}, row);
+    PickFromLootPoolParam param{config,  nullptr, &LootPoolItemSelector::IsItemValid,
+                                &banned, source,  includeMultiplier};
+    return DrawWithStack(param, {poolId, pool->second.front().FallbackPoolID(), DEFAULT_POOL_NAME},
+                         row);
 }
 
-bool LootPoolItemSelector::TryPickLootFromPoolBanningResources(const std::vector<std::string>& bannedResourceIds,
-                                                               const std::string& poolId, SerializedLootPoolItem& row,
-                                                               AvailabilitySource source, bool includeMultiplier) {
+bool LootPoolItemSelector::TryPickLootFromPoolBanningResources(
+    const std::vector<std::string>& bannedResourceIds, const std::string& poolId,
+    SerializedLootPoolItem& row, AvailabilitySource source, bool includeMultiplier) {
     std::vector<PickedLoot> banned;
     for (const auto& id : bannedResourceIds) banned.push_back(PickedLoot::FromResourceId(id));
     return TryPickLootFromPool(*GameLootPools(), poolId, banned, row, source, includeMultiplier);
@@ -395,24 +436,32 @@ bool LootPoolItemSelector::IsSecondChoosableItemValid(const SerializedLootPoolIt
                                                       const std::vector<PickedLoot>* bannedLoots,
                                                       AvailabilitySource source) {
     std::vector<std::string> parts;
-    if (!TryGetSplitedRewardId(row.REWARD_ID, parts) || !bannedLoots || bannedLoots->empty()) return false;
+    if (!TryGetSplitedRewardId(row.REWARD_ID, parts) || !bannedLoots || bannedLoots->empty())
+        return false;
     const PickedLoot& first = bannedLoots->front();
     if (parts[0] != first.kind || IsChest(parts[0]) || IsChoosable(parts[0])) return false;
     if (!IsItemValid(row, bannedLoots, source)) return false;
     return first.rarity.empty() || ExtractRarity(parts, row.RewardId()) == first.rarity;
 }
 
-bool LootPoolItemSelector::TryPickChoosableFromPool(const LootPoolConfig& config, const std::string& poolId,
+bool LootPoolItemSelector::TryPickChoosableFromPool(const LootPoolConfig& config,
+                                                    const std::string& poolId,
                                                     std::vector<SerializedLootPoolItem>& rows,
-                                                    AvailabilitySource source, bool includeMultiplier) {
+                                                    AvailabilitySource source,
+                                                    bool includeMultiplier) {
     rows.clear();
     const auto& pools = config.LootPools();
     const auto pool = pools.find(poolId);
     if (poolId.empty() || pool == pools.end() || pool->second.empty()) return false;
-    for (const std::string& candidate : {poolId, pool->second.front().FallbackPoolID(), std::string(DEFAULT_POOL_NAME)}) {
+    for (const std::string& candidate :
+         {poolId, pool->second.front().FallbackPoolID(), std::string(DEFAULT_POOL_NAME)}) {
         if (candidate.empty() || !pools.contains(candidate)) continue;
-        PickFromLootPoolParam firstParam{config, nullptr, &LootPoolItemSelector::IsFirstChoosableItemValid,
-                                         &EMPTY_BANNED_LOOTS(), source, includeMultiplier};
+        PickFromLootPoolParam firstParam{config,
+                                         nullptr,
+                                         &LootPoolItemSelector::IsFirstChoosableItemValid,
+                                         &EMPTY_BANNED_LOOTS(),
+                                         source,
+                                         includeMultiplier};
         SerializedLootPoolItem first;
         if (!DrawWithStack(firstParam, {candidate}, first)) continue;
         std::vector<std::string> parts;
@@ -421,11 +470,13 @@ bool LootPoolItemSelector::TryPickChoosableFromPool(const LootPoolConfig& config
         const std::string rarity = ExtractRarity(parts, first.RewardId());
         if (IsGadget(kind)) {
             const auto fresh = GetAllPossibleNewGadget(source, rarity);
-            if (std::find(fresh.begin(), fresh.end(), first.RewardId()) != fresh.end()) kind = "newgadget";
+            if (std::find(fresh.begin(), fresh.end(), first.RewardId()) != fresh.end())
+                kind = "newgadget";
         }
         const std::vector<PickedLoot> banned{PickedLoot(first.RewardId(), kind, rarity)};
-        PickFromLootPoolParam secondParam{config, nullptr, &LootPoolItemSelector::IsSecondChoosableItemValid,
-                                          &banned, source, includeMultiplier};
+        PickFromLootPoolParam secondParam{
+            config,  nullptr, &LootPoolItemSelector::IsSecondChoosableItemValid,
+            &banned, source,  includeMultiplier};
         rows.push_back(first);
         SerializedLootPoolItem second;
         if (DrawWithStack(secondParam, {candidate}, second)) rows.push_back(second);
@@ -438,9 +489,10 @@ bool LootPoolItemSelector::IsLootPoolValid(const std::string& poolId) {
     const auto& pools = GameLootPools()->LootPools();
     const auto pool = pools.find(poolId);
     if (pool == pools.end()) return false;
-    return std::any_of(pool->second.begin(), pool->second.end(), [&](const SerializedLootPoolItem& row) {
-        return IsItemValid(row, nullptr, AvailabilitySource::Default);
-    });
+    return std::any_of(pool->second.begin(), pool->second.end(),
+                       [&](const SerializedLootPoolItem& row) {
+                           return IsItemValid(row, nullptr, AvailabilitySource::Default);
+                       });
 }
 
 }  // namespace game::gamedata

@@ -35,10 +35,12 @@ class LootPoolItemSelector;
 
 /// One draw carried through its pools.
 struct PickFromLootPoolParam {
-    using Validity = bool (LootPoolItemSelector::*)(const SerializedLootPoolItem&, const std::vector<PickedLoot>*,
+    using Validity = bool (LootPoolItemSelector::*)(const SerializedLootPoolItem&,
+                                                    const std::vector<PickedLoot>*,
                                                     AvailabilitySource);
     LootPoolConfig lootPoolConfig;
-    std::shared_ptr<std::stack<std::string>> poolStack = std::make_shared<std::stack<std::string>>();
+    std::shared_ptr<std::stack<std::string>> poolStack =
+        std::make_shared<std::stack<std::string>>();
     Validity isItemValid = nullptr;
     const std::vector<PickedLoot>* bannedLoot = nullptr;
     AvailabilitySource availabilitySource = AvailabilitySource::Default;
@@ -60,8 +62,9 @@ public:
 
     LootPoolItemSelector();
 
-    bool TryPickLootFromPool(const LootPoolConfig& config, const std::string& poolId, SerializedLootPoolItem& row,
-                             AvailabilitySource source, bool includeMultiplier);
+    bool TryPickLootFromPool(const LootPoolConfig& config, const std::string& poolId,
+                             SerializedLootPoolItem& row, AvailabilitySource source,
+                             bool includeMultiplier);
     bool TryPickLootFromPool(const LootPoolConfig& config, const std::string& poolId,
                              const std::vector<PickedLoot>& banned, SerializedLootPoolItem& row,
                              AvailabilitySource source, bool includeMultiplier);
@@ -73,31 +76,38 @@ public:
     bool TryPickLootFromPool(PickFromLootPoolParam& param, SerializedLootPoolItem& row);
     /// One or two rows of one kind (and rarity) from the same pool.
     bool TryPickChoosableFromPool(const LootPoolConfig& config, const std::string& poolId,
-                                  std::vector<SerializedLootPoolItem>& rows, AvailabilitySource source,
-                                  bool includeMultiplier);
+                                  std::vector<SerializedLootPoolItem>& rows,
+                                  AvailabilitySource source, bool includeMultiplier);
 
     bool IsItemValid(const SerializedLootPoolItem& row, const std::vector<PickedLoot>* bannedLoots,
                      AvailabilitySource source);
-    bool IsFirstChoosableItemValid(const SerializedLootPoolItem& row, const std::vector<PickedLoot>* bannedLoots,
+    bool IsFirstChoosableItemValid(const SerializedLootPoolItem& row,
+                                   const std::vector<PickedLoot>* bannedLoots,
                                    AvailabilitySource source);
-    bool IsSecondChoosableItemValid(const SerializedLootPoolItem& row, const std::vector<PickedLoot>* bannedLoots,
+    bool IsSecondChoosableItemValid(const SerializedLootPoolItem& row,
+                                    const std::vector<PickedLoot>* bannedLoots,
                                     AvailabilitySource source);
-    std::vector<SerializedLootPoolItem> BuildValidList(const std::string& poolId, PickFromLootPoolParam& param);
+    std::vector<SerializedLootPoolItem> BuildValidList(const std::string& poolId,
+                                                       PickFromLootPoolParam& param);
     /// A row by weight; none when no row weighs more than 0.
-    static std::optional<SerializedLootPoolItem> PickFromItemsList(const std::vector<SerializedLootPoolItem>& rows);
+    static std::optional<SerializedLootPoolItem> PickFromItemsList(
+        const std::vector<SerializedLootPoolItem>& rows);
     /// The pool exists and one of its rows may be drawn now (no banned rewards, source Default).
     bool IsLootPoolValid(const std::string& poolId);
 
     static bool IsUnspecifiedRewardId(const SerializedLootPoolItem& row);
-    bool TryGetSpecifiedRewardId(const SerializedLootPoolItem& row, const std::vector<PickedLoot>* bannedLoots,
-                                 std::string& id, AvailabilitySource source);
-    bool TryPickSpecifiedLootPoolItem(const PickFromLootPoolParam& param, const SerializedLootPoolItem& row,
+    bool TryGetSpecifiedRewardId(const SerializedLootPoolItem& row,
+                                 const std::vector<PickedLoot>* bannedLoots, std::string& id,
+                                 AvailabilitySource source);
+    bool TryPickSpecifiedLootPoolItem(const PickFromLootPoolParam& param,
+                                      const SerializedLootPoolItem& row,
                                       SerializedLootPoolItem& specified);
     /// A generic id of the tables: a kind with a rarity as second part.
     static bool TryGetUnspecifiedRewardId(const std::string& id, std::vector<std::string>& parts);
     /// Pieces at every "_"; a lone "newgadget", "newskin", "newemoji" or "newcoachicon" gives it
     /// and the empty text. False for anything else of one piece.
-    static bool TryGetSplitedRewardId(const std::optional<std::string>& id, std::vector<std::string>& parts);
+    static bool TryGetSplitedRewardId(const std::optional<std::string>& id,
+                                      std::vector<std::string>& parts);
     static std::string ExtractRarity(const std::vector<std::string>& parts, const std::string& id);
     /// 0 to 3 for the rarities in order, 4 for anything else.
     static int32_t ExtractRarityIndex(const std::vector<std::string>& parts, const std::string& id);
@@ -106,12 +116,16 @@ public:
 
     bool HasAnyPossibleGadget(AvailabilitySource source, const std::string& rarity);
     bool HasAnyPossibleNewGadget(AvailabilitySource source, const std::string& rarity);
-    std::vector<std::string> GetAllPossibleGadget(AvailabilitySource source, const std::string& rarity);
-    std::vector<std::string> GetAllPossibleNewGadget(AvailabilitySource source, const std::string& rarity);
+    std::vector<std::string> GetAllPossibleGadget(AvailabilitySource source,
+                                                  const std::string& rarity);
+    std::vector<std::string> GetAllPossibleNewGadget(AvailabilitySource source,
+                                                     const std::string& rarity);
     bool IsGadgetAvailable(const std::string& gadgetId);
 
     /// The resources being granted now, by id: a new item among them counts as taken.
-    void SetCurrentRewardsBatch(std::vector<std::string> resourceIds) { _currentRewardsBatch = std::move(resourceIds); }
+    void SetCurrentRewardsBatch(std::vector<std::string> resourceIds) {
+        _currentRewardsBatch = std::move(resourceIds);
+    }
     void ClearCurrentRewardsBatch() { _currentRewardsBatch.reset(); }
     /// A resource of the batch whose id contains `resourceId`.
     bool HasInventoryResourceInCurrentRewardsBatch(const std::string& resourceId) const;
@@ -136,12 +150,16 @@ public:
     static bool IsTicketCurrency(std::string_view part) { return part == "energy"; }
     static bool IsPowerGrindTicketCurrency(std::string_view part) { return part == "powergrind"; }
     static bool IsVanityChest(std::string_view rewardId) { return rewardId == "chest_vanitychest"; }
-    static bool IsEquipmentLevel(std::string_view text) { return text.find("equipment_level") != std::string_view::npos; }
+    static bool IsEquipmentLevel(std::string_view text) {
+        return text.find("equipment_level") != std::string_view::npos;
+    }
     static bool IsRarity(std::string_view text);
 
 private:
-    bool DrawWithStack(PickFromLootPoolParam& param, std::vector<std::string> pools, SerializedLootPoolItem& row);
-    std::vector<std::string> PossibleGadgets(AvailabilitySource source, const std::string& rarity, bool lookForNew);
+    bool DrawWithStack(PickFromLootPoolParam& param, std::vector<std::string> pools,
+                       SerializedLootPoolItem& row);
+    std::vector<std::string> PossibleGadgets(AvailabilitySource source, const std::string& rarity,
+                                             bool lookForNew);
 
     std::optional<std::vector<std::string>> _currentRewardsBatch;
     int32_t _vanityDepth = 0;

@@ -9,8 +9,8 @@ namespace game::gamedata {
 
 ARequirement::ARequirement(const SerializedRequirementItem& row)
     : _id(KeyOf(row.REQUIREMENT_ID)),
-      _operation(OperationUtil::ToOperation(row.OPERATION ? std::optional<std::string_view>(*row.OPERATION)
-                                                          : std::nullopt)) {}
+      _operation(OperationUtil::ToOperation(
+          row.OPERATION ? std::optional<std::string_view>(*row.OPERATION) : std::nullopt)) {}
 
 bool ARequirement::Holds(bool test) const {
     switch (_operation) {
@@ -59,7 +59,8 @@ int64_t RequirementValues::Date(const std::string& text) {
     }
     if (const auto whole = engine::TryParseNumber<int64_t>(digits)) return *whole;
     if (const auto decimal = engine::TryParseNumber<double>(digits, engine::Groups::Refused)) {
-        if (std::isfinite(*decimal) && std::fabs(*decimal) < 9.2e18) return static_cast<int64_t>(*decimal);
+        if (std::isfinite(*decimal) && std::fabs(*decimal) < 9.2e18)
+            return static_cast<int64_t>(*decimal);
     }
     return 0;
 }

@@ -42,7 +42,8 @@ using RequirementList = std::vector<std::shared_ptr<IRequirement>>;
 class ARequirement : public IRequirement {
 public:
     explicit ARequirement(const SerializedRequirementItem& row);
-    ARequirement(std::string id, ComparisonOperation operation) : _id(std::move(id)), _operation(operation) {}
+    ARequirement(std::string id, ComparisonOperation operation)
+        : _id(std::move(id)), _operation(operation) {}
 
     const std::string& Id() const override { return _id; }
     ComparisonOperation RequirementOperation() const override { return _operation; }

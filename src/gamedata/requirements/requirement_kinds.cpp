@@ -24,7 +24,9 @@ namespace game::gamedata {
 
 namespace {
 
-const std::string& ValueOf(const SerializedRequirementItem& row) { return KeyOf(row.REQUIREMENT_VALUE); }
+const std::string& ValueOf(const SerializedRequirementItem& row) {
+    return KeyOf(row.REQUIREMENT_VALUE);
+}
 
 std::optional<int64_t> NowSeconds(RequirementsFactory& factory, bool localDate) {
     auto* clock = factory.OnlineDateService();
@@ -33,7 +35,8 @@ std::optional<int64_t> NowSeconds(RequirementsFactory& factory, bool localDate) 
 }
 
 std::optional<int32_t> TrophiesFromPayload(const std::any& payload) {
-    if (const auto* trophies = std::any_cast<TrophiesRequirementPayload>(&payload)) return trophies->trophies;
+    if (const auto* trophies = std::any_cast<TrophiesRequirementPayload>(&payload))
+        return trophies->trophies;
     return std::nullopt;
 }
 
@@ -55,10 +58,13 @@ bool OnlineDateRequirement::IsValid(RequirementsFactory& factory) {
     return now && Compares<int64_t>(*now, Value(factory));
 }
 
-BetweenOnlineDatesRequirement::BetweenOnlineDatesRequirement(const SerializedRequirementItem& row, bool localDate)
+BetweenOnlineDatesRequirement::BetweenOnlineDatesRequirement(const SerializedRequirementItem& row,
+                                                             bool localDate)
     : ARequirement(row), LocalDate(localDate) {
-    if (!row.REQUIREMENT_VALUE) engine::Log::Error("no requirement value for item " + Id());
-    else LowerInterval = RequirementValues::Date(*row.REQUIREMENT_VALUE);
+    if (!row.REQUIREMENT_VALUE)
+        engine::Log::Error("no requirement value for item " + Id());
+    else
+        LowerInterval = RequirementValues::Date(*row.REQUIREMENT_VALUE);
     UpperInterval = RequirementValues::Date(KeyOf(row.ADDITIONAL_VALUE));
 }
 
@@ -69,7 +75,8 @@ bool BetweenOnlineDatesRequirement::IsValid(RequirementsFactory& factory) {
     return Compares(inside, true);
 }
 
-LiveEventStartDateOffsetRequirement::LiveEventStartDateOffsetRequirement(const SerializedRequirementItem& row)
+LiveEventStartDateOffsetRequirement::LiveEventStartDateOffsetRequirement(
+    const SerializedRequirementItem& row)
     : OnlineDateRequirement(row, false), LiveEventId(KeyOf(row.ADDITIONAL_VALUE)) {}
 
 int64_t LiveEventStartDateOffsetRequirement::Value(RequirementsFactory&) const {
@@ -78,8 +85,11 @@ int64_t LiveEventStartDateOffsetRequirement::Value(RequirementsFactory&) const {
     return 0;
 }
 
-DaysSinceFirstPlayedRequirement::DaysSinceFirstPlayedRequirement(const SerializedRequirementItem& row)
-    : ARequirement(row), DaysSinceFirstPlayed(RequirementValues::Decimal(ValueOf(row))), EventId(row.ADDITIONAL_VALUE) {}
+DaysSinceFirstPlayedRequirement::DaysSinceFirstPlayedRequirement(
+    const SerializedRequirementItem& row)
+    : ARequirement(row),
+      DaysSinceFirstPlayed(RequirementValues::Decimal(ValueOf(row))),
+      EventId(row.ADDITIONAL_VALUE) {}
 
 bool DaysSinceFirstPlayedRequirement::IsValid(RequirementsFactory&) {
     if (!EventId) return false;
@@ -87,7 +97,8 @@ bool DaysSinceFirstPlayedRequirement::IsValid(RequirementsFactory&) {
     return false;
 }
 
-DaysSinceLastSessionRequirement::DaysSinceLastSessionRequirement(const SerializedRequirementItem& row)
+DaysSinceLastSessionRequirement::DaysSinceLastSessionRequirement(
+    const SerializedRequirementItem& row)
     : ARequirement(row), DaysSinceLastSession(RequirementValues::Decimal(ValueOf(row))) {}
 
 bool DaysSinceLastSessionRequirement::IsValid(RequirementsFactory&) {
@@ -114,7 +125,8 @@ bool PlaytimeRequirement::IsValid(RequirementsFactory& factory) {
     return tracker && Compares(static_cast<float>(tracker->GetTotalPlayTime()), Value);
 }
 
-SeasonTimeLeftRequirement::SeasonTimeLeftRequirement(const SerializedRequirementItem& row) : ARequirement(row) {
+SeasonTimeLeftRequirement::SeasonTimeLeftRequirement(const SerializedRequirementItem& row)
+    : ARequirement(row) {
     const float seconds = RequirementValues::Decimal(ValueOf(row)) * 3600.0f;
     Seconds = static_cast<int32_t>(engine::RoundHalfToEven(seconds));
 }
@@ -124,12 +136,14 @@ bool SeasonTimeLeftRequirement::IsValid(RequirementsFactory&) {
     return false;
 }
 
-CommunityProgressionRequirement::CommunityProgressionRequirement(const SerializedRequirementItem& row)
+CommunityProgressionRequirement::CommunityProgressionRequirement(
+    const SerializedRequirementItem& row)
     : ARequirement(row), CurveId(KeyOf(row.ADDITIONAL_VALUE)) {
     if (const auto value = engine::TryParseNumber<int64_t>(ValueOf(row))) {
         Value = *value;
     } else {
-        engine::Log::Error("Couldn't parse value " + ValueOf(row) + " to float", "CommunityProgressionRequirement");
+        engine::Log::Error("Couldn't parse value " + ValueOf(row) + " to float",
+                           "CommunityProgressionRequirement");
     }
 }
 
@@ -181,7 +195,8 @@ bool ATestRequirement::IsValid(RequirementsFactory& factory) {
     return test && Holds(*test);
 }
 
-LeagueRequirement::LeagueRequirement(const SerializedRequirementItem& row) : ARequirement(row), Value(ValueOf(row)) {}
+LeagueRequirement::LeagueRequirement(const SerializedRequirementItem& row)
+    : ARequirement(row), Value(ValueOf(row)) {}
 
 bool LeagueRequirement::IsValid(RequirementsFactory&) {
     // TODO(progression): compare the league of the current trophies with the league named by Value
@@ -201,7 +216,8 @@ WeeklyThemeRequirement::WeeklyThemeRequirement(const SerializedRequirementItem& 
     : ARequirement(row), Value(ValueOf(row)) {}
 
 bool WeeklyThemeRequirement::IsValid(RequirementsFactory&) {
-    // TODO(progression): the current weekly theme's tag equals Value, once the weekly league is reached.
+    // TODO(progression): the current weekly theme's tag equals Value, once the weekly league is
+    // reached.
     return false;
 }
 
@@ -214,35 +230,67 @@ bool PowerRequirement::IsValid(RequirementsFactory& factory) {
 }
 
 // TODO(progression): the training levels of the default power-training container, and the total.
-std::optional<int32_t> RunPowerRequirement::GetPowerLevel(RequirementsFactory&) { return std::nullopt; }
-std::optional<int32_t> SwimPowerRequirement::GetPowerLevel(RequirementsFactory&) { return std::nullopt; }
-std::optional<int32_t> ClimbPowerRequirement::GetPowerLevel(RequirementsFactory&) { return std::nullopt; }
-std::optional<int32_t> FlyPowerRequirement::GetPowerLevel(RequirementsFactory&) { return std::nullopt; }
-std::optional<int32_t> TotalPowerRequirement::GetPowerLevel(RequirementsFactory&) { return std::nullopt; }
-// TODO(progression): the total power minus the power of the current road level's AI profile.
-std::optional<int32_t> PowerThresholdRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
-// TODO(race): the race manager's saved race counters.
-std::optional<int32_t> TrophyRoadRacesPlayedTodayRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
-std::optional<int32_t> TrophyRoadRacesPlayedSinceLastNewLevelRequirement::Observe(RequirementsFactory&) {
+std::optional<int32_t> RunPowerRequirement::GetPowerLevel(RequirementsFactory&) {
     return std::nullopt;
 }
-std::optional<int32_t> EventRacesPlayedTodayRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
-std::optional<int32_t> TotalRacesPlayedTodayRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
+std::optional<int32_t> SwimPowerRequirement::GetPowerLevel(RequirementsFactory&) {
+    return std::nullopt;
+}
+std::optional<int32_t> ClimbPowerRequirement::GetPowerLevel(RequirementsFactory&) {
+    return std::nullopt;
+}
+std::optional<int32_t> FlyPowerRequirement::GetPowerLevel(RequirementsFactory&) {
+    return std::nullopt;
+}
+std::optional<int32_t> TotalPowerRequirement::GetPowerLevel(RequirementsFactory&) {
+    return std::nullopt;
+}
+// TODO(progression): the total power minus the power of the current road level's AI profile.
+std::optional<int32_t> PowerThresholdRequirement::Observe(RequirementsFactory&) {
+    return std::nullopt;
+}
+// TODO(race): the race manager's saved race counters.
+std::optional<int32_t> TrophyRoadRacesPlayedTodayRequirement::Observe(RequirementsFactory&) {
+    return std::nullopt;
+}
+std::optional<int32_t> TrophyRoadRacesPlayedSinceLastNewLevelRequirement::Observe(
+    RequirementsFactory&) {
+    return std::nullopt;
+}
+std::optional<int32_t> EventRacesPlayedTodayRequirement::Observe(RequirementsFactory&) {
+    return std::nullopt;
+}
+std::optional<int32_t> TotalRacesPlayedTodayRequirement::Observe(RequirementsFactory&) {
+    return std::nullopt;
+}
 // TODO(missions): the missions done in the current season.
-std::optional<int32_t> SeasonMissionsDoneRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
+std::optional<int32_t> SeasonMissionsDoneRequirement::Observe(RequirementsFactory&) {
+    return std::nullopt;
+}
 // TODO(tournaments): the first current tournament's step, division and timers.
-std::optional<int32_t> TournamentStepRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
-std::optional<int32_t> TournamentDivisionRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
-std::optional<int32_t> TournamentRemainingTimeRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
-std::optional<int32_t> TournamentStepRemainingTimeRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
+std::optional<int32_t> TournamentStepRequirement::Observe(RequirementsFactory&) {
+    return std::nullopt;
+}
+std::optional<int32_t> TournamentDivisionRequirement::Observe(RequirementsFactory&) {
+    return std::nullopt;
+}
+std::optional<int32_t> TournamentRemainingTimeRequirement::Observe(RequirementsFactory&) {
+    return std::nullopt;
+}
+std::optional<int32_t> TournamentStepRemainingTimeRequirement::Observe(RequirementsFactory&) {
+    return std::nullopt;
+}
 
 // No tournament runs until tournaments exist, which the inverting operations read as holding.
 // TODO(tournaments): whether the tournament manager's list of current tournaments is empty.
 std::optional<bool> IsTournamentActiveRequirement::Test(RequirementsFactory&) { return false; }
 // TODO(tournaments): whether the local player's leaderboard entry is promoted.
-std::optional<bool> TournamentPlayerQualifiedRequirement::Test(RequirementsFactory&) { return std::nullopt; }
+std::optional<bool> TournamentPlayerQualifiedRequirement::Test(RequirementsFactory&) {
+    return std::nullopt;
+}
 
-AStrictCountRequirement::AStrictCountRequirement(const SerializedRequirementItem& row, const char* emitter)
+AStrictCountRequirement::AStrictCountRequirement(const SerializedRequirementItem& row,
+                                                 const char* emitter)
     : ACountRequirement(row) {
     if (engine::TryParseNumber<int32_t>(ValueOf(row))) return;
     _parsed = false;
@@ -254,10 +302,13 @@ bool AStrictCountRequirement::IsValid(RequirementsFactory& factory) {
 }
 
 SquadMembersCountRequirement::SquadMembersCountRequirement(const SerializedRequirementItem& row)
-    : AStrictCountRequirement(row, "SquadMembersCountRequirement"), SquadEventId(row.ADDITIONAL_VALUE) {}
+    : AStrictCountRequirement(row, "SquadMembersCountRequirement"),
+      SquadEventId(row.ADDITIONAL_VALUE) {}
 
 // TODO(liveevents): the members of the squad event's last saved status.
-std::optional<int32_t> SquadMembersCountRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
+std::optional<int32_t> SquadMembersCountRequirement::Observe(RequirementsFactory&) {
+    return std::nullopt;
+}
 
 // Possessions.
 
@@ -269,7 +320,8 @@ std::optional<int32_t> ResourceRequirement::Observe(RequirementsFactory& factory
     return factory.GetQuantity(*resourceId);
 }
 
-SkinOwnedRequirement::SkinOwnedRequirement(const SerializedRequirementItem& row) : ATestRequirement(row) {
+SkinOwnedRequirement::SkinOwnedRequirement(const SerializedRequirementItem& row)
+    : ATestRequirement(row) {
     // A skin's resource id is its kind "skin", a separator and its name.
     // TODO(inventory): parse through the resource factory once resource ids are typed.
     const std::string& value = ValueOf(row);
@@ -295,7 +347,8 @@ std::optional<bool> GadgetOwnedRequirement::Test(RequirementsFactory& factory) {
         }
     }
     if (!gadget) {
-        engine::Log::Error("Couldn't find gadget with id " + GadgetId + " for requirements: " + Id());
+        engine::Log::Error("Couldn't find gadget with id " + GadgetId +
+                           " for requirements: " + Id());
         return std::nullopt;
     }
     return !gadget->IsLocked();
@@ -310,13 +363,14 @@ bool IsVipRequirement::IsValid(RequirementsFactory& factory) {
     return Compares(isVip, Value);
 }
 
-TotalIAPAmountRequirement::TotalIAPAmountRequirement(const SerializedRequirementItem& row) : ARequirement(row) {
+TotalIAPAmountRequirement::TotalIAPAmountRequirement(const SerializedRequirementItem& row)
+    : ARequirement(row) {
     const std::string& value = ValueOf(row);
     if (value.empty()) return;
     const auto amount = engine::TryParseNumber<float>(value, engine::Groups::Refused);
     if (!amount) {
-        throw std::runtime_error("REQUIREMENTS: the \"Total IAP Spent\" value of " + Id() + " is not a number: " +
-                                 value);
+        throw std::runtime_error("REQUIREMENTS: the \"Total IAP Spent\" value of " + Id() +
+                                 " is not a number: " + value);
     }
     Value = *amount;
 }
@@ -339,14 +393,19 @@ OfferValidRequirement::OfferValidRequirement(const SerializedRequirementItem& ro
 std::optional<bool> OfferValidRequirement::Test(RequirementsFactory&) { return std::nullopt; }
 
 IsLootPoolValidRequirement::IsLootPoolValidRequirement(const SerializedRequirementItem& row)
-    : ATestRequirement(row), LootPoolId(ValueOf(row)), _lootPoolItemSelector(std::make_shared<LootPoolItemSelector>()) {}
+    : ATestRequirement(row),
+      LootPoolId(ValueOf(row)),
+      _lootPoolItemSelector(std::make_shared<LootPoolItemSelector>()) {}
 
 std::optional<bool> IsLootPoolValidRequirement::Test(RequirementsFactory&) {
     return _lootPoolItemSelector->IsLootPoolValid(LootPoolId);
 }
 
-LiveOpsPopupOpenCountRequirement::LiveOpsPopupOpenCountRequirement(const SerializedRequirementItem& row)
-    : ARequirement(row), PopupId(KeyOf(row.ADDITIONAL_VALUE)), OpenCount(RequirementValues::Integer(ValueOf(row))) {}
+LiveOpsPopupOpenCountRequirement::LiveOpsPopupOpenCountRequirement(
+    const SerializedRequirementItem& row)
+    : ARequirement(row),
+      PopupId(KeyOf(row.ADDITIONAL_VALUE)),
+      OpenCount(RequirementValues::Integer(ValueOf(row))) {}
 
 bool LiveOpsPopupOpenCountRequirement::IsValid(RequirementsFactory& factory) {
     if (PopupId.empty()) return false;
@@ -355,7 +414,8 @@ bool LiveOpsPopupOpenCountRequirement::IsValid(RequirementsFactory& factory) {
 
 // Game events.
 
-AEventRequirement::AEventRequirement(const SerializedRequirementItem& row) : ATestRequirement(row), Value(ValueOf(row)) {}
+AEventRequirement::AEventRequirement(const SerializedRequirementItem& row)
+    : ATestRequirement(row), Value(ValueOf(row)) {}
 
 // TODO(events): look the event up in the game-event data generator and test it: completed; expired
 // (its looping timer has finished, for "Event Finished" and "Event In Progress" alike); not
@@ -378,28 +438,44 @@ EventProgressionRequirement::EventProgressionRequirement(const SerializedRequire
     : ACountRequirement(row), EventId(row.ADDITIONAL_VALUE) {}
 
 // TODO(events): the inventory quantity of the event's progression resource.
-std::optional<int32_t> EventProgressionRequirement::Observe(RequirementsFactory&) { return std::nullopt; }
+std::optional<int32_t> EventProgressionRequirement::Observe(RequirementsFactory&) {
+    return std::nullopt;
+}
 
 // The kinds by type string.
 
-std::shared_ptr<IRequirement> RequirementsFactory::GetRequirement(const SerializedRequirementItem& row) {
+std::shared_ptr<IRequirement> RequirementsFactory::GetRequirement(
+    const SerializedRequirementItem& row) {
     using Make = std::function<std::shared_ptr<IRequirement>(const SerializedRequirementItem&)>;
     static const std::unordered_map<std::string_view, Make> kinds = [] {
         std::unordered_map<std::string_view, Make> made;
         const auto add = [&made]<class T>(std::string_view name) {
-            made.emplace(name, [](const SerializedRequirementItem& r) { return std::make_shared<T>(r); });
+            made.emplace(name,
+                         [](const SerializedRequirementItem& r) { return std::make_shared<T>(r); });
         };
-        made.emplace("Always False", [](const SerializedRequirementItem&) { return AlwaysFalseRequirement::Default(); });
-        made.emplace("Online Date", [](const auto& r) { return std::make_shared<OnlineDateRequirement>(r, false); });
-        made.emplace("Online UTC Date", [](const auto& r) { return std::make_shared<OnlineDateRequirement>(r, false); });
-        made.emplace("Online Local Date", [](const auto& r) { return std::make_shared<OnlineDateRequirement>(r, true); });
-        made.emplace("Between Online Dates",
-                     [](const auto& r) { return std::make_shared<BetweenOnlineDatesRequirement>(r, false); });
-        made.emplace("Between Online UTC Dates",
-                     [](const auto& r) { return std::make_shared<BetweenOnlineDatesRequirement>(r, false); });
-        made.emplace("Between Online Local Dates",
-                     [](const auto& r) { return std::make_shared<BetweenOnlineDatesRequirement>(r, true); });
-        add.template operator()<LiveEventStartDateOffsetRequirement>("Live Event Start Date Offset");
+        made.emplace("Always False", [](const SerializedRequirementItem&) {
+            return AlwaysFalseRequirement::Default();
+        });
+        made.emplace("Online Date", [](const auto& r) {
+            return std::make_shared<OnlineDateRequirement>(r, false);
+        });
+        made.emplace("Online UTC Date", [](const auto& r) {
+            return std::make_shared<OnlineDateRequirement>(r, false);
+        });
+        made.emplace("Online Local Date", [](const auto& r) {
+            return std::make_shared<OnlineDateRequirement>(r, true);
+        });
+        made.emplace("Between Online Dates", [](const auto& r) {
+            return std::make_shared<BetweenOnlineDatesRequirement>(r, false);
+        });
+        made.emplace("Between Online UTC Dates", [](const auto& r) {
+            return std::make_shared<BetweenOnlineDatesRequirement>(r, false);
+        });
+        made.emplace("Between Online Local Dates", [](const auto& r) {
+            return std::make_shared<BetweenOnlineDatesRequirement>(r, true);
+        });
+        add.template operator()<LiveEventStartDateOffsetRequirement>(
+            "Live Event Start Date Offset");
         add.template operator()<LastRefreshDateRequirement>("Last Refresh Date");
         add.template operator()<DaysSinceFirstPlayedRequirement>("Days Since First Play");
         add.template operator()<DaysSinceLastSessionRequirement>("Days Since Last Session");
@@ -419,7 +495,8 @@ std::shared_ptr<IRequirement> RequirementsFactory::GetRequirement(const Serializ
         add.template operator()<FlyPowerRequirement>("Fly Power");
         add.template operator()<TotalPowerRequirement>("Total Power");
         add.template operator()<PowerThresholdRequirement>("Power Threshold");
-        add.template operator()<TrophyRoadRacesPlayedTodayRequirement>("Trophy Road Races Played Today");
+        add.template operator()<TrophyRoadRacesPlayedTodayRequirement>(
+            "Trophy Road Races Played Today");
         add.template operator()<TrophyRoadRacesPlayedSinceLastNewLevelRequirement>(
             "Trophy Road Races Played Since Last New Level");
         add.template operator()<EventRacesPlayedTodayRequirement>("Event Races Played Today");
@@ -428,9 +505,11 @@ std::shared_ptr<IRequirement> RequirementsFactory::GetRequirement(const Serializ
         add.template operator()<TournamentStepRequirement>("Tournament Step");
         add.template operator()<TournamentDivisionRequirement>("Tournament Division");
         add.template operator()<TournamentRemainingTimeRequirement>("Tournament Remaining Time");
-        add.template operator()<TournamentStepRemainingTimeRequirement>("Tournament Step Remaining Time");
+        add.template operator()<TournamentStepRemainingTimeRequirement>(
+            "Tournament Step Remaining Time");
         add.template operator()<IsTournamentActiveRequirement>("Is Tournament Active");
-        add.template operator()<TournamentPlayerQualifiedRequirement>("Is Tournament Player Qualified");
+        add.template operator()<TournamentPlayerQualifiedRequirement>(
+            "Is Tournament Player Qualified");
         add.template operator()<SquadMembersCountRequirement>("Squad Members Count");
         add.template operator()<ResourceRequirement>("Resources");
         add.template operator()<SkinOwnedRequirement>("Skin");

@@ -141,12 +141,12 @@ protected:
     virtual std::optional<bool> Test(RequirementsFactory& factory) = 0;
 };
 
-#define QUORVANE_COUNT_REQUIREMENT(Name)                                    \
-    class Name : public ACountRequirement {                                 \
-    public:                                                                 \
-        using ACountRequirement::ACountRequirement;                         \
-                                                                            \
-    protected:                                                              \
+#define QUORVANE_COUNT_REQUIREMENT(Name)                                       \
+    class Name : public ACountRequirement {                                    \
+    public:                                                                    \
+        using ACountRequirement::ACountRequirement;                            \
+                                                                               \
+    protected:                                                                 \
         std::optional<int32_t> Observe(RequirementsFactory& factory) override; \
     }
 
@@ -185,12 +185,12 @@ protected:
     virtual std::optional<int32_t> GetPowerLevel(RequirementsFactory& factory) = 0;
 };
 
-#define QUORVANE_POWER_REQUIREMENT(Name)                                          \
-    class Name : public PowerRequirement {                                        \
-    public:                                                                       \
-        using PowerRequirement::PowerRequirement;                                 \
-                                                                                  \
-    protected:                                                                    \
+#define QUORVANE_POWER_REQUIREMENT(Name)                                             \
+    class Name : public PowerRequirement {                                           \
+    public:                                                                          \
+        using PowerRequirement::PowerRequirement;                                    \
+                                                                                     \
+    protected:                                                                       \
         std::optional<int32_t> GetPowerLevel(RequirementsFactory& factory) override; \
     }
 
@@ -213,7 +213,8 @@ QUORVANE_COUNT_REQUIREMENT(TournamentStepRemainingTimeRequirement);
 /// Whether a tournament runs ("Is Tournament Active").
 class IsTournamentActiveRequirement : public ATestRequirement {
 public:
-    explicit IsTournamentActiveRequirement(const SerializedRequirementItem& row) : ATestRequirement(row) {}
+    explicit IsTournamentActiveRequirement(const SerializedRequirementItem& row)
+        : ATestRequirement(row) {}
 
 protected:
     std::optional<bool> Test(RequirementsFactory& factory) override;
@@ -222,7 +223,8 @@ protected:
 /// Whether the player is promoted in the current tournament ("Is Tournament Player Qualified").
 class TournamentPlayerQualifiedRequirement : public ATestRequirement {
 public:
-    explicit TournamentPlayerQualifiedRequirement(const SerializedRequirementItem& row) : ATestRequirement(row) {}
+    explicit TournamentPlayerQualifiedRequirement(const SerializedRequirementItem& row)
+        : ATestRequirement(row) {}
 
 protected:
     std::optional<bool> Test(RequirementsFactory& factory) override;
@@ -344,12 +346,12 @@ public:
     std::string Value;
 };
 
-#define QUORVANE_EVENT_REQUIREMENT(Name)                                \
-    class Name : public AEventRequirement {                            \
-    public:                                                            \
-        using AEventRequirement::AEventRequirement;                    \
-                                                                       \
-    protected:                                                         \
+#define QUORVANE_EVENT_REQUIREMENT(Name)                                 \
+    class Name : public AEventRequirement {                              \
+    public:                                                              \
+        using AEventRequirement::AEventRequirement;                      \
+                                                                         \
+    protected:                                                           \
         std::optional<bool> Test(RequirementsFactory& factory) override; \
     }
 

@@ -24,8 +24,10 @@ T* Service() {
 
 void RequirementsFactory::Initialize() {
     std::vector<const RequirementConfig*> configs;
-    if (const auto data = GameDataLoader::GetGameData()) configs.push_back(&data->RequirementConfig());
-    if (const auto news = GameDataLoader::GetNewsData()) configs.push_back(&news->RequirementConfig());
+    if (const auto data = GameDataLoader::GetGameData())
+        configs.push_back(&data->RequirementConfig());
+    if (const auto news = GameDataLoader::GetNewsData())
+        configs.push_back(&news->RequirementConfig());
     Initialize(configs);
 }
 
@@ -40,7 +42,8 @@ void RequirementsFactory::Initialize(const std::vector<const RequirementConfig*>
     }
 }
 
-const RequirementList& RequirementsFactory::GetRequirement(const std::optional<std::string>& requirementId) const {
+const RequirementList& RequirementsFactory::GetRequirement(
+    const std::optional<std::string>& requirementId) const {
     if (!requirementId || requirementId->empty()) return AlwaysTrueRequirement::DefaultAsList();
     const auto found = _requirements.find(*requirementId);
     return found == _requirements.end() ? AlwaysTrueRequirement::DefaultAsList() : found->second;
@@ -67,7 +70,8 @@ bool RequirementsFactory::IsValid(const RequirementList& requirements, const std
     return valid;
 }
 
-bool RequirementsFactory::IsValid(const std::optional<std::string>& requirementId, const std::any& payload) {
+bool RequirementsFactory::IsValid(const std::optional<std::string>& requirementId,
+                                  const std::any& payload) {
     if (!requirementId || requirementId->empty()) return true;
     // A requirement that leads back to itself would never end: the inner check answers false.
     const std::string key = "requirement:" + *requirementId;
@@ -76,7 +80,8 @@ bool RequirementsFactory::IsValid(const std::optional<std::string>& requirementI
     return IsValid(GetRequirement(requirementId), payload);
 }
 
-bool RequirementsFactory::IsValidOverrideTrophies(const std::optional<std::string>& requirementId, int32_t trophies) {
+bool RequirementsFactory::IsValidOverrideTrophies(const std::optional<std::string>& requirementId,
+                                                  int32_t trophies) {
     return IsValid(requirementId, TrophiesRequirementPayload{trophies});
 }
 
@@ -116,8 +121,9 @@ int32_t RequirementsFactory::MaxTrophies() {
 
 bool RequirementsFactory::IsReentered(const std::string& key) const {
     if (std::find(_checking.begin(), _checking.end(), key) == _checking.end()) return false;
-    engine::Log::Error("[IsValid] " + key + " is part of its own condition; the inner check answers false",
-                       kEmitter);
+    engine::Log::Error(
+        "[IsValid] " + key + " is part of its own condition; the inner check answers false",
+        kEmitter);
     return true;
 }
 

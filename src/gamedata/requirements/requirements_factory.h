@@ -13,7 +13,7 @@
 namespace pellwick::data::date {
 class OnlineDateService;
 class LocalDateService;
-}
+}  // namespace pellwick::data::date
 namespace pellwick::data::inventory {
 class PlayerInventoryService;
 }
@@ -46,13 +46,16 @@ public:
     static std::shared_ptr<IRequirement> GetRequirement(const SerializedRequirementItem& row);
     /// The id's kinds, or the shared always-true list for an empty id or one without rows.
     const RequirementList& GetRequirement(const std::optional<std::string>& requirementId) const;
-    bool TryGetRequirements(const std::string& requirementId, const RequirementList*& requirements) const;
+    bool TryGetRequirements(const std::string& requirementId,
+                            const RequirementList*& requirements) const;
     /// The kinds of the list that are of kind T, in order; true when there is one.
     template <class T>
-    static bool TryGetRequirements(const RequirementList& requirements, std::vector<std::shared_ptr<T>>& found) {
+    static bool TryGetRequirements(const RequirementList& requirements,
+                                   std::vector<std::shared_ptr<T>>& found) {
         found.clear();
         for (const auto& requirement : requirements) {
-            if (auto kind = std::dynamic_pointer_cast<T>(requirement)) found.push_back(std::move(kind));
+            if (auto kind = std::dynamic_pointer_cast<T>(requirement))
+                found.push_back(std::move(kind));
         }
         return !found.empty();
     }
@@ -77,7 +80,9 @@ public:
     int32_t Trophies();
     int32_t MaxTrophies();
     std::shared_ptr<game::EquipmentManager> EquipmentManager() const { return _equipmentManager; }
-    void SetEquipmentManager(std::shared_ptr<game::EquipmentManager> manager) { _equipmentManager = std::move(manager); }
+    void SetEquipmentManager(std::shared_ptr<game::EquipmentManager> manager) {
+        _equipmentManager = std::move(manager);
+    }
 
     /// Guards a check that may lead back to itself ("Is Loot Pool Valid" inside that pool's own
     /// requirement): true when `key` is already being checked, which is then logged.
@@ -94,7 +99,9 @@ public:
         std::string _key;
     };
 
-    const engine::OrderedMap<std::string, RequirementList>& Requirements() const { return _requirements; }
+    const engine::OrderedMap<std::string, RequirementList>& Requirements() const {
+        return _requirements;
+    }
 
 private:
     engine::OrderedMap<std::string, RequirementList> _requirements;

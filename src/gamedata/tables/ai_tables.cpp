@@ -71,9 +71,10 @@ std::string SerializedAiProfileItem::ToString() const {
 }
 
 std::string SerializedAiHandMadeItem::ToString() const {
-    return fmt::format("{}({}) trophies : {} levels : ({},{},{},{}) gadget : ({},{}) skin : {} name : {})",
-                       PROFILE_ID, PLAYER_ID, TROPHIES, RUN_LEVEL, SWIM_LEVEL, CLIMB_LEVEL,
-                       FLY_LEVEL, GADGET_ID, GADGET_LEVEL, SKIN_ID, CHARACTER_NAME);
+    return fmt::format(
+        "{}({}) trophies : {} levels : ({},{},{},{}) gadget : ({},{}) skin : {} name : {})",
+        PROFILE_ID, PLAYER_ID, TROPHIES, RUN_LEVEL, SWIM_LEVEL, CLIMB_LEVEL, FLY_LEVEL, GADGET_ID,
+        GADGET_LEVEL, SKIN_ID, CHARACTER_NAME);
 }
 
 }  // namespace game::gamedata

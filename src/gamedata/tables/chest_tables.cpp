@@ -68,13 +68,17 @@ std::vector<SerializedChestContent> ContentsOf(const std::string& chestId,
 }  // namespace
 
 void SerializedChestContent::OnAfterDeserialize() {
-    if (TYPE == "Reward") DrawType = DrawContent::REWARD;
-    else if (TYPE == "Bonus Reward") DrawType = DrawContent::BONUS;
-    else if (TYPE == "Choosable Reward") DrawType = DrawContent::CHOOSABLE_REWARD;
+    if (TYPE == "Reward")
+        DrawType = DrawContent::REWARD;
+    else if (TYPE == "Bonus Reward")
+        DrawType = DrawContent::BONUS;
+    else if (TYPE == "Choosable Reward")
+        DrawType = DrawContent::CHOOSABLE_REWARD;
 }
 
 std::string SerializedChestContent::ToString() const {
-    return fmt::format("{} {} draws from {} ({})", DRAWS, DrawContentName(DrawType), LOOT_POOL, WEIGHT);
+    return fmt::format("{} {} draws from {} ({})", DRAWS, DrawContentName(DrawType), LOOT_POOL,
+                       WEIGHT);
 }
 
 ChestContent::ChestContent(std::string groupId, std::vector<SerializedChestContent> rows)
@@ -115,7 +119,8 @@ std::string ChestData::ToString() const {
     return text;
 }
 
-ChestConfig::ChestConfig() : _chestIds(MakeList<std::string>()), _chestData(std::make_shared<TextMap<ChestData>>()) {}
+ChestConfig::ChestConfig()
+    : _chestIds(MakeList<std::string>()), _chestData(std::make_shared<TextMap<ChestData>>()) {}
 
 ChestConfig::ChestConfig(const std::vector<struct SerializedChest>& chests,
                          const std::vector<SerializedChestContent>& contents)

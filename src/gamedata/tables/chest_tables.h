@@ -136,7 +136,8 @@ private:
 
 /// The chest information lines, as read.
 struct ChestInfoConfig {
-    SharedList<SerializedChestInfoContentItem> InfoContentItems = MakeList<SerializedChestInfoContentItem>();
+    SharedList<SerializedChestInfoContentItem> InfoContentItems =
+        MakeList<SerializedChestInfoContentItem>();
 };
 
 }  // namespace game::gamedata

@@ -17,7 +17,9 @@ REGISTER_TYPE(SerializedCollectionCategoryItem) {
 
 REGISTER_TYPE(SerializedCoachIconItem) {
     using R = SerializedCoachIconItem;
-    type.Field("ITEM_ID", &R::ITEM_ID).Field("WEIGHT", &R::WEIGHT).Field("REQUIREMENTS", &R::REQUIREMENTS);
+    type.Field("ITEM_ID", &R::ITEM_ID)
+        .Field("WEIGHT", &R::WEIGHT)
+        .Field("REQUIREMENTS", &R::REQUIREMENTS);
     type.Field("ADDRESSABLE", &R::ADDRESSABLE).Field("SHOW_REQUIREMENTS", &R::SHOW_REQUIREMENTS);
 }
 
@@ -25,7 +27,9 @@ REGISTER_TYPE(SerializedEmojiItem) {
     using R = SerializedEmojiItem;
     type.Field("ITEM_ID", &R::ITEM_ID).Field("LOC_NAME", &R::LOC_NAME);
     type.Field("LOC_DESCRIPTION", &R::LOC_DESCRIPTION).Field("RARITY", &R::RARITY);
-    type.Field("WEIGHT", &R::WEIGHT).Field("EMOTION", &R::EMOTION).Field("REQUIREMENTS", &R::REQUIREMENTS);
+    type.Field("WEIGHT", &R::WEIGHT)
+        .Field("EMOTION", &R::EMOTION)
+        .Field("REQUIREMENTS", &R::REQUIREMENTS);
     type.Field("COLLECTION_CATEGORY", &R::COLLECTION_CATEGORY);
     type.Field("SHOW_REQUIREMENTS", &R::SHOW_REQUIREMENTS);
 }
@@ -44,7 +48,9 @@ REGISTER_TYPE(SerializedEmojiAISituation) {
 
 REGISTER_TYPE(SerializedEmojiAISituationPoolItem) {
     using R = SerializedEmojiAISituationPoolItem;
-    type.Field("SITUATION_ID", &R::SITUATION_ID).Field("EMOTION", &R::EMOTION).Field("WEIGHT", &R::WEIGHT);
+    type.Field("SITUATION_ID", &R::SITUATION_ID)
+        .Field("EMOTION", &R::EMOTION)
+        .Field("WEIGHT", &R::WEIGHT);
 }
 
 REGISTER_TYPE(SerializedEmojiAutoTriggerItem) {
@@ -60,22 +66,31 @@ REGISTER_TYPE(SerializedRedirectionItem) {
     type.AfterRead(&R::OnAfterDeserialize);
 }
 
-CollectionCategoryConfig::CollectionCategoryConfig(std::vector<SerializedCollectionCategoryItem>& rows) {
+CollectionCategoryConfig::CollectionCategoryConfig(
+    std::vector<SerializedCollectionCategoryItem>& rows) {
     std::erase_if(rows, [](const auto& row) { return !row.ID || row.ID->empty(); });
     engine::StableSort(rows, [](const auto& a, const auto& b) { return a.PRIO < b.PRIO; });
     *_categories = rows;
 }
 
-SerializedRedirectionItem::RedirectionTypeEnum SerializedRedirectionItem::TypeFromText(const std::string& text) {
+SerializedRedirectionItem::RedirectionTypeEnum SerializedRedirectionItem::TypeFromText(
+    const std::string& text) {
     using T = RedirectionTypeEnum;
     static const std::pair<const char*, T> kNames[] = {
-        {"trophies", T::Trophies},       {"league", T::League},
-        {"event", T::Event},             {"offer", T::Offer},
-        {"offers", T::Offer},            {"black market", T::BlackMarket},
-        {"tournament", T::Tournament},   {"xp road", T::XPRoad},
-        {"missions", T::Missions},       {"chest", T::Chest},
-        {"basic chests", T::BasicChests}, {"event dailyrace", T::DailyRace},
-        {"event wheel", T::FortuneWheel}, {"shop", T::Shop},
+        {"trophies", T::Trophies},
+        {"league", T::League},
+        {"event", T::Event},
+        {"offer", T::Offer},
+        {"offers", T::Offer},
+        {"black market", T::BlackMarket},
+        {"tournament", T::Tournament},
+        {"xp road", T::XPRoad},
+        {"missions", T::Missions},
+        {"chest", T::Chest},
+        {"basic chests", T::BasicChests},
+        {"event dailyrace", T::DailyRace},
+        {"event wheel", T::FortuneWheel},
+        {"shop", T::Shop},
     };
     for (const auto& [name, kind] : kNames) {
         if (text == name) return kind;
@@ -90,7 +105,8 @@ void SerializedRedirectionItem::OnAfterDeserialize() {
 
 std::string SerializedRedirectionItem::ToString() const {
     return fmt::format(
-        "[SerializedRedirectionItem] PRIORITY: {}, RESOURCE_ID: {}, REDIRECTION_TYPE: {}, TARGET_ID: {}, "
+        "[SerializedRedirectionItem] PRIORITY: {}, RESOURCE_ID: {}, REDIRECTION_TYPE: {}, "
+        "TARGET_ID: {}, "
         "REQUIREMENT_ID: {}",
         PRIORITY, ResourceId(), KeyOf(REDIRECTION_TYPE), TargetId(), RequirementId());
 }
@@ -101,11 +117,13 @@ RedirectionConfig::RedirectionConfig(const std::vector<SerializedRedirectionItem
         if (row.RESOURCE_ID) (*_redirectionsByResource)[*row.RESOURCE_ID].push_back(row);
     }
     for (auto it = _redirectionsByResource->begin(); it != _redirectionsByResource->end(); ++it) {
-        engine::StableSort(it.value(), [](const auto& a, const auto& b) { return a.PRIORITY < b.PRIORITY; });
+        engine::StableSort(it.value(),
+                           [](const auto& a, const auto& b) { return a.PRIORITY < b.PRIORITY; });
     }
 }
 
-const std::vector<SerializedRedirectionItem>& RedirectionConfig::RedirectionsOf(const std::string& resourceId) const {
+const std::vector<SerializedRedirectionItem>& RedirectionConfig::RedirectionsOf(
+    const std::string& resourceId) const {
     static const std::vector<SerializedRedirectionItem> none;
     const auto found = _redirectionsByResource->find(resourceId);
     return found == _redirectionsByResource->end() ? none : found->second;

@@ -17,10 +17,14 @@ using SerializedAvailabilityPoolItem = deterministic::SerializedGadgetPoolItem;
 
 /// The four availability tables, as read.
 struct AvailabilityConfig {
-    SharedList<SerializedAvailabilityPoolItem> GadgetItems = MakeList<SerializedAvailabilityPoolItem>();
-    SharedList<SerializedAvailabilityPoolItem> SkinItems = MakeList<SerializedAvailabilityPoolItem>();
-    SharedList<SerializedAvailabilityPoolItem> EmojiItems = MakeList<SerializedAvailabilityPoolItem>();
-    SharedList<SerializedAvailabilityPoolItem> CoachIconItems = MakeList<SerializedAvailabilityPoolItem>();
+    SharedList<SerializedAvailabilityPoolItem> GadgetItems =
+        MakeList<SerializedAvailabilityPoolItem>();
+    SharedList<SerializedAvailabilityPoolItem> SkinItems =
+        MakeList<SerializedAvailabilityPoolItem>();
+    SharedList<SerializedAvailabilityPoolItem> EmojiItems =
+        MakeList<SerializedAvailabilityPoolItem>();
+    SharedList<SerializedAvailabilityPoolItem> CoachIconItems =
+        MakeList<SerializedAvailabilityPoolItem>();
 };
 
 /// A COLLECTION_CATEGORIES row: a category of the collection page.
@@ -41,7 +45,8 @@ struct CollectionCategoryConfig {
     CollectionCategoryConfig() = default;
     /// Cleans and sorts `rows` in place: the table's own list sees the change.
     explicit CollectionCategoryConfig(std::vector<SerializedCollectionCategoryItem>& rows);
-    SharedList<SerializedCollectionCategoryItem> _categories = MakeList<SerializedCollectionCategoryItem>();
+    SharedList<SerializedCollectionCategoryItem> _categories =
+        MakeList<SerializedCollectionCategoryItem>();
     const std::vector<SerializedCollectionCategoryItem>& Categories() const { return *_categories; }
 };
 
@@ -57,12 +62,15 @@ struct SerializedCoachIconItem {
     const std::string& Requirements() const { return REQUIREMENTS; }
     const std::string& AddressableName() const { return ADDRESSABLE; }
     const std::string& ShowRequirements() const { return SHOW_REQUIREMENTS; }
-    auto Identity() const { return std::tie(ITEM_ID, WEIGHT, REQUIREMENTS, ADDRESSABLE, SHOW_REQUIREMENTS); }
+    auto Identity() const {
+        return std::tie(ITEM_ID, WEIGHT, REQUIREMENTS, ADDRESSABLE, SHOW_REQUIREMENTS);
+    }
 };
 
 /// The coach icons in table order, then the live ones.
 struct CoachIconConfig {
-    SharedList<SerializedCoachIconItem> SerializedCoachIconItems = MakeList<SerializedCoachIconItem>();
+    SharedList<SerializedCoachIconItem> SerializedCoachIconItems =
+        MakeList<SerializedCoachIconItem>();
     /// Live rows join unless an equal row is there.
     void MergeWithGameData(const std::vector<SerializedCoachIconItem>& rows) {
         for (const auto& row : rows) AddUnique(*SerializedCoachIconItems, row);
@@ -116,11 +124,14 @@ struct SerializedEmojiAutoTriggerItem {
 /// The five emoji tables, the tables' own lists.
 struct EmojiConfig {
     SharedList<SerializedEmojiItem> EmojiItems = MakeList<SerializedEmojiItem>();
-    SharedList<SerializedEmojiAISituation> EmojiAISituationItems = MakeList<SerializedEmojiAISituation>();
-    SharedList<SerializedEmojiAIBehaviorItem> EmojiAIBehaviorItems = MakeList<SerializedEmojiAIBehaviorItem>();
+    SharedList<SerializedEmojiAISituation> EmojiAISituationItems =
+        MakeList<SerializedEmojiAISituation>();
+    SharedList<SerializedEmojiAIBehaviorItem> EmojiAIBehaviorItems =
+        MakeList<SerializedEmojiAIBehaviorItem>();
     SharedList<SerializedEmojiAISituationPoolItem> EmojiAiSituationPoolItems =
         MakeList<SerializedEmojiAISituationPoolItem>();
-    SharedList<SerializedEmojiAutoTriggerItem> EmojiAutoTriggerItems = MakeList<SerializedEmojiAutoTriggerItem>();
+    SharedList<SerializedEmojiAutoTriggerItem> EmojiAutoTriggerItems =
+        MakeList<SerializedEmojiAutoTriggerItem>();
     /// Live emojis are appended, ids already present or not.
     void AddEmojiItems(const std::vector<SerializedEmojiItem>& rows) {
         EmojiItems->insert(EmojiItems->end(), rows.begin(), rows.end());
@@ -173,7 +184,9 @@ struct SerializedRedirectionItem {
     RedirectionTypeEnum RedirectionType() const { return _redirectionType; }
     const std::string& TargetId() const { return KeyOf(TARGET_ID); }
     const std::string& RequirementId() const { return KeyOf(REQUIREMENT_ID); }
-    auto Identity() const { return std::tie(PRIORITY, REQUIREMENT_ID, RESOURCE_ID, REDIRECTION_TYPE, TARGET_ID); }
+    auto Identity() const {
+        return std::tie(PRIORITY, REQUIREMENT_ID, RESOURCE_ID, REDIRECTION_TYPE, TARGET_ID);
+    }
     std::string ToString() const;
 };
 
@@ -186,7 +199,8 @@ struct RedirectionConfig {
         std::make_shared<TextMap<std::vector<SerializedRedirectionItem>>>();
     const std::vector<SerializedRedirectionItem>& AllRedirections() const { return *_redirections; }
     /// The resource's redirections by ascending priority; empty for an unknown resource.
-    const std::vector<SerializedRedirectionItem>& RedirectionsOf(const std::string& resourceId) const;
+    const std::vector<SerializedRedirectionItem>& RedirectionsOf(
+        const std::string& resourceId) const;
 };
 
 }  // namespace game::gamedata

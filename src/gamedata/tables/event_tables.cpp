@@ -62,7 +62,8 @@ REGISTER_TYPE(SerializedGameEventPopupContainer) {
 REGISTER_TYPE(SerializeEventSpecialCostItem) {
     using R = SerializeEventSpecialCostItem;
     type.Field("EVENT_ID", &R::EVENT_ID).Field("TICKET_CURRENCY_ID", &R::TICKET_CURRENCY_ID);
-    type.Field("REWARDED_ENTRY_PER_DAY", &R::REWARDED_ENTRY_PER_DAY).Field("GEM_COST", &R::GEM_COST);
+    type.Field("REWARDED_ENTRY_PER_DAY", &R::REWARDED_ENTRY_PER_DAY)
+        .Field("GEM_COST", &R::GEM_COST);
     type.AfterRead(&R::OnAfterDeserialize);
 }
 
@@ -72,7 +73,8 @@ REGISTER_TYPE(SerializedGameEventLevelItem) {
     type.Field("AI_PROFILE", &R::AI_PROFILE).Field("PLAYERS", &R::PLAYERS);
     type.Field("RESTRICTION_ID", &R::RESTRICTION_ID).Field("MODIFIER_ID", &R::MODIFIER_ID);
     type.Field("LEVEL_PRICE", &R::LEVEL_PRICE).Field("PRICE_ID", &R::PRICE_ID);
-    type.Field("MIN_RANK_REWARD", &R::MIN_RANK_REWARD).Field("REWARD_QUANTITY", &R::REWARD_QUANTITY);
+    type.Field("MIN_RANK_REWARD", &R::MIN_RANK_REWARD)
+        .Field("REWARD_QUANTITY", &R::REWARD_QUANTITY);
     type.Field("REWARD_RESOURCE", &R::REWARD_RESOURCE).Field("REWARD_ID", &R::REWARD_ID);
     type.Field("FORCED_SKIN", &R::FORCED_SKIN).Field("BAN_POOL_ID", &R::BAN_POOL_ID);
     type.Field("BIOME_ID", &R::BIOME_ID);
@@ -135,9 +137,10 @@ GameEventConfig::GameEventConfig()
           std::make_shared<TextMap<std::vector<SerializedGameEventPopupContainer>>>()),
       _eventSpecialCostDictionary(std::make_shared<TextMap<SerializeEventSpecialCostItem>>()) {}
 
-GameEventConfig::GameEventConfig(const std::vector<SerializeGameEventItem>& gameEvents,
-                                 const std::vector<SerializedGameEventPopupContainer>& popupContainers,
-                                 const std::vector<SerializeEventSpecialCostItem>& eventSpecialCostItems)
+GameEventConfig::GameEventConfig(
+    const std::vector<SerializeGameEventItem>& gameEvents,
+    const std::vector<SerializedGameEventPopupContainer>& popupContainers,
+    const std::vector<SerializeEventSpecialCostItem>& eventSpecialCostItems)
     : GameEventConfig() {
     AddGameEvents(gameEvents);
     AddGameEventPopupContainers(popupContainers);
@@ -148,8 +151,9 @@ GameEventConfig::GameEventConfig(const std::vector<SerializeGameEventItem>& game
 void GameEventConfig::AddGameEvents(const std::vector<SerializeGameEventItem>& rows) {
     for (const auto& row : rows) {
         if (!row.EVENT_ID) {
-            engine::Log::Error("[AddGameEvents] An EVENTS row without EVENT_ID is skipped: " + row.ToString(),
-                               "GameEventConfig");
+            engine::Log::Error(
+                "[AddGameEvents] An EVENTS row without EVENT_ID is skipped: " + row.ToString(),
+                "GameEventConfig");
             continue;
         }
         (*_gameEventDictionary)[*row.EVENT_ID] = row;
@@ -160,9 +164,11 @@ void GameEventConfig::AddGameEventPopupContainers(
     const std::vector<SerializedGameEventPopupContainer>& rows) {
     for (const auto& row : rows) {
         if (!row.POPUP_ID) {
-            engine::Log::Error("[AddGameEventPopupContainers] An EVENTS_POPUP row without POPUP_ID is "
-                               "skipped: " + row.CONTAINER + " " + row.TITLE,
-                               "GameEventConfig");
+            engine::Log::Error(
+                "[AddGameEventPopupContainers] An EVENTS_POPUP row without POPUP_ID is "
+                "skipped: " +
+                    row.CONTAINER + " " + row.TITLE,
+                "GameEventConfig");
             continue;
         }
         (*_popupContainersDictionary)[*row.POPUP_ID].push_back(row);
@@ -174,9 +180,11 @@ void GameEventConfig::AddEventSpecialCostContainers(
     const std::vector<SerializeEventSpecialCostItem>& rows) {
     for (const auto& row : rows) {
         if (!row.EVENT_ID) {
-            engine::Log::Error("[AddEventSpecialCostContainers] An EVENTS_SPECIALCOST row without "
-                               "EVENT_ID is skipped: " + row.TICKET_CURRENCY_ID,
-                               "GameEventConfig");
+            engine::Log::Error(
+                "[AddEventSpecialCostContainers] An EVENTS_SPECIALCOST row without "
+                "EVENT_ID is skipped: " +
+                    row.TICKET_CURRENCY_ID,
+                "GameEventConfig");
             continue;
         }
         (*_eventSpecialCostDictionary)[*row.EVENT_ID] = row;
@@ -215,7 +223,8 @@ void GameEventNotifConfig::AddEventNotifs(const std::vector<SerializedGameEventN
     for (const auto& row : rows) _eventNotifs->Merge(row);
 }
 
-RulesPoolConfig::RulesPoolConfig(const std::vector<SerializedRulesPoolItem>& rows) : RulesPoolConfig() {
+RulesPoolConfig::RulesPoolConfig(const std::vector<SerializedRulesPoolItem>& rows)
+    : RulesPoolConfig() {
     for (const auto& row : rows) (*_rulesPool)[row.Id()].push_back(row);
 }
 

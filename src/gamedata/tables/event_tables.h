@@ -265,15 +265,22 @@ public:
     void AddEventSpecialCostContainers(const std::vector<SerializeEventSpecialCostItem>& rows);
 
     std::vector<SerializeGameEventItem> GameEvents() const;
-    const TextMap<SerializeGameEventItem>& GameEventDictionary() const { return *_gameEventDictionary; }
-    const TextMap<std::vector<SerializedGameEventPopupContainer>>& PopupContainersDictionary() const {
+    const TextMap<SerializeGameEventItem>& GameEventDictionary() const {
+        return *_gameEventDictionary;
+    }
+    const TextMap<std::vector<SerializedGameEventPopupContainer>>& PopupContainersDictionary()
+        const {
         return *_popupContainersDictionary;
     }
     const TextMap<SerializeEventSpecialCostItem>& EventSpecialCostDictionary() const {
         return *_eventSpecialCostDictionary;
     }
-    const std::vector<SerializedGameEventPopupContainer>& PopupContainers() const { return *_popupContainers; }
-    const std::vector<SerializedGameEventPopupContainer>& EmptyPopupContainers() const { return *_emptyPopupContainers; }
+    const std::vector<SerializedGameEventPopupContainer>& PopupContainers() const {
+        return *_popupContainers;
+    }
+    const std::vector<SerializedGameEventPopupContainer>& EmptyPopupContainers() const {
+        return *_emptyPopupContainers;
+    }
 
 private:
     SharedList<SerializedGameEventPopupContainer> _popupContainers;
@@ -286,11 +293,13 @@ private:
 /// The event levels, one per compared columns, in the order they entered.
 class GameEventLevelConfig {
 public:
-    GameEventLevelConfig() : _eventLevels(std::make_shared<RowSet<SerializedGameEventLevelItem>>()) {}
+    GameEventLevelConfig()
+        : _eventLevels(std::make_shared<RowSet<SerializedGameEventLevelItem>>()) {}
     explicit GameEventLevelConfig(const std::vector<SerializedGameEventLevelItem>& rows);
     const RowSet<SerializedGameEventLevelItem>& EventLevels() const { return *_eventLevels; }
     /// An equal row is replaced in its place; the others join the end.
-    void AddEventLevels(const std::vector<SerializedGameEventLevelItem>& rows, const std::string& listName);
+    void AddEventLevels(const std::vector<SerializedGameEventLevelItem>& rows,
+                        const std::string& listName);
 
 private:
     SharedRowSet<SerializedGameEventLevelItem> _eventLevels;
@@ -299,7 +308,8 @@ private:
 /// The notification texts, each once, in the order they entered.
 class GameEventNotifConfig {
 public:
-    GameEventNotifConfig() : _eventNotifs(std::make_shared<RowSet<SerializedGameEventNotifItem>>()) {}
+    GameEventNotifConfig()
+        : _eventNotifs(std::make_shared<RowSet<SerializedGameEventNotifItem>>()) {}
     explicit GameEventNotifConfig(const std::vector<SerializedGameEventNotifItem>& rows);
     const RowSet<SerializedGameEventNotifItem>& EventNotifs() const { return *_eventNotifs; }
     void AddEventNotifs(const std::vector<SerializedGameEventNotifItem>& rows);
@@ -311,7 +321,8 @@ private:
 /// The rules lines by pool id, in table order.
 class RulesPoolConfig {
 public:
-    RulesPoolConfig() : _rulesPool(std::make_shared<TextMap<std::vector<SerializedRulesPoolItem>>>()) {}
+    RulesPoolConfig()
+        : _rulesPool(std::make_shared<TextMap<std::vector<SerializedRulesPoolItem>>>()) {}
     explicit RulesPoolConfig(const std::vector<SerializedRulesPoolItem>& rows);
     const TextMap<std::vector<SerializedRulesPoolItem>>& RulesPool() const { return *_rulesPool; }
     /// Live lines join their pool; lines without id are skipped.
@@ -323,7 +334,8 @@ private:
 
 /// The special banners, the table's own list.
 struct EventSpecialBannerConfig {
-    SharedList<SerializedEventSpecialBannerItem> EventSpecialBannerItems = MakeList<SerializedEventSpecialBannerItem>();
+    SharedList<SerializedEventSpecialBannerItem> EventSpecialBannerItems =
+        MakeList<SerializedEventSpecialBannerItem>();
     /// Replaces the first equal banner, or appends.
     void AddLiveOpsSpecialBanner(const std::vector<SerializedEventSpecialBannerItem>& rows);
 };

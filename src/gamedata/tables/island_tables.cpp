@@ -51,9 +51,10 @@ TrophyRoadIslandCycleConfig::TrophyRoadIslandCycleConfig(const IslandLevels& row
     for (const auto& row : rows) (*_byPrestige)[row.NUMBER][row.ISLAND_ID].push_back(row);
 }
 
-const IslandLevels& TrophyRoadIslandCycleConfig::GetSortedTrophyRoadCycleLevels(int32_t prestige,
-                                                                                int32_t islandCount) const {
-    if (const auto cached = _cycles->find(prestige); cached != _cycles->end()) return cached->second;
+const IslandLevels& TrophyRoadIslandCycleConfig::GetSortedTrophyRoadCycleLevels(
+    int32_t prestige, int32_t islandCount) const {
+    if (const auto cached = _cycles->find(prestige); cached != _cycles->end())
+        return cached->second;
     IslandLevels result;
     std::vector<std::string> collected;
     for (int32_t number = prestige; number >= 0; --number) {
@@ -89,7 +90,8 @@ bool BiomePoolConfig::TryGetBiomeFromPool(const std::string& poolId, std::string
         biome = picker.RandomElement(random);
     } catch (const std::exception&) {
         // Every weight at 0 or below: the pool cannot choose, so the default biome stands.
-        engine::Log::Error("Biome pool with id: " + poolId + " has no positive weight", "BiomePoolConfig");
+        engine::Log::Error("Biome pool with id: " + poolId + " has no positive weight",
+                           "BiomePoolConfig");
         biome = DEFAULT_BIOME;
         return false;
     }

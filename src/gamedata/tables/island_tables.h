@@ -37,7 +37,8 @@ struct SerializedIslandGadgetPoolItem {
 };
 
 struct IslandGadgetPoolConfig {
-    SharedList<SerializedIslandGadgetPoolItem> GadgetPoolItems = MakeList<SerializedIslandGadgetPoolItem>();
+    SharedList<SerializedIslandGadgetPoolItem> GadgetPoolItems =
+        MakeList<SerializedIslandGadgetPoolItem>();
     SharedTextMap<std::vector<SerializedIslandGadgetPoolItem>> IslandGadgetPools =
         std::make_shared<TextMap<std::vector<SerializedIslandGadgetPoolItem>>>();
 };
@@ -56,8 +57,9 @@ struct SerializedEndlessCycleReward {
 
 /// The cycle rewards by prestige; a later row of a number wins.
 struct EndlessCycleRewardConfig {
-    std::shared_ptr<engine::OrderedMap<int32_t, SerializedEndlessCycleReward>> SerializedEndlessCycleRewards =
-        std::make_shared<engine::OrderedMap<int32_t, SerializedEndlessCycleReward>>();
+    std::shared_ptr<engine::OrderedMap<int32_t, SerializedEndlessCycleReward>>
+        SerializedEndlessCycleRewards =
+            std::make_shared<engine::OrderedMap<int32_t, SerializedEndlessCycleReward>>();
 };
 
 /// An ENDLESS_ISLANDS_LEVELS row: one level of an island of the endless cycle.
@@ -105,7 +107,8 @@ public:
     const IslandLevels& GetSortedTrophyRoadCycleLevels(int32_t prestige, int32_t islandCount) const;
 
     const TextMap<IslandLevels>& SortedTrophyRoadIslandCycleLevels() const { return *_byIsland; }
-    const engine::OrderedMap<int32_t, TextMap<IslandLevels>>& SortedByPrestigeTrophyRoadIslandCycleLevels() const {
+    const engine::OrderedMap<int32_t, TextMap<IslandLevels>>&
+    SortedByPrestigeTrophyRoadIslandCycleLevels() const {
         return *_byPrestige;
     }
 
@@ -159,7 +162,8 @@ struct SerializedBanListItem {
 
 /// The ban lists by id, their items in table order.
 struct BanListConfig {
-    SharedTextMap<std::vector<std::string>> BanLists = std::make_shared<TextMap<std::vector<std::string>>>();
+    SharedTextMap<std::vector<std::string>> BanLists =
+        std::make_shared<TextMap<std::vector<std::string>>>();
 };
 
 }  // namespace game::gamedata

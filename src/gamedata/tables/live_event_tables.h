@@ -42,9 +42,9 @@ struct SerializedLiveEvent {
     int32_t intervalDays() const { return INTERVAL_DAYS; }
     const std::string& Notifs() const { return NOTIFS; }
     auto Identity() const {
-        return std::tie(EVENT_ID, DISPLAY_NAME, EVENT_DESCRIPTION, DISPLAY_POPUP, WIDGET, THEME_ID, RULES_POPUP_ID,
-                        UI_ELEMENT_ID, REWARDS, REQUIREMENT_START, START_OFFSET_DAYS, DURATION_HOURS,
-                        INTERVAL_DAYS, NOTIFS);
+        return std::tie(EVENT_ID, DISPLAY_NAME, EVENT_DESCRIPTION, DISPLAY_POPUP, WIDGET, THEME_ID,
+                        RULES_POPUP_ID, UI_ELEMENT_ID, REWARDS, REQUIREMENT_START,
+                        START_OFFSET_DAYS, DURATION_HOURS, INTERVAL_DAYS, NOTIFS);
     }
     std::string ToString() const;
 };
@@ -53,8 +53,12 @@ struct SerializedLiveEvent {
 struct SerializedCommunityEvent : SerializedLiveEvent {
     std::string PROGRESSION_CURVE;
     const std::string& ProgressionCurveID() const { return PROGRESSION_CURVE; }
-    auto Identity() const { return std::tuple_cat(SerializedLiveEvent::Identity(), std::tie(PROGRESSION_CURVE)); }
-    std::string ToString() const { return SerializedLiveEvent::ToString() + ", ProgressionCurveID: " + PROGRESSION_CURVE; }
+    auto Identity() const {
+        return std::tuple_cat(SerializedLiveEvent::Identity(), std::tie(PROGRESSION_CURVE));
+    }
+    std::string ToString() const {
+        return SerializedLiveEvent::ToString() + ", ProgressionCurveID: " + PROGRESSION_CURVE;
+    }
 };
 
 /// A SQUAD_EVENTS_THEMES row: one set of a squad event's screens under a requirement.
@@ -102,7 +106,8 @@ public:
     const TextMap<std::vector<LiveEventThemes>>& ThemesConfig() const { return *_themesConfig; }
 
 private:
-    SharedTextMap<std::vector<LiveEventThemes>> _themesConfig = std::make_shared<TextMap<std::vector<LiveEventThemes>>>();
+    SharedTextMap<std::vector<LiveEventThemes>> _themesConfig =
+        std::make_shared<TextMap<std::vector<LiveEventThemes>>>();
 };
 
 }  // namespace game::gamedata

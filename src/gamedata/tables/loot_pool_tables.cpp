@@ -54,7 +54,8 @@ std::string SerializedLootPoolItem::ToString() const {
 }
 
 LootPoolConfig::LootPoolConfig()
-    : _lootPools(std::make_shared<LootPoolDictionary>()), _editorDebugOnly(MakeList<SerializedLootPoolItem>()) {}
+    : _lootPools(std::make_shared<LootPoolDictionary>()),
+      _editorDebugOnly(MakeList<SerializedLootPoolItem>()) {}
 
 LootPoolConfig::LootPoolConfig(const std::vector<SerializedLootPoolList>& lootPoolList,
                                const std::vector<SerializedLootPoolItem>& rows)
@@ -63,7 +64,8 @@ LootPoolConfig::LootPoolConfig(const std::vector<SerializedLootPoolList>& lootPo
 }
 
 void LootPoolConfig::AddLootPools(const std::vector<SerializedLootPoolList>& lootPoolList,
-                                  const std::vector<SerializedLootPoolItem>& rows, bool mergeItems) {
+                                  const std::vector<SerializedLootPoolItem>& rows,
+                                  bool mergeItems) {
     for (SerializedLootPoolItem row : rows) {
         if (!row.POOL_ID) continue;
         row.multiplier = 1;

@@ -37,7 +37,8 @@ struct SerializedLiveOpsAddressablePopup {
 /// The popups that have an id, in table order.
 struct LiveOpsAddressablePopupsConfig {
     LiveOpsAddressablePopupsConfig() = default;
-    explicit LiveOpsAddressablePopupsConfig(const std::vector<SerializedLiveOpsAddressablePopup>& rows) {
+    explicit LiveOpsAddressablePopupsConfig(
+        const std::vector<SerializedLiveOpsAddressablePopup>& rows) {
         for (const auto& row : rows) {
             if (!row.ID.empty()) LiveOpsAddressablePopups.push_back(row);
         }
@@ -64,8 +65,10 @@ public:
 /// A table names a value that a data-driven look-up does not know.
 class UnknownImportedValueException : public std::runtime_error {
 public:
-    UnknownImportedValueException() : std::runtime_error("Value does not fall within the expected range.") {}
-    explicit UnknownImportedValueException(const std::string& value) : std::runtime_error("Invalid Value : " + value) {}
+    UnknownImportedValueException()
+        : std::runtime_error("Value does not fall within the expected range.") {}
+    explicit UnknownImportedValueException(const std::string& value)
+        : std::runtime_error("Invalid Value : " + value) {}
     UnknownImportedValueException(const std::string& value, std::exception_ptr inner)
         : std::runtime_error("Invalid Value : " + value), Inner(std::move(inner)) {}
     std::exception_ptr Inner;
@@ -75,7 +78,9 @@ public:
 struct NewsData {
     std::vector<SerializedRequirementItem> REQUIREMENTS;
     void SetDataConfigs() { _requirementConfig = game::gamedata::RequirementConfig(REQUIREMENTS); }
-    const game::gamedata::RequirementConfig& RequirementConfig() const { return _requirementConfig; }
+    const game::gamedata::RequirementConfig& RequirementConfig() const {
+        return _requirementConfig;
+    }
 
 private:
     game::gamedata::RequirementConfig _requirementConfig;

@@ -9,7 +9,9 @@ REGISTER_TYPE(SerializedMissionPoolItem) {
     type.Field("MISSION_POOL_ID", &R::MISSION_POOL_ID).Field("MISSION_ID", &R::MISSION_ID);
     type.Field("REQUIREMENT_ID", &R::REQUIREMENT_ID).Field("MISSION_TYPE", &R::MISSION_TYPE);
     type.Field("MISSION_SUB_TYPE", &R::MISSION_SUB_TYPE).Field("COUNT", &R::COUNT);
-    type.Field("TITLE", &R::TITLE).Field("DESCRIPTION", &R::DESCRIPTION).Field("WEIGHT", &R::WEIGHT);
+    type.Field("TITLE", &R::TITLE)
+        .Field("DESCRIPTION", &R::DESCRIPTION)
+        .Field("WEIGHT", &R::WEIGHT);
     type.Field("MISSION_ICON_TAG", &R::MISSION_ICON_TAG);
 }
 
@@ -20,7 +22,8 @@ REGISTER_TYPE(SerializedMissionLayoutItem) {
     type.Field("VIP_ONLY", &R::VIP_ONLY).Field("MISSION_POOL_ID", &R::MISSION_POOL_ID);
     type.Field("MISSION_REWARD_LIST_ID", &R::MISSION_REWARD_LIST_ID);
     type.Field("INITIAL_ITEMS", &R::INITIAL_ITEMS).Field("START_HOUR", &R::START_HOUR);
-    type.Field("DELIVERY_INTERVAL", &R::DELIVERY_INTERVAL).Field("DELIVERY_AMOUNT", &R::DELIVERY_AMOUNT);
+    type.Field("DELIVERY_INTERVAL", &R::DELIVERY_INTERVAL)
+        .Field("DELIVERY_AMOUNT", &R::DELIVERY_AMOUNT);
     type.Field("MISSION_TIMER", &R::MISSION_TIMER).Field("DAYS_DELAY", &R::DAYS_DELAY);
 }
 
@@ -36,26 +39,31 @@ REGISTER_TYPE(SerializedSeasonItem) {
 
 REGISTER_TYPE(SerializedMissionGaugeRewardItem) {
     using R = SerializedMissionGaugeRewardItem;
-    type.Field("MISSION_GAUGE_POOL_ID", &R::MISSION_GAUGE_POOL_ID).Field("MISSION_COUNT", &R::MISSION_COUNT);
+    type.Field("MISSION_GAUGE_POOL_ID", &R::MISSION_GAUGE_POOL_ID)
+        .Field("MISSION_COUNT", &R::MISSION_COUNT);
     type.Field("REWARD_POOL_ID", &R::REWARD_POOL_ID);
 }
 
 REGISTER_TYPE(SerializedMissionRewardListItem) {
     using R = SerializedMissionRewardListItem;
     type.Field("MISSION_REWARD_LIST_ID", &R::MISSION_REWARD_LIST_ID);
-    type.Field("FREE_REWARD_ID", &R::FREE_REWARD_ID).Field("FREE_REWARD_QUANTITY", &R::FREE_REWARD_QUANTITY);
+    type.Field("FREE_REWARD_ID", &R::FREE_REWARD_ID)
+        .Field("FREE_REWARD_QUANTITY", &R::FREE_REWARD_QUANTITY);
     type.Field("PREMIUM_REWARD_ID", &R::PREMIUM_REWARD_ID);
     type.Field("PREMIUM_REWARD_QUANTITY", &R::PREMIUM_REWARD_QUANTITY);
 }
 
 REGISTER_TYPE(SerializedPerkPool) {
     using R = SerializedPerkPool;
-    type.Field("PERK_POOL_ID", &R::PERK_POOL_ID).Field("PERK_ID", &R::PERK_ID).Field("ENABLED", &R::ENABLED);
+    type.Field("PERK_POOL_ID", &R::PERK_POOL_ID)
+        .Field("PERK_ID", &R::PERK_ID)
+        .Field("ENABLED", &R::ENABLED);
 }
 
 REGISTER_TYPE(SerializedMissionLayoutFreeOverride) {
     using R = SerializedMissionLayoutFreeOverride;
-    type.Field("MISSION_LAYOUT_ID", &R::MISSION_LAYOUT_ID).Field("REQUIREMENT_ID", &R::REQUIREMENT_ID);
+    type.Field("MISSION_LAYOUT_ID", &R::MISSION_LAYOUT_ID)
+        .Field("REQUIREMENT_ID", &R::REQUIREMENT_ID);
     type.Field("LOOT_POOL_ID", &R::LOOT_POOL_ID);
 }
 

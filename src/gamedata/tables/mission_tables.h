@@ -118,7 +118,9 @@ public:
     /// Appends the live tables to the lists and keeps the live seasons apart.
     template <class Tables>
     void AddLiveOpsData(const Tables& live) {
-        const auto append = [](auto& list, const auto& rows) { list.insert(list.end(), rows.begin(), rows.end()); };
+        const auto append = [](auto& list, const auto& rows) {
+            list.insert(list.end(), rows.begin(), rows.end());
+        };
         append(MissionPoolItems, live.MISSIONS_POOL);
         append(MissionLayoutItems, live.MISSION_LAYOUTS_POOL);
         append(SeasonItems, live.MISSION_SEASONS);

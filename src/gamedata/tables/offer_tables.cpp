@@ -109,12 +109,14 @@ std::vector<SerializedSpecialOfferContentItem> LinesOf(
 
 }  // namespace
 
-SpecialOfferConfig::SpecialOfferConfig() : _specialOffers(std::make_shared<TextMap<SpecialOfferData>>()) {
+SpecialOfferConfig::SpecialOfferConfig()
+    : _specialOffers(std::make_shared<TextMap<SpecialOfferData>>()) {
     _specialOffers->reserve(512);
 }
 
-SpecialOfferConfig::SpecialOfferConfig(const std::vector<SerializedSpecialOfferPackItem>& offerPacks,
-                                       const std::vector<SerializedSpecialOfferContentItem>& offerContents)
+SpecialOfferConfig::SpecialOfferConfig(
+    const std::vector<SerializedSpecialOfferPackItem>& offerPacks,
+    const std::vector<SerializedSpecialOfferContentItem>& offerContents)
     : SpecialOfferConfig() {
     for (const auto& pack : offerPacks) {
         if (!pack.OFFER_ID) break;

@@ -110,24 +110,40 @@ struct SpecialOfferData {
     SerializedSpecialOfferPackItem _serializedSpecialOfferPackItem;
     std::vector<SerializedSpecialOfferContentItem> SerializedSpecialOfferContents;
 
-    const std::string& DisplayNameLocalizationKey() const { return _serializedSpecialOfferPackItem.DISPLAY_NAME; }
-    const std::string& DescriptionLocalizationKey() const { return _serializedSpecialOfferPackItem.DESCRIPTION; }
+    const std::string& DisplayNameLocalizationKey() const {
+        return _serializedSpecialOfferPackItem.DISPLAY_NAME;
+    }
+    const std::string& DescriptionLocalizationKey() const {
+        return _serializedSpecialOfferPackItem.DESCRIPTION;
+    }
     bool ShouldShowWidget() const { return _serializedSpecialOfferPackItem.WIDGET; }
     bool ShouldShowPopup() const { return _serializedSpecialOfferPackItem.POP_UP; }
     float Discount() const { return _serializedSpecialOfferPackItem.Discount(); }
-    const std::string& DiscountFormatKey() const { return _serializedSpecialOfferPackItem.DISCOUNT_FORMAT_KEY; }
+    const std::string& DiscountFormatKey() const {
+        return _serializedSpecialOfferPackItem.DISCOUNT_FORMAT_KEY;
+    }
     int32_t Priority() const { return _serializedSpecialOfferPackItem.PRIO; }
     int32_t Weight() const { return _serializedSpecialOfferPackItem.WEIGHT; }
-    int32_t PurchasePerOccurence() const { return _serializedSpecialOfferPackItem.PURCHASE_PER_OCCURENCE; }
-    const std::string& ArchetypeGroup() const { return _serializedSpecialOfferPackItem.ARCHETYPE_GROUP; }
+    int32_t PurchasePerOccurence() const {
+        return _serializedSpecialOfferPackItem.PURCHASE_PER_OCCURENCE;
+    }
+    const std::string& ArchetypeGroup() const {
+        return _serializedSpecialOfferPackItem.ARCHETYPE_GROUP;
+    }
     /// Hours.
     int32_t ShowDuration() const { return _serializedSpecialOfferPackItem.DURATION; }
     /// Seconds.
-    int64_t HideDuration() const { return int64_t(_serializedSpecialOfferPackItem.HIDDEN_DURATION) * 3600; }
+    int64_t HideDuration() const {
+        return int64_t(_serializedSpecialOfferPackItem.HIDDEN_DURATION) * 3600;
+    }
     const std::string& Slot() const { return _serializedSpecialOfferPackItem.OFFER_SLOT; }
-    int32_t MaxLifetimeOccurence() const { return _serializedSpecialOfferPackItem.LIFETIME_OCCURRENCE; }
+    int32_t MaxLifetimeOccurence() const {
+        return _serializedSpecialOfferPackItem.LIFETIME_OCCURRENCE;
+    }
     int32_t MaxPurchases() const { return _serializedSpecialOfferPackItem.PURCHASES; }
-    const std::string& RequirementId() const { return _serializedSpecialOfferPackItem.REQUIREMENT_ID; }
+    const std::string& RequirementId() const {
+        return _serializedSpecialOfferPackItem.REQUIREMENT_ID;
+    }
     const std::string& BundleId() const { return _serializedSpecialOfferPackItem.BUNDLE_ID; }
     const std::string& ThemeName() const { return _serializedSpecialOfferPackItem.THEME; }
     /// Whether the shared-offer table knows this offer.
@@ -169,20 +185,29 @@ struct SerializedSharedOffer {
 /// The shared rewards by offer id; copies share the dictionary.
 class SharedOfferConfig {
 public:
-    SharedOfferConfig() : _sharedOffers(std::make_shared<TextMap<std::vector<SerializedSharedOffer>>>()) {}
-    explicit SharedOfferConfig(const std::vector<SerializedSharedOffer>& rows) : SharedOfferConfig() {
+    SharedOfferConfig()
+        : _sharedOffers(std::make_shared<TextMap<std::vector<SerializedSharedOffer>>>()) {}
+    explicit SharedOfferConfig(const std::vector<SerializedSharedOffer>& rows)
+        : SharedOfferConfig() {
         AddSharedOffers(rows);
     }
 
     void AddSharedOffers(const std::vector<SerializedSharedOffer>& rows) {
         for (const auto& row : rows) AddSharedOffer(row);
     }
-    void AddSharedOffer(const SerializedSharedOffer& row) { (*_sharedOffers)[row.OFFER_ID].push_back(row); }
-    bool IsSharedOffer(const std::string& offerId) const { return _sharedOffers->contains(offerId); }
+    void AddSharedOffer(const SerializedSharedOffer& row) {
+        (*_sharedOffers)[row.OFFER_ID].push_back(row);
+    }
+    bool IsSharedOffer(const std::string& offerId) const {
+        return _sharedOffers->contains(offerId);
+    }
     /// The shared rows of an offer, in order; false for an unknown offer.
     // TODO(inventory): answer the rows as resources once resource ids parse.
-    bool TryGetSharedRows(const std::string& offerId, std::vector<SerializedSharedOffer>& rows) const;
-    const TextMap<std::vector<SerializedSharedOffer>>& SharedOffers() const { return *_sharedOffers; }
+    bool TryGetSharedRows(const std::string& offerId,
+                          std::vector<SerializedSharedOffer>& rows) const;
+    const TextMap<std::vector<SerializedSharedOffer>>& SharedOffers() const {
+        return *_sharedOffers;
+    }
 
 private:
     SharedTextMap<std::vector<SerializedSharedOffer>> _sharedOffers;

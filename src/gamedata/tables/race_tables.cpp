@@ -30,7 +30,9 @@ REGISTER_TYPE(SerializedRuntimeRaceItem) {
 
 REGISTER_TYPE(SerializedRacesPoolItem) {
     using R = SerializedRacesPoolItem;
-    type.Field("RACE_POOL_ID", &R::RACE_POOL_ID).Field("RACE_ID", &R::RACE_ID).Field("WEIGHT", &R::WEIGHT);
+    type.Field("RACE_POOL_ID", &R::RACE_POOL_ID)
+        .Field("RACE_ID", &R::RACE_ID)
+        .Field("WEIGHT", &R::WEIGHT);
 }
 
 REGISTER_TYPE(SerializedModifiersPoolItem) {

@@ -104,7 +104,9 @@ struct ModifiersPoolConfig {
     void AddModifiersPools(const std::vector<SerializedModifiersPoolItem>& rows);
     SharedTextMap<std::vector<SerializedModifiersPoolItem>> _modifiersPool =
         std::make_shared<TextMap<std::vector<SerializedModifiersPoolItem>>>();
-    const TextMap<std::vector<SerializedModifiersPoolItem>>& ModifiersPool() const { return *_modifiersPool; }
+    const TextMap<std::vector<SerializedModifiersPoolItem>>& ModifiersPool() const {
+        return *_modifiersPool;
+    }
 };
 
 }  // namespace game::gamedata

@@ -6,7 +6,8 @@ namespace game::gamedata {
 
 REGISTER_TYPE(SerializedRequirementItem) {
     using R = SerializedRequirementItem;
-    type.Field("REQUIREMENT_ID", &R::REQUIREMENT_ID).Field("REQUIREMENT_TYPE", &R::REQUIREMENT_TYPE);
+    type.Field("REQUIREMENT_ID", &R::REQUIREMENT_ID)
+        .Field("REQUIREMENT_TYPE", &R::REQUIREMENT_TYPE);
     type.Field("OPERATION", &R::OPERATION).Field("REQUIREMENT_VALUE", &R::REQUIREMENT_VALUE);
     type.Field("ADDITIONAL_VALUE", &R::ADDITIONAL_VALUE);
     type.AfterRead(&R::OnAfterDeserialize);
@@ -14,7 +15,8 @@ REGISTER_TYPE(SerializedRequirementItem) {
 
 REGISTER_TYPE(SerializedRestrictionItem) {
     using R = SerializedRestrictionItem;
-    type.Field("RESTRICTION_ID", &R::RESTRICTION_ID).Field("RESTRICTION_TYPE", &R::RESTRICTION_TYPE);
+    type.Field("RESTRICTION_ID", &R::RESTRICTION_ID)
+        .Field("RESTRICTION_TYPE", &R::RESTRICTION_TYPE);
     type.Field("OPERATION", &R::OPERATION).Field("RESTRICTION_VALUE", &R::RESTRICTION_VALUE);
 }
 

@@ -136,8 +136,10 @@ template <class Head, class Content>
 class PairedRowSets {
 public:
     PairedRowSets()
-        : _heads(std::make_shared<RowSet<Head>>()), _contents(std::make_shared<RowSet<Content>>()) {}
-    PairedRowSets(const std::vector<Head>& heads, const std::vector<Content>& contents) : PairedRowSets() {
+        : _heads(std::make_shared<RowSet<Head>>()),
+          _contents(std::make_shared<RowSet<Content>>()) {}
+    PairedRowSets(const std::vector<Head>& heads, const std::vector<Content>& contents)
+        : PairedRowSets() {
         for (const auto& row : heads) _heads->AddIfAbsent(row);
         for (const auto& row : contents) _contents->AddIfAbsent(row);
     }
@@ -165,11 +167,14 @@ public:
 };
 
 /// The leaderboard reward tables and their ranks.
-class LeaderboardConfig : public PairedRowSets<SerializedLeaderboardItem, SerializedLeaderboardContentItem> {
+class LeaderboardConfig
+    : public PairedRowSets<SerializedLeaderboardItem, SerializedLeaderboardContentItem> {
 public:
     using PairedRowSets::PairedRowSets;
     const RowSet<SerializedLeaderboardItem>& Leaderboards() const { return *_heads; }
-    const RowSet<SerializedLeaderboardContentItem>& LeaderboardContents() const { return *_contents; }
+    const RowSet<SerializedLeaderboardContentItem>& LeaderboardContents() const {
+        return *_contents;
+    }
     void AddLeaderboards(const std::vector<SerializedLeaderboardItem>& boards,
                          const std::vector<SerializedLeaderboardContentItem>& contents) {
         Add(boards, contents);
@@ -177,7 +182,8 @@ public:
 };
 
 /// The gauge roads and their milestones.
-class GaugeRewardConfig : public PairedRowSets<SerializedGaugeRewardItem, SerializedGaugeRewardContentItem> {
+class GaugeRewardConfig
+    : public PairedRowSets<SerializedGaugeRewardItem, SerializedGaugeRewardContentItem> {
 public:
     using PairedRowSets::PairedRowSets;
     const RowSet<SerializedGaugeRewardItem>& Gauges() const { return *_heads; }
@@ -194,7 +200,8 @@ public:
     PriceCenterConfig()
         : _priceItems(MakeList<SerializedResourceCenterItem>()),
           _byResource(std::make_shared<TextMap<SerializedResourceCenterItem>>()) {}
-    explicit PriceCenterConfig(const std::vector<SerializedResourceCenterItem>& rows) : PriceCenterConfig() {
+    explicit PriceCenterConfig(const std::vector<SerializedResourceCenterItem>& rows)
+        : PriceCenterConfig() {
         AddPriceItems(rows);
     }
     /// Appends to the list; a resource already priced keeps its row in the map.
@@ -205,8 +212,11 @@ public:
         }
     }
     const std::vector<SerializedResourceCenterItem>& PriceItems() const { return *_priceItems; }
-    const TextMap<SerializedResourceCenterItem>& PriceItemsByResource() const { return *_byResource; }
-    bool TryGetResourceCenterItem(const std::string& resourceId, SerializedResourceCenterItem& row) const {
+    const TextMap<SerializedResourceCenterItem>& PriceItemsByResource() const {
+        return *_byResource;
+    }
+    bool TryGetResourceCenterItem(const std::string& resourceId,
+                                  SerializedResourceCenterItem& row) const {
         const auto found = _byResource->find(resourceId);
         if (found == _byResource->end()) return false;
         row = found->second;

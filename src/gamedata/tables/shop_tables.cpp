@@ -34,7 +34,9 @@ REGISTER_TYPE(SerializedSlotItem) {
 
 REGISTER_TYPE(SerializedSkinItem) {
     using R = SerializedSkinItem;
-    type.Field("SKIN_ID", &R::SKIN_ID).Field("REQUIREMENT", &R::REQUIREMENT).Field("WEIGHT", &R::WEIGHT);
+    type.Field("SKIN_ID", &R::SKIN_ID)
+        .Field("REQUIREMENT", &R::REQUIREMENT)
+        .Field("WEIGHT", &R::WEIGHT);
     type.Field("COLLECTION_CATEGORY", &R::COLLECTION_CATEGORY);
     type.Field("SHOW_REQUIREMENTS", &R::SHOW_REQUIREMENTS);
 }
@@ -45,7 +47,9 @@ REGISTER_TYPE(SerializedDailyGiftItem) {
     type.Field("REWARD_QUANTITY", &R::REWARD_QUANTITY);
 }
 
-std::string SerializedShopItem::LocalizedDisplayNameTerm() const { return engine::ToUpper(ITEM_ID); }
+std::string SerializedShopItem::LocalizedDisplayNameTerm() const {
+    return engine::ToUpper(ITEM_ID);
+}
 
 std::string SerializedSlotItem::ToString() const {
     return fmt::format("Slot ID: {} ({}), UICategory: {}", SLOT_ID, START_HOUR, UI_CATEGORY);

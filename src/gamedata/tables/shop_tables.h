@@ -85,7 +85,9 @@ public:
     void AddSlots(const std::vector<SerializedBlackMarketSlotItem>& rows);
 
     const std::vector<BlackMarketLayout>& LayoutItems() const { return *_layoutItems; }
-    const TextMap<std::vector<SerializedBlackMarketSlotItem>>& SlotItems() const { return *_slotItems; }
+    const TextMap<std::vector<SerializedBlackMarketSlotItem>>& SlotItems() const {
+        return *_slotItems;
+    }
 
 private:
     SharedList<BlackMarketLayout> _layoutItems;
@@ -168,13 +170,15 @@ struct SerializedDailyGiftItem {
 class DailyGiftsConfig {
 public:
     DailyGiftsConfig() : _dailyGifts(std::make_shared<TextMap<SerializedDailyGiftItem>>()) {}
-    explicit DailyGiftsConfig(const std::vector<SerializedDailyGiftItem>& rows) : DailyGiftsConfig() {
+    explicit DailyGiftsConfig(const std::vector<SerializedDailyGiftItem>& rows)
+        : DailyGiftsConfig() {
         AddDailyGifts(rows);
     }
     /// Rows without an event id are skipped; an id already held keeps its gift.
     void AddDailyGifts(const std::vector<SerializedDailyGiftItem>& rows) {
         for (const auto& row : rows) {
-            if (row.EVENT_ID && !row.EVENT_ID->empty()) _dailyGifts->try_emplace(*row.EVENT_ID, row);
+            if (row.EVENT_ID && !row.EVENT_ID->empty())
+                _dailyGifts->try_emplace(*row.EVENT_ID, row);
         }
     }
     const TextMap<SerializedDailyGiftItem>& DailyGifts() const { return *_dailyGifts; }

@@ -9,8 +9,10 @@ namespace game::gamedata {
 REGISTER_TYPE(SerializedTournamentItem) {
     using R = SerializedTournamentItem;
     type.Field("TOURNAMENT_ID", &R::TOURNAMENT_ID).Field("TOURNAMENT_SLOT", &R::TOURNAMENT_SLOT);
-    type.Field("DISPLAY_NAME_KEY", &R::DISPLAY_NAME_KEY).Field("DESCRIPTION_KEY", &R::DESCRIPTION_KEY);
-    type.Field("TOURNAMENT_RESOURCE", &R::TOURNAMENT_RESOURCE).Field("REQUIREMENT_ID", &R::REQUIREMENT_ID);
+    type.Field("DISPLAY_NAME_KEY", &R::DISPLAY_NAME_KEY)
+        .Field("DESCRIPTION_KEY", &R::DESCRIPTION_KEY);
+    type.Field("TOURNAMENT_RESOURCE", &R::TOURNAMENT_RESOURCE)
+        .Field("REQUIREMENT_ID", &R::REQUIREMENT_ID);
     type.Field("PRIORITY", &R::PRIORITY).Field("TOURNAMENT_THEME", &R::TOURNAMENT_THEME);
     type.Field("BEST_REWARD_POOL_ID", &R::BEST_REWARD_POOL_ID);
     type.Field("BEST_REWARD_MIN_POSITION", &R::BEST_REWARD_MIN_POSITION);
@@ -20,10 +22,13 @@ REGISTER_TYPE(SerializedTournamentDivisionItem) {
     using R = SerializedTournamentDivisionItem;
     type.Field("TOURNAMENT_DIVISION_ID", &R::TOURNAMENT_DIVISION_ID);
     type.Field("TOURNAMENT_DIVISION_ORDER", &R::TOURNAMENT_DIVISION_ORDER);
-    type.Field("LINKED_TOURNAMENT_ID", &R::LINKED_TOURNAMENT_ID).Field("TOTAL_PLAYERS", &R::TOTAL_PLAYERS);
+    type.Field("LINKED_TOURNAMENT_ID", &R::LINKED_TOURNAMENT_ID)
+        .Field("TOTAL_PLAYERS", &R::TOTAL_PLAYERS);
     type.Field("PROMOTED_PLAYERS", &R::PROMOTED_PLAYERS);
-    type.Field("REWARD_LEADERBOARD_ID", &R::REWARD_LEADERBOARD_ID).Field("AI_GROUP_ID", &R::AI_GROUP_ID);
-    type.Field("REAL_PLAYERS_RATIO", &R::REAL_PLAYERS_RATIO).Field("DIVISION_THEME", &R::DIVISION_THEME);
+    type.Field("REWARD_LEADERBOARD_ID", &R::REWARD_LEADERBOARD_ID)
+        .Field("AI_GROUP_ID", &R::AI_GROUP_ID);
+    type.Field("REAL_PLAYERS_RATIO", &R::REAL_PLAYERS_RATIO)
+        .Field("DIVISION_THEME", &R::DIVISION_THEME);
     type.Field("DIVISION_NAME_KEY", &R::DIVISION_NAME_KEY);
     type.Field("DIVISION_DESCRIPTION_KEY", &R::DIVISION_DESCRIPTION_KEY);
 }
@@ -36,14 +41,17 @@ REGISTER_TYPE(SerializedExtraRewardItem) {
 
 REGISTER_TYPE(SerializedTournamentNotification) {
     using R = SerializedTournamentNotification;
-    type.Field("STEP_ID", &R::STEP_ID).Field("HOURS_AFTER", &R::HOURS_AFTER).Field("SHOW_TO", &R::SHOW_TO);
+    type.Field("STEP_ID", &R::STEP_ID)
+        .Field("HOURS_AFTER", &R::HOURS_AFTER)
+        .Field("SHOW_TO", &R::SHOW_TO);
     type.Field("TITLE_KEY", &R::TITLE_KEY).Field("DESC_KEY", &R::DESC_KEY);
 }
 
 REGISTER_TYPE(SerializedTournamentAIGroupItem) {
     using R = SerializedTournamentAIGroupItem;
     type.Field("TOURNAMENT_AI_GROUP_ID", &R::TOURNAMENT_AI_GROUP_ID);
-    type.Field("TOURNAMENT_AI_PROFILE_ID", &R::TOURNAMENT_AI_PROFILE_ID).Field("WEIGHT", &R::WEIGHT);
+    type.Field("TOURNAMENT_AI_PROFILE_ID", &R::TOURNAMENT_AI_PROFILE_ID)
+        .Field("WEIGHT", &R::WEIGHT);
 }
 
 REGISTER_TYPE(SerializedTournamentAIProfileItem) {
@@ -68,19 +76,23 @@ TournamentConfig::TournamentConfig(const TournamentConfigParameters& parameters)
     : LeaderboardContent(MakeList(parameters.leaderboardContent)),
       ExtraRewards(MakeList(parameters.extraRewards)),
       Notifications(MakeList(parameters.notifications)) {
-    *Tournaments = GroupRows(parameters.tournaments, [](const auto& row) { return row.TOURNAMENT_SLOT; });
-    *Divisions = GroupRows(parameters.divisions, [](const auto& row) { return row.LINKED_TOURNAMENT_ID; });
+    *Tournaments =
+        GroupRows(parameters.tournaments, [](const auto& row) { return row.TOURNAMENT_SLOT; });
+    *Divisions =
+        GroupRows(parameters.divisions, [](const auto& row) { return row.LINKED_TOURNAMENT_ID; });
     engine::StableSort(*Notifications, [](const auto& a, const auto& b) { return a < b; });
 }
 
 TournamentAIConfig::TournamentAIConfig(const TournamentAIConfigParameters& parameters) {
-    *AIGroups = GroupRows(parameters.aiGroups, [](const auto& row) { return row.TOURNAMENT_AI_GROUP_ID; });
+    *AIGroups =
+        GroupRows(parameters.aiGroups, [](const auto& row) { return row.TOURNAMENT_AI_GROUP_ID; });
     for (const auto& row : parameters.aiProfiles) {
         if (!row.PROFILE_ID || row.PROFILE_ID->empty()) continue;
         if (!AIProfiles->try_emplace(*row.PROFILE_ID, row).second)
             engine::Log::Error("AI Profile with id: " + *row.PROFILE_ID + " already exists.");
     }
-    *AIObtainableValues = GroupRows(parameters.aiObtainableValues, [](const auto& row) { return row.LIST_ID; });
+    *AIObtainableValues =
+        GroupRows(parameters.aiObtainableValues, [](const auto& row) { return row.LIST_ID; });
 }
 
 }  // namespace game::gamedata

@@ -87,7 +87,8 @@ struct SerializedTournamentNotification {
     const std::string& TitleKey() const { return TITLE_KEY; }
     const std::string& DescKey() const { return DESC_KEY; }
     /// Earlier step first, then earlier hour.
-    friend bool operator<(const SerializedTournamentNotification& a, const SerializedTournamentNotification& b) {
+    friend bool operator<(const SerializedTournamentNotification& a,
+                          const SerializedTournamentNotification& b) {
         return a.STEP_ID != b.STEP_ID ? a.STEP_ID < b.STEP_ID : a.HOURS_AFTER < b.HOURS_AFTER;
     }
 };
@@ -124,7 +125,9 @@ struct SerializedTournamentAIProfileItem {
     int32_t SecondsPerValueIncrementMax() const { return SECONDS_PER_VALUE_INCREMENT_MAX; }
     float SkipDayProbability() const { return SKIP_DAY_PROBABILITY; }
     const std::string& ObtainableValuesListID() const { return OBTAINABLE_VALUES_LIST_ID; }
-    const std::string& SessionStartProbabilityCurveID() const { return SESSION_START_PROBABILITY_CURVE_ID; }
+    const std::string& SessionStartProbabilityCurveID() const {
+        return SESSION_START_PROBABILITY_CURVE_ID;
+    }
 };
 
 /// A TOURNAMENT_AI_OBTAINABLE_VALUES row: one weighted score gain of a list.
@@ -153,10 +156,12 @@ struct TournamentConfig {
         std::make_shared<TextMap<std::vector<SerializedTournamentItem>>>();
     SharedTextMap<std::vector<SerializedTournamentDivisionItem>> Divisions =
         std::make_shared<TextMap<std::vector<SerializedTournamentDivisionItem>>>();
-    SharedList<SerializedLeaderboardContentItem> LeaderboardContent = MakeList<SerializedLeaderboardContentItem>();
+    SharedList<SerializedLeaderboardContentItem> LeaderboardContent =
+        MakeList<SerializedLeaderboardContentItem>();
     SharedList<SerializedExtraRewardItem> ExtraRewards = MakeList<SerializedExtraRewardItem>();
     /// By step, then by hour.
-    SharedList<SerializedTournamentNotification> Notifications = MakeList<SerializedTournamentNotification>();
+    SharedList<SerializedTournamentNotification> Notifications =
+        MakeList<SerializedTournamentNotification>();
 };
 
 struct TournamentAIConfigParameters {

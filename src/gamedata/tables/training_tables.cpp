@@ -6,7 +6,9 @@ namespace game::gamedata {
 
 REGISTER_TYPE(SerializedTrainingCyclesItem) {
     using R = SerializedTrainingCyclesItem;
-    type.Field("ID", &R::ID).Field("REQUIREMENT_ID", &R::REQUIREMENT_ID).Field("SHOULD_WIN", &R::SHOULD_WIN);
+    type.Field("ID", &R::ID)
+        .Field("REQUIREMENT_ID", &R::REQUIREMENT_ID)
+        .Field("SHOULD_WIN", &R::SHOULD_WIN);
 }
 
 REGISTER_TYPE(SerializedTrainingCyclesListItem) {
@@ -16,7 +18,9 @@ REGISTER_TYPE(SerializedTrainingCyclesListItem) {
 
 REGISTER_TYPE(SerializedTrainingItem) {
     using R = SerializedTrainingItem;
-    type.Field("ITEM_ID", &R::ITEM_ID).Field("DISPLAY_NAME", &R::DISPLAY_NAME).Field("TYPE", &R::TYPE);
+    type.Field("ITEM_ID", &R::ITEM_ID)
+        .Field("DISPLAY_NAME", &R::DISPLAY_NAME)
+        .Field("TYPE", &R::TYPE);
     type.Field("RARITY", &R::RARITY).Field("TRAINING_POINTS", &R::TRAINING_POINTS);
 }
 

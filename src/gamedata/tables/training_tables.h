@@ -66,7 +66,8 @@ struct SerializedTrainingPackItem {
 /// The four training tables, as read.
 struct TrainingConfig {
     SharedList<SerializedTrainingCyclesItem> Cycles = MakeList<SerializedTrainingCyclesItem>();
-    SharedList<SerializedTrainingCyclesListItem> CycleItems = MakeList<SerializedTrainingCyclesListItem>();
+    SharedList<SerializedTrainingCyclesListItem> CycleItems =
+        MakeList<SerializedTrainingCyclesListItem>();
     SharedList<SerializedTrainingItem> Trainings = MakeList<SerializedTrainingItem>();
     SharedList<SerializedTrainingPackItem> TrainingPacks = MakeList<SerializedTrainingPackItem>();
 };

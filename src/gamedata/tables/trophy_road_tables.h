@@ -81,7 +81,8 @@ struct SerializedTrophyRoadLevelItem {
 /// The leagues and the road's levels, as read.
 struct TrophyRoadConfig {
     SharedList<SerializedLeagueItem> LeagueItems = MakeList<SerializedLeagueItem>();
-    SharedList<SerializedTrophyRoadLevelItem> TrophyRoadLevels = MakeList<SerializedTrophyRoadLevelItem>();
+    SharedList<SerializedTrophyRoadLevelItem> TrophyRoadLevels =
+        MakeList<SerializedTrophyRoadLevelItem>();
 };
 
 /// The kinds of reward that an extra league multiplier raises.
@@ -104,7 +105,8 @@ struct SerializedAdditionalLeagueMultiplierItem {
 class AdditionalLeagueMultipliersConfig {
 public:
     AdditionalLeagueMultipliersConfig() = default;
-    explicit AdditionalLeagueMultipliersConfig(const std::vector<SerializedAdditionalLeagueMultiplierItem>& rows);
+    explicit AdditionalLeagueMultipliersConfig(
+        const std::vector<SerializedAdditionalLeagueMultiplierItem>& rows);
 
     /// The value of the last row of the kind whose requirement holds; 1 when none does. A row
     /// without requirement never applies.
@@ -119,16 +121,19 @@ public:
     // SoftCurrency, gadget tokens for Gadget, trainings for Training, everything else is 1.
 
 private:
-    std::shared_ptr<std::map<AdditionalMultiplierType, std::vector<SerializedAdditionalLeagueMultiplierItem>>>
-        _additionalMultipliers = std::make_shared<
-            std::map<AdditionalMultiplierType, std::vector<SerializedAdditionalLeagueMultiplierItem>>>();
+    std::shared_ptr<
+        std::map<AdditionalMultiplierType, std::vector<SerializedAdditionalLeagueMultiplierItem>>>
+        _additionalMultipliers =
+            std::make_shared<std::map<AdditionalMultiplierType,
+                                      std::vector<SerializedAdditionalLeagueMultiplierItem>>>();
 };
 
 /// A TROPHY_ROAD_ROTATIONS row: one entry of a weekly rotation list.
 struct SerializedTrophyRoadRotationItem {
     SerializedTrophyRoadRotationItem() = default;
-    SerializedTrophyRoadRotationItem(std::string id, std::string theme, float weight, std::string racePool,
-                                     std::string modifierPool, std::string requirement)
+    SerializedTrophyRoadRotationItem(std::string id, std::string theme, float weight,
+                                     std::string racePool, std::string modifierPool,
+                                     std::string requirement)
         : TROPHY_ROAD_ROTATION_ID(std::move(id)),
           THEME_ID(std::move(theme)),
           WEIGHT(weight),
@@ -212,7 +217,9 @@ private:
 struct LevelRotationOverrideConfig {
     std::shared_ptr<game::gamedata::LevelRotationContainer> _levelRotationConfig =
         std::make_shared<game::gamedata::LevelRotationContainer>();
-    const game::gamedata::LevelRotationContainer& LevelRotationContainer() const { return *_levelRotationConfig; }
+    const game::gamedata::LevelRotationContainer& LevelRotationContainer() const {
+        return *_levelRotationConfig;
+    }
 };
 
 /// A MASTER_THEME_CYCLE row: the theme of one week of the cycle.
@@ -228,7 +235,9 @@ struct SerializedWeeklyThemeItem {
     int32_t WeekId() const { return WEEK_ID; }
     const std::string& TypeId() const { return TYPE_ID; }
     const std::string& BiomePoolId() const { return BIOME_POOL_ID; }
-    std::string ToString() const { return "Weekly theme(" + std::to_string(WEEK_ID) + "): " + TYPE_ID; }
+    std::string ToString() const {
+        return "Weekly theme(" + std::to_string(WEEK_ID) + "): " + TYPE_ID;
+    }
 };
 
 /// The weekly themes, a copy of the table.

@@ -23,7 +23,9 @@ REGISTER_TYPE(SerializedXpPointsItem) {
 
 REGISTER_TYPE(SerializedTemporaryCurrency) {
     using R = SerializedTemporaryCurrency;
-    type.Field("ID", &R::ID).Field("EVENT_ID", &R::EVENT_ID).Field("CONVERSION_RATE", &R::CONVERSION_RATE);
+    type.Field("ID", &R::ID)
+        .Field("EVENT_ID", &R::EVENT_ID)
+        .Field("CONVERSION_RATE", &R::CONVERSION_RATE);
     type.Field("CONVERSION_ITEM_ID", &R::CONVERSION_ITEM_ID);
 }
 
@@ -38,7 +40,8 @@ bool IsRarityName(std::string_view text) {
 
 std::vector<std::string> SplitRewardId(const std::string& id) {
     if (id.find('_') == std::string::npos) {
-        if (id == "newgadget" || id == "newskin" || id == "newemoji" || id == "newcoachicon") return {id, ""};
+        if (id == "newgadget" || id == "newskin" || id == "newemoji" || id == "newcoachicon")
+            return {id, ""};
         return {};
     }
     std::vector<std::string> parts;
@@ -57,7 +60,8 @@ XpConfig::XpConfig(const std::vector<SerializedXpLevelsItem>& levelRows,
                    const std::vector<SerializedXpPointsItem>& points, const EmojiConfig& emojis,
                    const std::vector<deterministic::SerializedGadgetItem>& gadgets)
     : levels(levelRows) {
-    engine::StableSort(levels, [](const auto& a, const auto& b) { return a.LEVEL_XP < b.LEVEL_XP; });
+    engine::StableSort(levels,
+                       [](const auto& a, const auto& b) { return a.LEVEL_XP < b.LEVEL_XP; });
     for (const auto& row : points) AddPoints(row, emojis, gadgets);
 }
 
@@ -70,20 +74,22 @@ void XpConfig::AddPoints(const SerializedXpPointsItem& row, const EmojiConfig& e
         // An upgrade row names a rarity and a level; one that cannot be filed is refused.
         const std::string rarity = engine::ToLower(parts[1]);
         if (parts.size() != 3 || !IsRarityName(rarity)) {
-            engine::Log::Error("[XpConfig] An upgrade row needs a known rarity and a level: " + row.REWARD_ID,
-                               kEmitter);
+            engine::Log::Error(
+                "[XpConfig] An upgrade row needs a known rarity and a level: " + row.REWARD_ID,
+                kEmitter);
             return;
         }
         const auto level = engine::TryParseNumber<int32_t>(parts[2]);
         if (!level) {
-            engine::Log::Error("Could not parse level for SerializedXpPointsItem : " + row.REWARD_ID);
+            engine::Log::Error("Could not parse level for SerializedXpPointsItem : " +
+                               row.REWARD_ID);
             return;
         }
         upgradeToPoints[rarity][*level] = row;
         return;
     }
-    const bool rarityWide = (kind == "gadget" || kind == "newgadget" || kind == "skin" || kind == "emoji" ||
-                             kind == "training") &&
+    const bool rarityWide = (kind == "gadget" || kind == "newgadget" || kind == "skin" ||
+                             kind == "emoji" || kind == "training") &&
                             IsRarityName(parts[1]);
     if (!rarityWide) {
         itemToPoints[row.REWARD_ID] = row;
@@ -91,11 +97,13 @@ void XpConfig::AddPoints(const SerializedXpPointsItem& row, const EmojiConfig& e
     }
     if (kind == "gadget") {
         for (const auto& gadget : gadgets) {
-            if (engine::EqualsIgnoreCase(gadget.RARITY, parts[1])) itemToPoints.try_emplace(gadget.ITEM_ID, row);
+            if (engine::EqualsIgnoreCase(gadget.RARITY, parts[1]))
+                itemToPoints.try_emplace(gadget.ITEM_ID, row);
         }
     } else if (kind == "emoji") {
         for (const auto& emoji : *emojis.EmojiItems) {
-            if (engine::EqualsIgnoreCase(emoji.RARITY, parts[1])) itemToPoints.try_emplace(emoji.ITEM_ID, row);
+            if (engine::EqualsIgnoreCase(emoji.RARITY, parts[1]))
+                itemToPoints.try_emplace(emoji.ITEM_ID, row);
         }
     }
     // TODO(collection): rarity-wide skin rows value the skins of the skin service of that rarity.
@@ -108,7 +116,8 @@ bool XpConfig::TryGetXpPointsItem(const std::string& rewardId, SerializedXpPoint
     return true;
 }
 
-bool XpConfig::TryGetXpPointsUpgrade(const std::string& rarity, int32_t level, SerializedXpPointsItem& row) const {
+bool XpConfig::TryGetXpPointsUpgrade(const std::string& rarity, int32_t level,
+                                     SerializedXpPointsItem& row) const {
     const auto byRarity = upgradeToPoints.find(engine::ToLower(rarity));
     if (byRarity == upgradeToPoints.end()) return false;
     const auto found = byRarity->second.find(level);
@@ -121,8 +130,10 @@ int32_t XpConfig::GetLevelIndex(int32_t xp, int32_t start, int32_t end) const {
     if (levels.empty() || start < 0 || end >= int32_t(levels.size()) || start > end) return 0;
     while (start != end) {
         const int32_t mid = (start + end) / 2;
-        if (xp < levels[mid].LEVEL_XP) end = mid;
-        else start = mid + 1;
+        if (xp < levels[mid].LEVEL_XP)
+            end = mid;
+        else
+            start = mid + 1;
     }
     return start;
 }

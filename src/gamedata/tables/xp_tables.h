@@ -46,12 +46,14 @@ class XpConfig {
 public:
     XpConfig() = default;
     /// `gadgets` are the gadget rows of the gadgets section, whose rarities rarity-wide rows use.
-    XpConfig(const std::vector<SerializedXpLevelsItem>& levels, const std::vector<SerializedXpPointsItem>& points,
-             const EmojiConfig& emojis, const std::vector<deterministic::SerializedGadgetItem>& gadgets);
+    XpConfig(const std::vector<SerializedXpLevelsItem>& levels,
+             const std::vector<SerializedXpPointsItem>& points, const EmojiConfig& emojis,
+             const std::vector<deterministic::SerializedGadgetItem>& gadgets);
 
     bool TryGetXpPointsItem(const std::string& rewardId, SerializedXpPointsItem& row) const;
     /// `rarity` is a rarity name in any letter case.
-    bool TryGetXpPointsUpgrade(const std::string& rarity, int32_t level, SerializedXpPointsItem& row) const;
+    bool TryGetXpPointsUpgrade(const std::string& rarity, int32_t level,
+                               SerializedXpPointsItem& row) const;
     /// The index of the first level above xp, or the last index; 0 without levels.
     int32_t GetLevelIndex(int32_t xp, int32_t startIndex, int32_t endIndex) const;
     /// The next level to reach with xp; none above the last level or without levels.
@@ -77,7 +79,9 @@ public:
     const std::optional<std::vector<SerializedTemporaryCurrency>>& TemporaryCurrencies() const {
         return _temporaryCurrencies;
     }
-    void AddTemporaryCurrencies(const std::vector<SerializedTemporaryCurrency>& rows) { _temporaryCurrencies = rows; }
+    void AddTemporaryCurrencies(const std::vector<SerializedTemporaryCurrency>& rows) {
+        _temporaryCurrencies = rows;
+    }
 
 private:
     std::optional<std::vector<SerializedTemporaryCurrency>> _temporaryCurrencies;
