@@ -12,8 +12,9 @@ std::optional<engine::JsonValue> PendingRecordsStore::Get(const std::string& key
         return engine::JsonValue::Parse(*text, key);
     } catch (const std::exception& error) {
         engine::Log::Error("The stored analytics records under \"" + key +
-                               "\" are no JSON and are dropped: " + error.what(),
+                               "\" are no JSON and start afresh: " + error.what(),
                            "AnalyticsService");
+        _dataCache.KeepAside(key, error.what());
         return std::nullopt;
     }
 }

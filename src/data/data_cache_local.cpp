@@ -293,7 +293,7 @@ std::string DataCacheLocal::Encode(const void* value, const engine::TypeInfo& ty
 }
 
 bool DataCacheLocal::Decode(std::string_view text, const engine::TypeInfo& type, void* out,
-                            bool wrap) {
+                            bool wrap, std::string& reason) {
     try {
         if (!wrap) {
             engine::ReadJsonText(text, type, out, engine::JsonReadOptions{"a stored value"});
@@ -307,6 +307,7 @@ bool DataCacheLocal::Decode(std::string_view text, const engine::TypeInfo& type,
     } catch (const engine::JsonError& error) {
         ZemLog::Error(kEmitter, "Failed to parse json string " + std::string(text) +
                                     ", reason : " + error.what());
+        reason = error.what();
         return false;
     }
 }
@@ -322,7 +323,7 @@ std::string DataCacheLocal::EncodeDictionary(const void* keys, const engine::Typ
 
 bool DataCacheLocal::DecodeDictionary(std::string_view text, const engine::TypeInfo& keysType,
                                       void* keys, const engine::TypeInfo& valuesType,
-                                      void* values) {
+                                      void* values, std::string& reason) {
     try {
         const engine::JsonValue json = engine::JsonValue::Parse(text, "a stored dictionary");
         if (!json.IsObject()) throw engine::JsonError("a stored dictionary is not an object");
@@ -334,6 +335,7 @@ bool DataCacheLocal::DecodeDictionary(std::string_view text, const engine::TypeI
     } catch (const engine::JsonError& error) {
         ZemLog::Error(kEmitter, "Failed to parse json string " + std::string(text) +
                                     ", reason : " + error.what());
+        reason = error.what();
         return false;
     }
 }
@@ -426,6 +428,15 @@ void DataCacheLocal::DeleteKeyStatic(std::string_view key) {
     Preferences::DeleteKey(key);
     Preferences::Save();
     FileStorage::DeleteKeyStatic(key);
+}
+
+void DataCacheLocal::KeepAside(std::string_view key, std::string_view reason) {
+    _cache.erase(std::string(key));
+    if (_fileStorage) _fileStorage->KeepAside(key, reason);
+}
+
+void DataCacheLocal::KeepAsideStatic(std::string_view key, std::string_view reason) {
+    FileStorage::KeepAsideStatic(key, reason);
 }
 
 std::map<std::string, std::string>& DataCacheLocal::GetAllData(

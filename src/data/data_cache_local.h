@@ -140,8 +140,8 @@ public:
     static void SetStringInFileStatic(std::string_view key, std::string_view value);
 
     /// The stored record, list or value of type T, decoded once and then served from memory;
-    /// `fallback` when absent, and (logged, then kept) when the stored text is malformed.
-    /// Wrapped values are stored as {"value":...}.
+    /// `fallback` when absent, and when the stored text is malformed, whose file is then kept
+    /// aside (see `KeepAside`). Wrapped values are stored as {"value":...}.
     template <class T>
     std::shared_ptr<T> GetObject(std::string_view key, std::shared_ptr<T> fallback = nullptr,
                                  bool wrapInCacheObject = true);
@@ -188,6 +188,11 @@ public:
     /// The expiry key stays.
     bool DeleteKey(std::string_view key);
     static void DeleteKeyStatic(std::string_view key);
+    /// For a stored text that cannot be read: moves the key's file into the "unreadable" folder
+    /// beside it, with the reason logged, and forgets the key, so that it starts from its
+    /// default and the damaged copy is never overwritten.
+    void KeepAside(std::string_view key, std::string_view reason);
+    static void KeepAsideStatic(std::string_view key, std::string_view reason);
     /// Every key written through the setters, in order of first write.
     const std::vector<std::string>& GetSavedKeys() const { return *_dataCacheKeysList; }
     /// Every file by name with its text, then every other registered key as its preference text.
@@ -229,12 +234,14 @@ private:
     void OnDestroyed() override;
 
     static std::string Encode(const void* value, const engine::TypeInfo& type, bool wrap);
-    /// Decodes into `out`; false, logged, for a malformed text.
-    static bool Decode(std::string_view text, const engine::TypeInfo& type, void* out, bool wrap);
+    /// Decodes into `out`; false, logged and with the reason in `error`, for a malformed text.
+    static bool Decode(std::string_view text, const engine::TypeInfo& type, void* out, bool wrap,
+                       std::string& error);
     static std::string EncodeDictionary(const void* keys, const engine::TypeInfo& keysType,
                                         const void* values, const engine::TypeInfo& valuesType);
     static bool DecodeDictionary(std::string_view text, const engine::TypeInfo& keysType,
-                                 void* keys, const engine::TypeInfo& valuesType, void* values);
+                                 void* keys, const engine::TypeInfo& valuesType, void* values,
+                                 std::string& error);
 
     engine::Ref<FileStorage> _fileStorage;
     std::unordered_map<std::string, Entry> _cache;
@@ -266,10 +273,13 @@ std::shared_ptr<T> DataCacheLocal::GetObject(std::string_view key, std::shared_p
     const std::optional<std::string> text = FileText(key);
     if (!text || text->empty()) return fallback;
     auto decoded = std::make_shared<T>();
-    std::shared_ptr<T> result = fallback;
-    if (Decode(*text, engine::TypeOf<T>(), decoded.get(), wrapInCacheObject)) result = decoded;
-    Remember(key, Entry{result, &typeid(T)});
-    return result;
+    std::string error;
+    if (!Decode(*text, engine::TypeOf<T>(), decoded.get(), wrapInCacheObject, error)) {
+        KeepAside(key, error);
+        return fallback;
+    }
+    Remember(key, Entry{decoded, &typeid(T)});
+    return decoded;
 }
 
 template <class T>
@@ -297,11 +307,13 @@ std::shared_ptr<DataCacheLocal::Dictionary<K, V>> DataCacheLocal::GetDictionary(
     const std::optional<std::string> text = FileText(key);
     if (!text || text->empty()) return fallback;
     DictionaryCache<K, V> stored;
-    std::shared_ptr<D> result = fallback;
-    if (DecodeDictionary(*text, engine::TypeOf<std::vector<K>>(), &stored.keys,
-                         engine::TypeOf<std::vector<V>>(), &stored.values)) {
-        result = std::make_shared<D>(stored.dict());
+    std::string error;
+    if (!DecodeDictionary(*text, engine::TypeOf<std::vector<K>>(), &stored.keys,
+                          engine::TypeOf<std::vector<V>>(), &stored.values, error)) {
+        KeepAside(key, error);
+        return fallback;
     }
+    auto result = std::make_shared<D>(stored.dict());
     Remember(key, Entry{result, &typeid(D)});
     return result;
 }

@@ -257,6 +257,16 @@ std::optional<std::string> ReadKey(const std::filesystem::path& folder, std::str
     return std::nullopt;
 }
 
+void KeepFileAside(const std::filesystem::path& path, std::string_view reason) {
+    if (!engine::Files::Exists(path)) return;
+    try {
+        engine::Files::KeepAside(path, reason);
+    } catch (const engine::FileError& error) {
+        // Left where it is, the file is read and refused again at the next start.
+        ZemLog::Error("FileStorage", std::string("Could not keep aside: ") + error.what());
+    }
+}
+
 /// Deletes the file of `key`, and the file of its plain name that an earlier version wrote.
 void DeleteFiles(const std::filesystem::path& folder, std::string_view key,
                  const std::string& plain) {
@@ -363,6 +373,19 @@ void FileStorage::DeleteKey(std::string_view key) {
     DeleteFiles(_state->folder, key, *plain);
 }
 
+void FileStorage::KeepAside(std::string_view key, std::string_view reason) {
+    const std::optional<std::string> name = FileName(key);
+    if (!name) return;
+    {
+        std::lock_guard guard(_state->lock);
+        _state->_memoryCache.erase(*name);
+        _state->_longKeys.erase(*name);
+        std::erase(_state->_dirtyKeys, *name);
+    }
+    std::lock_guard flushGuard(_state->_flushLock);
+    KeepFileAside(_state->folder / *name, reason);
+}
+
 void FileStorage::DeleteAll() {
     {
         std::lock_guard guard(_state->lock);
@@ -436,6 +459,11 @@ void FileStorage::DeleteKeyStatic(std::string_view key) {
 void FileStorage::DeleteAllStatic() {
     for (const std::string& name : engine::Files::List(StoragePath()))
         engine::Files::Delete(StoragePath() / name);
+}
+
+void FileStorage::KeepAsideStatic(std::string_view key, std::string_view reason) {
+    if (const std::optional<std::string> name = FileName(key))
+        KeepFileAside(StoragePath() / *name, reason);
 }
 
 std::vector<std::string> FileStorage::GetKeys() { return engine::Files::List(StoragePath()); }

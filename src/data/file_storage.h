@@ -41,6 +41,9 @@ public:
     bool HasKey(std::string_view key);
     /// Forgets the key and deletes its file now; a flush under way does not write it back.
     void DeleteKey(std::string_view key);
+    /// Forgets the key and moves its file, whose text cannot be read, aside (`Files::KeepAside`):
+    /// the key starts from its default and the damaged copy is kept.
+    void KeepAside(std::string_view key, std::string_view reason);
     /// Forgets every key and deletes every file of the folder.
     void DeleteAll();
     /// Every file of the folder by name with its current text.
@@ -55,6 +58,7 @@ public:
     /// Writes the key's file at once; a failure is logged, not retried, and answers false.
     static bool SetStringStatic(std::string_view key, std::string_view value);
     static void DeleteKeyStatic(std::string_view key);
+    static void KeepAsideStatic(std::string_view key, std::string_view reason);
     static void DeleteAllStatic();
     /// The file names in the folder, in listing order (a long key's file is named by digest).
     static std::vector<std::string> GetKeys();

@@ -1,6 +1,7 @@
 #include "data/data_cache_local.h"
 
 #include <cerrno>
+#include <functional>
 
 #include "data/file_storage.h"
 #include "data_test.h"
@@ -108,15 +109,44 @@ TEST_F(DataCacheLocalTest, ObjectsAreTheCallersSharedObjectAndWrittenOnlyWhenThe
     EXPECT_EQ(again.GetObject<Progress>("absent", two), two);
 }
 
-TEST_F(DataCacheLocalTest, AMalformedRecordReadsAsTheDefaultAndIsLoggedOnce) {
-    FileStorage::SetStringStatic("save", R"({"value":{"coins":)");
-    testing::ErrorCapture errors;
-    DataCacheLocal& data = Start();
-    const auto fallback = std::make_shared<Progress>(Progress{3, "default"});
-    EXPECT_EQ(data.GetObject<Progress>("save", fallback), fallback);
-    EXPECT_EQ(data.GetObject<Progress>("save"), fallback);
-    EXPECT_EQ(errors.Count("Failed to parse json string"), 1);
-    EXPECT_EQ(OnDisk("save"), R"({"value":{"coins":)");
+TEST_F(DataCacheLocalTest, ADamagedStoreFileIsKeptAsideAndItsKeyStartsFromItsDefault) {
+    const struct {
+        const char* name;
+        std::string damaged;
+        std::function<bool(DataCacheLocal&)> readsAsDefault;
+    } cases[] = {
+        {"a truncated record", R"({"value":{"coins":)",
+         [](DataCacheLocal& data) {
+             const auto fallback = std::make_shared<Progress>(Progress{3, "default"});
+             return data.GetObject<Progress>("save", fallback) == fallback;
+         }},
+        {"a raw record of the wrong shape", R"([1,2])",
+         [](DataCacheLocal& data) { return !data.GetObject<Progress>("save", nullptr, false); }},
+        {"a dictionary cut short", R"({"keys":["a","b"],"values":[1)",
+         [](DataCacheLocal& data) { return !data.GetDictionary<std::string, int>("save"); }},
+        {"bytes that are no text", std::string("\x00\xff\xfe{", 4),
+         [](DataCacheLocal& data) { return !data.GetObject<std::vector<std::string>>("save"); }},
+    };
+    for (const auto& c : cases) {
+        FileStorage::DeleteAllStatic();
+        engine::Files::RemoveLeftovers(StoreFile("").parent_path());
+        std::filesystem::remove_all(StoreFile("unreadable"));
+        FileStorage::SetStringStatic("save", c.damaged);
+        testing::ErrorCapture errors;
+        DataCacheLocal& data = Start();
+        EXPECT_TRUE(c.readsAsDefault(data)) << c.name;
+        EXPECT_FALSE(OnDisk("save")) << c.name << ": the damaged file left its place";
+        const std::vector<std::string> aside = engine::Files::List(StoreFile("unreadable"));
+        ASSERT_EQ(aside.size(), 1u) << c.name;
+        EXPECT_TRUE(aside[0].starts_with("save.")) << aside[0];
+        EXPECT_EQ(engine::Files::Read(StoreFile("unreadable") / aside[0]), c.damaged) << c.name;
+        EXPECT_EQ(errors.Count("it was kept aside as"), 1) << c.name;
+
+        data.SetObject("save", std::make_shared<Progress>(Progress{5, "fresh"}));
+        data.Save();
+        EXPECT_EQ(Start().GetObject<Progress>("save")->coins, 5) << c.name;
+        EXPECT_EQ(engine::Files::List(StoreFile("unreadable")).size(), 1u) << c.name;
+    }
 }
 
 TEST_F(DataCacheLocalTest, DictionariesKeepTheirOrderAcrossStarts) {

@@ -3,15 +3,191 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/assets/asset_database.h"
+#include "engine/async/workers.h"
+#include "engine/reflect/json.h"
 #include "engine/render/sprite.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "support/engine_test.h"
 
 namespace engine {
 namespace {
 
+namespace fs = std::filesystem;
+
 using AddressablesTest = engine::testing::EngineTest;
+
+class Badge : public Behaviour {
+public:
+    std::string label;
+    Ref<SceneObject> icon;
+    int awakes = 0;
+    void Awake() override { ++awakes; }
+};
+REGISTER_TYPE(Badge, Behaviour) {
+    type.FullName("Test.Badge").Field("label", &Badge::label).Field("icon", &Badge::icon);
+}
+
+/// Prefabs in a folder of the test's own.
+class PrefabTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        _previous = AssetDatabase::Root();
+        _root = fs::temp_directory_path() /
+                ("prefabs-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(_root);
+        AssetDatabase::SetRoot(_root);
+        SceneManager::SetActiveScene(SceneManager::CreateScene("Test"));
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        AssetDatabase::SetRoot(_previous);
+        fs::remove_all(_root);
+    }
+    fs::path Write(const std::string& address, const std::string& text) {
+        const fs::path file = _root / (address + ".yaml");
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+        return file;
+    }
+    static size_t RootCount() { return SceneManager::ActiveScene()->RootObjects().size(); }
+
+    fs::path _root;
+    fs::path _previous;
+};
+
+constexpr const char* kRow =
+    "name: Row\nTest.Badge: {label: Gold, icon: Icon}\nchildren:\n  Icon: {}\n";
+
+TEST_F(PrefabTest, InstancesOfAPrefabAreClonedFromTheFirstReadOfItsFile) {
+    const fs::path file = Write("ui/row", kRow);
+    SceneObject& first = Addressables::Instantiate("ui/row");
+    // The same size and time on disk with other text: only a second read would see it.
+    const auto written = fs::last_write_time(file);
+    Write("ui/row", "name: Row\nTest.Badge: {label: Lead, icon: Icon}\nchildren:\n  Icon: {}\n");
+    fs::last_write_time(file, written);
+    SceneObject& second = Addressables::Instantiate("ui/row");
+    for (SceneObject* row : {&first, &second}) {
+        EXPECT_EQ(row->Name(), "Row");
+        EXPECT_TRUE(row->ActiveSelf());
+        Badge* badge = row->GetComponent<Badge>();
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->label, "Gold");
+        EXPECT_EQ(badge->icon.Get(), row->Find("Icon")) << "references point into the copy";
+        EXPECT_EQ(badge->awakes, 1);
+    }
+    EXPECT_EQ(RootCount(), 2u) << "the template is kept outside the scene";
+
+    Write("ui/row", "name: Row\nTest.Badge: {label: Silver, icon: Icon}\nchildren:\n  Icon: {}\n");
+    fs::last_write_time(file, written + std::chrono::seconds(5));
+    EXPECT_EQ(Addressables::Instantiate("ui/row").GetComponent<Badge>()->label, "Silver")
+        << "a file changed on disk is read again";
+}
+
+TEST_F(PrefabTest, APrefabLivesWhileAHandleOrAnInstanceHoldsIt) {
+    Write("ui/row", kRow);
+    PrefabHandle handle = Addressables::LoadPrefab("ui/row");
+    const Ref<PrefabAsset> asset(handle.Get());
+    SceneObject& row = handle->Instantiate();
+    SceneObject& other = Addressables::Instantiate("ui/row");
+    EXPECT_EQ(Addressables::LoadCount("ui/row"), 3);
+    PrefabHandle copy = handle;
+    EXPECT_EQ(Addressables::LoadCount("ui/row"), 4);
+    copy.Release();
+    handle.Release();
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(Addressables::LoadCount("ui/row"), 2) << "the instances still hold it";
+
+    Object::DestroyImmediate(&row);
+    EXPECT_TRUE(Addressables::ReleaseInstance(other));
+    EXPECT_FALSE(Addressables::ReleaseInstance(SceneObject::Create("Plain")));
+    RunFrames(1);
+    EXPECT_FALSE(asset) << "the last hold given back frees the prefab";
+    EXPECT_EQ(Addressables::LoadCount("ui/row"), 0);
+    EXPECT_TRUE(Addressables::LoadPrefab("ui/row")) << "and the next load builds it anew";
+}
+
+TEST_F(PrefabTest, AnInstanceMadeAsynchronouslyArrivesUnderItsParentUnlessTheParentWentFirst) {
+    Write("kit/base", "name: Base\nchildren:\n  Icon: {}\n");
+    Write("ui/row", "extends: kit/base\nname: Row\nTest.Badge: {label: Gold, icon: Icon}\n");
+    SceneObject& list = SceneObject::Create("List");
+    Task<Ref<SceneObject>> made = Addressables::InstantiateAsync("ui/row", &list.GetTransform());
+    EXPECT_FALSE(made.IsCompleted()) << "the files are read off the game's thread";
+    while (Workers::InFlight() > 0 && !made.IsCompleted()) RunFrames();
+    ASSERT_TRUE(made.IsSucceeded());
+    const Ref<SceneObject> row = made.Result();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->GetTransform().Parent(), &list.GetTransform());
+    EXPECT_EQ(row->GetComponent<Badge>()->icon.Get(), row->Find("Icon"));
+
+    SceneObject& gone = SceneObject::Create("Gone");
+    Addressables::Forget();
+    Task<Ref<SceneObject>> late = Addressables::InstantiateAsync("ui/row", &gone.GetTransform());
+    Object::DestroyImmediate(&gone);
+    while (Workers::InFlight() > 0 && !late.IsCompleted()) RunFrames();
+    ASSERT_TRUE(late.IsSucceeded());
+    EXPECT_FALSE(late.Result()) << "nothing is made for a parent that is gone";
+
+    Task<Ref<SceneObject>> missing = Addressables::InstantiateAsync("ui/none");
+    ASSERT_TRUE(missing.IsFaulted());
+    EXPECT_THROW(std::rethrow_exception(missing.Error()), AssetError);
+}
+
+TEST_F(PrefabTest, AFaultyPrefabMakesNothingAndKeepsNothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"name: A\nchildren:\n  B:\n    Sprocket: {}\n", "unknown component type 'Sprocket'"},
+        {"extends: ui/bad\n", "too deeply"},
+        {"Test.Badge: {label: x, icon: Nowhere}\n", "no SceneObject at path 'Nowhere'"},
+    };
+    for (const auto& [text, expected] : cases) {
+        Write("ui/bad", text);
+        const size_t before = RootCount();
+        try {
+            Addressables::Instantiate("ui/bad");
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const AssetError& error) {
+            EXPECT_NE(std::string(error.what()).find(expected), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(RootCount(), before) << text;
+        EXPECT_EQ(Addressables::LoadCount("ui/bad"), 0) << text;
+    }
+}
+
+/// Every component field of a tree, named by path, as the registry writes them.
+JsonValue Describe(const SceneObject& object) {
+    JsonValue out = JsonValue::MakeObject();
+    out.Set("active", object.ActiveSelf());
+    for (const Component* component : object.Components())
+        out.Set(component->GetType().FullName(), WriteRecord(component, component->GetType()));
+    for (const Transform* child : object.GetTransform().Children())
+        out.Set(child->GetSceneObject().Name(), Describe(child->GetSceneObject()));
+    return out;
+}
+
+TEST_F(PrefabTest, ACloneOfEveryKitPieceEqualsItsBuildFromTheFile) {
+    AssetDatabase::SetRoot(_previous);
+    int pieces = 0;
+    for (const auto& entry : fs::directory_iterator(_previous / "kit")) {
+        if (entry.path().extension() != ".yaml") continue;
+        const std::string address = "kit/" + entry.path().stem().string();
+        AssetDatabase::BuiltPrefab built = AssetDatabase::BuildPrefab(address);
+        built.root->SetActive(built.active);
+        Addressables::Instantiate(address);  // the first builds the template
+        SceneObject& clone = Addressables::Instantiate(address);
+        EXPECT_EQ(clone.Name(), built.root->Name());
+        EXPECT_EQ(Describe(clone).Write(true), Describe(*built.root).Write(true)) << address;
+        ++pieces;
+    }
+    EXPECT_GE(pieces, 10);
+}
 
 TEST_F(AddressablesTest, ASpriteLoadedByAddressLivesUntilItsLastLoadIsGivenBack) {
     const AssetReference star{"kit/star"};

@@ -75,9 +75,11 @@ std::optional<CachedRemoteFile> CachedRemoteFileGetter::ReadCached(const std::st
     std::string error;
     auto read = engine::TryFromJson<WrappedFile>(stored, &error, cacheKey);
     if (!read) {
-        if (!error.empty())
+        if (!error.empty()) {
             engine::Log::Error("The cached copy " + cacheKey + " cannot be read: " + error,
                                "CachedRemoteFileGetter");
+            data::DataCacheLocal::KeepAsideStatic(cacheKey, error);
+        }
         return std::nullopt;
     }
     return read->value;

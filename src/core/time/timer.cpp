@@ -47,8 +47,11 @@ int64_t Timer::Now() {
 Timer::DTO Timer::Record() {
     pellwick::data::DataCache& store = Progress();
     if (store.HasDataKey(objectKey)) {
-        const std::shared_ptr<DTO> stored = store.GetObject<DTO>(objectKey);
-        return stored ? *stored : DTO{};
+        if (const std::shared_ptr<DTO> stored = store.GetObject<DTO>(objectKey)) return *stored;
+        // The unreadable record was kept aside; its default stays in its place, so that the
+        // timer does not pass for one of an older version.
+        Store(DTO{});
+        return DTO{};
     }
     // Older versions kept the two values under keys of their own.
     const DTO converted{store.GetLong(startTimeKey, 0), store.GetLong(durationKey, 0)};

@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "engine/assets/addressables.h"
+#include "engine/assets/parsed_files.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
 #include "engine/base/project_root.h"
@@ -72,6 +74,9 @@ struct PendingRef {
 /// One instantiation of a prefab or a scene, with the references it still has to bind.
 struct Build {
     std::vector<PendingRef> refs;
+    std::vector<std::pair<fs::path, FileStamp>> files;        // every file read, in the order met
+    std::vector<std::shared_ptr<const JsonValue>> documents;  // kept alive while building
+    SceneObject* firstRoot = nullptr;
     std::vector<std::pair<Ref<Component>, std::string>> loaded;  // with the file they came from
     int depth = 0;
     bool rootMade = false;
@@ -83,7 +88,20 @@ struct Build {
                         const fs::path& file);
     void Children(SceneObject& object, const JsonValue& children, const fs::path& file);
     void Bind(SceneObject& root);
+    const JsonValue& Document(const fs::path& file);
 };
+
+/// Deeper than this, an `extends` chain is taken to extend itself.
+constexpr int kMaxDepth = 64;
+
+const JsonValue& Build::Document(const fs::path& file) {
+    const ParsedFile& parsed = ParsedFiles::Get(file);
+    if (std::none_of(files.begin(), files.end(),
+                     [&](const auto& seen) { return seen.first == file; }))
+        files.emplace_back(file, parsed.stamp);
+    documents.push_back(parsed.document);
+    return *parsed.document;
+}
 
 const TypeInfo* ComponentType(std::string_view name) {
     const TypeInfo* type = TypeRegistry::Find(name);
@@ -105,12 +123,13 @@ SceneObject& Build::Node(const JsonValue& node, const fs::path& file, Transform*
                          std::string_view defaultName) {
     if (!node.IsObject() && !node.IsNull())
         throw AssetError(Where(file, node) + ": expected an object node");
-    ++depth;
+    if (++depth > kMaxDepth)
+        throw AssetError(Where(file, node) + ": nodes nest, or extend each other, too deeply");
     SceneObject* object = nullptr;
     const JsonValue* extends = node.Find("extends");
     if (extends) {
         const fs::path baseFile = FileOrThrow(extends->Text(), Where(file, *extends));
-        const JsonValue base = AssetDatabase::ReadYaml(baseFile);
+        const JsonValue& base = Document(baseFile);
         object = &Node(base, baseFile, parent, defaultName);
     } else {
         const TypeInfo* transformType = &TypeOf<Transform>();
@@ -121,7 +140,10 @@ SceneObject& Build::Node(const JsonValue& node, const fs::path& file, Transform*
         }
         object = &SceneObject::Create(std::string(defaultName), *transformType, parent);
         // The root is built inactive, so that Awake runs once every field is set.
-        if (!rootMade) object->SetActive(false);
+        if (!rootMade) {
+            object->SetActive(false);
+            firstRoot = object;
+        }
         rootMade = true;
     }
     if (const JsonValue* name = node.Find("name")) object->SetName(name->Text());
@@ -298,7 +320,10 @@ bool ActiveOf(const JsonValue& node) {
 
 const fs::path& AssetDatabase::Root() { return RootPath(); }
 
-void AssetDatabase::SetRoot(fs::path root) { RootPath() = std::move(root); }
+void AssetDatabase::SetRoot(fs::path root) {
+    RootPath() = std::move(root);
+    Addressables::Forget();
+}
 
 std::optional<fs::path> AssetDatabase::FileOf(std::string_view address) {
     if (address.empty() || address.find("..") != std::string_view::npos) return std::nullopt;
@@ -321,36 +346,47 @@ JsonValue AssetDatabase::ReadYaml(const fs::path& file) {
     }
 }
 
-SceneObject& AssetDatabase::Instantiate(std::string_view address, Transform* parent) {
+AssetDatabase::BuiltPrefab AssetDatabase::BuildPrefab(std::string_view address, Transform* parent) {
     const fs::path file = FileOrThrow(address, "Instantiate");
-    const JsonValue node = ReadYaml(file);
     Build build;
+    const JsonValue& node = build.Document(file);
     const std::string name = fs::path(address).filename().string();
-    SceneObject& root = build.Node(node, file, parent, name);
     try {
+        SceneObject& root = build.Node(node, file, parent, name);
         build.Bind(root);
     } catch (...) {
-        Object::DestroyImmediate(&root);
+        if (build.firstRoot) Object::DestroyImmediate(build.firstRoot);
         throw;
     }
-    Finish(build, {{&root, ActiveOf(node)}});
-    return root;
+    Finish(build, {});
+    return BuiltPrefab{build.firstRoot, ActiveOf(node), std::move(build.files)};
+}
+
+SceneObject& AssetDatabase::Instantiate(std::string_view address, Transform* parent) {
+    return Addressables::Instantiate(address, parent);
 }
 
 void AssetDatabase::LoadScene(Scene& scene, std::string_view address) {
     const fs::path file = FileOrThrow(address, "LoadScene");
-    const JsonValue document = ReadYaml(file);
+    Build build;
+    const JsonValue& document = build.Document(file);
     const JsonValue* objects = document.Find("objects");
     if (!objects || !objects->IsArray())
         throw AssetError(file.string() + ": a scene needs a list of 'objects'");
-    Build build;
     std::vector<std::pair<SceneObject*, bool>> roots;
     try {
         for (const JsonValue& node : objects->Items()) {
             const JsonValue* name = node.Find("name");
-            SceneObject& root = build.Node(node, file, nullptr, name ? name->Text() : "Object");
-            roots.emplace_back(&root, ActiveOf(node));
-            build.Bind(root);
+            build.firstRoot = nullptr;
+            SceneObject* root = nullptr;
+            try {
+                root = &build.Node(node, file, nullptr, name ? name->Text() : "Object");
+            } catch (...) {
+                if (build.firstRoot) Object::DestroyImmediate(build.firstRoot);
+                throw;
+            }
+            roots.emplace_back(root, ActiveOf(node));
+            build.Bind(*root);
             build.refs.clear();
             build.rootMade = false;
         }
@@ -415,7 +451,7 @@ std::vector<std::string> AssetDatabase::CheckAll() {
                 }
                 info->Destroy(value);
             } else if (document.IsObject()) {
-                Object::DestroyImmediate(&Instantiate(address));
+                Object::DestroyImmediate(BuildPrefab(address).root);
             }
         } catch (const std::exception& failure) {
             faults.emplace_back(failure.what());

@@ -5,7 +5,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "engine/assets/parsed_files.h"
 
 namespace engine {
 
@@ -43,7 +46,18 @@ public:
 
     /// Makes a copy of the prefab at `address` under `parent` (or at the root of the active
     /// scene); throws AssetError for a missing or malformed prefab, and makes nothing then.
+    /// The prefab's files are read once for all its copies (see Addressables).
     static SceneObject& Instantiate(std::string_view address, Transform* parent = nullptr);
+
+    /// A prefab built from its files, its root left inactive.
+    struct BuiltPrefab {
+        SceneObject* root = nullptr;
+        bool active = true;  // as the prefab's file has its root
+        std::vector<std::pair<std::filesystem::path, FileStamp>> files;  // every file read
+    };
+    /// Builds the prefab at `address` afresh under `parent` (files parsed before and unchanged
+    /// on disk are not read again); throws AssetError, and makes nothing then.
+    static BuiltPrefab BuildPrefab(std::string_view address, Transform* parent = nullptr);
     /// Fills a scene from its file (the scene manager's source of scenes).
     static void LoadScene(Scene& scene, std::string_view address);
 

@@ -1,0 +1,87 @@
+#include "engine/assets/parsed_files.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/assets/asset_database.h"
+#include "engine/reflect/json.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::unordered_map<std::string, ParsedFile>& Kept() {
+    static std::unordered_map<std::string, ParsedFile> kept;
+    return kept;
+}
+
+/// The addresses that nodes of `value` extend, at any depth.
+void CollectBases(const JsonValue& value, std::vector<std::string>& bases) {
+    if (value.IsArray()) {
+        for (const JsonValue& item : value.Items()) CollectBases(item, bases);
+        return;
+    }
+    if (!value.IsObject()) return;
+    for (const auto& [key, member] : value.Members()) {
+        if (key == "extends" && member.IsString()) {
+            bases.push_back(member.Text());
+        } else {
+            CollectBases(member, bases);
+        }
+    }
+}
+
+}  // namespace
+
+FileStamp FileStamp::Of(const fs::path& file) {
+    std::error_code error;
+    const auto time = fs::last_write_time(file, error);
+    if (error) return {};
+    const uintmax_t size = fs::file_size(file, error);
+    if (error) return {};
+    return {int64_t(time.time_since_epoch().count()), size};
+}
+
+ParsedFile ParsedFiles::Parse(const fs::path& file) {
+    ParsedFile parsed{file, FileStamp::Of(file), nullptr};
+    parsed.document = std::make_shared<const JsonValue>(AssetDatabase::ReadYaml(file));
+    return parsed;
+}
+
+std::vector<ParsedFile> ParsedFiles::ParseWithBases(const fs::path& file) {
+    std::vector<ParsedFile> all;
+    std::unordered_set<std::string> seen{file.string()};
+    all.push_back(Parse(file));
+    // Bases are read until none is new; an unknown base is left for the build to report.
+    for (size_t next = 0; next < all.size(); ++next) {
+        std::vector<std::string> bases;
+        CollectBases(*all[next].document, bases);
+        for (const std::string& base : bases) {
+            const auto baseFile = AssetDatabase::FileOf(base);
+            if (!baseFile || !seen.insert(baseFile->string()).second) continue;
+            all.push_back(Parse(*baseFile));
+        }
+    }
+    return all;
+}
+
+const ParsedFile& ParsedFiles::Get(const fs::path& file) {
+    auto& kept = Kept();
+    const auto found = kept.find(file.string());
+    if (found != kept.end() && found->second.stamp == FileStamp::Of(file)) return found->second;
+    ParsedFile parsed = Parse(file);
+    return kept.insert_or_assign(file.string(), std::move(parsed)).first->second;
+}
+
+void ParsedFiles::Keep(std::vector<ParsedFile> parsed) {
+    for (ParsedFile& one : parsed) {
+        const std::string key = one.file.string();
+        Kept().insert_or_assign(key, std::move(one));
+    }
+}
+
+void ParsedFiles::Clear() { Kept().clear(); }
+
+}  // namespace engine
