@@ -7,6 +7,7 @@
 
 #include "engine/app/loop.h"
 #include "engine/assets/asset_database.h"
+#include "engine/assets/content_store.h"
 #include "engine/async/main_thread.h"
 #include "engine/async/workers.h"
 #include "engine/audio/sound_library.h"
@@ -15,6 +16,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/data_folder.h"
+#include "engine/storage/files.h"
 #include "engine/storage/preferences.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
@@ -97,6 +99,7 @@ bool GameApp::Boot() {
     engine::ui::Screen::SetSize(_display ? glm::vec2(_display->window->DrawableSize())
                                          : glm::vec2(_options.width, _options.height));
     engine::AssetDatabase::Install();
+    ConfigureContent();
     if (engine::SceneManager::BuildList().empty()) {
         engine::Log::Error("The build list assets/scenes/build.yaml names no scene", "GameApp");
         return false;
@@ -104,6 +107,23 @@ bool GameApp::Boot() {
     engine::SceneManager::LoadScene(0);
     _booted = true;
     return true;
+}
+
+void GameApp::ConfigureContent() {
+    engine::ContentSettings content;
+    content.cacheFolder = engine::DataFolder::Path() / "ContentCache";
+    content.shippedFolder = engine::AssetDatabase::Root() / "content" / "shipped";
+    if (!engine::Files::Exists(content.shippedFolder / "catalog.json")) {
+        engine::Log::Info("These assets ship no downloadable content", "GameApp");
+        return;
+    }
+    try {
+        engine::Content::Configure(content);
+    } catch (const std::exception& failure) {
+        // The game still starts: the remote content service then reports what is missing.
+        engine::Log::Error(std::string("The shipped content cannot be read: ") + failure.what(),
+                           "GameApp");
+    }
 }
 
 bool GameApp::StartServer() {
@@ -219,6 +239,7 @@ void GameApp::Quit() {
     if (_server) _server->Stop();
     engine::WebRouting::SetLocalServer(0);
     engine::Preferences::Save();
+    engine::Content::Reset();
     engine::DataFolder::Close();
 }
 

@@ -63,6 +63,8 @@ private:
     struct Display;
 
     bool StartServer();
+    /// Points the content store at the shipped bundles and the cache in the data folder.
+    void ConfigureContent();
     void Draw();
     void PollInput();
 

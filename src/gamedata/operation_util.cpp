@@ -1,5 +1,7 @@
 #include "gamedata/operation_util.h"
 
+#include "engine/reflect/type_registry.h"
+
 namespace game::gamedata {
 
 ComparisonOperation OperationUtil::ToOperation(std::optional<std::string_view> text) {
@@ -29,6 +31,15 @@ std::string OperationUtil::ToStringOperator(ComparisonOperation operation) {
     }
     throw std::invalid_argument("Unknown comparison operation " +
                                 std::to_string(static_cast<int32_t>(operation)));
+}
+
+REGISTER_TYPE(ComparisonOperation) {
+    type.Value("Superior", ComparisonOperation::Superior);
+    type.Value("SuperiorOrEqual", ComparisonOperation::SuperiorOrEqual);
+    type.Value("Inferior", ComparisonOperation::Inferior);
+    type.Value("InferiorOrEqual", ComparisonOperation::InferiorOrEqual);
+    type.Value("Equal", ComparisonOperation::Equal);
+    type.Value("NotEqual", ComparisonOperation::NotEqual);
 }
 
 }  // namespace game::gamedata

@@ -1,5 +1,8 @@
 #include "core/boot/game_loading.h"
 
+#include "content/fonts/font_atlas_cdn_loader.h"
+#include "content/remote/addressable_cdn.h"
+
 #include <fmt/format.h>
 #include <algorithm>
 #include <array>
@@ -164,7 +167,8 @@ void GameLoading::Awake() {
         &engine::TypeOf<pellwick::data::inventory::PlayerInventoryService>());
     _requiredServicesToPlay.push_back(
         &engine::TypeOf<pellwick::backend::remote_settings::RemoteSettingsService>());
-    // TODO(content): FontAtlasCDNLoader and AddressableCDN, once they land.
+    _requiredServicesToPlay.push_back(&engine::TypeOf<fonts::FontAtlasCDNLoader>());
+    _requiredServicesToPlay.push_back(&engine::TypeOf<addressables_cdn::AddressableCDN>());
 }
 
 void GameLoading::Start() {
@@ -203,12 +207,18 @@ engine::Routine GameLoading::BootRoutine(std::string sceneName) {
         initializer->InitializeServices();
     }
     while (!LocatorDone()) {
-        // TODO(content): show and update the download gauge while content downloads.
-        ShowDownloadGauge(false);
+        const bool downloading = addressables_cdn::AddressableCDN::IsDownloadingAssets();
+        ShowDownloadGauge(downloading);
+        if (downloading) UpdateDownloadGauge();
         ShowProgress();
         co_await engine::NextFrame{};
     }
-    // TODO(content): wait until the content service has released its active downloads.
+    if (auto* content =
+            ServicesManager::Instance().GetService<addressables_cdn::AddressableCDN>(true);
+        content && content->HasActiveDownloads()) {
+        const engine::Task<void> released = content->ReleaseAllActiveDownloads();
+        co_await engine::WaitUntil{[released] { return released.IsCompleted(); }};
+    }
     co_await engine::NextFrame{};
     ShowDownloadGauge(false);
 
@@ -304,8 +314,17 @@ engine::Routine GameLoading::BootRoutine(std::string sceneName) {
 
 engine::Routine GameLoading::LoadingHintRoutine() {
     co_await engine::NextFrame{};
-    // TODO(content): wait until the font atlas loader has started and the current language's
-    // font is loaded, then refresh the localised texts.
+    // The hint is written in the player's language once that language's font is in place.
+    co_await engine::WaitUntil{[] {
+        const auto status =
+            ServicesManager::Instance().GetServiceStatus<fonts::FontAtlasCDNLoader>();
+        return status == ServiceStatus::SUCCESS || status == ServiceStatus::UNKNOWN;
+    }};
+    co_await engine::WaitUntil{[] {
+        return !ServicesManager::Instance().ServicesByType().contains(
+                   &engine::TypeOf<fonts::FontAtlasCDNLoader>()) ||
+               fonts::FontAtlasCDNLoader::IsCurrentFontAlreadyLoaded();
+    }};
     if (!randomTexts.empty()) ShowHint();
 }
 
@@ -361,8 +380,16 @@ void GameLoading::ShowDownloadGauge(bool shown) {
 }
 
 void GameLoading::UpdateDownloadGauge() {
-    // TODO(content): take the active download operations of the content service.
-    const std::vector<DownloadStatus> downloads;
+    std::vector<DownloadStatus> downloads;
+    if (auto* content =
+            ServicesManager::Instance().GetService<addressables_cdn::AddressableCDN>(true)) {
+        for (const engine::Ref<engine::ContentDownload>& handle :
+             content->GetActiveDownloadHandles()) {
+            if (!handle) continue;
+            downloads.push_back(
+                {handle->TotalBytes(), handle->DownloadedBytes(), handle->PercentComplete(), true});
+        }
+    }
     const auto view = DownloadGauge(downloads, _savedBytes);
     if (!view) return;
     if (view->unpacking && unpackingText) unpackingText->SetActive(true);
@@ -495,7 +522,9 @@ void GameLoading::ResetServices() {
         toReset.push_back(&engine::TypeOf<PlayerInventoryService>());
     if (pellwick::data::DataCache* dataCache = nullptr; TryGetService(dataCache))
         toReset.push_back(&engine::TypeOf<pellwick::data::DataCache>());
-    // TODO(content): collect FontAtlasCDNLoader.
+    if (ServicesManager::Instance().ServicesByType().contains(
+            &engine::TypeOf<fonts::FontAtlasCDNLoader>()))
+        toReset.push_back(&engine::TypeOf<fonts::FontAtlasCDNLoader>());
     initializer->ResetServices(toReset, pellwick::services::RESET_MODE::ALSO_FAILED, true);
 }
 

@@ -6,8 +6,12 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/content_store.h"
+<<<<<<< HEAD
 #include "engine/assets/parsed_files.h"
 #include "engine/async/workers.h"
+=======
+#include "engine/reflect/type_registry.h"
+>>>>>>> d55cb55 (Import the live texts, load the language's font and download the mandatory content behind the loading gauge at start)
 #include "engine/render/sprite.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
@@ -214,5 +218,7 @@ void Addressables::Forget() {
     TheTables().prefabs.clear();
     ParsedFiles::Clear();
 }
+
+REGISTER_TYPE(AssetReference) { type.Field("address", &AssetReference::address); }
 
 }  // namespace engine

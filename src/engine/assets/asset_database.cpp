@@ -346,7 +346,20 @@ JsonValue AssetDatabase::ReadYaml(const fs::path& file) {
     }
 }
 
+<<<<<<< HEAD
 AssetDatabase::BuiltPrefab AssetDatabase::BuildPrefab(std::string_view address, Transform* parent) {
+=======
+JsonValue AssetDatabase::ReadYamlText(std::string_view text, std::string_view source) {
+    try {
+        return FromYaml(YAML::Load(std::string(text)));
+    } catch (const YAML::ParserException& error) {
+        throw AssetError(std::string(source) + ":" + std::to_string(error.mark.line + 1) +
+                         ": malformed YAML: " + error.msg);
+    }
+}
+
+SceneObject& AssetDatabase::Instantiate(std::string_view address, Transform* parent) {
+>>>>>>> d55cb55 (Import the live texts, load the language's font and download the mandatory content behind the loading gauge at start)
     const fs::path file = FileOrThrow(address, "Instantiate");
     Build build;
     const JsonValue& node = build.Document(file);

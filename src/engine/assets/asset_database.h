@@ -43,6 +43,8 @@ public:
     static std::optional<std::filesystem::path> FileOf(std::string_view address);
     /// Reads a YAML file as a document tree with source lines; throws AssetError.
     static JsonValue ReadYaml(const std::filesystem::path& file);
+    /// The same for YAML text that `source` names (a bundle's entry).
+    static JsonValue ReadYamlText(std::string_view text, std::string_view source);
 
     /// Makes a copy of the prefab at `address` under `parent` (or at the root of the active
     /// scene); throws AssetError for a missing or malformed prefab, and makes nothing then.

@@ -116,6 +116,8 @@ ContentCatalog ContentCatalog::Parse(std::string_view json, std::string_view sou
     if (!format || format->AsInt64() != 1) Malformed(source, "unknown \"format\" (expected 1)");
     ContentCatalog catalog;
     if (const JsonValue* id = document.Find("id"); id && id->IsString()) catalog._id = id->Text();
+    if (const JsonValue* base = document.Find("baseUrl"); base && base->IsString())
+        catalog._baseUrl = base->Text();
     if (const JsonValue* stamp = document.Find("timestamp"))
         catalog._timestamp = stamp->AsInt64().value_or(0);
     const JsonValue* bundles = document.Find("bundles");

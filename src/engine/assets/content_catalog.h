@@ -39,6 +39,7 @@ struct CatalogBundle {
 /// The list of downloadable bundles, read from JSON:
 ///
 ///     {"format": 1, "id": "quorvane", "timestamp": 1766880000,
+///      "baseUrl": "http://quorvane.localhost/content",
 ///      "bundles": [{"name": "fonts_latin", "hash": "...", "size": 1234,
 ///                   "dependencies": [], "addresses": ["fonts/quicksand"],
 ///                   "labels": ["font_latin"]}]}
@@ -54,6 +55,8 @@ public:
 
     const std::string& Id() const { return _id; }
     int64_t Timestamp() const { return _timestamp; }
+    /// Where newer catalogues and the bundles are downloaded from; may be empty.
+    const std::string& BaseUrl() const { return _baseUrl; }
     const std::vector<CatalogBundle>& Bundles() const { return _bundles; }
     const CatalogBundle* Find(std::string_view name) const;
 
@@ -69,6 +72,7 @@ public:
 private:
     std::string _id;
     int64_t _timestamp = 0;
+    std::string _baseUrl;
     std::vector<CatalogBundle> _bundles;
 };
 

@@ -9,9 +9,14 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/addressables.h"
+#include "engine/assets/asset_database.h"
+#include "engine/assets/resources.h"
 #include "engine/async/scheduler.h"
 #include "engine/async/workers.h"
 #include "engine/base/log.h"
+#include "engine/reflect/json.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/storage/files.h"
 #include "engine/text/digest.h"
 #include "engine/web/web_request.h"
@@ -37,7 +42,8 @@ struct State {
     std::string catalogHash;
     // Files checked against a hash this run, by path, with the size and time they had.
     std::map<std::string, std::pair<std::string, std::pair<int64_t, int64_t>>> checked;
-    std::map<std::string, Opened> opened;  // by bundle name
+    std::map<std::string, Opened> opened;                    // by bundle name
+    std::map<std::string, Ref<Object>, std::less<>> assets;  // by address
 };
 
 State& Shared() {
@@ -189,6 +195,7 @@ void Content::Configure(ContentSettings settings) {
     if (!shippedText) throw ContentError("no shipped content catalogue at " + shippedPath.string());
     state.catalog = ContentCatalog::Parse(*shippedText, shippedPath.string());
     state.catalogHash = HexSha256(*shippedText);
+    if (state.settings.baseUrl.empty()) state.settings.baseUrl = state.catalog.BaseUrl();
     const fs::path cachedPath = state.settings.cacheFolder / kCatalogFile;
     try {
         if (const auto cachedText = Files::Read(cachedPath)) {
@@ -211,7 +218,10 @@ const ContentSettings& Content::Settings() { return Configured().settings; }
 const ContentCatalog& Content::Catalog() { return Configured().catalog; }
 const std::string& Content::CatalogHash() { return Configured().catalogHash; }
 
-void Content::Reset() { Shared() = State{}; }
+void Content::Reset() {
+    UnloadAll();
+    Shared() = State{};
+}
 
 Task<std::vector<std::string>> Content::CheckForCatalogUpdates() {
     const ContentSettings settings = Configured().settings;
@@ -316,7 +326,7 @@ void ContentDownload::OnDestroyed() {
     if (_request) _request->Abort();
     if (!IsDone()) {
         _status = ContentStatus::Failed;
-        _error = "the download was released before it ended";
+        _error = std::string(ReleasedError);
     }
     for (const auto& waiter : _waiters)
         waiter->TrySetException(std::make_exception_ptr(ContentError(_error)));
@@ -506,6 +516,38 @@ std::optional<Content::Entry> Content::Load(std::string_view address) {
     return std::nullopt;
 }
 
+Object* Content::LoadAsset(std::string_view address) {
+    if (!IsConfigured()) return nullptr;
+    State& state = Shared();
+    if (const auto found = state.assets.find(address); found != state.assets.end() && found->second)
+        return found->second.Get();
+    std::optional<Entry> entry = Load(address);
+    if (!entry) return nullptr;
+    Object* made = nullptr;
+    const std::string name = entry->name.substr(entry->name.rfind('/') + 1);
+    if (entry->name.ends_with(".yaml")) {
+        try {
+            made = Resources::ReadDataAsset(
+                AssetDatabase::ReadYamlText(entry->bytes, "content:" + entry->name),
+                "content:" + entry->name, name.substr(0, name.rfind('.')));
+        } catch (const AssetError& error) {
+            throw ContentError(error.what());
+        }
+    } else if (entry->name.ends_with(".svg")) {
+        made = &Addressables::LoadSprite(AssetReference{std::string(address)});
+    } else {
+        made = &New<TextAsset>(std::move(entry->bytes));
+        made->SetName(name);
+    }
+    state.assets[std::string(address)] = Ref<Object>(made);
+    return made;
+}
+
+bool Content::IsLoaded(std::string_view address) {
+    const auto found = Shared().assets.find(address);
+    return found != Shared().assets.end() && found->second;
+}
+
 std::vector<std::string> Content::AddressesOf(std::string_view key) {
     std::vector<std::string> addresses;
     if (!IsConfigured()) return addresses;
@@ -541,8 +583,18 @@ void Content::ClearAll() {
 }
 
 void Content::UnloadAll() {
+    for (auto& [address, asset] : Shared().assets) {
+        if (auto* sprite = dynamic_cast<SpriteAsset*>(asset.Get())) {
+            Addressables::Release(Ref<SpriteAsset>(sprite));
+        } else if (asset) {
+            Object::DestroyImmediate(asset.Get());
+        }
+    }
+    Shared().assets.clear();
     Shared().opened.clear();
     Shared().checked.clear();
 }
+
+REGISTER_TYPE(AssetLabelReference) { type.Field("labelString", &AssetLabelReference::labelString); }
 
 }  // namespace engine

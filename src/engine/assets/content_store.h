@@ -18,10 +18,19 @@ namespace engine {
 
 class WebRequest;
 
+/// Names a label of the content catalogue: every bundle that carries it.
+struct AssetLabelReference {
+    std::string labelString;
+
+    bool RuntimeKeyIsValid() const { return !labelString.empty(); }
+    bool operator==(const AssetLabelReference&) const = default;
+};
+
 /// Where downloadable content comes from and where it is kept.
 struct ContentSettings {
     /// The content server's folder: "<baseUrl>/catalog.json", "<baseUrl>/catalog.hash" (the
-    /// catalogue's SHA-256 in hexadecimal) and "<baseUrl>/<bundle>.zip".
+    /// catalogue's SHA-256 in hexadecimal) and "<baseUrl>/<bundle>.zip". Empty: the shipped
+    /// catalogue's own `baseUrl`.
     std::string baseUrl;
     /// The device's cache of downloaded bundles and of the newest catalogue.
     std::filesystem::path cacheFolder;
@@ -31,6 +40,19 @@ struct ContentSettings {
     int transferTimeoutSeconds = 600;
     /// Real seconds for the catalogue check and update.
     int catalogTimeoutSeconds = 15;
+};
+
+/// A text or other plain file read from a bundle (a table, a list): its bytes as they are.
+class TextAsset : public Object {
+public:
+    const std::string& Text() const { return _text; }
+
+private:
+    friend class Content;
+    template <class T, class... Args>
+    friend T& New(Args&&...);
+    explicit TextAsset(std::string text) : _text(std::move(text)) {}
+    std::string _text;
 };
 
 enum class ContentStatus : uint8_t { InProgress, Succeeded, Failed };
@@ -56,6 +78,8 @@ public:
 
     /// Stops the download when it runs and destroys the handle.
     void Release();
+    /// The error of a download released before it ended.
+    static constexpr std::string_view ReleasedError = "the download was released before it ended";
 
 private:
     friend class Content;
@@ -122,6 +146,13 @@ public:
         std::string bytes;
     };
     static std::optional<Entry> Load(std::string_view address);
+    /// The asset at an address as an object, made once and kept until `UnloadAll`: a data
+    /// asset for a .yaml entry (its `type` names the class), a sprite for .svg, a TextAsset for
+    /// anything else. Null when no bundle holds the address; throws ContentError as `Load`
+    /// does, and for a malformed data asset.
+    static Object* LoadAsset(std::string_view address);
+    /// Whether `LoadAsset` holds the asset of the address.
+    static bool IsLoaded(std::string_view address);
     /// Every address that the bundles of a label hold, in catalogue order.
     static std::vector<std::string> AddressesOf(std::string_view key);
 
@@ -129,7 +160,8 @@ public:
     static void ClearDependencyCache(const std::vector<std::string>& keys);
     /// Removes every cached bundle and partial download; the catalogue stays.
     static void ClearAll();
-    /// Closes every opened bundle, so that the next load opens and checks it again.
+    /// Closes every opened bundle and destroys the objects made from it, so that the next load
+    /// opens and checks it again.
     static void UnloadAll();
     /// Forgets the configuration (tests).
     static void Reset();

@@ -96,39 +96,45 @@ Object* Resources::Load(std::string_view path, const TypeInfo& type) {
     if (file == cache.index.end()) return nullptr;
     try {
         const JsonValue document = AssetDatabase::ReadYaml(file->second);
-        const JsonValue* typeName = document.Find("type");
-        if (!typeName) throw AssetError(file->second.string() + ": a data asset needs a 'type'");
-        const TypeInfo* assetType = TypeRegistry::Find(typeName->Text());
-        if (!assetType || !assetType->IsObject()) {
-            throw AssetError(file->second.string() + ":" + std::to_string(typeName->Line()) +
-                             ": unknown type '" + typeName->Text() + "'");
-        }
-        auto* object = static_cast<Object*>(assetType->Create());
-        if (!object)
-            throw AssetError(file->second.string() + ": type '" + typeName->Text() +
-                             "' cannot be made");
-        object->SetName(fs::path(std::string(path)).filename().string());
-        try {
-            JsonReadOptions options;
-            options.source = file->second.string();
-            options.resolveRef = ResolveResourceRef;
-            cache.loading.insert(std::string(path));
-            struct Done {
-                Cache& cache;
-                std::string path;
-                ~Done() { cache.loading.erase(path); }
-            } done{cache, std::string(path)};
-            ReadRecord(document, *assetType, object, options);
-        } catch (const JsonError& error) {
-            Object::DestroyImmediate(object);
-            throw AssetError(error.what());
-        }
+        cache.loading.insert(std::string(path));
+        struct Done {
+            Cache& cache;
+            std::string path;
+            ~Done() { cache.loading.erase(path); }
+        } done{cache, std::string(path)};
+        Object* object = ReadDataAsset(document, file->second.string(),
+                                       fs::path(std::string(path)).filename().string());
         cache.loaded[std::string(path)] = Ref<Object>(object);
         return object->GetType().IsA(type) ? object : nullptr;
     } catch (const AssetError& error) {
         Log::Error(error.what(), "Resources");
         return nullptr;
     }
+}
+
+Object* Resources::ReadDataAsset(const JsonValue& document, std::string_view source,
+                                 std::string name) {
+    const JsonValue* typeName = document.Find("type");
+    if (!typeName) throw AssetError(std::string(source) + ": a data asset needs a 'type'");
+    const TypeInfo* assetType = TypeRegistry::Find(typeName->Text());
+    if (!assetType || !assetType->IsObject()) {
+        throw AssetError(std::string(source) + ":" + std::to_string(typeName->Line()) +
+                         ": unknown type '" + typeName->Text() + "'");
+    }
+    auto* object = static_cast<Object*>(assetType->Create());
+    if (!object)
+        throw AssetError(std::string(source) + ": type '" + typeName->Text() + "' cannot be made");
+    object->SetName(std::move(name));
+    try {
+        JsonReadOptions options;
+        options.source = std::string(source);
+        options.resolveRef = ResolveResourceRef;
+        ReadRecord(document, *assetType, object, options);
+    } catch (const JsonError& error) {
+        Object::DestroyImmediate(object);
+        throw AssetError(error.what());
+    }
+    return object;
 }
 
 std::vector<Object*> Resources::LoadAll(std::string_view folder, const TypeInfo& type) {

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class JsonValue;
+
 /// Data assets and settings read by folder and name, like "PellwickServices/Core/ServicesManager".
 /// Each lives in a YAML file under assets/<feature>/resources/<folder>/<name>.yaml whose `type`
 /// key names its registered class and whose other keys are its fields. A loaded asset is an
@@ -31,6 +33,10 @@ public:
     /// How a data asset's reference fields are read: each names another resource by its path,
     /// which is loaded; a missing one is the field's error.
     static std::string ResolveReference(const FieldInfo& field, const JsonValue& value, void* slot);
+    /// Makes a data asset from a parsed document with a `type` key, named `name`; its
+    /// reference fields name resources. Throws AssetError naming `source`.
+    static Object* ReadDataAsset(const JsonValue& document, std::string_view source,
+                                 std::string name);
 
     /// Forgets loaded assets, so that the next load reads the files again (tests).
     static void Unload();

@@ -20,7 +20,13 @@ struct Table {
     std::vector<std::string> languages;
     // key -> language -> text
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> texts;
+    // The downloaded source, consulted first.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> imported;
+    std::unordered_map<std::string, std::string> importedCategory;
+    std::vector<std::pair<std::string, std::string>> importedLanguages;  // name, code
 };
+
+constexpr size_t kMaxImportedTerms = 100000;
 
 Table& TheTable() {
     static Table table;
@@ -130,6 +136,11 @@ Table& Loaded() {
 
 std::optional<std::string> Terms::Find(std::string_view key) {
     Table& table = Loaded();
+    if (const auto imported = table.imported.find(std::string(key));
+        imported != table.imported.end()) {
+        const auto text = imported->second.find(table.language);
+        if (text != imported->second.end()) return text->second;
+    }
     const auto term = table.texts.find(std::string(key));
     if (term == table.texts.end()) return std::nullopt;
     const auto text = term->second.find(table.language);
@@ -150,6 +161,97 @@ bool Terms::SetLanguage(std::string_view code) {
 }
 
 std::vector<std::string> Terms::Languages() { return Loaded().languages; }
+
+std::string Terms::ImportCsv(std::string_view csv, std::string_view category) {
+    Table& table = Loaded();
+    size_t position = 0;
+    int line = 1;
+    std::vector<std::string> header;
+    std::vector<std::string> fields;
+    std::vector<std::pair<std::string, std::string>> languages;
+    std::vector<std::pair<std::string, std::vector<std::string>>> rows;
+    try {
+        if (!ReadRecord(csv, position, line, header) || header.empty() ||
+            (header[0] != "key" && header[0] != "Key"))
+            return "line 1: a table begins with a 'key' column";
+        for (size_t i = 1; i < header.size(); ++i) {
+            const std::string& column = header[i];
+            const size_t open = column.rfind('[');
+            if (open != std::string::npos && column.ends_with(']')) {
+                std::string name = column.substr(0, open);
+                while (!name.empty() && name.back() == ' ') name.pop_back();
+                languages.emplace_back(name, column.substr(open + 1, column.size() - open - 2));
+            } else {
+                languages.emplace_back(column, column);
+            }
+            if (languages.back().second.empty())
+                return "line 1: column " + std::to_string(i + 1) + " names no language";
+        }
+        for (int rowLine = line; ReadRecord(csv, position, line, fields); rowLine = line) {
+            if (fields.size() == 1 && fields[0].empty()) continue;
+            if (fields.size() != header.size())
+                return "line " + std::to_string(rowLine) + ": " + std::to_string(fields.size()) +
+                       " columns where the header has " + std::to_string(header.size());
+            if (fields[0].empty()) return "line " + std::to_string(rowLine) + ": a term has no key";
+            if (rows.size() >= kMaxImportedTerms) return "over 100,000 terms";
+            rows.emplace_back(fields[0],
+                              std::vector<std::string>(fields.begin() + 1, fields.end()));
+        }
+    } catch (const std::runtime_error& error) {
+        return std::string("line ") + error.what();
+    }
+    for (const auto& [name, code] : languages) {
+        if (std::find(table.languages.begin(), table.languages.end(), code) ==
+            table.languages.end())
+            table.languages.push_back(code);
+        if (std::find(table.importedLanguages.begin(), table.importedLanguages.end(),
+                      std::pair{name, code}) == table.importedLanguages.end())
+            table.importedLanguages.emplace_back(name, code);
+    }
+    for (auto& [key, texts] : rows) {
+        auto& term = table.imported[key];
+        for (size_t i = 0; i < languages.size(); ++i) {
+            if (!texts[i].empty()) term[languages[i].second] = std::move(texts[i]);
+        }
+        table.importedCategory[key] = std::string(category);
+    }
+    return "";
+}
+
+void Terms::ClearImported() {
+    Table& table = Loaded();
+    table.imported.clear();
+    table.importedCategory.clear();
+    table.importedLanguages.clear();
+    std::vector<std::string> own;
+    for (const std::string& code : table.languages) {
+        for (const auto& [key, texts] : table.texts) {
+            if (texts.contains(code)) {
+                own.push_back(code);
+                break;
+            }
+        }
+    }
+    table.languages = own;
+    if (std::find(own.begin(), own.end(), table.language) == own.end() && !own.empty())
+        table.language = own.front();
+}
+
+size_t Terms::ImportedCount() { return Loaded().imported.size(); }
+
+std::optional<std::string> Terms::CategoryOf(std::string_view key) {
+    const Table& table = Loaded();
+    const auto found = table.importedCategory.find(std::string(key));
+    if (found == table.importedCategory.end()) return std::nullopt;
+    return found->second;
+}
+
+std::optional<std::string> Terms::CodeOfLanguage(std::string_view name) {
+    for (const auto& [languageName, code] : Loaded().importedLanguages) {
+        if (languageName == name) return code;
+    }
+    return std::nullopt;
+}
 
 void Terms::Reload() { TheTable() = Table(); }
 

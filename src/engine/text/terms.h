@@ -29,6 +29,22 @@ public:
     /// The language codes of the loaded files, in the order first seen.
     static std::vector<std::string> Languages();
 
+    /// Imports a table into the downloaded source, which look-ups consult before the game's
+    /// own files, merging: its terms are added or replaced, the others stay. The header names
+    /// "key" and then one language a column, as "English [en]" or as a bare code ("en"); the
+    /// rows hold up to 100,000 terms. `category` is kept with each term imported. Answers the
+    /// error (naming the line) of a table that cannot be read, importing nothing of it, or the
+    /// empty text.
+    static std::string ImportCsv(std::string_view csv, std::string_view category);
+    /// Empties the downloaded source: its terms and the languages only it named.
+    static void ClearImported();
+    /// How many terms the downloaded source holds.
+    static size_t ImportedCount();
+    /// The category a downloaded term was imported under, if it was.
+    static std::optional<std::string> CategoryOf(std::string_view key);
+    /// The code of a language by its name in an imported header ("English" gives "en").
+    static std::optional<std::string> CodeOfLanguage(std::string_view name);
+
     /// Forgets what was read, so that the next look-up reads the files again; the language
     /// goes back to "en" (tests, a changed assets folder).
     static void Reload();

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/reflect/reflect.h"
+#include "gamedata/game_data_loader.h"
+#include "services/core/service.h"
+
+namespace pellwick::data {
+class DataCacheLocal;
+}
+namespace pellwick::backend::remote_settings {
+class RemoteSettingsService;
+}
+
+namespace game {
+
+/// Fills the game's texts at start-up from the tables published on the content server: the
+/// text table and the font table that the remote section "localization" names. A table is
+/// downloaded when its time differs from the one stored on the device and is kept in a local
+/// file; when no download arrives, the kept table is imported. A service of the process; main
+/// thread only.
+class LocalizationLiveUpdater : public pellwick::services::Service,
+                                public pellwick::services::IServiceWithDependencies {
+public:
+    static constexpr const char* LOG_EMITTER = "LocalizationLiveUpdater";
+    static constexpr const char* FONTS = "Fonts";
+    static constexpr const char* LAST_UPDATE_KEY = "last_update_localization";
+    static constexpr const char* LAST_UPDATE_KEY_FONT = "last_update_localization_font";
+    static constexpr const char* CSV_FILENAME = "LingoLocalData.csv";
+    static constexpr const char* CSV_FILENAME_FONT = "LingoLocalDataFont.csv";
+    static constexpr const char* CACHED_VERSION = "LingoCSVCachedVersion";
+    static constexpr const char* CACHED_VERSION_FONT = "LingoCSVCachedVersionFont";
+
+    std::vector<pellwick::services::ServiceClass> GetDependencyClasses() override;
+    engine::Task<pellwick::services::ServiceInitializationResponse> AsyncInit() override;
+    /// Forgets both kept tables, so that the next start downloads them.
+    void ResetService() override;
+
+    /// Whether the time stored under the key (0 when absent) differs from the remote time.
+    bool NeedsToUpdateLocalization(int64_t remoteTime, const std::string& key);
+    /// The table at the address, or none (logged) when it cannot be downloaded.
+    engine::Task<std::optional<std::string>> TryDownloadCSV(std::string url);
+    /// Empties the downloaded texts.
+    void ClearCacheData();
+    bool TryImportLocalization(const std::string& category, const std::string& csv);
+    engine::Task<bool> TryUpdateTranslation(std::string cachedVersionKey, int64_t remoteTime,
+                                            std::string category, std::string url,
+                                            std::string lastUpdateKey, std::string fileName);
+    /// Keeps the table in its file with its time as the cached version, saved at once.
+    void SetLocalizationCache(const std::string& fileName, const std::string& cachedVersionKey,
+                              int64_t lastUpdateTime, const std::string& csv);
+    /// The kept text table, empty when there is none.
+    std::string LocalizationCache() const;
+    std::string LocalizationCacheFont() const;
+
+    /// The folder of the kept tables, inside the data folder.
+    static std::string CacheFolderName() { return "Localization"; }
+
+private:
+    REFLECT(LocalizationLiveUpdater);
+
+    pellwick::data::DataCacheLocal* DataCacheLocal();
+    std::string ReadCache(const std::string& fileName) const;
+
+    pellwick::data::DataCacheLocal* _dataCacheLocal = nullptr;
+    pellwick::backend::remote_settings::RemoteSettingsService* _remoteSettingsService = nullptr;
+    gamedata::LocalizationData _localizationData;
+};
+
+}  // namespace game
