@@ -39,6 +39,12 @@ public:
     engine::Task<pellwick::services::ServiceInitializationResponse> AsyncInit() override;
     /// Forgets both kept tables, so that the next start downloads them.
     void ResetService() override;
+    /// Uses these collaborators instead of looking them up (tests).
+    void UseServices(pellwick::data::DataCacheLocal* store,
+                     pellwick::backend::remote_settings::RemoteSettingsService* remote) {
+        _dataCacheLocal = store;
+        _remoteSettingsService = remote;
+    }
 
     /// Whether the time stored under the key (0 when absent) differs from the remote time.
     bool NeedsToUpdateLocalization(int64_t remoteTime, const std::string& key);

@@ -83,6 +83,10 @@ AddressableCDNSettings* AddressableCDN::Settings() {
     return _settings.Get();
 }
 
+void AddressableCDN::UseSettings(AddressableCDNSettings* settings) {
+    _settings = engine::Ref<AddressableCDNSettings>(settings);
+}
+
 std::vector<pellwick::services::ServiceClass> AddressableCDN::GetDependencyClasses() {
     return {&engine::TypeOf<AnalyticsService>(), &engine::TypeOf<pellwick::MainThreadExecutor>(),
             &engine::TypeOf<OnlineCheckerService>(), &engine::TypeOf<fonts::FontAtlasCDNLoader>()};
@@ -269,7 +273,7 @@ engine::Task<void> AddressableCDN::DownloadBundles(std::vector<std::string> keys
         const size_t first = co_await engine::WhenAny({download, monitor});
         // A handle released from outside ends its download at once; that is the cut the
         // monitor reports, not a failure of the transfer.
-        const bool released = !handle && download.IsFaulted() && [&] {
+        const bool released = download.IsFaulted() && [&] {
             try {
                 download.Result();
             } catch (const std::exception& error) {

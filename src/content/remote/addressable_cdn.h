@@ -53,6 +53,14 @@ public:
 
     engine::Task<pellwick::services::ServiceInitializationResponse> AsyncInit() override;
     void ResetService() override {}
+    /// Uses these collaborators instead of looking them up (tests); null ones are looked up.
+    void UseServices(pellwick::analytics::AnalyticsService* analytics,
+                     pellwick::backend::connectivity::OnlineCheckerService* onlineChecker) {
+        _analyticsCenter = analytics;
+        _onlineChecker = onlineChecker;
+    }
+    /// Replaces the settings asset for the rest of the run (tests); null loads it again.
+    static void UseSettings(AddressableCDNSettings* settings);
     std::vector<pellwick::services::ServiceClass> GetDependencyClasses() override;
     int32_t InitTimeoutDelay() override { return -1; }
 

@@ -11,8 +11,12 @@ namespace game::addressables_cdn {
 using pellwick::logging::ZemLog;
 
 bool CurrencyRequirement::FitRequirement() const {
-    auto* inventory = pellwick::services::ServicesManager::Instance()
-                          .GetService<pellwick::data::inventory::PlayerInventoryService>();
+    using pellwick::data::inventory::PlayerInventoryService;
+    auto& services = pellwick::services::ServicesManager::Instance();
+    // Without a started inventory the player holds nothing yet.
+    const bool started = services.GetServiceStatus<PlayerInventoryService>() ==
+                         pellwick::services::ServiceStatus::SUCCESS;
+    auto* inventory = started ? services.GetService<PlayerInventoryService>() : nullptr;
     const int32_t current = inventory ? inventory->GetQuantity(_currency) : 0;
     return gamedata::OperationUtil::Compare(_operation, current, _currencyAmount);
 }
