@@ -6,6 +6,7 @@
 
 #include "engine/camera/camera_blend.h"
 #include "engine/camera/camera_brain.h"
+#include "engine/camera/camera_collider.h"
 #include "engine/camera/camera_timeline.h"
 #include "engine/camera/clear_shot.h"
 #include "engine/camera/composer.h"
@@ -14,6 +15,7 @@
 #include "engine/camera/tracked_dolly.h"
 #include "engine/camera/transposer.h"
 #include "engine/camera/virtual_camera.h"
+#include "engine/physics/collider.h"
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -371,6 +373,26 @@ TEST_F(CameraMotionTest, ATargetGroupWeighsItsMembersAndFramesThemAll) {
     EXPECT_LE(camera.State().lens.fieldOfView, aim.maximumFieldOfView);
     targets.RemoveMember(c.GetTransform());
     EXPECT_EQ(targets.FindMember(c.GetTransform()), -1);
+}
+
+TEST_F(CameraMotionTest, TheColliderExtensionKeepsAWallFromHidingTheTarget) {
+    SceneObject& target = SceneObject::Create("Target");
+    target.GetTransform().SetPosition({0, 0, 10});
+    auto& wall = SceneObject::Create("Wall").AddComponent<physics::BoxCollider>();
+    wall.GetTransform().SetPosition({0, 0, 5});
+    wall.size = {10, 10, 1};
+    VirtualCamera& camera = MakeCamera("Shot", 10, {0, 0, 0});
+    camera.lookAt = &target.GetTransform();
+    auto& collider = camera.GetSceneObject().AddComponent<CameraCollider>();
+    collider.cameraRadius = 0.25f;
+    camera.UpdateCameraState(-1);
+    EXPECT_TRUE(collider.CameraWasDisplaced());
+    EXPECT_NEAR(camera.State().position.z, 5.75f, 0.05f) << "in front of the wall's face";
+
+    collider.SetEnabled(false);
+    camera.GetTransform().SetPosition({0, 0, 0});
+    camera.UpdateCameraState(-1);
+    EXPECT_EQ(camera.State().position, glm::vec3(0)) << "switched off, as generated cameras are";
 }
 
 }  // namespace

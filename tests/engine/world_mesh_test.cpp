@@ -159,6 +159,19 @@ TEST_F(WorldMeshTest, ACombinedTrackLooksTheSameInFewerDraws) {
     EXPECT_EQ(pieces, 40u) << "the joined meshes are gone";
 }
 
+TEST_F(WorldMeshTest, RendererBoundsAreReadableOnObjectsNeverShown) {
+    SceneObject& hidden = SceneObject::Create("Template");
+    hidden.SetActive(false);
+    MeshRenderer& box = Put("Box", {10, 0, 0}, nullptr, &hidden.GetTransform());
+    box.GetTransform().SetLocalScale({2, 4, 6});
+    box.GetTransform().SetLocalEulerAngles({0, 90, 0});
+    const MeshRenderer::Bounds bounds = box.WorldBounds();
+    EXPECT_NEAR(bounds.min.x, 7, 1e-4) << "turned: the depth lies along x";
+    EXPECT_NEAR(bounds.max.x, 13, 1e-4);
+    EXPECT_NEAR(bounds.Size().y, 4, 1e-4);
+    EXPECT_NEAR(bounds.Center().z, 0, 1e-4);
+}
+
 TEST_F(WorldMeshTest, MaterialsShadeTintGreyAndBlendFarthestFirst) {
     Camera& camera = MakeCamera({0, 0, -9}, {0, 0, 0});
     camera.drawSky = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/camera/camera_collider.h"
 #include "engine/camera/camera_recomposer.h"
 #include "engine/camera/clear_shot.h"
 #include "engine/camera/multi_channel_noise.h"
@@ -92,6 +93,10 @@ void VirtualCamera::UpdateCameraState(float deltaTime) {
     }
     if (body) body->Mutate(*this, state, deltaTime);
     if (aim) aim->Mutate(*this, state, deltaTime);
+    if (const auto* collider = GetSceneObject().GetComponent<CameraCollider>();
+        collider && collider->IsActiveAndEnabled()) {
+        collider->Adjust(*this, state);
+    }
     GetTransform().SetPosition(state.position);
     GetTransform().SetRotation(state.rotation);
     _state = state;

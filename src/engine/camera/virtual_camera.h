@@ -64,8 +64,9 @@ private:
 /// A virtual camera under a clear-shot camera is that camera's child and is chosen by it.
 ///
 /// Each update runs the stages on its object (body, then aim) from its own transform and
-/// targets, writes the result back to its transform, and then the recomposer and the noise on
-/// its object shape what `State` answers. Main thread only.
+/// targets, then the camera collider on its object if enabled, writes the result back to its
+/// transform; the recomposer and the noise on its object then shape what `State` answers.
+/// Main thread only.
 class VirtualCamera : public Behaviour {
 public:
     /// The live top-level virtual camera of highest priority (ties: the one enabled last), or

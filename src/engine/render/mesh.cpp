@@ -105,8 +105,6 @@ void Mesh::Append(const Mesh& other, const glm::mat4& matrix, uint32_t color) {
     const bool wasEmpty = vertices.empty();
     const auto base = static_cast<uint32_t>(vertices.size());
     const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(matrix)));
-    vertices.reserve(vertices.size() + other.vertices.size());
-    indices.reserve(indices.size() + other.indices.size());
     glm::vec3 low = glm::vec3(matrix * glm::vec4(other.vertices.front().position, 1));
     glm::vec3 high = low;
     for (const Vertex& v : other.vertices) {

@@ -42,6 +42,25 @@ float MeshRenderer::DrawnGreyscale() const {
     return look ? look->greyscale : 0;
 }
 
+MeshRenderer::Bounds MeshRenderer::WorldBounds() const {
+    const glm::mat4& model = GetTransform().LocalToWorld();
+    const Mesh* shape = GetMesh();
+    if (!shape || shape->vertices.empty()) {
+        const glm::vec3 at = model[3];
+        return {at, at};
+    }
+    Bounds bounds{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 local{corner & 1 ? shape->boundsMax.x : shape->boundsMin.x,
+                              corner & 2 ? shape->boundsMax.y : shape->boundsMin.y,
+                              corner & 4 ? shape->boundsMax.z : shape->boundsMin.z};
+        const glm::vec3 world = model * glm::vec4(local, 1);
+        bounds.min = glm::min(bounds.min, world);
+        bounds.max = glm::max(bounds.max, world);
+    }
+    return bounds;
+}
+
 REGISTER_TYPE(DirectionalLight, Behaviour) {
     type.FullName("DirectionalLight");
     type.Field("color", &DirectionalLight::color);

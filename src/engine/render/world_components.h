@@ -32,6 +32,14 @@ public:
     Color DrawnColor() const;
     /// The greyscale drawn: the block's "_Greyscale", else the material's (0 without one).
     float DrawnGreyscale() const;
+    /// The world box around the mesh as placed now; readable on inactive objects and on
+    /// templates that were never shown. Empty (both corners at the object) without a mesh.
+    struct Bounds {
+        glm::vec3 min{0}, max{0};
+        glm::vec3 Center() const { return (min + max) * 0.5f; }
+        glm::vec3 Size() const { return max - min; }
+    };
+    Bounds WorldBounds() const;
 
     std::string mesh = "Box";
     Color color = Color::Rgb(0xFFFFFF);  // a tint over the material's colour
