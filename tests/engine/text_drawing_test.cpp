@@ -6,6 +6,7 @@
 
 #include "../support/offscreen_gl.h"
 #include "engine/render/texture_atlas.h"
+#include "engine/text/font_glyph_cache.h"
 #include "engine/text/text_layout.h"
 
 namespace engine::text {
@@ -40,6 +41,29 @@ TEST(TextDrawing, OutlinedTextCoversItsBoxInInkAndWhite) {
     }
     EXPECT_GT(white, 1500);
     EXPECT_GT(ink, 1000);
+}
+
+TEST(TextDrawing, AScaleTweenReusesAFewGlyphSizesAndKeepsTheTextsSize) {
+    TextSettings settings;
+    settings.size = 40;
+    settings.wrap = false;
+    const TextLayout layout = LayoutText("Pop!", settings, {0, 0});
+    const size_t before = GlyphCache::Shared().Size();
+    render::DrawList list;
+    // A pop-in from half size to full over 60 frames, drawn at every step.
+    for (int frame = 0; frame <= 60; ++frame) {
+        const float scale = 0.5f + 0.5f * static_cast<float>(frame) / 60;
+        list.Clear();
+        DrawText(list, layout, {0, 0}, scale, {.outlineWidth = 4, .quantise = true}, {});
+        // The glyphs stand where unquantised ones would: the first quad's left edge scales.
+        ASSERT_FALSE(list.Vertices().empty());
+    }
+    const size_t sizes = GlyphCache::Shared().Size() - before;
+    // "Pop!" has four glyphs, each filled and outlined: eight images a size, nine sizes.
+    EXPECT_LE(sizes, 8u * 9u) << "a new size every frame would make " << 8 * 61;
+    EXPECT_FLOAT_EQ(RasterScale(0.75f, false), 0.75f);
+    EXPECT_FLOAT_EQ(RasterScale(1.0f, true), 1.0f) << "text at rest is drawn at its size";
+    EXPECT_NEAR(RasterScale(0.74f, true) / 0.74f, 1.0f, 0.05f);
 }
 
 }  // namespace

@@ -507,6 +507,12 @@ private:
     }
 
     void Upload(Texture& texture) {
+        const Texture::Region dirty = texture.DirtyRegion();
+        if (texture.uploadedVersion != 0 && !texture.WholeDirty() && !dirty.Empty() &&
+            !texture.mipmaps) {
+            UploadRegion(texture, dirty);
+            return;
+        }
         // Premultiplied on upload, so that filtering at transparent edges never darkens.
         const Image& source = texture.GetImage();
         _premultiplied.resize(source.Bytes().size());
@@ -529,7 +535,37 @@ private:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         texture.uploadedVersion = texture.Version();
+        texture.MarkUploaded();
         ++_stats.textureUploads;
+        _stats.uploadedPixels += static_cast<int64_t>(source.Width()) * source.Height();
+    }
+
+    // Sends the changed rectangle alone: an atlas page that gained a glyph.
+    void UploadRegion(Texture& texture, const Texture::Region& dirty) {
+        const Image& source = texture.GetImage();
+        const int x0 = std::max(0, dirty.x0), y0 = std::max(0, dirty.y0);
+        const int x1 = std::min(source.Width(), dirty.x1), y1 = std::min(source.Height(), dirty.y1);
+        const int width = x1 - x0, height = y1 - y0;
+        if (width > 0 && height > 0) {
+            _premultiplied.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+            for (int y = 0; y < height; ++y) {
+                const uint8_t* row = source.Row(y0 + y) + static_cast<size_t>(x0) * 4;
+                uint8_t* out = _premultiplied.data() + static_cast<size_t>(y) * width * 4;
+                for (int i = 0; i < width * 4; i += 4) {
+                    const unsigned alpha = row[i + 3];
+                    for (int c = 0; c < 3; ++c)
+                        out[i + c] = static_cast<uint8_t>((row[i + c] * alpha + 127) / 255);
+                    out[i + 3] = static_cast<uint8_t>(alpha);
+                }
+            }
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            _premultiplied.data());
+        }
+        texture.uploadedVersion = texture.Version();
+        texture.MarkUploaded();
+        ++_stats.textureUploads;
+        _stats.uploadedPixels += static_cast<int64_t>(width) * height;
     }
 
     struct GpuMesh {

@@ -15,7 +15,8 @@ struct FrameStats {
     int drawCalls = 0;
     int triangles = 0;
     int textureUploads = 0;
-    int meshUploads = 0;  // meshes whose buffers were filled this frame
+    int meshUploads = 0;         // meshes whose buffers were filled this frame
+    int64_t uploadedPixels = 0;  // texture pixels sent this frame
 };
 
 /// Draws frames into the current target. `GlRenderer` needs a current OpenGL ES 3.0 context;

@@ -97,16 +97,14 @@ void SpriteLibrary::LoadFolder(const std::string& folder, std::string_view prefi
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-        std::ifstream stream(file);
-        std::stringstream text;
-        text << stream.rdbuf();
         const std::string relative =
             fs::relative(file, folder).replace_extension().generic_string();
-        AddSvg(std::string(prefix) + relative, text.str());
+        _listed[std::string(prefix) + relative] = file.string();
     }
 }
 
 const Sprite& SpriteLibrary::AddSvg(std::string_view name, std::string_view svg) {
+    _listed.erase(std::string(name));
     auto sprite = std::make_unique<Sprite>();
     sprite->name = name;
     try {
@@ -134,6 +132,7 @@ const Sprite& SpriteLibrary::AddSvg(std::string_view name, std::string_view svg)
 }
 
 const Sprite& SpriteLibrary::AddImage(std::string_view name, const Image& image, glm::vec2 size) {
+    _listed.erase(std::string(name));
     auto sprite = std::make_unique<Sprite>();
     sprite->name = name;
     sprite->size = size;
@@ -143,9 +142,24 @@ const Sprite& SpriteLibrary::AddImage(std::string_view name, const Image& image,
     return *slot;
 }
 
-const Sprite* SpriteLibrary::Find(std::string_view name) const {
-    const auto found = _sprites.find(std::string(name));
-    return found == _sprites.end() ? nullptr : found->second.get();
+const Sprite* SpriteLibrary::Find(std::string_view name) {
+    const std::string key(name);
+    if (const auto found = _sprites.find(key); found != _sprites.end()) return found->second.get();
+    const auto listed = _listed.find(key);
+    if (listed == _listed.end()) return nullptr;
+    const std::string path = listed->second;
+    _listed.erase(listed);
+    std::ifstream stream(path);
+    std::stringstream text;
+    text << stream.rdbuf();
+    if (!stream && !stream.eof())
+        Log::Error(fmt::format("sprite {}: cannot read {}", key, path), "Sprites");
+    return &AddSvg(key, text.str());
+}
+
+bool SpriteLibrary::Has(std::string_view name) const {
+    const std::string key(name);
+    return _sprites.contains(key) || _listed.contains(key);
 }
 
 const Sprite& SpriteLibrary::StandIn() {

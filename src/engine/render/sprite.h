@@ -22,23 +22,28 @@ struct Sprite {
     bool standIn = false;  // drawn in place of a missing or broken picture
 };
 
-/// Sprites by name, rasterised from SVG at load into the shared atlas. A missing or malformed
-/// sprite logs one error naming it and answers a visible stand-in. Main thread only.
+/// Sprites by name, rasterised from SVG into the shared atlas when first asked for: a folder is
+/// only listed when it loads, so a picture costs nothing until a screen shows it. A missing or
+/// malformed sprite logs one error naming it and answers a visible stand-in. Main thread only.
 class SpriteLibrary {
 public:
     /// `scale` is pixels per source unit: 1 keeps the 128 grid at 128 pixels.
     explicit SpriteLibrary(TextureAtlas& atlas = TextureAtlas::Shared(), float scale = 1.0f);
 
-    /// Rasterises every .svg below `folder`, named by its path without extension
-    /// ("kit/button" for folder/kit/button.svg when `prefix` is "kit/").
+    /// Lists every .svg below `folder`, named by its path without extension ("kit/button" for
+    /// folder/kit/button.svg when `prefix` is "kit/"); each is rasterised on first use.
     void LoadFolder(const std::string& folder, std::string_view prefix = {});
     /// Rasterises one SVG text under `name`. The root may carry data-border="l b r t" (source
     /// units) and data-pivot="x y".
     const Sprite& AddSvg(std::string_view name, std::string_view svg);
     const Sprite& AddImage(std::string_view name, const Image& image, glm::vec2 size);
 
-    /// The sprite, or nothing when it was never loaded.
-    const Sprite* Find(std::string_view name) const;
+    /// The sprite (rasterised now if it was only listed), or nothing when there is none.
+    const Sprite* Find(std::string_view name);
+    /// Whether a sprite of that name is loaded or listed, without rasterising it.
+    bool Has(std::string_view name) const;
+    /// Sprites rasterised so far.
+    size_t RasterisedCount() const { return _sprites.size(); }
     /// The sprite, or the stand-in (logging an error once for each missing name).
     const Sprite& Get(std::string_view name);
     const Sprite& StandIn();
@@ -51,6 +56,7 @@ private:
     TextureAtlas& _atlas;
     float _scale;
     std::unordered_map<std::string, std::unique_ptr<Sprite>> _sprites;
+    std::unordered_map<std::string, std::string> _listed;  // name -> SVG file not yet read
     std::unique_ptr<Sprite> _standIn;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -20,10 +21,37 @@ public:
     static std::shared_ptr<Texture> RenderTarget(int width, int height);
 
     const Image& GetImage() const { return _image; }
-    /// Grants write access and marks the texture for upload.
+    /// Grants write access and marks the whole texture for upload.
     Image& EditImage() {
         ++_version;
+        _dirty = {0, 0, _image.Width(), _image.Height()};
+        _wholeDirty = true;
         return _image;
+    }
+    /// Grants write access to change the pixels of one rectangle, which alone is uploaded again
+    /// (the atlas adds a glyph without sending its whole page).
+    Image& EditRegion(int x, int y, int width, int height) {
+        ++_version;
+        if (_dirty.Empty()) {
+            _dirty = {x, y, x + width, y + height};
+        } else {
+            _dirty = {std::min(_dirty.x0, x), std::min(_dirty.y0, y),
+                      std::max(_dirty.x1, x + width), std::max(_dirty.y1, y + height)};
+        }
+        return _image;
+    }
+    /// The pixels changed since the last upload, in pixels (x0, y0 inclusive; x1, y1 not).
+    struct Region {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    Region DirtyRegion() const { return _dirty; }
+    /// Whether the next upload must send everything (new, resized or edited whole).
+    bool WholeDirty() const { return _wholeDirty; }
+    /// A renderer has sent the pixels; called by it.
+    void MarkUploaded() {
+        _dirty = {};
+        _wholeDirty = false;
     }
     int Width() const { return _target ? _targetWidth : _image.Width(); }
     int Height() const { return _target ? _targetHeight : _image.Height(); }
@@ -45,6 +73,8 @@ private:
     bool _target = false;
     int _targetWidth = 0, _targetHeight = 0;
     uint64_t _version = 1;
+    Region _dirty;
+    bool _wholeDirty = true;
 };
 
 inline std::shared_ptr<Texture> Texture::RenderTarget(int width, int height) {

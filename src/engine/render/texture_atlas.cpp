@@ -61,7 +61,7 @@ std::optional<AtlasRegion> TextureAtlas::TryPlace(PageState& page, const Image& 
     const int x = chosen->x;
     const int y = chosen->y;
     chosen->x += w;
-    Image& pixels = page.texture->EditImage();
+    Image& pixels = page.texture->EditRegion(x, y, w, h);
     // The picture, then its edges repeated once outward.
     for (int row = -kPad; row < image.Height() + kPad; ++row) {
         const int sourceRow = std::clamp(row, 0, image.Height() - 1);

@@ -28,6 +28,8 @@ public:
                           int outline = 0);
 
     static GlyphCache& Shared();
+    /// Glyph images rasterised so far, of every font, size and outline.
+    size_t Size() const { return _glyphs.size(); }
 
 private:
     struct Key {

@@ -10,22 +10,31 @@
 namespace engine::text {
 namespace {
 
-void AddGlyph(render::DrawList& list, const GlyphImage& image, glm::vec2 pen, render::Color color,
-              const render::ClipRect& clip) {
+// `stretch` is the size on screen over the size rasterised (1 unless quantised).
+void AddGlyph(render::DrawList& list, const GlyphImage& image, glm::vec2 pen, float stretch,
+              render::Color color, const render::ClipRect& clip) {
     if (image.empty) return;
-    const glm::vec4 rect{
-        pen.x + static_cast<float>(image.left), pen.y - static_cast<float>(image.top),
-        static_cast<float>(image.region.width), static_cast<float>(image.region.height)};
+    const glm::vec4 rect{pen.x + static_cast<float>(image.left) * stretch,
+                         pen.y - static_cast<float>(image.top) * stretch,
+                         static_cast<float>(image.region.width) * stretch,
+                         static_cast<float>(image.region.height) * stretch};
     list.AddRect(rect, image.region, color, clip);
 }
 
 }  // namespace
 
+float RasterScale(float scale, bool quantise) {
+    if (!quantise || !(scale > 0)) return scale;
+    return std::exp2(std::round(std::log2(scale) * 8) / 8);
+}
+
 void DrawText(render::DrawList& list, const TextLayout& layout, glm::vec2 origin, float scale,
               const TextLook& look, const render::ClipRect& clip) {
     GlyphCache& cache = GlyphCache::Shared();
+    const float raster = RasterScale(scale, look.quantise);
+    const float stretch = look.quantise ? scale / raster : 1.0f;
     const int outline = look.outlineWidth > 0
-                            ? std::max(1, static_cast<int>(std::lround(look.outlineWidth * scale)))
+                            ? std::max(1, static_cast<int>(std::lround(look.outlineWidth * raster)))
                             : 0;
     const auto penOf = [&](const PlacedGlyph& glyph) {
         return glm::vec2(std::round(origin.x + glyph.pen.x * scale),
@@ -36,10 +45,10 @@ void DrawText(render::DrawList& list, const TextLayout& layout, glm::vec2 origin
         const render::Color ink = look.outlineColor.WithAlpha(look.outlineColor.a * look.alpha);
         for (const PlacedGlyph& glyph : layout.glyphs) {
             if (!glyph.font || glyph.glyph == 0) continue;
-            const int pixels = std::max(1, static_cast<int>(std::lround(glyph.size * scale)));
+            const int pixels = std::max(1, static_cast<int>(std::lround(glyph.size * raster)));
             AddGlyph(list,
                      cache.Get(*glyph.font, glyph.glyph, pixels, glyph.bold, glyph.italic, outline),
-                     penOf(glyph), ink, clip);
+                     penOf(glyph), stretch, ink, clip);
         }
     }
     for (const PlacedGlyph& glyph : layout.glyphs) {
@@ -53,9 +62,9 @@ void DrawText(render::DrawList& list, const TextLayout& layout, glm::vec2 origin
         if (!glyph.font || glyph.glyph == 0) continue;
         render::Color color = glyph.color.value_or(look.color);
         color.a *= look.alpha;
-        const int pixels = std::max(1, static_cast<int>(std::lround(glyph.size * scale)));
+        const int pixels = std::max(1, static_cast<int>(std::lround(glyph.size * raster)));
         AddGlyph(list, cache.Get(*glyph.font, glyph.glyph, pixels, glyph.bold, glyph.italic), pen,
-                 color, clip);
+                 stretch, color, clip);
     }
 }
 

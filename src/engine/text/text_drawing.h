@@ -15,7 +15,14 @@ struct TextLook {
     render::Color outlineColor = render::Color::Rgb(0x1E2A5A);
     float outlineWidth = 0;  // canvas units; 0 draws no outline
     float alpha = 1.0f;      // times every colour (canvas groups fade text with it)
+    /// Rasterise at the nearest of eight sizes an octave and stretch to the size on screen: for
+    /// text whose transform is scaled (a pop-in), so that a tween reuses a few glyph sizes.
+    bool quantise = false;
 };
+
+/// The scale glyphs are rasterised at for `scale`: itself, or with `quantise` the nearest of
+/// eight steps an octave.
+float RasterScale(float scale, bool quantise);
 
 /// Adds the glyph quads of `layout` to `list`. `origin` is the box's top-left in target pixels
 /// and `scale` target pixels per canvas unit. Glyphs are rasterised at their size on screen and

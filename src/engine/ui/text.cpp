@@ -128,8 +128,10 @@ void Text::Populate(const UiDrawContext& context) {
     const RectTransform& rect = GetRectTransform();
     const Rect r = rect.GetRect();
     const glm::vec3 topLeft = rect.LocalToWorld() * glm::vec4(r.x, r.y + r.height, 0, 1);
-    const float scale = context.scale * rect.LossyScale().x;
+    const float transformScale = rect.LossyScale().x;
+    const float scale = context.scale * transformScale;
     text::TextLook look;
+    look.quantise = transformScale != 1.0f;
     look.color = _color;
     look.outlineColor = _outlineColor;
     look.outlineWidth = _outlineWidth;
