@@ -6,12 +6,9 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/content_store.h"
-<<<<<<< HEAD
 #include "engine/assets/parsed_files.h"
 #include "engine/async/workers.h"
-=======
 #include "engine/reflect/type_registry.h"
->>>>>>> d55cb55 (Import the live texts, load the language's font and download the mandatory content behind the loading gauge at start)
 #include "engine/render/sprite.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"

@@ -346,9 +346,6 @@ JsonValue AssetDatabase::ReadYaml(const fs::path& file) {
     }
 }
 
-<<<<<<< HEAD
-AssetDatabase::BuiltPrefab AssetDatabase::BuildPrefab(std::string_view address, Transform* parent) {
-=======
 JsonValue AssetDatabase::ReadYamlText(std::string_view text, std::string_view source) {
     try {
         return FromYaml(YAML::Load(std::string(text)));
@@ -358,8 +355,7 @@ JsonValue AssetDatabase::ReadYamlText(std::string_view text, std::string_view so
     }
 }
 
-SceneObject& AssetDatabase::Instantiate(std::string_view address, Transform* parent) {
->>>>>>> d55cb55 (Import the live texts, load the language's font and download the mandatory content behind the loading gauge at start)
+AssetDatabase::BuiltPrefab AssetDatabase::BuildPrefab(std::string_view address, Transform* parent) {
     const fs::path file = FileOrThrow(address, "Instantiate");
     Build build;
     const JsonValue& node = build.Document(file);
