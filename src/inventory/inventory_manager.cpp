@@ -1,6 +1,6 @@
 #include "inventory/inventory_manager.h"
 
-#include "content/user_data_snapshots.h"
+#include "content/migrations/user_data_snapshots.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "data/inventory/player_inventory_service.h"

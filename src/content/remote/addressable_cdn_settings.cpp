@@ -1,8 +1,8 @@
 #include "content/remote/addressable_cdn_settings.h"
 
-#include "data/inventory/player_inventory_service.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/font_asset.h"
+#include "inventory/currencies/currency.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 
@@ -11,13 +11,7 @@ namespace game::addressables_cdn {
 using pellwick::logging::ZemLog;
 
 bool CurrencyRequirement::FitRequirement() const {
-    using pellwick::data::inventory::PlayerInventoryService;
-    auto& services = pellwick::services::ServicesManager::Instance();
-    // Without a started inventory the player holds nothing yet.
-    const bool started = services.GetServiceStatus<PlayerInventoryService>() ==
-                         pellwick::services::ServiceStatus::SUCCESS;
-    auto* inventory = started ? services.GetService<PlayerInventoryService>() : nullptr;
-    const int32_t current = inventory ? inventory->GetQuantity(_currency) : 0;
+    const int32_t current = _currency ? _currency->CurrentValue() : 0;
     return gamedata::OperationUtil::Compare(_operation, current, _currencyAmount);
 }
 

@@ -14,6 +14,10 @@ namespace engine::text {
 class FontAsset;
 }
 
+namespace game {
+class Currency;
+}
+
 namespace game::addressables_cdn {
 
 /// A condition that must hold before a piece of initial content is downloaded.
@@ -37,8 +41,7 @@ private:
 
     int32_t _currencyAmount = 0;
     gamedata::ComparisonOperation _operation = gamedata::ComparisonOperation::Superior;
-    // TODO(inventory): a `Currency` asset in place of its resource id, once currencies exist.
-    std::string _currency;
+    engine::Ref<Currency> _currency;
 };
 
 /// One piece of initial content with the conditions for downloading it.

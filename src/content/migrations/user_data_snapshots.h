@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/managers/manager.h"
+#include "data/inventory/player_inventory.h"
+#include "engine/reflect/reflect.h"
+
+namespace pellwick::data::inventory {
+class PlayerInventoryService;
+}
+
+namespace game {
+
+/// A copy of every item of the player inventory at one moment, taken before a grant, so that
+/// the reward screens can count up from the amounts held before it. Each snapshot owns its
+/// items. A plain value, copied with `DeepCopy`.
+class UserDataSnapshot {
+public:
+    /// The inventory of the started player inventory service now; empty without it.
+    static std::shared_ptr<UserDataSnapshot> Create();
+    static std::shared_ptr<UserDataSnapshot> Create(
+        const pellwick::data::inventory::PlayerInventoryService& playerInventoryService);
+
+    const std::vector<pellwick::data::inventory::ResourceItem>& Items() const {
+        return _userInventory;
+    }
+    /// The quantity of the first item with exactly that id, 0 when there is none.
+    int32_t GetQuantity(const std::string& resourceId) const;
+    /// Adds to the first item with that id (appending it at 0 first when absent).
+    void AddQuantity(const std::string& resourceId, int32_t quantity);
+    std::shared_ptr<UserDataSnapshot> DeepCopy() const;
+    std::shared_ptr<UserDataSnapshot> Clone() const { return DeepCopy(); }
+
+private:
+    std::vector<pellwick::data::inventory::ResourceItem> _userInventory;
+};
+
+/// Keeps the last 15 inventory snapshots, oldest first, in memory only. The reward page asks
+/// for the one as many grants back as it has shown. A data-asset manager; main thread only.
+class UserDataSnapshotsManager : public AScriptableManager {
+public:
+    static constexpr const char* LOG_EMITTER = "UserDataSnapshotsManager";
+    static constexpr int32_t MAX_SNAPSHOTS = 15;
+
+    UserDataSnapshotsManager();
+
+    /// Appends the snapshot as the newest, first dropping the oldest when 15 are held.
+    std::shared_ptr<UserDataSnapshot> Add(std::shared_ptr<UserDataSnapshot> snapshot);
+    /// The snapshot `offset` grants back: 1 is the newest. An offset below 1 counts as 1, one
+    /// above 15 as 15 (logged), one beyond what is held gives the oldest; null when none is held.
+    std::shared_ptr<UserDataSnapshot> GetSnapshot(int32_t offset) const;
+    const std::vector<std::shared_ptr<UserDataSnapshot>>& Snapshots() const {
+        return _userDataSnapshots;
+    }
+
+protected:
+    /// Starts every game with an empty history.
+    void OnStart() override;
+
+private:
+    REFLECT(UserDataSnapshotsManager);
+
+    std::vector<std::shared_ptr<UserDataSnapshot>> _userDataSnapshots;
+};
+
+/// How long a store purchase may run before the connection overlay shows its waiting popup.
+class ConnectionUIHandlerData : public engine::Object {
+public:
+    /// Seconds of unscaled time.
+    float IapDelayShowConnectionUI() const { return iapDelayShowConnectionUI; }
+
+private:
+    REFLECT(ConnectionUIHandlerData);
+
+    float iapDelayShowConnectionUI = 1.0f;
+};
+
+/// Asks the connection overlay to block input and count one more wait for the connection.
+struct DisplayConnectionUIEvent {};
+/// Tells the connection overlay that the connection check it waited for has ended.
+struct HideConnectionUIEvent {};
+
+}  // namespace game

@@ -1,0 +1,88 @@
+#include "content/remote/dynamic_addressable_cdn_manager.h"
+
+#include "content/remote/addressable_cdn.h"
+#include "content/remote/addressable_cdn_settings.h"
+#include "engine/reflect/type_registry.h"
+#include "extensions/tasks/tasks_extensions.h"
+#include "inventory/currencies/currency.h"
+#include "services/core/services_manager.h"
+#include "services/logging/zem_log.h"
+
+namespace game::addressables_cdn {
+
+using pellwick::logging::ZemLog;
+
+AddressableCDN* DynamicAddressableCDNManager::Service() {
+    if (!_addressableCDN)
+        _addressableCDN =
+            pellwick::services::ServicesManager::Instance().GetService<AddressableCDN>();
+    return _addressableCDN;
+}
+
+void DynamicAddressableCDNManager::OnStart() {
+    if (trophiesCurrency) {
+        trophiesCurrency->OnCurrencyValueChanged().Remove(
+            this, &DynamicAddressableCDNManager::OnTrophiesChanged);
+        trophiesCurrency->OnCurrencyValueChanged().Add(
+            this, &DynamicAddressableCDNManager::OnTrophiesChanged);
+    }
+    if (AddressableCDN* service = Service())
+        pellwick::extensions::TasksExtensions::HandleBackgroundException(
+            service->DownloadOptionalAssets());
+    SetIsStarted(true);
+}
+
+void DynamicAddressableCDNManager::DoDestroy() {
+    if (trophiesCurrency)
+        trophiesCurrency->OnCurrencyValueChanged().Remove(
+            this, &DynamicAddressableCDNManager::OnTrophiesChanged);
+    AScriptableManager::DoDestroy();
+}
+
+void DynamicAddressableCDNManager::OnTrophiesChanged(int32_t currentValue, int32_t valueToAdd) {
+    if (valueToAdd < 0 || !trophiesCurrency) return;
+    if (currentValue >= trophiesCurrency->MaxCurrencyReached()) TryDownloadNewAssets();
+}
+
+void DynamicAddressableCDNManager::TryDownloadNewAssets() {
+    pellwick::extensions::TasksExtensions::HandleBackgroundException(Examine());
+}
+
+engine::Task<void> DynamicAddressableCDNManager::Examine() {
+    AddressableCDN* service = Service();
+    if (!service || !addressableCdnSettings) co_return;
+    std::vector<engine::AssetReference> candidates = AddressableCDNSettings::GetDownloadAssetsIn(
+        addressableCdnSettings->MandatoryInitialDownloadAssetsToAutoLoad(), true);
+    for (engine::AssetReference& reference : AddressableCDNSettings::GetDownloadAssetsIn(
+             addressableCdnSettings->OptionalInitialDownloadAssetsToAutoLoad(), true))
+        candidates.push_back(std::move(reference));
+    std::vector<std::string> kept;
+    for (const engine::AssetReference& candidate : candidates) {
+        if (!candidate.RuntimeKeyIsValid()) continue;
+        int64_t size = 0;
+        bool known = true;
+        try {
+            size = co_await service->GetDownloadSize(candidate);
+        } catch (const std::exception&) {
+            known = false;
+        }
+        if (!known) {
+            ZemLog::Error(LOG_EMITTER,
+                          "[TryDownloadNewAssets] Failed to get download size for asset: " +
+                              candidate.address);
+        } else if (size > 0) {
+            kept.push_back(candidate.address);
+        }
+    }
+    if (!kept.empty())
+        pellwick::extensions::TasksExtensions::HandleBackgroundException(
+            service->DownloadBundles(std::move(kept)));
+}
+
+REGISTER_TYPE(DynamicAddressableCDNManager, AScriptableManager) {
+    type.FullName("AddressablesCDN.DynamicAddressableCDNManager");
+    type.Field("trophiesCurrency", &DynamicAddressableCDNManager::trophiesCurrency);
+    type.Field("addressableCdnSettings", &DynamicAddressableCDNManager::addressableCdnSettings);
+}
+
+}  // namespace game::addressables_cdn
