@@ -99,7 +99,8 @@ uniform float flipY;
 out vec3 vColor;
 void main() {
     vColor = mix(bottom, top, position.y * 0.5 + 0.5);
-    gl_Position = vec4(position.x, position.y * flipY, 0.999, 1.0);
+    // At the far plane: drawn after the world, it shows only where nothing was drawn.
+    gl_Position = vec4(position.x, position.y * flipY, 1.0, 1.0);
 }
 )";
 
@@ -355,7 +356,6 @@ public:
     }
 
     void DrawWorld(const WorldFrame& frame) override {
-        if (frame.drawSky) DrawSky(frame);
         const glm::mat4 viewProjection =
             _flipY
                 ? glm::mat4(1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1) * frame.viewProjection
@@ -376,6 +376,9 @@ public:
         glBindVertexArray(_worldArray);
         glUniform1f(glGetUniformLocation(_world, "lit"), 1.0f);
         DrawTriangles(frame.lit);
+        // The sky after the opaque world, behind it: only the pixels nothing covers are filled.
+        if (frame.drawSky) DrawSky(frame);
+        glUseProgram(_world);
 
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -463,10 +466,12 @@ private:
         SetColor3(glGetUniformLocation(_sky, "top"), frame.skyTop);
         SetColor3(glGetUniformLocation(_sky, "bottom"), frame.skyBottom);
         glUniform1f(glGetUniformLocation(_sky, "flipY"), _flipY ? -1.0f : 1.0f);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
         glBindVertexArray(_skyArray);
         glDrawArrays(GL_TRIANGLES, 0, 6);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
         ++_stats.drawCalls;
     }
 

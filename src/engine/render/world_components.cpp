@@ -217,10 +217,11 @@ void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
     }
     const auto planes = FrustumPlanes(frame.viewProjection);
     const glm::vec3 eye = GetTransform().Position();
-    // Opaque renderers of one mesh and one material join one instanced draw, in the order they
-    // first appear; see-through ones are drawn one by one, farthest first.
+    // Opaque renderers of one mesh and one material join one instanced draw, the draws nearest
+    // first; see-through ones are drawn one by one, farthest first.
     std::unordered_map<DrawKey, size_t, DrawKeyHash> groups;
     std::vector<std::pair<float, MeshDraw>> blended;
+    std::vector<float> nearest;  // of each opaque draw, for drawing near ones first
     for (MeshRenderer* renderer : AllActive<MeshRenderer>()) {
         if (!SeesLayer(renderer->GetSceneObject().Layer())) continue;
         const Mesh* mesh = renderer->GetMesh();
@@ -242,14 +243,26 @@ void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
         } else {
             const auto [at, added] =
                 groups.try_emplace(DrawKey{mesh->Id(), look}, frame.opaque.size());
-            if (added) frame.opaque.push_back(MeshDraw{mesh, look, {}});
+            if (added) {
+                frame.opaque.push_back(MeshDraw{mesh, look, {}});
+                nearest.push_back(INFINITY);
+            }
             frame.opaque[at->second].instances.push_back(instance);
+            nearest[at->second] = std::min(nearest[at->second], glm::distance(center, eye));
         }
         if (renderer->blobShadow) {
             const float r = renderer->shadowRadius * std::max(std::abs(scale.x), std::abs(scale.z));
             AddBlob(frame.transparent, {center.x, renderer->groundHeight + 0.02f, center.z}, r);
         }
     }
+    // Near opaque draws first, so that the depth test spares the shading of what they hide.
+    std::vector<size_t> order(frame.opaque.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    StableSort(order, [&](size_t a, size_t b) { return nearest[a] < nearest[b]; });
+    std::vector<MeshDraw> sorted;
+    sorted.reserve(order.size());
+    for (size_t i : order) sorted.push_back(std::move(frame.opaque[i]));
+    frame.opaque = std::move(sorted);
     StableSort(blended, [](const auto& a, const auto& b) { return a.first > b.first; });
     for (auto& [distance, draw] : blended) frame.blended.push_back(std::move(draw));
     for (ParticleSystem* particles : AllActive<ParticleSystem>())

@@ -58,7 +58,7 @@ struct WorldFrame {
     bool drawSky = true;
     Color skyTop = Color::Rgb(0x3FA9F5);
     Color skyBottom = Color::Rgb(0xCDEBFF);
-    std::vector<MeshDraw> opaque;   // meshes on the GPU, in any order
+    std::vector<MeshDraw> opaque;   // meshes on the GPU, nearest first
     std::vector<MeshDraw> blended;  // see-through meshes, farthest first, drawn after `lit`
     WorldTriangles lit;             // triangles made this frame, flat colour under the light
     WorldTriangles transparent;     // unlit and blended last: blob shadows, particles, trails
