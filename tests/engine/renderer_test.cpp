@@ -5,6 +5,9 @@
 #include "../support/offscreen_gl.h"
 #include "engine/render/texture_atlas.h"
 
+#include <memory>
+#include <vector>
+
 namespace engine::render {
 namespace {
 
@@ -34,6 +37,46 @@ TEST(GlRenderer, DrawsClippedQuadsAndReadsThemBack) {
     EXPECT_TRUE(near(picture.Pixel(56, 10), {0, 0, 0, 1})) << "clipped away";
     EXPECT_TRUE(near(picture.Pixel(10, 40), {0, 0.5f, 0.5f, 1})) << "half blue over green";
     EXPECT_EQ(gl.renderer->Stats().drawCalls, 1);
+}
+
+TEST(GlRenderer, QuadsOnSeveralPagesShareOneCallUpToFourPages) {
+    auto& gl = testsupport::OffscreenGl::At(80, 16);
+    // Five atlases of one colour each: each quad samples another texture.
+    const uint32_t colours[5] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF};
+    std::vector<std::unique_ptr<TextureAtlas>> pages;
+    DrawList first, second;
+    for (int i = 0; i < 5; ++i) {
+        auto& atlas = *pages.emplace_back(std::make_unique<TextureAtlas>(64));
+        const AtlasRegion region = atlas.Add(Image(8, 8, Color::Rgb(colours[i])));
+        // Two lists, as two canvases keep them, joined for the frame.
+        (i < 3 ? first : second)
+            .AddRect({16.0f * static_cast<float>(i), 0, 16, 16}, region, {1, 1, 1, 1}, {});
+    }
+    EXPECT_EQ(first.Batches().size(), 1u);
+    DrawList frame;
+    frame.Append(first);
+    frame.Append(second);
+    // The second list's batch would make five textures: it starts a batch of its own.
+    ASSERT_EQ(frame.Batches().size(), 2u) << "four textures a batch";
+    EXPECT_EQ(frame.Batches()[0].textureCount, 3);
+    DrawList one;
+    for (int i = 0; i < 5; ++i) {
+        one.AddRect({0, 0, 1, 1}, pages[static_cast<size_t>(i)]->White(), {1, 1, 1, 1}, {});
+    }
+    ASSERT_EQ(one.Batches().size(), 2u);
+    EXPECT_EQ(one.Batches()[0].textureCount, 4);
+
+    gl.renderer->BeginFrame(80, 16, Color::Rgb(0x000000));
+    gl.renderer->DrawUi(frame);
+    const Image picture = gl.renderer->ReadPixels();
+    EXPECT_EQ(gl.renderer->Stats().drawCalls, 2);
+    for (int i = 0; i < 5; ++i) {
+        const Color shown = picture.Pixel(16 * i + 8, 8);
+        const Color wanted = Color::Rgb(colours[i]);
+        EXPECT_NEAR(shown.r, wanted.r, 0.02f) << i;
+        EXPECT_NEAR(shown.g, wanted.g, 0.02f) << i;
+        EXPECT_NEAR(shown.b, wanted.b, 0.02f) << i;
+    }
 }
 
 TEST(NullRenderer, CountsWorkButGivesNoPicture) {

@@ -14,29 +14,67 @@ void DrawList::Clear() {
     _batches.clear();
 }
 
+int DrawBatch::SlotOf(Texture* texture) {
+    for (int i = 0; i < textureCount; ++i) {
+        if (textures[i] == texture) return i;
+    }
+    if (textureCount == kMaxTextures) return -1;
+    textures[textureCount] = texture;
+    return textureCount++;
+}
+
 void DrawList::Append(const DrawList& other) {
     const auto base = static_cast<uint32_t>(_vertices.size());
-    const auto firstIndex = static_cast<uint32_t>(_indices.size());
     _vertices.insert(_vertices.end(), other._vertices.begin(), other._vertices.end());
     for (uint32_t index : other._indices) _indices.push_back(base + index);
+    // Each of the other list's batches joins the last one here when their textures fit in one
+    // batch; its vertices then take the slots of the joined batch.
     for (const DrawBatch& batch : other._batches) {
-        if (!_batches.empty() && _batches.back().texture == batch.texture &&
-            _batches.back().firstIndex + _batches.back().indexCount ==
-                firstIndex + batch.firstIndex) {
-            _batches.back().indexCount += batch.indexCount;
-        } else {
-            _batches.push_back({batch.texture, firstIndex + batch.firstIndex, batch.indexCount});
+        const auto firstIndex =
+            static_cast<uint32_t>(_indices.size() - other._indices.size()) + batch.firstIndex;
+        int slots[DrawBatch::kMaxTextures] = {};
+        DrawBatch* target = _batches.empty() ? nullptr : &_batches.back();
+        if (target) {
+            DrawBatch trial = *target;
+            bool fits = true;
+            for (int i = 0; i < batch.textureCount && fits; ++i) {
+                slots[i] = trial.SlotOf(batch.textures[i]);
+                fits = slots[i] >= 0;
+            }
+            if (fits) {
+                *target = trial;
+            } else {
+                target = nullptr;
+            }
+        }
+        if (!target) {
+            DrawBatch& made = _batches.emplace_back();
+            made.firstIndex = firstIndex;
+            for (int i = 0; i < batch.textureCount; ++i) slots[i] = made.SlotOf(batch.textures[i]);
+            target = &made;
+        }
+        target->indexCount += batch.indexCount;
+        // A batch's quads are whole and in order: four vertices for every six indices.
+        const uint32_t firstVertex = base + batch.firstIndex / 6 * 4;
+        const uint32_t vertexCount = batch.indexCount / 6 * 4;
+        for (uint32_t v = firstVertex; v < firstVertex + vertexCount; ++v) {
+            UiVertex& vertex = _vertices[v];
+            vertex.slot = static_cast<float>(slots[static_cast<int>(vertex.slot)]);
         }
     }
 }
 
 void DrawList::AddQuadVertices(const UiVertex vertices[4], Texture* texture) {
     const auto base = static_cast<uint32_t>(_vertices.size());
-    _vertices.insert(_vertices.end(), vertices, vertices + 4);
-    const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-    if (_batches.empty() || _batches.back().texture != texture) {
-        _batches.push_back({texture, static_cast<uint32_t>(_indices.size()), 0});
+    int slot = _batches.empty() ? -1 : _batches.back().SlotOf(texture);
+    if (slot < 0) {
+        DrawBatch& made = _batches.emplace_back();
+        made.firstIndex = static_cast<uint32_t>(_indices.size());
+        slot = made.SlotOf(texture);
     }
+    _vertices.insert(_vertices.end(), vertices, vertices + 4);
+    for (size_t i = base; i < _vertices.size(); ++i) _vertices[i].slot = static_cast<float>(slot);
+    const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     _indices.insert(_indices.end(), quad, quad + 6);
     _batches.back().indexCount += 6;
 }
@@ -48,8 +86,13 @@ void DrawList::AddQuad(const glm::vec2 corners[4], const AtlasRegion& region, gl
     const glm::vec2 uvs[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
     UiVertex vertices[4];
     for (int i = 0; i < 4; ++i) {
-        vertices[i] = {corners[i].x, corners[i].y, uvs[i].x,
-                       uvs[i].y,     packed,       {clip.x0, clip.y0, clip.x1, clip.y1}};
+        vertices[i] = {corners[i].x,
+                       corners[i].y,
+                       uvs[i].x,
+                       uvs[i].y,
+                       packed,
+                       {clip.x0, clip.y0, clip.x1, clip.y1},
+                       0};
     }
     AddQuadVertices(vertices, region.page);
 }
@@ -78,7 +121,8 @@ void DrawList::AddGradient(glm::vec4 rect, const AtlasRegion& white, const Color
                        u,
                        v,
                        colors[i].ToRgba8(),
-                       {clip.x0, clip.y0, clip.x1, clip.y1}};
+                       {clip.x0, clip.y0, clip.x1, clip.y1},
+                       0};
     }
     AddQuadVertices(vertices, white.page);
 }

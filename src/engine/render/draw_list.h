@@ -22,18 +22,26 @@ struct UiVertex {
     float x, y, u, v;
     uint32_t color;  // RGBA8, straight alpha
     float clip[4];
+    float slot;  // which of its batch's textures the vertex samples
 };
 
-/// A run of triangles that share one texture.
+/// A run of triangles drawn in one call: they sample up to `kMaxTextures` textures, each
+/// vertex naming its own by slot.
 struct DrawBatch {
-    Texture* texture = nullptr;
+    static constexpr int kMaxTextures = 4;
+    Texture* textures[kMaxTextures] = {};
+    int textureCount = 0;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+
+    Texture* FirstTexture() const { return textures[0]; }
+    /// The slot of `texture` in this batch, adding it when there is room; -1 when there is not.
+    int SlotOf(Texture* texture);
 };
 
 /// The flat-picture triangles of one frame, in target pixels with y down, in drawing order.
-/// Consecutive quads on one texture join one batch, so a canvas drawn from the shared atlas is a
-/// handful of draw calls.
+/// Consecutive quads join one batch while they sample at most four textures, so a canvas drawn
+/// from the shared atlas is one draw call even once its pictures span several pages.
 class DrawList {
 public:
     void Clear();

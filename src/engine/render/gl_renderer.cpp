@@ -21,13 +21,16 @@ layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 color;
 layout(location = 3) in vec4 clip;
+layout(location = 4) in float slot;
 uniform vec2 target;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vPixel;
 flat out vec4 vClip;
+flat out int vSlot;
 void main() {
     vUv = uv;
+    vSlot = int(slot + 0.5);
     vColor = vec4(color.rgb * color.a, color.a);
     vPixel = position;
     vClip = clip;
@@ -41,11 +44,21 @@ in vec2 vUv;
 in vec4 vColor;
 in highp vec2 vPixel;
 flat in highp vec4 vClip;
-uniform sampler2D atlas;
+flat in int vSlot;
+uniform sampler2D atlas0;
+uniform sampler2D atlas1;
+uniform sampler2D atlas2;
+uniform sampler2D atlas3;
 out vec4 outColor;
+vec4 Sample() {
+    if (vSlot == 0) return texture(atlas0, vUv);
+    if (vSlot == 1) return texture(atlas1, vUv);
+    if (vSlot == 2) return texture(atlas2, vUv);
+    return texture(atlas3, vUv);
+}
 void main() {
     if (vPixel.x < vClip.x || vPixel.y < vClip.y || vPixel.x >= vClip.z || vPixel.y >= vClip.w) discard;
-    outColor = texture(atlas, vUv) * vColor;
+    outColor = Sample() * vColor;
 }
 )";
 
@@ -221,6 +234,10 @@ class GlRenderer final : public Renderer {
 public:
     GlRenderer() {
         _ui = Link(kUiVertex, kUiFragment);
+        for (int i = 0; i < DrawBatch::kMaxTextures; ++i) {
+            const std::string name = "atlas" + std::to_string(i);
+            _uiAtlases[i] = glGetUniformLocation(_ui, name.c_str());
+        }
         _world = Link(kWorldVertex, kWorldFragment);
         _sky = Link(kSkyVertex, kSkyFragment);
         _mesh = Link(kMeshVertex, kMeshFragment);
@@ -245,6 +262,9 @@ public:
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(UiVertex, clip)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(UiVertex, slot)));
 
         glGenVertexArrays(1, &_worldArray);
         glGenBuffers(1, &_worldVertices);
@@ -402,7 +422,7 @@ public:
         glUseProgram(_ui);
         glUniform2f(glGetUniformLocation(_ui, "target"), static_cast<float>(_width),
                     static_cast<float>(_height));
-        glUniform1i(glGetUniformLocation(_ui, "atlas"), 0);
+        for (int i = 0; i < DrawBatch::kMaxTextures; ++i) glUniform1i(_uiAtlases[i], i);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
@@ -415,9 +435,12 @@ public:
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _uiIndices);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices().size() * 4),
                      list.Indices().data(), GL_STREAM_DRAW);
-        glActiveTexture(GL_TEXTURE0);
         for (const DrawBatch& batch : list.Batches()) {
-            Bind(batch.texture);
+            // Every unit is bound: the slots a batch does not use repeat its first texture.
+            for (int i = DrawBatch::kMaxTextures - 1; i >= 0; --i) {
+                glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+                Bind(i < batch.textureCount ? batch.textures[i] : batch.FirstTexture());
+            }
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<uintptr_t>(batch.firstIndex) * 4));
             ++_stats.drawCalls;
@@ -772,6 +795,7 @@ private:
     }
 
     GLuint _ui = 0, _world = 0, _sky = 0, _mesh = 0;
+    GLint _uiAtlases[DrawBatch::kMaxTextures] = {};
     GLuint _instances = 0;
     std::unordered_map<uint64_t, GpuMesh> _meshes;
     std::vector<uint64_t> _releasedMeshes;
