@@ -15,10 +15,10 @@ namespace {
 using nlohmann::json;
 using services::ServiceStatus;
 
-constexpr const char* kGold = "currency.softcurrency";
-constexpr const char* kGems = "currency.hardcurrency";
-constexpr const char* kTickets = "currency.tickets";
-constexpr const char* kChest = "chest.vanitychest";
+constexpr const char* kGold = "currency_softcurrency";
+constexpr const char* kGems = "currency_hardcurrency";
+constexpr const char* kTickets = "energy_tickets";
+constexpr const char* kChest = "chest_vanitychest";
 
 json Body(const std::string& text) { return json::parse(text); }
 
@@ -102,7 +102,7 @@ TEST_F(InventorySync, OnlyTheChangedResourcesGoOutOnceChangesHaveCalmedDown) {
     inventory->AddQuantity(kGold, 25, true, "race");
     PassSeconds(5);
     inventory->DeleteResource(kChest);
-    inventory->AddQuantity("chest.trainingbag", 2);
+    inventory->AddQuantity("chest_trainingbag", 2);
     PassSeconds(5);
     EXPECT_TRUE(Patches().empty()) << "the quiet period started again with each change";
     PassSeconds(6);
@@ -110,10 +110,10 @@ TEST_F(InventorySync, OnlyTheChangedResourcesGoOutOnceChangesHaveCalmedDown) {
     ASSERT_EQ(patches.size(), 1u);
     const json body = Body(patches[0]);
     EXPECT_EQ(body["entityId"], "pellwick.quorvane");
-    EXPECT_EQ(Sent(body), (json{{kGold, 175}, {"chest.trainingbag", 2}}));
+    EXPECT_EQ(Sent(body), (json{{kGold, 175}, {"chest_trainingbag", 2}}));
     EXPECT_EQ(body["resourcesToDelete"], (json{kChest}));
     EXPECT_EQ(ServerInventory(),
-              (json{{kGold, 175}, {kGems, 10}, {kTickets, 5}, {"chest.trainingbag", 2}}));
+              (json{{kGold, 175}, {kGems, 10}, {kTickets, 5}, {"chest_trainingbag", 2}}));
 
     // A resource deleted and granted again before the upload goes as a quantity.
     inventory->DeleteResource(kTickets);
@@ -184,7 +184,7 @@ TEST_F(InventorySync, AReinstallTakesTheServersInventoryAndIsNotGrantedAgain) {
 TEST_F(InventorySync, ADeviceAheadOfTheServerSendsEverythingItHolds) {
     Launch();
     SettleNetwork();
-    inventory->AddQuantity("chest.trainingbag", 1, true);
+    inventory->AddQuantity("chest_trainingbag", 1, true);
     Quit();
     // The server forgets the player's inventory, as a server restored from an older copy would.
     server->SetAnswer("players-data/inventory", 200, R"({"items":[]})");
@@ -202,7 +202,7 @@ TEST_F(InventorySync, TheSettingsComparerDecidesWhichCopyIsMoreAdvanced) {
     Quit();
     // The server's copy holds fewer entries but more gold.
     server->SetAnswer("players-data/inventory", 200,
-                      R"({"items":[{"resourceId":"currency.softcurrency","quantity":999}]})");
+                      R"({"items":[{"resourceId":"currency_softcurrency","quantity":999}]})");
     auto& byGold = engine::New<inventory::MaxResourceInventoryComparer>();
     byGold._resourceId = kGold;
     settings->_inventoryComparer = &byGold;

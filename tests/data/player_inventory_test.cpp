@@ -36,24 +36,24 @@ TEST(ShopCatalogue, IndexesFullIdsAndKeepsTheFirstOfARepeatedResourceOrCategory)
     const auto document = engine::FromJson<ShopRemoteSettingsDto>(kCatalogue, "shop");
     const ShopDto& shop = document.Shop();
     EXPECT_EQ(shop.ResourcesKeys(),
-              (std::vector<std::string>{"currency.gold", "currency.gems", "chest.wood"}));
+              (std::vector<std::string>{"currency_gold", "currency_gems", "chest_wood"}));
     ASSERT_EQ(shop.Resources().size(), 3u);
-    const auto* gold = shop.Find("currency.gold");
+    const auto* gold = shop.Find("currency_gold");
     ASSERT_NE(gold, nullptr);
     EXPECT_EQ(gold->ResourceType(), "soft");
     EXPECT_EQ(gold->CategoryId(), "currency");
     EXPECT_EQ(gold->InitialQuantity(), 100);
     EXPECT_EQ(shop.ResourcesByCategory().size(), 2u);
     EXPECT_EQ(shop.ResourcesByCategory().at("currency").size(), 3u);
-    EXPECT_EQ(shop.Find("currency.coins"), nullptr);
-    EXPECT_EQ(errors.Count("Failed to cache resource currency.gold, it already exists!"), 1);
+    EXPECT_EQ(shop.Find("currency_coins"), nullptr);
+    EXPECT_EQ(errors.Count("Failed to cache resource currency_gold, it already exists!"), 1);
     EXPECT_EQ(errors.Count("Failed to cache category currency"), 1);
 }
 
 TEST(ShopCatalogue, AnAbsentSectionIsAnEmptyCatalogue) {
     const auto document = engine::FromJson<ShopRemoteSettingsDto>(R"({"other":1})", "shop");
     EXPECT_TRUE(document.Shop().Resources().empty());
-    EXPECT_EQ(document.Shop().Find("currency.gold"), nullptr);
+    EXPECT_EQ(document.Shop().Find("currency_gold"), nullptr);
 }
 
 TEST(PlayerInventoryRecord, ReadsAndWritesItsItemsAndIndexesTheLastOfARepeatedId) {
@@ -199,17 +199,17 @@ TEST_F(InventoryAnalyticsTest, ReportsReceiptsAndSpendingWithTheCatalogueTypeAnd
     context["funnel_id"] = std::string("from-context");
     context["amount"] = 999;
     context["level"] = 4;
-    sender.OnItemChanged("currency.gold", 10, 110, "race", "f1", &context);
-    sender.OnItemChanged("currency.gems", -2, 1, "", "f2", nullptr);
-    sender.OnItemChanged("chest.wood", 1, 1, "race", "", nullptr);  // tracking off
+    sender.OnItemChanged("currency_gold", 10, 110, "race", "f1", &context);
+    sender.OnItemChanged("currency_gems", -2, 1, "", "f2", nullptr);
+    sender.OnItemChanged("chest_wood", 1, 1, "race", "", nullptr);  // tracking off
     sender.OnItemChanged("stars", 0, 0, "", "", nullptr);
     sender.OnItemChanged("gadget.wings.level", 1, 2, "", "", nullptr);
     RunFrames(3);
     EXPECT_EQ(Delivered(),
               (std::vector<std::string>{
                   "resource_receive(10) source=race funnel_id=from-context amount=10 level=4 "
-                  "resource_name=currency.gold balance=110 type=soft category=currency",
-                  "resource_spend(-2) resource_name=currency.gems amount=-2 balance=1 "
+                  "resource_name=currency_gold balance=110 type=soft category=currency",
+                  "resource_spend(-2) resource_name=currency_gems amount=-2 balance=1 "
                   "funnel_id=f2 category=currency",
                   "resource_spend(0) resource_name=stars amount=0 balance=0 category=stars",
                   "resource_receive(1) resource_name=gadget.wings.level amount=1 balance=2 "

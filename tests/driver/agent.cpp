@@ -28,6 +28,8 @@
 #include "engine/time/clock.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_event.h"
+#include "inventory/inventory_manager.h"
+#include "inventory/resources/inventory_resource_factory.h"
 #include "services/core/services_manager.h"
 
 namespace driver {
@@ -423,16 +425,33 @@ json Agent::Inventory(const std::string& op, const json& command) {
         return Fail("the player inventory has not started: it is not among the game's services, or its start failed");
     }
     auto* inventory = locator.GetService<Service>();
-    const std::string resource = command.at("resource");
+    const std::string given = command.at("resource");
     const int64_t quantity = command.at("quantity");
     if (quantity < INT32_MIN || quantity > INT32_MAX) return Fail("the quantity does not fit 32 bits");
+    game::ResourcePtr resource;
+    try {
+        resource = game::InventoryResourceFactory::ResourceFromResourceId(given, int32_t(quantity));
+    } catch (const std::exception& error) {
+        return Fail("\"" + given + "\" names no resource: " + error.what());
+    }
+    if (!resource) return Fail("\"" + given + "\" names no resource");
     if (op == "give") {
-        inventory->AddQuantity(resource, int32_t(quantity), true, "scenario");
+        // Through the typed grant, as the game grants, so that its events and analytics follow.
+        const auto started = [] {
+            auto* manager = game::InventoryManager::Instance();
+            return manager && manager->IsStarted();
+        };
+        reply = RunUntil(command.at("frames"), started, "the typed inventory did not start within 120 s");
+        if (!reply.value("ok", false)) return reply;
+        game::InventoryAnalyticsParams analytics;
+        analytics.source = "scenario";
+        game::InventoryManager::Instance()->AddResourceToInventory(resource, {}, analytics);
         return Ok();
     }
-    const int32_t held = inventory->GetQuantity(resource);
+    const std::string& key = resource->ResourceId();
+    const int32_t held = inventory->GetQuantity(key);
     if (held != quantity) {
-        return Fail("the player holds " + std::to_string(held) + " " + resource + ", not " + std::to_string(quantity));
+        return Fail("the player holds " + std::to_string(held) + " " + key + ", not " + std::to_string(quantity));
     }
     return Ok();
 }

@@ -55,20 +55,21 @@ private:
 
 TEST_F(GrantPathTest, WritesEveryResourceBetweenItsTwoEventsAndTellsTheCurrencies) {
     Journal& journal = Listen();
+    // A new player starts with the catalogue's 150 coins and 10 gems.
     Grant({{"currency_softcurrency", 25},
            {"currency_trophies", 12},
-           {"currency_hardcurrency", -3},
+           {"currency_hardcurrency", -13},
            {"chest_unknownbox", 1},
            {"game.winstreak.winsCount", 2}});
-    EXPECT_EQ(Held("currency_softcurrency"), 25);
+    EXPECT_EQ(Held("currency_softcurrency"), 175);
     EXPECT_EQ(Held("currency_trophies"), 12);
     EXPECT_EQ(Held("currency_trophies_max"), 12);
     EXPECT_EQ(Held("currency_hardcurrency"), -3) << "nothing stops a balance going below 0";
-    EXPECT_EQ(Held("currency_hardcurrency_total_spent"), 3);
+    EXPECT_EQ(Held("currency_hardcurrency_total_spent"), 13);
     EXPECT_EQ(Held("game_winstreak.winscount"), 2) << "kept under the normalised id";
     EXPECT_EQ(journal.lines, (std::vector<std::string>{
-                                 "before", "added currency_softcurrency 25", "gold 25 25",
-                                 "added currency_trophies 12", "added currency_hardcurrency -3",
+                                 "before", "added currency_softcurrency 25", "gold 175 25",
+                                 "added currency_trophies 12", "added currency_hardcurrency -13",
                                  "added game_winstreak.winscount 2", "after"}));
 }
 
@@ -78,7 +79,7 @@ TEST_F(GrantPathTest, AnEntryThatCannotBeResolvedIsLoggedAndTheRestDelivered) {
         InventoryResourceFactory::ResourceFromResourceId("chest_unknownbox", 2),
         std::make_shared<GoldInventoryResource>(7)};
     manager->AddResourcesToInventory(resources, {}, {});
-    EXPECT_EQ(Held("currency_softcurrency"), 7);
+    EXPECT_EQ(Held("currency_softcurrency"), 157);
     EXPECT_EQ(Held("chest_unknownbox"), 0) << "a chest is opened, never written";
     EXPECT_EQ(errors.Count("Unknown chest chest_unknownbox"), 2) << "once per unit";
     EXPECT_EQ(manager->GetQuantity(""), 0);
@@ -109,14 +110,14 @@ TEST_F(GrantPathTest, PaysGemsForACollectibleAlreadyOwnedOrRepeatedInTheGrant) {
     ASSERT_EQ(twice.size(), 3u) << "the caller's list gains the compensation";
     EXPECT_EQ(twice[2]->ResourceId(), "currency_hardcurrency");
     EXPECT_EQ(Held("skin_pirate"), 2) << "the duplicate is still written";
-    EXPECT_EQ(Held("currency_hardcurrency"), 40);
+    EXPECT_EQ(Held("currency_hardcurrency"), 10 + 40);
     EXPECT_EQ(manager->IsFromDuplicatedResourceId(twice[2]), "skin_pirate");
     EXPECT_TRUE(manager->IsDuplicated(twice[1]));
     EXPECT_FALSE(manager->IsDuplicated(twice[0]));
 
     Grant({{"skin_unpriced", 1}});
     Grant({{"skin_unpriced", 1}});
-    EXPECT_EQ(Held("currency_hardcurrency"), 40 + 9999) << "an unpriced duplicate pays 9999";
+    EXPECT_EQ(Held("currency_hardcurrency"), 10 + 40 + 9999) << "an unpriced duplicate pays 9999";
     manager->ResetDuplicatedItems();
     EXPECT_FALSE(manager->IsDuplicated(twice[1]));
 }

@@ -30,7 +30,7 @@ void PlayerInventoryAnalytics::OnItemChanged(const std::string& resourceId, int3
     if (resource && !resource->ResourceType().empty())
         parameters["type"] = resource->ResourceType();
     parameters["category"] =
-        resource ? resource->CategoryId() : resourceId.substr(0, resourceId.find('.'));
+        resource ? resource->CategoryId() : resourceId.substr(0, resourceId.find_first_of("._"));
     _analytics->SendEvent(amount > 0 ? RECEIVE_EVENT : SPEND_EVENT, float(amount), &parameters);
     pool.ReturnOne(std::move(pooled));
 }

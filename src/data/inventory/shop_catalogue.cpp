@@ -53,7 +53,7 @@ void ShopDto::OnAfterDeserialize() {
         }
         for (Resource& resource : category.items) {
             resource.categoryId = category.id;
-            resource.resourceId = category.id + "." + resource.id;
+            resource.resourceId = category.id + "_" + resource.id;
         }
         _resourcesByCategory[category.id] = category.items;
         for (const Resource& resource : category.items) {

@@ -10,7 +10,7 @@
 namespace pellwick::data::inventory {
 
 /// One resource of the catalogue. Its full id, under which the inventory knows it, is its
-/// category's id, ".", and its own id.
+/// category's id, "_", and its own id.
 struct Resource {
     const std::string& Id() const { return id; }
     bool AllowTracking() const { return allowTracking; }
