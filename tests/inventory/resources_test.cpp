@@ -7,6 +7,7 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/resource_center.h"
+#include "race/simulation/balancing_fixture.h"
 #include "race/simulation/gadgets/gadget_state_machine_data.h"
 
 namespace game {
@@ -216,6 +217,23 @@ TEST_F(RarityTest, GivesMysteryRewardsTheRarityTheirIdNames) {
     EXPECT_EQ(mystery.RarityItemType(), "mystery_pool_");
     MysteryInventoryResource rare("mystery_pool_rare", 1, manager);
     EXPECT_GT(mystery.CompareTo(&rare), 0) << "same item type: the higher rarity sorts after";
+}
+
+TEST_F(RarityTest, HandsTheRaceSimulationItsGradesThroughALookUp) {
+    manager->DoStart();
+    ASSERT_EQ(RarityManager::Instance(), manager);
+    deterministic::SimulationDataGenerators generators(std::make_shared<EquipmentManager>(),
+                                                       RarityManager::SimulationRarityLookup());
+    gamedata::GameDataLoader loader(generators.List());
+    loader.Start(deterministic::testing::RemoteSettingsDocument());
+    int withRarity = 0;
+    for (const auto& [id, shared] : generators.stateMachines->IdToGadgetSharedData()) {
+        if (!shared.Rarity) continue;
+        ++withRarity;
+        EXPECT_EQ(shared.Rarity, manager->SimulationRarity(shared.Rarity->name)) << id;
+    }
+    EXPECT_GT(withRarity, 0) << "the shipped gadgets carry rarities";
+    manager->DoDestroy();
 }
 
 }  // namespace

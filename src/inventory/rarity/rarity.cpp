@@ -55,7 +55,10 @@ void RarityManager::OnStart() {
     SetIsStarted(true);
 }
 
-void RarityManager::DoDestroy() { AScriptableManager::DoDestroy(); }
+void RarityManager::DoDestroy() {
+    if (Started().Get() == this) Started() = engine::Ref<RarityManager>();
+    AScriptableManager::DoDestroy();
+}
 
 const Rarity* RarityManager::GetRarity(std::string_view id) const {
     for (const auto& rarity : _genericRarities) {
@@ -150,6 +153,14 @@ std::shared_ptr<const deterministic::Rarity> RarityManager::SimulationRarity(
         deterministic::Rarity{rarity->RarityId(), rarity->SortOrder()});
     _simulationRarities.push_back(made);
     return made;
+}
+
+std::function<std::shared_ptr<const deterministic::Rarity>(const std::string&)>
+RarityManager::SimulationRarityLookup() {
+    return [](const std::string& lowerName) -> std::shared_ptr<const deterministic::Rarity> {
+        const RarityManager* manager = Instance();
+        return manager ? manager->SimulationRarity(lowerName) : nullptr;
+    };
 }
 
 REGISTER_TYPE(Rarity) {

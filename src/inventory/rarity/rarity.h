@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,15 +103,21 @@ public:
     /// The race simulation's grade record of a generic rarity, or null; what the simulation's
     /// data generators are handed.
     std::shared_ptr<const deterministic::Rarity> SimulationRarity(std::string_view id) const;
+    /// `SimulationRarity` as a look-up for the simulation's generators; it asks the manager
+    /// started at the time of the call, and finds nothing without one.
+    static std::function<std::shared_ptr<const deterministic::Rarity>(const std::string&)>
+    SimulationRarityLookup();
 
     std::vector<engine::Ref<Rarity>> _genericRarities;
     std::vector<RaritySpecs> _equipmentRarities;
     std::vector<RaritySpecs> _trainingRarities;
     std::vector<std::string> _rewardAssetRarities;
 
+    /// Forgets the started manager.
+    void DoDestroy() override;
+
 protected:
     void OnStart() override;
-    void DoDestroy() override;
 
 private:
     REFLECT(RarityManager);

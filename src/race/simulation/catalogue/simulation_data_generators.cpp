@@ -2,13 +2,17 @@
 
 namespace game::deterministic {
 
-SimulationDataGenerators::SimulationDataGenerators(std::shared_ptr<EquipmentManager> manager)
+SimulationDataGenerators::SimulationDataGenerators(std::shared_ptr<EquipmentManager> manager,
+                                                   RarityLookup rarities)
     : equipmentManager(std::move(manager)) {
-    const std::weak_ptr<const EquipmentManager> rarities = equipmentManager;
-    const auto lookup = [rarities](const std::string& lowerName) -> std::shared_ptr<const Rarity> {
-        const auto held = rarities.lock();
-        return held ? held->GetRarity(lowerName) : nullptr;
-    };
+    RarityLookup lookup = std::move(rarities);
+    if (!lookup) {
+        const std::weak_ptr<const EquipmentManager> held = equipmentManager;
+        lookup = [held](const std::string& lowerName) -> std::shared_ptr<const Rarity> {
+            const auto gadgets = held.lock();
+            return gadgets ? gadgets->GetRarity(lowerName) : nullptr;
+        };
+    }
     stateMachines->SetRarityLookup(lookup);
     modifiers->SetRarityLookup(lookup);
     gadgets->SetEquipmentManager(equipmentManager);

@@ -16,8 +16,12 @@ namespace game::deterministic {
 /// The race simulation's data generators, wired to one gadget manager, in the order the
 /// game-data loader must run them: each reads the models of those before it.
 struct SimulationDataGenerators {
+    /// The grades by lower-case name: the game's rarities, or else the gadget manager's.
+    using RarityLookup = GadgetStateMachineDataGenerator::RarityLookup;
+
     explicit SimulationDataGenerators(
-        std::shared_ptr<EquipmentManager> manager = std::make_shared<EquipmentManager>());
+        std::shared_ptr<EquipmentManager> manager = std::make_shared<EquipmentManager>(),
+        RarityLookup rarities = {});
 
     /// State machines, catalogue, modifiers, pools, then perma-boosts.
     std::vector<std::shared_ptr<gamedata::DataClassGenerator>> List() const;

@@ -71,7 +71,7 @@ public:
     /// The models of a configuration; earlier entries with other ids stay.
     void Init(const GadgetStateMachineConfig& config);
 
-    // TODO(inventory): take rarities from the rarity manager once it exists.
+    /// The rarity grades by lower-case name, as the game's rarities hand them out.
     void SetRarityLookup(RarityLookup lookup) { _rarities = std::move(lookup); }
 
     const engine::OrderedMap<std::string, GadgetSharedData>& IdToGadgetSharedData() const {

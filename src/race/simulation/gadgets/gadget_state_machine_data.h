@@ -12,9 +12,8 @@
 
 namespace game::deterministic {
 
-// TODO(inventory): the rarity grades of the rarity manager replace this record when they land.
-
-/// A gadget rarity grade: ordered by its sort order, equal when the names are.
+/// A gadget rarity grade: ordered by its sort order, equal when the names are. The simulation
+/// names no manager: the game hands it one record per grade of its rarities.
 struct Rarity {
     std::string name;
     int32_t sortOrder = 0;

@@ -76,7 +76,7 @@ public:
                                           const std::string& rarity) const;
     EquipmentList GetAllEquipments() const { return _allGadgets; }
 
-    // TODO(inventory): take rarities from the rarity manager once it exists.
+    /// The rarity grades by lower-case name, as the game's rarities hand them out.
     void SetRarityLookup(RarityLookup lookup) { _rarities = std::move(lookup); }
     /// Without a manager only the race modifiers are built.
     void SetEquipmentManager(std::shared_ptr<const EquipmentManager> manager) {
