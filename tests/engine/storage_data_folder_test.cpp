@@ -81,16 +81,20 @@ TEST(DataFolder, ASecondCopyIsLockedOutUntilTheFirstIsKilled) {
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
 
-    try {
-        DataFolder::Open(temp.Path());
-        ADD_FAILURE() << "a second copy took the data folder";
-    } catch (const DataFolderError& error) {
-        EXPECT_NE(std::string(error.what()).find("another copy of the game is running"),
-                  std::string::npos);
-        EXPECT_NE(std::string(error.what()).find(temp.Path().string()), std::string::npos)
-            << error.what();
+    for (const bool lockFileDeleted : {false, true}) {
+        if (lockFileDeleted) fs::remove(temp.Path() / DataFolder::LockFile);
+        try {
+            DataFolder::Open(temp.Path());
+            ADD_FAILURE() << "a second copy took the data folder, lock file deleted: "
+                          << lockFileDeleted;
+        } catch (const DataFolderError& error) {
+            EXPECT_NE(std::string(error.what()).find("another copy of the game is running"),
+                      std::string::npos);
+            EXPECT_NE(std::string(error.what()).find(temp.Path().string()), std::string::npos)
+                << error.what();
+        }
+        EXPECT_FALSE(DataFolder::IsOpen());
     }
-    EXPECT_FALSE(DataFolder::IsOpen());
 
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);

@@ -22,6 +22,7 @@ namespace {
 
 struct OpenFolder {
     fs::path path;
+    int folderFd = -1;
     int lockFd = -1;
 };
 
@@ -34,25 +35,44 @@ fs::path HomeFolder() {
         "cannot find the home folder: neither HOME nor the user database names it");
 }
 
-/// Takes the lock that keeps a second copy out; answers the descriptor that holds it.
-int Lock(const fs::path& folder) {
+/// Takes an exclusive lock on `fd`, which is closed when the lock cannot be had.
+void TakeLock(int fd, const fs::path& folder) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) {
+        throw DataFolderError(fmt::format(
+            "another copy of the game is running with the data folder {}", folder.string()));
+    }
+    throw DataFolderError(
+        fmt::format("cannot lock the data folder {}: {}", folder.string(), std::strerror(error)));
+}
+
+/// Takes the locks that keep a second copy out: the folder's own descriptor, which nothing can
+/// unlink from under the holder, and the lock file that earlier versions take.
+OpenFolder Lock(const fs::path& folder) {
+    OpenFolder locked;
+    locked.folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (locked.folderFd < 0) {
+        throw DataFolderError(fmt::format("cannot open the data folder {}: {}", folder.string(),
+                                          std::strerror(errno)));
+    }
+    TakeLock(locked.folderFd, folder);
     const fs::path file = folder / DataFolder::LockFile;
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        throw DataFolderError(fmt::format("cannot open the lock of the data folder {}: {}",
-                                          folder.string(), std::strerror(errno)));
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    locked.lockFd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (locked.lockFd < 0) {
         const int error = errno;
-        ::close(fd);
-        if (error == EWOULDBLOCK) {
-            throw DataFolderError(fmt::format(
-                "another copy of the game is running with the data folder {}", folder.string()));
-        }
-        throw DataFolderError(fmt::format("cannot lock the data folder {}: {}", folder.string(),
-                                          std::strerror(error)));
+        ::close(locked.folderFd);
+        throw DataFolderError(fmt::format("cannot open the lock of the data folder {}: {}",
+                                          folder.string(), std::strerror(error)));
     }
-    return fd;
+    try {
+        TakeLock(locked.lockFd, folder);
+    } catch (...) {
+        ::close(locked.folderFd);
+        throw;
+    }
+    return locked;
 }
 
 }  // namespace
@@ -80,7 +100,7 @@ void DataFolder::Open(fs::path folder) {
                                  std::strerror(errno)),
                      "DataFolder");
     }
-    current.lockFd = Lock(folder);
+    current = Lock(folder);
     current.path = folder;
     Files::RemoveLeftovers(folder);
     Preferences::Open(folder / PreferencesFile);
@@ -90,6 +110,7 @@ void DataFolder::Close() {
     if (current.lockFd < 0) return;
     Preferences::Close();
     ::close(current.lockFd);
+    ::close(current.folderFd);
     current = {};
 }
 

@@ -33,7 +33,8 @@ public:
 
     /// The preferences file inside the folder.
     static constexpr const char* PreferencesFile = "preferences.json";
-    /// The file that carries the lock.
+    /// The lock file that earlier versions take; the folder's own descriptor is locked too, so
+    /// that deleting this file lets no second copy in.
     static constexpr const char* LockFile = ".lock";
 };
 
