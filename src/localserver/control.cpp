@@ -44,6 +44,18 @@ Response Handle(Server& server, const Request& request) {
         return Ok();
     }
     if (method == "DELETE" && path == "/answer") return server.ClearAnswers(), Ok();
+    if (method == "POST" && path == "/delay") {
+        const json body = Body(request);
+        if (!body.contains("seconds") || !body["seconds"].is_number())
+            throw std::invalid_argument("\"seconds\" must be a number");
+        const double seconds = body["seconds"].get<double>();
+        if (!(seconds >= 0 && seconds <= 600))
+            throw std::invalid_argument("\"seconds\" must be 0 to 600");
+        server.SetDelay(TextOf(body, "path"),
+                        std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000.0)));
+        return Ok();
+    }
+    if (method == "DELETE" && path == "/delay") return server.ClearDelays(), Ok();
     if (method == "GET" && path == "/clock")
         return Response::Json(200, json{{"now_ms", server.NowMilliseconds()}}.dump());
     if (method == "POST" && path == "/clock") {

@@ -506,16 +506,32 @@ struct Server::Impl {
     mutable std::mutex requestsLock;
     std::deque<ReceivedRequest> requests;
 
+    std::map<std::string, std::chrono::milliseconds> delays;
+    std::atomic<bool> anyDelay{false};
+
+    /// Whether a route given as PATH stands for the request path: equal, or its end after a "/".
+    static bool Matches(const std::string& route, const std::string& path) {
+        const std::string trimmed = route.front() == '/' ? route.substr(1) : route;
+        return path == "/" + trimmed ||
+               (path.size() > trimmed.size() + 1 &&
+                path.compare(path.size() - trimmed.size() - 1, std::string::npos, "/" + trimmed) ==
+                    0);
+    }
+
     std::optional<Answer> AnswerFor(const std::string& path) {
         if (!anyAnswer.load(std::memory_order_acquire)) return std::nullopt;
         std::lock_guard lock(stateLock);
         for (const auto& [route, answer] : answers) {
-            const std::string trimmed = route.front() == '/' ? route.substr(1) : route;
-            if (path == "/" + trimmed || (path.size() > trimmed.size() + 1 &&
-                                          path.compare(path.size() - trimmed.size() - 1,
-                                                       std::string::npos, "/" + trimmed) == 0)) {
-                return answer;
-            }
+            if (Matches(route, path)) return answer;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::chrono::milliseconds> DelayFor(const std::string& path) {
+        if (!anyDelay.load(std::memory_order_acquire)) return std::nullopt;
+        std::lock_guard lock(stateLock);
+        for (const auto& [route, delay] : delays) {
+            if (Matches(route, path)) return delay;
         }
         return std::nullopt;
     }
@@ -531,6 +547,20 @@ struct Server::Impl {
 
     void HandleGame(Request request, Respond respond) {
         Record(request);
+        if (const auto delay = DelayFor(request.Path())) {
+            // Held on a timer of the game's pool, so that no thread is blocked meanwhile; a
+            // server stopped during the wait never answers.
+            auto timer = std::make_shared<asio::steady_timer>(pool->context, *delay);
+            timer->async_wait([this, timer, request = std::move(request),
+                               respond = std::move(respond)](const boost::system::error_code& error) mutable {
+                if (!error) Answer(std::move(request), std::move(respond));
+            });
+            return;
+        }
+        Answer(std::move(request), std::move(respond));
+    }
+
+    void Answer(Request request, Respond respond) {
         if (auto answer = AnswerFor(request.Path())) {
             Response spoiled{answer->status, answer->contentType, answer->body, {}};
             return respond(std::move(spoiled));
@@ -721,6 +751,24 @@ void Server::ClearAnswers() {
     std::lock_guard lock(_impl->stateLock);
     _impl->answers.clear();
     _impl->anyAnswer = false;
+}
+
+void Server::SetDelay(std::string path, std::chrono::milliseconds delay) {
+    if (path.empty()) throw std::invalid_argument("A delay needs a path");
+    if (delay.count() < 0) throw std::invalid_argument("A delay cannot be negative");
+    std::lock_guard lock(_impl->stateLock);
+    if (delay.count() == 0) {
+        _impl->delays.erase(path);
+    } else {
+        _impl->delays[path] = delay;
+    }
+    _impl->anyDelay = !_impl->delays.empty();
+}
+
+void Server::ClearDelays() {
+    std::lock_guard lock(_impl->stateLock);
+    _impl->delays.clear();
+    _impl->anyDelay = false;
 }
 
 void Server::MoveClock(std::chrono::milliseconds by) { _impl->clock.Move(by.count()); }

@@ -141,6 +141,10 @@ public:
     void SetAnswer(std::string path, int status, std::string body = {},
                    std::string contentType = "application/json");
     void ClearAnswers();
+    /// From now on, requests whose path is PATH or ends with "/" PATH are held back this long
+    /// before they are answered (by their route or a set answer); 0 removes the delay.
+    void SetDelay(std::string path, std::chrono::milliseconds delay);
+    void ClearDelays();
     /// Moves the server's clock (timestamps, "Date" headers, token lifetimes) by this much.
     void MoveClock(std::chrono::milliseconds by);
     /// Unix time of the server's clock, in milliseconds.

@@ -69,13 +69,19 @@ protected:
     }
     void StopServer() { server.reset(); }
 
-    /// Runs frames until the task ends, for at most `seconds` of real time.
+    /// Runs frames until the task ends, for at most `seconds` of real time. Each frame moves the
+    /// game's clock by the real time that passed, so that the game's own time limits run at the
+    /// pace of the server's answers, however busy the machine.
     template <class T>
     static void Await(const engine::Task<T>& task, double seconds = 10) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!task.IsCompleted() && std::chrono::steady_clock::now() < until) {
-            RunFrames(1);
+        using Clock = std::chrono::steady_clock;
+        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+        auto last = Clock::now();
+        while (!task.IsCompleted() && Clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const auto now = Clock::now();
+            RunFrames(1, std::chrono::duration<double>(now - last).count());
+            last = now;
         }
         ASSERT_TRUE(task.IsCompleted()) << "the task did not end in time";
     }

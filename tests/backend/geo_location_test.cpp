@@ -43,6 +43,10 @@ TEST_F(GeoLocationTest, TheStandInsCountryIsAdoptedCachedAndRestored) {
     EXPECT_EQ(next.GetGeoLocationData().CountryCode(), "FR");
     next.ResetService();
     ip.ResetService();
+    // The restored copy is refreshed in the background; it ends here, not in the next test.
+    server->SetDown(false);
+    const auto refreshed = next.RefreshGeoLocation();
+    Await(refreshed);
 }
 
 TEST_F(GeoLocationTest, AnswersWithoutACountryAreTriedFourTimesThenJudged) {

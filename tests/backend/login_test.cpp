@@ -112,6 +112,14 @@ TEST_F(LoginTest, AFreshInstallWithTheServerDownFailsAndKeepsItsDeviceId) {
     EXPECT_EQ(later.Status(), ServiceStatus::SUCCESS);
 }
 
+TEST_F(LoginTest, ALoginAnsweredAfterASlowServerCheckStillSignsIn) {
+    // As a busy machine holds the server's password check back.
+    server->SetDelay("signed/player/login", std::chrono::milliseconds(1500));
+    services::ServiceInitializationResponse response(ServiceStatus::UNKNOWN);
+    EXPECT_TRUE(Launch(&response).IsAuthenticated());
+    EXPECT_EQ(response.Status(), ServiceStatus::SUCCESS) << response.GetLogFriendlyDetails();
+}
+
 TEST_F(LoginTest, ARefusedLoginReportsTheServersErrorsAsJson) {
     server->SetAnswer("signed/player/login", 403,
                       R"({"status":-1,"errors":[{"code":403,"message":"BAD_SIGNATURE"}]})");

@@ -183,6 +183,10 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::ServerAnswer:
             OwnServer(line).SetAnswer(line.name, static_cast<int>(line.count), line.value);
             return;
+        case LineKind::ServerDelay:
+            OwnServer(line).SetDelay(line.name, std::chrono::milliseconds(
+                                                    std::llround(line.seconds * 1000)));
+            return;
         case LineKind::Remote:
             try {
                 OwnServer(line).SetRemoteValue(line.name, line.value);

@@ -44,6 +44,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ServerDown, "server down"},
     {LineKind::ServerUp, "server up"},
     {LineKind::ServerAnswer, "server answer"},
+    {LineKind::ServerDelay, "server delay"},
     {LineKind::Remote, "remote"},
     {LineKind::Patch, "patch"},
     {LineKind::DiskFull, "disk full"},
@@ -282,6 +283,14 @@ void LineParser::Parse() {
                 throw std::invalid_argument("the status must lie in 100..599, or be 0");
             }
             if (_next < _tokens.size()) line.value = Quoted("the body");
+            break;
+        case LineKind::ServerDelay:
+            line.name = Word("the path");
+            line.seconds = ParseNumber(Next("the seconds"), "the seconds");
+            // 0 answers the route at once again.
+            if (!(line.seconds >= 0 && line.seconds <= 600)) {
+                throw std::invalid_argument("the seconds must lie in 0..600");
+            }
             break;
         case LineKind::Remote: {
             line.name = Word("the key path");

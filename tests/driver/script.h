@@ -30,6 +30,7 @@ enum class LineKind {
     ServerDown,
     ServerUp,
     ServerAnswer,
+    ServerDelay,
     Remote,
     Patch,
     DiskFull,

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace localserver::testing {
@@ -60,6 +61,29 @@ TEST_F(Control, AProcessStartedWhileListeningDoesNotKeepThePort) {
     EXPECT_EQ(client->Get("/").status, 200);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
+}
+
+TEST_F(Control, ADelayedRouteAnswersLateWithoutHoldingBackTheOthers) {
+    ASSERT_EQ(Command("POST", "/delay", {{"path", "players-data/bulk"}, {"seconds", 0.4}}).status,
+              200);
+    EXPECT_EQ(Command("POST", "/delay", {{"path", "x"}, {"seconds", -1}}).status, 400);
+    EXPECT_EQ(Command("POST", "/delay", {{"path", "x"}}).status, 400);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    std::thread other([this] {
+        Client second(server->Port());
+        const auto begun = Clock::now();
+        EXPECT_EQ(second.Get("/").status, 200);
+        EXPECT_LT(Clock::now() - begun, std::chrono::milliseconds(300)) << "another route waits";
+    });
+    EXPECT_EQ(client->Json("POST", "/backend/players-data/bulk", {{"entityId", kEntity}}).status,
+              401);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(400));
+    other.join();
+    ASSERT_EQ(Command("DELETE", "/delay").status, 200);
+    const auto undelayed = Clock::now();
+    client->Json("POST", "/backend/players-data/bulk", {{"entityId", kEntity}});
+    EXPECT_LT(Clock::now() - undelayed, std::chrono::milliseconds(300));
 }
 
 TEST_F(Control, SpoiledRoutesRecordedRequestsAndTheClock) {
