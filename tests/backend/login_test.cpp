@@ -120,6 +120,36 @@ TEST_F(LoginTest, ALoginAnsweredAfterASlowServerCheckStillSignsIn) {
     EXPECT_EQ(response.Status(), ServiceStatus::SUCCESS) << response.GetLogFriendlyDetails();
 }
 
+TEST_F(LoginTest, ATokenTheServerRefusesIsReplacedOnceAndTheRequestSentAgain) {
+    ZemLogin& service = Launch();
+    ASSERT_TRUE(service.IsAuthenticated());
+    const std::string id = service.GetAuthID();
+    // A server that no longer knows the stored token, as after its data was reset.
+    login::PlayerSession::SetToken("a-token-the-server-forgot");
+    server->ClearRequests();
+    const auto alias = engine::New<login::ZemLoginAPIClient>().Alias("games-2");
+    Await(alias);
+    EXPECT_TRUE(alias.Result().success()) << alias.Result().ToString();
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"/backend/pellwick.quorvane/player/alias/setup",
+                                                 "/backend/pellwick.quorvane/public/timestamp",
+                                                 "/backend/pellwick.quorvane/signed/player/login",
+                                                 "/backend/pellwick.quorvane/player/alias/setup"}));
+    EXPECT_NE(login::PlayerSession::GetToken(), "a-token-the-server-forgot");
+    EXPECT_EQ(service.GetAuthID(), id) << "the device id stays";
+
+    // Refused again after the new login: one login only, reported as a refusal.
+    server->SetAnswer("alias/setup", 401, R"({"status":-1,"errors":[{"code":401,"message":"BAD_TOKEN"}]})");
+    server->ClearRequests();
+    const auto refused = engine::New<login::ZemLoginAPIClient>().Alias("games-3");
+    Await(refused);
+    EXPECT_FALSE(refused.Result().success());
+    EXPECT_NE(refused.Result().ToString().find("BAD_TOKEN"), std::string::npos)
+        << refused.Result().ToString();
+    size_t logins = 0;
+    for (const std::string& path : Paths()) logins += path.ends_with("/signed/player/login");
+    EXPECT_EQ(logins, 1u);
+}
+
 TEST_F(LoginTest, ARefusedLoginReportsTheServersErrorsAsJson) {
     server->SetAnswer("signed/player/login", 403,
                       R"({"status":-1,"errors":[{"code":403,"message":"BAD_SIGNATURE"}]})");

@@ -3,6 +3,13 @@
 #include "engine/storage/preferences.h"
 
 namespace pellwick::backend::login {
+namespace {
+
+PlayerSession::Renewal renewal;
+// The renewal under way, which later refusals join.
+std::optional<engine::Task<bool>> running;
+
+}  // namespace
 
 std::optional<std::string> PlayerSession::GetToken() {
     if (!engine::Preferences::HasKey(PLAYER_TOKEN)) return std::nullopt;
@@ -22,6 +29,23 @@ void PlayerSession::LogOut() {
 bool PlayerSession::IsLoggedIn() {
     const auto token = GetToken();
     return token && !token->empty();
+}
+
+void PlayerSession::SetRenewal(Renewal given) {
+    renewal = std::move(given);
+    running.reset();
+}
+
+engine::Task<bool> PlayerSession::RenewRefusedToken(std::string refused) {
+    if (!running || running->IsCompleted()) {
+        // A request refused with a token that has been replaced since is simply sent again.
+        const std::optional<std::string> current = GetToken();
+        if (current && !current->empty() && *current != refused) co_return true;
+        if (!renewal) co_return false;
+        running = renewal();
+    }
+    const engine::Task<bool> renewing = *running;
+    co_return co_await renewing;
 }
 
 }  // namespace pellwick::backend::login

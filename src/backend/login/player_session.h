@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+
+#include "engine/async/task.h"
 
 namespace pellwick::backend::login {
 
@@ -16,6 +19,15 @@ public:
     /// Deletes the token and saves.
     static void LogOut();
     static bool IsLoggedIn();
+
+    /// Clears a token the server refused and signs in again with the same identity; answers
+    /// whether a new token is stored. Set by the login service.
+    using Renewal = std::function<engine::Task<bool>()>;
+    static void SetRenewal(Renewal renewal);
+    /// For a request whose token `refused` the server answered 401: renews the token once for
+    /// all the requests refused meanwhile, and answers whether the request may be sent again
+    /// with the stored token. False without a renewal, or when signing in again failed.
+    static engine::Task<bool> RenewRefusedToken(std::string refused);
 };
 
 }  // namespace pellwick::backend::login

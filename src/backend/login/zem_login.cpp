@@ -1,5 +1,7 @@
 #include "backend/login/zem_login.h"
 
+#include "backend/login/player_session.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -209,6 +211,10 @@ engine::Task<ServiceInitializationResponse> ZemLogin::AsyncInit() {
     _apiClient = &engine::New<ZemLoginAPIClient>();
     _initIssues.clear();
     InitZemUser();
+    const engine::Ref<ZemLogin> self = this;
+    PlayerSession::SetRenewal([self]() {
+        return self ? self->SignInAgain() : engine::Task<bool>::FromResult(false);
+    });
     co_await InitializeAndAuthorizeProviders();
     const ServiceStatus status = !IsAuthenticated() && !settings->OfflineMode()
                                      ? ServiceStatus::FAILURE
@@ -314,6 +320,14 @@ engine::Task<ZemAuthResponse> ZemLogin::Auth() {
                            ". Response: " + answer.ToString(),
                        kEmitter);
     co_return answer;
+}
+
+engine::Task<bool> ZemLogin::SignInAgain() {
+    engine::Log::Warning("The server refused the stored token; signing in again", kEmitter);
+    _zemUser.authToken.clear();
+    SaveUser();
+    const ZemAuthResponse answer = co_await Auth();
+    co_return answer.success();
 }
 
 engine::Task<ServiceStatus> ZemLogin::SilentAuthAsync() {

@@ -199,6 +199,8 @@ public:
 private:
     ZemUser::InitStatus InitZemUser();
     void SaveUser();
+    /// Drops the token the server refused and signs in again with the same identity.
+    engine::Task<bool> SignInAgain();
     IZemLoginProvider* FindProvider(const std::string& name) const;
     engine::Task<services::ServiceStatus> InitializeAndAuthorizeProviders();
     engine::Task<services::ServiceStatus> SilentAuthAsync();

@@ -1,5 +1,7 @@
 #include "backend/networking/zem_api_client.h"
 
+#include "backend/login/player_session.h"
+
 #include <algorithm>
 #include <cctype>
 #include <ctime>
@@ -183,6 +185,22 @@ std::string ZemApiClient::GetUriFromCache(AuthType authType, const std::string& 
 
 engine::Task<ZemApiClient::Outcome> ZemApiClient::Exchange(AuthType authType, std::string route,
                                                            std::optional<RequestMap> given) {
+    if (authType != AuthType::PLAYER) co_return co_await ExchangeOnce(authType, route, std::move(given));
+    const std::string token = login::PlayerSession::GetToken().value_or("");
+    std::optional<RequestMap> again = given;
+    Outcome outcome = co_await ExchangeOnce(authType, route, std::move(given));
+    if (outcome.canned || outcome.httpStatus != 401 || token.empty()) co_return outcome;
+    if (!co_await login::PlayerSession::RenewRefusedToken(token)) co_return outcome;
+    outcome = co_await ExchangeOnce(authType, route, std::move(again));
+    if (outcome.httpStatus == 401) {
+        engine::Log::Error("The server refused the player's token again after a new login, for " +
+                           route);
+    }
+    co_return outcome;
+}
+
+engine::Task<ZemApiClient::Outcome> ZemApiClient::ExchangeOnce(AuthType authType, std::string route,
+                                                               std::optional<RequestMap> given) {
     RequestMap body = given ? std::move(*given) : GetRequestBody();
     if (std::optional<Outcome> refused = co_await TryUpdateBodyForAuthType(authType, route, &body)) {
         ReturnRequestBody(std::move(body));

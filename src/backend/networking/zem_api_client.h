@@ -81,8 +81,12 @@ private:
         bool protocolError = false;
     };
 
+    /// Sends the request; one refused for the player's token is sent again once, after the
+    /// login has signed in anew.
     engine::Task<Outcome> Exchange(AuthType authType, std::string route,
                                    std::optional<RequestMap> body);
+    engine::Task<Outcome> ExchangeOnce(AuthType authType, std::string route,
+                                       std::optional<RequestMap> body);
     /// Adds the authentication; answers an outcome when the request must not be sent.
     engine::Task<std::optional<Outcome>> TryUpdateBodyForAuthType(AuthType authType,
                                                                    std::string route,

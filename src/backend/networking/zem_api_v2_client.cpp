@@ -71,9 +71,9 @@ engine::Task<std::string> ZemApiV2Client::SendQueryRequest(std::string method, A
         }
         url += "?" + query;
     }
-    engine::WebRequest request = CreateWebRequest(type, MethodOf(method), url);
-    co_return co_await Send(std::move(request), std::move(method), std::move(url), std::move(headers),
-                            debug);
+    auto make = [type, verb = MethodOf(method), url] { return CreateWebRequest(type, verb, url); };
+    co_return co_await Send(std::move(make), type, std::move(method), std::move(url),
+                            std::move(headers), debug);
 }
 
 engine::Task<std::string> ZemApiV2Client::SendBodyRequest(std::string method, AuthenticationType type,
@@ -81,32 +81,63 @@ engine::Task<std::string> ZemApiV2Client::SendBodyRequest(std::string method, Au
                                                           std::optional<RequestMap> body,
                                                           std::optional<RequestMap> headers,
                                                           bool debug) {
-    engine::WebRequest request = CreateWebRequest(type, MethodOf(method), url);
-    if (body) request.SetBody(engine::EncodeForm(*body), "application/x-www-form-urlencoded");
-    co_return co_await Send(std::move(request), std::move(method), std::move(url), std::move(headers),
-                            debug);
+    auto make = [type, verb = MethodOf(method), url, body = std::move(body)] {
+        engine::WebRequest request = CreateWebRequest(type, verb, url);
+        if (body) request.SetBody(engine::EncodeForm(*body), "application/x-www-form-urlencoded");
+        return request;
+    };
+    co_return co_await Send(std::move(make), type, std::move(method), std::move(url),
+                            std::move(headers), debug);
 }
 
 engine::Task<std::string> ZemApiV2Client::SendJsonRequest(std::string method, AuthenticationType type,
                                                           std::string url, std::string json,
                                                           std::optional<RequestMap> headers,
                                                           bool debug) {
-    engine::WebRequest request = CreateWebRequest(type, MethodOf(method), url);
     if (debug) engine::Log::Info("[ZemApiV2Client] Sending json request with body : \"" + json + "\"");
-    if (!json.empty()) request.SetBody(std::move(json), "application/json");
-    co_return co_await Send(std::move(request), std::move(method), std::move(url), std::move(headers),
-                            debug);
+    auto make = [type, verb = MethodOf(method), url, json = std::move(json)] {
+        engine::WebRequest request = CreateWebRequest(type, verb, url);
+        if (!json.empty()) request.SetBody(json, "application/json");
+        return request;
+    };
+    co_return co_await Send(std::move(make), type, std::move(method), std::move(url),
+                            std::move(headers), debug);
 }
 
-engine::Task<std::string> ZemApiV2Client::Send(engine::WebRequest web, std::string method,
-                                               std::string url, std::optional<RequestMap> headers,
-                                               bool debug) {
+namespace {
+
+engine::WebRequest Build(const std::function<engine::WebRequest()>& make,
+                         const std::optional<RequestMap>& headers) {
+    engine::WebRequest web = make();
     if (headers) {
         for (const auto& [name, value] : *headers) web.SetHeader(name, value);
     }
-    const auto request = std::make_shared<networking::ApiRequest>(std::move(web));
+    return web;
+}
+
+}  // namespace
+
+engine::Task<std::string> ZemApiV2Client::Send(std::function<engine::WebRequest()> make,
+                                               AuthenticationType type, std::string method,
+                                               std::string url, std::optional<RequestMap> headers,
+                                               bool debug) {
+    const std::string token =
+        type == AuthenticationType::Player ? login::PlayerSession::GetToken().value_or("") : "";
+    auto request = std::make_shared<networking::ApiRequest>(Build(make, headers));
     co_await AbstractApiClient::SendRequest(request);
     if (IsDisposed(request)) throw ApiV2Exception(method + " request to " + url + " has been disposed");
+    if (!token.empty() && request->response.status == 401 &&
+        co_await login::PlayerSession::RenewRefusedToken(token)) {
+        DisposeRequest(request);
+        request = std::make_shared<networking::ApiRequest>(Build(make, headers));
+        co_await AbstractApiClient::SendRequest(request);
+        if (IsDisposed(request))
+            throw ApiV2Exception(method + " request to " + url + " has been disposed");
+        if (request->response.status == 401) {
+            engine::Log::Error("The server refused the player's token again after a new login, "
+                               "for " + url);
+        }
+    }
     const engine::WebResponse response = request->response;
     DisposeRequest(request);
     const std::string prefix = "[ZemApiV2Client][" + std::string(ResultName(response.result)) + "][" +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -113,8 +114,11 @@ private:
     /// logged in.
     static engine::WebRequest CreateWebRequest(AuthenticationType type, engine::WebMethod method,
                                                std::string url);
-    /// Sends; answers the text of a success, throws otherwise.
-    engine::Task<std::string> Send(engine::WebRequest request, std::string method, std::string url,
+    /// Sends the request `make` builds; answers the text of a success, throws otherwise. A
+    /// request refused for the player's token is built and sent once more after the login has
+    /// signed in anew.
+    engine::Task<std::string> Send(std::function<engine::WebRequest()> make, AuthenticationType type,
+                                   std::string method, std::string url,
                                    std::optional<RequestMap> headers, bool debug);
 
     template <class T>
