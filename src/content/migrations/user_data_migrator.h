@@ -1,0 +1,183 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/object/object.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "engine/text/version.h"
+#include "inventory/resources/inventory_resource.h"
+
+namespace pellwick::data::inventory {
+class PlayerInventoryService;
+}
+
+namespace game {
+
+class InventoryManager;
+
+/// One change of the save model, brought to a save once: it runs when the application's
+/// version is at least its own and the save does not carry its migrated flag, the inventory
+/// item "migration." + the migrator asset's name (absent: never run, 1: migrated, -1: cleared
+/// by a developer). A data asset; main thread only. Nothing here catches errors: a failing
+/// migrator stops the start that ran it, unmarked, and runs again at the next one.
+class AUserDataMigrator : public engine::Object {
+public:
+    static constexpr const char* MIGRATION_PREFIX = "migration.";
+
+    /// The flag key, from the asset's name.
+    std::string HasMigratedKey() const { return MIGRATION_PREFIX + Name(); }
+    int32_t UIId() const { return uuid; }
+    virtual const void* PopupPayload() const { return nullptr; }
+    virtual int32_t Priority() const { return 1; }
+    /// The version it applies from: two to four dotted numbers.
+    virtual std::string version() const = 0;
+    virtual bool DisplayInPopup() const { return true; }
+    virtual bool ForceReSavePreviousState() const { return false; }
+    /// Whether a run marks it migrated by itself.
+    virtual bool AutoMigration() const { return true; }
+    virtual bool Migrated() const;
+    virtual void SetMigrated(bool migrated);
+    virtual void DebugClearMigration();
+    /// The application's version is at least this migrator's; throws std::invalid_argument
+    /// naming the migrator when either version cannot be read.
+    virtual bool HasToMigrate();
+    virtual void DoBeforeMigration() {}
+    /// The migrator's work; true when it changed something.
+    virtual bool DoMigration() = 0;
+    /// Opens the migrator's own popup when it ran this session and has one.
+    virtual bool TryDisplayPopup();
+
+    /// `DoBeforeMigration` unless already migrated.
+    void BeforeMigration();
+    /// Runs when due and not migrated; true when it changed something.
+    bool TryMigration();
+    bool HasMigratedDuringSession() const { return hasMigratedDuringSession; }
+    /// Runs the work with no check and no marking (developer tool).
+    void DebugDoMigration() { DoMigration(); }
+
+    /// The application's version; tests replace it for every migrator.
+    static void UseAppVersion(std::optional<std::string> version);
+    /// The player inventory the flags live in; null looks the service up again (tests).
+    static void UseInventoryService(pellwick::data::inventory::PlayerInventoryService* service);
+
+protected:
+    pellwick::data::inventory::PlayerInventoryService* playerInventoryService() const;
+    engine::Version appVersion();
+    engine::Version migratorVersion();
+
+private:
+    REFLECT(AUserDataMigrator);
+
+    int32_t uuid = 0;
+    engine::Ref<InventoryManager> _inventoryManager;
+    std::optional<engine::Version> _appVersion;
+    std::optional<engine::Version> _migratorVersion;
+    bool hasMigratedDuringSession = false;
+};
+
+/// A migrator that runs at every start, whatever its version; its flag is written, never read.
+class APersistentDataMigrator : public AUserDataMigrator {
+public:
+    bool Migrated() const override { return false; }
+    bool HasToMigrate() override { return true; }
+    bool DisplayInPopup() const override { return false; }
+
+private:
+    REFLECT(APersistentDataMigrator);
+};
+
+/// A step of a sequence, which gives it the sequence's target version before each run.
+class AUserDataSubMigrator : public AUserDataMigrator {
+public:
+    std::string version() const override { return _targetVersion; }
+    void InitTargetVersion(std::string targetVersion) { _targetVersion = std::move(targetVersion); }
+    bool TryDisplayPopup() override;
+
+private:
+    REFLECT(AUserDataSubMigrator);
+
+    std::string _targetVersion;
+};
+
+/// An ordered list of sub-migrators of one target version; migrated when all of them are.
+class AUserDataSequenceMigrator : public AUserDataMigrator {
+public:
+    std::string version() const override { return targetVersion; }
+    bool Migrated() const override;
+    /// The sequence has no flag of its own.
+    void SetMigrated(bool) override {}
+    void DebugClearMigration() override;
+    void DoBeforeMigration() override;
+    bool DoMigration() override;
+    bool TryDisplayPopup() override;
+    const std::vector<engine::Ref<AUserDataSubMigrator>>& SubMigrators() const {
+        return subMigrators;
+    }
+
+private:
+    REFLECT(AUserDataSequenceMigrator);
+
+    std::string targetVersion;
+    std::vector<engine::Ref<AUserDataSubMigrator>> subMigrators;
+};
+
+/// The rewards a 5.2.0 popup sub-migrator hands to its popup, and the migrators it claims for.
+struct BaseMigrationPopup5_2_0Payload {
+    std::vector<ResourcePtr> rewards;
+    std::vector<engine::Ref<AUserDataMigrator>> migrators;
+};
+
+/// The 5.2.0 sequence: it runs only for a player whose last recorded version is a 6.0 build,
+/// or while one of its popup sub-migrators waits for the player's claim.
+class UserDataSequenceMigrator5_2_0 : public AUserDataSequenceMigrator {
+public:
+    static constexpr const char* GENERIC_TRAINING_BAG_ID_CONTAIN = "chest_trainingbag";
+    static constexpr const char* GEAR_ID_CONTAIN = "gear";
+    static constexpr const char* UNIFIED_POWER_ID_CONTAIN = "power";
+    static constexpr const char* PENDING_MIGRATION_PREFIX = "pending_migration.";
+
+    const void* PopupPayload() const override { return &_migrationPopupPayload; }
+    bool DoMigration() override;
+    void DebugClearMigration() override;
+    /// Whether an id is of the items that 6.0 introduced.
+    static bool IsResourceFrom6_0_0(const std::string& resourceId);
+
+private:
+    REFLECT(UserDataSequenceMigrator5_2_0);
+
+    BaseMigrationPopup5_2_0Payload _migrationPopupPayload;
+};
+
+/// A sub-migrator whose rewards wait in a popup until the player claims them: it marks itself
+/// pending ("pending_migration." + its name at 1) and is marked migrated by the claim.
+template <class T>
+class ASubPopupMigrator5_2_0 : public AUserDataSubMigrator {
+public:
+    const void* PopupPayload() const override { return &_migrationPopupPayload; }
+    bool AutoMigration() const override { return false; }
+    void PopulatePayload(std::vector<ResourcePtr> rewards) {
+        MarkPending();
+        _migrationPopupPayload.rewards = std::move(rewards);
+        _migrationPopupPayload.migrators.emplace_back(this);
+    }
+
+protected:
+    T _migrationPopupPayload;
+
+private:
+    void MarkPending();
+};
+
+/// The pending claim item of a popup sub-migrator.
+void MarkMigrationPending(const AUserDataMigrator& migrator);
+
+template <class T>
+void ASubPopupMigrator5_2_0<T>::MarkPending() {
+    MarkMigrationPending(*this);
+}
+
+}  // namespace game
