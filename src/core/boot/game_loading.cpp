@@ -346,7 +346,9 @@ engine::Routine GameLoading::RetryWatchdog() {
                 lastChange = now;
                 if (retryButton) retryButton->SetActive(false);
             } else if (now - lastChange >= retryButtonTreshold) {
-                if (retryButton) retryButton->SetActive(true);
+                // The loading-issue popup brings its own Retry: the screen's stays hidden behind it.
+                const bool issueOpen = _loadingIssue && _loadingIssue->IsOpen();
+                if (retryButton) retryButton->SetActive(!issueOpen);
             }
         }
         co_await engine::NextFrame{};
