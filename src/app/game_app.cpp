@@ -138,10 +138,12 @@ bool GameApp::StartServer() {
         _server = std::make_unique<localserver::Server>(localserver::ServerOptions{});
         _server->Start();
     } catch (const std::exception& failure) {
-        engine::Log::Error(std::string("Cannot start the local server: ") + failure.what(),
+        // The game plays without its server, as when the server is down.
+        engine::Log::Error(std::string("Cannot start the local server: ") + failure.what() +
+                               "; playing offline",
                            "GameApp");
         _server.reset();
-        return false;
+        return true;
     }
     engine::WebRouting::SetLocalServer(_server->Port());
     engine::Log::Info("Local server on " + _server->Address(), "GameApp");

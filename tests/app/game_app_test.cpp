@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/base/log.h"
@@ -54,6 +56,47 @@ TEST(GameApp, BootsTheServicesSceneThenTheLoadingSceneThenMain) {
     engine::Log::RemoveSink(sink);
     EXPECT_EQ(fs::status(options.dataDir).permissions() & fs::perms::all, fs::perms::owner_all);
     fs::remove_all(options.dataDir);
+}
+
+TEST(GameApp, AServerThatCannotOpenItsDatabaseLetsTheGameStartOffline) {
+    const fs::path home = FreshFolder("no-server-home");
+    fs::create_directories(home);
+    {
+        // The server's folder cannot be made: a file stands in its place.
+        std::ofstream blocker(home / "quorvane-server");
+        blocker << "x";
+    }
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    std::vector<std::string> errors;
+    std::vector<std::string> loaded;
+    const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
+        if (entry.kind == engine::LogKind::Error) errors.emplace_back(entry.text);
+        const std::string_view prefix = "Loaded scene ";
+        if (entry.text.substr(0, prefix.size()) == prefix) loaded.emplace_back(entry.text.substr(prefix.size()));
+    });
+    GameOptions options;
+    options.dataDir = (home / "saves").string();
+    options.window = false;
+    options.simulatedTime = true;
+    {
+        GameApp game(options);
+        EXPECT_TRUE(game.Boot()) << "the game plays without its server";
+        for (int frame = 0; frame < 120 && loaded.size() < 2; ++frame) game.Step(1.0 / 60);
+        game.Quit();
+    }
+    engine::Log::RemoveSink(sink);
+    if (before) {
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("Cannot start the local server"), std::string::npos) << errors.front();
+    ASSERT_GE(loaded.size(), 2u);
+    EXPECT_EQ(loaded[1], "LoadingScene");
+    fs::remove_all(home);
 }
 
 }  // namespace
