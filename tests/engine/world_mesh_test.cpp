@@ -87,12 +87,17 @@ TEST_F(WorldMeshTest, OneMeshAndMaterialDrawInOneCallFromBuffersUploadedOnce) {
     MakeCamera({0, 30, -10}, {65, 0, 0});
     Material* gold = Resources::Load<Material>("World/Gold");
     ASSERT_NE(gold, nullptr);
+    // Meshes of their own, so that no earlier frame has uploaded them.
+    const auto coinMesh = std::make_shared<Mesh>(*Mesh::Primitive("Cylinder"));
     for (int i = 0; i < 200; ++i) {
         MeshRenderer& coin =
             Put("Cylinder", {float(i % 20 - 10) * 0.8f, 0, float(i / 20) * 0.8f}, gold);
         coin.GetTransform().SetLocalScale({0.5f, 0.1f, 0.5f});
+        coin.SetMesh(coinMesh);
     }
-    Put("Box", {0, -1, 4}).GetTransform().SetLocalScale({20, 1, 12});
+    MeshRenderer& ground = Put("Box", {0, -1, 4});
+    ground.GetTransform().SetLocalScale({20, 1, 12});
+    ground.SetMesh(std::make_shared<Mesh>(*Mesh::Primitive("Box")));
 
     Picture();
     const FrameStats first = Stats();
@@ -279,6 +284,28 @@ TEST_F(WorldMeshTest, ACameraTargetStaysOnTheGpuTheRightWayUp) {
     EXPECT_GT(seen.Pixel(box.x, box.y).r, 0.9f) << "and is drawn there, not mirrored";
     EXPECT_LT(seen.Pixel(box.x, 96 - box.y).r, 0.1f);
     EXPECT_EQ(seen.Pixel(2, 2).a, 0.0f) << "no sky: a clear background for a card";
+}
+
+TEST_F(WorldMeshTest, MeshesAndTargetsThatGoLeaveTheGpuAtTheNextFrame) {
+    MakeCamera({0, 0, -4}, {0, 0, 0});
+    Picture();
+    const FrameStats before = Stats();
+    for (int round = 0; round < 5; ++round) {
+        // A champ view made and dropped, as a pooled card does: its own mesh and target.
+        Camera& card = MakeCamera({0, 0, -4}, {0, 0, 0});
+        card.targetWidth = card.targetHeight = 32;
+        MeshRenderer& champ = Put("Sphere", {0, 0, 0});
+        champ.SetMesh(std::make_shared<Mesh>(*Mesh::Primitive("Sphere")));
+        Picture();
+        Picture();
+        EXPECT_GT(Stats().gpuTextures, before.gpuTextures);
+        Object::DestroyImmediate(&card.GetSceneObject());
+        Object::DestroyImmediate(&champ.GetSceneObject());
+        RunFrames(1);  // frees the objects, and so the mesh and the target
+    }
+    Picture();
+    EXPECT_EQ(Stats().gpuTextures, before.gpuTextures);
+    EXPECT_EQ(Stats().gpuMeshes, before.gpuMeshes);
 }
 
 }  // namespace

@@ -243,6 +243,7 @@ public:
         _mesh = Link(kMeshVertex, kMeshFragment);
         glGenBuffers(1, &_instances);
         Mesh::AddReleaseSink(&_releasedMeshes);
+        Texture::AddReleaseSink(&_releasedTextures);
         glGenVertexArrays(1, &_uiArray);
         glGenBuffers(1, &_uiVertices);
         glGenBuffers(1, &_uiIndices);
@@ -305,6 +306,7 @@ public:
     ~GlRenderer() override {
         DeleteTarget();
         Mesh::RemoveReleaseSink(&_releasedMeshes);
+        Texture::RemoveReleaseSink(&_releasedTextures);
         for (auto& [id, buffers] : _meshes) DeleteMesh(buffers);
         for (auto& [name, target] : _targets) DeleteTargetBuffers(target);
         glDeleteBuffers(1, &_instances);
@@ -366,6 +368,9 @@ public:
         _stats = {};
         _flipY = false;
         FreeReleasedMeshes();
+        FreeReleasedTextures();
+        _stats.gpuMeshes = static_cast<int>(_meshes.size());
+        _stats.gpuTextures = static_cast<int>(_textures.size());
         _width = width;
         _height = height;
         glViewport(0, 0, width, height);
@@ -742,6 +747,21 @@ private:
         _releasedMeshes.clear();
     }
 
+    // Textures that went: their GPU copies and, for render targets, their framebuffers.
+    void FreeReleasedTextures() {
+        for (const Texture::Released& released : _releasedTextures) {
+            if (released.owner != this) continue;
+            GLuint name = released.name;
+            if (const auto target = _targets.find(name); target != _targets.end()) {
+                DeleteTargetBuffers(target->second);
+                _targets.erase(target);
+            }
+            std::erase(_textures, name);
+            glDeleteTextures(1, &name);
+        }
+        _releasedTextures.clear();
+    }
+
     // The texture and framebuffer of a render target, made at its size on first use.
     const RenderTarget& EnsureTarget(Texture& texture) {
         if (texture.gpuOwner != this) {
@@ -799,6 +819,7 @@ private:
     GLuint _instances = 0;
     std::unordered_map<uint64_t, GpuMesh> _meshes;
     std::vector<uint64_t> _releasedMeshes;
+    std::vector<Texture::Released> _releasedTextures;
     std::unordered_map<GLuint, RenderTarget> _targets;
     std::vector<GpuInstance> _instanceData;
     GLuint _boundFramebuffer = 0;

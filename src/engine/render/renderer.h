@@ -16,6 +16,8 @@ struct FrameStats {
     int triangles = 0;
     int textureUploads = 0;
     int meshUploads = 0;         // meshes whose buffers were filled this frame
+    int gpuMeshes = 0;           // meshes kept in buffers as the frame began
+    int gpuTextures = 0;         // textures kept on the GPU as the frame began
     int64_t uploadedPixels = 0;  // texture pixels sent this frame
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/render/image.h"
 
@@ -17,6 +18,10 @@ namespace engine::render {
 class Texture {
 public:
     explicit Texture(Image image, bool smooth = true) : _image(std::move(image)), _smooth(smooth) {}
+    /// Frees its GPU copy: the renderer that made it deletes it at its next frame.
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
     /// A render target of width x height pixels (at least 1 each).
     static std::shared_ptr<Texture> RenderTarget(int width, int height);
 
@@ -66,6 +71,15 @@ public:
     uint32_t gpuName = 0;
     uint64_t uploadedVersion = 0;
     const void* gpuOwner = nullptr;  // the renderer that made gpuName
+
+    /// The GPU copy of a texture that went, for the renderer that made it.
+    struct Released {
+        const void* owner;
+        uint32_t name;
+    };
+    /// Renderers register a list here; a texture with a GPU copy adds it to each as it goes.
+    static void AddReleaseSink(std::vector<Released>* sink);
+    static void RemoveReleaseSink(std::vector<Released>* sink);
 
 private:
     Image _image;
