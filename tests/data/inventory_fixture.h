@@ -43,6 +43,8 @@ protected:
         ASSERT_NE(settings, nullptr);
         shipped = {settings->_saveDataOnline, settings->_useInventoryRoutes,
                    settings->_debounceWindowMs, settings->_debounceMaxDelayMs};
+        // The service's own rule decides here; the game's rule is tested with the game.
+        settings->_inventoryComparer = nullptr;
     }
     void TearDown() override {
         engine::Files::SetFaultHook(nullptr);
