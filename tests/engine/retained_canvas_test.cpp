@@ -9,6 +9,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/frame_presenter.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_atlas.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_system.h"
@@ -182,6 +183,44 @@ TEST_F(RetainedCanvasTest, AMaskCullsWholeRowsButNotWhatReachesIntoView) {
     const auto hits = CanvasSystem::Raycast({100, 330 + 150});
     ASSERT_FALSE(hits.empty());
     EXPECT_EQ(hits.front().graphic->GetSceneObject().Name(), "Row101");
+}
+
+TEST_F(RetainedCanvasTest, AtlasPagesThatNoCanvasDrawsFromAreEmptiedAndReused) {
+    Screen::SetSize(kScreen);
+    render::TextureAtlas& atlas = render::TextureAtlas::Shared();
+    Frames frames;
+    SceneObject& page = Canvas("Page");
+    SceneObject& kept = SceneObject::Create("Kept", TypeOf<RectTransform>(), &page.GetTransform());
+    Text& label = kept.AddComponent<Text>();
+    label.SetText("Kept");
+    frames.Present();
+    size_t most = 0;
+    // Each round shows large text at sizes that no round used before, then takes it away.
+    for (int round = 0; round < 12; ++round) {
+        SceneObject& big =
+            SceneObject::Create("Big", TypeOf<RectTransform>(), &page.GetTransform());
+        Rect(big).SetSizeDelta({4000, 4000});
+        Text& text = big.AddComponent<Text>();
+        text.SetWrap(true);
+        text.SetText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+        for (int step = 0; step < 4; ++step) {
+            // About a page of glyphs at each size; without emptying, 24 sizes take 24 pages.
+            text.SetFontSize(static_cast<float>(300 + round * 4 + step));
+            frames.Present();
+        }
+        Object::DestroyImmediate(&big);
+        frames.Present();
+        frames.Present();
+        most = std::max(most, atlas.PageCount());
+    }
+    EXPECT_LE(most, 6u) << "pages are emptied and filled again, not added for ever";
+    // What is still shown was kept, or drawn again.
+    const auto quads = [&] {
+        render::DrawList list;
+        CanvasSystem::Draw(list);
+        return list.QuadCount();
+    };
+    EXPECT_GE(quads(), 4u);
 }
 
 TEST_F(RetainedCanvasTest, StillAndScrollingFramesOfALongListAllocateNothing) {

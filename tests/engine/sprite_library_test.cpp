@@ -66,5 +66,28 @@ TEST(TextureAtlas, AddingAPictureMarksOnlyItsRegionForUpload) {
     EXPECT_EQ(dirty.y1, region.y + 6 + 1);
 }
 
+TEST(SpriteLibrary, ASpriteWhosePageWasEmptiedIsRasterisedAgainInPlace) {
+    TextureAtlas atlas(64);
+    SpriteLibrary library(atlas);
+    const Sprite& sprite = library.AddSvg(
+        "dot",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16"><rect width="16" height="16"/></svg>)");
+    // Fill the page and open others, then empty every page: nothing draws from them.
+    for (int i = 0; i < 8; ++i) atlas.Add(Image(40, 40));
+    ASSERT_GT(atlas.PageCount(), 1u);
+    EXPECT_TRUE(atlas.CollectionWanted());
+    // The library listens to the shared atlas only; a private one tells it by hand here.
+    const Texture* page = sprite.region.page;
+    EXPECT_EQ(atlas.Collect({}), atlas.PageCount());
+    const_cast<Sprite&>(sprite).evicted = true;
+    ASSERT_EQ(sprite.region.page, page);
+    library.Restore(sprite);
+    EXPECT_FALSE(sprite.evicted);
+    EXPECT_EQ(sprite.size, glm::vec2(16, 16));
+    EXPECT_EQ(library.Find("dot"), &sprite) << "the same record, so holders of it see the change";
+    const Texture::Region dirty = sprite.region.page->DirtyRegion();
+    EXPECT_FALSE(dirty.Empty());
+}
+
 }  // namespace
 }  // namespace engine::render

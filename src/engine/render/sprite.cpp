@@ -68,6 +68,7 @@ SpriteLibrary::SpriteLibrary(TextureAtlas& atlas, float scale) : _atlas(atlas), 
 SpriteLibrary& SpriteLibrary::Shared() {
     static SpriteLibrary library = [] {
         SpriteLibrary shared;
+        shared._atlas.AddEmptiedListener([](const Texture& page) { Shared().Forget(page); });
         // Each feature's pictures: assets/<feature>/sprites/x.svg is "<feature>/x".
         namespace fs = std::filesystem;
         std::vector<std::string> features;
@@ -103,23 +104,33 @@ void SpriteLibrary::LoadFolder(const std::string& folder, std::string_view prefi
     }
 }
 
+namespace {
+
+// Fills `sprite` from SVG text: its size, region, border and pivot.
+void Rasterise(Sprite& sprite, std::string_view svg, float scale, TextureAtlas& atlas) {
+    sprite.size = SvgSize(svg);
+    const int w = static_cast<int>(std::ceil(sprite.size.x * scale));
+    const int h = static_cast<int>(std::ceil(sprite.size.y * scale));
+    sprite.region = atlas.Add(RasterizeSvg(svg, w, h, sprite.name));
+    if (auto border = RootAttribute(svg, "data-border")) {
+        const auto n = Numbers(*border);
+        if (n.size() == 4) sprite.border = {n[0], n[1], n[2], n[3]};
+    }
+    if (auto pivot = RootAttribute(svg, "data-pivot")) {
+        const auto n = Numbers(*pivot);
+        if (n.size() == 2) sprite.pivot = {n[0], n[1]};
+    }
+}
+
+}  // namespace
+
 const Sprite& SpriteLibrary::AddSvg(std::string_view name, std::string_view svg) {
     _listed.erase(std::string(name));
     auto sprite = std::make_unique<Sprite>();
     sprite->name = name;
     try {
-        sprite->size = SvgSize(svg);
-        const int w = static_cast<int>(std::ceil(sprite->size.x * _scale));
-        const int h = static_cast<int>(std::ceil(sprite->size.y * _scale));
-        sprite->region = _atlas.Add(RasterizeSvg(svg, w, h, name));
-        if (auto border = RootAttribute(svg, "data-border")) {
-            const auto n = Numbers(*border);
-            if (n.size() == 4) sprite->border = {n[0], n[1], n[2], n[3]};
-        }
-        if (auto pivot = RootAttribute(svg, "data-pivot")) {
-            const auto n = Numbers(*pivot);
-            if (n.size() == 2) sprite->pivot = {n[0], n[1]};
-        }
+        Rasterise(*sprite, svg, _scale, _atlas);
+        _sources[std::string(name)] = {std::string(svg), {}};
     } catch (const std::exception& error) {
         Log::Error(fmt::format("sprite {}: {}", name, error.what()), "Sprites");
         Sprite standIn = StandIn();
@@ -137,14 +148,44 @@ const Sprite& SpriteLibrary::AddImage(std::string_view name, const Image& image,
     sprite->name = name;
     sprite->size = size;
     sprite->region = _atlas.Add(image);
+    _sources[std::string(name)] = {{}, image};
     auto& slot = _sprites[std::string(name)];
     slot = std::move(sprite);
     return *slot;
 }
 
+void SpriteLibrary::Restore(const Sprite& shown) {
+    if (!shown.evicted) return;
+    auto& sprite = const_cast<Sprite&>(shown);
+    sprite.evicted = false;
+    if (sprite.standIn && _standIn) {
+        sprite.region = StandIn().region;
+        return;
+    }
+    const auto source = _sources.find(sprite.name);
+    if (source == _sources.end()) return;
+    if (!source->second.svg.empty()) {
+        Rasterise(sprite, source->second.svg, _scale, _atlas);
+    } else {
+        sprite.region = _atlas.Add(source->second.image);
+    }
+}
+
+void SpriteLibrary::Forget(const Texture& page) {
+    for (auto& [name, sprite] : _sprites) {
+        if (sprite->region.page == &page) sprite->evicted = true;
+    }
+    if (_standIn && _standIn->region.page == &page) {
+        _standIn.reset();
+    }
+}
+
 const Sprite* SpriteLibrary::Find(std::string_view name) {
     const std::string key(name);
-    if (const auto found = _sprites.find(key); found != _sprites.end()) return found->second.get();
+    if (const auto found = _sprites.find(key); found != _sprites.end()) {
+        Restore(*found->second);
+        return found->second.get();
+    }
     const auto listed = _listed.find(key);
     if (listed == _listed.end()) return nullptr;
     const std::string path = listed->second;

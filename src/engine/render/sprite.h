@@ -20,6 +20,9 @@ struct Sprite {
     glm::vec4 border{0, 0, 0, 0};
     glm::vec2 pivot{0.5f, 0.5f};
     bool standIn = false;  // drawn in place of a missing or broken picture
+    /// Its atlas page was emptied: the library rasterises it again when it is next asked for
+    /// (`SpriteLibrary::Find`), into this same record.
+    bool evicted = false;
 };
 
 /// Sprites by name, rasterised from SVG into the shared atlas when first asked for: a folder is
@@ -44,6 +47,8 @@ public:
     bool Has(std::string_view name) const;
     /// Sprites rasterised so far.
     size_t RasterisedCount() const { return _sprites.size(); }
+    /// Rasterises an evicted sprite again, in place; others are left as they are.
+    void Restore(const Sprite& sprite);
     /// The sprite, or the stand-in (logging an error once for each missing name).
     const Sprite& Get(std::string_view name);
     const Sprite& StandIn();
@@ -53,10 +58,18 @@ public:
     static SpriteLibrary& Shared();
 
 private:
+    void Forget(const Texture& page);
+
     TextureAtlas& _atlas;
     float _scale;
     std::unordered_map<std::string, std::unique_ptr<Sprite>> _sprites;
     std::unordered_map<std::string, std::string> _listed;  // name -> SVG file not yet read
+    // What each sprite was made from, to make it again after an eviction.
+    struct Source {
+        std::string svg;
+        Image image;
+    };
+    std::unordered_map<std::string, Source> _sources;
     std::unique_ptr<Sprite> _standIn;
 };
 

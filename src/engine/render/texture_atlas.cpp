@@ -1,5 +1,6 @@
 #include "engine/render/texture_atlas.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine::render {
@@ -20,13 +21,43 @@ TextureAtlas& TextureAtlas::Shared() {
 TextureAtlas::PageState& TextureAtlas::NewPage() {
     PageState& page = _pages.emplace_back();
     page.texture = std::make_unique<Texture>(Image(_pageSize, _pageSize));
+    Reset(page);
+    return page;
+}
+
+void TextureAtlas::Reset(PageState& page) {
     Image& pixels = page.texture->EditImage();
+    pixels = Image(_pageSize, _pageSize);
     for (int y = 0; y < kWhiteSize; ++y) {
         for (int x = 0; x < kWhiteSize; ++x) pixels.SetPixel(x, y, {1, 1, 1, 1});
     }
+    page.shelves.clear();
     page.shelves.push_back({0, kWhiteSize, kWhiteSize});
     page.top = kWhiteSize;
-    return page;
+}
+
+bool TextureAtlas::Empty(const PageState& page) {
+    return page.shelves.size() == 1 && page.shelves.front().x == kWhiteSize;
+}
+
+size_t TextureAtlas::Collect(const std::vector<const Texture*>& used) {
+    _collectionWanted = false;
+    size_t emptied = 0;
+    for (PageState& page : _pages) {
+        if (std::find(used.begin(), used.end(), page.texture.get()) != used.end()) continue;
+        if (Empty(page)) continue;
+        Reset(page);
+        ++emptied;
+        for (EmptiedListener listener : _emptiedListeners) listener(*page.texture);
+    }
+    return emptied;
+}
+
+void TextureAtlas::AddEmptiedListener(EmptiedListener listener) {
+    if (std::find(_emptiedListeners.begin(), _emptiedListeners.end(), listener) ==
+        _emptiedListeners.end()) {
+        _emptiedListeners.push_back(listener);
+    }
 }
 
 AtlasRegion TextureAtlas::Region(Texture* page, int x, int y, int w, int h) const {
@@ -80,8 +111,14 @@ AtlasRegion TextureAtlas::Add(const Image& image) {
     }
     if (image.Empty()) return White();
     if (_pages.empty()) NewPage();
-    if (auto region = TryPlace(_pages.back(), image)) return *region;
-    return *TryPlace(NewPage(), image);
+    // The newest page first, where the pictures of the screen being built are; then the others.
+    std::optional<AtlasRegion> region = TryPlace(_pages.back(), image);
+    for (size_t i = 0; !region && i < _pages.size(); ++i) region = TryPlace(_pages[i], image);
+    if (!region) region = TryPlace(NewPage(), image);
+    // Once no page is left empty, the pages no canvas draws from are emptied: a new page then
+    // opens only when the pictures in use fill every other.
+    _collectionWanted = _pages.size() > 1 && std::none_of(_pages.begin(), _pages.end(), Empty);
+    return *region;
 }
 
 }  // namespace engine::render

@@ -17,7 +17,10 @@ struct AtlasRegion {
 
 /// Packs small pictures (sprites and glyphs alike) into square pages, so that most of a frame's
 /// quads share one texture and draw in one call. Each page keeps a white block at its corner
-/// for flat colour. Regions live as long as the atlas. Main thread only.
+/// for flat colour. When no page has room a new one opens and a collection is asked for: the
+/// canvases then mark the pages they draw from, and the others are emptied for reuse, their
+/// pictures forgotten by those who cached them (glyphs and sprites rasterise again when next
+/// needed). Main thread only.
 class TextureAtlas {
 public:
     explicit TextureAtlas(int pageSize = 2048);
@@ -29,6 +32,15 @@ public:
     AtlasRegion White() const;
     size_t PageCount() const { return _pages.size(); }
     Texture& Page(size_t index) { return *_pages[index].texture; }
+
+    /// Whether a page opened since the last collection, so that unused ones may be emptied.
+    bool CollectionWanted() const { return _collectionWanted; }
+    /// Empties every page that `used` does not name, keeping the white block, and tells the
+    /// listeners which pages lost their pictures. Answers how many pages were emptied.
+    size_t Collect(const std::vector<const Texture*>& used);
+    /// Called with each emptied page, so that caches of regions on it forget them.
+    using EmptiedListener = void (*)(const Texture& page);
+    void AddEmptiedListener(EmptiedListener listener);
 
     /// The shared atlas of the process, created on first use.
     static TextureAtlas& Shared();
@@ -45,10 +57,14 @@ private:
 
     std::optional<AtlasRegion> TryPlace(PageState& page, const Image& image);
     PageState& NewPage();
+    void Reset(PageState& page);
+    static bool Empty(const PageState& page);
     AtlasRegion Region(Texture* page, int x, int y, int w, int h) const;
 
     int _pageSize;
     std::vector<PageState> _pages;
+    bool _collectionWanted = false;
+    std::vector<EmptiedListener> _emptiedListeners;
 };
 
 }  // namespace engine::render

@@ -13,8 +13,16 @@ namespace engine::text {
 GlyphCache::GlyphCache(render::TextureAtlas& atlas) : _atlas(atlas) {}
 
 GlyphCache& GlyphCache::Shared() {
-    static GlyphCache& cache = *new GlyphCache;
+    static GlyphCache& cache = []() -> GlyphCache& {
+        auto& made = *new GlyphCache;
+        made._atlas.AddEmptiedListener([](const render::Texture& page) { Shared().Forget(page); });
+        return made;
+    }();
     return cache;
+}
+
+void GlyphCache::Forget(const render::Texture& page) {
+    std::erase_if(_glyphs, [&](const auto& entry) { return entry.second.region.page == &page; });
 }
 
 size_t GlyphCache::KeyHash::operator()(const Key& k) const {

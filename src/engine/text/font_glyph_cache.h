@@ -43,6 +43,7 @@ private:
     struct KeyHash {
         size_t operator()(const Key& k) const;
     };
+    void Forget(const render::Texture& page);
     GlyphImage Rasterise(FontFile& font, uint32_t glyph, int pixels, bool bold, bool italic,
                          int outline);
 

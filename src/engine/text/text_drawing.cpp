@@ -54,6 +54,7 @@ void DrawText(render::DrawList& list, const TextLayout& layout, glm::vec2 origin
     for (const PlacedGlyph& glyph : layout.glyphs) {
         const glm::vec2 pen = penOf(glyph);
         if (glyph.sprite) {
+            if (glyph.sprite->evicted) render::SpriteLibrary::Shared().Restore(*glyph.sprite);
             const float side = glyph.size * scale;
             const glm::vec4 rect{pen.x + 0.05f * side, pen.y - 0.85f * side, side, side};
             list.AddRect(rect, glyph.sprite->region, render::Color{1, 1, 1, look.alpha}, clip);

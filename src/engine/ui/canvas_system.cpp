@@ -259,8 +259,25 @@ void CanvasSystem::Rebuild(Canvas& canvas, bool quads) {
     }
 }
 
+void CanvasSystem::CollectAtlas() {
+    // The pages that the kept quads of every canvas sample stay; a canvas that changed since
+    // keeps its old pages one round more, which only keeps more than needed.
+    static std::vector<const render::Texture*>& used = *new std::vector<const render::Texture*>;
+    used.clear();
+    for (const Layer& layer : Layers()) {
+        for (const render::DrawBatch& batch : layer.canvas->_drawList.Batches()) {
+            for (int i = 0; i < batch.textureCount; ++i) {
+                if (std::find(used.begin(), used.end(), batch.textures[i]) == used.end())
+                    used.push_back(batch.textures[i]);
+            }
+        }
+    }
+    render::TextureAtlas::Shared().Collect(used);
+}
+
 void CanvasSystem::Draw(render::DrawList& list) {
     State& state = Retained();
+    if (render::TextureAtlas::Shared().CollectionWanted()) CollectAtlas();
     for (const Layer& layer : Layers()) {
         Canvas& canvas = *layer.canvas;
         const float scale = RootOf(canvas).ScaleFactor();

@@ -94,6 +94,9 @@ private:
     /// Rebuilds a canvas's hit targets and, with `quads`, its quads, from the last layout.
     static void Rebuild(Canvas& canvas, bool quads);
     static void RebuildHits();
+    /// Empties the atlas pages that no canvas draws from, once a page was added, before the
+    /// canvases rebuild (so that they refill the emptied pages).
+    static void CollectAtlas();
 };
 
 }  // namespace engine::ui

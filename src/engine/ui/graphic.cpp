@@ -150,6 +150,8 @@ const render::Sprite* Image::GetSprite() const {
     if (_resolvedName != _sprite || !_resolved) {
         _resolved = &render::SpriteLibrary::Shared().Get(_sprite);
         _resolvedName = _sprite;
+    } else if (_resolved->evicted) {
+        render::SpriteLibrary::Shared().Restore(*_resolved);
     }
     return _resolved;
 }
