@@ -211,6 +211,9 @@ TEST_F(CameraMotionTest, ASmoothPathPassesItsWaypointsWithoutAKink) {
     const SmoothPath::ControlPoints controls = ring.GetControlPoints();
     ASSERT_EQ(controls.first.size(), 4u) << "a loop has a segment back to the start";
     EXPECT_EQ(MakePath({{0, 0, 0}}).GetControlPoints().first.size(), 0u);
+    line.resolution = 2000000000;  // a typo in a file: measured at the largest resolution
+    line.InvalidateDistanceCache();
+    EXPECT_NEAR(line.PathLength(), 20, 1e-2);
 }
 
 TEST_F(CameraMotionTest, ADollyFollowsItsTargetAlongThePathAndTrailsByItsDamping) {

@@ -8,6 +8,15 @@
 
 namespace engine {
 
+namespace {
+
+// A resolution from a file is bounded, so that a typo cannot stall a frame measuring the path.
+constexpr int kMostSamples = 1000;
+
+int Samples(int wanted) { return std::clamp(wanted, 1, kMostSamples); }
+
+}  // namespace
+
 REGISTER_TYPE(PathWaypoint) {
     type.Field("position", &PathWaypoint::position);
     type.Field("roll", &PathWaypoint::roll);
@@ -95,7 +104,7 @@ void SmoothPath::EnsureCache() const {
     for (const PathWaypoint& w : waypoints) knots.emplace_back(w.position, w.roll);
     ComputeSmoothControlPoints(knots, looped, _first, _second);
     _distances.clear();
-    const int steps = std::max(1, resolution);
+    const int steps = Samples(resolution);
     const float end = MaxPosition();
     _distances.push_back(0);
     if (end <= 0) return;
@@ -188,7 +197,7 @@ float SmoothPath::FromNativeUnits(float position, PathUnits units) const {
     if (end <= 0) return 0;
     if (units == PathUnits::Normalized) return position / end;
     EnsureCache();
-    const float scaled = position * std::max(1, resolution);
+    const float scaled = position * Samples(resolution);
     const size_t i = std::min(static_cast<size_t>(scaled), _distances.size() - 1);
     if (i + 1 >= _distances.size()) return _distances.back();
     return glm::mix(_distances[i], _distances[i + 1], scaled - static_cast<float>(i));
@@ -212,7 +221,7 @@ float SmoothPath::ToNativeUnits(float position, PathUnits units) const {
     const size_t i = static_cast<size_t>(above - _distances.begin()) - 1;
     const float span = _distances[i + 1] - _distances[i];
     const float fraction = span > 0 ? (position - _distances[i]) / span : 0;
-    return (static_cast<float>(i) + fraction) / static_cast<float>(std::max(1, resolution));
+    return (static_cast<float>(i) + fraction) / static_cast<float>(Samples(resolution));
 }
 
 float SmoothPath::FindClosestPoint(glm::vec3 world, int startSegment, int searchRadius,
@@ -229,7 +238,7 @@ float SmoothPath::FindClosestPoint(glm::vec3 world, int startSegment, int search
             high = std::min(high, end);
         }
     }
-    const int steps = std::max(1, stepsPerSegment);
+    const int steps = Samples(stepsPerSegment);
     const int count = std::max(1, static_cast<int>(std::round((high - low) * steps)));
     float best = low;
     float bestDistance = INFINITY;

@@ -73,7 +73,7 @@ public:
 
     std::vector<PathWaypoint> waypoints;
     bool looped = false;
-    int resolution = 20;  // samples a segment, for lengths and drawings
+    int resolution = 20;  // samples a segment, for lengths and drawings (1 to 1,000)
     render::Color color = render::Color::Rgb(0x1E2A5A);  // how tools draw it when selected
     render::Color inactiveColor = render::Color::Rgb(0x8FB8D8);
 

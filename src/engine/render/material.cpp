@@ -73,7 +73,13 @@ const std::shared_ptr<Texture>& Material::GetTexture() const {
             throw ImageError("textureSize " + std::to_string(textureSize) + " of " + texture +
                              " is outside 1.." + std::to_string(kLargestSide));
         }
-        _texture = std::make_shared<Texture>(ReadTexture(texture, textureSize), true);
+        Image image = ReadTexture(texture, textureSize);
+        if (image.Width() > kLargestSide || image.Height() > kLargestSide) {
+            throw ImageError(texture + " is " + std::to_string(image.Width()) + "x" +
+                             std::to_string(image.Height()) + ", larger than " +
+                             std::to_string(kLargestSide) + " on a side");
+        }
+        _texture = std::make_shared<Texture>(std::move(image), true);
         _texture->repeat = true;
         _texture->mipmaps = true;
     } catch (const ImageError& error) {

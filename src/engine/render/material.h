@@ -31,7 +31,8 @@ public:
     /// A copy with the same fields, owned by nobody: its caller destroys it.
     Material& Clone() const;
     /// The texture, loaded from `texture` on first use; null when there is none. A file that is
-    /// missing or malformed is logged once, naming it, and the material draws untextured.
+    /// missing, malformed or larger than 2,048 pixels on a side is logged once, naming it, and
+    /// the material draws untextured.
     const std::shared_ptr<Texture>& GetTexture() const;
     bool Blended() const { return transparent; }
 
