@@ -1,0 +1,122 @@
+#include "inventory/rewards/leaderboard_reward.h"
+
+#include <stdexcept>
+
+#include "engine/base/stable_sort.h"
+#include "inventory/resources/inventory_resource_factory.h"
+
+namespace game {
+namespace {
+
+std::shared_ptr<LeaderboardRewardDataGenerator>& Installed() {
+    static std::shared_ptr<LeaderboardRewardDataGenerator> generator;
+    return generator;
+}
+
+}  // namespace
+
+ResourcePtr LeaderboardRewardElement::GetInventoryResource() const {
+    try {
+        return InventoryResourceFactory::ResourceFromResourceId(resourceId, resourceQuantity);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+const LeaderboardRewardElement* LeaderboardReward::GetRewardFromPosition(
+    int32_t position, bool returnLastElementAsDefault) const {
+    if (rewardElements.empty()) return nullptr;
+    if (int64_t(rewardElements.size()) < position && !returnLastElementAsDefault) return nullptr;
+    for (const LeaderboardRewardElement& element : rewardElements) {
+        if (element.position <= position) return &element;
+    }
+    return &rewardElements.front();
+}
+
+const LeaderboardRewardElement* LeaderboardReward::GetRewardFromPositionReverse(
+    int32_t position) const {
+    if (rewardElements.empty() || rewardElements.front().position < position) return nullptr;
+    for (auto it = rewardElements.rbegin(); it != rewardElements.rend(); ++it) {
+        if (it->position >= position) return &*it;
+    }
+    return nullptr;
+}
+
+bool LeaderboardReward::TryGetBestReward(const LeaderboardRewardElement*& element) const {
+    element = rewardElements.empty() ? nullptr : &rewardElements.back();
+    return element != nullptr;
+}
+
+int32_t LeaderboardReward::GetMinimumWinPosition(int32_t maxPosition) const {
+    for (const LeaderboardRewardElement& element : rewardElements) {
+        if (element.resourceQuantity <= 0) return element.position;
+    }
+    return maxPosition;
+}
+
+void LeaderboardRewardDataGenerator::Initialize() {
+    // TODO(gamedata): the LEADERBOARD and LEADERBOARD_CONTENT rows of the reward tables, once
+    // they are read; until then the rows handed over are used.
+    _leaderboardRewards.clear();
+    for (const LeaderboardEntry& row : _tables) {
+        auto reward = std::make_shared<LeaderboardReward>();
+        reward->leaderboardId = row.LB_ID;
+        reward->displayName = row.DISPLAY_NAME;
+        _leaderboardRewards.insert_or_assign(row.LB_ID, reward);
+    }
+    for (const LeaderboardContentEntry& row : _rows) {
+        const auto found = _leaderboardRewards.find(row.LB_ID);
+        if (found == _leaderboardRewards.end()) continue;
+        found->second->rewardElements.push_back({row.RANK, row.REWARD_ID, row.QUANTITY});
+    }
+    for (auto& [id, reward] : _leaderboardRewards) {
+        engine::StableSort(reward->rewardElements, [](const LeaderboardRewardElement& a,
+                                                      const LeaderboardRewardElement& b) {
+            return a.position > b.position;
+        });
+    }
+}
+
+void LeaderboardRewardManager::Install(std::shared_ptr<LeaderboardRewardDataGenerator> generator) {
+    Installed() = std::move(generator);
+}
+
+bool LeaderboardRewardManager::TryGetLeaderboardById(const std::string& leaderboardId,
+                                                     const LeaderboardReward*& leaderboardReward) {
+    leaderboardReward = nullptr;
+    if (!Installed()) return false;
+    const auto found = Installed()->LeaderboardRewards().find(leaderboardId);
+    if (found == Installed()->LeaderboardRewards().end()) return false;
+    leaderboardReward = found->second.get();
+    return true;
+}
+
+const LeaderboardReward& LeaderboardRewardManager::GetLeaderboardById(
+    const std::string& leaderboardId) {
+    const LeaderboardReward* reward = nullptr;
+    if (!TryGetLeaderboardById(leaderboardId, reward))
+        throw std::out_of_range("Couldn't find leaderboard with id : " + leaderboardId);
+    return *reward;
+}
+
+bool LeaderboardRewardManager::TryGetLeaderboardWheel(const std::string& rewardId,
+                                                      std::string& wheelId, int32_t position) {
+    wheelId.clear();
+    const LeaderboardReward* reward = nullptr;
+    // A table without rows has no first element to read.
+    if (!TryGetLeaderboardById(rewardId, reward) || reward->rewardElements.empty()) return false;
+    const LeaderboardRewardElement* element = &reward->rewardElements.front();
+    if (position >= 0) {
+        element = nullptr;
+        for (const auto& candidate : reward->rewardElements) {
+            if (candidate.position == position) element = &candidate;
+            if (element) break;
+        }
+    }
+    if (!element) return false;
+    // TODO(rewards): answer TryGetWheelById of the random wheel manager for element->resourceId;
+    // until the wheels exist no id names one.
+    return false;
+}
+
+}  // namespace game
