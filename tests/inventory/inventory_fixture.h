@@ -11,9 +11,12 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/scriptable_manager.h"
 #include "core/managers/test_game_manager.h"
+#include "core/time/time_manager.h"
+#include "data/date/date_service.h"
 #include "data/inventory_fixture.h"
 #include "engine/assets/resources.h"
 #include "engine/scene/scene_object.h"
+#include "engine/time/clock.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_manager.h"
@@ -26,12 +29,24 @@ class TypedInventoryTest : public pellwick::data::testing::InventoryTest {
 protected:
     void SetUp() override {
         InventoryTest::SetUp();
+        // The device clock, on a whole second, runs on with the test's frames.
+        deviceUtc =
+            engine::Clock::UtcNowTicks() / engine::kTicksPerSecond * engine::kTicksPerSecond;
+        engine::Clock::SetWallSource([this] {
+            return deviceUtc + int64_t(engine::Clock::UnscaledTime() * engine::kTicksPerSecond);
+        });
         Start();
     }
     void TearDown() override {
         Stop();
+        engine::Clock::SetWallSource(nullptr);
         InventoryTest::TearDown();
     }
+
+    /// The device clock's UTC second now.
+    int64_t Now() const { return localDate->TimestampSecondsUtc(); }
+    /// Moves the device clock, as the night or the player would.
+    void AdvanceDevice(int64_t seconds) { deviceUtc += seconds * engine::kTicksPerSecond; }
 
     void Restart() {
         Stop();
@@ -58,12 +73,19 @@ protected:
     InventoryManager* manager = nullptr;
     CurrencyManager* currencies = nullptr;
     ScriptableManager* scriptables = nullptr;
+    pellwick::data::date::LocalDateService* localDate = nullptr;
+    TimeManager* timeManager = nullptr;
+    int64_t deviceUtc = 0;
 
 private:
     void Start() {
         ASSERT_EQ(Launch().Status(), pellwick::services::ServiceStatus::SUCCESS);
+        localDate = &InventoryTest::Start(engine::New<pellwick::data::date::LocalDateService>());
         engine::SceneObject& main = engine::SceneObject::Create("GameManager");
         gameManager = &main.AddComponent<TestGameManager>();
+        timeManager = &engine::SceneObject::Create("TimeManager", &main.GetTransform())
+                           .AddComponent<TimeManager>();
+        gameManager->AddCustomManager(*timeManager);
         bus = &engine::New<events::EventBusScriptable>();
         manager = &engine::New<InventoryManager>();
         scriptables = &engine::New<ScriptableManager>();
@@ -94,6 +116,8 @@ private:
         engine::Object::DestroyImmediate(bus);
         _main = nullptr;
         RunFrames(1);
+        if (localDate) localDate->ResetService();
+        localDate = nullptr;
     }
 
     engine::SceneObject* _main = nullptr;
