@@ -12,10 +12,10 @@ namespace localserver {
 namespace {
 
 // The public fields of a profile that a player may change, and the longest text each may hold.
-constexpr std::string_view kProfileTexts[] = {"userName", "champName", "icon", "skinId",
-                                              "favoriteGadget", "favoriteMoji"};
-constexpr std::string_view kProfileNumbers[] = {"trophies", "power", "ownedShapes",
-                                                "ownedGadgets", "ownedMojis"};
+constexpr std::string_view kProfileTexts[] = {"userName", "champName",      "icon",
+                                              "skinId",   "favoriteGadget", "favoriteMoji"};
+constexpr std::string_view kProfileNumbers[] = {"trophies", "power", "ownedShapes", "ownedGadgets",
+                                                "ownedMojis"};
 constexpr size_t kLongestProfileText = 64;
 constexpr size_t kMostAbilities = 64;
 constexpr size_t kShortestName = 3;
@@ -79,7 +79,8 @@ void CheckName(const std::string& name) {
     const std::string trimmed = Trimmed(name);
     if (!engine::IsValidUtf8(trimmed)) throw CallRefusal(kInvalidArgument, "NAME_CHARACTERS");
     std::vector<char32_t> codePoints;
-    for (size_t at = 0; at < trimmed.size();) codePoints.push_back(engine::NextCodePoint(trimmed, at));
+    for (size_t at = 0; at < trimmed.size();)
+        codePoints.push_back(engine::NextCodePoint(trimmed, at));
     if (codePoints.size() < kShortestName || codePoints.size() > kLongestName)
         throw CallRefusal(kInvalidArgument, "NAME_LENGTH");
     char32_t previous = U' ';
@@ -165,8 +166,9 @@ void GameServer::Impl::SeedStoredPlayers() {
     context.db.WriteAndWait([&](Connection& connection) {
         for (const StoredPlayer& player : kStoredPlayers) {
             connection
-                .Prepare("INSERT OR IGNORE INTO game_users (id, custom_id, username, created_s) "
-                         "VALUES (?, NULL, ?, ?)")
+                .Prepare(
+                    "INSERT OR IGNORE INTO game_users (id, custom_id, username, created_s) "
+                    "VALUES (?, NULL, ?, ?)")
                 .Bind(1, player.id)
                 .Bind(2, player.name)
                 .Bind(3, now)
@@ -176,7 +178,8 @@ void GameServer::Impl::SeedStoredPlayers() {
                                       {"power", player.power},
                                       {"icon", "icon_default"},
                                       {"skinId", player.skin}};
-            connection.Prepare("INSERT OR IGNORE INTO game_profiles (user_id, profile) VALUES (?, ?)")
+            connection
+                .Prepare("INSERT OR IGNORE INTO game_profiles (user_id, profile) VALUES (?, ?)")
                 .Bind(1, player.id)
                 .Bind(2, profile.dump())
                 .Run();
@@ -199,7 +202,8 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
     if (name == "get_user_profile") {
         answer = Ok({{"user", ProfileOf(userId)}});
     } else if (name == "update_user_profile") {
-        if (!payload.is_object()) throw CallRefusal(kInvalidArgument, "The changes must be an object");
+        if (!payload.is_object())
+            throw CallRefusal(kInvalidArgument, "The changes must be an object");
         GameJson changes = GameJson::object();
         std::optional<std::string> newName;
         for (const auto& [key, value] : payload.items()) {
@@ -209,15 +213,20 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
                                           key) != std::end(kProfileNumbers);
             if (text) {
                 if (!value.is_string() || value.get<std::string>().size() > kLongestProfileText)
-                    throw CallRefusal(kInvalidArgument, fmt::format("\"{}\" must be a short text", key));
-                if (key == "userName") newName = Trimmed(value.get<std::string>());
-                else changes[key] = value;
+                    throw CallRefusal(kInvalidArgument,
+                                      fmt::format("\"{}\" must be a short text", key));
+                if (key == "userName")
+                    newName = Trimmed(value.get<std::string>());
+                else
+                    changes[key] = value;
             } else if (number) {
                 if (!value.is_number_integer())
-                    throw CallRefusal(kInvalidArgument, fmt::format("\"{}\" must be a whole number", key));
+                    throw CallRefusal(kInvalidArgument,
+                                      fmt::format("\"{}\" must be a whole number", key));
                 changes[key] = value;
             } else if (key == "isVip") {
-                if (!value.is_boolean()) throw CallRefusal(kInvalidArgument, "\"isVip\" must be true or false");
+                if (!value.is_boolean())
+                    throw CallRefusal(kInvalidArgument, "\"isVip\" must be true or false");
                 changes[key] = value;
             } else if (key == "abilities") {
                 if (!value.is_array() || value.size() > kMostAbilities)
@@ -234,13 +243,15 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
         if (newName && !(bypass.is_boolean() && bypass.get<bool>())) CheckName(*newName);
         context.db.WriteAndWait([&](Connection& connection) {
             GameJson stored = GameJson::object();
-            Statement find = connection.Prepare("SELECT profile FROM game_profiles WHERE user_id = ?");
+            Statement find =
+                connection.Prepare("SELECT profile FROM game_profiles WHERE user_id = ?");
             if (find.Bind(1, userId).Step()) stored = GameJson::parse(find.Text(0), nullptr, false);
             if (!stored.is_object()) stored = GameJson::object();
             stored.update(changes);
             connection
-                .Prepare("INSERT INTO game_profiles (user_id, profile) VALUES (?, ?) ON CONFLICT "
-                         "(user_id) DO UPDATE SET profile = excluded.profile")
+                .Prepare(
+                    "INSERT INTO game_profiles (user_id, profile) VALUES (?, ?) ON CONFLICT "
+                    "(user_id) DO UPDATE SET profile = excluded.profile")
                 .Bind(1, userId)
                 .Bind(2, stored.dump())
                 .Run();
@@ -269,8 +280,9 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
                 .Bind(1, userId)
                 .Bind(2, userId)
                 .Run();
-            for (const char* table : {"game_profiles", "game_records", "game_groups"}) {
-                const char* column = std::string_view(table) == "game_profiles" ? "user_id" : "owner_id";
+            for (const char* table : {"game_profiles", "game_records", "game_divisions"}) {
+                const char* column =
+                    std::string_view(table) == "game_profiles" ? "user_id" : "owner_id";
                 connection.Prepare(fmt::format("DELETE FROM {} WHERE {} = ?", table, column))
                     .Bind(1, userId)
                     .Run();
@@ -303,8 +315,9 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
                 created.Bind(1, userId).Step();
                 if (now - created.Integer(0) <= kReferralWindowSeconds) {
                     connection
-                        .Prepare("INSERT OR IGNORE INTO game_referrals (user_id, referrer_id, "
-                                 "validated) VALUES (?, ?, 0)")
+                        .Prepare(
+                            "INSERT OR IGNORE INTO game_referrals (user_id, referrer_id, "
+                            "validated) VALUES (?, ?, 0)")
                         .Bind(1, userId)
                         .Bind(2, other)
                         .Run();
@@ -340,11 +353,12 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
         answer = Ok({{"friends", friends}, {"limit", kFriendLimit}});
     } else if (name == "import_facebook_friends") {
         const std::string token = TextOf(payload, "token");
-        if (token.empty() || token.size() > 4096) throw CallRefusal(kInvalidArgument, "\"token\" is needed");
+        if (token.empty() || token.size() > 4096)
+            throw CallRefusal(kInvalidArgument, "\"token\" is needed");
         const std::string facebookId = TokenDigest("facebook:" + token).substr(0, 24);
         context.db.WriteAndWait([&](Connection& connection) {
-            Statement other = connection.Prepare(
-                "SELECT id FROM game_users WHERE facebook_id = ? AND id != ?");
+            Statement other =
+                connection.Prepare("SELECT id FROM game_users WHERE facebook_id = ? AND id != ?");
             if (other.Bind(1, facebookId).Bind(2, userId).Step())
                 throw CallRefusal(kAlreadyExists, "FACEBOOK_LINKED_ELSEWHERE");
             connection.Prepare("UPDATE game_users SET facebook_id = ? WHERE id = ?")
@@ -361,7 +375,8 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
             Statement find = connection.Prepare(
                 "SELECT referrer_id, validated FROM game_referrals WHERE user_id = ?");
             if (!find.Bind(1, userId).Step()) throw CallRefusal(kNotFound, "NO_REFERRAL");
-            if (find.Integer(1) != 0) throw CallRefusal(kAlreadyExists, "REFERRAL_ALREADY_VALIDATED");
+            if (find.Integer(1) != 0)
+                throw CallRefusal(kAlreadyExists, "REFERRAL_ALREADY_VALIDATED");
             referrer = find.Text(0);
             connection.Prepare("UPDATE game_referrals SET validated = 1 WHERE user_id = ?")
                 .Bind(1, userId)
@@ -378,8 +393,9 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
             if (!stored.is_object()) stored = GameJson::object();
             stored["referredFriendsCount"] = count;
             connection
-                .Prepare("INSERT INTO game_profiles (user_id, profile) VALUES (?, ?) ON CONFLICT "
-                         "(user_id) DO UPDATE SET profile = excluded.profile")
+                .Prepare(
+                    "INSERT INTO game_profiles (user_id, profile) VALUES (?, ?) ON CONFLICT "
+                    "(user_id) DO UPDATE SET profile = excluded.profile")
                 .Bind(1, referrer)
                 .Bind(2, stored.dump())
                 .Run();
@@ -402,12 +418,12 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
             if (sending.is_boolean() && sending.get<bool>()) {
                 context.db.WriteAndWait([&](Connection& connection) {
                     connection
-                        .Prepare("INSERT OR IGNORE INTO game_groups (board, filter, expiry_s, "
-                                 "owner_id) VALUES (?, ?, ?, ?)")
-                        .Bind(1, board)
-                        .Bind(2, filter)
-                        .Bind(3, expiry)
-                        .Bind(4, userId)
+                        .Prepare(
+                            "INSERT OR IGNORE INTO game_divisions (filter, expiry_s, "
+                            "owner_id, seed_score) VALUES (?, ?, ?, 0)")
+                        .Bind(1, filter)
+                        .Bind(2, expiry)
+                        .Bind(3, userId)
                         .Run();
                 });
             }
@@ -418,18 +434,20 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
             Statement list =
                 filtered
                     ? connection.Prepare(
-                          "SELECT g.owner_id, COALESCE(r.score, 0), COALESCE(r.subscore, 0), "
-                          "COALESCE(r.num_score, 0), COALESCE(r.created_s, 0), "
-                          "COALESCE(r.updated_s, 0), g.expiry_s FROM game_groups g LEFT JOIN "
-                          "game_records r ON r.board = g.board AND r.owner_id = g.owner_id "
-                          "WHERE g.board = ? AND g.filter = ? AND g.expiry_s = ? "
+                          "SELECT g.owner_id, COALESCE(r.score, g.seed_score), "
+                          "COALESCE(r.subscore, 0), COALESCE(r.num_score, 0), "
+                          "COALESCE(r.created_s, 0), COALESCE(r.updated_s, 0), g.expiry_s FROM "
+                          "game_divisions g LEFT JOIN game_records r ON r.board = ? AND "
+                          "r.owner_id = g.owner_id WHERE g.filter = ? AND g.expiry_s = ? "
                           "ORDER BY 2 DESC, g.owner_id")
                     : connection.Prepare(
                           "SELECT owner_id, score, subscore, num_score, created_s, updated_s, "
                           "expiry_s FROM game_records WHERE board = ? AND (expiry_s = 0 OR "
                           "expiry_s > ?) ORDER BY score DESC, updated_s, owner_id");
-            if (filtered) list.Bind(1, board).Bind(2, filter).Bind(3, expiry);
-            else list.Bind(1, board).Bind(2, now);
+            if (filtered)
+                list.Bind(1, board).Bind(2, filter).Bind(3, expiry);
+            else
+                list.Bind(1, board).Bind(2, now);
             while (list.Step()) {
                 rows.push_back({list.Text(0), list.Integer(1), list.Integer(2), list.Integer(3),
                                 list.Integer(4), list.Integer(5), list.Integer(6)});
@@ -450,20 +468,25 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
         if (name == "list_leaderboard_records") {
             GameJson records = GameJson::array();
             GameJson owners = GameJson::array();
-            for (size_t i = 0; i < rows.size() && int64_t(i) < limit; ++i) records.push_back(entry(i));
+            for (size_t i = 0; i < rows.size() && int64_t(i) < limit; ++i)
+                records.push_back(entry(i));
             for (const auto& owner : IdsOf(payload, "ownersId")) {
                 if (const auto index = indexOf(owner)) owners.push_back(entry(*index));
             }
-            answer = Ok({{"records", records}, {"ownerRecords", owners}, {"nextCursor", ""},
-                         {"prevCursor", ""}, {"nextReset", 0}});
+            answer = Ok({{"records", records},
+                         {"ownerRecords", owners},
+                         {"nextCursor", ""},
+                         {"prevCursor", ""},
+                         {"nextReset", 0}});
         } else if (name == "list_leaderboard_top_records") {
             const int64_t topLimit =
                 std::clamp<int64_t>(NumberOf(payload, "topLimit", 3), 0, kLongestList);
-            const int64_t fallbackCount =
-                std::clamp<int64_t>(NumberOf(payload, "noScoreOrInTopLimit", limit), 0, kLongestList);
+            const int64_t fallbackCount = std::clamp<int64_t>(
+                NumberOf(payload, "noScoreOrInTopLimit", limit), 0, kLongestList);
             GameJson top = GameJson::array();
             GameJson surrounding = GameJson::array();
-            for (size_t i = 0; i < rows.size() && int64_t(i) < topLimit; ++i) top.push_back(entry(i));
+            for (size_t i = 0; i < rows.size() && int64_t(i) < topLimit; ++i)
+                top.push_back(entry(i));
             const auto own = indexOf(TextOf(payload, "ownerId"));
             // The records around the owner, the owner in the middle; without a score, or inside
             // the top, the records right after the top.
@@ -475,8 +498,11 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
             }
             for (size_t i = first; i < rows.size() && int64_t(i - first) < count; ++i)
                 surrounding.push_back(entry(i));
-            answer = Ok({{"surroundingRecords", surrounding}, {"topRecords", top},
-                         {"nextCursor", ""}, {"prevCursor", ""}, {"nextReset", 0}});
+            answer = Ok({{"surroundingRecords", surrounding},
+                         {"topRecords", top},
+                         {"nextCursor", ""},
+                         {"prevCursor", ""},
+                         {"nextReset", 0}});
         } else {
             // A division's opponents: the others of the caller's group, or the players asked for.
             GameJson records = GameJson::array();
@@ -488,8 +514,11 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
                     continue;
                 records.push_back(entry(i));
             }
-            answer = Ok({{"records", records}, {"ownerRecords", GameJson::array()},
-                         {"nextCursor", ""}, {"prevCursor", ""}, {"nextReset", expiry}});
+            answer = Ok({{"records", records},
+                         {"ownerRecords", GameJson::array()},
+                         {"nextCursor", ""},
+                         {"prevCursor", ""},
+                         {"nextReset", expiry}});
         }
     } else if (name == "submit_tournament_score" || name == "submit_multiple_scores") {
         std::vector<std::pair<std::string, int64_t>> scores;
@@ -497,7 +526,8 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
         if (name == "submit_tournament_score") {
             scores.emplace_back(TextOf(payload, "tournamentId"), NumberOf(payload, "score"));
             expiry = NumberOf(payload, "expiryTime");
-            if (expiry > 0 && expiry <= now) throw CallRefusal(kFailedPrecondition, "TOURNAMENT_ENDED");
+            if (expiry > 0 && expiry <= now)
+                throw CallRefusal(kFailedPrecondition, "TOURNAMENT_ENDED");
         } else {
             const GameJson& list = Member(payload, "leaderboards");
             if (!list.is_array() || list.size() > kMostBatchEntries)
@@ -507,16 +537,18 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
         }
         for (const auto& [board, score] : scores) {
             if (board.empty()) throw CallRefusal(kInvalidArgument, "The leaderboard is needed");
-            if (score < INT32_MIN || score > INT32_MAX) throw CallRefusal(kInvalidArgument, "The score is out of range");
+            if (score < INT32_MIN || score > INT32_MAX)
+                throw CallRefusal(kInvalidArgument, "The score is out of range");
         }
         context.db.WriteAndWait([&](Connection& connection) {
             for (const auto& [board, score] : scores) {
                 connection
-                    .Prepare("INSERT INTO game_records (board, owner_id, score, subscore, "
-                             "num_score, created_s, updated_s, expiry_s) VALUES (?, ?, ?, 0, 1, "
-                             "?, ?, ?) ON CONFLICT (board, owner_id) DO UPDATE SET score = "
-                             "excluded.score, num_score = num_score + 1, updated_s = "
-                             "excluded.updated_s, expiry_s = excluded.expiry_s")
+                    .Prepare(
+                        "INSERT INTO game_records (board, owner_id, score, subscore, "
+                        "num_score, created_s, updated_s, expiry_s) VALUES (?, ?, ?, 0, 1, "
+                        "?, ?, ?) ON CONFLICT (board, owner_id) DO UPDATE SET score = "
+                        "excluded.score, num_score = num_score + 1, updated_s = "
+                        "excluded.updated_s, expiry_s = excluded.expiry_s")
                     .Bind(1, board)
                     .Bind(2, userId)
                     .Bind(3, score)
@@ -537,47 +569,33 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
                     "SELECT score, subscore, num_score, created_s, updated_s, expiry_s FROM "
                     "game_records WHERE board = ? AND owner_id = ?");
                 mine.Bind(1, board).Bind(2, userId).Step();
-                own = {userId, mine.Integer(0), mine.Integer(1), mine.Integer(2),
+                own = {userId,          mine.Integer(0), mine.Integer(1), mine.Integer(2),
                        mine.Integer(3), mine.Integer(4), mine.Integer(5)};
                 Statement better = connection.Prepare(
                     "SELECT COUNT(*) FROM game_records WHERE board = ? AND score > ?");
                 better.Bind(1, board).Bind(2, own.score).Step();
                 rank = better.Integer(0) + 1;
             });
-            answer = RecordJson(board, userId, rank, own.score, own.subscore, own.numScore,
-                                own.created, own.updated, own.expiry, UserName(userId),
-                                ProfileOf(userId).dump());
+            answer =
+                RecordJson(board, userId, rank, own.score, own.subscore, own.numScore, own.created,
+                           own.updated, own.expiry, UserName(userId), ProfileOf(userId).dump());
         }
     } else if (name == "autopopulate_tournament") {
-        // Fills the group with the stored players, each with a score of its own.
+        // Fills the division with the stored players, each with a score of its own.
         const GameJson& given = Member(payload, "filter");
         const std::string filter = given.is_object() ? given.dump() : "{}";
         const int64_t expiry = NumberOf(payload, "expiry");
-        const std::string board = TextOf(given, "tournamentId").empty()
-                                      ? TextOf(payload, "tournamentId")
-                                      : TextOf(given, "tournamentId");
-        if (board.empty()) throw CallRefusal(kInvalidArgument, "\"tournamentId\" is needed");
         context.db.WriteAndWait([&](Connection& connection) {
             int64_t score = 3;
             for (const StoredPlayer& player : kStoredPlayers) {
                 connection
-                    .Prepare("INSERT OR IGNORE INTO game_groups (board, filter, expiry_s, "
-                             "owner_id) VALUES (?, ?, ?, ?)")
-                    .Bind(1, board)
-                    .Bind(2, filter)
-                    .Bind(3, expiry)
-                    .Bind(4, player.id)
-                    .Run();
-                connection
-                    .Prepare("INSERT OR IGNORE INTO game_records (board, owner_id, score, "
-                             "subscore, num_score, created_s, updated_s, expiry_s) VALUES (?, ?, "
-                             "?, 0, 1, ?, ?, ?)")
-                    .Bind(1, board)
-                    .Bind(2, player.id)
-                    .Bind(3, score)
-                    .Bind(4, now)
-                    .Bind(5, now)
-                    .Bind(6, expiry)
+                    .Prepare(
+                        "INSERT OR IGNORE INTO game_divisions (filter, expiry_s, owner_id, "
+                        "seed_score) VALUES (?, ?, ?, ?)")
+                    .Bind(1, filter)
+                    .Bind(2, expiry)
+                    .Bind(3, player.id)
+                    .Bind(4, score)
                     .Run();
                 score += 2;
             }

@@ -79,7 +79,8 @@ void GameServer::Impl::OnSocketMessage(const std::shared_ptr<WebSocketPeer>& soc
         GameJson answer = GameJson::object();
         if (const auto hello = message.find("session"); hello != message.end()) {
             // {"session": {"token": SESSION}}: the first message of a socket.
-            if (!userId.empty()) throw GameRefusal(400, kInvalidArgument, "The socket has a session");
+            if (!userId.empty())
+                throw GameRefusal(400, kInvalidArgument, "The socket has a session");
             const std::string token =
                 hello->is_object() && hello->contains("token") && (*hello)["token"].is_string()
                     ? (*hello)["token"].get<std::string>()
@@ -100,7 +101,8 @@ void GameServer::Impl::OnSocketMessage(const std::shared_ptr<WebSocketPeer>& soc
             throw GameRefusal(401, kUnauthenticated, "The socket has no session yet");
         } else if (const auto update = message.find("status_update"); update != message.end()) {
             std::string status;
-            if (update->is_object() && update->contains("status") && (*update)["status"].is_string())
+            if (update->is_object() && update->contains("status") &&
+                (*update)["status"].is_string())
                 status = (*update)["status"].get<std::string>();
             if (status.size() > kLongestStatus)
                 throw GameRefusal(400, kInvalidArgument, "The status is too long");
@@ -136,7 +138,8 @@ void GameServer::Impl::OnSocketMessage(const std::shared_ptr<WebSocketPeer>& soc
                 }
             }
             answer["status"] = {{"presences", presences}};
-        } else if (const auto unfollow = message.find("status_unfollow"); unfollow != message.end()) {
+        } else if (const auto unfollow = message.find("status_unfollow");
+                   unfollow != message.end()) {
             const std::vector<std::string> ids = UserIds(*unfollow);
             std::lock_guard lock(realtimeLock);
             RealtimePeer& self = peers[socket.get()];
@@ -192,7 +195,8 @@ void GameServer::Impl::OnSocketClose(const std::shared_ptr<WebSocketPeer>& socke
         peers.erase(found);
         lastSeen[userId] = context.clock.NowMilliseconds();
         bool stillShown = false;
-        for (const auto& [key, peer] : peers) stillShown |= peer.userId == userId && !peer.status.empty();
+        for (const auto& [key, peer] : peers)
+            stillShown |= peer.userId == userId && !peer.status.empty();
         if (wasShown && !stillShown) {
             for (WebSocketPeer* follower : followers[userId]) {
                 if (const auto peer = peers.find(follower); peer != peers.end())

@@ -42,9 +42,9 @@ constexpr std::string_view kTables = R"sql(
         board TEXT NOT NULL, owner_id TEXT NOT NULL, score INTEGER NOT NULL,
         subscore INTEGER NOT NULL, num_score INTEGER NOT NULL, created_s INTEGER NOT NULL,
         updated_s INTEGER NOT NULL, expiry_s INTEGER NOT NULL, PRIMARY KEY (board, owner_id));
-    CREATE TABLE IF NOT EXISTS game_groups (
-        board TEXT NOT NULL, filter TEXT NOT NULL, expiry_s INTEGER NOT NULL,
-        owner_id TEXT NOT NULL, PRIMARY KEY (board, filter, expiry_s, owner_id));
+    CREATE TABLE IF NOT EXISTS game_divisions (
+        filter TEXT NOT NULL, expiry_s INTEGER NOT NULL, owner_id TEXT NOT NULL,
+        seed_score INTEGER NOT NULL, PRIMARY KEY (filter, expiry_s, owner_id));
 )sql";
 
 Response Refused(int http, int code, std::string_view message) {
@@ -153,7 +153,8 @@ void GameServer::Handle(Request request, Respond respond) {
         response = Refused(refusal.http, refusal.code, refusal.what());
     } catch (const CallRefusal& refusal) {
         response = Response::Json(
-            200, GameJson{{"status", 1}, {"code", refusal.code}, {"message", refusal.what()}}.dump());
+            200,
+            GameJson{{"status", 1}, {"code", refusal.code}, {"message", refusal.what()}}.dump());
     } catch (const std::exception& failure) {
         engine::Log::Error(fmt::format("A game-server request failed: {}", failure.what()),
                            "LocalServer");
@@ -210,7 +211,8 @@ Response GameServer::Impl::Route(const Request& request) {
         if (ids.size() > kFriendLimit)
             throw GameRefusal(400, kInvalidArgument, "Too many ids at once");
         for (const auto& id : ids) {
-            if (id == userId) throw GameRefusal(400, kInvalidArgument, "A player cannot befriend themselves");
+            if (id == userId)
+                throw GameRefusal(400, kInvalidArgument, "A player cannot befriend themselves");
             if (!UserExists(id)) throw GameRefusal(404, kNotFound, "No such user: " + id);
         }
         context.db.WriteAndWait([&](Connection& connection) {
@@ -232,10 +234,11 @@ Response GameServer::Impl::Route(const Request& request) {
         });
         return ok(GameJson::object());
     }
-    if (method == "POST" && (path == "/v2/account/link/facebook" ||
-                             path == "/v2/account/unlink/facebook")) {
+    if (method == "POST" &&
+        (path == "/v2/account/link/facebook" || path == "/v2/account/unlink/facebook")) {
         const GameJson body = ParseGameJson(request.body);
-        if (!body.is_object()) throw GameRefusal(400, kInvalidArgument, "The body must be an object");
+        if (!body.is_object())
+            throw GameRefusal(400, kInvalidArgument, "The body must be an object");
         const std::string facebookId = FacebookIdOf(BodyText(body, "token"));
         const bool link = path.ends_with("/link/facebook");
         context.db.WriteAndWait([&](Connection& connection) {
@@ -247,10 +250,11 @@ Response GameServer::Impl::Route(const Request& request) {
                     throw GameRefusal(404, kNotFound, "That social account is not linked here");
                 return;
             }
-            Statement other = connection.Prepare(
-                "SELECT id FROM game_users WHERE facebook_id = ? AND id != ?");
+            Statement other =
+                connection.Prepare("SELECT id FROM game_users WHERE facebook_id = ? AND id != ?");
             if (other.Bind(1, facebookId).Bind(2, userId).Step())
-                throw GameRefusal(409, kAlreadyExists, "That social account is linked to another player");
+                throw GameRefusal(409, kAlreadyExists,
+                                  "That social account is linked to another player");
             connection.Prepare("UPDATE game_users SET facebook_id = ? WHERE id = ?")
                 .Bind(1, facebookId)
                 .Bind(2, userId)
@@ -313,9 +317,11 @@ Response GameServer::Impl::Route(const Request& request) {
 std::string GameServer::Impl::Authenticate(const Request& request) const {
     const std::string header = request.Header("authorization").value_or("");
     constexpr std::string_view kBearer = "Bearer ";
-    if (!header.starts_with(kBearer)) throw GameRefusal(401, kUnauthenticated, "A session is needed");
+    if (!header.starts_with(kBearer))
+        throw GameRefusal(401, kUnauthenticated, "A session is needed");
     const std::string userId = UserOfSession(header.substr(kBearer.size()));
-    if (userId.empty()) throw GameRefusal(401, kUnauthenticated, "The session is invalid or expired");
+    if (userId.empty())
+        throw GameRefusal(401, kUnauthenticated, "The session is invalid or expired");
     return userId;
 }
 
@@ -345,9 +351,7 @@ bool HasClientKey(const Request& request, const std::vector<std::string>& keys) 
     return std::find(keys.begin(), keys.end(), text) != keys.end();
 }
 
-std::string DefaultUserName(const std::string& userId) {
-    return "Coach" + userId.substr(0, 6);
-}
+std::string DefaultUserName(const std::string& userId) { return "Coach" + userId.substr(0, 6); }
 
 }  // namespace
 
@@ -363,7 +367,8 @@ GameJson GameServer::Impl::NewSession(Connection& connection, const std::string&
     for (const auto& [value, kind, life] :
          {std::tuple{token, "session", kSessionSeconds}, {refresh, "refresh", kRefreshSeconds}}) {
         connection
-            .Prepare("INSERT INTO game_sessions (digest, user_id, kind, expires_s) VALUES (?,?,?,?)")
+            .Prepare(
+                "INSERT INTO game_sessions (digest, user_id, kind, expires_s) VALUES (?,?,?,?)")
             .Bind(1, TokenDigest(value))
             .Bind(2, userId)
             .Bind(3, kind)
@@ -400,8 +405,9 @@ GameJson GameServer::Impl::Authenticated(const Request& request) {
             if (!create) throw GameRefusal(404, kNotFound, "No account has that custom id");
             userId = engine::Guid::NewGuid().ToString();
             connection
-                .Prepare("INSERT INTO game_users (id, custom_id, username, created_s) "
-                         "VALUES (?, ?, ?, ?)")
+                .Prepare(
+                    "INSERT INTO game_users (id, custom_id, username, created_s) "
+                    "VALUES (?, ?, ?, ?)")
                 .Bind(1, userId)
                 .Bind(2, customId)
                 .Bind(3, DefaultUserName(userId))
@@ -465,9 +471,10 @@ int GameServer::Impl::FriendStateOf(Connection& connection, const std::string& u
 void GameServer::Impl::SetFriendState(Connection& connection, const std::string& user,
                                       const std::string& other, int state) {
     connection
-        .Prepare("INSERT INTO game_friends (user_id, friend_id, state, updated_s) VALUES (?,?,?,?) "
-                 "ON CONFLICT (user_id, friend_id) DO UPDATE SET state = excluded.state, "
-                 "updated_s = excluded.updated_s")
+        .Prepare(
+            "INSERT INTO game_friends (user_id, friend_id, state, updated_s) VALUES (?,?,?,?) "
+            "ON CONFLICT (user_id, friend_id) DO UPDATE SET state = excluded.state, "
+            "updated_s = excluded.updated_s")
         .Bind(1, user)
         .Bind(2, other)
         .Bind(3, int64_t(state))
@@ -478,8 +485,9 @@ void GameServer::Impl::SetFriendState(Connection& connection, const std::string&
 void GameServer::Impl::RemoveRelation(Connection& connection, const std::string& user,
                                       const std::string& other) {
     connection
-        .Prepare("DELETE FROM game_friends WHERE (user_id = ? AND friend_id = ?) OR "
-                 "(user_id = ? AND friend_id = ?)")
+        .Prepare(
+            "DELETE FROM game_friends WHERE (user_id = ? AND friend_id = ?) OR "
+            "(user_id = ? AND friend_id = ?)")
         .Bind(1, user)
         .Bind(2, other)
         .Bind(3, other)
@@ -503,8 +511,9 @@ GameJson GameServer::Impl::StoreNotification(Connection& connection, const std::
     last.Step();
     const int64_t seq = last.Integer(0) + 1;
     connection
-        .Prepare("INSERT INTO game_notifications (id, user_id, code, subject, content, sender_id, "
-                 "persistent, created_s, seq) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?)")
+        .Prepare(
+            "INSERT INTO game_notifications (id, user_id, code, subject, content, sender_id, "
+            "persistent, created_s, seq) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?)")
         .Bind(1, id)
         .Bind(2, userId)
         .Bind(3, int64_t(code))
@@ -514,12 +523,8 @@ GameJson GameServer::Impl::StoreNotification(Connection& connection, const std::
         .Bind(7, now)
         .Bind(8, seq)
         .Run();
-    return GameJson{{"id", id},
-                    {"subject", subject},
-                    {"content", content.dump()},
-                    {"code", code},
-                    {"sender_id", senderId},
-                    {"create_time", IsoTime(now)},
+    return GameJson{{"id", id},          {"subject", subject},    {"content", content.dump()},
+                    {"code", code},      {"sender_id", senderId}, {"create_time", IsoTime(now)},
                     {"persistent", true}};
 }
 

@@ -405,6 +405,12 @@ private:
             [weak = std::weak_ptr<WebSocketConnection>(connection)] {
                 if (auto open = weak.lock()) open->Close();
             });
+        // Also when the server stops with the connection open and its coroutine is dropped.
+        struct Unregister {
+            std::shared_ptr<Listener> self;
+            uint64_t id;
+            ~Unregister() { self->Unregister(id); }
+        } unregister{self, id};
         if (route->onOpen) route->onOpen(connection);
         beast::flat_buffer buffer;
         for (;;) {
@@ -415,7 +421,6 @@ private:
             if (route->onMessage) route->onMessage(connection, text);
         }
         if (route->onClose) route->onClose(connection);
-        self->Unregister(id);
     }
 
     std::string DateHeader() const { return HttpDate(clock ? clock->NowMilliseconds() : 0); }

@@ -31,7 +31,8 @@ public:
         _socket.write(asio::buffer(message.dump()));
         for (;;) {
             json reply = Read();
-            if (reply.value("cid", std::string()) == message["cid"].get<std::string>()) return reply;
+            if (reply.value("cid", std::string()) == message["cid"].get<std::string>())
+                return reply;
             _pushed.push_back(std::move(reply));
         }
     }
@@ -93,7 +94,8 @@ protected:
     }
 
     json Notifications(const std::string& token) {
-        return game->Json("GET", "/v2/notification?limit=10", nullptr, token).Json()["notifications"];
+        return game->Json("GET", "/v2/notification?limit=10", nullptr, token)
+            .Json()["notifications"];
     }
 
     std::unique_ptr<Client> game;
@@ -116,8 +118,9 @@ TEST_F(GameServerTest, ACustomIdKeepsItsAccountAndSessionsRenewOnlyWithAnUnusedR
     server->MoveClock(std::chrono::hours(2));
     EXPECT_EQ(game->Json("GET", "/v2/account", nullptr, first["token"]).status, 401);
     const auto refresh = [&](const json& token) {
-        return game->Send("POST", "/v2/account/session/refresh", json{{"token", token}}.dump(),
-                          {{"Authorization", "Basic " + engine::Base64Encode(std::string(kKey) + ":")}});
+        return game->Send(
+            "POST", "/v2/account/session/refresh", json{{"token", token}}.dump(),
+            {{"Authorization", "Basic " + engine::Base64Encode(std::string(kKey) + ":")}});
     };
     const Reply renewed = refresh(first["refresh_token"]);
     ASSERT_EQ(renewed.status, 200) << renewed.body;
@@ -164,15 +167,21 @@ TEST_F(GameServerTest, AddingAFriendBefriendsBothAndLeavesTheOtherANotification)
 
 TEST_F(GameServerTest, ProfileChangesPassTheNameCheckUnlessItIsBypassed) {
     const auto [token, id] = Player("device-names");
-    const std::pair<std::string, bool> names[] = {
-        {"Ada", true},        {"Zoë Brook", true}, {"Al", false},   {"An  Ode", false},
-        {"x<script>", false}, {"SuperAdmin", false}, {"ABCDEFGHIJKLMNOPQ", false}};
+    const std::pair<std::string, bool> names[] = {{"Ada", true},
+                                                  {"Zoë Brook", true},
+                                                  {"Al", false},
+                                                  {"An  Ode", false},
+                                                  {"x<script>", false},
+                                                  {"SuperAdmin", false},
+                                                  {"ABCDEFGHIJKLMNOPQ", false}};
     for (const auto& [name, accepted] : names) {
         const json answer = Call(token, "update_user_profile", {{"userName", name}});
         EXPECT_EQ(answer["status"], accepted ? 0 : 1) << name;
     }
     EXPECT_EQ(Call(token, "update_user_profile",
-                   {{"userName", "Al"}, {"bypassNameCheck", true}, {"trophies", 12},
+                   {{"userName", "Al"},
+                    {"bypassNameCheck", true},
+                    {"trophies", 12},
                     {"abilities", {"boost_a"}}})["status"],
               0);
     EXPECT_EQ(Call(token, "update_user_profile", {{"trophies", "many"}})["code"], 3);
@@ -202,14 +211,15 @@ TEST_F(GameServerTest, LeaderboardsRankByScoreWithRanksAndScoresAsTexts) {
     std::vector<std::pair<std::string, std::string>> players;
     for (const int score : {30, 10, 20}) {
         auto player = Player("device-score-" + std::to_string(score));
-        const json submitted =
-            Call(player.first, "submit_tournament_score",
-                 {{"tournamentId", "weekly"}, {"score", score}, {"subscore", 0}, {"expiryTime", 0}});
+        const json submitted = Call(
+            player.first, "submit_tournament_score",
+            {{"tournamentId", "weekly"}, {"score", score}, {"subscore", 0}, {"expiryTime", 0}});
         EXPECT_TRUE(submitted["rank"].is_string());
         players.push_back(player);
     }
-    const json list = Call(players[1].first, "list_leaderboard_records",
-                           {{"leaderboardId", "weekly"}, {"limit", 2}, {"ownersId", {players[1].second}}});
+    const json list =
+        Call(players[1].first, "list_leaderboard_records",
+             {{"leaderboardId", "weekly"}, {"limit", 2}, {"ownersId", {players[1].second}}});
     ASSERT_EQ(list["records"].size(), 2u);
     EXPECT_EQ(list["records"][0]["score"], "30");
     EXPECT_EQ(list["records"][1]["rank"], "2");
@@ -218,8 +228,11 @@ TEST_F(GameServerTest, LeaderboardsRankByScoreWithRanksAndScoresAsTexts) {
               players[1].second);
 
     const json top = Call(players[1].first, "list_leaderboard_top_records",
-                          {{"leaderboardId", "weekly"}, {"limit", 2}, {"topLimit", 1},
-                           {"noScoreOrInTopLimit", 2}, {"ownerId", players[1].second}});
+                          {{"leaderboardId", "weekly"},
+                           {"limit", 2},
+                           {"topLimit", 1},
+                           {"noScoreOrInTopLimit", 2},
+                           {"ownerId", players[1].second}});
     EXPECT_EQ(top["topRecords"].size(), 1u);
     EXPECT_EQ(top["surroundingRecords"].back()["ownerId"], players[1].second);
 
@@ -235,14 +248,15 @@ TEST_F(GameServerTest, ADivisionFetchServesItsGroupFilledWithStoredPlayers) {
     const auto [token, id] = Player("device-division");
     const json filter = {{"tournamentDivision", "d1"}, {"tournamentExpiryTime", 2000000000}};
     EXPECT_EQ(Call(token, "autopopulate_tournament",
-                   {{"filter", filter}, {"expiry", 2000000000}})["code"],
-              3);  // the tournament is named by the filter or the payload
-    json named = filter;
-    named["tournamentId"] = "slot_1";
-    EXPECT_EQ(Call(token, "autopopulate_tournament", {{"filter", named}, {"expiry", 2000000000}})["status"], 0);
+                   {{"filter", filter}, {"expiry", 2000000000}})["status"],
+              0);
     const json fetched = Call(token, "list_filtered_leaderboard_records",
-                              {{"tournamentId", "slot_1"}, {"limit", 3}, {"ownersIds", json::array()},
-                               {"filter", named}, {"expiry", 2000000000}, {"isSendingData", true},
+                              {{"tournamentId", "slot_1"},
+                               {"limit", 3},
+                               {"ownersIds", json::array()},
+                               {"filter", filter},
+                               {"expiry", 2000000000},
+                               {"isSendingData", true},
                                {"category", 0}});
     ASSERT_EQ(fetched["records"].size(), 3u);
     EXPECT_EQ(fetched["records"][0]["score"], "11");
@@ -257,13 +271,15 @@ TEST_F(GameServerTest, TheSocketCarriesPresenceNotificationsAndCalls) {
     EXPECT_EQ(adaSocket.userId, adaId);
 
     // Bo is not shown before a status; following answers only who shows one.
-    EXPECT_TRUE(adaSocket.Ask({{"status_follow", {{"user_ids", {boId}}}}})["status"]["presences"].empty());
+    EXPECT_TRUE(
+        adaSocket.Ask({{"status_follow", {{"user_ids", {boId}}}}})["status"]["presences"].empty());
     boSocket.Ask({{"status_update", {{"status", "ONLINE"}}}});
     const json joined = adaSocket.Next();
     EXPECT_EQ(joined["status_presence_event"]["joins"][0],
               (json{{"user_id", boId}, {"status", "ONLINE"}}));
 
-    const json call = adaSocket.Ask({{"rpc", {{"id", "add_friend"}, {"payload", json{{"userId", boId}}.dump()}}}});
+    const json call = adaSocket.Ask(
+        {{"rpc", {{"id", "add_friend"}, {"payload", json{{"userId", boId}}.dump()}}}});
     EXPECT_EQ(json::parse(call["rpc"]["payload"].get<std::string>())["status"], 0);
     const json pushed = boSocket.Next();
     EXPECT_EQ(pushed["notifications"]["notifications"][0]["code"], 300);
@@ -292,8 +308,8 @@ TEST_F(GameServerTest, AStaleSessionOrHostileInputIsRefusedWithItsCode) {
 }
 
 TEST_F(GameServerTest, TheGamePortLeadsToTheGameServerAndBothGoDownTogether) {
-    const json document =
-        client->Get(fmt::format("/remote/{}/baseline.json", kEntity)).Json()["online_data"]["CONFIGURATION"];
+    const json document = client->Get(fmt::format("/remote/{}/baseline.json", kEntity))
+                              .Json()["online_data"]["CONFIGURATION"];
     EXPECT_EQ(document["SERVER_KEY"], kKey);
     const auto [token, id] = Player("device-front-door");
     // The game-facing port hands the game server its routes and its socket.
