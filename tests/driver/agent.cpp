@@ -31,6 +31,7 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "services/core/services_manager.h"
+#include "social/game/quorvane_social_service.h"
 
 namespace driver {
 namespace {
@@ -82,6 +83,8 @@ private:
     json LoadScene(const std::string& name, int frames);
     // Grants, or compares, a quantity of the player's inventory once its service has started.
     json Inventory(const std::string& op, const json& command);
+    // The game-server lines, once the social service has logged in.
+    json Social(const std::string& op, const json& command);
     json Dump() const;
     void Reply(json reply);
 
@@ -197,6 +200,8 @@ json Agent::Handle(const json& command) {
     if (op == "shot") return Shot(command.at("file"));
     if (op == "scene") return LoadScene(command.at("name"), command.at("frames"));
     if (op == "give" || op == "expect quantity") return Inventory(op, command);
+    if (op.starts_with("social") || op == "wait online" || op == "wait notification")
+        return Social(op, command);
     if (op == "quit") {
         _app->Quit();
         return Ok();
@@ -454,6 +459,59 @@ json Agent::Inventory(const std::string& op, const json& command) {
         return Fail("the player holds " + std::to_string(held) + " " + key + ", not " + std::to_string(quantity));
     }
     return Ok();
+}
+
+json Agent::Social(const std::string& op, const json& command) {
+    using game::social::QuorvaneSocialService;
+    const auto& locator = pellwick::services::ServicesManager::Instance();
+    const auto service = [&]() -> QuorvaneSocialService* {
+        if (locator.Status() < pellwick::services::ServicesLocatorStatus::INSTANTIATED) return nullptr;
+        const auto found = locator.ServicesByType().find(&engine::TypeOf<QuorvaneSocialService>());
+        if (found == locator.ServicesByType().end() || !found->second) return nullptr;
+        return dynamic_cast<QuorvaneSocialService*>(found->second->Instance());
+    };
+    const int frames = command.at("frames");
+    json reply = RunUntil(frames, [&] { return service() && service()->IsInitialized(); },
+                          "the social service did not log in to the game server within 120 s");
+    if (!reply.value("ok", false)) return reply;
+    QuorvaneSocialService& social = *service();
+    if (op == "social id") return {{"ok", true}, {"userId", social.UserId()}};
+    if (op == "social call") {
+        auto payload = std::make_shared<pellwick::social::JsonPayload>(
+            engine::JsonValue::Parse(command.at("payload").dump()));
+        auto request = std::make_shared<pellwick::social::NamedRequest>(command.at("name"), payload);
+        const auto call = social.RequestModule()->CallRequest(request);
+        reply = RunUntil(frames, [&] { return call.IsCompleted(); }, "the call did not end within 120 s");
+        if (!reply.value("ok", false)) return reply;
+        const auto& answer = call.Result();
+        if (answer.status != pellwick::social::ResponseStatus::OK) {
+            return Fail("the call answered KO, code " + pellwick::social::CodeName(answer.code) + ": " +
+                        answer.message.value_or(""));
+        }
+        return Ok();
+    }
+    const std::string userId = command.value("userId", "");
+    if (op == "social follow") {
+        const auto follow = social.AuthModule()->AsyncFollowUsers({userId});
+        reply = RunUntil(frames, [&] { return follow.IsCompleted(); }, "the follow did not end within 120 s");
+        if (reply.value("ok", false) && follow.IsFaulted()) return Fail("the follow failed");
+        return reply;
+    }
+    if (op == "wait online") {
+        return RunUntil(frames, [&] { return social.AuthModule()->IsUserOnline(userId); },
+                        "the player " + userId + " was not seen online within 120 s");
+    }
+    if (op == "wait notification") {
+        const int code = command.at("code");
+        const auto received = [&] {
+            for (const auto& [id, notification] : social.NotificationModule()->LatestNotifications()) {
+                if (notification->Code == code) return true;
+            }
+            return false;
+        };
+        return RunUntil(frames, received, "no notification " + std::to_string(code) + " arrived within 120 s");
+    }
+    return Fail("the game side does not know \"" + op + "\"");
 }
 
 json Agent::Dump() const {

@@ -238,6 +238,17 @@ TEST_F(DriveProgram, TheMonkeyPlaysOnUntilNothingResponds) {
         << frozen.output;
 }
 
+TEST_F(DriveProgram, AGameLineStartsAnotherPlayerOnItsOwnSavesAgainstTheSameServer) {
+    // B befriends A: a player of its own device, signed in to the same game server.
+    const Outcome two = Drive(
+        "wait log \"Logged in to the game server\"\ngame B\nsocial add A\ngame A\n"
+        "wait notification 300\n");
+    EXPECT_EQ(two.status, 0) << two.output;
+    const Outcome unknown = Drive("social add C\n");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.output.find("no game C is running"), std::string::npos) << unknown.output;
+}
+
 TEST_F(DriveProgram, ExpectSavedReadsWhatIsOnDiskAndTheDiskCanFill) {
     const fs::path saves = _folder / "saves";
     engine::Preferences::Open(saves / engine::DataFolder::PreferencesFile);

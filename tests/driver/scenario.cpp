@@ -47,6 +47,7 @@ Scenario::Scenario(DriveOptions options, std::vector<ScriptLine> lines)
 
 Scenario::~Scenario() {
     _game.reset();
+    _parked.clear();
     if (_server) _server->Stop();
     if (!_runDir.empty()) {
         std::error_code ignored;
@@ -156,6 +157,15 @@ int Scenario::Run() {
         current = nullptr;
         if (!_game) StartGame();
         StopGame(true);
+        // Then every other game, each quit cleanly in turn.
+        while (!_parked.empty()) {
+            auto next = _parked.begin();
+            _current = next->first;
+            _savesDir = SavesOf(_current);
+            _game = std::move(next->second);
+            _parked.erase(next);
+            if (_game) StopGame(true);
+        }
     } catch (const LineFailure& failure) {
         Report(current, failure.reason);
         return 1;
@@ -211,6 +221,9 @@ void Scenario::Execute(const ScriptLine& line) {
             _game.reset();
             _killWriting.reset();
             StartGame();
+            return;
+        case LineKind::Game:
+            SwitchGame(line.name);
             return;
         case LineKind::Wipe: {
             if (_game) StopGame(true);
@@ -304,6 +317,21 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::Monkey:
             Call({{"op", "monkey"}, {"seed", line.seed}, {"actions", line.count}});
             return;
+        case LineKind::SocialAdd:
+            Call({{"op", "social call"},
+                  {"name", "add_friend"},
+                  {"payload", {{"userId", SocialIdOf(line.name)}, {"friendlistUnlocked", true}, {"source", "Scenario"}}},
+                  {"frames", kWaitFrames}});
+            return;
+        case LineKind::SocialFollow:
+            Call({{"op", "social follow"}, {"userId", SocialIdOf(line.name)}, {"frames", kWaitFrames}});
+            return;
+        case LineKind::WaitOnline:
+            Call({{"op", "wait online"}, {"userId", SocialIdOf(line.name)}, {"frames", kWaitFrames}});
+            return;
+        case LineKind::WaitNotification:
+            Call({{"op", "wait notification"}, {"code", line.count}, {"frames", kWaitFrames}});
+            return;
         case LineKind::Shot:
             Call({{"op", "shot"}, {"file", std::filesystem::absolute(line.name).string()}});
             return;
@@ -382,9 +410,62 @@ void Scenario::EndKilledWhileWriting() {
     throw KilledWhileWriting{};
 }
 
+std::filesystem::path Scenario::SavesOf(const std::string& name) const {
+    if (name == "A") return _options.dataDir.empty() ? _runDir / "saves" : std::filesystem::path(_options.dataDir);
+    return _runDir / ("saves-" + name);
+}
+
+std::filesystem::path Scenario::HomeOf(const std::string& name) const {
+    return name == "A" ? _runDir / "home" : _runDir / ("home-" + name);
+}
+
+void Scenario::SwitchGame(const std::string& name) {
+    if (name == _current) return;
+    if (_game) _parked[_current] = std::move(_game);
+    _current = name;
+    _savesDir = SavesOf(name);
+    std::filesystem::create_directories(_savesDir);
+    if (const auto found = _parked.find(name); found != _parked.end()) {
+        _game = std::move(found->second);
+        _parked.erase(found);
+        return;
+    }
+    StartGame();
+}
+
+std::string Scenario::SocialIdOf(const std::string& name) {
+    // The other game answers while this one waits; both stay as they were.
+    const bool other = name != _current;
+    if (other) {
+        const auto found = _parked.find(name);
+        if (found == _parked.end() || !found->second) throw LineFailure{fmt::format("no game {} is running", name)};
+        std::swap(_game, found->second);
+    }
+    std::optional<json> reply;
+    std::string failure;
+    try {
+        reply = Call({{"op", "social id"}, {"frames", kWaitFrames}});
+    } catch (const LineFailure& error) {
+        failure = error.reason;
+    }
+    if (other) std::swap(_game, _parked[name]);
+    if (!failure.empty()) throw LineFailure{fmt::format("game {}: {}", name, failure)};
+    return reply->at("userId").get<std::string>();
+}
+
 void Scenario::StartGame() {
     const int number = ++_processCount;
-    const std::filesystem::path home = _runDir / "home";
+    const std::filesystem::path home = HomeOf(_current);
+    // Every game shares the secrets of the run's server; each has its own device id.
+    const std::filesystem::path secrets = _runDir / "home/config/quorvane/secrets.json";
+    if (_current != "A" && std::filesystem::exists(secrets)) {
+        std::filesystem::create_directories(home / "config/quorvane");
+        std::filesystem::copy_file(secrets, home / "config/quorvane/secrets.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(home / "config/quorvane/secrets.json",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace);
+    }
     // The platform layer keeps the device id and other per-machine files under these folders,
     // outside the saves: a wipe leaves them, and nothing of the real user's leaks in.
     const GameProcess::Environment environment = {

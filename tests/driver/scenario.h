@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -76,6 +77,14 @@ private:
     [[noreturn]] void EndKilledWhileWriting();
     void StartGame();
     void StopGame(bool clean);
+    /// Makes the game of that name the one lines go to, starting it on its own saves and
+    /// device folders when it is not running yet; the others wait without frames.
+    void SwitchGame(const std::string& name);
+    /// The saves and the device folders of a game: those of the first game ("A") are the run's.
+    std::filesystem::path SavesOf(const std::string& name) const;
+    std::filesystem::path HomeOf(const std::string& name) const;
+    /// The game-server user id of the game of that name, once it has logged in.
+    std::string SocialIdOf(const std::string& name);
     /// Sends a command to the game; throws LineFailure when it does not hold, or the game ended.
     nlohmann::json Call(const nlohmann::json& command);
     void RunFrames(int frames);
@@ -94,6 +103,9 @@ private:
     size_t _requestsPassed = 0;  // requests that an earlier `wait request` went past
     std::set<size_t> _eventsMatched;  // stored analytics messages an earlier `wait event` took
     std::unique_ptr<GameProcess> _game;
+    /// The name of the game that `_game` runs, and the other games, which wait meanwhile.
+    std::string _current = "A";
+    std::map<std::string, std::unique_ptr<GameProcess>> _parked;
     int _processCount = 0;
     std::vector<std::string> _allowed;
     bool _diskFull = false;

@@ -32,6 +32,8 @@ constexpr KindWords kKinds[] = {
     {LineKind::WaitLog, "wait log"},
     {LineKind::WaitRequest, "wait request"},
     {LineKind::WaitEvent, "wait event"},
+    {LineKind::WaitOnline, "wait online"},
+    {LineKind::WaitNotification, "wait notification"},
     {LineKind::Tap, "tap"},
     {LineKind::Drag, "drag"},
     {LineKind::Hold, "hold"},
@@ -64,6 +66,9 @@ constexpr KindWords kKinds[] = {
     {LineKind::Dump, "dump"},
     {LineKind::Monkey, "monkey"},
     {LineKind::MachineFps, "machine fps"},
+    {LineKind::Game, "game"},
+    {LineKind::SocialAdd, "social add"},
+    {LineKind::SocialFollow, "social follow"},
 };
 
 std::string_view Trim(std::string_view text) {
@@ -204,6 +209,19 @@ void LineParser::Parse() {
             break;
         case LineKind::Scene:
             line.name = Word("the scene name");
+            break;
+        case LineKind::Game:
+        case LineKind::SocialAdd:
+        case LineKind::SocialFollow:
+        case LineKind::WaitOnline:
+            line.name = Word("the game's name");
+            if (line.name.size() > 16 || line.name.find_first_not_of(
+                                             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") !=
+                                             std::string::npos)
+                throw std::invalid_argument("a game's name is a short word of letters and digits");
+            break;
+        case LineKind::WaitNotification:
+            line.count = ParseInteger(Next("the notification code"), "the notification code");
             break;
         case LineKind::WaitText:
         case LineKind::WaitLog:

@@ -50,6 +50,11 @@ enum class LineKind {
     Dump,
     Monkey,
     MachineFps,
+    Game,
+    SocialAdd,
+    SocialFollow,
+    WaitOnline,
+    WaitNotification,
 };
 
 /// The words that start a line of this kind ("wait text", "server answer").

@@ -61,6 +61,11 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
         {R"(allow "HTTP 503")", LineKind::Allow, "", "HTTP 503"},
         {"shot out/home.png", LineKind::Shot, "out/home.png", ""},
         {"dump", LineKind::Dump, "", ""},
+        {"game B", LineKind::Game, "B", ""},
+        {"social add A", LineKind::SocialAdd, "A", ""},
+        {"social follow B2", LineKind::SocialFollow, "B2", ""},
+        {"wait online A", LineKind::WaitOnline, "A", ""},
+        {"wait notification 300", LineKind::WaitNotification, "", ""},
     };
     for (const Case& test : cases) {
         const ScriptLine line = ParseOne(test.text);
