@@ -185,11 +185,12 @@ void BM_ThousandSocketsWithPresence(benchmark::State& state) {
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
     const auto folder = Scratch("sockets");
-    const auto program = std::filesystem::canonical("/proc/self/exe").parent_path() / "quorvane-server";
-    const std::string command = program.string() + " --data-dir " + (folder / "data").string() +
-                                " --secrets " + (folder / "secrets.json").string() + " --remote-dir " +
-                                (engine::ProjectRoot() / "assets/remote").string() +
-                                " & echo pid $!";
+    const auto program =
+        std::filesystem::canonical("/proc/self/exe").parent_path() / "quorvane-server";
+    const std::string command =
+        program.string() + " --data-dir " + (folder / "data").string() + " --secrets " +
+        (folder / "secrets.json").string() + " --remote-dir " +
+        (engine::ProjectRoot() / "assets/remote").string() + " & echo pid $!";
     FILE* out = ::popen(command.c_str(), "r");
     int pid = 0;
     unsigned port = 0;
@@ -221,7 +222,8 @@ void BM_ThousandSocketsWithPresence(benchmark::State& state) {
         const auto start = Clock::now();
         for (int i = 0; i < kSockets; ++i) {
             auto socket = std::make_unique<websocket::stream<tcp::socket>>(context);
-            socket->next_layer().connect(tcp::endpoint(asio::ip::address_v4::loopback(), uint16_t(gamePort)));
+            socket->next_layer().connect(
+                tcp::endpoint(asio::ip::address_v4::loopback(), uint16_t(gamePort)));
             socket->handshake("127.0.0.1", "/ws");
             const json hello = ask(*socket, {{"cid", "0"}, {"session", {{"token", tokens[i]}}}});
             users.push_back(hello.at("session").at("user_id"));

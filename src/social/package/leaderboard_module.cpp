@@ -176,19 +176,27 @@ LeaderboardResponse GameServerLeaderboardModule::ReadList(const std::string& rep
         });
         if (!known) records.push_back(record);
     }
-    const JsonStringSerializer serializer(GetProfileType());
+    response.entries = AddToEntries(records);
+    response.status = ResponseStatus::OK;
+    if (keepReset) response.nextReset = UnixTimeStampToDateTime(nextReset);
+    return response;
+}
+
+std::vector<LeaderboardEntry> GameServerLeaderboardModule::AddToEntries(
+    const std::vector<RpcLeaderboardEntry>& records) const {
+    // The records' profiles are read into the game's profile type.
+    const JsonStringSerializer _serializer(GetProfileType());
+    std::vector<LeaderboardEntry> entries;
     for (const auto& record : records) {
         LeaderboardEntry entry;
         entry.position = ParseInt32(record.rank, "rank");
         entry.score = ParseInt32(record.score, "score");
-        entry.profile = serializer.Deserialize(record.storageValue);
-        response.entries.push_back(std::move(entry));
+        entry.profile = _serializer.Deserialize(record.storageValue);
+        entries.push_back(std::move(entry));
     }
-    engine::StableSort(response.entries,
+    engine::StableSort(entries,
                        [](const auto& a, const auto& b) { return a.position < b.position; });
-    response.status = ResponseStatus::OK;
-    if (keepReset) response.nextReset = UnixTimeStampToDateTime(nextReset);
-    return response;
+    return entries;
 }
 
 engine::Task<LeaderboardResponse> GameServerLeaderboardModule::AsyncFetchLeaderboardTop(

@@ -21,6 +21,7 @@ namespace pellwick::social {
 class GameServerAuthModule;
 class GameServerProfileModule;
 class GameServerNotificationModule;
+struct RpcLeaderboardEntry;
 
 /// One ranked record: the owner's public profile, rank and score.
 struct LeaderboardEntry {
@@ -150,6 +151,9 @@ private:
     engine::Task<std::string> Rpc(std::string name, std::string payload);
     /// Reads a list reply into the answer (the frame and steps of every fetch).
     LeaderboardResponse ReadList(const std::string& reply, bool top, bool keepReset) const;
+    /// The records as entries with the owners' profiles, in rank order.
+    std::vector<LeaderboardEntry> AddToEntries(
+        const std::vector<RpcLeaderboardEntry>& records) const;
 
     engine::Ref<GameServerAuthModule> _gameServerAuthModule;
     engine::Ref<GameServerProfileModule> _gameServerProfileModule;

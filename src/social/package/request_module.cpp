@@ -78,6 +78,14 @@ engine::Task<void> GameServerRequestModule::HandleTimeoutMilliseconds(
     if (!source->IsDisposed() && !source->IsCancellationRequested()) source->Cancel();
 }
 
+engine::Task<gs::RpcResult> GameServerRequestModule::CallRpc(
+    std::shared_ptr<GameServerConnection> connection, std::shared_ptr<ARequestBase> request,
+    std::optional<gs::RetryConfiguration> retries, engine::CancellationToken token) {
+    const std::shared_ptr<gs::Session> session = co_await connection->AsyncGetSession();
+    co_return co_await connection->Client()->RpcAsync(session, request->Name(),
+                                                      request->PayloadText(), retries, token);
+}
+
 engine::Task<ResponsePtr> GameServerRequestModule::DoCallRequest(
     std::shared_ptr<ARequestBase> request) {
     ResponsePtr response = request->NewResponse();
@@ -107,9 +115,7 @@ engine::Task<ResponsePtr> GameServerRequestModule::DoCallRequest(
     std::exception_ptr failure;
     bool cancelled = false;
     try {
-        const std::shared_ptr<gs::Session> session = co_await connection->AsyncGetSession();
-        const gs::RpcResult result = co_await connection->Client()->RpcAsync(
-            session, request->Name(), request->PayloadText(), retries, token);
+        const gs::RpcResult result = co_await CallRpc(connection, request, retries, token);
         if (!result.payload.empty()) response = request->ReadResponse(result.payload);
     } catch (const engine::OperationCanceled&) {
         cancelled = true;

@@ -8,6 +8,7 @@
 #include "engine/reflect/json.h"
 #include "engine/reflect/reflect.h"
 #include "engine/reflect/type_registry.h"
+#include "platform/game_server/game_server_client.h"
 #include "social/package/module.h"
 #include "social/package/synchronizers.h"
 
@@ -18,6 +19,7 @@ class DataCacheLocal;
 namespace pellwick::social {
 
 class GameServerAuthModule;
+class GameServerConnection;
 
 /// The payload of a named call: the JSON sent to the server.
 class IRequestPayload {
@@ -141,6 +143,12 @@ public:
                                             std::shared_ptr<engine::CancellationSource> source);
     static engine::Task<void> HandleTimeoutMilliseconds(
         int milliseconds, std::shared_ptr<engine::CancellationSource> source);
+
+    /// Sends the request's payload on the connection with its session (renewed when needed).
+    static engine::Task<platform::gameserver::RpcResult> CallRpc(
+        std::shared_ptr<GameServerConnection> connection, std::shared_ptr<ARequestBase> request,
+        std::optional<platform::gameserver::RetryConfiguration> retries,
+        engine::CancellationToken token);
 
 protected:
     engine::Task<ResponsePtr> DoCallRequest(std::shared_ptr<ARequestBase> request) override;

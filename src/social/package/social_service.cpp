@@ -36,8 +36,8 @@ ASocialService::ASocialService(ProfileType profileType)
 
 SocialServiceConfig& ASocialService::GetSocialServiceConfig() {
     if (!_socialServiceConfig) {
-        SocialServiceConfig* loaded = engine::Resources::Load<SocialServiceConfig>(
-            std::string(SocialServiceConfig::FOLDER) + "/" + SocialServiceConfig::NAME);
+        SocialServiceConfig* loaded =
+            engine::Resources::Load<SocialServiceConfig>(SocialServiceConfig::PATH);
         _socialServiceConfig = loaded ? loaded : &engine::New<SocialServiceConfig>();
     }
     return *_socialServiceConfig;

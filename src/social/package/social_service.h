@@ -73,8 +73,8 @@ public:
 /// The social service's settings asset ("Social/SocialServiceConfig").
 class SocialServiceConfig : public engine::Object {
 public:
-    static constexpr const char* FOLDER = "Social";
-    static constexpr const char* NAME = "SocialServiceConfig";
+    /// Where the application's resources hold it.
+    static constexpr const char* PATH = "Social/SocialServiceConfig";
 
     /// Without a social config, the service cannot start.
     SocialConfig* GetSocialConfig() const { return _socialConfig.Get(); }
