@@ -86,6 +86,15 @@ Response Handle(Server& server, const Request& request) {
                                 body["patch"].dump());
         return Ok();
     }
+    if (method == "POST" && path == "/notification") {
+        const json body = Body(request);
+        if (!body.contains("code") || !body["code"].is_number_integer())
+            throw std::invalid_argument("\"code\" must be a whole number");
+        server.PlaceGameNotification(TextOf(body, "userId"), body["code"].get<int>(),
+                                     TextOf(body, "subject", false),
+                                     body.contains("content") ? body["content"].dump() : "{}");
+        return Ok();
+    }
     if (method == "GET" && path == "/patches") {
         const auto entity = request.QueryValue("entity");
         const auto player = request.QueryValue("player");

@@ -14,6 +14,8 @@ class Server;
 ///   POST /remote {"path": "section.key", "value": JSON}      edit the remote settings;
 ///                                        DELETE /remote clears the edits
 ///   POST /patch {"entity", "player", "patch": {...}}         place a server patch
+///   POST /notification {"userId", "code", "subject", "content": {...}}  leave a game-server
+///                                                            player a notification
 ///   GET /requests [{"method", "path", "body"}]; DELETE /requests forgets them
 ///   GET /events [{"topic", "name", "attributes", "data"}]    the analytics messages stored
 ///

@@ -145,6 +145,19 @@ GameServer::~GameServer() = default;
 
 WebSocketRoute GameServer::SocketRoute() { return _impl->SocketRoute(); }
 
+void GameServer::PlaceNotification(const std::string& userId, int code, const std::string& subject,
+                                   const std::string& contentJson) {
+    const GameJson content = GameJson::parse(contentJson, nullptr, false);
+    if (content.is_discarded())
+        throw std::invalid_argument("The notification's content is not JSON: " + contentJson);
+    if (!_impl->UserExists(userId)) throw std::invalid_argument("No such player: " + userId);
+    GameJson stored;
+    _impl->context.db.WriteAndWait([&](Connection& connection) {
+        stored = _impl->StoreNotification(connection, userId, code, subject, content, "");
+    });
+    _impl->Push(userId, stored);
+}
+
 void GameServer::Handle(Request request, Respond respond) {
     Response response;
     try {

@@ -45,6 +45,11 @@ public:
     GameServer& operator=(const GameServer&) = delete;
 
     void Handle(Request request, Respond respond);
+    /// Stores a notification for a player and pushes it to their sockets, as the server's own
+    /// features and its operators do (a profile changed by support, a squad's invitation).
+    /// Throws std::invalid_argument for an unknown player or content that is not JSON.
+    void PlaceNotification(const std::string& userId, int code, const std::string& subject,
+                           const std::string& contentJson);
     /// The realtime socket's route, served at "/ws".
     WebSocketRoute SocketRoute();
 

@@ -828,6 +828,12 @@ std::vector<StoredAnalyticsEvent> Server::AnalyticsEvents() const {
     });
 }
 
+void Server::PlaceGameNotification(const std::string& userId, int code,
+                                   const std::string& subject, const std::string& contentJson) {
+    if (!_impl->gameServer) throw std::logic_error("The server is not started");
+    _impl->gameServer->PlaceNotification(userId, code, subject, contentJson);
+}
+
 void Server::AddWebSocketRoute(std::string path, WebSocketRoute route) {
     std::lock_guard lock(_impl->stateLock);
     _impl->webSockets[std::move(path)] = std::move(route);

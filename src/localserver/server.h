@@ -173,6 +173,11 @@ public:
     /// The analytics messages stored, oldest first.
     std::vector<StoredAnalyticsEvent> AnalyticsEvents() const;
 
+    /// Leaves the game server's player a notification of any code and pushes it (see
+    /// GameServer::PlaceNotification).
+    void PlaceGameNotification(const std::string& userId, int code, const std::string& subject,
+                               const std::string& contentJson);
+
     /// Serves a WebSocket route at this path (upgrade requests elsewhere answer 404).
     void AddWebSocketRoute(std::string path, WebSocketRoute route);
 

@@ -291,6 +291,24 @@ TEST_F(GameServerTest, TheSocketCarriesPresenceNotificationsAndCalls) {
     EXPECT_EQ(adaSocket.Next()["status_presence_event"]["leaves"][0]["user_id"], boId);
 }
 
+TEST_F(GameServerTest, AnOperatorsNotificationOfAnyCodeIsStoredAndPushed) {
+    const auto [token, id] = Player("device-support");
+    Socket socket(server->GamePort(), token);
+    const std::string body = json{{"userId", id},
+                                  {"code", 400},
+                                  {"subject", "support"},
+                                  {"content", {{"displayName", "Renamed"}, {"reason", "name"}}}}
+                                 .dump();
+    Client control(server->ControlPort());
+    EXPECT_EQ(control.Send("POST", "/notification", body).status, 200);
+    const json pushed = socket.Next()["notifications"]["notifications"][0];
+    EXPECT_EQ(pushed["code"], 400);
+    EXPECT_EQ(json::parse(pushed["content"].get<std::string>())["displayName"], "Renamed");
+    EXPECT_EQ(Notifications(token).size(), 1u);
+    EXPECT_THROW(server->PlaceGameNotification("nobody", 500, "", "{}"), std::invalid_argument);
+    EXPECT_THROW(server->PlaceGameNotification(id, 500, "", "{not json"), std::invalid_argument);
+}
+
 TEST_F(GameServerTest, AStaleSessionOrHostileInputIsRefusedWithItsCode) {
     const Socket refused(server->GamePort(), "not-a-session");
     EXPECT_TRUE(refused.userId.empty());
