@@ -162,11 +162,15 @@ TEST_F(RequestModuleTest, WithTheServerGoneACallAnswersAConnectionError) {
     request->InitializeIfNeeded(nullptr);
     request->Config.retryTimes = 0;
     server->SetDown(true);
-    // Before the online checker knows, the failure is the client's; after, no call is made.
+    // Before the online checker knows (unless its own round saw it first), the failure is the
+    // client's, with the address it could not reach; after, no call is made.
     const RequestResponse unseen = Result(ada.requests->CallRequest(request), 30);
     EXPECT_EQ(unseen.status, ResponseStatus::KO);
-    EXPECT_EQ(unseen.code, RequestResponseCode::UNKNOWN);
-    EXPECT_NE(unseen.message->find("127.0.0.1"), std::string::npos) << *unseen.message;
+    if (unseen.code == RequestResponseCode::UNKNOWN) {
+        EXPECT_NE(unseen.message->find("127.0.0.1"), std::string::npos) << *unseen.message;
+    } else {
+        EXPECT_EQ(unseen.code, RequestResponseCode::NO_CONNECTION);
+    }
     Await(checker->AsyncOnlineCheck());
     const RequestResponse gone = Result(ada.requests->CallRequest(request), 30);
     EXPECT_EQ(gone.code, RequestResponseCode::NO_CONNECTION);
