@@ -83,6 +83,16 @@ TEST_F(ModulesTest, FollowedFriendsShowTheirPresenceUntilTheyLeave) {
         EXPECT_EQ(AAuthModule::ParsePresenceStatus(text), expected) << text;
 }
 
+TEST_F(ModulesTest, AnExpiredSessionRenewsItselfByItsRefreshTokenBeforeACall) {
+    Player ada = MakePlayer("device-ada-session");
+    const std::string before = ada.Connection()->Session()->token;
+    engine::Clock::ShiftWall(2 * 3600.0);
+    server->MoveClock(std::chrono::hours(2));
+    const RequestResponse profile = Call(ada, "get_user_profile", "null");
+    EXPECT_EQ(profile.status, ResponseStatus::OK) << profile.message.value_or("");
+    EXPECT_NE(ada.Connection()->Session()->token, before);
+}
+
 TEST_F(ModulesTest, AnExpiredRefreshTokenThatIsRefusedSignsInAgainWithTheCustomId) {
     Player ada = MakePlayer("device-ada-refresh");
     const auto before = ada.Connection()->Session();

@@ -2,6 +2,7 @@
 
 #include "engine/async/cancellation.h"
 #include "social/game/quorvane_social_service.h"
+#include "social/package/module.h"
 #include "social/package/social_profile.h"
 #include "social/package/synchronizers.h"
 #include "support/engine_test.h"
@@ -135,6 +136,22 @@ TEST_F(ProfileTest, ConditionWaitsEndWhenTheConditionHoldsOrFailOnTheirTimeOut) 
     cancel.Cancel();
     RunSeconds(0.2);
     EXPECT_TRUE(cancelled.IsSucceeded());
+}
+
+TEST_F(ProfileTest, TheAnalyticsWrapperReportsAFailedCallAsKoAndRaisesItAgain) {
+    auto wrapper = std::make_shared<SocialAnalyticsManager>(true, nullptr);
+    EXPECT_FALSE(wrapper->TrySendAnalytics("x", 0.1f, "OK", "0"));
+    auto failing =
+        wrapper->CustomRequestWrapper(engine::Task<RequestResponse>::FromException(
+                                          std::make_exception_ptr(std::runtime_error("gone"))),
+                                      "get_friends_list");
+    ASSERT_TRUE(failing.IsFaulted());
+    EXPECT_THROW(failing.Result(), std::runtime_error);
+    RequestResponse ok;
+    ok.status = ResponseStatus::OK;
+    auto passing = std::make_shared<DefaultRequestWrapper>()->CustomRequestWrapper(
+        engine::Task<RequestResponse>::FromResult(ok), "get_friends_list");
+    EXPECT_EQ(passing.Result().status, ResponseStatus::OK);
 }
 
 }  // namespace

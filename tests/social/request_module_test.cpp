@@ -88,7 +88,8 @@ TEST_F(RequestModuleTest, AThrottledCallAnswersItsOwnLastResponseAndCachedNamesS
     server->ClearRequests();
     const FriendsAnswer throttled = Result(ada.requests->CallRequest(kept));
     EXPECT_EQ(throttled.status, ResponseStatus::OK);
-    for (const auto& request : server->Requests()) EXPECT_NE(request.path, "/v2/rpc/get_friends_list");
+    for (const auto& request : server->Requests())
+        EXPECT_NE(request.path, "/v2/rpc/get_friends_list");
 
     // The server fails: a new object of the cached name answers the stored success.
     server->SetAnswer("/v2/rpc/get_friends_list", 503, R"({"code":14,"message":"down"})");
