@@ -5,6 +5,8 @@
 #include "core/events/event_bus_scriptable.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/reflect/type_registry.h"
+#include "gamedata/game_data_loader.h"
+#include "gamedata/loot/loot_pool_item_selector.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_manager_analytics.h"
 #include "inventory/resources/inventory_resource_factory.h"
@@ -171,9 +173,9 @@ void InventoryManager::AddResourcesToInventory(std::vector<ResourcePtr>& resourc
                                                const RewardsVisibilityParams& visibility,
                                                InventoryAnalyticsParams analytics) {
     if (!_rewardsModelFactory) {
-        // TODO(gamedata): construct a loot-pool item selector, whose construction installs its
-        // factory through InitLootPoolItemSelector.
-        InitLootPoolItemSelector(nullptr);
+        // A new selector installs its rewards factory here.
+        gamedata::LootPoolItemSelector::Create();
+        if (!_rewardsModelFactory) InitLootPoolItemSelector(nullptr);
     }
     // The factory may be replaced by a listener while it generates; hold it for the grant.
     const std::shared_ptr<RewardsModelFactory> factory = _rewardsModelFactory;
@@ -302,9 +304,8 @@ std::vector<ResourcePtr> InventoryManager::GetDuplicatedItems(
         if (GetQuantity(*resource) <= 0 && !AlreadyInsideResources(resources, i, *resource))
             continue;
         AddDuplicatedResource(resource);
-        // TODO(gamedata): the discount is the general parameter _duplicateConversionValueRatio
-        // (0 by default) once the general parameters are read.
-        const float discount = 0;
+        const auto data = gamedata::GameDataLoader::GetGameData();
+        const float discount = data ? data->GeneralConfig().DuplicateConversionValueRatio() : 0.0f;
         const int32_t amount =
             ResourceCenter::GetResourcePriceWithDiscount(resource->ResourceId(), 1, discount);
         auto gems = std::make_shared<GemsInventoryResource>(amount);

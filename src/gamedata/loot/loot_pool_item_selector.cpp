@@ -10,6 +10,7 @@
 #include "gadgets/equipment_manager.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
+#include "inventory/inventory_manager.h"
 
 namespace game::gamedata {
 
@@ -65,9 +66,15 @@ PickedLoot PickedLoot::FromResourceId(const std::string& resourceId) {
     return PickedLoot(resourceId, parts[0], LootPoolItemSelector::ExtractRarity(parts, resourceId));
 }
 
-LootPoolItemSelector::LootPoolItemSelector() {
-    // TODO(inventory): hand this selector to the inventory manager, whose rewards model factory
-    // then draws through the most recent selector.
+LootPoolItemSelector::LootPoolItemSelector() = default;
+
+std::shared_ptr<LootPoolItemSelector> LootPoolItemSelector::Create() {
+    auto selector = std::make_shared<LootPoolItemSelector>();
+    // The latest selector is the one every grant uses; before the inventory has started there is
+    // nobody to hand it to.
+    if (auto* inventory = InventoryManager::Instance())
+        inventory->InitLootPoolItemSelector(selector);
+    return selector;
 }
 
 bool LootPoolItemSelector::TryGetSplitedRewardId(const std::optional<std::string>& id,

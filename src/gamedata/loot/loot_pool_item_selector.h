@@ -61,6 +61,8 @@ public:
     static const std::vector<PickedLoot>& EMPTY_BANNED_LOOTS();
 
     LootPoolItemSelector();
+    /// A new selector, handed to the inventory, whose grants then draw through it.
+    static std::shared_ptr<LootPoolItemSelector> Create();
 
     bool TryPickLootFromPool(const LootPoolConfig& config, const std::string& poolId,
                              SerializedLootPoolItem& row, AvailabilitySource source,

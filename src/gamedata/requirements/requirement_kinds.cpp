@@ -19,6 +19,8 @@
 #include "gamedata/loot/loot_pool_item_selector.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/tables/requirement_tables.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/resources/resource_kinds.h"
 
 namespace game::gamedata {
 
@@ -322,10 +324,9 @@ std::optional<int32_t> ResourceRequirement::Observe(RequirementsFactory& factory
 
 SkinOwnedRequirement::SkinOwnedRequirement(const SerializedRequirementItem& row)
     : ATestRequirement(row) {
-    // A skin's resource id is its kind "skin", a separator and its name.
-    // TODO(inventory): parse through the resource factory once resource ids are typed.
-    const std::string& value = ValueOf(row);
-    if (value.starts_with("skin_") || value.starts_with("skin.")) Value = value;
+    std::shared_ptr<SkinInventoryResource> skin;
+    if (InventoryResourceFactory::TryGetResourceFromResourceId(ValueOf(row), 1, skin))
+        Value = skin->SkinId();
 }
 
 std::optional<bool> SkinOwnedRequirement::Test(RequirementsFactory& factory) {
@@ -395,7 +396,7 @@ std::optional<bool> OfferValidRequirement::Test(RequirementsFactory&) { return s
 IsLootPoolValidRequirement::IsLootPoolValidRequirement(const SerializedRequirementItem& row)
     : ATestRequirement(row),
       LootPoolId(ValueOf(row)),
-      _lootPoolItemSelector(std::make_shared<LootPoolItemSelector>()) {}
+      _lootPoolItemSelector(LootPoolItemSelector::Create()) {}
 
 std::optional<bool> IsLootPoolValidRequirement::Test(RequirementsFactory&) {
     return _lootPoolItemSelector->IsLootPoolValid(LootPoolId);

@@ -7,6 +7,8 @@
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/log.h"
 #include "gamedata/game_data_loader.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/currencies/currency_manager.h"
 #include "services/core/services_manager.h"
 
 namespace game::gamedata {
@@ -110,12 +112,22 @@ int32_t RequirementsFactory::GetQuantity(const std::string& resourceId) {
     return inventory ? inventory->GetQuantity(resourceId) : 0;
 }
 
-// The trophy currency's value is the inventory quantity of its resource, and its all-time
-// maximum is kept beside it under "_max".
-// TODO(inventory): read both through the trophy Currency once currencies exist.
-int32_t RequirementsFactory::Trophies() { return GetQuantity(TROPHIES_RESOURCE_ID); }
+Currency* RequirementsFactory::TrophyCurrency() const {
+    Currency* trophies = nullptr;
+    if (auto* currencies = CurrencyManager::Instance())
+        currencies->TryGetCurrencyFromResourceId(TROPHIES_RESOURCE_ID, trophies);
+    return trophies;
+}
+
+// Without the currency manager (tools and tests), the trophy currency's own store is read: the
+// inventory quantity of its resource and the all-time maximum kept beside it.
+int32_t RequirementsFactory::Trophies() {
+    if (Currency* trophies = TrophyCurrency()) return trophies->CurrentValue();
+    return GetQuantity(TROPHIES_RESOURCE_ID);
+}
 
 int32_t RequirementsFactory::MaxTrophies() {
+    if (Currency* trophies = TrophyCurrency()) return trophies->MaxCurrencyReached();
     return std::max(GetQuantity(std::string(TROPHIES_RESOURCE_ID) + "_max"), Trophies());
 }
 

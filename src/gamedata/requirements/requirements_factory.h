@@ -22,8 +22,9 @@ class SessionTrackerService;
 }
 
 namespace game {
+class Currency;
 class EquipmentManager;
-}
+}  // namespace game
 
 namespace game::gamedata {
 
@@ -76,6 +77,8 @@ public:
     pellwick::data::inventory::PlayerInventoryService* PlayerInventory();
     /// The quantity the player holds of a resource id; 0 without an inventory.
     int32_t GetQuantity(const std::string& resourceId);
+    /// The trophy currency of the running game, or null.
+    game::Currency* TrophyCurrency() const;
     /// The trophies held now and the most ever held.
     int32_t Trophies();
     int32_t MaxTrophies();

@@ -6,6 +6,7 @@
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/unicode.h"
+#include "gamedata/game_data_loader.h"
 #include "inventory/currencies/temporary_currency.h"
 #include "inventory/widgets/currency_ui.h"
 #include "services/logging/zem_log.h"
@@ -76,9 +77,14 @@ void CurrencyManager::OnDestroy() {
 }
 
 void CurrencyManager::InitTemporaryCurrency() {
-    // TODO(gamedata): the rows of the temporary-currency table of the currencies configuration;
-    // until that table is read there are none, and nothing is registered.
-    const std::vector<TemporaryCurrencyEntry> rows;
+    // The live operations' temporary currencies; none before the balancing is loaded.
+    std::vector<TemporaryCurrencyEntry> rows;
+    if (const auto data = gamedata::GameDataLoader::GetGameData()) {
+        if (const auto& live = data->CurrenciesConfig().TemporaryCurrencies()) {
+            for (const auto& row : *live)
+                rows.push_back({row.ID, row.EVENT_ID, row.CONVERSION_RATE, row.CONVERSION_ITEM_ID});
+        }
+    }
     for (const TemporaryCurrencyEntry& row : rows) {
         if (row.ID.empty()) continue;
         Currency* found = nullptr;

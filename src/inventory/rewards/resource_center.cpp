@@ -5,6 +5,7 @@
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/numeric.h"
 #include "engine/text/terms.h"
+#include "gamedata/game_data_loader.h"
 #include "services/core/services_manager.h"
 
 namespace game {
@@ -110,8 +111,15 @@ void ResourceCenter::InstallTables(const std::vector<PriceCenterEntry>& entries)
 }
 
 void PriceCenterDataGenerator::Initialize() {
-    // TODO(gamedata): take the rows from the price-center configuration of the game data (base
-    // rows, then live-operations rows) once the reward tables are read.
+    // The price center's rows: the game data's, then those the live operations appended.
+    if (const auto data = gamedata::GameDataLoader::GetGameData()) {
+        _rows.clear();
+        for (const auto& row : data->PriceCenterConfig().PriceItems()) {
+            _rows.push_back(PriceCenterEntry{
+                row.RESOURCE_ID, row.HC_PRICE, row.GLOBAL_DESCRIPTION_KEY,
+                static_cast<float>(row.TIME_PRICE_SECONDS), row.MAX_VALUE, row.INITIAL_VALUE});
+        }
+    }
     using pellwick::data::inventory::PlayerInventoryService;
     auto* inventory =
         pellwick::services::ServicesManager::Instance().GetService<PlayerInventoryService>(true);
