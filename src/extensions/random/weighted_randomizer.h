@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -9,10 +10,11 @@
 
 namespace pellwick::extensions {
 
-/// Weighted items; a pick favours each item in proportion to its weight. Seeded content depends on the pick being exactly repeatable: entries are walked in
-/// insertion order, the weight sum is rounded to a 32-bit float before it scales the dice, an
-/// entry wins when the dice is strictly below its weight, and every pick draws exactly one value.
-/// Weights are not validated. Main thread only; do not change a pool while picking from it.
+/// Weighted items; a pick favours each item in proportion to its weight. Seeded content depends on
+/// the pick being exactly repeatable: entries are walked in insertion order, the weight sum is
+/// rounded to a 32-bit float before it scales the dice, an entry wins when the dice is strictly
+/// below its weight, and every pick draws exactly one value. Weights are not validated. Main thread
+/// only; do not change a pool while picking from it.
 template <class T>
 class WeightedRandomizer {
 public:
@@ -44,6 +46,13 @@ public:
     /// empty pool (before any draw) and for a pool without a positive weight.
     T RandomElement(engine::SubtractiveRandom* random = nullptr) const;
 
+    /// The same pick over bare weights, without building a pool: the index of the entry that
+    /// RandomElement would answer for a pool of these weights in this order, drawing the same
+    /// value. None for an empty list or one without a positive weight (nothing is drawn then).
+    template <class Weights>
+    static std::optional<size_t> PickIndex(const Weights& weights,
+                                           engine::SubtractiveRandom* random = nullptr);
+
     /// Divides every weight by the 32-bit sum; a pool whose weights sum to 0 is left as it is.
     void Normalize();
 
@@ -72,6 +81,32 @@ double WeightedRandomizer<T>::RandomDice(engine::SubtractiveRandom* random) cons
     if (!random) return static_cast<double>(engine::Random::Range(0.0f, GetWeightsSum()));
     const double draw = random->NextDouble();
     return draw * static_cast<double>(GetWeightsSum());
+}
+
+template <class T>
+template <class Weights>
+std::optional<size_t> WeightedRandomizer<T>::PickIndex(const Weights& weights,
+                                                       engine::SubtractiveRandom* random) {
+    double sum = 0;
+    bool anyPositive = false;
+    for (const auto weight : weights) {
+        sum += static_cast<double>(weight);
+        anyPositive = anyPositive || weight > 0;
+    }
+    if (!anyPositive) return std::nullopt;
+    const float total = static_cast<float>(sum);
+    double dice = random ? random->NextDouble() * static_cast<double>(total)
+                         : static_cast<double>(engine::Random::Range(0.0f, total));
+    std::optional<size_t> lastPositive;
+    size_t index = 0;
+    for (const auto weight : weights) {
+        const double value = static_cast<double>(weight);
+        if (dice < value) return index;
+        dice -= value;
+        if (value > 0) lastPositive = index;
+        ++index;
+    }
+    return lastPositive;
 }
 
 template <class T>

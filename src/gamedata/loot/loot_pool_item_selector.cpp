@@ -7,10 +7,11 @@
 #include "engine/time/random.h"
 #include "extensions/random/weighted_randomizer.h"
 #include "gadgets/equipment.h"
-#include "gadgets/equipment_manager.h"
 #include "gamedata/game_data_loader.h"
+#include "gamedata/loot/availability_data_generator.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "inventory/inventory_manager.h"
+#include "race/simulation/catalogue/gadget_data_generator.h"
 
 namespace game::gamedata {
 
@@ -25,9 +26,12 @@ bool IsNewKind(std::string_view kind) {
     return kind == "newgadget" || kind == "newskin" || kind == "newemoji" || kind == "newcoachicon";
 }
 
-std::shared_ptr<EquipmentManager> Equipments() {
-    const auto factory = RequirementsFactory::Current();
-    return factory ? factory->EquipmentManager() : nullptr;
+// The gadgets of the loaded balancing, by their text id.
+std::shared_ptr<Equipment> GadgetNamed(const std::string& id) {
+    const auto gadgets = DataClassGenerator::GetDataGenerator<deterministic::GadgetDataGenerator>();
+    if (!gadgets) return nullptr;
+    const auto found = gadgets->GadgetsByStringId().find(id);
+    return found == gadgets->GadgetsByStringId().end() ? nullptr : found->second;
 }
 
 const LootPoolConfig* GameLootPools() {
@@ -115,12 +119,8 @@ std::string LootPoolItemSelector::ExtractRarity(const std::vector<std::string>& 
             if (parts[1].find(name) != std::string::npos) return name;
         }
         if (kind == "training") return "";
-        std::shared_ptr<Equipment> gadget;
-        if (const auto manager = Equipments();
-            manager && manager->TryGetEquipmentByStringId(id, gadget)) {
-            if (gadget->equipmentRarity()) return gadget->equipmentRarity()->name;
-        }
-        return "";
+        const auto gadget = GadgetNamed(id);
+        return gadget && gadget->equipmentRarity() ? gadget->equipmentRarity()->name : "";
     }
     if (kind == "newgadget") return parts[1];
     return "";
@@ -155,32 +155,12 @@ std::vector<std::string> LootPoolItemSelector::PossibleGadgets(AvailabilitySourc
                                                                const std::string& rarity,
                                                                bool lookForNew) {
     std::vector<std::string> ids;
-    const auto manager = Equipments();
-    const auto data = GameDataLoader::GetGameData();
-    if (!manager || !data) return ids;
-    for (const auto& row : *data->AvailabilityConfig().GadgetItems) {
-        std::shared_ptr<Equipment> gadget;
-        if (!manager->TryGetEquipmentByStringId(row.ITEM_ID, gadget)) continue;
-        if (!rarity.empty() &&
-            (!gadget->equipmentRarity() || gadget->equipmentRarity()->name != rarity))
-            continue;
-        if (lookForNew) {
-            const std::string& requirement = source == AvailabilitySource::Event ? row.EVENT_POOL
-                                             : source == AvailabilitySource::Offer
-                                                 ? row.OFFER_POOL
-                                                 : row.DEFAULT_POOL;
-            if (!RequirementHolds(requirement)) continue;
-        }
-        const bool owned = !gadget->IsLocked();
-        bool valid;
-        if (owned)
-            valid = !lookForNew;
-        else if (!_currentRewardsBatch)
-            valid = lookForNew;
-        else
-            valid = HasInventoryResourceInCurrentRewardsBatch(row.ITEM_ID) != lookForNew;
-        if (valid) ids.push_back(row.ITEM_ID);
-    }
+    const auto availability = DataClassGenerator::GetDataGenerator<AvailabilityDataGenerator>();
+    if (!availability) return ids;
+    const std::vector<std::string>* batch = _currentRewardsBatch ? &*_currentRewardsBatch : nullptr;
+    for (const auto& item :
+         availability->GadgetAvailabilities().GetAllValidItem(source, lookForNew, batch, rarity))
+        ids.push_back(item->ItemId);
     return ids;
 }
 
@@ -206,9 +186,7 @@ bool LootPoolItemSelector::HasAnyPossibleNewGadget(AvailabilitySource source,
 
 bool LootPoolItemSelector::IsGadgetAvailable(const std::string& gadgetId) {
     if (!gadgetId.starts_with("gadget_")) return false;
-    std::shared_ptr<Equipment> gadget;
-    if (const auto manager = Equipments();
-        manager && manager->TryGetEquipmentByStringId(gadgetId, gadget)) {
+    if (const auto gadget = GadgetNamed(gadgetId)) {
         if (gadget->IsAvailable() || gadget->SpecificAvailability()) return true;
     }
     return HasInventoryResourceInCurrentRewardsBatch(gadgetId);
@@ -223,10 +201,16 @@ bool LootPoolItemSelector::IsItemValid(const SerializedLootPoolItem& row,
         }
     }
     if (!RequirementHolds(row.RequirementId())) return false;
-    std::vector<std::string> parts;
-    if (!TryGetSplitedRewardId(row.REWARD_ID, parts)) return false;
-    const std::string& kind = parts[0];
-    const std::string& second = parts[1];
+    // Only the kind and the second part decide, so the id is cut without copies.
+    if (!row.REWARD_ID) return false;
+    const std::string_view id = *row.REWARD_ID;
+    const size_t firstCut = id.find(DATA_SEPARATOR);
+    if (firstCut == std::string_view::npos && !IsNewKind(id)) return false;
+    const std::string_view kind = id.substr(0, firstCut);
+    const std::string second(
+        firstCut == std::string_view::npos
+            ? std::string_view()
+            : id.substr(firstCut + 1, id.find(DATA_SEPARATOR, firstCut + 1) - firstCut - 1));
     if (IsGadget(kind)) {
         if (second.empty() || IsRarity(second)) return HasAnyPossibleGadget(source, second);
         return IsGadgetAvailable(row.RewardId());
@@ -234,11 +218,8 @@ bool LootPoolItemSelector::IsItemValid(const SerializedLootPoolItem& row,
     if (IsNewGadget(kind)) {
         if (second.empty() || IsRarity(second)) return HasAnyPossibleNewGadget(source, second);
         const std::string gadgetId = "gadget_" + second;
-        std::shared_ptr<Equipment> gadget;
-        const auto manager = Equipments();
-        if (!manager || !manager->TryGetEquipmentByStringId(gadgetId, gadget) ||
-            !gadget->IsLocked())
-            return false;
+        const auto gadget = GadgetNamed(gadgetId);
+        if (!gadget || !gadget->IsLocked()) return false;
         return !HasInventoryResourceInCurrentRewardsBatch(gadgetId);
     }
     if (IsSkin(kind) || IsEmoji(kind)) {
@@ -286,15 +267,13 @@ std::vector<SerializedLootPoolItem> LootPoolItemSelector::BuildValidList(
 
 std::optional<SerializedLootPoolItem> LootPoolItemSelector::PickFromItemsList(
     const std::vector<SerializedLootPoolItem>& rows) {
-    pellwick::extensions::WeightedRandomizer<const SerializedLootPoolItem*> picker;
-    bool anyWeight = false;
-    for (const auto& row : rows) {
-        picker.Add(row.WEIGHT, &row);
-        anyWeight = anyWeight || row.WEIGHT > 0;
-    }
+    std::vector<int32_t> weights;
+    weights.reserve(rows.size());
+    for (const auto& row : rows) weights.push_back(row.WEIGHT);
     // Rows that all weigh 0 or less cannot be chosen: the list counts as empty.
-    if (!anyWeight) return std::nullopt;
-    return *picker.RandomElement();
+    const auto index = pellwick::extensions::WeightedRandomizer<int32_t>::PickIndex(weights);
+    if (!index) return std::nullopt;
+    return rows[*index];
 }
 
 bool LootPoolItemSelector::IsUnspecifiedRewardId(const SerializedLootPoolItem& row) {
@@ -377,15 +356,25 @@ bool LootPoolItemSelector::TryPickSpecifiedLootPoolItem(const PickFromLootPoolPa
 bool LootPoolItemSelector::TryPickLootFromPool(PickFromLootPoolParam& param,
                                                SerializedLootPoolItem& row) {
     const auto& pools = param.lootPoolConfig.LootPools();
+    std::vector<const SerializedLootPoolItem*> valid;
+    std::vector<int32_t> weights;
     while (!param.poolStack->empty()) {
         const std::string poolId = param.poolStack->top();
         param.poolStack->pop();
-        if (poolId.empty() || !pools.contains(poolId)) continue;
-        const auto valid = BuildValidList(poolId, param);
-        if (valid.empty()) continue;
-        const auto picked = PickFromItemsList(valid);
+        const auto pool = pools.find(poolId);
+        if (poolId.empty() || pool == pools.end()) continue;
+        valid.clear();
+        weights.clear();
+        for (const auto& candidate : pool->second) {
+            if (!(this->*param.isItemValid)(candidate, param.bannedLoot, param.availabilitySource))
+                continue;
+            valid.push_back(&candidate);
+            weights.push_back(candidate.WEIGHT);
+        }
+        // A valid list that weighs nothing counts as empty: the next pool is tried.
+        const auto picked = pellwick::extensions::WeightedRandomizer<int32_t>::PickIndex(weights);
         if (!picked) continue;
-        if (TryPickSpecifiedLootPoolItem(param, *picked, row)) return true;
+        if (TryPickSpecifiedLootPoolItem(param, *valid[*picked], row)) return true;
     }
     row = {};
     return false;

@@ -13,7 +13,6 @@
 #include "engine/text/number_parse.h"
 #include "engine/text/unicode.h"
 #include "gadgets/equipment.h"
-#include "gadgets/equipment_manager.h"
 #include "gamedata/game_curves.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/loot/loot_pool_item_selector.h"
@@ -21,6 +20,7 @@
 #include "gamedata/tables/requirement_tables.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "race/simulation/catalogue/gadget_data_generator.h"
 
 namespace game::gamedata {
 
@@ -336,15 +336,16 @@ std::optional<bool> SkinOwnedRequirement::Test(RequirementsFactory& factory) {
 GadgetOwnedRequirement::GadgetOwnedRequirement(const SerializedRequirementItem& row)
     : ATestRequirement(row), GadgetId(ValueOf(row)) {}
 
-std::optional<bool> GadgetOwnedRequirement::Test(RequirementsFactory& factory) {
+std::optional<bool> GadgetOwnedRequirement::Test(RequirementsFactory&) {
     std::shared_ptr<Equipment> gadget;
-    if (const auto manager = factory.EquipmentManager()) {
-        if (!manager->TryGetEquipmentByStringId(GadgetId, gadget)) {
-            if (const auto number = engine::TryParseNumber<int32_t>(GadgetId)) {
-                for (const auto& candidate : manager->GetAll()) {
-                    if (candidate->uniqueId() == *number) gadget = candidate;
-                }
-            }
+    if (const auto gadgets =
+            DataClassGenerator::GetDataGenerator<deterministic::GadgetDataGenerator>()) {
+        if (const auto byText = gadgets->GadgetsByStringId().find(GadgetId);
+            byText != gadgets->GadgetsByStringId().end()) {
+            gadget = byText->second;
+        } else if (const auto number = engine::TryParseNumber<int32_t>(GadgetId)) {
+            const auto byNumber = gadgets->GadgetsByNumericId().find(*number);
+            if (byNumber != gadgets->GadgetsByNumericId().end()) gadget = byNumber->second;
         }
     }
     if (!gadget) {

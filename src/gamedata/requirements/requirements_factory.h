@@ -23,7 +23,6 @@ class SessionTrackerService;
 
 namespace game {
 class Currency;
-class EquipmentManager;
 }  // namespace game
 
 namespace game::gamedata {
@@ -82,10 +81,6 @@ public:
     /// The trophies held now and the most ever held.
     int32_t Trophies();
     int32_t MaxTrophies();
-    std::shared_ptr<game::EquipmentManager> EquipmentManager() const { return _equipmentManager; }
-    void SetEquipmentManager(std::shared_ptr<game::EquipmentManager> manager) {
-        _equipmentManager = std::move(manager);
-    }
 
     /// Guards a check that may lead back to itself ("Is Loot Pool Valid" inside that pool's own
     /// requirement): true when `key` is already being checked, which is then logged.
@@ -109,7 +104,6 @@ public:
 private:
     engine::OrderedMap<std::string, RequirementList> _requirements;
     std::vector<std::string> _checking;
-    std::shared_ptr<game::EquipmentManager> _equipmentManager;
 };
 
 }  // namespace game::gamedata

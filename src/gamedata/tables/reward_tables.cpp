@@ -1,5 +1,7 @@
 #include "gamedata/tables/reward_tables.h"
 
+#include "core/resources/addressable_item.h"
+#include "core/resources/resource_asset_center.h"
 #include "engine/reflect/type_registry.h"
 
 namespace game::gamedata {
@@ -54,6 +56,36 @@ REGISTER_TYPE(SerializedResourceCenterItem) {
     type.Field("TIME_PRICE_SECONDS", &R::TIME_PRICE_SECONDS).Field("MAX_VALUE", &R::MAX_VALUE);
     type.Field("INITIAL_VALUE", &R::INITIAL_VALUE);
     type.AfterRead(&R::OnAfterDeserialize);
+}
+
+namespace {
+
+/// A wheel as the resource asset centre files it: its own copy of the row and the asset made
+/// from the row's address.
+class WheelAddressableItem final : public IAddressableItem {
+public:
+    explicit WheelAddressableItem(SerializedWheelItem row)
+        : _row(std::move(row)), _asset{_row.ADDRESSABLE} {}
+    const engine::AssetReference& PrefabAssetRef() const override { return _asset; }
+    const std::string& ItemID() const override { return _row.ITEM_ID; }
+    bool HasCustomSpriteLoader() const override { return false; }
+    engine::Ref<engine::SpriteAsset> Sprite() const override { return _sprite; }
+    void SetSprite(engine::Ref<engine::SpriteAsset> sprite) override { _sprite = sprite; }
+    const engine::render::Sprite* CustomLoadSprite() override { return nullptr; }
+
+private:
+    SerializedWheelItem _row;
+    engine::AssetReference _asset;
+    engine::Ref<engine::SpriteAsset> _sprite;
+};
+
+}  // namespace
+
+void WheelConfig::RegisterWheelAssets() const {
+    for (const auto& wheel : Wheels()) {
+        if (wheel.ADDRESSABLE.empty()) continue;
+        ResourceAssetCenter::AddAddressableItem(std::make_shared<WheelAddressableItem>(wheel));
+    }
 }
 
 void SerializedWheelContentItem::OnAfterDeserialize() {

@@ -154,16 +154,26 @@ protected:
     SharedRowSet<Content> _contents;
 };
 
-/// The wheels and their slots.
+/// The wheels and their slots. Each wheel with an asset is filed with the resource asset centre
+/// under its id.
 class WheelConfig : public PairedRowSets<SerializedWheelItem, SerializedWheelContentItem> {
 public:
-    using PairedRowSets::PairedRowSets;
+    WheelConfig() = default;
+    WheelConfig(const std::vector<SerializedWheelItem>& wheels,
+                const std::vector<SerializedWheelContentItem>& contents)
+        : PairedRowSets(wheels, contents) {
+        RegisterWheelAssets();
+    }
     const RowSet<SerializedWheelItem>& Wheels() const { return *_heads; }
     const RowSet<SerializedWheelContentItem>& WheelContents() const { return *_contents; }
     void AddWheels(const std::vector<SerializedWheelItem>& wheels,
                    const std::vector<SerializedWheelContentItem>& contents) {
         Add(wheels, contents);
+        RegisterWheelAssets();
     }
+
+private:
+    void RegisterWheelAssets() const;
 };
 
 /// The leaderboard reward tables and their ranks.

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "engine/object/object.h"
+#include "engine/text/terms.h"
+#include "gamedata/localization/item_model_localization_center.h"
+#include "gamedata_fixture.h"
+#include "inventory/resources/inventory_resource_factory.h"
+
+namespace game::gamedata {
+namespace {
+
+using testing::LoadedGameData;
+using testing::ShippedDocument;
+
+class ItemNames : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Terms::SetLanguage("en"); }
+    void TearDown() override {
+        engine::Terms::SetLanguage("en");
+        engine::Object::DestroyImmediate(&names);
+    }
+    ResourcePtr Resource(const char* id) {
+        return InventoryResourceFactory::ResourceFromResourceId(id, 1);
+    }
+
+    LoadedGameData loaded{ShippedDocument()};
+    ItemModelLocalizationCenter& names = engine::New<ItemModelLocalizationCenter>();
+};
+
+TEST_F(ItemNames, NamesChestsByTheirTableRowAndOtherItemsByTheirId) {
+    EXPECT_EQ(names.GetLocalizedItemModelName(*Resource("chest_gold")), "Golden Chest");
+    EXPECT_EQ(names.GetLocalizedItemModelName(*Resource("chest_nowhere")), "");
+    EXPECT_EQ(names.GetLocalizedItemModel("chest_basic_name"), "Wooden Chest");
+    EXPECT_EQ(names.GetLocalizedItemModel("CHEST_BASIC_NAME"), "Wooden Chest");
+    EXPECT_EQ(names.GetLocalizedItemModel("no_such_term"), "");
+    EXPECT_EQ(names.GetLocalizedItemTypeName(Resource("chest_gold").get()), "Chests");
+    EXPECT_EQ(names.GetLocalizedItemTypeName(Resource("currency_hardcurrency").get()), "Gems");
+}
+
+TEST_F(ItemNames, ASwitchOfLanguageRenamesItemsAlreadyNamed) {
+    EXPECT_EQ(names.GetLocalizedItemModel("CHEST_GOLD_NAME"), "Golden Chest");
+    ASSERT_TRUE(engine::Terms::SetLanguage("fr"));
+    EXPECT_EQ(names.GetLocalizedItemModel("CHEST_GOLD_NAME"), "Coffre d’or");
+    EXPECT_EQ(names.GetLocalizedItemTypeName(Resource("chest_gold").get()), "Coffres");
+}
+
+}  // namespace
+}  // namespace game::gamedata

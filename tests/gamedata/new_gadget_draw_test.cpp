@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "engine/time/random.h"
+#include "gadgets/equipment_manager.h"
+#include "gamedata/loot/availability_data_generator.h"
+#include "gamedata/loot/loot_pool_item_selector.h"
+#include "gamedata_fixture.h"
+#include "race/simulation/catalogue/simulation_data_generators.h"
+
+namespace game::gamedata {
+namespace {
+
+using testing::ShippedDocument;
+
+/// The shipped balancing with the gadget generators, the requirements and the availability, and
+/// a player inventory the test fills.
+struct Collection {
+    std::map<std::string, int64_t> owned;
+    deterministic::SimulationDataGenerators gadgets;
+    std::shared_ptr<RequirementsFactory> requirements = std::make_shared<RequirementsFactory>();
+    std::shared_ptr<AvailabilityDataGenerator> availability =
+        std::make_shared<AvailabilityDataGenerator>();
+    std::unique_ptr<GameDataLoader> loader;
+
+    Collection() {
+        auto list = gadgets.List();
+        list.insert(list.begin(), requirements);
+        list.push_back(availability);
+        loader = std::make_unique<GameDataLoader>(list);
+        loader->Start(ShippedDocument());
+        gadgets.equipmentManager->SetInventory(
+            [this](const std::string& id) -> std::optional<int64_t> {
+                const auto found = owned.find(id);
+                if (found == owned.end()) return std::nullopt;
+                return found->second;
+            });
+    }
+    void Own(const std::string& gadget) { owned[gadget] = 1; }
+};
+
+TEST(NewGadgetDraw, GivesARareGadgetThePlayerLacksThenFallsBack) {
+    engine::Random::Seed(11);
+    Collection collection;
+    collection.Own("gadget_wings");
+    LootPoolItemSelector selector;
+    const auto& pools = GameDataLoader::GetGameData()->LootPoolConfig();
+    std::set<std::string> drawn;
+    for (int draw = 0; draw < 60; ++draw) {
+        SerializedLootPoolItem row;
+        ASSERT_TRUE(selector.TryPickLootFromPool(pools, "pool_rare_gadget", row,
+                                                 AvailabilitySource::Default, true));
+        drawn.insert(row.RewardId());
+    }
+    EXPECT_EQ(drawn, (std::set<std::string>{"gadget_dynamo", "gadget_spring"}));
+
+    // Every rare gadget owned: the fallback pool's tokens of owned gadgets, never a new one.
+    collection.Own("gadget_dynamo");
+    collection.Own("gadget_spring");
+    collection.Own("gadget_battery");
+    SerializedLootPoolItem row;
+    ASSERT_TRUE(selector.TryPickLootFromPool(pools, "pool_rare_gadget", row,
+                                             AvailabilitySource::Default, true));
+    EXPECT_EQ(row.POOL_ID, "pool_gadget_tokens");
+    EXPECT_TRUE(collection.owned.contains(row.RewardId())) << row.RewardId();
+}
+
+TEST(NewGadgetDraw, AGadgetInTheBatchIsNoLongerNew) {
+    engine::Random::Seed(3);
+    Collection collection;
+    collection.Own("gadget_wings");
+    collection.Own("gadget_dynamo");
+    LootPoolItemSelector selector;
+    selector.SetCurrentRewardsBatch({"gadget_spring"});
+    const auto& pools = GameDataLoader::GetGameData()->LootPoolConfig();
+    SerializedLootPoolItem row;
+    ASSERT_TRUE(selector.TryPickLootFromPool(pools, "pool_rare_gadget", row,
+                                             AvailabilitySource::Default, true));
+    EXPECT_NE(row.POOL_ID, "pool_rare_gadget");
+    EXPECT_FALSE(selector.IsItemValid(row.GetWithNewRewardId("newgadget_spring"), nullptr,
+                                      AvailabilitySource::Default));
+}
+
+}  // namespace
+}  // namespace game::gamedata
