@@ -87,7 +87,7 @@ void LiveOps::MergeLiveOpsWithGameData(GameData* gameData) {
     base._wheelConfig.AddWheels(WHEEL, WHEEL_CONTENT);
     base._leaderboardConfig.AddLeaderboards(LEADERBOARD, LEADERBOARD_CONTENT);
     base._aiProfileConfig.AddProfiles(AI_PROFILES);
-    base._gaugeRewardConfig.AddGauges(GAUGE_REWARD, GAUGE_REWARD_CONTENT);
+    base._gaugeRewardConfig.AddGaugeRewards(GAUGE_REWARD, GAUGE_REWARD_CONTENT);
     base._dailyGiftsConfig.AddDailyGifts(DAILY_GIFT);
     base._rulesPoolConfig.AddRules(EVENT_RULES);
     base._missionsConfig->AddLiveOpsData(*this);
@@ -97,7 +97,7 @@ void LiveOps::MergeLiveOpsWithGameData(GameData* gameData) {
     base._blackMarketConfig.AddLayoutItems(BM_LAYOUTS);
     base._blackMarketConfig.AddSlots(BM_SLOTS);
     base._lootPoolConfig.AddLootPools(POOLS_LIST, LOOT_POOLS, true);
-    base._priceCenterConfig.AddPriceItems(PRICE_CENTER);
+    base._priceCenterConfig.AddResourceCenterItem(PRICE_CENTER);
     base._emojiConfig.AddEmojiItems(EMOJI);
     base._coachIconConfig.MergeWithGameData(COACH_ICON);
     base._homeBackgroundConditionConfig.MergeWithGameData(HOME_BACKGROUND_CONDITIONS);

@@ -46,3 +46,29 @@ TEST_F(ItemNames, ASwitchOfLanguageRenamesItemsAlreadyNamed) {
 
 }  // namespace
 }  // namespace game::gamedata
+
+#include "gamedata/generators/game_event_notif_data_generator.h"
+
+namespace game::gamedata {
+namespace {
+
+TEST(EventNotifications, AGroupIsTranslatedOnceFromItsTerms) {
+    engine::Terms::SetLanguage("en");
+    auto notifications = std::make_shared<GameEventNotifDataGenerator>();
+    testing::LoadedGameData loaded(testing::ShippedDocument());
+    notifications->Initialize();
+    ASSERT_EQ(notifications->EventNotifications().at("notif_event")->TextPriorities().size(), 2u);
+    // Two events name the group: the second asks again and must not look up translated text.
+    notifications->GetTranslatedNotification("notif_event");
+    const auto group = notifications->GetTranslatedNotification("notif_event");
+    EXPECT_EQ(group->TextPriorities()[0].Text, "A new event has started!");
+    EXPECT_EQ(group->TextPriorities()[1].Text, "Hurry, the event ends soon!");
+    ASSERT_TRUE(engine::Terms::SetLanguage("fr"));
+    EXPECT_EQ(notifications->GetTranslatedNotification("notif_event")->TextPriorities()[0].Text,
+              "Un nouvel événement a commencé !");
+    engine::Terms::SetLanguage("en");
+    EXPECT_EQ(notifications->GetTranslatedNotification("missing"), nullptr);
+}
+
+}  // namespace
+}  // namespace game::gamedata

@@ -186,7 +186,7 @@ TEST(GameDataTables, GroupsRowsByTheirKeys) {
     EXPECT_EQ(chest.ChestGroupContents->at(1).content[0].DrawType, DrawContent::BONUS);
     EXPECT_EQ(chest.ChestGroupContents->at(2).content[0].DrawType, DrawContent::CHOOSABLE_REWARD);
     EXPECT_TRUE(data.RacesPoolConfig().RacesPool().at("p").empty());
-    const auto& redirections = data.RedirectionConfig().RedirectionsOf("x");
+    const auto& redirections = data.RedirectionConfig().GetRedirectionsForResource("x");
     ASSERT_EQ(redirections.size(), 3u);
     EXPECT_EQ(redirections[0].RedirectionType(),
               SerializedRedirectionItem::RedirectionTypeEnum::Offer);

@@ -207,17 +207,19 @@ bool LootPoolItemSelector::IsItemValid(const SerializedLootPoolItem& row,
     const size_t firstCut = id.find(DATA_SEPARATOR);
     if (firstCut == std::string_view::npos && !IsNewKind(id)) return false;
     const std::string_view kind = id.substr(0, firstCut);
-    const std::string second(
+    const std::string_view second =
         firstCut == std::string_view::npos
             ? std::string_view()
-            : id.substr(firstCut + 1, id.find(DATA_SEPARATOR, firstCut + 1) - firstCut - 1));
+            : id.substr(firstCut + 1, id.find(DATA_SEPARATOR, firstCut + 1) - firstCut - 1);
     if (IsGadget(kind)) {
-        if (second.empty() || IsRarity(second)) return HasAnyPossibleGadget(source, second);
+        if (second.empty() || IsRarity(second))
+            return HasAnyPossibleGadget(source, std::string(second));
         return IsGadgetAvailable(row.RewardId());
     }
     if (IsNewGadget(kind)) {
-        if (second.empty() || IsRarity(second)) return HasAnyPossibleNewGadget(source, second);
-        const std::string gadgetId = "gadget_" + second;
+        if (second.empty() || IsRarity(second))
+            return HasAnyPossibleNewGadget(source, std::string(second));
+        const std::string gadgetId = "gadget_" + std::string(second);
         const auto gadget = GadgetNamed(gadgetId);
         if (!gadget || !gadget->IsLocked()) return false;
         return !HasInventoryResourceInCurrentRewardsBatch(gadgetId);
@@ -365,6 +367,8 @@ bool LootPoolItemSelector::TryPickLootFromPool(PickFromLootPoolParam& param,
         if (poolId.empty() || pool == pools.end()) continue;
         valid.clear();
         weights.clear();
+        valid.reserve(pool->second.size());
+        weights.reserve(pool->second.size());
         for (const auto& candidate : pool->second) {
             if (!(this->*param.isItemValid)(candidate, param.bannedLoot, param.availabilitySource))
                 continue;

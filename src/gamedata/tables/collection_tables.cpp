@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
 
@@ -122,9 +123,14 @@ RedirectionConfig::RedirectionConfig(const std::vector<SerializedRedirectionItem
     }
 }
 
-const std::vector<SerializedRedirectionItem>& RedirectionConfig::RedirectionsOf(
+const std::vector<SerializedRedirectionItem>& RedirectionConfig::GetRedirectionsForResource(
     const std::string& resourceId) const {
     static const std::vector<SerializedRedirectionItem> none;
+    if (!_redirectionsByResource) {
+        engine::Log::Error("[GetRedirectionsForResource] _redirectionsByResource is null",
+                           "RedirectionConfig");
+        return none;
+    }
     const auto found = _redirectionsByResource->find(resourceId);
     return found == _redirectionsByResource->end() ? none : found->second;
 }

@@ -199,7 +199,7 @@ struct RedirectionConfig {
         std::make_shared<TextMap<std::vector<SerializedRedirectionItem>>>();
     const std::vector<SerializedRedirectionItem>& AllRedirections() const { return *_redirections; }
     /// The resource's redirections by ascending priority; empty for an unknown resource.
-    const std::vector<SerializedRedirectionItem>& RedirectionsOf(
+    const std::vector<SerializedRedirectionItem>& GetRedirectionsForResource(
         const std::string& resourceId) const;
 };
 

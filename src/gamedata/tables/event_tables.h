@@ -125,6 +125,7 @@ struct SerializedLiveOpsGameEventItem {
     const std::string& Requirements() const { return REQUIREMENT_START; }
     const std::string& Lose() const { return LOOSE; }
     const std::string& SpecialBannerID() const { return BANNER_ID; }
+    const std::string& RulesID() const { return RULES_ID; }
 };
 
 /// An EVENTS_POPUP row: one entry of an event's popup.

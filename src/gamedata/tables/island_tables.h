@@ -111,6 +111,10 @@ public:
     SortedByPrestigeTrophyRoadIslandCycleLevels() const {
         return *_byPrestige;
     }
+    /// The cycles put together so far, by prestige.
+    const engine::OrderedMap<int32_t, IslandLevels>& SortedByPrestigeTrophyRoadCycleLevels() const {
+        return *_cycles;
+    }
 
 private:
     SharedTextMap<IslandLevels> _byIsland = std::make_shared<TextMap<IslandLevels>>();

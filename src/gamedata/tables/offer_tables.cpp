@@ -5,6 +5,9 @@
 #include "engine/text/unicode.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
+#include "gamedata/loot/loot_pool_item_selector.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/resources/resource_kinds.h"
 
 namespace game::gamedata {
 
@@ -80,6 +83,44 @@ bool SerializedSpecialOfferContentItem::IsLootPoolReward() const {
     return data && data->LootPoolConfig().LootPools().contains(REWARD_ID);
 }
 
+bool SerializedSpecialOfferContentItem::TryGetReward(
+    std::shared_ptr<IInventoryResource>& reward) const {
+    reward = nullptr;
+    if (!IsLootPoolReward()) {
+        reward = InventoryResourceFactory::ResourceFromResourceId(REWARD_ID, QUANTITY);
+        return reward != nullptr;
+    }
+    // The line shows the same reward on every showing, with its own quantity, until it is reset.
+    if (auto cached = InventoryResourceFactory::GetCachedResource(cacheKey());
+        cached && !dynamic_cast<const DefaultInventoryResource*>(cached.get())) {
+        cached->SetQuantity(QUANTITY);
+        reward = std::move(cached);
+        return true;
+    }
+    const auto selector = LootPoolItemSelector::Create();
+    SerializedLootPoolItem row;
+    if (!selector->TryPickLootFromPool(GameDataLoader::GetGameData()->LootPoolConfig(), REWARD_ID,
+                                       row, AvailabilitySource::Offer, true)) {
+        return false;
+    }
+    reward = InventoryResourceFactory::ResourceFromResourceId(row.RewardId(), QUANTITY);
+    if (!reward) return false;
+    InventoryResourceFactory::SetCachedResource(cacheKey(), reward);
+    return true;
+}
+
+std::shared_ptr<IInventoryResource> SerializedSpecialOfferContentItem::Reward() const {
+    std::shared_ptr<IInventoryResource> reward;
+    if (TryGetReward(reward)) return reward;
+    if (auto named = InventoryResourceFactory::ResourceFromResourceId(REWARD_ID, QUANTITY))
+        return named;
+    return std::make_shared<DefaultInventoryResource>(REWARD_ID, QUANTITY);
+}
+
+void SerializedSpecialOfferContentItem::ClearReward() const {
+    InventoryResourceFactory::DeleteCachedResource(cacheKey());
+}
+
 SpecialOfferData::SpecialOfferData(const SerializedSpecialOfferPackItem& pack,
                                    const std::vector<SerializedSpecialOfferContentItem>& contents,
                                    bool)
@@ -136,6 +177,19 @@ void SpecialOfferConfig::AddSpecialOffers(
         if (lines.empty()) continue;
         (*_specialOffers)[*pack.OFFER_ID] = SpecialOfferData(pack, lines);
     }
+}
+
+bool SharedOfferConfig::TryGetSharedRewards(
+    const std::string& offerId, std::vector<std::shared_ptr<IInventoryResource>>& rewards) const {
+    rewards.clear();
+    std::vector<SerializedSharedOffer> rows;
+    if (!TryGetSharedRows(offerId, rows)) return false;
+    for (const auto& row : rows) {
+        if (auto reward =
+                InventoryResourceFactory::ResourceFromResourceId(row.REWARD_ID, row.QUANTITY))
+            rewards.push_back(std::move(reward));
+    }
+    return true;
 }
 
 bool SharedOfferConfig::TryGetSharedRows(const std::string& offerId,

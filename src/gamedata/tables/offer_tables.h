@@ -1,11 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "gamedata/tables/row_set.h"
+
+namespace game {
+class IInventoryResource;
+}
 
 namespace game::gamedata {
 
@@ -95,6 +100,13 @@ struct SerializedSpecialOfferContentItem {
     std::string cacheKey() const { return "offer_content_" + OfferId() + "_" + NB; }
     /// Whether the line names a loot pool of the game data rather than a resource.
     bool IsLootPoolReward() const;
+    /// The line's reward: its resource, or the row drawn once from its loot pool and kept on the
+    /// device under `cacheKey` until ClearReward. False when nothing can be given.
+    bool TryGetReward(std::shared_ptr<IInventoryResource>& reward) const;
+    /// The reward, or the resource the line names (the default kind for an unknown one).
+    std::shared_ptr<IInventoryResource> Reward() const;
+    /// Forgets the drawn reward, so that the next showing draws again.
+    void ClearReward() const;
 };
 
 /// One special offer with its lines.
@@ -202,9 +214,11 @@ public:
         return _sharedOffers->contains(offerId);
     }
     /// The shared rows of an offer, in order; false for an unknown offer.
-    // TODO(inventory): answer the rows as resources once resource ids parse.
     bool TryGetSharedRows(const std::string& offerId,
                           std::vector<SerializedSharedOffer>& rows) const;
+    /// The same as resources, one per row; false for an unknown offer.
+    bool TryGetSharedRewards(const std::string& offerId,
+                             std::vector<std::shared_ptr<IInventoryResource>>& rewards) const;
     const TextMap<std::vector<SerializedSharedOffer>>& SharedOffers() const {
         return *_sharedOffers;
     }

@@ -198,8 +198,8 @@ public:
     using PairedRowSets::PairedRowSets;
     const RowSet<SerializedGaugeRewardItem>& Gauges() const { return *_heads; }
     const RowSet<SerializedGaugeRewardContentItem>& GaugeContents() const { return *_contents; }
-    void AddGauges(const std::vector<SerializedGaugeRewardItem>& gauges,
-                   const std::vector<SerializedGaugeRewardContentItem>& contents) {
+    void AddGaugeRewards(const std::vector<SerializedGaugeRewardItem>& gauges,
+                         const std::vector<SerializedGaugeRewardContentItem>& contents) {
         Add(gauges, contents);
     }
 };
@@ -212,10 +212,10 @@ public:
           _byResource(std::make_shared<TextMap<SerializedResourceCenterItem>>()) {}
     explicit PriceCenterConfig(const std::vector<SerializedResourceCenterItem>& rows)
         : PriceCenterConfig() {
-        AddPriceItems(rows);
+        AddResourceCenterItem(rows);
     }
     /// Appends to the list; a resource already priced keeps its row in the map.
-    void AddPriceItems(const std::vector<SerializedResourceCenterItem>& rows) {
+    void AddResourceCenterItem(const std::vector<SerializedResourceCenterItem>& rows) {
         for (const auto& row : rows) {
             _priceItems->push_back(row);
             _byResource->try_emplace(row.RESOURCE_ID, row);

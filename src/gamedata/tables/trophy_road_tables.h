@@ -10,6 +10,10 @@
 
 #include "gamedata/tables/row_set.h"
 
+namespace game {
+class IInventoryResource;
+}
+
 namespace game::gamedata {
 
 /// A LEAGUES row: one sub-league of a league, with its reward factors.
@@ -117,8 +121,10 @@ public:
     AdditionalMultipliers() const {
         return *_additionalMultipliers;
     }
-    // TODO(inventory): GetMultiplierFromInventoryResource once resources are typed: gold asks for
-    // SoftCurrency, gadget tokens for Gadget, trainings for Training, everything else is 1.
+    /// The factor of the loaded live operations for a resource: gold, gadget tokens and trainings
+    /// have theirs, every other kind (and none) 1.
+    static float GetMultiplierFromInventoryResource(const IInventoryResource* resource);
+    static float GetMultiplierFromInventoryResource(const std::string& resourceId);
 
 private:
     std::shared_ptr<
