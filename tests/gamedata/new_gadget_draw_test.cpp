@@ -8,6 +8,8 @@
 #include "gamedata/loot/availability_data_generator.h"
 #include "gamedata/loot/loot_pool_item_selector.h"
 #include "gamedata_fixture.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/rewards/rewards_model_factory.h"
 #include "race/simulation/catalogue/simulation_data_generators.h"
 
 namespace game::gamedata {
@@ -81,6 +83,40 @@ TEST(NewGadgetDraw, AGadgetInTheBatchIsNoLongerNew) {
     EXPECT_NE(row.POOL_ID, "pool_rare_gadget");
     EXPECT_FALSE(selector.IsItemValid(row.GetWithNewRewardId("newgadget_spring"), nullptr,
                                       AvailabilitySource::Default));
+}
+
+TEST(ChestOpening, DrawsEachGroupAndTurnsNewGadgetsIntoOnesThePlayerLacks) {
+    engine::Random::Seed(5);
+    Collection collection;
+    collection.Own("gadget_wings");
+    collection.Own("gadget_spring");
+    RewardsModelFactory factory(std::make_shared<LootPoolItemSelector>());
+    const auto model = factory.GenerateRewards(
+        {InventoryResourceFactory::ResourceFromResourceId("chest_gold", 1)}, false);
+    ASSERT_EQ(model->Chests.size(), 1u);
+    const ChestResult& chest = model->Chests[0];
+    EXPECT_EQ(chest.chestId, "chest_gold");
+    // One gold draw, four token draws and one new rare gadget: the only rare one not owned.
+    ASSERT_EQ(chest.mainContentRewardIds.size(), 6u);
+    EXPECT_EQ(chest.mainContentRewardIds.front(), "currency_softcurrency");
+    EXPECT_EQ(chest.mainContentRewardIds.back(), "gadget_dynamo");
+    ASSERT_EQ(chest.choosableAdditionalResources.size(), 1u);
+    EXPECT_EQ(chest.choosableAdditionalResources[0]->ResourceId(), "choosable_pool_choosable");
+    int32_t gold = 0;
+    for (const auto& resource : model->ServerResources) {
+        if (resource->ResourceId() == "currency_softcurrency") gold += resource->Quantity();
+    }
+    EXPECT_EQ(gold, 500);
+}
+
+TEST(ChestOpening, AChestNoRowNamesIsLeftOut) {
+    Collection collection;
+    testing::LoggedErrors errors;
+    RewardsModelFactory factory(std::make_shared<LootPoolItemSelector>());
+    const auto model = factory.GenerateRewards(
+        {InventoryResourceFactory::ResourceFromResourceId("chest_nowhere", 1)}, false);
+    EXPECT_TRUE(model->Chests.empty());
+    EXPECT_TRUE(errors.Contains("Unknown chest chest_nowhere"));
 }
 
 }  // namespace

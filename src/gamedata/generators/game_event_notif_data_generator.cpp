@@ -6,7 +6,8 @@
 
 namespace game::gamedata {
 
-EventNotification::EventNotification(std::string id, std::string text, int32_t priority, float hours)
+EventNotification::EventNotification(std::string id, std::string text, int32_t priority,
+                                     float hours)
     : _id(std::move(id)) {
     AddTextPriority(std::move(text), priority, hours);
 }
@@ -21,19 +22,23 @@ void GameEventNotifDataGenerator::Initialize() {
     const auto data = GameDataLoader::GetGameData();
     if (!data) return;
     for (const auto& row : data->GameEventNotifConfig().EventNotifs()) {
-        if (const auto group = _eventNotifications.find(row.ID); group != _eventNotifications.end()) {
+        if (const auto group = _eventNotifications.find(row.ID);
+            group != _eventNotifications.end()) {
             group->second->AddTextPriority(row.TEXT, row.PRIO, row.DURATION_H);
             continue;
         }
-        _eventNotifications[row.ID] = std::make_shared<EventNotification>(row.ID, row.TEXT, row.PRIO, row.DURATION_H);
+        _eventNotifications[row.ID] =
+            std::make_shared<EventNotification>(row.ID, row.TEXT, row.PRIO, row.DURATION_H);
     }
 }
 
-std::shared_ptr<EventNotification> GameEventNotifDataGenerator::GetTranslatedNotification(const std::string& groupId) {
+std::shared_ptr<EventNotification> GameEventNotifDataGenerator::GetTranslatedNotification(
+    const std::string& groupId) {
     const auto found = _eventNotifications.find(groupId);
     if (groupId.empty() || found == _eventNotifications.end()) return nullptr;
     const std::string& language = engine::Terms::Language();
-    if (const auto done = _translatedIn.find(groupId); done != _translatedIn.end() && done->second == language)
+    if (const auto done = _translatedIn.find(groupId);
+        done != _translatedIn.end() && done->second == language)
         return found->second;
     // The terms come from the table each time: a text translated once is no term to look up.
     const auto data = GameDataLoader::GetGameData();

@@ -35,7 +35,8 @@ class GameEventNotifDataGenerator : public DataClassGenerator {
 public:
     void Initialize() override;
 
-    const engine::OrderedMap<std::string, std::shared_ptr<EventNotification>>& EventNotifications() const {
+    const engine::OrderedMap<std::string, std::shared_ptr<EventNotification>>& EventNotifications()
+        const {
         return _eventNotifications;
     }
     /// The group with its texts in the current language: each entry's text is the translation

@@ -1,5 +1,8 @@
 #include "inventory/rewards/rewards_model_factory.h"
 
+#include "gamedata/loot/chest_picker.h"
+#include "gamedata/tables/trophy_road_tables.h"
+
 #include "engine/base/numeric.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
@@ -51,8 +54,20 @@ RewardsModelFactory::RewardsModelFactory(std::shared_ptr<gamedata::LootPoolItemS
 std::shared_ptr<RewardModel> RewardsModelFactory::GenerateRewards(
     const std::vector<ResourcePtr>& resources, bool allowAllCurrencies) {
     auto model = std::make_shared<RewardModel>();
-    // TODO(gamedata): set the selector's current rewards batch to the model's server resources
-    // here and clear it on every way out, once the loot-pool item selector exists.
+    // While the grant is put together, what it already gives counts as taken for new items.
+    struct BatchScope {
+        gamedata::LootPoolItemSelector* selector;
+        ~BatchScope() {
+            if (selector) selector->ClearCurrentRewardsBatch();
+        }
+    } batch{_selector.get()};
+    if (_selector) {
+        std::vector<std::string> ids;
+        for (const ResourcePtr& resource : resources) {
+            if (resource) ids.push_back(resource->ResourceId());
+        }
+        _selector->SetCurrentRewardsBatch(std::move(ids));
+    }
     for (const ResourcePtr& resource : resources) {
         if (!resource) continue;
         if (As<StorePurchaseMarkerResource>(resource)) model->IsFromIAP = true;
@@ -101,13 +116,25 @@ void RewardsModelFactory::AddPassThrough(RewardModel& model, const ResourcePtr& 
 
 void RewardsModelFactory::OpenChest(RewardModel& model, const ResourcePtr& initial,
                                     const ResourcePtr& unit) {
-    // TODO(gamedata): PickFromChest of the chest picker over the selector, then record the
-    // result's item models against `initial` and append the result to model.Chests. Until the
-    // chest tables exist no chest is known, and an unknown chest is skipped.
-    (void)model;
-    (void)initial;
-    pellwick::logging::ZemLog::Error(
-        LOG_EMITTER, "Unknown chest " + unit->ResourceId() + ": it is left out of the grant");
+    gamedata::ChestPicker picker(_selector);
+    ChestResult result;
+    const size_t firstWritten = model.ServerResources.size();
+    const bool opened = picker.PickFromChest(
+        unit->ResourceId(), result, [&](const gamedata::SerializedLootPoolItem& row) {
+            ProcessChestReward(model, row.RewardId(), row.Quantity());
+        });
+    if (!opened) {
+        pellwick::logging::ZemLog::Error(
+            LOG_EMITTER, "Unknown chest " + unit->ResourceId() + ": it is left out of the grant");
+        return;
+    }
+    for (size_t i = firstWritten; i < model.ServerResources.size(); ++i)
+        Map(model, model.ServerResources[i], initial);
+    for (const ResourcePtr& choosable : result.choosableAdditionalResources) {
+        model.ServerResources.push_back(choosable);
+        Map(model, choosable, initial);
+    }
+    model.Chests.push_back(std::move(result));
 }
 
 void RewardsModelFactory::ProcessChestReward(RewardModel& model, const std::string& rewardId,
@@ -124,9 +151,9 @@ void RewardsModelFactory::ProcessChestReward(RewardModel& model, const std::stri
                                          "The drawn reward " + rewardId + " names no resource");
         return;
     }
-    // TODO(gamedata): the additional league multiplier of the resource (1 but for gold, gadget
-    // tokens and training points).
-    const float multiplier = 1.0f;
+    const float multiplier =
+        gamedata::AdditionalLeagueMultipliersConfig::GetMultiplierFromInventoryResource(
+            resource.get());
     resource->SetQuantity(int32_t(engine::RoundHalfToEven(multiplier * float(quantity))));
     if (InventoryManager* inventory = InventoryManager::Instance()) {
         for (const ResourcePtr& compensation : inventory->GetDuplicatedItems({resource}))
