@@ -1,0 +1,183 @@
+#include "gamedata/unlock/unlock_condition.h"
+
+#include "data/date/date_service.h"
+#include "data/inventory/player_inventory_service.h"
+#include "engine/base/log.h"
+#include "engine/reflect/type_registry.h"
+#include "gadgets/equipment.h"
+#include "inventory/currencies/currency.h"
+#include "race/simulation/catalogue/gadget_data_generator.h"
+#include "services/core/services_manager.h"
+
+namespace game::gamedata {
+
+REGISTER_TYPE(ConditionType) {
+    using C = ConditionType;
+    type.Value("CurrencyValueReached", C::CurrencyValueReached)
+        .Value("GadgetOwned", C::GadgetOwned);
+    type.Value("EventFinished", C::EventFinished).Value("UserInventory", C::UserInventory);
+    type.Value("PlayerPowerAbove", C::PlayerPowerAbove)
+        .Value("EventInProgress", C::EventInProgress);
+    type.Value("ShopOfferAvailable", C::ShopOfferAvailable)
+        .Value("TrainingInProgress", C::TrainingInProgress);
+    type.Value("PopUpOpen", C::PopUpOpen).Value("PageOpen", C::PageOpen);
+    type.Value("CurrencyValueEquals", C::CurrencyValueEquals)
+        .Value("TrainingCanCollect", C::TrainingCanCollect);
+    type.Value("GadgetEquipped", C::GadgetEquipped).Value("GadgetSelected", C::GadgetSelected);
+    type.Value("TrainingCanStart", C::TrainingCanStart)
+        .Value("ShopOfferBought", C::ShopOfferBought);
+    type.Value("CurrencyValueAboveEqual", C::CurrencyValueAboveEqual);
+    type.Value("CurrencyValueStrictlyBelow", C::CurrencyValueStrictlyBelow);
+    type.Value("TutorialStepDone", C::TutorialStepDone)
+        .Value("EventLevelEquals", C::EventLevelEquals);
+    type.Value("HasOnlineTime", C::HasOnlineTime)
+        .Value("HofItemAlreadyReveal", C::HofItemAlreadyReveal);
+    type.Value("FeatureUnlockValueReached", C::FeatureUnlockValueReached)
+        .Value("AnyPagesOpen", C::AnyPagesOpen);
+    type.Value("TutorialTrainingBag", C::TutorialTrainingBag)
+        .Value("RaceAlreadyPlayed", C::RaceAlreadyPlayed);
+    type.Value("NeverUpgradedAnyGadget", C::NeverUpgradedAnyGadget)
+        .Value("GadgetUpgradable", C::GadgetUpgradable);
+    type.Value("AnyUiOpenOnLayer", C::AnyUiOpenOnLayer)
+        .Value("PlayerPowerEqual", C::PlayerPowerEqual);
+    type.Value("AlreadyChangeName", C::AlreadyChangeName).Value("IsOldPlayer", C::IsOldPlayer);
+    type.Value("IsFrameFocused", C::IsFrameFocused);
+}
+
+REGISTER_TYPE(UnlockCondition, engine::Object) {
+    using U = UnlockCondition;
+    type.Field("conditionType", &U::conditionType);
+    type.Field("currency", &U::currency, engine::FieldFlags::Optional);
+    type.Field("value", &U::value).Field("featureUnlock", &U::featureUnlock);
+    type.Field("equipmentId", &U::equipmentId).Field("resourceId", &U::resourceId);
+    type.Field("eventId", &U::eventId).Field("tutorialSectionId", &U::tutorialSectionId);
+    type.Field("tutorialStepId", &U::tutorialStepId).Field("specialOfferId", &U::specialOfferId);
+    type.Field("raceId", &U::raceId).Field("reverseCondition", &U::reverseCondition);
+    type.Method("DEBUGIsUnlocked", &U::DEBUGIsUnlocked);
+}
+
+REGISTER_TYPE(UnlockConditionManager, AMonoManager) {
+    type.Field("unlockConditions", &UnlockConditionManager::unlockConditions);
+}
+
+namespace {
+
+bool IsGadgetType(ConditionType type) {
+    return type == ConditionType::GadgetOwned || type == ConditionType::GadgetEquipped ||
+           type == ConditionType::GadgetSelected || type == ConditionType::GadgetUpgradable;
+}
+
+template <class T>
+T* Service() {
+    return pellwick::services::ServicesManager::Instance().GetService<T>(true);
+}
+
+}  // namespace
+
+bool UnlockCondition::IsUnlocked() { return GetIsUnlocked() != reverseCondition; }
+
+bool UnlockCondition::IsUnlocked(bool reverse) { return GetIsUnlocked() != reverse; }
+
+void UnlockCondition::DEBUGIsUnlocked() {
+    engine::Log::Info(std::string("[DEBUGIsUnlocked] ") + (IsUnlocked() ? "unlocked" : "locked"),
+                      "UnlockCondition");
+}
+
+bool UnlockCondition::GetIsUnlocked() {
+    if (IsGadgetType(conditionType)) {
+        _equipment = nullptr;
+        if (const auto gadgets =
+                DataClassGenerator::GetDataGenerator<deterministic::GadgetDataGenerator>()) {
+            const auto found = gadgets->GadgetsByStringId().find(equipmentId);
+            if (found != gadgets->GadgetsByStringId().end()) _equipment = found->second;
+        }
+        if (!_equipment) {
+            engine::Log::Error("[GetIsUnlocked] :: Equipment id not found " + equipmentId,
+                               "UnlockCondition");
+            return false;
+        }
+    }
+    switch (conditionType) {
+        case ConditionType::CurrencyValueReached:
+            return currency && currency->MaxCurrencyReached() >= value;
+        case ConditionType::CurrencyValueEquals:
+            return currency && currency->CurrentValue() == value;
+        case ConditionType::CurrencyValueAboveEqual:
+            return currency && currency->CurrentValue() >= value;
+        case ConditionType::CurrencyValueStrictlyBelow:
+            return currency && currency->CurrentValue() < value;
+        case ConditionType::GadgetOwned:
+            return _equipment->IsAvailable() && !_equipment->IsLocked();
+        case ConditionType::UserInventory: {
+            auto* inventory = Service<pellwick::data::inventory::PlayerInventoryService>();
+            return inventory && inventory->GetQuantity(resourceId) > 0;
+        }
+        case ConditionType::HasOnlineTime: {
+            auto* clock = Service<pellwick::data::date::OnlineDateService>();
+            return clock && clock->HasOnlineTime();
+        }
+        // TODO(gadgets): the gadget in use, the selected gadget, whether it can be upgraded, and
+        // whether any available gadget was ever upgraded.
+        // TODO(progression): the total power, the trainings and the trophies of a feature unlock.
+        // TODO(events): the game events' progress, levels and definitions.
+        // TODO(shop): the rolling special offers.
+        // TODO(ui): the open screens and layers.
+        // TODO(shell): the tutorial steps; TODO(race): the races played; TODO(collection): the hall
+        // of fame and the player's name; TODO(content): the version of the first session.
+        default:
+            return false;
+    }
+}
+
+bool UnlockCondition::ShouldDisplayCurrency() const {
+    switch (conditionType) {
+        case ConditionType::CurrencyValueReached:
+        case ConditionType::CurrencyValueEquals:
+        case ConditionType::CurrencyValueAboveEqual:
+        case ConditionType::CurrencyValueStrictlyBelow:
+        case ConditionType::FeatureUnlockValueReached:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool UnlockCondition::ShouldDisplayValue() const {
+    switch (conditionType) {
+        case ConditionType::CurrencyValueReached:
+        case ConditionType::PlayerPowerAbove:
+        case ConditionType::CurrencyValueEquals:
+        case ConditionType::CurrencyValueAboveEqual:
+        case ConditionType::CurrencyValueStrictlyBelow:
+        case ConditionType::EventLevelEquals:
+        case ConditionType::PlayerPowerEqual:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool UnlockCondition::ShouldDisplayEquipment() const { return IsGadgetType(conditionType); }
+
+bool UnlockCondition::ShouldDisplayEventId() const {
+    return conditionType == ConditionType::EventInProgress ||
+           conditionType == ConditionType::EventLevelEquals;
+}
+
+bool UnlockCondition::ShouldDisplaySpecialOfferId() const {
+    return conditionType == ConditionType::ShopOfferAvailable ||
+           conditionType == ConditionType::ShopOfferBought;
+}
+
+bool UnlockCondition::ShouldDisplayUIName() const {
+    return conditionType == ConditionType::PopUpOpen || conditionType == ConditionType::PageOpen;
+}
+
+void UnlockConditionManager::OnStart() {
+    for (const auto& condition : unlockConditions) {
+        if (condition) condition->SetUnlockConditionManager(this);
+    }
+    SetIsStarted(true);
+}
+
+}  // namespace game::gamedata
