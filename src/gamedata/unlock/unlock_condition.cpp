@@ -74,6 +74,15 @@ T* Service() {
 
 }  // namespace
 
+bool UnlockCondition::HasPlayerEverUpgradeAnyGadget() {
+    const auto gadgets = DataClassGenerator::GetDataGenerator<deterministic::GadgetDataGenerator>();
+    if (!gadgets) return false;
+    for (const auto& [id, gadget] : gadgets->GadgetsByStringId()) {
+        if (gadget->IsAvailable() && gadget->ItemLevel() > gadget->StartingLevel()) return true;
+    }
+    return false;
+}
+
 bool UnlockCondition::IsUnlocked() { return GetIsUnlocked() != reverseCondition; }
 
 bool UnlockCondition::IsUnlocked(bool reverse) { return GetIsUnlocked() != reverse; }
@@ -112,12 +121,13 @@ bool UnlockCondition::GetIsUnlocked() {
             auto* inventory = Service<pellwick::data::inventory::PlayerInventoryService>();
             return inventory && inventory->GetQuantity(resourceId) > 0;
         }
+        case ConditionType::NeverUpgradedAnyGadget:
+            return !HasPlayerEverUpgradeAnyGadget();
         case ConditionType::HasOnlineTime: {
             auto* clock = Service<pellwick::data::date::OnlineDateService>();
             return clock && clock->HasOnlineTime();
         }
-        // TODO(gadgets): the gadget in use, the selected gadget, whether it can be upgraded, and
-        // whether any available gadget was ever upgraded.
+        // TODO(gadgets): the gadget in use, the selected gadget and whether it can be upgraded.
         // TODO(progression): the total power, the trainings and the trophies of a feature unlock.
         // TODO(events): the game events' progress, levels and definitions.
         // TODO(shop): the rolling special offers.

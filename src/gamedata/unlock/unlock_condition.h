@@ -69,6 +69,8 @@ public:
     bool GetIsUnlocked();
     /// Writes the answer to the log.
     void DEBUGIsUnlocked();
+    /// Whether some available gadget stands above its rarity's starting level.
+    static bool HasPlayerEverUpgradeAnyGadget();
 
     ConditionType Type() const { return conditionType; }
     int32_t Value() const { return value; }
