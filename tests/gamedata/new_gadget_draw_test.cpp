@@ -9,6 +9,7 @@
 #include "gamedata/loot/loot_pool_item_selector.h"
 #include "gamedata_fixture.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/rewards_model_factory.h"
 #include "race/simulation/catalogue/simulation_data_generators.h"
 
@@ -27,12 +28,12 @@ struct Collection {
         std::make_shared<AvailabilityDataGenerator>();
     std::unique_ptr<GameDataLoader> loader;
 
-    Collection() {
+    explicit Collection(const std::vector<std::pair<std::string, std::string>>& edits = {}) {
         auto list = gadgets.List();
         list.insert(list.begin(), requirements);
         list.push_back(availability);
         loader = std::make_unique<GameDataLoader>(list);
-        loader->Start(ShippedDocument());
+        loader->Start(ShippedDocument(edits));
         gadgets.equipmentManager->SetInventory(
             [this](const std::string& id) -> std::optional<int64_t> {
                 const auto found = owned.find(id);
@@ -107,6 +108,26 @@ TEST(ChestOpening, DrawsEachGroupAndTurnsNewGadgetsIntoOnesThePlayerLacks) {
         if (resource->ResourceId() == "currency_softcurrency") gold += resource->Quantity();
     }
     EXPECT_EQ(gold, 500);
+}
+
+TEST(MysteryRewards, DrawOneRowPerUnitFromThePoolOfTheirName) {
+    Collection collection(
+        {{"live_ops.LOOT_POOLS",
+          R"([{"POOL_ID":"mystery_rare","REWARD_ID":"currency_softcurrency","QUANTITY":7,"WEIGHT":1}])"}});
+    RewardsModelFactory factory(std::make_shared<LootPoolItemSelector>());
+    const auto mystery = InventoryResourceFactory::ResourceFromResourceId("mystery_rare", 3);
+    ASSERT_TRUE(std::dynamic_pointer_cast<MysteryInventoryResource>(mystery));
+    const auto model = factory.GenerateRewards({mystery}, true);
+    ASSERT_EQ(model->ServerResources.size(), 3u);
+    for (const auto& drawn : model->ServerResources) {
+        EXPECT_EQ(drawn->ResourceId(), "currency_softcurrency");
+        EXPECT_EQ(drawn->Quantity(), 7);
+    }
+    EXPECT_EQ(model->GeneratedResourceToInitialResource.at("currency_softcurrency_7"), mystery);
+    // A mystery without a pool of its name gives nothing, and is not written itself.
+    const auto empty = factory.GenerateRewards(
+        {InventoryResourceFactory::ResourceFromResourceId("mystery_epic", 2)}, true);
+    EXPECT_TRUE(empty->ServerResources.empty());
 }
 
 TEST(ChestOpening, AChestNoRowNamesIsLeftOut) {

@@ -1,5 +1,6 @@
 #include "inventory/rewards/rewards_model_factory.h"
 
+#include "gamedata/game_data_loader.h"
 #include "gamedata/loot/chest_picker.h"
 #include "gamedata/tables/trophy_road_tables.h"
 
@@ -97,8 +98,7 @@ std::shared_ptr<RewardModel> RewardsModelFactory::GenerateRewards(
             model->ServerResources.push_back(resource);
             Map(*model, resource, resource);
         } else if (As<MysteryInventoryResource>(resource)) {
-            // TODO(gamedata): draw one row per unit from the loot pool the mystery names; a failed
-            // draw drops the remaining units. Without the selector every draw fails.
+            DrawMystery(*model, resource, allowAllCurrencies);
         } else {
             AddPassThrough(*model, resource, allowAllCurrencies);
         }
@@ -112,6 +112,28 @@ void RewardsModelFactory::AddPassThrough(RewardModel& model, const ResourcePtr& 
         model.Products.push_back(resource);
     model.ServerResources.push_back(resource);
     Map(model, resource, resource);
+}
+
+void RewardsModelFactory::DrawMystery(RewardModel& model, const ResourcePtr& mystery,
+                                      bool allowAllCurrencies) {
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    if (!_selector || !data) return;
+    // One draw per unit from the pool the mystery is named after; a failed draw ends the mystery.
+    for (int32_t unit = 0; unit < mystery->Quantity(); ++unit) {
+        gamedata::SerializedLootPoolItem row;
+        if (!_selector->TryPickLootFromPool(data->LootPoolConfig(), mystery->ResourceId(), row,
+                                            gamedata::AvailabilitySource::Default, true)) {
+            return;
+        }
+        ResourcePtr drawn =
+            InventoryResourceFactory::ResourceFromResourceId(row.RewardId(), row.Quantity());
+        if (!drawn) return;
+        if (ShouldAddRewardToRewardDisplay(drawn, allowAllCurrencies))
+            model.Products.push_back(drawn);
+        // TODO(progression): a drawn training card is written as its training points.
+        model.ServerResources.push_back(drawn);
+        Map(model, drawn, mystery);
+    }
 }
 
 void RewardsModelFactory::OpenChest(RewardModel& model, const ResourcePtr& initial,

@@ -39,6 +39,7 @@ public:
 private:
     void AddPassThrough(RewardModel& model, const ResourcePtr& resource, bool allowAllCurrencies);
     void OpenChest(RewardModel& model, const ResourcePtr& initial, const ResourcePtr& unit);
+    void DrawMystery(RewardModel& model, const ResourcePtr& mystery, bool allowAllCurrencies);
 
     std::shared_ptr<gamedata::LootPoolItemSelector> _selector;
 };
