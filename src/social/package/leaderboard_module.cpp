@@ -50,6 +50,21 @@ REGISTER_TYPE(RpcLeaderboardTopListRequest) {
     type.Field("ownerId", &RpcLeaderboardTopListRequest::ownerId);
 }
 
+REGISTER_TYPE(RpcTournamentListRequest) {
+    type.Field("tournamentId", &RpcTournamentListRequest::tournamentId);
+    type.Field("limit", &RpcTournamentListRequest::limit);
+    type.Field("ownersIds", &RpcTournamentListRequest::ownersIds);
+    type.Field("filter", &RpcTournamentListRequest::filter);
+    type.Field("expiry", &RpcTournamentListRequest::expiry);
+    type.Field("isSendingData", &RpcTournamentListRequest::isSendingData);
+    type.Field("category", &RpcTournamentListRequest::category);
+}
+
+REGISTER_TYPE(RpcAutoPopulateTournamentRequest) {
+    type.Field("filter", &RpcAutoPopulateTournamentRequest::filter);
+    type.Field("expiry", &RpcAutoPopulateTournamentRequest::expiry);
+}
+
 REGISTER_TYPE(RpcTournamentSubmitRequest) {
     type.Field("tournamentId", &RpcTournamentSubmitRequest::tournamentId);
     type.Field("score", &RpcTournamentSubmitRequest::score);
@@ -108,12 +123,6 @@ int32_t ParseInt32(const std::string& text, const char* what) {
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
         throw std::invalid_argument(fmt::format("The {} \"{}\" is not a whole number", what, text));
     return value;
-}
-
-engine::JsonValue FilterJson(const LeaderboardFilter& filter) {
-    engine::JsonValue object = engine::JsonValue::MakeObject();
-    for (const auto& [key, value] : filter) object.Set(key, value);
-    return object;
 }
 
 }  // namespace
@@ -288,18 +297,15 @@ engine::Task<LeaderboardResponse> GameServerLeaderboardModule::DoAsyncFetchFilte
     LeaderboardResponse response;
     std::exception_ptr failure;
     try {
-        engine::JsonValue payload = engine::JsonValue::MakeObject();
-        payload.Set("tournamentId", leaderboardName);
-        payload.Set("limit", limit);
-        engine::JsonValue owners = engine::JsonValue::MakeArray();
-        for (const auto& id : userIds.value_or(std::vector<std::string>{})) owners.Push(id);
-        payload.Set("ownersIds", std::move(owners));
-        payload.Set("filter", FilterJson(filter));
-        payload.Set("expiry", overrideExpiryTime);
-        payload.Set("isSendingData", isSendingData);
-        payload.Set("category", 0);
+        const RpcTournamentListRequest payload{leaderboardName,
+                                               limit,
+                                               userIds.value_or(std::vector<std::string>{}),
+                                               filter,
+                                               overrideExpiryTime,
+                                               isSendingData,
+                                               0};
         const std::string reply =
-            co_await Rpc(RPC_LIST_FILTERED_LEADERBOARD_RECORDS, payload.Write());
+            co_await Rpc(RPC_LIST_FILTERED_LEADERBOARD_RECORDS, engine::ToJson(payload));
         response = ReadList(reply, false, false);
     } catch (const engine::OperationCanceled&) {
         throw;
@@ -374,10 +380,8 @@ engine::Task<RequestResponse> GameServerLeaderboardModule::AsyncAutoPopulateTour
 
 engine::Task<RequestResponse> GameServerLeaderboardModule::DoAsyncAutoPopulateTournament(
     LeaderboardFilter filter, int64_t expiryTime) {
-    engine::JsonValue payload = engine::JsonValue::MakeObject();
-    payload.Set("filter", FilterJson(filter));
-    payload.Set("expiry", expiryTime);
-    const std::string reply = co_await Rpc(RPC_AUTOPOPULATE_TOURNAMENT, payload.Write());
+    const RpcAutoPopulateTournamentRequest payload{filter, expiryTime};
+    const std::string reply = co_await Rpc(RPC_AUTOPOPULATE_TOURNAMENT, engine::ToJson(payload));
     co_return engine::FromJson<RequestResponse>(reply, "a tournament reply");
 }
 

@@ -180,6 +180,21 @@ struct RpcLeaderboardTopListRequest {
     std::string ownerId;
 };
 
+struct RpcTournamentListRequest {
+    std::string tournamentId;
+    int32_t limit = 0;
+    std::vector<std::string> ownersIds;
+    LeaderboardFilter filter;
+    int64_t expiry = 0;
+    bool isSendingData = false;
+    int32_t category = 0;
+};
+
+struct RpcAutoPopulateTournamentRequest {
+    LeaderboardFilter filter;
+    int64_t expiry = 0;
+};
+
 struct RpcTournamentSubmitRequest {
     std::string tournamentId;
     int32_t score = 0;
