@@ -146,3 +146,19 @@ TEST(LootPoolSelector, TheBatchTestIsASubstringTest) {
 
 }  // namespace
 }  // namespace game::gamedata
+
+namespace game::gamedata {
+namespace {
+
+TEST(LootPoolSelector, ASkinTheGrantAlreadyHoldsIsNotGivenAgain) {
+    testing::LoadedGameData loaded(testing::Document(
+        R"({"game_data":{"LOOT_POOLS":[{"POOL_ID":"p","REWARD_ID":"skin_sunny","QUANTITY":1,"WEIGHT":1}]}})"));
+    LootPoolItemSelector selector;
+    const SerializedLootPoolItem& row = loaded.Data().LootPoolConfig().LootPools().at("p").at(0);
+    EXPECT_TRUE(selector.IsItemValid(row, nullptr, AvailabilitySource::Default));
+    selector.SetCurrentRewardsBatch({"skin_sunny"});
+    EXPECT_FALSE(selector.IsItemValid(row, nullptr, AvailabilitySource::Default));
+}
+
+}  // namespace
+}  // namespace game::gamedata

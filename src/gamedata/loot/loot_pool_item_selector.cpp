@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/inventory/player_inventory_service.h"
 #include "engine/base/log.h"
 #include "engine/text/unicode.h"
 #include "engine/time/random.h"
@@ -11,7 +12,10 @@
 #include "gamedata/loot/availability_data_generator.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "inventory/inventory_manager.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/resources/resource_kinds.h"
 #include "race/simulation/catalogue/gadget_data_generator.h"
+#include "services/core/services_manager.h"
 
 namespace game::gamedata {
 
@@ -225,8 +229,17 @@ bool LootPoolItemSelector::IsItemValid(const SerializedLootPoolItem& row,
         return !HasInventoryResourceInCurrentRewardsBatch(gadgetId);
     }
     if (IsSkin(kind) || IsEmoji(kind)) {
-        // TODO(collection): an owned skin or emoji is invalid, as is one the batch already holds.
-        return !HasInventoryResourceInCurrentRewardsBatch(row.RewardId());
+        const auto resource = InventoryResourceFactory::ResourceFromResourceId(row.RewardId(), 1);
+        const bool typed =
+            IsSkin(kind) ? dynamic_cast<const SkinInventoryResource*>(resource.get()) != nullptr
+                         : dynamic_cast<const EmojiInventoryResource*>(resource.get()) != nullptr;
+        if (!typed) return IsGadgetAvailable(std::string(second));
+        // An owned skin or emoji is not given again, nor one the grant already holds.
+        // TODO(collection): also ask the skin service and the emoji inventory, once they exist.
+        auto* inventory = pellwick::services::ServicesManager::Instance()
+                              .GetService<pellwick::data::inventory::PlayerInventoryService>(true);
+        if (inventory && inventory->GetQuantity(resource->ResourceId()) > 0) return false;
+        return !HasInventoryResourceInCurrentRewardsBatch(resource->ResourceId());
     }
     if (IsNewSkin(kind) || IsNewEmoji(kind) || IsNewCoachIcon(kind)) {
         // TODO(collection): whether a skin, emoji or coach icon the player lacks is available.
