@@ -13,6 +13,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/clock.h"
+#include "inventory/sync/inventory_patch_manager.h"
 #include "services/logging/zem_log.h"
 
 namespace game {
@@ -90,6 +91,9 @@ void GameManager::RegisterManager(IManager& manager) {
 }
 
 void GameManager::InitPOCOManagers() {
+    auto& patches = engine::New<InventoryPatchManager>();
+    RegisterManager(patches);
+    _pocoManagers.emplace_back(patches);
     // TODO(core): make and register the plain managers of the features (emoji and coach-icon
     // inventories, perma boosts, tournaments, seasons, missions, perks, vault, daily gift and
     // the others) as each class lands, in their fixed creation order.
