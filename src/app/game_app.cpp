@@ -100,6 +100,7 @@ bool GameApp::Boot() {
                                          : glm::vec2(_options.width, _options.height));
     engine::AssetDatabase::Install();
     ConfigureContent();
+    engine::Loop::RunLoadHooks();
     if (engine::SceneManager::BuildList().empty()) {
         engine::Log::Error("The build list assets/scenes/build.yaml names no scene", "GameApp");
         return false;

@@ -316,8 +316,10 @@ engine::Routine GameLoading::LoadingHintRoutine() {
     co_await engine::NextFrame{};
     // The hint is written in the player's language once that language's font is in place.
     co_await engine::WaitUntil{[] {
-        const auto status =
-            ServicesManager::Instance().GetServiceStatus<fonts::FontAtlasCDNLoader>();
+        auto& services = ServicesManager::Instance();
+        // Statuses can be asked only once the services are made.
+        if (services.Status() < ServicesLocatorStatus::INSTANTIATED) return false;
+        const auto status = services.GetServiceStatus<fonts::FontAtlasCDNLoader>();
         return status == ServiceStatus::SUCCESS || status == ServiceStatus::UNKNOWN;
     }};
     co_await engine::WaitUntil{[] {

@@ -1,6 +1,7 @@
 #include "core/resources/resource_asset_center.h"
 
 #include "engine/assets/asset_database.h"
+#include "engine/assets/content_store.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/sprite.h"
 
@@ -21,7 +22,16 @@ engine::Ref<ResourceAssetCenter>& StaticCenter() {
 
 const engine::render::Sprite* Named(const std::string& name) {
     if (name.empty()) return nullptr;
-    return &engine::render::SpriteLibrary::Shared().Get(name);
+    auto& library = engine::render::SpriteLibrary::Shared();
+    // A picture that downloaded content holds joins the library on first use.
+    if (!library.Find(name) && engine::Content::Knows(name)) {
+        try {
+            engine::Content::LoadAsset(name);
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    }
+    return &library.Get(name);
 }
 
 }  // namespace
@@ -70,13 +80,12 @@ ResourceAssetCenter::SpritePtr ResourceAssetCenter::GetSpriteByResourceId(
     if (!TryGetAddressableItem(resourceId, item)) return AuthoredSprite(resourceId);
     if (const engine::Ref<engine::SpriteAsset> loaded = item->Sprite()) return &loaded->Sprite();
     if (item->HasCustomSpriteLoader()) return item->CustomLoadSprite();
-    // TODO(content): load through the content helpers once they land, so that downloaded
-    // catalogues are searched too.
+    // The address may lie in a downloaded bundle; one that is missing or refused shows nothing.
     try {
         engine::SpriteAsset& asset = engine::Addressables::LoadSprite(item->PrefabAssetRef());
         item->SetSprite(&asset);
         return &asset.Sprite();
-    } catch (const engine::AssetError&) {
+    } catch (const std::exception&) {
         return nullptr;  // callers show their own placeholder
     }
 }

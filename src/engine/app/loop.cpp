@@ -1,5 +1,7 @@
 #include "engine/app/loop.h"
 
+#include <vector>
+
 #include "engine/async/main_thread.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
@@ -115,5 +117,26 @@ void Loop::MoveToBackground() {
 }
 
 void Loop::SetBackgroundHook(std::function<void()> hide) { State().hide = std::move(hide); }
+
+namespace {
+
+std::vector<std::function<void()>>& LoadHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+}  // namespace
+
+void Loop::AddLoadHook(std::function<void()> hook) { LoadHooks().push_back(std::move(hook)); }
+
+void Loop::RunLoadHooks() {
+    for (const auto& hook : LoadHooks()) {
+        try {
+            hook();
+        } catch (const std::exception& error) {
+            Log::Exception(error, "a load hook");
+        }
+    }
+}
 
 }  // namespace engine

@@ -44,6 +44,12 @@ public:
     static void MoveToBackground();
     /// How the window leaves the screen (set by the application; null: focus only).
     static void SetBackgroundHook(std::function<void()> hide);
+
+    /// Registers work that runs once when the application has loaded, before its first scene
+    /// (a feature registers it statically, as types register themselves).
+    static void AddLoadHook(std::function<void()> hook);
+    /// Runs the load hooks in the order they were registered; the boot calls it once.
+    static void RunLoadHooks();
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/base/log.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/sprite.h"
 #include "engine/storage/files.h"
 #include "engine/text/digest.h"
 #include "engine/web/web_request.h"
@@ -516,31 +517,68 @@ std::optional<Content::Entry> Content::Load(std::string_view address) {
     return std::nullopt;
 }
 
-Object* Content::LoadAsset(std::string_view address) {
-    if (!IsConfigured()) return nullptr;
-    State& state = Shared();
-    if (const auto found = state.assets.find(address); found != state.assets.end() && found->second)
-        return found->second.Get();
-    std::optional<Entry> entry = Load(address);
-    if (!entry) return nullptr;
-    Object* made = nullptr;
-    const std::string name = entry->name.substr(entry->name.rfind('/') + 1);
-    if (entry->name.ends_with(".yaml")) {
+namespace {
+
+/// The object of one entry: a data asset for .yaml, a sprite for .svg, else its text.
+Object* MakeAsset(std::string_view address, Content::Entry entry) {
+    const std::string name = entry.name.substr(entry.name.rfind('/') + 1);
+    if (entry.name.ends_with(".yaml")) {
         try {
-            made = Resources::ReadDataAsset(
-                AssetDatabase::ReadYamlText(entry->bytes, "content:" + entry->name),
-                "content:" + entry->name, name.substr(0, name.rfind('.')));
+            return Resources::ReadDataAsset(
+                AssetDatabase::ReadYamlText(entry.bytes, "content:" + entry.name),
+                "content:" + entry.name, name.substr(0, name.rfind('.')));
         } catch (const AssetError& error) {
             throw ContentError(error.what());
         }
-    } else if (entry->name.ends_with(".svg")) {
-        made = &Addressables::LoadSprite(AssetReference{std::string(address)});
-    } else {
-        made = &New<TextAsset>(std::move(entry->bytes));
-        made->SetName(name);
     }
-    state.assets[std::string(address)] = Ref<Object>(made);
+    if (entry.name.ends_with(".svg")) {
+        if (!render::SpriteLibrary::Shared().Find(address))
+            render::SpriteLibrary::Shared().AddSvg(address, entry.bytes);
+        return &Addressables::LoadSprite(AssetReference{std::string(address)});
+    }
+    Object& text = New<TextAsset>(std::move(entry.bytes));
+    text.SetName(name);
+    return &text;
+}
+
+Object* Kept(std::string_view address) {
+    State& state = Shared();
+    const auto found = state.assets.find(address);
+    return found != state.assets.end() && found->second ? found->second.Get() : nullptr;
+}
+
+}  // namespace
+
+Object* Content::LoadAsset(std::string_view address) {
+    if (!IsConfigured()) return nullptr;
+    if (Object* kept = Kept(address)) return kept;
+    std::optional<Entry> entry = Load(address);
+    if (!entry) return nullptr;
+    Object* made = MakeAsset(address, std::move(*entry));
+    Shared().assets[std::string(address)] = Ref<Object>(made);
     return made;
+}
+
+Object* Content::LoadAsset(const ContentBundle& bundle, std::string_view address) {
+    if (Object* kept = Kept(address)) return kept;
+    const auto entry = bundle.EntryOf(address);
+    if (!entry) return nullptr;
+    Object* made = MakeAsset(address, Entry{*entry, bundle.Read(*entry)});
+    Shared().assets[std::string(address)] = Ref<Object>(made);
+    return made;
+}
+
+void Content::Unload(std::string_view address) {
+    auto& assets = Shared().assets;
+    const auto found = assets.find(address);
+    if (found == assets.end()) return;
+    Ref<Object> asset = found->second;
+    assets.erase(found);
+    if (auto* sprite = dynamic_cast<SpriteAsset*>(asset.Get())) {
+        Addressables::Release(Ref<LoadedAsset>(sprite));
+    } else if (asset) {
+        Object::DestroyImmediate(asset.Get());
+    }
 }
 
 bool Content::IsLoaded(std::string_view address) {

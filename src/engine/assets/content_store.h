@@ -151,6 +151,11 @@ public:
     /// anything else. Null when no bundle holds the address; throws ContentError as `Load`
     /// does, and for a malformed data asset.
     static Object* LoadAsset(std::string_view address);
+    /// The asset at an address of an opened bundle, made as `LoadAsset` makes it and kept the
+    /// same way; null when the bundle lacks the address.
+    static Object* LoadAsset(const ContentBundle& bundle, std::string_view address);
+    /// Destroys the object `LoadAsset` made for the address, if any.
+    static void Unload(std::string_view address);
     /// Whether `LoadAsset` holds the asset of the address.
     static bool IsLoaded(std::string_view address);
     /// Every address that the bundles of a label hold, in catalogue order.

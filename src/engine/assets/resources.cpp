@@ -85,7 +85,23 @@ std::string ResolveResourceRef(const FieldInfo& field, const JsonValue& value, v
 
 }  // namespace
 
+namespace {
+
+Resources::LoadOverride& Override() {
+    static Resources::LoadOverride load;
+    return load;
+}
+
+}  // namespace
+
+void Resources::SetLoadOverride(LoadOverride load) { Override() = std::move(load); }
+
 Object* Resources::Load(std::string_view path, const TypeInfo& type) {
+    if (Override()) return Override()(path, type);
+    return LoadBuiltIn(path, type);
+}
+
+Object* Resources::LoadBuiltIn(std::string_view path, const TypeInfo& type) {
     Cache& cache = TheCache();
     if (const auto found = cache.loaded.find(path); found != cache.loaded.end()) {
         Object* object = found->second.Get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,12 @@ public:
         return dynamic_cast<T*>(Load(path, TypeOf<T>()));
     }
     static Object* Load(std::string_view path, const TypeInfo& type);
+    /// The load by path and type from the built-in files, bypassing any override.
+    static Object* LoadBuiltIn(std::string_view path, const TypeInfo& type);
+    /// Replaces the load by path and type (the other operations keep theirs): every `Load`
+    /// goes to `load`, which may answer with `LoadBuiltIn`. Null restores the built-in load.
+    using LoadOverride = std::function<Object*(std::string_view path, const TypeInfo& type)>;
+    static void SetLoadOverride(LoadOverride load);
     /// Every asset of a folder whose class is, or derives from, `type`.
     static std::vector<Object*> LoadAll(std::string_view folder, const TypeInfo& type);
     static bool Exists(std::string_view path);

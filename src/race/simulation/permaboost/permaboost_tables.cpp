@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "core/resources/resource_asset_center.h"
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/number_format.h"
-#include "engine/time/random.h"
 #include "engine/text/unicode.h"
+#include "engine/time/random.h"
 #include "gamedata/game_data_loader.h"
 #include "race/simulation/gadgets/gadgets_data.h"
 
@@ -26,7 +27,8 @@ TrackTerrain TerrainNamed(const std::string& name) {
 REGISTER_TYPE(SerializedPermaBoostItem) {
     using R = SerializedPermaBoostItem;
     type.Field("ITEM_ID", &R::ITEM_ID).Field("TYPE", &R::TYPE);
-    type.Field("CURRENT_TERRAIN", &R::CURRENT_TERRAIN).Field("PREVIOUS_TERRAIN", &R::PREVIOUS_TERRAIN);
+    type.Field("CURRENT_TERRAIN", &R::CURRENT_TERRAIN)
+        .Field("PREVIOUS_TERRAIN", &R::PREVIOUS_TERRAIN);
     type.Field("DISTANCE_CURVE", &R::DISTANCE_CURVE);
     type.Field("SPEED_BOOST_RATIO_CURVE", &R::SPEED_BOOST_RATIO_CURVE);
     type.Field("LOC_NAME", &R::LOC_NAME).Field("LOC_DESCRIPTION", &R::LOC_DESCRIPTION);
@@ -68,10 +70,11 @@ void SerializedPermaBoostItem::OnAfterDeserialize() {
 
 PermaBoostItemData::PermaBoostItemData(const SerializedPermaBoostItem& row,
                                        const std::vector<SerializedPermaBoostAiScaling>& scaling)
-    : _row(row) {
+    : _row(row), _picture{row.ADDRESSABLE} {
     GenerateCurves(scaling);
     for (int i = 0; i < 4; ++i) {
-        if (EnumName(static_cast<PermaBoostTypes>(i)) == row.TYPE) _type = static_cast<PermaBoostTypes>(i);
+        if (EnumName(static_cast<PermaBoostTypes>(i)) == row.TYPE)
+            _type = static_cast<PermaBoostTypes>(i);
     }
     _terrain = TerrainNamed(row.CURRENT_TERRAIN);
     if (_type == PermaBoostTypes::transition) _previousTerrain = TerrainNamed(row.PREVIOUS_TERRAIN);
@@ -109,16 +112,19 @@ std::shared_ptr<PermaBoostLeveledItemData> PermaBoostItemData::GetAtLevel(
 float PermaBoostItemData::GetProbaFromCurve(int32_t level, float trophies) const {
     const auto found = _curves.find(level);
     if (found == _curves.end()) {
-        engine::Log::Error("Level " + std::to_string(level) + " not found in permaboost ai scalings");
+        engine::Log::Error("Level " + std::to_string(level) +
+                           " not found in permaboost ai scalings");
         return std::clamp(gamedata::GameCurvesGetter::GetValueFromCurve(trophies, {}), 0.0f, 1.0f);
     }
-    return std::clamp(gamedata::GameCurvesGetter::GetValueFromCurve(trophies, found->second), 0.0f, 1.0f);
+    return std::clamp(gamedata::GameCurvesGetter::GetValueFromCurve(trophies, found->second), 0.0f,
+                      1.0f);
 }
 
 bool PermaBoostItemData::TryGetAILevel(float trophies, int32_t& level) const {
     level = 0;
     if (_curves.empty()) return false;
-    for (int32_t candidate = 1; candidate <= PermaBoostLeveledItemData::PERMA_BOOST_MAX_LEVEL; ++candidate) {
+    for (int32_t candidate = 1; candidate <= PermaBoostLeveledItemData::PERMA_BOOST_MAX_LEVEL;
+         ++candidate) {
         const float chance = GetProbaFromCurve(candidate, trophies);
         if (engine::Random::Value() > chance) break;
         level = candidate;
@@ -143,9 +149,9 @@ void PermaBoostLeveledItemData::SetCurrentLevel(int32_t level) {
 }
 
 float PermaBoostLeveledItemData::GetStatAt(StatType stat, int32_t level) const {
-    const std::string& curve = stat == StatType::DISTANCE       ? Row().DISTANCE_CURVE
+    const std::string& curve = stat == StatType::DISTANCE      ? Row().DISTANCE_CURVE
                                : stat == StatType::SPEED_BOOST ? Row().SPEED_BOOST_RATIO_CURVE
-                                                                : std::string();
+                                                               : std::string();
     if (curve.empty()) return 0;
     return gamedata::GameCurvesGetter::Evaluate(curve, static_cast<float>(level));
 }
@@ -173,6 +179,8 @@ void PermaBoostDataGenerator::AddPermaBoostItems(const PermaBoostConfig& config)
             if (point.PERMA_BOOST_ID == row.ITEM_ID) scaling.push_back(point);
         }
         auto item = std::make_shared<PermaBoostItemData>(row, scaling);
+        if (item->PrefabAssetRef().RuntimeKeyIsValid())
+            ResourceAssetCenter::AddAddressableItem(item);
         _items.push_back(item);
         _byId[row.ITEM_ID] = item;
     }
@@ -187,8 +195,8 @@ void PermaBoostDataGenerator::AddPermaBoostAiHandMadeItems(const PermaBoostConfi
     }
 }
 
-bool PermaBoostDataGenerator::TryGetPermaBoostById(const std::string& id,
-                                                   std::shared_ptr<PermaBoostItemData>& item) const {
+bool PermaBoostDataGenerator::TryGetPermaBoostById(
+    const std::string& id, std::shared_ptr<PermaBoostItemData>& item) const {
     const auto found = _byId.find(id);
     item = found == _byId.end() ? nullptr : found->second;
     return item != nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/resources/addressable_item.h"
 #include "engine/base/ordered_map.h"
 #include "gamedata/data_class_generator.h"
 #include "gamedata/game_curves.h"
@@ -39,8 +40,8 @@ struct SerializedPermaBoostItem {
 
     void OnAfterDeserialize();
     friend bool operator==(const SerializedPermaBoostItem& a, const SerializedPermaBoostItem& b) {
-        return a.ITEM_ID == b.ITEM_ID && a.TYPE == b.TYPE && a.CURRENT_TERRAIN == b.CURRENT_TERRAIN &&
-               a.PREVIOUS_TERRAIN == b.PREVIOUS_TERRAIN;
+        return a.ITEM_ID == b.ITEM_ID && a.TYPE == b.TYPE &&
+               a.CURRENT_TERRAIN == b.CURRENT_TERRAIN && a.PREVIOUS_TERRAIN == b.PREVIOUS_TERRAIN;
     }
 };
 
@@ -79,8 +80,9 @@ struct PermaBoostConfig {
     std::vector<SerializedPermaBoostAiHandMade> PermaBoostAiHandMadeItems;
 };
 
-/// A perma-boost as read from its row.
-class PermaBoostItemData {
+/// A perma-boost as read from its row. Its picture is loaded by the address of its ADDRESSABLE
+/// column when a screen first shows it, through the resource asset center.
+class PermaBoostItemData : public IAddressableItem {
 public:
     using LevelCurves = std::map<int32_t, gamedata::CurvePoints>;
 
@@ -96,7 +98,7 @@ public:
     bool TryGetAILevel(float trophies, int32_t& level) const;
 
     const SerializedPermaBoostItem& Row() const { return _row; }
-    const std::string& ItemID() const { return _row.ITEM_ID; }
+    const std::string& ItemID() const override { return _row.ITEM_ID; }
     float CastTime() const { return _row.CAST_TIME; }
     PermaBoostTypes PermaBoostType() const { return _type; }
     TrackTerrain Terrain() const { return _terrain; }
@@ -106,8 +108,13 @@ public:
     const std::string& LocaDesc() const { return _locaDesc; }
     virtual float Distance() const { return 0; }
     virtual float SpeedBoostRatio() const { return 0; }
-    // TODO(content): the boost's picture reference from ADDRESSABLE and its registration with the
-    // resource asset center, once they exist.
+
+    // The picture, as the resource asset center loads it.
+    const engine::AssetReference& PrefabAssetRef() const override { return _picture; }
+    bool HasCustomSpriteLoader() const override { return false; }
+    engine::Ref<engine::SpriteAsset> Sprite() const override { return _sprite; }
+    void SetSprite(engine::Ref<engine::SpriteAsset> sprite) override { _sprite = sprite; }
+    const engine::render::Sprite* CustomLoadSprite() override { return nullptr; }
 
 private:
     void GenerateCurves(const std::vector<SerializedPermaBoostAiScaling>& scaling);
@@ -119,6 +126,8 @@ private:
     LevelCurves _curves;
     std::string _locaName;
     std::string _locaDesc;
+    engine::AssetReference _picture;
+    engine::Ref<engine::SpriteAsset> _sprite;
 };
 
 /// A perma-boost at a level, 0 (locked) to 5.
@@ -152,14 +161,18 @@ public:
     void AddPermaBoostItems(const PermaBoostConfig& config);
     void AddPermaBoostAiHandMadeItems(const PermaBoostConfig& config);
 
-    bool TryGetPermaBoostById(const std::string& id, std::shared_ptr<PermaBoostItemData>& item) const;
+    bool TryGetPermaBoostById(const std::string& id,
+                              std::shared_ptr<PermaBoostItemData>& item) const;
     bool TryGetPermaBoostByTypeAndTerrain(PermaBoostTypes type, TrackTerrain terrain,
                                           TrackTerrain previous,
                                           std::shared_ptr<PermaBoostItemData>& item) const;
     bool TryGetPermaBoostsByPoolId(const std::string& poolId,
                                    std::vector<std::shared_ptr<PermaBoostItemData>>& items) const;
-    const std::vector<std::shared_ptr<PermaBoostItemData>>& permaBoostItems() const { return _items; }
-    const engine::OrderedMap<std::string, std::shared_ptr<PermaBoostItemData>>& PermaBoostIdToItemData() const {
+    const std::vector<std::shared_ptr<PermaBoostItemData>>& permaBoostItems() const {
+        return _items;
+    }
+    const engine::OrderedMap<std::string, std::shared_ptr<PermaBoostItemData>>&
+    PermaBoostIdToItemData() const {
         return _byId;
     }
 
