@@ -29,6 +29,14 @@ public:
 
     /// The text under `key`, or the empty text.
     std::string GetText(std::string_view key) const;
+    /// The value under `key` as a `T`; the type's empty value when absent or of another type.
+    template <class T>
+    T GetValueFor(std::string_view key) const {
+        const auto found = _params.find(std::string(key));
+        if (found == _params.end()) return T{};
+        const T* value = std::get_if<T>(&found->second);
+        return value ? *value : T{};
+    }
     void Set(std::string_view key, pellwick::analytics::ParamValue value);
 
     std::string Source() const { return GetText("source"); }

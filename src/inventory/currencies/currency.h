@@ -13,6 +13,11 @@ namespace game {
 
 class InventoryManager;
 
+/// Told the currency's value and the change that led to it.
+using CurrencyValueEvent = engine::Signal<int32_t, int32_t>;
+/// Told the value a counter is to show during an animation.
+using CurrencyVisualValueEvent = engine::Signal<int32_t>;
+
 /// One countable possession of the player (gold, gems, trophies, tickets, event currencies):
 /// its presentation and the resource id the inventory counts it under. It holds no amount of
 /// its own: its value is always the inventory's quantity. An authored data asset that lives for
@@ -57,8 +62,8 @@ public:
 
     engine::Signal<Currency&>& OnValueChangedCurrency() { return _onValueChangedCurrency; }
     engine::Signal<>& OnValueChanged() { return _onValueChanged; }
-    engine::Signal<int32_t, int32_t>& OnCurrencyValueChanged() { return _onCurrencyValueChanged; }
-    engine::Signal<int32_t>& OnCurrencyVisualValueChanged() {
+    CurrencyValueEvent& OnCurrencyValueChanged() { return _onCurrencyValueChanged; }
+    CurrencyVisualValueEvent& OnCurrencyVisualValueChanged() {
         return _onCurrencyVisualValueChanged;
     }
 
@@ -86,8 +91,8 @@ private:
     mutable ResourcePtr _inventoryResource;
     engine::Signal<Currency&> _onValueChangedCurrency;
     engine::Signal<> _onValueChanged;
-    engine::Signal<int32_t, int32_t> _onCurrencyValueChanged;
-    engine::Signal<int32_t> _onCurrencyVisualValueChanged;
+    CurrencyValueEvent _onCurrencyValueChanged;
+    CurrencyVisualValueEvent _onCurrencyVisualValueChanged;
 };
 
 }  // namespace game

@@ -15,6 +15,9 @@ namespace game {
 
 class Timer;
 
+/// The listeners told of every tick of the refill timer and every change of the value.
+using OnUpdateCurrencyDelegate = engine::Signal<>;
+
 /// A currency whose units come back by themselves: one per period of its timer, up to
 /// `maxValue`, the periods that passed while the game was closed or in the background counted
 /// at start and on every gain of focus. The amount is the inventory quantity; the period's start
@@ -56,7 +59,7 @@ private:
 
     int64_t Now() const;
 
-    engine::Signal<> onUpdateCurrency;
+    OnUpdateCurrencyDelegate onUpdateCurrency;
     bool _allowUpdate = false;
     int32_t _valueToAdd = 0;
 };

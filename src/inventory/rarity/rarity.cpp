@@ -137,6 +137,16 @@ int RarityManager::GetTrainingRarityIndex(std::string_view rarityId) const {
     return IndexOf(_trainingRarities, rarityId);
 }
 
+std::string RarityManager::GetRarityThemeFromResource(
+    const IInventoryResource* inventoryResource) const {
+    (void)inventoryResource;
+    // TODO(gadgets): a gadget token's gadget (GetEquipmentByStringId) gives its rarity asset's
+    // name.
+    // TODO(collection): a skin gives its record's RARITY, an emoji its rarity asset's name
+    // (TryGetEmojiById of the emoji inventory manager).
+    return DEFAULT_RARITY_ID;
+}
+
 std::string RarityManager::GetRewardAssetPerRarity(int index) const {
     if (index < 0 || size_t(index) >= _rewardAssetRarities.size()) return {};
     return _rewardAssetRarities[size_t(index)];

@@ -17,6 +17,8 @@ struct Rarity;
 
 namespace game {
 
+class IInventoryResource;
+
 /// A grade of collectibles and rewards (common, rare, epic, legendary...): its colours, id,
 /// name term, sprites and rank. An authored data asset that lives for the whole run.
 class Rarity : public engine::Object {
@@ -95,6 +97,8 @@ public:
     /// Index of the gadget rarity of that id in the gadget specifications; -1 when absent.
     int GetEquipmentRarityIndex(std::string_view rarityId) const;
     int GetTrainingRarityIndex(std::string_view rarityId) const;
+    /// The rarity theme of a reward's gadget, skin or emoji; "Default" for anything else.
+    std::string GetRarityThemeFromResource(const IInventoryResource* inventoryResource) const;
     /// The reward asset name at the specification's index; empty when out of range.
     std::string GetRewardAssetPerRarity(int index) const;
 

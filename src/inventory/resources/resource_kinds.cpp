@@ -117,6 +117,9 @@ ReferredFriendInventoryResource::ReferredFriendInventoryResource(int32_t quantit
 
 ChestInventoryResource::ChestInventoryResource(std::string resourceId, int32_t quantity)
     : ResourceKind(std::move(resourceId), quantity, ResourceStorage::Value) {}
+ChestTesterInventoryResource::ChestTesterInventoryResource(ChestResult chestResult)
+    : ResourceKind(ID, 0, ResourceStorage::Value), _chestResult(std::move(chestResult)) {}
+
 TrainingPackInventoryResource::TrainingPackInventoryResource(std::string resourceId,
                                                              int32_t quantity)
     : ResourceKind(std::move(resourceId), quantity, ResourceStorage::Value) {}

@@ -9,6 +9,7 @@
 
 #include "inventory/rarity/rarity.h"
 #include "inventory/resources/inventory_resource.h"
+#include "inventory/rewards/reward_model.h"
 
 namespace game {
 
@@ -184,6 +185,18 @@ public:
     static constexpr const char* VANITY_CHEST_ALT = "chest_vanitychest_alt";
     static constexpr const char* SPOOKY_VANITY_CHEST = "chest_spookyvanitychest";
     ChestInventoryResource(std::string resourceId, int32_t quantity);
+};
+
+/// A whole chest result for trying chests out; quantity 0.
+class ChestTesterInventoryResource final : public ResourceKind<ChestTesterInventoryResource> {
+public:
+    QV_KIND(ChestTesterInventoryResource, "ChestTester")
+    static constexpr const char* ID = "chest_tester";
+    explicit ChestTesterInventoryResource(ChestResult chestResult);
+    const ChestResult& Result() const { return _chestResult; }
+
+private:
+    ChestResult _chestResult;
 };
 
 class TrainingPackInventoryResource final : public ResourceKind<TrainingPackInventoryResource> {

@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "data/inventory/player_inventory_service.h"
+#include "engine/base/log.h"
 #include "engine/base/numeric.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/text/number_format.h"
 #include "engine/text/terms.h"
 #include "gamedata/game_data_loader.h"
 #include "services/core/services_manager.h"
@@ -109,6 +112,56 @@ void ResourceCenter::InstallTables(const std::vector<PriceCenterEntry>& entries)
     }
     Installed() = std::move(tables);
 }
+
+namespace {
+
+std::string DiscountText(float discount) {
+    return std::to_string(int32_t(discount * 100)) + "% discount (" +
+           engine::ShortestText(discount) + ")";
+}
+
+}  // namespace
+
+void ResourceCenter::DEBUGGetResourcePrice() {
+    engine::Log::Info("The price for 1 " + resourceId +
+                      " is : " + std::to_string(GetResourcePrice(resourceId, 1)));
+}
+
+void ResourceCenter::DEBUGGetResourcePriceWithQuantity() {
+    engine::Log::Info("The price for " + std::to_string(resourceQuantity) + " " + resourceId +
+                      " is : " + std::to_string(GetResourcePrice(resourceId, resourceQuantity)));
+}
+
+void ResourceCenter::DEBUGGetResourcePriceWithQuantityAndDiscount() {
+    engine::Log::Info(
+        "The price for " + std::to_string(resourceQuantity) + " " + resourceId + " with a " +
+        DiscountText(discount) + " is : " +
+        std::to_string(GetResourcePriceWithDiscount(resourceId, resourceQuantity, discount)));
+}
+
+void ResourceCenter::DEBUGGetResourcePriceWithMiddleMan() {
+    engine::Log::Info("The price for " + std::to_string(resourceQuantity) + " " + resourceId +
+                      " with a " + DiscountText(discount) + " in " + middleManId + " is : " +
+                      std::to_string(GetResourcePriceWithMiddleMan(resourceId, resourceQuantity,
+                                                                   middleManId, discount)));
+}
+
+REGISTER_TYPE(ResourceCenter) {
+    type.FullName("Game.ResourceCenter");
+    type.Field("resourceId", &ResourceCenter::resourceId);
+    type.Field("resourceQuantity", &ResourceCenter::resourceQuantity);
+    type.Field("discount", &ResourceCenter::discount);
+    type.Field("middleManId", &ResourceCenter::middleManId);
+    type.Method("DEBUGGetResourcePrice", &ResourceCenter::DEBUGGetResourcePrice);
+    type.Method("DEBUGGetResourcePriceWithQuantity",
+                &ResourceCenter::DEBUGGetResourcePriceWithQuantity);
+    type.Method("DEBUGGetResourcePriceWithQuantityAndDiscount",
+                &ResourceCenter::DEBUGGetResourcePriceWithQuantityAndDiscount);
+    type.Method("DEBUGGetResourcePriceWithMiddleMan",
+                &ResourceCenter::DEBUGGetResourcePriceWithMiddleMan);
+}
+
+REGISTER_TYPE(PriceCenterManager, engine::Behaviour) { type.FullName("Game.PriceCenterManager"); }
 
 void PriceCenterDataGenerator::Initialize() {
     // The price center's rows: the game data's, then those the live operations appended.

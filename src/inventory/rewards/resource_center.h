@@ -6,6 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/object/object.h"
+#include "engine/reflect/reflect.h"
+#include "engine/scene/behaviour.h"
 #include "gamedata/data_class_generator.h"
 
 namespace game {
@@ -23,8 +26,9 @@ struct PriceCenterEntry {
 
 /// Every resource's worth in gems: prices, discounted prices, conversions, time worth,
 /// maxima and descriptions. Class-wide tables, empty (every price 9999) until the price-center
-/// generator installs them. Arithmetic in single precision; rounding up is a ceiling.
-class ResourceCenter {
+/// generator installs them. Arithmetic in single precision; rounding up is a ceiling. As an
+/// asset it only holds the fields of its developer actions, which log a price.
+class ResourceCenter : public engine::Object {
 public:
     static constexpr int32_t MISSING_PRICE = 9999;
     static constexpr int32_t MISSING_QUANTITY = 999;
@@ -45,6 +49,26 @@ public:
 
     /// Replaces the tables with those of `entries`, a later entry of an id winning.
     static void InstallTables(const std::vector<PriceCenterEntry>& entries);
+
+    // Developer actions: each logs one price of the fields below.
+    void DEBUGGetResourcePrice();
+    void DEBUGGetResourcePriceWithQuantity();
+    void DEBUGGetResourcePriceWithQuantityAndDiscount();
+    void DEBUGGetResourcePriceWithMiddleMan();
+
+    std::string resourceId;
+    int32_t resourceQuantity = 1;
+    float discount = 0;
+    std::string middleManId;
+
+private:
+    REFLECT(ResourceCenter);
+};
+
+/// The price center's place in the main scene; it does nothing of its own.
+class PriceCenterManager : public engine::Behaviour {
+private:
+    REFLECT(PriceCenterManager);
 };
 
 /// Fills the price center from the price-center rows and raises each priced resource to its
