@@ -23,19 +23,19 @@ void AdressableImage::LoadAdressable() {
     if (_state == LoadState::None && spriteReference.RuntimeKeyIsValid()) {
         try {
             engine::SpriteAsset& loaded = engine::Addressables::LoadSprite(spriteReference);
-            _opHandle = engine::Ref<engine::SpriteAsset>(&loaded);
+            opHandle = engine::Ref<engine::SpriteAsset>(&loaded);
             _state = LoadState::Succeeded;
             Image::SetSprite(loaded.Address());
         } catch (const std::exception&) {
             _state = LoadState::Failed;
         }
     }
-    LoadComplete().Invoke();
+    loadComplete().Invoke();
 }
 
 void AdressableImage::ReleaseAdressable() {
-    if (_opHandle) engine::Addressables::Release(engine::Ref<engine::LoadedAsset>(_opHandle.Get()));
-    _opHandle = {};
+    if (opHandle) engine::Addressables::Release(engine::Ref<engine::LoadedAsset>(opHandle.Get()));
+    opHandle = {};
     _state = LoadState::None;
 }
 
@@ -83,7 +83,7 @@ void LoadingDelayerAdressableComponent::Awake() {
         auto* object = dynamic_cast<engine::Object*>(component);
         const engine::Ref<engine::Object> pending(object);
         // The handler goes first, so that a load that ends at once still ends the wait.
-        component->LoadComplete().Add(this, engine::CallbackKey(object), [this, pending] {
+        component->loadComplete().Add(this, engine::CallbackKey(object), [this, pending] {
             if (!gameLoading) return;
             std::erase_if(gameLoading->addressableDelayers,
                           [&](const auto& entry) { return entry.Get() == pending.Get(); });

@@ -19,7 +19,7 @@ class IAdressableComponent {
 public:
     virtual ~IAdressableComponent() = default;
     /// Raised after every load attempt, whatever its outcome.
-    engine::Signal<>& LoadComplete() { return _loadComplete; }
+    engine::Signal<>& loadComplete() { return _loadComplete; }
     /// Whether the component already shows its content.
     virtual bool Completed() const = 0;
     /// Makes one load attempt now, raising `LoadComplete` at its end.
@@ -59,7 +59,7 @@ private:
 
     engine::AssetReference spriteReference;
     bool releaseOnDisable = false;
-    engine::Ref<engine::SpriteAsset> _opHandle;
+    engine::Ref<engine::SpriteAsset> opHandle;
     LoadState _state = LoadState::None;
 };
 

@@ -58,6 +58,8 @@ public:
     bool HasMigratedDuringSession() const { return hasMigratedDuringSession; }
     /// Runs the work with no check and no marking (developer tool).
     void DebugDoMigration() { DoMigration(); }
+    /// `DebugClearMigration` (developer tool).
+    void DoDebugClearMigration() { DebugClearMigration(); }
 
     /// The application's version; tests replace it for every migrator.
     static void UseAppVersion(std::optional<std::string> version);

@@ -421,8 +421,8 @@ void AddressableCDN::ClearCache(const std::vector<engine::AssetReference>& refer
 }
 
 std::map<std::string, std::string>& AddressableCDN::AssetReferencesNames() {
-    static std::map<std::string, std::string> names;
-    return names;
+    static std::map<std::string, std::string> _assetReferencesNames;
+    return _assetReferencesNames;
 }
 
 std::string AddressableCDN::GetAssetReferenceNameSync(const engine::AssetReference& reference) {

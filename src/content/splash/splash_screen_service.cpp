@@ -39,12 +39,12 @@ bool SplashScreenData::ShouldUpdateOnFirstLaunch() const {
 
 // ---- the service ----------------------------------------------------------------------------
 
-engine::Signal<std::string, std::string>& SplashScreenService::OnSplashLoadedFromRemote() {
+engine::Signal<std::string, std::string>& SplashScreenService::onSplashLoadedFromRemote() {
     static engine::Signal<std::string, std::string> signal;
     return signal;
 }
 
-engine::Signal<engine::SpriteAsset&>& SplashScreenService::OnSplashSpritePreLoaded() {
+engine::Signal<engine::SpriteAsset&>& SplashScreenService::onSplashSpritePreLoaded() {
     static engine::Signal<engine::SpriteAsset&> signal;
     return signal;
 }
@@ -77,7 +77,7 @@ engine::Task<ServiceInitializationResponse> SplashScreenService::AsyncInit() {
     if (!current.empty())
         pellwick::data::DataCacheLocal::SetStringInFileStatic(CURRENT_SPLASH_KEY, current);
     if (_splashScreenData->ShouldUpdateOnFirstLaunch())
-        OnSplashLoadedFromRemote().Invoke(current, fallback);
+        onSplashLoadedFromRemote().Invoke(current, fallback);
     co_return ServiceInitializationResponse(ServiceStatus::SUCCESS,
                                             "SplashScreenService initialized successfully");
 }
@@ -100,7 +100,7 @@ void SplashScreenService::PreLoadSplashOnLoad() {
     pellwick::extensions::TasksExtensions::HandleBackgroundException(
         LoadSplashFromAddresses(current, fallback, [](engine::SpriteAsset& sprite) {
             _splashSpritePreLoaded = engine::Ref<engine::SpriteAsset>(&sprite);
-            OnSplashSpritePreLoaded().Invoke(sprite);
+            onSplashSpritePreLoaded().Invoke(sprite);
         }));
 }
 
@@ -170,21 +170,21 @@ void SplashScreenAutoSetter::Awake() {
         ZemLog::Error(LOG_EMITTER, "[$Awake] Target Image is not assigned");
         return;
     }
-    SplashScreenService::OnSplashLoadedFromRemote().Add(
+    SplashScreenService::onSplashLoadedFromRemote().Add(
         this, &SplashScreenAutoSetter::OnSplashLoadedFromRemote);
     if (auto* preloaded =
             const_cast<engine::SpriteAsset*>(SplashScreenService::GetPreLoadedSprite())) {
         OnSplashSpritePreLoaded(*preloaded);
     } else {
-        SplashScreenService::OnSplashSpritePreLoaded().Add(
+        SplashScreenService::onSplashSpritePreLoaded().Add(
             this, &SplashScreenAutoSetter::OnSplashSpritePreLoaded);
     }
 }
 
 void SplashScreenAutoSetter::OnDisable() {
-    SplashScreenService::OnSplashLoadedFromRemote().Remove(
+    SplashScreenService::onSplashLoadedFromRemote().Remove(
         this, &SplashScreenAutoSetter::OnSplashLoadedFromRemote);
-    SplashScreenService::OnSplashSpritePreLoaded().Remove(
+    SplashScreenService::onSplashSpritePreLoaded().Remove(
         this, &SplashScreenAutoSetter::OnSplashSpritePreLoaded);
 }
 

@@ -77,8 +77,8 @@ public:
 
     /// Raised with the current and fallback addresses when a newly configured splash should
     /// show during this start.
-    static engine::Signal<std::string, std::string>& OnSplashLoadedFromRemote();
-    static engine::Signal<engine::SpriteAsset&>& OnSplashSpritePreLoaded();
+    static engine::Signal<std::string, std::string>& onSplashLoadedFromRemote();
+    static engine::Signal<engine::SpriteAsset&>& onSplashSpritePreLoaded();
 
     /// Forgets the pre-loaded sprite and gives back the held load (tests).
     static void Forget();
