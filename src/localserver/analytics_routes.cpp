@@ -63,7 +63,7 @@ std::optional<std::string> CheckAssertion(const Context& context, const std::str
     const json claims = json::parse(*claimsText, nullptr, false);
     if (!head.is_object() || !claims.is_object()) return "The assertion is not JSON";
     if (head.value("alg", "") != "RS256") return "The assertion must be signed with RS256";
-    if (!VerifyRs256(context.secrets.analyticsPublicKeyPem,
+    if (!VerifyRs256(context.Secrets().analyticsPublicKeyPem,
                      std::string_view(assertion).substr(0, second), *signature)) {
         return "Invalid JWT Signature.";
     }

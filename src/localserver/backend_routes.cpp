@@ -128,7 +128,7 @@ void Login(Context& context, const std::string& entity, const Fields& form, Resp
     if (timestamp.find_first_not_of("0123456789") != std::string::npos) {
         throw Refusal(400, "MALFORMED_TIMESTAMP");
     }
-    const auto expected = engine::BcryptHash(id + timestamp, context.secrets.bcryptSalt);
+    const auto expected = engine::BcryptHash(id + timestamp, context.Secrets().bcryptSalt);
     if (!expected || !engine::ConstantTimeEquals(*expected, signature)) {
         throw Refusal(401, "INVALID_SIGNATURE", kStatusAuthRequired);
     }

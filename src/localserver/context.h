@@ -4,12 +4,11 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <string_view>
 
-namespace engine {
-struct SharedSecrets;
-}
+#include "engine/base/shared_secrets.h"
 
 namespace localserver {
 
@@ -34,7 +33,10 @@ private:
 /// What the routes share: the database, the secrets, the clock and the served folders.
 struct Context {
     Database& db;
-    const engine::SharedSecrets& secrets;
+    // Loaded, or on a first start made, on a thread of its own while the server starts; a
+    // route that needs them waits for them.
+    std::shared_future<engine::SharedSecrets> secretsLoading;
+    const engine::SharedSecrets& Secrets() const { return secretsLoading.get(); }
     ServerClock& clock;
     RemoteSettings& remote;
     std::filesystem::path contentDir;

@@ -487,7 +487,6 @@ struct Server::Impl {
     explicit Impl(ServerOptions options) : options(std::move(options)) {}
 
     ServerOptions options;
-    engine::SharedSecrets secrets;
     std::unique_ptr<Database> db;
     ServerClock clock;
     std::unique_ptr<RemoteSettings> remote;
@@ -634,15 +633,21 @@ void Server::Start() {
         throw std::runtime_error(fmt::format("Could not make the data folder {}: {}",
                                              options.dataDir.string(), error.message()));
     }
-    impl.secrets = engine::SharedSecrets::LoadOrCreate(
-        options.secretsFile.empty() ? engine::SharedSecrets::DefaultFile() : options.secretsFile);
+    // A first start makes an RSA key: that must not hold up the thread that starts the server,
+    // which in the game draws the loading screen.
+    const std::filesystem::path secretsFile =
+        options.secretsFile.empty() ? engine::SharedSecrets::DefaultFile() : options.secretsFile;
+    std::shared_future<engine::SharedSecrets> secrets =
+        std::async(std::launch::async,
+                   [secretsFile] { return engine::SharedSecrets::LoadOrCreate(secretsFile); })
+            .share();
     impl.db = std::make_unique<Database>(options.dataDir / "server.sqlite3");
     const std::filesystem::path assets = engine::ProjectRoot() / "assets" / "remote";
     if (options.remoteDir.empty()) options.remoteDir = assets;
     if (options.contentDir.empty()) options.contentDir = assets / "content";
     impl.remote = std::make_unique<RemoteSettings>(options.remoteDir);
     impl.context = std::make_unique<Context>(
-        Context{*impl.db, impl.secrets, impl.clock, *impl.remote, options.contentDir});
+        Context{*impl.db, std::move(secrets), impl.clock, *impl.remote, options.contentDir});
     const int threads =
         options.threads > 0
             ? options.threads

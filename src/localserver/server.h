@@ -115,7 +115,8 @@ public:
     Server& operator=(const Server&) = delete;
 
     /// Opens the database and the listeners. Throws std::runtime_error naming what failed (a
-    /// port in use, an unreadable database or secrets file).
+    /// port in use, an unreadable database). The shared secrets load on a thread of their own;
+    /// a file that cannot be read or made fails the routes that need it.
     void Start();
     /// Closes the listeners and every connection, finishes queued writes and stops the threads.
     void Stop();

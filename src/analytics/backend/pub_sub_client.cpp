@@ -1,5 +1,7 @@
 #include "analytics/backend/pub_sub_client.h"
 
+#include "engine/async/workers.h"
+
 #include <vector>
 
 #include "backend/connectivity/online_checker_service.h"
@@ -105,6 +107,8 @@ engine::Task<TokenMetaData> GoogleJsonWebToken::GetAccessToken(
     int64_t now, engine::Ref<OnlineCheckerService> checker) {
     if (!IsOnline(checker)) co_return TokenMetaData{};
     const PubSubSettings* settings = PubSubSettings::Instance();
+    // The first reach of the shared secrets may make them, an RSA key among them: on a worker.
+    if (!Key()) co_await engine::Workers::Run<void>(engine::WorkerPool::Disk, [] { LoadKey(); });
     const std::optional<std::string> assertion = GetJwt(now);
     if (!settings || !assertion) co_return TokenMetaData{};
     const std::vector<std::pair<std::string, std::string>> form = {

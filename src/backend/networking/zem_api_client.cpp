@@ -1,6 +1,7 @@
 #include "backend/networking/zem_api_client.h"
 
 #include "backend/login/player_session.h"
+#include "engine/async/workers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -56,11 +57,17 @@ void AddOwnField(RequestMap& body, const std::string& key, std::string value) {
 
 ZemApiClient::ZemApiClient() { _uriByRouteCache.reserve(32); }
 
-std::string ZemApiClient::Salt() const {
-    // The salt is a secret shared with the back end, kept in the shared secrets file.
+namespace {
+
+/// The salt is a secret shared with the back end, kept in the shared secrets file. Any thread.
+std::string SharedSalt() {
     static const std::string salt = engine::SharedSecrets::LoadOrCreate().bcryptSalt;
     return salt;
 }
+
+}  // namespace
+
+std::string ZemApiClient::Salt() const { return SharedSalt(); }
 
 const std::string& ZemApiClient::EntityId() {
     if (!_entityId) {
@@ -126,7 +133,13 @@ engine::Task<std::optional<ZemApiClient::Outcome>> ZemApiClient::TryMeetSignedRe
         co_await SendRequest<TimestampData>(AuthType::PUBLIC, "timestamp");
     if (stamp.Status() == ResponseStatus::SUCCESS && stamp.Data()) {
         const std::string timestamp = std::to_string(stamp.Data()->Timestamp());
-        const std::optional<std::string> signature = engine::BcryptHash(idText + timestamp, Salt());
+        // A hash costs tens of milliseconds, and the first reach of the shared secrets may
+        // make them: both run on a worker, so that the frames go on meanwhile.
+        const std::string phrase = idText + timestamp;
+        const std::optional<std::string> signature =
+            co_await engine::Workers::Run<std::optional<std::string>>(
+                engine::WorkerPool::Disk,
+                [phrase] { return engine::BcryptHash(phrase, SharedSalt()); });
         if (!signature) throw std::runtime_error("The bcrypt salt of signed requests is malformed");
         AddOwnField(*body, "signature", *signature);
         AddOwnField(*body, "timestamp", timestamp);

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 
 namespace engine {
@@ -106,6 +108,21 @@ void CreateExclusively(const std::filesystem::path& file) {
     }
 }
 
+/// Whether bcrypt takes the salt. A hash costs tens of milliseconds, so each salt is tried once
+/// a process; the file itself is read and checked at every load.
+bool IsUsableSalt(const std::string& salt) {
+    static std::mutex lock;
+    static std::set<std::string> usable;
+    {
+        std::lock_guard guard(lock);
+        if (usable.contains(salt)) return true;
+    }
+    if (!BcryptHash("probe", salt)) return false;
+    std::lock_guard guard(lock);
+    usable.insert(salt);
+    return true;
+}
+
 SharedSecrets Read(const std::filesystem::path& file) {
     struct stat info{};
     if (::stat(file.c_str(), &info) != 0) throw Failure(file, "cannot be read");
@@ -126,8 +143,7 @@ SharedSecrets Read(const std::filesystem::path& file) {
     secrets.bcryptSalt = field("bcrypt_salt");
     secrets.analyticsPrivateKeyPem = field("analytics_private_key");
     secrets.analyticsPublicKeyPem = field("analytics_public_key");
-    if (!BcryptHash("probe", secrets.bcryptSalt))
-        throw Failure(file, "holds a malformed bcrypt salt");
+    if (!IsUsableSalt(secrets.bcryptSalt)) throw Failure(file, "holds a malformed bcrypt salt");
     return secrets;
 }
 
