@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/base/log.h"
 
@@ -13,6 +14,9 @@ struct Window::State {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool pointerDown = false;
+    // Off screen, a swap flushes nothing: without a finish per frame the software renderer
+    // queues frame after frame and memory climbs.
+    void (*finish)() = nullptr;
 };
 
 namespace {
@@ -86,6 +90,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     SDL_GL_MakeCurrent(window->_state->window, window->_state->context);
     // Offscreen pictures need no pacing; a visible window waits for the display.
     SDL_GL_SetSwapInterval(options.offscreen ? 0 : 1);
+    // The driver is off screen when asked for, and when the environment chooses it headless.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (options.offscreen || (driver && std::string_view(driver) == "offscreen")) {
+        window->_state->finish =
+            reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    }
     SDL_StopTextInput();
     return window;
 }
@@ -120,7 +130,10 @@ float Window::Dpi() const {
 
 void Window::Resize(int width, int height) { SDL_SetWindowSize(_state->window, width, height); }
 
-void Window::Present() { SDL_GL_SwapWindow(_state->window); }
+void Window::Present() {
+    SDL_GL_SwapWindow(_state->window);
+    if (_state->finish) _state->finish();
+}
 
 void Window::PollEvents(std::vector<engine::ui::InputEvent>& events) {
     using Kind = engine::ui::InputEvent::Kind;
