@@ -1,0 +1,116 @@
+// The start of the game in a window, as a player meets it: the time to "Main" on a first start
+// (fresh saves and fresh shared secrets) and on a second, the longest frame of the loading
+// screen, and the memory the process holds once "Main" is up.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/game_app.h"
+#include "engine/base/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Start {
+    double toMainSeconds = 0;
+    double longestFrameMs = 0;
+    double residentMb = 0;
+    // Ten seconds later on the title screen: a renderer that queues frames shows here.
+    double residentLaterMb = 0;
+};
+
+double ResidentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+/// Boots the game and runs frames at the real clock's pace until "Main" has started its
+/// managers, then twelve more seconds of the title screen. The longest frame is taken among those
+/// that the loading screen draws.
+Start RunOnce(const fs::path& saves) {
+    bool mainUp = false;
+    bool loadingShown = false;
+    const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
+        if (entry.text.find("loading step end at 100%") != std::string_view::npos) mainUp = true;
+        if (entry.text.find("Loaded scene LoadingScene") != std::string_view::npos)
+            loadingShown = true;
+    });
+    app::GameOptions options;
+    options.dataDir = saves.string();
+    Start start;
+    const auto begun = Clock::now();
+    {
+        app::GameApp game(options);
+        if (!game.Boot()) {
+            engine::Log::RemoveSink(sink);
+            return start;
+        }
+        auto last = Clock::now();
+        int frames = 0;
+        while (!mainUp && Clock::now() - begun < std::chrono::seconds(60)) {
+            const auto now = Clock::now();
+            game.Step(std::chrono::duration<double>(now - last).count());
+            const auto after = Clock::now();
+            const double frameMs = std::chrono::duration<double, std::milli>(after - now).count();
+            // Frames of the loading screen: from the first drawn after it loaded.
+            if (loadingShown && frames++ > 0) start.longestFrameMs = std::max(start.longestFrameMs, frameMs);
+            if (!loadingShown) frames = 0;
+            last = now;
+        }
+        start.toMainSeconds = std::chrono::duration<double>(Clock::now() - begun).count();
+        const auto title = Clock::now();
+        while (Clock::now() - title < std::chrono::seconds(2)) {
+            const auto now = Clock::now();
+            game.Step(std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        start.residentMb = ResidentMb();
+        while (Clock::now() - title < std::chrono::seconds(12)) {
+            const auto now = Clock::now();
+            game.Step(std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        start.residentLaterMb = ResidentMb();
+        game.Quit();
+    }
+    engine::Log::RemoveSink(sink);
+    return start;
+}
+
+void FirstAndSecondStartToMain(benchmark::State& state) {
+    const fs::path root = fs::temp_directory_path() / ("quorvane-start-" + std::to_string(::getpid()));
+    Start first;
+    Start second;
+    for (auto _ : state) {
+        fs::remove_all(root);
+        fs::create_directories(root / "config");
+        fs::create_directories(root / "data");
+        // A first start makes the shared secrets and the server's database afresh.
+        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        first = RunOnce(root / "saves");
+        second = RunOnce(root / "saves");
+    }
+    state.counters["first_start_s"] = first.toMainSeconds;
+    state.counters["second_start_s"] = second.toMainSeconds;
+    state.counters["first_longest_frame_ms"] = first.longestFrameMs;
+    state.counters["second_longest_frame_ms"] = second.longestFrameMs;
+    state.counters["title_resident_mb"] = second.residentMb;
+    state.counters["title_resident_10s_later_mb"] = second.residentLaterMb;
+    fs::remove_all(root);
+}
+BENCHMARK(FirstAndSecondStartToMain)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
