@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/base/stable_sort.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_data_loader.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
@@ -225,8 +227,17 @@ SplitGaugeRoad GaugeRewardRoad::GetSplitGaugeFromValue(int32_t gaugeValue) const
 }
 
 void GaugeRewardDataGenerator::Initialize() {
-    // TODO(gamedata): the GAUGE_REWARD and GAUGE_REWARD_CONTENT rows of the reward tables, once
-    // they are read; until then the rows handed over are used.
+    // The reward tables of the loaded game data, else the rows handed over.
+    if (const auto data = gamedata::GameDataLoader::GetGameData()) {
+        _roads.clear();
+        _rows.clear();
+        for (const auto& row : data->GaugeRewardConfig().Gauges())
+            _roads.push_back({row.GAUGE_ID, row.RESOURCE_ID});
+        for (const auto& row : data->GaugeRewardConfig().GaugeContents()) {
+            _rows.push_back(
+                {row.GAUGE_ID, row.MILESTONE, row.RESOURCE_ID, row.QUANTITY, row.SPLIT_GAUGE_ID});
+        }
+    }
     _gaugeRewardRoads.clear();
     CurrencyManager* currencies = CurrencyManager::Instance();
     for (const GaugeRewardEntry& row : _roads) {

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "engine/base/stable_sort.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_data_loader.h"
 #include "inventory/resources/inventory_resource_factory.h"
 
 namespace game {
@@ -55,8 +57,15 @@ int32_t LeaderboardReward::GetMinimumWinPosition(int32_t maxPosition) const {
 }
 
 void LeaderboardRewardDataGenerator::Initialize() {
-    // TODO(gamedata): the LEADERBOARD and LEADERBOARD_CONTENT rows of the reward tables, once
-    // they are read; until then the rows handed over are used.
+    // The reward tables of the loaded game data, else the rows handed over.
+    if (const auto data = gamedata::GameDataLoader::GetGameData()) {
+        _tables.clear();
+        _rows.clear();
+        for (const auto& row : data->LeaderboardConfig().Leaderboards())
+            _tables.push_back({row.LB_ID, row.DISPLAY_NAME});
+        for (const auto& row : data->LeaderboardConfig().LeaderboardContents())
+            _rows.push_back({row.LB_ID, row.RANK, row.REWARD_ID, row.QUANTITY});
+    }
     _leaderboardRewards.clear();
     for (const LeaderboardEntry& row : _tables) {
         auto reward = std::make_shared<LeaderboardReward>();
