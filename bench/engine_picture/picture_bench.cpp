@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "../support/offscreen_gl.h"
 #include "engine/assets/asset_database.h"
 #include "engine/render/frame_presenter.h"
 #include "engine/render/renderer.h"
@@ -16,7 +17,6 @@
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/scroll_view.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -24,16 +24,9 @@ using namespace engine;
 
 constexpr glm::ivec2 kSize{540, 960};
 
-struct Gl {
-    std::unique_ptr<platform::Window> window =
-        platform::Window::Open({.title = "bench", .offscreen = true});
-    std::unique_ptr<render::Renderer> renderer = render::MakeGlRenderer();
-};
+using Gl = benchsupport::OffscreenGl;
 
-Gl& SharedGl() {
-    static Gl& gl = *new Gl;
-    return gl;
-}
+Gl& SharedGl() { return Gl::Shared(); }
 
 // Layout and drawing, as the game's frame does them.
 void Frame(render::Renderer& renderer) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "../support/offscreen_gl.h"
 #include "engine/app/loop.h"
 #include "engine/assets/asset_database.h"
 #include "engine/render/frame_presenter.h"
@@ -21,7 +22,6 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/gauge.h"
 #include "engine/ui/widgets/scroll_view.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -44,16 +44,9 @@ using namespace engine;
 
 constexpr glm::ivec2 kSize{540, 960};
 
-struct Gl {
-    std::unique_ptr<platform::Window> window =
-        platform::Window::Open({.title = "bench", .offscreen = true});
-    std::unique_ptr<render::Renderer> renderer = render::MakeGlRenderer();
-};
+using Gl = benchsupport::OffscreenGl;
 
-Gl& SharedGl() {
-    static Gl& gl = *new Gl;
-    return gl;
-}
+Gl& SharedGl() { return Gl::Shared(); }
 
 struct Popup {
     SceneObject* root = nullptr;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "../support/offscreen_gl.h"
 #include "engine/assets/resources.h"
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/composer.h"
@@ -25,7 +26,6 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas_system.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -33,16 +33,9 @@ using namespace engine;
 
 constexpr glm::ivec2 kSize{540, 960};
 
-struct Gl {
-    std::unique_ptr<platform::Window> window =
-        platform::Window::Open({.title = "bench", .offscreen = true});
-    std::unique_ptr<render::Renderer> renderer = render::MakeGlRenderer();
-};
+using Gl = benchsupport::OffscreenGl;
 
-Gl& SharedGl() {
-    static Gl& gl = *new Gl;
-    return gl;
-}
+Gl& SharedGl() { return Gl::Shared(); }
 
 void Frame(render::Renderer& renderer) {
     renderer.BeginTextureFrame(kSize.x, kSize.y, render::Color::Rgb(0x3FA9F5));
