@@ -80,6 +80,19 @@ std::optional<std::string> FileSha256(const fs::path& file) {
     return ToHex(stream.Finish());
 }
 
+/// A stream that has taken the first `size` bytes of a file.
+std::shared_ptr<Sha256Stream> PrefixHash(const fs::path& file, int64_t size) {
+    auto stream = std::make_shared<Sha256Stream>();
+    std::ifstream in(file, std::ios::binary);
+    std::string buffer(1u << 20, '\0');
+    while (size > 0 && in) {
+        in.read(buffer.data(), std::streamsize(std::min<int64_t>(size, int64_t(buffer.size()))));
+        stream->Add(std::string_view(buffer.data(), size_t(in.gcount())));
+        size -= in.gcount();
+    }
+    return stream;
+}
+
 fs::path CachedFile(const CatalogBundle& bundle) {
     return Shared().settings.cacheFolder / bundle.FileName();
 }
@@ -150,6 +163,8 @@ struct PartSink {
     bool restarted = false;
     std::string buffer;
     std::string error;
+    // The SHA-256 of every byte kept so far, so that a finished file is not read again.
+    std::shared_ptr<Sha256Stream> hash;
     std::mutex mutex;
 
     bool Take(long status, std::string_view bytes) {
@@ -162,12 +177,14 @@ struct PartSink {
                 buffer.clear();
                 if (offset > 0) Files::WriteAtomic(file, "");
                 offset = 0;
+                hash = std::make_shared<Sha256Stream>();
             }
             if (offset + int64_t(buffer.size() + bytes.size()) > limit) {
                 error = "the server sent more bytes than the catalogue lists";
                 return false;
             }
             buffer.append(bytes);
+            hash->Add(bytes);
             if (buffer.size() >= kSinkBuffer) Flush();
             return true;
         } catch (const FileError& failure) {
@@ -377,11 +394,17 @@ Task<void> ContentDownload::Fetch(CatalogBundle bundle) {
     }
     const std::string url = settings.baseUrl + "/" + bundle.FileName();
     const int64_t startBytes = _doneBytes;
+    std::shared_ptr<Sha256Stream> kept;
     for (int attempt = 0; offset < bundle.size && attempt < 2; ++attempt) {
         auto sink = std::make_shared<PartSink>();
         sink->file = part;
         sink->offset = offset;
         sink->limit = bundle.size;
+        const std::string partPath = part.string();
+        sink->hash = offset == 0 ? std::make_shared<Sha256Stream>()
+                                 : co_await Workers::Run<std::shared_ptr<Sha256Stream>>(
+                                       WorkerPool::Disk,
+                                       [partPath, offset] { return PrefixHash(partPath, offset); });
         _request = std::make_shared<WebRequest>(WebRequest::Get(url));
         _request->SetTimeout(settings.transferTimeoutSeconds);
         if (offset > 0) {
@@ -401,10 +424,13 @@ Task<void> ContentDownload::Fetch(CatalogBundle bundle) {
             }
             if (sink->restarted) _doneBytes = startBytes;
             offset = sink->offset;
+            kept = sink->hash;
         }
         _doneBytes = startBytes + offset;
         _request.reset();
-        if (const auto tag = response.Header("ETag"); tag && !tag->empty()) {
+        // The tag matters only to resume a part that is not complete.
+        if (const auto tag = response.Header("ETag");
+            tag && !tag->empty() && offset < bundle.size) {
             etag = std::string(*tag);
             Files::WriteAtomic(meta, bundle.hash + "\n" + etag + "\n");
         }
@@ -424,9 +450,14 @@ Task<void> ContentDownload::Fetch(CatalogBundle bundle) {
             throw ContentError(fmt::format("the bundle {} ended after {} of {} bytes", bundle.name,
                                            offset, bundle.size));
     }
-    const std::string partPath = part.string();
-    const auto hash = co_await Workers::Run<std::optional<std::string>>(
-        WorkerPool::Disk, [partPath] { return FileSha256(partPath); });
+    std::optional<std::string> hash;
+    if (kept && offset == bundle.size) {
+        hash = ToHex(kept->Finish());
+    } else {
+        const std::string partPath = part.string();
+        hash = co_await Workers::Run<std::optional<std::string>>(
+            WorkerPool::Disk, [partPath] { return FileSha256(partPath); });
+    }
     if (!hash || *hash != bundle.hash) {
         DeleteQuietly(part);
         DeleteQuietly(meta);
@@ -630,7 +661,6 @@ void Content::UnloadAll() {
     }
     Shared().assets.clear();
     Shared().opened.clear();
-    Shared().checked.clear();
 }
 
 REGISTER_TYPE(AssetLabelReference) { type.Field("labelString", &AssetLabelReference::labelString); }

@@ -166,7 +166,7 @@ public:
     /// Removes every cached bundle and partial download; the catalogue stays.
     static void ClearAll();
     /// Closes every opened bundle and destroys the objects made from it, so that the next load
-    /// opens and checks it again.
+    /// opens it again (and checks it again when its file changed).
     static void UnloadAll();
     /// Forgets the configuration (tests).
     static void Reset();
