@@ -272,6 +272,22 @@ void InventoryManager::AddForcedChosenItemToInventory(ResourcePtr chosen) {
     AddResourceToInventory(std::move(chosen), visibility, analytics);
 }
 
+bool InventoryManager::TryGenerateBonusReward(const ChestResult& chestResult,
+                                              gamedata::SerializedLootPoolItem& row) {
+    if (!chestResult.hasBonusReward || !chestResult.bonusRewardLootPool || !_rewardsModelFactory)
+        return false;
+    return _rewardsModelFactory->TryGenerateReward(*chestResult.bonusRewardLootPool, row,
+                                                   gamedata::AvailabilitySource::Default, true);
+}
+
+bool InventoryManager::TryGenerateChoosableRewards(
+    const std::string& poolId, std::vector<gamedata::SerializedLootPoolItem>& rows,
+    gamedata::AvailabilitySource availabilitySource) {
+    rows.clear();
+    if (!_rewardsModelFactory) return false;
+    return _rewardsModelFactory->TryGenerateChoosableRewards(poolId, rows, availabilitySource);
+}
+
 void InventoryManager::InitLootPoolItemSelector(
     std::shared_ptr<gamedata::LootPoolItemSelector> selector) {
     _rewardsModelFactory = std::make_shared<RewardsModelFactory>(std::move(selector));

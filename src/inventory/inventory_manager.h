@@ -21,10 +21,13 @@ class EventBusScriptable;
 }
 namespace game::gamedata {
 class LootPoolItemSelector;
-}
+struct SerializedLootPoolItem;
+enum class AvailabilitySource : int32_t;
+}  // namespace game::gamedata
 
 namespace game {
 
+struct ChestResult;
 class InventoryManagerAnalytics;
 class RewardsModelFactory;
 class UserDataSnapshotsManager;
@@ -90,6 +93,13 @@ public:
     void AddChosenItemToInventory(ResourcePtr chosen, ResourcePtr rejected, int32_t choosableId,
                                   int32_t chooseIndex);
     void AddForcedChosenItemToInventory(ResourcePtr chosen);
+    /// A draw from a chest's bonus pool, with the multiplier; false without a bonus reward.
+    bool TryGenerateBonusReward(const ChestResult& chestResult,
+                                gamedata::SerializedLootPoolItem& serializedLootPoolItem);
+    bool TryGenerateChoosableRewards(
+        const std::string& poolId,
+        std::vector<gamedata::SerializedLootPoolItem>& serializedLootPoolItems,
+        gamedata::AvailabilitySource availabilitySource);
     /// Replaces the rewards model factory by one over `selector`.
     void InitLootPoolItemSelector(std::shared_ptr<gamedata::LootPoolItemSelector> selector);
     /// Whether a list carries the store-purchase marker.

@@ -128,6 +128,11 @@ TEST(MysteryRewards, DrawOneRowPerUnitFromThePoolOfTheirName) {
     const auto empty = factory.GenerateRewards(
         {InventoryResourceFactory::ResourceFromResourceId("mystery_epic", 2)}, true);
     EXPECT_TRUE(empty->ServerResources.empty());
+    // The same draw one row at a time, as chest bonuses and missions ask for it.
+    SerializedLootPoolItem row;
+    EXPECT_TRUE(factory.TryGenerateReward("mystery_rare", row, AvailabilitySource::Default, true));
+    EXPECT_EQ(row.RewardId(), "currency_softcurrency");
+    EXPECT_FALSE(factory.TryGenerateReward("", row, AvailabilitySource::Default, true));
 }
 
 TEST(ChestOpening, AChestNoRowNamesIsLeftOut) {

@@ -114,6 +114,26 @@ void RewardsModelFactory::AddPassThrough(RewardModel& model, const ResourcePtr& 
     Map(model, resource, resource);
 }
 
+bool RewardsModelFactory::TryGenerateReward(const std::string& lootPool,
+                                            gamedata::SerializedLootPoolItem& row,
+                                            gamedata::AvailabilitySource availabilitySource,
+                                            bool includeMultiplier) {
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    if (!_selector || !data || lootPool.empty()) return false;
+    return _selector->TryPickLootFromPool(data->LootPoolConfig(), lootPool, row, availabilitySource,
+                                          includeMultiplier);
+}
+
+bool RewardsModelFactory::TryGenerateChoosableRewards(
+    const std::string& poolId, std::vector<gamedata::SerializedLootPoolItem>& rows,
+    gamedata::AvailabilitySource availabilitySource) {
+    rows.clear();
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    if (!_selector || !data || poolId.empty()) return false;
+    return _selector->TryPickChoosableFromPool(data->LootPoolConfig(), poolId, rows,
+                                               availabilitySource, true);
+}
+
 void RewardsModelFactory::DrawMystery(RewardModel& model, const ResourcePtr& mystery,
                                       bool allowAllCurrencies) {
     const auto data = gamedata::GameDataLoader::GetGameData();
@@ -125,9 +145,19 @@ void RewardsModelFactory::DrawMystery(RewardModel& model, const ResourcePtr& mys
                                             gamedata::AvailabilitySource::Default, true)) {
             return;
         }
-        ResourcePtr drawn =
-            InventoryResourceFactory::ResourceFromResourceId(row.RewardId(), row.Quantity());
-        if (!drawn) return;
+        ResourcePtr drawn;
+        try {
+            drawn =
+                InventoryResourceFactory::ResourceFromResourceId(row.RewardId(), row.Quantity());
+        } catch (const std::exception& error) {
+            pellwick::logging::ZemLog::Error(LOG_EMITTER, error.what());
+        }
+        if (!drawn) {
+            // A row that names no resource is left out; the rest of the grant goes on.
+            pellwick::logging::ZemLog::Error(
+                LOG_EMITTER, "The drawn reward " + row.RewardId() + " names no resource");
+            continue;
+        }
         if (ShouldAddRewardToRewardDisplay(drawn, allowAllCurrencies))
             model.Products.push_back(drawn);
         // TODO(progression): a drawn training card is written as its training points.

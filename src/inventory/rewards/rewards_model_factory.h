@@ -10,7 +10,9 @@ namespace game {
 
 namespace gamedata {
 class LootPoolItemSelector;
-}
+struct SerializedLootPoolItem;
+enum class AvailabilitySource : int32_t;
+}  // namespace gamedata
 
 /// Whether a granted resource appears on the reward page: a currency when its asset says so
 /// (or always with `allowAllCurrencies`); chests, skins, gadget tokens, training cards, event
@@ -33,6 +35,15 @@ public:
     /// duplicate's compensation before it.
     static void ProcessChestReward(RewardModel& model, const std::string& rewardId,
                                    int32_t quantity);
+
+    /// One row drawn from the named pool of the loaded game data, nothing banned; false when the
+    /// pool is empty, unknown or yields no valid row.
+    bool TryGenerateReward(const std::string& lootPool, gamedata::SerializedLootPoolItem& row,
+                           gamedata::AvailabilitySource availabilitySource, bool includeMultiplier);
+    /// The pair of choosable rows of a pool, multiplier included.
+    bool TryGenerateChoosableRewards(const std::string& poolId,
+                                     std::vector<gamedata::SerializedLootPoolItem>& rows,
+                                     gamedata::AvailabilitySource availabilitySource);
 
     const std::shared_ptr<gamedata::LootPoolItemSelector>& Selector() const { return _selector; }
 
