@@ -1,5 +1,7 @@
 #include "gamedata/unlock/unlock_condition.h"
 
+#include "content/migrations/versioning_tool.h"
+#include "core/managers/game_manager.h"
 #include "data/date/date_service.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/log.h"
@@ -133,7 +135,12 @@ bool UnlockCondition::GetIsUnlocked() {
         // TODO(shop): the rolling special offers.
         // TODO(ui): the open screens and layers.
         // TODO(shell): the tutorial steps; TODO(race): the races played; TODO(collection): the hall
-        // of fame and the player's name; TODO(content): the version of the first session.
+        // of fame and the player's name.
+        case ConditionType::IsOldPlayer: {
+            GameManager* game = GameManager::Instance();
+            auto* versions = game ? game->GetManager<VersioningTool>() : nullptr;
+            return versions && versions->IsOldPlayer();
+        }
         default:
             return false;
     }
