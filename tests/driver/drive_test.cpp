@@ -412,15 +412,19 @@ TEST_F(DriveProgram, ServerLinesSteerTheDriversOwnServer) {
         << elsewhere.output;
 }
 
-TEST_F(DriveProgram, TheAssetCheckPassesTheShippedAssetsAndNamesEachFaultOfABrokenSet) {
+TEST_F(DriveProgram, TheAssetCheckPassesTheShippedAssetsSilentlyAndNamesEachFaultOfABrokenSet) {
     const Outcome shipped = Finish(Spawn({"--check-assets"}));
     EXPECT_EQ(shipped.status, 0) << shipped.output;
+    EXPECT_EQ(shipped.output, "") << "a clean tree prints nothing, and starts no service";
 
     const Outcome broken = Finish(Spawn({"--check-assets"}, WithAssets("broken_assets")));
     EXPECT_EQ(broken.status, 1) << broken.output;
-    EXPECT_NE(broken.output.find("build.yaml:4"), std::string::npos) << broken.output;
-    EXPECT_NE(broken.output.find("Start.yaml:3"), std::string::npos) << broken.output;
-    EXPECT_NE(broken.output.find("2 fault(s)"), std::string::npos) << broken.output;
+    for (const char* fault : {"build.yaml:4", "Start.yaml:3", "misspelt.yaml:1: unknown field 'sizeDelt'",
+                              "inactive.yaml:3: 'active' is true or false, not 'no'",
+                              "unbound.yaml:2: Button.onClick binding \"Menu:Nothing.Open\": unknown type",
+                              "picture.yaml:1: no sprite 'ui/missing'", "6 fault(s)"}) {
+        EXPECT_NE(broken.output.find(fault), std::string::npos) << fault << "\n" << broken.output;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "driver/script.h"
 #include "engine/assets/asset_database.h"
 #include "engine/async/main_thread.h"
+#include "engine/base/log.h"
 
 // Plays a scenario against the real game: see the scenarios page of the design for its lines.
 // Started with --agent FD it is the game process of a run instead, steered over that socket.
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
 
     if (checkAssets) {
         engine::MainThread::Claim();
+        // Each fault is printed once below, log lines included.
+        engine::Log::SetStandardErrorEnabled(false);
         const std::vector<std::string> faults = engine::AssetDatabase::CheckAll();
         for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
         if (!faults.empty()) {
@@ -52,7 +55,6 @@ int main(int argc, char** argv) {
                          engine::AssetDatabase::Root().string().c_str());
             return 1;
         }
-        std::printf("Every asset in %s loads.\n", engine::AssetDatabase::Root().string().c_str());
         return 0;
     }
     if (file.empty()) {

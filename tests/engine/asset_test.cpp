@@ -12,6 +12,8 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/widgets/button.h"
 #include "support/engine_test.h"
 
 namespace engine {
@@ -25,13 +27,28 @@ public:
     Ref<Transform> glow;
     std::string title;
     int awakeTitleLength = -1;
-    void Awake() override { awakeTitleLength = int(title.size()); }
+    static inline int awakes = 0;
+    void Awake() override {
+        awakeTitleLength = int(title.size());
+        ++awakes;
+    }
+    void Open() {}
 };
 REGISTER_TYPE(Panel, Behaviour) {
     type.Field("closeButton", &Panel::closeButton)
         .Field("glow", &Panel::glow, Optional)
         .Field("title", &Panel::title);
+    type.Method("Open", &Panel::Open);
 }
+
+namespace one {
+class Twin : public Behaviour {};
+REGISTER_TYPE(Twin, Behaviour) { type.FullName("Test.One.Twin"); }
+}  // namespace one
+namespace two {
+class Twin : public Behaviour {};
+REGISTER_TYPE(Twin, Behaviour) { type.FullName("Test.Two.Twin"); }
+}  // namespace two
 
 class Tuning : public Object {
 public:
@@ -106,6 +123,79 @@ TEST_F(AssetTest, FaultsNameTheFileAndLine) {
     const auto faults = AssetDatabase::CheckAll();
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_NE(faults[0].find("malformed YAML"), std::string::npos);
+}
+
+TEST_F(AssetTest, AuthoringMistakesAreErrorsNamingTheFileAndLine) {
+    Write("kit/sprites/dot", "");  // the .yaml beside it is never read
+    fs::rename(_root / "kit/sprites/dot.yaml", _root / "kit/sprites/dot.svg");
+    const std::pair<std::string, std::string> cases[] = {
+        {"Panel: {closeButton: Close, titel: Rules}\nchildren:\n  Close: {}\n",
+         "bad.yaml:1: unknown field 'titel' of Panel"},
+        {"children:\n  Close:\n    RectTransform: {sizeDelt: [1, 1]}\n",
+         "bad.yaml:3: unknown field 'sizeDelt' of RectTransform"},
+        {"children:\n  Close: {active: no}\n", "bad.yaml:2: 'active' is true or false, not 'no'"},
+        {"active: off\n", "bad.yaml:1: 'active' is true or false, not 'off'"},
+        {"children:\n  Close: {}\nset:\n  Close: {active: 0}\n", "bad.yaml:4: 'active' is"},
+        {"Button: {onClick: [\"Nowhere:Panel.Open\"]}\n",
+         "bad.yaml:1: Button.onClick binding \"Nowhere:Panel.Open\": no object at that path"},
+        {"name: P\nPanel: {closeButton: P}\nchildren:\n  Go:\n    Button:\n      onClick:\n"
+         "        - P:Panel.Open\n        - P:Panel.Shut\n",
+         "bad.yaml:8: Button.onClick binding \"P:Panel.Shut\": no such method"},
+        {"name: P\nButton: {onClick: [\"P:Panel.Open\"]}\n", "no such component there"},
+        {"Image: {sprite: kit/nothing}\n", "bad.yaml:1: no sprite 'kit/nothing' for Image.sprite"},
+        {"children:\n  Twin: {Twin: {}}\n",
+         "bad.yaml:2: ambiguous type name 'Twin' (Test.One.Twin or Test.Two.Twin)"},
+        {"children:\n  Close: {}\nset:\n  Close: {name: Shut}\n",
+         "bad.yaml:4: 'name' cannot be set"},
+    };
+    for (const auto& [text, expected] : cases) {
+        Write("bad", text);
+        try {
+            AssetDatabase::Instantiate("bad");
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const AssetError& error) {
+            EXPECT_NE(std::string(error.what()).find(expected), std::string::npos) << error.what();
+        }
+        const auto faults = AssetDatabase::CheckAll();
+        ASSERT_EQ(faults.size(), 1u) << text;
+        EXPECT_NE(faults[0].find(expected), std::string::npos) << faults[0];
+    }
+
+    Write("good",
+          "name: P\nImage: {sprite: kit/dot}\nPanel: {closeButton: P}\nchildren:\n"
+          "  Go: {active: false, Button: {onClick: [\"P:Panel.Open\"]}}\n"
+          "  Twin: {Test.One.Twin: {}}\n");
+    fs::remove(_root / "bad.yaml");
+    EXPECT_NO_THROW(AssetDatabase::Instantiate("good"));
+    EXPECT_EQ(AssetDatabase::CheckAll(), std::vector<std::string>{});
+}
+
+TEST_F(AssetTest, ADerivedPrefabMayRebindWhatItsBaseBound) {
+    Write("kit/base", "name: Base\nButton: {onClick: [\"Elsewhere:Panel.Open\"]}\n");
+    Write("ui/derived",
+          "extends: kit/base\nname: D\nPanel: {closeButton: D}\n"
+          "Button: {onClick: [\"D:Panel.Open\"]}\n");
+    EXPECT_NO_THROW(AssetDatabase::Instantiate("ui/derived"));
+    EXPECT_THROW(AssetDatabase::Instantiate("kit/base"), AssetError);
+}
+
+TEST_F(AssetTest, ADataAssetWithAMisspeltFieldIsAnError) {
+    Write("services/resources/Pellwick/Tuning", "type: Test.Tuning\nsped: 2.5\n");
+    EXPECT_EQ(Resources::Load<Tuning>("Pellwick/Tuning"), nullptr);
+    const auto faults = AssetDatabase::CheckAll();
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("Tuning.yaml:2: unknown field 'sped' of Tuning"), std::string::npos)
+        << faults[0];
+}
+
+TEST_F(AssetTest, TheCheckReadsScenesAndPrefabsWithoutWakingThem) {
+    Write("scenes/First", "objects:\n  - {name: Alpha, Panel: {closeButton: Alpha}}\n");
+    Write("ui/panel", "name: P\nPanel: {closeButton: P}\n");
+    Panel::awakes = 0;
+    EXPECT_EQ(AssetDatabase::CheckAll(), std::vector<std::string>{});
+    EXPECT_EQ(Panel::awakes, 0);
+    AssetDatabase::Instantiate("ui/panel");
+    EXPECT_EQ(Panel::awakes, 1);
 }
 
 TEST_F(AssetTest, CloningRemapsReferencesInsideTheCopy) {

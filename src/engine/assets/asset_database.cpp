@@ -12,6 +12,8 @@
 #include "engine/base/log.h"
 #include "engine/base/project_root.h"
 #include "engine/reflect/json.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/bound_event.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
@@ -71,9 +73,17 @@ struct PendingRef {
     std::string where;
 };
 
+/// The method bindings of one field, checked once the whole prefab exists.
+struct PendingBindings {
+    Ref<Component> component;
+    const FieldInfo* field;
+    std::vector<std::pair<std::string, std::string>> bindings;  // with where each is written
+};
+
 /// One instantiation of a prefab or a scene, with the references it still has to bind.
 struct Build {
     std::vector<PendingRef> refs;
+    std::vector<PendingBindings> bindings;
     std::vector<std::pair<fs::path, FileStamp>> files;        // every file read, in the order met
     std::vector<std::shared_ptr<const JsonValue>> documents;  // kept alive while building
     SceneObject* firstRoot = nullptr;
@@ -88,6 +98,9 @@ struct Build {
                         const fs::path& file);
     void Children(SceneObject& object, const JsonValue& children, const fs::path& file);
     void Bind(SceneObject& root);
+    void CheckBindings();
+    void NoteBindings(Component& component, const TypeInfo& type, const JsonValue& fields,
+                      const fs::path& file);
     const JsonValue& Document(const fs::path& file);
 };
 
@@ -107,6 +120,61 @@ const TypeInfo* ComponentType(std::string_view name) {
     const TypeInfo* type = TypeRegistry::Find(name);
     if (!type || !type->IsA(TypeOf<Component>())) return nullptr;
     return type;
+}
+
+/// The component type a key names; throws AssetError naming the key's place otherwise.
+const TypeInfo& ComponentTypeOrThrow(std::string_view name, const std::string& where) {
+    if (const TypeInfo* type = ComponentType(name)) return *type;
+    const TypeInfo* other = TypeRegistry::Find(name);
+    if (other) throw AssetError(where + ": '" + std::string(name) + "' is not a component type");
+    std::string why = TypeRegistry::WhyNotFound(name);
+    if (why.rfind("unknown type", 0) == 0)
+        why = "unknown component type '" + std::string(name) + "'";
+    throw AssetError(where + ": " + why);
+}
+
+/// An object's `active`: true or false, nothing else.
+bool ActiveValue(const JsonValue& active, const fs::path& file) {
+    if (active.IsBool()) return active.AsBool();
+    if (active.IsString() && active.IsPlainScalar()) {
+        if (active.Text() == "true" || active.Text() == "True") return true;
+        if (active.Text() == "false" || active.Text() == "False") return false;
+    }
+    throw AssetError(Where(file, active) + ": 'active' is true or false, not '" + active.Text() +
+                     "'");
+}
+
+/// Whether a sprite of that address is in the library (downloaded content included) or has
+/// its file: assets/<feature>/sprites/<name>.svg, or for the loading screen's own pictures
+/// assets/loading/<name>.svg. Nothing is rasterised.
+bool SpriteExists(std::string_view address) {
+    if (render::SpriteLibrary::Shared().Has(address)) return true;
+    const size_t slash = address.find('/');
+    if (slash == std::string_view::npos || address.find("..") != std::string_view::npos)
+        return false;
+    const std::string feature(address.substr(0, slash));
+    const std::string name(address.substr(slash + 1));
+    std::error_code error;
+    const fs::path root = AssetDatabase::Root();
+    return fs::is_regular_file(root / feature / "sprites" / (name + ".svg"), error) ||
+           (feature == "loading" && fs::is_regular_file(root / feature / (name + ".svg"), error));
+}
+
+/// Checks the sprite fields among `fields`, a component's members as the file gives them.
+void CheckSprites(const TypeInfo& type, const JsonValue& fields, const fs::path& file) {
+    if (!fields.IsObject()) return;
+    for (const FieldInfo* field : type.Fields()) {
+        if (!HasFlag(field->flags, FieldFlags::Sprite)) continue;
+        const JsonValue* value = fields.Find(field->name);
+        if (!value || !value->IsString() || value->Text().empty()) continue;
+        if (!SpriteExists(value->Text()))
+            throw AssetError(Where(file, *value) + ": no sprite '" + value->Text() + "' for " +
+                             type.Name() + "." + field->name);
+    }
+}
+
+bool IsBindingField(const FieldInfo& field) {
+    return HasFlag(field.flags, FieldFlags::Bindings) || &field.Type() == &TypeOf<BoundEvent>();
 }
 
 bool IsReserved(std::string_view key) {
@@ -147,7 +215,15 @@ SceneObject& Build::Node(const JsonValue& node, const fs::path& file, Transform*
         rootMade = true;
     }
     if (const JsonValue* name = node.Find("name")) object->SetName(name->Text());
-    if (const JsonValue* layer = node.Find("layer")) object->SetLayer(std::stoi(layer->Text()));
+    if (const JsonValue* layer = node.Find("layer")) {
+        const auto number = layer->AsInt64();
+        const bool plain = layer->IsString() && layer->IsPlainScalar() && !layer->Text().empty() &&
+                           layer->Text().find_first_not_of("0123456789") == std::string::npos;
+        if (!number && !plain)
+            throw AssetError(Where(file, *layer) + ": 'layer' is a number, not '" + layer->Text() +
+                             "'");
+        object->SetLayer(number ? int(*number) : std::stoi(layer->Text()));
+    }
     if (const JsonValue* tag = node.Find("tag")) object->SetTag(tag->Text());
     ApplyComponents(*object, node, file);
     if (const JsonValue* children = node.Find("children")) Children(*object, *children, file);
@@ -158,13 +234,19 @@ SceneObject& Build::Node(const JsonValue& node, const fs::path& file, Transform*
             SceneObject* target = path == "." ? object : object->Find(path);
             if (!target)
                 throw AssetError(Where(file, overrides) + ": no object at path '" + path + "'");
+            for (const auto& [key, value] : overrides.Members()) {
+                if (IsReserved(key) && key != "active" && key != "components")
+                    throw AssetError(Where(file, value) + ": '" + key +
+                                     "' cannot be set; 'set' takes 'active' and components");
+            }
             if (const JsonValue* active = overrides.Find("active"))
-                target->SetActive(active->Text() != "false");
+                target->SetActive(ActiveValue(*active, file));
             ApplyComponents(*target, overrides, file);
         }
     }
-    if (const JsonValue* active = node.Find("active"); active && depth > 1) {
-        object->SetActive(active->Text() != "false");
+    if (const JsonValue* active = node.Find("active")) {
+        const bool value = ActiveValue(*active, file);
+        if (depth > 1) object->SetActive(value);
     }
     --depth;
     return *object;
@@ -173,9 +255,7 @@ SceneObject& Build::Node(const JsonValue& node, const fs::path& file, Transform*
 void Build::ApplyComponents(SceneObject& object, const JsonValue& node, const fs::path& file) {
     for (const auto& [key, value] : node.Members()) {
         if (IsReserved(key)) continue;
-        const TypeInfo* type = ComponentType(key);
-        if (!type) throw AssetError(Where(file, value) + ": unknown component type '" + key + "'");
-        ApplyComponent(object, *type, value, file);
+        ApplyComponent(object, ComponentTypeOrThrow(key, Where(file, value)), value, file);
     }
     if (const JsonValue* list = node.Find("components")) {
         if (!list->IsArray()) throw AssetError(Where(file, *list) + ": 'components' takes a list");
@@ -184,10 +264,7 @@ void Build::ApplyComponents(SceneObject& object, const JsonValue& node, const fs
                 throw AssetError(Where(file, entry) + ": each component is {Type: {fields}}");
             }
             const auto& [key, value] = entry.Members().front();
-            const TypeInfo* type = ComponentType(key);
-            if (!type)
-                throw AssetError(Where(file, value) + ": unknown component type '" + key + "'");
-            ApplyComponent(object, *type, value, file);
+            ApplyComponent(object, ComponentTypeOrThrow(key, Where(file, value)), value, file);
         }
     }
 }
@@ -204,6 +281,7 @@ void Build::ApplyComponent(SceneObject& object, const TypeInfo& type, const Json
     }
     JsonReadOptions options;
     options.source = file.string();
+    options.rejectUnknownKeys = true;
     options.resolveRef = [&](const FieldInfo& field, const JsonValue& value,
                              void* slot) -> std::string {
         PendingRef pending{Ref<SceneObject>(object), Ref<Object>(component), &field, slot, {},
@@ -222,8 +300,44 @@ void Build::ApplyComponent(SceneObject& object, const TypeInfo& type, const Json
         } catch (const JsonError& error) {
             throw AssetError(error.what());
         }
+        CheckSprites(type, fields, file);
+        NoteBindings(*component, type, fields, file);
     }
     loaded.emplace_back(Ref<Component>(component), file.string());
+}
+
+void Build::NoteBindings(Component& component, const TypeInfo& type, const JsonValue& fields,
+                         const fs::path& file) {
+    if (!fields.IsObject()) return;
+    for (const FieldInfo* field : type.Fields()) {
+        if (!IsBindingField(*field)) continue;
+        const JsonValue* value = fields.Find(field->name);
+        if (!value) continue;
+        // What a later file sets replaces what its base bound.
+        std::erase_if(bindings, [&](const PendingBindings& pending) {
+            return pending.component.Get() == &component && pending.field == field;
+        });
+        PendingBindings pending{Ref<Component>(&component), field, {}};
+        if (value->IsArray()) {
+            for (const JsonValue& item : value->Items())
+                pending.bindings.emplace_back(item.Text(), Where(file, item));
+        }
+        bindings.push_back(std::move(pending));
+    }
+}
+
+void Build::CheckBindings() {
+    for (const PendingBindings& pending : bindings) {
+        Component* component = pending.component.Get();
+        if (!component) continue;
+        for (const auto& [binding, where] : pending.bindings) {
+            const std::string why = CheckMethodBinding(*component, binding);
+            if (!why.empty())
+                throw AssetError(where + ": " + component->GetType().Name() + "." +
+                                 pending.field->name + " binding \"" + binding + "\": " + why);
+        }
+    }
+    bindings.clear();
 }
 
 void Build::Children(SceneObject& object, const JsonValue& children, const fs::path& file) {
@@ -311,9 +425,9 @@ void Finish(Build& build, const std::vector<std::pair<SceneObject*, bool>>& root
     for (const auto& [root, active] : roots) root->SetActive(active);
 }
 
-bool ActiveOf(const JsonValue& node) {
+bool ActiveOf(const JsonValue& node, const fs::path& file) {
     const JsonValue* active = node.Find("active");
-    return !active || active->Text() != "false";
+    return !active || ActiveValue(*active, file);
 }
 
 }  // namespace
@@ -363,12 +477,13 @@ AssetDatabase::BuiltPrefab AssetDatabase::BuildPrefab(std::string_view address, 
     try {
         SceneObject& root = build.Node(node, file, parent, name);
         build.Bind(root);
+        build.CheckBindings();
     } catch (...) {
         if (build.firstRoot) Object::DestroyImmediate(build.firstRoot);
         throw;
     }
     Finish(build, {});
-    return BuiltPrefab{build.firstRoot, ActiveOf(node), std::move(build.files)};
+    return BuiltPrefab{build.firstRoot, ActiveOf(node, file), std::move(build.files)};
 }
 
 SceneObject& AssetDatabase::Instantiate(std::string_view address, Transform* parent) {
@@ -376,6 +491,10 @@ SceneObject& AssetDatabase::Instantiate(std::string_view address, Transform* par
 }
 
 void AssetDatabase::LoadScene(Scene& scene, std::string_view address) {
+    FillScene(scene, address, true);
+}
+
+void AssetDatabase::FillScene(Scene& scene, std::string_view address, bool activate) {
     const fs::path file = FileOrThrow(address, "LoadScene");
     Build build;
     const JsonValue& document = build.Document(file);
@@ -394,8 +513,9 @@ void AssetDatabase::LoadScene(Scene& scene, std::string_view address) {
                 if (build.firstRoot) Object::DestroyImmediate(build.firstRoot);
                 throw;
             }
-            roots.emplace_back(root, ActiveOf(node));
+            roots.emplace_back(root, ActiveOf(node, file));
             build.Bind(*root);
+            build.CheckBindings();
             build.refs.clear();
             build.rootMade = false;
         }
@@ -403,11 +523,19 @@ void AssetDatabase::LoadScene(Scene& scene, std::string_view address) {
         for (const auto& [root, active] : roots) Object::DestroyImmediate(root);
         throw;
     }
+    // Unactivated, the objects are only read: nothing wakes, starts or runs.
+    if (!activate) roots.clear();
     Finish(build, roots);
 }
 
 std::vector<std::string> AssetDatabase::CheckAll() {
     std::vector<std::string> faults;
+    // An error logged while reading (two resources on one path, say) is a fault too.
+    std::vector<std::string> logged;
+    const int sink = Log::AddSink([&logged](const LogEntry& entry) {
+        if (entry.kind == LogKind::Error || entry.kind == LogKind::Exception)
+            logged.emplace_back(entry.text);
+    });
     std::error_code error;
     std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(Root(), error);
@@ -438,37 +566,27 @@ std::vector<std::string> AssetDatabase::CheckAll() {
             if (document.Find("objects")) {
                 Scene& scene = SceneManager::CreateScene("Check " + address);
                 SceneManager::SetActiveScene(scene);
-                LoadScene(scene, address);
+                FillScene(scene, address, false);
                 SceneManager::UnloadScene(scene);
                 SceneManager::SetActiveScene(sandbox);
-            } else if (const JsonValue* type = document.Find("type")) {
-                const TypeInfo* info = TypeRegistry::Find(type->Text());
-                if (!info)
-                    throw AssetError(Where(file, *type) + ": unknown type '" + type->Text() + "'");
-                void* value = info->Create();
-                if (!value)
-                    throw AssetError(Where(file, *type) + ": type '" + type->Text() +
-                                     "' cannot be made");
-                try {
-                    JsonReadOptions options;
-                    options.source = file.string();
-                    options.resolveRef = Resources::ResolveReference;
-                    ReadRecord(document, *info, value, options);
-                } catch (const JsonError& failure) {
-                    info->Destroy(value);
-                    throw AssetError(failure.what());
-                }
-                info->Destroy(value);
+            } else if (document.Find("type")) {
+                Resources::Check(file);
             } else if (document.IsObject()) {
                 Object::DestroyImmediate(BuildPrefab(address).root);
             }
         } catch (const std::exception& failure) {
-            faults.emplace_back(failure.what());
+            // A fault of a shared piece shows once, however many files extend it.
+            if (std::ranges::find(faults, failure.what()) == faults.end())
+                faults.emplace_back(failure.what());
         }
     }
     SceneManager::UnloadScene(sandbox);
     if (previous && previous != &sandbox && previous->IsLoaded())
         SceneManager::SetActiveScene(*previous);
+    Log::RemoveSink(sink);
+    for (std::string& text : logged) {
+        if (std::ranges::find(faults, text) == faults.end()) faults.push_back(std::move(text));
+    }
     return faults;
 }
 

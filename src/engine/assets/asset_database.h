@@ -63,8 +63,14 @@ public:
     /// Fills a scene from its file (the scene manager's source of scenes).
     static void LoadScene(Scene& scene, std::string_view address);
 
-    /// Loads every scene, prefab and data asset once and answers each fault found, naming file
-    /// and line. Nothing loaded stays behind.
+    /// Fills a scene from its file and, when `activate`, activates its objects as the file says;
+    /// otherwise they stay inactive, read but never woken.
+    static void FillScene(Scene& scene, std::string_view address, bool activate);
+
+    /// Reads every scene, prefab and data asset once, waking none of them, and answers each
+    /// fault found, naming file and line: an unknown type, field, path, sprite or asset, an
+    /// ambiguous type name, an `active` that is neither true nor false, an unbound reference,
+    /// or a binding without its object, component or method. Nothing read stays behind.
     static std::vector<std::string> CheckAll();
 
     /// Registers the scene source and the build list (assets/scenes/build.yaml) with the scene

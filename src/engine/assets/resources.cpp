@@ -119,7 +119,7 @@ Object* Resources::LoadBuiltIn(std::string_view path, const TypeInfo& type) {
             ~Done() { cache.loading.erase(path); }
         } done{cache, std::string(path)};
         Object* object = ReadDataAsset(document, file->second.string(),
-                                       fs::path(std::string(path)).filename().string());
+                                       fs::path(std::string(path)).filename().string(), true);
         cache.loaded[std::string(path)] = Ref<Object>(object);
         return object->GetType().IsA(type) ? object : nullptr;
     } catch (const AssetError& error) {
@@ -129,28 +129,38 @@ Object* Resources::LoadBuiltIn(std::string_view path, const TypeInfo& type) {
 }
 
 Object* Resources::ReadDataAsset(const JsonValue& document, std::string_view source,
-                                 std::string name) {
+                                 std::string name, bool strict) {
     const JsonValue* typeName = document.Find("type");
     if (!typeName) throw AssetError(std::string(source) + ": a data asset needs a 'type'");
     const TypeInfo* assetType = TypeRegistry::Find(typeName->Text());
     if (!assetType || !assetType->IsObject()) {
-        throw AssetError(std::string(source) + ":" + std::to_string(typeName->Line()) +
-                         ": unknown type '" + typeName->Text() + "'");
+        throw AssetError(std::string(source) + ":" + std::to_string(typeName->Line()) + ": " +
+                         (assetType ? "'" + typeName->Text() + "' is not a data asset type"
+                                    : TypeRegistry::WhyNotFound(typeName->Text())));
     }
     auto* object = static_cast<Object*>(assetType->Create());
     if (!object)
         throw AssetError(std::string(source) + ": type '" + typeName->Text() + "' cannot be made");
     object->SetName(std::move(name));
+    JsonValue fields = document;
+    fields.Remove("type");
     try {
         JsonReadOptions options;
         options.source = std::string(source);
         options.resolveRef = ResolveResourceRef;
-        ReadRecord(document, *assetType, object, options);
+        options.rejectUnknownKeys = strict;
+        ReadRecord(fields, *assetType, object, options);
     } catch (const JsonError& error) {
         Object::DestroyImmediate(object);
         throw AssetError(error.what());
     }
     return object;
+}
+
+void Resources::Check(const fs::path& file) {
+    const JsonValue document = AssetDatabase::ReadYaml(file);
+    Object::DestroyImmediate(ReadDataAsset(
+        document, file.string(), fs::path(file).replace_extension().filename().string(), true));
 }
 
 std::vector<Object*> Resources::LoadAll(std::string_view folder, const TypeInfo& type) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,9 +42,15 @@ public:
     /// which is loaded; a missing one is the field's error.
     static std::string ResolveReference(const FieldInfo& field, const JsonValue& value, void* slot);
     /// Makes a data asset from a parsed document with a `type` key, named `name`; its
-    /// reference fields name resources. Throws AssetError naming `source`.
+    /// reference fields name resources. When `strict` (the files under assets/), a key that
+    /// names no field is an error; a downloaded bundle, which an older build may read, passes
+    /// keys it does not know. Throws AssetError naming `source`.
     static Object* ReadDataAsset(const JsonValue& document, std::string_view source,
-                                 std::string name);
+                                 std::string name, bool strict = false);
+
+    /// Reads the data asset in `file` afresh, as Load would, and drops it again; throws
+    /// AssetError naming file and line (the asset check).
+    static void Check(const std::filesystem::path& file);
 
     /// Forgets loaded assets, so that the next load reads the files again (tests).
     static void Unload();

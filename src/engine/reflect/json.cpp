@@ -1,5 +1,6 @@
 #include "engine/reflect/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -885,8 +886,20 @@ void ReadValue(const JsonValue& json, const TypeInfo& type, void* value,
     }
 }
 
+void RejectUnknownKeys(const JsonValue& json, const TypeInfo& type,
+                       const JsonReadOptions& options) {
+    for (const auto& [key, member] : json.Members()) {
+        if (type.FindField(key)) continue;
+        const bool former = std::ranges::any_of(type.Fields(), [&](const FieldInfo* field) {
+            return std::ranges::find(field->formerNames, key) != field->formerNames.end();
+        });
+        if (!former) Mismatch(member, options, "unknown field '" + key + "' of " + type.Name());
+    }
+}
+
 void ReadRecord(const JsonValue& json, const TypeInfo& type, void* object,
                 const JsonReadOptions& options) {
+    if (options.rejectUnknownKeys) RejectUnknownKeys(json, type, options);
     for (const FieldInfo* field : type.Fields()) {
         const JsonValue* member = FindMember(json, *field);
         if (!member) continue;

@@ -111,11 +111,15 @@ struct JsonReadOptions {
         resolveRef;
     /// Called for each record read, with the JSON it came from (prefab loaders note bindings).
     std::function<void(const TypeInfo& type, void* record, const JsonValue& json)> onRecord;
+    /// A key that names no field of its record is an error, not skipped: assets are written by
+    /// hand, where a misspelt name would otherwise load silently.
+    bool rejectUnknownKeys = false;
 };
 
 /// Reads the members of `json` into the fields of `object`, a value of `type`: fields in
-/// declaration order, absent keys left as they are, unknown keys ignored, a field's former names
-/// accepted, and the after-read hook called. Throws JsonError for a value that does not fit.
+/// declaration order, absent keys left as they are, unknown keys ignored (unless the options
+/// reject them), a field's former names accepted, and the after-read hook called. Throws
+/// JsonError for a value that does not fit.
 void ReadRecord(const JsonValue& json, const TypeInfo& type, void* object,
                 const JsonReadOptions& options = {});
 /// Reads one value of any registered type.

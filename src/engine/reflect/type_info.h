@@ -33,7 +33,7 @@ enum class TypeKind : uint8_t {
     Custom,    // read and written by its own functions (vectors, colours, dates)
 };
 
-enum class FieldFlags : uint8_t { None = 0, Optional = 1, Hidden = 2 };
+enum class FieldFlags : uint8_t { None = 0, Optional = 1, Hidden = 2, Sprite = 4, Bindings = 8 };
 constexpr FieldFlags operator|(FieldFlags a, FieldFlags b) {
     return FieldFlags(uint8_t(a) | uint8_t(b));
 }
@@ -42,6 +42,12 @@ constexpr bool HasFlag(FieldFlags set, FieldFlags flag) {
 }
 /// Marks a reference field that may stay unbound in a prefab or scene.
 inline constexpr FieldFlags Optional = FieldFlags::Optional;
+/// Marks a text field that names a sprite by its address; the asset loader checks that it
+/// exists (empty text names none).
+inline constexpr FieldFlags SpriteName = FieldFlags::Sprite;
+/// Marks a list of texts that bind methods ("path:Type.Method"); the asset loader checks that
+/// each finds its object, component and method. A BoundEvent field is checked without it.
+inline constexpr FieldFlags MethodBindings = FieldFlags::Bindings;
 
 /// One data field of a registered type.
 struct FieldInfo {
@@ -206,6 +212,9 @@ public:
     /// The type of a full dotted name, or of a class name that only one type has; null if none.
     static const TypeInfo* Find(std::string_view name);
     static const TypeInfo* FindByFullName(std::string_view fullName);
+    /// Why Find answers null for `name`: "unknown type 'X'", or, for a class name that several
+    /// types have, "ambiguous type name 'X' (A.X or B.X)".
+    static std::string WhyNotFound(std::string_view name);
     /// The registered type of a C++ class, or null.
     static const TypeInfo* Find(std::type_index type);
     static std::vector<const TypeInfo*> All();

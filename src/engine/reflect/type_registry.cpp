@@ -83,6 +83,19 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) {
     return found->second.front();
 }
 
+std::string TypeRegistry::WhyNotFound(std::string_view name) {
+    const Registry& registry = TheRegistry();
+    const auto found = registry.byShortName.find(name);
+    if (found == registry.byShortName.end() || found->second.size() < 2)
+        return "unknown type '" + std::string(name) + "'";
+    std::string candidates;
+    for (const TypeInfo* type : found->second) {
+        if (!candidates.empty()) candidates += " or ";
+        candidates += type->FullName();
+    }
+    return "ambiguous type name '" + std::string(name) + "' (" + candidates + ")";
+}
+
 const TypeInfo* TypeRegistry::FindByFullName(std::string_view fullName) {
     const Registry& registry = TheRegistry();
     const auto found = registry.byFullName.find(fullName);

@@ -13,43 +13,80 @@
 
 namespace engine {
 
-void CallMethodBinding(Component& from, const std::string& binding, std::string_view what) {
-    const auto fail = [&](std::string_view why) {
-        Log::Error(fmt::format("{} {}: binding \"{}\": {}", what, from.GetSceneObject().Path(),
-                               binding, why),
-                   "UI");
-    };
+namespace {
+
+/// What a binding names, found from `from`; `error` says why it found nothing.
+struct ResolvedBinding {
+    Component* component = nullptr;
+    const MethodInfo* method = nullptr;
+    std::optional<std::string> argument;
+    std::string error;
+};
+
+ResolvedBinding Resolve(Component& from, const std::string& binding) {
+    ResolvedBinding resolved;
     const size_t colon = binding.find(':');
     const size_t dot = binding.find('.', colon == std::string::npos ? 0 : colon + 1);
-    if (colon == std::string::npos || dot == std::string::npos)
-        return fail("expected path:Type.Method");
+    if (colon == std::string::npos || dot == std::string::npos) {
+        resolved.error = "expected path:Type.Method";
+        return resolved;
+    }
     const std::string path = binding.substr(0, colon);
-    const std::string typeName = binding.substr(colon + 1, dot - colon - 1);
-    std::string method = binding.substr(dot + 1);
-    std::optional<std::string> argument;
-    if (const size_t open = method.find('('); open != std::string::npos && method.back() == ')') {
-        argument = method.substr(open + 1, method.size() - open - 2);
-        method.resize(open);
+    // The type may be a full dotted name: the method is what follows its last dot.
+    const size_t open = binding.find('(', colon);
+    const size_t last = binding.rfind('.', open == std::string::npos ? std::string::npos : open);
+    const std::string typeName = binding.substr(colon + 1, last - colon - 1);
+    std::string method = binding.substr(last + 1);
+    if (const size_t paren = method.find('('); paren != std::string::npos && method.back() == ')') {
+        resolved.argument = method.substr(paren + 1, method.size() - paren - 2);
+        method.resize(paren);
     }
     SceneObject* target = nullptr;
     for (Transform* t = &from.GetTransform(); t && !target; t = t->Parent()) {
         SceneObject& at = t->GetSceneObject();
         target = path == "." ? &from.GetSceneObject() : at.Name() == path ? &at : at.Find(path);
     }
-    if (!target) return fail("no object at that path");
+    if (!target) {
+        resolved.error = "no object at that path";
+        return resolved;
+    }
     const TypeInfo* type = TypeRegistry::Find(typeName);
-    Component* component = type ? target->GetComponent(*type) : nullptr;
-    if (!component) return fail("no such component there");
-    const MethodInfo* info = component->GetType().FindMethod(method);
-    if (!info) return fail("no such method");
+    if (!type) {
+        resolved.error = TypeRegistry::WhyNotFound(typeName);
+        return resolved;
+    }
+    resolved.component = target->GetComponent(*type);
+    if (!resolved.component) {
+        resolved.error = "no such component there";
+        return resolved;
+    }
+    resolved.method = resolved.component->GetType().FindMethod(method);
+    if (!resolved.method) {
+        resolved.error = "no such method";
+    } else if (resolved.method->argument &&
+               (resolved.method->argument != &TypeOf<std::string> || !resolved.argument)) {
+        resolved.error = "the method takes an argument the binding does not give";
+    }
+    return resolved;
+}
+
+}  // namespace
+
+std::string CheckMethodBinding(Component& from, const std::string& binding) {
+    return Resolve(from, binding).error;
+}
+
+void CallMethodBinding(Component& from, const std::string& binding, std::string_view what) {
+    const ResolvedBinding resolved = Resolve(from, binding);
+    if (!resolved.error.empty()) {
+        Log::Error(fmt::format("{} {}: binding \"{}\": {}", what, from.GetSceneObject().Path(),
+                               binding, resolved.error),
+                   "UI");
+        return;
+    }
     try {
-        if (!info->argument) {
-            info->invoke(component, nullptr);
-        } else if (info->argument == &TypeOf<std::string> && argument) {
-            info->invoke(component, &*argument);
-        } else {
-            fail("the method takes an argument the binding does not give");
-        }
+        resolved.method->invoke(resolved.component,
+                                resolved.method->argument ? &*resolved.argument : nullptr);
     } catch (...) {
         Log::CurrentException(fmt::format("{} binding {}", what, binding));
     }

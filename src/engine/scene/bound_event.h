@@ -15,6 +15,8 @@ class Component;
 /// name or with that path below it; "." is `from`'s object), its component of the registered
 /// type, and a method registered on it. A binding that finds nothing is logged with `what`.
 void CallMethodBinding(Component& from, const std::string& binding, std::string_view what);
+/// Why `binding` would find nothing to call from `from` ("no such method"), or "" when it would.
+std::string CheckMethodBinding(Component& from, const std::string& binding);
 
 /// A component's event without arguments that two kinds of listeners hear: callbacks added in
 /// code, and methods bound in data (a list of bindings as `CallMethodBinding` reads them).

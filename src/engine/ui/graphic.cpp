@@ -31,7 +31,7 @@ REGISTER_TYPE(Image::FillMethod) {
 
 REGISTER_TYPE(Image, Graphic) {
     type.FullName("Image");
-    type.Field("sprite", &Image::_sprite);
+    type.Field("sprite", &Image::_sprite, SpriteName);
     type.Field("type", &Image::_type);
     type.Field("fillMethod", &Image::_fillMethod);
     type.Field("fillOrigin", &Image::_fillOrigin);

@@ -13,7 +13,7 @@ namespace engine::ui {
 
 REGISTER_TYPE(Button, Selectable) {
     type.FullName("Button");
-    type.Field("onClick", &Button::bindings);
+    type.Field("onClick", &Button::bindings, MethodBindings);
 }
 REGISTER_TYPE(ToggleGroup, Behaviour) {
     type.FullName("ToggleGroup");
