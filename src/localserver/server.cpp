@@ -18,6 +18,8 @@
 #include <boost/beast/websocket.hpp>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -121,13 +123,69 @@ void KeepFromChildren(int descriptor) {
     if (flags >= 0) ::fcntl(descriptor, F_SETFD, flags | FD_CLOEXEC);
 }
 
+/// Connections the process holds open at once: half its descriptor limit and at most 1,024, so
+/// that the game sharing the process keeps descriptors for its saves.
+size_t DefaultConnectionCap() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
+    return std::clamp<size_t>(static_cast<size_t>(limit.rlim_cur) / 2, 8, 1024);
+}
+
+/// A descriptor held in reserve: when the process runs out, the accept loop lets it go to take
+/// a waiting connection off the queue and close it, instead of leaving the client hanging and
+/// the loop spinning on the same error.
+class ReserveDescriptor {
+public:
+    /// Closes one queued connection of the acceptor with the reserve's descriptor.
+    static void TurnAway(tcp::acceptor& acceptor) {
+        std::lock_guard lock(Lock());
+        int& reserve = Descriptor();
+        if (reserve >= 0) ::close(reserve);
+        reserve = -1;
+        beast::error_code error;
+        acceptor.non_blocking(true, error);
+        tcp::socket turned(acceptor.get_executor());
+        acceptor.accept(turned, error);
+        if (!error) {
+            beast::error_code ignored;
+            turned.close(ignored);
+        }
+        reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+
+    /// Takes the reserve, once per process.
+    static void Hold() {
+        std::lock_guard lock(Lock());
+        if (Descriptor() < 0) Descriptor() = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+
+private:
+    static std::mutex& Lock() {
+        static std::mutex lock;
+        return lock;
+    }
+    static int& Descriptor() {
+        static int descriptor = -1;
+        return descriptor;
+    }
+};
+
+/// The connections of every listener of the process, against one cap.
+std::atomic<size_t> gOpenConnections{0};
+
 /// One loopback listener with its connections.
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
     using RouteLookup = std::function<std::optional<WebSocketRoute>(const std::string&)>;
 
-    Listener(asio::io_context& context, Handler handler, RouteLookup webSockets = {})
-        : _context(context), _handler(std::move(handler)), _webSockets(std::move(webSockets)) {}
+    Listener(asio::io_context& context, Handler handler, RouteLookup webSockets = {},
+             size_t connectionCap = 0)
+        : _context(context),
+          _handler(std::move(handler)),
+          _webSockets(std::move(webSockets)),
+          _connectionCap(connectionCap > 0 ? connectionCap : DefaultConnectionCap()) {
+        ReserveDescriptor::Hold();
+    }
 
     /// Listens on 127.0.0.1 at the port (0: a free one) and answers the port.
     uint16_t Open(uint16_t port) {
@@ -187,17 +245,19 @@ public:
     }
 
 private:
-    // How to close a connection: `close` must run on its strand, through `post`.
+    // How to close a connection: `close` must run on its strand, through `post`. `idle` is set
+    // while the connection waits for its next request.
     struct Closer {
         std::function<void(std::function<void()>)> post;
         std::function<void()> close;
+        std::shared_ptr<std::atomic<bool>> idle;
     };
 
-    uint64_t Register(std::function<void(std::function<void()>)> post,
-                      std::function<void()> close) {
+    uint64_t Register(std::function<void(std::function<void()>)> post, std::function<void()> close,
+                      std::shared_ptr<std::atomic<bool>> idle = {}) {
         std::lock_guard lock(_lock);
         const uint64_t id = ++_nextId;
-        _closers[id] = Closer{std::move(post), std::move(close)};
+        _closers[id] = Closer{std::move(post), std::move(close), std::move(idle)};
         return id;
     }
 
@@ -206,17 +266,64 @@ private:
         _closers.erase(id);
     }
 
+    /// Closes the connection that has been open longest among those waiting for a request;
+    /// false when every connection is busy.
+    bool CloseOldestIdle() {
+        std::lock_guard lock(_lock);
+        for (auto& [id, closer] : _closers) {
+            if (!closer.idle) continue;
+            bool expected = true;
+            if (!closer.idle->compare_exchange_strong(expected, false)) continue;
+            closer.post(closer.close);
+            return true;
+        }
+        return false;
+    }
+
+    /// Answers 503 on a connection over the cap and closes it.
+    static asio::awaitable<void> TurnAway(tcp::socket socket) {
+        static const std::string kBusy =
+            "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n"
+            "Content-Length: 33\r\nRetry-After: 1\r\nConnection: close\r\n\r\n"
+            "Too many connections; try again.\n";
+        co_await asio::async_write(socket, asio::buffer(kBusy), kUseTuple);
+        beast::error_code ignored;
+        socket.shutdown(tcp::socket::shutdown_both, ignored);
+        socket.close(ignored);
+    }
+
     static asio::awaitable<void> AcceptLoop(std::shared_ptr<Listener> self,
                                             std::shared_ptr<tcp::acceptor> acceptor) {
         for (;;) {
-            auto [error, socket] =
-                co_await acceptor->async_accept(asio::make_strand(self->_context), kUseTuple);
+            // Accepted onto the context, and given a strand only once it is a connection: a strand
+            // made for every failed attempt, while descriptors ran out, raced with its own
+            // destruction.
+            auto [error, accepted] = co_await acceptor->async_accept(self->_context, kUseTuple);
             if (error) {
+                if (!acceptor->is_open()) co_return;
+                // Out of descriptors, the same connection would fail again at once: turn it
+                // away and wait a little before accepting more, as after any other failure.
+                const bool exhausted = error == asio::error::no_descriptors ||
+                                       error.value() == ENFILE || error.value() == ENOBUFS ||
+                                       error.value() == ENOMEM;
+                if (exhausted) ReserveDescriptor::TurnAway(*acceptor);
+                asio::steady_timer wait(
+                    acceptor->get_executor(),
+                    exhausted ? std::chrono::milliseconds(50) : std::chrono::milliseconds(5));
+                co_await wait.async_wait(kUseTuple);
                 if (!acceptor->is_open()) co_return;
                 continue;
             }
-            KeepFromChildren(socket.native_handle());
+            KeepFromChildren(accepted.native_handle());
+            beast::error_code moved;
+            const int descriptor = accepted.release(moved);
+            if (moved) continue;
+            tcp::socket socket(asio::make_strand(self->_context), tcp::v4(), descriptor);
             auto executor = socket.get_executor();
+            if (gOpenConnections.load() >= self->_connectionCap && !self->CloseOldestIdle()) {
+                asio::co_spawn(executor, TurnAway(std::move(socket)), asio::detached);
+                continue;
+            }
             asio::co_spawn(executor, Session(self, std::move(socket)), asio::detached);
         }
     }
@@ -293,6 +400,8 @@ private:
         const std::string peer = remote.address().to_string();
         auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
         auto executor = stream->get_executor();
+        auto idle = std::make_shared<std::atomic<bool>>(false);
+        ++gOpenConnections;
         const uint64_t id = self->Register(
             [executor](std::function<void()> work) { asio::post(executor, std::move(work)); },
             [weak = std::weak_ptr<beast::tcp_stream>(stream)] {
@@ -301,11 +410,15 @@ private:
                     open->socket().shutdown(tcp::socket::shutdown_both, unused);
                     open->socket().close(unused);
                 }
-            });
+            },
+            idle);
         struct Unregister {
             std::shared_ptr<Listener> self;
             uint64_t id;
-            ~Unregister() { self->Unregister(id); }
+            ~Unregister() {
+                self->Unregister(id);
+                --gOpenConnections;
+            }
         } unregister{self, id};
 
         beast::flat_buffer buffer;
@@ -314,8 +427,10 @@ private:
             parser.body_limit(kBodyLimit);
             parser.header_limit(kHeaderLimit);
             stream->expires_after(kIdleTimeout);
+            idle->store(buffer.size() == 0);
             auto [readError, readBytes] =
                 co_await http::async_read(*stream, buffer, parser, kUseTuple);
+            idle->store(false);
             const bool tooLarge = readError == http::error::body_limit;
             if (readError && !tooLarge) break;
             if (!tooLarge && websocket::is_upgrade(parser.get())) {
@@ -432,6 +547,7 @@ private:
     asio::io_context& _context;
     Handler _handler;
     RouteLookup _webSockets;
+    size_t _connectionCap;
     std::mutex _lock;
     std::shared_ptr<tcp::acceptor> _acceptor;
     std::map<uint64_t, Closer> _closers;
@@ -516,10 +632,9 @@ struct Server::Impl {
     /// Whether a route given as PATH stands for the request path: equal, or its end after a "/".
     static bool Matches(const std::string& route, const std::string& path) {
         const std::string trimmed = route.front() == '/' ? route.substr(1) : route;
-        return path == "/" + trimmed ||
-               (path.size() > trimmed.size() + 1 &&
-                path.compare(path.size() - trimmed.size() - 1, std::string::npos, "/" + trimmed) ==
-                    0);
+        return path == "/" + trimmed || (path.size() > trimmed.size() + 1 &&
+                                         path.compare(path.size() - trimmed.size() - 1,
+                                                      std::string::npos, "/" + trimmed) == 0);
     }
 
     std::optional<Answer> AnswerFor(const std::string& path) {
@@ -555,10 +670,11 @@ struct Server::Impl {
             // Held on a timer of the game's pool, so that no thread is blocked meanwhile; a
             // server stopped during the wait never answers.
             auto timer = std::make_shared<asio::steady_timer>(pool->context, *delay);
-            timer->async_wait([this, timer, request = std::move(request),
-                               respond = std::move(respond)](const boost::system::error_code& error) mutable {
-                if (!error) Answer(std::move(request), std::move(respond));
-            });
+            timer->async_wait(
+                [this, timer, request = std::move(request),
+                 respond = std::move(respond)](const boost::system::error_code& error) mutable {
+                    if (!error) Answer(std::move(request), std::move(respond));
+                });
             return;
         }
         Answer(std::move(request), std::move(respond));
@@ -596,7 +712,8 @@ struct Server::Impl {
             [socketRoute](const std::string& path) -> std::optional<WebSocketRoute> {
                 if (path != "/ws") return std::nullopt;
                 return socketRoute;
-            });
+            },
+            options.maxConnections);
         gameServerListener->clock = &clock;
         gamePort = gameServerListener->Open(options.gamePort);
         // The game reaches it through the game-facing port too, as every other service. Start
@@ -663,17 +780,20 @@ void Server::Start() {
             const auto found = impl.webSockets.find(path);
             if (found == impl.webSockets.end()) return std::nullopt;
             return found->second;
-        });
+        },
+        options.maxConnections);
     impl.game->clock = &impl.clock;
     try {
         impl.port = impl.game->Open(options.port);
         impl.OpenGameServer();
         if (options.control) {
             impl.controlPool = std::make_unique<Pool>(1);
-            impl.control = std::make_shared<Listener>(impl.controlPool->context,
-                                                      [this](Request request, Respond respond) {
-                                                          HandleControl(*this, request, respond);
-                                                      });
+            impl.control = std::make_shared<Listener>(
+                impl.controlPool->context,
+                [this](Request request, Respond respond) {
+                    HandleControl(*this, request, respond);
+                },
+                Listener::RouteLookup{}, options.maxConnections);
             impl.control->clock = &impl.clock;
             impl.controlPort = impl.control->Open(options.controlPort);
         }
@@ -833,8 +953,8 @@ std::vector<StoredAnalyticsEvent> Server::AnalyticsEvents() const {
     });
 }
 
-void Server::PlaceGameNotification(const std::string& userId, int code,
-                                   const std::string& subject, const std::string& contentJson) {
+void Server::PlaceGameNotification(const std::string& userId, int code, const std::string& subject,
+                                   const std::string& contentJson) {
     if (!_impl->gameServer) throw std::logic_error("The server is not started");
     _impl->gameServer->PlaceNotification(userId, code, subject, contentJson);
 }

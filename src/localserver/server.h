@@ -36,6 +36,10 @@ struct ServerOptions {
     uint16_t controlPort = 0;
     /// Threads that serve requests; 0 picks from the core count.
     int threads = 0;
+    /// Connections the process holds open at once, over all ports; 0: half the descriptor
+    /// limit, at most 1,024. Above it the connection idle for longest is closed, or, when every
+    /// one is busy, the new one is answered 503.
+    size_t maxConnections = 0;
 };
 
 /// One request as the control interface lists it.

@@ -2,7 +2,12 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -17,7 +22,7 @@ std::filesystem::path ServerProgram() {
 class ServerProcess {
 public:
     ServerProcess(const std::filesystem::path& dataDir, const std::filesystem::path& secrets,
-                  uint16_t port = 0) {
+                  uint16_t port = 0, rlim_t descriptorLimit = 0) {
         int pipeEnds[2];
         if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
         posix_spawn_file_actions_t actions;
@@ -31,9 +36,18 @@ public:
         std::vector<char*> argv;
         for (auto& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-            throw std::runtime_error("Could not start " + program);
+        // The child inherits this process's descriptor limit, lowered for the spawn only.
+        rlimit own{};
+        ::getrlimit(RLIMIT_NOFILE, &own);
+        if (descriptorLimit > 0) {
+            rlimit lowered = own;
+            lowered.rlim_cur = descriptorLimit;
+            ::setrlimit(RLIMIT_NOFILE, &lowered);
         }
+        const int spawned =
+            posix_spawn(&_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        if (descriptorLimit > 0) ::setrlimit(RLIMIT_NOFILE, &own);
+        if (spawned != 0) throw std::runtime_error("Could not start " + program);
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeEnds[1]);
         FILE* out = ::fdopen(pipeEnds[0], "r");
@@ -47,6 +61,21 @@ public:
         ::kill(_pid, SIGTERM);
         int status = 0;
         ::waitpid(_pid, &status, 0);
+    }
+
+    /// The processor time the process used so far, user and system.
+    std::chrono::milliseconds ProcessorTime() const {
+        std::ifstream stat(fmt::format("/proc/{}/stat", _pid));
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // The fields after the command's closing parenthesis; utime and stime are 12th and 13th.
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        long long user = 0, system = 0;
+        for (int i = 1; i <= 13 && fields >> field; ++i) {
+            if (i == 12) user = std::stoll(field);
+            if (i == 13) system = std::stoll(field);
+        }
+        return std::chrono::milliseconds((user + system) * 1000 / ::sysconf(_SC_CLK_TCK));
     }
 
     uint16_t port = 0;
@@ -103,6 +132,32 @@ TEST(ServerProgram, ServesSettingsRefusesEscapesAndKeepsDataAcrossRestarts) {
     ASSERT_EQ(kept.status, 200) << kept.body;
     EXPECT_EQ(kept.Json()["items"][0]["data_key"], "level");
     EXPECT_EQ(kept.Json()["items"][0]["data"], "12");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ServerProgram, IdleConnectionsBeyondTheDescriptorsNeitherStarveNewClientsNorSpin) {
+    const auto folder = FreshFolder("descriptors");
+    // 128 descriptors, so that 200 idle connections would take every one of them.
+    ServerProcess process(folder / "data", folder / "secrets.json", 0, 128);
+    asio::io_context context;
+    std::vector<asio::ip::tcp::socket> held;
+    for (int i = 0; i < 200; ++i) {
+        held.emplace_back(context);
+        held.back().connect(
+            asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), process.port));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto before = process.ProcessorTime();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT((process.ProcessorTime() - before).count(), 300) << "the accept loop spins";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string answer =
+            RawExchange(process.port,
+                        "GET /ip HTTP/1.1\r\nHost: quorvane.localhost\r\nConnection: close\r\n\r\n",
+                        std::chrono::seconds(2));
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << "attempt " << attempt << ": " << answer;
+    }
+    held.clear();
     std::filesystem::remove_all(folder);
 }
 

@@ -9,6 +9,8 @@
 #include "localserver/server.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -105,6 +107,39 @@ private:
     beast::flat_buffer _buffer;
     bool _connected = false;
 };
+
+/// Sends raw bytes on a fresh connection and answers what comes back until the server closes it,
+/// the timeout passes without a byte or 64 KiB arrived; empty when nothing came.
+inline std::string RawExchange(uint16_t port, const std::string& bytes,
+                               std::chrono::milliseconds timeout = std::chrono::seconds(3)) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    timeval limit{static_cast<time_t>(timeout.count() / 1000),
+                  static_cast<suseconds_t>((timeout.count() % 1000) * 1000)};
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t wrote =
+                ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (wrote <= 0) break;
+            sent += static_cast<size_t>(wrote);
+        }
+        char chunk[4096];
+        while (answer.size() < (64 << 10)) {
+            const ssize_t got = ::recv(socket, chunk, sizeof chunk, 0);
+            if (got <= 0) break;
+            answer.append(chunk, static_cast<size_t>(got));
+        }
+    }
+    ::close(socket);
+    return answer;
+}
 
 inline std::filesystem::path FreshFolder(const std::string& name) {
     static int counter = 0;
