@@ -28,27 +28,38 @@ Cache& TheCache() {
     return *cache;
 }
 
-/// Every file below a folder named "resources" directly inside a feature folder of assets/.
+/// Every file below a folder named "resources" directly inside a feature folder of assets/, or
+/// inside a folder of a feature that has parts of its own (assets/ui/flow/resources).
+void IndexFolder(Cache& cache, const fs::path& folder) {
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error);
+         it != fs::recursive_directory_iterator(); ++it) {
+        if (!it->is_regular_file()) continue;
+        fs::path relative = fs::relative(it->path(), folder);
+        const std::string withExtension = relative.generic_string();
+        const std::string key = relative.extension() == ".yaml"
+                                    ? relative.replace_extension().generic_string()
+                                    : withExtension;
+        const auto [at, added] = cache.index.emplace(key, it->path());
+        if (!added)
+            Log::Error("Two resources share the path '" + key + "': " + at->second.string() +
+                           " and " + it->path().string(),
+                       "Resources");
+    }
+}
+
 void Index(Cache& cache) {
     if (cache.indexed) return;
     cache.indexed = true;
     std::error_code error;
     for (const auto& feature : fs::directory_iterator(AssetDatabase::Root(), error)) {
+        if (!feature.is_directory(error)) continue;
         const fs::path folder = feature.path() / "resources";
-        if (!fs::is_directory(folder, error)) continue;
-        for (auto it = fs::recursive_directory_iterator(folder, error);
-             it != fs::recursive_directory_iterator(); ++it) {
-            if (!it->is_regular_file()) continue;
-            fs::path relative = fs::relative(it->path(), folder);
-            const std::string withExtension = relative.generic_string();
-            const std::string key = relative.extension() == ".yaml"
-                                        ? relative.replace_extension().generic_string()
-                                        : withExtension;
-            const auto [at, added] = cache.index.emplace(key, it->path());
-            if (!added)
-                Log::Error("Two resources share the path '" + key + "': " + at->second.string() +
-                               " and " + it->path().string(),
-                           "Resources");
+        if (fs::is_directory(folder, error)) IndexFolder(cache, folder);
+        for (const auto& part : fs::directory_iterator(feature.path(), error)) {
+            if (!part.is_directory(error) || part.path().filename() == "resources") continue;
+            const fs::path nested = part.path() / "resources";
+            if (fs::is_directory(nested, error)) IndexFolder(cache, nested);
         }
     }
 }

@@ -1,0 +1,137 @@
+#include "ui/flow/ui_flow_behaviours.h"
+
+#include "engine/reflect/type_registry.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/widgets/button.h"
+#include "extensions/tasks/tasks_extensions.h"
+
+namespace game::uiflow {
+
+using pellwick::extensions::TasksExtensions;
+
+void AUIFlowBehaviour::Awake() {
+    if (ListenOpen())
+        UIFlowManager::AddListener(UIFlowManager::State::Open, Id(),
+                                   CallbackDelegate(this, &AUIFlowBehaviour::HearOpen));
+    if (ListenClose())
+        UIFlowManager::AddListener(UIFlowManager::State::Close, Id(),
+                                   CallbackDelegate(this, &AUIFlowBehaviour::HearClose));
+}
+
+void AUIFlowBehaviour::OnDestroy() {
+    if (!UIFlowManager::ConfigsSet()) return;
+    if (ListenOpen())
+        UIFlowManager::RemoveListener(UIFlowManager::State::Open, Id(),
+                                      CallbackDelegate(this, &AUIFlowBehaviour::HearOpen));
+    if (ListenClose())
+        UIFlowManager::RemoveListener(UIFlowManager::State::Close, Id(),
+                                      CallbackDelegate(this, &AUIFlowBehaviour::HearClose));
+}
+
+void UIButton::Awake() {
+    if (!_button) _button = GetComponent<engine::ui::Button>();
+    if (_button) _button->onClick.Add(this, &UIButton::ClickHandler);
+}
+
+void UIButton::OnDestroy() {
+    if (_button) _button->onClick.Remove(this, &UIButton::ClickHandler);
+}
+
+void UIButton::ClickHandler() {
+    if (_action == Action::Close) {
+        if (_configClick) {
+            UIFlowManager::CloseElement(*_configClick, {}, UIConfig::CloseStrategy::DEFAULT);
+        } else {
+            UIFlowManager::CloseElement(_linkedUIId, {}, false, UIConfig::CloseStrategy::DEFAULT);
+        }
+        return;
+    }
+    if (_configClick) {
+        UIFlowManager::OpenElement(*_configClick, OpenParams(), OpenType::DEFAULT, {});
+    } else {
+        UIFlowManager::OpenElement(_linkedUIId, OpenParams(), OpenType::DEFAULT, {});
+    }
+}
+
+void UIFlowInitializer::Awake() {
+    if (_uiConfigsSet) _uiConfigsSet->Init();
+    if (_uiLayersSet) _uiLayersSet->Init();
+    if (_uiFlowPool) _uiFlowPool->Init();
+}
+
+void UIBoostrap::OnStart() { TasksExtensions::HandleBackgroundException(StartSequence()); }
+
+engine::Task<void> UIBoostrap::StartSequence() {
+    if (_uiFlowPool) _uiFlowPool->SetUiFlowParent(_uiFlowParent.Get());
+    UIFlowManager::deactivableBehaviours() = deactivableBehaviours;
+    if (_uiFlowPool) co_await _uiFlowPool->AsyncLoadStartupConfigs(_uisToLoadAtStartup);
+    SetIsStarted(true);
+}
+
+void UIBoostrap::OpenInitialConfig() {
+    if (initialUIId != UIIds::None)
+        UIFlowManager::OpenElement(initialUIId, {}, OpenType::DEFAULT, {});
+}
+
+void UIBoostrap::OnEnable() {
+    engine::ui::EventSystem::BackPressed().Add(this, &UIBoostrap::OnBackPressed);
+}
+void UIBoostrap::OnDisable() {
+    engine::ui::EventSystem::BackPressed().Remove(this, &UIBoostrap::OnBackPressed);
+}
+void UIBoostrap::OnBackPressed() { UIFlowManager::HandleBackKey(); }
+
+void UILoadingElement::Awake() {
+    if (_eventBusScriptable)
+        _eventBusScriptable->GetEventBus().AddListener(this,
+                                                       &UILoadingElement::OnUIInstantiateElement);
+}
+
+void UILoadingElement::OnDestroy() {
+    if (_eventBusScriptable)
+        _eventBusScriptable->GetEventBus().RemoveListener(
+            this, &UILoadingElement::OnUIInstantiateElement);
+}
+
+void UILoadingElement::OnUIInstantiateElement(InstantiateUIElementEvent event) {
+    if (event.instantiateState == InstantiateState::START) {
+        UIFlowManager::OpenElement(UIIds::LoadingUIElement, {}, OpenType::DEFAULT, {});
+    } else {
+        UIFlowManager::CloseElement(UIIds::LoadingUIElement, {}, false,
+                                    UIConfig::CloseStrategy::DEFAULT);
+    }
+}
+
+REGISTER_TYPE(AUIFlowBehaviour, engine::Behaviour) {}
+
+REGISTER_TYPE(UIButton::Action) {
+    type.Value("Open", UIButton::Action::Open);
+    type.Value("Close", UIButton::Action::Close);
+}
+
+REGISTER_TYPE(UIButton, engine::Behaviour) {
+    type.Field("_configClick", &UIButton::_configClick, engine::Optional);
+    type.Field("_linkedUIId", &UIButton::_linkedUIId);
+    type.Field("_button", &UIButton::_button, engine::Optional);
+    type.Field("_action", &UIButton::_action);
+}
+
+REGISTER_TYPE(UIFlowInitializer, engine::Behaviour) {
+    type.Field("_uiConfigsSet", &UIFlowInitializer::_uiConfigsSet);
+    type.Field("_uiLayersSet", &UIFlowInitializer::_uiLayersSet);
+    type.Field("_uiFlowPool", &UIFlowInitializer::_uiFlowPool);
+}
+
+REGISTER_TYPE(UIBoostrap, AMonoManager) {
+    type.Field("initialUIId", &UIBoostrap::initialUIId);
+    type.Field("_uisToLoadAtStartup", &UIBoostrap::_uisToLoadAtStartup);
+    type.Field("_uiFlowParent", &UIBoostrap::_uiFlowParent, engine::Optional);
+    type.Field("deactivableBehaviours", &UIBoostrap::deactivableBehaviours);
+    type.Field("_uiFlowPool", &UIBoostrap::_uiFlowPool);
+}
+
+REGISTER_TYPE(UILoadingElement, engine::Behaviour) {
+    type.Field("_eventBusScriptable", &UILoadingElement::_eventBusScriptable);
+}
+
+}  // namespace game::uiflow

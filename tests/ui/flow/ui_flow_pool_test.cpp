@@ -1,0 +1,151 @@
+// The pool and the screen element with the game's own flow assets: one instance per screen
+// under its layer's container, shown and hidden as the flow opens and closes it, close
+// strategies, delayed showing, animated closing and loading by address.
+#include <gtest/gtest.h>
+
+#include "engine/assets/addressables.h"
+#include "engine/assets/resources.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "support/engine_test.h"
+#include "ui/flow/ui_flow_element.h"
+#include "ui/flow/ui_flow_manager.h"
+#include "ui/flow/ui_flow_pool.h"
+
+namespace game::uiflow {
+namespace {
+
+using StateEnum = UIConfig::StateEnum;
+
+class UIFlowPoolTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        UIFlowManager::ResetStatics();
+        configs = engine::Resources::Load<UIConfigsSet>("UIFlow/UIConfigsSet");
+        layers = engine::Resources::Load<UILayersSet>("UIFlow/UILayersSet");
+        pool = engine::Resources::Load<UIFlowPool>("UIFlow/UIFlowPool");
+        ASSERT_TRUE(configs && layers && pool);
+        configs->Init();
+        configs->ResetAllConfigs();
+        layers->Init();
+        pool->Init();
+        root = &engine::SceneObject::Create("UI");
+        pool->SetUiFlowParent(&root->GetTransform());
+        ASSERT_TRUE(UIFlowManager::TryGetConfig(UIIds::LoadingUIElement, loading));
+    }
+    void TearDown() override {
+        engine::Object::DestroyImmediate(root.Get());
+        UIFlowManager::ResetStatics();
+        EngineTest::TearDown();
+    }
+    /// A config made in code on a layer of the set, cloning the loading screen's template.
+    UIConfig& Extra(UIIds id, UILayerIds layerId, std::string element, std::string address = {}) {
+        UILayer* layer = nullptr;
+        EXPECT_TRUE(UIFlowManager::TryGetLayer(layerId, layer));
+        UIConfig& config = engine::New<UIConfig>();
+        config.SetName(NameOf(id));
+        config.Setup(id, layer, std::move(element), std::move(address));
+        std::vector<engine::Ref<UIConfig>> list = configs->UIConfigs();
+        list.emplace_back(&config);
+        extra.emplace_back(&config);
+        configs->SetUIConfigs(list);
+        configs->Init();
+        return config;
+    }
+    float Alpha(UIFlowElement& element) {
+        return element.GetComponent<engine::ui::CanvasGroup>()->Alpha();
+    }
+
+    UIConfigsSet* configs = nullptr;
+    UILayersSet* layers = nullptr;
+    UIFlowPool* pool = nullptr;
+    UIConfig* loading = nullptr;
+    engine::Ref<engine::SceneObject> root;
+    std::vector<engine::Ref<UIConfig>> extra;
+};
+
+TEST_F(UIFlowPoolTest, AScreenIsMadeOnceUnderItsLayerAndShownAndHiddenWithTheFlow) {
+    UIFlowManager::OpenElement(UIIds::LoadingUIElement);
+    // The template is at hand: the open ends inside OpenElement.
+    EXPECT_TRUE(UIFlowManager::IsOpened(UIIds::LoadingUIElement));
+    UIFlowElement* element = pool->ElementOf(*loading);
+    ASSERT_TRUE(element);
+    EXPECT_EQ(loading->InstantiatedElement(), element);
+    UILayer* layer = loading->Layer();
+    engine::Transform* container = pool->ContainerOf(*layer);
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->GetSceneObject().Name(), "LoadingLayer");
+    EXPECT_EQ(element->GetTransform().Parent(), container);
+    EXPECT_TRUE(element->IsShown());
+    EXPECT_EQ(Alpha(*element), 1);
+    UIFlowManager::CloseElement(UIIds::LoadingUIElement);
+    EXPECT_FALSE(element->IsShown());
+    EXPECT_EQ(Alpha(*element), 0);
+    EXPECT_TRUE(element->GetSceneObject().ActiveSelf());  // KEEP
+    UIFlowManager::OpenElement(UIIds::LoadingUIElement);
+    EXPECT_EQ(pool->ElementOf(*loading), element);
+    EXPECT_EQ(engine::Addressables::LoadCount("ui/flow/loading_ui_element"), 1);
+}
+
+TEST_F(UIFlowPoolTest, CloseStrategiesDeactivateOrDestroyTheInstance) {
+    UIConfig& deactivated =
+        Extra(UIIds::PopupQuit, UILayerIds::PopupsLayer, "ui/flow/loading_ui_element");
+    deactivated.SetCloseStrategy(UIConfig::CloseStrategy::DESACTIVATE);
+    UIFlowManager::OpenElement(deactivated);
+    UIFlowElement* element = pool->ElementOf(deactivated);
+    // The clone names the loading screen's config; the pool keys it by the config it made it for.
+    ASSERT_TRUE(element);
+    element->SetUIConfig(&deactivated);
+    EXPECT_TRUE(element->GetSceneObject().ActiveSelf());
+    UIFlowManager::CloseElement(deactivated);
+    EXPECT_FALSE(element->GetSceneObject().ActiveSelf());
+    UIFlowManager::OpenElement(deactivated);
+    EXPECT_TRUE(element->GetSceneObject().ActiveSelf());
+    engine::Ref<UIFlowElement> kept(element);
+    UIFlowManager::CloseElement(deactivated, {}, UIConfig::CloseStrategy::DESTROY);
+    RunFrames(1);
+    EXPECT_FALSE(kept);
+}
+
+TEST_F(UIFlowPoolTest, ACloseDuringTheOpenDelayKeepsTheScreenHidden) {
+    UIFlowManager::OpenElement(UIIds::LoadingUIElement);
+    UIFlowManager::CloseElement(UIIds::LoadingUIElement);
+    UIFlowElement* element = pool->ElementOf(*loading);
+    ASSERT_TRUE(element);
+    element->openDelay = 0.2f;
+    UIFlowManager::OpenElement(UIIds::LoadingUIElement);
+    EXPECT_FALSE(element->IsShown());
+    UIFlowManager::CloseElement(UIIds::LoadingUIElement);
+    RunSeconds(0.5);
+    EXPECT_FALSE(element->IsShown());
+    EXPECT_EQ(Alpha(*element), 0);
+    UIFlowManager::OpenElement(UIIds::LoadingUIElement);
+    RunSeconds(0.5);
+    EXPECT_TRUE(element->IsShown());
+}
+
+TEST_F(UIFlowPoolTest, AScreenAtAnAddressLoadsOnceEvenWhenOpenedTwice) {
+    UIConfig& remote = Extra(UIIds::PopupQuit, UILayerIds::PopupsLayer,
+                             "ui/flow/loading_ui_element", "ui/flow/loading_ui_element");
+    UIFlowManager::OpenElement(remote);
+    EXPECT_EQ(remote.State(), StateEnum::LOADING);
+    UIFlowManager::OpenElement(remote);  // a double tap while it loads
+    for (int i = 0; i < 600 && !remote.Opened(); ++i) RunFrames(1);
+    EXPECT_TRUE(remote.Opened());
+    EXPECT_TRUE(pool->ElementOf(remote));
+    EXPECT_EQ(remote.InstantiatedElement(), nullptr);  // made by address, not cloned
+    EXPECT_EQ(pool->ContainerOf(*remote.Layer())->ChildCount(), 1);
+}
+
+TEST_F(UIFlowPoolTest, AnAddressThatFailsLogsAndTheOpenGoesOnWithoutAScreen) {
+    UIConfig& broken = Extra(UIIds::PopupQuit, UILayerIds::PopupsLayer,
+                             "ui/flow/loading_ui_element", "ui/flow/no_such_screen");
+    UIFlowManager::OpenElement(broken);
+    for (int i = 0; i < 600 && !broken.Opened(); ++i) RunFrames(1);
+    EXPECT_TRUE(broken.Opened());
+    EXPECT_FALSE(pool->ElementOf(broken));
+}
+
+}  // namespace
+}  // namespace game::uiflow
