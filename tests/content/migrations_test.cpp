@@ -5,10 +5,15 @@
 #include "content/migrations/migrators_manager.h"
 #include "content/migrations/user_data_migrator.h"
 #include "content/migrations/versioning_tool.h"
+#include "content/remote/addressable_cdn.h"
+#include "content/remote/dynamic_addressable_cdn_manager.h"
 #include "core/data/game_services.h"
 #include "data/cloud/data_cache.h"
 #include "engine/assets/asset_database.h"
+#include "engine/assets/content_store.h"
 #include "engine/assets/resources.h"
+#include "engine/async/workers.h"
+#include "engine/base/project_root.h"
 #include "engine/reflect/type_registry.h"
 
 namespace game {
@@ -261,6 +266,58 @@ TEST_F(MigrationsTest, ThePowerPatchesRoundHalvesToEvenAndLeaveAZeroPowerAlone) 
     EXPECT_EQ(table->GetClosestTrophyStep(150), 200);  // no step before the first one
     EXPECT_THROW(table->GetClosestTrophyStep(500), std::runtime_error);
     EXPECT_FLOAT_EQ(table->GetRecommendedPowerForTrophy(300), 30);
+}
+
+TEST_F(MigrationsTest, ANewTrophyHighFetchesTheContentItUnlocks) {
+    namespace fs = std::filesystem;
+    const fs::path served = engine::ProjectRoot() / "assets/remote/content/content";
+    fs::create_directories(options.contentDir / "content");
+    for (const auto& file : fs::directory_iterator(served))
+        if (file.is_regular_file())
+            fs::copy_file(file.path(), options.contentDir / "content" / file.path().filename());
+    engine::ContentSettings settings;
+    settings.shippedFolder = engine::ProjectRoot() / "assets/content/shipped";
+    settings.cacheFolder = folder / "content-cache";
+    engine::Content::Configure(settings);
+    const auto updated = engine::Content::UpdateCatalogs({"catalog"});
+    Await(updated);
+    ASSERT_EQ(updated.Result().size(), 1u);
+    const std::vector<std::string> gallery{"gallery/trophy_banner"};
+    ASSERT_GT(engine::Content::DownloadSize(gallery), 0);
+
+    auto& service = engine::New<addressables_cdn::AddressableCDN>();
+    madeObjects.push_back(&service);
+    auto* manager = dynamic_cast<addressables_cdn::DynamicAddressableCDNManager*>(
+        engine::Resources::ReadDataAsset(engine::AssetDatabase::ReadYamlText(
+                                             "type: AddressablesCDN.DynamicAddressableCDNManager\n"
+                                             "trophiesCurrency: Currencies/Trophies\n"
+                                             "addressableCdnSettings: AddressableCDNSettings\n",
+                                             "test"),
+                                         "test", "DynamicAddressableCDNManager"));
+    madeObjects.push_back(manager);
+    manager->UseService(&service);
+    manager->DoStart();
+    const auto settle = [&] {
+        // A few frames for the work to begin, then until it has ended.
+        for (int i = 0; i < 1200; ++i) {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (i > 30 && !addressables_cdn::AddressableCDN::IsDownloadingAssets() &&
+                engine::Workers::InFlight() == 0)
+                break;
+        }
+    };
+    settle();
+    // The optional content follows the start unasked; the gallery waits for 300 trophies.
+    EXPECT_EQ(engine::Content::DownloadSize({"road_races"}), 0);
+    Grant({{"currency_trophies", 120}});
+    settle();
+    EXPECT_GT(engine::Content::DownloadSize(gallery), 0);
+    Grant({{"currency_trophies", 200}});
+    settle();
+    EXPECT_EQ(engine::Content::DownloadSize(gallery), 0);
+    manager->DoDestroy();
+    engine::Content::Reset();
 }
 
 }  // namespace

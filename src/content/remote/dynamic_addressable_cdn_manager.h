@@ -26,6 +26,8 @@ public:
     /// Starts an examination and returns at once.
     void TryDownloadNewAssets();
     void DoDestroy() override;
+    /// Uses this content service instead of looking it up (tests).
+    void UseService(AddressableCDN* service) { _addressableCDN = service; }
 
 protected:
     void OnStart() override;
