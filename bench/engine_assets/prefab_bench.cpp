@@ -20,7 +20,7 @@ constexpr int kRows = 200;
 constexpr const char* kRow = "kit/list_row";
 
 SceneObject& List() {
-    static SceneObject& list = [] -> SceneObject& {
+    static SceneObject& list = []() -> SceneObject& {
         SceneObject& made = SceneObject::Create("List");
         SceneObject::DontDestroyOnLoad(made);
         return made;
