@@ -181,6 +181,33 @@ SceneObject& CloneNode(const SceneObject& from, Transform* parent,
     return to;
 }
 
+// Redirects the references held by a copied value (a plain record, a list, or a list of
+// records) to the clones of what they named. Objects are held by reference, never copied.
+template <class Mapped>
+void RemapNested(const TypeInfo& type, void* value, const Mapped& mapped) {
+    switch (type.Kind()) {
+        case TypeKind::Ref:
+            type.RefValue().set(value, mapped(type.RefValue().get(value)));
+            return;
+        case TypeKind::List: {
+            const TypeInfo& element = type.Element();
+            const TypeKind kind = element.Kind();
+            if (kind != TypeKind::Ref && kind != TypeKind::List && kind != TypeKind::Record) return;
+            const size_t size = type.List().size(value);
+            for (size_t i = 0; i < size; ++i)
+                RemapNested(element, type.List().at(value, i), mapped);
+            return;
+        }
+        case TypeKind::Record:
+            if (type.IsA(TypeOf<Object>())) return;
+            for (const FieldInfo* field : type.Fields())
+                RemapNested(field->Type(), field->In(value), mapped);
+            return;
+        default:
+            return;
+    }
+}
+
 void CopyField(const FieldInfo& field, const Component& from, Component& to,
                const std::unordered_map<const Object*, Object*>& remap) {
     const TypeInfo& type = field.Type();
@@ -203,7 +230,10 @@ void CopyField(const FieldInfo& field, const Component& from, Component& to,
         }
         return;
     }
-    if (type.CanCopy()) type.Copy(field.In(&to), field.In(&from));
+    if (!type.CanCopy()) return;
+    type.Copy(field.In(&to), field.In(&from));
+    // References held inside plain records and their lists point into the copy too.
+    RemapNested(type, field.In(&to), mapped);
 }
 
 }  // namespace
