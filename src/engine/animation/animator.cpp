@@ -23,6 +23,8 @@ REGISTER_TYPE(Animator, Behaviour) {
 REGISTER_TYPE(ClipPlayer, Behaviour) {
     type.FullName("ClipPlayer");
     type.Field("playOnAwake", &ClipPlayer::playOnAwake);
+    type.Field("clip", &ClipPlayer::_current);
+    type.Field("looping", &ClipPlayer::_looping);
 }
 
 namespace {
@@ -507,7 +509,13 @@ void ClipPlayer::Awake() {
     if (!playOnAwake.empty()) Play(playOnAwake);
 }
 
+bool ClipPlayer::Play() {
+    if (_current.empty()) return false;
+    return Play(std::string(_current));
+}
+
 bool ClipPlayer::Play(std::string_view clip) {
+    _current = clip;
     try {
         _clip = LoadClip(clip);
     } catch (const AnimationError& error) {
@@ -549,9 +557,10 @@ void ClipPlayer::Update() {
     if (!_clip) return;
     _time += static_cast<float>(Clock::DeltaTime());
     const float length = _clip->Length();
-    const float at = _clip->loop && length > 0 ? std::fmod(_time, length) : std::min(_time, length);
+    const bool loops = _clip->loop || _looping;
+    const float at = loops && length > 0 ? std::fmod(_time, length) : std::min(_time, length);
     for (const auto& [binding, curve] : _bound) binding.Set(curve->Evaluate(at));
-    if (_clip->loop || _time < length) return;
+    if (loops || _time < length) return;
     const std::string ended = _clip->name;
     _clip.reset();
     _bound.clear();

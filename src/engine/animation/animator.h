@@ -163,6 +163,8 @@ class ClipPlayer : public Behaviour {
 public:
     /// Plays the clip at an address from its start; false (with an error) when it cannot load.
     bool Play(std::string_view clip);
+    /// Plays the clip played last again from its start; false when there was none.
+    bool Play();
     /// Plays it after the current one ends.
     void Queue(std::string_view clip);
     void Stop();
@@ -170,6 +172,11 @@ public:
     /// The length of a clip by address, 0 when it cannot load.
     static float ClipLength(std::string_view clip);
     float Time() const { return _time; }
+    /// The address of the clip played last (at first, the clip set in data), or empty.
+    const std::string& CurrentClip() const { return _current; }
+    /// While set, every clip loops, whatever its own loop flag says.
+    bool Looping() const { return _looping; }
+    void SetLooping(bool looping) { _looping = looping; }
 
     std::string playOnAwake;  // a clip to start with, or empty
     Signal<std::string> onEnd;
@@ -183,7 +190,9 @@ private:
     std::shared_ptr<AnimationClip> _clip;
     std::vector<std::pair<PropertyBinding, const AnimationCurve*>> _bound;
     std::vector<std::string> _queue;
+    std::string _current;
     float _time = 0;
+    bool _looping = false;
 };
 
 }  // namespace engine::animation

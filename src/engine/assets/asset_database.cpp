@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/animation/animation_clip.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/parsed_files.h"
 #include "engine/assets/resources.h"
@@ -563,6 +564,10 @@ std::vector<std::string> AssetDatabase::CheckAll() {
                 continue;
             }
             const JsonValue document = ReadYaml(file);
+            if (document.Find("curves")) {
+                animation::ReadClip(document, address);  // an animation clip
+                continue;
+            }
             if (document.Find("objects")) {
                 Scene& scene = SceneManager::CreateScene("Check " + address);
                 SceneManager::SetActiveScene(scene);
