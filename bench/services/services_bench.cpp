@@ -2,13 +2,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
 
+#include "analytics/analytics_service.h"
+#include "data/data_cache_local.h"
 #include "engine/app/loop.h"
 #include "engine/base/device.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/storage/data_folder.h"
 #include "engine/scene/scene_object.h"
 #include "services/core/services_initializer.h"
 #include "services/core/services_manager.h"
@@ -47,13 +52,28 @@ const std::vector<std::string>& SeventyNames() {
     return names;
 }
 
-/// Seventy services made by a real initializer from its settings.
+/// A saves folder of this process for the analytics hub's store.
+void OpenSaves() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quorvane-bench-services-XXXXXX").string();
+        return std::filesystem::path(::mkdtemp(pattern.data()));
+    }();
+    if (!engine::DataFolder::IsOpen()) engine::DataFolder::Open(folder);
+}
+
+/// Seventy services made by a real initializer from its settings, with the analytics hub and
+/// its store that the initializer reports to, as in the game.
 ServicesInitializer& MakeInitializer() {
+    OpenSaves();
     ServicesManager::Instance().ResetServicesRegistry();
     ServicesManager::Instance().SetStatus(ServicesLocatorStatus::NOT_STARTED);
     ServicesInitializerSettings* settings = ServicesInitializerSettings::Instance();
     settings->initializeServicesOnAwake = false;
-    settings->registeredServices = SeventyNames();
+    std::vector<std::string> names = SeventyNames();
+    names.push_back(engine::TypeOf<pellwick::data::DataCacheLocal>().FullName());
+    names.push_back(engine::TypeOf<pellwick::analytics::AnalyticsService>().FullName());
+    settings->registeredServices = std::move(names);
     return engine::SceneObject::Create("Services").AddComponent<ServicesInitializer>();
 }
 
