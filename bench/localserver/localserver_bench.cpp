@@ -93,7 +93,7 @@ struct Figures {
     int64_t failures = 0;
 };
 
-using MakeRequest = std::function<http::request<http::string_body>(int client)>;
+using MakeRequest = std::function<http::request<http::string_body>(int client, int n)>;
 
 /// Runs `clients` keep-alive connections, one thread each, each sending requests one after
 /// another until the run time or the request bound is reached.
@@ -109,12 +109,13 @@ Figures Load(uint16_t port, int clients, const MakeRequest& make) {
             stream.connect(tcp::endpoint(asio::ip::address_v4::loopback(), port));
             stream.socket().set_option(tcp::no_delay(true));
             beast::flat_buffer buffer;
-            const auto request = make(c);
             while (!go.load()) std::this_thread::yield();
             const auto end = Clock::now() + kRunTime;
             auto& mine = latencies[c];
             mine.reserve(1 << 16);
             for (int n = 0; n < kMostRequestsPerClient && Clock::now() < end; ++n) {
+                // Made before the clock starts: a request may differ from the one before.
+                const auto request = make(c, n);
                 const auto start = Clock::now();
                 http::write(stream, request);
                 http::response<http::string_body> response;
@@ -213,7 +214,7 @@ struct LocalServerRun {
 void MinimalFixedBody(benchmark::State& state) {
     MinimalServer server;
     for (auto _ : state) {
-        Report(state, Load(server.Port(), static_cast<int>(state.range(0)), [](int) {
+        Report(state, Load(server.Port(), static_cast<int>(state.range(0)), [](int, int) {
                    return Post("/backend/pellwick.quorvane/public/timestamp", "platform=android",
                                "application/x-www-form-urlencoded");
                }));
@@ -223,7 +224,7 @@ void MinimalFixedBody(benchmark::State& state) {
 void Timestamp(benchmark::State& state) {
     LocalServerRun run(0);
     for (auto _ : state) {
-        Report(state, Load(run.server->Port(), static_cast<int>(state.range(0)), [](int) {
+        Report(state, Load(run.server->Port(), static_cast<int>(state.range(0)), [](int, int) {
                    return Post(
                        fmt::format("/backend/{}/public/timestamp", kEntity),
                        "platform=android&app_version=7.2.10&appBuildNumber=1&timezoneDiff=0",
@@ -236,12 +237,14 @@ void DurableBulkWrite(benchmark::State& state) {
     const int clients = static_cast<int>(state.range(0));
     LocalServerRun run(clients);
     for (auto _ : state) {
-        Report(state, Load(run.server->Port(), clients, [&](int client) {
-                   const json body = {{"entityId", kEntity},
-                                      {"items",
-                                       {{{"dataKey", "game.progress"},
-                                         {"data", fmt::format("{{\"client\":{}}}", client)}},
-                                        {{"dataKey", "game.counter"}, {"data", "1"}}}}};
+        // Every request changes both rows, so that the server writes them each time.
+        Report(state, Load(run.server->Port(), clients, [&](int client, int n) {
+                   const json body = {
+                       {"entityId", kEntity},
+                       {"items",
+                        {{{"dataKey", "game.progress"},
+                          {"data", fmt::format("{{\"client\":{},\"n\":{}}}", client, n)}},
+                         {{"dataKey", "game.counter"}, {"data", std::to_string(n)}}}}};
                    return Post("/backend/players-data/bulk", body.dump(), "application/json",
                                run.tokens[client]);
                }));
