@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -31,11 +32,16 @@ using namespace pellwick::data;
 
 constexpr int kKeys = 500;
 
+/// Frames until the task ends, each moving the clock by the real time that passed, so that
+/// the game's time limits (the login's among them) run at the pace of the server's answers.
 template <class T>
 void Pump(const engine::Task<T>& task) {
+    auto last = std::chrono::steady_clock::now();
     while (!task.IsCompleted()) {
-        engine::Loop::Step(1.0 / 60.0);
         std::this_thread::sleep_for(std::chrono::microseconds(50));
+        const auto now = std::chrono::steady_clock::now();
+        engine::Loop::Step(std::chrono::duration<double>(now - last).count());
+        last = now;
     }
 }
 
@@ -44,8 +50,10 @@ struct CloudRun {
     CloudRun() {
         std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
         path = ::mkdtemp(pattern.data());
-        // The secrets shared by the game and the server are read once per process.
-        static const fs::path config = path / "config";
+        // The client reads the secrets it shares with the server once per process: every
+        // benchmark of the program uses the one folder of secrets.
+        const fs::path config =
+            fs::temp_directory_path() / ("quorvane-bench-config-" + std::to_string(::getpid()));
         ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         localserver::ServerOptions options;
         options.dataDir = path / "server";

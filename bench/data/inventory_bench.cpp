@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -119,7 +120,11 @@ struct ServerRun {
     ServerRun() {
         std::string pattern = (fs::temp_directory_path() / "quorvane-bench-XXXXXX").string();
         path = ::mkdtemp(pattern.data());
-        ::setenv("XDG_CONFIG_HOME", (path / "config").c_str(), 1);
+        // The client reads the secrets it shares with the server once per process: every
+        // benchmark of the program uses the one folder of secrets.
+        const fs::path config =
+            fs::temp_directory_path() / ("quorvane-bench-config-" + std::to_string(::getpid()));
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         engine::DataFolder::Open(path / "saves");
         localserver::ServerOptions options;
         options.dataDir = path / "server";
@@ -128,12 +133,17 @@ struct ServerRun {
         server = std::make_unique<localserver::Server>(options);
         server->Start();
         engine::WebRouting::SetLocalServer(server->Port());
+        // The login keeps the player's identity in the device-local store.
+        local = &engine::New<DataCacheLocal>();
+        (void)local->AsyncInit().Result();
         auto& login = engine::New<pellwick::backend::login::ZemLogin>();
+        login.UseDataCacheLocal(local);
         const auto started = login.AsyncInit();
         Pump(started);
         loggedIn = login.IsAuthenticated();
     }
     ~ServerRun() {
+        local->ResetService();
         engine::WebRouting::Reset();
         server.reset();
         engine::DataFolder::Close();
@@ -141,6 +151,7 @@ struct ServerRun {
     }
     fs::path path;
     std::unique_ptr<localserver::Server> server;
+    DataCacheLocal* local = nullptr;
     bool loggedIn = false;
 };
 
