@@ -1,4 +1,5 @@
 #include "localserver/analytics_routes.h"
+#include "localserver/json_text.h"
 
 #include "engine/base/shared_secrets.h"
 #include "localserver/context.h"
@@ -59,8 +60,8 @@ std::optional<std::string> CheckAssertion(const Context& context, const std::str
         DecodeBase64(std::string_view(assertion).substr(first + 1, second - first - 1));
     const auto signature = DecodeBase64(std::string_view(assertion).substr(second + 1));
     if (!header || !claimsText || !signature) return "The assertion is not base64url";
-    const json head = json::parse(*header, nullptr, false);
-    const json claims = json::parse(*claimsText, nullptr, false);
+    const json head = ParseJson(*header);
+    const json claims = ParseJson(*claimsText);
     if (!head.is_object() || !claims.is_object()) return "The assertion is not JSON";
     if (head.value("alg", "") != "RS256") return "The assertion must be signed with RS256";
     if (!VerifyRs256(context.Secrets().analyticsPublicKeyPem,
@@ -193,7 +194,7 @@ void HandlePublish(Context& context, Request request, Respond respond) {
         return respond(
             CloudError(401, "UNAUTHENTICATED", "Request had invalid authentication credentials."));
     }
-    const json body = json::parse(request.body, nullptr, false);
+    const json body = ParseJson(request.body);
     if (!body.is_object() || !body.contains("messages") || !body["messages"].is_array() ||
         body["messages"].empty() || body["messages"].size() > kMostMessages) {
         return respond(CloudError(400, "INVALID_ARGUMENT", "The body needs 1 to 1000 messages"));
@@ -229,7 +230,7 @@ void HandlePublish(Context& context, Request request, Respond respond) {
                 CloudError(400, "INVALID_ARGUMENT", "A message needs data or attributes"));
         }
         std::string name = attributes.value("name", "");
-        const json parsed = json::parse(data, nullptr, false);
+        const json parsed = ParseJson(data);
         if (name.empty() && parsed.is_object()) name = parsed.value("name", "");
         messages.push_back({name, attributes.dump(), data});
     }

@@ -1,4 +1,5 @@
 #include "localserver/backend_routes.h"
+#include "localserver/json_text.h"
 
 #include "engine/base/bcrypt.h"
 #include "engine/base/log.h"
@@ -223,7 +224,7 @@ void Consent(Context& context, const std::string& entity, const Fields& form, Re
     const Player player = RequirePlayerToken(context, entity, form);
     const std::string consent = FieldOr(form, "user_consent");
     if (consent.empty()) throw Refusal(400, "USER_CONSENT_NOT_FOUND");
-    const json parsed = json::parse(consent, nullptr, false);
+    const json parsed = ParseJson(consent);
     if (!parsed.is_object()) throw Refusal(400, "MALFORMED_USER_CONSENT");
     json fields = json::object();
     for (const auto& [key, value] : form) {
@@ -284,7 +285,9 @@ std::string RequireQueryEntity(const Request& request) {
 }
 
 json RequireJsonObject(const Request& request) {
-    json body = json::parse(request.body, nullptr, false);
+    if (NestsTooDeep(request.body))
+        throw Refusal(400, fmt::format("The body nests deeper than {} levels", kJsonNestingLimit));
+    json body = ParseJson(request.body);
     if (body.is_discarded()) throw Refusal(400, "The body is not valid JSON");
     if (!body.is_object()) throw Refusal(400, "The body must be a JSON object");
     return body;
@@ -315,7 +318,7 @@ void GetPlayerData(Context& context, const Request& request, Respond respond) {
             if (skipInventory && key == "inventory") continue;
             json data = rows.Text(1);
             if (!stringify) {
-                json parsed = json::parse(data.get<std::string>(), nullptr, false);
+                json parsed = ParseJson(data.get<std::string>());
                 if (!parsed.is_discarded()) data = std::move(parsed);
             }
             items.push_back({{"app_entity_id", entity},
@@ -355,6 +358,11 @@ void UpsertPlayerData(Context& context, const Request& request, Respond respond)
         const std::string data = item.contains("data") && item["data"].is_string()
                                      ? item["data"].get<std::string>()
                                      : "";
+        // Read back as JSON on request, so it must be writable again.
+        if (NestsTooDeep(data)) {
+            throw Refusal(
+                400, fmt::format("An item's data nests deeper than {} levels", kJsonNestingLimit));
+        }
         items.emplace_back(item["dataKey"].get<std::string>(), data);
     }
     auto counts = std::make_shared<Counts>();
@@ -569,7 +577,7 @@ static void PlacePatchFor(Connection& connection, const std::string& entity,
 
 void PlaceServerPatch(Context& context, const std::string& entity, const std::string& player,
                       const std::string& patchJson) {
-    json patch = json::parse(patchJson, nullptr, false);
+    json patch = ParseJson(patchJson);
     if (!patch.is_object()) throw std::invalid_argument("A server patch must be a JSON object");
     if (!patch.contains("patchId") || !patch["patchId"].is_string() ||
         patch["patchId"].get<std::string>().empty()) {
@@ -611,7 +619,6 @@ void PlaceServerPatch(Context& context, const std::string& entity, const std::st
     });
 }
 
-
 static void PlacePatchFor(Connection& connection, const std::string& entity,
                           const std::string& player, const json& ordered, int64_t now) {
     json list = {{"value", json::array()}};
@@ -619,7 +626,7 @@ static void PlacePatchFor(Connection& connection, const std::string& entity,
         Statement find = connection.Prepare(
             "SELECT data FROM player_data WHERE entity = ? AND player = ? AND data_key = ?");
         if (find.Bind(1, entity).Bind(2, player).Bind(3, kServerPatchesKey).Step()) {
-            list = json::parse(find.Text(0), nullptr, false);
+            list = ParseJson(find.Text(0));
             if (!list.is_object() || !list.contains("value") || !list["value"].is_array()) {
                 throw std::invalid_argument("The player's stored server patches are malformed");
             }
@@ -654,7 +661,8 @@ std::vector<std::pair<std::string, std::string>> StoredPlayerData(Context& conte
     return context.db.Read([&](Connection& connection) {
         std::vector<std::pair<std::string, std::string>> stored;
         Statement rows = connection.Prepare(
-            "SELECT data_key, data FROM player_data WHERE entity = ? AND player = ? ORDER BY rowid");
+            "SELECT data_key, data FROM player_data WHERE entity = ? AND player = ? ORDER BY "
+            "rowid");
         rows.Bind(1, entity).Bind(2, player);
         while (rows.Step()) stored.emplace_back(rows.Text(0), rows.Text(1));
         return stored;
@@ -666,7 +674,7 @@ std::string PatchStates(Context& context, const std::string& entity, const std::
     auto listOf = [&](std::string_view key) {
         for (const auto& [name, data] : stored) {
             if (name != key) continue;
-            const json parsed = json::parse(data, nullptr, false);
+            const json parsed = ParseJson(data);
             if (parsed.is_object() && parsed.contains("value") && parsed["value"].is_array())
                 return parsed["value"];
         }

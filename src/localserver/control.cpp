@@ -1,4 +1,5 @@
 #include "localserver/control.h"
+#include "localserver/json_text.h"
 
 #include "localserver/server.h"
 
@@ -14,7 +15,10 @@ Response Ok() { return Response::Json(200, R"({"ok":true})"); }
 Response Refuse(std::string_view why) { return Response::Json(400, json{{"error", why}}.dump()); }
 
 json Body(const Request& request) {
-    json body = json::parse(request.body.empty() ? "{}" : request.body, nullptr, false);
+    if (NestsTooDeep(request.body))
+        throw std::invalid_argument(
+            fmt::format("The body nests deeper than {} levels", kJsonNestingLimit));
+    json body = ParseJson(request.body.empty() ? "{}" : request.body);
     if (!body.is_object()) throw std::invalid_argument("The body must be a JSON object");
     return body;
 }
@@ -115,7 +119,7 @@ Response Handle(Server& server, const Request& request) {
         for (const auto& event : server.AnalyticsEvents()) {
             list.push_back({{"topic", event.topic},
                             {"name", event.name},
-                            {"attributes", json::parse(event.attributes, nullptr, false)},
+                            {"attributes", ParseJson(event.attributes)},
                             {"data", event.data}});
         }
         return Response::Json(200, list.dump());

@@ -1,4 +1,5 @@
 #include "localserver/remote_settings.h"
+#include "localserver/json_text.h"
 
 #include "engine/base/log.h"
 #include "localserver/content_files.h"
@@ -41,7 +42,7 @@ std::vector<std::filesystem::path> SortedEntries(const std::filesystem::path& fo
 json ReadJsonFile(const std::filesystem::path& file) {
     const auto text = ReadWhole(file);
     if (!text) throw std::runtime_error(fmt::format("{} cannot be read", file.string()));
-    json value = json::parse(*text, nullptr, false);
+    json value = ParseJson(*text);
     if (value.is_discarded())
         throw std::runtime_error(fmt::format("{} is not valid JSON", file.string()));
     return value;
@@ -95,7 +96,7 @@ Response RemoteSettings::Serve(const Request& request) const {
         }
         {
             std::lock_guard lock(_lock);
-            for (const auto& [path, value] : _values) SetAtPath(document, path, json::parse(value));
+            for (const auto& [path, value] : _values) SetAtPath(document, path, ParseJson(value));
         }
         bytes = document.dump();
     }
@@ -112,7 +113,7 @@ void RemoteSettings::SetValue(const std::string& dottedPath, const std::string& 
         throw std::invalid_argument(
             fmt::format("Malformed remote-settings path \"{}\"", dottedPath));
     }
-    const json parsed = json::parse(value, nullptr, false);
+    const json parsed = ParseJson(value);
     if (parsed.is_discarded()) {
         throw std::invalid_argument(
             fmt::format("The value for {} is not JSON: {}", dottedPath, value));

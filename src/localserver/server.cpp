@@ -8,6 +8,7 @@
 #include "localserver/control.h"
 #include "localserver/database.h"
 #include "localserver/game_server.h"
+#include "localserver/json_text.h"
 #include "localserver/remote_settings.h"
 #include "localserver/router.h"
 
@@ -462,9 +463,18 @@ private:
             const bool head = message.method() == http::verb::head;
             const bool keepAlive = message.keep_alive() && !tooLarge;
             const unsigned version = message.version();
-            Response response = tooLarge ? RefusedBeforeRoute(std::string(message.target()), 413,
-                                                              "PAYLOAD_TOO_LARGE")
-                                         : co_await Dispatch(self, ToRequest(message, peer));
+            // No route reads a JSON body nested deeper than the limit.
+            const bool tooDeep =
+                !tooLarge &&
+                message[http::field::content_type].find("json") != beast::string_view::npos &&
+                NestsTooDeep(message.body());
+            Response response =
+                tooLarge
+                    ? RefusedBeforeRoute(std::string(message.target()), 413, "PAYLOAD_TOO_LARGE")
+                : tooDeep ? RefusedBeforeRoute(std::string(message.target()), 400,
+                                               fmt::format("The body nests deeper than {} levels",
+                                                           kJsonNestingLimit))
+                          : co_await Dispatch(self, ToRequest(message, peer));
             http::response<http::string_body> out{static_cast<http::status>(response.status),
                                                   version};
             out.set(http::field::server, "Quorvane local server");
@@ -755,9 +765,9 @@ void Server::Start() {
     const std::filesystem::path secretsFile =
         options.secretsFile.empty() ? engine::SharedSecrets::DefaultFile() : options.secretsFile;
     std::shared_future<engine::SharedSecrets> secrets =
-        std::async(std::launch::async,
-                   [secretsFile] { return engine::SharedSecrets::LoadOrCreate(secretsFile); })
-            .share();
+        std::async(std::launch::async, [secretsFile] {
+            return engine::SharedSecrets::LoadOrCreate(secretsFile);
+        }).share();
     impl.db = std::make_unique<Database>(options.dataDir / "server.sqlite3");
     const std::filesystem::path assets = engine::ProjectRoot() / "assets" / "remote";
     if (options.remoteDir.empty()) options.remoteDir = assets;

@@ -57,5 +57,44 @@ TEST_F(Hostile, OverTheConnectionCapTheOldestIdleIsClosedAndBusyOnesAreKept) {
     for (auto& status : busy) EXPECT_EQ(status.get(), 200);
 }
 
+std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST_F(Hostile, JsonNestedBeyondTheLimitIsRefusedWhereverItArrives) {
+    const std::string token = Login("device-deep")["token"];
+    const std::string read =
+        std::string("/backend/players-data?stringifyDataContent=false&entityId=") + kEntity;
+    auto save = [&](const std::string& data) {
+        return client->Json(
+            "POST", "/backend/players-data/bulk",
+            {{"entityId", kEntity}, {"items", {{{"dataKey", "deep"}, {"data", data}}}}}, token);
+    };
+    // Within the limit a value is stored and read back as JSON.
+    ASSERT_EQ(save(Nested(500)).status, 200);
+    const auto kept = client->Json("GET", read, nullptr, token);
+    ASSERT_EQ(kept.status, 200);
+    EXPECT_TRUE(kept.Json()["items"][0]["data"].is_array());
+
+    // 85,000 levels in a value, in a body and at the control port: 400, and the server lives.
+    const auto deepValue = save(Nested(85000));
+    EXPECT_EQ(deepValue.status, 400) << deepValue.body;
+    EXPECT_NE(deepValue.body.find("nests deeper"), std::string::npos) << deepValue.body;
+    EXPECT_EQ(client->Json("GET", read, nullptr, token).status, 200);
+    const auto deepBody =
+        client->Send("POST", "/backend/players-data/bulk", "{\"entityId\":" + Nested(85000) + "}",
+                     {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + token}});
+    EXPECT_EQ(deepBody.status, 400);
+    Client control(server->ControlPort());
+    for (const std::string& body : {"{\"path\":\"a.b\",\"value\":" + Nested(85000) + "}",
+                                    "{\"entity\":\"" + std::string(kEntity) +
+                                        "\",\"patch\":{\"data\":" + Nested(85000) + "}}"}) {
+        for (const std::string route : {"/remote", "/patch"}) {
+            const auto refused =
+                control.Send("POST", route, body, {{"Content-Type", "application/json"}});
+            EXPECT_EQ(refused.status, 400) << route;
+        }
+    }
+    EXPECT_EQ(client->Get("/ip").status, 200);
+}
+
 }  // namespace
 }  // namespace localserver::testing
