@@ -28,6 +28,8 @@
 #include "engine/time/clock.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_event.h"
+#include "engine/reflect/type_registry.h"
+#include "ui/flow/ui_flow_manager.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "services/core/services_manager.h"
@@ -83,6 +85,7 @@ private:
     json LoadScene(const std::string& name, int frames);
     // Grants, or compares, a quantity of the player's inventory once its service has started.
     json Inventory(const std::string& op, const json& command);
+    json OpenById(const std::string& name, int frames);
     // The game-server lines, once the social service has logged in.
     json Social(const std::string& op, const json& command);
     json Dump() const;
@@ -200,6 +203,7 @@ json Agent::Handle(const json& command) {
     if (op == "shot") return Shot(command.at("file"));
     if (op == "scene") return LoadScene(command.at("name"), command.at("frames"));
     if (op == "give" || op == "expect quantity") return Inventory(op, command);
+    if (op == "open") return OpenById(command.at("id"), command.at("frames"));
     if (op.starts_with("social") || op == "wait online" || op == "wait notification")
         return Social(op, command);
     if (op == "quit") {
@@ -407,6 +411,20 @@ json Agent::LoadScene(const std::string& name, int frames) {
                           "scene " + name + " did not load within " + std::to_string(frames / 60) + " s");
     if (reply.value("ok", false) && !load->GetScene()) return Fail("scene " + name + " did not load");
     return reply;
+}
+
+json Agent::OpenById(const std::string& name, int frames) {
+    using game::uiflow::UIFlowManager;
+    using game::uiflow::UIIds;
+    const auto value = engine::TypeOf<UIIds>().EnumValueOf(name);
+    if (!value) return Fail("no screen has the UI id " + name);
+    const auto id = static_cast<UIIds>(*value);
+    if (!UIFlowManager::ConfigsSet()) return Fail("the flow has no screens yet: \"Main\" is not loaded");
+    game::uiflow::UIConfig* config = nullptr;
+    if (!UIFlowManager::TryGetConfig(id, config)) return Fail("no config for the UI id " + name);
+    UIFlowManager::OpenElement(id);
+    return RunUntil(frames, [&] { return UIFlowManager::IsOpened(id); },
+                    "screen " + name + " did not open within " + std::to_string(frames / 60) + " s");
 }
 
 json Agent::Inventory(const std::string& op, const json& command) {

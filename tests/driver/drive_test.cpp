@@ -292,12 +292,20 @@ TEST_F(DriveProgram, ExpectSavedReadsWhatIsOnDiskAndTheDiskCanFill) {
     EXPECT_NE(fresh.output.find("no value is saved under Launches"), std::string::npos) << fresh.output;
 }
 
-TEST_F(DriveProgram, LinesThatWaitForLaterFeaturesSaySo) {
-    for (const char* line : {"open Shop"}) {
-        const Outcome outcome = Drive(std::string(line) + "\n");
-        EXPECT_EQ(outcome.status, 1) << line;
-        EXPECT_NE(outcome.output.find("lines cannot run yet"), std::string::npos) << outcome.output;
+TEST_F(DriveProgram, AnOpenLineNamesAnUnknownIdOrAScreenWithoutConfig) {
+    const struct {
+        const char* line;
+        const char* says;
+    } cases[] = {
+        {"open Shop", "no screen has the UI id Shop"},
+        {"open GalleryPage", "no config for the UI id GalleryPage"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Drive("wait log \"loading step end at 100%\"\n" + std::string(c.line) + "\n");
+        EXPECT_EQ(outcome.status, 1) << c.line;
+        EXPECT_NE(outcome.output.find(c.says), std::string::npos) << outcome.output;
     }
+    EXPECT_EQ(Drive("wait log \"loading step end at 100%\"\nopen LoadingUIElement\n").status, 0);
 }
 
 TEST_F(DriveProgram, WaitEventMatchesTheNameAndEveryPairOfAStoredMessage) {

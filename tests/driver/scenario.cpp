@@ -306,8 +306,8 @@ void Scenario::Execute(const ScriptLine& line) {
                   {"frames", kWaitFrames}});
             return;
         case LineKind::Open:
-            // TODO(ui/flow): open the screen by its UI id through the flow.
-            throw LineFailure{NotYet(line)};
+            Call({{"op", "open"}, {"id", line.name}, {"frames", kWaitFrames}});
+            return;
         case LineKind::WaitEvent:
             WaitEvent(line);
             return;
