@@ -5,10 +5,12 @@
 #include <glm/glm.hpp>
 #include <numbers>
 
+#include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/sprite.h"
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
+#include "engine/time/clock.h"
 
 namespace engine::ui {
 
@@ -127,6 +129,30 @@ void RawImage::SetTexture(std::shared_ptr<render::Texture> texture) {
 }
 
 void Graphic::SetColor(render::Color value) { Assign(_color, value); }
+
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+    _fade.Stop();
+    if (duration <= 0 || !IsActiveInHierarchy()) {
+        render::Color color = _color;
+        color.a = alpha;
+        SetColor(color);
+        return;
+    }
+    _fade = FadeAlpha(alpha, duration, ignoreTimeScale);
+}
+
+Routine Graphic::FadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+    const float from = _color.a;
+    float elapsed = 0;
+    while (elapsed < duration) {
+        co_await Yield();
+        elapsed +=
+            static_cast<float>(ignoreTimeScale ? Clock::UnscaledDeltaTime() : Clock::DeltaTime());
+        render::Color color = _color;
+        color.a = from + (alpha - from) * std::min(elapsed / duration, 1.0f);
+        SetColor(color);
+    }
+}
 
 void Graphic::SetRaycastTarget(bool value) { Assign(_raycastTarget, value); }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/async/routine.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
 #include "engine/render/draw_list.h"
@@ -53,6 +54,9 @@ class Graphic : public Behaviour, public LayoutSource {
 public:
     render::Color GetColor() const { return _color; }
     void SetColor(render::Color value);
+    /// Fades the colour's alpha to `alpha` over `duration` seconds, of unscaled time when
+    /// `ignoreTimeScale`; a new fade replaces the one running. A duration of 0 sets it at once.
+    void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
     bool RaycastTarget() const { return _raycastTarget; }
     void SetRaycastTarget(bool value);
     RectTransform& GetRectTransform() const;
@@ -98,6 +102,8 @@ protected:
 
 private:
     REFLECT(Graphic);
+    Routine FadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+    Routine _fade;
 };
 
 /// A sprite on a canvas: whole, sliced (corners kept, middle stretched) or filled (a part shown,
