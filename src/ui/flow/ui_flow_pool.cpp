@@ -7,6 +7,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/rect_transform.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/ui_flow_element.h"
@@ -108,8 +109,14 @@ engine::Task<UIFlowElement*> UIFlowPool::AsyncGetUIFlowElement(engine::Ref<UICon
     if (layer) {
         container = ContainerOf(*layer);
         if (!container) {
-            engine::SceneObject& made =
-                engine::SceneObject::Create(layer->Name(), _uiFlowParent.Get());
+            // A rectangle over the whole parent, so that screens stretched to their container
+            // fill the canvas.
+            engine::SceneObject& made = engine::SceneObject::Create(
+                layer->Name(), engine::TypeOf<engine::ui::RectTransform>(), _uiFlowParent.Get());
+            auto& rect = static_cast<engine::ui::RectTransform&>(made.GetTransform());
+            rect.SetAnchorMin({0, 0});
+            rect.SetAnchorMax({1, 1});
+            rect.SetSizeDelta({0, 0});
             made.GetTransform().SetSiblingIndex(layer->layerIndex);
             container = &made.GetTransform();
             _layerToTransform[layer->id] = container;
