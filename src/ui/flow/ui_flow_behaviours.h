@@ -96,7 +96,7 @@ private:
 
     std::vector<UIIds> _uisToLoadAtStartup;
     engine::Ref<engine::Transform> _uiFlowParent;
-    std::vector<engine::TypeReference> deactivableBehaviours;
+    std::vector<BehaviourType> deactivableBehaviours;
     engine::Ref<UIFlowPool> _uiFlowPool;
 };
 

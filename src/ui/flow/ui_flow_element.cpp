@@ -149,8 +149,8 @@ void UIFlowElement::DisableChildrenCanvas() {
 }
 
 void UIFlowElement::DeactivateBehaviours() {
-    for (const engine::TypeReference& kind : UIFlowManager::deactivableBehaviours()) {
-        const engine::TypeInfo* type = kind.Type();
+    for (const BehaviourType& kind : UIFlowManager::deactivableBehaviours()) {
+        const engine::TypeInfo* type = kind.type();
         if (!type) continue;
         for (engine::Behaviour* behaviour :
              GetSceneObject().GetComponentsInChildren<engine::Behaviour>()) {

@@ -76,7 +76,7 @@ UIFlowManager& UIFlowManager::Self() {
 UIConfigEvent& UIFlowManager::loadEvent() { return Self()._loadEvent; }
 UIConfigEvent& UIFlowManager::openEvent() { return Self()._openEvent; }
 UIConfigEvent& UIFlowManager::closeEvent() { return Self()._closeEvent; }
-std::vector<engine::TypeReference>& UIFlowManager::deactivableBehaviours() {
+std::vector<BehaviourType>& UIFlowManager::deactivableBehaviours() {
     return Self()._deactivableBehaviours;
 }
 
@@ -844,6 +844,13 @@ void UIFlowManager::ResetStatics() {
     self._deactivableBehaviours.clear();
     self._opening = nullptr;
     self._closedWhileOpening = false;
+}
+
+void BehaviourType::Resolve() { _type = engine::TypeRegistry::FindByFullName(typeName); }
+
+REGISTER_TYPE(BehaviourType) {
+    type.Field("typeName", &BehaviourType::typeName);
+    type.AfterRead(&BehaviourType::Resolve);
 }
 
 REGISTER_TYPE(UIFlowManager, engine::Object) {}

@@ -20,6 +20,16 @@
 
 namespace game::uiflow {
 
+/// A component kind named in data ("Text") that closed screens switch off; resolved when read.
+struct BehaviourType {
+    std::string typeName;
+    const engine::TypeInfo* _type = nullptr;
+
+    const engine::TypeInfo* type() const { return _type; }
+    operator const engine::TypeInfo*() const { return _type; }
+    void Resolve();
+};
+
 /// Analytics parameters of an open: text keys to any value, or none at all.
 using AnalyticsMap = std::map<std::string, std::any>;
 using AnalyticsParams = std::shared_ptr<AnalyticsMap>;
@@ -176,7 +186,7 @@ public:
     /// Forgets everything, the registered sets and event handlers too (tests and a new run).
     static void ResetStatics();
 
-    static std::vector<engine::TypeReference>& deactivableBehaviours();
+    static std::vector<BehaviourType>& deactivableBehaviours();
 
 private:
     REFLECT(UIFlowManager);
@@ -223,7 +233,7 @@ private:
     std::map<const UIConfig*, OpenType> _overridenOpenTypes;
     std::vector<engine::ObjectHandle> _objectOpposingToKeyHandling;
     UIConfigEvent _loadEvent, _openEvent, _closeEvent;
-    std::vector<engine::TypeReference> _deactivableBehaviours;
+    std::vector<BehaviourType> _deactivableBehaviours;
     // Set while a screen's Open listeners run; a close of that screen from inside them ends its
     // open.
     const UIConfig* _opening = nullptr;

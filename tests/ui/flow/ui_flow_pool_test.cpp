@@ -5,8 +5,10 @@
 
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
+#include "engine/reflect/json.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 #include "support/engine_test.h"
 #include "ui/flow/ui_flow_element.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -86,6 +88,27 @@ TEST_F(UIFlowPoolTest, AScreenIsMadeOnceUnderItsLayerAndShownAndHiddenWithTheFlo
     UIFlowManager::OpenElement(UIIds::LoadingUIElement);
     EXPECT_EQ(pool->ElementOf(*loading), element);
     EXPECT_EQ(engine::Addressables::LoadCount("ui/flow/loading_ui_element"), 1);
+}
+
+TEST_F(UIFlowPoolTest, AClosedScreenSwitchesOffTheListedKindsUntilItOpensAgain) {
+    BehaviourType text;
+    engine::ReadJsonText(R"({"typeName": "Text"})", engine::TypeOf<BehaviourType>(), &text, {});
+    ASSERT_EQ(text.type(), &engine::TypeOf<engine::ui::Text>());
+    BehaviourType unknown;
+    engine::ReadJsonText(R"({"typeName": "NoSuchKind"})", engine::TypeOf<BehaviourType>(), &unknown,
+                         {});
+    EXPECT_EQ(unknown.type(), nullptr);
+    UIFlowManager::deactivableBehaviours() = {text, unknown};
+    UIFlowManager::OpenElement(UIIds::LoadingUIElement);
+    UIFlowElement* element = pool->ElementOf(*loading);
+    ASSERT_TRUE(element);
+    auto* label = element->GetSceneObject().GetComponentInChildren<engine::ui::Text>();
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(label->Enabled());
+    UIFlowManager::CloseElement(UIIds::LoadingUIElement);
+    EXPECT_FALSE(label->Enabled());
+    UIFlowManager::OpenElement(UIIds::LoadingUIElement);
+    EXPECT_TRUE(label->Enabled());
 }
 
 TEST_F(UIFlowPoolTest, CloseStrategiesDeactivateOrDestroyTheInstance) {
