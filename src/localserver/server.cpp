@@ -19,6 +19,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -42,6 +43,7 @@ constexpr size_t kBodyLimit = 1 << 20;
 constexpr size_t kHeaderLimit = 16 << 10;
 constexpr uint64_t kDrainLimit = 16 << 20;
 constexpr size_t kRequestsKept = 10000;
+constexpr size_t kBodyMemory = 64 << 20;
 constexpr size_t kRecordedBodyLimit = 8 << 10;
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
 
@@ -171,6 +173,38 @@ private:
     }
 };
 
+/// The memory that request bodies being received may take together: a body is read only once
+/// its whole announced size (the size limit for one sent in chunks) is reserved here, so that
+/// many clients sending unfinished bodies cannot hold the memory; what is freed goes back to
+/// the system once no body is in flight.
+class BodyBudget {
+public:
+    explicit BodyBudget(size_t bytes) : _bytes(bytes) {}
+
+    bool Take(size_t bytes) {
+        std::lock_guard lock(_lock);
+        if (_taken + bytes > _bytes) return false;
+        _taken += bytes;
+        _trim = _trim || _taken > (8u << 20);
+        return true;
+    }
+
+    void Give(size_t bytes) {
+        std::lock_guard lock(_lock);
+        _taken -= std::min(bytes, _taken);
+        if (_taken == 0 && _trim) {
+            _trim = false;
+            ::malloc_trim(0);
+        }
+    }
+
+private:
+    std::mutex _lock;
+    size_t _bytes;
+    size_t _taken = 0;
+    bool _trim = false;
+};
+
 /// The connections of every listener of the process, against one cap.
 std::atomic<size_t> gOpenConnections{0};
 
@@ -180,11 +214,12 @@ public:
     using RouteLookup = std::function<std::optional<WebSocketRoute>(const std::string&)>;
 
     Listener(asio::io_context& context, Handler handler, RouteLookup webSockets = {},
-             size_t connectionCap = 0)
+             size_t connectionCap = 0, std::shared_ptr<BodyBudget> bodies = {})
         : _context(context),
           _handler(std::move(handler)),
           _webSockets(std::move(webSockets)),
-          _connectionCap(connectionCap > 0 ? connectionCap : DefaultConnectionCap()) {
+          _connectionCap(connectionCap > 0 ? connectionCap : DefaultConnectionCap()),
+          _bodies(bodies ? std::move(bodies) : std::make_shared<BodyBudget>(kBodyMemory)) {
         ReserveDescriptor::Hold();
     }
 
@@ -430,8 +465,29 @@ private:
             stream->expires_after(kIdleTimeout);
             idle->store(buffer.size() == 0);
             auto [readError, readBytes] =
-                co_await http::async_read(*stream, buffer, parser, kUseTuple);
+                co_await http::async_read_header(*stream, buffer, parser, kUseTuple);
             idle->store(false);
+            // The body is read once its memory is reserved; without room the client is asked to
+            // come back later and the connection closed.
+            struct Reservation {
+                BodyBudget& budget;
+                size_t bytes = 0;
+                ~Reservation() { budget.Give(bytes); }
+            } reservation{*self->_bodies};
+            if (!readError && !parser.is_done()) {
+                const auto announced = parser.content_length();
+                const size_t bytes =
+                    announced ? static_cast<size_t>(std::min<uint64_t>(*announced, kBodyLimit))
+                              : kBodyLimit;
+                if (!self->_bodies->Take(bytes)) {
+                    co_await WriteBusy(*stream, parser.get());
+                    break;
+                }
+                reservation.bytes = bytes;
+                auto [bodyError, bodyBytes] =
+                    co_await http::async_read(*stream, buffer, parser, kUseTuple);
+                readError = bodyError;
+            }
             const bool tooLarge = readError == http::error::body_limit;
             if (readError && !tooLarge) break;
             if (!tooLarge && websocket::is_upgrade(parser.get())) {
@@ -500,6 +556,20 @@ private:
         stream->socket().shutdown(tcp::socket::shutdown_send, ignored);
     }
 
+    /// Answers 503 in the route's error form to a request whose body finds no memory reserved.
+    static asio::awaitable<void> WriteBusy(beast::tcp_stream& stream,
+                                           const http::request<http::string_body>& message) {
+        const Response busy = RefusedBeforeRoute(std::string(message.target()), 503,
+                                                 "Too many request bodies in flight");
+        http::response<http::string_body> out{http::status::service_unavailable, message.version()};
+        out.set(http::field::content_type, busy.contentType);
+        out.set(http::field::retry_after, "1");
+        out.body() = busy.body;
+        out.keep_alive(false);
+        out.prepare_payload();
+        co_await http::async_write(stream, out, kUseTuple);
+    }
+
     static asio::awaitable<void> WebSocketSession(std::shared_ptr<Listener> self,
                                                   std::shared_ptr<beast::tcp_stream> stream,
                                                   http::request<http::string_body> upgrade) {
@@ -558,6 +628,7 @@ private:
     Handler _handler;
     RouteLookup _webSockets;
     size_t _connectionCap;
+    std::shared_ptr<BodyBudget> _bodies;
     std::mutex _lock;
     std::shared_ptr<tcp::acceptor> _acceptor;
     std::map<uint64_t, Closer> _closers;
@@ -619,6 +690,7 @@ struct Server::Impl {
     std::unique_ptr<Context> context;
     std::unique_ptr<Pool> pool;
     std::unique_ptr<Pool> controlPool;
+    std::shared_ptr<BodyBudget> bodies;
     std::shared_ptr<Listener> game;
     std::shared_ptr<Listener> control;
     std::unique_ptr<GameServer> gameServer;
@@ -723,7 +795,7 @@ struct Server::Impl {
                 if (path != "/ws") return std::nullopt;
                 return socketRoute;
             },
-            options.maxConnections);
+            options.maxConnections, bodies);
         gameServerListener->clock = &clock;
         gamePort = gameServerListener->Open(options.gamePort);
         // The game reaches it through the game-facing port too, as every other service. Start
@@ -780,6 +852,8 @@ void Server::Start() {
             ? options.threads
             : static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u));
     impl.pool = std::make_unique<Pool>(threads);
+    impl.bodies =
+        std::make_shared<BodyBudget>(options.bodyMemory > 0 ? options.bodyMemory : kBodyMemory);
     impl.game = std::make_shared<Listener>(
         impl.pool->context,
         [&impl](Request request, Respond respond) {
@@ -791,7 +865,7 @@ void Server::Start() {
             if (found == impl.webSockets.end()) return std::nullopt;
             return found->second;
         },
-        options.maxConnections);
+        options.maxConnections, impl.bodies);
     impl.game->clock = &impl.clock;
     try {
         impl.port = impl.game->Open(options.port);
@@ -803,7 +877,7 @@ void Server::Start() {
                 [this](Request request, Respond respond) {
                     HandleControl(*this, request, respond);
                 },
-                Listener::RouteLookup{}, options.maxConnections);
+                Listener::RouteLookup{}, options.maxConnections, impl.bodies);
             impl.control->clock = &impl.clock;
             impl.controlPort = impl.control->Open(options.controlPort);
         }

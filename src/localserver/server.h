@@ -40,6 +40,9 @@ struct ServerOptions {
     /// limit, at most 1,024. Above it the connection idle for longest is closed, or, when every
     /// one is busy, the new one is answered 503.
     size_t maxConnections = 0;
+    /// Memory that the request bodies being received may take together; 0: 64 MiB. A request
+    /// whose body finds no room is answered 503 and its connection closed.
+    size_t bodyMemory = 0;
 };
 
 /// One request as the control interface lists it.

@@ -57,6 +57,35 @@ TEST_F(Hostile, OverTheConnectionCapTheOldestIdleIsClosedAndBusyOnesAreKept) {
     for (auto& status : busy) EXPECT_EQ(status.get(), 200);
 }
 
+TEST_F(Hostile, UnfinishedBodiesHoldNoMoreThanTheirBudgetAndGiveItBack) {
+    server.reset();
+    options.bodyMemory = 2 << 20;
+    StartServer();
+    const std::string head =
+        "POST /backend/players-data/bulk HTTP/1.1\r\nHost: quorvane.localhost\r\n"
+        "Content-Type: application/json\r\nContent-Length: 1048576\r\n\r\n";
+    // Two unfinished 1 MiB bodies take the whole budget; a third is refused at once.
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<asio::ip::tcp::socket> senders;
+    for (int i = 0; i < 2; ++i) {
+        contexts.push_back(std::make_unique<asio::io_context>());
+        senders.emplace_back(*contexts.back());
+        senders.back().connect(
+            asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), server->Port()));
+        asio::write(senders.back(), asio::buffer(head + std::string(1000, ' ')));
+    }
+    std::this_thread::sleep_for(200ms);
+    const auto started = std::chrono::steady_clock::now();
+    const std::string refused = RawExchange(server->Port(), head + std::string(1000, ' '));
+    EXPECT_EQ(refused.rfind("HTTP/1.1 503", 0), 0u) << refused;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2000ms);
+    // Once they go, the memory is there again.
+    senders.clear();
+    std::this_thread::sleep_for(200ms);
+    const auto fresh = client->Json("POST", "/backend/players-data/bulk", json::object());
+    EXPECT_EQ(fresh.status, 400) << fresh.body;  // the route's own answer: no entityId
+}
+
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 TEST_F(Hostile, JsonNestedBeyondTheLimitIsRefusedWhereverItArrives) {
