@@ -40,17 +40,70 @@ public:
     int ticks = 0;
 };
 
+Task<void> PushResult(Task<int> task, std::vector<int>* order) { order->push_back(co_await task); }
+
+Task<void> PushResultPlusOne(Task<int> task, std::vector<int>* order) {
+    order->push_back(co_await task + 1);
+}
+
+Task<void> NoteCancellation(Task<int> task, bool* sawCancel) {
+    try {
+        co_await task;
+    } catch (const OperationCanceled&) {
+        *sawCancel = true;
+    }
+}
+
+Task<int> FailAfterAFrame() {
+    co_await Yield();
+    throw std::runtime_error("broken");
+}
+
+Task<std::string> CatchFailure(Task<int> task) {
+    try {
+        co_await task;
+    } catch (const std::runtime_error& error) {
+        co_return error.what();
+    }
+    co_return "";
+}
+
+Task<void> UseForAFrame(AsyncSemaphore* semaphore, std::vector<int>* order, int id) {
+    co_await semaphore->Wait();
+    order->push_back(id);
+    co_await Yield();
+    semaphore->Release();
+}
+
+/// A model shared by identity whose task records what it saw.
+class SharedModel : public std::enable_shared_from_this<SharedModel> {
+public:
+    explicit SharedModel(bool* gone) : _gone(gone) {}
+    ~SharedModel() { *_gone = true; }
+    Task<int> Doubled(Task<int> task) { co_return _factor* co_await task; }
+
+private:
+    bool* _gone;
+    int _factor = 2;
+};
+
+TEST_F(TaskTest, ATaskOfASharedModelKeepsTheModelUntilItEnds) {
+    bool gone = false;
+    CompletionSource<int> source;
+    auto model = std::make_shared<SharedModel>(&gone);
+    const Task<int> doubled = model->Doubled(source.Task());
+    model.reset();
+    EXPECT_FALSE(gone) << "the waiting task holds a share";
+    source.TrySetResult(21);
+    EXPECT_EQ(doubled.Result(), 42);
+    EXPECT_TRUE(gone);
+}
+
 TEST_F(TaskTest, StartsAtOnceAndResumesEveryAwaiterInOrder) {
     CompletionSource<int> source;
     std::vector<int> order;
-    auto first = [](Task<int> task, std::vector<int>* order) -> Task<void> {
-        order->push_back(co_await task);
-    };
-    auto second = [](Task<int> task, std::vector<int>* order) -> Task<void> {
-        order->push_back(co_await task + 1);
-    };
-    const Task<void> a = first(source.Task(), &order);
-    const Task<void> b = second(source.Task(), &order);
+    const Task<void> a = PushResult(source.Task(), &order);
+    const Task<void> b = PushResultPlusOne(source.Task(), &order);
     EXPECT_FALSE(a.IsCompleted());
     source.TrySetResult(10);
     EXPECT_EQ(order, (std::vector<int>{10, 11}));
@@ -64,14 +117,7 @@ TEST_F(TaskTest, ATaskOfADestroyedObjectIsNeverResumedAndItsAwaitersSeeACancella
     CompletionSource<int> source;
     const Task<int> task = worker.WaitFor(source.Task());
     bool sawCancel = false;
-    auto awaiter = [](Task<int> task, bool* sawCancel) -> Task<void> {
-        try {
-            co_await task;
-        } catch (const OperationCanceled&) {
-            *sawCancel = true;
-        }
-    };
-    awaiter(task, &sawCancel);
+    NoteCancellation(task, &sawCancel);
     EXPECT_EQ(worker.started, 1);
     Object::DestroyImmediate(&worker);
     EXPECT_TRUE(task.IsCanceled());
@@ -84,26 +130,14 @@ TEST_F(TaskTest, ATaskOfADestroyedObjectIsNeverResumedAndItsAwaitersSeeACancella
 }
 
 TEST_F(TaskTest, AFailureReachesItsAwaiterOrIsLoggedOnce) {
-    auto fail = []() -> Task<int> {
-        co_await Yield();
-        throw std::runtime_error("broken");
-    };
-    const Task<int> awaited = fail();
-    auto catcher = [](Task<int> task) -> Task<std::string> {
-        try {
-            co_await task;
-        } catch (const std::runtime_error& error) {
-            co_return error.what();
-        }
-        co_return "";
-    };
-    const Task<std::string> caught = catcher(awaited);
+    const Task<int> awaited = FailAfterAFrame();
+    const Task<std::string> caught = CatchFailure(awaited);
     std::vector<std::string> logged;
     const int sink = Log::AddSink([&](const LogEntry& entry) {
         if (entry.kind == LogKind::Exception) logged.emplace_back(entry.text);
     });
     {
-        fail();
+        FailAfterAFrame();
     }  // nobody keeps or awaits this one
     RunFrames(2);
     Log::RemoveSink(sink);
@@ -147,15 +181,9 @@ TEST_F(TaskTest, DelaysFollowGameOrRealTimeAndCanBeCancelled) {
 TEST_F(TaskTest, SemaphoreHandsPlacesOutInOrder) {
     AsyncSemaphore semaphore(1);
     std::vector<int> order;
-    auto use = [](AsyncSemaphore* semaphore, std::vector<int>* order, int id) -> Task<void> {
-        co_await semaphore->Wait();
-        order->push_back(id);
-        co_await Yield();
-        semaphore->Release();
-    };
-    use(&semaphore, &order, 1);
-    use(&semaphore, &order, 2);
-    use(&semaphore, &order, 3);
+    UseForAFrame(&semaphore, &order, 1);
+    UseForAFrame(&semaphore, &order, 2);
+    UseForAFrame(&semaphore, &order, 3);
     EXPECT_EQ(order, (std::vector<int>{1}));
     RunFrames(3);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));

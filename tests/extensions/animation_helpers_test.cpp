@@ -166,14 +166,14 @@ TEST_F(AnimationHelpersTest, RelaysClipEventsToNamedAndGenericListeners) {
 
 TEST_F(AnimationHelpersTest, WaitsForAStateToEndOrBeReplaced) {
     Animator& animator = MakeAnimator();
-    const engine::Routine wait = AnimatorUtils::PlayAndWaitAnimationEnd(animator, "Hop");
+    const engine::Routine wait = AnimatorUtils::PlayAndWaitAnimationEnd(&animator, "Hop");
     EXPECT_EQ(animator.CurrentStateName(), "Hop");
     RunSeconds(0.3);
     EXPECT_TRUE(wait.IsRunning());
     RunSeconds(0.3);
     EXPECT_FALSE(wait.IsRunning());
 
-    const engine::Routine replaced = AnimatorUtils::PlayAndWaitAnimationEnd(animator, "Idle");
+    const engine::Routine replaced = AnimatorUtils::PlayAndWaitAnimationEnd(&animator, "Idle");
     RunFrames(2);
     animator.Play("Wave");
     RunFrames(2);

@@ -88,14 +88,20 @@ TEST_F(MainThreadExecutorTest, RunTaskEndsTheWayTheGivenTaskEnded) {
     failed.Error();
 }
 
+engine::Routine StepTwice(int* steps) {
+    ++*steps;
+    co_await engine::NextFrame{};
+    ++*steps;
+}
+
+engine::Routine PlayForAFrame(int* plays) {
+    ++*plays;
+    co_await engine::NextFrame{};
+}
+
 TEST_F(MainThreadExecutorTest, AFrameRoutineStartsInTheNextUpdate) {
     int steps = 0;
-    const auto routine = [&steps]() -> engine::Routine {
-        ++steps;
-        co_await engine::NextFrame{};
-        ++steps;
-    };
-    executor->ExecuteFrameRoutine(routine);
+    executor->ExecuteFrameRoutine([&steps] { return StepTwice(&steps); });
     EXPECT_EQ(steps, 0);
     RunFrames(1);
     EXPECT_EQ(steps, 1);
@@ -174,11 +180,7 @@ TEST_F(MainThreadExecutorTest, StopEndsAfterThePassAndStopNowBeforeTheNextStep) 
 
 TEST_F(MainThreadExecutorTest, ARoutineStepPlaysOnlyInTheFirstPass) {
     int plays = 0;
-    const auto routine = [&plays]() -> engine::Routine {
-        ++plays;
-        co_await engine::NextFrame{};
-    };
-    Sequence::Create().AddAction(routine()).RunRepeat(2);
+    Sequence::Create().AddAction(PlayForAFrame(&plays)).RunRepeat(2);
     RunFrames(6);
     EXPECT_EQ(plays, 1);
 }

@@ -127,7 +127,7 @@ void Timer::StartTimer(bool refreshDuration) {
         return;
     }
     std::erase_if(_routines, [](const engine::Routine& routine) { return !routine.IsRunning(); });
-    _routines.push_back(UpdateRoutine(*host, engine::Ref<Timer>(this)));
+    _routines.push_back(UpdateRoutine(host, engine::Ref<Timer>(this)));
 }
 
 void Timer::LoadTimer() {
@@ -150,7 +150,7 @@ void Timer::RemoveTime(int32_t seconds) {
 }
 
 // The routine belongs to `host`, its first argument: it ends with the time manager.
-engine::Routine Timer::UpdateRoutine([[maybe_unused]] TimeManager& host, engine::Ref<Timer> timer) {
+engine::Routine Timer::UpdateRoutine([[maybe_unused]] TimeManager* host, engine::Ref<Timer> timer) {
     bool started = false;
     while (timer) {
         if (timer->IsFinished()) {

@@ -111,7 +111,7 @@ public:
 private:
     REFLECT(Timer);
 
-    static engine::Routine UpdateRoutine(TimeManager& host, engine::Ref<Timer> timer);
+    static engine::Routine UpdateRoutine(TimeManager* host, engine::Ref<Timer> timer);
     int64_t Now();
     DTO Record();
     void Store(const DTO& record);

@@ -26,7 +26,9 @@ public:
     ATimer(TDateService& dateService, float updateDeltaTime)
         : _dateService(&dateService), _updateDeltaTime(updateDeltaTime) {}
     ATimer(TDateService& dateService, int64_t startTime, int64_t duration, float updateDeltaTime)
-        : StartTime(startTime), Duration(duration), _dateService(&dateService),
+        : StartTime(startTime),
+          Duration(duration),
+          _dateService(&dateService),
           _updateDeltaTime(updateDeltaTime) {}
 
     int64_t EndTime() const { return StartTime + Duration; }
@@ -85,7 +87,7 @@ public:
 private:
     int64_t Now() { return _dateService->TimestampSecondsUtc(); }
     engine::Task<void> RunLoop();
-    static engine::Routine RunRoutine(engine::Behaviour& runner, engine::Ref<ATimer> timer);
+    static engine::Routine RunRoutine(engine::Behaviour* runner, engine::Ref<ATimer> timer);
     void OnDestroyed() override { Dispose(); }
 
     bool _hasBeenStarted = false;
@@ -115,7 +117,7 @@ void ATimer<TDateService>::Start(bool forceIfFinished) {
     if (_hasBeenStarted || (!forceIfFinished && IsFinished())) return;
     _hasBeenStarted = true;
     if (_coroutineRunner) {
-        _coroutine = RunRoutine(*_coroutineRunner, engine::Ref<ATimer>(this));
+        _coroutine = RunRoutine(&*_coroutineRunner, engine::Ref<ATimer>(this));
     } else {
         RunLoop();
     }
@@ -144,7 +146,7 @@ engine::Task<void> ATimer<TDateService>::RunLoop() {
 }
 
 template <class TDateService>
-engine::Routine ATimer<TDateService>::RunRoutine(engine::Behaviour& runner,
+engine::Routine ATimer<TDateService>::RunRoutine(engine::Behaviour* runner,
                                                  engine::Ref<ATimer> timer) {
     bool started = false;
     const std::chrono::duration<double> interval(timer->_updateDeltaTime);
@@ -166,8 +168,8 @@ engine::Routine ATimer<TDateService>::RunRoutine(engine::Behaviour& runner,
 template <class TDateService>
 std::string ATimer<TDateService>::ToString() {
     const auto truth = [](bool value) { return value ? "True" : "False"; };
-    return "[Timer StartTime=" + std::to_string(StartTime) + ", Duration=" +
-           std::to_string(Duration) + ", HasBeenStarted=" + truth(_hasBeenStarted) +
+    return "[Timer StartTime=" + std::to_string(StartTime) +
+           ", Duration=" + std::to_string(Duration) + ", HasBeenStarted=" + truth(_hasBeenStarted) +
            ", IsInProgress=" + truth(IsInProgress()) + ", IsFinished=" + truth(IsFinished()) + "]";
 }
 

@@ -110,11 +110,12 @@ concept HasFrame = requires(P& promise) {
 };
 
 /// Finds the owner of a coroutine from its first argument: a member coroutine of an `Object`
-/// belongs to that object.
+/// belongs to that object, and so does a free or static one whose first parameter points to it.
 template <class First>
 Object* OwnerOf(First& first) {
     if constexpr (std::is_base_of_v<Object, std::remove_cvref_t<First>>) {
-        return &first;
+        // A const method's task still belongs to its object.
+        return const_cast<Object*>(static_cast<const Object*>(&first));
     } else if constexpr (std::is_pointer_v<std::remove_cvref_t<First>> &&
                          std::is_base_of_v<Object,
                                            std::remove_pointer_t<std::remove_cvref_t<First>>>) {

@@ -33,7 +33,9 @@ struct Routine::promise_type : detail::PromiseBase<void, promise_type> {
 
     template <class First, class... Rest>
     promise_type(First& first, Rest&...)
-        : Base(detail::Frame::Kind::Routine, detail::OwnerOf(first)) {}
+        : Base(detail::Frame::Kind::Routine, detail::OwnerOf(first)) {
+        this->host = detail::ShareOf(first);
+    }
     promise_type() : Base(detail::Frame::Kind::Routine, nullptr) {}
 
     Routine get_return_object() { return Routine(state, frame); }
@@ -45,3 +47,9 @@ inline void Routine::Stop() {
 }
 
 }  // namespace engine
+
+template <class... Parameters>
+struct std::coroutine_traits<engine::Routine, Parameters...>
+    : engine::detail::CheckedCoroutine<Parameters...> {
+    using promise_type = engine::Routine::promise_type;
+};

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/async/coroutine_rules.h"
 #include "engine/async/frame.h"
 
 namespace engine {
@@ -61,6 +62,7 @@ template <class T, class Derived>
 struct PromiseBase {
     std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
     std::shared_ptr<Frame> frame;
+    std::shared_ptr<const void> host;  // a shared model whose method this is, kept meanwhile
     std::exception_ptr error;
     bool canceled = false;
 
@@ -126,8 +128,9 @@ struct Task<T>::promise_type : detail::PromiseBase<T, promise_type> {
     using Base = detail::PromiseBase<T, promise_type>;
 
     template <class First, class... Rest>
-    promise_type(First& first, Rest&...)
-        : Base(detail::Frame::Kind::Task, detail::OwnerOf(first)) {}
+    promise_type(First& first, Rest&...) : Base(detail::Frame::Kind::Task, detail::OwnerOf(first)) {
+        this->host = detail::ShareOf(first);
+    }
     promise_type() : Base(detail::Frame::Kind::Task, nullptr) {}
 
     Task get_return_object() { return Task(this->state); }
@@ -143,8 +146,9 @@ struct Task<void>::promise_type : detail::PromiseBase<void, promise_type> {
     using Base = detail::PromiseBase<void, promise_type>;
 
     template <class First, class... Rest>
-    promise_type(First& first, Rest&...)
-        : Base(detail::Frame::Kind::Task, detail::OwnerOf(first)) {}
+    promise_type(First& first, Rest&...) : Base(detail::Frame::Kind::Task, detail::OwnerOf(first)) {
+        this->host = detail::ShareOf(first);
+    }
     promise_type() : Base(detail::Frame::Kind::Task, nullptr) {}
 
     Task get_return_object() { return Task(this->state); }
@@ -194,3 +198,10 @@ auto Task<T>::operator co_await() const {
 }
 
 }  // namespace engine
+
+/// Every task coroutine is checked where it is defined (see `CheckedCoroutine`).
+template <class T, class... Parameters>
+struct std::coroutine_traits<engine::Task<T>, Parameters...>
+    : engine::detail::CheckedCoroutine<Parameters...> {
+    using promise_type = typename engine::Task<T>::promise_type;
+};

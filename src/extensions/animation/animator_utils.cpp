@@ -22,9 +22,9 @@ engine::Task<void> WaitClipThenCall(Animator* anim, double milliseconds,
 
 }  // namespace
 
-engine::Routine AnimatorUtils::PlayAndWaitAnimationEnd(Animator& animator, std::string stateName,
+engine::Routine AnimatorUtils::PlayAndWaitAnimationEnd(Animator* animator, std::string stateName,
                                                        int layerIndex) {
-    Animator* anim = &animator;
+    Animator* anim = animator;
     anim->Play(stateName, layerIndex, 0);
     co_await engine::NextFrame();
     while (anim->CurrentStateName(layerIndex) == stateName &&

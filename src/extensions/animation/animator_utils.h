@@ -19,7 +19,7 @@ class AnimatorUtils {
 public:
     /// Plays the state from its start, waits a frame, then waits until the layer has left the
     /// state or the state has reached its end. A frame routine of the animator.
-    static engine::Routine PlayAndWaitAnimationEnd(engine::animation::Animator& animator,
+    static engine::Routine PlayAndWaitAnimationEnd(engine::animation::Animator* animator,
                                                    std::string stateName, int layerIndex = 0);
 };
 

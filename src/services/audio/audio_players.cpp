@@ -40,10 +40,11 @@ void UpdateRunner::Update() { OnUpdate(FrameTime()); }
 
 // ---- Music -------------------------------------------------------------------------------
 
-engine::Routine FadeIn(UpdateRunner& host, MusicPlayer* player, float duration) {
+engine::Routine FadeIn(UpdateRunner* host, MusicPlayer* player, float duration) {
     if (!player->SourceExists()) co_return;
     // The clip may still be loading.
-    co_await engine::WaitUntil{[player, alive = player->_alive] { return *alive && player->IsPlaying(); }};
+    co_await engine::WaitUntil{
+        [player, alive = player->_alive] { return *alive && player->IsPlaying(); }};
     float remaining = duration;
     while (remaining > 0) {
         player->source->Settings().volume = player->ClipVolume() * (1 - remaining / duration);
@@ -53,7 +54,7 @@ engine::Routine FadeIn(UpdateRunner& host, MusicPlayer* player, float duration) 
     if (player->source) player->source->Settings().volume = player->ClipVolume();
 }
 
-engine::Routine FadeOut(UpdateRunner& host, MusicPlayer* player, float duration) {
+engine::Routine FadeOut(UpdateRunner* host, MusicPlayer* player, float duration) {
     if (!player->SourceExists()) co_return;
     // Music that has fallen silent (ended, or its load brought nothing) has nothing to fade.
     if (player->IsPlaying()) {
@@ -67,7 +68,7 @@ engine::Routine FadeOut(UpdateRunner& host, MusicPlayer* player, float duration)
     player->StopAndRelease();
 }
 
-engine::Routine CrossFadeTo(UpdateRunner& host, MusicPlayer* player, audio::ClipId fadeTo,
+engine::Routine CrossFadeTo(UpdateRunner* host, MusicPlayer* player, audio::ClipId fadeTo,
                             float duration) {
     if (!player->SourceExists()) co_return;
     const float half = duration * 0.5f;
@@ -144,7 +145,7 @@ void MusicPlayer::Play(const audio::ClipId& clipId, float fadeInSeconds) {
     StartClip(clipId);
     if (UpdateRunner* runner = updateRunner.Get()) {
         runner->StopRoutines();
-        FadeIn(*runner, this, fadeInSeconds);
+        FadeIn(runner, this, fadeInSeconds);
     }
 }
 
@@ -152,7 +153,7 @@ void MusicPlayer::Stop(float fadeOutTime) {
     UpdateRunner* runner = updateRunner.Get();
     if (!runner) return;
     runner->StopRoutines();
-    FadeOut(*runner, this, fadeOutTime);
+    FadeOut(runner, this, fadeOutTime);
 }
 
 void MusicPlayer::CrossFade(const audio::ClipId& clipId, float duration) {
@@ -160,11 +161,11 @@ void MusicPlayer::CrossFade(const audio::ClipId& clipId, float duration) {
     if (!runner) return;
     runner->StopRoutines();
     if (playingClip) {
-        CrossFadeTo(*runner, this, clipId, duration);
+        CrossFadeTo(runner, this, clipId, duration);
         return;
     }
     StartClip(clipId);
-    FadeIn(*runner, this, duration);
+    FadeIn(runner, this, duration);
 }
 
 void MusicPlayer::UpdateSourceTimer(float time) {
@@ -202,7 +203,8 @@ void AudioClipHandler::Play(AudioClipData& data, float volumeModifier) {
     _sourceSettings.maxDistance = data.MaxDistance3D;
     _sourceSettings.rolloff = engine::audio::Rolloff::Custom;
     _sourceSettings.rolloffCurve.clear();
-    for (const CurveKey& key : data.VolumeCurve3D) _sourceSettings.rolloffCurve.emplace_back(key.time, key.value);
+    for (const CurveKey& key : data.VolumeCurve3D)
+        _sourceSettings.rolloffCurve.emplace_back(key.time, key.value);
     _sourceSettings.group = _group;
     toFollow.Reset();
     looping = data.Loop;

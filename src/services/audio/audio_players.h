@@ -56,9 +56,9 @@ public:
     engine::audio::AudioVoice* Source() const { return source.get(); }
 
 private:
-    friend engine::Routine FadeIn(UpdateRunner&, MusicPlayer*, float);
-    friend engine::Routine FadeOut(UpdateRunner&, MusicPlayer*, float);
-    friend engine::Routine CrossFadeTo(UpdateRunner&, MusicPlayer*, audio::ClipId, float);
+    friend engine::Routine FadeIn(UpdateRunner*, MusicPlayer*, float);
+    friend engine::Routine FadeOut(UpdateRunner*, MusicPlayer*, float);
+    friend engine::Routine CrossFadeTo(UpdateRunner*, MusicPlayer*, audio::ClipId, float);
 
     void StartClip(const audio::ClipId& clipId);
     void OnClipLoaded(std::shared_ptr<engine::audio::SoundClip> clip);

@@ -14,8 +14,9 @@ namespace pellwick::services {
 /// The process-wide registry of services: one wrapper per service class in registration order,
 /// typed look-ups, statuses, waits for a start to end, and the locator's status and progress.
 /// It never creates or starts services itself; the initializer fills it and drives the
-/// statuses. Made on first use and never destroyed. Main thread only.
-class ServicesManager {
+/// statuses. Made on first use and never destroyed, so its waits, as its tasks, last as long as
+/// the process. Main thread only.
+class ServicesManager : public engine::Object {
 public:
     static ServicesManager& Instance();
 

@@ -353,10 +353,12 @@ engine::Task<services::ServiceInitializationResponse> ScenesService::AsyncInit()
         throw std::runtime_error("The scenes service has no settings to choose its controller");
     switch (settings->ScenesControllerType()) {
         case SCENES_CONTROLLER_TYPE::REGULAR:
-            _scenesController = std::make_unique<RegularScenesController>();
+            _scenesController =
+                engine::Owned<IScenesController>(engine::New<RegularScenesController>());
             break;
         case SCENES_CONTROLLER_TYPE::ADDRESSABLES:
-            _scenesController = std::make_unique<AddressablesScenesController>();
+            _scenesController =
+                engine::Owned<IScenesController>(engine::New<AddressablesScenesController>());
             break;
         default:
             throw std::out_of_range("Unknown scenes controller type");

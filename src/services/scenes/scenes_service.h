@@ -33,9 +33,8 @@ private:
 
 /// Loads, unloads and switches scenes, keeps the table of the scenes it loaded, and one
 /// persistent scene that is never unloaded through it. Main thread only.
-class IScenesController {
+class IScenesController : public engine::Object {
 public:
-    virtual ~IScenesController() = default;
     virtual engine::Scene* ActiveScene() const = 0;
     /// Moves a root object into the persistent scene.
     virtual void Persist(engine::SceneObject& objectToPersist) = 0;
@@ -163,12 +162,12 @@ public:
         return _scenesController->LoadSceneAsync(sceneName, additive, setAsActiveScene);
     }
 
-    IScenesController* Controller() const { return _scenesController.get(); }
+    IScenesController* Controller() const { return _scenesController.Get(); }
 
 private:
     REFLECT(ScenesService);
 
-    std::unique_ptr<IScenesController> _scenesController;
+    engine::Owned<IScenesController> _scenesController;
     engine::Ref<ScenesCommands> _commands;
 };
 

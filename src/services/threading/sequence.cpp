@@ -15,13 +15,13 @@ struct Sequence::State {
 
 namespace {
 
-engine::Routine Wait(MainThreadExecutor& host, engine::Task<void> wait) { co_await wait; }
+engine::Routine Wait(MainThreadExecutor* host, engine::Task<void> wait) { co_await wait; }
 
-engine::Routine WaitFrames(MainThreadExecutor& host, int frames) {
+engine::Routine WaitFrames(MainThreadExecutor* host, int frames) {
     for (int i = 0; i < frames; ++i) co_await engine::NextFrame{};
 }
 
-engine::Routine WaitFor(MainThreadExecutor& host, std::function<bool()> condition) {
+engine::Routine WaitFor(MainThreadExecutor* host, std::function<bool()> condition) {
     co_await engine::WaitUntil{std::move(condition)};
 }
 
@@ -61,27 +61,27 @@ Sequence& Sequence::AddAction(engine::Routine routine) {
 
 Sequence& Sequence::AddDelay(double seconds) {
     return Add([seconds](MainThreadExecutor& host) -> std::optional<engine::Routine> {
-        return Wait(host, engine::Delay(std::chrono::duration<double>(seconds)));
+        return Wait(&host, engine::Delay(std::chrono::duration<double>(seconds)));
     });
 }
 
 Sequence& Sequence::AddRealTimeDelay(double seconds) {
     return Add([seconds](MainThreadExecutor& host) -> std::optional<engine::Routine> {
-        return Wait(host, engine::DelayRealtime(std::chrono::duration<double>(seconds)));
+        return Wait(&host, engine::DelayRealtime(std::chrono::duration<double>(seconds)));
     });
 }
 
 Sequence& Sequence::AddFrameDelay(int frameCount) {
     return Add([frameCount](MainThreadExecutor& host) -> std::optional<engine::Routine> {
-        return WaitFrames(host, frameCount);
+        return WaitFrames(&host, frameCount);
     });
 }
 
 Sequence& Sequence::WaitUntil(std::function<bool()> condition) {
     return Add([condition = std::move(condition)](
                    MainThreadExecutor& host) -> std::optional<engine::Routine> {
-        if (!condition) return WaitFrames(host, 0);
-        return WaitFor(host, condition);
+        if (!condition) return WaitFrames(&host, 0);
+        return WaitFor(&host, condition);
     });
 }
 
@@ -103,7 +103,7 @@ void Sequence::RunRepeat(int numberOfRepeat, double initialDelay, double repeatR
 
 void Sequence::RunOn(MainThreadExecutor& thread, double initialDelay, double repeatRate,
                      int numberOfRepeat) {
-    Play(thread, _state, initialDelay, repeatRate, numberOfRepeat);
+    Play(&thread, _state, initialDelay, repeatRate, numberOfRepeat);
 }
 
 Sequence Sequence::Run(std::function<void()> action, double delay) {
@@ -140,7 +140,7 @@ void Sequence::StopNow() { _state->_stopNow = true; }
 void Sequence::Clear() { _state->steps.clear(); }
 bool Sequence::IsRunning() const { return _state->isRunning; }
 
-engine::Routine Sequence::Play(MainThreadExecutor& host, std::shared_ptr<State> state,
+engine::Routine Sequence::Play(MainThreadExecutor* host, std::shared_ptr<State> state,
                                double initialDelay, double repeatRate, int numberOfRepeat) {
     int passesLeft = numberOfRepeat;
     state->isRunning = true;
@@ -149,7 +149,7 @@ engine::Routine Sequence::Play(MainThreadExecutor& host, std::shared_ptr<State> 
         for (size_t index = 0; index < state->steps.size(); ++index) {
             if (state->_stopNow) break;
             const Step step = state->steps[index];
-            if (std::optional<engine::Routine> wait = step(host)) {
+            if (std::optional<engine::Routine> wait = step(*host)) {
                 co_await *wait;
             } else {
                 co_await engine::NextFrame{};

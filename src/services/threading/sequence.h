@@ -64,7 +64,7 @@ private:
     Sequence();
     Sequence(Step step, double initialDelay, double repeatRate, int numberOfRepeat);
     Sequence& Add(Step step);
-    static engine::Routine Play(MainThreadExecutor& host, std::shared_ptr<State> state,
+    static engine::Routine Play(MainThreadExecutor* host, std::shared_ptr<State> state,
                                 double initialDelay, double repeatRate, int numberOfRepeat);
 
     std::shared_ptr<State> _state;

@@ -1,0 +1,21 @@
+# Runs one compile check: the file must compile as it stands and fail with TRAP defined, with the
+# message its first line names ("// expect: ..."). Called by the tests of cmake/extra/compile_checks.cmake.
+#   cmake -DCOMPILER=... -DSOURCE_DIR=... -DFILE=... -P compile_check.cmake
+file(STRINGS ${FILE} _first LIMIT_COUNT 1)
+string(REGEX REPLACE "^// expect: " "" _expected "${_first}")
+if(_expected STREQUAL _first)
+  message(FATAL_ERROR "${FILE}: the first line must say what the trap's error reads (// expect: ...)")
+endif()
+set(_command ${COMPILER} -std=c++20 -fsyntax-only -I${SOURCE_DIR}/src ${FILE})
+execute_process(COMMAND ${_command} RESULT_VARIABLE _plain ERROR_VARIABLE _plain_errors)
+if(NOT _plain EQUAL 0)
+  message(FATAL_ERROR "${FILE} does not compile without the trap:\n${_plain_errors}")
+endif()
+execute_process(COMMAND ${_command} -DTRAP RESULT_VARIABLE _trap ERROR_VARIABLE _trap_errors)
+if(_trap EQUAL 0)
+  message(FATAL_ERROR "${FILE}: the trap compiles, so nothing stops it")
+endif()
+string(FIND "${_trap_errors}" "${_expected}" _at)
+if(_at EQUAL -1)
+  message(FATAL_ERROR "${FILE}: the trap fails, but not with \"${_expected}\":\n${_trap_errors}")
+endif()
