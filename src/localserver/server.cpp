@@ -480,7 +480,8 @@ private:
                     announced ? static_cast<size_t>(std::min<uint64_t>(*announced, kBodyLimit))
                               : kBodyLimit;
                 if (!self->_bodies->Take(bytes)) {
-                    co_await WriteBusy(*stream, parser.get());
+                    co_await WriteBusy(stream, std::string(parser.get().target()),
+                                       parser.get().version());
                     break;
                 }
                 reservation.bytes = bytes;
@@ -557,17 +558,17 @@ private:
     }
 
     /// Answers 503 in the route's error form to a request whose body finds no memory reserved.
-    static asio::awaitable<void> WriteBusy(beast::tcp_stream& stream,
-                                           const http::request<http::string_body>& message) {
-        const Response busy = RefusedBeforeRoute(std::string(message.target()), 503,
-                                                 "Too many request bodies in flight");
-        http::response<http::string_body> out{http::status::service_unavailable, message.version()};
+    static asio::awaitable<void> WriteBusy(std::shared_ptr<beast::tcp_stream> stream,
+                                           std::string target, unsigned version) {
+        const Response busy =
+            RefusedBeforeRoute(std::move(target), 503, "Too many request bodies in flight");
+        http::response<http::string_body> out{http::status::service_unavailable, version};
         out.set(http::field::content_type, busy.contentType);
         out.set(http::field::retry_after, "1");
         out.body() = busy.body;
         out.keep_alive(false);
         out.prepare_payload();
-        co_await http::async_write(stream, out, kUseTuple);
+        co_await http::async_write(*stream, out, kUseTuple);
     }
 
     static asio::awaitable<void> WebSocketSession(std::shared_ptr<Listener> self,
