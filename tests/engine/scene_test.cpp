@@ -5,6 +5,7 @@
 #include "engine/async/routine.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/world_components.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/transform.h"
 #include "support/engine_test.h"
@@ -85,6 +86,18 @@ TEST_F(SceneTest, DeactivatingTheHostEndsItsRoutines) {
     RunFrames(2);
     EXPECT_EQ(noisy.ticks, 3);
     EXPECT_FALSE(routine.IsRunning());
+}
+
+TEST_F(SceneTest, AComponentInParentIsFoundOnTheObjectOrAboveIt) {
+    SceneObject& root = SceneObject::Create("Root");
+    SceneObject& middle = SceneObject::Create("Middle", &root.GetTransform());
+    SceneObject& leaf = SceneObject::Create("Leaf", &middle.GetTransform());
+    auto& camera = root.AddComponent<render::Camera>();
+    middle.SetActive(false);
+    EXPECT_EQ(leaf.GetComponentInParent<render::Camera>(), &camera) << "inactive parents too";
+    EXPECT_EQ(leaf.GetTransform().GetComponentInParent<render::Camera>(), &camera);
+    EXPECT_EQ(root.GetComponentInParent<render::Camera>(), &camera) << "the object itself first";
+    EXPECT_EQ(leaf.GetComponentInParent<render::DirectionalLight>(), nullptr);
 }
 
 TEST_F(SceneTest, ReparentingKeepsTheWorldPositionOnlyWhenAsked) {

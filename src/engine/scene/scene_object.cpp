@@ -114,6 +114,11 @@ void SceneObject::SetScene(Scene* scene) {
     for (Transform* child : _transform->Children()) child->GetSceneObject().SetScene(scene);
 }
 
+const SceneObject* SceneObject::ParentOf(const SceneObject& object) {
+    const Transform* parent = object._transform ? object._transform->Parent() : nullptr;
+    return parent ? &parent->GetSceneObject() : nullptr;
+}
+
 void SceneObject::RemoveComponent(Component* component) {
     std::erase(_components, component);
     ++_componentsVersion;

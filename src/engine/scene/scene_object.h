@@ -100,6 +100,7 @@ private:
     void RefreshActive(bool parentActive);
     void SetScene(Scene* scene);
     void RemoveComponent(Component* component);
+    static const SceneObject* ParentOf(const SceneObject& object);
     static void CollectComponents(const SceneObject& root, const TypeInfo& type,
                                   bool includeInactive, std::vector<Component*>& found);
 
@@ -151,6 +152,15 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
 }
 
 template <class T>
+T* SceneObject::GetComponentInParent() const {
+    // This object first, then each parent up to the root, active or not.
+    for (const SceneObject* up = this; up; up = ParentOf(*up)) {
+        if (T* found = up->GetComponent<T>()) return found;
+    }
+    return nullptr;
+}
+
+template <class T>
 T* Component::GetComponent() const {
     return _sceneObject->GetComponent<T>();
 }
@@ -158,6 +168,11 @@ T* Component::GetComponent() const {
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
     return _sceneObject->GetComponentInChildren<T>(includeInactive);
+}
+
+template <class T>
+T* Component::GetComponentInParent() const {
+    return _sceneObject->GetComponentInParent<T>();
 }
 
 }  // namespace engine
