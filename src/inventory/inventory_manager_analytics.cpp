@@ -262,9 +262,8 @@ void InventoryManagerAnalytics::FillChoosableAnalytics(int32_t choosableId, int3
     extra.insert_or_assign("choosableId", choosableId);
     extra.insert_or_assign("choosableOptionId", chooseIndex);
     extra.insert_or_assign("is_choosable", std::string("1"));
-    // TODO(progression): the power levels of the default training container, refreshed from the
-    // inventory ("total_power_level", "player_run_level", "player_swim_level",
-    // "player_climb_level", "player_fly_level").
+    // TODO(progression): add "total_power_level" and the run, swim, climb and fly levels
+    // ("player_run_level", "player_swim_level", "player_climb_level", "player_fly_level").
 }
 
 void InventoryManagerAnalytics::FillRejectedChoosableAnalytics(int32_t chooseIndex,

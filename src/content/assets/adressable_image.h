@@ -63,8 +63,8 @@ private:
     LoadState _state = LoadState::None;
 };
 
-/// Makes the loading screen wait until the addressable components on its object and below it
-/// have loaded, then raises `loadingCompleted`.
+/// Holds the loading screen back while pictures under it still load by address; fires
+/// `loadingCompleted` once the last of them is in.
 class LoadingDelayerAdressableComponent : public engine::Behaviour {
 public:
     engine::Signal<>& LoadingCompleted() { return loadingCompleted; }

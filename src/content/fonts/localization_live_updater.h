@@ -46,7 +46,7 @@ public:
         _remoteSettingsService = remote;
     }
 
-    /// Whether the time stored under the key (0 when absent) differs from the remote time.
+    /// True when the remote timestamp is not the one saved under `key` (none saved counts as 0).
     bool NeedsToUpdateLocalization(int64_t remoteTime, const std::string& key);
     /// The table at the address, or none (logged) when it cannot be downloaded.
     engine::Task<std::optional<std::string>> TryDownloadCSV(std::string url);

@@ -70,10 +70,10 @@ struct LabelLanguageCodes {
     std::vector<std::string> languageCodes;
 };
 
-/// What remote content the game needs and when: the initial content that must be on the device
-/// before the game starts and the content that may follow, the labels to download and to
-/// preload, and which font and which label serve which language. The two language lists keep
-/// their authored order and look-ups take the first match. A data asset that lives for the run.
+/// The plan for downloaded content: which bundles a start cannot do without, which may come
+/// later, which labels to fetch or preload, and the font and label of each language. Language
+/// look-ups go through the lists in the order they were written and stop at the first hit.
+/// Loaded once, kept for the whole run.
 class AddressableCDNSettings : public engine::Object {
 public:
     static constexpr const char* RESOURCES_PATH = "AddressableCDNSettings";
@@ -101,8 +101,8 @@ public:
     const engine::AssetLabelReference& DefaultAssetLabelReference() const {
         return defaultAssetLabelReference;
     }
-    /// The font asset loaded for the current language's label; set by the font atlas loader,
-    /// never stored with the asset.
+    /// The font that the font loader brought in for the language in use. Filled at run time and
+    /// never saved.
     engine::Ref<engine::text::FontAsset> FontAssetByLabel() const { return _fontAssetByLabel; }
     void SetFontAssetByLabel(engine::Ref<engine::text::FontAsset> font) {
         _fontAssetByLabel = font;

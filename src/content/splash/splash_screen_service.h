@@ -25,7 +25,7 @@ namespace game {
 struct SplashScreenDto {
     std::string fallbackSplash;
     std::string currentSplash;
-    /// Switch the splash on screen during this start, not only from the next launch.
+    /// Show a newly chosen splash right away instead of waiting for the next launch.
     bool shouldUpdateOnFirstLaunch = false;
 };
 
@@ -46,9 +46,9 @@ struct SplashScreenData {
     bool ShouldUpdateOnFirstLaunch() const;
 };
 
-/// Keeps the remotely chosen splash image: at its start it stores the addresses of the current
-/// and fallback splash sprites on the device, and at the next launch the stored sprite is
-/// loaded as soon as the application has loaded. A service of the process; main thread only.
+/// Remembers which splash picture the remote settings picked (and its fallback) on the device,
+/// so that the next launch can show it the moment the game is up. Lives for the process; main
+/// thread only.
 class SplashScreenService : public pellwick::services::Service,
                             public pellwick::services::IServiceWithDependencies {
 public:

@@ -18,10 +18,10 @@ using CurrencyValueEvent = engine::Signal<int32_t, int32_t>;
 /// Told the value a counter is to show during an animation.
 using CurrencyVisualValueEvent = engine::Signal<int32_t>;
 
-/// One countable possession of the player (gold, gems, trophies, tickets, event currencies):
-/// its presentation and the resource id the inventory counts it under. It holds no amount of
-/// its own: its value is always the inventory's quantity. An authored data asset that lives for
-/// the whole run, so listeners that outlive a scene must be removed by their owners.
+/// A kind of coin the player counts (gold, gems, trophies, tickets, event money): how it looks
+/// and which inventory id holds its amount. The amount itself lives only in the inventory.
+/// Authored as a data asset kept for the whole run, so whoever listens past a scene removes
+/// its own listeners.
 class Currency : public engine::Object {
 public:
     static constexpr const char* TOTAL_SPENT_SUFFIX = "_total_spent";

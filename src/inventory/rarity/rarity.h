@@ -67,7 +67,7 @@ public:
     virtual int CompareTo(const IRarityItem* other) const;
 };
 
-/// A rarity specification of gadgets or trainings: the grade it stands for.
+/// The grade a gadget or training card carries, as the rarity tables list it.
 struct RaritySpecs {
     engine::Ref<Rarity> rarity;
 };
@@ -99,7 +99,7 @@ public:
     int GetTrainingRarityIndex(std::string_view rarityId) const;
     /// The rarity theme of a reward's gadget, skin or emoji; "Default" for anything else.
     std::string GetRarityThemeFromResource(const IInventoryResource* inventoryResource) const;
-    /// The reward asset name at the specification's index; empty when out of range.
+    /// The reward picture named at `index` of the rarity list; empty past its end.
     std::string GetRewardAssetPerRarity(int index) const;
 
     const std::vector<engine::Ref<Rarity>>& GenericRarities() const { return _genericRarities; }

@@ -77,7 +77,7 @@ public:
     std::vector<int64_t> GetStepsValues() const;
     /// The linked currency's value over the largest milestone, unclamped; 1 without currency.
     float GetProgressionRatio() const;
-    /// A fill in which every segment takes an equal share of the bar.
+    /// The fill with the bar cut into equal parts, one per segment, whatever their sizes.
     float GetStaggeredSplitGaugeRatio() const;
     /// The rewards of all milestones, or of those the linked currency has not reached yet.
     std::vector<ResourcePtr> GetAllRewards(bool fromCurrentProgression) const;

@@ -14,9 +14,8 @@ struct SerializedLootPoolItem;
 enum class AvailabilitySource : int32_t;
 }  // namespace gamedata
 
-/// Whether a granted resource appears on the reward page: a currency when its asset says so
-/// (or always with `allowAllCurrencies`); chests, skins, gadget tokens, training cards, event
-/// powers, perma-boosts, emojis, coach icons, mysteries, perks and choosable rewards always.
+/// Whether the reward page lists this resource. Currencies show only when their asset asks
+/// for it, unless `allowAllCurrencies`; every other kind of reward is always listed.
 bool ShouldAddRewardToRewardDisplay(const ResourcePtr& resource, bool allowAllCurrencies);
 
 /// Turns the resources of a grant into what is written, what is shown and the chests opened.

@@ -95,7 +95,7 @@ public:
     virtual engine::Task<RequestResponse> AsyncAutoPopulateTournament(LeaderboardFilter filter,
                                                                       int64_t expiryTime) = 0;
 
-    /// The UTC date and time that many seconds after 1970-01-01.
+    /// Seconds of the Unix epoch as a UTC date.
     static engine::DateTime UnixTimeStampToDateTime(int64_t seconds);
 
 private:

@@ -39,9 +39,9 @@ public:
 
 using NotificationList = std::vector<std::shared_ptr<SocialNotification>>;
 
-/// Delivers the game server's notifications: pushed over the socket or fetched, each new one
-/// once, to the listeners of NotificationsReceived; deletes them on the server when the game is
-/// done with them, remembering on the device which deletions are still owed.
+/// Hands the game server's messages to the game, whether the socket pushed them or a fetch
+/// found them, and never the same one twice. Once the game has used one it is removed on the
+/// server; removals the server has not taken yet are kept on the device and retried.
 class ANotificationModule : public AModule {
 public:
     engine::Signal<const NotificationList&>& NotificationsReceived() {

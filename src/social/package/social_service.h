@@ -85,10 +85,9 @@ public:
     bool failInitIfServiceFails = false;
 };
 
-/// The entry point of the social package: a service that reads its settings and the remote
-/// "online_data" configuration, initialises its six modules with a request wrapper that reports
-/// every call to analytics, signs the player in to the game server with a stable custom id and
-/// loads the player's public profile. Offline, it answers success and starts again once the
+/// Where the social package starts: it reads its own settings and the remote "online_data",
+/// sets up its six modules (every call they make is reported to analytics), logs the player in
+/// to the game server under an id that never changes and fetches the public profile. Offline, it answers success and starts again once the
 /// device is online. Every start re-reads the configuration and re-initialises the modules. The
 /// game derives its service from SocialService<T>. Main thread.
 class ASocialService : public services::Service, public services::IServiceWithDependencies {

@@ -64,7 +64,7 @@ private:
     Action _action = Action::Open;
 };
 
-/// Registers the config set, the layer set and the pool when the UI is made.
+/// Hands the screen configs, the layers and the screen pool to the flow as the UI comes up.
 class UIFlowInitializer : public engine::Behaviour {
 protected:
     void Awake() override;
