@@ -87,9 +87,10 @@ public:
 
 /// Where the social package starts: it reads its own settings and the remote "online_data",
 /// sets up its six modules (every call they make is reported to analytics), logs the player in
-/// to the game server under an id that never changes and fetches the public profile. Offline, it answers success and starts again once the
-/// device is online. Every start re-reads the configuration and re-initialises the modules. The
-/// game derives its service from SocialService<T>. Main thread.
+/// to the game server under an id that never changes and fetches the public profile.
+/// Offline, it answers success and starts again once the device is online. Every start re-reads
+/// the configuration and re-initialises the modules. The game derives its service from
+/// SocialService<T>. Main thread.
 class ASocialService : public services::Service, public services::IServiceWithDependencies {
 public:
     static constexpr const char* LOG_EMITTER = "SocialService";
