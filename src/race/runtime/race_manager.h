@@ -1,0 +1,255 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/managers/manager.h"
+#include "engine/async/routine.h"
+#include "engine/object/callback.h"
+#include "engine/object/ref.h"
+#include "engine/object/signal.h"
+#include "engine/reflect/reflect.h"
+#include "race/simulation/core/race_executor.h"
+
+namespace engine {
+class SceneObject;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class ARace;
+class Currency;
+class Character;
+class CharacterData;
+class RaceBehavior;
+class RaceDataGenerator;
+class RaceLocalData;
+class RaceWinCondition;
+
+/// The resolved race: per racer index, its timeline, the arrival last.
+using RaceOutput = deterministic::CompetitorOutputs;
+
+/// The win rank of the current race: a finish at this rank or better wins.
+class CommonWinCondition {
+public:
+    explicit CommonWinCondition(int32_t minRank = 0) : _minRank(minRank) {}
+    void SetMinRank(int32_t minRank) { _minRank = minRank; }
+    int32_t MinRank() const { return _minRank; }
+    /// True when `playerRank` (1 = first) is at most the minimum rank.
+    bool HasWon(int32_t playerRank) const { return _minRank >= playerRank; }
+
+private:
+    int32_t _minRank;
+};
+
+/// The data asset of the main league: the win rank of trophy-road races.
+class MainLeagueData : public engine::Object {
+public:
+    engine::Ref<RaceWinCondition> winCondition;
+
+private:
+    REFLECT(MainLeagueData);
+};
+
+/// Runs one race at a time, from the choice of the race to the hand-over to the end of race: it
+/// picks the race and its level for the lobby the player is in, creates the racers, has the track
+/// built and the whole race resolved ahead of time, plays the intro and the countdown, starts the
+/// playback, ranks the racers while they run, records the finishing order and tells the end of
+/// race when the player's champ is through (`OnCharacterRaceFinished`). It also keeps the daily
+/// race counters and answers race look-ups for the rest of the game.
+///
+/// Main thread only. The set-up, the intro, the ranking and the in-race UI wait are frame
+/// routines of this component; `FinishRace` and `CloseAllRaces` stop all of them. At most one
+/// set-up runs at a time: `SetRace` is refused while one does, and every way out of a set-up
+/// (a track that could not be built, a stop by `CloseAllRaces`) makes the next one possible.
+class RaceManager : public AMonoManager, public INewDayListenerManager {
+public:
+    static constexpr const char* LOG_EMITTER = "RaceManager";
+    static constexpr size_t MAX_NUMBER_OF_CHARACTERS = 18;
+    static constexpr size_t MAX_NUMBER_OF_RACE_COMPLETIONS = 6;
+    static constexpr const char* NB_TROPHY_ROAD_RACES_TODAY_KEY =
+        "game.raceManager.nbTrophyRoadRacesPlayedToday";
+    static constexpr const char* NB_EVENT_RACES_TODAY_KEY =
+        "game.raceManager.nbEventRacesPlayedToday";
+    static constexpr const char* NB_TROPHY_ROAD_RACES_SINCE_NEW_RACE_KEY =
+        "game.raceManager.nbTrophyRoadRacesPlayedSinceLastNewRace";
+
+    /// True while the first race of a player without trophies is being prepared; the game's
+    /// loading waits for it to turn false. True at process start.
+    static inline bool WaitForRaceInitialization = true;
+
+    /// Triggers of the in-race page's animations, sent as the intro, countdown and finish come.
+    enum class AnimatorTrigger : int32_t {
+        Start = 0,
+        StartTuto = 1,
+        StartModifiers = 2,
+        End = 3,
+        LeagueName = 4,
+    };
+
+    /// The in-race page's animations whose lengths time the intro.
+    enum class AnimationClip : int32_t {
+        Intro = 0,
+        IntroModifiers = 1,
+        LeagueName = 2,
+        IntroTutorial = 3,
+        InRace = 4,
+        EndRace = 5,
+    };
+
+    // ---- Events (raising one without listeners does nothing) ----
+    engine::Signal<> OnCountdownStart;
+    engine::Signal<ARace&> OnRaceEntered;
+    engine::Signal<ARace&> OnRaceStarted;
+    engine::Signal<ARace&> OnRaceFinished;
+    /// The set-up has placed the racers on the track.
+    engine::Signal<RaceBehavior&> OnRaceLoaded;
+    /// The very first race (no trophies) is ready.
+    engine::Signal<> FirstRaceEvent;
+    engine::Signal<> OnStartIntro;
+    /// After each ranking, with racer 0 (the player).
+    engine::Signal<Character&> OnPositionUpdated;
+    engine::Signal<AnimatorTrigger> OnAnimatorTriggerred;
+    /// The first racer has finished.
+    engine::Signal<> OnLeaderboardReset;
+    engine::Signal<> OnLeaderboardUpdated;
+    /// Raised by the track at the end of its `SetRace`.
+    engine::Signal<RaceBehavior&> OnRaceSet;
+    /// The player's champ has passed the finish, ranked and with its win decided (`hasWon`):
+    /// the end of race opens from here while the other racers still run to the line.
+    engine::Signal<Character&> OnCharacterRaceFinished;
+    /// Asked for the length in seconds of an intro animation; unanswered counts as 0.
+    engine::Callback<float(AnimationClip)> GetAnimationDuration;
+
+    // ---- Race choice and set-up ----
+    std::string GetCurrentRaceId() const;
+    std::string GetCurrentTrophyRoadRaceId() const;
+    /// The catalogue race of `GetCurrentRaceId`; an unknown or empty id gives the default race.
+    /// Null only when the catalogue cannot give even the default race.
+    std::shared_ptr<ARace> GetCurrentRace() const;
+    void SetRace();
+    /// Starts the set-up of `race`; does nothing while a set-up runs, or for no race. The set-up's
+    /// first step (level, counters, racers) runs inside the call.
+    void SetRace(std::shared_ptr<ARace> race);
+    /// The next set-up starts the race by itself.
+    void SetRaceInstant();
+    void SetFirstRaceInstant();
+    /// Shows the current track.
+    void DisplayRace();
+    /// Shows the current track and plays the intro, then starts the race.
+    void StartRaceAfterIntro();
+    void StartTutoRaceAfterIntro();
+    /// Starts the playback of the resolved race (or the real-time race).
+    void StartRace();
+    /// True while a set-up runs.
+    bool IsSettingRace() const { return _setRaceCoroutine.IsRunning(); }
+
+    // ---- During and after the race ----
+    void UpdatePosition(bool isLastUpdateAfterFinishRace);
+    /// Called by the track's end gate for each racer that reaches it, in arrival order.
+    void OnCharacterFinishRace(Character& character);
+    /// Ends the race; does nothing unless racing.
+    void FinishRace();
+    /// Removes the current track and stops every routine of the manager (and so a running set-up).
+    void CloseAllRaces();
+    /// Seconds since `StartRace`.
+    float GetRaceTime() const;
+    bool CurrentRaceHasModifier() const;
+    bool CurrentRaceHasRestriction() const;
+
+    // ---- Look-ups ----
+    /// True with the race when `id` is known; false with the default race (or null when the
+    /// catalogue lacks even that) otherwise.
+    bool TryGetRaceFromId(const std::string& id, std::shared_ptr<ARace>& race) const;
+    bool HasRemoteRaceData(const std::string& id) const;
+    bool TryGetLocalRaceDataFromName(const std::string& raceName, RaceLocalData*& data) const;
+    /// 20 per upper-case letter of the sequence, 10 per other character.
+    static int64_t GetRaceLength(std::string_view sequence);
+    /// The racers of a race resolved by the simulation, ahead of time.
+    RaceOutput GetRaceOutput(ARace& race, const std::vector<engine::Ref<Character>>& characters);
+    RaceOutput GetRaceOutput(const std::string& raceSequence,
+                             const std::vector<std::shared_ptr<CharacterData>>& charactersData);
+
+    // ---- Properties ----
+    engine::Transform* RaceParent() const;
+    engine::Transform* RacePreviewParent() const;
+    /// The race catalogue of the game data; null before the game data is loaded.
+    std::shared_ptr<RaceDataGenerator> GetRaceDataGenerator() const;
+    bool UseCustomSequence() const { return useCustomSequence; }
+    const std::string& Sequence() const { return sequence; }
+    /// The member name of `raceThemeId`.
+    const std::string& CustomRaceThemeId() const { return raceThemeId; }
+    RaceBehavior* CurrentRaceBehavior() const { return _currentRaceBehavior.Get(); }
+    void SetCurrentRaceBehavior(RaceBehavior* track);
+    Character* Player() const { return _player.Get(); }
+    bool IsRacing() const { return _isRacing; }
+    bool RaceIsFinished() const { return _raceIsFinished; }
+    const CommonWinCondition& WinCondition() const { return _commonWinCondition; }
+
+    int32_t NbTrophyRoadRacesPlayedToday() const;
+    void SetNbTrophyRoadRacesPlayedToday(int32_t value);
+    int32_t NbEventRacesPlayedToday() const;
+    void SetNbEventRacesPlayedToday(int32_t value);
+    int32_t NbTrophyRoadRacesPlayedSinceLastNewRace() const;
+    void SetNbTrophyRoadRacesPlayedSinceLastNewRace(int32_t value);
+    int32_t NbTotalRacesPlayedToday() const;
+
+    void OnNewDay() override;
+
+    // ---- Settings (scene data) ----
+    engine::Ref<Currency> trophies;
+    engine::Ref<MainLeagueData> mainLeagueData;
+    std::vector<engine::Ref<RaceLocalData>> races;
+    engine::Ref<engine::SceneObject> raceParent;
+    engine::Ref<engine::SceneObject> racePreviewParent;
+    float introCountdownTime = 3;
+    float updatePositionEvery = 0.3f;
+    float introCounterTimeTuto = 2.2f;
+    std::string sequence;
+    std::string raceThemeId;
+    int32_t debugNumberOfChamps = 6;
+    std::string confettiPrefab;
+    bool useCustomSequence = false;
+
+    // ---- Run-time state ----
+    /// The race last set up (read by the end of race and the cameras).
+    std::shared_ptr<ARace> lastRace;
+    bool hasWon = false;
+    /// Finishing order of the current race.
+    std::vector<engine::Ref<Character>> charactersInOrder;
+    /// Racers of the current race, the player first.
+    std::vector<engine::Ref<Character>> charactersOnRace;
+
+protected:
+    void OnStart() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(RaceManager);
+
+    engine::Routine SetRaceRoutine(std::shared_ptr<ARace> race);
+    engine::Routine StartRaceRoutine(float introTravellingTime);
+    engine::Routine StartTutoRaceRoutine();
+    engine::Routine UpdatePositionRoutine();
+    void EndSetRace();
+    void CheckMissingRaces() const;
+
+    engine::Ref<RaceBehavior> _currentRaceBehavior;
+    engine::Ref<Character> _player;
+    bool _skipLobbyForNextRace = false;
+    bool _isRacing = false;
+    bool _raceIsFinished = false;
+    float _lastRaceGenerationTime = 0;
+    engine::Routine _setRaceCoroutine;
+    std::vector<float> _completions;
+    std::vector<float> _completionsCopy;
+    CommonWinCondition _commonWinCondition;
+    double raceTimer = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,178 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/async/routine.h"
+#include "engine/camera/camera_blend.h"
+#include "engine/object/lazy.h"
+#include "engine/object/ref.h"
+#include "engine/object/signal.h"
+#include "engine/reflect/reflect.h"
+#include "engine/scene/behaviour.h"
+#include "race/simulation/core/race_executor.h"
+
+namespace engine {
+class ClearShot;
+class SceneObject;
+class TargetGroup;
+class Transform;
+class VirtualCamera;
+namespace animation {
+class AnimationCurve;
+}
+namespace render {
+class Material;
+class MeshCombiner;
+}  // namespace render
+}  // namespace engine
+
+namespace game {
+
+class CameraBlendingParameter;
+class CameraManager;
+class CameraSwitch;
+class Character;
+class EditorRaceChunk;
+class EndIsland;
+class FollowCameraHandler;
+class IntroductionCameraParameters;
+class RaceManager;
+class RaceGeneratorParameters;
+class TerrainType;
+class WayGate;
+
+/// The kind of game a track is played as.
+enum class GameType : int32_t { Race = 0, PowerGrind = 1 };
+
+/// Where the finish camera stands.
+enum class CameraChunkPosition : int32_t { RightSide = 0, LeftSide = 1, Center = 2, Player = 3 };
+
+/// The placed track, on the root of a generated track or of a hand-made track template. It owns
+/// the track's way gates (their roles and per-lane lengths), places the racers on their lanes
+/// (racer index = lane), holds the race's cameras and their introduction, starts the race
+/// (deterministic playback or real-time racing), reacts to a racer's finish and closes the race.
+/// The track generator adds and configures it; the race manager places racers on it, starts and
+/// closes it. Main thread only.
+class RaceBehavior : public engine::Behaviour {
+public:
+    using Resolution = deterministic::CompetitorOutputs;
+
+    // ---- Way gates (the generator calls these after placing or changing gates) ----
+    /// Sorts and types the gates, computes every lane's lengths, the race proportions and the
+    /// gate names.
+    void SetAllWayGates();
+    /// Sorts the active gates in the children in track order and gives them their roles.
+    void SortWayGates();
+    /// Every gate's lane points again, for `numberOfRunners` lanes.
+    void RecalculateAllWayPoints();
+    void RenameAllWayGates();
+    void CalculateRaceProportions();
+    /// The terrain-change gates that matter between two lane-0 lengths; `to` <= -1 is the end.
+    std::vector<WayGate*> GetWayGatesBetweenDistances(
+        float from, float to, float minWayGateDistance,
+        const std::function<bool(const WayGate&)>& validationCallback = {}) const;
+    /// The gate after `gate`; the same for the last one; the first for none.
+    WayGate* GetNextGate(const WayGate* gate) const;
+    WayGate* GetStartGate() const;
+    void ResetRaceProportions() { raceProportions.clear(); }
+
+    // ---- Racers and race ----
+    /// Places the racers on their lanes at the start gate and prepares the cameras.
+    void SetRace(const std::vector<engine::Ref<Character>>& characters);
+    /// Starts every racer: its timeline's playback, or real-time racing.
+    void StartRace();
+    /// The current lobby is an event lobby whose current event is a power-grind event.
+    bool IsPowerGroundRace() const;
+    /// Hides the track and the racers and stops every playback.
+    void CloseRace();
+    /// Places the finish camera for a `Player` finish camera.
+    void OnCharacterFinishRace(Character& character);
+
+    // ---- Cameras ----
+    /// Makes that child camera live and applies its blend.
+    void SetRaceCamera(int32_t cameraId);
+    void SetTargetGroupWeights(int32_t playerWeight, int32_t aiWeight);
+    void TargetGroupsForIntroduction();
+    void StopIntoductionCoroutines();
+    void OnTerrainEnterChangeCamera(const TerrainType& terrain);
+    /// The camera's index among the rig group's children; 0 when it is not one of them.
+    int32_t GetCameraId(const engine::VirtualCamera& camera) const;
+    /// Null when out of range.
+    engine::VirtualCamera* GetCameraById(int32_t id) const;
+
+    // ---- Scene ----
+    void SetRaceSkyBox();
+    void CombineMesh();
+
+    // ---- Properties ----
+    GameType GetGameType() const { return _gameType; }
+    void SetGameType(GameType type) { _gameType = type; }
+    RaceManager* GetRaceManager() const;
+    CameraManager* GetCameraManager() const;
+    const Resolution* DeterministicResolution() const {
+        return _hasResolution ? &_deterministicResolution : nullptr;
+    }
+    void SetDeterministicResolution(Resolution resolution);
+    void ClearDeterministicResolution();
+
+    /// Raised with the track when it is destroyed.
+    engine::Signal<RaceBehavior&> OnRaceDestroy;
+
+    // ---- Set by the generator or the template ----
+    std::vector<engine::Ref<WayGate>> wayGates;
+    int32_t numberOfRunners = 6;
+    int32_t winPosition = 3;
+    int32_t width = 0;
+    std::vector<engine::Ref<Character>> charactersOnRace;
+    /// Per lane, its total length from the first gate to the last.
+    std::vector<float> raceLengthPerGateWay;
+    /// Seconds of the introduction's travelling shot.
+    float introTravellingTime = 6;
+    std::vector<engine::Ref<engine::TargetGroup>> targetGroups;
+    engine::Ref<engine::ClearShot> cameraSelector;
+    engine::Ref<CameraSwitch> cameraSwitch;
+    engine::Ref<FollowCameraHandler> followCamera;
+    std::vector<engine::Ref<CameraBlendingParameter>> blendingParameters;
+    /// Child camera made live when the racers are placed; negative: none.
+    int32_t introClearShotCameraId = 0;
+    engine::CameraBlendDefinition defaultBlendDefinition;
+    engine::Ref<engine::SceneObject> particleSystem;
+    engine::Ref<engine::render::Material> skyBoxMaterial;
+    std::string facultativeSkyboxPrefab;
+    /// Per terrain name, the share of lane 0's length run on it.
+    std::map<std::string, float> raceProportions;
+    engine::Ref<engine::render::MeshCombiner> runtimeMeshCombiner;
+    std::vector<engine::Ref<EditorRaceChunk>> editorChunks;
+    /// The race's terrain letters, as the generator was given them.
+    std::string sequence;
+    engine::Ref<IntroductionCameraParameters> introductionCameraParameters;
+    engine::Ref<EndIsland> endIsland;
+    bool handleIntroduction = false;
+    CameraChunkPosition endCameraChunkPosition = CameraChunkPosition::RightSide;
+
+protected:
+    void OnDestroy() override;
+
+private:
+    REFLECT(RaceBehavior);
+
+    engine::Routine IntroductionWeightLerp(const engine::animation::AnimationCurve* curve,
+                                           int32_t memberIndex, int32_t slot);
+    void SetGroupZeroWeight(int32_t memberIndex, float weight);
+    void ClearTargetGroups();
+
+    GameType _gameType = GameType::Race;
+    engine::Lazy<CameraManager> _lazyCameraManager;
+    engine::Lazy<RaceManager> _lazyRaceManager;
+    std::vector<engine::CustomBlend> _initialBlend;
+    std::array<engine::Routine, 2> _intoductionCoroutine;
+    Resolution _deterministicResolution;
+    bool _hasResolution = false;
+};
+
+}  // namespace game
