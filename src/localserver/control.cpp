@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 namespace localserver {
 namespace {
 
@@ -65,10 +68,17 @@ Response Handle(Server& server, const Request& request) {
     if (method == "POST" && path == "/clock") {
         const json body = Body(request);
         int64_t by = 0;
+        // Within a century either way, so that the cast and the clock stay defined.
+        constexpr double kLongestMove = 100.0 * 366 * 24 * 3600;
         if (body.contains("seconds") && body["seconds"].is_number()) {
-            by = static_cast<int64_t>(body["seconds"].get<double>() * 1000.0);
+            const double seconds = body["seconds"].get<double>();
+            if (!(std::abs(seconds) <= kLongestMove))
+                throw std::invalid_argument("\"seconds\" must be within a century");
+            by = static_cast<int64_t>(seconds * 1000.0);
         } else if (body.contains("milliseconds") && body["milliseconds"].is_number_integer()) {
             by = body["milliseconds"].get<int64_t>();
+            if (std::abs(static_cast<double>(by)) > kLongestMove * 1000.0)
+                throw std::invalid_argument("\"milliseconds\" must be within a century");
         } else {
             throw std::invalid_argument("Give \"seconds\" or \"milliseconds\"");
         }
@@ -131,6 +141,29 @@ Response Handle(Server& server, const Request& request) {
 }  // namespace
 
 void HandleControl(Server& server, const Request& request, const Respond& respond) {
+    // Only a local tool that can read the token file may steer the server: a web page cannot
+    // send the header, nor reach it under a foreign host name by rebinding one.
+    std::string host = request.Header("host").value_or("");
+    if (host.rfind('[', 0) == 0) {
+        host = host.substr(0, host.find(']') + 1);
+    } else {
+        host = host.substr(0, host.find(':'));
+    }
+    std::transform(host.begin(), host.end(), host.begin(), ::tolower);
+    const bool loopback = host == "127.0.0.1" || host == "[::1]" || host == "localhost" ||
+                          (host.size() > 10 && host.ends_with(".localhost"));
+    if (!loopback)
+        return respond(Response::Json(403, json{{"error", "The host must be a loopback name"}}.dump()));
+    const std::string expected = "Bearer " + server.ControlToken();
+    const std::string given = request.Header("authorization").value_or("");
+    unsigned difference = given.size() ^ expected.size();
+    for (size_t i = 0; i < std::min(given.size(), expected.size()); ++i)
+        difference |= static_cast<unsigned char>(given[i] ^ expected[i]);
+    if (difference != 0)
+        return respond(Response::Json(401, json{{"error", "The control token is missing or wrong"}}.dump()));
+    if (request.method == "POST" &&
+        request.Header("content-type").value_or("").rfind("application/json", 0) != 0)
+        return respond(Response::Json(415, json{{"error", "Send application/json"}}.dump()));
     try {
         respond(Handle(server, request));
     } catch (const std::exception& error) {

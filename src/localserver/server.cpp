@@ -19,6 +19,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <future>
 #include <map>
 
@@ -698,6 +700,7 @@ struct Server::Impl {
     std::shared_ptr<Listener> gameServerListener;
     uint16_t port = 0;
     uint16_t controlPort = 0;
+    std::string controlToken;
     uint16_t gamePort = 0;
 
     std::mutex stateLock;  // guards the four below, and Start/Stop/SetDown
@@ -805,6 +808,40 @@ struct Server::Impl {
     }
 };
 
+std::filesystem::path ControlTokenFile(const std::filesystem::path& secretsFile) {
+    return secretsFile.parent_path() / "control-token";
+}
+
+namespace {
+
+// Reads the token when the file holds one that only its owner can read; otherwise writes a new
+// one, owner-only, in its place.
+std::string LoadOrMakeControlToken(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) == 0 && (status.st_mode & 077) == 0) {
+        std::ifstream in(file);
+        std::string token;
+        std::getline(in, token);
+        if (token.size() == 64) return token;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    std::filesystem::remove(file, ignored);
+    const std::string token = NewToken();
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const std::string line = token + "\n";
+    if (descriptor < 0 || ::write(descriptor, line.data(), line.size()) !=
+                              static_cast<ssize_t>(line.size())) {
+        if (descriptor >= 0) ::close(descriptor);
+        throw std::runtime_error(
+            fmt::format("Could not write the control token {}", file.string()));
+    }
+    ::close(descriptor);
+    return token;
+}
+
+}  // namespace
+
 std::filesystem::path DefaultDataDir() {
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data != nullptr && data[0] == '/') return std::filesystem::path(data) / "quorvane-server";
@@ -872,6 +909,9 @@ void Server::Start() {
         impl.port = impl.game->Open(options.port);
         impl.OpenGameServer();
         if (options.control) {
+            impl.controlToken = LoadOrMakeControlToken(ControlTokenFile(
+                options.secretsFile.empty() ? engine::SharedSecrets::DefaultFile()
+                                            : options.secretsFile));
             impl.controlPool = std::make_unique<Pool>(1);
             impl.control = std::make_shared<Listener>(
                 impl.controlPool->context,
@@ -924,6 +964,7 @@ void Server::Stop() {
 uint16_t Server::Port() const { return _impl->port; }
 uint16_t Server::GamePort() const { return _impl->gamePort; }
 uint16_t Server::ControlPort() const { return _impl->controlPort; }
+std::string Server::ControlToken() const { return _impl->controlToken; }
 std::string Server::Address() const { return fmt::format("http://127.0.0.1:{}", _impl->port); }
 
 void Server::SetDown(bool down) {

@@ -137,6 +137,9 @@ public:
     uint16_t ControlPort() const;
     /// "http://127.0.0.1:PORT".
     std::string Address() const;
+    /// What every control request sends as "Authorization: Bearer TOKEN" (known after Start).
+    /// Kept, readable by its owner only, in ControlTokenFile beside the shared secrets.
+    std::string ControlToken() const;
 
     // Control operations, also reachable over the control interface:
 
@@ -193,6 +196,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> _impl;
 };
+
+/// The control token's file: "control-token" in the folder of the secrets file.
+std::filesystem::path ControlTokenFile(const std::filesystem::path& secretsFile);
 
 /// The default data folder: $XDG_DATA_HOME/quorvane-server, or ~/.local/share/quorvane-server.
 std::filesystem::path DefaultDataDir();

@@ -21,6 +21,7 @@ class Control : public ServerTest {
 protected:
     Reply Command(const std::string& method, const std::string& path, const json& body = nullptr) {
         Client control(server->ControlPort());
+        control.always["Authorization"] = "Bearer " + server->ControlToken();
         return control.Json(method, path, body);
     }
 };

@@ -86,6 +86,46 @@ TEST_F(Hostile, UnfinishedBodiesHoldNoMoreThanTheirBudgetAndGiveItBack) {
     EXPECT_EQ(fresh.status, 400) << fresh.body;  // the route's own answer: no entityId
 }
 
+TEST_F(Hostile, TheControlPortAnswersOnlyTheTokenUnderALoopbackNameInJson) {
+    // The token is read from its owner-only file beside the secrets.
+    const auto file = ControlTokenFile(options.secretsFile);
+    std::ifstream in(file);
+    std::string token;
+    std::getline(in, token);
+    EXPECT_EQ(token, server->ControlToken());
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    Client control(server->ControlPort());
+    const std::map<std::string, std::string> good{{"Content-Type", "application/json"},
+                                                  {"Authorization", "Bearer " + token}};
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> headers;
+        int status;
+    };
+    auto with = [&](std::map<std::string, std::string> changes) {
+        auto headers = good;
+        for (auto& [name, value] : changes) headers[name] = value;
+        return headers;
+    };
+    for (const Case& refused :
+         {Case{"no token", {{"Content-Type", "application/json"}}, 401},
+          Case{"a wrong token", with({{"Authorization", "Bearer " + std::string(64, '0')}}), 401},
+          Case{"a foreign host", with({{"Host", "attacker.example:80"}}), 403},
+          Case{"a text body", with({{"Content-Type", "text/plain"}}), 415}}) {
+        EXPECT_EQ(control.Send("POST", "/down", "{}", refused.headers).status, refused.status)
+            << refused.what;
+        EXPECT_FALSE(server->IsDown()) << refused.what;
+    }
+    EXPECT_EQ(control.Send("GET", "/requests", {}, with({{"Host", "rebound.example"}})).status, 403);
+    EXPECT_EQ(control.Send("POST", "/clock", R"({"seconds":1e300})", good).status, 400);
+    EXPECT_EQ(control.Send("POST", "/clock", R"({"seconds":-1e300})", good).status, 400);
+    EXPECT_EQ(control.Send("POST", "/clock", R"({"seconds":60})", good).status, 200);
+    EXPECT_EQ(control.Send("POST", "/down", "{}", with({{"Host", "127.0.0.1:1"}})).status, 200);
+    EXPECT_TRUE(server->IsDown());
+}
+
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 TEST_F(Hostile, JsonNestedBeyondTheLimitIsRefusedWhereverItArrives) {
@@ -113,6 +153,7 @@ TEST_F(Hostile, JsonNestedBeyondTheLimitIsRefusedWhereverItArrives) {
                      {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + token}});
     EXPECT_EQ(deepBody.status, 400);
     Client control(server->ControlPort());
+    control.always["Authorization"] = "Bearer " + server->ControlToken();
     for (const std::string& body : {"{\"path\":\"a.b\",\"value\":" + Nested(85000) + "}",
                                     "{\"entity\":\"" + std::string(kEntity) +
                                         "\",\"patch\":{\"data\":" + Nested(85000) + "}}"}) {

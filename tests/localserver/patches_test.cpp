@@ -10,6 +10,7 @@ class Patches : public ServerTest {
 protected:
     Reply Command(const std::string& method, const std::string& path, const json& body = nullptr) {
         Client control(server->ControlPort());
+        control.always["Authorization"] = "Bearer " + server->ControlToken();
         return control.Json(method, path, body);
     }
     json States(const std::string& player) {

@@ -56,6 +56,7 @@ public:
         }
         http::request<http::string_body> request{http::string_to_verb(method), target, 11};
         request.set(http::field::host, "quorvane.localhost");
+        for (const auto& [name, value] : always) request.set(name, value);
         for (const auto& [name, value] : headers) request.set(name, value);
         if (!body.empty() || method == "POST" || method == "PATCH") {
             request.body() = body;
@@ -99,6 +100,9 @@ public:
         _buffer.clear();
         _connected = false;
     }
+
+    /// Headers sent with every request.
+    std::map<std::string, std::string> always;
 
 private:
     uint16_t _port;
