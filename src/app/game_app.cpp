@@ -177,6 +177,17 @@ engine::render::Image GameApp::Capture() {
                                                    glm::ivec2(engine::ui::Screen::Size()));
 }
 
+void GameApp::Resize(int width, int height) {
+    _options.width = width;
+    _options.height = height;
+    if (_display) {
+        _display->window->Resize(width, height);
+        engine::ui::Screen::SetSize(glm::vec2(_display->window->DrawableSize()));
+        return;
+    }
+    engine::ui::Screen::SetSize(glm::vec2(width, height));
+}
+
 void GameApp::PollInput() {
     if (!_display) return;
     _display->events.clear();

@@ -47,6 +47,9 @@ public:
     void Step(double realDelta);
     /// Lengthens or shortens the simulated frames from the next one on.
     void SetSimulatedFrameSeconds(double seconds) { _options.simulatedFrameSeconds = seconds; }
+    /// Gives the screen a new size in points, as a player resizing the window or turning to
+    /// another device would; the canvases fit it from the next frame on.
+    void Resize(int width, int height);
     /// Frames until the window closes or the game asks to quit, at the target frame rate.
     int RunUntilQuit();
     /// A clean quit: focus lost, quit callbacks, a moment for uploads, stores flushed.

@@ -169,6 +169,10 @@ json Agent::Handle(const json& command) {
         _app->SetSimulatedFrameSeconds(1.0 / command.at("fps").get<double>());
         return Ok();
     }
+    if (op == "size") {
+        _app->Resize(command.at("width").get<int>(), command.at("height").get<int>());
+        return RunUntil(1, [] { return false; }, "");
+    }
     if (op == "disk") {
         engine::Files::SetDiskFull(command.at("full").get<bool>());
         return Ok();

@@ -324,6 +324,21 @@ TEST_F(DriveProgram, AMalformedScriptFailsBeforeTheGameStartsNamingFileAndLine) 
     EXPECT_EQ(outcome.output.find("End of the log:"), std::string::npos);
 }
 
+TEST_F(DriveProgram, ASizeLineResizesTheScreenForTheShotsThatFollow) {
+    const fs::path small = _folder / "pictures/small.png";
+    const fs::path large = _folder / "pictures/large.png";
+    const Outcome outcome = Drive("wait text \"Hello there\"\nshot " + small.string() + "\nsize 1080x1920\n" +
+                                      "wait text \"Hello there\"\nshot " + large.string() + "\n",
+                                  {"--size", "360x640"}, WithAssets("screens"));
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    const engine::render::Image before = engine::render::ReadImageFile(small.string());
+    const engine::render::Image after = engine::render::ReadImageFile(large.string());
+    EXPECT_EQ(before.Width(), 360);
+    EXPECT_EQ(before.Height(), 640);
+    EXPECT_EQ(after.Width(), 1080);
+    EXPECT_EQ(after.Height(), 1920);
+}
+
 TEST_F(DriveProgram, BadCommandLinesAreRefused) {
     EXPECT_EQ(Drive("run 1\n", {"--size", "big"}).status, 2);
     EXPECT_EQ(Drive("run 1\n", {"--size", "540x960x2"}).status, 2);

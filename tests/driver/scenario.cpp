@@ -293,6 +293,9 @@ void Scenario::Execute(const ScriptLine& line) {
             _framesPerSecond = static_cast<int>(line.count);
             Call({{"op", "machine"}, {"fps", _framesPerSecond}});
             return;
+        case LineKind::Size:
+            Call({{"op", "size"}, {"width", static_cast<int>(line.dx)}, {"height", static_cast<int>(line.dy)}});
+            return;
         case LineKind::DiskFull:
         case LineKind::DiskOk:
             _diskFull = line.kind == LineKind::DiskFull;

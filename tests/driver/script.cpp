@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -66,6 +67,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::Dump, "dump"},
     {LineKind::Monkey, "monkey"},
     {LineKind::MachineFps, "machine fps"},
+    {LineKind::Size, "size"},
     {LineKind::Game, "game"},
     {LineKind::SocialAdd, "social add"},
     {LineKind::SocialFollow, "social follow"},
@@ -267,6 +269,19 @@ void LineParser::Parse() {
             line.count = ParseInteger(Next("the frames a second"), "the frames a second");
             if (line.count < 1 || line.count > 240) throw std::invalid_argument("the frames a second must lie in 1..240");
             break;
+        case LineKind::Size: {
+            const std::string size = Word("the size (as in 1080x1920)");
+            int width = 0;
+            int height = 0;
+            char tail = 0;
+            if (std::sscanf(size.c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width < 64 || height < 64 ||
+                width > 4096 || height > 4096) {
+                throw std::invalid_argument(fmt::format("\"{}\" is not a size WxH with sides in 64..4096", size));
+            }
+            line.dx = width;
+            line.dy = height;
+            break;
+        }
         case LineKind::Run:
             line.seconds = ParseNumber(Next("the seconds"), "the seconds");
             if (!(line.seconds > 0)) throw std::invalid_argument("the seconds must be more than 0");

@@ -50,6 +50,7 @@ enum class LineKind {
     Dump,
     Monkey,
     MachineFps,
+    Size,
     Game,
     SocialAdd,
     SocialFollow,

@@ -97,6 +97,8 @@ TEST(Script, ReadsTargetsNumbersAndChoices) {
     EXPECT_EQ(monkey.seed, 7u);
     EXPECT_EQ(monkey.count, 200);
     EXPECT_EQ(ParseOne("machine fps 20").count, 20);
+    EXPECT_EQ(ParseOne("size 1080x1920").dx, 1080);
+    EXPECT_EQ(ParseOne("size 1080x1920").dy, 1920);
     const ScriptLine event = ParseOne("wait event level_up level=3 source=race");
     EXPECT_EQ(event.pairs, (std::vector<std::pair<std::string, std::string>>{{"level", "3"}, {"source", "race"}}));
 }
@@ -139,6 +141,9 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheReason) {
         {"shot home.jpg", "t.scn:1: the picture's file must end in .png"},
         {"monkey 1 0", "t.scn:1: the number of actions must be more than 0"},
         {"machine fps 0", "t.scn:1: the frames a second must lie in 1..240"},
+        {"size 1080", "t.scn:1: \"1080\" is not a size WxH with sides in 64..4096"},
+        {"size 0x1920", "t.scn:1: \"0x1920\" is not a size WxH with sides in 64..4096"},
+        {"size 1080x1920x2", "t.scn:1: \"1080x1920x2\" is not a size WxH with sides in 64..4096"},
         {R"("tap" Play)", "t.scn:1: unknown line \"tap\""},
     };
     for (const auto& [text, message] : cases) {
