@@ -135,15 +135,20 @@ Table& Loaded() {
 }  // namespace
 
 std::optional<std::string> Terms::Find(std::string_view key) {
+    return Find(key, Loaded().language);
+}
+
+std::optional<std::string> Terms::Find(std::string_view key, std::string_view language) {
     Table& table = Loaded();
+    const std::string code(language);
     if (const auto imported = table.imported.find(std::string(key));
         imported != table.imported.end()) {
-        const auto text = imported->second.find(table.language);
+        const auto text = imported->second.find(code);
         if (text != imported->second.end()) return text->second;
     }
     const auto term = table.texts.find(std::string(key));
     if (term == table.texts.end()) return std::nullopt;
-    const auto text = term->second.find(table.language);
+    const auto text = term->second.find(code);
     if (text == term->second.end()) return std::nullopt;
     return text->second;
 }

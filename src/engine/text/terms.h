@@ -18,6 +18,8 @@ public:
     /// The text of `key` in the current language, or none when the key is unknown or has no
     /// text in that language.
     static std::optional<std::string> Find(std::string_view key);
+    /// The text of `key` in the language of code `language`, whatever the current one is.
+    static std::optional<std::string> Find(std::string_view key, std::string_view language);
     /// The same, or the empty text.
     static std::string Get(std::string_view key);
     static bool Has(std::string_view key) { return Find(key).has_value(); }

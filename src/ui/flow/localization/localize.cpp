@@ -1,0 +1,182 @@
+#include "ui/flow/localization/localize.h"
+
+#include "core/utilities/string_extensions.h"
+#include "engine/base/log.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/text/unicode.h"
+#include "engine/ui/text.h"
+#include "platform/localization.h"
+
+namespace game::uiflow {
+namespace {
+
+/// Every occurrence of `part` replaced, left to right, without overlap.
+std::string ReplaceAll(std::string text, std::string_view part, std::string_view replacement) {
+    if (part.empty()) return text;
+    size_t at = 0;
+    while ((at = text.find(part, at)) != std::string::npos) {
+        text.replace(at, part.size(), replacement);
+        at += replacement.size();
+    }
+    return text;
+}
+
+std::string Key(std::string_view term) {
+    return std::string(Localize::LocalizationSuffix) + Localize::FormatTerm(term);
+}
+
+std::optional<std::string> Lookup(std::string_view term, std::string_view overrideLanguage = {}) {
+    platform::TranslationOptions options;
+    options.fixForRightToLeft = true;
+    options.maxLineLengthForRightToLeft = 0;
+    options.ignoreNumbersInRightToLeft = true;
+    options.overrideLanguage = std::string(overrideLanguage);
+    return platform::Localization::GetTranslation(Key(term), options);
+}
+
+/// The tags of a text: each shortest run from "{[" to the next "]}", left to right.
+std::vector<std::string> FindTags(const std::string& text) {
+    std::vector<std::string> tags;
+    size_t from = 0;
+    while ((from = text.find("{[", from)) != std::string::npos) {
+        const size_t end = text.find("]}", from + 2);
+        if (end == std::string::npos) break;
+        tags.push_back(text.substr(from, end + 2 - from));
+        from = end + 2;
+    }
+    return tags;
+}
+
+void ReplaceTags(std::string& text, const std::vector<std::string>& tags,
+                 const std::map<std::string, std::string>& table) {
+    for (const std::string& tag : tags) {
+        const auto found = table.find(tag);
+        if (found != table.end()) text = ReplaceAll(std::move(text), tag, found->second);
+    }
+}
+
+}  // namespace
+
+LocaParams::LocaParams(const std::vector<LocaKeyValue>& pairs) {
+    _locaparams.reserve(pairs.size());
+    for (const LocaKeyValue& pair : pairs)
+        _locaparams.push_back({"{[" + pair.key + "]}", pair.value});
+}
+
+std::string LocaParams::InjectParams(std::string text) const {
+    for (const LocaKeyValue& pair : _locaparams)
+        text = ReplaceAll(std::move(text), pair.key, pair.value);
+    return text;
+}
+
+const std::map<std::string, std::string>& Localize::LocalizationTags() {
+    static const std::map<std::string, std::string> tags = [] {
+        const std::pair<const char*, const char*> colours[] = {
+            {"Blue", "#00C2FF"}, {"Yellow", "#FFC700"}, {"Red", "#F24830"}, {"Green", "#55D45F"}};
+        std::map<std::string, std::string> table;
+        table["{[/C]}"] = "</color>";
+        for (const auto& [name, hex] : colours)
+            table[std::string("{[C=") + name + "]}"] = std::string("<color=") + hex + ">";
+        const char* terrains[] = {"Run", "Swim", "Climb", "Fly"};
+        for (const char* terrain : terrains) {
+            table[std::string("{[S=") + terrain + "]}"] =
+                std::string("<sprite name=\"") + terrain + "\">";
+            // Green is a text colour only, never an icon tint.
+            for (const auto& [name, hex] : colours) {
+                if (std::string_view(name) == "Green") continue;
+                table[std::string("{[S=") + terrain + ",C=" + name + "]}"] =
+                    std::string("<sprite name=\"") + terrain + "\" color=" + hex + ">";
+            }
+        }
+        return table;
+    }();
+    return tags;
+}
+
+std::string Localize::FormatTerm(std::string_view term) {
+    if (term.empty()) return {};
+    std::string spaced(term);
+    for (char& c : spaced) {
+        if (c == ' ') c = '_';
+    }
+    return engine::ToUpper(spaced);
+}
+
+std::string Localize::Translate(std::string_view term, std::string_view overrideLanguage) {
+    if (term.empty()) return {};
+    return utils::StringExtensions::Unescape(Lookup(term, overrideLanguage));
+}
+
+std::string Localize::Translate(std::string_view term, const LocaParams& locaParams) {
+    // An unknown term has no text to fill: it gives the empty text, as the plain look-up does.
+    const std::optional<std::string> text = Lookup(term);
+    if (!text) return {};
+    return locaParams.InjectParams(*text);
+}
+
+std::string Localize::Translate(std::string_view term, std::string_view paramKey,
+                                std::string_view paramValue) {
+    return Translate(term, LocaParams({{std::string(paramKey), std::string(paramValue)}}));
+}
+
+std::string Localize::TranslateSingleXParam(std::string_view term, std::string_view param) {
+    std::string localized = Translate(term);
+    if (localized.empty()) return std::string(param);
+    return ReplaceSingleXParam(std::move(localized), param);
+}
+
+std::string Localize::ReplaceSingleXParam(std::string localized, std::string_view param) {
+    localized = engine::ReplaceIgnoreCase(localized, ":X:", param);
+    return engine::ReplaceIgnoreCase(localized, ": X:", " " + std::string(param));
+}
+
+std::string Localize::TranslateWithTags(std::string_view term,
+                                        const std::map<std::string, std::string>* additionalTags) {
+    std::string text = Translate(term);
+    if (text.empty()) return {};
+    const std::vector<std::string> tags = FindTags(text);
+    ReplaceTags(text, tags, LocalizationTags());
+    if (additionalTags) ReplaceTags(text, tags, *additionalTags);
+    return text;
+}
+
+bool Localize::CanTranslate(std::string_view term) {
+    const std::optional<std::string> text = Lookup(term);
+    return text && !text->empty();
+}
+
+void Localize::SetTerm(std::string value) {
+    term = std::move(value);
+    OnLocalize();
+}
+
+void Localize::OnLocalize() {
+    engine::ui::Text* label = GetComponent<engine::ui::Text>();
+    if (!label) {
+        engine::Log::Error(GetSceneObject().Path() + ": a Localize needs a Text beside it",
+                           "Localize");
+        return;
+    }
+    if (!term.empty() && !CanTranslate(term)) {
+        engine::Log::Warning(GetSceneObject().Path() + ": no text for the term '" + term + "' in " +
+                                 platform::Localization::CurrentLanguage(),
+                             "Localize");
+    }
+    label->SetText(TranslateWithTags(term));
+    onLocalize.Invoke();
+}
+
+REGISTER_TYPE(LocaKeyValue) {
+    type.Field("key", &LocaKeyValue::key);
+    type.Field("value", &LocaKeyValue::value);
+}
+
+REGISTER_TYPE(LocaParams) { type.Field("_locaparams", &LocaParams::_locaparams); }
+
+REGISTER_TYPE(Localize, engine::Behaviour) {
+    type.Field("term", &Localize::term);
+    type.Method("OnLocalize", &Localize::OnLocalize);
+}
+
+}  // namespace game::uiflow

@@ -1,0 +1,122 @@
+// Term translation: the key form, unescaping, parameters, the ":X:" placeholder and the tags,
+// read through the localisation table from a downloaded table of our own.
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene_object.h"
+#include "engine/text/terms.h"
+#include "engine/ui/text.h"
+#include "platform/localization.h"
+#include "support/engine_test.h"
+#include "ui/flow/localization/localize.h"
+
+namespace game::uiflow {
+namespace {
+
+class LocalizeTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Terms::Reload();
+        const std::string error = engine::Terms::ImportCsv(
+            "key,English [en],French [fr]\n"
+            "LEVEL_UP,Level up!,Niveau supérieur !\n"
+            "TWO_LINES,Line one\\nLine two,Ligne un\\nLigne deux\n"
+            "SLASHES,a\\\\\\\\b,a\\\\\\\\b\n"
+            "PLAIN,No escapes here,Rien\n"
+            "UNLOCKS,Unlocks at :X: trophies,Débloqué à : X: trophées\n"
+            "DISTANCE,Distance {[VALUE]} m,Distance {[VALUE]} m\n"
+            "LOWER,{[value]},{[value]}\n"
+            "CHAIN,{[A]} and {[B]},{[A]} et {[B]}\n"
+            "TAGGED,\"{[S=Run,C=Blue]}{[C=Red]}fast{[/C]} {[C=Purple]}\",x\n"
+            "CUPS,{[CUR]}/{[TOTAL]},{[CUR]}/{[TOTAL]}\n"
+            "EMPTY,,\n",
+            "LOCALIZATION");
+        ASSERT_EQ(error, "");
+        ASSERT_TRUE(engine::Terms::SetLanguage("en"));
+    }
+    void TearDown() override {
+        engine::Terms::Reload();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(LocalizeTest, TermsOfAnyCaseAndSpacingReadTheSameKey) {
+    for (const char* term : {"level up", "Level_Up", "LEVEL_UP"}) {
+        EXPECT_EQ(Localize::FormatTerm(term), "LEVEL_UP") << term;
+        EXPECT_EQ(Localize::Translate(term), "Level up!") << term;
+        EXPECT_TRUE(Localize::CanTranslate(term)) << term;
+    }
+    EXPECT_EQ(Localize::FormatTerm(""), "");
+    EXPECT_EQ(Localize::Translate(""), "");
+    EXPECT_EQ(Localize::Translate("NOT_A_TERM"), "");
+    EXPECT_FALSE(Localize::CanTranslate("NOT_A_TERM"));
+    EXPECT_FALSE(Localize::CanTranslate("EMPTY"));
+}
+
+TEST_F(LocalizeTest, PlainLookUpUnescapesAndAnOverrideLanguageReadsThatLanguage) {
+    EXPECT_EQ(Localize::Translate("TWO_LINES"), "Line one\nLine two");
+    EXPECT_EQ(Localize::Translate("SLASHES"), "a\\\\b");
+    EXPECT_EQ(Localize::Translate("PLAIN"), "No escapes here");
+    ASSERT_TRUE(engine::Terms::SetLanguage("fr"));
+    EXPECT_EQ(Localize::Translate("LEVEL_UP"), "Niveau supérieur !");
+    EXPECT_EQ(Localize::Translate("LEVEL_UP", "English"), "Level up!");
+    EXPECT_EQ(Localize::Translate("LEVEL_UP", "Klingon"), "");
+}
+
+TEST_F(LocalizeTest, NamedParametersAreCaseSensitiveChainedAndNotUnescaped) {
+    EXPECT_EQ(Localize::Translate("DISTANCE", "VALUE", "12"), "Distance 12 m");
+    EXPECT_EQ(Localize::Translate("LOWER", "VALUE", "12"), "{[value]}");
+    const LocaParams params({{"A", "{[B]}"}, {"B", "b"}});
+    EXPECT_EQ(params.ParametersCount(), 2u);
+    EXPECT_EQ(Localize::Translate("CHAIN", params), "b and b");
+    EXPECT_EQ(Localize::Translate("TWO_LINES", LocaParams{}), "Line one\\nLine two");
+    // A term the table lacks has no text to fill.
+    EXPECT_EQ(Localize::Translate("NOT_A_TERM", "VALUE", "12"), "");
+}
+
+TEST_F(LocalizeTest, TheSingleXPlaceholderTakesBothSpellingsAndAnUnknownTermGivesTheParameter) {
+    EXPECT_EQ(Localize::TranslateSingleXParam("UNLOCKS", "40"), "Unlocks at 40 trophies");
+    EXPECT_EQ(Localize::TranslateSingleXParam("NOT_A_TERM", "40"), "40");
+    EXPECT_EQ(Localize::ReplaceSingleXParam("a :x: b", "7"), "a 7 b");
+    ASSERT_TRUE(engine::Terms::SetLanguage("fr"));
+    EXPECT_EQ(Localize::TranslateSingleXParam("UNLOCKS", "40"), "Débloqué à  40 trophées");
+}
+
+TEST_F(LocalizeTest, TagsBecomeMarkupAndExtraTagsAreNotSearchedAgain) {
+    EXPECT_EQ(Localize::TranslateWithTags("TAGGED"),
+              "<sprite name=\"Run\" color=#00C2FF><color=#F24830>fast</color> {[C=Purple]}");
+    const std::map<std::string, std::string> extra = {{"{[CUR]}", "{[C=Red]}3"},
+                                                      {"{[TOTAL]}", "5"}};
+    EXPECT_EQ(Localize::TranslateWithTags("CUPS", &extra), "{[C=Red]}3/5");
+    EXPECT_EQ(Localize::TranslateWithTags("NOT_A_TERM", &extra), "");
+    EXPECT_EQ(Localize::LocalizationTags().size(), 21u);
+}
+
+TEST_F(LocalizeTest, TheComponentShowsItsTermAndLeavesAnUnknownTermEmpty) {
+    engine::SceneObject& object = engine::SceneObject::Create("Title");
+    auto& label = object.AddComponent<engine::ui::Text>();
+    label.SetText("before");
+    auto& localize = object.AddComponent<Localize>();
+    localize.SetTerm("level up");
+    EXPECT_EQ(label.GetText(), "Level up!");
+    int refreshed = 0;
+    localize.onLocalize.Add(engine::Forever, engine::CallbackKey("count"), [&] { ++refreshed; });
+    localize.SetTerm("NOT_A_TERM");
+    EXPECT_EQ(label.GetText(), "");
+    EXPECT_EQ(refreshed, 1);
+    engine::Object::DestroyImmediate(&object);
+}
+
+TEST_F(LocalizeTest, TheChosenLanguageIsKeptForTheNextStart) {
+    EXPECT_TRUE(platform::Localization::SetCurrentLanguageCode("fr"));
+    EXPECT_EQ(platform::Localization::CurrentLanguage(), "French");
+    EXPECT_FALSE(platform::Localization::SetCurrentLanguageCode("xx"));
+    engine::Terms::Reload();
+    EXPECT_EQ(platform::Localization::CurrentLanguageCode(), "en");
+    platform::Localization::RestoreSavedLanguage();
+    EXPECT_EQ(platform::Localization::CurrentLanguageCode(), "fr");
+    EXPECT_EQ(platform::Localization::GetLanguageCode("English"), "en");
+}
+
+}  // namespace
+}  // namespace game::uiflow
