@@ -66,6 +66,9 @@ public:
     /// A copy of the template under `parent` (or at the root of the active scene), named and
     /// active as the prefab's file says. The copy holds the prefab until it is destroyed.
     SceneObject& Instantiate(Transform* parent = nullptr);
+    /// The inactive template itself, for reading what an instance would be (positions, bounds,
+    /// markers) without making one. Never change it.
+    const SceneObject& Template() const { return *_template; }
 
 private:
     friend class Addressables;

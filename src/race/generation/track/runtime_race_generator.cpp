@@ -1,0 +1,444 @@
+#include "race/generation/track/runtime_race_generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "core/collections/list_utility.h"
+#include "engine/base/numeric.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_combiner.h"
+#include "engine/render/world_components.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/text/utf.h"
+#include "race/generation/terrain/terrain_wrapper.h"
+#include "race/generation/waygates/way_gate.h"
+
+namespace game {
+
+REGISTER_TYPE(RaceWidthOverrider::RaceWidthOverride) {
+    type.Field("numberOfChamps", &RaceWidthOverrider::RaceWidthOverride::numberOfChamps);
+    type.Field("width", &RaceWidthOverrider::RaceWidthOverride::width);
+    type.Field("waygGateWidth", &RaceWidthOverrider::RaceWidthOverride::waygGateWidth);
+}
+
+REGISTER_TYPE(RaceWidthOverrider, engine::Object) {
+    type.FullName("RaceWidthOverrider");
+    type.Field("overrides", &RaceWidthOverrider::overrides);
+}
+
+bool RaceWidthOverrider::TryGetWidthForChamps(int32_t champs, int32_t& width) const {
+    for (const RaceWidthOverride& entry : overrides) {
+        if (entry.numberOfChamps != champs) continue;
+        width = entry.width;
+        return true;
+    }
+    width = RuntimeRaceGenerator::CHUNK_WIDTH;
+    return false;
+}
+
+bool RaceWidthOverrider::TryGetWayGateWidthForChamps(int32_t champs, int32_t& width) const {
+    for (const RaceWidthOverride& entry : overrides) {
+        if (entry.numberOfChamps != champs) continue;
+        width = entry.waygGateWidth;
+        return true;
+    }
+    width = 0;
+    return false;
+}
+
+namespace {
+
+std::string Letter(char16_t letter) { return engine::ToUtf8(std::u16string_view(&letter, 1)); }
+
+bool IsRunLetter(char16_t letter) { return letter == u'R' || letter == u'r'; }
+
+bool ContainsIgnoringCase(std::string text, std::string_view part) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text.find(part) != std::string::npos;
+}
+
+[[noreturn]] void ThrowMissingTransition(char16_t from, char16_t to) {
+    throw std::logic_error(fmt::format(
+        "[_current_parameters.raceTheme] Transition from {} to {} is not defined in the race theme",
+        Letter(from), Letter(to)));
+}
+
+glm::vec2 RendererSize(const engine::SceneObject& piece) {
+    const auto* renderer = piece.GetComponent<engine::render::MeshRenderer>();
+    if (!renderer) renderer = piece.GetComponentInChildren<engine::render::MeshRenderer>(true);
+    if (!renderer) return {RuntimeRaceGenerator::CHUNK_WIDTH, RuntimeRaceGenerator::CHUNK_LENGTH};
+    const glm::vec3 size = renderer->WorldBounds().Size();
+    return {size.x, size.y};
+}
+
+void SetLayerRecursively(engine::SceneObject& object, int layer) {
+    object.SetLayer(layer);
+    for (engine::Transform* child : object.GetTransform().Children())
+        SetLayerRecursively(child->GetSceneObject(), layer);
+}
+
+}  // namespace
+
+RuntimeRaceGenerator::RuntimeRaceGenerator() = default;
+
+const ChunkData* RuntimeRaceGenerator::LastChunkData() const {
+    return _chunkData.empty() ? nullptr : _chunkData.back().get();
+}
+
+RaceWidthOverrider* RuntimeRaceGenerator::WidthOverrider() const {
+    // TODO(race/runtime): the race manager's raceWidthOverrider, found through the game manager.
+    return nullptr;
+}
+
+std::optional<int32_t> RuntimeRaceGenerator::OverriddenWidth() const {
+    const RaceWidthOverrider* overrider = WidthOverrider();
+    int32_t width = 0;
+    if (overrider && overrider->TryGetWidthForChamps(_parameters->numberOfChamps, width))
+        return width;
+    return std::nullopt;
+}
+
+float RuntimeRaceGenerator::TrackWidth() const {
+    if (const auto width = OverriddenWidth()) return float(*width);
+    return float(_parameters->numberOfChamps) * 3.5f;
+}
+
+RaceBehavior* RuntimeRaceGenerator::GenerateRace(RuntimeRaceGenerationParameters& parameters) {
+    if (parameters.sequence.empty())
+        throw std::invalid_argument("The terrain sequence of a race cannot be empty");
+    if (!parameters.raceTheme) throw std::invalid_argument("A race generation needs a race theme");
+    if (!parameters.raceContainer)
+        throw std::invalid_argument("A race generation needs a race container");
+    _parameters = &parameters;
+    parameters.raceTheme->Init();
+    _generatedChunks.clear();
+    _chunkData.clear();
+    _endIsland = {};
+    _random.emplace(engine::StableUtf16Hash(parameters.sequence));
+    engine::SceneObject& chunks =
+        engine::SceneObject::Create("ChunksContainer", parameters.raceContainer.Get());
+    parameters.chunksContainer = engine::Ref<engine::Transform>(&chunks.GetTransform());
+    if (parameters.numberOfChamps < 1) parameters.numberOfChamps = DEFAULT_CHAMPS_NUMBER;
+
+    GenerateStartChunk();
+    GenerateOtherChunks();
+    GenerateEndChunk();
+
+    if (parameters.isRacePreview) {
+        if (parameters.previewMaterial) {
+            engine::render::MeshCombiner& combiner = CombineMeshes();
+            for (const auto& renderer : combiner.Combined()) {
+                if (renderer) renderer->material = parameters.previewMaterial;
+            }
+        }
+        SetLayerRecursively(parameters.raceContainer->GetSceneObject(),
+                            engine::Layers::NameToLayer("RacePreview"));
+        engine::Transform& container = *parameters.chunksContainer;
+        container.SetLocalRotation(container.LocalRotation() *
+                                   engine::Transform::FromEuler(parameters.racePreviewRotation));
+        return nullptr;
+    }
+
+    GenerateWayGates();
+    engine::SceneObject& fx = engine::SceneObject::Create("Fx", parameters.raceContainer.Get());
+    _fxContainer = engine::Ref<engine::Transform>(&fx.GetTransform());
+    RaceBehavior* race = SetUpRaceBehaviour();
+    CombineMeshes();
+    return race;
+}
+
+void RuntimeRaceGenerator::GenerateStartChunk() {
+    RaceTheme& theme = *_parameters->raceTheme;
+    const RaceModules& runs = theme.ModuleDictionary()[ModuleStatus::Run];
+    if (runs.list.empty() || runs.list.front()->center.empty()) {
+        throw std::runtime_error(fmt::format(
+            "The race theme {} might be empty or missing references. Every field should have at "
+            "least one specified chunk",
+            theme.Name()));
+    }
+    _defaultChunkSize = RendererSize(theme.Template(runs.list.front()->center.front()));
+
+    auto first = std::make_unique<ChunkData>();
+    if (!theme.TryPickRandomStartChunk(0, *_random, *first)) return;
+
+    // A narrow track (three racers or fewer on a 21-wide piece) would ask for -1 repeats.
+    const float quotient = TrackWidth() / _defaultChunkSize.x;
+    _numberOfDuplicatedChunks = std::max(0, int32_t(engine::RoundHalfToEven(double(quotient))) - 1);
+
+    auto start = std::make_unique<ChunkData>();
+    theme.TryPickRandomStartChunk(_numberOfDuplicatedChunks, *_random, *start);
+    engine::SceneObject& group = CreateGroup("StartChunk");
+    auto record = InstantiateChunk(*start, group);
+    Append(record, std::move(start));
+    PlaceChunk(*record, glm::vec3(0));
+
+    const char16_t firstLetter = engine::ToUtf16(_parameters->sequence).front();
+    if (IsRunLetter(firstLetter)) return;
+    auto transition = std::make_unique<TransitionChunkData>();
+    if (!theme.TryPickRandomTransition(u'R', firstLetter, _numberOfDuplicatedChunks, *_random,
+                                       *transition, nullptr)) {
+        ThrowMissingTransition(u'R', firstLetter);
+    }
+    engine::SceneObject& transitionGroup = CreateGroup("StartTransition");
+    auto transitionRecord = InstantiateChunk(*transition, transitionGroup);
+    Append(transitionRecord, std::move(transition));
+    PlaceChunk(*transitionRecord, glm::vec3(0));
+}
+
+void RuntimeRaceGenerator::GenerateOtherChunks() {
+    RaceTheme& theme = *_parameters->raceTheme;
+    const std::u16string letters = engine::ToUtf16(_parameters->sequence);
+    for (size_t i = 0; i < letters.size(); ++i) {
+        const char16_t letter = letters[i];
+        const bool last = i + 1 == letters.size();
+        const bool climbHandover =
+            !last && TerrainWrapper::IsClimb(letter) && !TerrainWrapper::IsClimb(letters[i + 1]);
+        const bool lastClimb = last && TerrainWrapper::IsClimb(letter);
+
+        if (i >= 1 && TerrainUtility::Cast(letters[i - 1]) != TerrainUtility::Cast(letter)) {
+            auto transition = std::make_unique<TransitionChunkData>();
+            if (!theme.TryPickRandomTransition(letters[i - 1], letter, _numberOfDuplicatedChunks,
+                                               *_random, *transition, LastChunkData())) {
+                ThrowMissingTransition(letters[i - 1], letter);
+            }
+            engine::SceneObject& group = CreateGroup(ChunkName());
+            auto record = InstantiateChunk(*transition, group);
+            PlaceChunk(*record, CurrentEndPoint());
+            Append(record, std::move(transition));
+        }
+        // The climb's last piece is carried by the transition that leaves it.
+        if (climbHandover || lastClimb) continue;
+
+        auto pick = std::make_unique<ChunkData>();
+        const bool picked = theme.TryPickRandomChunk(letter, _numberOfDuplicatedChunks, *pick,
+                                                     LastChunkData(), *_random);
+        if (picked) {
+            engine::SceneObject& group = CreateGroup(ChunkName());
+            auto record = InstantiateChunk(*pick, group);
+            const glm::vec3 at = CurrentEndPoint();
+            if (TerrainWrapper::IsFly(letter)) SetFlyPoints(*record, group, letter);
+            PlaceChunk(*record, at);
+            Append(record, std::move(pick));
+        } else if (TerrainWrapper::IsFly(letter)) {
+            PlaceEmptyFly(letter);
+        } else {
+            throw std::runtime_error(
+                fmt::format("Couldn't find a chunk or a side for character {} in race theme {}",
+                            Letter(letter), theme.Name()));
+        }
+    }
+}
+
+void RuntimeRaceGenerator::GenerateEndChunk() {
+    RaceTheme& theme = *_parameters->raceTheme;
+    const char16_t lastLetter = engine::ToUtf16(_parameters->sequence).back();
+    if (!IsRunLetter(lastLetter)) {
+        auto transition = std::make_unique<TransitionChunkData>();
+        if (!theme.TryPickRandomTransition(lastLetter, u'R', _numberOfDuplicatedChunks, *_random,
+                                           *transition, nullptr)) {
+            ThrowMissingTransition(lastLetter, u'R');
+        }
+        engine::SceneObject& group = CreateGroup("EndTransition");
+        auto record = InstantiateChunk(*transition, group);
+        PlaceChunk(*record, CurrentEndPoint());
+        Append(record, std::move(transition));
+    }
+    engine::SceneObject& group = CreateGroup("EndChunk");
+    auto end = std::make_unique<ChunkData>();
+    if (!theme.TryPickRandomEndChunk(_numberOfDuplicatedChunks, *_random, *end)) {
+        throw std::invalid_argument(
+            "Something went wrong when initializing the End chunk, are the centers and sides setup "
+            "in the _parameters.raceTheme?");
+    }
+    auto record = InstantiateChunk(*end, group);
+    PlaceChunk(*record, CurrentEndPoint());
+    Append(record, std::move(end));
+    PlaceEndIsland();
+}
+
+void RuntimeRaceGenerator::PlaceEndIsland() {
+    RaceTheme& theme = *_parameters->raceTheme;
+    const EditorRaceChunk& end = *_generatedChunks.back();
+    PieceTemplate island;
+    if (const auto drawn = ListUtility::TryGetRandomElement(theme.EndIslands(), &*_random))
+        island = *drawn;
+    // TODO(race/generation): the camera generator parameters' default end island.
+    if (island.empty()) return;
+    engine::SceneObject& placed =
+        engine::Addressables::Instantiate(island, _parameters->chunksContainer.Get());
+    placed.SetName("EndIsland");
+    const glm::vec3 right = end.rightSide ? end.rightSide->GetTransform().Position() : glm::vec3(0);
+    const glm::vec3 left = end.leftSide ? end.leftSide->GetTransform().Position() : glm::vec3(0);
+    placed.GetTransform().SetPosition((right + left) * 0.5f);
+    _endIsland = engine::Ref<engine::SceneObject>(&placed);
+}
+
+void RuntimeRaceGenerator::GenerateWayGates() {
+    engine::SceneObject& gates =
+        engine::SceneObject::Create("WayGates", _parameters->raceContainer.Get());
+    int32_t width = 0;
+    const RaceWidthOverrider* overrider = WidthOverrider();
+    if (!overrider || !overrider->TryGetWayGateWidthForChamps(_parameters->numberOfChamps, width)) {
+        width = engine::TruncateToInt32(double(float(_parameters->numberOfChamps) * 3.5f));
+    }
+    int32_t number = 0;
+    for (const auto& record : _generatedChunks) {
+        if (!record->chunk) continue;
+        record->SetWayGates(gates.GetTransform(), _parameters->numberOfChamps, width, number);
+        ++number;
+        if (record->generationMode != ModuleGenerationMode::Duplicate ||
+            record->duplicatedChunks.empty() || !record->duplicatedChunks.back()) {
+            continue;
+        }
+        const float middle = (record->chunk->GetTransform().Position().x +
+                              record->duplicatedChunks.back()->GetTransform().Position().x) /
+                             2;
+        for (WayGate* gate : record->WayGates()) {
+            glm::vec3 position = gate->GetTransform().Position();
+            position.x = middle;
+            gate->GetTransform().SetPosition(position);
+        }
+    }
+}
+
+RaceBehavior* RuntimeRaceGenerator::SetUpRaceBehaviour() {
+    // TODO(race/runtime): add the race behaviour to the race container, fill it (runners, win
+    // position, chunks, gates, sky, parameters, end island, width), then cameras, islands,
+    // effects and the finish confetti.
+    return nullptr;
+}
+
+engine::render::MeshCombiner& RuntimeRaceGenerator::CombineMeshes() {
+    engine::SceneObject& container = _parameters->chunksContainer->GetSceneObject();
+    auto* combiner = container.GetComponent<engine::render::MeshCombiner>();
+    if (!combiner) combiner = &container.AddComponent<engine::render::MeshCombiner>();
+    combiner->Combine();
+    return *combiner;
+}
+
+glm::vec3 RuntimeRaceGenerator::CurrentEndPoint() const {
+    if (_generatedChunks.empty()) return glm::vec3(0);
+    const engine::Transform* end = _generatedChunks.back()->EndPoint();
+    return end ? end->Position() : glm::vec3(0);
+}
+
+std::string RuntimeRaceGenerator::ChunkName() const {
+    return "Chunk" + std::to_string(_generatedChunks.size());
+}
+
+engine::SceneObject& RuntimeRaceGenerator::CreateGroup(const std::string& name) {
+    return engine::SceneObject::Create(name, _parameters->chunksContainer.Get());
+}
+
+engine::SceneObject& RuntimeRaceGenerator::InstantiateSide(const PieceTemplate& piece,
+                                                           std::string_view defaultName,
+                                                           size_t number,
+                                                           engine::SceneObject& group) {
+    if (piece.empty()) {
+        return engine::SceneObject::Create(fmt::format("{}_{}", defaultName, number),
+                                           &group.GetTransform());
+    }
+    engine::SceneObject& side = engine::Addressables::Instantiate(piece, &group.GetTransform());
+    side.SetName(fmt::format("{}_{}", side.Name(), number));
+    return side;
+}
+
+std::shared_ptr<EditorRaceChunk> RuntimeRaceGenerator::InstantiateChunk(
+    const ChunkData& pick, engine::SceneObject& group) {
+    const ModuleGenerationMode mode =
+        pick.raceModule ? pick.raceModule->generationMode : ModuleGenerationMode::Duplicate;
+    float scale = 1;
+    if (mode != ModuleGenerationMode::Duplicate) scale = TrackWidth() / _defaultChunkSize.x;
+    const size_t n = _parameters->chunksContainer->ChildCount();
+    engine::SceneObject& main =
+        engine::Addressables::Instantiate(pick.Chunk, &group.GetTransform());
+    main.SetName(fmt::format("{}_{}", main.Name(), n));
+    engine::SceneObject& left = InstantiateSide(pick.LeftChunk, DEFAULT_L, n + 1, group);
+    engine::SceneObject& right = InstantiateSide(pick.RightChunk, DEFAULT_R, n + 2, group);
+    const glm::vec3 s =
+        mode == ModuleGenerationMode::ScaleAlongX ? glm::vec3(scale, 1, 1) : glm::vec3(1);
+    std::vector<engine::SceneObject*> repeats;
+    for (const PieceTemplate& piece : pick.DuplicatedChunks) {
+        engine::SceneObject& repeat =
+            engine::Addressables::Instantiate(piece, &group.GetTransform());
+        repeat.GetTransform().SetLocalScale(s);
+        repeats.push_back(&repeat);
+    }
+    main.GetTransform().SetLocalScale(s);
+    if (mode == ModuleGenerationMode::Scale) {
+        for (engine::Transform* child : main.GetTransform().Children()) {
+            const std::string& name = child->GetSceneObject().Name();
+            if (ContainsIgnoringCase(name, WAYPOINT) || ContainsIgnoringCase(name, WAYGATE))
+                continue;
+            child->SetLocalScale(child->LocalScale() * scale);
+        }
+    }
+    return std::make_shared<EditorRaceChunk>(pick.AssociatedSequence(), &main, &left, &right, mode,
+                                             std::move(repeats));
+}
+
+void RuntimeRaceGenerator::PlaceChunk(EditorRaceChunk& record, glm::vec3 position) const {
+    if (!record.chunk) return;
+    const float w = _defaultChunkSize.x;
+    engine::Transform& main = record.chunk->GetTransform();
+    if (record.generationMode != ModuleGenerationMode::Duplicate) {
+        const float c = w * (float(_numberOfDuplicatedChunks) * 0.5f);
+        for (engine::Transform* child : main.Children()) {
+            if (!ContainsIgnoringCase(child->GetSceneObject().Name(), WAYPOINT)) continue;
+            child->SetPosition(child->Position() - glm::vec3(c, 0, 0));
+        }
+        position.x += c;
+    }
+    main.SetPosition(position);
+    glm::vec3 rightAt = position + glm::vec3(w / 2, 0, 0);
+    if (record.generationMode == ModuleGenerationMode::Duplicate) {
+        for (size_t k = 0; k < record.duplicatedChunks.size(); ++k) {
+            if (!record.duplicatedChunks[k]) continue;
+            const glm::vec3 at = position + glm::vec3(float(k + 1) * w, 0, 0);
+            record.duplicatedChunks[k]->GetTransform().SetPosition(at);
+            rightAt = at + glm::vec3(w / 2, 0, 0);
+        }
+    }
+    if (record.rightSide) record.rightSide->GetTransform().SetPosition(rightAt);
+    if (record.leftSide)
+        record.leftSide->GetTransform().SetPosition(position - glm::vec3(w / 2, 0, 0));
+}
+
+void RuntimeRaceGenerator::SetFlyPoints(EditorRaceChunk& record, engine::SceneObject& group,
+                                        char16_t letter) {
+    const glm::vec3 start = CurrentEndPoint();
+    const float angle =
+        glm::radians(_parameters->flyAngle == -1 ? FLY_ANGLE : _parameters->flyAngle);
+    const float drop =
+        letter == TerrainWrapper::FLY_CHAR ? float(CHUNK_LENGTH) : float(SMALL_CHUNK_LENGTH);
+    const glm::vec3 end(start.x, start.y - drop * std::cos(angle),
+                        start.z + drop * std::sin(angle));
+    engine::SceneObject& startPoint =
+        engine::SceneObject::Create("StartPoint", &group.GetTransform());
+    startPoint.GetTransform().SetPosition(start);
+    engine::SceneObject& endPoint = engine::SceneObject::Create("EndPoint", &group.GetTransform());
+    endPoint.GetTransform().SetPosition(end);
+    record.ForceSetStartAndEndPoint(&startPoint.GetTransform(), &endPoint.GetTransform());
+}
+
+void RuntimeRaceGenerator::PlaceEmptyFly(char16_t letter) {
+    engine::SceneObject& group = CreateGroup(ChunkName());
+    auto record = std::make_shared<EditorRaceChunk>(Letter(letter), nullptr, nullptr, nullptr,
+                                                    ModuleGenerationMode::Duplicate);
+    SetFlyPoints(*record, group, letter);
+    _generatedChunks.push_back(std::move(record));
+}
+
+void RuntimeRaceGenerator::Append(std::shared_ptr<EditorRaceChunk> record,
+                                  std::unique_ptr<ChunkData> pick) {
+    _generatedChunks.push_back(std::move(record));
+    _chunkData.push_back(std::move(pick));
+}
+
+}  // namespace game
