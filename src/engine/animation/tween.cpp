@@ -117,7 +117,10 @@ glm::vec3 PointAtLength(const PathSamples& samples, float length) {
 /// Drives every sequence once a frame, from a hidden object kept across scene loads.
 class TweenRunner : public Behaviour {
 protected:
-    void Update() override { Sequence::AdvanceAll(static_cast<float>(Clock::DeltaTime())); }
+    void Update() override {
+        Sequence::AdvanceAll(static_cast<float>(Clock::DeltaTime()),
+                             static_cast<float>(Clock::UnscaledDeltaTime()));
+    }
 
 private:
     REFLECT(TweenRunner);
@@ -131,6 +134,27 @@ Tweener Tweens::LocalScale(Transform& target, glm::vec3 to, float duration) {
     return Vector(
         target, duration, [](Transform& t) { return t.LocalScale(); },
         [](Transform& t, glm::vec3 v) { t.SetLocalScale(v); }, to);
+}
+
+Tweener Tweens::PunchScale(Transform& target, glm::vec3 punch, float duration, int vibrato,
+                           float elasticity) {
+    auto from = std::make_shared<glm::vec3>();
+    Ref<Transform> ref(&target);
+    const float swings = 2.0f * static_cast<float>(std::max(vibrato, 1));
+    Tweener tweener;
+    tweener.duration = duration;
+    tweener.start = [ref, from] {
+        if (ref) *from = ref->LocalScale();
+    };
+    tweener.apply = [ref, from, punch, swings, elasticity](float t) {
+        if (!ref) return;
+        // Half-waves alternate out and back; each is smaller than the one before and the last
+        // ends at the start.
+        float wave = std::sin(static_cast<float>(M_PI) * swings * t) * (1 - t);
+        if (wave < 0) wave *= std::clamp(elasticity, 0.0f, 1.0f);
+        ref->SetLocalScale(*from + punch * (t >= 1 ? 0.0f : wave));
+    };
+    return tweener;
 }
 
 Tweener Tweens::LocalRotate(Transform& target, glm::vec3 eulerTo, float duration) {
@@ -193,6 +217,7 @@ struct Sequence::State {
     int loops = 1;
     int completedLoops = 0;
     bool active = true;
+    bool unscaled = false;
     Callback<void()> onComplete;
 
     float Duration() const {
@@ -298,6 +323,20 @@ Sequence& Sequence::OnComplete(Callback<void()> callback) {
     return *this;
 }
 
+Sequence& Sequence::SetUnscaled(bool unscaled) {
+    _state->unscaled = unscaled;
+    return *this;
+}
+
+void Sequence::KillAll(const Object& target, bool complete) {
+    // By index and by copy: a completion callback may start or kill sequences.
+    auto& playing = Playing();
+    for (size_t i = 0; i < playing.size(); ++i) {
+        const std::shared_ptr<State> state = playing[i];
+        if (state->active && state->target.Get() == &target) Sequence(state).Kill(complete);
+    }
+}
+
 void Sequence::Kill(bool complete) {
     if (!_state || !_state->active) return;
     _state->active = false;
@@ -314,14 +353,14 @@ float Sequence::Duration() const { return _state ? _state->Duration() : 0; }
 
 int Sequence::CompletedLoops() const { return _state ? _state->completedLoops : 0; }
 
-void Sequence::AdvanceAll(float deltaSeconds) {
+void Sequence::AdvanceAll(float deltaSeconds, float unscaledDeltaSeconds) {
     // By index: a tween's callback may start new sequences, which play from the next frame.
     auto& playing = Playing();
     const size_t count = playing.size();
     for (size_t i = 0; i < count; ++i) {
         const std::shared_ptr<State> state = playing[i];
         try {
-            state->Advance(deltaSeconds);
+            state->Advance(state->unscaled ? unscaledDeltaSeconds : deltaSeconds);
         } catch (...) {
             state->active = false;
             Log::CurrentException("Sequence");

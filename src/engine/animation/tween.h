@@ -57,6 +57,11 @@ struct Tweens {
     static Tweener CatmullRomPath(Transform& target, std::vector<glm::vec3> waypoints,
                                   float duration, int resolution = 20,
                                   Callback<void(int)> onWaypoint = {});
+    /// Pushes the local scale from where it starts by `punch` and swings it back in `vibrato`
+    /// decaying oscillations, ending where it started. With `elasticity` 1 each backswing goes as
+    /// far past the start as the swing out; with 0 it never passes the start.
+    static Tweener PunchScale(Transform& target, glm::vec3 punch, float duration, int vibrato,
+                              float elasticity = 1);
     /// Any float, read once at the start and written each frame.
     static Tweener Float(std::function<float()> getter, std::function<void(float)> setter, float to,
                          float duration);
@@ -79,6 +84,8 @@ public:
     /// How many times it plays from the start; -1 for ever.
     Sequence& SetLoops(int loops);
     Sequence& OnComplete(Callback<void()> callback);
+    /// Plays it on the unscaled clock, so it runs on while the game's time scale is 0.
+    Sequence& SetUnscaled(bool unscaled = true);
 
     /// Stops it; with `complete`, every tween first jumps to its end (and the completion
     /// callback runs, even for an endless sequence).
@@ -89,8 +96,12 @@ public:
     /// How many passes have ended.
     int CompletedLoops() const;
 
-    /// Advances every sequence by `deltaSeconds` (the runner calls it each frame).
-    static void AdvanceAll(float deltaSeconds);
+    /// Stops every sequence that belongs to `target`, as `Kill` does.
+    static void KillAll(const Object& target, bool complete = false);
+
+    /// Advances every sequence on the game clock by `deltaSeconds` (the runner calls it each
+    /// frame), and those on the unscaled clock by `unscaledDeltaSeconds`.
+    static void AdvanceAll(float deltaSeconds, float unscaledDeltaSeconds = 0);
     /// Sequences still playing.
     static size_t ActiveCount();
 

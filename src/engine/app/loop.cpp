@@ -44,6 +44,7 @@ void Loop::Step(double realDelta) {
         state.fixedAccumulator -= Clock::FixedDeltaTime();
         BehaviourList::Run(BehaviourPhase::FixedUpdate);
         physics::Physics::Simulate();
+        Scheduler::Run(FramePhase::FixedStep);
     }
     if (state.fixedAccumulator > Clock::FixedDeltaTime()) state.fixedAccumulator = 0;
     BehaviourList::Run(BehaviourPhase::Update);

@@ -18,8 +18,17 @@ struct Entry {
 struct Queues {
     std::vector<Entry> routines;
     std::vector<Entry> endOfFrame;
+    std::vector<Entry> fixedStep;
     std::vector<Entry>& Of(FramePhase phase) {
-        return phase == FramePhase::Routines ? routines : endOfFrame;
+        switch (phase) {
+            case FramePhase::Routines:
+                return routines;
+            case FramePhase::EndOfFrame:
+                return endOfFrame;
+            case FramePhase::FixedStep:
+                return fixedStep;
+        }
+        return routines;
     }
 };
 
@@ -79,7 +88,8 @@ void Scheduler::Run(FramePhase phase) {
 }
 
 size_t Scheduler::PendingCount() {
-    return TheQueues().routines.size() + TheQueues().endOfFrame.size();
+    return TheQueues().routines.size() + TheQueues().endOfFrame.size() +
+           TheQueues().fixedStep.size();
 }
 
 std::function<bool()> detail::AfterThisFrame() {

@@ -10,8 +10,9 @@
 
 namespace engine {
 
-/// The points of a frame at which waiting work resumes.
-enum class FramePhase : uint8_t { Routines, EndOfFrame };
+/// The points of a frame at which waiting work resumes: after the updates, at the end of the
+/// frame, and after each fixed step (none in a frame too short for one, several in a long one).
+enum class FramePhase : uint8_t { Routines, EndOfFrame, FixedStep };
 
 /// Holds work that waits for frames or times, and resumes it at its phase of the frame.
 /// The engine's frame loop calls `Run` at each phase. Main thread only.
@@ -33,6 +34,14 @@ struct NextFrame {
 };
 
 struct EndOfFrame {
+    bool await_ready() const { return false; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> handle);
+    void await_resume() const {}
+};
+
+/// Resumes after the next fixed step.
+struct NextFixedStep {
     bool await_ready() const { return false; }
     template <class P>
     void await_suspend(std::coroutine_handle<P> handle);
@@ -83,6 +92,12 @@ void NextFrame::await_suspend(std::coroutine_handle<P> handle) {
 template <class P>
 void EndOfFrame::await_suspend(std::coroutine_handle<P> handle) {
     detail::ScheduleResume(FramePhase::EndOfFrame, [] { return true; }, handle);
+}
+
+template <class P>
+void NextFixedStep::await_suspend(std::coroutine_handle<P> handle) {
+    // Work added while a phase runs waits for its next run: the next fixed step.
+    detail::ScheduleResume(FramePhase::FixedStep, [] { return true; }, handle);
 }
 
 template <class P>
