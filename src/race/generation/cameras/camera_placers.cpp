@@ -6,13 +6,6 @@
 
 namespace game {
 
-REGISTER_TYPE(CameraChunkPosition) {
-    type.Value("RightSide", CameraChunkPosition::RightSide);
-    type.Value("LeftSide", CameraChunkPosition::LeftSide);
-    type.Value("Center", CameraChunkPosition::Center);
-    type.Value("Player", CameraChunkPosition::Player);
-}
-
 REGISTER_TYPE(EndCameraParameters) {
     type.Field("weight", &EndCameraParameters::weight);
     type.Field("transform", &EndCameraParameters::transform);

@@ -14,6 +14,7 @@
 #include "engine/render/color.h"
 #include "engine/scene/behaviour.h"
 #include "race/generation/cameras/camera_parameters.h"
+#include "race/runtime/track/race_behavior.h"
 
 namespace engine {
 class SmoothPath;
@@ -24,9 +25,6 @@ class Transform;
 namespace game {
 
 class Island;
-
-/// Which side of a stretch a camera pattern is placed on.
-enum class CameraChunkPosition : int32_t { RightSide = 0, LeftSide = 1, Center = 2, Player = 3 };
 
 /// One end camera of an end island, drawn by weight.
 struct EndCameraParameters {

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "race/generation/terrain/terrain_wrapper.h"
 #include "race/generation/waygates/way_gate.h"
 
 namespace game {
+
+REGISTER_TYPE(EditorRaceChunk, engine::Object) { type.FullName("EditorRaceChunk"); }
 
 namespace {
 

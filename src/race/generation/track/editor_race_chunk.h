@@ -7,7 +7,9 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/object/object.h"
 #include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
 
 namespace engine {
 class SceneObject;
@@ -27,8 +29,9 @@ enum class ModuleGenerationMode : int32_t { Duplicate = 0, ScaleAlongX = 1, Scal
 /// The record of one placed chunk of a generated track: its main piece, sides and repeats, the
 /// points that chain it to its neighbours, its gate and point markers (children of the main
 /// piece whose names contain "waygate" or "waypoint") and the way gates made from them. The
-/// record owns none of the objects; they belong to the track's container.
-class EditorRaceChunk {
+/// record owns none of the objects; they belong to the track's container, which also owns the
+/// record (`SetOwner`), so that it goes with the track.
+class EditorRaceChunk : public engine::Object {
 public:
     static constexpr std::string_view ChunkEndNaming = "end";
     static constexpr std::string_view ChunkStartNaming = "start";
@@ -72,12 +75,16 @@ public:
     std::vector<engine::Ref<WayGate>> wayGates;
     std::string associatedSequence;
     ModuleGenerationMode generationMode = ModuleGenerationMode::Duplicate;
+
+private:
+    REFLECT(EditorRaceChunk);
 };
 
-using EditorRaceChunks = std::vector<std::shared_ptr<EditorRaceChunk>>;
+using EditorRaceChunks = std::vector<engine::Ref<EditorRaceChunk>>;
 
 /// The generation settings a race keeps: the generator fills `sequence` and `chunkLength`.
-struct RaceGeneratorParameters {
+class RaceGeneratorParameters {
+public:
     RaceGeneratorParameters() = default;
     RaceGeneratorParameters(int32_t chunkLength, int32_t chunkWidth, int32_t smallChunkLength,
                             int32_t numberOfChamps, int32_t wayGateWidth, int32_t flyAngle,
@@ -94,7 +101,8 @@ struct RaceGeneratorParameters {
 };
 
 /// A generated track as tools see it.
-struct EditorRaceParameters {
+class EditorRaceParameters {
+public:
     int32_t ChunkLength = 0;
     int32_t ChunkWidth = 0;
     engine::Ref<engine::SceneObject> GeneratedRaceGo;

@@ -174,9 +174,9 @@ void RuntimeRaceGenerator::GenerateStartChunk() {
     auto start = std::make_unique<ChunkData>();
     theme.TryPickRandomStartChunk(_numberOfDuplicatedChunks, *_random, *start);
     engine::SceneObject& group = CreateGroup("StartChunk");
-    auto record = InstantiateChunk(*start, group);
+    EditorRaceChunk& record = InstantiateChunk(*start, group);
     Append(record, std::move(start));
-    PlaceChunk(*record, glm::vec3(0));
+    PlaceChunk(record, glm::vec3(0));
 
     const char16_t firstLetter = engine::ToUtf16(_parameters->sequence).front();
     if (IsRunLetter(firstLetter)) return;
@@ -186,9 +186,9 @@ void RuntimeRaceGenerator::GenerateStartChunk() {
         ThrowMissingTransition(u'R', firstLetter);
     }
     engine::SceneObject& transitionGroup = CreateGroup("StartTransition");
-    auto transitionRecord = InstantiateChunk(*transition, transitionGroup);
+    EditorRaceChunk& transitionRecord = InstantiateChunk(*transition, transitionGroup);
     Append(transitionRecord, std::move(transition));
-    PlaceChunk(*transitionRecord, glm::vec3(0));
+    PlaceChunk(transitionRecord, glm::vec3(0));
 }
 
 void RuntimeRaceGenerator::GenerateOtherChunks() {
@@ -208,8 +208,8 @@ void RuntimeRaceGenerator::GenerateOtherChunks() {
                 ThrowMissingTransition(letters[i - 1], letter);
             }
             engine::SceneObject& group = CreateGroup(ChunkName());
-            auto record = InstantiateChunk(*transition, group);
-            PlaceChunk(*record, CurrentEndPoint());
+            EditorRaceChunk& record = InstantiateChunk(*transition, group);
+            PlaceChunk(record, CurrentEndPoint());
             Append(record, std::move(transition));
         }
         // The climb's last piece is carried by the transition that leaves it.
@@ -220,10 +220,10 @@ void RuntimeRaceGenerator::GenerateOtherChunks() {
                                                      LastChunkData(), *_random);
         if (picked) {
             engine::SceneObject& group = CreateGroup(ChunkName());
-            auto record = InstantiateChunk(*pick, group);
+            EditorRaceChunk& record = InstantiateChunk(*pick, group);
             const glm::vec3 at = CurrentEndPoint();
-            if (TerrainWrapper::IsFly(letter)) SetFlyPoints(*record, group, letter);
-            PlaceChunk(*record, at);
+            if (TerrainWrapper::IsFly(letter)) SetFlyPoints(record, group, letter);
+            PlaceChunk(record, at);
             Append(record, std::move(pick));
         } else if (TerrainWrapper::IsFly(letter)) {
             PlaceEmptyFly(letter);
@@ -245,8 +245,8 @@ void RuntimeRaceGenerator::GenerateEndChunk() {
             ThrowMissingTransition(lastLetter, u'R');
         }
         engine::SceneObject& group = CreateGroup("EndTransition");
-        auto record = InstantiateChunk(*transition, group);
-        PlaceChunk(*record, CurrentEndPoint());
+        EditorRaceChunk& record = InstantiateChunk(*transition, group);
+        PlaceChunk(record, CurrentEndPoint());
         Append(record, std::move(transition));
     }
     engine::SceneObject& group = CreateGroup("EndChunk");
@@ -256,8 +256,8 @@ void RuntimeRaceGenerator::GenerateEndChunk() {
             "Something went wrong when initializing the End chunk, are the centers and sides setup "
             "in the _parameters.raceTheme?");
     }
-    auto record = InstantiateChunk(*end, group);
-    PlaceChunk(*record, CurrentEndPoint());
+    EditorRaceChunk& record = InstantiateChunk(*end, group);
+    PlaceChunk(record, CurrentEndPoint());
     Append(record, std::move(end));
     PlaceEndIsland();
 }
@@ -349,8 +349,19 @@ engine::SceneObject& RuntimeRaceGenerator::InstantiateSide(const PieceTemplate& 
     return side;
 }
 
-std::shared_ptr<EditorRaceChunk> RuntimeRaceGenerator::InstantiateChunk(
-    const ChunkData& pick, engine::SceneObject& group) {
+EditorRaceChunk& RuntimeRaceGenerator::NewRecord(std::string sequence, engine::SceneObject* main,
+                                                 engine::SceneObject* left,
+                                                 engine::SceneObject* right,
+                                                 ModuleGenerationMode mode,
+                                                 std::vector<engine::SceneObject*> repeats) {
+    auto& record = engine::New<EditorRaceChunk>(std::move(sequence), main, left, right, mode,
+                                                std::move(repeats));
+    record.SetOwner(&_parameters->chunksContainer->GetSceneObject());
+    return record;
+}
+
+EditorRaceChunk& RuntimeRaceGenerator::InstantiateChunk(const ChunkData& pick,
+                                                        engine::SceneObject& group) {
     const ModuleGenerationMode mode =
         pick.raceModule ? pick.raceModule->generationMode : ModuleGenerationMode::Duplicate;
     float scale = 1;
@@ -379,8 +390,7 @@ std::shared_ptr<EditorRaceChunk> RuntimeRaceGenerator::InstantiateChunk(
             child->SetLocalScale(child->LocalScale() * scale);
         }
     }
-    return std::make_shared<EditorRaceChunk>(pick.AssociatedSequence(), &main, &left, &right, mode,
-                                             std::move(repeats));
+    return NewRecord(pick.AssociatedSequence(), &main, &left, &right, mode, std::move(repeats));
 }
 
 void RuntimeRaceGenerator::PlaceChunk(EditorRaceChunk& record, glm::vec3 position) const {
@@ -429,15 +439,14 @@ void RuntimeRaceGenerator::SetFlyPoints(EditorRaceChunk& record, engine::SceneOb
 
 void RuntimeRaceGenerator::PlaceEmptyFly(char16_t letter) {
     engine::SceneObject& group = CreateGroup(ChunkName());
-    auto record = std::make_shared<EditorRaceChunk>(Letter(letter), nullptr, nullptr, nullptr,
-                                                    ModuleGenerationMode::Duplicate);
-    SetFlyPoints(*record, group, letter);
-    _generatedChunks.push_back(std::move(record));
+    EditorRaceChunk& record =
+        NewRecord(Letter(letter), nullptr, nullptr, nullptr, ModuleGenerationMode::Duplicate);
+    SetFlyPoints(record, group, letter);
+    _generatedChunks.emplace_back(&record);
 }
 
-void RuntimeRaceGenerator::Append(std::shared_ptr<EditorRaceChunk> record,
-                                  std::unique_ptr<ChunkData> pick) {
-    _generatedChunks.push_back(std::move(record));
+void RuntimeRaceGenerator::Append(EditorRaceChunk& record, std::unique_ptr<ChunkData> pick) {
+    _generatedChunks.emplace_back(&record);
     _chunkData.push_back(std::move(pick));
 }
 

@@ -116,14 +116,17 @@ private:
 
     glm::vec3 CurrentEndPoint() const;
     engine::SceneObject& CreateGroup(const std::string& name);
-    std::shared_ptr<EditorRaceChunk> InstantiateChunk(const ChunkData& pick,
-                                                      engine::SceneObject& group);
+    EditorRaceChunk& NewRecord(std::string sequence, engine::SceneObject* main,
+                               engine::SceneObject* left, engine::SceneObject* right,
+                               ModuleGenerationMode mode,
+                               std::vector<engine::SceneObject*> repeats = {});
+    EditorRaceChunk& InstantiateChunk(const ChunkData& pick, engine::SceneObject& group);
     engine::SceneObject& InstantiateSide(const PieceTemplate& piece, std::string_view defaultName,
                                          size_t number, engine::SceneObject& group);
     void PlaceChunk(EditorRaceChunk& record, glm::vec3 position) const;
     void SetFlyPoints(EditorRaceChunk& record, engine::SceneObject& group, char16_t letter);
     void PlaceEmptyFly(char16_t letter);
-    void Append(std::shared_ptr<EditorRaceChunk> record, std::unique_ptr<ChunkData> pick);
+    void Append(EditorRaceChunk& record, std::unique_ptr<ChunkData> pick);
     std::string ChunkName() const;
 
     RaceWidthOverrider* WidthOverrider() const;
