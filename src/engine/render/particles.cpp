@@ -8,6 +8,13 @@
 
 namespace engine::render {
 
+REGISTER_TYPE(ParticleSystem::EmissionShape) {
+    type.Field("box", &ParticleSystem::EmissionShape::box);
+    type.Field("position", &ParticleSystem::EmissionShape::position);
+    type.Field("rotation", &ParticleSystem::EmissionShape::rotation);
+    type.Field("scale", &ParticleSystem::EmissionShape::scale);
+}
+
 REGISTER_TYPE(ParticleSystem, Behaviour) {
     type.FullName("ParticleSystem");
     type.Field("burstCount", &ParticleSystem::burstCount);
@@ -24,6 +31,7 @@ REGISTER_TYPE(ParticleSystem, Behaviour) {
     type.Field("seed", &ParticleSystem::seed);
     type.Field("trailLength", &ParticleSystem::trailLength);
     type.Field("trailWidth", &ParticleSystem::trailWidth);
+    type.Field("shape", &ParticleSystem::shape);
 }
 
 void ParticleSystem::Awake() {
@@ -59,8 +67,13 @@ void ParticleSystem::Emit(int count) {
         glm::vec3 direction{Random() * 2 - 1, Random() * 2 - 1, Random() * 2 - 1};
         if (glm::length(direction) < 1e-3f) direction = {0, 1, 0};
         direction = glm::normalize(direction);
-        _particles.push_back({origin + direction * spread * Random(),
-                              direction * speed * (0.5f + 0.5f * Random()), 0,
+        glm::vec3 start = origin + direction * spread * Random();
+        if (shape.box) {
+            const glm::vec3 inBox{Random() - 0.5f, Random() - 0.5f, Random() - 0.5f};
+            start = origin + shape.position +
+                    Transform::FromEuler(shape.rotation) * (inBox * shape.scale);
+        }
+        _particles.push_back({start, direction * speed * (0.5f + 0.5f * Random()), 0,
                               lifetime * (0.75f + 0.25f * Random())});
     }
 }

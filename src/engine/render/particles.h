@@ -35,6 +35,14 @@ public:
     /// Adds the particles and trail, facing a camera at `eye` with that up direction.
     void AddTo(WorldTriangles& out, glm::vec3 eye, glm::vec3 up) const;
 
+    /// Where particles start: the sphere of `spread` around the object, or a box.
+    struct EmissionShape {
+        bool box = false;
+        glm::vec3 position{0};  // the box's centre, from the object
+        glm::vec3 rotation{0};  // Euler degrees
+        glm::vec3 scale{1};     // the box's size
+    };
+
     int burstCount = 12;
     int cycles = 1;         // 0 repeats for ever
     float interval = 0.5f;  // seconds between bursts
@@ -49,6 +57,7 @@ public:
     uint32_t seed = 1;
     float trailLength = 0;  // seconds of path the trail keeps; 0 draws none
     float trailWidth = 0.3f;
+    EmissionShape shape;
     Signal<> onFinished;  // the last particle of the last burst has died
 
 protected:
