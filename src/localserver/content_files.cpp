@@ -67,6 +67,23 @@ std::string EntityTag(std::string_view bytes) {
     return tag + "\"";
 }
 
+namespace {
+
+bool LiesUnder(const std::filesystem::path& canonicalRoot, const std::filesystem::path& path) {
+    const auto relative = path.lexically_relative(canonicalRoot);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> RealPathInside(const std::filesystem::path& canonicalRoot,
+                                                    const std::filesystem::path& path) {
+    std::error_code error;
+    auto real = std::filesystem::canonical(path, error);
+    if (error || !LiesUnder(canonicalRoot, real)) return std::nullopt;
+    return real;
+}
+
 std::optional<std::filesystem::path> ResolveInside(const std::filesystem::path& root,
                                                    const Request& request, size_t firstSegment) {
     if (!request.safePath || request.segments.size() <= firstSegment || root.empty())
@@ -81,8 +98,7 @@ std::optional<std::filesystem::path> ResolveInside(const std::filesystem::path& 
     if (error) return std::nullopt;
     const auto canonical = std::filesystem::weakly_canonical(path, error);
     if (error) return std::nullopt;
-    const auto relative = canonical.lexically_relative(canonicalRoot);
-    if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+    if (!LiesUnder(canonicalRoot, canonical)) return std::nullopt;
     return canonical;
 }
 

@@ -19,6 +19,11 @@ Response ServeContent(const std::filesystem::path& root, const Request& request)
 std::optional<std::filesystem::path> ResolveInside(const std::filesystem::path& root,
                                                    const Request& request, size_t firstSegment);
 
+/// The real location of an existing file or folder when it lies under `canonicalRoot` (itself
+/// already resolved), following every link on the way; none when it lies outside or is absent.
+std::optional<std::filesystem::path> RealPathInside(const std::filesystem::path& canonicalRoot,
+                                                    const std::filesystem::path& path);
+
 /// Whether an If-None-Match header of the request names this entity tag (or "*").
 bool IfNoneMatch(const Request& request, const std::string& tag);
 

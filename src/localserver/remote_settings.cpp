@@ -31,10 +31,24 @@ void SetAtPath(json& document, const std::string& dottedPath, const json& value)
     }
 }
 
-std::vector<std::filesystem::path> SortedEntries(const std::filesystem::path& folder) {
+// The entries of a folder in name order, each at its real place. An entry that a link takes
+// out of the root is left out with a warning: the documents are put together only from the
+// settings folder, never from whatever readable file a link points at.
+std::vector<std::filesystem::path> SortedEntries(const std::filesystem::path& root,
+                                                 const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name[0] == '.') continue;
+        if (!RealPathInside(root, entry.path())) {
+            engine::Log::Warning(
+                fmt::format("Remote settings: {} leads out of the settings folder and is skipped",
+                            entry.path().string()),
+                "LocalServer");
+            continue;
+        }
         entries.push_back(entry.path());
+    }
     std::sort(entries.begin(), entries.end());
     return entries;
 }
@@ -49,14 +63,13 @@ json ReadJsonFile(const std::filesystem::path& file) {
 }
 
 // Every SECTION.json of the folder is a member; every folder SECTION/ an object of its TABLE.json.
-json AssembleDocument(const std::filesystem::path& folder) {
+json AssembleDocument(const std::filesystem::path& root, const std::filesystem::path& folder) {
     json document = json::object();
-    for (const auto& entry : SortedEntries(folder)) {
+    for (const auto& entry : SortedEntries(root, folder)) {
         const std::string name = entry.filename().string();
-        if (name.empty() || name[0] == '.') continue;
         if (std::filesystem::is_directory(entry)) {
             json section = json::object();
-            for (const auto& table : SortedEntries(entry)) {
+            for (const auto& table : SortedEntries(root, entry)) {
                 if (table.extension() == ".json")
                     section[table.stem().string()] = ReadJsonFile(table);
             }
@@ -82,13 +95,17 @@ Response RemoteSettings::Serve(const Request& request) const {
         if (!text) return Response::Text(404, "Not found");
         bytes = std::move(*text);
     } else {
-        const auto folder = std::filesystem::path(*file).replace_extension();
-        if (file->extension() != ".json" || !std::filesystem::is_directory(folder, error)) {
+        const auto root = std::filesystem::canonical(_root, error);
+        const auto folder =
+            error ? std::nullopt
+                  : RealPathInside(root, std::filesystem::path(*file).replace_extension());
+        if (file->extension() != ".json" || !folder ||
+            !std::filesystem::is_directory(*folder, error)) {
             return Response::Text(404, "Not found");
         }
         json document;
         try {
-            document = AssembleDocument(folder);
+            document = AssembleDocument(root, *folder);
         } catch (const std::exception& failure) {
             const std::string message = fmt::format("Remote settings: {}", failure.what());
             engine::Log::Error(message, "LocalServer");

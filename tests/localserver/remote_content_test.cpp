@@ -65,6 +65,30 @@ TEST_F(RemoteAndContent, AFolderBecomesADocumentOfSectionsAndTables) {
     EXPECT_EQ(client->Get("/remote/app/missing.json").status, 404);
 }
 
+TEST_F(RemoteAndContent, ADocumentIsPutTogetherOnlyFromFilesInsideItsFolder) {
+    const auto root = folder / "remote";
+    const auto outside = folder / "private";
+    WriteFile(root / "app" / "doc" / "shop.json", R"({"resources":[]})");
+    WriteFile(root / "app" / "doc" / "game_data" / "CHESTS.json", R"([{"ID":"c"}])");
+    WriteFile(outside / "secrets.json", R"({"key":"hidden"})");
+    WriteFile(outside / "tables" / "KEYS.json", R"({"key":"hidden"})");
+    namespace fs = std::filesystem;
+    // Links that stay inside are followed; links that leave are not, whatever their level.
+    fs::create_symlink(root / "app" / "doc" / "shop.json", root / "app" / "doc" / "store.json");
+    fs::create_symlink(outside / "secrets.json", root / "app" / "doc" / "leak.json");
+    fs::create_symlink(outside / "tables", root / "app" / "doc" / "more");
+    fs::create_symlink(outside / "secrets.json", root / "app" / "doc" / "game_data" / "LEAK.json");
+    fs::create_symlink(outside, root / "app" / "away");
+    options.remoteDir = root;
+    RestartServer();
+    const auto reply = client->Get("/remote/app/doc.json");
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(reply.body, R"({"game_data":{"CHESTS":[{"ID":"c"}]},"shop":{"resources":[]},)"
+                          R"("store":{"resources":[]}})");
+    EXPECT_EQ(client->Get("/remote/app/away.json").status, 404);
+    EXPECT_EQ(client->Get("/remote/app/doc/leak.json").status, 404);
+}
+
 TEST_F(RemoteAndContent, ContentHasSizesTagsAndRangesAndNeverLeavesItsFolder) {
     WriteFile(options.contentDir / "tables" / "snap.csv", "0123456789");
     WriteFile(folder / "secret.txt", "outside");
