@@ -19,9 +19,9 @@
 #include <boost/beast/websocket.hpp>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -492,7 +492,17 @@ private:
                 readError = bodyError;
             }
             const bool tooLarge = readError == http::error::body_limit;
-            if (readError && !tooLarge) break;
+            if (readError && !tooLarge) {
+                // A head the parser refused gets its status before the connection closes; a
+                // client that went away or fell silent gets nothing.
+                if (readError.category() ==
+                        beast::http::make_error_code(http::error::bad_method).category() &&
+                    readError != http::error::end_of_stream &&
+                    readError != http::error::partial_message) {
+                    co_await WriteMalformed(stream, readError == http::error::header_limit);
+                }
+                break;
+            }
             if (!tooLarge && websocket::is_upgrade(parser.get())) {
                 co_await WebSocketSession(self, stream, parser.release());
                 co_return;
@@ -557,6 +567,33 @@ private:
             if (writeError || !keepAlive) break;
         }
         stream->socket().shutdown(tcp::socket::shutdown_send, ignored);
+    }
+
+    /// Answers 431 to a head over the size limit and 400 to one that cannot be parsed.
+    static asio::awaitable<void> WriteMalformed(std::shared_ptr<beast::tcp_stream> stream,
+                                                bool tooLarge) {
+        http::response<http::string_body> out{
+            tooLarge ? http::status::request_header_fields_too_large : http::status::bad_request,
+            11};
+        out.set(http::field::server, "Quorvane local server");
+        out.set(http::field::content_type, "text/plain");
+        out.body() = tooLarge ? "The request head is too large" : "Malformed request";
+        out.keep_alive(false);
+        out.prepare_payload();
+        auto [writeError, written] = co_await http::async_write(*stream, out, kUseTuple);
+        if (writeError) co_return;
+        // Closing with the rest of the head unread would reset the connection and could take
+        // the answer with it: say no more, and read a little of what the client still sends.
+        beast::error_code ignored;
+        stream->socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream->expires_after(std::chrono::seconds(1));
+        std::array<char, 16 << 10> scratch;
+        for (size_t drained = 0; drained < (1u << 20);) {
+            auto [readError, got] =
+                co_await stream->async_read_some(asio::buffer(scratch), kUseTuple);
+            if (readError) break;
+            drained += got;
+        }
     }
 
     /// Answers 503 in the route's error form to a request whose body finds no memory reserved.
@@ -817,7 +854,7 @@ namespace {
 // Reads the token when the file holds one that only its owner can read; otherwise writes a new
 // one, owner-only, in its place.
 std::string LoadOrMakeControlToken(const std::filesystem::path& file) {
-    struct stat status {};
+    struct stat status{};
     if (::stat(file.c_str(), &status) == 0 && (status.st_mode & 077) == 0) {
         std::ifstream in(file);
         std::string token;
@@ -830,8 +867,8 @@ std::string LoadOrMakeControlToken(const std::filesystem::path& file) {
     const std::string token = NewToken();
     const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     const std::string line = token + "\n";
-    if (descriptor < 0 || ::write(descriptor, line.data(), line.size()) !=
-                              static_cast<ssize_t>(line.size())) {
+    if (descriptor < 0 ||
+        ::write(descriptor, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
         if (descriptor >= 0) ::close(descriptor);
         throw std::runtime_error(
             fmt::format("Could not write the control token {}", file.string()));
@@ -909,9 +946,9 @@ void Server::Start() {
         impl.port = impl.game->Open(options.port);
         impl.OpenGameServer();
         if (options.control) {
-            impl.controlToken = LoadOrMakeControlToken(ControlTokenFile(
-                options.secretsFile.empty() ? engine::SharedSecrets::DefaultFile()
-                                            : options.secretsFile));
+            impl.controlToken = LoadOrMakeControlToken(
+                ControlTokenFile(options.secretsFile.empty() ? engine::SharedSecrets::DefaultFile()
+                                                             : options.secretsFile));
             impl.controlPool = std::make_unique<Pool>(1);
             impl.control = std::make_shared<Listener>(
                 impl.controlPool->context,

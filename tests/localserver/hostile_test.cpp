@@ -118,12 +118,33 @@ TEST_F(Hostile, TheControlPortAnswersOnlyTheTokenUnderALoopbackNameInJson) {
             << refused.what;
         EXPECT_FALSE(server->IsDown()) << refused.what;
     }
-    EXPECT_EQ(control.Send("GET", "/requests", {}, with({{"Host", "rebound.example"}})).status, 403);
+    EXPECT_EQ(control.Send("GET", "/requests", {}, with({{"Host", "rebound.example"}})).status,
+              403);
     EXPECT_EQ(control.Send("POST", "/clock", R"({"seconds":1e300})", good).status, 400);
     EXPECT_EQ(control.Send("POST", "/clock", R"({"seconds":-1e300})", good).status, 400);
     EXPECT_EQ(control.Send("POST", "/clock", R"({"seconds":60})", good).status, 200);
     EXPECT_EQ(control.Send("POST", "/down", "{}", with({{"Host", "127.0.0.1:1"}})).status, 200);
     EXPECT_TRUE(server->IsDown());
+}
+
+TEST_F(Hostile, AMalformedOrOversizedHeadIsAnsweredBeforeTheConnectionCloses) {
+    const std::string host = "Host: quorvane.localhost\r\n";
+    const struct {
+        std::string bytes;
+        const char* status;
+    } cases[] = {
+        {"GET /ip HTTP/1.1\r\n" + host + "X-Filler: " + std::string(40 << 10, 'a') + "\r\n\r\n",
+         "HTTP/1.1 431"},
+        {"GET /ip HTTP/1.1\r\n" + host + std::string(300, 'b') + "\r\n\r\n", "HTTP/1.1 400"},
+        {"G@T /ip HTTP/1.1\r\n" + host + "\r\n", "HTTP/1.1 400"},
+        {"GET /ip HTTP/9.x\r\n" + host + "\r\n", "HTTP/1.1 400"},
+        {"GET /ip HTTP/1.1\r\n" + host + "Content-Length: -5\r\n\r\n", "HTTP/1.1 400"},
+    };
+    for (const auto& c : cases) {
+        const std::string answer = RawExchange(server->Port(), c.bytes);
+        EXPECT_EQ(answer.rfind(c.status, 0), 0u) << c.bytes.substr(0, 40) << " -> " << answer;
+    }
+    EXPECT_EQ(client->Get("/ip").status, 200);
 }
 
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
