@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <limits>
 #include <stdexcept>
 
@@ -24,6 +25,8 @@ constexpr int kStatusAuthRequired = 4;
 constexpr int kStatusIdRequired = 5;
 
 constexpr size_t kLongestId = 256;
+// How far a signed login's timestamp may lie from the server's clock, either way.
+constexpr int64_t kLoginWindowMs = 5 * 60 * 1000;
 
 /// A refusal with the HTTP status and the message that the route's error form carries.
 struct Refusal : std::runtime_error {
@@ -126,8 +129,17 @@ void Login(Context& context, const std::string& entity, const Fields& form, Resp
     if (signature.empty() || timestamp.empty()) {
         throw Refusal(401, "SIGNATURE_NOT_FOUND", kStatusAuthRequired);
     }
-    if (timestamp.find_first_not_of("0123456789") != std::string::npos) {
+    int64_t signedAt = 0;
+    const auto [end, parseError] =
+        std::from_chars(timestamp.data(), timestamp.data() + timestamp.size(), signedAt);
+    if (parseError != std::errc() || end != timestamp.data() + timestamp.size()) {
         throw Refusal(400, "MALFORMED_TIMESTAMP");
+    }
+    // A signature holds only near the moment it was made, so that a captured login cannot be
+    // played again later: the game asks the timestamp route just before it signs.
+    const int64_t drift = context.clock.NowMilliseconds() - signedAt;
+    if (drift > kLoginWindowMs || drift < -kLoginWindowMs) {
+        throw Refusal(401, "EXPIRED_SIGNATURE", kStatusAuthRequired);
     }
     const auto expected = engine::BcryptHash(id + timestamp, context.Secrets().bcryptSalt);
     if (!expected || !engine::ConstantTimeEquals(*expected, signature)) {
@@ -179,6 +191,12 @@ void Alias(Context& context, const std::string& entity, const Fields& form, Resp
     const std::string alias = FieldOr(form, "alias");
     if (alias.empty()) throw Refusal(400, "ALIAS_NOT_FOUND");
     if (alias.size() > kLongestId) throw Refusal(400, "ALIAS_TOO_LONG");
+    // The games service vouches for the id it signed in; an id it did not sign could be anyone's,
+    // and naming another player's would hand over their session.
+    if (!engine::ConstantTimeEquals(context.Secrets().VouchFor(alias),
+                                    FieldOr(form, "aliasSignature"))) {
+        throw Refusal(401, "INVALID_ALIAS_SIGNATURE", kStatusAuthRequired);
+    }
     const std::string sentToken = FieldOr(form, "token");
     const std::string newToken = NewToken();
     const int64_t now = context.clock.NowMilliseconds();

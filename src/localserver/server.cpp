@@ -694,15 +694,15 @@ struct Pool {
     std::vector<std::thread> threads;
 };
 
-// The session token and the login signature of a form body, blanked so that the list of
-// received requests never shows a player's credentials.
+// The session token, the login signature and the alias proof of a form body, blanked so that the
+// list of received requests never shows a player's credentials.
 std::string WithoutSecrets(const std::string& form) {
     std::string out;
     size_t start = 0;
     while (start <= form.size()) {
         const size_t end = std::min(form.find('&', start), form.size());
         std::string pair = form.substr(start, end - start);
-        for (const std::string_view secret : {"token=", "signature="}) {
+        for (const std::string_view secret : {"token=", "signature=", "aliasSignature="}) {
             if (pair.rfind(secret, 0) == 0) pair = std::string(secret) + "-";
         }
         if (!out.empty() || start > 0) out += '&';

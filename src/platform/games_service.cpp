@@ -2,6 +2,8 @@
 
 #include "platform/device_identity.h"
 
+#include "engine/base/shared_secrets.h"
+
 namespace platform {
 
 namespace {
@@ -28,9 +30,13 @@ void GamesService::Authenticate(std::function<void(bool success, std::string inf
         done(false, state.standIn.info);
         return;
     }
-    state.user.id = state.standIn.id.empty() ? "GP_" + DeviceIdentity::DeviceId() : state.standIn.id;
+    state.user.id =
+        state.standIn.id.empty() ? "GP_" + DeviceIdentity::DeviceId() : state.standIn.id;
     state.user.userName = state.standIn.userName;
     state.user.authenticated = true;
+    // The stand-in vouches with the secrets that it shares with the local back end, as a real
+    // service signs the identity it hands the game.
+    state.user.idSignature = engine::SharedSecrets::LoadOrCreate().VouchFor(state.user.id);
     done(true, "");
 }
 

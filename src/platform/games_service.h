@@ -11,6 +11,9 @@ struct GamesServiceUser {
     std::string userName;
     bool authenticated = false;
     bool underage = false;
+    /// The service's proof that it signed this id in, which the back end checks before it links
+    /// the id to a player.
+    std::string idSignature;
 };
 
 /// The platform's games-service sign-in. On the desktop it is a stand-in that signs in a user

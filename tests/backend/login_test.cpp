@@ -10,6 +10,7 @@
 #include "backend/login/zem_login.h"
 #include "backend_fixture.h"
 #include "data/data_cache_local.h"
+#include "engine/base/shared_secrets.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
 #include "platform/device_identity.h"
@@ -20,6 +21,11 @@ namespace {
 
 using login::ZemLogin;
 using services::ServiceStatus;
+
+// What the games service hands over with an account it signed in.
+std::string Vouch(const std::string& id) {
+    return engine::SharedSecrets::LoadOrCreate().VouchFor(id);
+}
 
 class LoginTest : public BackendTest {
 protected:
@@ -127,7 +133,7 @@ TEST_F(LoginTest, ATokenTheServerRefusesIsReplacedOnceAndTheRequestSentAgain) {
     // A server that no longer knows the stored token, as after its data was reset.
     login::PlayerSession::SetToken("a-token-the-server-forgot");
     server->ClearRequests();
-    const auto alias = engine::New<login::ZemLoginAPIClient>().Alias("games-2");
+    const auto alias = engine::New<login::ZemLoginAPIClient>().Alias("games-2", Vouch("games-2"));
     Await(alias);
     EXPECT_TRUE(alias.Result().success()) << alias.Result().ToString();
     EXPECT_EQ(Paths(), (std::vector<std::string>{"/backend/pellwick.quorvane/player/alias/setup",
@@ -138,9 +144,10 @@ TEST_F(LoginTest, ATokenTheServerRefusesIsReplacedOnceAndTheRequestSentAgain) {
     EXPECT_EQ(service.GetAuthID(), id) << "the device id stays";
 
     // Refused again after the new login: one login only, reported as a refusal.
-    server->SetAnswer("alias/setup", 401, R"({"status":-1,"errors":[{"code":401,"message":"BAD_TOKEN"}]})");
+    server->SetAnswer("alias/setup", 401,
+                      R"({"status":-1,"errors":[{"code":401,"message":"BAD_TOKEN"}]})");
     server->ClearRequests();
-    const auto refused = engine::New<login::ZemLoginAPIClient>().Alias("games-3");
+    const auto refused = engine::New<login::ZemLoginAPIClient>().Alias("games-3", Vouch("games-3"));
     Await(refused);
     EXPECT_FALSE(refused.Result().success());
     EXPECT_NE(refused.Result().ToString().find("BAD_TOKEN"), std::string::npos)
@@ -189,7 +196,7 @@ TEST_F(LoginTest, TheOlderLayoutIsMovedIntoTheUserRecord) {
     EXPECT_TRUE(server->Requests().empty());
 
     // A known alias sends nothing.
-    auto known = service.Alias("gp-9");
+    auto known = service.Alias("gp-9", Vouch("gp-9"));
     Await(known);
     EXPECT_TRUE(known.Result());
     EXPECT_TRUE(server->Requests().empty());
@@ -199,10 +206,10 @@ TEST_F(LoginTest, AnAliasIsSetUpOnceAndAnAliasOfAnotherPlayerTakesThatIdentity) 
     ZemLogin& service = Launch();
     ASSERT_TRUE(service.IsAuthenticated());
     server->ClearRequests();
-    auto alias = service.Alias("gp-1");
+    auto alias = service.Alias("gp-1", Vouch("gp-1"));
     Await(alias);
     EXPECT_TRUE(alias.Result());
-    auto again = service.Alias("gp-1");
+    auto again = service.Alias("gp-1", Vouch("gp-1"));
     Await(again);
     EXPECT_TRUE(again.Result());
     EXPECT_EQ(Paths(), std::vector<std::string>{"/backend/pellwick.quorvane/player/alias/setup"});
@@ -220,7 +227,7 @@ TEST_F(LoginTest, AnAliasIsSetUpOnceAndAnAliasOfAnotherPlayerTakesThatIdentity) 
     Listener& listener = engine::New<Listener>();
     listener.seen = &changes;
     other.OnAuthIDChangedAfterAlias().Add(&listener, &Listener::OnChanged);
-    auto taken = other.Alias("gp-1");
+    auto taken = other.Alias("gp-1", Vouch("gp-1"));
     Await(taken);
     EXPECT_TRUE(taken.Result());
     EXPECT_EQ(other.GetAuthID(), service.GetAuthID());

@@ -1,6 +1,7 @@
 // The first-version back-end client against the local server: signing, tokens, common fields
 // and every way a request can fail.
 
+#include "engine/base/shared_secrets.h"
 #include "backend/networking/zem_api_client.h"
 #include "backend_fixture.h"
 #include "engine/object/object.h"
@@ -91,13 +92,16 @@ TEST_F(RestClientTest, APlayerRequestCarriesTheStoredToken) {
     engine::Preferences::SetString("PellwickAuthToken", login.Data()->token);
     RequestMap body = client.Body();
     body["alias"] = "games-user-7";
+    body["aliasSignature"] = engine::SharedSecrets::LoadOrCreate().VouchFor("games-user-7");
     body["empty"] = "";  // an empty field is not sent at all
     auto task = client.Send<LoginData>(AuthType::PLAYER, "alias/setup", std::move(body));
     Await(task);
     ASSERT_EQ(task.Result().Status(), ResponseStatus::SUCCESS) << task.Result().ToString();
     EXPECT_EQ(task.Result().Data()->id, "device-2");
     const auto requests = server->Requests();
-    EXPECT_EQ(requests.back().body.rfind("alias=games-user-7&token=-&platform=android", 0), 0u)
+    EXPECT_EQ(requests.back().body.rfind(
+                  "alias=games-user-7&aliasSignature=-&token=-&platform=android", 0),
+              0u)
         << requests.back().body;
 }
 
@@ -190,6 +194,7 @@ TEST(ZemApiClientParts, TheTimeZoneDifferenceFollowsTheWireFormat) {
 TEST(ZemApiClientParts, TokensAreMaskedInLogTexts) {
     EXPECT_EQ(networking::MaskTokens(R"({"id":"a","token":"s3cret","x":1})"), R"({"id":"a","token":"***","x":1})");
     EXPECT_EQ(networking::MaskTokens("alias=b&token=s3cret&platform=android"), "alias=b&token=***&platform=android");
+    EXPECT_EQ(networking::MaskTokens("alias=b&aliasSignature=f00d&token=s"), "alias=b&aliasSignature=***&token=***");
 }
 
 TEST(ZemApiResponses, TextFormsAndErrorLists) {

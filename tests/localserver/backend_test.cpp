@@ -44,7 +44,10 @@ TEST_F(Backend, SignedLoginChecksTheSignatureAndKnowsReturningPlayers) {
     EXPECT_EQ(again["userExists"], true);
     EXPECT_NE(again["token"], first["token"]);
 
-    const std::string stamp = "1700000000000";
+    const std::string stamp =
+        std::to_string(client->PostForm(V1("public/timestamp"), "platform=android")
+                           .Json()["data"]["timestamp"]
+                           .get<int64_t>());
     const std::string goodForOther =
         Escape(*engine::BcryptHash("device-9" + stamp, secrets.bcryptSalt));
     const struct {
@@ -73,13 +76,40 @@ TEST_F(Backend, SignedLoginChecksTheSignatureAndKnowsReturningPlayers) {
     EXPECT_EQ(Login("device-2")["userExists"], false);
 }
 
+TEST_F(Backend, ASignedLoginHoldsOnlyNearTheServersClock) {
+    const int64_t now =
+        client->PostForm(V1("public/timestamp"), "platform=android").Json()["data"]["timestamp"];
+    auto login = [&](int64_t stamp) {
+        const std::string timestamp = std::to_string(stamp);
+        const std::string signature =
+            *engine::BcryptHash("replayed" + timestamp, secrets.bcryptSalt);
+        return client->PostForm(V1("signed/player/login"), "id=replayed&timestamp=" + timestamp +
+                                                               "&signature=" + Escape(signature) +
+                                                               "&platform=android");
+    };
+    constexpr int64_t kMinute = 60 * 1000;
+    for (const int64_t stamp :
+         {now - 30 * 24 * 60 * kMinute, now - 6 * kMinute, now + 6 * kMinute}) {
+        const auto refused = login(stamp);
+        EXPECT_EQ(refused.status, 401) << stamp - now;
+        EXPECT_EQ(refused.Json()["errors"][0]["message"], "EXPIRED_SIGNATURE");
+    }
+    EXPECT_EQ(login(now - 4 * kMinute).status, 200);
+    // A timestamp too long for a number is malformed, not a wrapped-around time.
+    const auto huge = client->PostForm(
+        V1("signed/player/login"),
+        "id=replayed&timestamp=" + std::string(40, '9') + "&signature=x&platform=android");
+    EXPECT_EQ(huge.status, 400);
+}
+
 TEST_F(Backend, AliasLinksAnAccountAndMovesASecondDeviceToItsOwner) {
     const json owner = Login("phone");
     const json other = Login("tablet");
     auto alias = [&](const json& login, const std::string& id) {
-        return client->PostForm(V1("player/alias/setup"),
-                                fmt::format("alias={}&token={}&platform=android", id,
-                                            login["token"].get<std::string>()));
+        return client->PostForm(
+            V1("player/alias/setup"),
+            fmt::format("alias={}&aliasSignature={}&token={}&platform=android", id,
+                        secrets.VouchFor(id), login["token"].get<std::string>()));
     };
     auto reply = alias(owner, "games-42");
     ASSERT_EQ(reply.status, 200) << reply.body;
@@ -107,6 +137,15 @@ TEST_F(Backend, AliasLinksAnAccountAndMovesASecondDeviceToItsOwner) {
         {"alias=games-7", 401, "TOKEN_NOT_FOUND"},
         {"alias=games-7&token=0000", 401, "INVALID_TOKEN"},
         {"token=" + owner["token"].get<std::string>(), 400, "ALIAS_NOT_FOUND"},
+        // Only the games service's proof links an account: naming the owner's is not enough.
+        {"alias=games-42&token=" + other["token"].get<std::string>(), 401,
+         "INVALID_ALIAS_SIGNATURE"},
+        {"alias=games-42&aliasSignature=" + secrets.VouchFor("games-7") +
+             "&token=" + other["token"].get<std::string>(),
+         401, "INVALID_ALIAS_SIGNATURE"},
+        {"alias=games-7&aliasSignature=" + secrets.VouchFor("games-7").substr(1) +
+             "&token=" + other["token"].get<std::string>(),
+         401, "INVALID_ALIAS_SIGNATURE"},
     };
     for (const auto& refusal : refusals) {
         reply = client->PostForm(V1("player/alias/setup"), refusal.form);

@@ -20,7 +20,8 @@ analytics::AnalyticsService* Analytics() {
 }  // namespace
 
 std::vector<services::ServiceClass> GooglePlayLoginProvider::GetDependencies() {
-    return {&engine::TypeOf<data::DataCacheLocal>(), &engine::TypeOf<analytics::AnalyticsService>()};
+    return {&engine::TypeOf<data::DataCacheLocal>(),
+            &engine::TypeOf<analytics::AnalyticsService>()};
 }
 
 engine::Task<services::ServiceInitializationResponse> GooglePlayLoginProvider::Initialize() {
@@ -50,7 +51,8 @@ engine::Task<LoginProviderResult> GooglePlayLoginProvider::Login() {
         result = co_await pending;
     } catch (...) {
         _isAuthenticating = false;
-        engine::Loop::FocusChanged().Remove(this, &GooglePlayLoginProvider::OnApplicationFocusChanged);
+        engine::Loop::FocusChanged().Remove(this,
+                                            &GooglePlayLoginProvider::OnApplicationFocusChanged);
         throw;
     }
     _isAuthenticating = false;
@@ -75,8 +77,9 @@ void GooglePlayLoginProvider::OnAuthenticateThirdPartyResult(bool success, std::
     }
     if (!reason) {
         SetThirdPartyLoggedIn(true);
-        _user = SocialUser{local.authenticated, local.id, local.userName};
-        if (auto* analytics = Analytics()) analytics->SetUserProperty(ANALYTICS_ATTRIBUTE_NATIVE_LOGIN_ID, local.id);
+        _user = SocialUser{local.authenticated, local.id, local.userName, local.idSignature};
+        if (auto* analytics = Analytics())
+            analytics->SetUserProperty(ANALYTICS_ATTRIBUTE_NATIVE_LOGIN_ID, local.id);
         if (_loginTcs) _loginTcs->TrySetResult(LoginProviderResult::Success);
         return;
     }

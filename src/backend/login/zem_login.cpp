@@ -140,9 +140,11 @@ engine::Task<ZemAuthResponse> ZemLoginAPIClient::Auth(std::string authId) {
     co_return ZemAuthResponse(answer);
 }
 
-engine::Task<ZemAuthResponse> ZemLoginAPIClient::Alias(std::string alias) {
+engine::Task<ZemAuthResponse> ZemLoginAPIClient::Alias(std::string alias,
+                                                       std::string aliasSignature) {
     networking::RequestMap body = GetRequestBody();
     body["alias"] = alias;
+    body["aliasSignature"] = aliasSignature;
     const auto answer = co_await SendRequest<AuthResponse>(networking::AuthType::PLAYER,
                                                            "alias/setup", std::move(body));
     co_return ZemAuthResponse(answer);
@@ -212,9 +214,8 @@ engine::Task<ServiceInitializationResponse> ZemLogin::AsyncInit() {
     _initIssues.clear();
     InitZemUser();
     const engine::Ref<ZemLogin> self = this;
-    PlayerSession::SetRenewal([self]() {
-        return self ? self->SignInAgain() : engine::Task<bool>::FromResult(false);
-    });
+    PlayerSession::SetRenewal(
+        [self]() { return self ? self->SignInAgain() : engine::Task<bool>::FromResult(false); });
     co_await InitializeAndAuthorizeProviders();
     const ServiceStatus status = !IsAuthenticated() && !settings->OfflineMode()
                                      ? ServiceStatus::FAILURE
@@ -398,11 +399,11 @@ engine::Task<void> ZemLogin::TryAutoLoginThirdParty() {
 engine::Task<void> ZemLogin::AutoAlias() {
     for (IZemLoginProvider* provider : _providers) {
         if (!provider->IsLoggedIn() || !provider->User()) continue;
-        co_await Alias(provider->User()->id);
+        co_await Alias(provider->User()->id, provider->User()->idSignature);
     }
 }
 
-engine::Task<bool> ZemLogin::Alias(std::string userId) {
+engine::Task<bool> ZemLogin::Alias(std::string userId, std::string signature) {
     if (std::find(_zemUser.savedAliases.begin(), _zemUser.savedAliases.end(), userId) !=
         _zemUser.savedAliases.end()) {
         co_return true;
@@ -411,7 +412,7 @@ engine::Task<bool> ZemLogin::Alias(std::string userId) {
         engine::DelayRealtime(std::chrono::duration<double>(AuthTimeoutSeconds()));
     engine::Task<ZemAuthResponse> request;
     try {
-        request = _apiClient->Alias(userId);
+        request = _apiClient->Alias(userId, std::move(signature));
     } catch (const std::exception& error) {
         _initIssues.emplace_back(error.what());
         co_return false;
@@ -473,7 +474,7 @@ engine::Task<bool> ZemLogin::LoginThirdParty(IZemLoginProvider* provider) {
     const LoginProviderResult result = co_await provider->Login();
     if (result == LoginProviderResult::AlreadyLoggedIn) co_return true;
     if (result == LoginProviderResult::Success && provider->User()) {
-        co_return co_await Alias(provider->User()->id);
+        co_return co_await Alias(provider->User()->id, provider->User()->idSignature);
     }
     co_return false;
 }

@@ -116,6 +116,8 @@ struct SocialUser {
     bool loggedIn = false;
     std::string id;
     std::string userName;
+    /// The provider's proof of `id`, sent with it when it is linked to the player.
+    std::string idSignature;
 };
 
 /// An external login provider (the platform's games service).
@@ -147,7 +149,7 @@ public:
     std::string BaseUrl() const override { return _baseUrl; }
 
     engine::Task<ZemAuthResponse> Auth(std::string authId);
-    engine::Task<ZemAuthResponse> Alias(std::string alias);
+    engine::Task<ZemAuthResponse> Alias(std::string alias, std::string aliasSignature);
 
 private:
     std::string _baseUrl;
@@ -175,7 +177,7 @@ public:
     bool IsAuthenticated() const;
 
     engine::Task<ZemAuthResponse> Auth();
-    engine::Task<bool> Alias(std::string userId);
+    engine::Task<bool> Alias(std::string userId, std::string signature);
     engine::Task<bool> LoginThirdParty(std::string providerName);
     engine::Task<bool> LoginThirdParty(IZemLoginProvider* provider);
     bool IsLoggedThirdParty(const std::string& providerName) const;

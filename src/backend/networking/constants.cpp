@@ -7,12 +7,18 @@ namespace pellwick::backend::networking {
 
 std::string_view ToStringForUrl(AuthType authType) {
     switch (authType) {
-        case AuthType::PUBLIC: return "public";
-        case AuthType::PLAYER: return "player";
-        case AuthType::SIGNED: return "signed";
-        case AuthType::ADMIN: return "admin";
-        case AuthType::APP_ADMIN: return "app-admin";
-        case AuthType::ORG_ADMIN: return "org-admin";
+        case AuthType::PUBLIC:
+            return "public";
+        case AuthType::PLAYER:
+            return "player";
+        case AuthType::SIGNED:
+            return "signed";
+        case AuthType::ADMIN:
+            return "admin";
+        case AuthType::APP_ADMIN:
+            return "app-admin";
+        case AuthType::ORG_ADMIN:
+            return "org-admin";
     }
     throw std::out_of_range("authType: " + std::to_string(int32_t(authType)) +
                             " is no authentication type");
@@ -23,9 +29,20 @@ std::string MaskTokens(std::string_view text) {
     out.reserve(text.size());
     size_t at = 0;
     while (at < text.size()) {
-        const size_t found = text.find("token", at);
+        // A session token, and the games service's proof of an account, which would link that
+        // account to whoever sent it.
+        size_t found = std::string_view::npos;
+        size_t length = 0;
+        for (const std::string_view name :
+             {std::string_view("token"), std::string_view("aliasSignature")}) {
+            const size_t atName = text.find(name, at);
+            if (atName < found) {
+                found = atName;
+                length = name.size();
+            }
+        }
         if (found == std::string_view::npos) break;
-        size_t cursor = found + 5;
+        size_t cursor = found + length;
         out.append(text.substr(at, cursor - at));
         at = cursor;
         // JSON member: "token" : "VALUE"

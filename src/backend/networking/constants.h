@@ -53,7 +53,8 @@ constexpr bool HasFlagNonAlloc(AnalyticsLevels level, AnalyticsLevels flag) {
     return (int32_t(level) & int32_t(flag)) == int32_t(flag);
 }
 
-/// Hides the values of "token" fields (JSON members and form fields) in a text meant for a log.
+/// Hides the values of "token" and "aliasSignature" fields (JSON members and form fields) in a
+/// text meant for a log.
 std::string MaskTokens(std::string_view text);
 
 }  // namespace pellwick::backend::networking

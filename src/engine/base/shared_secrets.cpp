@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <sys/stat.h>
@@ -14,9 +15,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 namespace engine {
@@ -148,6 +149,31 @@ SharedSecrets Read(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Hmac(std::string_view key, std::string_view text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest, &length);
+    return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
+}  // namespace
+
+std::string SharedSecrets::VouchFor(std::string_view id) const {
+    const std::string key = Hmac(analyticsPrivateKeyPem, "games service identity");
+    const std::string mac = Hmac(key, id);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(mac.size() * 2);
+    for (unsigned char byte : mac) {
+        text += kHex[byte >> 4];
+        text += kHex[byte & 15];
+    }
+    return text;
+}
 
 std::filesystem::path SharedSecrets::DefaultFile() {
     const char* config = std::getenv("XDG_CONFIG_HOME");

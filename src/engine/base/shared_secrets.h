@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -14,6 +15,11 @@ struct SharedSecrets {
     std::string bcryptSalt;              // "$2a$10$" and 22 characters
     std::string analyticsPrivateKeyPem;  // RSA 2048, PKCS #8 PEM: signs the assertion
     std::string analyticsPublicKeyPem;   // its public half, in SubjectPublicKeyInfo PEM: checks it
+
+    /// What the desktop's games service gives with a user id it vouches for, and the server
+    /// checks before it links that id to a player: an HMAC-SHA256 of the id, in lower-case
+    /// hexadecimal, under a key of its own drawn from the private key (so the file keeps its form).
+    std::string VouchFor(std::string_view id) const;
 
     /// $XDG_CONFIG_HOME/quorvane/secrets.json, or ~/.config/quorvane/secrets.json.
     static std::filesystem::path DefaultFile();
