@@ -9,6 +9,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
+#include "engine/time/random.h"
 
 namespace engine::animation {
 
@@ -130,6 +131,18 @@ REGISTER_TYPE(TweenRunner, Behaviour) {}
 
 }  // namespace
 
+REGISTER_TYPE(Ease) {
+    type.Value("Linear", Ease::Linear);
+    type.Value("InQuad", Ease::InQuad);
+    type.Value("OutQuad", Ease::OutQuad);
+    type.Value("InOutQuad", Ease::InOutQuad);
+    type.Value("InCubic", Ease::InCubic);
+    type.Value("OutCubic", Ease::OutCubic);
+    type.Value("InBack", Ease::InBack);
+    type.Value("OutBack", Ease::OutBack);
+    type.Value("InOutBack", Ease::InOutBack);
+}
+
 Tweener Tweens::LocalScale(Transform& target, glm::vec3 to, float duration) {
     return Vector(
         target, duration, [](Transform& t) { return t.LocalScale(); },
@@ -192,6 +205,129 @@ Tweener Tweens::CatmullRomPath(Transform& target, std::vector<glm::vec3> waypoin
     return tweener;
 }
 
+Tweener Tweens::LocalMove(Transform& target, glm::vec3 to, float duration) {
+    return Vector(
+        target, duration, [](Transform& t) { return t.LocalPosition(); },
+        [](Transform& t, glm::vec3 v) { t.SetLocalPosition(v); }, to);
+}
+
+namespace {
+
+glm::vec3 ReadProperty(const Transform& target, ShakeProperty property) {
+    switch (property) {
+        case ShakeProperty::Position:
+            return target.LocalPosition();
+        case ShakeProperty::Rotation:
+            return target.LocalEulerAngles();
+        case ShakeProperty::Scale:
+            return target.LocalScale();
+    }
+    return {0, 0, 0};
+}
+
+void WriteProperty(Transform& target, ShakeProperty property, glm::vec3 value) {
+    switch (property) {
+        case ShakeProperty::Position:
+            return target.SetLocalPosition(value);
+        case ShakeProperty::Rotation:
+            return target.SetLocalEulerAngles(value);
+        case ShakeProperty::Scale:
+            return target.SetLocalScale(value);
+    }
+}
+
+/// Half-waves of a punch or jolts of a shake over the tween: at least one.
+int Swings(int vibrato, float duration) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(vibrato) * duration)));
+}
+
+glm::vec3 Snap(glm::vec3 value, bool snapping) {
+    return snapping ? glm::vec3(std::round(value.x), std::round(value.y), std::round(value.z))
+                    : value;
+}
+
+}  // namespace
+
+Tweener Tweens::Punch(Transform& target, ShakeProperty property, PunchSettings settings,
+                      float duration) {
+    auto base = std::make_shared<glm::vec3>();
+    Ref<Transform> ref(&target);
+    const int swings = Swings(settings.vibrato, duration);
+    const float elasticity = std::clamp(settings.elasticity, 0.0f, 1.0f);
+    Tweener tweener;
+    tweener.duration = duration;
+    tweener.start = [ref, base, property] {
+        if (ref) *base = ReadProperty(*ref, property);
+    };
+    tweener.apply = [ref, base, property, settings, swings, elasticity](float t) {
+        if (!ref) return;
+        // A sine through `swings` half-waves, each `elasticity` as wide as the one before,
+        // under an envelope that brings it to rest at the end.
+        const float phase = t * static_cast<float>(swings);
+        const float wave = std::sin(phase * 3.14159265f);
+        const float damping = std::pow(elasticity, std::floor(std::min(phase, swings - 1.0f)));
+        const glm::vec3 offset = settings.punch * (wave * damping * (1 - t));
+        WriteProperty(*ref, property, *base + Snap(offset, settings.snapping));
+    };
+    return tweener;
+}
+
+Tweener Tweens::Shake(Transform& target, ShakeProperty property, ShakeSettings settings,
+                      float duration) {
+    struct Path {
+        glm::vec3 base{0, 0, 0};
+        std::vector<glm::vec3> jolts;  // offsets; the last is the rest point
+    };
+    auto path = std::make_shared<Path>();
+    Ref<Transform> ref(&target);
+    const int count = Swings(settings.vibrato, duration);
+    Tweener tweener;
+    tweener.duration = duration;
+    tweener.start = [ref, path, property, settings, count] {
+        if (!ref) return;
+        path->base = ReadProperty(*ref, property);
+        path->jolts.clear();
+        float angle = Random::Range(0.0f, 360.0f);
+        for (int k = 0; k < count; ++k) {
+            const float fade =
+                settings.fadeOut ? 1 - static_cast<float>(k) / static_cast<float>(count) : 1;
+            const float radians = angle * 3.14159265f / 180;
+            const float depth = Random::Range(-1.0f, 1.0f);
+            path->jolts.push_back(settings.strength *
+                                  glm::vec3(std::cos(radians), std::sin(radians), depth) * fade);
+            // The next jolt goes back the other way, turned by up to `randomness` degrees.
+            angle += 180 + Random::Range(-settings.randomness, settings.randomness);
+        }
+        path->jolts.emplace_back(0, 0, 0);
+    };
+    tweener.apply = [ref, path, property, settings](float t) {
+        if (!ref || path->jolts.empty()) return;
+        // From rest to the first jolt, jolt to jolt, and back to rest at the end.
+        const float at = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(path->jolts.size());
+        const size_t index = std::min(path->jolts.size() - 1, static_cast<size_t>(at));
+        const glm::vec3 from = index == 0 ? glm::vec3(0) : path->jolts[index - 1];
+        const glm::vec3 offset =
+            from + (path->jolts[index] - from) * (at - static_cast<float>(index));
+        WriteProperty(*ref, property, path->base + Snap(offset, settings.snapping));
+    };
+    return tweener;
+}
+
+Tweener Tweens::Call(Callback<void()> callback) {
+    auto fired = std::make_shared<bool>(false);
+    Tweener tweener;
+    tweener.apply = [callback, fired](float eased) {
+        if (eased < 1) {
+            *fired = false;
+            return;
+        }
+        if (*fired) return;
+        *fired = true;
+        callback();
+    };
+    return tweener;
+}
+
 Tweener Tweens::Float(std::function<float()> getter, std::function<void(float)> setter, float to,
                       float duration) {
     auto from = std::make_shared<float>();
@@ -215,10 +351,20 @@ struct Sequence::State {
     float lastStart = 0;  // where the last appended one started, for joins
     float elapsed = 0;
     int loops = 1;
+    LoopType loopType = LoopType::Restart;
+    bool unscaled = false;
+    bool reversed = false;  // a yoyo's backward pass
     int completedLoops = 0;
     bool active = true;
-    bool unscaled = false;
     Callback<void()> onComplete;
+    Callback<void()> onKill;
+
+    void End() {
+        active = false;
+        // Moved out first: the callback may start another sequence or drop this one.
+        Callback<void()> callback = std::exchange(onKill, {});
+        callback();
+    }
 
     float Duration() const {
         float duration = end;
@@ -234,11 +380,27 @@ struct Sequence::State {
         }
         const float d = item.tweener.duration;
         const float t = toEnd || d <= 0 ? 1.0f : std::clamp((elapsed - item.at) / d, 0.0f, 1.0f);
-        if (item.tweener.apply) item.tweener.apply(t >= 1 ? 1.0f : Evaluate(item.tweener.ease, t));
+        if (item.tweener.apply) item.tweener.apply(t >= 1 ? 1.0f : Shape(item.tweener, t));
         item.finished = t >= 1;
     }
 
+    static float Shape(const Tweener& tweener, float t) {
+        return tweener.easeFunction ? tweener.easeFunction(t) : Evaluate(tweener.ease, t);
+    }
+
+    void StepBackward() {
+        const float at = Duration() - elapsed;
+        for (Item& item : items) {
+            if (!item.started) continue;
+            const float d = item.tweener.duration;
+            const float t =
+                d <= 0 ? (at >= item.at ? 1.0f : 0.0f) : std::clamp((at - item.at) / d, 0.0f, 1.0f);
+            if (item.tweener.apply) item.tweener.apply(t >= 1 ? 1.0f : Shape(item.tweener, t));
+        }
+    }
+
     void Step() {
+        if (reversed) return StepBackward();
         for (Item& item : items) {
             if (!item.finished && elapsed >= item.at) Play(item, false);
         }
@@ -247,7 +409,7 @@ struct Sequence::State {
     void Advance(float delta) {
         if (!active) return;
         if (!target) {
-            active = false;
+            End();
             return;
         }
         elapsed += delta;
@@ -258,10 +420,12 @@ struct Sequence::State {
             if (loops >= 0 && completedLoops >= loops) {
                 active = false;
                 onComplete();
+                End();
                 return;
             }
             if (duration <= 0) return;  // an empty endless sequence waits for its kill
             elapsed -= duration;
+            if (loopType == LoopType::Yoyo) reversed = !reversed;
             for (Item& item : items) item.finished = false;
             Step();
         }
@@ -313,8 +477,14 @@ Sequence& Sequence::AppendInterval(float seconds) {
     return *this;
 }
 
-Sequence& Sequence::SetLoops(int loops) {
+Sequence& Sequence::SetLoops(int loops, LoopType type) {
     _state->loops = loops;
+    _state->loopType = type;
+    return *this;
+}
+
+Sequence& Sequence::OnKill(Callback<void()> callback) {
+    _state->onKill = std::move(callback);
     return *this;
 }
 
@@ -340,11 +510,14 @@ void Sequence::KillAll(const Object& target, bool complete) {
 void Sequence::Kill(bool complete) {
     if (!_state || !_state->active) return;
     _state->active = false;
-    if (!complete || !_state->target) return;
-    for (State::Item& item : _state->items) {
-        if (!item.finished) _state->Play(item, true);
+    if (complete && _state->target) {
+        _state->reversed = false;
+        for (State::Item& item : _state->items) {
+            if (!item.finished) _state->Play(item, true);
+        }
+        _state->onComplete();
     }
-    _state->onComplete();
+    _state->End();
 }
 
 bool Sequence::IsActive() const { return _state && _state->active && _state->target; }
@@ -362,8 +535,12 @@ void Sequence::AdvanceAll(float deltaSeconds, float unscaledDeltaSeconds) {
         try {
             state->Advance(state->unscaled ? unscaledDeltaSeconds : deltaSeconds);
         } catch (...) {
-            state->active = false;
             Log::CurrentException("Sequence");
+            try {
+                state->End();
+            } catch (...) {
+                Log::CurrentException("Sequence");
+            }
         }
     }
     std::erase_if(playing, [](const std::shared_ptr<State>& state) { return !state->active; });

@@ -37,11 +37,40 @@ struct Tweener {
     Ease ease = Ease::Linear;
     std::function<void()> start;
     std::function<void(float eased)> apply;
+    /// A shape of its own (a curve), used instead of `ease` when set.
+    std::function<float(float t)> easeFunction;
 
     Tweener& SetEase(Ease value) {
         ease = value;
         return *this;
     }
+    Tweener& SetEase(std::function<float(float t)> function) {
+        easeFunction = std::move(function);
+        return *this;
+    }
+};
+
+/// What a punch or a shake moves.
+enum class ShakeProperty : uint8_t { Position, Rotation, Scale };
+
+/// Settings of a punch: a push by `punch` that swings back through the rest point `vibrato`
+/// times a second, each swing `elasticity` (0 to 1) as wide as the last; it ends at rest.
+struct PunchSettings {
+    glm::vec3 punch{0, 0, 0};
+    int vibrato = 10;
+    float elasticity = 1;
+    bool snapping = false;
+};
+
+/// Settings of a shake: `vibrato` random jolts a second of up to `strength` on each axis,
+/// turned up to `randomness` degrees away from the opposite of the last one, fading to rest
+/// when `fadeOut`; it ends at rest.
+struct ShakeSettings {
+    glm::vec3 strength{1, 1, 1};
+    int vibrato = 10;
+    float randomness = 90;
+    bool fadeOut = true;
+    bool snapping = false;
 };
 
 /// Tweens of the common properties. Each holds its target by reference and does nothing once the
@@ -62,6 +91,17 @@ struct Tweens {
     /// far past the start as the swing out; with 0 it never passes the start.
     static Tweener PunchScale(Transform& target, glm::vec3 punch, float duration, int vibrato,
                               float elasticity = 1);
+    /// The local position, which a rectangle measures from its parent's pivot.
+    static Tweener LocalMove(Transform& target, glm::vec3 to, float duration);
+    /// Around the value the target had when the punch started: local position, local Euler
+    /// angles or local scale.
+    static Tweener Punch(Transform& target, ShakeProperty property, PunchSettings settings,
+                         float duration);
+    /// As `Punch`, with random jolts from the seedable game random source.
+    static Tweener Shake(Transform& target, ShakeProperty property, ShakeSettings settings,
+                         float duration);
+    /// Calls `callback` once, when its place in the sequence comes.
+    static Tweener Call(Callback<void()> callback);
     /// Any float, read once at the start and written each frame.
     static Tweener Float(std::function<float()> getter, std::function<void(float)> setter, float to,
                          float duration);
@@ -81,11 +121,14 @@ public:
     /// Plays together with the last one appended.
     Sequence& Join(Tweener tweener);
     Sequence& AppendInterval(float seconds);
-    /// How many times it plays from the start; -1 for ever.
-    Sequence& SetLoops(int loops);
+    enum class LoopType : uint8_t { Restart, Yoyo };
+    /// How many times it plays; -1 for ever. A yoyo plays every second pass backwards.
+    Sequence& SetLoops(int loops, LoopType type = LoopType::Restart);
     Sequence& OnComplete(Callback<void()> callback);
     /// Plays it on the unscaled clock, so it runs on while the game's time scale is 0.
     Sequence& SetUnscaled(bool unscaled = true);
+    /// Called once when it stops for any reason: completed, killed or its target gone.
+    Sequence& OnKill(Callback<void()> callback);
 
     /// Stops it; with `complete`, every tween first jumps to its end (and the completion
     /// callback runs, even for an endless sequence).

@@ -5,6 +5,7 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/time/clock.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/graphic.h"
@@ -18,6 +19,8 @@ struct State {
     bool dragging = false;
     glm::vec2 position{0, 0};
     glm::vec2 pressPosition{0, 0};
+    int64_t downFrame = -1;
+    int64_t upFrame = -1;
     float scale = 1;
     Ref<Component> pressed;  // the component given OnPointerDown
     Ref<Component> clickable;
@@ -167,10 +170,12 @@ void EventSystem::Dispatch(const InputEvent& event) {
     using Kind = InputEvent::Kind;
     switch (event.kind) {
         case Kind::PointerDown:
+            s.downFrame = Clock::FrameCount();
             return Down(event.position);
         case Kind::PointerMove:
             return Move(event.position);
         case Kind::PointerUp:
+            if (s.held) s.upFrame = Clock::FrameCount();
             return Up(event.position);
         case Kind::Scroll:
             return Scroll(event);
@@ -207,6 +212,8 @@ void EventSystem::SetFocus(KeyHandler* handler, Component* owner) {
 KeyHandler* EventSystem::Focused() { return S().focus ? S().focusHandler : nullptr; }
 bool EventSystem::PointerHeld() { return S().held; }
 glm::vec2 EventSystem::PointerPosition() { return S().position; }
+int64_t EventSystem::PointerDownFrame() { return S().downFrame; }
+int64_t EventSystem::PointerUpFrame() { return S().upFrame; }
 Signal<>& EventSystem::BackPressed() { return S().back; }
 
 void EventSystem::Reset() {

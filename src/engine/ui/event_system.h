@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <string>
 
@@ -84,6 +85,10 @@ public:
     /// Whether a pointer is down, and where it is.
     static bool PointerHeld();
     static glm::vec2 PointerPosition();
+    /// The frame (engine::Clock::FrameCount) in which the pointer last went down, or up; -1
+    /// before the first.
+    static int64_t PointerDownFrame();
+    static int64_t PointerUpFrame();
     /// Back (Escape); listeners close the top screen.
     static Signal<>& BackPressed();
     /// Forgets presses, drags and focus (tests, scene changes).

@@ -31,6 +31,12 @@ public:
     void SetVelocity(glm::vec2 velocity) { _velocity = velocity; }
     void StopMovement() { _velocity = {0, 0}; }
     bool IsDragging() const { return _dragging; }
+    /// Moves where the current drag started by `offset`, for a list that shifts its content
+    /// under the pointer, so the drag goes on smoothly and the speed sees no jump.
+    void ShiftDragStart(glm::vec2 offset) {
+        _dragStartContent += offset;
+        _previousPosition += offset;
+    }
 
     void OnPointerDown(const PointerEvent& event) override;
     void OnBeginDrag(const PointerEvent& event) override;
