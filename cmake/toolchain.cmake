@@ -22,7 +22,7 @@ if(QUORVANE_SANITIZE)
 endif()
 
 add_compile_options(${QUORVANE_COMMON_FLAGS} ${QUORVANE_SANITIZER_FLAGS})
-add_link_options(-fuse-ld=mold ${QUORVANE_SANITIZER_FLAGS})
+add_link_options(-fuse-ld=mold -Wl,--compress-debug-sections=zlib ${QUORVANE_SANITIZER_FLAGS})
 
 # The flags the precompiled header must be built with: exactly those every source sees.
 string(TOUPPER "${CMAKE_BUILD_TYPE}" _build_type)
