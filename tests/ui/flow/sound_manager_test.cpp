@@ -1,0 +1,152 @@
+// The sound manager over the real audio service and the game's own sound settings.
+#include <gtest/gtest.h>
+
+#include "engine/assets/asset_database.h"
+#include "engine/audio/sound_library.h"
+#include "engine/scene/scene_object.h"
+#include "engine/storage/preferences.h"
+#include "engine/time/clock.h"
+#include "services/audio/audio_service.h"
+#include "services/core/service_wrapper.h"
+#include "services/core/services_manager.h"
+#include "ui/flow/flow_fixture.h"
+#include "ui/flow/sound/sound_manager.h"
+
+namespace game::uiflow {
+namespace {
+
+using pellwick::audio::AudioService;
+using pellwick::services::ServicesManager;
+
+/// The warnings and errors of the engine log.
+struct LogCapture {
+    LogCapture() {
+        _sink = engine::Log::AddSink(
+            [this](const engine::LogEntry& entry) { lines.emplace_back(entry.text); });
+    }
+    ~LogCapture() { engine::Log::RemoveSink(_sink); }
+    bool Contains(std::string_view text) const {
+        for (const std::string& line : lines) {
+            if (line.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+    std::vector<std::string> lines;
+    int _sink = 0;
+};
+
+class SoundManagerTest : public testing::FlowTest {
+protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        ServicesManager::Instance().ResetServicesRegistry();
+        for (const char* key : {"MASTER_VOLUME", "MUSIC_VOLUME", "SFX_VOLUME"})
+            engine::Preferences::DeleteKey(key);
+        audio = &engine::New<AudioService>();
+        auto& wrapper =
+            pellwick::services::ServiceWrapper::Create(&engine::TypeOf<AudioService>(), *audio);
+        ServicesManager::Instance().RegisterService(&engine::TypeOf<AudioService>(), wrapper);
+        const auto started = wrapper.InitializeService(10);
+        ASSERT_EQ(started.Result(), pellwick::services::ServiceInitializationResponse::Success());
+        engine::SceneObject& made = engine::AssetDatabase::Instantiate("ui/flow/sound_manager");
+        manager = made.GetComponent<SoundManager>();
+        manager->DoStart();
+        RunFrames(2);
+    }
+    void TearDown() override {
+        if (manager) engine::Object::DestroyImmediate(&manager->GetSceneObject());
+        audio->ResetService();
+        ServicesManager::Instance().ResetServicesRegistry();
+        FlowTest::TearDown();
+    }
+    static void Play(double seconds, double frame = 1.0 / 60) {
+        for (double t = 0; t < seconds - 1e-9; t += frame) {
+            RunFrames(1, frame);
+            engine::audio::SoundLibrary::Shared().System().Update(frame);
+        }
+    }
+    std::string Playing() const { return audio->Music()->PlayingClipId(); }
+
+    AudioService* audio = nullptr;
+    SoundManager* manager = nullptr;
+};
+
+TEST_F(SoundManagerTest, StartsWithTheMenuClipsLoadedAndTheGameVolumes) {
+    EXPECT_TRUE(manager->IsStarted());
+    EXPECT_TRUE(manager->IsCategoryLoaded("Main"));
+    EXPECT_TRUE(manager->IsCategoryLoaded("UI"));
+    EXPECT_FALSE(manager->IsCategoryLoaded("InRace"));
+    EXPECT_FLOAT_EQ(audio->MusicVolume(), SoundManager::MusicVolume);
+    EXPECT_FLOAT_EQ(audio->SfxVolume(), SoundManager::SfxVolume);
+}
+
+TEST_F(SoundManagerTest, ACooldownRefusesRepeatsOfOneClipUntilItHasPassed) {
+    EXPECT_GE(manager->PlayIconSpawnSound(0.5f), 0);
+    RunFrames(18);  // 0.3 s
+    EXPECT_EQ(manager->PlayIconSpawnSound(0.5f), -1);
+    EXPECT_GE(manager->PlayIconSnapSound(), 0);  // another clip is not held back
+    RunFrames(14);                               // 0.53 s after the accepted one
+    EXPECT_GE(manager->PlayIconSpawnSound(0.5f), 0);
+}
+
+TEST_F(SoundManagerTest, PoolsPickAClipAndAnIndexPastTheEndWarnsAndPicksAtRandom) {
+    LogCapture log;
+    EXPECT_GE(manager->PlaySfxInSoundPool(PoolId::Run, SfxTag::PlayerSound, 1), 0);
+    EXPECT_GE(manager->PlaySfxInSoundPool(PoolId::Run, SfxTag::PlayerSound, 2), 0);
+    EXPECT_TRUE(log.Contains("but the pool is containing 2 clipIds"));
+    EXPECT_EQ(manager->PlaySfxInSoundPool(PoolId::None, SfxTag::UI), -1);
+}
+
+TEST_F(SoundManagerTest, MutedEffectsPlayNothingAndUnloadTheMenuClips) {
+    manager->ToggleSound();
+    EXPECT_TRUE(manager->IsSfxMute());
+    EXPECT_FALSE(manager->IsCategoryLoaded("UI"));
+    EXPECT_FLOAT_EQ(audio->SfxVolume() <= 0.001f, true);
+    EXPECT_EQ(manager->PlayGaugeUpSound(), -1);
+    manager->ToggleSound();
+    EXPECT_TRUE(manager->IsCategoryLoaded("UI"));
+    EXPECT_GE(manager->PlayGaugeUpSound(), 0);
+}
+
+TEST_F(SoundManagerTest, MusicDoesNotRestartTheSameTrackAndMutedMusicIgnoresRequests) {
+    manager->PlayMainMenuMusic();
+    Play(0.5);
+    EXPECT_EQ(Playing(), "music_main_menu");
+    const double position = audio->Music()->Source()->Time();
+    manager->PlayMusic(manager->MainMenuClipId());
+    EXPECT_DOUBLE_EQ(audio->Music()->Source()->Time(), position);
+    manager->ToggleMusic();
+    Play(1);
+    manager->PlayWinMusic();
+    EXPECT_NE(Playing(), "music_win");
+}
+
+TEST_F(SoundManagerTest, ChainedMusicCrossFadesBeforeTheFirstTrackEndsAndALaterRequestCancelsIt) {
+    manager->PlayConsecutiveMusic(manager->WinClipId(), manager->MainMenuClipId(), 0.4f);
+    Play(0.2);
+    EXPECT_EQ(Playing(), "music_win");
+    const double length = audio->Music()->Source()->Clip()->Length();
+    // The cross-fade starts 0.4 s before the end and swaps the track half way through it.
+    Play(length - 0.55);
+    EXPECT_EQ(Playing(), "music_win");
+    Play(0.4);
+    EXPECT_EQ(Playing(), "music_main_menu");
+
+    manager->PlayConsecutiveMusic(manager->LoseClipId(), manager->MainMenuClipId(), 0.4f);
+    Play(0.1);
+    manager->PlayMusic(manager->TrophyRaceClipId());
+    Play(length + 1);
+    EXPECT_EQ(Playing(), "music_trophy_race");
+}
+
+TEST_F(SoundManagerTest, TheMusicVolumeFadesToItsTargetInOneSecond) {
+    manager->FadeMusicVolume(0.4f);
+    Play(0.5);
+    EXPECT_GT(audio->MusicVolume(), 0.4f);
+    EXPECT_LT(audio->MusicVolume(), 0.8f);
+    Play(0.6);
+    EXPECT_FLOAT_EQ(audio->MusicVolume(), 0.4f);
+}
+
+}  // namespace
+}  // namespace game::uiflow
