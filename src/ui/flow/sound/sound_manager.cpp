@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 #include <stdexcept>
 
-#include "analytics/analytics_service.h"
 #include "content/remote/addressable_cdn_settings.h"
+#include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
@@ -30,16 +30,9 @@ std::string TagName(SfxTag tag) {
     return name.empty() ? std::to_string(static_cast<int32_t>(tag)) : std::string(name);
 }
 
-/// The settings button's analytics: "button_click" with the switch's new state.
-void SendSettingClick(std::string_view locationType) {
-    auto* analytics = pellwick::services::ServicesManager::Instance()
-                          .GetService<pellwick::analytics::AnalyticsService>(true);
-    if (!analytics) return;
-    pellwick::analytics::AnalyticsParameters parameters;
-    parameters["button_type"] = std::string("action");
-    parameters["location"] = std::string("settings");
-    parameters["location_type"] = std::string(locationType);
-    analytics->SendEvent("button_click", 1, &parameters);
+CustomAnalyticsManager* Analytics() {
+    GameManager* gameManager = GameManager::Instance();
+    return gameManager ? gameManager->GetManager<CustomAnalyticsManager>() : nullptr;
 }
 
 }  // namespace
@@ -370,12 +363,12 @@ void SoundManager::ToggleMusic() {
     if (_isMusicMute) {
         StopMusic(0.5f);
         SetMusicVolume(0);
-        SendSettingClick("disable_music");
+        if (auto* analytics = Analytics()) analytics->SetMusicAnalytics(false);
     } else {
         SetMusicVolume(_savedMusicVolume);
         LoadClipsForCategory("Main");
         PlayMainMenuMusic();
-        SendSettingClick("enable_music");
+        if (auto* analytics = Analytics()) analytics->SetMusicAnalytics(true);
     }
 }
 
@@ -386,11 +379,11 @@ void SoundManager::ToggleSound() {
     if (_isSfxMute) {
         UnloadClipsForCategory("UI");
         if (_audioService) _audioService->SetSfxVolume(0);
-        SendSettingClick("disable_sfx");
+        if (auto* analytics = Analytics()) analytics->SetSFXAnalytics(false);
     } else {
         LoadClipsForCategory("UI");
         if (_audioService) _audioService->SetSfxVolume(_savedSfxVolume);
-        SendSettingClick("enable_sfx");
+        if (auto* analytics = Analytics()) analytics->SetSFXAnalytics(true);
     }
 }
 

@@ -1,0 +1,118 @@
+#include "core/analytics/custom_analytics_manager.h"
+
+#include <fmt/format.h>
+
+#include "analytics/analytics_service.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/text/utf.h"
+#include "engine/time/clock.h"
+#include "platform/localization.h"
+#include "services/core/services_manager.h"
+
+namespace game {
+
+using pellwick::analytics::AnalyticsParameters;
+
+std::string CustomAnalyticsManager::PopupType(int analyticsType) {
+    switch (analyticsType) {
+        case 0:
+            return "action";
+        case 2:
+            return "redirection";
+        default:
+            return "information";
+    }
+}
+
+void CustomAnalyticsManager::Send(std::string_view eventName, const AnalyticsParameters& params) {
+    auto* hub = pellwick::services::ServicesManager::Instance()
+                    .GetService<pellwick::analytics::AnalyticsService>(true);
+    if (hub) hub->SendEvent(eventName, 1, &params);
+}
+
+void CustomAnalyticsManager::OpenPageAnalytics(const std::string& pageName,
+                                               std::optional<AnalyticsParameters> params) {
+    AnalyticsParameters parameters = params ? std::move(*params) : AnalyticsParameters{};
+    parameters["language"] = platform::Localization::CurrentLanguage();
+    const double now = engine::Clock::UnscaledTime();
+    if (!_lastMenu.empty()) {
+        AnalyticsParameters closing;
+        closing["item_id"] = _lastMenu;
+        closing["time"] = static_cast<float>(now - _lastMenuOpenedAt);
+        Send("close menu", closing);
+    }
+    _lastMenu = pageName;
+    _lastMenuOpenedAt = now;
+    parameters["item_id"] = pageName;
+    Send("open menu", parameters);
+}
+
+void CustomAnalyticsManager::OpenPopUpAnalytics(const std::string& popupName,
+                                                const std::string& viewName, int analyticsType,
+                                                const AnalyticsParameters* additional) {
+    AnalyticsParameters parameters;
+    parameters["popup_name"] = popupName;
+    parameters["menu"] = viewName;
+    parameters["popup_type"] = PopupType(analyticsType);
+    if (additional) {
+        for (const auto& [key, value] : *additional) {
+            if (parameters.find(key) == parameters.end()) parameters[key] = value;
+        }
+    }
+    Send("show_popup", parameters);
+}
+
+void CustomAnalyticsManager::ClosePopupAnalytics(const std::string& popupName,
+                                                 const std::string& viewName, int analyticsType) {
+    AnalyticsParameters parameters;
+    parameters["popup_name"] = popupName;
+    parameters["menu"] = viewName;
+    parameters["popup_type"] = PopupType(analyticsType);
+    Send("close_popup", parameters);
+}
+
+void CustomAnalyticsManager::ButtonClickEvent(const std::string& buttonType,
+                                              const std::string& location,
+                                              const std::string& locationType,
+                                              AnalyticsParameters extra) {
+    extra["button_type"] = buttonType;
+    extra["location"] = location;
+    extra["location_type"] = locationType;
+    Send("button_click", extra);
+}
+
+void CustomAnalyticsManager::SetMusicAnalytics(bool enabled) {
+    ButtonClickEvent("action", "settings", enabled ? "enable_music" : "disable_music");
+}
+
+void CustomAnalyticsManager::SetSFXAnalytics(bool enabled) {
+    ButtonClickEvent("action", "settings", enabled ? "enable_sfx" : "disable_sfx");
+}
+
+void CustomAnalyticsManager::ChangeLanguageAnalytics(const std::string& previousLanguage,
+                                                     const std::string& newLanguage) {
+    AnalyticsParameters parameters;
+    parameters["previous_language"] = previousLanguage;
+    parameters["new_language"] = newLanguage;
+    Send("change_language", parameters);
+}
+
+void CustomAnalyticsManager::MissingCharacterAnalytics(char16_t character) {
+    AnalyticsParameters parameters;
+    parameters["missing_character"] = engine::ToUtf8(std::u16string(1, character));
+    parameters["missing_character_ascii"] = fmt::format("{:x}", static_cast<unsigned>(character));
+    parameters["language"] = platform::Localization::CurrentLanguage();
+    Send("missing_character_in_fonts", parameters);
+}
+
+void CustomAnalyticsManager::OnSupportOpenFromLoading() {
+    ButtonClickEvent("action", "loading_issue_popup", "helpshift_support");
+}
+
+void CustomAnalyticsManager::OnMailSupportOpenFromLoading() {
+    ButtonClickEvent("action", "loading_issue_popup", "mail_support");
+}
+
+REGISTER_TYPE(CustomAnalyticsManager, AScriptableManager) {}
+
+}  // namespace game

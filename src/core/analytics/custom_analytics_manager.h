@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "analytics/analytics_parameters.h"
+#include "core/managers/manager.h"
+#include "engine/reflect/reflect.h"
+
+namespace game {
+
+/// The game's analytics catalogue for its menus: page and popup navigation, the settings
+/// switches, language changes, characters no font holds and the loading popup's support
+/// buttons. Each call sends at once through the analytics hub, or nothing while the hub is
+/// missing. A manager held as a data asset. Main thread only.
+class CustomAnalyticsManager : public AScriptableManager {
+public:
+    /// The popup type a config's analytics type stands for: 0 "action", 1 "information",
+    /// 2 "redirection".
+    static std::string PopupType(int analyticsType);
+
+    /// "close menu" for the page opened before, if any (with the play time spent on it), then
+    /// "open menu" for this one with the parameters.
+    void OpenPageAnalytics(const std::string& pageName,
+                           std::optional<pellwick::analytics::AnalyticsParameters> params = {});
+    /// "show_popup"; the additional parameters never overwrite the popup's own keys.
+    void OpenPopUpAnalytics(const std::string& popupName, const std::string& viewName,
+                            int analyticsType,
+                            const pellwick::analytics::AnalyticsParameters* additional = nullptr);
+    void ClosePopupAnalytics(const std::string& popupName, const std::string& viewName,
+                             int analyticsType);
+    /// "button_click" of the settings switches.
+    void SetMusicAnalytics(bool enabled);
+    void SetSFXAnalytics(bool enabled);
+    void ChangeLanguageAnalytics(const std::string& previousLanguage,
+                                 const std::string& newLanguage);
+    /// `character` is one UTF-16 unit, written also as lower-case hexadecimal.
+    void MissingCharacterAnalytics(char16_t character);
+    void OnSupportOpenFromLoading();
+    void OnMailSupportOpenFromLoading();
+    void ButtonClickEvent(const std::string& buttonType, const std::string& location,
+                          const std::string& locationType,
+                          pellwick::analytics::AnalyticsParameters extra = {});
+
+    const std::string& LastOpenedMenu() const { return _lastMenu; }
+
+protected:
+    void OnStart() override { SetIsStarted(true); }
+
+private:
+    REFLECT(CustomAnalyticsManager);
+
+    void Send(std::string_view eventName, const pellwick::analytics::AnalyticsParameters& params);
+
+    std::string _lastMenu;
+    double _lastMenuOpenedAt = 0;
+};
+
+}  // namespace game

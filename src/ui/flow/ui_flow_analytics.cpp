@@ -1,0 +1,137 @@
+#include "ui/flow/ui_flow_analytics.h"
+
+#include <chrono>
+#include <string>
+
+#include "core/analytics/custom_analytics_manager.h"
+#include "core/managers/game_manager.h"
+#include "engine/async/scheduler.h"
+#include "engine/reflect/type_registry.h"
+#include "extensions/tasks/tasks_extensions.h"
+
+namespace game::uiflow {
+namespace {
+
+using pellwick::analytics::AnalyticsParameters;
+using pellwick::analytics::ParamValue;
+
+constexpr auto kCatalogueLookEvery = std::chrono::milliseconds(200);
+
+CustomAnalyticsManager* Catalogue() {
+    GameManager* gameManager = GameManager::Instance();
+    return gameManager ? gameManager->GetManager<CustomAnalyticsManager>() : nullptr;
+}
+
+/// A screen's parameter as the catalogue sends it; kinds it cannot send are left out.
+std::optional<ParamValue> ToParam(const std::any& value) {
+    if (const auto* text = std::any_cast<std::string>(&value)) return *text;
+    if (const auto* text = std::any_cast<const char*>(&value)) return std::string(*text);
+    if (const auto* flag = std::any_cast<bool>(&value)) return *flag;
+    if (const auto* number = std::any_cast<int32_t>(&value)) return *number;
+    if (const auto* number = std::any_cast<int64_t>(&value)) return *number;
+    if (const auto* number = std::any_cast<float>(&value)) return *number;
+    if (const auto* number = std::any_cast<double>(&value)) return *number;
+    return std::nullopt;
+}
+
+std::optional<AnalyticsParameters> ToParams(const AnalyticsParams& analytics) {
+    if (!analytics) return std::nullopt;
+    AnalyticsParameters parameters;
+    for (const auto& [key, value] : *analytics) {
+        if (auto param = ToParam(value)) parameters[key] = std::move(*param);
+    }
+    return parameters;
+}
+
+UILayerIds LayerOf(const UIConfig& config) {
+    return config.Layer() ? config.Layer()->Id() : UILayerIds::None;
+}
+
+std::string PageShown() {
+    UIConfig* page = nullptr;
+    if (UIFlowManager::TryGetCurrentlyDisplayedConfig(UILayerIds::PageLayer, page) && page)
+        return page->Name();
+    return {};
+}
+
+}  // namespace
+
+void UIFlowAnalytics::OnStart() {
+    for (UIConfigEvent* event : {&UIFlowManager::openEvent(), &UIFlowManager::closeEvent()})
+        event->Remove(this, "analytics");
+    UIFlowManager::openEvent().Add(
+        this, "analytics",
+        [this](UIConfig& config, const Payload& payload, const AnalyticsParams& analytics,
+               UIConfig::CloseStrategy strategy) { OnOpen(config, payload, analytics, strategy); });
+    UIFlowManager::closeEvent().Add(
+        this, "analytics",
+        [this](UIConfig& config, const Payload& payload, const AnalyticsParams& analytics,
+               UIConfig::CloseStrategy strategy) {
+            OnClose(config, payload, analytics, strategy);
+        });
+    SetIsStarted(true);
+}
+
+void UIFlowAnalytics::DoDestroy() {
+    for (UIConfigEvent* event : {&UIFlowManager::openEvent(), &UIFlowManager::closeEvent()})
+        event->Remove(this, "analytics");
+    AScriptableManager::DoDestroy();
+}
+
+void UIFlowAnalytics::OnOpen(UIConfig& config, const Payload&, const AnalyticsParams& analytics,
+                             UIConfig::CloseStrategy) {
+    SendOpenAnalytics(config, analytics);
+}
+
+void UIFlowAnalytics::SendOpenAnalytics(UIConfig& config, const AnalyticsParams& analytics) {
+    const std::string name = config.Name();
+    const int type = static_cast<int>(config.AnalyticsTypeEnum());
+    std::optional<AnalyticsParameters> parameters = ToParams(analytics);
+    switch (LayerOf(config)) {
+        case UILayerIds::PopupsLayer: {
+            const std::string view = PageShown();
+            pellwick::extensions::TasksExtensions::HandleBackgroundException(
+                WaitForCustomAnalyticsManager(
+                    [name, view, type, parameters](CustomAnalyticsManager& catalogue) {
+                        catalogue.OpenPopUpAnalytics(name, view, type,
+                                                     parameters ? &*parameters : nullptr);
+                    }));
+            break;
+        }
+        case UILayerIds::PageLayer:
+            pellwick::extensions::TasksExtensions::HandleBackgroundException(
+                WaitForCustomAnalyticsManager(
+                    [name, parameters](CustomAnalyticsManager& catalogue) {
+                        catalogue.OpenPageAnalytics(name, parameters);
+                    }));
+            break;
+        default:
+            break;
+    }
+}
+
+void UIFlowAnalytics::OnClose(UIConfig& config, const Payload&, const AnalyticsParams&,
+                              UIConfig::CloseStrategy) {
+    if (LayerOf(config) != UILayerIds::PopupsLayer) return;
+    const std::string name = config.Name();
+    const std::string view = PageShown();
+    const int type = static_cast<int>(config.AnalyticsTypeEnum());
+    pellwick::extensions::TasksExtensions::HandleBackgroundException(
+        WaitForCustomAnalyticsManager([name, view, type](CustomAnalyticsManager& catalogue) {
+            catalogue.ClosePopupAnalytics(name, view, type);
+        }));
+}
+
+engine::Task<void> UIFlowAnalytics::WaitForCustomAnalyticsManager(
+    std::function<void(CustomAnalyticsManager&)> action) {
+    CustomAnalyticsManager* catalogue = Catalogue();
+    while (!catalogue) {
+        co_await engine::Delay(kCatalogueLookEvery);
+        catalogue = Catalogue();
+    }
+    action(*catalogue);
+}
+
+REGISTER_TYPE(UIFlowAnalytics, AScriptableManager) {}
+
+}  // namespace game::uiflow
