@@ -1,5 +1,6 @@
-// The settings popup in the running game's kit: opened by its button, its switches showing and
-// changing the saved settings, drawn headless at both window sizes and in both languages.
+// The settings popup in the running game's kit: opened through the screen flow by its button,
+// its switches showing and changing the saved settings, drawn headless at both window sizes and
+// in both languages.
 // QUORVANE_PICTURES=<folder> keeps the pictures for a look.
 #include <gtest/gtest.h>
 
@@ -8,8 +9,8 @@
 #include "../support/offscreen_gl.h"
 #include "core/settings/haptic_manager.h"
 #include "core/settings/quality_manager.h"
-#include "core/settings/settings_panel.h"
 #include "engine/assets/asset_database.h"
+#include "engine/assets/resources.h"
 #include "engine/render/frame_presenter.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/event_system.h"
@@ -17,9 +18,15 @@
 #include "engine/ui/widgets/button.h"
 #include "platform/haptics.h"
 #include "time_fixture.h"
+#include "ui/flow/ui_config.h"
+#include "ui/flow/ui_flow_manager.h"
+#include "ui/flow/ui_flow_pool.h"
 
 namespace game {
 namespace {
+
+using uiflow::UIFlowManager;
+using uiflow::UIIds;
 
 void Keep(const engine::render::Image& picture, const std::string& name) {
     if (const char* dir = std::getenv("QUORVANE_PICTURES")) {
@@ -45,9 +52,23 @@ protected:
             gameManager->RegisterManager(*manager);
             manager->DoStart();
         }
+        UIFlowManager::ResetStatics();
+        auto* configs = engine::Resources::Load<uiflow::UIConfigsSet>("UIFlow/UIConfigsSet");
+        auto* layers = engine::Resources::Load<uiflow::UILayersSet>("UIFlow/UILayersSet");
+        auto* pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
+        ASSERT_TRUE(configs && layers && pool);
+        configs->Init();
+        configs->ResetAllConfigs();
+        layers->Init();
+        pool->Init();
+        engine::SceneObject& ui = engine::AssetDatabase::Instantiate("ui/flow/ui");
+        _objects.push_back(engine::Ref<engine::SceneObject>(&ui));
+        _ui = &ui;
+        pool->SetUiFlowParent(&ui.GetTransform());
     }
     void TearDown() override {
         for (auto& object : _objects) engine::Object::DestroyImmediate(object.Get());
+        UIFlowManager::ResetStatics();
         engine::ui::EventSystem::Reset();
         platform::Haptics::Reset();
         engine::Clock::SetTargetFrameRate(-1);
@@ -73,21 +94,23 @@ protected:
         }
     }
 
+    engine::Ref<engine::SceneObject> _ui;
+
 private:
     std::vector<engine::Ref<engine::SceneObject>> _objects;
 };
 
 TEST_F(SettingsScreenTest, TheButtonOpensTheSwitchesWhichChangeTheSavedSettings) {
-    engine::SceneObject& screen = Screen();
-    auto& panel = *screen.GetComponent<SettingsPanel>();
-    EXPECT_FALSE(panel.IsOpen());
-    screen.Find("Open")->GetComponent<engine::ui::Button>()->Click();
+    engine::SceneObject& button = Screen();
+    EXPECT_FALSE(UIFlowManager::IsOpened(UIIds::PopupSettings));
+    button.Find("Open")->GetComponent<engine::ui::Button>()->Click();
     Frames(30);
-    ASSERT_TRUE(panel.IsOpen());
+    ASSERT_TRUE(UIFlowManager::IsOpened(UIIds::PopupSettings));
+    engine::SceneObject& screen = *_ui->Find("PopupsLayer/PopupSettings");
     Shoot("settings");
 
-    auto* fps = screen.Find("Popup/Frame/Body/FPS")->GetComponent<engine::ui::Toggle>();
-    auto* haptics = screen.Find("Popup/Frame/Body/Haptics")->GetComponent<engine::ui::Toggle>();
+    auto* fps = screen.Find("Frame/Body/FPS")->GetComponent<engine::ui::Toggle>();
+    auto* haptics = screen.Find("Frame/Body/Haptics")->GetComponent<engine::ui::Toggle>();
     EXPECT_TRUE(fps->IsOn());
     EXPECT_TRUE(haptics->IsOn());
     fps->SetIsOn(false);
@@ -96,29 +119,27 @@ TEST_F(SettingsScreenTest, TheButtonOpensTheSwitchesWhichChangeTheSavedSettings)
     EXPECT_EQ(store->GetInt(haptic::HapticManager::HAPTIC_KEY), -1);
     EXPECT_EQ(engine::Clock::TargetFrameRate(), 30);
 
-    for (const char* path :
-         {"Popup/Frame/Title", "Popup/Frame/Body/FPS/Label", "Popup/Frame/Body/Haptics/Label"}) {
+    for (const char* path : {"Frame/Title", "Frame/Body/FPS/Label", "Frame/Body/Haptics/Label"}) {
         const auto& label = *screen.Find(path)->GetComponent<engine::ui::Text>();
         EXPECT_FALSE(label.Layout().truncated) << path;
         EXPECT_GE(label.Layout().size, 32.0f) << path;
     }
-    screen.Find("Popup/Frame/Close")->GetComponent<engine::ui::Button>()->Click();
-    EXPECT_FALSE(panel.IsOpen());
-    panel.Open();
-    engine::ui::EventSystem::BackPressed().Invoke();
-    EXPECT_FALSE(panel.IsOpen()) << "the back key closes it";
+    screen.Find("Frame/Close")->GetComponent<engine::ui::Button>()->Click();
+    EXPECT_FALSE(UIFlowManager::IsOpened(UIIds::PopupSettings));
+    UIFlowManager::OpenElement(UIIds::PopupSettings);
+    UIFlowManager::HandleBackKey();
+    EXPECT_FALSE(UIFlowManager::IsOpened(UIIds::PopupSettings)) << "the back key closes it";
 }
 
 TEST_F(SettingsScreenTest, TheFrenchWordsFitWithoutCuts) {
     ASSERT_TRUE(engine::Terms::SetLanguage("fr"));
-    engine::SceneObject& screen = Screen();
-    screen.GetComponent<SettingsPanel>()->Open();
+    Screen();
+    UIFlowManager::OpenElement(UIIds::PopupSettings);
     Frames(30);
     Shoot("settings_fr");
-    EXPECT_EQ(screen.Find("Popup/Frame/Title")->GetComponent<engine::ui::Text>()->GetText(),
-              "Réglages");
-    for (const char* path :
-         {"Popup/Frame/Title", "Popup/Frame/Body/FPS/Label", "Popup/Frame/Body/Haptics/Label"}) {
+    engine::SceneObject& screen = *_ui->Find("PopupsLayer/PopupSettings");
+    EXPECT_EQ(screen.Find("Frame/Title")->GetComponent<engine::ui::Text>()->GetText(), "Réglages");
+    for (const char* path : {"Frame/Title", "Frame/Body/FPS/Label", "Frame/Body/Haptics/Label"}) {
         const auto& label = *screen.Find(path)->GetComponent<engine::ui::Text>();
         EXPECT_FALSE(label.Layout().truncated) << path;
         EXPECT_GE(label.Layout().size, 32.0f) << path;
