@@ -118,13 +118,14 @@ void ScrollView::MoveContent(glm::vec2 anchoredPosition) {
     if (!c) return;
     if (!horizontal) anchoredPosition.x = c->AnchoredPosition().x;
     if (!vertical) anchoredPosition.y = c->AnchoredPosition().y;
-    if (anchoredPosition == c->AnchoredPosition()) return;
-    c->SetAnchoredPosition(anchoredPosition);
+    if (anchoredPosition != c->AnchoredPosition()) c->SetAnchoredPosition(anchoredPosition);
+    // Also heard when code moved the content since the last look, even where the content is
+    // too short for its normalised position to change.
     const glm::vec2 now = NormalizedPosition();
-    if (now != _lastNotified) {
-        _lastNotified = now;
-        onValueChanged.Invoke(now);
-    }
+    if (now == _lastNotified && anchoredPosition == _lastNotifiedContent) return;
+    _lastNotified = now;
+    _lastNotifiedContent = anchoredPosition;
+    onValueChanged.Invoke(now);
 }
 
 void ScrollView::OnPointerDown(const PointerEvent&) { StopMovement(); }

@@ -53,7 +53,8 @@ public:
     bool inertia = true;
     float decelerationRate = 0.135f;  // the share of speed left after one second
     float scrollSensitivity = 60;     // canvas units per wheel step
-    /// Raised whenever the content moves, by the player or by code.
+    /// Raised whenever the content moves, by the player or by code (code's moves are heard in
+    /// the frame's late update).
     Signal<glm::vec2> onValueChanged;
 
 protected:
@@ -73,6 +74,7 @@ private:
     glm::vec2 _dragStartPointer{0, 0};
     glm::vec2 _previousPosition{0, 0};
     glm::vec2 _lastNotified{-1e9f, -1e9f};
+    glm::vec2 _lastNotifiedContent{-1e9f, -1e9f};
 };
 
 }  // namespace engine::ui
