@@ -1,0 +1,124 @@
+#include "race/generation/theme/race_theme_manager.h"
+
+#include <optional>
+#include <stdexcept>
+
+#include "engine/reflect/type_registry.h"
+#include "engine/render/material.h"
+#include "engine/text/utf.h"
+#include "engine/time/random.h"
+#include "extensions/random/weighted_randomizer.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_data_loader.h"
+#include "gamedata/requirements/requirements_factory.h"
+
+namespace game {
+
+REGISTER_TYPE(RaceThemeReference) {
+    type.Field("raceTheme", &RaceThemeReference::raceTheme);
+    type.Field("id", &RaceThemeReference::id);
+    type.Field("racePreviewMaterial", &RaceThemeReference::racePreviewMaterial, engine::Optional);
+}
+
+REGISTER_TYPE(WeightedRaceTheme) {
+    type.Field("raceTheme", &WeightedRaceTheme::raceTheme);
+    type.Field("weight", &WeightedRaceTheme::weight);
+    type.Field("requirementId", &WeightedRaceTheme::requirementId);
+}
+
+REGISTER_TYPE(BiomeRaceTheme) {
+    type.Field("biome", &BiomeRaceTheme::biome);
+    type.Field("weightedRaceThemes", &BiomeRaceTheme::weightedRaceThemes);
+}
+
+REGISTER_TYPE(RaceThemeManager, AScriptableManager) {
+    type.FullName("RaceThemeManager");
+    type.Field("biomeRaceThemes", &RaceThemeManager::biomeRaceThemes);
+    type.Field("defaultRacePreviewMaterial", &RaceThemeManager::defaultRacePreviewMaterial,
+               engine::Optional);
+    type.Field("defaultRaceTheme", &RaceThemeManager::defaultRaceTheme);
+}
+
+namespace {
+
+std::string Folded(const std::string& text) {
+    std::string folded = text;
+    for (char& c : folded) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+}  // namespace
+
+void RaceThemeManager::OnStart() {
+    // TODO(progression): take the trophy road and weekly theme managers for the road levels'
+    // biome (the stretch of the weekly league draws from the current weekly theme's pool).
+    // TODO(events): the biome of a game event level, with its associated race id.
+    BuildCollections();
+    SetIsStarted(true);
+}
+
+void RaceThemeManager::BuildCollections() {
+    _biomeRaceThemesDictionary.clear();
+    _raceThemes.clear();
+    _raceThemePreviewMaterials.clear();
+    for (const BiomeRaceTheme& biome : biomeRaceThemes) {
+        if (!_biomeRaceThemesDictionary.emplace(biome.biome, &biome).second)
+            throw std::invalid_argument("The biome " + biome.biome + " is listed twice");
+        for (const WeightedRaceTheme& theme : biome.weightedRaceThemes) {
+            _raceThemes.push_back(theme.raceTheme);
+            _raceThemePreviewMaterials[theme.raceTheme.id] = theme.raceTheme.racePreviewMaterial;
+        }
+    }
+}
+
+RaceThemeReference RaceThemeManager::GetRaceThemeReference(const std::string& id,
+                                                           const std::string& raceId) {
+    if (_raceThemes.empty() && !biomeRaceThemes.empty()) BuildCollections();
+    std::optional<engine::SubtractiveRandom> seeded;
+    if (!raceId.empty()) seeded.emplace(engine::StableUtf16Hash(raceId));
+    engine::SubtractiveRandom* random = seeded ? &*seeded : nullptr;
+
+    std::string biomeId = id;
+    if (const auto data = gamedata::GameDataLoader::GetGameData()) {
+        std::string drawn;
+        const auto& pools = data->BiomePoolConfig().BiomePoolItems();
+        const auto pool = pools.find(id);
+        if (pool != pools.end() && !pool->second.empty() &&
+            data->BiomePoolConfig().TryGetBiomeFromPool(id, drawn, random)) {
+            biomeId = drawn;
+        }
+    }
+    const std::string folded = Folded(biomeId);
+    for (const RaceThemeReference& theme : _raceThemes) {
+        if (Folded(theme.id) == folded) return theme;
+    }
+    const BiomeRaceTheme* biome = nullptr;
+    if (const auto found = _biomeRaceThemesDictionary.find(biomeId);
+        !biomeId.empty() && found != _biomeRaceThemesDictionary.end()) {
+        biome = found->second;
+    } else if (!biomeRaceThemes.empty()) {
+        biome = &biomeRaceThemes.front();
+    }
+    pellwick::extensions::WeightedRandomizer<const RaceThemeReference*> pool;
+    if (biome) {
+        const auto factory = gamedata::RequirementsFactory::Current();
+        for (const WeightedRaceTheme& theme : biome->weightedRaceThemes) {
+            const bool eligible =
+                theme.requirementId.empty() || (factory && factory->IsValid(theme.requirementId));
+            if (eligible) pool.Add(double(theme.weight), &theme.raceTheme);
+        }
+    }
+    if (pool.size() == 0) throw std::runtime_error("Cannot call next on a empty pool !");
+    return *pool.RandomElement(random);
+}
+
+engine::render::Material* RaceThemeManager::GetBiomePreviewMaterial(
+    const std::string& themeId) const {
+    if (const auto found = _raceThemePreviewMaterials.find(themeId);
+        found != _raceThemePreviewMaterials.end() && found->second) {
+        return found->second.Get();
+    }
+    return defaultRacePreviewMaterial.Get();
+}
+
+}  // namespace game
