@@ -112,5 +112,68 @@ TEST_F(TweenTest, APathPassesThroughEveryWaypointAndNamesEachOnArrival) {
     EXPECT_NEAR(highest, 1, 0.1f);
 }
 
+/// Notes the order of its callbacks and where the mover stood at each.
+class Recorder : public Object {
+public:
+    std::vector<std::pair<int, float>> calls;
+};
+
+TEST_F(TweenTest, InsertedCallbacksRunInTimeThenInsertionOrderAndALongFrameSkipsNone) {
+    Transform& t = SceneObject::Create("Mover").GetTransform();
+    t.SetPosition({0, 0, 0});
+    auto& recorder = New<Recorder>();
+    Sequence sequence = Sequence::Create(t);
+    sequence.Append(Tweens::LinearPath(t, {{10, 0, 0}}, 1.0f));
+    const auto note = [&recorder, &t](int id) {
+        return Callback<void()>(
+            &recorder, id, [&recorder, &t, id] { recorder.calls.push_back({id, t.Position().x}); });
+    };
+    sequence.InsertCallback(0.5f, note(2)).InsertCallback(0.25f, note(1));
+    sequence.InsertCallback(0.5f, note(3)).AppendCallback(note(4));
+    // One frame far longer than the whole sequence.
+    RunFrames(1, 5.0);
+    ASSERT_EQ(recorder.calls.size(), 4u);
+    const int order[] = {1, 2, 3, 4};
+    const float at[] = {2.5f, 5, 5, 10};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(recorder.calls[i].first, order[i]) << i;
+        EXPECT_NEAR(recorder.calls[i].second, at[i], 1e-4f) << "the tween reached its time first";
+    }
+    EXPECT_FALSE(sequence.IsActive());
+}
+
+TEST_F(TweenTest, ALinearPathKeepsOneSpeedFromWhereTheObjectStandsAndAnEmptyOneHoldsStill) {
+    Transform& t = SceneObject::Create("Mover").GetTransform();
+    t.SetPosition({0, 0, 0});
+    Sequence sequence = Sequence::Create(t);
+    // 1 to the first point, then 3 more: a quarter of the time reaches (1, 0, 0).
+    sequence.Append(Tweens::LinearPath(t, {{1, 0, 0}, {1, 3, 0}}, 4.0f))
+        .Append(Tweens::LinearPath(t, {}, 1.0f));
+    RunFrames(60, 1.0 / 60);
+    EXPECT_NEAR(t.Position().x, 1, 0.02f);
+    EXPECT_NEAR(t.Position().y, 0, 0.02f);
+    RunSeconds(3.2);
+    EXPECT_NEAR(glm::length(t.Position() - glm::vec3(1, 3, 0)), 0, 1e-4f);
+    EXPECT_TRUE(sequence.IsActive()) << "the empty move still takes its second";
+    RunSeconds(1);
+    EXPECT_FALSE(sequence.IsActive());
+}
+
+TEST_F(TweenTest, ACallbackThatKillsItsSequenceStopsEverythingAfterIt) {
+    Transform& t = SceneObject::Create("Mover").GetTransform();
+    auto& recorder = New<Recorder>();
+    Sequence sequence = Sequence::Create(t);
+    sequence.AppendInterval(2);
+    sequence.InsertCallback(0.5f, Callback<void()>(&recorder, 1, [&recorder, &sequence] {
+                                recorder.calls.push_back({1, 0});
+                                sequence.Kill();
+                            }));
+    sequence.InsertCallback(
+        0.5f, Callback<void()>(&recorder, 2, [&recorder] { recorder.calls.push_back({2, 0}); }));
+    RunSeconds(3);
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_FALSE(sequence.IsActive());
+}
+
 }  // namespace
 }  // namespace engine::animation

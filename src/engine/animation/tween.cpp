@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
@@ -328,6 +329,45 @@ Tweener Tweens::Call(Callback<void()> callback) {
     return tweener;
 }
 
+Tweener Tweens::LinearPath(Transform& target, std::vector<glm::vec3> points, float duration) {
+    Tweener tweener;
+    tweener.duration = duration;
+    if (points.empty()) return tweener;
+    struct Path {
+        std::vector<glm::vec3> points;
+        std::vector<float> lengths;
+    };
+    auto path = std::make_shared<Path>();
+    Ref<Transform> ref(&target);
+    tweener.start = [ref, path, points = std::move(points)] {
+        path->points.clear();
+        path->lengths.clear();
+        path->points.push_back(ref ? ref->Position() : points.front());
+        path->points.insert(path->points.end(), points.begin(), points.end());
+        float total = 0;
+        path->lengths.push_back(0);
+        for (size_t i = 1; i < path->points.size(); ++i) {
+            total += glm::length(path->points[i] - path->points[i - 1]);
+            path->lengths.push_back(total);
+        }
+    };
+    tweener.apply = [ref, path](float eased) {
+        if (!ref || path->points.empty()) return;
+        const auto& lengths = path->lengths;
+        const float length = lengths.back() * eased;
+        if (eased >= 1 || length >= lengths.back()) {
+            ref->SetPosition(path->points.back());
+            return;
+        }
+        const size_t i = static_cast<size_t>(
+            std::upper_bound(lengths.begin(), lengths.end(), length) - lengths.begin());
+        const float piece = lengths[i] - lengths[i - 1];
+        const float f = piece > 0 ? (length - lengths[i - 1]) / piece : 0;
+        ref->SetPosition(path->points[i - 1] + (path->points[i] - path->points[i - 1]) * f);
+    };
+    return tweener;
+}
+
 Tweener Tweens::Float(std::function<float()> getter, std::function<void(float)> setter, float to,
                       float duration) {
     auto from = std::make_shared<float>();
@@ -345,10 +385,17 @@ struct Sequence::State {
         bool started = false;
         bool finished = false;
     };
+    struct TimedCallback {
+        float at = 0;
+        Callback<void()> callback;
+        bool fired = false;
+    };
     Ref<Object> target;
     std::vector<Item> items;
-    float end = 0;        // where the next appended tween starts
-    float lastStart = 0;  // where the last appended one started, for joins
+    std::vector<TimedCallback> callbacks;
+    std::vector<size_t> due;  // scratch of one step
+    float end = 0;            // where the next appended tween starts
+    float lastStart = 0;      // where the last appended one started, for joins
     float elapsed = 0;
     int loops = 1;
     LoopType loopType = LoopType::Restart;
@@ -370,6 +417,7 @@ struct Sequence::State {
         float duration = end;
         for (const Item& item : items)
             duration = std::max(duration, item.at + item.tweener.duration);
+        for (const TimedCallback& callback : callbacks) duration = std::max(duration, callback.at);
         return duration;
     }
 
@@ -399,11 +447,35 @@ struct Sequence::State {
         }
     }
 
-    void Step() {
-        if (reversed) return StepBackward();
+    void PlayItems() {
         for (Item& item : items) {
+            if (!active) return;
             if (!item.finished && elapsed >= item.at) Play(item, false);
         }
+    }
+
+    void Step() {
+        if (reversed) return StepBackward();
+        due.clear();
+        for (size_t i = 0; i < callbacks.size(); ++i) {
+            if (!callbacks[i].fired && callbacks[i].at <= elapsed) due.push_back(i);
+        }
+        StableSort(due.begin(), due.end(),
+                   [this](size_t a, size_t b) { return callbacks[a].at < callbacks[b].at; });
+        const float now = elapsed;
+        for (const size_t index : due) {
+            // The tweens first reach the callback's time, so that it sees the state of that time.
+            elapsed = callbacks[index].at;
+            PlayItems();
+            elapsed = now;
+            if (!active) return;
+            callbacks[index].fired = true;
+            // A copy: the callback may add callbacks, which moves the list.
+            const Callback<void()> callback = callbacks[index].callback;
+            if (callback) callback();
+            if (!active) return;
+        }
+        PlayItems();
     }
 
     void Advance(float delta) {
@@ -427,6 +499,7 @@ struct Sequence::State {
             elapsed -= duration;
             if (loopType == LoopType::Yoyo) reversed = !reversed;
             for (Item& item : items) item.finished = false;
+            for (TimedCallback& callback : callbacks) callback.fired = false;
             Step();
         }
     }
@@ -463,6 +536,15 @@ Sequence& Sequence::Append(Tweener tweener) {
     _state->end += tweener.duration;
     _state->items.push_back({std::move(tweener), _state->lastStart});
     return *this;
+}
+
+Sequence& Sequence::InsertCallback(float atSeconds, Callback<void()> callback) {
+    _state->callbacks.push_back({std::max(0.0f, atSeconds), std::move(callback)});
+    return *this;
+}
+
+Sequence& Sequence::AppendCallback(Callback<void()> callback) {
+    return InsertCallback(_state->end, std::move(callback));
 }
 
 Sequence& Sequence::Join(Tweener tweener) {
@@ -514,6 +596,15 @@ void Sequence::Kill(bool complete) {
         _state->reversed = false;
         for (State::Item& item : _state->items) {
             if (!item.finished) _state->Play(item, true);
+        }
+        std::vector<State::TimedCallback> pending;
+        for (const State::TimedCallback& callback : _state->callbacks) {
+            if (!callback.fired) pending.push_back(callback);
+        }
+        StableSort(pending.begin(), pending.end(),
+                   [](const auto& a, const auto& b) { return a.at < b.at; });
+        for (const State::TimedCallback& callback : pending) {
+            if (callback.callback) callback.callback();
         }
         _state->onComplete();
     }

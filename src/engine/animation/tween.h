@@ -102,6 +102,9 @@ struct Tweens {
                          float duration);
     /// Calls `callback` once, when its place in the sequence comes.
     static Tweener Call(Callback<void()> callback);
+    /// Moves along straight lines through `points` at one speed, from wherever the object stands
+    /// when the tween starts; with no points it holds still while its time runs.
+    static Tweener LinearPath(Transform& target, std::vector<glm::vec3> points, float duration);
     /// Any float, read once at the start and written each frame.
     static Tweener Float(std::function<float()> getter, std::function<void(float)> setter, float to,
                          float duration);
@@ -121,6 +124,13 @@ public:
     /// Plays together with the last one appended.
     Sequence& Join(Tweener tweener);
     Sequence& AppendInterval(float seconds);
+    /// Calls `callback` when the sequence's time reaches `atSeconds`. Callbacks due in one frame
+    /// run in time order, then in the order they were added, each after the tweens have been
+    /// brought to its time; a long frame skips none. A callback may kill the sequence, and then
+    /// nothing after it runs. A backward pass of a yoyo calls none.
+    Sequence& InsertCallback(float atSeconds, Callback<void()> callback);
+    /// Calls `callback` after everything added so far.
+    Sequence& AppendCallback(Callback<void()> callback);
     enum class LoopType : uint8_t { Restart, Yoyo };
     /// How many times it plays; -1 for ever. A yoyo plays every second pass backwards.
     Sequence& SetLoops(int loops, LoopType type = LoopType::Restart);

@@ -33,6 +33,10 @@ struct RaycastHit {
 class Physics {
 public:
     static constexpr float kNoLimit = std::numeric_limits<float>::infinity();
+    /// The gap kept between a cast's ball and what it meets, in world units, as movers use it.
+    static constexpr float kDefaultContactOffset = 0.01f;
+    /// How many times a mover may slide along what it met in one move.
+    static constexpr int kDefaultSolverVelocityIterations = 1;
 
     /// The first collider along the ray, within `maxDistance`, on a layer of `layerMask`.
     static std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction,

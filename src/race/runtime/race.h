@@ -130,6 +130,9 @@ private:
 /// A generated race: its track is built at run time from its sequence and a race theme.
 class RuntimeRace : public ARace {
 public:
+    /// The theme generated races are dressed in until themes are chosen per biome.
+    static constexpr const char* DEFAULT_RACE_THEME = "RaceThemes/Meadow";
+
     explicit RuntimeRace(const gamedata::SerializedRuntimeRaceItem& row);
     /// The custom sequence of the set-up: forced modifiers from `race` when given.
     RuntimeRace(std::string id, std::string sequence, std::string gadgetPoolId, const ARace* race);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/events/event_bus.h"
 #include "core/managers/manager.h"
 #include "engine/async/routine.h"
 #include "engine/object/callback.h"
@@ -22,7 +23,22 @@ class Transform;
 
 namespace game {
 
+namespace deterministic {
+class DeterministicCompetitorData;
+class DeterministicRaceState;
+class DeterministicStateMachineController;
+}  // namespace deterministic
+namespace events {
+class EventBus;
+class EventBusScriptable;
+}  // namespace events
+namespace uiflow {
+class Payload;
+}
+
 class ARace;
+class CharacterManager;
+
 class Currency;
 class Character;
 class CharacterData;
@@ -45,6 +61,12 @@ public:
 
 private:
     int32_t _minRank;
+};
+
+/// Sent on the game-wide bus once every racer of a race has started loading its look.
+struct CharactersSetupEvent : events::IEvent {
+    std::vector<engine::Ref<Character>> characters;
+    engine::Ref<Character> player;
 };
 
 /// The data asset of the main league: the win rank of trophy-road races.
@@ -148,6 +170,8 @@ public:
     void StartRace();
     /// True while a set-up runs.
     bool IsSettingRace() const { return _setRaceCoroutine.IsRunning(); }
+    /// The last set-up ended without a placed track (none could be built, or it was stopped).
+    bool LastSetRaceFailed() const { return _lastSetRaceFailed; }
 
     // ---- During and after the race ----
     void UpdatePosition(bool isLastUpdateAfterFinishRace);
@@ -174,6 +198,19 @@ public:
     RaceOutput GetRaceOutput(ARace& race, const std::vector<engine::Ref<Character>>& characters);
     RaceOutput GetRaceOutput(const std::string& raceSequence,
                              const std::vector<std::shared_ptr<CharacterData>>& charactersData);
+    /// The simulation of the racers on the sequence, racer order fixing the competitor indices.
+    std::unique_ptr<deterministic::DeterministicRaceExecutor> SetupRaceOutput(
+        const std::string& raceSequence,
+        const std::vector<std::shared_ptr<CharacterData>>& charactersData);
+    std::vector<std::shared_ptr<deterministic::DeterministicStateMachineController>>
+    InitCharacterControllers(const CharacterData& racer,
+                             deterministic::DeterministicRaceState& state);
+    void InitCharacterTerrainController(const CharacterData& racer,
+                                        deterministic::DeterministicCompetitorData& data);
+    void InitCharacterGadgetController(const CharacterData& racer,
+                                       deterministic::DeterministicCompetitorData& data);
+    void InitCharacterPermaBoostController(const CharacterData& racer,
+                                           deterministic::DeterministicCompetitorData& data);
 
     // ---- Properties ----
     engine::Transform* RaceParent() const;
@@ -215,6 +252,7 @@ public:
     int32_t debugNumberOfChamps = 6;
     std::string confettiPrefab;
     bool useCustomSequence = false;
+    engine::Ref<events::EventBusScriptable> eventBusScriptable;
 
     // ---- Run-time state ----
     /// The race last set up (read by the end of race and the cameras).
@@ -236,8 +274,19 @@ private:
     engine::Routine StartRaceRoutine(float introTravellingTime);
     engine::Routine StartTutoRaceRoutine();
     engine::Routine UpdatePositionRoutine();
-    void EndSetRace();
+    void OnMainPageOpen(const uiflow::Payload& payload);
+    /// Reads the level of the lobby, counts the race and answers the number of racers.
+    int32_t PrepareLevel();
+    std::shared_ptr<ARace> PrepareRaceObject(std::shared_ptr<ARace> race, int32_t& numberOfRacers);
+    void FillHandMadeOpponents();
+    void FinishPlayer(Character& player, int32_t rank, RaceBehavior* track);
+    float AnimationDuration(AnimationClip clip) const;
+    void StopRaceRoutines();
+    void EndSetRace(bool failed);
     void CheckMissingRaces() const;
+    void EnsureCatalogue();
+    CharacterManager* Characters() const;
+    events::EventBus* GameBus() const;
 
     engine::Ref<RaceBehavior> _currentRaceBehavior;
     engine::Ref<Character> _player;
@@ -246,6 +295,9 @@ private:
     bool _raceIsFinished = false;
     float _lastRaceGenerationTime = 0;
     engine::Routine _setRaceCoroutine;
+    engine::Routine _introRoutine;
+    engine::Routine _rankingRoutine;
+    bool _lastSetRaceFailed = false;
     std::vector<float> _completions;
     std::vector<float> _completionsCopy;
     CommonWinCondition _commonWinCondition;

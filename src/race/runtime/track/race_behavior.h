@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,21 +37,21 @@ namespace game {
 class CameraBlendingParameter;
 class CameraManager;
 class CameraSwitch;
+class ChunkThemeData;
 class Character;
 class EditorRaceChunk;
 class EndIsland;
 class FollowCameraHandler;
 class IntroductionCameraParameters;
 class RaceManager;
-class RaceGeneratorParameters;
 class TerrainType;
 class WayGate;
 
-/// The kind of game a track is played as.
-enum class GameType : int32_t { Race = 0, PowerGrind = 1 };
-
 /// Where the finish camera stands.
 enum class CameraChunkPosition : int32_t { RightSide = 0, LeftSide = 1, Center = 2, Player = 3 };
+
+/// The kind of game a track is played as.
+enum class GameType : int32_t { Race = 0, PowerGrind = 1 };
 
 /// The placed track, on the root of a generated track or of a hand-made track template. It owns
 /// the track's way gates (their roles and per-lane lengths), places the racers on their lanes
@@ -153,6 +154,8 @@ public:
     engine::Ref<IntroductionCameraParameters> introductionCameraParameters;
     engine::Ref<EndIsland> endIsland;
     bool handleIntroduction = false;
+    /// The dressing applied to the track's themed chunk meshes before they are combined.
+    engine::Ref<ChunkThemeData> chunkTheme;
     CameraChunkPosition endCameraChunkPosition = CameraChunkPosition::RightSide;
 
 protected:

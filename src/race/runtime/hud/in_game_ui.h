@@ -1,0 +1,177 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/object/lazy.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "engine/scene/behaviour.h"
+#include "race/runtime/race_manager.h"
+#include "ui/flow/ui_flow_behaviours.h"
+#include "ui/flow/ui_ids.h"
+
+namespace engine {
+class SceneObject;
+namespace animation {
+class Animator;
+class ClipPlayer;
+}  // namespace animation
+namespace ui {
+class Button;
+class Image;
+class Slider;
+class Text;
+}  // namespace ui
+}  // namespace engine
+
+namespace game {
+
+namespace ui {
+class UIStateMachine;
+}
+
+class Character;
+class CameraManager;
+
+/// Shows the player's rank during a race.
+class PlayerPositionUI : public engine::Behaviour {
+public:
+    static constexpr const char* POSITION = "Position";
+
+    /// The rank animation's integer and the translated "POSITION_n" of the racer's rank.
+    void UpdateUI(const Character& player);
+
+    engine::Ref<engine::ui::Text> playerPositionText;
+    engine::Ref<engine::animation::Animator> positionAnimator;
+
+private:
+    REFLECT(PlayerPositionUI);
+};
+
+/// The in-race page: the player's rank, the camera and names buttons, and the page's intro,
+/// league-name and end animations, played when the race manager asks. It has a default layout
+/// and one with a minimap, chosen by the game configuration.
+class InGameUI : public uiflow::AUIFlowBehaviour {
+public:
+    enum class UiMode : int32_t { Default = 0, MiniMap = 1 };
+
+    static constexpr const char* ON_YOUR_GADGET_KEY = "ON_YOUR_GADGET";
+    static constexpr const char* StartRaceTrigger = "StartRace";
+    static constexpr const char* StartRaceTutoTrigger = "StartRaceTuto";
+    static constexpr const char* StartRaceModifierTrigger = "StartRaceWithModifiers";
+    static constexpr const char* EndRace = "EndRace";
+    static constexpr const char* LeagueName = "LeagueName";
+
+    bool ListenOpen() const override { return true; }
+    bool ListenClose() const override { return true; }
+    uiflow::UIIds Id() const override { return uiflow::UIIds::InGamePage; }
+    void OnOpen(const uiflow::Payload& payload) override;
+    void OnClose(const uiflow::Payload& payload) override;
+
+    void OnAnimatorTriggerred(RaceManager::AnimatorTrigger trigger);
+    /// The length of the page's clip named after `clip`; 0 when the page has none.
+    float GetAnimationDuration(RaceManager::AnimationClip clip);
+    void OnPositionUpdated(Character& player);
+    void OnCameraClick();
+    void UpdateCameraSprite();
+    void OnToggleNamesButtonClick();
+    /// Plays the countdown sound.
+    void Play();
+
+    UiMode CurrentUiMode() const;
+    const std::string& OnYourGadgetLocalized();
+
+    std::vector<engine::Ref<PlayerPositionUI>> playerPositionUI;
+    engine::Ref<ui::UIStateMachine> uiStateMachine;
+    std::vector<engine::Ref<engine::ui::Button>> cameraButton;
+    std::vector<engine::Ref<engine::ui::Image>> cameraImage;
+    std::string cameraFreeSprite;
+    std::string cameraFollowSprite;
+    engine::Ref<engine::ui::Button> toggleNamesButton;
+    std::string countdownClipId;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(InGameUI);
+
+    RaceManager* Manager() const;
+    CameraManager* Cameras() const;
+    size_t Layout() const { return static_cast<size_t>(CurrentUiMode()); }
+    void OnCountdownStart() { Play(); }
+
+    engine::Ref<engine::animation::Animator> _inGameAnimator;
+    std::string _onYourGadgetLocalized;
+};
+
+/// Sent on the game-wide bus by the names button; the names display shows or hides the names.
+struct ToggleNamesDisplayEvent : events::IEvent {};
+
+/// Puts a pooled screen element over the screen at its object's position (a collectible's count).
+class SpawnUIElementFromPosition : public engine::Behaviour {
+public:
+    void SpawnUIElement(int32_t quantity);
+
+    uiflow::UILayerIds layer = uiflow::UILayerIds::PageLayer;
+    engine::Ref<engine::SceneObject> uiElement;
+    glm::vec3 offset{0};
+    float duration = 3;
+
+private:
+    REFLECT(SpawnUIElementFromPosition);
+};
+
+/// The cooldown of the cheer button.
+class CheerUpManager : public engine::Behaviour {
+public:
+    void ResetCheerUp();
+    void OnCheerUp() {}
+    void UpdateUI();
+
+    bool useCheerUp = true;
+    float cheerUpCoolDown = 5;
+    float lastCheerUp = 0;
+    engine::Ref<engine::ui::Text> cooldownText;
+    std::string cooldowTextSuffix = "s";
+    std::string cooldowTextFilled = "Cheer!";
+    bool useSlider = false;
+    engine::Ref<engine::ui::Slider> cooldownSlider;
+    engine::Ref<engine::ui::Image> cooldownFill;
+    engine::Signal<> onCheerUpAvailable;
+    engine::Signal<> onCheerUpNotAvailable;
+    bool cheerUpAvailable = false;
+
+protected:
+    void Start() override { ResetCheerUp(); }
+    void FixedUpdate() override { UpdateUI(); }
+
+private:
+    REFLECT(CheerUpManager);
+
+    std::string localizedCooldownTextSuffix;
+    std::string localizedCooldownTextFilled;
+};
+
+/// The race-loading panel of the event lobby: a loading clip, then a done clip.
+class LoadingLobbyRacePanel : public engine::Behaviour {
+public:
+    void SetLoading(bool isLoading);
+    bool IsLoading() const { return _isLoading; }
+
+    engine::Ref<engine::animation::ClipPlayer> selfAnimation;
+    std::string loadingStateAnimationName;
+    std::string loadingCompleteAnimationName;
+
+private:
+    REFLECT(LoadingLobbyRacePanel);
+
+    bool _isLoading = false;
+};
+
+}  // namespace game

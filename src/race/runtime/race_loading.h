@@ -1,0 +1,127 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/async/routine.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "engine/scene/behaviour.h"
+#include "ui/flow/ui_flow_behaviours.h"
+
+namespace engine::ui {
+class Image;
+class ScrollView;
+class Text;
+}  // namespace engine::ui
+
+namespace game {
+
+class Character;
+class RaceManager;
+
+/// One player card of the race loading screen: the racer's name, trophies, power and gadget.
+class RaceLoadingCharacter : public engine::Behaviour {
+public:
+    static constexpr float TIMEOUT = 2.0f;
+
+    /// Fills the card for `character` and shows it.
+    void SetCharacter(Character& character);
+    void UpdatePowerText(Character& character);
+    void UpdateGadgetUI(Character& character);
+    void UpdateModifierUI(Character& character);
+
+    engine::Ref<engine::ui::Text> playerName;
+    engine::Ref<engine::ui::Text> trophyText;
+    engine::Ref<engine::ui::Text> powerText;
+    engine::Ref<engine::SceneObject> equipmentParent;
+    engine::Ref<engine::ui::Text> itemLevelText;
+    std::string itemLevelPrefix = "LVL";
+    engine::Ref<engine::SceneObject> modifierUI;
+
+protected:
+    void Awake() override;
+
+private:
+    REFLECT(RaceLoadingCharacter);
+};
+
+/// The cards, counter and spinning mark of the race loading screen, revealing the racers one by
+/// one while the race is prepared.
+class RaceLoadingUI : public engine::Behaviour {
+public:
+    static constexpr const char* LOG_EMITTER = "RaceLoadingUI";
+
+    void ResetCharacters();
+    void ResetNbCharacterText() { SetNbCharacterText("0", "?"); }
+    void SetNbCharacterText(const std::string& count, const std::string& max);
+    /// The first hidden card; the last card when every card is shown.
+    RaceLoadingCharacter* GetCharacter();
+    /// Shows the screen and reveals the racers one by one.
+    void SetUIWithCharacters(std::vector<engine::Ref<Character>> characters);
+
+    engine::Ref<engine::ui::Text> nbPlayersText;
+    /// Bounds of the random pause between two cards, seconds.
+    glm::vec2 delayRange{0.1f, 0.9f};
+    std::vector<engine::Ref<RaceLoadingCharacter>> characters;
+    engine::Ref<engine::SceneObject> rotatingProgress;
+    /// Degrees per fixed step.
+    float rotationSpeed = 6;
+    engine::Ref<engine::ui::ScrollView> resetScrollRect;
+    /// Pause after the last card, seconds.
+    float endTime = 2;
+    std::string newPlayerClip;
+    bool isLoading = false;
+
+protected:
+    void FixedUpdate() override;
+
+private:
+    REFLECT(RaceLoadingUI);
+
+    engine::Routine RevealRoutine(std::vector<engine::Ref<Character>> racers);
+    void ScrollToBottom();
+    void PlayNewPlayer();
+
+    engine::Routine _reveal;
+};
+
+/// The finding-players screen: opening it sets the current race up, reveals the racers, loads
+/// the race sounds and, once the track is placed, starts the race's intro. A set-up that ends
+/// without a track is logged and sends the player back to the main page.
+class RaceLoading : public uiflow::AUIFlowBehaviour {
+public:
+    bool ListenOpen() const override { return true; }
+    bool ListenClose() const override { return false; }
+    uiflow::UIIds Id() const override { return uiflow::UIIds::FindingPlayer; }
+    void OnOpen(const uiflow::Payload& payload) override;
+    void OnClose(const uiflow::Payload&) override {}
+
+    engine::Ref<RaceLoadingUI> _raceLoadingUI;
+
+private:
+    REFLECT(RaceLoading);
+
+    engine::Routine LoadingRoutine();
+    RaceManager* Manager() const;
+
+    engine::Routine _loading;
+};
+
+/// The small waiting screen of the race test scene.
+class RaceTesterLoadingScreen : public engine::Behaviour {
+public:
+    void OnRaceTesterReady();
+
+    engine::Ref<engine::ui::Text> loadingText;
+
+protected:
+    void Awake() override;
+
+private:
+    REFLECT(RaceTesterLoadingScreen);
+};
+
+}  // namespace game

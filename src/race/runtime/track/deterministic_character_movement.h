@@ -1,0 +1,93 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/animation/tween.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "engine/scene/behaviour.h"
+#include "race/simulation/core/race_executor.h"
+
+namespace game {
+
+class Character;
+class CharacterAnimator;
+class EquipGadgetEvent;
+class RaceTerrainEvent;
+class UnequipGadgetEvent;
+class WayGate;
+
+/// Plays one racer's resolved timeline on screen: a single tween sequence, built at the start,
+/// moves the racer through its lane points of the way gates so that it stands at each recorded
+/// position at the recorded time, dispatches the recorded events on the racer's bus at those
+/// moments and handles every gate as the racer passes it (terrain changes, camera switches, the
+/// finish). Nothing is simulated here: every timing comes from the timeline. Main thread only.
+class DeterministicCharacterMovement : public engine::Behaviour {
+public:
+    /// Replaces any running playback by one of `resolution` through `wayGates` (in track order)
+    /// and starts it at once; both progress values restart at 0.
+    void StartResolution(std::vector<deterministic::DeterministicCompetitorOutput> resolution,
+                         std::vector<WayGate*> wayGates);
+    /// Plays the stored timeline again from the start.
+    void Refresh();
+    /// Stops the playback without completing it: callbacks not reached never fire.
+    void TerminateSequence();
+    /// The reaction to a gate passed during playback.
+    void OnWayGateReached(WayGate& wayGate);
+    /// The polyline's length, with the hop from `previous` to its first point when given.
+    static float PathDistance(std::optional<glm::vec3> previous,
+                              const std::vector<glm::vec3>& path);
+
+    /// Path distance played, in world units along the racer's lane.
+    float RaceProgress = 0;
+    /// Simulation distance played: the ratio span played on each segment times its length.
+    float DeterministicRaceProgress = 0;
+    /// The share of the playback's path done, 0 to 1; 0 for a playback of no length.
+    float RaceCompletion() const { return _raceDistance > 0 ? RaceProgress / _raceDistance : 0; }
+    float RaceDistance() const { return _raceDistance; }
+    const engine::animation::Sequence* MoveSequence() const {
+        return _moveSequence.IsActive() || _hasSequence ? &_moveSequence : nullptr;
+    }
+    bool IsPlaying() const { return _moveSequence.IsActive(); }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(DeterministicCharacterMovement);
+
+    void BuildSequence();
+
+    std::vector<deterministic::DeterministicCompetitorOutput> _resolution;
+    std::vector<engine::Ref<WayGate>> _wayGates;
+    engine::Ref<Character> _charater;
+    float _raceDistance = 0;
+    engine::animation::Sequence _moveSequence;
+    bool _hasSequence = false;
+};
+
+/// Turns a racer's bus events into the move states of its animator.
+class DeterministicCharacterAnimator : public engine::Behaviour {
+public:
+    void TerrainChanged(RaceTerrainEvent& event);
+    void OnEquipGadget(EquipGadgetEvent& event);
+    void OnUnequipGadget(UnequipGadgetEvent& event);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(DeterministicCharacterAnimator);
+
+    engine::Ref<Character> _character;
+    engine::Ref<CharacterAnimator> _characterAnimator;
+};
+
+}  // namespace game
