@@ -6,6 +6,7 @@
 #include "engine/base/shared_secrets.h"
 #include "localserver/context.h"
 #include "localserver/database.h"
+#include "localserver/signature_checks.h"
 
 #include <nlohmann/json.hpp>
 
@@ -120,6 +121,9 @@ void Timestamp(Context& context, Respond respond) {
                                         context.clock.NowMilliseconds())));
 }
 
+void WriteLogin(Context& context, const std::string& entity, const std::string& id,
+                Respond respond);
+
 void Login(Context& context, const std::string& entity, const Fields& form, Respond respond) {
     const std::string id = FieldOr(form, "id");
     if (id.empty()) throw Refusal(400, "AUTH_ID_NOT_FOUND", kStatusIdRequired);
@@ -141,10 +145,28 @@ void Login(Context& context, const std::string& entity, const Fields& form, Resp
     if (drift > kLoginWindowMs || drift < -kLoginWindowMs) {
         throw Refusal(401, "EXPIRED_SIGNATURE", kStatusAuthRequired);
     }
-    const auto expected = engine::BcryptHash(id + timestamp, context.Secrets().bcryptSalt);
-    if (!expected || !engine::ConstantTimeEquals(*expected, signature)) {
-        throw Refusal(401, "INVALID_SIGNATURE", kStatusAuthRequired);
+    // The check is slow by design; it runs on the signature threads, and the login is written
+    // from there once it holds.
+    auto shared = std::make_shared<Respond>(std::move(respond));
+    const bool queued = context.signatures.Run([&context, entity, id, timestamp, signature,
+                                                shared] {
+        const auto expected = engine::BcryptHash(id + timestamp, context.Secrets().bcryptSalt);
+        if (!expected || !engine::ConstantTimeEquals(*expected, signature)) {
+            (*shared)(FirstVersionError(Refusal(401, "INVALID_SIGNATURE", kStatusAuthRequired)));
+            return;
+        }
+        WriteLogin(context, entity, id, std::move(*shared));
+    });
+    if (!queued) {
+        Response busy = FirstVersionError(Refusal(503, "TOO_MANY_LOGINS"));
+        busy.headers.emplace_back("Retry-After", "1");
+        (*shared)(std::move(busy));
     }
+}
+
+// Makes the player on its first login and gives it a new session.
+void WriteLogin(Context& context, const std::string& entity, const std::string& id,
+                Respond respond) {
     auto answer = std::make_shared<json>();
     const std::string token = NewToken();
     const int64_t now = context.clock.NowMilliseconds();

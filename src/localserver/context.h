@@ -14,6 +14,7 @@ namespace localserver {
 
 class Database;
 class RemoteSettings;
+class SignatureChecks;
 
 /// The server's clock: the system clock moved by an offset that the control interface sets.
 class ServerClock {
@@ -40,6 +41,7 @@ struct Context {
     ServerClock& clock;
     RemoteSettings& remote;
     std::filesystem::path contentDir;
+    SignatureChecks& signatures;
 };
 
 /// 32 random bytes as 64 lower-case hexadecimal digits, for tokens.

@@ -1,4 +1,5 @@
 #include "localserver/server.h"
+#include "localserver/signature_checks.h"
 
 #include "engine/base/log.h"
 #include "engine/base/project_root.h"
@@ -48,6 +49,9 @@ constexpr size_t kRequestsKept = 10000;
 constexpr size_t kBodyMemory = 64 << 20;
 constexpr size_t kRecordedBodyLimit = 8 << 10;
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
+// Login signatures are checked on threads of their own, with this many waiting at most.
+constexpr size_t kSignatureThreads = 2;
+constexpr size_t kSignatureQueue = 64;
 
 using Handler = std::function<void(Request, Respond)>;
 
@@ -727,6 +731,7 @@ struct Server::Impl {
     std::unique_ptr<Database> db;
     ServerClock clock;
     std::unique_ptr<RemoteSettings> remote;
+    std::unique_ptr<SignatureChecks> signatures;
     std::unique_ptr<Context> context;
     std::unique_ptr<Pool> pool;
     std::unique_ptr<Pool> controlPool;
@@ -920,8 +925,10 @@ void Server::Start() {
     if (options.remoteDir.empty()) options.remoteDir = assets;
     if (options.contentDir.empty()) options.contentDir = assets / "content";
     impl.remote = std::make_unique<RemoteSettings>(options.remoteDir);
-    impl.context = std::make_unique<Context>(
-        Context{*impl.db, std::move(secrets), impl.clock, *impl.remote, options.contentDir});
+    impl.signatures = std::make_unique<SignatureChecks>(kSignatureThreads, kSignatureQueue);
+    impl.context =
+        std::make_unique<Context>(Context{*impl.db, std::move(secrets), impl.clock, *impl.remote,
+                                          options.contentDir, *impl.signatures});
     const int threads =
         options.threads > 0
             ? options.threads
@@ -992,6 +999,8 @@ void Server::Stop() {
     if (impl.controlPool) impl.controlPool->Join();
     impl.pool->Join();
     impl.gameServer.reset();
+    // Checks still queued write their logins before the database closes.
+    impl.signatures.reset();
     // The queued writes finish here; their answers go to contexts that no longer run.
     impl.db.reset();
     impl.controlPool.reset();

@@ -1,7 +1,9 @@
 #include "test_client.h"
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <map>
 #include <thread>
 
 namespace localserver::testing {
@@ -145,6 +147,36 @@ TEST_F(Hostile, AMalformedOrOversizedHeadIsAnsweredBeforeTheConnectionCloses) {
         EXPECT_EQ(answer.rfind(c.status, 0), 0u) << c.bytes.substr(0, 40) << " -> " << answer;
     }
     EXPECT_EQ(client->Get("/ip").status, 200);
+}
+
+TEST_F(Hostile, AFloodOfBadSignaturesNeitherHoldsUpOtherRequestsNorQueuesWithoutBound) {
+    const int64_t now =
+        client->PostForm(fmt::format("/backend/{}/public/timestamp", kEntity), "platform=android")
+            .Json()["data"]["timestamp"];
+    const std::string form =
+        fmt::format("id=flood&timestamp={}&signature={}&platform=android", now,
+                    Escape("$2a$10$abcdefghijklmnopqrstuuAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"));
+    std::atomic<int> answered{0};
+    std::vector<std::future<std::string>> flood;
+    for (int i = 0; i < 100; ++i) {
+        flood.push_back(std::async(std::launch::async, [&, port = server->Port()] {
+            Client attacker(port);
+            const auto reply =
+                attacker.PostForm(fmt::format("/backend/{}/signed/player/login", kEntity), form);
+            ++answered;
+            return reply.Json()["errors"][0]["message"].get<std::string>();
+        }));
+    }
+    std::this_thread::sleep_for(200ms);
+    // Other requests are answered while the checks are still being worked through.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Client(server->Port()).Get("/ip").status, 200);
+    EXPECT_LT(answered.load(), 100);
+    std::map<std::string, int> outcomes;
+    for (auto& reply : flood) ++outcomes[reply.get()];
+    EXPECT_GT(outcomes["INVALID_SIGNATURE"], 0);
+    EXPECT_GT(outcomes["TOO_MANY_LOGINS"], 0);
+    EXPECT_EQ(outcomes["INVALID_SIGNATURE"] + outcomes["TOO_MANY_LOGINS"], 100);
+    EXPECT_EQ(Login("after-the-flood")["userExists"], false);
 }
 
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
