@@ -14,10 +14,16 @@
 
 namespace engine::animation {
 
+REGISTER_TYPE(Animator::UpdateMode) {
+    type.Value("Normal", Animator::UpdateMode::Normal);
+    type.Value("UnscaledTime", Animator::UpdateMode::UnscaledTime);
+}
+
 REGISTER_TYPE(Animator, Behaviour) {
     type.FullName("Animator");
     type.Field("controller", &Animator::controller);
     type.Field("speed", &Animator::speed);
+    type.Field("updateMode", &Animator::updateMode);
 }
 
 REGISTER_TYPE(ClipPlayer, Behaviour) {
@@ -250,6 +256,10 @@ int Animator::StateIndex(int layer, std::string_view name) const {
 void Animator::Enter(int layer, int state, float duration, float normalizedTime) {
     if (state < 0) return;
     LayerState& l = _layers[static_cast<size_t>(layer)];
+    const auto& states = _controller->layers[static_cast<size_t>(layer)].states;
+    if (l.current.state >= 0 && onStateExit.Count() > 0) {
+        onStateExit.Invoke(StateChange{layer, states[static_cast<size_t>(l.current.state)].name});
+    }
     if (duration > 0 && l.current.state >= 0) {
         l.previous = l.current;
         l.fade = 0;
@@ -264,6 +274,9 @@ void Animator::Enter(int layer, int state, float duration, float normalizedTime)
     l.current.time = l.current.clip ? normalizedTime * l.current.clip->Length() : 0;
     if (l.current.clip) {
         for (const auto& [path, curve] : l.current.clip->curves) BindingIndex(path);
+    }
+    if (onStateEnter.Count() > 0) {
+        onStateEnter.Invoke(StateChange{layer, states[static_cast<size_t>(state)].name});
     }
 }
 
@@ -503,7 +516,11 @@ void Animator::Advance(float seconds) {
     }
 }
 
-void Animator::Update() { Advance(static_cast<float>(Clock::DeltaTime()) * speed); }
+void Animator::Update() {
+    const double delta =
+        updateMode == UpdateMode::UnscaledTime ? Clock::UnscaledDeltaTime() : Clock::DeltaTime();
+    Advance(static_cast<float>(delta) * speed);
+}
 
 void ClipPlayer::Awake() {
     if (!playOnAwake.empty()) Play(playOnAwake);

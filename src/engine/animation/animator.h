@@ -116,9 +116,21 @@ public:
     /// Every clip the controller plays, with overrides, for lengths.
     std::vector<std::shared_ptr<AnimationClip>> Clips() const;
 
+    /// What clock the controller plays on: the game's, or real time (which runs on under slow
+    /// motion and pause).
+    enum class UpdateMode : uint8_t { Normal, UnscaledTime };
+
     std::string controller;  // asset address; loaded at Awake
     float speed = 1;
+    UpdateMode updateMode = UpdateMode::Normal;
     Signal<const AnimationEvent&> onEvent;
+    /// A layer entered or left a state: what behaviours attached to a state listen to.
+    struct StateChange {
+        int layer = 0;
+        std::string state;
+    };
+    Signal<const StateChange&> onStateEnter;
+    Signal<const StateChange&> onStateExit;
 
 protected:
     void Awake() override;

@@ -82,4 +82,28 @@ bool Approximately(float a, float b) {
     return std::fabs(b - a) < tolerance;
 }
 
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                 float maxSpeed) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * deltaTime;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float change = current - target;
+    const float originalTarget = target;
+    if (maxSpeed > 0) {
+        const float maxChange = maxSpeed * smoothTime;
+        change = std::clamp(change, -maxChange, maxChange);
+    }
+    target = current - change;
+    const float temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * decay;
+    float result = target + (change + temp) * decay;
+    // Never past the target: a spring that crossed it stops on it.
+    if ((originalTarget - current > 0) == (result > originalTarget)) {
+        result = originalTarget;
+        velocity = deltaTime > 0 ? (result - originalTarget) / deltaTime : 0;
+    }
+    return result;
+}
+
 }  // namespace engine

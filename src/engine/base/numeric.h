@@ -47,6 +47,12 @@ int32_t CeilToInt32(double value);
 /// or, near zero, below eight times the smallest positive float.
 bool Approximately(float a, float b);
 
+/// Moves `current` toward `target` as a critically damped spring that takes about `smoothTime`
+/// seconds to arrive, without overshoot; `velocity` carries the spring's speed between calls.
+/// A `maxSpeed` at or below 0 is no limit.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                 float maxSpeed = 0);
+
 /// 32-bit arithmetic that wraps around on overflow, for quantities, seeds and hashes.
 constexpr int32_t WrappingAdd(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));

@@ -445,6 +445,26 @@ std::vector<Collider*> Physics::OverlapSphere(glm::vec3 center, float radius, ui
     return found;
 }
 
+int Physics::OverlapSphereNonAlloc(glm::vec3 center, float radius, std::span<Collider*> results,
+                                   uint32_t layerMask, TriggerQuery triggers) {
+    if (results.empty() || !Finite(center) || !(radius > 0) || !std::isfinite(radius)) return 0;
+    PhysicsWorld& physics = PhysicsWorld::Get();
+    physics.SyncIfMoved();
+    btSphereShape ball(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&ball);
+    probe.setWorldTransform(btTransform(btQuaternion(0, 0, 0, 1), ToBullet(center)));
+    OverlapCallback callback(&probe, layerMask, triggers);
+    physics.world.contactTest(&probe, callback);
+    int filled = 0;
+    for (uint64_t id : callback.found) {
+        if (static_cast<size_t>(filled) == results.size()) break;
+        if (const auto at = physics.colliders.find(id); at != physics.colliders.end())
+            results[filled++] = at->second;
+    }
+    return filled;
+}
+
 bool Physics::CheckSphere(glm::vec3 center, float radius, uint32_t layerMask,
                           TriggerQuery triggers) {
     return !OverlapSphere(center, radius, layerMask, triggers).empty();

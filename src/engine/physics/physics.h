@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace engine::physics {
@@ -59,6 +60,11 @@ public:
                                                 TriggerQuery triggers = TriggerQuery::Collide);
     static bool CheckSphere(glm::vec3 center, float radius, uint32_t layerMask = kAllLayers,
                             TriggerQuery triggers = TriggerQuery::Ignore);
+    /// The same as `OverlapSphere` into the caller's buffer, which is reused from call to call:
+    /// answers how many it filled; colliders beyond its size are left out.
+    static int OverlapSphereNonAlloc(glm::vec3 center, float radius, std::span<Collider*> results,
+                                     uint32_t layerMask = kAllLayers,
+                                     TriggerQuery triggers = TriggerQuery::Collide);
 
     /// Whether objects on layers `a` and `b` (0 to 31) meet in trigger contacts; all do at first.
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);

@@ -18,6 +18,7 @@ REGISTER_TYPE(ParticleSystem::EmissionShape) {
 REGISTER_TYPE(ParticleSystem, Behaviour) {
     type.FullName("ParticleSystem");
     type.Field("burstCount", &ParticleSystem::burstCount);
+    type.Field("maxParticles", &ParticleSystem::maxParticles);
     type.Field("cycles", &ParticleSystem::cycles);
     type.Field("interval", &ParticleSystem::interval);
     type.Field("lifetime", &ParticleSystem::lifetime);
@@ -63,7 +64,7 @@ void ParticleSystem::Stop(bool clear) {
 
 void ParticleSystem::Emit(int count) {
     const glm::vec3 origin = GetTransform().Position();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && static_cast<int>(_particles.size()) < maxParticles; ++i) {
         glm::vec3 direction{Random() * 2 - 1, Random() * 2 - 1, Random() * 2 - 1};
         if (glm::length(direction) < 1e-3f) direction = {0, 1, 0};
         direction = glm::normalize(direction);
@@ -76,6 +77,15 @@ void ParticleSystem::Emit(int count) {
         _particles.push_back({start, direction * speed * (0.5f + 0.5f * Random()), 0,
                               lifetime * (0.75f + 0.25f * Random())});
     }
+}
+
+void ParticleSystem::GetCustomParticleData(std::vector<glm::vec4>& data) const {
+    data.resize(_particles.size());
+    for (size_t i = 0; i < _particles.size(); ++i) data[i] = _particles[i].custom;
+}
+
+void ParticleSystem::SetCustomParticleData(const std::vector<glm::vec4>& data) {
+    for (size_t i = 0; i < _particles.size() && i < data.size(); ++i) _particles[i].custom = data[i];
 }
 
 void ParticleSystem::Update() {

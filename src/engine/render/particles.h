@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <vector>
 
 #include "engine/object/signal.h"
@@ -23,6 +24,7 @@ public:
         glm::vec3 velocity;
         float age = 0;
         float lifetime = 1;
+        glm::vec4 custom{0};  // the first custom data stream: any four numbers a game keeps
     };
 
     /// Starts the bursts from the first (also when `playOnAwake`).
@@ -32,6 +34,10 @@ public:
     /// Emits `count` particles now.
     void Emit(int count);
     const std::vector<Particle>& Particles() const { return _particles; }
+    /// The first custom data stream of the live particles, in order, into `data` (resized).
+    void GetCustomParticleData(std::vector<glm::vec4>& data) const;
+    /// Writes the stream back, one value per live particle in order; extra values are ignored.
+    void SetCustomParticleData(const std::vector<glm::vec4>& data);
     /// Adds the particles and trail, facing a camera at `eye` with that up direction.
     void AddTo(WorldTriangles& out, glm::vec3 eye, glm::vec3 up) const;
 
@@ -44,6 +50,7 @@ public:
     };
 
     int burstCount = 12;
+    int maxParticles = 1000;  // emission stops while this many live
     int cycles = 1;         // 0 repeats for ever
     float interval = 0.5f;  // seconds between bursts
     float lifetime = 0.8f;

@@ -24,6 +24,15 @@ public:
     Texture& operator=(const Texture&) = delete;
     /// A render target of width x height pixels (at least 1 each).
     static std::shared_ptr<Texture> RenderTarget(int width, int height);
+    /// A render target of that size from the pool of temporary targets (8-bit RGBA colour with
+    /// depth and stencil), made when none of that size is free. Give it back with
+    /// `ReleaseTemporary`, so that views opened and closed again reuse their targets.
+    static std::shared_ptr<Texture> GetTemporary(int width, int height);
+    /// Puts a target taken with `GetTemporary` back in the pool; anything else is ignored. The
+    /// pool keeps a few free targets and lets the rest go.
+    static void ReleaseTemporary(const std::shared_ptr<Texture>& texture);
+    /// Free targets in the pool, for tests.
+    static size_t TemporaryPoolSize();
 
     const Image& GetImage() const { return _image; }
     /// Grants write access and marks the whole texture for upload.

@@ -162,6 +162,12 @@ Camera* Camera::Main() {
     return nullptr;
 }
 
+void Camera::SetTargetTexture(std::shared_ptr<Texture> texture) {
+    targetWidth = texture ? texture->Width() : 0;
+    targetHeight = texture ? texture->Height() : 0;
+    _target = std::move(texture);
+}
+
 const std::shared_ptr<Texture>& Camera::TargetTexture() {
     if (!_target || _target->Width() != targetWidth || _target->Height() != targetHeight) {
         _target = Texture::RenderTarget(targetWidth, targetHeight);

@@ -87,6 +87,9 @@ public:
     /// when the size changes). The frame fills it on the GPU before the screen is drawn, and a
     /// `RawImage` shows it from there: nothing is read back.
     const std::shared_ptr<class Texture>& TargetTexture();
+    /// Draws into `texture` from now on (its size becomes the target size); null draws on the
+    /// screen again.
+    void SetTargetTexture(std::shared_ptr<class Texture> texture);
     /// Whether objects on `layer` (0 to 31) are drawn by this camera.
     bool SeesLayer(int layer) const {
         return layer < 0 || layer > 31 || (cullingMask >> layer) & 1u;
