@@ -1,0 +1,19 @@
+#include "race/runtime/characters/race_lookups.h"
+
+#include "core/events/event_bus_scriptable.h"
+#include "core/managers/game_manager.h"
+
+namespace game {
+
+events::EventBus* GameEventBus() {
+    GameManager* game = GameManager::Instance();
+    auto* owner = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    return owner ? &owner->GetEventBus() : nullptr;
+}
+
+RaceManager* FindRaceManager() {
+    // TODO(race/runtime): the game manager's RaceManager once the race manager is on main.
+    return nullptr;
+}
+
+}  // namespace game
