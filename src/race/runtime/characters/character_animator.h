@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/ordered_map.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
@@ -21,6 +22,11 @@ struct AnimatorController;
 namespace game {
 
 class Character;
+
+/// "run", "swim", "climb", "fly", or "" for NONE: the names of the terrain assets.
+std::string_view TerrainName(TrackTerrain terrain);
+/// The terrain of one of those names, whatever its case; NONE for any other.
+TrackTerrain TerrainFromName(std::string_view name);
 
 /// The idle poses a champ's controller knows.
 enum class IdleType : int32_t { NONE = 0, IDLE = 1, LOSE = 2, WIN = 3, THINK = 4, WAVE = 5 };
@@ -80,17 +86,18 @@ public:
                                 bool hasEntry);
     void Rebind(bool hasToSaveState);
 
-    /// Move speed at which each terrain's move clip plays at its natural rate.
-    const std::map<TrackTerrain, float>& AnimationDefaultMoveSpeeds() const {
+    /// Move speed at which each terrain's move clip plays at its natural rate, by terrain name.
+    const engine::OrderedMap<std::string, float>& AnimationDefaultMoveSpeeds() const {
         return animationDefaultMoveSpeeds;
     }
     /// The effect object shown for a terrain, or null.
     engine::SceneObject* TerrainFx(TrackTerrain terrain) const;
 
     engine::Ref<Character> character;
-    std::map<TrackTerrain, float> animationDefaultMoveSpeeds;
-    /// Prefab addresses of the terrain effect objects.
-    std::map<TrackTerrain, std::string> terrainFxTemplates;
+    /// By terrain name ("run", "swim", "climb", "fly"), in authored order.
+    engine::OrderedMap<std::string, float> animationDefaultMoveSpeeds;
+    /// Prefab addresses of the terrain effect objects, by terrain name, in authored order.
+    engine::OrderedMap<std::string, std::string> terrainFxTemplates;
     bool IsGadgetActive = false;
 
 protected:

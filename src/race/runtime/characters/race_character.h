@@ -96,6 +96,8 @@ public:
     const CharacterTerrainSpeed* GetTerrainSpeedByName(std::string_view name) const;
     TerrainType* GetTerrainFromWayGate(const WayGate& gate) const;
     void SetCharacterSpeed();
+    /// The kind of the current terrain; NONE outside a race.
+    TrackTerrain CurrentTrackTerrain() const;
     /// Distance run along the racer's lane; the largest float when not racing.
     float GetCurrentLengthDone() const;
     /// Scaled game seconds since the application started; only differences mean anything.
@@ -122,7 +124,6 @@ public:
     int64_t MsSinceRaceStart() const { return msSinceRaceStart; }
     const std::vector<engine::Ref<WayGate>>& NextGates() const { return _nextGates; }
     GadgetBehaviour* CurrentGadgetBehaviour() const { return currentGadgetBehaviour.Get(); }
-    void SetGadgetBehaviour(GadgetBehaviour* behaviour);
     GadgetBehaviour* GetGadgetBehaviour() const { return gadgetBehaviour.Get(); }
     PlayerNameHandler* GetPlayerNameHandler() const { return playerNameHandler.Get(); }
     engine::render::Color CurrentArrowColor() const { return currentArrowColor; }

@@ -1,0 +1,126 @@
+#include "collection/player_name_handler.h"
+
+#include <glm/vec4.hpp>
+
+#include "engine/assets/addressables.h"
+#include "engine/render/world_components.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "race/opponents/character_data.h"
+
+namespace game {
+
+REGISTER_TYPE(NameTagLayer, engine::Behaviour) {}
+
+REGISTER_TYPE(PlayerNameHandler, engine::Behaviour) {
+    type.Field("tagPrefab", &PlayerNameHandler::tagPrefab);
+    type.Field("headOffset", &PlayerNameHandler::headOffset);
+}
+
+namespace {
+
+NameTagLayer*& CurrentLayer() {
+    static NameTagLayer* layer = nullptr;
+    return layer;
+}
+
+// Styles of the tag's text: VIP gold, online green, else white, each on the ink outline.
+constexpr engine::render::Color kDefaultStyle = engine::render::Color::Rgb(0xFFFFFF);
+constexpr engine::render::Color kOnlineStyle = engine::render::Color::Rgb(0x4CD964);
+constexpr engine::render::Color kVipStyle = engine::render::Color::Rgb(0xFFC933);
+
+}  // namespace
+
+NameTagLayer* NameTagLayer::Current() { return CurrentLayer(); }
+void NameTagLayer::OnEnable() { CurrentLayer() = this; }
+void NameTagLayer::OnDisable() {
+    if (CurrentLayer() == this) CurrentLayer() = nullptr;
+}
+
+void PlayerNameHandler::SetPlayerName(const std::string& text, bool isVip, bool isOnline) {
+    _name = text;
+    _isVip = isVip;
+    _isOnline = isOnline;
+    Refresh();
+}
+
+void PlayerNameHandler::SetPlayerName(const CharacterData& data) {
+    SetPlayerName(data.characterName, data.isVip, false);
+}
+
+void PlayerNameHandler::Show(bool visible) {
+    _shown = visible;
+    if (engine::ui::RectTransform* tag = _tag.Get()) {
+        tag->GetSceneObject().SetActive(visible && IsActiveAndEnabled());
+    }
+}
+
+engine::ui::Image* PlayerNameHandler::Arrow() const {
+    engine::ui::RectTransform* tag = const_cast<PlayerNameHandler*>(this)->EnsureTag();
+    engine::SceneObject* arrow = tag ? tag->GetSceneObject().Find("Arrow") : nullptr;
+    return arrow ? arrow->GetComponent<engine::ui::Image>() : nullptr;
+}
+
+engine::ui::RectTransform* PlayerNameHandler::EnsureTag() {
+    if (_tag) return _tag.Get();
+    NameTagLayer* layer = NameTagLayer::Current();
+    if (!layer || tagPrefab.empty()) return nullptr;
+    engine::SceneObject& tag =
+        engine::Addressables::Instantiate(tagPrefab, &layer->GetSceneObject().GetTransform());
+    tag.SetName(GetSceneObject().Name());
+    _tag = tag.GetComponent<engine::ui::RectTransform>();
+    Refresh();
+    return _tag.Get();
+}
+
+void PlayerNameHandler::Refresh() {
+    engine::ui::RectTransform* tag = _tag.Get();
+    if (!tag) return;
+    engine::SceneObject* label = tag->GetSceneObject().Find("Name");
+    if (auto* text = label ? label->GetComponent<engine::ui::Text>() : nullptr) {
+        text->SetText(_name);
+        // TODO(missions): the VIP gold only while the golden-name perk is available this season.
+        text->SetColor(_isVip ? kVipStyle : (_isOnline ? kOnlineStyle : kDefaultStyle));
+    }
+}
+
+void PlayerNameHandler::OnEnable() {
+    if (engine::ui::RectTransform* tag = EnsureTag()) tag->GetSceneObject().SetActive(_shown);
+}
+
+void PlayerNameHandler::OnDisable() {
+    if (engine::ui::RectTransform* tag = _tag.Get()) tag->GetSceneObject().SetActive(false);
+}
+
+void PlayerNameHandler::OnDestroy() {
+    if (engine::ui::RectTransform* tag = _tag.Get()) engine::Object::Destroy(&tag->GetSceneObject());
+}
+
+void PlayerNameHandler::LateUpdate() {
+    engine::ui::RectTransform* tag = _tag.Get();
+    const engine::render::Camera* camera = engine::render::Camera::Main();
+    if (!tag || !_shown || !camera) return;
+    const glm::vec2 screen = engine::ui::Screen::Size();
+    if (screen.x <= 0 || screen.y <= 0) return;
+    const glm::vec3 head = GetSceneObject().GetTransform().Position() + headOffset;
+    const glm::vec4 clip = camera->ViewProjection(screen.x / screen.y) * glm::vec4(head, 1);
+    const bool inFront = clip.w > 0.001f;
+    tag->GetSceneObject().SetActive(inFront);
+    if (!inFront) return;
+    const glm::vec2 ndc(clip.x / clip.w, clip.y / clip.w);
+    const engine::ui::Canvas* canvas =
+        tag->GetSceneObject().GetTransform().Parent()
+            ? tag->GetSceneObject().GetTransform().Parent()->GetSceneObject()
+                  .GetComponentInParent<engine::ui::Canvas>()
+            : nullptr;
+    const float scale = canvas && canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.0f;
+    // Canvas units from the lower left corner, y up.
+    tag->SetAnchoredPosition((ndc * 0.5f + 0.5f) * screen / scale);
+}
+
+}  // namespace game

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "engine/scene/behaviour.h"
+
+namespace engine::ui {
+class Image;
+class RectTransform;
+class Text;
+}  // namespace engine::ui
+
+namespace game {
+
+class CharacterData;
+
+/// The layer of name tags over the 3D world: the canvas that a champ's tag is made under.
+class NameTagLayer : public engine::Behaviour {
+public:
+    /// The layer enabled last, or null.
+    static NameTagLayer* Current();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    REFLECT(NameTagLayer);
+};
+
+/// A champ's name over its head: a tag made under the name tag layer that follows the champ on
+/// screen, in the VIP, online or default style.
+class PlayerNameHandler : public engine::Behaviour {
+public:
+    void SetPlayerName(const std::string& text, bool isVip, bool isOnline);
+    /// The record's name and VIP flag, not online.
+    void SetPlayerName(const CharacterData& data);
+    /// Shows or hides the tag.
+    void Show(bool visible);
+    bool IsShown() const { return _shown; }
+    const std::string& DisplayedName() const { return _name; }
+    engine::ui::Image* Arrow() const;
+
+    /// The tag's prefab address.
+    std::string tagPrefab = "race/characters/name_tag";
+    /// Where the tag stands above the champ's origin, in metres.
+    glm::vec3 headOffset{0, 2.4f, 0};
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(PlayerNameHandler);
+    engine::ui::RectTransform* EnsureTag();
+    void Refresh();
+
+    engine::Ref<engine::ui::RectTransform> _tag;
+    std::string _name;
+    bool _isVip = false;
+    bool _isOnline = false;
+    bool _shown = true;
+};
+
+}  // namespace game

@@ -1,0 +1,435 @@
+#include "race/runtime/characters/race_character.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "core/managers/game_manager.h"
+#include "engine/async/scheduler.h"
+#include "gadgets/character_equipment_graphics.h"
+#include "gadgets/equipment.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/text/terms.h"
+#include "engine/time/clock.h"
+#include "engine/ui/graphic.h"
+#include "race/generation/terrain/terrain_type.h"
+#include "race/generation/waygates/way_gate.h"
+#include "collection/player_name_handler.h"
+#include "race/opponents/character_data.h"
+#include "race/runtime/characters/character_animator.h"
+#include "race/runtime/characters/character_emoji_displayer.h"
+#include "race/runtime/characters/character_events.h"
+#include "race/runtime/characters/character_modifier.h"
+#include "race/runtime/characters/character_movement.h"
+#include "race/runtime/track/race_behavior.h"
+#include "services/logging/zem_log.h"
+#include "race/runtime/characters/race_lookups.h"
+
+namespace game {
+
+using engine::Ref;
+
+REGISTER_TYPE(CharacterTerrainSpeed) {
+    type.Field("terrain", &CharacterTerrainSpeed::terrain);
+    type.Field("speed", &CharacterTerrainSpeed::speed);
+}
+
+REGISTER_TYPE(Character, engine::Behaviour) {
+    type.Field("characterEquipmentGraphics", &Character::characterEquipmentGraphics,
+               engine::Optional);
+    type.Field("characterMovement", &Character::characterMovement, engine::Optional);
+    type.Field("characterBehaviour", &Character::characterBehaviour, engine::Optional);
+    type.Field("characterAnimator", &Character::characterAnimator, engine::Optional);
+    type.Field("emojiDisplayer", &Character::emojiDisplayer, engine::Optional);
+    type.Field("characterModifier", &Character::characterModifier, engine::Optional);
+    type.Field("isPlayer", &Character::isPlayer);
+    type.Field("characterTerrainSpeeds", &Character::characterTerrainSpeeds);
+    type.Field("onCharacterFinishedRace", &Character::onCharacterFinishedRace);
+    type.Field("playerNameHandler", &Character::playerNameHandler, engine::Optional);
+    type.Field("arrow", &Character::arrow, engine::Optional);
+    type.Field("arrowColor", &Character::arrowColor);
+}
+
+StartChargeGadgetEvent::StartChargeGadgetEvent(deterministic::DeterministicTerrain terrain,
+                                               float chargePerMeter)
+    : mode(chargePerMeter > 0 ? GadgetChargeTransferMode::Charge
+                              : GadgetChargeTransferMode::Discharge) {
+    this->terrain = terrain;
+}
+
+namespace {
+
+bool SameTerrain(const TerrainType* a, const TerrainType* b) {
+    if (!a || !b) return a == b;
+    return a->Equals(b);
+}
+
+}  // namespace
+
+void Character::Awake() {
+    EventBus();
+    if (!linkedCharacterData) linkedCharacterData = std::make_shared<CharacterData>();
+    _nextGates.reserve(4);
+}
+
+events::EventBus& Character::EventBus() {
+    if (!_eventBus) _eventBus = std::make_unique<events::EventBus>(10);
+    return *_eventBus;
+}
+
+void Character::SetLinkedCharacterData(std::shared_ptr<CharacterData> data) {
+    linkedCharacterData = data ? std::move(data) : std::make_shared<CharacterData>();
+}
+
+void Character::OnEnable() {
+    // TODO(social): take the local player's social profile from the social service.
+    if (isPlayer || _subscribedToCountdown) return;
+    // TODO(race/runtime): subscribe OnCountdownStart to the race manager's countdown start.
+}
+
+void Character::OnDisable() {
+    if (!_subscribedToCountdown) return;
+    _subscribedToCountdown = false;
+}
+
+void Character::OnCountdownStart() {
+    // TODO(collection): draw an AI emoji behaviour from the emoji data generator and ask the
+    // emoji AI to try the start-race situation for this racer.
+}
+
+void Character::SetupCharacterForRace() {
+    GetSceneObject().SetActive(true);
+    _isSettingCharacter = true;
+    _routines.push_back(SetupRoutine());
+}
+
+engine::Routine Character::SetupRoutine() {
+    gateDistanceDone = 0;
+    // TODO(collection): apply the skin (the skin service's current skin for the player, the
+    // record's picked skin for an opponent) with the idle pose, and wait while it applies.
+    // The local player's social profile icon is not waited for: the race goes on with the icon
+    // as it is, so that a profile that never gets one cannot hold every racer's set-up.
+    if (isPlayer) SetPlayerCharacterData();
+    SetSpeedsFromData();
+    ResetCharacter();
+    // TODO(race/simulation): equip the record's picked gadget at its level through the gadget
+    // behaviours manager and keep the behaviour as the equipped one.
+    if (CharacterAnimator* animator = characterAnimator.Get()) {
+        animator->InitAllTerrainFx();
+        animator->SetAllTerrainLayers(false);
+    }
+    if (PlayerNameHandler* tag = playerNameHandler.Get()) {
+        if (isPlayer) {
+            tag->SetPlayerName(engine::Terms::Get(YOUR_CHAMP_LOCA_KEY), linkedCharacterData->isVip,
+                               false);
+        } else {
+            tag->SetPlayerName(*linkedCharacterData);
+        }
+        // TODO(missions): a VIP racer's arrow takes the VIP pass's main colour while the
+        // golden-name perk is active.
+        currentArrowColor = arrowColor;
+        if (engine::ui::Graphic* image = arrow.Get()) image->SetColor(currentArrowColor);
+    }
+    if (CharacterModifier* modifier = characterModifier.Get()) {
+        if (!linkedCharacterData->pickedGadget) modifier->UpdateModifiers();
+        modifier->Initialize();
+    }
+    // TODO(collection): initialise the character sound and the animation sound of the model.
+    _isSettingCharacter = false;
+    _routines.push_back(IdleAfterSetup());
+    co_return;
+}
+
+engine::Routine Character::IdleAfterSetup() {
+    co_await engine::EndOfFrame{};
+    if (CharacterAnimator* animator = characterAnimator.Get()) {
+        animator->SetIdleState(IdleType::IDLE);
+    }
+}
+
+void Character::SetRace(RaceBehavior& race, int32_t charaId) {
+    characterID = charaId;
+    // TODO(race/runtime): keep the race, take its start gate (GetStartGate) as the current gate,
+    // raise newWaygate with it and stand on its lane point.
+    msSinceRaceStart = 0;
+    onSetRaceEvent.Invoke(*this);
+    setRaceBehaviourSet.Invoke(race);
+}
+
+void Character::StartRace(bool startRealtime) {
+    if (StartOnOtherTerrainThenRun()) {
+        SetState(GetTerrainFromWayGate(*currentWayGate));
+    } else if (TerrainType* terrain = currentTerrain.Get()) {
+        SetState(terrain);
+    }
+    if (WayGate* gate = currentWayGate.Get()) OnWayGateReached(*gate);
+    isRacing = true;
+    if (startRealtime) _routines.push_back(RealtimeRoutine());
+}
+
+void Character::ResetCharacter() {
+    if (!characterTerrainSpeeds.empty()) currentTerrain = characterTerrainSpeeds.front().terrain;
+    if (CharacterAnimator* animator = characterAnimator.Get()) {
+        animator->SetMoveState(CurrentTrackTerrain());
+    }
+    if (CharacterMovement* mover = characterMovement.Get()) {
+        mover->ResetSpeedAdd();
+        mover->ResetGadgetSpeedBonus();
+        mover->ResetOverrideSpeed();
+        mover->ResetModifierBonus();
+    }
+    GetSceneObject().GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
+}
+
+void Character::EndRace() {
+    EventBus().DispatchEvent(CharacterEndRaceEvent{.character = this});
+    triedDisplayingEndRaceEmoji = false;
+    currentTerrain.Reset();
+    StopRoutines();
+    isRacing = false;
+}
+
+void Character::StopRoutines() {
+    for (engine::Routine& routine : _routines) routine.Stop();
+    _routines.clear();
+    if (_isSettingCharacter) _isSettingCharacter = false;
+}
+
+void Character::SetEquipmentUI(EquipmentInGameUI&) {
+    // TODO(gadgets): equip the player's gadget through the gadget behaviours manager when none
+    // is equipped, then bind the in-race gadget widget to the picked gadget and this racer.
+}
+
+void Character::UnEquipCurrentGadget() {
+    // TODO(race/simulation): destroy the scene object of the equipped gadget behaviour.
+    currentGadgetBehaviour.Reset();
+}
+
+void Character::SetName(bool active) {
+    if (PlayerNameHandler* tag = playerNameHandler.Get()) tag->Show(active);
+    if (engine::ui::Graphic* image = arrow.Get()) {
+        image->SetColor(active ? currentArrowColor : engine::render::Color{0, 0, 0, 0});
+    }
+}
+
+TrackTerrain Character::CurrentTrackTerrain() const {
+    const TerrainType* terrain = currentTerrain.Get();
+    return terrain ? terrain->terrain : TrackTerrain::NONE;
+}
+
+float Character::GetSpeedByTerrain(const TerrainType* terrain) const {
+    for (const CharacterTerrainSpeed& entry : characterTerrainSpeeds) {
+        if (entry.terrain && terrain && SameTerrain(entry.terrain.Get(), terrain)) {
+            return entry.speed;
+        }
+    }
+    return 1.0f;
+}
+
+const CharacterTerrainSpeed* Character::GetTerrainSpeedByName(std::string_view name) const {
+    for (const CharacterTerrainSpeed& entry : characterTerrainSpeeds) {
+        if (entry.terrain && entry.terrain->Name() == name) return &entry;
+    }
+    return nullptr;
+}
+
+TerrainType* Character::GetTerrainFromWayGate(const WayGate& gate) const {
+    const CharacterTerrainSpeed* entry = GetTerrainSpeedByName(gate.terrainName());
+    return entry ? entry->terrain.Get() : nullptr;
+}
+
+void Character::SetCharacterSpeed() {
+    CharacterMovement* mover = characterMovement.Get();
+    if (!mover || !currentTerrain) return;
+    mover->SetSpeed(GetSpeedByTerrain(currentTerrain.Get()));
+}
+
+float Character::LaneLength(const WayGate& gate) const {
+    const auto lane = static_cast<size_t>(characterID);
+    return lane < gate.raceLengthPerWayPoint.size() ? gate.raceLengthPerWayPoint[lane] : 0.0f;
+}
+
+glm::vec3 Character::LanePosition(const WayGate& gate) const {
+    const auto lane = static_cast<size_t>(characterID);
+    return lane < gate.cutsVectors.size() ? gate.GetPositionFromCharacter(characterID)
+                                          : gate.GetSceneObject().GetTransform().Position();
+}
+
+float Character::GetCurrentLengthDone() const {
+    const WayGate* gate = currentWayGate.Get();
+    if (!isRacing || !gate) return std::numeric_limits<float>::max();
+    const glm::vec3 position = GetSceneObject().GetTransform().Position();
+    const glm::vec3 target = LanePosition(*gate);
+    // Along the track only: the lateral gap to the lane point is not distance run.
+    const glm::vec2 gap(target.y - position.y, target.z - position.z);
+    return LaneLength(*gate) - glm::length(gap);
+}
+
+float Character::GetTimeSinceRaceStart() const { return static_cast<float>(engine::Clock::Time()); }
+
+float Character::GetRaceCompletion() const {
+    // TODO(race/runtime): the timeline player's RaceCompletion once its header is on main.
+    return 0.0f;
+}
+
+std::string Character::ToString() const {
+    const CharacterData& data = *linkedCharacterData;
+    const std::string gadget = data.pickedGadget ? data.pickedGadget->uniqueStringId() : std::string();
+    const std::string level = data.pickedGadget ? std::to_string(data.gadgetLevel) : std::string();
+    const auto truncated = [](float value) { return static_cast<int32_t>(std::trunc(value)); };
+    if (isPlayer) {
+        // TODO(progression): the trophy road's current trophies in place of the record's.
+        return fmt::format("LOCAL PLAYER with {}({}) Power: {} ({} / {} / {} / {}), TR: {}", gadget,
+                           level, data.powerLevel, truncated(data.runPowerLevel),
+                           truncated(data.swimPowerLevel), truncated(data.climbPowerLevel),
+                           truncated(data.flyPowerLevel), data.trophies);
+    }
+    return fmt::format("Player {} with {}({}) Power: {} ({} / {} / {} / {}), TR: {}",
+                       data.characterName, gadget, level, data.powerLevel,
+                       truncated(data.runPowerLevel), truncated(data.swimPowerLevel),
+                       truncated(data.climbPowerLevel), truncated(data.flyPowerLevel),
+                       data.trophies);
+}
+
+engine::Routine Character::RealtimeRoutine() {
+    while (isRacing) {
+        MoveStep(static_cast<float>(engine::Clock::DeltaTime()));
+        if (!isRacing) break;
+        co_await engine::NextFrame{};
+    }
+}
+
+void Character::MoveStep(float deltaTime) {
+    if (!isRacing) {
+        triedDisplayingEndRaceEmoji = false;
+        return;
+    }
+    msSinceRaceStart += static_cast<int64_t>(std::nearbyint(static_cast<double>(deltaTime) * 1000));
+    // TODO(race/runtime): in a power-grind race CharacterBehaviour steers instead.
+    if (CharacterMovement* mover = characterMovement.Get()) mover->Move(deltaTime);
+    while (HasArrivedToWayPoint()) {
+        WayGate* gate = currentWayGate.Get();
+        // TODO(race/runtime): the race's last gate is its own successor (GetNextGate).
+        const bool last = gate->gateType == GateType::End;
+        OnWayGateReached(*gate);
+        if (last || !isRacing || currentWayGate.Get() == gate) break;
+    }
+    CheckEndEmoji();
+}
+
+bool Character::HasArrivedToWayPoint() const {
+    const WayGate* gate = currentWayGate.Get();
+    if (!gate) return false;
+    return LaneLength(*gate) <= GetCurrentLengthDone() + 0.1f;
+}
+
+void Character::OnWayGateReached(WayGate& gate) {
+    gateDistanceDone = LaneLength(gate);
+    const bool accepted = gate.ShouldTrigger(isPlayer, currentPosition);
+    if (gate.hasReachEvent && accepted) gate.onReachWayGateEvent.Invoke(gate);
+    if (gate.changeCamera && accepted) {
+        // TODO(race/runtime): race->SetRaceCamera(gate.cameraId) and
+        // race->SetTargetGroupWeights(gate.playerWeight, gate.aiWeight).
+        gate.SetCamera();
+    }
+    if (gate.ChangeCameraParameters() && accepted) {
+        // TODO(race/generation): start the gate's camera-parameter transition.
+    }
+    const bool isEnd = gate.gateType == GateType::End;
+    if (isEnd) {
+        // TODO(race/runtime): tell the race manager (OnCharacterFinishRace), then the race.
+        onCharacterFinishedRace.Invoke(*this);
+    } else {
+        // TODO(race/runtime): the race's next gate (GetNextGate) becomes the target, raised with
+        // newWaygate.
+    }
+    if (gate.changeTerrain && !isEnd) {
+        // A gate whose terrain matches no entry of the racer leaves its terrain as it was.
+        if (TerrainType* terrain = GetTerrainFromWayGate(gate)) SetState(terrain);
+    } else if (!gate.changeTerrain && currentTerrain && characterMovement) {
+        characterMovement->allowRotation = currentTerrain->allowRotation;
+    }
+    SetCharacterSpeed();
+    OnWayGateReachedEvent.Invoke(gate);
+}
+
+void Character::SetState(TerrainType* terrain) {
+    const TerrainType* previous = currentTerrain.Get();
+    if (previous && terrain) {
+        if (CharacterMovement* mover = characterMovement.Get()) {
+            if (terrain->terrain == TrackTerrain::RUN && previous->terrain == TrackTerrain::SWIM) {
+                mover->allowRotation = false;
+            } else {
+                mover->allowRotation =
+                    terrain->terrain == TrackTerrain::SWIM || terrain->allowRotation;
+            }
+        }
+    }
+    currentTerrain = terrain;
+    if (CharacterAnimator* animator = characterAnimator.Get()) {
+        animator->SetMoveState(CurrentTrackTerrain());
+    }
+    if (isPlayer && terrain) {
+        // TODO(race/runtime): race->OnTerrainEnterChangeCamera(*terrain) for the follow camera.
+    }
+}
+
+void Character::CheckEndEmoji() {
+    if (!isRacing) {
+        triedDisplayingEndRaceEmoji = false;
+        return;
+    }
+    if (isPlayer || triedDisplayingEndRaceEmoji) return;
+    if (currentRaceProportion <= EMOJI_END_RACE_PROPORTION) return;
+    // TODO(collection): ask the emoji AI to try EndRaceLose when the race's winning position is
+    // smaller than currentPosition, and EndRaceWin otherwise.
+    triedDisplayingEndRaceEmoji = true;
+}
+
+bool Character::StartOnOtherTerrainThenRun() const {
+    const WayGate* gate = currentWayGate.Get();
+    if (!gate || !gate->changeTerrain || !gate->terrainType) return false;
+    return !SameTerrain(gate->terrainType.Get(), currentTerrain.Get());
+}
+
+bool Character::CheckNextWayGateAtMinimumDistance(WayGate* current, WayGate* next) {
+    _nextGates.clear();
+    if (!current || !next) return true;
+    const float base = LaneLength(*current);
+    while (next && LaneLength(*next) - base <= CHANGE_TERRAIN_MINIMUM_DISTANCE && next != current) {
+        _nextGates.emplace_back(next);
+        if (next->changeTerrain || next->gateType == GateType::End) return false;
+        current = next;
+        // TODO(race/runtime): the race's next gate after `next` (GetNextGate).
+        next = nullptr;
+    }
+    return true;
+}
+
+void Character::SetPlayerCharacterData() {
+    CharacterData& data = *linkedCharacterData;
+    // TODO(gadgets): the picked gadget is the gadget manager's gadget in use, at its ItemLevel
+    // (a level of 0 races at 1).
+    if (data.pickedGadget && data.gadgetLevel == 0) data.gadgetLevel = 1;
+    SetPlayerDataFromUpgrades();
+    // TODO(progression): trophies from the trophy road; TODO(collection): the current skin and
+    // the coach icon; TODO(missions): the VIP flag; TODO(race/simulation): perma-boost items.
+}
+
+void Character::SetPlayerDataFromUpgrades() {
+    // TODO(progression): the four power levels from the training manager's power training
+    // container, refreshed from the inventory, for run, swim, climb and fly.
+}
+
+void Character::SetSpeedsFromData() {
+    const CharacterData& data = *linkedCharacterData;
+    const float speeds[] = {data.runSpeed, data.swimSpeed, data.climbSpeed, data.flySpeed};
+    for (size_t i = 0; i < characterTerrainSpeeds.size() && i < 4; ++i) {
+        characterTerrainSpeeds[i].speed = speeds[i];
+    }
+}
+
+}  // namespace game
