@@ -1,0 +1,444 @@
+#include "shell/endgame/end_game_manager.h"
+
+#include <fmt/format.h>
+
+#include "core/events/event_bus_scriptable.h"
+#include "core/managers/game_manager.h"
+#include "engine/async/scheduler.h"
+#include "engine/base/log.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "gamedata/unlock/unlock_condition.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/currencies/currency_manager.h"
+#include "inventory/inventory_manager.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/resources/resource_kinds.h"
+#include "inventory/rewards/leaderboard_reward.h"
+#include "race/runtime/characters/race_character.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace game {
+
+using uiflow::CallbackDelegate;
+using uiflow::OpenType;
+using uiflow::Payload;
+using uiflow::UIFlowManager;
+using uiflow::UIIds;
+using State = uiflow::UIFlowManager::State;
+
+namespace {
+
+bool HasScreen(UIIds id) {
+    uiflow::UIConfig* config = nullptr;
+    return UIFlowManager::TryGetConfig(id, config);
+}
+
+bool IsMainLeagueLobby() {
+    GameManager* gameManager = GameManager::Instance();
+    return !gameManager || gameManager->CurrentLobbyType() == LobbyType::League;
+}
+
+}  // namespace
+
+void EndGameManager::Awake() {
+    AMonoManager::Awake();
+    const auto add = [this](State state, UIIds id, void (EndGameManager::*method)(const Payload&)) {
+        UIFlowManager::AddListener(state, id, CallbackDelegate(this, method));
+    };
+    add(State::Open, UIIds::InGameLeaderboard, &EndGameManager::OnOpenInGameLeaderboard);
+    add(State::Open, UIIds::ProgressionPopUp, &EndGameManager::OnOpenProgressionPopUp);
+    add(State::Open, UIIds::RewardPage, &EndGameManager::OnOpenRewardPage);
+    add(State::Close, UIIds::InGameLeaderboard, &EndGameManager::OnCloseInGameLeaderboard);
+    add(State::Close, UIIds::InGamePowerGrindEndPopup, &EndGameManager::OnCloseInGameLeaderboard);
+    add(State::Close, UIIds::ProgressionPopUp, &EndGameManager::OnCloseProgressionPopUp);
+    add(State::Close, UIIds::BronzeLeaguePopUp, &EndGameManager::OnCloseNewLeaguePopup);
+    add(State::Close, UIIds::EndGameView, &EndGameManager::OnCloseEndGameViewScreen);
+    // TODO(events): the event result popups (`EventProgressionPopup`, `PerkChoiceProgressionPopUp`)
+    // join the chain here, opening over `EndGameView` and closing it.
+    // TODO(engine): register `OnLowMemory` with the platform's low-memory notice.
+}
+
+void EndGameManager::OnDestroy() {
+    if (UIFlowManager::ConfigsSet()) {
+        const auto remove = [this](State state, UIIds id,
+                                   void (EndGameManager::*method)(const Payload&)) {
+            UIFlowManager::RemoveListener(state, id, CallbackDelegate(this, method));
+        };
+        remove(State::Open, UIIds::InGameLeaderboard, &EndGameManager::OnOpenInGameLeaderboard);
+        remove(State::Open, UIIds::ProgressionPopUp, &EndGameManager::OnOpenProgressionPopUp);
+        remove(State::Open, UIIds::RewardPage, &EndGameManager::OnOpenRewardPage);
+        remove(State::Open, UIIds::MainPage, &EndGameManager::CleanResources);
+        remove(State::Close, UIIds::InGameLeaderboard, &EndGameManager::OnCloseInGameLeaderboard);
+        remove(State::Close, UIIds::InGamePowerGrindEndPopup,
+               &EndGameManager::OnCloseInGameLeaderboard);
+        remove(State::Close, UIIds::ProgressionPopUp, &EndGameManager::OnCloseProgressionPopUp);
+        remove(State::Close, UIIds::BronzeLeaguePopUp, &EndGameManager::OnCloseNewLeaguePopup);
+        remove(State::Close, UIIds::EndGameView, &EndGameManager::OnCloseEndGameViewScreen);
+    }
+    AMonoManager::OnDestroy();
+}
+
+// ---- Settlement ----
+
+void EndGameManager::SetEndGame(const std::vector<engine::Ref<Character>>& charactersInOrder) {
+    _charactersInOrder = charactersInOrder;
+    int32_t playerPosition = static_cast<int32_t>(charactersInOrder.size());
+    for (size_t i = 0; i < charactersInOrder.size(); ++i) {
+        Character* character = charactersInOrder[i].Get();
+        if (!character) continue;
+        character->currentPosition = static_cast<int32_t>(i) + 1;
+        if (character->isPlayer) playerPosition = character->currentPosition;
+    }
+    SetEndGame(playerPosition, static_cast<int32_t>(charactersInOrder.size()));
+}
+
+void EndGameManager::SetEndGame(int32_t playerPosition, int32_t finisherCount) {
+    _playerPosition = playerPosition;
+    _finisherCount = std::max(finisherCount, playerPosition);
+    _baseTrophies = trophies ? trophies->CurrentValue() : 0;
+    _maxTrophiesReached = trophies ? trophies->MaxCurrencyReached() : 0;
+    _trophiesToAdd = 0;
+    _leaderboardTrophiesToDisplay = 0;
+    _leaderboardReward = nullptr;
+    // TODO(progression): the trophy-road level of `_baseTrophies` (`GetTrophyRoadLevelFromTrophies`)
+    // and the player's power level from the training container.
+    _playerCurrentPowerLevel = 0;
+
+    bool inWinStreak = false;
+    if (IsMainLeagueLobby()) {
+        _isMainLeague = true;
+        // Positions 1 to 3 win whatever the size of the field.
+        _hasWon = _playerPosition < 4;
+        SettleTrophyRoadRace();
+        // TODO(progression): the streak flag (`IsInWinStreak`) read before
+        // `SetWinStreakAfterGame` updates the streak, and the quantity multiplied by it.
+    } else {
+        _isMainLeague = false;
+        // TODO(events): the current game event and level, the win by the level's condition and
+        // the gauge values of a gauge event.
+        _hasWon = false;
+        _previousEventGaugeValue = _nextEventGaugeValue = 0;
+    }
+
+    // TODO(shop): count the race in the ads rules (won or lost games).
+
+    _isGettingBronzeLeague = false;
+    _isGettingReward = false;
+    _isOpeningWheel = false;
+    _receivedATrainingCard = false;
+    _isFinishingIsland = false;
+
+    // TODO(progression): a new level is reached when base + change passes both the highest
+    // trophies ever reached and the current level's upper bound.
+    const bool reachesNewLevel = false;
+    SettleCrowns(inWinStreak, reachesNewLevel);
+
+    // TODO(race/runtime): `UpdatePosition(true)` of the race manager for the racers still running.
+    OpenLeaderboardPopup();
+    // TODO(ui/flow): unload the race's sounds and load the "UI" clips.
+    SetEndGameAsync();
+}
+
+const LeaderboardRewardElement* EndGameManager::RewardAt(const std::string& leaderboardId,
+                                                         int32_t position) const {
+    if (leaderboardId.empty()) return nullptr;
+    const LeaderboardReward* table = nullptr;
+    if (!LeaderboardRewardManager::TryGetLeaderboardById(leaderboardId, table) || !table) {
+        engine::Log::Error("[SetEndGame] Couldn't find leaderboard with id : " + leaderboardId,
+                           LOG_EMITTER);
+        return nullptr;
+    }
+    const LeaderboardRewardElement* element = table->GetRewardFromPosition(position, true);
+    if (!element) {
+        engine::Log::Error("[SetEndGame] The leaderboard " + leaderboardId + " has no rows",
+                           LOG_EMITTER);
+    }
+    return element;
+}
+
+void EndGameManager::SettleTrophyRoadRace() {
+    // TODO(progression): the ranking is the `LeaderBoardId` of the level after the current one
+    // (or of the current one at the road's end), and in the endless cycle a loss is floored at the
+    // first level of the current island.
+    const LeaderboardRewardElement* element = RewardAt(_trophyRoadLeaderboardId, _playerPosition);
+    if (!element) return;
+    _leaderboardReward = InventoryResourceFactory::ResourceFromResourceId(
+        element->resourceId, element->resourceQuantity);
+    if (!_leaderboardReward) return;
+    _trophiesToAdd = _leaderboardTrophiesToDisplay = _leaderboardReward->Quantity();
+}
+
+void EndGameManager::SettleCrowns(bool inWinStreak, bool reachesNewLevel) {
+    _crownsToAdd = _delayedCrownsToAdd = 0;
+    // TODO(tournaments): `GetCurrentTournamentsInProgress` of the tournament manager; no
+    // tournament runs until that feature exists.
+    const bool tournamentInProgress = false;
+    if (!tournamentInProgress || !_isMainLeague) return;
+    if (const LeaderboardRewardElement* element =
+            RewardAt(CROWNS_PER_POSITION_LEADERBOARD_ID, _playerPosition)) {
+        // TODO(progression): multiplied by the win streak when `inWinStreak`.
+        (void)inWinStreak;
+        _crownsToAdd = element->resourceQuantity;
+    }
+    // TODO(tournaments): on a new level, the extra reward "trophy_road_newlevel_crowns".
+    (void)reachesNewLevel;
+    if (_eventBusScriptable) {
+        auto increase = std::make_shared<CurrencyIncreaseEvent>();
+        increase->currency = crowns;
+        increase->quantity = _crownsToAdd + _delayedCrownsToAdd;
+        _eventBusScriptable->GetEventBus().DispatchEvent(increase);
+    }
+}
+
+engine::Routine EndGameManager::SetEndGameAsync() {
+    std::vector<ResourcePtr> rewards;
+    if (_isMainLeague) {
+        // TODO(progression): `_reachIslandCycle` from the champion trophies value.
+        _reachIslandCycle = false;
+        if (_leaderboardReward && _leaderboardReward->Quantity() != 0)
+            rewards.push_back(_leaderboardReward);
+        // TODO(progression): the rewards of the road levels finished between the highest trophies
+        // reached and the new count, the bronze league, the training bag and the island cycle.
+        if (_crownsToAdd + _delayedCrownsToAdd != 0)
+            rewards.push_back(
+                std::make_shared<CrownsInventoryResource>(_crownsToAdd + _delayedCrownsToAdd));
+    } else {
+        // TODO(events): `GetRewardsOnLevelFinished` of the event center for the position.
+    }
+    // TODO(analytics): `FillEndRaceAnalytics` with the race and the list.
+    _isGettingReward = IsGettingRealReward(rewards);
+    // TODO(progression): grant the retroactive road rewards silently first.
+    // TODO(missions): hold back the reward events of the grant (`enqueueRewards`).
+    Grant(rewards);
+    // TODO(missions): the race-end mission event; TODO(analytics): `SendEndRaceAnalytics`.
+    co_await engine::NextFrame{};
+}
+
+void EndGameManager::Grant(std::vector<ResourcePtr>& rewards) {
+    _grantedRewards = rewards;
+    _grantParams = {};
+    if (_isMainLeague) {
+        _grantParams.source = MAIN_LEAGUE_SOURCE;
+        _grantParams.location = _isFinishingIsland ? "end_island" : END_GAME_MAIN_LEAGUE_LOCATION;
+    } else {
+        // TODO(events): "powergrind"/"training_playground" for a power-grind event, and the
+        // "live_ops" extra parameter for a perk-choice event.
+        _grantParams.source = EVENT_SOURCE;
+        _grantParams.location = END_GAME_EVENT_LOCATION;
+    }
+    if (rewards.empty()) return;
+    InventoryManager* inventory = _inventoryManager ? _inventoryManager.Get() : InventoryManager::Instance();
+    if (!inventory) {
+        engine::Log::Error("[SetEndGameAsync] No inventory manager to grant the race's rewards",
+                           LOG_EMITTER);
+        return;
+    }
+    RewardsVisibilityParams visibility;
+    visibility.addRewards = _isGettingReward;
+    inventory->AddResourcesToInventory(rewards, visibility, _grantParams);
+}
+
+bool EndGameManager::IsGettingRealReward(const std::vector<ResourcePtr>& rewards) {
+    for (const ResourcePtr& reward : rewards) {
+        if (!reward || reward->Quantity() < 1) continue;
+        const IInventoryResource* r = reward.get();
+        if (dynamic_cast<const GoldInventoryResource*>(r) ||
+            dynamic_cast<const GemsInventoryResource*>(r) ||
+            dynamic_cast<const TicketsInventoryResource*>(r) ||
+            dynamic_cast<const EquipmentTokenInventoryResource*>(r) ||
+            dynamic_cast<const ChestInventoryResource*>(r) ||
+            dynamic_cast<const TrainingCardInventoryResource*>(r) ||
+            dynamic_cast<const SkinInventoryResource*>(r) ||
+            dynamic_cast<const EmojiInventoryResource*>(r) ||
+            dynamic_cast<const SquadCurrencyInventoryResource*>(r) ||
+            dynamic_cast<const PowerGrindTicketResource*>(r) ||
+            dynamic_cast<const TemporaryCurrencyInventoryResource*>(r) ||
+            dynamic_cast<const CoachIconInventoryResource*>(r))
+            return true;
+    }
+    return false;
+}
+
+// ---- Champ display ----
+
+void EndGameManager::SetPlayerActive(bool active) {
+    if (playerCamera) playerCamera->SetActive(active);
+    if (playerEndGame) playerEndGame->SetActive(active);
+}
+
+void EndGameManager::UpdatePlayer() {
+    // TODO(events): an event whose progress type is `Random` hides the champ.
+    SetPlayerActive(true);
+    // TODO(race/runtime/characters): once the champ's skin and animator are ready, the idle pose
+    // `WIN` after a win and `LOSE` otherwise.
+}
+
+void EndGameManager::OnBuyEventButton() {
+    SetPlayerActive(false);
+    // TODO(events): `ConfirmEventPurchase(true)` of the event center manager.
+}
+
+// ---- The chain of result screens ----
+
+void EndGameManager::OpenLeaderboardPopup() {
+    if (_isMainLeague) {
+        LeaderboardOpenParam param;
+        param.charactersInOrder = _charactersInOrder;
+        param.leaderboardId = _trophyRoadLeaderboardId;
+        param.trophies = trophies;
+        param.overridePlayerTrophies = _leaderboardTrophiesToDisplay;
+        param.overrideUIPlayerPower = _playerCurrentPowerLevel;
+        param.finisherCount = _finisherCount;
+        param.playerPosition = _playerPosition;
+        UIFlowManager::OpenElement(UIIds::InGameLeaderboard, Payload::Of(std::move(param)));
+        return;
+    }
+    // TODO(events): the power-grind end popup, or the leaderboard with the event and its level.
+    LeaderboardOpenParam param;
+    param.charactersInOrder = _charactersInOrder;
+    param.trophies = trophies;
+    param.finisherCount = _finisherCount;
+    param.playerPosition = _playerPosition;
+    param.overrideUIPlayerPower = _playerCurrentPowerLevel;
+    UIFlowManager::OpenElement(UIIds::InGameLeaderboard, Payload::Of(std::move(param)));
+}
+
+void EndGameManager::OnOpenInGameLeaderboard(const Payload&) { SetPlayerActive(false); }
+
+void EndGameManager::OnCloseInGameLeaderboard(const Payload&) { SetEndGameUI(); }
+
+void EndGameManager::SetEndGameUI() {
+    if (playerCamera) playerCamera->SetActive(false);
+    // TODO(race/runtime): `FinishRace`, then `CloseAllRaces` and the camera reset.
+    _openParam = {};
+    _openParam.isMainLeague = _isMainLeague;
+    _openParam.hasWon = _hasWon;
+    _openParam.playerPosition = _playerPosition;
+    _openParam.leaderboardTrophiesToDisplay = _trophiesToAdd;
+    _openParam.crownsToAdd = _crownsToAdd;
+    _openParam.receivedTrainingCard = _receivedATrainingCard;
+    _openParam.previousEventGaugeValue = _previousEventGaugeValue;
+    _openParam.nextEventGaugeValue = _nextEventGaugeValue;
+    // TODO(events): the perk-choice and power-grind pages, and a lost random or gauge race that
+    // skips the result screens when its level pays nothing at the position.
+    UIFlowManager::OpenElement(UIIds::EndGameView, Payload::Of(_openParam));
+}
+
+void EndGameManager::OnOpenProgressionPopUp(const Payload&) {
+    // TODO(ui/flow): a light haptic impact and the UI appear sound.
+    UpdatePlayer();
+}
+
+void EndGameManager::OnCloseProgressionPopUp(const Payload&) {
+    if (_trophiesToAdd == 0) {
+        UIFlowManager::CloseElement(UIIds::EndGameView);
+        return;
+    }
+    // TODO(progression): with `miniTrophyRoadCondition` unlocked, `TrophyRoadWidget` counts the
+    // trophies up; otherwise the trophy-road page `TrophyRoadPopUp` animates the change. Both call
+    // `OnCloseTrophyRoadPopup` when they close; until they exist the chain goes straight on.
+    OnCloseTrophyRoadPopup();
+}
+
+void EndGameManager::OnCloseTrophyRoadPopup() {
+    SetPlayerActive(false);
+    // TODO(progression): an island finished waits for the next island to be generated; entering
+    // the island cycle shows the cup rules and the cups page.
+    if (_isGettingBronzeLeague && HasScreen(UIIds::BronzeLeaguePopUp)) {
+        // TODO(ui/flow): the league level-up sound.
+        UIFlowManager::OpenElement(UIIds::BronzeLeaguePopUp);
+        return;
+    }
+    UIFlowManager::CloseElement(UIIds::EndGameView);
+}
+
+void EndGameManager::OnCloseNewLeaguePopup(const Payload&) {
+    UIFlowManager::OpenElement(UIIds::MainPage);
+}
+
+void EndGameManager::OnOpenRewardPage(const Payload& payload) { CloseEndGameView(payload); }
+
+void EndGameManager::CloseEndGameView(const Payload&) {
+    UIFlowManager::CloseElement(UIIds::EndGameView);
+}
+
+void EndGameManager::OnCloseEndGameViewScreen(const Payload& payload) {
+    SetPlayerActive(false);
+    // TODO(events): a gauge event with a wheel at the position leaves the navigation to the wheel.
+    if (_trophiesToAdd != 0 && miniTrophyRoadCondition && miniTrophyRoadCondition->IsUnlocked()) {
+        if (trophies) trophies->OnAddCurrency(_trophiesToAdd);
+        _trophiesToAdd = 0;
+    }
+    // TODO(shop): one interstitial at "endgame" unless the payload skips it, the next step
+    // running when it ends; until ads exist the next step runs at once.
+    (void)payload;
+    NextAfterResult();
+    if (_eventBusScriptable)
+        _eventBusScriptable->GetEventBus().DispatchEvent(OnCloseEndGameView{_hasWon});
+}
+
+void EndGameManager::NextAfterResult() {
+    // TODO(progression): a finished island opens the champion league's cups page.
+    if (_isGettingReward) {
+        OpenRewardMenu();
+        return;
+    }
+    GoBackToMenus();
+}
+
+void EndGameManager::OpenRewardMenu() {
+    SetPlayerActive(false);
+    if (!_isGettingReward) return;
+    const UIIds reopen = _isMainLeague ? UIIds::MainPage : UIIds::EventsPage;
+    if (!HasScreen(UIIds::RewardPage)) {
+        // TODO(rewards): save `reopen` with `AddUIConfigToReopen` and open `RewardPage`, which
+        // reopens it when it closes. Until the reward page exists the rewards, already granted,
+        // show on the counters and the player goes straight back.
+        UIFlowManager::RemoveElement(UIIds::EndGameView);
+        UIFlowManager::OpenElement(reopen);
+        return;
+    }
+    UIFlowManager::RemoveElement(UIIds::EndGameView);
+    UIFlowManager::OpenElement(UIIds::RewardPage);
+}
+
+void EndGameManager::GoBackToMenus() {
+    // TODO(ui/flow): flush the sound handlers.
+    SetPlayerActive(false);
+    // TODO(race/runtime): release the race characters' skins and dispose of them.
+    UIFlowManager::AddListener(State::Open, UIIds::MainPage,
+                               CallbackDelegate(this, &EndGameManager::CleanResources));
+    if (_isMainLeague) {
+        // TODO(matchmaking): download the online opponents' trophy-road data.
+        if (_isGettingReward) return;
+        UIFlowManager::OpenElement(UIIds::MainPage);
+        return;
+    }
+    if (_isGettingReward || _isOpeningWheel) return;
+    // TODO(events): the event lobby, the mountain quest or the power-grind lobby by the event.
+    UIFlowManager::OpenElement(UIIds::EventsPage);
+}
+
+void EndGameManager::CleanResources(const Payload&) {
+    UIFlowManager::RemoveListener(State::Open, UIIds::MainPage,
+                                  CallbackDelegate(this, &EndGameManager::CleanResources));
+    // Prefabs and sprites are freed by their last hold; a low-memory notice only waits for this
+    // point, where the race's holds are gone, to be forgotten.
+    _lowMemoryWarningReceived = false;
+}
+
+REGISTER_TYPE(EndGameManager, AMonoManager) {
+    type.FullName("Game.EndGameManager");
+    type.Field("trophies", &EndGameManager::trophies);
+    type.Field("crowns", &EndGameManager::crowns, engine::Optional);
+    type.Field("playerCamera", &EndGameManager::playerCamera, engine::Optional);
+    type.Field("playerEndGame", &EndGameManager::playerEndGame, engine::Optional);
+    type.Field("_inventoryManager", &EndGameManager::_inventoryManager, engine::Optional);
+    type.Field("_eventBusScriptable", &EndGameManager::_eventBusScriptable, engine::Optional);
+    type.Field("miniTrophyRoadCondition", &EndGameManager::miniTrophyRoadCondition,
+               engine::Optional);
+    type.Method("OnBuyEventButton", &EndGameManager::OnBuyEventButton);
+}
+
+}  // namespace game

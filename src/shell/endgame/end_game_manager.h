@@ -1,0 +1,198 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/events/event_bus.h"
+#include "core/managers/manager.h"
+#include "engine/async/routine.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "inventory/inventory_events.h"
+#include "inventory/resources/inventory_resource.h"
+#include "ui/flow/payload.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace game {
+
+class Character;
+class Currency;
+class InventoryManager;
+class LeaderboardReward;
+struct LeaderboardRewardElement;
+class UnlockCondition;
+
+namespace events {
+class EventBusScriptable;
+}
+
+/// The race result handed to every result screen, and what their closing passes back.
+struct EndGameOpenParam {
+    bool isMainLeague = true;
+    std::string uiTheme;
+    bool hasWon = false;
+    int32_t playerPosition = 0;
+    int32_t leaderboardTrophiesToDisplay = 0;
+    int32_t crownsToAdd = 0;
+    bool receivedTrainingCard = false;
+    int32_t previousEventGaugeValue = 0;
+    int32_t nextEventGaugeValue = 0;
+    int32_t wheelSpinCount = 0;
+    bool endOfWheel = false;
+};
+struct EndGameCloseParam {
+    bool skipInterstitial = false;
+};
+struct EndGameRedirectParam {
+    bool setPlayerActive = false;
+};
+
+/// Dispatched on the game-wide bus when the result screen closes.
+struct OnCloseEndGameView : events::IEvent {
+    OnCloseEndGameView() = default;
+    explicit OnCloseEndGameView(bool won) : hasWon(won) {}
+    bool hasWon = false;
+};
+
+/// What the race leaderboard opens with: the finishers in finishing order and what the player's
+/// row shows.
+struct LeaderboardOpenParam {
+    std::vector<engine::Ref<Character>> charactersInOrder;
+    /// The ranking paying the positions of this race; empty when none is known.
+    std::string leaderboardId;
+    engine::Ref<Currency> trophies;
+    int32_t overridePlayerTrophies = 0;
+    int32_t overrideUIPlayerPower = 0;
+    int32_t finisherCount = 0;
+    int32_t playerPosition = 0;
+};
+
+/// Settles a race when the player's champ crosses the finish line, while the others may still
+/// run: the position, the win, the trophy change, the crowns, one grant of every reward of the
+/// race, and the chain of result screens that leads back to the menus.
+///
+/// The whole settlement, grant included, runs inside `SetEndGame` and the first step of its
+/// frame routine; the screens that follow only present what was granted. A ranking that the
+/// balancing lacks is logged and pays nothing, and the chain still runs. Main thread only.
+class EndGameManager : public AMonoManager {
+public:
+    static constexpr const char* LOG_EMITTER = "EndGameManager";
+    static constexpr const char* END_GAME_LOCATION = "endgame";
+    static constexpr const char* END_GAME_MAIN_LEAGUE_LOCATION = "endgame_mainleague";
+    static constexpr const char* END_GAME_EVENT_LOCATION = "endgame_event";
+    static constexpr const char* MAIN_LEAGUE_SOURCE = "main_league";
+    static constexpr const char* EVENT_SOURCE = "event";
+    static constexpr const char* TOURNAMENT_ON_NEW_LEVEL_CROWNS_EXTRA_REWARD_ID =
+        "trophy_road_newlevel_crowns";
+    static constexpr const char* CROWNS_PER_POSITION_LEADERBOARD_ID =
+        "leaderboard_tournament_endgame_crowns";
+
+    /// Settles the race of the racers finished so far, the player last: each gets its
+    /// `currentPosition` and the player's position is their number.
+    void SetEndGame(const std::vector<engine::Ref<Character>>& charactersInOrder);
+    /// The settlement of a player finishing at `playerPosition` (1 = first) among
+    /// `finisherCount` racers.
+    void SetEndGame(int32_t playerPosition, int32_t finisherCount);
+
+    /// True when the list holds a resource of at least 1 that the reward page shows: gold,
+    /// gems, tickets, gadget tokens, chests, training cards, skins, emojis, squad currency,
+    /// power-grind tickets, temporary currencies and coach icons.
+    static bool IsGettingRealReward(const std::vector<ResourcePtr>& rewards);
+
+    /// Shows the player's champ on the result screens and plays its win or lose pose.
+    void UpdatePlayer();
+    void SetIsOpeningWheel(bool value) { _isOpeningWheel = value; }
+    void OnBuyEventButton();
+    void OnLowMemory() { _lowMemoryWarningReceived = true; }
+
+    // The chain of result screens.
+    void OpenLeaderboardPopup();
+    void SetEndGameUI();
+    void GoBackToMenus();
+    void OpenRewardMenu();
+
+    // The race being settled, for the result screens and tests.
+    int32_t PlayerPosition() const { return _playerPosition; }
+    bool HasWon() const { return _hasWon; }
+    bool IsMainLeague() const { return _isMainLeague; }
+    int32_t TrophiesToAdd() const { return _trophiesToAdd; }
+    int32_t CrownsToAdd() const { return _crownsToAdd; }
+    bool IsGettingReward() const { return _isGettingReward; }
+    const std::vector<ResourcePtr>& GrantedRewards() const { return _grantedRewards; }
+    const InventoryAnalyticsParams& GrantParams() const { return _grantParams; }
+    const EndGameOpenParam& LastOpenParam() const { return _openParam; }
+
+    // Scene data.
+    engine::Ref<Currency> trophies;
+    engine::Ref<Currency> crowns;
+    engine::Ref<engine::SceneObject> playerCamera;
+    engine::Ref<engine::SceneObject> playerEndGame;
+    engine::Ref<InventoryManager> _inventoryManager;
+    engine::Ref<events::EventBusScriptable> _eventBusScriptable;
+    engine::Ref<UnlockCondition> miniTrophyRoadCondition;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+    void OnStart() override { SetIsStarted(true); }
+
+private:
+    REFLECT(EndGameManager);
+
+    engine::Routine SetEndGameAsync();
+    /// The element of `leaderboardId` for `position`, the last one past the table's end; null,
+    /// with the error logged, for a ranking the balancing lacks or one without rows.
+    const LeaderboardRewardElement* RewardAt(const std::string& leaderboardId,
+                                             int32_t position) const;
+    void SettleTrophyRoadRace();
+    void SettleCrowns(bool inWinStreak, bool reachesNewLevel);
+    void Grant(std::vector<ResourcePtr>& rewards);
+    void SetPlayerActive(bool active);
+
+    void OnOpenInGameLeaderboard(const uiflow::Payload& payload);
+    void OnCloseInGameLeaderboard(const uiflow::Payload& payload);
+    void OnOpenProgressionPopUp(const uiflow::Payload& payload);
+    void OnCloseProgressionPopUp(const uiflow::Payload& payload);
+    void OnCloseNewLeaguePopup(const uiflow::Payload& payload);
+    void OnOpenRewardPage(const uiflow::Payload& payload);
+    void OnCloseEndGameViewScreen(const uiflow::Payload& payload);
+    void OnCloseTrophyRoadPopup();
+    void CloseEndGameView(const uiflow::Payload& payload);
+    void CleanResources(const uiflow::Payload& payload);
+    void NextAfterResult();
+
+    int32_t _baseTrophies = 0;
+    int32_t _maxTrophiesReached = 0;
+    int32_t _trophiesToAdd = 0;
+    int32_t _leaderboardTrophiesToDisplay = 0;
+    int32_t _playerPosition = 0;
+    int32_t _finisherCount = 0;
+    bool _isGettingBronzeLeague = false;
+    bool _isMainLeague = true;
+    bool _hasWon = false;
+    int32_t _previousEventGaugeValue = 0;
+    int32_t _nextEventGaugeValue = 0;
+    int32_t _playerCurrentPowerLevel = 0;
+    bool _isGettingReward = false;
+    bool _reachIslandCycle = false;
+    bool _isFinishingIsland = false;
+    bool _isFinishingCycle = false;
+    bool _isOpeningWheel = false;
+    bool _receivedATrainingCard = false;
+    int32_t _crownsToAdd = 0;
+    int32_t _delayedCrownsToAdd = 0;
+    std::string _trophyRoadLeaderboardId;
+    ResourcePtr _leaderboardReward;
+    bool _lowMemoryWarningReceived = false;
+    std::vector<engine::Ref<Character>> _charactersInOrder;
+    std::vector<ResourcePtr> _grantedRewards;
+    InventoryAnalyticsParams _grantParams;
+    EndGameOpenParam _openParam;
+};
+
+}  // namespace game

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "engine/render/color.h"
+#include "engine/scene/behaviour.h"
+#include "shell/endgame/end_game_manager.h"
+#include "ui/flow/ui_flow_behaviours.h"
+
+namespace engine {
+class SceneObject;
+namespace ui {
+class Button;
+class Image;
+class Text;
+}  // namespace ui
+}  // namespace engine
+
+namespace game {
+
+/// The translation of "POSITION_n" for a finishing position: "1st", "2nd"...
+std::string PositionToString(int32_t position);
+
+/// The result backdrop (`EndGameView`): it takes over from the race leaderboard and opens the
+/// result popup of the race over itself.
+class EndGameUI : public uiflow::AUIFlowBehaviour {
+public:
+    using OpenParam = EndGameOpenParam;
+    using CloseParam = EndGameCloseParam;
+    using RedirectParam = EndGameRedirectParam;
+
+    bool ListenOpen() const override { return true; }
+    bool ListenClose() const override { return false; }
+    uiflow::UIIds Id() const override { return uiflow::UIIds::EndGameView; }
+    void OnOpen(const uiflow::Payload& payload) override;
+    void OnClose(const uiflow::Payload&) override {}
+
+private:
+    REFLECT(EndGameUI);
+};
+
+/// One row of the race leaderboard: rank, name, power and what the position wins.
+class LeaderBoardCharacter : public engine::Behaviour {
+public:
+    enum class ZeroTrophyOption : int32_t { positive = 0, negative = 1, neutral = 2 };
+
+    /// Fills the row once between two resets: the rank, the name and the signed gain.
+    void SetLeaderboardCharacter(int32_t position, bool isPlayer, int32_t value,
+                                 const std::string& rewardSprite);
+    /// The rank and name with one picture in place of the gain (a cross, a wheel...).
+    void SetSingleSpriteReward(int32_t position, bool isPlayer, const std::string& sprite);
+    /// "+n" in the positive colour, "-n" in the negative one, and for 0 the option's sign.
+    void SetTrophiesValue(int32_t value, ZeroTrophyOption option);
+    void Reset();
+    bool IsSet() const { return _isSet; }
+    bool IsPlayer() const { return _isPlayer; }
+
+    engine::Ref<engine::ui::Text> rankText;
+    engine::Ref<engine::ui::Text> nameText;
+    engine::Ref<engine::ui::Text> characterPower;
+    engine::Ref<engine::ui::Text> trophiesToWin;
+    engine::Ref<engine::SceneObject> isPlayerSceneObject;
+    engine::Ref<engine::SceneObject> trophiesSceneObject;
+    engine::Ref<engine::ui::Image> currencyImage;
+    engine::Ref<engine::ui::Image> singleSpriteImage;
+    std::string crossSprite;
+    engine::render::Color positiveTrophies{1, 1, 1, 1};
+    engine::render::Color negativeTrophies{1, 0.3f, 0.37f, 1};
+    engine::render::Color neutralTrophies{1, 1, 1, 1};
+
+private:
+    REFLECT(LeaderBoardCharacter);
+    void FillIdentity(int32_t position, bool isPlayer);
+
+    bool _isSet = false;
+    bool _isPlayer = false;
+};
+
+/// The race leaderboard (`InGameLeaderboard`): one row per finisher with what each position
+/// wins; the list is shortened around the player when there are more finishers than rows.
+class LeaderBoardUI : public uiflow::AUIFlowBehaviour {
+public:
+    using OpenParam = LeaderboardOpenParam;
+
+    bool ListenOpen() const override { return true; }
+    bool ListenClose() const override { return false; }
+    uiflow::UIIds Id() const override { return uiflow::UIIds::InGameLeaderboard; }
+    void OnOpen(const uiflow::Payload& payload) override;
+    void OnClose(const uiflow::Payload&) override {}
+
+    /// The positions shown, row by row: all of them when they fit, else the first rows, the
+    /// divider and the three racers around the player (the last three when the player is last).
+    /// A 0 stands for the divider.
+    static std::vector<int32_t> RowPositions(int32_t finishers, int32_t rows, int32_t player);
+
+    /// The player continues: the result screens follow.
+    void OnContinue();
+
+    std::vector<engine::Ref<LeaderBoardCharacter>> leaderBoardCharacters;
+    engine::Ref<engine::SceneObject> separator;
+    std::string trophySprite = "inventory/trophy";
+
+private:
+    REFLECT(LeaderBoardUI);
+    void Fill(const LeaderboardOpenParam& param);
+};
+
+/// What the trophy-road and event result popups share: the position's text, badge and laurel.
+class ProgressionPopupBase : public uiflow::AUIFlowBehaviour {
+public:
+    /// The position as text, the laurel for a win of first place and the badge of the position
+    /// (`spritesPerPosition` at min(position, count - 1), so the first entry is unused).
+    void SetProgressionGlobal(const EndGameOpenParam& param);
+
+    engine::Ref<engine::ui::Text> rewardPositionText;
+    engine::Ref<engine::SceneObject> laurel;
+    engine::Ref<engine::ui::Image> positionBadge;
+    std::vector<std::string> spritesPerPosition;
+
+private:
+    REFLECT(ProgressionPopupBase);
+};
+
+/// The result of a trophy-road race (`ProgressionPopUp`): position, trophy change and crowns.
+class ProgressionPopup : public ProgressionPopupBase {
+public:
+    bool ListenOpen() const override { return true; }
+    bool ListenClose() const override { return false; }
+    uiflow::UIIds Id() const override { return uiflow::UIIds::ProgressionPopUp; }
+    void OnOpen(const uiflow::Payload& payload) override;
+    void OnClose(const uiflow::Payload&) override {}
+    void OnContinue();
+
+    engine::Ref<engine::SceneObject> crownsSceneObject;
+    engine::Ref<engine::ui::Text> crownsNumberText;
+    engine::Ref<engine::SceneObject> confettisFx;
+    engine::Ref<engine::SceneObject> leagueProgressSceneObject;
+    engine::Ref<engine::SceneObject> trainingCardSceneObject;
+    engine::Ref<engine::ui::Text> progressionTrophiesToAdd;
+    engine::render::Color positiveTrophiesColor{1, 1, 1, 1};
+    engine::render::Color negativeTrophiesColor{1, 0, 0, 1};
+
+private:
+    REFLECT(ProgressionPopup);
+};
+
+}  // namespace game

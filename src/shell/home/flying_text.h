@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/events/event_bus.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "engine/scene/behaviour.h"
+
+namespace engine::ui {
+class Button;
+}
+
+namespace game {
+
+namespace events {
+class EventBusScriptable;
+}  // namespace events
+
+/// A short message that flies over the screen, dispatched on the game-wide bus; the style names
+/// a text style, empty for the normal one.
+struct FlyingTextEvent : events::IEvent {
+    FlyingTextEvent() = default;
+    FlyingTextEvent(std::string message, std::string style)
+        : message(std::move(message)), style(std::move(style)) {}
+    std::string message;
+    std::string style;
+};
+
+/// The term's words in the current language, or the term itself when no file defines it.
+std::string Translate(std::string_view term);
+/// The translation with ":X:" (in any case) replaced by `param` and ": X:" by a space and
+/// `param`; the bare parameter when the translation is empty.
+std::string TranslateSingleXParam(std::string_view term, std::string_view param);
+
+/// Makes its button say something short instead of acting: a click sends the translated term
+/// as a flying text.
+class ButtonFlyingTextTrigger : public engine::Behaviour {
+public:
+    const std::string& LocalizationKey() const { return localizationKey; }
+    void SetLocalizationKey(std::string key);
+    const std::string& LocalizationParam() const { return localizationParam; }
+    void SetLocalizationParam(std::string param);
+    const std::string& Message() const { return _localizedText; }
+
+    engine::Ref<engine::ui::Button> button;
+    std::string localizationKey;
+    std::string localizationParam;
+    engine::Ref<events::EventBusScriptable> eventBusScriptable;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(ButtonFlyingTextTrigger);
+    void Refresh();
+    void OnClick();
+
+    std::string _localizedText;
+};
+
+}  // namespace game

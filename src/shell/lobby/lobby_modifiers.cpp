@@ -1,0 +1,247 @@
+#include "shell/lobby/lobby_modifiers.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "events/modifiers/display_modifiers.h"
+#include "gadgets/equipment_manager.h"
+#include "shell/home/flying_text.h"
+
+namespace game {
+
+using events::AffectedEquipmentType;
+using events::Modifier;
+
+namespace {
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Hex(engine::render::Color color) {
+    const auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    return fmt::format("{:02X}{:02X}{:02X}", byte(color.r), byte(color.g), byte(color.b));
+}
+
+/// Every "{[...]}" placeholder of `text` replaced by `value`.
+std::string FillBracedPlaceholders(std::string text, const std::string& value) {
+    for (size_t at = text.find("{["); at != std::string::npos; at = text.find("{[", at)) {
+        const size_t end = text.find("]}", at);
+        if (end == std::string::npos) break;
+        text.replace(at, end + 2 - at, value);
+        at += value.size();
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string PutHighlightColor(std::string text, engine::render::Color color) {
+    const std::string hex = "#" + Hex(color);
+    for (size_t at = text.find(":H:"); at != std::string::npos; at = text.find(":H:", at)) {
+        text.replace(at, 3, hex);
+        at += hex.size();
+    }
+    return text;
+}
+
+std::string TagText(const std::string& tagId, const std::string& value) {
+    return "<sprite=\"TMP_SpriteSheet_Tags\" name=\"" + tagId + "\", color=#FFFFFF><color=:H:>" +
+           value + "</color>";
+}
+
+// ---- ModifierItem ----
+
+void ModifierItem::SetIconSprite(const std::string& sprite) {
+    if (!_icon) return;
+    _icon->GetSceneObject().SetActive(!sprite.empty());
+    if (!sprite.empty()) _icon->SetSprite(sprite);
+}
+
+void ModifierItem::SetImageColor(engine::render::Color color) {
+    if (_icon) _icon->SetColor(color);
+}
+
+// ---- LobbyModifierUI ----
+
+std::string LobbyModifierUI::TitleStyle(const std::string& text) {
+    if (text.empty()) return {};
+    return "<color=:H:><i><size=135%>" + Upper(text) + "</size></i></color>";
+}
+
+std::string LobbyModifierUI::TooltipText() const {
+    if (_tooltipBottom.empty()) return _tooltipTop;
+    return _tooltipTop + "\n\n" + _tooltipBottom;
+}
+
+std::string LobbyModifierUI::TooltipContent(engine::render::Color color) const {
+    static const std::string localizedAnd = [] {
+        std::string word = Translate(AND_KEY);
+        std::erase(word, ' ');
+        return " " + word + " ";
+    }();
+    std::string text = TooltipText();
+    for (size_t i = 0; i < _tooltipRestrictions.size(); ++i) {
+        text += (i == 0 ? "" : localizedAnd) + _tooltipRestrictions[i];
+    }
+    return PutHighlightColor(std::move(text), color);
+}
+
+void LobbyModifierUI::SetMainSprite(const std::string& resourceId) {
+    _mainSprite = resourceId;
+    // TODO(core): the sprite registered for the resource id in the resource asset centre; the
+    // modifier icons are named after their ids until it lists them.
+    if (_mainIcon) _mainIcon->SetSprite(resourceId.empty() ? "" : "shell/" + resourceId);
+}
+
+bool LobbyModifierUI::ContainModifier(const Modifier& modifier) const {
+    return std::any_of(_modifiers.begin(), _modifiers.end(),
+                       [&](const auto& held) { return held && held->Id() == modifier.Id(); });
+}
+
+ModifierItem& LobbyModifierUI::TakeItem() {
+    if (!_itemDescriptionPool) {
+        _itemDescriptionPool = std::make_unique<pool::ComponentObjectPool<ModifierItem>>(
+            *_cardTypeItemTemplate, nullptr, true, 10, 100);
+    }
+    return _itemDescriptionPool->Get(_affectedCardTypesContent.Get());
+}
+
+void LobbyModifierUI::HideAllItemDescription() {
+    if (_itemDescriptionPool) _itemDescriptionPool->ReleaseAll();
+    _tooltipRestrictions.clear();
+}
+
+void LobbyModifierUI::UpdateModifiers(const std::shared_ptr<const Modifier>& modifier,
+                                      const std::string* overrideBottom) {
+    if (!modifier) return;
+    _tooltipTop = TitleStyle(modifier->Name());
+    if (overrideBottom) {
+        _tooltipBottom = *overrideBottom;
+        SetMainSprite(modifier->IconId());
+        Refresh();
+        return;
+    }
+    const std::string affected = Translate(AFFECTED_GADGETS_KEY) + " ";
+    if (const auto* speed = dynamic_cast<const events::SpeedModifier*>(modifier.get())) {
+        _tooltipBottom = fmt::format("x{} {}", speed->SpeedValue(), affected);
+    } else {
+        _tooltipBottom = affected;
+    }
+    SetMainSprite(modifier->IconId());
+    _modifiers = {modifier};
+    const std::string& value = modifier->RestrictionValue();
+    switch (modifier->Type()) {
+        case AffectedEquipmentType::Category:
+            TakeItem().SetIconSprite(value.empty() ? "" : "shell/" + value);
+            _tooltipRestrictions.push_back(TagText(value, Translate(CATEGORY_KEY + Upper(value))));
+            break;
+        case AffectedEquipmentType::Rarity: {
+            // TODO(gadgets): every rarity `GetEquipmentRaritiesFromOperation` gives for the
+            // operations below or at most the named one; each named rarity shows its colour.
+            const auto rarity =
+                equipmentManager ? equipmentManager->GetEquipmentRaritiesFromString(Lower(value))
+                                 : nullptr;
+            TakeItem().SetIconSprite(std::string("shell/") + CARD_RARITY_SPRITE_KEY + Lower(value));
+            const std::string name = Translate(rarity ? rarity->name : value);
+            _tooltipRestrictions.push_back(
+                modifier->Operation() == gamedata::ComparisonOperation::Equal
+                    ? name
+                    : TranslateSingleXParam(AT_LEAST_X_LOCALIZED_KEY, name));
+            break;
+        }
+        case AffectedEquipmentType::Any:
+            TakeItem().SetIconSprite("");
+            _tooltipRestrictions.push_back(Translate(ANY_MODIFIER_LOCALIZED_KEY));
+            break;
+        case AffectedEquipmentType::GadgetLevel:
+            TakeItem().SetIconSprite(std::string("shell/") + GADGET_LEVEL_RESTRICTION_RESOURCE_ID);
+            _tooltipRestrictions.push_back(
+                FillBracedPlaceholders(Translate(MODIFIER_AT_LEAST_LEVEL), value));
+            break;
+    }
+    Refresh();
+}
+
+void LobbyModifierUI::Refresh() {
+    if (tooltipText) tooltipText->SetText(TooltipContent());
+}
+
+// ---- LobbyModifiersDisplayer ----
+
+void LobbyModifiersDisplayer::SetPanelShown(bool shown) {
+    if (!canvasGroup) return;
+    canvasGroup->SetAlpha(shown ? 1.f : 0.f);
+    canvasGroup->SetInteractable(shown);
+    canvasGroup->SetBlocksRaycasts(shown);
+}
+
+void LobbyModifiersDisplayer::UpdateModifiers(
+    const std::vector<std::shared_ptr<const Modifier>>& modifiers) {
+    for (size_t i = static_cast<size_t>(_currentModifiersCount); i < _lobbyModifierUis.size(); ++i) {
+        LobbyModifierUI* card = _lobbyModifierUis[i].Get();
+        if (!card) continue;
+        const bool used = i < modifiers.size();
+        if (used) {
+            card->UpdateModifiers(modifiers[i]);
+            ++_currentModifiersCount;
+        }
+        card->GetSceneObject().SetActive(used);
+    }
+}
+
+void LobbyModifiersDisplayer::HideAll() {
+    for (auto& card : _lobbyModifierUis) {
+        if (!card || !card->GetSceneObject().ActiveSelf()) continue;
+        card->HideAllItemDescription();
+        card->GetSceneObject().SetActive(false);
+    }
+    _currentModifiersCount = 0;
+}
+
+LobbyModifierUI* LobbyModifiersDisplayer::GetModifierUI(const Modifier& modifier) const {
+    for (const auto& card : _lobbyModifierUis) {
+        if (card && card->IsActiveAndEnabled() &&
+            card->ContainModifier(modifier))
+            return card.Get();
+    }
+    return nullptr;
+}
+
+REGISTER_TYPE(ModifierItem, engine::Behaviour) {
+    type.FullName("Game.ModifierItem");
+    type.Field("_icon", &ModifierItem::_icon);
+}
+
+REGISTER_TYPE(LobbyModifierUI, engine::Behaviour) {
+    type.FullName("Game.LobbyModifierUI");
+    type.Field("_mainIcon", &LobbyModifierUI::_mainIcon);
+    type.Field("_affectedCardTypesContent", &LobbyModifierUI::_affectedCardTypesContent);
+    type.Field("_cardTypeItemTemplate", &LobbyModifierUI::_cardTypeItemTemplate);
+    type.Field("tooltipText", &LobbyModifierUI::tooltipText, engine::Optional);
+    type.Field("interactable", &LobbyModifierUI::interactable, engine::Optional);
+    type.Field("textHighlightColor", &LobbyModifierUI::textHighlightColor, engine::Optional);
+    type.Field("textHighlightTooltipColor", &LobbyModifierUI::textHighlightTooltipColor,
+               engine::Optional);
+}
+
+REGISTER_TYPE(LobbyModifiersDisplayer, engine::Behaviour) {
+    type.FullName("Game.LobbyModifiersDisplayer");
+    type.Field("canvasGroup", &LobbyModifiersDisplayer::canvasGroup);
+    type.Field("_lobbyModifierUis", &LobbyModifiersDisplayer::_lobbyModifierUis);
+}
+
+}  // namespace game
