@@ -5,6 +5,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas_system.h"
+#include "engine/ui/widgets/selectable.h"
 
 namespace engine::ui {
 
@@ -86,6 +87,12 @@ void CanvasGroup::SetInteractable(bool value) {
     if (value == _interactable) return;
     _interactable = value;
     Changed();
+    RefreshSelectables();
+}
+
+void CanvasGroup::RefreshSelectables() {
+    for (Selectable* selectable : GetSceneObject().GetComponentsInChildren<Selectable>(true))
+        selectable->RefreshState();
 }
 
 void CanvasGroup::SetBlocksRaycasts(bool value) {
@@ -98,6 +105,7 @@ void CanvasGroup::SetIgnoreParentGroups(bool value) {
     if (value == _ignoreParentGroups) return;
     _ignoreParentGroups = value;
     Changed();
+    RefreshSelectables();
 }
 
 void CanvasGroup::OnEnable() { Changed(); }

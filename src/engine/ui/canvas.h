@@ -98,6 +98,7 @@ protected:
 private:
     REFLECT(CanvasGroup);
     void Changed();
+    void RefreshSelectables();
 
     float _alpha = 1;
     bool _interactable = true;

@@ -15,7 +15,6 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/leaderboard_reward.h"
-#include "race/runtime/characters/race_character.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game {
@@ -80,18 +79,6 @@ void EndGameManager::OnDestroy() {
 }
 
 // ---- Settlement ----
-
-void EndGameManager::SetEndGame(const std::vector<engine::Ref<Character>>& charactersInOrder) {
-    _charactersInOrder = charactersInOrder;
-    int32_t playerPosition = static_cast<int32_t>(charactersInOrder.size());
-    for (size_t i = 0; i < charactersInOrder.size(); ++i) {
-        Character* character = charactersInOrder[i].Get();
-        if (!character) continue;
-        character->currentPosition = static_cast<int32_t>(i) + 1;
-        if (character->isPlayer) playerPosition = character->currentPosition;
-    }
-    SetEndGame(playerPosition, static_cast<int32_t>(charactersInOrder.size()));
-}
 
 void EndGameManager::SetEndGame(int32_t playerPosition, int32_t finisherCount) {
     _playerPosition = playerPosition;
@@ -284,7 +271,6 @@ void EndGameManager::OnBuyEventButton() {
 void EndGameManager::OpenLeaderboardPopup() {
     if (_isMainLeague) {
         LeaderboardOpenParam param;
-        param.charactersInOrder = _charactersInOrder;
         param.leaderboardId = _trophyRoadLeaderboardId;
         param.trophies = trophies;
         param.overridePlayerTrophies = _leaderboardTrophiesToDisplay;
@@ -296,7 +282,6 @@ void EndGameManager::OpenLeaderboardPopup() {
     }
     // TODO(events): the power-grind end popup, or the leaderboard with the event and its level.
     LeaderboardOpenParam param;
-    param.charactersInOrder = _charactersInOrder;
     param.trophies = trophies;
     param.finisherCount = _finisherCount;
     param.playerPosition = _playerPosition;

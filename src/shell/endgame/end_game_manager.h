@@ -20,12 +20,14 @@ class SceneObject;
 
 namespace game {
 
-class Character;
 class Currency;
 class InventoryManager;
 class LeaderboardReward;
 struct LeaderboardRewardElement;
+namespace gamedata {
 class UnlockCondition;
+}  // namespace gamedata
+using gamedata::UnlockCondition;
 
 namespace events {
 class EventBusScriptable;
@@ -62,7 +64,8 @@ struct OnCloseEndGameView : events::IEvent {
 /// What the race leaderboard opens with: the finishers in finishing order and what the player's
 /// row shows.
 struct LeaderboardOpenParam {
-    std::vector<engine::Ref<Character>> charactersInOrder;
+    // TODO(race/runtime): the finishers themselves (`charactersInOrder`), for their names, coach
+    // icons, power, trophies and gadgets.
     /// The ranking paying the positions of this race; empty when none is known.
     std::string leaderboardId;
     engine::Ref<Currency> trophies;
@@ -92,11 +95,9 @@ public:
     static constexpr const char* CROWNS_PER_POSITION_LEADERBOARD_ID =
         "leaderboard_tournament_endgame_crowns";
 
-    /// Settles the race of the racers finished so far, the player last: each gets its
-    /// `currentPosition` and the player's position is their number.
-    void SetEndGame(const std::vector<engine::Ref<Character>>& charactersInOrder);
-    /// The settlement of a player finishing at `playerPosition` (1 = first) among
-    /// `finisherCount` racers.
+    /// Settles the race of a player finishing at `playerPosition` (1 = first) among the
+    /// `finisherCount` racers through the line so far: the race manager calls it with the
+    /// number of finishers, the player last, once it has numbered their positions.
     void SetEndGame(int32_t playerPosition, int32_t finisherCount);
 
     /// True when the list holds a resource of at least 1 that the reward page shows: gold,
@@ -189,7 +190,6 @@ private:
     std::string _trophyRoadLeaderboardId;
     ResourcePtr _leaderboardReward;
     bool _lowMemoryWarningReceived = false;
-    std::vector<engine::Ref<Character>> _charactersInOrder;
     std::vector<ResourcePtr> _grantedRewards;
     InventoryAnalyticsParams _grantParams;
     EndGameOpenParam _openParam;

@@ -4,11 +4,10 @@
 
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
-#include "engine/text/terms.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "inventory/rewards/leaderboard_reward.h"
-#include "shell/home/flying_text.h"
+#include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game {
@@ -18,9 +17,8 @@ using uiflow::UIFlowManager;
 using uiflow::UIIds;
 
 std::string PositionToString(int32_t position) {
-    const std::string term = "POSITION_" + std::to_string(position);
-    if (auto words = engine::Terms::Find(term)) return *words;
-    return std::to_string(position);
+    std::string words = uiflow::Localize::Translate("POSITION_" + std::to_string(position));
+    return words.empty() ? std::to_string(position) : words;
 }
 
 // ---- EndGameUI ----
@@ -52,8 +50,8 @@ void LeaderBoardCharacter::FillIdentity(int32_t position, bool isPlayer) {
     if (isPlayerSceneObject) isPlayerSceneObject->SetActive(isPlayer);
     // TODO(race/runtime/characters): the racer's coach icon, name, power, trophies and gadget
     // with its level, from the racer's data.
-    if (nameText) nameText->SetText(isPlayer ? Translate("LEADERBOARD_YOU")
-                                             : Translate("LEADERBOARD_RIVAL"));
+    if (nameText) nameText->SetText(isPlayer ? uiflow::Localize::Translate("LEADERBOARD_YOU")
+                                             : uiflow::Localize::Translate("LEADERBOARD_RIVAL"));
 }
 
 void LeaderBoardCharacter::SetLeaderboardCharacter(int32_t position, bool isPlayer, int32_t value,

@@ -28,12 +28,6 @@ struct FlyingTextEvent : events::IEvent {
     std::string style;
 };
 
-/// The term's words in the current language, or the term itself when no file defines it.
-std::string Translate(std::string_view term);
-/// The translation with ":X:" (in any case) replaced by `param` and ": X:" by a space and
-/// `param`; the bare parameter when the translation is empty.
-std::string TranslateSingleXParam(std::string_view term, std::string_view param);
-
 /// Makes its button say something short instead of acting: a click sends the translated term
 /// as a flying text.
 class ButtonFlyingTextTrigger : public engine::Behaviour {

@@ -18,7 +18,7 @@ std::string BackgroundName(const std::string& address) {
 }
 
 void DynamicHomeBackgroundManager::OnStart() {
-    if (auto data = GameDataLoader::GetGameData()) {
+    if (auto data = gamedata::GameDataLoader::GetGameData()) {
         Build(*data->HomeBackgroundConditionConfig().HomeBackgroundConditions);
     }
     SetIsStarted(true);

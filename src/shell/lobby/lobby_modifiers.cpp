@@ -12,7 +12,7 @@
 #include "engine/ui/text.h"
 #include "events/modifiers/display_modifiers.h"
 #include "gadgets/equipment_manager.h"
-#include "shell/home/flying_text.h"
+#include "ui/flow/localization/localize.h"
 
 namespace game {
 
@@ -89,7 +89,7 @@ std::string LobbyModifierUI::TooltipText() const {
 
 std::string LobbyModifierUI::TooltipContent(engine::render::Color color) const {
     static const std::string localizedAnd = [] {
-        std::string word = Translate(AND_KEY);
+        std::string word = uiflow::Localize::Translate(AND_KEY);
         std::erase(word, ' ');
         return " " + word + " ";
     }();
@@ -135,7 +135,7 @@ void LobbyModifierUI::UpdateModifiers(const std::shared_ptr<const Modifier>& mod
         Refresh();
         return;
     }
-    const std::string affected = Translate(AFFECTED_GADGETS_KEY) + " ";
+    const std::string affected = uiflow::Localize::Translate(AFFECTED_GADGETS_KEY) + " ";
     if (const auto* speed = dynamic_cast<const events::SpeedModifier*>(modifier.get())) {
         _tooltipBottom = fmt::format("x{} {}", speed->SpeedValue(), affected);
     } else {
@@ -147,7 +147,7 @@ void LobbyModifierUI::UpdateModifiers(const std::shared_ptr<const Modifier>& mod
     switch (modifier->Type()) {
         case AffectedEquipmentType::Category:
             TakeItem().SetIconSprite(value.empty() ? "" : "shell/" + value);
-            _tooltipRestrictions.push_back(TagText(value, Translate(CATEGORY_KEY + Upper(value))));
+            _tooltipRestrictions.push_back(TagText(value, uiflow::Localize::Translate(CATEGORY_KEY + Upper(value))));
             break;
         case AffectedEquipmentType::Rarity: {
             // TODO(gadgets): every rarity `GetEquipmentRaritiesFromOperation` gives for the
@@ -156,21 +156,21 @@ void LobbyModifierUI::UpdateModifiers(const std::shared_ptr<const Modifier>& mod
                 equipmentManager ? equipmentManager->GetEquipmentRaritiesFromString(Lower(value))
                                  : nullptr;
             TakeItem().SetIconSprite(std::string("shell/") + CARD_RARITY_SPRITE_KEY + Lower(value));
-            const std::string name = Translate(rarity ? rarity->name : value);
+            const std::string name = uiflow::Localize::Translate(rarity ? rarity->name : value);
             _tooltipRestrictions.push_back(
                 modifier->Operation() == gamedata::ComparisonOperation::Equal
                     ? name
-                    : TranslateSingleXParam(AT_LEAST_X_LOCALIZED_KEY, name));
+                    : uiflow::Localize::TranslateSingleXParam(AT_LEAST_X_LOCALIZED_KEY, name));
             break;
         }
         case AffectedEquipmentType::Any:
             TakeItem().SetIconSprite("");
-            _tooltipRestrictions.push_back(Translate(ANY_MODIFIER_LOCALIZED_KEY));
+            _tooltipRestrictions.push_back(uiflow::Localize::Translate(ANY_MODIFIER_LOCALIZED_KEY));
             break;
         case AffectedEquipmentType::GadgetLevel:
             TakeItem().SetIconSprite(std::string("shell/") + GADGET_LEVEL_RESTRICTION_RESOURCE_ID);
             _tooltipRestrictions.push_back(
-                FillBracedPlaceholders(Translate(MODIFIER_AT_LEAST_LEVEL), value));
+                FillBracedPlaceholders(uiflow::Localize::Translate(MODIFIER_AT_LEAST_LEVEL), value));
             break;
     }
     Refresh();
@@ -183,6 +183,8 @@ void LobbyModifierUI::Refresh() {
 // ---- LobbyModifiersDisplayer ----
 
 void LobbyModifiersDisplayer::SetPanelShown(bool shown) {
+    // A hidden panel takes no room in the lobby's column either.
+    GetSceneObject().SetActive(shown);
     if (!canvasGroup) return;
     canvasGroup->SetAlpha(shown ? 1.f : 0.f);
     canvasGroup->SetInteractable(shown);

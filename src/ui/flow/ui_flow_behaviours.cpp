@@ -128,6 +128,7 @@ REGISTER_TYPE(UIBoostrap, AMonoManager) {
     type.Field("_uiFlowParent", &UIBoostrap::_uiFlowParent, engine::Optional);
     type.Field("deactivableBehaviours", &UIBoostrap::deactivableBehaviours);
     type.Field("_uiFlowPool", &UIBoostrap::_uiFlowPool);
+    type.Method("OpenInitialConfig", &UIBoostrap::OpenInitialConfig);
 }
 
 REGISTER_TYPE(UILoadingElement, engine::Behaviour) {

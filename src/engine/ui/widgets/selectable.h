@@ -24,6 +24,9 @@ public:
     /// Its own flag and every canvas group above allow it.
     bool IsInteractable() const;
     bool IsPressed() const { return _pressed; }
+    /// Shows the state again: a canvas group above that starts or stops allowing use calls it,
+    /// so a widget never keeps the greyed look of a screen that was closed.
+    void RefreshState() { ShowState(); }
 
     void OnPointerDown(const PointerEvent& event) override;
     void OnPointerUp(const PointerEvent& event) override;

@@ -1,0 +1,194 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/events/event_bus.h"
+#include "engine/async/routine.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "engine/render/color.h"
+#include "engine/scene/behaviour.h"
+#include "race/runtime/characters/character_animator.h"
+#include "ui/flow/ui_flow_behaviours.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace engine {
+class SceneObject;
+class Transform;
+namespace ui {
+class Button;
+class CanvasGroup;
+class Image;
+class Text;
+}  // namespace ui
+}  // namespace engine
+
+namespace game {
+
+class Equipment;
+class LobbyModifiersDisplayer;
+class RaceTitleHeaderUI;
+namespace gamedata {
+class UnlockCondition;
+}  // namespace gamedata
+using gamedata::UnlockCondition;
+namespace events {
+class EventBusScriptable;
+}  // namespace events
+
+/// Asks the menu champion to take a gadget (or none), an idle pose and an animator trigger.
+struct CharacterUpdateEvent : events::IEvent {
+    CharacterUpdateEvent() = default;
+    CharacterUpdateEvent(std::shared_ptr<Equipment> gadget, IdleType idle,
+                         std::string trigger = {})
+        : equipment(std::move(gadget)), idleType(idle), animatorTrigger(std::move(trigger)) {}
+    std::shared_ptr<Equipment> equipment;
+    IdleType idleType = IdleType::IDLE;
+    std::string animatorTrigger;
+};
+
+/// The lobby's power panel: the champ's power against the power the race recommends, in the
+/// look for enough power (index 0 of each list) or too little (index 1).
+class LobbyPanelDisplayer : public engine::Behaviour {
+public:
+    void UpdateDisplay(bool isValid, const std::string& powerValue,
+                       const std::string& recommendedPower, const std::string& powerIconId,
+                       bool addX);
+    void DebugUpdateDisplayTrue() { UpdateDisplay(true, "900", "905", "Star", false); }
+    void DebugUpdateDisplayFalse() { UpdateDisplay(false, "900", "905", "Star", false); }
+
+    std::vector<std::string> sprites;
+    engine::Ref<engine::ui::Image> labelImage;
+    std::vector<engine::render::Color> outlineColors;
+    std::vector<engine::render::Color> backgroundColors;
+    engine::Ref<engine::ui::Image> outlineImage;
+    engine::Ref<engine::ui::Image> backgroundImage;
+    engine::Ref<engine::ui::Text> power;
+    engine::Ref<engine::ui::CanvasGroup> recommendedCanvasGroup;
+    engine::Ref<engine::ui::Text> recommendedText;
+    /// Whether the recommended power shows at all (a general parameter of the game data).
+    bool showRecommendedPower = true;
+
+private:
+    REFLECT(LobbyPanelDisplayer);
+};
+
+/// The race lobby, between the home page (or an event page) and the race. It shows the coming
+/// race, its modifiers, the champ's power against the recommended one and the gadgets to choose
+/// from, and its start button runs the checks a race start needs, remembers the gadget picked
+/// for the race and hands over to the race loading.
+///
+/// One component serves both lobby screens, `LobbyPage` and `LobbyPageEvents`: the open payload
+/// (`OpenType`) picks which lobby is built, and the choice is published as `CurrentLobbyType` of
+/// the game manager for the race and the end of race. Main thread only.
+class LobbyMenu : public uiflow::AUIFlowBehaviour {
+public:
+    enum class OpenType : int32_t { LOBBY = 0, EVENT = 1 };
+
+    static constexpr const char* SELECT_GADGET = "SELECT_GADGET";
+    static constexpr const char* LOADING_TIME_KEY = "loading_time";
+    static constexpr const char* RACE_UNIQUE_ID_KEY = "race_unique_id";
+    static constexpr const char* CHECK_YOUR_CONNECTION_KEY = "PLEASE_CHECK_YOUR_INTERNET_CONNECTION";
+    static constexpr const char* PREVIOUS_RACE_ID_KEY = "GadgetPickPreviousRaceId";
+    static constexpr const char* PREVIOUS_RACE_ITEM_ID_KEY = "GadgetPickPreviousItemId";
+
+    bool ListenOpen() const override { return true; }
+    bool ListenClose() const override { return true; }
+    uiflow::UIIds Id() const override { return uiId; }
+    void OnOpen(const uiflow::Payload& payload) override;
+    void OnClose(const uiflow::Payload& payload) override;
+
+    // Buttons.
+    void OnClickStartRace(bool launchDownload);
+    void OnClickStartButton() { OnClickStartRace(true); }
+    void OnClickUnAvailablePlayButton();
+    void OnClickClose();
+    void OnGadgetButtonClick();
+    void OnUpgradeEquipmentButtonClicked();
+    void OnClickPlayerInfoPower();
+    void SkipLobbyIntro();
+
+    // What the gadget list reads.
+    std::optional<std::string> PreviousRaceId() const;
+    std::optional<std::string> PreviousRacePickedItemId() const;
+    bool ShowFilteringButtons() const;
+    const std::string& CurrentRaceId() const { return _currentRaceId; }
+    bool OpenedFromAnotherPage() const { return _openedFromAnotherPage; }
+    const std::shared_ptr<Equipment>& CurrentEquipment() const { return _currentEquipment; }
+    OpenType CurrentOpenType() const { return _currentOpenType; }
+    float LobbyMenuLoadingTime() const { return _lobbyMenuLoadingTime; }
+
+    /// A gadget was picked (or none): the description panel, the champ and the cards follow.
+    void OnPickNewItem(std::shared_ptr<Equipment> gadget);
+    /// The race power as the panel shows it: rounded half to even, and never below 4.
+    static int32_t RecommendedPower(float racePower);
+    /// Fills the power panel for a race of that power.
+    void FillChampInfo(float racePower);
+    void SetRaceId(const std::string& raceId);
+
+    uiflow::UIIds uiId = uiflow::UIIds::LobbyPage;
+
+    // Scene data.
+    engine::Ref<LobbyModifiersDisplayer> modifiersDisplayer;
+    engine::Ref<RaceTitleHeaderUI> _raceTitleHeaderUI;
+    engine::Ref<LobbyPanelDisplayer> _powerInfo;
+    engine::Ref<engine::ui::Button> startRaceButton;
+    engine::Ref<engine::SceneObject> availableStartButton;
+    engine::Ref<engine::SceneObject> unavailableStartButton;
+    engine::Ref<engine::ui::Button> closeButton;
+    engine::Ref<engine::ui::Button> gadgetCollectionButton;
+    engine::Ref<engine::ui::CanvasGroup> gadgetCollectionButtonCanvasGroup;
+    engine::Ref<engine::ui::Button> playerPowerButton;
+    engine::Ref<engine::SceneObject> _equipmentListHolderSceneObject;
+    engine::Ref<engine::SceneObject> _equipmentInfoHolderSceneObject;
+    engine::Ref<engine::SceneObject> _lockInventorySceneObject;
+    engine::Ref<engine::SceneObject> _noGadgetAvailableSceneObject;
+    engine::Ref<engine::ui::Text> _unlockAtLabel;
+    int32_t _equipmentUnlockTrophyCondition = 0;
+    engine::Ref<engine::SceneObject> filterHolder;
+    std::vector<engine::Ref<engine::SceneObject>> leagueSceneObjectPlayButtons;
+    std::vector<engine::Ref<engine::SceneObject>> eventSceneObjectPlayButtons;
+    engine::Ref<UnlockCondition> unlockFindingPlayer;
+    engine::Ref<UnlockCondition> tutorialDone;
+    engine::Ref<UnlockCondition> gadgetButtonUnlockCondition;
+    engine::Ref<events::EventBusScriptable> _eventBusScriptable;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(LobbyMenu);
+
+    void OnOpenLeagueLobby();
+    void OnOpenEventLobby();
+    void FillLobbyInfoGeneral(bool updateLastPick);
+    void PickDefaultGadget();
+    void OnUnEquip();
+    void AfterOpenLobby();
+    void SetLeagueOrEventButtons(bool league);
+    void SetStartAvailable(bool available);
+    void SetPreviousPick();
+    void ShowFlyingText(const std::string& message);
+    /// Leaves the lobby for the page it was opened from, paying nothing.
+    void GoBack();
+    uiflow::AnalyticsParams OnOpenAnalytics(const uiflow::Payload& payload);
+    bool ForceInputInLobby() const;
+
+    OpenType _currentOpenType = OpenType::LOBBY;
+    std::string _currentRaceId;
+    bool _openedFromAnotherPage = false;
+    std::string _savedProfile;
+    float _savedRacePower = 0;
+    int32_t _savedRacePowerLevel = 0;
+    float _lobbyMenuLoadingTime = 0;
+    std::shared_ptr<Equipment> _currentEquipment;
+    std::shared_ptr<Equipment> _selectedEquipment;
+    size_t _unlockedGadgets = 0;
+};
+
+}  // namespace game
