@@ -88,8 +88,8 @@ void EndGameManager::SetEndGame(int32_t playerPosition, int32_t finisherCount) {
     _trophiesToAdd = 0;
     _leaderboardTrophiesToDisplay = 0;
     _leaderboardReward = nullptr;
-    // TODO(progression): the trophy-road level of `_baseTrophies` (`GetTrophyRoadLevelFromTrophies`)
-    // and the player's power level from the training container.
+    // TODO(progression): the trophy-road level of `_baseTrophies`
+    // (`GetTrophyRoadLevelFromTrophies`) and the player's power level from the training container.
     _playerCurrentPowerLevel = 0;
 
     bool inWinStreak = false;
@@ -127,8 +127,8 @@ void EndGameManager::SetEndGame(int32_t playerPosition, int32_t finisherCount) {
     SetEndGameAsync();
 }
 
-const LeaderboardRewardElement* EndGameManager::RewardAt(const std::string& leaderboardId,
-                                                         int32_t position) const {
+const LeaderboardRewardElement* EndGameManager::RewardFromTable(const std::string& leaderboardId,
+                                                                int32_t position) {
     if (leaderboardId.empty()) return nullptr;
     const LeaderboardReward* table = nullptr;
     if (!LeaderboardRewardManager::TryGetLeaderboardById(leaderboardId, table) || !table) {
@@ -148,7 +148,8 @@ void EndGameManager::SettleTrophyRoadRace() {
     // TODO(progression): the ranking is the `LeaderBoardId` of the level after the current one
     // (or of the current one at the road's end), and in the endless cycle a loss is floored at the
     // first level of the current island.
-    const LeaderboardRewardElement* element = RewardAt(_trophyRoadLeaderboardId, _playerPosition);
+    const LeaderboardRewardElement* element =
+        RewardFromTable(_trophyRoadLeaderboardId, _playerPosition);
     if (!element) return;
     _leaderboardReward = InventoryResourceFactory::ResourceFromResourceId(
         element->resourceId, element->resourceQuantity);
@@ -163,7 +164,7 @@ void EndGameManager::SettleCrowns(bool inWinStreak, bool reachesNewLevel) {
     const bool tournamentInProgress = false;
     if (!tournamentInProgress || !_isMainLeague) return;
     if (const LeaderboardRewardElement* element =
-            RewardAt(CROWNS_PER_POSITION_LEADERBOARD_ID, _playerPosition)) {
+            RewardFromTable(CROWNS_PER_POSITION_LEADERBOARD_ID, _playerPosition)) {
         // TODO(progression): multiplied by the win streak when `inWinStreak`.
         (void)inWinStreak;
         _crownsToAdd = element->resourceQuantity;
@@ -215,7 +216,8 @@ void EndGameManager::Grant(std::vector<ResourcePtr>& rewards) {
         _grantParams.location = END_GAME_EVENT_LOCATION;
     }
     if (rewards.empty()) return;
-    InventoryManager* inventory = _inventoryManager ? _inventoryManager.Get() : InventoryManager::Instance();
+    InventoryManager* inventory =
+        _inventoryManager ? _inventoryManager.Get() : InventoryManager::Instance();
     if (!inventory) {
         engine::Log::Error("[SetEndGameAsync] No inventory manager to grant the race's rewards",
                            LOG_EMITTER);

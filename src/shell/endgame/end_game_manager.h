@@ -104,6 +104,11 @@ public:
     /// gems, tickets, gadget tokens, chests, training cards, skins, emojis, squad currency,
     /// power-grind tickets, temporary currencies and coach icons.
     static bool IsGettingRealReward(const std::vector<ResourcePtr>& rewards);
+    /// The element of the ranking `leaderboardId` for `position`, the last one past the table's
+    /// end. A ranking the balancing lacks, or one without rows, is logged as an error and pays
+    /// nothing (null), so the settlement and its screens go on; an empty id names no ranking.
+    static const LeaderboardRewardElement* RewardFromTable(const std::string& leaderboardId,
+                                                           int32_t position);
 
     /// Shows the player's champ on the result screens and plays its win or lose pose.
     void UpdatePlayer();
@@ -146,10 +151,6 @@ private:
     REFLECT(EndGameManager);
 
     engine::Routine SetEndGameAsync();
-    /// The element of `leaderboardId` for `position`, the last one past the table's end; null,
-    /// with the error logged, for a ranking the balancing lacks or one without rows.
-    const LeaderboardRewardElement* RewardAt(const std::string& leaderboardId,
-                                             int32_t position) const;
     void SettleTrophyRoadRace();
     void SettleCrowns(bool inWinStreak, bool reachesNewLevel);
     void Grant(std::vector<ResourcePtr>& rewards);

@@ -50,8 +50,9 @@ void LeaderBoardCharacter::FillIdentity(int32_t position, bool isPlayer) {
     if (isPlayerSceneObject) isPlayerSceneObject->SetActive(isPlayer);
     // TODO(race/runtime/characters): the racer's coach icon, name, power, trophies and gadget
     // with its level, from the racer's data.
-    if (nameText) nameText->SetText(isPlayer ? uiflow::Localize::Translate("LEADERBOARD_YOU")
-                                             : uiflow::Localize::Translate("LEADERBOARD_RIVAL"));
+    if (nameText)
+        nameText->SetText(isPlayer ? uiflow::Localize::Translate("LEADERBOARD_YOU")
+                                   : uiflow::Localize::Translate("LEADERBOARD_RIVAL"));
 }
 
 void LeaderBoardCharacter::SetLeaderboardCharacter(int32_t position, bool isPlayer, int32_t value,
@@ -204,8 +205,7 @@ REGISTER_TYPE(LeaderBoardCharacter, engine::Behaviour) {
     type.Field("nameText", &LeaderBoardCharacter::nameText, engine::Optional);
     type.Field("characterPower", &LeaderBoardCharacter::characterPower, engine::Optional);
     type.Field("trophiesToWin", &LeaderBoardCharacter::trophiesToWin);
-    type.Field("isPlayerSceneObject", &LeaderBoardCharacter::isPlayerSceneObject,
-               engine::Optional);
+    type.Field("isPlayerSceneObject", &LeaderBoardCharacter::isPlayerSceneObject, engine::Optional);
     type.Field("trophiesSceneObject", &LeaderBoardCharacter::trophiesSceneObject);
     type.Field("currencyImage", &LeaderBoardCharacter::currencyImage, engine::Optional);
     type.Field("singleSpriteImage", &LeaderBoardCharacter::singleSpriteImage, engine::Optional);
@@ -241,10 +241,8 @@ REGISTER_TYPE(ProgressionPopup, ProgressionPopupBase) {
     type.Field("trainingCardSceneObject", &ProgressionPopup::trainingCardSceneObject,
                engine::Optional);
     type.Field("progressionTrophiesToAdd", &ProgressionPopup::progressionTrophiesToAdd);
-    type.Field("positiveTrophiesColor", &ProgressionPopup::positiveTrophiesColor,
-               engine::Optional);
-    type.Field("negativeTrophiesColor", &ProgressionPopup::negativeTrophiesColor,
-               engine::Optional);
+    type.Field("positiveTrophiesColor", &ProgressionPopup::positiveTrophiesColor, engine::Optional);
+    type.Field("negativeTrophiesColor", &ProgressionPopup::negativeTrophiesColor, engine::Optional);
     type.Method("OnContinue", &ProgressionPopup::OnContinue);
 }
 

@@ -8,6 +8,8 @@
 namespace game {
 
 void ButtonFlyingTextTrigger::Awake() {
+    // The button beside it when the scene names none.
+    if (!button) button = GetComponent<engine::ui::Button>();
     if (button) button->onClick.Add(this, &ButtonFlyingTextTrigger::OnClick);
     Refresh();
 }
@@ -27,9 +29,9 @@ void ButtonFlyingTextTrigger::SetLocalizationParam(std::string param) {
 }
 
 void ButtonFlyingTextTrigger::Refresh() {
-    _localizedText = localizationParam.empty()
-                         ? uiflow::Localize::Translate(localizationKey)
-                         : uiflow::Localize::TranslateSingleXParam(localizationKey, localizationParam);
+    _localizedText = localizationParam.empty() ? uiflow::Localize::Translate(localizationKey)
+                                               : uiflow::Localize::TranslateSingleXParam(
+                                                     localizationKey, localizationParam);
 }
 
 void ButtonFlyingTextTrigger::OnClick() {
@@ -39,7 +41,7 @@ void ButtonFlyingTextTrigger::OnClick() {
 
 REGISTER_TYPE(ButtonFlyingTextTrigger, engine::Behaviour) {
     type.FullName("Game.ButtonFlyingTextTrigger");
-    type.Field("button", &ButtonFlyingTextTrigger::button);
+    type.Field("button", &ButtonFlyingTextTrigger::button, engine::Optional);
     type.Field("localizationKey", &ButtonFlyingTextTrigger::localizationKey);
     type.Field("localizationParam", &ButtonFlyingTextTrigger::localizationParam, engine::Optional);
     type.Field("eventBusScriptable", &ButtonFlyingTextTrigger::eventBusScriptable);

@@ -31,9 +31,11 @@ void DynamicHomeBackgroundManager::Build(
     const std::string defaultName = BackgroundName(defaultHomeBackground);
     for (const auto& row : rows) {
         if (row.REQUIREMENT_ID.empty()) continue;
-        const auto found = std::find_if(
-            availableHomeBackgrounds.begin(), availableHomeBackgrounds.end(),
-            [&](const std::string& address) { return BackgroundName(address) == row.BACKGROUND_ID; });
+        const auto found =
+            std::find_if(availableHomeBackgrounds.begin(), availableHomeBackgrounds.end(),
+                         [&](const std::string& address) {
+                             return BackgroundName(address) == row.BACKGROUND_ID;
+                         });
         if (found == availableHomeBackgrounds.end()) continue;
         if (BackgroundName(*found) == defaultName) continue;
         // TODO(ui/flow): `TryGetThemeFromName` of the UI theme manager.

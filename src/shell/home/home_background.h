@@ -34,7 +34,9 @@ class DynamicHomeBackgroundManager : public AMonoManager {
 public:
     const std::string& GetCurrentHomeBackground() const;
     const std::string& GetCurrentTheme() const;
-    const std::vector<DynamicHomeBackground>& Backgrounds() const { return _dynamicHomeBackgrounds; }
+    const std::vector<DynamicHomeBackground>& Backgrounds() const {
+        return _dynamicHomeBackgrounds;
+    }
 
     /// Builds the list from the rows of HOME_BACKGROUND_CONDITIONS: a row without requirement,
     /// naming no available template or naming the default template is skipped; an unknown theme

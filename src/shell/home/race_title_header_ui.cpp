@@ -57,8 +57,7 @@ REGISTER_TYPE(RaceTitleHeaderUI, engine::Behaviour) {
     type.Field("image", &RaceTitleHeaderUI::image, engine::Optional);
     type.Field("trophies", &RaceTitleHeaderUI::trophies, engine::Optional);
     type.Field("defaultEventSprite", &RaceTitleHeaderUI::defaultEventSprite, engine::Optional);
-    type.Field("useDefaultEventImage", &RaceTitleHeaderUI::useDefaultEventImage,
-               engine::Optional);
+    type.Field("useDefaultEventImage", &RaceTitleHeaderUI::useDefaultEventImage, engine::Optional);
 }
 
 }  // namespace game

@@ -55,10 +55,12 @@ EquipmentGroups BuildEquipmentGroups(EquipmentGroupsInput input) {
         });
     }
     const EquipmentList notRecommended = Except(input.gadgets, recommended);
-    const EquipmentList recommendedLocked = Where(recommended, [](const auto& g) { return g->IsLocked(); });
+    const EquipmentList recommendedLocked =
+        Where(recommended, [](const auto& g) { return g->IsLocked(); });
     const EquipmentList recommendedUnlocked = Except(recommended, recommendedLocked);
     const EquipmentList group2 = Intersect(recommendedUnlocked, input.allowed);
-    const EquipmentList group3 = Intersect(Except(recommendedUnlocked, group2), input.softRestricted);
+    const EquipmentList group3 =
+        Intersect(Except(recommendedUnlocked, group2), input.softRestricted);
     const EquipmentList notRecommendedUnlocked =
         Where(notRecommended, [](const auto& g) { return !g->IsLocked(); });
     const EquipmentList notRecommendedAllowed = Intersect(notRecommendedUnlocked, input.allowed);
@@ -73,21 +75,22 @@ EquipmentGroups BuildEquipmentGroups(EquipmentGroupsInput input) {
     };
     using T = EquipmentCategoryType;
     put(T::LastPick, lastPick, {lastPickWasRecommended, true, true});
-    put(T::RecommendedLockedAllowedGadgets, Intersect(recommendedLocked, input.allowed), {true, true, false});
+    put(T::RecommendedLockedAllowedGadgets, Intersect(recommendedLocked, input.allowed),
+        {true, true, false});
     put(T::RecommendedUnlockedAllowedGadgets, group2, {true, true, false});
     put(T::RecommendedUnlockedSoftDisallowedGadgets, group3, {true, false, false});
     put(T::NotRecommendedUnlockedAllowedModifiedGadgets, group4, {false, true, false});
     put(T::NotRecommendedUnlockedAllowedNotModifiedGadgets, Except(notRecommendedAllowed, group4),
         {false, true, false});
     put(T::NotRecommendedUnlockedSoftDisallowedModifiedGadgets, group6, {false, false, false});
-    put(T::NotRecommendedUnlockedSoftDisallowedNotModifiedGadgets, Except(notRecommendedSoft, group6),
-        {false, false, false});
+    put(T::NotRecommendedUnlockedSoftDisallowedNotModifiedGadgets,
+        Except(notRecommendedSoft, group6), {false, false, false});
 
     for (const EquipmentCategory& category : out.categories)
         if (!category.equipments.empty()) out.areGadgetToDisplay = true;
-    for (T playable : {T::RecommendedUnlockedAllowedGadgets,
-                       T::NotRecommendedUnlockedAllowedModifiedGadgets,
-                       T::NotRecommendedUnlockedAllowedNotModifiedGadgets}) {
+    for (T playable :
+         {T::RecommendedUnlockedAllowedGadgets, T::NotRecommendedUnlockedAllowedModifiedGadgets,
+          T::NotRecommendedUnlockedAllowedNotModifiedGadgets}) {
         if (!out[playable].equipments.empty()) out.areGadgetAvailableToPlay = true;
     }
     return out;

@@ -142,9 +142,9 @@ bool LobbyMenu::ShowFilteringButtons() const {
 void LobbyMenu::OnOpen(const Payload& payload) {
     const double openedAt = engine::Clock::UnscaledTime();
     const auto* general = General();
-    SetCanvasGroupShown(gadgetCollectionButtonCanvasGroup.Get(),
-                        Unlocked(gadgetButtonUnlockCondition) && general &&
-                            general->ShowLobbyGadgetButton());
+    SetCanvasGroupShown(
+        gadgetCollectionButtonCanvasGroup.Get(),
+        Unlocked(gadgetButtonUnlockCondition) && general && general->ShowLobbyGadgetButton());
     SetShown(filterHolder, ShowFilteringButtons());
     const OpenType* type = payload.TryAs<OpenType>();
     _currentOpenType = type ? *type : OpenType::LOBBY;
@@ -190,7 +190,8 @@ void LobbyMenu::OnOpenLeagueLobby() {
 void LobbyMenu::OnOpenEventLobby() {
     if (GameManager* gameManager = GameManager::Instance()) {
         gameManager->SetCurrentLobbyType(LobbyType::Event);
-        if (auto* sounds = gameManager->GetManager<uiflow::SoundManager>()) sounds->PlayMainMenuMusic();
+        if (auto* sounds = gameManager->GetManager<uiflow::SoundManager>())
+            sounds->PlayMainMenuMusic();
     }
     SetLeagueOrEventButtons(false);
     // TODO(events): the current game event's level, its race, entry fee, modifiers and theme.
@@ -289,7 +290,8 @@ void LobbyMenu::OnUnEquip() {
     const IdleType idle =
         ForceInputInLobby() && _unlockedGadgets > 1 ? IdleType::THINK : IdleType::IDLE;
     if (_eventBusScriptable)
-        _eventBusScriptable->GetEventBus().DispatchEvent(CharacterUpdateEvent(nullptr, idle), false);
+        _eventBusScriptable->GetEventBus().DispatchEvent(CharacterUpdateEvent(nullptr, idle),
+                                                         false);
 }
 
 void LobbyMenu::AfterOpenLobby() {
@@ -334,7 +336,8 @@ void LobbyMenu::OnClickStartRace(bool launchDownload) {
     engine::Log::Info("[LobbyMenu.OnClickStartRace] start of the race " + _currentRaceId,
                       LogEmitter());
     uiflow::UIConfig* loading = nullptr;
-    if (Unlocked(unlockFindingPlayer) && UIFlowManager::TryGetConfig(UIIds::FindingPlayer, loading)) {
+    if (Unlocked(unlockFindingPlayer) &&
+        UIFlowManager::TryGetConfig(UIIds::FindingPlayer, loading)) {
         UIFlowManager::OpenElement(UIIds::FindingPlayer);
         return;
     }

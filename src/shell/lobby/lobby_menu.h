@@ -43,8 +43,7 @@ class EventBusScriptable;
 /// Asks the menu champion to take a gadget (or none), an idle pose and an animator trigger.
 struct CharacterUpdateEvent : events::IEvent {
     CharacterUpdateEvent() = default;
-    CharacterUpdateEvent(std::shared_ptr<Equipment> gadget, IdleType idle,
-                         std::string trigger = {})
+    CharacterUpdateEvent(std::shared_ptr<Equipment> gadget, IdleType idle, std::string trigger = {})
         : equipment(std::move(gadget)), idleType(idle), animatorTrigger(std::move(trigger)) {}
     std::shared_ptr<Equipment> equipment;
     IdleType idleType = IdleType::IDLE;
@@ -92,7 +91,8 @@ public:
     static constexpr const char* SELECT_GADGET = "SELECT_GADGET";
     static constexpr const char* LOADING_TIME_KEY = "loading_time";
     static constexpr const char* RACE_UNIQUE_ID_KEY = "race_unique_id";
-    static constexpr const char* CHECK_YOUR_CONNECTION_KEY = "PLEASE_CHECK_YOUR_INTERNET_CONNECTION";
+    static constexpr const char* CHECK_YOUR_CONNECTION_KEY =
+        "PLEASE_CHECK_YOUR_INTERNET_CONNECTION";
     static constexpr const char* PREVIOUS_RACE_ID_KEY = "GadgetPickPreviousRaceId";
     static constexpr const char* PREVIOUS_RACE_ITEM_ID_KEY = "GadgetPickPreviousItemId";
 

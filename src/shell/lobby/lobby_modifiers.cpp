@@ -32,7 +32,9 @@ std::string Lower(std::string text) {
 }
 
 std::string Hex(engine::render::Color color) {
-    const auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    const auto byte = [](float v) {
+        return static_cast<int>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+    };
     return fmt::format("{:02X}{:02X}{:02X}", byte(color.r), byte(color.g), byte(color.b));
 }
 
@@ -147,14 +149,15 @@ void LobbyModifierUI::UpdateModifiers(const std::shared_ptr<const Modifier>& mod
     switch (modifier->Type()) {
         case AffectedEquipmentType::Category:
             TakeItem().SetIconSprite(value.empty() ? "" : "shell/" + value);
-            _tooltipRestrictions.push_back(TagText(value, uiflow::Localize::Translate(CATEGORY_KEY + Upper(value))));
+            _tooltipRestrictions.push_back(
+                TagText(value, uiflow::Localize::Translate(CATEGORY_KEY + Upper(value))));
             break;
         case AffectedEquipmentType::Rarity: {
             // TODO(gadgets): every rarity `GetEquipmentRaritiesFromOperation` gives for the
             // operations below or at most the named one; each named rarity shows its colour.
-            const auto rarity =
-                equipmentManager ? equipmentManager->GetEquipmentRaritiesFromString(Lower(value))
-                                 : nullptr;
+            const auto rarity = equipmentManager
+                                    ? equipmentManager->GetEquipmentRaritiesFromString(Lower(value))
+                                    : nullptr;
             TakeItem().SetIconSprite(std::string("shell/") + CARD_RARITY_SPRITE_KEY + Lower(value));
             const std::string name = uiflow::Localize::Translate(rarity ? rarity->name : value);
             _tooltipRestrictions.push_back(
@@ -169,8 +172,8 @@ void LobbyModifierUI::UpdateModifiers(const std::shared_ptr<const Modifier>& mod
             break;
         case AffectedEquipmentType::GadgetLevel:
             TakeItem().SetIconSprite(std::string("shell/") + GADGET_LEVEL_RESTRICTION_RESOURCE_ID);
-            _tooltipRestrictions.push_back(
-                FillBracedPlaceholders(uiflow::Localize::Translate(MODIFIER_AT_LEAST_LEVEL), value));
+            _tooltipRestrictions.push_back(FillBracedPlaceholders(
+                uiflow::Localize::Translate(MODIFIER_AT_LEAST_LEVEL), value));
             break;
     }
     Refresh();
@@ -193,7 +196,8 @@ void LobbyModifiersDisplayer::SetPanelShown(bool shown) {
 
 void LobbyModifiersDisplayer::UpdateModifiers(
     const std::vector<std::shared_ptr<const Modifier>>& modifiers) {
-    for (size_t i = static_cast<size_t>(_currentModifiersCount); i < _lobbyModifierUis.size(); ++i) {
+    for (size_t i = static_cast<size_t>(_currentModifiersCount); i < _lobbyModifierUis.size();
+         ++i) {
         LobbyModifierUI* card = _lobbyModifierUis[i].Get();
         if (!card) continue;
         const bool used = i < modifiers.size();
@@ -216,8 +220,7 @@ void LobbyModifiersDisplayer::HideAll() {
 
 LobbyModifierUI* LobbyModifiersDisplayer::GetModifierUI(const Modifier& modifier) const {
     for (const auto& card : _lobbyModifierUis) {
-        if (card && card->IsActiveAndEnabled() &&
-            card->ContainModifier(modifier))
+        if (card && card->IsActiveAndEnabled() && card->ContainModifier(modifier))
             return card.Get();
     }
     return nullptr;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/pooling/component_object_pool.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
-#include "core/pooling/component_object_pool.h"
 #include "engine/scene/behaviour.h"
 
 namespace engine {

@@ -1,0 +1,198 @@
+// The end of race with the game's screens: the settlement of a finish, the chain of result
+// screens back to the home page, what the result popup and the leaderboard show, and the
+// rankings a race pays from.
+#include <gtest/gtest.h>
+
+#include "engine/ui/text.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/resources/resource_kinds.h"
+#include "inventory/rewards/leaderboard_reward.h"
+#include "shell/endgame/end_game_manager.h"
+#include "shell/endgame/end_game_screens.h"
+#include "shell_fixture.h"
+
+namespace game {
+namespace {
+
+using uiflow::UIFlowManager;
+using uiflow::UIIds;
+
+class EndOfRaceTest : public testing::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        auto& object = engine::SceneObject::Create("EndGameManager", &root->GetTransform());
+        manager = &object.AddComponent<EndGameManager>();
+        manager->_eventBusScriptable = bus;
+        InstallRankings();
+    }
+    void TearDown() override {
+        LeaderboardRewardManager::Install(nullptr);
+        ShellTest::TearDown();
+    }
+    /// "lb_race": 30, 20 and 10 trophies for the first three places, -5 for the fourth and
+    /// beyond; "lb_empty" has no rows.
+    static void InstallRankings() {
+        auto generator = std::make_shared<LeaderboardRewardDataGenerator>();
+        generator->SetRows({{"lb_race", "LB_RACE"}, {"lb_empty", "LB_EMPTY"}},
+                           {{"lb_race", 1, "currency_trophies", 30},
+                            {"lb_race", 2, "currency_trophies", 20},
+                            {"lb_race", 3, "currency_trophies", 10},
+                            {"lb_race", 4, "currency_trophies", -5}});
+        generator->Initialize();
+        LeaderboardRewardManager::Install(generator);
+    }
+
+    struct Closed : engine::Object {
+        std::vector<bool> won;
+        void Heard(OnCloseEndGameView event) { won.push_back(event.hasWon); }
+    };
+
+    EndGameManager* manager = nullptr;
+};
+
+TEST_F(EndOfRaceTest, PlacesOneToThreeWinWhateverTheFieldAndFourthLoses) {
+    const std::pair<int, bool> cases[] = {{1, true}, {3, true}, {4, false}, {6, false}};
+    for (const auto& [position, won] : cases) {
+        manager->SetEndGame(position, 6);
+        EXPECT_EQ(manager->HasWon(), won) << position;
+        EXPECT_EQ(manager->PlayerPosition(), position);
+        EXPECT_TRUE(manager->IsMainLeague());
+        UIFlowManager::CloseElement(UIIds::InGameLeaderboard);
+        RunFrames(2);
+    }
+}
+
+TEST_F(EndOfRaceTest, TheFinishRunsTheResultScreensBackToTheHomePage) {
+    Closed& closed = engine::New<Closed>();
+    bus->GetEventBus().AddListener(&closed, &Closed::Heard);
+    manager->SetEndGame(2, 6);
+    ASSERT_TRUE(IsOpen(UIIds::InGameLeaderboard));
+    // The leaderboard shows the place of every finisher so far, the player's row marked.
+    auto* board = ScreenComponent<LeaderBoardUI>(UIIds::InGameLeaderboard);
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->leaderBoardCharacters.size(), 6u);
+    EXPECT_TRUE(board->leaderBoardCharacters[1]->IsPlayer());
+    EXPECT_FALSE(board->leaderBoardCharacters[0]->IsPlayer());
+
+    RunFrames(30);
+    testing::Shoot("leaderboard");
+    board->OnContinue();
+    RunFrames(2);
+    EXPECT_FALSE(IsOpen(UIIds::InGameLeaderboard));
+    ASSERT_TRUE(IsOpen(UIIds::EndGameView));
+    ASSERT_TRUE(IsOpen(UIIds::ProgressionPopUp));
+    EXPECT_EQ(manager->LastOpenParam().playerPosition, 2);
+    EXPECT_TRUE(manager->LastOpenParam().hasWon);
+
+    RunFrames(30);
+    testing::Shoot("result");
+    ScreenComponent<ProgressionPopup>(UIIds::ProgressionPopUp)->OnContinue();
+    RunFrames(2);
+    EXPECT_FALSE(IsOpen(UIIds::ProgressionPopUp));
+    EXPECT_FALSE(IsOpen(UIIds::EndGameView));
+    EXPECT_TRUE(IsOpen(UIIds::MainPage));
+    EXPECT_EQ(closed.won, std::vector<bool>{true});
+    bus->GetEventBus().RemoveListener(&closed, &Closed::Heard);
+    engine::Object::DestroyImmediate(&closed);
+}
+
+TEST_F(EndOfRaceTest, TheResultPopupShowsThePlaceTheTrophyChangeAndTheLaurelForTheWinner) {
+    UIFlowManager::OpenElement(UIIds::ProgressionPopUp, uiflow::Payload::Of(EndGameOpenParam{}));
+    auto* popup = ScreenComponent<ProgressionPopup>(UIIds::ProgressionPopUp);
+    ASSERT_TRUE(popup);
+    struct Case {
+        int position;
+        int trophies;
+        std::string change;
+        bool laurel;
+        std::string badge;
+    };
+    // The badge list starts with an unused entry, and a place past its end takes the last one.
+    const Case cases[] = {{1, 12, "+12", true, "shell/position_1"},
+                          {4, 0, "0", false, "shell/position_4"},
+                          {5, -5, "-5", false, "shell/position_5"},
+                          {9, -5, "-5", false, "shell/position_6"}};
+    for (const Case& c : cases) {
+        EndGameOpenParam param;
+        param.playerPosition = c.position;
+        param.leaderboardTrophiesToDisplay = c.trophies;
+        param.hasWon = c.position < 4;
+        popup->OnOpen(uiflow::Payload::Of(param));
+        EXPECT_EQ(popup->progressionTrophiesToAdd->GetText(), c.change) << c.position;
+        EXPECT_EQ(popup->progressionTrophiesToAdd->GetColor(),
+                  c.trophies < 1 ? popup->negativeTrophiesColor : popup->positiveTrophiesColor);
+        EXPECT_EQ(popup->laurel->ActiveSelf(), c.laurel) << c.position;
+        EXPECT_EQ(popup->positionBadge->SpriteName(), c.badge) << c.position;
+    }
+    EXPECT_EQ(PositionToString(2), "2nd");
+}
+
+TEST_F(EndOfRaceTest, ARankingPaysItsLastRowPastItsEndAndAMissingOneIsLoggedAndPaysNothing) {
+    EXPECT_EQ(EndGameManager::RewardFromTable("lb_race", 2)->resourceQuantity, 20);
+    EXPECT_EQ(EndGameManager::RewardFromTable("lb_race", 5)->resourceQuantity, -5);
+    testing::ErrorLog errors;
+    EXPECT_EQ(EndGameManager::RewardFromTable("lb_gone", 1), nullptr);
+    EXPECT_TRUE(errors.Contains("Couldn't find leaderboard with id : lb_gone"));
+    EXPECT_EQ(EndGameManager::RewardFromTable("lb_empty", 1), nullptr);
+    EXPECT_TRUE(errors.Contains("lb_empty has no rows"));
+    // A race that names no ranking is no fault.
+    errors.lines.clear();
+    EXPECT_EQ(EndGameManager::RewardFromTable("", 1), nullptr);
+    EXPECT_TRUE(errors.lines.empty());
+}
+
+TEST_F(EndOfRaceTest, TheRowsShortenAroundThePlayerWhenTheFinishersOutnumberThem) {
+    // 0 is the divider.
+    struct Case {
+        int finishers, rows, player;
+        std::vector<int32_t> shown;
+    };
+    const Case cases[] = {{6, 6, 6, {1, 2, 3, 4, 5, 6}},
+                          {3, 6, 2, {1, 2, 3}},
+                          {9, 6, 9, {1, 2, 3, 0, 7, 8, 9}},
+                          {9, 6, 7, {1, 2, 3, 0, 6, 7, 8}},
+                          {9, 6, 4, {1, 2, 3, 4, 5, 6}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(LeaderBoardUI::RowPositions(c.finishers, c.rows, c.player), c.shown)
+            << c.finishers << " " << c.player;
+}
+
+TEST_F(EndOfRaceTest, ARowShowsGainsSignedAndColouredAndAZeroByItsOption) {
+    UIFlowManager::OpenElement(UIIds::InGameLeaderboard);
+    auto* board = ScreenComponent<LeaderBoardUI>(UIIds::InGameLeaderboard);
+    ASSERT_TRUE(board);
+    LeaderBoardCharacter& row = *board->leaderBoardCharacters[0];
+    using Option = LeaderBoardCharacter::ZeroTrophyOption;
+    struct Case {
+        int value;
+        Option option;
+        std::string text;
+        engine::render::Color color;
+    };
+    const Case cases[] = {{12, Option::negative, "+12", row.positiveTrophies},
+                          {-5, Option::neutral, "-5", row.negativeTrophies},
+                          {0, Option::neutral, "+0", row.neutralTrophies},
+                          {0, Option::negative, "-0", row.negativeTrophies}};
+    for (const Case& c : cases) {
+        row.SetTrophiesValue(c.value, c.option);
+        EXPECT_EQ(row.trophiesToWin->GetText(), c.text);
+        EXPECT_EQ(row.trophiesToWin->GetColor(), c.color) << c.text;
+    }
+}
+
+TEST(EndOfRaceRewards, OnlyWhatTheRewardPageShowsCountsAsARealReward) {
+    const auto make = [](const char* id, int quantity) {
+        return InventoryResourceFactory::ResourceFromResourceId(id, quantity);
+    };
+    EXPECT_FALSE(EndGameManager::IsGettingRealReward({}));
+    EXPECT_FALSE(EndGameManager::IsGettingRealReward(
+        {make("currency_trophies", 20), std::make_shared<CrownsInventoryResource>(3)}));
+    EXPECT_FALSE(EndGameManager::IsGettingRealReward({make("currency_softcurrency", 0)}));
+    EXPECT_TRUE(EndGameManager::IsGettingRealReward(
+        {make("currency_trophies", 20), make("currency_softcurrency", 50)}));
+    EXPECT_TRUE(EndGameManager::IsGettingRealReward({make("chest_basic", 1)}));
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,193 @@
+// The race lobby with the game's screens: what its trophy-road lobby shows, the start that
+// remembers the gadget picked for the race, leaving it, the power it advises and how its gadget
+// list groups the player's gadgets.
+#include <gtest/gtest.h>
+
+#include "data/cloud/data_cache.h"
+#include "engine/ui/text.h"
+#include "gadgets/equipment.h"
+#include "inventory/inventory_fixture.h"
+#include "shell/home/flying_text.h"
+#include "shell/lobby/lobby_equipment_handler.h"
+#include "shell/lobby/lobby_menu.h"
+#include "shell_fixture.h"
+
+namespace game {
+namespace {
+
+using uiflow::Payload;
+using uiflow::UIFlowManager;
+using uiflow::UIIds;
+
+/// A gadget whose tokens are the given count (0 leaves it locked).
+std::shared_ptr<Equipment> Gadget(const std::string& id, int tokens) {
+    auto gadget = std::make_shared<Equipment>(0, id, nullptr, "", "", "", "", "", false, "", "");
+    gadget->SetInventory([id, tokens](const std::string& item) -> std::optional<int64_t> {
+        if (item == id && tokens > 0) return tokens;
+        return std::nullopt;
+    });
+    return gadget;
+}
+
+class LobbyTest : public testing::TypedInventoryTest, protected testing::FlowScreens {
+protected:
+    void SetUp() override {
+        TypedInventoryTest::SetUp();
+        FlowScreens::SetUp();
+    }
+    void TearDown() override {
+        FlowScreens::TearDown();
+        TypedInventoryTest::TearDown();
+    }
+    LobbyMenu& OpenLobby(Payload payload = {}) {
+        UIFlowManager::OpenElement(UIIds::LobbyPage, std::move(payload));
+        RunFrames(2);
+        LobbyMenu* lobby = ScreenComponent<LobbyMenu>(UIIds::LobbyPage);
+        EXPECT_TRUE(lobby);
+        lobby->_eventBusScriptable = bus;
+        return *lobby;
+    }
+};
+
+TEST_F(LobbyTest, TheTrophyRoadLobbyWithoutGadgetsTellsWhenTheyUnlockAndLetsTheRaceStart) {
+    gameManager->SetCurrentLobbyType(LobbyType::Event);
+    LobbyMenu& lobby = OpenLobby();
+    EXPECT_TRUE(IsOpen(UIIds::LobbyPage));
+    EXPECT_EQ(gameManager->CurrentLobbyType(), LobbyType::League);
+    EXPECT_EQ(lobby.CurrentOpenType(), LobbyMenu::OpenType::LOBBY);
+    EXPECT_TRUE(lobby._lockInventorySceneObject->ActiveSelf());
+    EXPECT_FALSE(lobby._equipmentListHolderSceneObject->ActiveSelf());
+    EXPECT_EQ(lobby._unlockAtLabel->GetText(), "Gadgets unlock at 30 trophies");
+    EXPECT_TRUE(lobby.availableStartButton->ActiveSelf());
+    EXPECT_FALSE(lobby.unavailableStartButton->ActiveSelf());
+    EXPECT_GE(lobby.LobbyMenuLoadingTime(), 0.f);
+}
+
+TEST_F(LobbyTest, StartRemembersThePickForTheRaceAndWithoutAPickWritesNothing) {
+    LobbyMenu& lobby = OpenLobby();
+    lobby.OnClickStartRace(true);
+    EXPECT_EQ(lobby.PreviousRacePickedItemId(), std::nullopt);
+    EXPECT_EQ(lobby.PreviousRaceId(), std::nullopt);
+
+    lobby.OnPickNewItem(Gadget("gadget_rocket", 3));
+    lobby.OnClickStartRace(true);
+    EXPECT_EQ(lobby.PreviousRacePickedItemId(), "gadget_rocket");
+    EXPECT_EQ(dataCache->GetStringFromFile(LobbyMenu::PREVIOUS_RACE_ITEM_ID_KEY), "gadget_rocket");
+    EXPECT_EQ(lobby.PreviousRaceId().value_or(""), lobby.CurrentRaceId());
+}
+
+TEST_F(LobbyTest, LeavingTheLobbyReturnsToTheHomePage) {
+    UIFlowManager::OpenElement(UIIds::MainPage);
+    LobbyMenu& lobby = OpenLobby();
+    lobby.OnClickClose();
+    RunFrames(2);
+    EXPECT_FALSE(IsOpen(UIIds::LobbyPage));
+    EXPECT_TRUE(IsOpen(UIIds::MainPage));
+}
+
+TEST_F(LobbyTest, AnEventLobbyWithNoRaceToShowGoesBackWithoutPaying) {
+    testing::ErrorLog errors;
+    const int32_t tickets = Held("energy_tickets");
+    OpenLobby(Payload::Of(LobbyMenu::OpenType::EVENT));
+    EXPECT_TRUE(errors.Contains("No current game event"));
+    EXPECT_FALSE(IsOpen(UIIds::LobbyPage));
+    EXPECT_TRUE(IsOpen(UIIds::MainPage));
+    EXPECT_EQ(Held("energy_tickets"), tickets);
+}
+
+TEST_F(LobbyTest, ThePressWithoutAPickSaysToPickAGadget) {
+    struct Heard : engine::Object {
+        std::vector<std::string> texts;
+        void Text(FlyingTextEvent event) { texts.push_back(event.message); }
+    };
+    Heard& heard = engine::New<Heard>();
+    Bus().AddListener(&heard, &Heard::Text);
+    LobbyMenu& lobby = OpenLobby();
+    lobby.OnClickUnAvailablePlayButton();
+    EXPECT_EQ(heard.texts, std::vector<std::string>{"Pick a gadget first!"});
+    Bus().RemoveListener(&heard, &Heard::Text);
+    engine::Object::DestroyImmediate(&heard);
+}
+
+TEST(LobbyPower, TheAdvisedPowerRoundsHalvesToEvenAndNeverShowsBelowFour) {
+    const std::pair<float, int32_t> cases[] = {{3.5f, 4}, {2.5f, 4}, {0.f, 4},  {6.5f, 6},
+                                               {7.5f, 8}, {5.4f, 5}, {9.6f, 10}};
+    for (const auto& [power, shown] : cases)
+        EXPECT_EQ(LobbyMenu::RecommendedPower(power), shown) << power;
+}
+
+TEST(LobbyGadgetGroups, TheLastPickAloneStillShowsSoAForcedPickCanBeMade) {
+    const auto only = Gadget("gadget_rocket", 3);
+    EquipmentGroupsInput input;
+    input.gadgets = {only};
+    input.allowed = {only};
+    input.lastPick = only;
+    const EquipmentGroups groups = BuildEquipmentGroups(input);
+    EXPECT_EQ(groups[EquipmentCategoryType::LastPick].equipments, EquipmentList{only});
+    EXPECT_TRUE(groups[EquipmentCategoryType::LastPick].parameters.isLastPick);
+    EXPECT_TRUE(groups.areGadgetToDisplay);
+    for (size_t i = 1; i < kEquipmentCategoryCount; ++i)
+        EXPECT_TRUE(groups.categories[i].equipments.empty()) << i;
+}
+
+TEST(LobbyGadgetGroups, GadgetsFallIntoTheirGroupsInListOrder) {
+    const auto fast = Gadget("fast", 1);
+    const auto fastLocked = Gadget("fast_locked", 0);
+    const auto boosted = Gadget("boosted", 1);
+    const auto plain = Gadget("plain", 1);
+    const auto banned = Gadget("banned", 1);
+    const auto soft = Gadget("soft", 1);
+    const auto locked = Gadget("locked", 0);
+    EquipmentGroupsInput input;
+    input.gadgets = {fast, fastLocked, boosted, plain, banned, soft, locked};
+    input.allowed = {fast, fastLocked, boosted, plain, locked};
+    input.softRestricted = {soft};
+    input.recommended = {fastLocked, fast};
+    input.modified = {boosted};
+    input.trophyRoadLobby = false;
+    const EquipmentGroups groups = BuildEquipmentGroups(input);
+    using T = EquipmentCategoryType;
+    EXPECT_EQ(groups[T::RecommendedLockedAllowedGadgets].equipments, EquipmentList{fastLocked});
+    EXPECT_EQ(groups[T::RecommendedUnlockedAllowedGadgets].equipments, EquipmentList{fast});
+    EXPECT_EQ(groups[T::NotRecommendedUnlockedAllowedModifiedGadgets].equipments,
+              EquipmentList{boosted});
+    EXPECT_EQ(groups[T::NotRecommendedUnlockedAllowedNotModifiedGadgets].equipments,
+              EquipmentList{plain});
+    EXPECT_EQ(groups[T::NotRecommendedUnlockedSoftDisallowedNotModifiedGadgets].equipments,
+              EquipmentList{soft});
+    EXPECT_FALSE(
+        groups[T::NotRecommendedUnlockedSoftDisallowedNotModifiedGadgets].parameters.isAllowed);
+    // Neither allowed nor soft-disallowed, or locked and not recommended: no card at all.
+    for (const auto& category : groups.categories) {
+        for (const auto& gadget : category.equipments) {
+            EXPECT_NE(gadget, banned);
+            EXPECT_NE(gadget, locked);
+        }
+    }
+    EXPECT_TRUE(groups.areGadgetToDisplay);
+    EXPECT_TRUE(groups.areGadgetAvailableToPlay);
+
+    // In the trophy road a locked gadget the road does not recommend is no recommendation.
+    input.trophyRoadLobby = true;
+    EXPECT_TRUE(BuildEquipmentGroups(input)[T::RecommendedLockedAllowedGadgets].equipments.empty());
+}
+
+TEST(LobbyGadgetGroups, ARecommendedLastPickKeepsItsRecommendedTag) {
+    const auto pick = Gadget("pick", 2);
+    const auto other = Gadget("other", 2);
+    EquipmentGroupsInput input;
+    input.gadgets = {pick, other};
+    input.allowed = {pick, other};
+    input.recommended = {pick};
+    input.lastPick = pick;
+    const EquipmentGroups groups = BuildEquipmentGroups(input);
+    EXPECT_TRUE(groups[EquipmentCategoryType::LastPick].parameters.isRecommended);
+    EXPECT_TRUE(
+        groups[EquipmentCategoryType::RecommendedUnlockedAllowedGadgets].equipments.empty());
+    EXPECT_EQ(
+        groups[EquipmentCategoryType::NotRecommendedUnlockedAllowedNotModifiedGadgets].equipments,
+        EquipmentList{other});
+}
+
+}  // namespace
+}  // namespace game
