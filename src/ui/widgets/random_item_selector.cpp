@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/managers/game_manager.h"
 #include "core/settings/haptic_manager.h"
 #include "engine/animation/tween.h"
 #include "engine/async/scheduler.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/widgets/button.h"
 #include "extensions/collections/list_extension.h"
 #include "services/logging/zem_log.h"
+#include "ui/flow/sound/sound_manager.h"
 
 namespace game::randomitemselector::ui {
 
@@ -25,6 +27,11 @@ using engine::ui::RectTransform;
 namespace {
 
 constexpr glm::vec2 kParked{-10000, -10000};
+
+uiflow::SoundManager* Sounds() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
+}
 
 float Width(const AInitItem& entry) { return entry.template_->SizeDelta().x; }
 
@@ -274,7 +281,7 @@ void AUIRandomItemSelector::TickerAnim(float speedShare, bool full) {
     sequence.Append(Tweens::LocalRotate(*ticker, {0, 0, from},
                                         std::clamp(0.15f - 0.15f * speedShare, 0.01f, 0.15f)));
     haptic::HapticManager::SetHaptic(haptic::HapticFeedbackType::ImpactLight);
-    // TODO(ui/flow): the sound manager's simple gauge-up sound.
+    if (auto* sounds = Sounds()) sounds->PlayGaugeUpSimpleSound();
 }
 
 void AUIRandomItemSelector::EndTickerAnim() {
@@ -303,7 +310,7 @@ float AUIRandomItemSelector::EndPositionBumpAnim() {
         .Append(moveTo(centred + a / 4, t))
         .Append(moveTo(centred - a / 4, t / 2))
         .Append(moveTo(centred, t / 4));
-    // TODO(ui/flow): the sound manager's league level-up sound, tagged as a reward sound.
+    if (auto* sounds = Sounds()) sounds->PlayLeagueLevelUpSound(uiflow::SfxTag::Reward);
     return 1.75f * t;
 }
 

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/tween.h"
 #include "engine/async/scheduler.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/slider.h"
+#include "ui/flow/sound/sound_manager.h"
 
 namespace game::ui {
 
@@ -257,7 +259,12 @@ void SplitRewardGaugeView::SpawnRewardsAnimated() {
         auto pop =
             engine::animation::Tweens::LocalScale(transform, {1, 1, 1}, spawnRewardItemDuration);
         pop.SetEase(engine::animation::Ease::OutBack);
-        // TODO(ui/flow): pop.start plays the sound manager's second icon-spawn sound.
+        pop.start = [start = std::move(pop.start)] {
+            if (start) start();
+            GameManager* game = GameManager::Instance();
+            if (auto* sounds = game ? game->GetManager<uiflow::SoundManager>() : nullptr)
+                sounds->PlayIconSpawn2Sound();
+        };
         auto sequence = engine::animation::Sequence::Create(item->GetSceneObject());
         if (delay > 0) sequence.AppendInterval(delay);
         sequence.Append(std::move(pop));
