@@ -44,6 +44,8 @@ public:
     bool IsShown() const { return _shown; }
     const std::string& DisplayedName() const { return _name; }
     engine::ui::Image* Arrow() const;
+    /// The tag, made under the name tag layer on first use; null without a layer.
+    engine::ui::RectTransform* Tag() { return EnsureTag(); }
 
     /// The tag's prefab address.
     std::string tagPrefab = "race/characters/name_tag";

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/animation/animation_clip.h"
+#include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/parsed_files.h"
 #include "engine/assets/resources.h"
@@ -566,6 +567,10 @@ std::vector<std::string> AssetDatabase::CheckAll() {
             const JsonValue document = ReadYaml(file);
             if (document.Find("curves")) {
                 animation::ReadClip(document, address);  // an animation clip
+                continue;
+            }
+            if (document.Find("layers") && document.Find("parameters")) {
+                animation::AnimatorController::Read(document, address);  // a controller
                 continue;
             }
             if (document.Find("objects")) {

@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 
 // The numbers are stored in scenes and prefabs: append, never renumber.
-constexpr std::array<std::pair<int, std::string_view>, 7> kLayers{{
+constexpr std::array<std::pair<int, std::string_view>, 8> kLayers{{
     {0, "Default"},
     {1, "TransparentFX"},
     {2, "Ignore Raycast"},
@@ -15,6 +15,7 @@ constexpr std::array<std::pair<int, std::string_view>, 7> kLayers{{
     {5, "UI"},
     {8, "RacePreview"},
     {9, "CharacterNoCollision"},
+    {10, "Collectible"},
 }};
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/text/terms.h"
 #include "engine/time/clock.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "race/generation/terrain/terrain_type.h"
 #include "race/generation/waygates/way_gate.h"
 #include "collection/player_name_handler.h"
@@ -122,6 +123,13 @@ engine::Routine Character::SetupRoutine() {
         animator->SetAllTerrainLayers(false);
     }
     if (PlayerNameHandler* tag = playerNameHandler.Get()) {
+        // The tag lives on the name tag layer, outside the racer's objects: its arrow and its
+        // emoji bubble are found there.
+        if (!arrow) arrow = tag->Arrow();
+        if (!emojiDisplayer && tag->Tag()) {
+            emojiDisplayer = tag->Tag()->GetSceneObject().GetComponent<CharacterEmojiDisplayer>();
+        }
+        if (emojiDisplayer) emojiDisplayer->isPlayer = isPlayer;
         if (isPlayer) {
             tag->SetPlayerName(engine::Terms::Get(YOUR_CHAMP_LOCA_KEY), linkedCharacterData->isVip,
                                false);
