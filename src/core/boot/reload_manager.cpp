@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/text/terms.h"
-#include "ui/flow/ui_flow_manager.h"
 
 namespace game {
 
@@ -13,7 +12,7 @@ engine::Signal<>& ReloadManager::reloadEvent() {
 }
 
 void ReloadManager::Reload() {
-    uiflow::UIFlowManager::Reload();
+    // TODO(ui/flow): reload the UI flow's screens.
     // The texts are read again in the language the player chose.
     const std::string language = engine::Terms::Language();
     engine::Terms::Reload();

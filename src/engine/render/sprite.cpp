@@ -69,14 +69,24 @@ SpriteLibrary& SpriteLibrary::Shared() {
     static SpriteLibrary library = [] {
         SpriteLibrary shared;
         shared._atlas.AddEmptiedListener([](const Texture& page) { Shared().Forget(page); });
-        // Each feature's pictures: assets/<feature>/sprites/x.svg is "<feature>/x".
+        // Each feature's pictures: assets/<feature>/sprites/x.svg is "<feature>/x", a feature
+        // in a sub-folder included (assets/race/runtime/sprites/x.svg is "race/runtime/x").
         namespace fs = std::filesystem;
         std::vector<std::string> features;
         std::error_code error;
         for (fs::directory_iterator it(AssetPath(""), error), end; !error && it != end;
              it.increment(error)) {
-            if (it->is_directory() && fs::is_directory(it->path() / "sprites"))
-                features.push_back(it->path().filename().string());
+            if (!it->is_directory()) continue;
+            const std::string name = it->path().filename().string();
+            if (fs::is_directory(it->path() / "sprites")) features.push_back(name);
+            std::error_code inner;
+            for (fs::directory_iterator sub(it->path(), inner), subEnd; !inner && sub != subEnd;
+                 sub.increment(inner)) {
+                if (sub->is_directory() && sub->path().filename() != "sprites" &&
+                    fs::is_directory(sub->path() / "sprites")) {
+                    features.push_back(name + "/" + sub->path().filename().string());
+                }
+            }
         }
         std::sort(features.begin(), features.end());
         for (const std::string& feature : features)

@@ -130,7 +130,7 @@ private:
 /// A generated race: its track is built at run time from its sequence and a race theme.
 class RuntimeRace : public ARace {
 public:
-    /// The theme generated races are dressed in until themes are chosen per biome.
+    /// The theme generated races are dressed in when no theme manager names one.
     static constexpr const char* DEFAULT_RACE_THEME = "RaceThemes/Meadow";
 
     explicit RuntimeRace(const gamedata::SerializedRuntimeRaceItem& row);

@@ -47,8 +47,11 @@ class RaceDataGenerator;
 class RaceLocalData;
 class RaceWinCondition;
 
-/// The resolved race: per racer index, its timeline, the arrival last.
-using RaceOutput = deterministic::CompetitorOutputs;
+/// The resolved race: per racer index, its timeline, the arrival last. The timelines point into
+/// the race's track data, which the output keeps alive.
+struct RaceOutput : deterministic::CompetitorOutputs {
+    std::shared_ptr<const deterministic::DeterministicRaceData> raceData;
+};
 
 /// The win rank of the current race: a finish at this rank or better wins.
 class CommonWinCondition {
@@ -211,6 +214,8 @@ public:
                                        deterministic::DeterministicCompetitorData& data);
     void InitCharacterPermaBoostController(const CharacterData& racer,
                                            deterministic::DeterministicCompetitorData& data);
+    /// The executor's timelines with the track data they point into.
+    static RaceOutput Resolved(deterministic::DeterministicRaceExecutor& executor);
 
     // ---- Properties ----
     engine::Transform* RaceParent() const;
@@ -226,7 +231,8 @@ public:
     Character* Player() const { return _player.Get(); }
     bool IsRacing() const { return _isRacing; }
     bool RaceIsFinished() const { return _raceIsFinished; }
-    const CommonWinCondition& WinCondition() const { return _commonWinCondition; }
+    /// The win rank of the current race, set at each set-up.
+    CommonWinCondition& WinCondition() { return _commonWinCondition; }
 
     int32_t NbTrophyRoadRacesPlayedToday() const;
     void SetNbTrophyRoadRacesPlayedToday(int32_t value);

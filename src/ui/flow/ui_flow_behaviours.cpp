@@ -57,7 +57,6 @@ void UIFlowInitializer::Awake() {
     if (_uiConfigsSet) _uiConfigsSet->Init();
     if (_uiLayersSet) _uiLayersSet->Init();
     if (_uiFlowPool) _uiFlowPool->Init();
-    if (_uiFlowPool && _uiFlowParent) _uiFlowPool->SetUiFlowParent(_uiFlowParent.Get());
 }
 
 void UIBoostrap::OnStart() { TasksExtensions::HandleBackgroundException(StartSequence()); }
@@ -121,7 +120,6 @@ REGISTER_TYPE(UIFlowInitializer, engine::Behaviour) {
     type.Field("_uiConfigsSet", &UIFlowInitializer::_uiConfigsSet);
     type.Field("_uiLayersSet", &UIFlowInitializer::_uiLayersSet);
     type.Field("_uiFlowPool", &UIFlowInitializer::_uiFlowPool);
-    type.Field("_uiFlowParent", &UIFlowInitializer::_uiFlowParent, engine::Optional);
 }
 
 REGISTER_TYPE(UIBoostrap, AMonoManager) {

@@ -68,7 +68,7 @@ TEST_F(RuntimeRaceGeneratorTest, ChainsStartLettersTransitionsAndEnd) {
     for (const auto& [sequence, expected] : cases) {
         RuntimeRaceGenerator generator;
         auto parameters = Parameters(sequence);
-        EXPECT_EQ(generator.GenerateRace(parameters), nullptr);
+        EXPECT_NE(generator.GenerateRace(parameters), nullptr) << "a race track is made";
         EXPECT_EQ(Sequences(generator), expected) << sequence;
         engine::Object::DestroyImmediate(&parameters.raceContainer->GetSceneObject());
     }

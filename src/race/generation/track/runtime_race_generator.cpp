@@ -18,6 +18,7 @@
 #include "engine/text/utf.h"
 #include "race/generation/terrain/terrain_wrapper.h"
 #include "race/generation/waygates/way_gate.h"
+#include "race/runtime/track/race_behavior.h"
 
 namespace game {
 
@@ -308,10 +309,21 @@ void RuntimeRaceGenerator::GenerateWayGates() {
 }
 
 RaceBehavior* RuntimeRaceGenerator::SetUpRaceBehaviour() {
-    // TODO(race/runtime): add the race behaviour to the race container, fill it (runners, win
-    // position, chunks, gates, sky, parameters, end island, width), then cameras, islands,
-    // effects and the finish confetti.
-    return nullptr;
+    engine::SceneObject& container = _parameters->raceContainer->GetSceneObject();
+    auto* race = container.GetComponent<RaceBehavior>();
+    if (!race) race = &container.AddComponent<RaceBehavior>();
+    race->numberOfRunners = _parameters->numberOfChamps;
+    race->winPosition = _parameters->numberOfChamps / 2;
+    race->editorChunks = _generatedChunks;
+    race->sequence = _parameters->sequence;
+    race->skyBoxMaterial = _parameters->raceTheme->skyboxMaterial;
+    race->facultativeSkyboxPrefab = _parameters->raceTheme->SkyboxPrefab();
+    if (_endIsland) race->endIsland = _endIsland->GetComponent<EndIsland>();
+    race->width = engine::TruncateToInt32(double(TrackWidth()));
+    race->SetAllWayGates();
+    race->RecalculateAllWayPoints();
+    // TODO(race/generation): the race's cameras, islands, effects and the finish confetti.
+    return race;
 }
 
 engine::render::MeshCombiner& RuntimeRaceGenerator::CombineMeshes() {

@@ -30,8 +30,10 @@ class DeterministicCharacterMovement : public engine::Behaviour {
 public:
     /// Replaces any running playback by one of `resolution` through `wayGates` (in track order)
     /// and starts it at once; both progress values restart at 0.
+    /// `raceData` keeps the track data the entries point into alive while they play.
     void StartResolution(std::vector<deterministic::DeterministicCompetitorOutput> resolution,
-                         std::vector<WayGate*> wayGates);
+                         std::vector<WayGate*> wayGates,
+                         std::shared_ptr<const void> raceData = nullptr);
     /// Plays the stored timeline again from the start.
     void Refresh();
     /// Stops the playback without completing it: callbacks not reached never fire.
@@ -64,6 +66,7 @@ private:
     void BuildSequence();
 
     std::vector<deterministic::DeterministicCompetitorOutput> _resolution;
+    std::shared_ptr<const void> _raceData;
     std::vector<engine::Ref<WayGate>> _wayGates;
     engine::Ref<Character> _charater;
     float _raceDistance = 0;

@@ -19,7 +19,6 @@ class SphereCollider;
 namespace game {
 
 class Character;
-class CharacterSkin;
 
 /// The collision move of a ball-shaped racer: it goes along a motion and slides along what it
 /// meets at a right angle to the obstacle's normal instead of going through it.
@@ -55,7 +54,6 @@ public:
     float CurrentDirectionX() const { return _currentDirectionX; }
 
     float angularVelocity = 10;
-    engine::Ref<CharacterSkin> characterSkin;
 
 protected:
     void Awake() override;

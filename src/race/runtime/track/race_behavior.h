@@ -15,6 +15,7 @@
 #include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
+#include "race/runtime/race_manager.h"
 #include "race/simulation/core/race_executor.h"
 
 namespace engine {
@@ -61,7 +62,7 @@ enum class GameType : int32_t { Race = 0, PowerGrind = 1 };
 /// closes it. Main thread only.
 class RaceBehavior : public engine::Behaviour {
 public:
-    using Resolution = deterministic::CompetitorOutputs;
+    using Resolution = RaceOutput;
 
     // ---- Way gates (the generator calls these after placing or changing gates) ----
     /// Sorts and types the gates, computes every lane's lengths, the race proportions and the

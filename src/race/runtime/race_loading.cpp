@@ -1,0 +1,248 @@
+#include "race/runtime/race_loading.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "core/managers/game_manager.h"
+#include "engine/async/scheduler.h"
+#include "engine/base/log.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/time/clock.h"
+#include "engine/time/random.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/scroll_view.h"
+#include "race/opponents/character_data.h"
+#include "race/runtime/characters/race_character.h"
+#include "race/runtime/race.h"
+#include "race/runtime/race_manager.h"
+#include "race/runtime/track/race_behavior.h"
+#include "ui/flow/localization/localize.h"
+#include "ui/flow/sound/sound_manager.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace game {
+
+using uiflow::UIFlowManager;
+using uiflow::UIIds;
+
+namespace {
+
+uiflow::SoundManager* Sounds() {
+    GameManager* gameManager = GameManager::Instance();
+    return gameManager ? gameManager->GetManager<uiflow::SoundManager>() : nullptr;
+}
+
+}  // namespace
+
+// ---- RaceLoadingCharacter -------------------------------------------------------------------
+
+void RaceLoadingCharacter::Awake() {
+    // TODO(gamedata): hide the power text and the gadget part for good when the general
+    // configuration says HideGadgetAndPower.
+}
+
+void RaceLoadingCharacter::SetCharacter(Character& character) {
+    const auto& data = character.LinkedCharacterData();
+    if (character.isPlayer && data) {
+        // TODO(collection): the player's name from the player name manager.
+        if (data->characterName.empty())
+            data->characterName = uiflow::Localize::Translate(Character::YOUR_CHAMP_LOCA_KEY);
+    }
+    if (playerName) {
+        std::string name = data ? data->characterName : std::string();
+        if (uiflow::Localize::CanTranslate(name)) name = uiflow::Localize::Translate(name);
+        playerName->SetText(name);
+    }
+    // TODO(collection): the coach icon of the racer's data.
+    if (trophyText) trophyText->SetText(std::to_string(data ? data->trophies : 0));
+    UpdatePowerText(character);
+    UpdateGadgetUI(character);
+    GetSceneObject().SetActive(true);
+    UpdateModifierUI(character);
+}
+
+void RaceLoadingCharacter::UpdatePowerText(Character& character) {
+    if (!powerText) return;
+    const auto& data = character.LinkedCharacterData();
+    // TODO(progression): the player's total power of the lobby's power container, styled after
+    // its icon.
+    powerText->SetText(std::to_string(data ? data->powerLevel : 0));
+}
+
+void RaceLoadingCharacter::UpdateGadgetUI(Character& character) {
+    const auto& data = character.LinkedCharacterData();
+    if (!equipmentParent) return;
+    if (!data || !data->pickedGadget) {
+        equipmentParent->SetActive(false);
+        return;
+    }
+    equipmentParent->SetActive(true);
+    // TODO(gadgets): show the gadget's resource and its level after the translated prefix.
+}
+
+void RaceLoadingCharacter::UpdateModifierUI(Character&) {
+    // TODO(events): in a perk-choice event, wait up to TIMEOUT for the racer's modifier and show
+    // its badge; outside them the modifier part stays hidden.
+    if (modifierUI) modifierUI->SetActive(false);
+}
+
+REGISTER_TYPE(RaceLoadingCharacter, engine::Behaviour) {
+    type.Field("playerName", &RaceLoadingCharacter::playerName, engine::Optional);
+    type.Field("trophyText", &RaceLoadingCharacter::trophyText, engine::Optional);
+    type.Field("powerText", &RaceLoadingCharacter::powerText, engine::Optional);
+    type.Field("equipmentParent", &RaceLoadingCharacter::equipmentParent, engine::Optional);
+    type.Field("itemLevelText", &RaceLoadingCharacter::itemLevelText, engine::Optional);
+    type.Field("itemLevelPrefix", &RaceLoadingCharacter::itemLevelPrefix, engine::Optional);
+    type.Field("modifierUI", &RaceLoadingCharacter::modifierUI, engine::Optional);
+}
+
+// ---- RaceLoadingUI --------------------------------------------------------------------------
+
+void RaceLoadingUI::ResetCharacters() {
+    for (const auto& card : characters) {
+        if (card) card->GetSceneObject().SetActive(false);
+    }
+}
+
+void RaceLoadingUI::SetNbCharacterText(const std::string& count, const std::string& max) {
+    if (nbPlayersText) nbPlayersText->SetText(count + "/" + max);
+}
+
+RaceLoadingCharacter* RaceLoadingUI::GetCharacter() {
+    for (const auto& card : characters) {
+        if (card && !card->GetSceneObject().ActiveSelf()) return card.Get();
+    }
+    return characters.empty() ? nullptr : characters.back().Get();
+}
+
+void RaceLoadingUI::SetUIWithCharacters(std::vector<engine::Ref<Character>> racers) {
+    GetSceneObject().SetActive(true);
+    // TODO(ui/flow): apply the default graphic theme, or the perk-choice event's theme.
+    _reveal = RevealRoutine(std::move(racers));
+}
+
+void RaceLoadingUI::ScrollToBottom() {
+    if (resetScrollRect) resetScrollRect->SetVerticalNormalizedPosition(0);
+}
+
+void RaceLoadingUI::PlayNewPlayer() {
+    if (newPlayerClip.empty()) return;
+    if (auto* sounds = Sounds()) sounds->PlaySfx(newPlayerClip, uiflow::SfxTag::UI);
+}
+
+engine::Routine RaceLoadingUI::RevealRoutine(std::vector<engine::Ref<Character>> racers) {
+    isLoading = true;
+    const size_t count = racers.size();
+    const std::string total = std::to_string(count);
+    SetNbCharacterText("0", total);
+    // TODO(progression): fill each card with the lobby's power container.
+    if (count > 0 && racers[0]) {
+        if (RaceLoadingCharacter* card = GetCharacter()) card->SetCharacter(*racers[0]);
+        PlayNewPlayer();
+        SetNbCharacterText("1", total);
+    }
+    for (size_t i = 1; i < count; ++i) {
+        ScrollToBottom();
+        const float pause = engine::Random::Range(delayRange.x, delayRange.y);
+        co_await engine::Delay(std::chrono::duration<double>(pause));
+        if (racers[i]) {
+            if (RaceLoadingCharacter* card = GetCharacter()) card->SetCharacter(*racers[i]);
+        }
+        SetNbCharacterText(std::to_string(i + 1), total);
+        ScrollToBottom();
+        PlayNewPlayer();
+    }
+    co_await engine::Delay(std::chrono::duration<double>(endTime));
+    isLoading = false;
+}
+
+void RaceLoadingUI::FixedUpdate() {
+    if (!isLoading || !rotatingProgress) return;
+    engine::Transform& mark = rotatingProgress->GetTransform();
+    glm::vec3 angles = mark.LocalEulerAngles();
+    angles.z += rotationSpeed;
+    mark.SetLocalEulerAngles(angles);
+}
+
+REGISTER_TYPE(RaceLoadingUI, engine::Behaviour) {
+    type.Field("nbPlayersText", &RaceLoadingUI::nbPlayersText, engine::Optional);
+    type.Field("delayRange", &RaceLoadingUI::delayRange, engine::Optional);
+    type.Field("characters", &RaceLoadingUI::characters, engine::Optional);
+    type.Field("rotatingProgress", &RaceLoadingUI::rotatingProgress, engine::Optional);
+    type.Field("rotationSpeed", &RaceLoadingUI::rotationSpeed, engine::Optional);
+    type.Field("resetScrollRect", &RaceLoadingUI::resetScrollRect, engine::Optional);
+    type.Field("endTime", &RaceLoadingUI::endTime, engine::Optional);
+    type.Field("newPlayerClip", &RaceLoadingUI::newPlayerClip, engine::Optional);
+}
+
+// ---- RaceLoading ----------------------------------------------------------------------------
+
+RaceManager* RaceLoading::Manager() const {
+    GameManager* gameManager = GameManager::Instance();
+    return gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
+}
+
+void RaceLoading::OnOpen(const uiflow::Payload&) {
+    RaceManager* manager = Manager();
+    if (!manager) {
+        engine::Log::Error("[OnOpen] no race manager to set the race up", LogEmitter());
+        UIFlowManager::OpenElement(UIIds::MainPage);
+        return;
+    }
+    if (_raceLoadingUI) _raceLoadingUI->isLoading = true;
+    manager->SetRace();
+    _loading = LoadingRoutine();
+}
+
+engine::Routine RaceLoading::LoadingRoutine() {
+    RaceManager* manager = Manager();
+    if (_raceLoadingUI) {
+        _raceLoadingUI->ResetCharacters();
+        _raceLoadingUI->ResetNbCharacterText();
+        _raceLoadingUI->SetUIWithCharacters(manager->charactersOnRace);
+        co_await engine::WaitUntil{
+            [this] { return !_raceLoadingUI || !_raceLoadingUI->isLoading; }};
+    }
+    // TODO(ui/flow): load the race's sound assets and unload the "UI" category's clips.
+    // The race starts once the set-up has ended with its racers placed on a built track.
+    co_await engine::WaitUntil{[manager] { return !manager->IsSettingRace(); }};
+    if (manager->LastSetRaceFailed() || !manager->lastRace || !manager->lastRace->Result()) {
+        engine::Log::Error("[LoadingRoutine] the race could not be set up; back to the main page",
+                           LogEmitter());
+        UIFlowManager::OpenElement(UIIds::MainPage);
+        co_return;
+    }
+    co_await engine::Delay(std::chrono::milliseconds(300));
+    manager->StartRaceAfterIntro();
+    UIFlowManager::OpenElement(UIIds::InGamePage);
+    manager->DisplayRace();
+}
+
+REGISTER_TYPE(RaceLoading, uiflow::AUIFlowBehaviour) {
+    type.Field("_raceLoadingUI", &RaceLoading::_raceLoadingUI, engine::Optional);
+}
+
+// ---- RaceTesterLoadingScreen ----------------------------------------------------------------
+
+void RaceTesterLoadingScreen::Awake() {
+    engine::Clock::SetTargetFrameRate(60);
+    const char* user = std::getenv("USER");
+    std::string name = user ? user : "";
+    for (char& letter : name)
+        letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (loadingText) loadingText->SetText("PLEASE WAIT " + name);
+    // TODO(race/runtime/characters): hide on the race tester's ready event.
+}
+
+void RaceTesterLoadingScreen::OnRaceTesterReady() { GetSceneObject().SetActive(false); }
+
+REGISTER_TYPE(RaceTesterLoadingScreen, engine::Behaviour) {
+    type.Field("loadingText", &RaceTesterLoadingScreen::loadingText, engine::Optional);
+    type.Method("OnRaceTesterReady", &RaceTesterLoadingScreen::OnRaceTesterReady);
+}
+
+}  // namespace game

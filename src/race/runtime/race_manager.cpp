@@ -1,0 +1,805 @@
+#include "race/runtime/race_manager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "core/data/game_services.h"
+#include "core/data/level_manager.h"
+#include "core/events/event_bus_scriptable.h"
+#include "core/managers/game_manager.h"
+#include "data/cloud/data_cache.h"
+#include "engine/assets/addressables.h"
+#include "engine/async/scheduler.h"
+#include "engine/base/log.h"
+#include "engine/base/stable_sort.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/time/clock.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_data_loader.h"
+#include "inventory/currencies/currency.h"
+#include "race/opponents/character_data.h"
+#include "race/runtime/characters/character_animator.h"
+#include "race/runtime/characters/character_manager.h"
+#include "race/runtime/characters/race_character.h"
+#include "race/runtime/race.h"
+#include "race/runtime/race_win_condition.h"
+#include "race/runtime/track/camera_manager.h"
+#include "race/runtime/track/race_behavior.h"
+#include "race/simulation/gadgets/gadget_initializers.h"
+#include "race/simulation/graph/state_machine_controller.h"
+#include "race/simulation/graph/state_machine_manager.h"
+#include "race/simulation/permaboost/permaboost_nodes.h"
+#include "race/simulation/permaboost/permaboost_tables.h"
+#include "race/simulation/speed/speed_calculator.h"
+#include "race/simulation/terrain/terrain_nodes.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace game {
+namespace {
+
+using uiflow::CallbackDelegate;
+using uiflow::UIFlowManager;
+using uiflow::UIIds;
+
+using deterministic::DeterministicTerrain;
+
+pellwick::data::DataCache* Progress() { return GameServices::DataCache(); }
+
+int32_t ReadCounter(const char* key) {
+    auto* cache = Progress();
+    return cache ? cache->GetInt(key, 0) : 0;
+}
+
+void WriteCounter(const char* key, int32_t value) {
+    if (auto* cache = Progress()) cache->SetInt(key, value, true, false);
+}
+
+/// The state graphs of every race, loaded once for the process.
+deterministic::DeterministicStateMachineManager& StateMachines() {
+    static deterministic::DeterministicStateMachineManager manager;
+    if (!manager.IsStarted()) {
+        manager.Start(deterministic::DeterministicStateMachineManager::DefaultAssetPath());
+    }
+    return manager;
+}
+
+/// Waits for `seconds` of game time; zero or less ends at the next frame.
+engine::Task<void> WaitGame(float seconds) {
+    if (seconds <= 0) return engine::Yield();
+    return engine::Delay(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
+
+REGISTER_TYPE(MainLeagueData, engine::Object) {
+    type.Field("winCondition", &MainLeagueData::winCondition, engine::Optional);
+}
+
+// ---- Start and new day ----------------------------------------------------------------------
+
+void RaceManager::OnStart() {
+    ClearStartedWithoutNotice();
+    _commonWinCondition = CommonWinCondition(0);
+    charactersInOrder.reserve(MAX_NUMBER_OF_CHARACTERS);
+    charactersOnRace.reserve(MAX_NUMBER_OF_CHARACTERS);
+    _completions.reserve(MAX_NUMBER_OF_RACE_COMPLETIONS);
+    _completionsCopy.reserve(MAX_NUMBER_OF_RACE_COMPLETIONS);
+    EnsureCatalogue();
+    SetIsStarted(true);
+    CheckMissingRaces();
+    // Without the screens' configs (a test of the race alone) there is no main page to hear.
+    if (UIFlowManager::ConfigsSet()) {
+        UIFlowManager::AddListener(UIFlowManager::State::Open, UIIds::MainPage,
+                                   CallbackDelegate(this, &RaceManager::OnMainPageOpen));
+    }
+    if (trophies && trophies->CurrentValue() > 0) WaitForRaceInitialization = false;
+}
+
+void RaceManager::OnDestroy() {
+    if (UIFlowManager::ConfigsSet()) {
+        UIFlowManager::RemoveListener(UIFlowManager::State::Open, UIIds::MainPage,
+                                      CallbackDelegate(this, &RaceManager::OnMainPageOpen));
+    }
+    AMonoManager::OnDestroy();
+}
+
+void RaceManager::OnMainPageOpen(const uiflow::Payload&) { CloseAllRaces(); }
+
+void RaceManager::OnNewDay() {
+    SetNbEventRacesPlayedToday(0);
+    SetNbTrophyRoadRacesPlayedToday(0);
+}
+
+void RaceManager::EnsureCatalogue() {
+    if (GetRaceDataGenerator()) return;
+    // TODO(gamedata): the game-data loader, a manager of its own, runs the race catalogue with
+    // the other data generators; until it does, the race manager loads the balancing for it.
+    static std::unique_ptr<gamedata::GameDataLoader> loader;
+    auto catalogue = std::make_shared<RaceDataGenerator>();
+    try {
+        if (!gamedata::GameDataLoader::GetGameData()) {
+            loader = std::make_unique<gamedata::GameDataLoader>(
+                std::vector<std::shared_ptr<gamedata::DataClassGenerator>>{catalogue});
+            loader->Start();
+            return;
+        }
+    } catch (const std::exception& error) {
+        engine::Log::Error(
+            std::string("[EnsureCatalogue] the balancing could not be read: ") + error.what(),
+            LOG_EMITTER);
+    }
+    catalogue->Initialize();
+    catalogue->Register();
+}
+
+void RaceManager::CheckMissingRaces() const {
+    const auto catalogue = GetRaceDataGenerator();
+    if (!catalogue) return;
+    std::string report;
+    int count = 0;
+    for (const auto& local : races) {
+        if (!local || catalogue->Contains(local->Name())) continue;
+        report += local->Name() + "\n";
+        ++count;
+    }
+    if (count == 0) return;
+    engine::Log::Error(
+        fmt::format("Missing races in remote settings\n{}missing races : {}", report, count),
+        LOG_EMITTER);
+}
+
+// ---- Counters -------------------------------------------------------------------------------
+
+int32_t RaceManager::NbTrophyRoadRacesPlayedToday() const {
+    return ReadCounter(NB_TROPHY_ROAD_RACES_TODAY_KEY);
+}
+void RaceManager::SetNbTrophyRoadRacesPlayedToday(int32_t value) {
+    WriteCounter(NB_TROPHY_ROAD_RACES_TODAY_KEY, value);
+}
+int32_t RaceManager::NbEventRacesPlayedToday() const {
+    return ReadCounter(NB_EVENT_RACES_TODAY_KEY);
+}
+void RaceManager::SetNbEventRacesPlayedToday(int32_t value) {
+    WriteCounter(NB_EVENT_RACES_TODAY_KEY, value);
+}
+int32_t RaceManager::NbTrophyRoadRacesPlayedSinceLastNewRace() const {
+    return ReadCounter(NB_TROPHY_ROAD_RACES_SINCE_NEW_RACE_KEY);
+}
+void RaceManager::SetNbTrophyRoadRacesPlayedSinceLastNewRace(int32_t value) {
+    WriteCounter(NB_TROPHY_ROAD_RACES_SINCE_NEW_RACE_KEY, value);
+}
+int32_t RaceManager::NbTotalRacesPlayedToday() const {
+    return NbTrophyRoadRacesPlayedToday() + NbEventRacesPlayedToday();
+}
+
+// ---- Look-ups -------------------------------------------------------------------------------
+
+std::shared_ptr<RaceDataGenerator> RaceManager::GetRaceDataGenerator() const {
+    return gamedata::DataClassGenerator::GetDataGenerator<RaceDataGenerator>();
+}
+
+engine::Transform* RaceManager::RaceParent() const {
+    return raceParent ? &raceParent->GetTransform() : nullptr;
+}
+
+engine::Transform* RaceManager::RacePreviewParent() const {
+    return racePreviewParent ? &racePreviewParent->GetTransform() : nullptr;
+}
+
+void RaceManager::SetCurrentRaceBehavior(RaceBehavior* track) { _currentRaceBehavior = track; }
+
+bool RaceManager::TryGetRaceFromId(const std::string& id, std::shared_ptr<ARace>& race) const {
+    const auto catalogue = GetRaceDataGenerator();
+    if (!catalogue) {
+        engine::Log::Error("The race catalogue is not loaded", LOG_EMITTER);
+        race = nullptr;
+        return false;
+    }
+    return catalogue->TryGetRaceFromId(id, race);
+}
+
+bool RaceManager::HasRemoteRaceData(const std::string& id) const {
+    if (id.empty()) return false;
+    const auto catalogue = GetRaceDataGenerator();
+    return catalogue && catalogue->Contains(id);
+}
+
+bool RaceManager::TryGetLocalRaceDataFromName(const std::string& raceName,
+                                              RaceLocalData*& data) const {
+    for (const auto& local : races) {
+        if (local && local->Name() == raceName) {
+            data = local.Get();
+            return true;
+        }
+    }
+    data = races.empty() ? nullptr : races.front().Get();
+    return false;
+}
+
+int64_t RaceManager::GetRaceLength(std::string_view sequence) {
+    int64_t length = 0;
+    for (const char letter : sequence) {
+        length += std::isupper(static_cast<unsigned char>(letter)) ? 20 : 10;
+    }
+    return length;
+}
+
+std::string RaceManager::GetCurrentRaceId() const {
+    const GameManager* gameManager = GameManager::Instance();
+    if (gameManager && gameManager->CurrentLobbyType() != LobbyType::League) {
+        // TODO(events): the associated race id of the current game event's current level.
+        return std::string();
+    }
+    return GetCurrentTrophyRoadRaceId();
+}
+
+std::string RaceManager::GetCurrentTrophyRoadRaceId() const {
+    // TODO(progression): the race id of the trophy-road level for the player's trophies.
+    return std::string();
+}
+
+std::shared_ptr<ARace> RaceManager::GetCurrentRace() const {
+    std::shared_ptr<ARace> race;
+    TryGetRaceFromId(GetCurrentRaceId(), race);
+    return race;
+}
+
+float RaceManager::GetRaceTime() const {
+    return static_cast<float>(engine::Clock::Time() - raceTimer);
+}
+
+bool RaceManager::CurrentRaceHasModifier() const {
+    // TODO(race/runtime/characters): ask the player's character modifier once it holds modifiers.
+    return false;
+}
+
+bool RaceManager::CurrentRaceHasRestriction() const {
+    // TODO(events): whether the current event level names a restriction.
+    return false;
+}
+
+// ---- Set-up ---------------------------------------------------------------------------------
+
+void RaceManager::SetRace() { SetRace(GetCurrentRace()); }
+
+void RaceManager::SetRace(std::shared_ptr<ARace> race) {
+    if (IsSettingRace()) return;
+    if (!race) {
+        engine::Log::Error("[SetRace] no race to set up", LOG_EMITTER);
+        _lastSetRaceFailed = true;
+        WaitForRaceInitialization = false;
+        return;
+    }
+    // TODO(ui/flow): flush the sound manager's handlers.
+    _lastSetRaceFailed = false;
+    _setRaceCoroutine = SetRaceRoutine(std::move(race));
+}
+
+void RaceManager::SetRaceInstant() {
+    _skipLobbyForNextRace = true;
+    SetRace();
+}
+
+void RaceManager::SetFirstRaceInstant() {
+    const bool noTrophies = !trophies || trophies->CurrentValue() == 0;
+    // TODO(gamedata): and the general configuration does not display the mini trailer.
+    WaitForRaceInitialization = noTrophies;
+    _skipLobbyForNextRace = true;
+    SetRace();
+}
+
+int32_t RaceManager::PrepareLevel() {
+    const GameManager* gameManager = GameManager::Instance();
+    int32_t numberOfRacers = 0;
+    if (gameManager && gameManager->CurrentLobbyType() != LobbyType::League) {
+        SetNbEventRacesPlayedToday(NbEventRacesPlayedToday() + 1);
+        // TODO(events): the current event level's win rank, AI profile, forced skin, ban list,
+        // biome and number of players.
+    } else {
+        _commonWinCondition.SetMinRank(mainLeagueData && mainLeagueData->winCondition
+                                           ? mainLeagueData->winCondition->Rank()
+                                           : 3);
+        SetNbTrophyRoadRacesPlayedToday(NbTrophyRoadRacesPlayedToday() + 1);
+        SetNbTrophyRoadRacesPlayedSinceLastNewRace(NbTrophyRoadRacesPlayedSinceLastNewRace() + 1);
+        // TODO(progression): the trophy-road level's AI profile, biome and number of champs.
+    }
+    return numberOfRacers < 1 ? 6 : numberOfRacers;
+}
+
+std::shared_ptr<ARace> RaceManager::PrepareRaceObject(std::shared_ptr<ARace> race,
+                                                      int32_t& numberOfRacers) {
+    if (useCustomSequence) {
+        auto custom = std::make_shared<RuntimeRace>(RaceDataGenerator::DEFAULT_RACE_ID, sequence,
+                                                    std::string(), race.get());
+        engine::SceneObject& container = engine::SceneObject::Create("CustomRace", RaceParent());
+        custom->SetupRaceParameters(&container.GetTransform(), CustomRaceThemeId(),
+                                    debugNumberOfChamps, confettiPrefab);
+        numberOfRacers = debugNumberOfChamps;
+        return custom;
+    }
+    if (auto* generated = dynamic_cast<RuntimeRace*>(race.get())) {
+        engine::SceneObject& container = engine::SceneObject::Create(race->RaceId(), RaceParent());
+        // TODO(race/generation): the biome id of the level's race theme.
+        generated->SetupRaceParameters(&container.GetTransform(), std::string(), numberOfRacers,
+                                       confettiPrefab);
+    }
+    return race;
+}
+
+void RaceManager::FillHandMadeOpponents() {
+    // TODO(race/opponents): let the AI manager generate the opponents (GenerateRaceAI) from the
+    // level's AI profile; until then the balancing's hand-made opponents race.
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    if (!data || charactersOnRace.size() < 2) return;
+    const auto& rows = data->AI_HANDMADE;
+    if (rows.empty()) return;
+    using deterministic::TerrainPowers;
+    std::vector<TerrainPowers> powers;
+    for (size_t i = 1; i < charactersOnRace.size(); ++i) {
+        const auto& row = rows[(i - 1) % rows.size()];
+        TerrainPowers levels;
+        levels[DeterministicTerrain::Run] = row.RUN_LEVEL;
+        levels[DeterministicTerrain::Swim] = row.SWIM_LEVEL;
+        levels[DeterministicTerrain::Climb] = row.CLIMB_LEVEL;
+        levels[DeterministicTerrain::Fly] = row.FLY_LEVEL;
+        powers.push_back(levels);
+    }
+    Character* player = charactersOnRace.front().Get();
+    TerrainPowers playerPowers;
+    if (player && player->LinkedCharacterData()) {
+        const auto levels = player->LinkedCharacterData()->GetTerrainLevels();
+        for (const auto& [terrain, level] : levels) playerPowers[terrain] = level;
+    }
+    const float playerTrophies = trophies ? static_cast<float>(trophies->CurrentValue()) : 0;
+    deterministic::DeterministicSpeedCalculator::InitContext(
+        powers, playerPowers, playerTrophies, deterministic::AverageBasePowerProvider());
+    for (size_t i = 1; i < charactersOnRace.size(); ++i) {
+        Character* opponent = charactersOnRace[i].Get();
+        if (!opponent) continue;
+        const auto& row = rows[(i - 1) % rows.size()];
+        auto opponentData = std::make_shared<CharacterData>();
+        opponentData->trophies = row.TROPHIES;
+        opponentData->SetLevels(row.RUN_LEVEL, row.SWIM_LEVEL, row.CLIMB_LEVEL, row.FLY_LEVEL);
+        opponentData->powerLevel =
+            static_cast<int32_t>(row.RUN_LEVEL + row.SWIM_LEVEL + row.CLIMB_LEVEL + row.FLY_LEVEL);
+        const auto speeds =
+            deterministic::DeterministicSpeedCalculator::CalculateSpeeds(powers[i - 1]);
+        for (const auto& [terrain, speed] : speeds) opponentData->SetSpeed(terrain, speed);
+        opponentData->gadgetLevel = row.GADGET_LEVEL;
+        opponentData->characterName = row.CHARACTER_NAME;
+        opponentData->pickedCoachIcon = row.COACHICON_ID;
+        // TODO(gadgets): the opponent's gadget from its gadget id.
+        // TODO(collection): the opponent's skin from its skin id.
+        opponent->SetLinkedCharacterData(std::move(opponentData));
+    }
+}
+
+engine::Routine RaceManager::SetRaceRoutine(std::shared_ptr<ARace> race) {
+    UIFlowManager::UnregisterLastBackKeyElement();
+    if (lastRace && lastRace->Result()) lastRace->Result()->CloseRace();
+    // TODO(race/simulation): unequip the gadget behaviours of all racers.
+    charactersInOrder.clear();
+    _raceIsFinished = false;
+
+    int32_t numberOfRacers = PrepareLevel();
+    race = PrepareRaceObject(std::move(race), numberOfRacers);
+
+    if (auto* characterManager = Characters()) {
+        const auto& created = characterManager->CreateRaceCharacters(numberOfRacers);
+        charactersOnRace.assign(created.begin(), created.end());
+    } else {
+        charactersOnRace.clear();
+    }
+    FillHandMadeOpponents();
+    _player = nullptr;
+    for (const auto& character : charactersOnRace) {
+        if (!character) continue;
+        character->SetupCharacterForRace();
+        if (character->isPlayer) _player = character;
+    }
+    if (auto* bus = GameBus()) {
+        CharactersSetupEvent setup;
+        setup.characters = charactersOnRace;
+        setup.player = _player;
+        bus->DispatchEvent(setup);
+    }
+
+    const double generationStart = engine::Clock::UnscaledTime();
+    co_await race->InstantiateRace();
+    _lastRaceGenerationTime = static_cast<float>(engine::Clock::UnscaledTime() - generationStart);
+
+    RaceOutput output = GetRaceOutput(*race, charactersOnRace);
+    RaceBehavior* track = race->Result();
+    if (!track) {
+        engine::Log::Error("[SetRace] the track of " + race->RaceId() +
+                               " could not be built; the race does not start",
+                           LOG_EMITTER);
+        EndSetRace(true);
+        co_return;
+    }
+    lastRace = race;
+    track->GetSceneObject().SetName(race->RaceId());
+    track->GetSceneObject().SetActive(false);
+
+    co_await engine::WaitUntil{[this] {
+        return std::none_of(charactersOnRace.begin(), charactersOnRace.end(),
+                            [](const engine::Ref<Character>& character) {
+                                return character && character->IsSettingCharacter();
+                            });
+    }};
+    // The track may have been removed while the racers loaded their looks.
+    track = race->Result();
+    if (!track) {
+        EndSetRace(true);
+        co_return;
+    }
+
+    track->SetRace(charactersOnRace);
+    OnRaceLoaded.Invoke(*track);
+    _currentRaceBehavior = track;
+    track->SetDeterministicResolution(std::move(output));
+
+    if (_skipLobbyForNextRace) {
+        if (trophies && trophies->CurrentValue() != 0) {
+            StartRaceAfterIntro();
+        } else {
+            FirstRaceEvent.Invoke();
+            DisplayRace();
+            // TODO(shell): listen to the tutorial's "AutomaticRace" step, which starts the race.
+            StartRaceAfterIntro();
+        }
+        UIFlowManager::OpenElement(UIIds::InGamePage);
+        _skipLobbyForNextRace = false;
+    }
+    EndSetRace(false);
+}
+
+void RaceManager::EndSetRace(bool failed) {
+    _lastSetRaceFailed = failed;
+    WaitForRaceInitialization = false;
+    _setRaceCoroutine = engine::Routine();
+}
+
+CharacterManager* RaceManager::Characters() const {
+    GameManager* gameManager = GameManager::Instance();
+    return gameManager ? gameManager->GetManager<CharacterManager>() : nullptr;
+}
+
+events::EventBus* RaceManager::GameBus() const {
+    if (eventBusScriptable) return &eventBusScriptable->GetEventBus();
+    GameManager* gameManager = GameManager::Instance();
+    auto* scriptable =
+        gameManager ? gameManager->GetManager<events::EventBusScriptable>() : nullptr;
+    return scriptable ? &scriptable->GetEventBus() : nullptr;
+}
+
+// ---- Intro and start ------------------------------------------------------------------------
+
+void RaceManager::DisplayRace() {
+    if (lastRace && lastRace->Result()) lastRace->Result()->GetSceneObject().SetActive(true);
+}
+
+void RaceManager::StartRaceAfterIntro() {
+    DisplayRace();
+    RaceBehavior* track = lastRace ? lastRace->Result() : nullptr;
+    _introRoutine = StartRaceRoutine(track ? track->introTravellingTime : 0);
+}
+
+void RaceManager::StartTutoRaceAfterIntro() {
+    DisplayRace();
+    _introRoutine = StartTutoRaceRoutine();
+}
+
+float RaceManager::AnimationDuration(AnimationClip clip) const {
+    return GetAnimationDuration ? GetAnimationDuration(clip) : 0;
+}
+
+engine::Routine RaceManager::StartRaceRoutine(float introTravellingTime) {
+    if (lastRace) OnRaceEntered.Invoke(*lastRace);
+    // TODO(collection): reset the AI's emoji inventory.
+    // TODO(ui/flow): stop the music with a fade of the countdown's length.
+    const double uiWaitStart = engine::Clock::UnscaledTime();
+    co_await engine::WaitUntil{[this, uiWaitStart] {
+        return OnAnimatorTriggerred.Count() > 0 ||
+               engine::Clock::UnscaledTime() - uiWaitStart >= 1.0;
+    }};
+    const float travel =
+        introTravellingTime - static_cast<float>(engine::Clock::UnscaledTime() - uiWaitStart);
+    const float leagueName = AnimationDuration(AnimationClip::LeagueName);
+    if (CurrentRaceHasModifier() || CurrentRaceHasRestriction()) {
+        const float modifiers = AnimationDuration(AnimationClip::IntroModifiers);
+        co_await WaitGame(travel - modifiers - leagueName);
+        OnStartIntro.Invoke();
+        OnAnimatorTriggerred.Invoke(AnimatorTrigger::StartModifiers);
+        co_await WaitGame(modifiers);
+    } else {
+        co_await WaitGame(travel - leagueName);
+    }
+    OnAnimatorTriggerred.Invoke(AnimatorTrigger::LeagueName);
+    co_await WaitGame(leagueName);
+    OnCountdownStart.Invoke();
+    OnAnimatorTriggerred.Invoke(AnimatorTrigger::Start);
+    co_await WaitGame(introCountdownTime);
+    StartRace();
+}
+
+engine::Routine RaceManager::StartTutoRaceRoutine() {
+    if (lastRace) OnRaceEntered.Invoke(*lastRace);
+    // TODO(ui/flow): stop the music with a fade of the tutorial countdown's length.
+    OnCountdownStart.Invoke();
+    OnAnimatorTriggerred.Invoke(AnimatorTrigger::StartTuto);
+    co_await WaitGame(introCounterTimeTuto);
+    StartRace();
+}
+
+void RaceManager::StartRace() {
+    // TODO(ui/flow): start the race music at a random point.
+    RaceBehavior* track = lastRace ? lastRace->Result() : nullptr;
+    if (!track) return;
+    _rankingRoutine = UpdatePositionRoutine();
+    track->StartRace();
+    _isRacing = true;
+    raceTimer = engine::Clock::Time();
+    // TODO(analytics): the race-start analytics with the track's generation time.
+    engine::Log::Info(
+        fmt::format("race started: {} ({} racers, track built in {:.3f} s)", lastRace->RaceId(),
+                    track->charactersOnRace.size(), _lastRaceGenerationTime),
+        LOG_EMITTER);
+    OnRaceStarted.Invoke(*lastRace);
+}
+
+engine::Routine RaceManager::UpdatePositionRoutine() {
+    while (true) {
+        UpdatePosition(false);
+        co_await WaitGame(updatePositionEvery);
+    }
+}
+
+// ---- Ranking and finish ---------------------------------------------------------------------
+
+void RaceManager::UpdatePosition(bool isLastUpdateAfterFinishRace) {
+    RaceBehavior* track = lastRace ? lastRace->Result() : nullptr;
+    if (!track) return;
+    const auto& racers = track->charactersOnRace;
+    if (racers.empty() && !isLastUpdateAfterFinishRace) return;
+    _completions.clear();
+    _completionsCopy.clear();
+    for (const auto& racer : racers) {
+        if (!racer) {
+            _completions.push_back(0);
+            continue;
+        }
+        const float completion = racer->GetRaceCompletion();
+        if (!racer->isPlayer && racer->previousPosition != racer->currentPosition) {
+            // TODO(collection): ask the AI emoji manager for an overtake or overtaken reaction.
+        }
+        racer->currentRaceProportion = completion;
+        racer->previousPosition = racer->currentPosition;
+        _completions.push_back(racer->isRacing
+                                   ? completion
+                                   : completion + static_cast<float>(100 - racer->currentPosition));
+    }
+    _completionsCopy = _completions;
+    engine::StableSort(_completions, [](float a, float b) { return a > b; });
+    for (size_t i = 0; i < racers.size(); ++i) {
+        Character* racer = racers[i].Get();
+        if (!racer || !racer->isRacing) continue;
+        const auto at = std::find(_completions.begin(), _completions.end(), _completionsCopy[i]);
+        racer->currentPosition = 1 + static_cast<int32_t>(at - _completions.begin());
+    }
+    for (const auto& racer : racers) {
+        if (racer) racer->CheckEndEmoji();
+    }
+    if (!racers.empty() && racers.front()) OnPositionUpdated.Invoke(*racers.front());
+}
+
+void RaceManager::OnCharacterFinishRace(Character& character) {
+    RaceBehavior* track = lastRace ? lastRace->Result() : nullptr;
+    if (!_raceIsFinished) {
+        if (charactersInOrder.empty()) OnLeaderboardReset.Invoke();
+        if (character.characterAnimator) character.characterAnimator->ChangeUpdateMode(true);
+        charactersInOrder.emplace_back(&character);
+        const auto rank = static_cast<int32_t>(charactersInOrder.size());
+        character.currentPosition = rank;
+        const bool won = _commonWinCondition.HasWon(rank);
+        if (character.characterAnimator) {
+            character.characterAnimator->SetIdleState(won ? IdleType::WIN : IdleType::LOSE);
+        }
+        character.EndRace();
+        OnLeaderboardUpdated.Invoke();
+        if (character.isPlayer) FinishPlayer(character, rank, track);
+    }
+    if (track && charactersInOrder.size() >= static_cast<size_t>(track->numberOfRunners)) {
+        FinishRace();
+    }
+}
+
+void RaceManager::FinishPlayer(Character& player, int32_t rank, RaceBehavior* track) {
+    OnAnimatorTriggerred.Invoke(AnimatorTrigger::End);
+    // TODO(gadgets): switch the in-race gadget widget to its inactive state.
+    hasWon = _commonWinCondition.HasWon(rank);
+    if (hasWon && track && track->particleSystem) track->particleSystem->SetActive(true);
+    // TODO(ui/flow): play the win or lose music, then the main-menu music with a 0.4 s fade.
+    if (lastRace) lastRace->IncrementRace();
+    if (GameManager* gameManager = GameManager::Instance()) {
+        if (auto* levels = gameManager->GetManager<LevelManager>()) levels->IncrementLevel();
+        if (auto* cameras = gameManager->GetManager<CameraManager>()) {
+            cameras->AddCameraTimerAtFinishLine();
+        }
+    }
+    engine::Log::Info(
+        fmt::format("race finished: {} at rank {} ({})",
+                    lastRace ? lastRace->RaceId() : std::string(), rank, hasWon ? "won" : "lost"),
+        LOG_EMITTER);
+    // The end of race numbers the finishers, grants the rewards and opens its screens from here.
+    OnCharacterRaceFinished.Invoke(player);
+}
+
+void RaceManager::FinishRace() {
+    if (!_isRacing) return;
+    _isRacing = false;
+    // TODO(platform): give the screen's sleep time-out back to the system setting.
+    _raceIsFinished = true;
+    StopRaceRoutines();
+    if (lastRace) OnRaceFinished.Invoke(*lastRace);
+}
+
+void RaceManager::StopRaceRoutines() {
+    _introRoutine.Stop();
+    _rankingRoutine.Stop();
+    _setRaceCoroutine.Stop();
+    StopRoutines();
+}
+
+// ---- Removal --------------------------------------------------------------------------------
+
+void RaceManager::CloseAllRaces() {
+    if (lastRace && lastRace->Result()) {
+        // TODO(race/generation): release the theme asset of a generated race.
+        lastRace->Result()->CloseRace();
+    }
+    if (engine::Transform* parent = RaceParent()) {
+        const size_t count = parent->ChildCount();
+        for (size_t i = 0; i < count && parent->ChildCount() > 0; ++i) {
+            engine::SceneObject& child = parent->Child(0)->GetSceneObject();
+            if (auto* track = child.GetComponent<RaceBehavior>()) {
+                (void)track;  // a combined mesh goes with its object
+            }
+            if (!engine::Addressables::ReleaseInstance(child)) {
+                engine::Object::DestroyImmediate(&child);
+            }
+        }
+    }
+    _currentRaceBehavior = nullptr;
+    const bool wasSetting = IsSettingRace();
+    StopRaceRoutines();
+    if (wasSetting) EndSetRace(true);
+}
+
+// ---- Resolution -----------------------------------------------------------------------------
+
+RaceOutput RaceManager::GetRaceOutput(ARace& race,
+                                      const std::vector<engine::Ref<Character>>& characters) {
+    std::vector<std::shared_ptr<CharacterData>> data;
+    for (const auto& character : characters) {
+        data.push_back(character && character->LinkedCharacterData()
+                           ? character->LinkedCharacterData()
+                           : std::make_shared<CharacterData>());
+    }
+    auto executor = SetupRaceOutput(race.Sequence(), data);
+    const auto& competitors = executor->RaceState().Competitors;
+    for (size_t i = 0; i < characters.size() && i < competitors.size(); ++i) {
+        if (!characters[i]) continue;
+        characters[i]->EventBus().DispatchEvent(
+            std::make_shared<deterministic::CompetitorInitEvent>(*competitors[i]));
+    }
+    return Resolved(*executor);
+}
+
+RaceOutput RaceManager::GetRaceOutput(const std::string& raceSequence,
+                                      const std::vector<std::shared_ptr<CharacterData>>& data) {
+    return Resolved(*SetupRaceOutput(raceSequence, data));
+}
+
+RaceOutput RaceManager::Resolved(deterministic::DeterministicRaceExecutor& executor) {
+    RaceOutput output;
+    static_cast<deterministic::CompetitorOutputs&>(output) = executor.Resolve();
+    output.raceData = executor.RaceState().RaceData;
+    return output;
+}
+
+std::unique_ptr<deterministic::DeterministicRaceExecutor> RaceManager::SetupRaceOutput(
+    const std::string& raceSequence, const std::vector<std::shared_ptr<CharacterData>>& data) {
+    auto state = std::make_shared<deterministic::DeterministicRaceState>(raceSequence);
+    std::vector<std::shared_ptr<deterministic::DeterministicStateMachineController>> controllers;
+    for (const auto& racer : data) {
+        auto added = InitCharacterControllers(*racer, *state);
+        controllers.insert(controllers.end(), added.begin(), added.end());
+    }
+    return std::make_unique<deterministic::DeterministicRaceExecutor>(state,
+                                                                      std::move(controllers));
+}
+
+std::vector<std::shared_ptr<deterministic::DeterministicStateMachineController>>
+RaceManager::InitCharacterControllers(const CharacterData& racer,
+                                      deterministic::DeterministicRaceState& state) {
+    auto& competitor = state.AddCompetitor();
+    auto& data = *competitor.CompetitorData;
+    InitCharacterTerrainController(racer, data);
+    InitCharacterGadgetController(racer, data);
+    InitCharacterPermaBoostController(racer, data);
+    std::vector<std::shared_ptr<deterministic::DeterministicStateMachineController>> controllers;
+    for (const auto& [type, entry] : data.TypeToData()) {
+        auto controller = std::make_shared<deterministic::DeterministicStateMachineController>(
+            data, *entry.graph, state);
+        competitor.Controllers.push_back(controller);
+        controllers.push_back(controller);
+    }
+    return controllers;
+}
+
+void RaceManager::InitCharacterTerrainController(const CharacterData& racer,
+                                                 deterministic::DeterministicCompetitorData& data) {
+    engine::OrderedMap<DeterministicTerrain, float> speeds;
+    speeds[DeterministicTerrain::Run] = racer.runSpeed;
+    speeds[DeterministicTerrain::Swim] = racer.swimSpeed;
+    speeds[DeterministicTerrain::Climb] = racer.climbSpeed;
+    speeds[DeterministicTerrain::Fly] = racer.flySpeed;
+    data.AddData(std::make_shared<deterministic::TerrainStateMachineData>(std::move(speeds)),
+                 StateMachines().TerrainGraph());
+}
+
+void RaceManager::InitCharacterGadgetController(const CharacterData& racer,
+                                                deterministic::DeterministicCompetitorData& data) {
+    if (!racer.pickedGadget) return;
+    // TODO(gadgets): the picked gadget's state-machine data at the racer's gadget level, with
+    // the race's gadget modifiers applied, and the graph of its gadget type.
+}
+
+void RaceManager::InitCharacterPermaBoostController(
+    const CharacterData& racer, deterministic::DeterministicCompetitorData& data) {
+    using deterministic::PermaBoostStateMachineDataElement;
+    using deterministic::PermaBoostTypes;
+    if (racer.permaBoostItems.empty()) return;
+    deterministic::PermaBoostTerrainMap start;
+    deterministic::PermaBoostTerrainMap end;
+    for (const auto& item : racer.permaBoostItems) {
+        if (!item || item->Distance() <= 0) continue;
+        const PermaBoostTypes type = item->PermaBoostType();
+        if (type != PermaBoostTypes::start && type != PermaBoostTypes::end) continue;
+        const DeterministicTerrain terrain =
+            deterministic::DeterministicTerrainUtility::Cast(item->Terrain());
+        auto& map = type == PermaBoostTypes::start ? start : end;
+        // One item per mode and terrain: a second one is left out rather than replacing the first.
+        if (map.find(terrain) != map.end()) continue;
+        map[terrain] =
+            PermaBoostStateMachineDataElement{item->SpeedBoostRatio() + 1, item->Distance()};
+    }
+    data.AddData(std::make_shared<deterministic::PermaBoostStateMachineData>(std::move(start),
+                                                                             std::move(end)),
+                 StateMachines().PermaBoostGraph());
+}
+
+REGISTER_TYPE(RaceManager, AMonoManager) {
+    type.Field("trophies", &RaceManager::trophies, engine::Optional);
+    type.Field("mainLeagueData", &RaceManager::mainLeagueData, engine::Optional);
+    type.Field("races", &RaceManager::races, engine::Optional);
+    type.Field("raceParent", &RaceManager::raceParent);
+    type.Field("racePreviewParent", &RaceManager::racePreviewParent, engine::Optional);
+    type.Field("introCountdownTime", &RaceManager::introCountdownTime, engine::Optional);
+    type.Field("updatePositionEvery", &RaceManager::updatePositionEvery, engine::Optional);
+    type.Field("introCounterTimeTuto", &RaceManager::introCounterTimeTuto, engine::Optional);
+    type.Field("sequence", &RaceManager::sequence, engine::Optional);
+    type.Field("raceThemeId", &RaceManager::raceThemeId, engine::Optional);
+    type.Field("debugNumberOfChamps", &RaceManager::debugNumberOfChamps, engine::Optional);
+    type.Field("confettiPrefab", &RaceManager::confettiPrefab, engine::Optional);
+    type.Field("useCustomSequence", &RaceManager::useCustomSequence, engine::Optional);
+    type.Field("eventBusScriptable", &RaceManager::eventBusScriptable, engine::Optional);
+}
+
+}  // namespace game

@@ -1,0 +1,276 @@
+#include "race/runtime/track/camera_manager.h"
+
+#include <cmath>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/base/log.h"
+#include "engine/camera/camera_brain.h"
+#include "engine/camera/clear_shot.h"
+#include "engine/camera/target_group.h"
+#include "engine/camera/virtual_camera.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/render/world_components.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/time/clock.h"
+#include "race/generation/terrain/terrain_type.h"
+#include "race/runtime/race.h"
+#include "race/runtime/race_manager.h"
+#include "race/runtime/track/race_behavior.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace game {
+
+using uiflow::CallbackDelegate;
+using uiflow::UIFlowManager;
+using uiflow::UIIds;
+
+// ---- CameraManager --------------------------------------------------------------------------
+
+void CameraManager::Awake() {
+    mainBrain = rigController;
+    // Without the screens' configs (a test of the race alone) there is no main page to hear.
+    if (UIFlowManager::ConfigsSet()) {
+        UIFlowManager::AddListener(UIFlowManager::State::Open, UIIds::MainPage,
+                                   CallbackDelegate(this, &CameraManager::OnMainPageOpen));
+    }
+}
+
+void CameraManager::OnDestroy() {
+    if (UIFlowManager::ConfigsSet()) {
+        UIFlowManager::RemoveListener(UIFlowManager::State::Open, UIIds::MainPage,
+                                      CallbackDelegate(this, &CameraManager::OnMainPageOpen));
+    }
+    AMonoManager::OnDestroy();
+}
+
+void CameraManager::OnStart() {
+    // TODO(race/generation): create the race camera generator, which loads its parameter set.
+    _currentCameraMode = _cameraMode;
+    SetIsStarted(true);
+}
+
+void CameraManager::OnMainPageOpen(const uiflow::Payload&) { ResetCamera(); }
+
+CameraMode CameraManager::ToNextCameraMode() {
+    const CameraMode previous = _cameraMode;
+    AddCameraTimer(_cameraMode);
+    _cameraMode = _cameraMode == CameraMode::Follow ? CameraMode::Free : CameraMode::Follow;
+    AddCameraAnalytics(_cameraMode);
+    SetCameraMode(_cameraMode);
+    return previous;
+}
+
+void CameraManager::AddCameraAnalytics(CameraMode mode) {
+    // TODO(analytics): count the mode's name ("free" or "follow") in the analytics catalogue.
+    (void)mode;
+}
+
+void CameraManager::SetCameraMode(CameraMode mode) {
+    _currentCameraMode = mode;
+    ApplyCameraMode(mode);
+}
+
+void CameraManager::SetCameraMode(CameraModeOverride cameraOverride) {
+    ResetCameraTimer();
+    _cameraOverride = cameraOverride;
+    switch (cameraOverride) {
+        case CameraModeOverride::None:
+            SetCameraMode(_cameraMode);
+            break;
+        case CameraModeOverride::Free:
+            SetCameraMode(CameraMode::Free);
+            break;
+        case CameraModeOverride::Follow:
+            SetCameraMode(CameraMode::Follow);
+            break;
+    }
+}
+
+void CameraManager::ApplyCameraMode(CameraMode mode) {
+    RaceManager* manager = _raceManager.Get();
+    RaceBehavior* track = manager && manager->lastRace ? manager->lastRace->Result() : nullptr;
+    if (!track || !track->cameraSwitch) return;
+    track->cameraSwitch->SetCameraSet(mode == CameraMode::Free ? 0 : 1);
+}
+
+void CameraManager::CheatSwitchCamera() {
+    SetCameraMode(_currentCameraMode == CameraMode::Follow ? CameraMode::Free : CameraMode::Follow);
+}
+
+void CameraManager::AddCameraTimer(CameraMode mode) {
+    const auto now = static_cast<float>(engine::Clock::Time());
+    if (mode == CameraMode::Free) {
+        freeCameraTimer += now - timerTime;
+    } else if (mode == CameraMode::Follow) {
+        followCameraTimer += now - timerTime;
+    } else {
+        return;
+    }
+    timerTime = now;
+}
+
+void CameraManager::ResetCameraTimer() {
+    followCameraTimer = 0;
+    freeCameraTimer = 0;
+    timerTime = static_cast<float>(engine::Clock::Time());
+}
+
+void CameraManager::ResetCamera() {
+    if (cameraBrain && defaultCameraTransform) {
+        cameraBrain->SetPosition(defaultCameraTransform->Position());
+        cameraBrain->SetEulerAngles(defaultCameraTransform->EulerAngles());
+        cameraBrain->SetLocalScale(defaultCameraTransform->LocalScale());
+    }
+    if (mainCamera) mainCamera->fieldOfView = defaultFOV;
+}
+
+void CameraManager::ChangeBrainDefaultBlend(const engine::CameraBlendDefinition& blend) {
+    if (mainBrain) mainBrain->defaultBlend = blend;
+}
+
+REGISTER_TYPE(CameraMode) {
+    type.Value("Free", CameraMode::Free);
+    type.Value("Follow", CameraMode::Follow);
+}
+
+REGISTER_TYPE(CameraModeOverride) {
+    type.Value("None", CameraModeOverride::None);
+    type.Value("Free", CameraModeOverride::Free);
+    type.Value("Follow", CameraModeOverride::Follow);
+}
+
+REGISTER_TYPE(CameraManager, AMonoManager) {
+    type.Field("_cameraMode", &CameraManager::_cameraMode, engine::Optional);
+    type.Field("defaultCameraTransform", &CameraManager::defaultCameraTransform, engine::Optional);
+    type.Field("rigController", &CameraManager::rigController, engine::Optional);
+    type.Field("cameraBrain", &CameraManager::cameraBrain, engine::Optional);
+    type.Field("defaultFOV", &CameraManager::defaultFOV, engine::Optional);
+    type.Field("mainCamera", &CameraManager::mainCamera, engine::Optional);
+}
+
+// ---- CameraSwitch ---------------------------------------------------------------------------
+
+void CameraSwitch::SetCameraSet(int32_t setId) {
+    currentId = setId;
+    for (size_t i = 0; i < cameraSets.size(); ++i) {
+        if (cameraSets[i]) cameraSets[i]->SetActive(static_cast<int32_t>(i) == setId);
+    }
+}
+
+void CameraSwitch::ToggleLoop() {
+    engine::Log::Info(std::to_string(currentId), "CameraSwitch");
+    const auto count = static_cast<int32_t>(cameraSets.size());
+    SetCameraSet(count > 0 ? (currentId + 1) % count : 0);
+    engine::Log::Info(std::to_string(currentId), "CameraSwitch");
+}
+
+REGISTER_TYPE(CameraSwitch, engine::Behaviour) {
+    type.Field("cameraSets", &CameraSwitch::cameraSets, engine::Optional);
+    type.Field("currentId", &CameraSwitch::currentId, engine::Optional);
+}
+
+// ---- FollowCameraHandler --------------------------------------------------------------------
+
+void FollowCameraHandler::OnEnable() {
+    if (defaultCameraId >= 0 && static_cast<size_t>(defaultCameraId) < virtualCameras.size()) {
+        Show(static_cast<size_t>(defaultCameraId));
+    } else {
+        DisableAllCameras();
+    }
+}
+
+void FollowCameraHandler::Show(size_t index) {
+    DisableAllCameras();
+    if (virtualCameras[index].camera) virtualCameras[index].camera->SetActive(true);
+    _current = static_cast<int32_t>(index);
+}
+
+void FollowCameraHandler::SetCameraFromTerrain(const TerrainType& terrain) {
+    for (size_t i = 0; i < virtualCameras.size(); ++i) {
+        const TerrainType* own = virtualCameras[i].terrainType.Get();
+        if (!own || !own->Equals(&terrain) || static_cast<int32_t>(i) == _current) continue;
+        Show(i);
+    }
+}
+
+void FollowCameraHandler::DisableAllCameras() {
+    for (const CameraTerrain& entry : virtualCameras) {
+        if (entry.camera) entry.camera->SetActive(false);
+    }
+}
+
+REGISTER_TYPE(CameraTerrain) {
+    type.Field("terrainType", &CameraTerrain::terrainType, engine::Optional);
+    type.Field("camera", &CameraTerrain::camera, engine::Optional);
+}
+
+REGISTER_TYPE(FollowCameraHandler, engine::Behaviour) {
+    type.Field("virtualCameras", &FollowCameraHandler::virtualCameras, engine::Optional);
+    type.Field("defaultCameraId", &FollowCameraHandler::defaultCameraId, engine::Optional);
+}
+
+// ---- CameraTrigger --------------------------------------------------------------------------
+
+void CameraTrigger::OnTriggerEnter(engine::physics::Collider& other) {
+    if (other.GetSceneObject().Tag() != "TargetGroup") return;
+    if (cameraSelector) {
+        cameraSelector->RefreshChildren();
+        const auto& children = cameraSelector->ChildCameras();
+        for (size_t i = 0; i < children.size(); ++i) {
+            children[i]->SetPriority(static_cast<int32_t>(i) == cameraId ? 10 : 0);
+        }
+    }
+    if (!targetGroup) return;
+    auto& members = targetGroup->targets;
+    for (size_t i = 0; i < members.size(); ++i) {
+        members[i].weight = i == 0 ? static_cast<float>(playerWeight)
+                                   : (setNewTargetGroup == TargetGroup::All ? 1.0f : 0.0f);
+    }
+}
+
+REGISTER_TYPE(CameraTrigger::TargetGroup) {
+    type.Value("Player", CameraTrigger::TargetGroup::Player);
+    type.Value("All", CameraTrigger::TargetGroup::All);
+}
+
+REGISTER_TYPE(CameraTrigger, engine::Behaviour) {
+    type.Field("cameraSelector", &CameraTrigger::cameraSelector, engine::Optional);
+    type.Field("targetGroup", &CameraTrigger::targetGroup, engine::Optional);
+    type.Field("setNewTargetGroup", &CameraTrigger::setNewTargetGroup, engine::Optional);
+    type.Field("cameraId", &CameraTrigger::cameraId, engine::Optional);
+    type.Field("playerWeight", &CameraTrigger::playerWeight, engine::Optional);
+}
+
+// ---- CameraLookAtUpBillboard ----------------------------------------------------------------
+
+void CameraLookAtUpBillboard::LateUpdate() {
+    if (!_camera) _camera = engine::render::Camera::Main();
+    if (!_camera) return;
+    const glm::vec3 from = _camera->GetTransform().Position();
+    const glm::vec3 direction = GetTransform().Position() - from;
+    if (glm::length(direction) < 1e-6f) return;
+    // Left-handed, y up, z forward: yaw about y from z toward x, pitch down positive.
+    const glm::vec3 d = glm::normalize(direction);
+    const float yaw = glm::degrees(std::atan2(d.x, d.z));
+    const float pitch = glm::degrees(-std::asin(std::clamp(d.y, -1.0f, 1.0f)));
+    const auto wrap = [](float angle) {
+        angle = std::fmod(angle, 360.0f);
+        return angle < 0 ? angle + 360.0f : angle;
+    };
+    const glm::vec3 look{wrap(pitch), wrap(yaw), 0};
+    GetTransform().SetEulerAngles({rotateX ? look.x : defaultRotation.x,
+                                   rotateY ? look.y : defaultRotation.y,
+                                   rotateZ ? look.z : defaultRotation.z});
+}
+
+REGISTER_TYPE(CameraLookAtUpBillboard, engine::Behaviour) {
+    type.Field("rotateX", &CameraLookAtUpBillboard::rotateX, engine::Optional);
+    type.Field("rotateY", &CameraLookAtUpBillboard::rotateY, engine::Optional);
+    type.Field("rotateZ", &CameraLookAtUpBillboard::rotateZ, engine::Optional);
+    type.Field("defaultRotation", &CameraLookAtUpBillboard::defaultRotation, engine::Optional);
+}
+
+}  // namespace game

@@ -1,0 +1,292 @@
+#include "race/runtime/track/deterministic_character_movement.h"
+
+#include <fmt/format.h>
+#include <glm/glm.hpp>
+
+#include "engine/base/log.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "race/generation/terrain/terrain_type.h"
+#include "race/generation/waygates/way_gate.h"
+#include "race/runtime/characters/character_animator.h"
+#include "race/runtime/characters/character_events.h"
+#include "race/runtime/characters/race_character.h"
+#include "race/runtime/race_manager.h"
+#include "race/runtime/track/race_behavior.h"
+#include "race/simulation/core/terrain.h"
+
+namespace game {
+namespace {
+
+using deterministic::DeterministicCompetitorOutput;
+using deterministic::DeterministicTerrainData;
+using deterministic::DeterministicTerrainUtility;
+
+/// A run of timeline entries on one terrain segment, with the lane's path through its gates.
+struct TerrainGroup {
+    std::vector<const DeterministicCompetitorOutput*> entries;
+    std::shared_ptr<WayGatesPath> path;
+};
+
+/// What one entry's move has done before it and does itself; its callbacks read it.
+struct MoveRecord {
+    float progress = 0;
+    float deterministicProgress = 0;
+    float pathDistance = 0;
+    float deterministicPathDistance = 0;
+};
+
+}  // namespace
+
+void DeterministicCharacterMovement::Awake() { _charater = GetComponent<Character>(); }
+
+void DeterministicCharacterMovement::OnDestroy() { TerminateSequence(); }
+
+float DeterministicCharacterMovement::PathDistance(std::optional<glm::vec3> previous,
+                                                   const std::vector<glm::vec3>& path) {
+    if (path.empty()) return 0;
+    float distance = previous ? glm::distance(*previous, path.front()) : 0;
+    for (size_t i = 1; i < path.size(); ++i) distance += glm::distance(path[i - 1], path[i]);
+    return distance;
+}
+
+void DeterministicCharacterMovement::StartResolution(
+    std::vector<DeterministicCompetitorOutput> resolution, std::vector<WayGate*> wayGates,
+    std::shared_ptr<const void> raceData) {
+    _raceData = std::move(raceData);
+    _resolution = std::move(resolution);
+    _wayGates.clear();
+    for (WayGate* gate : wayGates) _wayGates.emplace_back(gate);
+    BuildSequence();
+}
+
+void DeterministicCharacterMovement::Refresh() {
+    std::vector<WayGate*> gates;
+    for (const auto& gate : _wayGates) gates.push_back(gate.Get());
+    StartResolution(_resolution, std::move(gates), _raceData);
+}
+
+void DeterministicCharacterMovement::TerminateSequence() {
+    _moveSequence.Kill(false);
+    _moveSequence = engine::animation::Sequence();
+    _hasSequence = false;
+}
+
+void DeterministicCharacterMovement::BuildSequence() {
+    TerminateSequence();
+    RaceProgress = 0;
+    DeterministicRaceProgress = 0;
+    _raceDistance = 0;
+    if (_resolution.empty()) return;
+    const int32_t lane = _charater ? _charater->characterID : 0;
+
+    // Group the timeline by terrain segment; consecutive groups share their boundary gate.
+    std::vector<TerrainGroup> groups;
+    TerrainGroup current;
+    const DeterministicTerrainData* segment = _resolution.front().TerrainData;
+    size_t gateCursor = 0;
+    for (size_t i = 0; i < _resolution.size(); ++i) {
+        const DeterministicCompetitorOutput& entry = _resolution[i];
+        const bool closes = entry.TerrainData != segment || i + 1 == _resolution.size();
+        if (!closes) {
+            current.entries.push_back(&entry);
+            continue;
+        }
+        if (gateCursor >= _wayGates.size()) {
+            engine::Log::Error("Can't Map Anymore, not enough waygate ???",
+                               "DeterministicCharacterMovement");
+            break;
+        }
+        std::vector<WayGate*> gates{_wayGates[gateCursor].Get()};
+        while (gateCursor + 1 < _wayGates.size()) {
+            ++gateCursor;
+            WayGate* gate = _wayGates[gateCursor].Get();
+            gates.push_back(gate);
+            if (gate->gateType == GateType::End || gate->gateType == GateType::ChunkStart) break;
+        }
+        current.entries.push_back(&entry);
+        current.path = std::make_shared<WayGatesPath>(std::move(gates), lane);
+        groups.push_back(std::move(current));
+        current = TerrainGroup{};
+        current.entries.push_back(&entry);
+        segment = entry.TerrainData;
+    }
+
+    engine::Transform& mover = GetTransform();
+    _moveSequence = engine::animation::Sequence::Create(*this);
+    _hasSequence = true;
+    float clock = 0;
+    float pathDone = 0;
+    float deterministicDone = 0;
+    std::optional<glm::vec3> lastPoint;
+    const WayGate* lastGate = nullptr;
+    float sequenceTime = 0;
+    int callbackKey = 0;
+
+    for (const TerrainGroup& group : groups) {
+        const DeterministicTerrainData* groupSegment = group.entries.front()->TerrainData;
+        const float segmentDistance = groupSegment ? groupSegment->distance : 0;
+        float startRatio = 0;
+        for (const DeterministicCompetitorOutput* entry : group.entries) {
+            const bool onGroupSegment = entry->TerrainData == groupSegment;
+            const float endRatio = onGroupSegment ? entry->PositionRatio : 1.0f;
+            std::vector<std::pair<WayGate*, float>> crossed;
+            std::vector<glm::vec3> points =
+                group.path->GetPartialPath(startRatio, endRatio, crossed);
+            auto record = std::make_shared<MoveRecord>();
+            record->progress = pathDone;
+            record->deterministicProgress = deterministicDone;
+            record->pathDistance = PathDistance(lastPoint, points);
+            record->deterministicPathDistance = (endRatio - startRatio) * segmentDistance;
+            if (!points.empty()) lastPoint = points.back();
+            const float duration = std::max(0.0f, entry->Time - clock);
+
+            engine::animation::Tweener move =
+                engine::animation::Tweens::LinearPath(mover, std::move(points), duration);
+            auto applyMove = std::move(move.apply);
+            engine::Ref<DeterministicCharacterMovement> self(this);
+            move.apply = [self, record, applyMove](float fraction) {
+                if (applyMove) applyMove(fraction);
+                if (!self) return;
+                self->RaceProgress = record->progress + record->pathDistance * fraction;
+                self->DeterministicRaceProgress =
+                    record->deterministicProgress + record->deterministicPathDistance * fraction;
+            };
+            _moveSequence.Append(std::move(move));
+
+            for (const auto& [gate, fraction] : crossed) {
+                engine::Ref<WayGate> reached(gate);
+                _moveSequence.InsertCallback(
+                    sequenceTime + duration * fraction,
+                    engine::Callback<void()>(this, callbackKey++, [this, reached] {
+                        if (reached) OnWayGateReached(*reached);
+                    }));
+                lastGate = gate;
+            }
+            if (endRatio == entry->PositionRatio && !entry->Events.empty()) {
+                const DeterministicCompetitorOutput* fired = entry;
+                _moveSequence.InsertCallback(
+                    sequenceTime + duration,
+                    engine::Callback<void()>(this, callbackKey++, [this, fired] {
+                        if (!_charater) return;
+                        for (const auto& event : fired->Events) {
+                            _charater->EventBus().DispatchEvent(
+                                std::const_pointer_cast<deterministic::IEvent>(event));
+                        }
+                    }));
+            }
+            clock = entry->Time;
+            sequenceTime += duration;
+            pathDone += record->pathDistance;
+            deterministicDone += record->deterministicPathDistance;
+            startRatio = endRatio;
+        }
+    }
+    _raceDistance = pathDone;
+
+    // The gates after the last one crossed (the finish among them) fire at the very end.
+    size_t firstLeft = 0;
+    if (lastGate) {
+        for (size_t i = 0; i < _wayGates.size(); ++i) {
+            if (_wayGates[i].Get() == lastGate) firstLeft = i + 1;
+        }
+    }
+    for (size_t i = firstLeft; i < _wayGates.size(); ++i) {
+        engine::Ref<WayGate> reached = _wayGates[i];
+        _moveSequence.InsertCallback(sequenceTime,
+                                     engine::Callback<void()>(this, callbackKey++, [this, reached] {
+                                         if (reached) OnWayGateReached(*reached);
+                                     }));
+    }
+}
+
+void DeterministicCharacterMovement::OnWayGateReached(WayGate& wayGate) {
+    Character* character = _charater.Get();
+    if (!character) return;
+    if (character->isPlayer) {
+        engine::Log::Info(fmt::format("OnWayGateReached : {}   {}", wayGate.GetSceneObject().Name(),
+                                      glm::distance(wayGate.GetTransform().Position(),
+                                                    character->GetTransform().Position())),
+                          "DeterministicCharacterMovement");
+    }
+    if (wayGate.changeTerrain && wayGate.terrainType) {
+        auto terrain = std::make_shared<RaceTerrainEvent>();
+        terrain->terrain = wayGate.terrainType->terrain;
+        character->EventBus().DispatchEvent(terrain);
+        if (wayGate.gateType == GateType::VisualEndTerrainChange) {
+            auto unequip = std::make_shared<UnequipGadgetEvent>();
+            unequip->terrain = DeterministicTerrainUtility::Cast(wayGate.terrainType->terrain);
+            character->EventBus().DispatchEvent(unequip);
+        }
+    }
+    RaceBehavior* race =
+        character->currentRace ? character->currentRace.Get() : wayGate.linkedRaceBehaviour.Get();
+    if (wayGate.hasReachEvent &&
+        wayGate.ShouldTrigger(character->isPlayer, character->currentPosition)) {
+        wayGate.onReachWayGateEvent.Invoke(wayGate);
+    }
+    if (wayGate.changeCamera && race &&
+        wayGate.ShouldTrigger(character->isPlayer, character->currentPosition)) {
+        race->SetRaceCamera(wayGate.cameraId);
+        race->SetTargetGroupWeights(wayGate.playerWeight, wayGate.aiWeight);
+        wayGate.SetCamera();
+    }
+    if (wayGate.ChangeCameraParameters() &&
+        wayGate.ShouldTrigger(character->isPlayer, character->currentPosition)) {
+        // TODO(race/generation): start the gate's camera-parameter blend (StartTransition).
+    }
+    if (wayGate.gateType == GateType::End) {
+        if (race) {
+            if (RaceManager* manager = race->GetRaceManager())
+                manager->OnCharacterFinishRace(*character);
+            race->OnCharacterFinishRace(*character);
+        }
+        character->onCharacterFinishedRace.Invoke(*character);
+    }
+}
+
+REGISTER_TYPE(DeterministicCharacterMovement, engine::Behaviour) {}
+
+// ---- DeterministicCharacterAnimator ---------------------------------------------------------
+
+void DeterministicCharacterAnimator::Awake() {
+    _character = GetComponent<Character>();
+    _characterAnimator = GetComponent<CharacterAnimator>();
+    if (!_character) return;
+    _character->EventBus().AddListener(this, &DeterministicCharacterAnimator::OnEquipGadget);
+    _character->EventBus().AddListener(this, &DeterministicCharacterAnimator::OnUnequipGadget);
+}
+
+void DeterministicCharacterAnimator::Start() {
+    if (_character) {
+        _character->EventBus().AddListener(this, &DeterministicCharacterAnimator::TerrainChanged);
+    }
+}
+
+void DeterministicCharacterAnimator::OnDestroy() {
+    if (!_character) return;
+    _character->EventBus().RemoveListener(this, &DeterministicCharacterAnimator::OnEquipGadget);
+    _character->EventBus().RemoveListener(this, &DeterministicCharacterAnimator::OnUnequipGadget);
+    _character->EventBus().RemoveListener(this, &DeterministicCharacterAnimator::TerrainChanged);
+}
+
+void DeterministicCharacterAnimator::TerrainChanged(RaceTerrainEvent& event) {
+    if (_characterAnimator) _characterAnimator->SetMoveState(event.terrain);
+}
+
+void DeterministicCharacterAnimator::OnEquipGadget(EquipGadgetEvent& event) {
+    if (!_characterAnimator) return;
+    _characterAnimator->IsGadgetActive = true;
+    _characterAnimator->SetMoveState(DeterministicTerrainUtility::Cast(event.terrain));
+}
+
+void DeterministicCharacterAnimator::OnUnequipGadget(UnequipGadgetEvent& event) {
+    if (!_characterAnimator) return;
+    _characterAnimator->IsGadgetActive = false;
+    _characterAnimator->SetMoveState(DeterministicTerrainUtility::Cast(event.terrain));
+}
+
+REGISTER_TYPE(DeterministicCharacterAnimator, engine::Behaviour) {}
+
+}  // namespace game

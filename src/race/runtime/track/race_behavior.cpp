@@ -1,0 +1,466 @@
+#include "race/runtime/track/race_behavior.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <glm/glm.hpp>
+
+#include "core/managers/game_manager.h"
+#include "engine/assets/addressables.h"
+#include "engine/async/scheduler.h"
+#include "engine/base/stable_sort.h"
+#include "engine/camera/camera_brain.h"
+#include "engine/camera/clear_shot.h"
+#include "engine/camera/target_group.h"
+#include "engine/camera/virtual_camera.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_combiner.h"
+#include "engine/render/world_components.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/time/clock.h"
+#include "race/generation/terrain/terrain_type.h"
+#include "race/generation/track/editor_race_chunk.h"
+#include "race/generation/waygates/way_gate.h"
+#include "race/runtime/characters/race_character.h"
+#include "race/runtime/race_manager.h"
+#include "race/runtime/track/camera_manager.h"
+#include "race/runtime/track/chunk_theme_data.h"
+#include "race/runtime/track/deterministic_character_movement.h"
+
+namespace game {
+namespace {
+
+bool StartsOrEndsOnRun(char letter) { return letter == 'R' || letter == 'r'; }
+
+}  // namespace
+
+// ---- Way gates ------------------------------------------------------------------------------
+
+void RaceBehavior::SortWayGates() {
+    wayGates.clear();
+    for (WayGate* gate : GetSceneObject().GetComponentsInChildren<WayGate>()) {
+        wayGates.emplace_back(gate);
+    }
+    engine::StableSort(wayGates, [](const engine::Ref<WayGate>& a, const engine::Ref<WayGate>& b) {
+        return a->CompareTo(*b) < 0;
+    });
+    if (wayGates.empty()) return;
+    const bool startsOnOtherTerrain = !sequence.empty() && !StartsOrEndsOnRun(sequence.front());
+    const bool endsOnOtherTerrain = !sequence.empty() && !StartsOrEndsOnRun(sequence.back());
+    bool demotedFirst = false;
+    for (size_t i = 0; i < wayGates.size(); ++i) {
+        WayGate& gate = *wayGates[i];
+        if (!gate.changeTerrain) {
+            gate.gateType = GateType::None;
+            continue;
+        }
+        // A race that starts on another terrain runs its first segment on past the first change.
+        if (i > 0 && startsOnOtherTerrain && !demotedFirst) {
+            gate.gateType = GateType::None;
+            demotedFirst = true;
+            continue;
+        }
+        gate.gateType = GateType::ChunkStart;
+    }
+    if (endsOnOtherTerrain) {
+        for (size_t i = wayGates.size(); i-- > 0;) {
+            if (wayGates[i]->gateType == GateType::ChunkStart) {
+                wayGates[i]->gateType = GateType::VisualEndTerrainChange;
+                break;
+            }
+        }
+    }
+    wayGates.front()->gateType = GateType::Start;
+    wayGates.back()->gateType = GateType::End;
+    for (size_t i = 0; i < wayGates.size(); ++i) {
+        wayGates[i]->GetTransform().SetSiblingIndex(static_cast<int>(i));
+    }
+}
+
+void RaceBehavior::SetAllWayGates() {
+    SortWayGates();
+    raceLengthPerGateWay.clear();
+    for (const auto& gate : wayGates) {
+        gate->raceLengthPerWayPoint.clear();
+        gate->linkedRaceBehaviour = this;
+    }
+    for (int32_t lane = 0; lane < numberOfRunners; ++lane) {
+        float length = 0;
+        for (size_t i = 0; i < wayGates.size(); ++i) {
+            wayGates[i]->raceLengthPerWayPoint.push_back(length);
+            if (i + 1 < wayGates.size()) {
+                length += glm::distance(wayGates[i]->GetPositionFromCharacter(lane),
+                                        wayGates[i + 1]->GetPositionFromCharacter(lane));
+            }
+        }
+        raceLengthPerGateWay.push_back(length);
+    }
+    CalculateRaceProportions();
+    RenameAllWayGates();
+}
+
+void RaceBehavior::RecalculateAllWayPoints() {
+    for (const auto& gate : wayGates) {
+        if (!gate) continue;
+        gate->cutGate = numberOfRunners;
+        gate->RefreshWayPoint();
+    }
+}
+
+void RaceBehavior::RenameAllWayGates() {
+    for (size_t i = 0; i < wayGates.size(); ++i) {
+        if (wayGates[i]) wayGates[i]->RenameWayGate(static_cast<int32_t>(i));
+    }
+}
+
+void RaceBehavior::CalculateRaceProportions() {
+    raceProportions.clear();
+    raceProportions["Run"] = 0;
+    if (wayGates.empty()) return;
+    const auto lengthOf = [](const WayGate& gate) {
+        return gate.raceLengthPerWayPoint.empty() ? 0.0f : gate.raceLengthPerWayPoint.front();
+    };
+    const WayGate* previous = wayGates.front().Get();
+    for (const auto& held : wayGates) {
+        const WayGate& gate = *held;
+        if (gate.changeTerrain) {
+            const std::string key = previous->changeTerrain && previous->terrainType
+                                        ? previous->terrainType->Name()
+                                        : std::string("Run");
+            raceProportions[key] += lengthOf(gate) - lengthOf(*previous);
+            previous = &gate;
+        }
+        if (gate.gateType == GateType::End) {
+            raceProportions["Run"] += lengthOf(gate) - lengthOf(*previous);
+        }
+    }
+    const float total = raceLengthPerGateWay.empty() ? 0 : raceLengthPerGateWay.front();
+    if (total <= 0) return;
+    for (auto& [terrain, share] : raceProportions) share /= total;
+}
+
+std::vector<WayGate*> RaceBehavior::GetWayGatesBetweenDistances(
+    float from, float to, float minWayGateDistance,
+    const std::function<bool(const WayGate&)>& validationCallback) const {
+    std::vector<WayGate*> taken;
+    const float total = raceLengthPerGateWay.empty() ? 0 : raceLengthPerGateWay.front();
+    if (to <= -1) to = total;
+    const auto lengthOf = [](const WayGate& gate) {
+        return gate.raceLengthPerWayPoint.empty() ? 0.0f : gate.raceLengthPerWayPoint.front();
+    };
+    const auto accepts = [&validationCallback](const WayGate& gate) {
+        return !validationCallback || validationCallback(gate);
+    };
+    for (size_t i = 0; i < wayGates.size(); ++i) {
+        WayGate& gate = *wayGates[i];
+        const float d = lengthOf(gate);
+        if (d < from || d > to) continue;
+        if (i > 0 && taken.empty()) {
+            for (size_t back = i; back-- > 0;) {
+                WayGate& earlier = *wayGates[back];
+                if (!earlier.changeTerrain) continue;
+                if (minWayGateDistance > 0 && d - lengthOf(earlier) < minWayGateDistance) continue;
+                if (accepts(earlier)) taken.push_back(&earlier);
+                break;
+            }
+        }
+        if (!gate.changeTerrain) continue;
+        float next = total;
+        if (i + 1 < wayGates.size()) {
+            next = lengthOf(*wayGates.back());
+            for (size_t after = i + 1; after < wayGates.size(); ++after) {
+                if (wayGates[after]->changeTerrain) {
+                    next = lengthOf(*wayGates[after]);
+                    break;
+                }
+            }
+        }
+        if (minWayGateDistance <= 0 || (next - d >= minWayGateDistance && accepts(gate))) {
+            taken.push_back(&gate);
+        }
+    }
+    return taken;
+}
+
+WayGate* RaceBehavior::GetNextGate(const WayGate* gate) const {
+    if (wayGates.empty()) return nullptr;
+    if (!gate) return wayGates.front().Get();
+    for (size_t i = 0; i < wayGates.size(); ++i) {
+        if (wayGates[i].Get() != gate) continue;
+        return i + 1 < wayGates.size() ? wayGates[i + 1].Get() : wayGates[i].Get();
+    }
+    return wayGates.front().Get();
+}
+
+WayGate* RaceBehavior::GetStartGate() const {
+    return wayGates.empty() ? nullptr : wayGates.front().Get();
+}
+
+// ---- Racers and race ------------------------------------------------------------------------
+
+void RaceBehavior::SetRace(const std::vector<engine::Ref<Character>>& characters) {
+    SetRaceSkyBox();
+    if (particleSystem) particleSystem->SetActive(false);
+    charactersOnRace.clear();
+    // A level with fewer racers than the track has lanes races on as many lanes as it has racers.
+    numberOfRunners = std::min<int32_t>(numberOfRunners, static_cast<int32_t>(characters.size()));
+    if (static_cast<int32_t>(characters.size()) != numberOfRunners) RecalculateAllWayPoints();
+    for (int32_t i = 0; i < numberOfRunners; ++i) {
+        const auto& character = characters[static_cast<size_t>(i)];
+        if (!character) continue;
+        character->GetSceneObject().SetActive(true);
+        charactersOnRace.push_back(character);
+    }
+    for (size_t i = 0; i < charactersOnRace.size(); ++i) {
+        charactersOnRace[i]->SetRace(*this, static_cast<int32_t>(i));
+    }
+    ClearTargetGroups();
+    SetTargetGroupWeights(1, 0);
+    // TODO(race/generation): show camera set 0 of the camera switch and start the introduction
+    // weights once the camera sets and the introduction parameters exist.
+    if (cameraSelector && introClearShotCameraId >= 0) {
+        cameraSelector->RefreshChildren();
+        const auto& children = cameraSelector->ChildCameras();
+        for (size_t i = 0; i < children.size(); ++i) {
+            children[i]->SetPriority(static_cast<int32_t>(i) == introClearShotCameraId ? 10 : 0);
+        }
+    }
+    CameraManager::ChangeBrainDefaultBlend(defaultBlendDefinition);
+    if (cameraSelector) _initialBlend = cameraSelector->customBlends;
+    if (RaceManager* manager = GetRaceManager()) manager->OnRaceSet.Invoke(*this);
+}
+
+void RaceBehavior::StartRace() {
+    GetSceneObject().SetActive(true);
+    const bool realtime = !_hasResolution || IsPowerGroundRace();
+    for (size_t i = 0; i < charactersOnRace.size(); ++i) {
+        Character* character = charactersOnRace[i].Get();
+        if (!character) continue;
+        if (realtime) {
+            character->StartRace(true);
+            continue;
+        }
+        character->StartRace(false);
+        const auto timeline = _deterministicResolution.find(static_cast<int>(i));
+        if (timeline == _deterministicResolution.end() ||
+            !character->deterministicCharacterMovement)
+            continue;
+        std::vector<WayGate*> gates;
+        for (const auto& gate : wayGates) gates.push_back(gate.Get());
+        character->deterministicCharacterMovement->StartResolution(
+            timeline->second, gates, _deterministicResolution.raceData);
+    }
+    SetTargetGroupWeights(1, 0);
+    // TODO(race/generation): apply the introduction parameters' camera mode override.
+}
+
+bool RaceBehavior::IsPowerGroundRace() const {
+    const GameManager* gameManager = GameManager::Instance();
+    if (!gameManager || gameManager->CurrentLobbyType() == LobbyType::League) return false;
+    // TODO(events): whether the current game event's progress type is power grind.
+    return _gameType == GameType::PowerGrind;
+}
+
+void RaceBehavior::CloseRace() {
+    GetSceneObject().SetActive(false);
+    for (const auto& character : charactersOnRace) {
+        if (!character) continue;
+        character->GetSceneObject().SetActive(false);
+        if (character->deterministicCharacterMovement) {
+            character->deterministicCharacterMovement->TerminateSequence();
+        }
+    }
+    charactersOnRace.clear();
+}
+
+void RaceBehavior::OnCharacterFinishRace(Character& character) {
+    if (endCameraChunkPosition != CameraChunkPosition::Player) return;
+    if (editorChunks.empty() || !cameraSelector) return;
+    const auto& last = editorChunks.back();
+    if (!last || !last->rightSide || !last->leftSide) return;
+    cameraSelector->RefreshChildren();
+    const auto& children = cameraSelector->ChildCameras();
+    if (children.empty()) return;
+    engine::Transform& camera = children.back()->GetTransform();
+    const float middle = (last->rightSide->GetTransform().Position().x +
+                          last->leftSide->GetTransform().Position().x) /
+                         2;
+    glm::vec3 position = camera.Position();
+    position.x += character.GetTransform().Position().x - middle;
+    camera.SetPosition(position);
+    if (CameraManager* cameras = GetCameraManager()) cameras->ApplyCameraMode(CameraMode::Free);
+}
+
+// ---- Cameras --------------------------------------------------------------------------------
+
+void RaceBehavior::SetRaceCamera(int32_t cameraId) {
+    if (!cameraSelector) return;
+    cameraSelector->RefreshChildren();
+    const auto& children = cameraSelector->ChildCameras();
+    for (size_t i = 0; i < children.size(); ++i) {
+        children[i]->SetPriority(static_cast<int32_t>(i) == cameraId ? 10 : 0);
+    }
+    engine::VirtualCamera* live = GetCameraById(cameraId);
+    if (!live) return;
+    for (const auto& parameter : blendingParameters) {
+        if (!parameter) continue;
+        // TODO(race/generation): apply the blending parameter whose camera is the live one.
+    }
+}
+
+void RaceBehavior::ClearTargetGroups() {
+    for (const auto& group : targetGroups) {
+        if (group) group->targets.clear();
+    }
+}
+
+void RaceBehavior::SetTargetGroupWeights(int32_t playerWeight, int32_t aiWeight) {
+    StopIntoductionCoroutines();
+    ClearTargetGroups();
+    for (const auto& character : charactersOnRace) {
+        if (!character) continue;
+        engine::Transform& target = character->GetTransform();
+        for (size_t g = 0; g < targetGroups.size(); ++g) {
+            if (!targetGroups[g]) continue;
+            if (g == 0) {
+                targetGroups[g]->AddMember(
+                    target, static_cast<float>(character->isPlayer ? playerWeight : aiWeight), 1);
+            } else if (character->isPlayer) {
+                targetGroups[g]->AddMember(target, 1, 1);
+            }
+        }
+    }
+}
+
+void RaceBehavior::TargetGroupsForIntroduction() {
+    if (!handleIntroduction || !introductionCameraParameters) return;
+    // TODO(race/generation): animate the finish's and the player's weights along the
+    // introduction parameters' curves.
+}
+
+void RaceBehavior::StopIntoductionCoroutines() {
+    for (auto& routine : _intoductionCoroutine) routine.Stop();
+}
+
+void RaceBehavior::SetGroupZeroWeight(int32_t memberIndex, float weight) {
+    if (targetGroups.empty() || !targetGroups.front()) return;
+    auto& members = targetGroups.front()->targets;
+    if (members.empty()) return;
+    const size_t index =
+        std::min(static_cast<size_t>(std::max(memberIndex, 0)), members.size() - 1);
+    members[index].weight = weight;
+}
+
+engine::Routine RaceBehavior::IntroductionWeightLerp(const engine::animation::AnimationCurve* curve,
+                                                     int32_t memberIndex, int32_t slot) {
+    if (!curve) co_return;
+    SetGroupZeroWeight(memberIndex, curve->Evaluate(0));
+    co_await engine::WaitUntil{[this] { return GetSceneObject().ActiveInHierarchy(); }};
+    const float total = curve->Duration();
+    float time = 0;
+    while (time < total) {
+        SetGroupZeroWeight(memberIndex, curve->Evaluate(time));
+        co_await engine::NextFrame{};
+        time += static_cast<float>(engine::Clock::DeltaTime());
+    }
+    SetGroupZeroWeight(memberIndex, curve->Evaluate(total));
+    _intoductionCoroutine[static_cast<size_t>(slot)] = engine::Routine();
+}
+
+void RaceBehavior::OnTerrainEnterChangeCamera(const TerrainType& terrain) {
+    if (followCamera) followCamera->SetCameraFromTerrain(terrain);
+}
+
+int32_t RaceBehavior::GetCameraId(const engine::VirtualCamera& camera) const {
+    if (!cameraSelector) return 0;
+    const auto& children = cameraSelector->ChildCameras();
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (children[i] == &camera) return static_cast<int32_t>(i);
+    }
+    return 0;
+}
+
+engine::VirtualCamera* RaceBehavior::GetCameraById(int32_t id) const {
+    if (!cameraSelector || id < 0) return nullptr;
+    const auto& children = cameraSelector->ChildCameras();
+    return static_cast<size_t>(id) < children.size() ? children[static_cast<size_t>(id)] : nullptr;
+}
+
+// ---- Scene ----------------------------------------------------------------------------------
+
+void RaceBehavior::SetRaceSkyBox() {
+    if (skyBoxMaterial) {
+        if (engine::render::Camera* camera = engine::render::Camera::Main()) {
+            camera->skyTop = skyBoxMaterial->color;
+        }
+    }
+    if (!facultativeSkyboxPrefab.empty()) {
+        engine::Addressables::Instantiate(facultativeSkyboxPrefab, &GetTransform());
+    }
+}
+
+void RaceBehavior::CombineMesh() {
+    if (chunkTheme) {
+        for (MeshTheme* mesh : GetSceneObject().GetComponentsInChildren<MeshTheme>(true)) {
+            mesh->ApplyTheme(*chunkTheme);
+        }
+    }
+    if (runtimeMeshCombiner) runtimeMeshCombiner->Combine();
+}
+
+RaceManager* RaceBehavior::GetRaceManager() const { return _lazyRaceManager.Get(); }
+
+CameraManager* RaceBehavior::GetCameraManager() const { return _lazyCameraManager.Get(); }
+
+void RaceBehavior::SetDeterministicResolution(Resolution resolution) {
+    _deterministicResolution = std::move(resolution);
+    _hasResolution = true;
+}
+
+void RaceBehavior::ClearDeterministicResolution() {
+    _deterministicResolution = Resolution{};
+    _hasResolution = false;
+}
+
+void RaceBehavior::OnDestroy() {
+    StopIntoductionCoroutines();
+    OnRaceDestroy.Invoke(*this);
+}
+
+REGISTER_TYPE(GameType) {
+    type.Value("Race", GameType::Race);
+    type.Value("PowerGrind", GameType::PowerGrind);
+}
+
+REGISTER_TYPE(CameraChunkPosition) {
+    type.Value("RightSide", CameraChunkPosition::RightSide);
+    type.Value("LeftSide", CameraChunkPosition::LeftSide);
+    type.Value("Center", CameraChunkPosition::Center);
+    type.Value("Player", CameraChunkPosition::Player);
+}
+
+REGISTER_TYPE(RaceBehavior, engine::Behaviour) {
+    type.Field("_gameType", &RaceBehavior::_gameType, engine::Optional);
+    type.Field("wayGates", &RaceBehavior::wayGates, engine::Optional);
+    type.Field("numberOfRunners", &RaceBehavior::numberOfRunners, engine::Optional);
+    type.Field("winPosition", &RaceBehavior::winPosition, engine::Optional);
+    type.Field("width", &RaceBehavior::width, engine::Optional);
+    type.Field("introTravellingTime", &RaceBehavior::introTravellingTime, engine::Optional);
+    type.Field("targetGroups", &RaceBehavior::targetGroups, engine::Optional);
+    type.Field("cameraSelector", &RaceBehavior::cameraSelector, engine::Optional);
+    type.Field("cameraSwitch", &RaceBehavior::cameraSwitch, engine::Optional);
+    type.Field("followCamera", &RaceBehavior::followCamera, engine::Optional);
+    type.Field("introClearShotCameraId", &RaceBehavior::introClearShotCameraId, engine::Optional);
+    type.Field("particleSystem", &RaceBehavior::particleSystem, engine::Optional);
+    type.Field("skyBoxMaterial", &RaceBehavior::skyBoxMaterial, engine::Optional);
+    type.Field("facultativeSkyboxPrefab", &RaceBehavior::facultativeSkyboxPrefab, engine::Optional);
+    type.Field("runtimeMeshCombiner", &RaceBehavior::runtimeMeshCombiner, engine::Optional);
+    type.Field("sequence", &RaceBehavior::sequence, engine::Optional);
+    type.Field("handleIntroduction", &RaceBehavior::handleIntroduction, engine::Optional);
+    type.Field("chunkTheme", &RaceBehavior::chunkTheme, engine::Optional);
+    type.Field("endCameraChunkPosition", &RaceBehavior::endCameraChunkPosition, engine::Optional);
+}
+
+}  // namespace game

@@ -1,0 +1,210 @@
+// A race resolved by the simulation and played back on a track generated from the shipped meadow
+// theme: every racer crosses every gate that starts a terrain segment at the time its timeline
+// gives, within one frame, and the racers finish in the simulated order, on a fast machine and on
+// a slow one alike.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/addressables.h"
+#include "engine/assets/resources.h"
+#include "engine/base/stable_sort.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/time/clock.h"
+#include "race/generation/track/race_theme.h"
+#include "race/generation/track/runtime_race_generator.h"
+#include "race/generation/waygates/way_gate.h"
+#include "race/opponents/character_data.h"
+#include "race/runtime/characters/character_events.h"
+#include "race/runtime/characters/race_character.h"
+#include "race/runtime/race_manager.h"
+#include "race/runtime/track/deterministic_character_movement.h"
+#include "race/runtime/track/race_behavior.h"
+#include "support/engine_test.h"
+
+namespace game {
+namespace {
+
+using deterministic::DeterministicCompetitorOutput;
+
+/// Notes when its racer meets a terrain change and when it finishes.
+class Witness : public engine::Object {
+public:
+    void OnTerrain(RaceTerrainEvent&) {
+        terrainTimes.push_back(static_cast<float>(engine::Clock::Time()) - start);
+    }
+    void OnFinish() { finishers->push_back(index); }
+
+    int32_t index = 0;
+    float start = 0;
+    std::vector<float> terrainTimes;
+    std::vector<int32_t>* finishers = nullptr;
+};
+
+class PlaybackTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Addressables::Instantiate("race/generation/terrain_wrapper");
+        theme = engine::Resources::Load<RaceTheme>("RaceThemes/Meadow");
+        ASSERT_NE(theme, nullptr);
+        manager = &engine::SceneObject::Create("Race").AddComponent<RaceManager>();
+    }
+
+    RaceBehavior* Generate(const std::string& sequence, int racers) {
+        parameters.sequence = sequence;
+        parameters.raceTheme = engine::Ref<RaceTheme>(theme);
+        parameters.numberOfChamps = racers;
+        parameters.raceContainer =
+            engine::Ref<engine::Transform>(&engine::SceneObject::Create("Track").GetTransform());
+        return generator.GenerateRace(parameters);
+    }
+
+    std::vector<engine::Ref<Character>> Racers(const std::vector<float>& runSpeeds) {
+        std::vector<engine::Ref<Character>> racers;
+        for (size_t i = 0; i < runSpeeds.size(); ++i) {
+            engine::SceneObject& object = engine::SceneObject::Create("Racer" + std::to_string(i));
+            Character& character = object.AddComponent<Character>();
+            object.AddComponent<DeterministicCharacterMovement>();
+            character.deterministicCharacterMovement =
+                object.GetComponent<DeterministicCharacterMovement>();
+            character.isPlayer = i == 0;
+            auto data = std::make_shared<CharacterData>();
+            data->SetSpeed(runSpeeds[i], 4 + float(i), 3 + 0.5f * float(i), 6 - float(i));
+            character.SetLinkedCharacterData(data);
+            racers.emplace_back(&character);
+        }
+        return racers;
+    }
+
+    /// The time of every entry that starts a new terrain segment, per racer.
+    static std::vector<float> SegmentStarts(
+        const std::vector<DeterministicCompetitorOutput>& line) {
+        std::vector<float> starts;
+        for (size_t i = 1; i < line.size(); ++i) {
+            if (line[i].TerrainData != line[i - 1].TerrainData) starts.push_back(line[i].Time);
+        }
+        return starts;
+    }
+
+    RuntimeRaceGenerator generator;
+    RuntimeRaceGenerationParameters parameters;
+    RaceTheme* theme = nullptr;
+    RaceManager* manager = nullptr;
+};
+
+TEST_F(PlaybackTest, EveryRacerCrossesEachSegmentStartOnTimeAndFinishesInTheSimulatedOrder) {
+    const std::string sequence = "RRSRRCRFRR";
+    const double frameRates[] = {60, 20};
+    for (const double fps : frameRates) {
+        SCOPED_TRACE(fps);
+        RaceBehavior* track = Generate(sequence, 4);
+        ASSERT_NE(track, nullptr);
+        auto racers = Racers({7, 6.2f, 5.5f, 8});
+        track->SetRace(racers);
+        ASSERT_EQ(track->charactersOnRace.size(), 4u);
+
+        std::vector<std::shared_ptr<CharacterData>> data;
+        for (const auto& racer : racers) data.push_back(racer->LinkedCharacterData());
+        RaceOutput output = manager->GetRaceOutput(sequence, data);
+        ASSERT_EQ(output.size(), 4u);
+
+        std::vector<int32_t> finishers;
+        std::vector<Witness*> witnesses;
+        for (const auto& racer : racers) {
+            Witness& witness = engine::New<Witness>();
+            witness.index = racer->characterID;
+            witness.start = static_cast<float>(engine::Clock::Time());
+            witness.finishers = &finishers;
+            racer->EventBus().AddListener(&witness, &Witness::OnTerrain);
+            racer->onCharacterFinishedRace.Add(&witness, &Witness::OnFinish);
+            witnesses.push_back(&witness);
+        }
+        track->SetDeterministicResolution(output);
+        track->StartRace();
+
+        float longest = 0;
+        for (const auto& [index, line] : output) longest = std::max(longest, line.back().Time);
+        const double delta = 1.0 / fps;
+        RunSeconds(longest + 1, delta);
+
+        for (const auto& [index, line] : output) {
+            SCOPED_TRACE(index);
+            const std::vector<float> expected = SegmentStarts(line);
+            const std::vector<float>& seen = witnesses[size_t(index)]->terrainTimes;
+            ASSERT_GE(seen.size(), expected.size());
+            // Each segment start is a terrain change; others (the start gate, a visual change
+            // before the finish) may come besides, so each expected time is found in order.
+            size_t at = 0;
+            for (const float time : expected) {
+                while (at < seen.size() && seen[at] < time - 1e-4f) ++at;
+                ASSERT_LT(at, seen.size()) << "no crossing at " << time;
+                EXPECT_LE(seen[at] - time, delta + 1e-4) << "late at " << time;
+                ++at;
+            }
+            const auto* movement = racers[size_t(index)]->deterministicCharacterMovement.Get();
+            EXPECT_NEAR(movement->RaceCompletion(), 1, 1e-4f);
+        }
+
+        std::vector<int32_t> simulated;
+        for (const auto& [index, line] : output) simulated.push_back(index);
+        engine::StableSort(simulated, [&output](int a, int b) {
+            return output.at(a).back().Time < output.at(b).back().Time;
+        });
+        EXPECT_EQ(finishers, simulated);
+
+        track->CloseRace();
+        EXPECT_TRUE(track->charactersOnRace.empty());
+        engine::Object::DestroyImmediate(&track->GetSceneObject());
+        for (auto& racer : racers) engine::Object::DestroyImmediate(&racer->GetSceneObject());
+    }
+}
+
+TEST_F(PlaybackTest, AClosedRaceFiresNothingMoreAndARacerWithoutPlaybackHasNoCompletion) {
+    const std::string sequence = "RSR";
+    RaceBehavior* track = Generate(sequence, 2);
+    ASSERT_NE(track, nullptr);
+    auto racers = Racers({6, 6});
+    track->SetRace(racers);
+    std::vector<std::shared_ptr<CharacterData>> data{racers[0]->LinkedCharacterData(),
+                                                     racers[1]->LinkedCharacterData()};
+    RaceOutput output = manager->GetRaceOutput(sequence, data);
+    // Only racer 0 plays back: racer 1 stands for a power-grind opponent without a timeline.
+    output.erase(1);
+    std::vector<int32_t> finishers;
+    Witness& witness = engine::New<Witness>();
+    witness.finishers = &finishers;
+    racers[0]->onCharacterFinishedRace.Add(&witness, &Witness::OnFinish);
+    track->SetDeterministicResolution(output);
+    track->StartRace();
+    EXPECT_EQ(racers[1]->deterministicCharacterMovement->RaceCompletion(), 0)
+        << "a racer that plays nothing back has run no share of the race, not a NaN";
+    RunSeconds(1);
+    const auto* movement = racers[0]->deterministicCharacterMovement.Get();
+    const float progress = movement->RaceProgress;
+    EXPECT_GT(progress, 0);
+    track->CloseRace();
+    RunSeconds(output.at(0).back().Time + 1);
+    EXPECT_EQ(movement->RaceProgress, progress) << "the playback stopped where it stood";
+    EXPECT_TRUE(finishers.empty()) << "the finish of a closed race never fires";
+}
+
+TEST_F(PlaybackTest, ATrackCutForMoreLanesThanRacersPlacesOnlyTheRacersItHas) {
+    RaceBehavior* track = Generate("RSR", 6);
+    ASSERT_NE(track, nullptr);
+    auto racers = Racers({6, 7});
+    track->SetRace(racers);
+    EXPECT_EQ(track->numberOfRunners, 2);
+    EXPECT_EQ(track->charactersOnRace.size(), 2u);
+    EXPECT_EQ(racers[0]->characterID, 0);
+    EXPECT_EQ(racers[1]->characterID, 1);
+}
+
+}  // namespace
+}  // namespace game

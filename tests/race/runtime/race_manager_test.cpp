@@ -1,0 +1,237 @@
+// The race manager and the race catalogue against the real data cache and local server: the
+// catalogue's look-ups and counters, the set-up's ways out, and the ranking and finish of a race.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/cloud_test.h"
+#include "engine/base/log.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "gamedata/tables/race_tables.h"
+#include "race/runtime/characters/race_character.h"
+#include "race/runtime/race.h"
+#include "race/runtime/race_manager.h"
+#include "race/runtime/track/race_behavior.h"
+
+namespace game {
+namespace {
+
+using gamedata::SerializedRaceItem;
+using gamedata::SerializedRuntimeRaceItem;
+using pellwick::services::ServiceStatus;
+
+SerializedRuntimeRaceItem Generated(std::string id, std::string sequence) {
+    SerializedRuntimeRaceItem row;
+    row.RACE_ID = std::move(id);
+    row.SEQUENCE = std::move(sequence);
+    return row;
+}
+
+SerializedRaceItem HandMade(std::string id, int32_t players) {
+    SerializedRaceItem row;
+    row.RACE_ID = std::move(id);
+    row.NB_PLAYERS = players;
+    return row;
+}
+
+/// Counts what the manager raises.
+class Listener : public engine::Object {
+public:
+    void Finished(Character& character) { finished.push_back(&character); }
+    void RaceOver(ARace&) { ++raceFinished; }
+    std::vector<Character*> finished;
+    int raceFinished = 0;
+};
+
+class RaceManagerTest : public pellwick::data::testing::CloudTest {
+protected:
+    void SetUp() override {
+        CloudTest::SetUp();
+        ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);
+        catalogue = std::make_shared<RaceDataGenerator>();
+        catalogue->Register();
+        NewManager();
+    }
+
+    void NewManager() {
+        engine::SceneObject& object = engine::SceneObject::Create("Race");
+        parent = &engine::SceneObject::Create("RaceParent", &object.GetTransform());
+        manager = &object.AddComponent<RaceManager>();
+        manager->raceParent = parent;
+        manager->DoStart();
+    }
+
+    /// A placed track of `racers` lanes with its racers, none of them played back, the race
+    /// running.
+    std::vector<Character*> Race(int racers) {
+        auto race = std::make_shared<RuntimeRace>("test_race", "RSR", "", nullptr);
+        RaceBehavior& track = engine::SceneObject::Create("Track").AddComponent<RaceBehavior>();
+        track.numberOfRunners = racers;
+        std::vector<Character*> characters;
+        for (int i = 0; i < racers; ++i) {
+            engine::SceneObject& object = engine::SceneObject::Create("Racer" + std::to_string(i));
+            Character& character = object.AddComponent<Character>();
+            character.isPlayer = i == 0;
+            character.isRacing = true;
+            track.charactersOnRace.emplace_back(&character);
+            characters.push_back(&character);
+        }
+        track.SetDeterministicResolution({});
+        race->SetResult(&track);
+        manager->lastRace = race;
+        manager->StartRace();
+        return characters;
+    }
+
+    std::shared_ptr<RaceDataGenerator> catalogue;
+    engine::SceneObject* parent = nullptr;
+    RaceManager* manager = nullptr;
+};
+
+TEST_F(RaceManagerTest, TheCatalogueAnswersKnownIdsAndFallsBackToTheDefaultRace) {
+    catalogue->Build(
+        {HandMade("hand", 3), HandMade("Race31_M_Meadow", 6)},
+        {Generated("meadow_1", "RR"), Generated("meadow_1", "SS"), Generated("hand", "CC")});
+    ASSERT_EQ(catalogue->Races().size(), 3u) << "the first row of an id wins";
+    std::shared_ptr<ARace> race;
+    EXPECT_TRUE(manager->TryGetRaceFromId("meadow_1", race));
+    EXPECT_EQ(race->Sequence(), "RR");
+    EXPECT_TRUE(manager->TryGetRaceFromId("hand", race));
+    EXPECT_NE(dynamic_cast<CustomRace*>(race.get()), nullptr) << "a hand-made race hides the other";
+    for (const char* id : {"", "nowhere"}) {
+        EXPECT_FALSE(manager->TryGetRaceFromId(id, race)) << id;
+        ASSERT_NE(race, nullptr) << id;
+        EXPECT_EQ(race->RaceId(), "Race31_M_Meadow") << id;
+    }
+    EXPECT_TRUE(manager->HasRemoteRaceData("hand"));
+    EXPECT_FALSE(manager->HasRemoteRaceData(""));
+}
+
+TEST_F(RaceManagerTest, ACatalogueWithoutTheDefaultRaceAnswersFalseWithNoRaceAndSetsNothingUp) {
+    catalogue->Build({}, {Generated("meadow_1", "RR")});
+    std::shared_ptr<ARace> race;
+    const uint64_t errors = engine::Log::ErrorCount();
+    EXPECT_FALSE(manager->TryGetRaceFromId("nowhere", race));
+    EXPECT_EQ(race, nullptr);
+    EXPECT_GT(engine::Log::ErrorCount(), errors) << "the missing default race is logged";
+    manager->SetRace();
+    EXPECT_FALSE(manager->IsSettingRace());
+    EXPECT_TRUE(manager->LastSetRaceFailed());
+    EXPECT_FALSE(RaceManager::WaitForRaceInitialization);
+}
+
+TEST_F(RaceManagerTest, TerrainsLengthsAndTimesDoneOfARace) {
+    catalogue->Build({HandMade("hand", 3)}, {Generated("mixed", "RsCfRx")});
+    std::shared_ptr<ARace> mixed;
+    manager->TryGetRaceFromId("mixed", mixed);
+    EXPECT_EQ(mixed->GetRaceTerrains(),
+              (std::set<TrackTerrain>{TrackTerrain::RUN, TrackTerrain::SWIM, TrackTerrain::CLIMB,
+                                      TrackTerrain::FLY}));
+    const std::pair<const char*, int64_t> lengths[] = {{"", 0}, {"RSr", 50}, {"RRSRRCRFRR", 200}};
+    for (const auto& [sequence, length] : lengths) {
+        EXPECT_EQ(RaceManager::GetRaceLength(sequence), length) << sequence;
+    }
+    std::shared_ptr<ARace> hand;
+    manager->TryGetRaceFromId("hand", hand);
+    EXPECT_EQ(hand->TimesDone(), -1) << "never done";
+    hand->IncrementRace();
+    EXPECT_EQ(hand->TimesDone(), 1);
+    hand->IncrementRace();
+    EXPECT_EQ(hand->TimesDone(), 2);
+    EXPECT_EQ(cache->GetInt("hand_rank", -5), 2) << "kept under the id and \"_rank\"";
+}
+
+TEST_F(RaceManagerTest, ASetUpWhoseTrackCannotBeBuiltEndsAndTheNextOneIsServed) {
+    // A hand-made race while the manager holds no local data: its track cannot be built.
+    catalogue->Build({HandMade("Race31_M_Meadow", 3)}, {});
+    RaceManager::WaitForRaceInitialization = true;
+    manager->SetRace();
+    RunFrames(3);
+    EXPECT_FALSE(manager->IsSettingRace());
+    EXPECT_TRUE(manager->LastSetRaceFailed());
+    EXPECT_EQ(manager->lastRace, nullptr) << "no race was placed";
+    EXPECT_FALSE(RaceManager::WaitForRaceInitialization) << "the game's loading goes on";
+    manager->SetRace();
+    RunFrames(3);
+    EXPECT_EQ(manager->NbTrophyRoadRacesPlayedToday(), 2) << "the second set-up was served";
+    EXPECT_EQ(manager->NbTrophyRoadRacesPlayedSinceLastNewRace(), 2);
+}
+
+TEST_F(RaceManagerTest, CloseAllRacesStopsASetUpUnderWayAndLetsTheNextOneRun) {
+    catalogue->Build({}, {Generated("Race31_M_Meadow", "RSR")});
+    manager->useCustomSequence = true;  // a generated race under the parent, built at once
+    manager->sequence = "RSR";
+    manager->SetRace();
+    manager->CloseAllRaces();
+    EXPECT_FALSE(manager->IsSettingRace());
+    EXPECT_EQ(parent->GetTransform().ChildCount(), 0u) << "the race's container went with it";
+    manager->SetRace();
+    RunFrames(2);
+    EXPECT_EQ(manager->NbTrophyRoadRacesPlayedToday(), 2);
+}
+
+TEST_F(RaceManagerTest, CountersCountEverySetUpAndANewDayResetsTheDailyOnes) {
+    manager->SetNbTrophyRoadRacesPlayedToday(3);
+    manager->SetNbEventRacesPlayedToday(2);
+    manager->SetNbTrophyRoadRacesPlayedSinceLastNewRace(5);
+    EXPECT_EQ(manager->NbTotalRacesPlayedToday(), 5);
+    manager->OnNewDay();
+    EXPECT_EQ(manager->NbTrophyRoadRacesPlayedToday(), 0);
+    EXPECT_EQ(manager->NbEventRacesPlayedToday(), 0);
+    EXPECT_EQ(manager->NbTrophyRoadRacesPlayedSinceLastNewRace(), 5);
+    EXPECT_EQ(cache->GetInt(RaceManager::NB_TROPHY_ROAD_RACES_SINCE_NEW_RACE_KEY), 5);
+}
+
+TEST_F(RaceManagerTest, FinishedRacersRankAboveRunningOnesAndKeepTheirFinishingOrder) {
+    auto racers = Race(3);
+    manager->UpdatePosition(false);
+    for (Character* racer : racers) EXPECT_EQ(racer->currentPosition, 1) << "equal values tie";
+    manager->OnCharacterFinishRace(*racers[2]);
+    manager->UpdatePosition(false);
+    EXPECT_EQ(racers[2]->currentPosition, 1);
+    EXPECT_EQ(racers[0]->currentPosition, 2);
+    EXPECT_EQ(racers[1]->currentPosition, 2);
+    manager->OnCharacterFinishRace(*racers[1]);
+    manager->UpdatePosition(false);
+    EXPECT_EQ(racers[2]->currentPosition, 1);
+    EXPECT_EQ(racers[1]->currentPosition, 2);
+    EXPECT_EQ(racers[0]->currentPosition, 3);
+}
+
+TEST_F(RaceManagerTest, ThePlayerWinsFromThePodiumAndTheRaceEndsWithItsLastRacer) {
+    const std::pair<int, bool> cases[] = {{3, true}, {4, false}};
+    for (const auto& [rank, wins] : cases) {
+        SCOPED_TRACE(rank);
+        NewManager();
+        auto racers = Race(5);
+        Listener& listener = engine::New<Listener>();
+        manager->OnCharacterRaceFinished.Add(&listener, &Listener::Finished);
+        manager->OnRaceFinished.Add(&listener, &Listener::RaceOver);
+        manager->WinCondition().SetMinRank(3);
+        for (int i = 1; i < rank; ++i) manager->OnCharacterFinishRace(*racers[size_t(i)]);
+        manager->OnCharacterFinishRace(*racers[0]);
+        EXPECT_EQ(manager->hasWon, wins);
+        ASSERT_EQ(listener.finished.size(), 1u) << "the end of race opens once, for the player";
+        EXPECT_EQ(listener.finished[0], racers[0]);
+        EXPECT_EQ(listener.raceFinished, 0) << "the others still run to the line";
+        EXPECT_TRUE(manager->IsRacing());
+        for (size_t i = size_t(rank); i < racers.size(); ++i)
+            manager->OnCharacterFinishRace(*racers[i]);
+        EXPECT_EQ(listener.raceFinished, 1) << "the last arrival ends the race";
+        EXPECT_FALSE(manager->IsRacing());
+        EXPECT_EQ(manager->charactersInOrder.size(), racers.size());
+        manager->OnCharacterFinishRace(*racers[1]);
+        EXPECT_EQ(manager->charactersInOrder.size(), racers.size()) << "a later arrival is ignored";
+        manager->FinishRace();
+        EXPECT_EQ(listener.raceFinished, 1) << "finishing twice does nothing";
+        manager->OnCharacterRaceFinished.RemoveAllOf(&listener);
+        manager->OnRaceFinished.RemoveAllOf(&listener);
+        manager->CloseAllRaces();
+    }
+}
+
+}  // namespace
+}  // namespace game
