@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/boot/game_loading.h"
-#include "core/boot/popup_loading_issue.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "engine/assets/asset_database.h"
@@ -25,6 +24,8 @@
 #include "engine/ui/widgets/gauge.h"
 #include "services/core/services_manager.h"
 #include "support/engine_test.h"
+#include "ui/flow/popups/loading_issue_popup.h"
+#include "ui/flow/ui_flow_manager.h"
 
 namespace game {
 namespace {
@@ -113,12 +114,24 @@ protected:
         }
         return nullptr;
     }
-    static PopupLoadingIssue* Popup() {
+    /// The loading-issue popup while the flow shows it.
+    static uiflow::LoadingIssuePopup* Popup() {
+        if (!uiflow::UIFlowManager::ConfigsSet() ||
+            !uiflow::UIFlowManager::IsOpened(uiflow::UIIds::PopupLoadingIssue))
+            return nullptr;
         for (engine::Object* object : engine::ObjectTable::All()) {
-            auto* popup = dynamic_cast<PopupLoadingIssue*>(object);
-            if (popup && popup->IsAlive() && popup->IsOpen()) return popup;
+            auto* popup = dynamic_cast<uiflow::LoadingIssuePopup*>(object);
+            if (popup && popup->IsAlive() && popup->GetSceneObject().ActiveInHierarchy())
+                return popup;
         }
         return nullptr;
+    }
+    /// What the flow opened the popup with.
+    static const uiflow::LoadingIssuePopup::OpenParam& Param() {
+        uiflow::ConfigOpenDescriptor shown;
+        EXPECT_TRUE(uiflow::UIFlowManager::TryGetCurrentlyDisplayedConfig(
+            uiflow::UILayerIds::WaitingLayer, shown));
+        return shown.payload.As<uiflow::LoadingIssuePopup::OpenParam>();
     }
     /// Runs frames until `done`, noting the boot's progress at the end of each.
     std::vector<float> RunUntil(const std::function<bool()>& done, int frames = 600) {
@@ -167,20 +180,21 @@ TEST_F(BootTest, AFailedManagerOpensThePopupWithItsErrorAndTheRetryBootsAgain) {
     BootProbeManager::failing = true;
     engine::SceneManager::LoadScene(0);
     RunUntil([] { return Popup() != nullptr; });
-    PopupLoadingIssue* popup = Popup();
+    uiflow::LoadingIssuePopup* popup = Popup();
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->Parameter().uiStateName, LoadingIssueState::ErrorVersion);
-    EXPECT_EQ(popup->Parameter().errorString,
+    EXPECT_EQ(Param().uiStateName, uiflow::LoadingIssuePopup::UiStateName::ErrorVersion);
+    EXPECT_EQ(Param().errorString,
               "BootProbeManager failed to initialize:\nthe probe could not start");
+    EXPECT_EQ(popup->Error(), Param().errorString);
     EXPECT_FALSE(GameManager::IS_STARTED);
-    EXPECT_FALSE(popup->Parameter().displayHelp) << "the first popup of the process";
+    EXPECT_FALSE(Param().displayHelp) << "the first popup of the process";
 
     // The retry fails the same way: the popup comes back, now offering help.
     popup->OnRetryClick();
     RunUntil([] { return Popup() == nullptr; }, 5);
     RunUntil([] { return Popup() != nullptr; });
     ASSERT_NE(Popup(), nullptr);
-    EXPECT_TRUE(Popup()->Parameter().displayHelp);
+    EXPECT_TRUE(Param().displayHelp);
 
     BootProbeManager::failing = false;
     Popup()->OnRetryClick();

@@ -19,21 +19,22 @@
 #include "driver/screen_reader.h"
 #include "driver/script.h"
 #include "engine/app/loop.h"
+#include "engine/app/url_opener.h"
 #include "engine/async/main_thread.h"
 #include "engine/async/workers.h"
 #include "engine/base/log.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/render/image.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/files.h"
 #include "engine/time/clock.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_event.h"
-#include "engine/reflect/type_registry.h"
-#include "ui/flow/ui_flow_manager.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "services/core/services_manager.h"
 #include "social/game/quorvane_social_service.h"
+#include "ui/flow/ui_flow_manager.h"
 
 namespace driver {
 namespace {
@@ -46,10 +47,14 @@ constexpr double kHoldLimitSeconds = 60;
 
 const char* KindName(engine::LogKind kind) {
     switch (kind) {
-        case engine::LogKind::Info: return "info";
-        case engine::LogKind::Warning: return "warning";
-        case engine::LogKind::Error: return "error";
-        case engine::LogKind::Exception: return "exception";
+        case engine::LogKind::Info:
+            return "info";
+        case engine::LogKind::Warning:
+            return "warning";
+        case engine::LogKind::Error:
+            return "error";
+        case engine::LogKind::Exception:
+            return "exception";
     }
     return "info";
 }
@@ -105,6 +110,11 @@ int Agent::Run() {
     engine::MainThread::Claim();
     engine::Log::SetStandardErrorEnabled(false);
     _sink = engine::Log::AddSink([this](const engine::LogEntry& entry) { OnLog(entry); });
+    // A played game opens no browser or mail program: the address goes to the log instead.
+    engine::UrlOpener::SetHandler([](std::string_view url) {
+        engine::Log::Info("opened the address " + std::string(url), "UrlOpener");
+        return true;
+    });
     std::string line;
     while (true) {
         const auto status = _channel.Receive(line, std::chrono::hours(24));
@@ -143,7 +153,8 @@ void Agent::OnLog(const engine::LogEntry& entry) {
     std::lock_guard lock(_mutex);
     _log.push_back(line);
     if (_log.size() > 10'000) _log.pop_front();
-    if (entry.kind >= engine::LogKind::Error && !_unallowedError && !Allowed(line)) _unallowedError = line;
+    if (entry.kind >= engine::LogKind::Error && !_unallowedError && !Allowed(line))
+        _unallowedError = line;
 }
 
 bool Agent::Allowed(const std::string& line) const {
@@ -181,8 +192,10 @@ json Agent::Handle(const json& command) {
         // The process dies by its own SIGKILL once the new bytes of the file are in their
         // temporary and before they are synced and put in place: a kill in the middle of a save.
         const std::filesystem::path file = command.at("file").get<std::string>();
-        engine::Files::SetFaultHook([file](engine::FileStep step, const std::filesystem::path& path) {
-            if (step == engine::FileStep::Sync && std::filesystem::weakly_canonical(path) == file) ::raise(SIGKILL);
+        engine::Files::SetFaultHook([file](engine::FileStep step,
+                                           const std::filesystem::path& path) {
+            if (step == engine::FileStep::Sync && std::filesystem::weakly_canonical(path) == file)
+                ::raise(SIGKILL);
             return 0;
         });
         return Ok();
@@ -246,7 +259,8 @@ void Agent::Frame() {
         if (engine::Workers::InFlight() == 0) break;
         const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
         if (waited.count() > kHoldLimitSeconds) {
-            engine::Log::Error("disk or network work has not finished after 60 real seconds", "Driver");
+            engine::Log::Error("disk or network work has not finished after 60 real seconds",
+                               "Driver");
             break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -272,16 +286,19 @@ json Agent::RunUntil(int count, Holds holds, const std::string& timeoutReason) {
 json Agent::Wait(const std::string& what, const std::string& value, int frames) {
     const std::string seconds = std::to_string(frames / 60);
     if (what == "screen") {
-        return RunUntil(frames, [&] { return ScreenReader::IsOpen(value); },
-                        "screen " + value + " did not open within " + seconds + " s");
+        return RunUntil(
+            frames, [&] { return ScreenReader::IsOpen(value); },
+            "screen " + value + " did not open within " + seconds + " s");
     }
     if (what == "gone") {
-        return RunUntil(frames, [&] { return !ScreenReader::IsOpen(value); },
-                        "screen " + value + " was still open after " + seconds + " s");
+        return RunUntil(
+            frames, [&] { return !ScreenReader::IsOpen(value); },
+            "screen " + value + " was still open after " + seconds + " s");
     }
     if (what == "text") {
-        return RunUntil(frames, [&] { return ScreenReader::ShowsText(value); },
-                        "\"" + value + "\" did not show within " + seconds + " s");
+        return RunUntil(
+            frames, [&] { return ScreenReader::ShowsText(value); },
+            "\"" + value + "\" did not show within " + seconds + " s");
     }
     if (what == "log") {
         // Each wait passes the entry that it found, so that two waits for one text need two
@@ -295,7 +312,8 @@ json Agent::Wait(const std::string& what, const std::string& value, int frames) 
             }
             return false;
         };
-        return RunUntil(frames, found, "no log entry with \"" + value + "\" within " + seconds + " s");
+        return RunUntil(frames, found,
+                        "no log entry with \"" + value + "\" within " + seconds + " s");
     }
     return Fail("unknown wait \"" + what + "\"");
 }
@@ -310,14 +328,16 @@ json Agent::Press(const std::string& op, const json& command) {
     const Target target{command.at("isText").get<bool>(), command.at("target")};
     const Aim aim = Pointer::Find(target, op == "drag" ? PointerUse::Drag : PointerUse::Tap);
     if (!aim.reachable) return Fail(aim.reason);
-    if (engine::ui::EventSystem::PointerHeld()) return Fail("a pointer is already held: release it first");
+    if (engine::ui::EventSystem::PointerHeld())
+        return Fail("a pointer is already held: release it first");
     json reply = Send({Kind::PointerMove, aim.point});
     if (reply["ok"]) reply = Send({Kind::PointerDown, aim.point});
     if (!reply["ok"] || op == "hold") return reply;
     glm::vec2 at = aim.point;
     if (op == "drag") {
         // Ten moves a frame apart, as a finger slides.
-        const glm::vec2 step = glm::vec2(command.at("dx").get<float>(), command.at("dy").get<float>()) / 10.0f;
+        const glm::vec2 step =
+            glm::vec2(command.at("dx").get<float>(), command.at("dy").get<float>()) / 10.0f;
         for (int i = 0; i < 10 && reply["ok"]; ++i) {
             at += step;
             reply = Send({Kind::PointerMove, at});
@@ -329,7 +349,8 @@ json Agent::Press(const std::string& op, const json& command) {
 
 json Agent::Release() {
     if (!engine::ui::EventSystem::PointerHeld()) return Fail("no pointer is held");
-    return Send({engine::ui::InputEvent::Kind::PointerUp, engine::ui::EventSystem::PointerPosition()});
+    return Send(
+        {engine::ui::InputEvent::Kind::PointerUp, engine::ui::EventSystem::PointerPosition()});
 }
 
 json Agent::Keys(const std::string& op, const std::string& value) {
@@ -361,8 +382,8 @@ json Agent::Monkey(uint64_t seed, int actions) {
                 tappable.insert(tappable.end(), screen.tappables.begin(), screen.tappables.end());
             }
             if (tappable.empty()) {
-                return Fail("nothing on screen responds any more: after " + std::to_string(action - 1) +
-                            " actions nothing can be tapped");
+                return Fail("nothing on screen responds any more: after " +
+                            std::to_string(action - 1) + " actions nothing can be tapped");
             }
             lastTapped = tappable[below(tappable.size())];
             const Aim aim = Pointer::Find({false, lastTapped}, PointerUse::Tap);
@@ -379,8 +400,9 @@ json Agent::Monkey(uint64_t seed, int actions) {
             changed |= ScreenReader::Signature() != before;
             quiet = changed ? 0 : quiet + 1;
             if (quiet >= kQuietTaps) {
-                return Fail("nothing on screen responds any more: the last " + std::to_string(kQuietTaps) +
-                            " taps changed nothing (the last on " + lastTapped + ")");
+                return Fail("nothing on screen responds any more: the last " +
+                            std::to_string(kQuietTaps) + " taps changed nothing (the last on " +
+                            lastTapped + ")");
             }
         } else if (roll < 16) {
             engine::ui::InputEvent back{Kind::KeyDown};
@@ -394,7 +416,8 @@ json Agent::Monkey(uint64_t seed, int actions) {
             reply = RunUntil(static_cast<int>(1 + below(60)), [] { return false; }, "");
         }
         if (!reply.value("ok", false)) {
-            reply["reason"] = "after " + std::to_string(action) + " monkey actions: " + reply.value("reason", "");
+            reply["reason"] =
+                "after " + std::to_string(action) + " monkey actions: " + reply.value("reason", "");
             return reply;
         }
     }
@@ -411,9 +434,11 @@ json Agent::Shot(const std::string& file) {
 
 json Agent::LoadScene(const std::string& name, int frames) {
     const auto load = engine::SceneManager::LoadScene(name, engine::LoadSceneMode::Single);
-    json reply = RunUntil(frames, [&] { return load->IsDone(); },
-                          "scene " + name + " did not load within " + std::to_string(frames / 60) + " s");
-    if (reply.value("ok", false) && !load->GetScene()) return Fail("scene " + name + " did not load");
+    json reply = RunUntil(
+        frames, [&] { return load->IsDone(); },
+        "scene " + name + " did not load within " + std::to_string(frames / 60) + " s");
+    if (reply.value("ok", false) && !load->GetScene())
+        return Fail("scene " + name + " did not load");
     return reply;
 }
 
@@ -423,12 +448,14 @@ json Agent::OpenById(const std::string& name, int frames) {
     const auto value = engine::TypeOf<UIIds>().EnumValueOf(name);
     if (!value) return Fail("no screen has the UI id " + name);
     const auto id = static_cast<UIIds>(*value);
-    if (!UIFlowManager::ConfigsSet()) return Fail("the flow has no screens yet: \"Main\" is not loaded");
+    if (!UIFlowManager::ConfigsSet())
+        return Fail("the flow has no screens yet: \"Main\" is not loaded");
     game::uiflow::UIConfig* config = nullptr;
     if (!UIFlowManager::TryGetConfig(id, config)) return Fail("no config for the UI id " + name);
     UIFlowManager::OpenElement(id);
-    return RunUntil(frames, [&] { return UIFlowManager::IsOpened(id); },
-                    "screen " + name + " did not open within " + std::to_string(frames / 60) + " s");
+    return RunUntil(
+        frames, [&] { return UIFlowManager::IsOpened(id); },
+        "screen " + name + " did not open within " + std::to_string(frames / 60) + " s");
 }
 
 json Agent::Inventory(const std::string& op, const json& command) {
@@ -437,24 +464,30 @@ json Agent::Inventory(const std::string& op, const json& command) {
     const auto& locator = pellwick::services::ServicesManager::Instance();
     // Read without the locator's own look-ups, which log while it is still making services.
     const auto status = [&]() -> std::optional<ServiceStatus> {
-        if (locator.Status() < pellwick::services::ServicesLocatorStatus::INSTANTIATED) return std::nullopt;
+        if (locator.Status() < pellwick::services::ServicesLocatorStatus::INSTANTIATED)
+            return std::nullopt;
         const auto found = locator.ServicesByType().find(&engine::TypeOf<Service>());
-        if (found == locator.ServicesByType().end() || !found->second) return ServiceStatus::UNKNOWN;
+        if (found == locator.ServicesByType().end() || !found->second)
+            return ServiceStatus::UNKNOWN;
         return found->second->status();
     };
     const auto ended = [&] {
         const auto now = status();
         return now && *now != ServiceStatus::NOT_STARTED && *now != ServiceStatus::IN_PROGRESS;
     };
-    json reply = RunUntil(command.at("frames"), ended, "the player inventory did not start within 120 s");
+    json reply =
+        RunUntil(command.at("frames"), ended, "the player inventory did not start within 120 s");
     if (!reply.value("ok", false)) return reply;
     if (status() != ServiceStatus::SUCCESS) {
-        return Fail("the player inventory has not started: it is not among the game's services, or its start failed");
+        return Fail(
+            "the player inventory has not started: it is not among the game's services, or its "
+            "start failed");
     }
     auto* inventory = locator.GetService<Service>();
     const std::string given = command.at("resource");
     const int64_t quantity = command.at("quantity");
-    if (quantity < INT32_MIN || quantity > INT32_MAX) return Fail("the quantity does not fit 32 bits");
+    if (quantity < INT32_MIN || quantity > INT32_MAX)
+        return Fail("the quantity does not fit 32 bits");
     game::ResourcePtr resource;
     try {
         resource = game::InventoryResourceFactory::ResourceFromResourceId(given, int32_t(quantity));
@@ -468,7 +501,8 @@ json Agent::Inventory(const std::string& op, const json& command) {
             auto* manager = game::InventoryManager::Instance();
             return manager && manager->IsStarted();
         };
-        reply = RunUntil(command.at("frames"), started, "the typed inventory did not start within 120 s");
+        reply = RunUntil(command.at("frames"), started,
+                         "the typed inventory did not start within 120 s");
         if (!reply.value("ok", false)) return reply;
         game::InventoryAnalyticsParams analytics;
         analytics.source = "scenario";
@@ -478,7 +512,8 @@ json Agent::Inventory(const std::string& op, const json& command) {
     const std::string& key = resource->ResourceId();
     const int32_t held = inventory->GetQuantity(key);
     if (held != quantity) {
-        return Fail("the player holds " + std::to_string(held) + " " + key + ", not " + std::to_string(quantity));
+        return Fail("the player holds " + std::to_string(held) + " " + key + ", not " +
+                    std::to_string(quantity));
     }
     return Ok();
 }
@@ -487,51 +522,59 @@ json Agent::Social(const std::string& op, const json& command) {
     using game::social::QuorvaneSocialService;
     const auto& locator = pellwick::services::ServicesManager::Instance();
     const auto service = [&]() -> QuorvaneSocialService* {
-        if (locator.Status() < pellwick::services::ServicesLocatorStatus::INSTANTIATED) return nullptr;
+        if (locator.Status() < pellwick::services::ServicesLocatorStatus::INSTANTIATED)
+            return nullptr;
         const auto found = locator.ServicesByType().find(&engine::TypeOf<QuorvaneSocialService>());
         if (found == locator.ServicesByType().end() || !found->second) return nullptr;
         return dynamic_cast<QuorvaneSocialService*>(found->second->Instance());
     };
     const int frames = command.at("frames");
-    json reply = RunUntil(frames, [&] { return service() && service()->IsInitialized(); },
-                          "the social service did not log in to the game server within 120 s");
+    json reply = RunUntil(
+        frames, [&] { return service() && service()->IsInitialized(); },
+        "the social service did not log in to the game server within 120 s");
     if (!reply.value("ok", false)) return reply;
     QuorvaneSocialService& social = *service();
     if (op == "social id") return {{"ok", true}, {"userId", social.UserId()}};
     if (op == "social call") {
         auto payload = std::make_shared<pellwick::social::JsonPayload>(
             engine::JsonValue::Parse(command.at("payload").dump()));
-        auto request = std::make_shared<pellwick::social::NamedRequest>(command.at("name"), payload);
+        auto request =
+            std::make_shared<pellwick::social::NamedRequest>(command.at("name"), payload);
         const auto call = social.RequestModule()->CallRequest(request);
-        reply = RunUntil(frames, [&] { return call.IsCompleted(); }, "the call did not end within 120 s");
+        reply = RunUntil(
+            frames, [&] { return call.IsCompleted(); }, "the call did not end within 120 s");
         if (!reply.value("ok", false)) return reply;
         const auto& answer = call.Result();
         if (answer.status != pellwick::social::ResponseStatus::OK) {
-            return Fail("the call answered KO, code " + pellwick::social::CodeName(answer.code) + ": " +
-                        answer.message.value_or(""));
+            return Fail("the call answered KO, code " + pellwick::social::CodeName(answer.code) +
+                        ": " + answer.message.value_or(""));
         }
         return Ok();
     }
     const std::string userId = command.value("userId", "");
     if (op == "social follow") {
         const auto follow = social.AuthModule()->AsyncFollowUsers({userId});
-        reply = RunUntil(frames, [&] { return follow.IsCompleted(); }, "the follow did not end within 120 s");
+        reply = RunUntil(
+            frames, [&] { return follow.IsCompleted(); }, "the follow did not end within 120 s");
         if (reply.value("ok", false) && follow.IsFaulted()) return Fail("the follow failed");
         return reply;
     }
     if (op == "wait online") {
-        return RunUntil(frames, [&] { return social.AuthModule()->IsUserOnline(userId); },
-                        "the player " + userId + " was not seen online within 120 s");
+        return RunUntil(
+            frames, [&] { return social.AuthModule()->IsUserOnline(userId); },
+            "the player " + userId + " was not seen online within 120 s");
     }
     if (op == "wait notification") {
         const int code = command.at("code");
         const auto received = [&] {
-            for (const auto& [id, notification] : social.NotificationModule()->LatestNotifications()) {
+            for (const auto& [id, notification] :
+                 social.NotificationModule()->LatestNotifications()) {
                 if (notification->Code == code) return true;
             }
             return false;
         };
-        return RunUntil(frames, received, "no notification " + std::to_string(code) + " arrived within 120 s");
+        return RunUntil(frames, received,
+                        "no notification " + std::to_string(code) + " arrived within 120 s");
     }
     return Fail("the game side does not know \"" + op + "\"");
 }
@@ -539,7 +582,8 @@ json Agent::Social(const std::string& op, const json& command) {
 json Agent::Dump() const {
     json screens = json::array();
     for (const OpenScreen& screen : ScreenReader::OpenScreens()) {
-        screens.push_back({{"id", screen.id}, {"texts", screen.texts}, {"tappables", screen.tappables}});
+        screens.push_back(
+            {{"id", screen.id}, {"texts", screen.texts}, {"tappables", screen.tappables}});
     }
     return {{"ok", true}, {"screens", screens}};
 }

@@ -36,6 +36,8 @@
 #include "services/core/services_initializer.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
+#include "ui/flow/sound/sound_manager.h"
+#include "ui/flow/ui_flow_manager.h"
 
 namespace game {
 namespace {
@@ -226,7 +228,7 @@ engine::Routine GameLoading::BootRoutine(std::string sceneName) {
         const std::string message =
             "services manager failed, required managers failed : " + *failed;
         ZemLog::Error(LOG_EMITTER, message, this);
-        OpenLoadingIssue(LoadingIssueState::HiddenErrorVersion, message);
+        OpenLoadingIssue(uiflow::LoadingIssuePopup::UiStateName::HiddenErrorVersion, message);
         co_return;
     }
 
@@ -348,8 +350,9 @@ engine::Routine GameLoading::RetryWatchdog() {
                 lastChange = now;
                 if (retryButton) retryButton->SetActive(false);
             } else if (now - lastChange >= retryButtonTreshold) {
-                // The loading-issue popup brings its own Retry: the screen's stays hidden behind it.
-                const bool issueOpen = _loadingIssue && _loadingIssue->IsOpen();
+                // The loading-issue popup brings its own Retry: the screen's stays hidden behind
+                // it.
+                const bool issueOpen = IsLoadingIssueOpen();
                 if (retryButton) retryButton->SetActive(!issueOpen);
             }
         }
@@ -467,36 +470,40 @@ void GameLoading::OnManagerInitException(const ManagerInitException& failure) {
     }
     const std::string text = fmt::format("{} failed to initialize:\n{}", failure.first, details);
     ZemLog::Error(LOG_EMITTER, "[OnManagerInitException] " + text, this);
-    OpenLoadingIssue(LoadingIssueState::ErrorVersion, text);
+    OpenLoadingIssue(uiflow::LoadingIssuePopup::UiStateName::ErrorVersion, text);
 }
 
-void GameLoading::OpenLoadingIssue(LoadingIssueState state, const std::string& message) {
-    if (_loadingIssue && _loadingIssue->IsOpen()) return;
+bool GameLoading::IsLoadingIssueOpen() {
+    return uiflow::UIFlowManager::ConfigsSet() &&
+           uiflow::UIFlowManager::IsOpened(uiflow::UIIds::PopupLoadingIssue);
+}
+
+void GameLoading::OpenLoadingIssue(uiflow::LoadingIssuePopup::UiStateName state,
+                                   const std::string& message) {
+    if (IsLoadingIssueOpen()) return;
     ++_errorsRepetition;
-    if (!_loadingIssue) {
-        engine::Transform* parent = popupParent ? &popupParent->GetTransform() : &GetTransform();
-        engine::SceneObject& made =
-            engine::AssetDatabase::Instantiate(PopupLoadingIssue::ADDRESS, parent);
-        _loadingIssue = engine::Ref<PopupLoadingIssue>(made.GetComponent<PopupLoadingIssue>());
-    }
-    // TODO(ui/flow): open it through the UI flow (open type DEFAULT) once the flow lands.
-    _loadingIssue->Open(PopupLoadingIssueParameter{state, message, _errorsRepetition > 1},
-                        CurrentProgressPercentage());
+    uiflow::LoadingIssuePopup::OpenParam param{state, message, _errorsRepetition > 1};
+    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PopupLoadingIssue,
+                                       uiflow::Payload::Of(std::move(param)),
+                                       uiflow::OpenType::DEFAULT);
 }
 
 void GameLoading::OnReloadGameButtonClick(ReloadGameButtonClickEvent) { ReloadGame(); }
 
 void GameLoading::ReloadUI() {
-    // TODO(ui/flow): reinitialise the UI flow's screen pool.
+    // The flow forgets its open screens here; the scenes loaded again register their sets and
+    // make their screens anew through their flow initializers.
     ReloadManager::Reload();
     ShowDownloadGauge(false);
-    // TODO(ui/flow): stop the music without fade when the game manager's sound manager exists.
+    if (GameManager* gameManager = _gameManager.Get()) {
+        if (auto* sound = gameManager->GetManager<uiflow::SoundManager>()) sound->StopMusic(0);
+    }
 }
 
 void GameLoading::ReloadGame() {
+    if (IsLoadingIssueOpen()) uiflow::UIFlowManager::CloseElement(uiflow::UIIds::PopupLoadingIssue);
     ReloadUI();
     _currentProgress = 0;
-    if (_loadingIssue && _loadingIssue->IsOpen()) _loadingIssue->Close();
     StopRoutines();
     ResetServices();
     ServicesSceneLoading* servicesScene = ServicesSceneLoading::Instance();
@@ -546,7 +553,6 @@ REGISTER_TYPE(GameLoading, engine::Behaviour) {
     type.Field("unpackingText", &GameLoading::unpackingText, engine::Optional);
     type.Field("retryButton", &GameLoading::retryButton, engine::Optional);
     type.Field("forceUpgradePopup", &GameLoading::forceUpgradePopup, engine::Optional);
-    type.Field("popupParent", &GameLoading::popupParent, engine::Optional);
     type.Field("hideAfterLoad", &GameLoading::hideAfterLoad, engine::Optional);
     type.Field("mainSceneName", &GameLoading::mainSceneName);
     type.Field("loadingSceneName", &GameLoading::loadingSceneName);

@@ -6,13 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "core/boot/popup_loading_issue.h"
+#include "core/events/event_bus.h"
 #include "core/managers/game_manager.h"
 #include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
 #include "services/core/service.h"
+#include "ui/flow/popups/loading_issue_popup.h"
 
 namespace engine {
 class SceneLoad;
@@ -29,6 +30,9 @@ class AnalyticsService;
 }
 
 namespace game {
+
+/// Asks the loading screen to reload the game.
+struct ReloadGameButtonClickEvent : events::IEvent {};
 
 namespace events {
 class EventBusScriptable;
@@ -112,7 +116,8 @@ private:
     void SendForceUpgradeEvent();
     std::string MinimumAppVersion() const;
     void OnManagerInitException(const ManagerInitException& failure);
-    void OpenLoadingIssue(LoadingIssueState state, const std::string& message);
+    void OpenLoadingIssue(uiflow::LoadingIssuePopup::UiStateName state, const std::string& message);
+    static bool IsLoadingIssueOpen();
     void OnReloadGameButtonClick(ReloadGameButtonClickEvent event);
     void ResetServices();
 
@@ -129,7 +134,6 @@ private:
     engine::Ref<engine::SceneObject> unpackingText;
     engine::Ref<engine::SceneObject> retryButton;
     engine::Ref<ForceUpgradePopup> forceUpgradePopup;
-    engine::Ref<engine::SceneObject> popupParent;
     std::vector<engine::Ref<engine::SceneObject>> hideAfterLoad;
 
     std::string mainSceneName = "Main";
@@ -151,7 +155,6 @@ private:
     float lastValue = 0;
     double _stepClock = 0;
     engine::Ref<GameManager> _gameManager;
-    engine::Ref<PopupLoadingIssue> _loadingIssue;
 };
 
 }  // namespace game

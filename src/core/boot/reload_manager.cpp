@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/text/terms.h"
+#include "ui/flow/ui_flow_manager.h"
 
 namespace game {
 
@@ -12,7 +13,7 @@ engine::Signal<>& ReloadManager::reloadEvent() {
 }
 
 void ReloadManager::Reload() {
-    // TODO(ui/flow): reload the UI flow's screens.
+    uiflow::UIFlowManager::Reload();
     // The texts are read again in the language the player chose.
     const std::string language = engine::Terms::Language();
     engine::Terms::Reload();

@@ -57,6 +57,7 @@ void UIFlowInitializer::Awake() {
     if (_uiConfigsSet) _uiConfigsSet->Init();
     if (_uiLayersSet) _uiLayersSet->Init();
     if (_uiFlowPool) _uiFlowPool->Init();
+    if (_uiFlowPool && _uiFlowParent) _uiFlowPool->SetUiFlowParent(_uiFlowParent.Get());
 }
 
 void UIBoostrap::OnStart() { TasksExtensions::HandleBackgroundException(StartSequence()); }
@@ -120,6 +121,7 @@ REGISTER_TYPE(UIFlowInitializer, engine::Behaviour) {
     type.Field("_uiConfigsSet", &UIFlowInitializer::_uiConfigsSet);
     type.Field("_uiLayersSet", &UIFlowInitializer::_uiLayersSet);
     type.Field("_uiFlowPool", &UIFlowInitializer::_uiFlowPool);
+    type.Field("_uiFlowParent", &UIFlowInitializer::_uiFlowParent, engine::Optional);
 }
 
 REGISTER_TYPE(UIBoostrap, AMonoManager) {

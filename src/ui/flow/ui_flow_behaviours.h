@@ -65,6 +65,8 @@ private:
 };
 
 /// Hands the screen configs, the layers and the screen pool to the flow as the UI comes up.
+/// With a parent set, the screens are made under it from then on: the loading scene's UI holds
+/// the screens the boot opens until the main scene's UI takes over.
 class UIFlowInitializer : public engine::Behaviour {
 protected:
     void Awake() override;
@@ -74,6 +76,7 @@ private:
     engine::Ref<UIConfigsSet> _uiConfigsSet;
     engine::Ref<UILayersSet> _uiLayersSet;
     engine::Ref<UIFlowPool> _uiFlowPool;
+    engine::Ref<engine::Transform> _uiFlowParent;
 };
 
 /// The main scene's UI manager: makes the start-up screens, opens the first screen and hears

@@ -1,0 +1,170 @@
+#include "ui/flow/popups/loading_issue_popup.h"
+
+#include <fmt/format.h>
+
+#include "backend/login/zem_login.h"
+#include "core/analytics/custom_analytics_manager.h"
+#include "core/boot/game_loading.h"
+#include "core/events/event_bus_scriptable.h"
+#include "core/managers/game_manager.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/widgets/button.h"
+#include "services/app_id/app_checker.h"
+#include "services/app_id/application_id.h"
+#include "services/core/config_getter.h"
+#include "services/core/services_manager.h"
+#include "ui/flow/ui_flow_manager.h"
+#include "ui/widgets/ui_state_machine.h"
+
+namespace game::uiflow {
+namespace {
+
+constexpr const char* kUnknown = "unknown";
+/// The running platform as support reads it.
+constexpr const char* kPlatform = "Linux";
+
+GameLoading* FindGameLoading() {
+    for (engine::Scene* scene : engine::SceneManager::LoadedScenes()) {
+        for (engine::SceneObject* root : scene->RootObjects()) {
+            if (auto* found = root->GetComponentInChildren<GameLoading>(true)) return found;
+        }
+    }
+    return nullptr;
+}
+
+CustomAnalyticsManager* Catalogue() {
+    GameManager* gameManager = GameManager::Instance();
+    return gameManager ? gameManager->GetManager<CustomAnalyticsManager>() : nullptr;
+}
+
+}  // namespace
+
+SupportSettings* SupportSettings::Instance() {
+    return pellwick::services::ConfigGetter::Kept<SupportSettings>("UIFlow", "SupportSettings");
+}
+
+std::string NameOf(LoadingIssuePopup::UiStateName state) {
+    return std::string(
+        engine::TypeOf<LoadingIssuePopup::UiStateName>().EnumNameOf(static_cast<int64_t>(state)));
+}
+
+void LoadingIssuePopup::Awake() {
+    UIFlowManager::AddListener(UIFlowManager::State::Open, UIIds::PopupLoadingIssue,
+                               CallbackDelegate(this, &LoadingIssuePopup::OnOpened));
+}
+
+void LoadingIssuePopup::Start() {
+    if (reloadGameButton) reloadGameButton->onClick.Add(this, &LoadingIssuePopup::OnRetryClick);
+    if (helpButton) helpButton->onClick.Add(this, &LoadingIssuePopup::OnHelpClick);
+    // TODO(analytics): start the support manager here when it exists and has not started, so
+    // that support works before the game finished loading.
+}
+
+void LoadingIssuePopup::OnDestroy() {
+    UIFlowManager::RemoveListener(UIFlowManager::State::Open, UIIds::PopupLoadingIssue,
+                                  CallbackDelegate(this, &LoadingIssuePopup::OnOpened));
+    if (reloadGameButton) reloadGameButton->onClick.Remove(this, &LoadingIssuePopup::OnRetryClick);
+    if (helpButton) helpButton->onClick.Remove(this, &LoadingIssuePopup::OnHelpClick);
+}
+
+void LoadingIssuePopup::OnOpened(const Payload& payload) {
+    if (!payload.Is<OpenParam>()) {
+        if (uiStateMachine) uiStateMachine->SetState(NameOf(UiStateName::OfflineVersion));
+        return;
+    }
+    const OpenParam& param = payload.As<OpenParam>();
+    if (uiStateMachine) uiStateMachine->SetState(NameOf(param.uiStateName));
+    if (helpButton) helpButton->GetSceneObject().SetActive(param.displayHelp);
+    error = param.errorString;
+}
+
+void LoadingIssuePopup::OnRetryClick() {
+    helpshiftErrorInfos.reset();
+    if (eventBusScriptable)
+        eventBusScriptable->GetEventBus().DispatchEvent(ReloadGameButtonClickEvent{});
+}
+
+void LoadingIssuePopup::OnHelpClick() {
+    // TODO(analytics): open the support conversation (with helpshiftErrorInfos set to the
+    // loading percentage and the error) when the support manager exists and has started.
+    SendMail();
+}
+
+std::string LoadingIssuePopup::MailBody(const std::string& version, const std::string& platform,
+                                        const std::string& playerId, const std::string& progression,
+                                        const std::string& error) {
+    std::string body =
+        "\n-------------------------------------------------------------------\n"
+        "Add any additional infos above the line\n\nLoading issue:\n\tApp Version: ";
+    body += version;
+    body += "\n";
+    body += fmt::format("\tPlatform: {0}\n", platform);
+    body += "\tPlayerId: " + playerId + "\n";
+    body += fmt::format("\tProgression: {0}%", progression);
+    if (!error.empty()) body += "\n\nError found:\n\n" + error;
+    return body;
+}
+
+std::string LoadingIssuePopup::EscapeForUrl(const std::string& text) {
+    std::string escaped;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            escaped += static_cast<char>(c);
+        } else {
+            // A space is "+" in form encoding; links want "%20" for it, as for "+" itself.
+            escaped += fmt::format("%{:02X}", c);
+        }
+    }
+    return escaped;
+}
+
+std::string LoadingIssuePopup::MailLink(const std::string& address, const std::string& subject,
+                                        const std::string& body) {
+    return "mailto:" + address + "?subject=" + EscapeForUrl(subject) +
+           "&body=" + EscapeForUrl(body);
+}
+
+void LoadingIssuePopup::SendMail() {
+    const auto* identity = pellwick::app_id::ApplicationIdSettings::Instance();
+    const std::string version =
+        identity ? fmt::format("{0} ({1})", identity->Version(), identity->BuildNumber())
+                 : std::string(kUnknown);
+    const auto* login = pellwick::services::ServicesManager::Instance()
+                            .GetService<pellwick::backend::login::ZemLogin>(true);
+    const std::string playerId = login ? login->GetAuthID() : std::string(kUnknown);
+    const GameLoading* loading = FindGameLoading();
+    const std::string progression =
+        loading ? std::to_string(loading->CurrentProgressPercentage()) : std::string(kUnknown);
+    const SupportSettings* support = SupportSettings::Instance();
+    const std::string body = MailBody(version, kPlatform, playerId, progression, error);
+    pellwick::app_checker::AppChecker::OpenURL(
+        MailLink(support ? support->mailTarget : std::string(), MAIL_SUBJECT, body));
+    if (CustomAnalyticsManager* catalogue = Catalogue()) catalogue->OnMailSupportOpenFromLoading();
+}
+
+REGISTER_TYPE(SupportSettings, engine::Object) {
+    type.Field("mailTarget", &SupportSettings::mailTarget);
+}
+
+REGISTER_TYPE(LoadingIssuePopup::UiStateName) {
+    using State = LoadingIssuePopup::UiStateName;
+    type.Value("MinimalOfflineVersion", State::MinimalOfflineVersion);
+    type.Value("OfflineVersion", State::OfflineVersion);
+    type.Value("ErrorVersion", State::ErrorVersion);
+    type.Value("HiddenErrorVersion", State::HiddenErrorVersion);
+    type.Value("ErrorVersionNoHelpshift", State::ErrorVersionNoHelpshift);
+}
+
+REGISTER_TYPE(LoadingIssuePopup, engine::Behaviour) {
+    type.Field("uiStateMachine", &LoadingIssuePopup::uiStateMachine);
+    type.Field("reloadGameButton", &LoadingIssuePopup::reloadGameButton);
+    type.Field("helpButton", &LoadingIssuePopup::helpButton);
+    type.Field("eventBusScriptable", &LoadingIssuePopup::eventBusScriptable);
+    type.Method("OnRetryClick", &LoadingIssuePopup::OnRetryClick);
+    type.Method("OnHelpClick", &LoadingIssuePopup::OnHelpClick);
+}
+
+}  // namespace game::uiflow
