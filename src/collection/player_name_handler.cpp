@@ -62,7 +62,7 @@ void PlayerNameHandler::Show(bool visible) {
 
 engine::ui::Image* PlayerNameHandler::Arrow() const {
     engine::ui::RectTransform* tag = const_cast<PlayerNameHandler*>(this)->EnsureTag();
-    engine::SceneObject* arrow = tag ? tag->GetSceneObject().Find("Arrow") : nullptr;
+    engine::SceneObject* arrow = tag ? tag->GetSceneObject().Find("Label/Arrow") : nullptr;
     return arrow ? arrow->GetComponent<engine::ui::Image>() : nullptr;
 }
 
@@ -81,7 +81,7 @@ engine::ui::RectTransform* PlayerNameHandler::EnsureTag() {
 void PlayerNameHandler::Refresh() {
     engine::ui::RectTransform* tag = _tag.Get();
     if (!tag) return;
-    engine::SceneObject* label = tag->GetSceneObject().Find("Name");
+    engine::SceneObject* label = tag->GetSceneObject().Find("Label/Name");
     if (auto* text = label ? label->GetComponent<engine::ui::Text>() : nullptr) {
         text->SetText(_name);
         // TODO(missions): the VIP gold only while the golden-name perk is available this season.

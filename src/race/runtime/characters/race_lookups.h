@@ -7,7 +7,7 @@ class EventBus;
 }
 class RaceManager;
 
-/// The game-wide bus, or null before the game manager holds its owner.
+/// The game-wide bus: its owner among the game manager's, or the owner asset itself.
 events::EventBus* GameEventBus();
 /// The main scene's race manager, or null.
 RaceManager* FindRaceManager();
