@@ -318,6 +318,20 @@ Player RequireBearer(Context& context, const Request& request, const std::string
     return *player;
 }
 
+}  // namespace
+
+std::optional<std::string> RefusedSession(Context& context, const Request& request) {
+    const std::string header = request.Header("authorization").value_or("");
+    constexpr std::string_view kBearer = "Bearer ";
+    if (header.compare(0, kBearer.size(), kBearer) != 0 || header.size() == kBearer.size())
+        return "You are not logged in: no bearer token";
+    if (!PlayerOfToken(context, header.substr(kBearer.size())))
+        return "You are not logged in: invalid bearer token";
+    return std::nullopt;
+}
+
+namespace {
+
 std::string RequireQueryEntity(const Request& request) {
     const auto entity = request.QueryValue("entityId");
     if (!entity || entity->empty()) throw Refusal(400, "Query parameter entityId is required");

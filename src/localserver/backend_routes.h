@@ -2,6 +2,7 @@
 
 #include "localserver/http_message.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,10 @@ struct Context;
 /// The maker's back end under /backend/: the first-version form routes (timestamp, login,
 /// alias, consent) and the second-version JSON routes of player data and inventory.
 void HandleBackend(Context& context, Request request, Respond respond);
+
+/// Why a request of the player-data routes has no session (no bearer token, or one the server
+/// does not know); none when it has one.
+std::optional<std::string> RefusedSession(Context& context, const Request& request);
 
 /// Adds or replaces (by "patchId") a server patch in the player's stored patch list, or in every
 /// player's of the entity when `player` is empty. Throws std::invalid_argument for a malformed

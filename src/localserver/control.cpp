@@ -140,7 +140,7 @@ Response Handle(Server& server, const Request& request) {
 
 }  // namespace
 
-void HandleControl(Server& server, const Request& request, const Respond& respond) {
+std::optional<Response> RefuseControlRequest(const Server& server, const Request& request) {
     // Only a local tool that can read the token file may steer the server: a web page cannot
     // send the header, nor reach it under a foreign host name by rebinding one.
     std::string host = request.Header("host").value_or("");
@@ -153,17 +153,22 @@ void HandleControl(Server& server, const Request& request, const Respond& respon
     const bool loopback = host == "127.0.0.1" || host == "[::1]" || host == "localhost" ||
                           (host.size() > 10 && host.ends_with(".localhost"));
     if (!loopback)
-        return respond(Response::Json(403, json{{"error", "The host must be a loopback name"}}.dump()));
+        return Response::Json(403, json{{"error", "The host must be a loopback name"}}.dump());
     const std::string expected = "Bearer " + server.ControlToken();
     const std::string given = request.Header("authorization").value_or("");
     unsigned difference = given.size() ^ expected.size();
     for (size_t i = 0; i < std::min(given.size(), expected.size()); ++i)
         difference |= static_cast<unsigned char>(given[i] ^ expected[i]);
     if (difference != 0)
-        return respond(Response::Json(401, json{{"error", "The control token is missing or wrong"}}.dump()));
+        return Response::Json(401, json{{"error", "The control token is missing or wrong"}}.dump());
     if (request.method == "POST" &&
         request.Header("content-type").value_or("").rfind("application/json", 0) != 0)
-        return respond(Response::Json(415, json{{"error", "Send application/json"}}.dump()));
+        return Response::Json(415, json{{"error", "Send application/json"}}.dump());
+    return std::nullopt;
+}
+
+void HandleControl(Server& server, const Request& request, const Respond& respond) {
+    if (auto refused = RefuseControlRequest(server, request)) return respond(std::move(*refused));
     try {
         respond(Handle(server, request));
     } catch (const std::exception& error) {

@@ -2,6 +2,8 @@
 
 #include "localserver/http_message.h"
 
+#include <optional>
+
 namespace localserver {
 
 class Server;
@@ -21,5 +23,10 @@ class Server;
 ///
 /// Refusals answer 400 with {"error": "..."}.
 void HandleControl(Server& server, const Request& request, const Respond& respond);
+
+/// The refusal of a control request that does not come from a local tool holding the token (a
+/// foreign host name, no token or a wrong one, a POST that is not JSON); none when it may go on.
+/// Also asked before a body is read.
+std::optional<Response> RefuseControlRequest(const Server& server, const Request& request);
 
 }  // namespace localserver

@@ -10,6 +10,8 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 namespace localserver {
@@ -107,6 +109,23 @@ void RouteRequest(Context& context, Request request, Respond respond) {
     }
     if (first == "pubsub") return HandlePublish(context, std::move(request), std::move(respond));
     respond(Response::Text(404, "Not found"));
+}
+
+std::optional<Response> RefuseBeforeBody(Context& context, const Request& head) {
+    const std::string first = head.segments.empty() ? "" : head.segments[0];
+    static const std::set<std::string> kReadOnly = {"",   "remote", "content",
+                                                    "ip", "geo",    "json.gp"};
+    static const std::set<std::string> kWithBodies = {"backend", "oauth2", "pubsub", "v2"};
+    if (kReadOnly.contains(first)) {
+        if (head.method == "GET" || head.method == "HEAD") return std::nullopt;
+        return RefusedBeforeRoute(head.target, 405, "Method not allowed");
+    }
+    if (!kWithBodies.contains(first)) return RefusedBeforeRoute(head.target, 404, "Not found");
+    if (first == "backend" && head.segments.size() >= 2 && head.segments[1] == "players-data") {
+        if (auto refused = RefusedSession(context, head))
+            return RefusedBeforeRoute(head.target, 401, *refused);
+    }
+    return std::nullopt;
 }
 
 Response RefusedBeforeRoute(const std::string& target, int status, std::string_view message) {

@@ -480,6 +480,12 @@ private:
                 size_t bytes = 0;
                 ~Reservation() { budget.Give(bytes); }
             } reservation{*self->_bodies};
+            if (!readError && !parser.is_done() && self->admit) {
+                if (auto refused = self->admit(ToRequest(parser.get(), peer))) {
+                    co_await WriteRefusal(stream, std::move(*refused), parser.get().version());
+                    break;
+                }
+            }
             if (!readError && !parser.is_done()) {
                 const auto announced = parser.content_length();
                 const size_t bytes =
@@ -571,6 +577,19 @@ private:
             if (writeError || !keepAlive) break;
         }
         stream->socket().shutdown(tcp::socket::shutdown_send, ignored);
+    }
+
+    /// Sends a refusal made before the body was read, and closes.
+    static asio::awaitable<void> WriteRefusal(std::shared_ptr<beast::tcp_stream> stream,
+                                              Response refused, unsigned version) {
+        http::response<http::string_body> out{static_cast<http::status>(refused.status), version};
+        out.set(http::field::server, "Quorvane local server");
+        for (const auto& [name, value] : refused.headers) out.set(name, value);
+        if (!refused.contentType.empty()) out.set(http::field::content_type, refused.contentType);
+        out.body() = std::move(refused.body);
+        out.keep_alive(false);
+        out.prepare_payload();
+        co_await http::async_write(*stream, out, kUseTuple);
     }
 
     /// Answers 431 to a head over the size limit and 400 to one that cannot be parsed.
@@ -666,6 +685,10 @@ private:
 
 public:
     const ServerClock* clock = nullptr;
+    /// Asked with the head of a request that has a body, before the body is read: a refusal is
+    /// sent at once and the connection closed, so that no memory goes to a body that no route
+    /// would take. Set before Open.
+    std::function<std::optional<Response>(const Request&)> admit;
 
 private:
     asio::io_context& _context;
@@ -949,6 +972,13 @@ void Server::Start() {
         },
         options.maxConnections, impl.bodies);
     impl.game->clock = &impl.clock;
+    impl.game->admit = [&impl](const Request& head) -> std::optional<Response> {
+        // A spoiled or delayed route is the test's to answer, whatever the path.
+        if (impl.AnswerFor(head.Path()) || impl.DelayFor(head.Path())) return std::nullopt;
+        auto refused = RefuseBeforeBody(*impl.context, head);
+        if (refused) impl.Record(head);  // without its body, which was never read
+        return refused;
+    };
     try {
         impl.port = impl.game->Open(options.port);
         impl.OpenGameServer();
@@ -964,6 +994,9 @@ void Server::Start() {
                 },
                 Listener::RouteLookup{}, options.maxConnections, impl.bodies);
             impl.control->clock = &impl.clock;
+            impl.control->admit = [this](const Request& head) {
+                return RefuseControlRequest(*this, head);
+            };
             impl.controlPort = impl.control->Open(options.controlPort);
         }
     } catch (...) {

@@ -63,9 +63,12 @@ TEST_F(Hostile, UnfinishedBodiesHoldNoMoreThanTheirBudgetAndGiveItBack) {
     server.reset();
     options.bodyMemory = 2 << 20;
     StartServer();
+    // A logged-in player's bodies: others are refused before they are read.
+    const std::string token = Login("device-budget")["token"];
     const std::string head =
         "POST /backend/players-data/bulk HTTP/1.1\r\nHost: quorvane.localhost\r\n"
-        "Content-Type: application/json\r\nContent-Length: 1048576\r\n\r\n";
+        "Authorization: Bearer " + token +
+        "\r\nContent-Type: application/json\r\nContent-Length: 1048576\r\n\r\n";
     // Two unfinished 1 MiB bodies take the whole budget; a third is refused at once.
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     std::vector<asio::ip::tcp::socket> senders;
@@ -84,7 +87,7 @@ TEST_F(Hostile, UnfinishedBodiesHoldNoMoreThanTheirBudgetAndGiveItBack) {
     // Once they go, the memory is there again.
     senders.clear();
     std::this_thread::sleep_for(200ms);
-    const auto fresh = client->Json("POST", "/backend/players-data/bulk", json::object());
+    const auto fresh = client->Json("POST", "/backend/players-data/bulk", json::object(), token);
     EXPECT_EQ(fresh.status, 400) << fresh.body;  // the route's own answer: no entityId
 }
 
@@ -177,6 +180,42 @@ TEST_F(Hostile, AFloodOfBadSignaturesNeitherHoldsUpOtherRequestsNorQueuesWithout
     EXPECT_GT(outcomes["TOO_MANY_LOGINS"], 0);
     EXPECT_EQ(outcomes["INVALID_SIGNATURE"] + outcomes["TOO_MANY_LOGINS"], 100);
     EXPECT_EQ(Login("after-the-flood")["userExists"], false);
+}
+
+TEST_F(Hostile, ABodyNoRouteWouldTakeIsRefusedBeforeItIsRead) {
+    // Only the head is sent, announcing a body that never comes: the refusal must not wait for it.
+    auto head = [](const std::string& line, const std::string& extra = {}) {
+        return line + "\r\nHost: quorvane.localhost\r\nContent-Type: application/json\r\n" + extra +
+               "Content-Length: 900000\r\n\r\n";
+    };
+    const struct {
+        uint16_t port;
+        std::string bytes;
+        const char* status;
+    } cases[] = {
+        {server->Port(), head("POST /nowhere HTTP/1.1"), "HTTP/1.1 404"},
+        {server->Port(), head("POST /remote/app/doc.json HTTP/1.1"), "HTTP/1.1 405"},
+        {server->Port(), head("POST /backend/players-data/bulk HTTP/1.1"), "HTTP/1.1 401"},
+        {server->Port(),
+         head("POST /backend/players-data/bulk HTTP/1.1", "Authorization: Bearer forged\r\n"),
+         "HTTP/1.1 401"},
+        {server->ControlPort(), head("POST /patch HTTP/1.1"), "HTTP/1.1 401"},
+    };
+    for (const auto& c : cases) {
+        const auto started = std::chrono::steady_clock::now();
+        const std::string answer = RawExchange(c.port, c.bytes, 5s);
+        EXPECT_EQ(answer.rfind(c.status, 0), 0u) << c.bytes.substr(0, 50) << " -> " << answer;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 4s) << c.bytes.substr(0, 50);
+    }
+    // A player with a session still sends its body, and a spoiled route still takes any path.
+    const std::string token = Login("device-admitted")["token"];
+    EXPECT_EQ(client
+                  ->Json("POST", "/backend/players-data/bulk",
+                         {{"entityId", kEntity}, {"items", json::array()}}, token)
+                  .status,
+              200);
+    server->SetAnswer("/nowhere", 299, "spoiled");
+    EXPECT_EQ(client->Send("POST", "/nowhere", "{}").status, 299);
 }
 
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
