@@ -79,7 +79,8 @@ TEST_F(Hostile, UnfinishedBodiesHoldNoMoreThanTheirBudgetAndGiveItBack) {
             asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), server->Port()));
         asio::write(senders.back(), asio::buffer(head + std::string(1000, ' ')));
     }
-    std::this_thread::sleep_for(200ms);
+    // Time for the server to take both heads and reserve their bodies, even on a busy machine.
+    std::this_thread::sleep_for(1000ms);
     const auto started = std::chrono::steady_clock::now();
     const std::string refused = RawExchange(server->Port(), head + std::string(1000, ' '));
     EXPECT_EQ(refused.rfind("HTTP/1.1 503", 0), 0u) << refused;
