@@ -30,6 +30,8 @@ REGISTER_TYPE(ParticleSystem, Behaviour) {
     type.Field("endColor", &ParticleSystem::endColor);
     type.Field("playOnAwake", &ParticleSystem::playOnAwake);
     type.Field("seed", &ParticleSystem::seed);
+    type.Field("simulationSpeed", &ParticleSystem::simulationSpeed);
+    type.Field("duration", &ParticleSystem::duration);
     type.Field("trailLength", &ParticleSystem::trailLength);
     type.Field("trailWidth", &ParticleSystem::trailWidth);
     type.Field("shape", &ParticleSystem::shape);
@@ -52,6 +54,7 @@ void ParticleSystem::Play() {
     _playing = true;
     _burstsDone = 0;
     _untilBurst = 0;
+    onPlay.Invoke();
 }
 
 void ParticleSystem::Stop(bool clear) {
@@ -85,11 +88,12 @@ void ParticleSystem::GetCustomParticleData(std::vector<glm::vec4>& data) const {
 }
 
 void ParticleSystem::SetCustomParticleData(const std::vector<glm::vec4>& data) {
-    for (size_t i = 0; i < _particles.size() && i < data.size(); ++i) _particles[i].custom = data[i];
+    for (size_t i = 0; i < _particles.size() && i < data.size(); ++i)
+        _particles[i].custom = data[i];
 }
 
 void ParticleSystem::Update() {
-    const float dt = static_cast<float>(Clock::DeltaTime());
+    const float dt = static_cast<float>(Clock::DeltaTime()) * simulationSpeed;
     if (dt <= 0) return;
     if (_playing) {
         _untilBurst -= dt;

@@ -51,8 +51,8 @@ public:
 
     int burstCount = 12;
     int maxParticles = 1000;  // emission stops while this many live
-    int cycles = 1;         // 0 repeats for ever
-    float interval = 0.5f;  // seconds between bursts
+    int cycles = 1;           // 0 repeats for ever
+    float interval = 0.5f;    // seconds between bursts
     float lifetime = 0.8f;
     float speed = 4;
     float spread = 0.3f;  // radius of the sphere they start in
@@ -65,7 +65,10 @@ public:
     float trailLength = 0;  // seconds of path the trail keeps; 0 draws none
     float trailWidth = 0.3f;
     EmissionShape shape;
-    Signal<> onFinished;  // the last particle of the last burst has died
+    float simulationSpeed = 1;  // how fast the system's time runs beside the game's
+    float duration = 1;         // the nominal length of one play, for what follows it
+    Signal<> onFinished;        // the last particle of the last burst has died
+    Signal<> onPlay;            // raised by each Play
 
 protected:
     void Awake() override;
