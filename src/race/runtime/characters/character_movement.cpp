@@ -17,6 +17,7 @@
 #include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/joystick/joystick_game_mode.h"
+#include "race/runtime/track/horizontal_character_movement.h"
 #include "race/runtime/track/race_behavior.h"
 #include "race/runtime/characters/race_lookups.h"
 
@@ -31,6 +32,8 @@ REGISTER_TYPE(CharacterMovement, engine::Behaviour) {
 
 REGISTER_TYPE(CharacterBehaviour, engine::Behaviour) {
     type.Field("character", &CharacterBehaviour::character, engine::Optional);
+    type.Field("horizontalCharacterMovement", &CharacterBehaviour::horizontalCharacterMovement,
+               engine::Optional);
     type.Field("maxMovement", &CharacterBehaviour::maxMovement);
 }
 
@@ -124,9 +127,10 @@ void CharacterBehaviour::OnDestroy() {
 
 void CharacterBehaviour::SetRace(RaceBehavior& race) {
     _botRoutine.Stop();
-    // TODO(race/runtime): the middle is the x of the race's first way gate and the size its
-    // width.
+    const WayGate* first = race.wayGates.empty() ? nullptr : race.wayGates.front().Get();
+    _middle = first ? first->GetSceneObject().GetTransform().Position().x : 0.0f;
     xPosition = _middle;
+    _raceSize = static_cast<float>(race.width);
     _min = _middle - _raceSize * 0.5f;
     _max = _middle + _raceSize * 0.5f;
     Character* racer = character.Get();
@@ -176,10 +180,9 @@ void CharacterBehaviour::Race() {
     const glm::vec3 direction = Normalized(forward + glm::vec3(steering, 0, 0));
     const glm::vec3 up = Normalized(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)) *
                                     forward);
-    // TODO(race/runtime): horizontalCharacterMovement->Move(direction, _destination, up) once
-    // the lateral movement is on main.
-    (void)direction;
-    (void)up;
+    if (HorizontalCharacterMovement* mover = horizontalCharacterMovement.Get()) {
+        mover->Move(direction, glm::vec3(_destination), up);
+    }
     xPosition = transform.Position().x;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/async/scheduler.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/characters/race_lookups.h"
+#include "race/runtime/race_manager.h"
 #include "race/runtime/track/race_behavior.h"
 
 namespace game {
@@ -19,16 +20,20 @@ engine::Routine InGameCharacterNamesDisplay::StartRoutine() {
     co_await engine::WaitRealtime(std::chrono::duration<double>(startDelay));
     co_await engine::WaitUntil{[] { return FindRaceManager() != nullptr; }};
     co_await engine::WaitUntil{[] { return GameEventBus() != nullptr; }};
-    // TODO(race/runtime): FindRaceManager()->OnRaceSet.Add(this, &...::OnRaceSet).
+    FindRaceManager()->OnRaceSet.Add(this, &InGameCharacterNamesDisplay::OnRaceSet);
     GameEventBus()->AddListener(this, &InGameCharacterNamesDisplay::OnToggleDisplay);
     display = defaultDisplay;
     _listening = true;
 }
 
 void InGameCharacterNamesDisplay::OnRaceSet(RaceBehavior& race) {
-    // TODO(race/runtime): the racers are the race's charactersOnRace; a power-grind race hides
-    // every name (ForceNoName), any other applies the toggle.
-    _characters.emplace();
+    _characters = race.charactersOnRace;
+    // TODO(events): also hide every name in a power-grind event (IsPowerGrindEvent of the event
+    // center); until the event center exists the track tells which kind of race it is.
+    if (race.IsPowerGroundRace()) {
+        ForceNoName();
+        return;
+    }
     ApplyDisplay();
 }
 

@@ -28,6 +28,8 @@
 #include "race/runtime/track/race_behavior.h"
 #include "services/logging/zem_log.h"
 #include "race/runtime/characters/race_lookups.h"
+#include "race/runtime/race_manager.h"
+#include "race/runtime/track/deterministic_character_movement.h"
 
 namespace game {
 
@@ -42,6 +44,8 @@ REGISTER_TYPE(Character, engine::Behaviour) {
     type.Field("characterEquipmentGraphics", &Character::characterEquipmentGraphics,
                engine::Optional);
     type.Field("characterMovement", &Character::characterMovement, engine::Optional);
+    type.Field("deterministicCharacterMovement", &Character::deterministicCharacterMovement,
+               engine::Optional);
     type.Field("characterBehaviour", &Character::characterBehaviour, engine::Optional);
     type.Field("characterAnimator", &Character::characterAnimator, engine::Optional);
     type.Field("emojiDisplayer", &Character::emojiDisplayer, engine::Optional);
@@ -88,11 +92,17 @@ void Character::SetLinkedCharacterData(std::shared_ptr<CharacterData> data) {
 void Character::OnEnable() {
     // TODO(social): take the local player's social profile from the social service.
     if (isPlayer || _subscribedToCountdown) return;
-    // TODO(race/runtime): subscribe OnCountdownStart to the race manager's countdown start.
+    if (RaceManager* manager = FindRaceManager()) {
+        manager->OnCountdownStart.Add(this, &Character::OnCountdownStart);
+        _subscribedToCountdown = true;
+    }
 }
 
 void Character::OnDisable() {
     if (!_subscribedToCountdown) return;
+    if (RaceManager* manager = FindRaceManager()) {
+        manager->OnCountdownStart.Remove(this, &Character::OnCountdownStart);
+    }
     _subscribedToCountdown = false;
 }
 
@@ -159,9 +169,14 @@ engine::Routine Character::IdleAfterSetup() {
 }
 
 void Character::SetRace(RaceBehavior& race, int32_t charaId) {
+    currentRace = &race;
     characterID = charaId;
-    // TODO(race/runtime): keep the race, take its start gate (GetStartGate) as the current gate,
-    // raise newWaygate with it and stand on its lane point.
+    WayGate* start = race.GetStartGate();
+    currentWayGate = start;
+    if (start) {
+        newWaygate.Invoke(*start);
+        GetSceneObject().GetTransform().SetPosition(LanePosition(*start));
+    }
     msSinceRaceStart = 0;
     onSetRaceEvent.Invoke(*this);
     setRaceBehaviourSet.Invoke(race);
@@ -279,8 +294,8 @@ float Character::GetCurrentLengthDone() const {
 float Character::GetTimeSinceRaceStart() const { return static_cast<float>(engine::Clock::Time()); }
 
 float Character::GetRaceCompletion() const {
-    // TODO(race/runtime): the timeline player's RaceCompletion once its header is on main.
-    return 0.0f;
+    const DeterministicCharacterMovement* player = deterministicCharacterMovement.Get();
+    return player ? player->RaceCompletion() : 0.0f;
 }
 
 std::string Character::ToString() const {
@@ -316,14 +331,17 @@ void Character::MoveStep(float deltaTime) {
         return;
     }
     msSinceRaceStart += static_cast<int64_t>(std::nearbyint(static_cast<double>(deltaTime) * 1000));
-    // TODO(race/runtime): in a power-grind race CharacterBehaviour steers instead.
-    if (CharacterMovement* mover = characterMovement.Get()) mover->Move(deltaTime);
+    RaceBehavior* race = currentRace.Get();
+    if (race && race->IsPowerGroundRace() && characterBehaviour) {
+        characterBehaviour->Race();
+    } else if (CharacterMovement* mover = characterMovement.Get()) {
+        mover->Move(deltaTime);
+    }
     while (HasArrivedToWayPoint()) {
         WayGate* gate = currentWayGate.Get();
-        // TODO(race/runtime): the race's last gate is its own successor (GetNextGate).
-        const bool last = gate->gateType == GateType::End;
+        const bool last = !race || race->GetNextGate(gate) == gate;
         OnWayGateReached(*gate);
-        if (last || !isRacing || currentWayGate.Get() == gate) break;
+        if (last || !isRacing) break;
     }
     CheckEndEmoji();
 }
@@ -336,11 +354,12 @@ bool Character::HasArrivedToWayPoint() const {
 
 void Character::OnWayGateReached(WayGate& gate) {
     gateDistanceDone = LaneLength(gate);
+    RaceBehavior* race = currentRace.Get();
     const bool accepted = gate.ShouldTrigger(isPlayer, currentPosition);
     if (gate.hasReachEvent && accepted) gate.onReachWayGateEvent.Invoke(gate);
-    if (gate.changeCamera && accepted) {
-        // TODO(race/runtime): race->SetRaceCamera(gate.cameraId) and
-        // race->SetTargetGroupWeights(gate.playerWeight, gate.aiWeight).
+    if (gate.changeCamera && accepted && race) {
+        race->SetRaceCamera(gate.cameraId);
+        race->SetTargetGroupWeights(gate.playerWeight, gate.aiWeight);
         gate.SetCamera();
     }
     if (gate.ChangeCameraParameters() && accepted) {
@@ -348,11 +367,14 @@ void Character::OnWayGateReached(WayGate& gate) {
     }
     const bool isEnd = gate.gateType == GateType::End;
     if (isEnd) {
-        // TODO(race/runtime): tell the race manager (OnCharacterFinishRace), then the race.
+        if (RaceManager* manager = FindRaceManager()) manager->OnCharacterFinishRace(*this);
+        if (race) race->OnCharacterFinishRace(*this);
         onCharacterFinishedRace.Invoke(*this);
-    } else {
-        // TODO(race/runtime): the race's next gate (GetNextGate) becomes the target, raised with
-        // newWaygate.
+    } else if (race) {
+        if (WayGate* next = race->GetNextGate(&gate)) {
+            currentWayGate = next;
+            newWaygate.Invoke(*next);
+        }
     }
     if (gate.changeTerrain && !isEnd) {
         // A gate whose terrain matches no entry of the racer leaves its terrain as it was.
@@ -381,7 +403,7 @@ void Character::SetState(TerrainType* terrain) {
         animator->SetMoveState(CurrentTrackTerrain());
     }
     if (isPlayer && terrain) {
-        // TODO(race/runtime): race->OnTerrainEnterChangeCamera(*terrain) for the follow camera.
+        if (RaceBehavior* race = currentRace.Get()) race->OnTerrainEnterChangeCamera(*terrain);
     }
 }
 
@@ -405,14 +427,14 @@ bool Character::StartOnOtherTerrainThenRun() const {
 
 bool Character::CheckNextWayGateAtMinimumDistance(WayGate* current, WayGate* next) {
     _nextGates.clear();
+    RaceBehavior* race = currentRace.Get();
     if (!current || !next) return true;
     const float base = LaneLength(*current);
     while (next && LaneLength(*next) - base <= CHANGE_TERRAIN_MINIMUM_DISTANCE && next != current) {
         _nextGates.emplace_back(next);
         if (next->changeTerrain || next->gateType == GateType::End) return false;
         current = next;
-        // TODO(race/runtime): the race's next gate after `next` (GetNextGate).
-        next = nullptr;
+        next = race ? race->GetNextGate(next) : nullptr;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "engine/assets/resources.h"
+#include "race/runtime/race_manager.h"
 
 namespace game {
 
@@ -15,8 +16,8 @@ events::EventBus* GameEventBus() {
 }
 
 RaceManager* FindRaceManager() {
-    // TODO(race/runtime): the game manager's RaceManager once the race manager is on main.
-    return nullptr;
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<RaceManager>() : nullptr;
 }
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "race/runtime/characters/character_effects.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/characters/race_lookups.h"
+#include "race/runtime/race_manager.h"
 #include "race/runtime/track/race_behavior.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
@@ -140,8 +141,8 @@ glm::vec3 Chunk::PositionFromID(int32_t index, float leftX, float rightX, float 
 }
 
 void Chunk::Spawn(const WayGate& gate, const WayGate& next) const {
-    // TODO(race/runtime): the width of the gate's race (linkedRaceBehaviour->width).
-    const float width = 0.0f;
+    const RaceBehavior* race = gate.linkedRaceBehaviour.Get();
+    const float width = race ? static_cast<float>(race->width) : 0.0f;
     const glm::vec3 gatePosition = gate.GetSceneObject().GetTransform().Position();
     const TerrainType* terrain = gate.terrainType.Get();
     float baseHeight = gatePosition.y;
@@ -361,7 +362,10 @@ void CharacterCollector::OnTriggerEnter(engine::physics::Collider& other) {
 
 void RaceCollectibleGenerator::OnStart() {
     collectibles::CurrentContext().reset();
-    // TODO(race/runtime): subscribe RaceSet to the race manager's OnRaceSet.
+    if (RaceManager* manager = FindRaceManager()) {
+        manager->OnRaceSet.Add(this, &RaceCollectibleGenerator::RaceSet);
+        _subscribedToRaceManager = true;
+    }
     SetIsStarted(true);
 }
 
@@ -381,23 +385,79 @@ void RaceCollectibleGenerator::ReleaseCollectibles() {
     _currentPremadeChunks = nullptr;
 }
 
-void RaceCollectibleGenerator::RaceSet(RaceBehavior&) {
+void RaceCollectibleGenerator::RaceSet(RaceBehavior& race) {
     ReleaseCollectibles();
-    // TODO(race/runtime): lay out the power-grind race's layout (Generate) once the track is on
-    // main.
+    if (!race.IsPowerGroundRace()) return;
+    ZemLog::Info(std::string("RACE SEQUENCE : ") + race.sequence);
+    const uiflow::CallbackDelegate onMain{this, &RaceCollectibleGenerator::OnOpenMainMenu};
+    uiflow::UIFlowManager::RemoveListener(uiflow::UIFlowManager::State::Open,
+                                          uiflow::UIIds::MainPage, onMain);
+    uiflow::UIFlowManager::AddListener(uiflow::UIFlowManager::State::Open, uiflow::UIIds::MainPage,
+                                       onMain);
+    if (!_table) _table = engine::Resources::Load<collectibles::PremadeChunksTable>(premadeChunksTable);
+    // A table that cannot be loaded places nothing.
+    if (_table) Generate(race, *_table);
 }
 
-void RaceCollectibleGenerator::Generate(RaceBehavior&, const collectibles::PremadeChunksTable&) {
-    // TODO(race/runtime): look the race's sequence up and lay its chunks out.
+void RaceCollectibleGenerator::Generate(RaceBehavior& race,
+                                        const collectibles::PremadeChunksTable& table) {
+    const auto found = table.premadeChunksByRace.find(race.sequence);
+    if (found == table.premadeChunksByRace.end()) {
+        ZemLog::Error("Couldn't find LD for : " + race.sequence);
+        return;
+    }
+    LayOut(race, found->second);
+    race.OnRaceDestroy.Remove(this, &RaceCollectibleGenerator::OnRaceDestroy);
+    race.OnRaceDestroy.Add(this, &RaceCollectibleGenerator::OnRaceDestroy);
 }
 
 void RaceCollectibleGenerator::OnRaceDestroy(RaceBehavior&) { ReleaseCollectibles(); }
 
-void RaceCollectibleGenerator::LayOut(RaceBehavior&, const collectibles::PremadeChunks& chunks) {
+void RaceCollectibleGenerator::LayOut(RaceBehavior& race, const collectibles::PremadeChunks& chunks) {
     _currentPremadeChunks = &chunks;
+    SpawnWalls(race);
+    const auto& gates = race.wayGates;
+    const auto takesChunk = [](const WayGate* gate) {
+        return gate && gate->terrainType && gate->cameraId < 1;
+    };
+    const bool runStart =
+        !race.sequence.empty() && std::tolower(static_cast<unsigned char>(race.sequence[0])) == 'r';
+    size_t counter = 0;
+    for (size_t i = 0; i < gates.size(); ++i) {
+        WayGate* gate = gates[i].Get();
+        if (!takesChunk(gate) || (i == 0 && !runStart)) continue;
+        WayGate* next = nullptr;
+        for (size_t j = i + 1; j < gates.size() && !next; ++j) {
+            if (takesChunk(gates[j].Get())) next = gates[j].Get();
+        }
+        if (!next && gates.size() >= 2) next = gates[gates.size() - 2].Get();
+        if (!next) next = gate;
+        if (counter >= chunks.premadeChunk.size()) {
+            ZemLog::Warning("Not Enough Chunk");
+            continue;
+        }
+        const collectibles::PremadeChunk& premade = chunks.premadeChunk[counter];
+        if (premade.chunk) {
+            premade.chunk->Spawn(*gate, *next);
+        } else {
+            ZemLog::Warning(fmt::format("Chunk {} is null", counter));
+        }
+        ++counter;
+    }
 }
 
-void RaceCollectibleGenerator::SpawnWalls(RaceBehavior&) {}
+void RaceCollectibleGenerator::SpawnWalls(RaceBehavior& race) {
+    const WayGate* first = race.wayGates.empty() ? nullptr : race.wayGates.front().Get();
+    if (!first) return;
+    const glm::vec3 origin = first->GetSceneObject().GetTransform().Position();
+    const float shift = static_cast<float>(race.width) * 0.5f + 2;
+    for (const auto& [name, side] : {std::pair{"Right Wall", -1.0f}, std::pair{"Left Wall", 1.0f}}) {
+        engine::SceneObject& wall = engine::SceneObject::Create(name);
+        wall.GetTransform().SetPosition(origin + glm::vec3(side * shift, 0, 0));
+        wall.AddComponent<engine::physics::BoxCollider>().size = glm::vec3(1, 1000, 1000);
+        _walls.emplace_back(&wall);
+    }
+}
 
 void RaceCollectibleGenerator::OnOpenMainMenu(const uiflow::Payload&) {
     uiflow::UIFlowManager::RemoveListener(uiflow::UIFlowManager::State::Open,
