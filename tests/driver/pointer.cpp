@@ -64,7 +64,9 @@ void CollectObjects(SceneObject& object, std::vector<SceneObject*>& all) {
 
 std::vector<SceneObject*> AllObjects() {
     std::vector<SceneObject*> all;
-    for (engine::Scene* scene : engine::SceneManager::LoadedScenes()) {
+    std::vector<engine::Scene*> scenes = engine::SceneManager::LoadedScenes();
+    scenes.push_back(&engine::SceneManager::PersistentScene());
+    for (engine::Scene* scene : scenes) {
         for (SceneObject* root : scene->RootObjects()) CollectObjects(*root, all);
     }
     return all;

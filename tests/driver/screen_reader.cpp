@@ -11,6 +11,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/text/rich_text.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -61,9 +62,16 @@ std::vector<OpenScreen> ScreenReader::OpenScreens() {
     // TODO(ui/flow): the open screens by UI id, from the flow's stack, in place of the active
     // root objects of the loaded scenes.
     std::vector<OpenScreen> screens;
-    for (engine::Scene* scene : engine::SceneManager::LoadedScenes()) {
+    // Objects kept across scene loads (a service's root of views) are screens too.
+    std::vector<engine::Scene*> scenes = engine::SceneManager::LoadedScenes();
+    scenes.push_back(&engine::SceneManager::PersistentScene());
+    for (engine::Scene* scene : scenes) {
         for (engine::SceneObject* root : scene->RootObjects()) {
             if (!root->ActiveInHierarchy()) continue;
+            const bool kept = scene == scenes.back();
+            if (kept && (root->GetHideFlags() != engine::HideFlags::None ||
+                         !root->GetComponent<engine::ui::Canvas>()))
+                continue;
             OpenScreen screen;
             screen.id = root->Path();
             std::vector<ShownText>& shown = texts[root];

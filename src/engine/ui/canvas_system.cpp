@@ -152,6 +152,24 @@ WalkState StateAbove(Canvas& canvas, float scale) {
 
 glm::vec2 Screen::Size() { return screenSize; }
 void Screen::SetSize(glm::vec2 pixels) { screenSize = pixels; }
+
+namespace {
+glm::vec4 safeAreaInsets{0, 0, 0, 0};  // left, right, top, bottom
+}  // namespace
+
+Screen::Orientation Screen::GetOrientation() {
+    return screenSize.x > screenSize.y ? Orientation::LandscapeLeft : Orientation::Portrait;
+}
+
+Rect Screen::SafeArea() {
+    const glm::vec4 in = safeAreaInsets;
+    return {in.x, in.w, std::max(0.0f, screenSize.x - in.x - in.y),
+            std::max(0.0f, screenSize.y - in.z - in.w)};
+}
+
+void Screen::SetSafeAreaInsets(glm::vec4 leftRightTopBottom) {
+    safeAreaInsets = glm::max(leftRightTopBottom, glm::vec4(0));
+}
 float Screen::Dpi() { return screenDpi; }
 void Screen::SetDpi(float dpi) { screenDpi = dpi; }
 

@@ -3,7 +3,10 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
+#include <glm/vec4.hpp>
+
 #include "engine/render/draw_list.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 class Transform;
@@ -35,8 +38,24 @@ struct VisibleGraphic {
 /// headless run asks for. Main thread only.
 class Screen {
 public:
+    enum class Orientation : uint8_t {
+        Portrait = 1,
+        PortraitUpsideDown = 2,
+        LandscapeLeft = 3,
+        LandscapeRight = 4,
+        AutoRotation = 5
+    };
+
     static glm::vec2 Size();
     static void SetSize(glm::vec2 pixels);
+    /// Portrait unless the screen is wider than high.
+    static Orientation GetOrientation();
+    /// The part of the screen that notches, rounded corners and system bars leave free, in
+    /// pixels measured from the lower-left corner (y up): the whole screen less the insets.
+    static Rect SafeArea();
+    /// What the device reports it keeps for itself on each edge, in pixels (a desktop keeps
+    /// nothing; tests and the scenario driver pretend otherwise).
+    static void SetSafeAreaInsets(glm::vec4 leftRightTopBottom);
     /// Dots per inch; 96 without a window.
     static float Dpi();
     static void SetDpi(float dpi);
