@@ -30,12 +30,15 @@ void Joystick::Start() {
 }
 
 glm::vec2 Joystick::PointInArea(const engine::ui::PointerEvent& event) const {
-    const glm::vec2 screen = engine::ui::Screen::Size();
-    if (!baseRect || screen.x <= 0 || screen.y <= 0) return {0, 0};
-    const glm::vec2 area = baseRect->GetRect().Size();
-    // The window's pixels run down; the area's units run up.
-    return {event.position.x / screen.x * area.x,
-            (screen.y - event.position.y) / screen.y * area.y};
+    if (!baseRect) return {0, 0};
+    // In the area's own space, where its children's local positions are measured.
+    return baseRect->WorldToLocal(event.CanvasPosition());
+}
+
+void Joystick::MoveBackground(glm::vec2 local) {
+    if (!background) return;
+    const glm::vec2 by = local - glm::vec2(background->LocalPosition());
+    background->SetAnchoredPosition(background->AnchoredPosition() + by);
 }
 
 float Joystick::Snap(float value, int axis) const {
@@ -102,18 +105,18 @@ namespace pellwick::input_system {
 void DynamicJoystick::Start() {
     Joystick::Start();
     if (baseRect) baseRect->SetPivot({0, 0});
-    if (background) initialPosition = glm::vec2(background->LocalPosition());
+    if (background) initialPosition = background->AnchoredPosition();
     SetToInitialState();
 }
 
 void DynamicJoystick::SetToInitialState() {
     if (canvasGroup) canvasGroup->SetAlpha(1);
-    if (background) background->SetLocalPosition({initialPosition, 0});
+    if (background) background->SetAnchoredPosition(initialPosition);
 }
 
 void DynamicJoystick::OnPointerDown(const engine::ui::PointerEvent& event) {
     StopAnimation();
-    if (background) background->SetLocalPosition({PointInArea(event), 0});
+    MoveBackground(PointInArea(event));
     if (canvasGroup) canvasGroup->SetAlpha(1);
     Joystick::OnDrag(event);
 }

@@ -49,8 +49,10 @@ public:
 
 protected:
     void Start() override;
-    /// The pointer in the touch area's space, measured from its lower-left corner.
+    /// The pointer in the touch area's space.
     glm::vec2 PointInArea(const engine::ui::PointerEvent& event) const;
+    /// Puts the background's centre at `local`, a point of the area's space.
+    void MoveBackground(glm::vec2 local);
 
     glm::vec2 _offsetPosition{0, 0};
     engine::Ref<engine::ui::RectTransform> baseRect;
@@ -84,7 +86,7 @@ protected:
 
 private:
     REFLECT(DynamicJoystick);
-    glm::vec2 initialPosition{0, 0};
+    glm::vec2 initialPosition{0, 0};  // the background's anchored position at start
 };
 
 }  // namespace pellwick::input_system

@@ -708,6 +708,7 @@ REGISTER_TYPE(Haptic) {
 }
 
 REGISTER_TYPE(MagneticConfig) {
+    type.FullName("Pellwick.DozevoraRazid.MagneticConfig");
     type.Field("minItems", &MagneticConfig::minItems);
     type.Field("maxItems", &MagneticConfig::maxItems);
     type.Field("minDuration", &MagneticConfig::minDuration);
@@ -722,11 +723,13 @@ REGISTER_TYPE(MagneticConfig) {
 }
 
 REGISTER_TYPE(MagneticItem, engine::Behaviour) {
+    type.FullName("Pellwick.DozevoraRazid.MagneticItem");
     type.Field("graphic", &MagneticItem::graphic, engine::Optional);
     type.Field("renderer", &MagneticItem::renderer, engine::Optional);
 }
 
 REGISTER_TYPE(MagneticLauncher, engine::Behaviour) {
+    type.FullName("Pellwick.DozevoraRazid.MagneticLauncher");
     type.Field("magneticConfig", &MagneticLauncher::magneticConfig);
     type.Field("startGraphicAnimation", &MagneticLauncher::startGraphicAnimation);
     type.Field("targetGraphicAnimation", &MagneticLauncher::targetGraphicAnimation);
