@@ -73,7 +73,11 @@ void PointerJoystickController::OnEnable() {
     if (GameInput::GetMouseButton(0)) {
         _startInputPosition = GameInput::MousePosition().x;
         _pixelDiffX = 0;
+    } else if (!_hasOrigin) {
+        // Before the first touch the joystick rests in the middle, where a release leaves it.
+        _startInputPosition = engine::ui::Screen::Size().x * 0.5f;
     }
+    _hasOrigin = true;
 }
 
 void PointerJoystickController::Update() {

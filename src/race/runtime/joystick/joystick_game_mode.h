@@ -105,6 +105,7 @@ private:
     float _startInputPosition = 0;
     float _joystickDeadZoneRatio = -1;
     bool isHolding = false;
+    bool _hasOrigin = false;
 };
 
 /// The on-screen joystick: a range, its dead zone and a thumb that follows the touch. It shows
