@@ -33,6 +33,7 @@ struct WebRequest::Transfer {
     std::string body;
     std::string contentType;
     int timeout = 0;
+    long maxRedirects = 32;
     bool image = false;
     WebRequest::BodySink sink;
     std::string connectTo;  // the local server's route, when the host is quorvane.localhost
@@ -44,6 +45,9 @@ struct WebRequest::Transfer {
 
     std::atomic<bool> aborted{false};
     std::atomic<int64_t> received{0};
+    // Written by the transfer thread at each answer, read by the game's.
+    mutable std::mutex currentUrlMutex;
+    std::string currentUrl;
 
     // The transfer thread only.
     CURL* easy = nullptr;
@@ -87,6 +91,12 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     if (line.starts_with("HTTP/")) {
         // A new answer (after a redirect or a 100 Continue): only the last one's headers count.
         transfer.statusLine = std::string(Trim(line));
+        if (char* effective = nullptr;
+            curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+            effective) {
+            const std::lock_guard lock(transfer.currentUrlMutex);
+            transfer.currentUrl = effective;
+        }
         transfer.response.headers.clear();
         const size_t space = transfer.statusLine.find(' ');
         transfer.liveStatus =
@@ -328,7 +338,7 @@ private:
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, transfer.maxRedirects);
         // No proxy from the environment: requests go straight to loopback.
         curl_easy_setopt(easy, CURLOPT_PROXY, "");
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
@@ -497,6 +507,15 @@ void WebRequest::SetBody(std::string bytes, std::string contentType) {
 void WebRequest::SetTimeout(int seconds) { _transfer->timeout = std::max(seconds, 0); }
 
 int WebRequest::Timeout() const { return _transfer->timeout; }
+
+void WebRequest::SetRedirectLimit(int redirects) {
+    _transfer->maxRedirects = std::max(redirects, 0);
+}
+
+std::string WebRequest::CurrentUrl() const {
+    const std::lock_guard lock(_transfer->currentUrlMutex);
+    return _transfer->currentUrl.empty() ? _transfer->url : _transfer->currentUrl;
+}
 
 void WebRequest::SetBodySink(BodySink sink) {
     if (_transfer->sent) throw std::logic_error("a body sink set after the request was sent");

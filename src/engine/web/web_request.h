@@ -103,6 +103,11 @@ public:
     /// Whole seconds of real time that the transfer may take; 0 (the default) waits for ever.
     void SetTimeout(int seconds);
     int Timeout() const;
+    /// How many redirects the request follows (32 unless set); one more fails the transfer.
+    void SetRedirectLimit(int redirects);
+    /// The address of the answer now arriving, which moves on as redirects are followed; the
+    /// request's own address until the first answer.
+    std::string CurrentUrl() const;
 
     /// Takes the body piece by piece on the transfer thread, with the status of the answer it
     /// belongs to, instead of keeping it in the response. Answering false ends the transfer with
