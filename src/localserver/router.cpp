@@ -84,6 +84,23 @@ std::string NewToken() {
     return token;
 }
 
+/// The pages that links in the game lead to: "/links/trailer" redirects once to its page.
+static Response ServeLink(const Request& request) {
+    if (request.segments.size() == 2 && request.segments[1] == "trailer") {
+        Response moved = Response::Text(302, "Moved");
+        moved.headers.emplace_back("Location", "/links/trailer/watch");
+        return moved;
+    }
+    if (request.segments.size() == 3 && request.segments[1] == "trailer" &&
+        request.segments[2] == "watch") {
+        Response page;
+        page.contentType = "text/html; charset=utf-8";
+        page.body = "<!doctype html><title>Trailer</title><h1>Community event trailer</h1>";
+        return page;
+    }
+    return Response::Text(404, "Not found");
+}
+
 void RouteRequest(Context& context, Request request, Respond respond) {
     const std::string first = request.segments.empty() ? "" : request.segments[0];
     if (first.empty()) {
@@ -108,13 +125,14 @@ void RouteRequest(Context& context, Request request, Respond respond) {
         return HandleAccessToken(context, std::move(request), std::move(respond));
     }
     if (first == "pubsub") return HandlePublish(context, std::move(request), std::move(respond));
+    if (first == "links") return respond(ServeLink(request));
     respond(Response::Text(404, "Not found"));
 }
 
 std::optional<Response> RefuseBeforeBody(Context& context, const Request& head) {
     const std::string first = head.segments.empty() ? "" : head.segments[0];
-    static const std::set<std::string> kReadOnly = {"",   "remote", "content",
-                                                    "ip", "geo",    "json.gp"};
+    static const std::set<std::string> kReadOnly = {"",    "remote",  "content", "ip",
+                                                    "geo", "json.gp", "links"};
     static const std::set<std::string> kWithBodies = {"backend", "oauth2", "pubsub", "v2"};
     if (kReadOnly.contains(first)) {
         if (head.method == "GET" || head.method == "HEAD") return std::nullopt;
