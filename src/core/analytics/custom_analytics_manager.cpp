@@ -71,6 +71,15 @@ void CustomAnalyticsManager::ClosePopupAnalytics(const std::string& popupName,
     Send("close_popup", parameters);
 }
 
+void CustomAnalyticsManager::OpenUrlEvent(const std::string& url, const std::string& host,
+                                          const std::optional<std::string>& location) {
+    AnalyticsParameters parameters;
+    parameters["url"] = url;
+    parameters["host"] = host;
+    if (location) parameters["location"] = *location;
+    Send("url_open", parameters);
+}
+
 void CustomAnalyticsManager::ButtonClickEvent(const std::string& buttonType,
                                               const std::string& location,
                                               const std::string& locationType,

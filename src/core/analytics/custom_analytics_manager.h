@@ -42,6 +42,9 @@ public:
     void ButtonClickEvent(const std::string& buttonType, const std::string& location,
                           const std::string& locationType,
                           pellwick::analytics::AnalyticsParameters extra = {});
+    /// "url_open": a link the player opened, with the addresses it led through.
+    void OpenUrlEvent(const std::string& url, const std::string& host,
+                      const std::optional<std::string>& location);
 
     const std::string& LastOpenedMenu() const { return _lastMenu; }
 
