@@ -36,6 +36,7 @@ void AxisReadout::Update() {
     std::string text = fmt::format("Horizontal {:.2f}  Vertical {:.2f}", x, y);
     if (text == _shown) return;
     _shown = text;
+    engine::Log::Info("[AxisReadout] " + text);
     label->SetText(std::move(text));
 }
 
