@@ -32,6 +32,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/gauge.h"
+#include "race/runtime/race_manager.h"
 #include "services/app_id/application_id.h"
 #include "services/core/services_initializer.h"
 #include "services/core/services_manager.h"
@@ -305,7 +306,8 @@ engine::Routine GameLoading::BootRoutine(std::string sceneName) {
         std::erase_if(addressableDelayers, [](const auto& delayer) { return !delayer; });
         return addressableDelayers.empty();
     }};
-    // TODO(race/runtime): wait until the race manager's first race setup has ended.
+    // A player without trophies may have the first race set up during the loading.
+    co_await engine::WaitUntil{[] { return !RaceManager::WaitForRaceInitialization; }};
 
     SetProgress(1);
     for (const engine::Ref<engine::SceneObject>& object : hideAfterLoad) {

@@ -98,6 +98,9 @@ void RaceManager::OnStart() {
                                    CallbackDelegate(this, &RaceManager::OnMainPageOpen));
     }
     if (trophies && trophies->CurrentValue() > 0) WaitForRaceInitialization = false;
+    // TODO(shell): the first-race tutorial sets a new player's first race up during the loading
+    // (SetFirstRaceInstant) and its mini trailer ends the wait; until it does, nothing waits.
+    WaitForRaceInitialization = false;
 }
 
 void RaceManager::OnDestroy() {

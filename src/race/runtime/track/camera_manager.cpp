@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "core/managers/game_manager.h"
 #include "engine/base/log.h"
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/clear_shot.h"
@@ -90,7 +91,8 @@ void CameraManager::SetCameraMode(CameraModeOverride cameraOverride) {
 }
 
 void CameraManager::ApplyCameraMode(CameraMode mode) {
-    RaceManager* manager = _raceManager.Get();
+    GameManager* gameManager = GameManager::Instance();
+    RaceManager* manager = gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
     RaceBehavior* track = manager && manager->lastRace ? manager->lastRace->Result() : nullptr;
     if (!track || !track->cameraSwitch) return;
     track->cameraSwitch->SetCameraSet(mode == CameraMode::Free ? 0 : 1);
@@ -125,6 +127,14 @@ void CameraManager::ResetCamera() {
         cameraBrain->SetLocalScale(defaultCameraTransform->LocalScale());
     }
     if (mainCamera) mainCamera->fieldOfView = defaultFOV;
+    FollowWithStandInCamera(nullptr);
+}
+
+void CameraManager::FollowWithStandInCamera(engine::Transform* player) {
+    if (!standInFollowCamera) return;
+    standInFollowCamera->follow = player;
+    standInFollowCamera->lookAt = player;
+    standInFollowCamera->GetSceneObject().SetActive(player != nullptr);
 }
 
 void CameraManager::ChangeBrainDefaultBlend(const engine::CameraBlendDefinition& blend) {
@@ -149,6 +159,7 @@ REGISTER_TYPE(CameraManager, AMonoManager) {
     type.Field("cameraBrain", &CameraManager::cameraBrain, engine::Optional);
     type.Field("defaultFOV", &CameraManager::defaultFOV, engine::Optional);
     type.Field("mainCamera", &CameraManager::mainCamera, engine::Optional);
+    type.Field("standInFollowCamera", &CameraManager::standInFollowCamera, engine::Optional);
 }
 
 // ---- CameraSwitch ---------------------------------------------------------------------------

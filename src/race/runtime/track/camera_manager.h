@@ -21,6 +21,7 @@ class ClearShot;
 class SceneObject;
 class TargetGroup;
 class Transform;
+class VirtualCamera;
 namespace render {
 class Camera;
 }
@@ -69,6 +70,9 @@ public:
     /// The main camera back to its rest pose and field of view.
     void ResetCamera();
     static void ChangeBrainDefaultBlend(const engine::CameraBlendDefinition& blend);
+    /// Films `player` with the stand-in follow camera while the race's track brings no cameras
+    /// of its own; null puts the stand-in away.
+    void FollowWithStandInCamera(engine::Transform* player);
 
     CameraMode CurrentCameraMode() const { return _cameraMode; }
     CameraMode ShownCameraMode() const { return _currentCameraMode; }
@@ -79,6 +83,8 @@ public:
     engine::Ref<engine::Transform> cameraBrain;
     float defaultFOV = 50;
     engine::Ref<engine::render::Camera> mainCamera;
+    /// Follows the player's champ on a track without race cameras.
+    engine::Ref<engine::VirtualCamera> standInFollowCamera;
     float followCameraTimer = 0;
     float freeCameraTimer = 0;
     float timerTime = 0;
@@ -97,7 +103,6 @@ private:
     CameraMode _cameraMode = CameraMode::Follow;
     CameraMode _currentCameraMode = CameraMode::Follow;
     CameraModeOverride _cameraOverride = CameraModeOverride::None;
-    engine::Lazy<RaceManager> _raceManager;
     static inline engine::Ref<engine::CameraBrain> mainBrain;
 };
 

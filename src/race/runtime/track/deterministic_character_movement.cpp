@@ -15,6 +15,7 @@
 #include "race/runtime/race_manager.h"
 #include "race/runtime/track/race_behavior.h"
 #include "race/simulation/core/terrain.h"
+#include "race/simulation/gadgets/gadget_events.h"
 
 namespace game {
 namespace {
@@ -170,10 +171,7 @@ void DeterministicCharacterMovement::BuildSequence() {
                     sequenceTime + duration,
                     engine::Callback<void()>(this, callbackKey++, [this, fired] {
                         if (!_charater) return;
-                        for (const auto& event : fired->Events) {
-                            _charater->EventBus().DispatchEvent(
-                                std::const_pointer_cast<deterministic::IEvent>(event));
-                        }
+                        for (const auto& event : fired->Events) DispatchRecorded(event);
                     }));
             }
             clock = entry->Time;
@@ -198,6 +196,36 @@ void DeterministicCharacterMovement::BuildSequence() {
                                      engine::Callback<void()>(this, callbackKey++, [this, reached] {
                                          if (reached) OnWayGateReached(*reached);
                                      }));
+    }
+}
+
+void DeterministicCharacterMovement::DispatchRecorded(
+    const std::shared_ptr<const deterministic::IEvent>& record) {
+    const deterministic::IEvent& recorded = *record;
+    events::EventBus& bus = _charater->EventBus();
+    // The simulation's gadget records reach the racer as the character's own gadget events,
+    // which the gadget visuals and widgets hear; every other record goes as it was recorded.
+    if (const auto* equip = dynamic_cast<const deterministic::EquipGadgetEvent*>(&recorded)) {
+        auto event = std::make_shared<EquipGadgetEvent>();
+        event->terrain = equip->terrain;
+        bus.DispatchEvent(event);
+    } else if (const auto* unequip =
+                   dynamic_cast<const deterministic::UnequipGadgetEvent*>(&recorded)) {
+        auto event = std::make_shared<UnequipGadgetEvent>();
+        event->terrain = unequip->terrain;
+        bus.DispatchEvent(event);
+    } else if (const auto* charge =
+                   dynamic_cast<const deterministic::StartChargeGadgetEvent*>(&recorded)) {
+        auto event = std::make_shared<StartChargeGadgetEvent>(charge->terrain,
+                                                              charge->mode == 0 ? 1.0f : -1.0f);
+        bus.DispatchEvent(event);
+    } else if (const auto* end =
+                   dynamic_cast<const deterministic::EndChargeGadgetEvent*>(&recorded)) {
+        auto event = std::make_shared<EndChargeGadgetEvent>();
+        event->terrain = end->terrain;
+        bus.DispatchEvent(event);
+    } else {
+        bus.DispatchEvent(std::const_pointer_cast<deterministic::IEvent>(record));
     }
 }
 

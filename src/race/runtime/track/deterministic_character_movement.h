@@ -64,6 +64,7 @@ private:
     REFLECT(DeterministicCharacterMovement);
 
     void BuildSequence();
+    void DispatchRecorded(const std::shared_ptr<const deterministic::IEvent>& record);
 
     std::vector<deterministic::DeterministicCompetitorOutput> _resolution;
     std::shared_ptr<const void> _raceData;

@@ -228,6 +228,16 @@ void RaceBehavior::SetRace(const std::vector<engine::Ref<Character>>& characters
         }
     }
     CameraManager::ChangeBrainDefaultBlend(defaultBlendDefinition);
+    if (CameraManager* cameras = GetCameraManager()) {
+        // TODO(race/generation): the race's generated cameras; until a track brings them, the
+        // camera manager's stand-in follows the player's champ.
+        Character* player = nullptr;
+        for (const auto& character : charactersOnRace) {
+            if (character && character->isPlayer) player = character.Get();
+        }
+        cameras->FollowWithStandInCamera(!cameraSelector && player ? &player->GetTransform()
+                                                                   : nullptr);
+    }
     if (cameraSelector) _initialBlend = cameraSelector->customBlends;
     if (RaceManager* manager = GetRaceManager()) manager->OnRaceSet.Invoke(*this);
 }
@@ -265,6 +275,7 @@ bool RaceBehavior::IsPowerGroundRace() const {
 
 void RaceBehavior::CloseRace() {
     GetSceneObject().SetActive(false);
+    if (CameraManager* cameras = GetCameraManager()) cameras->FollowWithStandInCamera(nullptr);
     for (const auto& character : charactersOnRace) {
         if (!character) continue;
         character->GetSceneObject().SetActive(false);
@@ -410,9 +421,15 @@ void RaceBehavior::CombineMesh() {
     if (runtimeMeshCombiner) runtimeMeshCombiner->Combine();
 }
 
-RaceManager* RaceBehavior::GetRaceManager() const { return _lazyRaceManager.Get(); }
+RaceManager* RaceBehavior::GetRaceManager() const {
+    GameManager* gameManager = GameManager::Instance();
+    return gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
+}
 
-CameraManager* RaceBehavior::GetCameraManager() const { return _lazyCameraManager.Get(); }
+CameraManager* RaceBehavior::GetCameraManager() const {
+    GameManager* gameManager = GameManager::Instance();
+    return gameManager ? gameManager->GetManager<CameraManager>() : nullptr;
+}
 
 void RaceBehavior::SetDeterministicResolution(Resolution resolution) {
     _deterministicResolution = std::move(resolution);

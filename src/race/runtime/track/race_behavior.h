@@ -171,8 +171,6 @@ private:
     void ClearTargetGroups();
 
     GameType _gameType = GameType::Race;
-    engine::Lazy<CameraManager> _lazyCameraManager;
-    engine::Lazy<RaceManager> _lazyRaceManager;
     std::vector<engine::CustomBlend> _initialBlend;
     std::array<engine::Routine, 2> _intoductionCoroutine;
     Resolution _deterministicResolution;

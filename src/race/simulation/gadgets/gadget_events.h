@@ -78,8 +78,8 @@ private:
     int32_t _next;
 };
 
-// The race character's own gadget events, replayed on its bus.
-// TODO(race/runtime): the character's gadget event family takes these over when it lands.
+// The gadget records of a racer's timeline. Played back, they reach the race character's bus as
+// the character's own gadget events.
 
 struct EquipGadgetEvent : IEvent {
     std::string ToString() const override;
