@@ -26,6 +26,7 @@
 #include "engine/ui/input_event.h"
 #include "engine/web/web_routing.h"
 #include "localserver/server.h"
+#include "platform/localization.h"
 #include "platform/audio_device.h"
 #include "platform/window.h"
 
@@ -99,6 +100,8 @@ bool GameApp::Boot() {
     engine::ui::Screen::SetSize(_display ? glm::vec2(_display->window->DrawableSize())
                                          : glm::vec2(_options.width, _options.height));
     engine::AssetDatabase::Install();
+    // The game reads in the language the player chose last time.
+    platform::Localization::RestoreSavedLanguage();
     ConfigureContent();
     engine::Loop::RunLoadHooks();
     if (engine::SceneManager::BuildList().empty()) {
