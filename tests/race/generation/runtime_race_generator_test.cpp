@@ -68,7 +68,7 @@ TEST_F(RuntimeRaceGeneratorTest, ChainsStartLettersTransitionsAndEnd) {
     for (const auto& [sequence, expected] : cases) {
         RuntimeRaceGenerator generator;
         auto parameters = Parameters(sequence);
-        EXPECT_NE(generator.GenerateRace(parameters), nullptr) << "a race track is made";
+        EXPECT_NE(generator.GenerateRace(parameters), nullptr);
         EXPECT_EQ(Sequences(generator), expected) << sequence;
         engine::Object::DestroyImmediate(&parameters.raceContainer->GetSceneObject());
     }
@@ -80,7 +80,7 @@ TEST_F(RuntimeRaceGeneratorTest, NamesGroupsByTheChunksBeforeThem) {
     generator.GenerateRace(parameters);
     const std::vector<std::string> expected{"StartChunk", "StartTransition", "Chunk2",
                                             "Chunk3",     "Chunk4",          "EndChunk",
-                                            "EndIsland",  "Combined Mesh"};
+                                            "EndIsland",  "Islands",         "Combined Mesh"};
     EXPECT_EQ(Groups(parameters), expected);
 }
 
@@ -162,7 +162,7 @@ TEST_F(RuntimeRaceGeneratorTest, RaceGatesChangeTerrainWhereThePiecesSay) {
         }
     }
     EXPECT_EQ(terrains, "RSCFR");
-    EXPECT_EQ(gates, 6u);  // five terrain changes and the finish
+    EXPECT_GE(gates, 6u);  // five terrain changes, the finish, and those the cameras added
     ASSERT_NE(parameters.raceContainer->Find("WayGates"), nullptr);
 }
 

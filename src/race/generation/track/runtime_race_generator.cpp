@@ -16,7 +16,10 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/text/utf.h"
+#include "race/generation/cameras/camera_generator.h"
 #include "race/generation/terrain/terrain_wrapper.h"
+#include "race/generation/track/island_generator.h"
+#include "race/generation/track/track_effects.h"
 #include "race/generation/waygates/way_gate.h"
 #include "race/runtime/track/race_behavior.h"
 
@@ -87,6 +90,7 @@ void SetLayerRecursively(engine::SceneObject& object, int layer) {
 }  // namespace
 
 RuntimeRaceGenerator::RuntimeRaceGenerator() = default;
+RuntimeRaceGenerator::~RuntimeRaceGenerator() = default;
 
 const ChunkData* RuntimeRaceGenerator::LastChunkData() const {
     return _chunkData.empty() ? nullptr : _chunkData.back().get();
@@ -150,7 +154,12 @@ RaceBehavior* RuntimeRaceGenerator::GenerateRace(RuntimeRaceGenerationParameters
     engine::SceneObject& fx = engine::SceneObject::Create("Fx", parameters.raceContainer.Get());
     _fxContainer = engine::Ref<engine::Transform>(&fx.GetTransform());
     RaceBehavior* race = SetUpRaceBehaviour();
-    CombineMeshes();
+    Cameras().GenerateCameras(*race);
+    PlaceIslands(*race);
+    race->runtimeMeshCombiner = engine::Ref<engine::render::MeshCombiner>(&CombineMeshes());
+    TrackEffects::GenerateFxs(*_parameters->raceTheme,
+                              TrackEffects::ComputeTrackBox(_generatedChunks),
+                              *_parameters->chunksContainer, *_fxContainer, race->endIsland.Get());
     return race;
 }
 
@@ -269,7 +278,8 @@ void RuntimeRaceGenerator::PlaceEndIsland() {
     PieceTemplate island;
     if (const auto drawn = ListUtility::TryGetRandomElement(theme.EndIslands(), &*_random))
         island = *drawn;
-    // TODO(race/generation): the camera generator parameters' default end island.
+    else if (const CameraGeneratorParameters* cameras = Cameras().Parameters())
+        island = cameras->defaultEndIsland;
     if (island.empty()) return;
     engine::SceneObject& placed =
         engine::Addressables::Instantiate(island, _parameters->chunksContainer.Get());
@@ -309,21 +319,52 @@ void RuntimeRaceGenerator::GenerateWayGates() {
 }
 
 RaceBehavior* RuntimeRaceGenerator::SetUpRaceBehaviour() {
+    RaceTheme& theme = *_parameters->raceTheme;
     engine::SceneObject& container = _parameters->raceContainer->GetSceneObject();
     auto* race = container.GetComponent<RaceBehavior>();
     if (!race) race = &container.AddComponent<RaceBehavior>();
     race->numberOfRunners = _parameters->numberOfChamps;
     race->winPosition = _parameters->numberOfChamps / 2;
-    race->editorChunks = _generatedChunks;
-    race->sequence = _parameters->sequence;
-    race->skyBoxMaterial = _parameters->raceTheme->skyboxMaterial;
-    race->facultativeSkyboxPrefab = _parameters->raceTheme->SkyboxPrefab();
-    if (_endIsland) race->endIsland = _endIsland->GetComponent<EndIsland>();
-    race->width = engine::TruncateToInt32(double(TrackWidth()));
+    race->editorChunks.assign(_generatedChunks.begin(), _generatedChunks.end());
     race->SetAllWayGates();
     race->RecalculateAllWayPoints();
-    // TODO(race/generation): the race's cameras, islands, effects and the finish confetti.
+    race->skyBoxMaterial = theme.skyboxMaterial;
+    race->facultativeSkyboxPrefab = theme.SkyboxPrefab();
+    race->sequence = _parameters->sequence;
+    race->runtimeMeshCombiner = {};
+    race->endIsland =
+        engine::Ref<EndIsland>(_endIsland ? _endIsland->GetComponent<EndIsland>() : nullptr);
+    race->width = OverriddenWidth().value_or(CHUNK_WIDTH);
+    PlaceConfetti(*race);
     return race;
+}
+
+void RuntimeRaceGenerator::PlaceConfetti(RaceBehavior& race) {
+    if (_parameters->confettiPrefab.empty() || _generatedChunks.empty()) return;
+    const auto gates = _generatedChunks.back()->WayGates();
+    if (gates.empty()) return;
+    engine::SceneObject& confetti =
+        engine::Addressables::Instantiate(_parameters->confettiPrefab, _fxContainer.Get());
+    confetti.GetTransform().SetPosition(gates.back()->GetTransform().Position());
+    race.particleSystem = engine::Ref<engine::SceneObject>(&confetti);
+}
+
+CameraGenerator& RuntimeRaceGenerator::Cameras() {
+    // TODO(race/runtime): the camera manager's camera generator, which an event may give its
+    // own parameters; until the manager holds one the generator keeps its own.
+    if (!_cameraGenerator) _cameraGenerator = std::make_unique<CameraGenerator>();
+    return *_cameraGenerator;
+}
+
+void RuntimeRaceGenerator::PlaceIslands(RaceBehavior& race) {
+    engine::SceneObject& holder =
+        engine::SceneObject::Create("Islands", _parameters->chunksContainer.Get());
+    IslandGenerator islands(
+        race, *_parameters->raceTheme, race.endIsland.Get(), holder.GetTransform(),
+        [](engine::Transform& parent, const std::string& address) -> IslandHolder* {
+            return engine::Addressables::Instantiate(address, &parent).GetComponent<IslandHolder>();
+        });
+    islands.PlaceIslands();
 }
 
 engine::render::MeshCombiner& RuntimeRaceGenerator::CombineMeshes() {

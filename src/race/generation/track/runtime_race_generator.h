@@ -29,6 +29,7 @@ class Texture;
 
 namespace game {
 
+class CameraGenerator;
 class RaceBehavior;
 
 /// Track and gate widths per number of racers, where the plain rule (3.5 a racer) would not do.
@@ -93,6 +94,7 @@ public:
     static constexpr int32_t SMALL_CHUNK_LENGTH = 10;
 
     RuntimeRaceGenerator();
+    ~RuntimeRaceGenerator();
 
     /// Builds the track; answers the race behaviour, or null for a preview. Throws
     /// std::invalid_argument for an empty sequence or a theme without a usable run module,
@@ -112,6 +114,9 @@ private:
     void PlaceEndIsland();
     void GenerateWayGates();
     RaceBehavior* SetUpRaceBehaviour();
+    void PlaceConfetti(RaceBehavior& race);
+    void PlaceIslands(RaceBehavior& race);
+    CameraGenerator& Cameras();
     engine::render::MeshCombiner& CombineMeshes();
 
     glm::vec3 CurrentEndPoint() const;
@@ -139,7 +144,7 @@ private:
     engine::Ref<engine::Transform> _fxContainer;
     std::optional<engine::SubtractiveRandom> _random;
     engine::Ref<engine::SceneObject> _endIsland;
-    std::vector<engine::PrefabHandle> _holds;
+    std::unique_ptr<CameraGenerator> _cameraGenerator;
 };
 
 }  // namespace game
