@@ -120,16 +120,7 @@ RaceBehavior* RuntimeRaceGenerator::GenerateRace(RuntimeRaceGenerationParameters
     if (!parameters.raceTheme) throw std::invalid_argument("A race generation needs a race theme");
     if (!parameters.raceContainer)
         throw std::invalid_argument("A race generation needs a race container");
-    _parameters = &parameters;
-    parameters.raceTheme->Init();
-    _generatedChunks.clear();
-    _chunkData.clear();
-    _endIsland = {};
-    _random.emplace(engine::StableUtf16Hash(parameters.sequence));
-    engine::SceneObject& chunks =
-        engine::SceneObject::Create("ChunksContainer", parameters.raceContainer.Get());
-    parameters.chunksContainer = engine::Ref<engine::Transform>(&chunks.GetTransform());
-    if (parameters.numberOfChamps < 1) parameters.numberOfChamps = DEFAULT_CHAMPS_NUMBER;
+    Begin(parameters);
 
     GenerateStartChunk();
     GenerateOtherChunks();
@@ -161,6 +152,19 @@ RaceBehavior* RuntimeRaceGenerator::GenerateRace(RuntimeRaceGenerationParameters
                               TrackEffects::ComputeTrackBox(_generatedChunks),
                               *_parameters->chunksContainer, *_fxContainer, race->endIsland.Get());
     return race;
+}
+
+void RuntimeRaceGenerator::Begin(RuntimeRaceGenerationParameters& parameters) {
+    _parameters = &parameters;
+    parameters.raceTheme->Init();
+    _generatedChunks.clear();
+    _chunkData.clear();
+    _endIsland = {};
+    _random.emplace(engine::StableUtf16Hash(parameters.sequence));
+    engine::SceneObject& chunks =
+        engine::SceneObject::Create("ChunksContainer", parameters.raceContainer.Get());
+    parameters.chunksContainer = engine::Ref<engine::Transform>(&chunks.GetTransform());
+    if (parameters.numberOfChamps < 1) parameters.numberOfChamps = DEFAULT_CHAMPS_NUMBER;
 }
 
 void RuntimeRaceGenerator::GenerateStartChunk() {
@@ -202,28 +206,37 @@ void RuntimeRaceGenerator::GenerateStartChunk() {
 }
 
 void RuntimeRaceGenerator::GenerateOtherChunks() {
+    GenerateLetters(engine::ToUtf16(_parameters->sequence), std::nullopt);
+}
+
+RuntimeRaceGenerator::MadeChunks RuntimeRaceGenerator::GenerateLetters(
+    const std::u16string& letters, std::optional<char16_t> before) {
     RaceTheme& theme = *_parameters->raceTheme;
-    const std::u16string letters = engine::ToUtf16(_parameters->sequence);
+    const bool endless = before.has_value();
+    MadeChunks made;
     for (size_t i = 0; i < letters.size(); ++i) {
         const char16_t letter = letters[i];
         const bool last = i + 1 == letters.size();
         const bool climbHandover =
             !last && TerrainWrapper::IsClimb(letter) && !TerrainWrapper::IsClimb(letters[i + 1]);
         const bool lastClimb = last && TerrainWrapper::IsClimb(letter);
+        const std::optional<char16_t> previous =
+            i >= 1 ? std::optional<char16_t>(letters[i - 1]) : before;
 
-        if (i >= 1 && TerrainUtility::Cast(letters[i - 1]) != TerrainUtility::Cast(letter)) {
+        if (previous && TerrainUtility::Cast(*previous) != TerrainUtility::Cast(letter)) {
             auto transition = std::make_unique<TransitionChunkData>();
-            if (!theme.TryPickRandomTransition(letters[i - 1], letter, _numberOfDuplicatedChunks,
+            if (!theme.TryPickRandomTransition(*previous, letter, _numberOfDuplicatedChunks,
                                                *_random, *transition, LastChunkData())) {
-                ThrowMissingTransition(letters[i - 1], letter);
+                ThrowMissingTransition(*previous, letter);
             }
             engine::SceneObject& group = CreateGroup(ChunkName());
             EditorRaceChunk& record = InstantiateChunk(*transition, group);
             PlaceChunk(record, CurrentEndPoint());
             Append(record, std::move(transition));
+            made.transition = &group;
         }
         // The climb's last piece is carried by the transition that leaves it.
-        if (climbHandover || lastClimb) continue;
+        if (!endless && (climbHandover || lastClimb)) continue;
 
         auto pick = std::make_unique<ChunkData>();
         const bool picked = theme.TryPickRandomChunk(letter, _numberOfDuplicatedChunks, *pick,
@@ -235,6 +248,7 @@ void RuntimeRaceGenerator::GenerateOtherChunks() {
             if (TerrainWrapper::IsFly(letter)) SetFlyPoints(record, group, letter);
             PlaceChunk(record, at);
             Append(record, std::move(pick));
+            made.letter = &group;
         } else if (TerrainWrapper::IsFly(letter)) {
             PlaceEmptyFly(letter);
         } else {
@@ -243,6 +257,7 @@ void RuntimeRaceGenerator::GenerateOtherChunks() {
                             Letter(letter), theme.Name()));
         }
     }
+    return made;
 }
 
 void RuntimeRaceGenerator::GenerateEndChunk() {
@@ -259,6 +274,12 @@ void RuntimeRaceGenerator::GenerateEndChunk() {
         PlaceChunk(record, CurrentEndPoint());
         Append(record, std::move(transition));
     }
+    GenerateEndChunkOnly();
+    PlaceEndIsland();
+}
+
+engine::SceneObject& RuntimeRaceGenerator::GenerateEndChunkOnly() {
+    RaceTheme& theme = *_parameters->raceTheme;
     engine::SceneObject& group = CreateGroup("EndChunk");
     auto end = std::make_unique<ChunkData>();
     if (!theme.TryPickRandomEndChunk(_numberOfDuplicatedChunks, *_random, *end)) {
@@ -269,7 +290,7 @@ void RuntimeRaceGenerator::GenerateEndChunk() {
     EditorRaceChunk& record = InstantiateChunk(*end, group);
     PlaceChunk(record, CurrentEndPoint());
     Append(record, std::move(end));
-    PlaceEndIsland();
+    return group;
 }
 
 void RuntimeRaceGenerator::PlaceEndIsland() {
@@ -293,17 +314,23 @@ void RuntimeRaceGenerator::PlaceEndIsland() {
 void RuntimeRaceGenerator::GenerateWayGates() {
     engine::SceneObject& gates =
         engine::SceneObject::Create("WayGates", _parameters->raceContainer.Get());
+    GenerateWayGates(gates.GetTransform(), 0, 0, true);
+}
+
+void RuntimeRaceGenerator::GenerateWayGates(engine::Transform& container, size_t from,
+                                            int32_t firstNumber, bool recentre) {
     int32_t width = 0;
     const RaceWidthOverrider* overrider = WidthOverrider();
     if (!overrider || !overrider->TryGetWayGateWidthForChamps(_parameters->numberOfChamps, width)) {
         width = engine::TruncateToInt32(double(float(_parameters->numberOfChamps) * 3.5f));
     }
-    int32_t number = 0;
-    for (const auto& record : _generatedChunks) {
-        if (!record->chunk) continue;
-        record->SetWayGates(gates.GetTransform(), _parameters->numberOfChamps, width, number);
+    int32_t number = firstNumber;
+    for (size_t i = from; i < _generatedChunks.size(); ++i) {
+        const auto& record = _generatedChunks[i];
+        if (!record || !record->chunk) continue;
+        record->SetWayGates(container, _parameters->numberOfChamps, width, number);
         ++number;
-        if (record->generationMode != ModuleGenerationMode::Duplicate ||
+        if (!recentre || record->generationMode != ModuleGenerationMode::Duplicate ||
             record->duplicatedChunks.empty() || !record->duplicatedChunks.back()) {
             continue;
         }

@@ -106,6 +106,23 @@ public:
     const ChunkData* LastChunkData() const;
 
 private:
+    friend class InfiniteRaceGenerator;
+
+    /// The parents of the last letter chunk and transition chunk that a run of letters made.
+    struct MadeChunks {
+        engine::SceneObject* letter = nullptr;
+        engine::SceneObject* transition = nullptr;
+    };
+
+    void Begin(RuntimeRaceGenerationParameters& parameters);
+    /// Chunks for `letters`: with `before`, a transition from that letter to the first too, and
+    /// every letter its own chunk (the endless track); without, the race's rules.
+    MadeChunks GenerateLetters(const std::u16string& letters, std::optional<char16_t> before);
+    engine::SceneObject& GenerateEndChunkOnly();
+    /// Gates for the chunks from `from` on, numbered from `firstNumber`; with `recentre`, those
+    /// of a row of repeats stand in its middle.
+    void GenerateWayGates(engine::Transform& container, size_t from, int32_t firstNumber,
+                          bool recentre);
     float TrackWidth() const;
     std::optional<int32_t> OverriddenWidth() const;
     void GenerateStartChunk();
