@@ -392,7 +392,7 @@ engine::SmoothPath& CameraGenerator::CreateDollyCameraPath(const std::vector<glm
 }
 
 engine::VirtualCamera& CameraGenerator::NewCamera(const std::string& prefab,
-                                                  std::string_view baseName, WayGate& gate,
+                                                  std::string_view defaultName, WayGate& gate,
                                                   const CameraGenerationParameters* generation) {
     RaceBehavior& race = *_raceBehavior;
     const int32_t before = GetCameraId();
@@ -408,7 +408,7 @@ engine::VirtualCamera& CameraGenerator::NewCamera(const std::string& prefab,
     }
     object.SetName(generation && !generation->cameraName.empty()
                        ? generation->cameraName
-                       : fmt::format("{} ({})", baseName, before));
+                       : fmt::format(fmt::runtime(defaultName), before));
     _generatedCameras.emplace_back(camera);
     gate.changeCamera = true;
     gate.virtualCamera = engine::Ref<engine::VirtualCamera>(camera);
@@ -428,7 +428,7 @@ engine::VirtualCamera& CameraGenerator::AddDollyCamera(
 engine::VirtualCamera& CameraGenerator::AddDollyCamera(
     engine::SmoothPath& path, WayGate& gate, const CameraGenerationParameters* generation) {
     engine::VirtualCamera& camera =
-        NewCamera(parameters->dollyCameraPrefab, "DollyCamera", gate, generation);
+        NewCamera(parameters->dollyCameraPrefab, "DollyCamera ({})", gate, generation);
     const glm::vec3 start =
         path.waypoints.empty() ? path.GetTransform().Position() : path.EvaluatePosition(0);
     camera.GetTransform().SetPosition(start);
@@ -450,7 +450,7 @@ engine::VirtualCamera& CameraGenerator::AddDollyCamera(
 engine::VirtualCamera& CameraGenerator::AddFixedCamera(
     glm::vec3 position, WayGate& gate, const CameraGenerationParameters* generation) {
     engine::VirtualCamera& camera =
-        NewCamera(parameters->fixedCameraPrefab, "FixedCamera", gate, generation);
+        NewCamera(parameters->fixedCameraPrefab, "FixedCamera ({})", gate, generation);
     camera.GetTransform().SetPosition(position);
     if (generation) {
         if (generation->cameraParameters) generation->cameraParameters->PushCameraSettings(camera);
@@ -462,7 +462,7 @@ engine::VirtualCamera& CameraGenerator::AddFixedCamera(
 engine::VirtualCamera& CameraGenerator::AddTransposerCamera(
     WayGate& gate, const CameraGenerationParameters* generation) {
     engine::VirtualCamera& camera =
-        NewCamera(parameters->transposerCameraPrefab, "TransposerCamera", gate, generation);
+        NewCamera(parameters->transposerCameraPrefab, "TransposerCamera ({})", gate, generation);
     camera.GetTransform().SetPosition(gate.GetTransform().Position());
     camera.standbyUpdate = generation ? generation->updateMode : engine::StandbyUpdate::RoundRobin;
     if (!camera.GetComponent<engine::Transposer>())

@@ -228,7 +228,7 @@ private:
     void GenerateRaceCameras(RaceBehavior& race);
     void ProcessGroups(RaceBehavior& race, const CameraChunkGroups& groups,
                        engine::SubtractiveRandom& random);
-    engine::VirtualCamera& NewCamera(const std::string& prefab, std::string_view baseName,
+    engine::VirtualCamera& NewCamera(const std::string& prefab, std::string_view defaultName,
                                      WayGate& gate, const CameraGenerationParameters* generation);
     const WorldCameraParameters* WorldParameters();
 

@@ -172,7 +172,7 @@ CameraTransitioner::CameraTransitioner(RaceBehavior& race, CameraGenerator& gene
                                        engine::SmoothPath& worldPath)
     : _raceBehavior(&race),
       _cameraGenerator(&generator),
-      _parameters(&parameters),
+      _cameraGeneratorParameters(&parameters),
       _worldPath(&worldPath) {
     engine::SceneObject& debug =
         engine::SceneObject::Create("Debug Dolly Path", &race.GetTransform());
@@ -280,8 +280,8 @@ void CameraTransitioner::AddWorldDollyCamera(WayGate& gate) {
     PlaceCachedDollyCurve();
     ++_camCounter;
     const WorldCameraParameters* world = nullptr;
-    if (!_parameters->worldCameraParameters.empty()) {
-        world = _cameraGenerator->Template(_parameters->worldCameraParameters)
+    if (!_cameraGeneratorParameters->worldCameraParameters.empty()) {
+        world = _cameraGenerator->Template(_cameraGeneratorParameters->worldCameraParameters)
                     .GetComponentInChildren<WorldCameraParameters>(true);
     }
     CameraGenerationParameters parameters;
@@ -372,7 +372,8 @@ void CameraTransitioner::AddDollyCamera(const DollyCameraPlacer& placer,
 
 void CameraTransitioner::MergeCurve(const std::vector<glm::vec3>& curve) {
     if (curve.empty()) return;
-    const glm::vec3 s = curve.front() + _parameters->dollyMergeConstraintVectorTolerance;
+    const glm::vec3 s =
+        curve.front() + _cameraGeneratorParameters->dollyMergeConstraintVectorTolerance;
     for (size_t i = _currentDollyCurve.size(); i-- > 0;) {
         const glm::vec3 p = _currentDollyCurve[i];
         const bool beyond = std::any_of(DOLLY_MERGE_CONSTRAINT_PLANE_VECTOR.begin(),

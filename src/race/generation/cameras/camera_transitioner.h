@@ -91,7 +91,9 @@ public:
 
     RaceBehavior& GetRaceBehavior() const { return *_raceBehavior; }
     CameraGenerator& GetCameraGenerator() const { return *_cameraGenerator; }
-    CameraGeneratorParameters& GetCameraGeneratorParameters() const { return *_parameters; }
+    CameraGeneratorParameters& GetCameraGeneratorParameters() const {
+        return *_cameraGeneratorParameters;
+    }
     const std::vector<CameraChunk>& GetCameraChunk() const { return _cameraChunk; }
     float SectionDistance() const { return _sectionDistance; }
     const std::vector<glm::vec3>& CurrentDollyCurve() const { return _currentDollyCurve; }
@@ -132,7 +134,7 @@ private:
 
     engine::Ref<RaceBehavior> _raceBehavior;
     CameraGenerator* _cameraGenerator;
-    engine::Ref<CameraGeneratorParameters> _parameters;
+    engine::Ref<CameraGeneratorParameters> _cameraGeneratorParameters;
     engine::Ref<engine::SmoothPath> _worldPath;
     std::vector<CameraChunk> _cameraChunk;
     float _sectionDistance = 0;

@@ -59,32 +59,26 @@ char16_t Upper(char16_t letter) {
 
 std::u16string Key(char16_t a, char16_t b) { return std::u16string{a, b}; }
 
-const std::map<std::u16string, ModuleStatus>& CaseInsensitiveTable() {
-    static const std::map<std::u16string, ModuleStatus> table{
-        {u"RS", ModuleStatus::RunToSwim},   {u"RC", ModuleStatus::RunToClimb},
-        {u"RF", ModuleStatus::RunToFly},    {u"SR", ModuleStatus::SwimToRun},
-        {u"SC", ModuleStatus::SwimToClimb}, {u"SF", ModuleStatus::SwimToFly},
-        {u"FR", ModuleStatus::FlyToRun},    {u"FS", ModuleStatus::FlyToSwim},
-        {u"FC", ModuleStatus::FlyToClimb},  {u"CR", ModuleStatus::ClimbToRun},
-        {u"CS", ModuleStatus::ClimbToSwim}, {u"CF", ModuleStatus::ClimbToFly},
-    };
-    return table;
-}
-
-const std::map<std::u16string, ModuleStatus>& CaseSensitiveTable() {
-    static const std::map<std::u16string, ModuleStatus> table{
-        {u"CR", ModuleStatus::ClimbToRun},       {u"CS", ModuleStatus::ClimbToSwim},
-        {u"cR", ModuleStatus::SmallClimbToRun},  {u"cr", ModuleStatus::SmallClimbToRun},
-        {u"cS", ModuleStatus::SmallClimbToSwim}, {u"cs", ModuleStatus::SmallClimbToSwim},
-        {u"CF", ModuleStatus::ClimbToFly},       {u"cF", ModuleStatus::SmallClimbToFly},
-        {u"cf", ModuleStatus::SmallClimbToFly},
-    };
-    return table;
-}
-
 std::string LetterText(char16_t letter) { return engine::ToUtf8(std::u16string_view(&letter, 1)); }
 
 }  // namespace
+
+const std::map<std::u16string, ModuleStatus> ModuleStatusUtils::TRANSITION_TABLE_CASE_INSENSITIVE{
+    {u"RS", ModuleStatus::RunToSwim},   {u"RC", ModuleStatus::RunToClimb},
+    {u"RF", ModuleStatus::RunToFly},    {u"SR", ModuleStatus::SwimToRun},
+    {u"SC", ModuleStatus::SwimToClimb}, {u"SF", ModuleStatus::SwimToFly},
+    {u"FR", ModuleStatus::FlyToRun},    {u"FS", ModuleStatus::FlyToSwim},
+    {u"FC", ModuleStatus::FlyToClimb},  {u"CR", ModuleStatus::ClimbToRun},
+    {u"CS", ModuleStatus::ClimbToSwim}, {u"CF", ModuleStatus::ClimbToFly},
+};
+
+const std::map<std::u16string, ModuleStatus> ModuleStatusUtils::TRANSITION_TABLE_CASE_SENSITIVE{
+    {u"CR", ModuleStatus::ClimbToRun},       {u"CS", ModuleStatus::ClimbToSwim},
+    {u"cR", ModuleStatus::SmallClimbToRun},  {u"cr", ModuleStatus::SmallClimbToRun},
+    {u"cS", ModuleStatus::SmallClimbToSwim}, {u"cs", ModuleStatus::SmallClimbToSwim},
+    {u"CF", ModuleStatus::ClimbToFly},       {u"cF", ModuleStatus::SmallClimbToFly},
+    {u"cf", ModuleStatus::SmallClimbToFly},
+};
 
 ModuleStatus ModuleStatusAt(int index) { return kFlags.at(size_t(index)).first; }
 
@@ -215,12 +209,12 @@ ModuleStatus ModuleStatusUtils::GetStatus(char16_t letter) {
 }
 
 ModuleStatus ModuleStatusUtils::GetTransitionStatus(char16_t from, char16_t to) {
-    if (const auto found = CaseSensitiveTable().find(Key(from, to));
-        found != CaseSensitiveTable().end()) {
+    if (const auto found = TRANSITION_TABLE_CASE_SENSITIVE.find(Key(from, to));
+        found != TRANSITION_TABLE_CASE_SENSITIVE.end()) {
         return found->second;
     }
-    if (const auto found = CaseInsensitiveTable().find(Key(Upper(from), Upper(to)));
-        found != CaseInsensitiveTable().end()) {
+    if (const auto found = TRANSITION_TABLE_CASE_INSENSITIVE.find(Key(Upper(from), Upper(to)));
+        found != TRANSITION_TABLE_CASE_INSENSITIVE.end()) {
         return found->second;
     }
     return ModuleStatus{};

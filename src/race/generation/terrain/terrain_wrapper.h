@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -129,6 +130,11 @@ std::string_view ModuleStatusName(ModuleStatus flag);
 /// Finds the flag of a letter or of a change between two letters.
 class ModuleStatusUtils {
 public:
+    /// Upper-case two-letter keys of every change of terrain.
+    static const std::map<std::u16string, ModuleStatus> TRANSITION_TABLE_CASE_INSENSITIVE;
+    /// Exact keys for leaving a climb: a small climb has flags of its own.
+    static const std::map<std::u16string, ModuleStatus> TRANSITION_TABLE_CASE_SENSITIVE;
+
     /// The flag of one letter, case-sensitive (B, E, R S C F and r s c f); 0 for any other.
     static ModuleStatus GetStatus(char16_t letter);
     /// The flag of a change of terrain: a small climb leaving uses the small-climb flags,

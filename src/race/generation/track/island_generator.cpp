@@ -223,8 +223,8 @@ size_t IslandGenerator::TryPickIsland(size_t count, engine::SubtractiveRandom& r
     return size_t(random.Next(0, int32_t(count)));
 }
 
-IslandBounds IslandGenerator::PredictedBounds(const IslandHolder& holder,
-                                              glm::vec3 position) const {
+IslandBounds IslandGenerator::GetIslandBoundsBeforeGenerationAt(const IslandHolder& holder,
+                                                                glm::vec3 position) {
     const Island* island = holder.GetIsland();
     if (!island) return {position, glm::vec3(0)};
     glm::vec3 local = island->GetTransform().LocalPosition();
@@ -264,7 +264,7 @@ void IslandGenerator::PlaceIslands() {
                 if (!holder) continue;
                 const glm::vec3 position =
                     section.GetIslandPosition(*holder, section.Distance() / 2);
-                const IslandBounds predicted = PredictedBounds(*holder, position);
+                const IslandBounds predicted = GetIslandBoundsBeforeGenerationAt(*holder, position);
                 if (std::any_of(boxes.begin(), boxes.end(), [&](const IslandBounds& box) {
                         return IsColliding(predicted, box);
                     }))
@@ -273,10 +273,7 @@ void IslandGenerator::PlaceIslands() {
                     pool.erase(std::find(pool.begin(), pool.end(), address));
                 IslandHolder* made = _instanciate(*_islandHolderTransfrom, address);
                 if (!made) break;
-                made->GetTransform().SetPosition(position);
-                if (made->GetIslandPosition() == IslandPosition::LeftSide)
-                    made->GetTransform().SetEulerAngles({0, 180, 0});
-                if (const Island* island = made->GetIsland()) boxes.push_back(island->GetBounds());
+                boxes.push_back(PlaceIsland(*made, position));
                 section.GeneratedIsland = engine::Ref<IslandHolder>(made);
                 done = true;
                 break;
@@ -285,6 +282,19 @@ void IslandGenerator::PlaceIslands() {
         }
     }
 
+    AddIslandDescription(sections, count, multiplierResult);
+}
+
+IslandBounds IslandGenerator::PlaceIsland(IslandHolder& holder, glm::vec3 position) {
+    holder.GetTransform().SetPosition(position);
+    if (holder.GetIslandPosition() == IslandPosition::LeftSide)
+        holder.GetTransform().SetEulerAngles({0, 180, 0});
+    const Island* island = holder.GetIsland();
+    return island ? island->GetBounds() : IslandBounds{position, glm::vec3(0)};
+}
+
+void IslandGenerator::AddIslandDescription(const std::vector<IslandGeneratorSection>& sections,
+                                           int32_t count, float multiplierResult) {
     engine::SceneObject& record =
         engine::SceneObject::Create("IslandDescriptions", &_raceBehavior->GetTransform());
     const float x = sections.empty() || sections.front().Chunks().empty()

@@ -134,7 +134,13 @@ public:
 private:
     /// Two draws, of which the second names the candidate.
     static size_t TryPickIsland(size_t count, engine::SubtractiveRandom& random);
-    IslandBounds PredictedBounds(const IslandHolder& holder, glm::vec3 position) const;
+    /// The box the holder's island will take at `position` once placed.
+    static IslandBounds GetIslandBoundsBeforeGenerationAt(const IslandHolder& holder,
+                                                          glm::vec3 position);
+    /// Puts the holder at `position`, turned half round on the left; the island's box there.
+    static IslandBounds PlaceIsland(IslandHolder& holder, glm::vec3 position);
+    void AddIslandDescription(const std::vector<IslandGeneratorSection>& sections, int32_t count,
+                              float multiplierResult);
 
     engine::Ref<RaceBehavior> _raceBehavior;
     engine::Ref<RaceTheme> _raceTheme;

@@ -173,12 +173,14 @@ void RaceTheme::InitModuleList() {
 void RaceTheme::InitModuleDictionary() {
     _moduleDictionary.clear();
     for (int i = 0; i < kModuleStatusCount; ++i) _moduleDictionary[ModuleStatusAt(i)] = {};
-    for (RaceModule* module : AllModules()) {
-        for (auto& [flag, entry] : _moduleDictionary) {
-            if (!Contains(module->status, flag)) continue;
-            entry.list.push_back(module);
-            entry.totalWeight += module->weight;
-        }
+    for (RaceModule* module : AllModules()) AddModuleToDictionary(*module);
+}
+
+void RaceTheme::AddModuleToDictionary(RaceModule& module) {
+    for (auto& [flag, entry] : _moduleDictionary) {
+        if (!Contains(module.status, flag)) continue;
+        entry.list.push_back(&module);
+        entry.totalWeight += module.weight;
     }
 }
 

@@ -190,6 +190,7 @@ private:
 
     void InitModuleList();
     void InitModuleDictionary();
+    void AddModuleToDictionary(RaceModule& module);
     bool TryPickStartOrEnd(ModuleStatus flag, int32_t repeats, engine::SubtractiveRandom& random,
                            ChunkData& chunk);
     bool TryPickRandomChunkFromLists(ModuleStatus flag, int32_t repeats, ChunkData& chunk,
