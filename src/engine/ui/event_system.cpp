@@ -21,6 +21,8 @@ struct State {
     glm::vec2 pressPosition{0, 0};
     int64_t downFrame = -1;
     int64_t upFrame = -1;
+    int64_t scrollFrame = -1;
+    glm::vec2 scroll{0, 0};  // the wheel steps of `scrollFrame`
     float scale = 1;
     Ref<Component> pressed;  // the component given OnPointerDown
     Ref<Component> clickable;
@@ -148,6 +150,12 @@ void Up(glm::vec2 position) {
 }
 
 void Scroll(const InputEvent& input) {
+    State& s = S();
+    if (s.scrollFrame != Clock::FrameCount()) {
+        s.scrollFrame = Clock::FrameCount();
+        s.scroll = {0, 0};
+    }
+    s.scroll += input.scroll;
     const Hit hit = TopHit(input.position);
     S().scale = hit.scale;
     if (auto* component = Find<ScrollHandler>(hit.graphic)) {
@@ -159,6 +167,12 @@ void Scroll(const InputEvent& input) {
 }
 
 }  // namespace
+
+glm::vec2 EventSystem::WheelScroll() {
+    const State& s = S();
+    // Input is polled before the frame begins, so this frame's steps carry the count before it.
+    return s.scrollFrame == Clock::FrameCount() - 1 ? s.scroll : glm::vec2(0, 0);
+}
 
 glm::vec2 PointerEvent::CanvasPosition() const {
     return {position.x / scale, (Screen::Size().y - position.y) / scale};

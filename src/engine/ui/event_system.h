@@ -89,6 +89,9 @@ public:
     /// before the first.
     static int64_t PointerDownFrame();
     static int64_t PointerUpFrame();
+    /// The wheel steps polled for this frame (y up is away from the player), whatever the
+    /// pointer is over: for views that zoom with the wheel outside any canvas.
+    static glm::vec2 WheelScroll();
     /// Back (Escape); listeners close the top screen.
     static Signal<>& BackPressed();
     /// Forgets presses, drags and focus (tests, scene changes).
