@@ -185,6 +185,23 @@ TEST_F(RaceCamerasTest, EffectsAndConfettiStandAtTheirMarkers) {
     EXPECT_GE(sparkles, 2) << "the two on the finish arch at least";
 }
 
+TEST_F(RaceCamerasTest, TheRaceKeepsItsIntroductionAfterItsGeneratorIsGone) {
+    RuntimeRaceGenerationParameters own;
+    own.sequence = "RS";
+    own.raceTheme = engine::Ref<RaceTheme>(engine::Resources::Load<RaceTheme>("RaceThemes/Lagoon"));
+    own.raceContainer =
+        engine::Ref<engine::Transform>(&engine::SceneObject::Create("Race").GetTransform());
+    RaceBehavior* race = nullptr;
+    {
+        RuntimeRaceGenerator shortLived;
+        race = shortLived.GenerateRace(own);
+    }
+    ASSERT_NE(race, nullptr);
+    RunFrames(2);
+    ASSERT_TRUE(race->introductionCameraParameters);
+    EXPECT_TRUE(race->introductionCameraParameters->timelineAsset);
+}
+
 TEST_F(RaceCamerasTest, TenRacersGetAWiderTrack) {
     RaceBehavior& race = Generate("RSR", "Meadow", 10);
     EXPECT_EQ(race.numberOfRunners, 10);

@@ -192,7 +192,9 @@ std::string CameraChunk::ToString() const {
                        _sectionDistance, text(StartPosition()), text(EndPosition()));
 }
 
-CameraGenerator::CameraGenerator() {
+CameraGenerator::CameraGenerator() { LoadDefaultParameters(); }
+
+void CameraGenerator::LoadDefaultParameters() {
     auto* loaded = engine::Resources::Load<CameraGeneratorParameters>("CameraGenerationParameters");
     if (!loaded) engine::Log::Error("Could not load parameters", LOG_EMITTER);
     defaultParameters = engine::Ref<CameraGeneratorParameters>(loaded);
@@ -232,6 +234,8 @@ const CurveSimplifier& CameraGenerator::GetCurveSimplifier(DollyPathAlgorithm al
 }
 
 void CameraGenerator::GenerateCameras(RaceBehavior& race) {
+    // Resources that were unloaded since (a new assets root) are read again.
+    if (!parameters && !defaultParameters) LoadDefaultParameters();
     _generatedCameras.clear();
     _raceBehavior = engine::Ref<RaceBehavior>(&race);
     if (!parameters || parameters->genericCameraSet.empty())

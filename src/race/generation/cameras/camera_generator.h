@@ -225,6 +225,7 @@ public:
     engine::Ref<CameraGeneratorParameters> parameters;
 
 private:
+    void LoadDefaultParameters();
     void GenerateRaceCameras(RaceBehavior& race);
     void ProcessGroups(RaceBehavior& race, const CameraChunkGroups& groups,
                        engine::SubtractiveRandom& random);

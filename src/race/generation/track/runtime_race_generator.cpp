@@ -378,9 +378,11 @@ void RuntimeRaceGenerator::PlaceConfetti(RaceBehavior& race) {
 
 CameraGenerator& RuntimeRaceGenerator::Cameras() {
     // TODO(race/runtime): the camera manager's camera generator, which an event may give its
-    // own parameters; until the manager holds one the generator keeps its own.
-    if (!_cameraGenerator) _cameraGenerator = std::make_unique<CameraGenerator>();
-    return *_cameraGenerator;
+    // own parameters. Until the manager holds one, one generator serves the process: the races
+    // it equips keep references into the templates it holds (the introduction's parameters), so
+    // it must outlive them, and a generator object of ours may not.
+    static CameraGenerator& shared = *new CameraGenerator;
+    return shared;
 }
 
 void RuntimeRaceGenerator::PlaceIslands(RaceBehavior& race) {

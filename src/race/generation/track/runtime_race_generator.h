@@ -161,7 +161,6 @@ private:
     engine::Ref<engine::Transform> _fxContainer;
     std::optional<engine::SubtractiveRandom> _random;
     engine::Ref<engine::SceneObject> _endIsland;
-    std::unique_ptr<CameraGenerator> _cameraGenerator;
 };
 
 }  // namespace game
