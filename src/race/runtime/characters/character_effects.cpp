@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "core/values/alterable_float.h"
+#include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
 #include "engine/physics/collider.h"
@@ -40,6 +41,11 @@ REGISTER_TYPE(MagnetCharacterEffect, ACharacterEffect) {
     type.Field("speed", &MagnetCharacterEffect::speed);
     type.Field("layers", &MagnetCharacterEffect::layers);
     type.Field("scaleCurve", &MagnetCharacterEffect::scaleCurve);
+}
+
+REGISTER_TYPE(CharacterEffectAddedAnimation, engine::Behaviour) {
+    type.Field("animator", &CharacterEffectAddedAnimation::animator, engine::Optional);
+    type.Field("multiplierEffect", &CharacterEffectAddedAnimation::multiplierEffect);
 }
 
 REGISTER_TYPE(CharacterEffectController, engine::Behaviour) {
@@ -275,6 +281,30 @@ void CharacterEffectController::ClearGearEffects() {
         if (ACharacterEffect* effect = it->Get()) effect->UnEquip(*this);
     }
     _characterEffects.clear();
+}
+
+// ---- Multiplier animation ----
+
+void CharacterEffectAddedAnimation::OnEnable() {
+    OnDisable();
+    if (!animator) animator = GetComponent<engine::animation::Animator>();
+    RaceManager* manager = FindRaceManager();
+    Character* player = manager ? manager->Player() : nullptr;
+    if (!player) return;
+    _listened = player;
+    player->EventBus().AddListener(this, &CharacterEffectAddedAnimation::OnEffect);
+}
+
+void CharacterEffectAddedAnimation::OnDisable() {
+    if (Character* racer = _listened.Get()) {
+        racer->EventBus().RemoveListener(this, &CharacterEffectAddedAnimation::OnEffect);
+    }
+    _listened.Reset();
+}
+
+void CharacterEffectAddedAnimation::OnEffect(CharacterEffectEvent& event) {
+    if (event.characterEffect.Get() != multiplierEffect.Get() || !animator) return;
+    animator->SetBool(MULTIPLIER_BUFF, event.added);
 }
 
 }  // namespace game

@@ -16,6 +16,9 @@
 namespace engine {
 class SceneObject;
 class Transform;
+namespace animation {
+class Animator;
+}
 namespace physics {
 class Collider;
 }
@@ -25,6 +28,7 @@ namespace game {
 
 class Character;
 class CharacterEffectController;
+class CharacterEffectEvent;
 class OpFloatModifier;
 
 /// A timed power-up a racer picks up in a real-time race. The asset is shared by every racer;
@@ -126,6 +130,27 @@ private:
 
     std::vector<engine::Ref<ACharacterEffect>> _characterEffects;
     engine::Routine _subscribe;
+};
+
+/// Sets "MultiplierBuff" on its object's animation controller while the watched effect is active
+/// on the player's racer: a screen's glow for the doubler.
+class CharacterEffectAddedAnimation : public engine::Behaviour {
+public:
+    static constexpr const char* MULTIPLIER_BUFF = "MultiplierBuff";
+
+    engine::Ref<engine::animation::Animator> animator;
+    engine::Ref<ACharacterEffect> multiplierEffect;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override { OnDisable(); }
+
+private:
+    REFLECT(CharacterEffectAddedAnimation);
+    void OnEffect(CharacterEffectEvent& event);
+
+    engine::Ref<Character> _listened;
 };
 
 }  // namespace game
