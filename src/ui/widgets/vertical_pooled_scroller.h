@@ -123,6 +123,10 @@ public:
     bool IsAutoScrolling() const { return _isAutoScrolling; }
     glm::vec2 CurrentScrollPos() const { return _currentScrollPos; }
     const std::vector<ScrollerItemBase*>& VisibleItems() const { return _visibleItems; }
+    /// Every row, in list order.
+    const std::vector<std::shared_ptr<ScrollerItemBase>>& ScrollerItems() const {
+        return _scrollerItems;
+    }
     size_t ItemCount() const { return _scrollerItems.size(); }
     ScrollerItemBase& ItemAt(size_t position) const { return *_scrollerItems[position]; }
     /// Instances made so far, shown or parked, for every template.
