@@ -116,20 +116,6 @@ glm::vec3 PointAtLength(const PathSamples& samples, float length) {
     return samples.points[i - 1] + (samples.points[i] - samples.points[i - 1]) * f;
 }
 
-/// Drives every sequence once a frame, from a hidden object kept across scene loads.
-class TweenRunner : public Behaviour {
-protected:
-    void Update() override {
-        Sequence::AdvanceAll(static_cast<float>(Clock::DeltaTime()),
-                             static_cast<float>(Clock::UnscaledDeltaTime()));
-    }
-
-private:
-    REFLECT(TweenRunner);
-};
-
-REGISTER_TYPE(TweenRunner, Behaviour) {}
-
 }  // namespace
 
 REGISTER_TYPE(Ease) {
@@ -512,22 +498,15 @@ std::vector<std::shared_ptr<Sequence::State>>& Playing() {
     return playing;
 }
 
-void EnsureRunner() {
-    static Ref<TweenRunner> runner;
-    if (runner) return;
-    SceneObject& object = SceneObject::Create("~TweenRunner");
-    object.SetHideFlags(HideFlags::HideAndDontSave);
-    SceneObject::DontDestroyOnLoad(object);
-    runner = &object.AddComponent<TweenRunner>();
-}
-
 }  // namespace
+
+void EnsureTweenRunner();
 
 Sequence Sequence::Create(Object& target) {
     auto state = std::make_shared<State>();
     state->target = &target;
     Playing().push_back(state);
-    EnsureRunner();
+    EnsureTweenRunner();
     return Sequence(state);
 }
 

@@ -152,8 +152,8 @@ public:
     /// Stops every sequence that belongs to `target`, as `Kill` does.
     static void KillAll(const Object& target, bool complete = false);
 
-    /// Advances every sequence on the game clock by `deltaSeconds` (the runner calls it each
-    /// frame), and those on the unscaled clock by `unscaledDeltaSeconds`.
+    /// Advances every sequence on the game clock by `deltaSeconds` (the tween clock's step calls
+    /// it each frame), and those on the unscaled clock by `unscaledDeltaSeconds`.
     static void AdvanceAll(float deltaSeconds, float unscaledDeltaSeconds = 0);
     /// Sequences still playing.
     static size_t ActiveCount();

@@ -36,6 +36,7 @@ void Frame::Resume() {
         return;
     }
     const auto keep = shared_from_this();
+    _nested.clear();
     _running = true;
     _handle.resume();
     _running = false;
@@ -58,8 +59,13 @@ void Frame::Stop() {
     }
     const auto keep = shared_from_this();
     const auto handle = _handle;
+    std::vector<std::weak_ptr<Frame>> nested;
+    nested.swap(_nested);
     Detach();
     handle.destroy();
+    for (const auto& child : nested) {
+        if (const auto frame = child.lock()) frame->Stop();
+    }
     if (_state) _state->TryFinish(TaskStatus::Canceled);
 }
 

@@ -45,6 +45,9 @@ public:
     /// Marks the coroutine as waiting; every awaiter calls this from await_suspend.
     void MarkSuspended();
     void OwnerEnded() { Stop(); }
+    /// Ties `child`, which this routine now awaits, to it: stopping this routine stops the
+    /// child too. The tie lasts until this routine next resumes.
+    void AddNested(std::weak_ptr<Frame> child) { _nested.push_back(std::move(child)); }
 
     bool IsEnded() const { return !_handle; }
     Kind GetKind() const { return _kind; }
@@ -56,6 +59,7 @@ private:
 
     std::coroutine_handle<> _handle;
     std::shared_ptr<TaskStateBase> _state;
+    std::vector<std::weak_ptr<Frame>> _nested;  // routines awaited now, stopped with this one
     ObjectHandle _owner;
     Kind _kind;
     bool _hasOwner = false;

@@ -31,4 +31,11 @@ struct Color {
     uint32_t ToRgba8() const;
 };
 
+/// A colour of four bytes, each channel 0 to 255.
+struct Color32 {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+
+    bool operator==(const Color32&) const = default;
+};
+
 }  // namespace engine::render

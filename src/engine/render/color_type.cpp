@@ -51,4 +51,13 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+REGISTER_TYPE(Color32) {
+    type.FullName("Color32");
+    type.Field("r", &Color32::r);
+    type.Field("g", &Color32::g);
+    type.Field("b", &Color32::b);
+    type.Field("a", &Color32::a);
+}
+
 }  // namespace engine::render

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/animation/tween_clock.h"
+#include "engine/async/routine.h"
+#include "engine/async/scheduler.h"
+#include "engine/object/object.h"
+#include "support/engine_test.h"
+
+namespace engine {
+namespace {
+
+using RoutineNestingTest = testing::EngineTest;
+
+/// Counts the frames a child routine lives and whether its parent went on after it.
+struct Trace {
+    int childFrames = 0;
+    bool parentResumed = false;
+    bool waiterResumed = false;
+};
+
+Routine Child(std::shared_ptr<Trace> trace) {
+    for (;;) {
+        ++trace->childFrames;
+        co_await NextFrame{};
+    }
+}
+
+Routine Parent(std::shared_ptr<Trace> trace) {
+    co_await Child(trace);
+    trace->parentResumed = true;
+}
+
+Routine ShortChild(std::shared_ptr<Trace> trace) {
+    co_await NextFrame{};
+    ++trace->childFrames;
+}
+
+Routine Waiter(std::shared_ptr<Trace> trace, Routine other) {
+    co_await other.Ended();
+    trace->waiterResumed = true;
+}
+
+TEST_F(RoutineNestingTest, StoppingAParentStopsTheRoutineItAwaits) {
+    auto trace = std::make_shared<Trace>();
+    Routine parent = Parent(trace);
+    RunFrames(3);
+    const int before = trace->childFrames;
+    parent.Stop();
+    RunFrames(3);
+    EXPECT_EQ(trace->childFrames, before) << "the nested child must end with its parent";
+    EXPECT_FALSE(trace->parentResumed);
+}
+
+TEST_F(RoutineNestingTest, EndedResumesAfterAStopWithoutSeeingTheCancellation) {
+    auto trace = std::make_shared<Trace>();
+    Routine child = Child(trace);
+    Routine waiter = Waiter(trace, child);
+    RunFrames(2);
+    child.Stop();
+    EXPECT_TRUE(trace->waiterResumed);
+    EXPECT_EQ(waiter.Status(), TaskStatus::Succeeded);
+}
+
+TEST_F(RoutineNestingTest, AChildThatEndsFreesItsParentFromTheTie) {
+    auto trace = std::make_shared<Trace>();
+    auto keep = std::make_shared<Trace>();
+    Routine child = ShortChild(trace);
+    Routine waiter = Waiter(keep, child);
+    RunFrames(2);
+    EXPECT_EQ(trace->childFrames, 1);
+    EXPECT_TRUE(keep->waiterResumed);
+}
+
+/// Records the deltas the tween clock hands to its steppers.
+class StepRecorder : public Object {
+public:
+    void OnStep(float scaled, float unscaled) {
+        ++steps;
+        lastScaled = scaled;
+        lastUnscaled = unscaled;
+    }
+    int steps = 0;
+    float lastScaled = -1, lastUnscaled = -1;
+};
+
+TEST_F(RoutineNestingTest, TheTweenClockStepsItsSteppersEveryFrameUntilTheyGo) {
+    auto& recorder = New<StepRecorder>();
+    animation::TweenClock::AddStepper({&recorder, &StepRecorder::OnStep});
+    RunFrames(3);
+    EXPECT_EQ(recorder.steps, 3);
+    EXPECT_NEAR(recorder.lastScaled, 1.0f / 60, 1e-6f);
+    EXPECT_NEAR(recorder.lastUnscaled, 1.0f / 60, 1e-6f);
+    animation::TweenClock::RemoveStepper({&recorder, &StepRecorder::OnStep});
+    RunFrames(2);
+    EXPECT_EQ(recorder.steps, 3);
+}
+
+}  // namespace
+}  // namespace engine
