@@ -150,10 +150,6 @@ std::string ATweenerOf<TData>::ToString() const {
     return TweenerText(this->TypeFullName(), data ? data->ToString() : "null");
 }
 
-template <class TTarget, class TData>
-std::string ATweenerOn<TTarget, TData>::ToString() const {
-    const std::string dataText = this->data ? this->data->ToString() : "null";
-    return TweenerText(this->TypeFullName(), target ? target->Name() : "null", dataText);
-}
+// ATweenerOn<TTarget, TData>::ToString is defined, for each target kind, in tweeners.cpp.
 
 }  // namespace pellwick::zemtweener

@@ -34,6 +34,18 @@ std::string Hex(Color c) {
 
 }  // namespace
 
+template <class TTarget, class TData>
+std::string ATweenerOn<TTarget, TData>::ToString() const {
+    const std::string dataText = this->data ? this->data->ToString() : "null";
+    return TweenerText(this->TypeFullName(), target ? target->Name() : "null", dataText);
+}
+
+template class ATweenerOn<engine::Transform, TransformTweenData>;
+template class ATweenerOn<engine::ui::RectTransform, RectTransformTweenData>;
+template class ATweenerOn<engine::ui::CanvasGroup, CanvasGroupTweenData>;
+template class ATweenerOn<engine::ui::Graphic, GraphicUIColorTweenerData>;
+template class ATweenerOn<engine::render::MeshRenderer, RendererColorTweenerData>;
+
 std::string TransformTweenData::ToString() const {
     return "Pellwick.ZemTweener.TransformTweenData\nTransformTweenData: \n Position " +
            position.ToString() + "\n Rotation " + rotation.ToString() + "\n Scale " +
