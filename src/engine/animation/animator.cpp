@@ -312,6 +312,26 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
     Enter(layer, index, 0, normalizedTime);
 }
 
+int32_t Animator::StringToHash(std::string_view name) {
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : name) hash = (hash ^ uint8_t(c)) * 16777619u;
+    return static_cast<int32_t>(hash);
+}
+
+void Animator::Play(int32_t stateHash, int layer, float normalizedTime) {
+    if (layer < 0 || layer >= static_cast<int>(_layers.size())) return;
+    const auto& states = _controller->layers[static_cast<size_t>(layer)].states;
+    for (const auto& state : states) {
+        if (StringToHash(state.name) == stateHash) {
+            Play(state.name, layer, normalizedTime);
+            return;
+        }
+    }
+    Log::Warning(
+        fmt::format("animator on {}: no state of hash {}", GetSceneObject().Path(), stateHash),
+        "Animation");
+}
+
 void Animator::CrossFade(std::string_view state, float duration, int layer) {
     if (layer < 0 || layer >= static_cast<int>(_layers.size())) return;
     Enter(layer, StateIndex(layer, state), duration, 0);

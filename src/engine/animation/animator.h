@@ -96,6 +96,11 @@ public:
 
     /// Jumps to a state now (no fade), at a normalised time.
     void Play(std::string_view state, int layer = 0, float normalizedTime = 0);
+    /// The same for a state named by its hash (`StringToHash` of its name); a hash no state has
+    /// is logged and changes nothing.
+    void Play(int32_t stateHash, int layer, float normalizedTime);
+    /// A number that stands for a state's name, the same for the same name in every run.
+    static int32_t StringToHash(std::string_view name);
     void CrossFade(std::string_view state, float duration, int layer = 0);
     std::string CurrentStateName(int layer = 0) const;
     bool HasState(std::string_view state, int layer = 0) const;

@@ -488,8 +488,22 @@ void Physics::SyncTransforms() { PhysicsWorld::Get().SyncAll(); }
 
 void Physics::Simulate() { PhysicsWorld::Get().Step(); }
 
+namespace {
+bool& AutoSimulationFlag() {
+    static bool on = true;
+    return on;
+}
+}  // namespace
+
+bool Physics::AutoSimulation() { return AutoSimulationFlag(); }
+
+void Physics::SetAutoSimulation(bool on) { AutoSimulationFlag() = on; }
+
 size_t Physics::ColliderCount() { return PhysicsWorld::Get().colliders.size(); }
 
-void Physics::ResetSettings() { PhysicsWorld::Get().ignored.fill(0); }
+void Physics::ResetSettings() {
+    PhysicsWorld::Get().ignored.fill(0);
+    AutoSimulationFlag() = true;
+}
 
 }  // namespace engine::physics

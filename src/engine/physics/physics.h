@@ -77,8 +77,11 @@ public:
     static void Simulate();
     /// The colliders in the world, in order of their ids.
     static size_t ColliderCount();
-    /// Forgets ignored layer pairs (tests).
+    /// Forgets ignored layer pairs and switches the simulation back on (tests).
     static void ResetSettings();
+    /// Whether rigid bodies move by themselves at the fixed steps (on at start).
+    static bool AutoSimulation();
+    static void SetAutoSimulation(bool on);
 };
 
 }  // namespace engine::physics

@@ -65,6 +65,12 @@ void ParticleSystem::Stop(bool clear) {
     }
 }
 
+void ParticleSystem::Clear() {
+    _particles.clear();
+    _trail.clear();
+    _untilBurst = 0;
+}
+
 void ParticleSystem::Emit(int count) {
     const glm::vec3 origin = GetTransform().Position();
     for (int i = 0; i < count && static_cast<int>(_particles.size()) < maxParticles; ++i) {

@@ -33,6 +33,8 @@ public:
     bool IsPlaying() const { return _playing; }
     /// Emits `count` particles now.
     void Emit(int count);
+    /// Takes away every particle and starts the system's time again from 0.
+    void Clear();
     const std::vector<Particle>& Particles() const { return _particles; }
     /// The first custom data stream of the live particles, in order, into `data` (resized).
     void GetCustomParticleData(std::vector<glm::vec4>& data) const;

@@ -25,6 +25,8 @@ public:
     /// The mesh drawn: a primitive by name, unless a mesh was given in code.
     const Mesh* GetMesh() const;
     void SetMesh(std::shared_ptr<const Mesh> mesh) { _mesh = std::move(mesh); }
+    /// The mesh given in code, or null.
+    const std::shared_ptr<const Mesh>& SharedMesh() const { return _mesh; }
     /// Values that override the look for this renderer alone; "_Color" replaces `color`.
     void SetPropertyBlock(const MaterialPropertyBlock& block) { _propertyBlock = block; }
     const MaterialPropertyBlock& GetPropertyBlock() const { return _propertyBlock; }

@@ -50,6 +50,21 @@ float Random::Range(float min, float max) {
     return min + (max - min) * t;
 }
 
+glm::vec3 Random::InsideUnitSphere() {
+    // Rejection from the cube: two draws in three land inside, so few rounds are needed.
+    for (;;) {
+        const glm::vec3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
+        if (p.x * p.x + p.y * p.y + p.z * p.z <= 1) return p;
+    }
+}
+
+glm::vec2 Random::InsideUnitCircle() {
+    for (;;) {
+        const glm::vec2 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
+        if (p.x * p.x + p.y * p.y <= 1) return p;
+    }
+}
+
 int Random::Range(int min, int max) {
     if (max <= min) return min;
     const uint32_t span = uint32_t(int64_t(max) - int64_t(min));

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
 namespace engine {
 
 /// The engine's one source of unseeded randomness, seedable for tests and replays.
@@ -17,6 +20,10 @@ public:
     static float Range(float min, float max);
     /// An integer in [min, max).
     static int Range(int min, int max);
+    /// A point inside the unit sphere (or on it), every place equally likely.
+    static glm::vec3 InsideUnitSphere();
+    /// A point inside the unit circle (or on it), every place equally likely.
+    static glm::vec2 InsideUnitCircle();
 };
 
 /// A seeded generator whose sequence depends on its seed alone: the subtractive generator of
