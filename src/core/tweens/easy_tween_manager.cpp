@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/loop.h"
+#include "engine/animation/tween_clock.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
@@ -13,34 +13,6 @@
 namespace game {
 namespace {
 
-engine::Ref<EasyTweenManager>& Cached() {
-    static engine::Ref<EasyTweenManager> instance;
-    return instance;
-}
-
-bool& Quitting() {
-    static bool quitting = false;
-    return quitting;
-}
-
-EasyTweenManager* FindInScenes() {
-    EasyTweenManager* found = nullptr;
-    int count = 0;
-    for (engine::Object* object : engine::ObjectTable::All()) {
-        if (auto* manager = dynamic_cast<EasyTweenManager*>(object);
-            manager && manager->IsAlive()) {
-            if (!found) found = manager;
-            ++count;
-        }
-    }
-    if (count > 1) {
-        pellwick::logging::ZemLog::Error(
-            "[SceneSingleton] Something went really wrong - there should never be more than one "
-            "EasyTweenManager!");
-    }
-    return found;
-}
-
 /// Plays the tween on the manager; once the application quits there is none, and the tween
 /// never plays.
 template <class T>
@@ -50,26 +22,6 @@ std::shared_ptr<T> Play(std::shared_ptr<T> tween) {
 }
 
 }  // namespace
-
-EasyTweenManager* EasyTweenManager::Instance() {
-    if (Quitting() && engine::Loop::QuitRequested()) {
-        pellwick::logging::ZemLog::Warning(
-            "[SceneSingleton] Instance 'Game.EasyTweenManager' already destroyed on application "
-            "quit. Won't create again - returning null.");
-        return nullptr;
-    }
-    Quitting() = false;
-    auto& cached = Cached();
-    if (cached) return cached.Get();
-    if (EasyTweenManager* found = FindInScenes()) {
-        cached = found;
-        return found;
-    }
-    engine::SceneObject& holder = engine::SceneObject::Create("~EasyTweenManager");
-    engine::SceneObject::DontDestroyOnLoad(holder);
-    cached = &holder.AddComponent<EasyTweenManager>();
-    return cached.Get();
-}
 
 void EasyTweenManager::Kill(const engine::Object* object) {
     for (const auto& tween : _tweens) {
@@ -93,9 +45,15 @@ void EasyTweenManager::Step(float deltaTime) {
     _toRemoveReferences.clear();
 }
 
-void EasyTweenManager::Update() { Step(static_cast<float>(engine::Clock::DeltaTime())); }
+void EasyTweenManager::OnEnable() {
+    engine::animation::TweenClock::AddStepper({this, &EasyTweenManager::OnTweenStep});
+}
 
-void EasyTweenManager::OnApplicationQuit() { Quitting() = true; }
+void EasyTweenManager::OnDisable() {
+    engine::animation::TweenClock::RemoveStepper({this, &EasyTweenManager::OnTweenStep});
+}
+
+void EasyTweenManager::OnTweenStep(float scaledDelta, float) { Step(scaledDelta); }
 
 REGISTER_TYPE(EasyTweenManager, engine::Behaviour) {}
 

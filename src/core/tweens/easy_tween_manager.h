@@ -7,18 +7,16 @@
 
 #include "core/tweens/easy_tween.h"
 #include "engine/reflect/reflect.h"
-#include "engine/scene/behaviour.h"
+#include "ui/service/effects/scene_singleton.h"
 
 namespace game {
 
-/// Advances every easy tween once a frame, on the game clock. There is one, found in the open
-/// scenes or made on first use and kept across scene loads. Main thread only.
-class EasyTweenManager : public engine::Behaviour {
+/// Advances every easy tween once a frame by the game time of the tween clock, in the same step
+/// as every other tween of the game. There is one, found in the open scenes or made on first use
+/// and kept across scene loads (`Instance` answers null, with a warning, once the application
+/// has begun quitting). Main thread only.
+class EasyTweenManager : public pellwick::zeruvud::utils::SceneSingleton<EasyTweenManager> {
 public:
-    // TODO(ui/service): reach the instance through the scene singleton base once it lands.
-    /// The manager, or null (with a warning) once the application has begun quitting.
-    static EasyTweenManager* Instance();
-
     /// Plays `tween` from the next frame step; answers it for shaping.
     template <class T>
     std::shared_ptr<T> Add(std::shared_ptr<T> tween) {
@@ -39,11 +37,13 @@ public:
     void Step(float deltaTime);
 
 protected:
-    void Update() override;
-    void OnApplicationQuit() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     REFLECT(EasyTweenManager);
+
+    void OnTweenStep(float scaledDelta, float unscaledDelta);
 
     std::vector<std::shared_ptr<AEasyTween>> _tweens;
     std::vector<AEasyTween*> _toRemoveReferences;
