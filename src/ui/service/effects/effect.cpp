@@ -63,6 +63,14 @@ void AEffect::SetRotation(glm::quat rotation) { GetTransform().SetRotation(rotat
 
 engine::Routine AEffect::DoEditorUpdateRoutine() { co_return; }
 
+engine::Routine AEffect::EditorUpdateRoutine(engine::Ref<AEffect> self) {
+    if (!self->IsInEditorMode()) co_return;
+    self->EditorSaveTweenValues();
+    self->_initialValueSet = true;
+    co_await WaitRoutine(self->_delay);
+    co_await self->DoEditorUpdateRoutine();
+}
+
 engine::Routine AEffect::WaitRoutine(float seconds) {
     const float end = Now() + seconds;
     while (Now() < end) co_await engine::NextFrame{};

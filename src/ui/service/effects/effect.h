@@ -43,6 +43,9 @@ protected:
 /// destroyed. Main thread only.
 class AEffect : public engine::Behaviour {
 public:
+    /// What listens to an effect's completion: an owner and a method taking the effect.
+    using EffectDelegate = engine::Signal<AEffect&>::Handler;
+
     /// Raised when a run ends by itself; never by `Stop`.
     engine::Signal<AEffect&> CompletedEvent;
 
@@ -76,6 +79,9 @@ protected:
     /// object is inactive; it ends with the run that awaits it.
     virtual engine::Routine DoTriggerRoutine() = 0;
     virtual engine::Routine DoEditorUpdateRoutine();
+    /// The authoring tool's preview of a run: saves the values, waits the delay and runs the
+    /// preview routine. Nothing in the game, which is never in the tool's edit mode.
+    static engine::Routine EditorUpdateRoutine(engine::Ref<AEffect> self);
 
     /// Waits `seconds` of unscaled real time; 0 or less ends at once.
     static engine::Routine WaitRoutine(float seconds);
@@ -134,6 +140,9 @@ private:
 /// first `Trigger` when each entry completes once; the count is never cleared.
 class EffectsList {
 public:
+    /// What listens to a list's completion: an owner and a method taking the list.
+    using EffectsDelegate = engine::Signal<EffectsList&>::Handler;
+
     EffectsList() = default;
     EffectsList(const EffectsList& other);
     EffectsList& operator=(const EffectsList& other);

@@ -25,6 +25,10 @@ enum class PoolObjectState : int32_t { AVAILABLE = 0, IN_USE = 1, CAN_RESPAWN = 
 /// is switched off by other code while IN_USE releases itself when `autoRespawn` is set.
 class PoolableObject : public engine::Behaviour {
 public:
+    /// Listeners: an owner and a method taking the old and the new state, or the instance.
+    using BeforeStateChangeDelegate = engine::Signal<PoolObjectState, PoolObjectState>::Handler;
+    using PoolableObjectDelegate = engine::Signal<PoolableObject&>::Handler;
+
     /// Raised with the old and the new state as a change is stored; a listener may change the
     /// state again, and the change goes on by the state found afterwards.
     engine::Signal<PoolObjectState, PoolObjectState> beforeStateChangedEvent;

@@ -25,7 +25,7 @@ public:
     static void SetInstance(T* instance) { Stored() = instance; }
 
 protected:
-    void OnApplicationQuit() override { Quitting() = true; }
+    void OnApplicationQuit() override { applicationIsQuitting() = true; }
 
 private:
     static engine::Ref<T>& Stored() {
@@ -36,7 +36,7 @@ private:
         static std::mutex lock;
         return lock;
     }
-    static bool& Quitting() {
+    static bool& applicationIsQuitting() {
         static bool quitting = false;
         return quitting;
     }
@@ -48,8 +48,8 @@ template <class T>
 T* SceneSingleton<T>::Instance() {
     static constexpr std::string_view tag = "[SceneSingleton]";
     // The flag is stale once the quit it saw was called off (a test's next run).
-    if (Quitting() && !engine::Loop::QuitRequested()) Quitting() = false;
-    if (Quitting()) {
+    if (applicationIsQuitting() && !engine::Loop::QuitRequested()) applicationIsQuitting() = false;
+    if (applicationIsQuitting()) {
         engine::Log::Warning(std::string(tag) + " Instance '" + TypeName() +
                              "' already destroyed on application quit. Won't create again - "
                              "returning null.");
