@@ -32,10 +32,10 @@ void DestroyAll(const std::vector<engine::Transform*>& targets) {
     engine::Loop::Step(kFrame);
 }
 
-void BM_EmptyFrame(benchmark::State& state) {
+void BM_TweensEmptyFrame(benchmark::State& state) {
     for (auto _ : state) engine::Loop::Step(kFrame);
 }
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweensEmptyFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_Frame200Tweens(benchmark::State& state) {
     const auto targets = Targets();
