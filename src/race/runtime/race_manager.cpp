@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -19,6 +20,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
+#include "gadgets/equipment.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/currencies/currency.h"
@@ -31,8 +33,11 @@
 #include "race/runtime/track/camera_manager.h"
 #include "race/runtime/track/race_behavior.h"
 #include "race/simulation/gadgets/gadget_initializers.h"
+#include "race/simulation/gadgets/gadget_state_machine_config.h"
+#include "race/simulation/gadgets/gadget_state_machine_data.h"
 #include "race/simulation/graph/state_machine_controller.h"
 #include "race/simulation/graph/state_machine_manager.h"
+#include "race/simulation/modifiers/gadget_modifiers.h"
 #include "race/simulation/permaboost/permaboost_nodes.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
 #include "race/simulation/speed/speed_calculator.h"
@@ -720,8 +725,11 @@ std::unique_ptr<deterministic::DeterministicRaceExecutor> RaceManager::SetupRace
     const std::string& raceSequence, const std::vector<std::shared_ptr<CharacterData>>& data) {
     auto state = std::make_shared<deterministic::DeterministicRaceState>(raceSequence);
     std::vector<std::shared_ptr<deterministic::DeterministicStateMachineController>> controllers;
+    const GadgetModifiersMap modifiers = BuildGadgetModifiers(data);
     for (const auto& racer : data) {
-        auto added = InitCharacterControllers(*racer, *state);
+        const auto found = modifiers.find(racer.get());
+        auto added = InitCharacterControllers(
+            *racer, found == modifiers.end() ? nullptr : found->second, *state);
         controllers.insert(controllers.end(), added.begin(), added.end());
     }
     return std::make_unique<deterministic::DeterministicRaceExecutor>(state,
@@ -729,12 +737,12 @@ std::unique_ptr<deterministic::DeterministicRaceExecutor> RaceManager::SetupRace
 }
 
 std::vector<std::shared_ptr<deterministic::DeterministicStateMachineController>>
-RaceManager::InitCharacterControllers(const CharacterData& racer,
+RaceManager::InitCharacterControllers(const CharacterData& racer, const GadgetModifiers& modifiers,
                                       deterministic::DeterministicRaceState& state) {
     auto& competitor = state.AddCompetitor();
     auto& data = *competitor.CompetitorData;
     InitCharacterTerrainController(racer, data);
-    InitCharacterGadgetController(racer, data);
+    InitCharacterGadgetController(racer, modifiers, data);
     InitCharacterPermaBoostController(racer, data);
     std::vector<std::shared_ptr<deterministic::DeterministicStateMachineController>> controllers;
     for (const auto& [type, entry] : data.TypeToData()) {
@@ -758,10 +766,100 @@ void RaceManager::InitCharacterTerrainController(const CharacterData& racer,
 }
 
 void RaceManager::InitCharacterGadgetController(const CharacterData& racer,
+                                                const GadgetModifiers& modifiers,
                                                 deterministic::DeterministicCompetitorData& data) {
     if (!racer.pickedGadget) return;
-    // TODO(gadgets): the picked gadget's state-machine data at the racer's gadget level, with
-    // the race's gadget modifiers applied, and the graph of its gadget type.
+    const std::string& id = racer.pickedGadget->uniqueStringId();
+    const auto gadgets = gamedata::DataClassGenerator::GetDataGenerator<
+        deterministic::GadgetStateMachineDataGenerator>();
+    const auto* models = gadgets ? &gadgets->IdToGadgetDataModel() : nullptr;
+    const auto model = models ? models->find(id) : decltype(models->end()){};
+    if (!models || model == models->end() || !model->second) {
+        engine::Log::Error(
+            "ERROR AT RaceManager.InitCharacterGadgetController(...) | Couldn't "
+            "fetch GadgetDataModel with id : " +
+                id,
+            LOG_EMITTER);
+        return;
+    }
+    auto gadget = model->second->Factory().GenerateStateMachineData(racer.gadgetLevel);
+    if (!gadget) return;
+    if (modifiers) {
+        for (const auto& modifier : *modifiers) {
+            if (modifier) modifier->Apply(*gadget);
+        }
+    }
+    deterministic::DeterministicStateMachineGraph* graph = nullptr;
+    if (!StateMachines().TryGetGadgetGraph(gadget->Type, graph) || !graph) {
+        engine::Log::Error(
+            "ERROR AT RaceManager.InitCharacterGadgetController(...) | Couldn't "
+            "fetch State Machine Graph with type : " +
+                deterministic::EnumName(gadget->Type),
+            LOG_EMITTER);
+        return;
+    }
+    data.AddData(gadget, graph);
+}
+
+RaceManager::GadgetModifiersMap RaceManager::BuildGadgetModifiers(
+    const std::vector<std::shared_ptr<CharacterData>>& racers) {
+    auto shared = std::make_shared<GadgetModifierList>();
+    GadgetModifiersMap map;
+    for (const auto& racer : racers) map[racer.get()] = shared;
+    const GameManager* gameManager = GameManager::Instance();
+    if (gameManager && gameManager->CurrentLobbyType() != LobbyType::League) {
+        // TODO(events): the current event level's modifier (its pool's draw, else its fixed
+        // id), or one modifier per racer in a perk-choice event (BuildIndividualGadgetModifier).
+        return map;
+    }
+    // TODO(progression): the modifier of the current trophy-road level (ModifierID).
+    return map;
+}
+
+std::vector<RaceManager::GadgetRaceResult> RaceManager::GetRecommendedRaceOutput(
+    const std::string& raceSequence, const std::vector<std::shared_ptr<CharacterData>>& racers) {
+    const RaceOutput output = GetIndependentRaceOutput(raceSequence, racers);
+    std::vector<GadgetRaceResult> results;
+    for (size_t i = 0; i < racers.size(); ++i) {
+        const auto line = output.find(static_cast<int>(i));
+        const float time = line == output.end() || line->second.empty()
+                               ? std::numeric_limits<float>::max()
+                               : line->second.back().Time;
+        results.push_back({racers[i]->pickedGadget, time});
+    }
+    engine::StableSort(results, [](const GadgetRaceResult& a, const GadgetRaceResult& b) {
+        return a.RaceTime < b.RaceTime;
+    });
+    return results;
+}
+
+std::vector<RaceManager::GadgetRaceResult> RaceManager::GetRecommendedRaceOutput(
+    const std::string& raceSequence, const std::vector<std::shared_ptr<Equipment>>& equipments,
+    const std::map<deterministic::DeterministicTerrain, float>& champStats, int32_t gadgetLevel) {
+    using deterministic::DeterministicTerrain;
+    std::vector<std::shared_ptr<CharacterData>> racers;
+    for (const auto& gadget : equipments) {
+        auto racer = std::make_shared<CharacterData>();
+        const auto stat = [&champStats](DeterministicTerrain terrain) {
+            const auto found = champStats.find(terrain);
+            return found == champStats.end() ? 0.0f : found->second;
+        };
+        racer->SetLevels(stat(DeterministicTerrain::Run), stat(DeterministicTerrain::Swim),
+                         stat(DeterministicTerrain::Climb), stat(DeterministicTerrain::Fly));
+        racer->pickedGadget = gadget;
+        racer->gadgetLevel = gadgetLevel;
+        racers.push_back(std::move(racer));
+    }
+    return GetRecommendedRaceOutput(raceSequence, racers);
+}
+
+RaceOutput RaceManager::GetIndependentRaceOutput(
+    const std::string& raceSequence, const std::vector<std::shared_ptr<CharacterData>>& racers) {
+    auto executor = SetupRaceOutput(raceSequence, racers);
+    RaceOutput output;
+    static_cast<deterministic::CompetitorOutputs&>(output) = executor->ResolveIndependently();
+    output.raceData = executor->RaceState().RaceData;
+    return output;
 }
 
 void RaceManager::InitCharacterPermaBoostController(

@@ -24,6 +24,9 @@ class Transform;
 namespace game {
 
 namespace deterministic {
+template <class T>
+class ADeterministicModifier;
+class GadgetStateMachineData;
 class DeterministicCompetitorData;
 class DeterministicRaceState;
 class DeterministicStateMachineController;
@@ -38,6 +41,7 @@ class Payload;
 
 class ARace;
 class CharacterManager;
+class Equipment;
 
 class Currency;
 class Character;
@@ -205,12 +209,38 @@ public:
     std::unique_ptr<deterministic::DeterministicRaceExecutor> SetupRaceOutput(
         const std::string& raceSequence,
         const std::vector<std::shared_ptr<CharacterData>>& charactersData);
+    /// A racer's gadget modifiers, in the order they apply; racers of one race share the list.
+    using GadgetModifierList = std::vector<std::shared_ptr<
+        const deterministic::ADeterministicModifier<deterministic::GadgetStateMachineData>>>;
+    using GadgetModifiers = std::shared_ptr<const GadgetModifierList>;
+    using GadgetModifiersMap = std::map<const CharacterData*, GadgetModifiers>;
+    /// A gadget and the time of its lone race.
+    struct GadgetRaceResult {
+        std::shared_ptr<Equipment> Gadget;
+        float RaceTime = 0;
+    };
+
+    /// The gadget modifiers of the current lobby's race, per racer.
+    GadgetModifiersMap BuildGadgetModifiers(
+        const std::vector<std::shared_ptr<CharacterData>>& racers);
+    /// Every racer resolved alone on the sequence.
+    RaceOutput GetIndependentRaceOutput(const std::string& raceSequence,
+                                        const std::vector<std::shared_ptr<CharacterData>>& racers);
+    /// Each racer's gadget with the time of its lone race, fastest first; a racer without a
+    /// timeline last, with the largest float.
+    std::vector<GadgetRaceResult> GetRecommendedRaceOutput(
+        const std::string& raceSequence, const std::vector<std::shared_ptr<CharacterData>>& racers);
+    /// The same for each gadget on a default racer with the champ's terrain levels.
+    std::vector<GadgetRaceResult> GetRecommendedRaceOutput(
+        const std::string& raceSequence, const std::vector<std::shared_ptr<Equipment>>& equipments,
+        const std::map<deterministic::DeterministicTerrain, float>& champStats,
+        int32_t gadgetLevel);
     std::vector<std::shared_ptr<deterministic::DeterministicStateMachineController>>
-    InitCharacterControllers(const CharacterData& racer,
+    InitCharacterControllers(const CharacterData& racer, const GadgetModifiers& modifiers,
                              deterministic::DeterministicRaceState& state);
     void InitCharacterTerrainController(const CharacterData& racer,
                                         deterministic::DeterministicCompetitorData& data);
-    void InitCharacterGadgetController(const CharacterData& racer,
+    void InitCharacterGadgetController(const CharacterData& racer, const GadgetModifiers& modifiers,
                                        deterministic::DeterministicCompetitorData& data);
     void InitCharacterPermaBoostController(const CharacterData& racer,
                                            deterministic::DeterministicCompetitorData& data);

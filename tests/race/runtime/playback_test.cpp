@@ -206,5 +206,18 @@ TEST_F(PlaybackTest, ATrackCutForMoreLanesThanRacersPlacesOnlyTheRacersItHas) {
     EXPECT_EQ(racers[1]->characterID, 1);
 }
 
+TEST_F(PlaybackTest, TheRecommendationListsTheFastestLoneRaceFirst) {
+    auto slow = std::make_shared<CharacterData>();
+    slow->SetSpeed(5, 5, 5, 5);
+    auto fast = std::make_shared<CharacterData>();
+    fast->SetSpeed(8, 8, 8, 8);
+    const auto results = manager->GetRecommendedRaceOutput("RSR", {slow, fast});
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_LT(results[0].RaceTime, results[1].RaceTime);
+    // Alone on a 60-long track at 8, then at 5.
+    EXPECT_NEAR(results[0].RaceTime, 60.0f / 8, 0.05f);
+    EXPECT_NEAR(results[1].RaceTime, 60.0f / 5, 0.05f);
+}
+
 }  // namespace
 }  // namespace game

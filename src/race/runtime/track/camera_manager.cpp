@@ -186,6 +186,9 @@ REGISTER_TYPE(CameraSwitch, engine::Behaviour) {
 // ---- FollowCameraHandler --------------------------------------------------------------------
 
 void FollowCameraHandler::OnEnable() {
+    if (virtualCameras.empty()) {
+        engine::Log::Warning("Not enough cameras in follow camera handler", "FollowCameraHandler");
+    }
     if (defaultCameraId >= 0 && static_cast<size_t>(defaultCameraId) < virtualCameras.size()) {
         Show(static_cast<size_t>(defaultCameraId));
     } else {
@@ -196,13 +199,14 @@ void FollowCameraHandler::OnEnable() {
 void FollowCameraHandler::Show(size_t index) {
     DisableAllCameras();
     if (virtualCameras[index].camera) virtualCameras[index].camera->SetActive(true);
-    _current = static_cast<int32_t>(index);
+    currentCamTerrain = static_cast<int32_t>(index);
 }
 
 void FollowCameraHandler::SetCameraFromTerrain(const TerrainType& terrain) {
     for (size_t i = 0; i < virtualCameras.size(); ++i) {
         const TerrainType* own = virtualCameras[i].terrainType.Get();
-        if (!own || !own->Equals(&terrain) || static_cast<int32_t>(i) == _current) continue;
+        if (!own || !own->Equals(&terrain) || static_cast<int32_t>(i) == currentCamTerrain)
+            continue;
         Show(i);
     }
 }

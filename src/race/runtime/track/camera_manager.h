@@ -131,7 +131,12 @@ class FollowCameraHandler : public engine::Behaviour {
 public:
     void SetCameraFromTerrain(const TerrainType& terrain);
     void DisableAllCameras();
-    int32_t CurrentIndex() const { return _current; }
+    /// The entry shown, or null.
+    const CameraTerrain* CurrentCamTerrain() const {
+        return currentCamTerrain >= 0 && size_t(currentCamTerrain) < virtualCameras.size()
+                   ? &virtualCameras[size_t(currentCamTerrain)]
+                   : nullptr;
+    }
 
     std::vector<CameraTerrain> virtualCameras;
     int32_t defaultCameraId = 0;
@@ -143,7 +148,8 @@ private:
     REFLECT(FollowCameraHandler);
     void Show(size_t index);
 
-    int32_t _current = -1;
+    /// Index of the entry shown; -1 for none.
+    int32_t currentCamTerrain = -1;
 };
 
 /// Makes a camera live when a racer tagged "TargetGroup" enters its trigger.

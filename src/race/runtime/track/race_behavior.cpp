@@ -16,6 +16,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_combiner.h"
+#include "engine/render/particles.h"
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -421,6 +422,33 @@ void RaceBehavior::CombineMesh() {
     if (runtimeMeshCombiner) runtimeMeshCombiner->Combine();
 }
 
+void RaceBehavior::SetRaceFull() {
+    SetAllWayGates();
+    AutoSetCameraReferences();
+    if (!particleSystem) {
+        const auto systems =
+            GetSceneObject().GetComponentsInChildren<engine::render::ParticleSystem>(true);
+        if (!systems.empty()) particleSystem = &systems.front()->GetSceneObject();
+    }
+}
+
+void RaceBehavior::AutoSetCameraReferences() {
+    engine::SceneObject& root = GetSceneObject();
+    if (targetGroups.empty()) {
+        for (auto* group : root.GetComponentsInChildren<engine::TargetGroup>(true)) {
+            targetGroups.emplace_back(group);
+        }
+    }
+    const auto first = [&root]<class T>(engine::Ref<T>& slot) {
+        if (slot) return;
+        const auto found = root.GetComponentsInChildren<T>(true);
+        if (!found.empty()) slot = found.front();
+    };
+    first(cameraSelector);
+    first(cameraSwitch);
+    first(followCamera);
+}
+
 RaceManager* RaceBehavior::GetRaceManager() const {
     GameManager* gameManager = GameManager::Instance();
     return gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
@@ -451,6 +479,8 @@ REGISTER_TYPE(GameType) {
     type.Value("PowerGrind", GameType::PowerGrind);
 }
 
+REGISTER_TYPE(RaceEvent, engine::Object) {}
+
 REGISTER_TYPE(CameraChunkPosition) {
     type.Value("RightSide", CameraChunkPosition::RightSide);
     type.Value("LeftSide", CameraChunkPosition::LeftSide);
@@ -477,6 +507,7 @@ REGISTER_TYPE(RaceBehavior, engine::Behaviour) {
     type.Field("sequence", &RaceBehavior::sequence, engine::Optional);
     type.Field("handleIntroduction", &RaceBehavior::handleIntroduction, engine::Optional);
     type.Field("chunkTheme", &RaceBehavior::chunkTheme, engine::Optional);
+    type.Method("SetRaceFull", &RaceBehavior::SetRaceFull);
     type.Field("endCameraChunkPosition", &RaceBehavior::endCameraChunkPosition, engine::Optional);
 }
 

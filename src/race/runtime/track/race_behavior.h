@@ -110,6 +110,10 @@ public:
     // ---- Scene ----
     void SetRaceSkyBox();
     void CombineMesh();
+    /// Gates, camera references and particles taken from the track's children, as a tool does
+    /// after editing a hand-made track.
+    void SetRaceFull();
+    void AutoSetCameraReferences();
 
     // ---- Properties ----
     GameType GetGameType() const { return _gameType; }
@@ -175,6 +179,21 @@ private:
     std::array<engine::Routine, 2> _intoductionCoroutine;
     Resolution _deterministicResolution;
     bool _hasResolution = false;
+};
+
+/// A race-level event carrying a track, relayed to the listeners registered on the asset.
+class RaceEvent : public engine::Object {
+public:
+    using Listener = engine::Callback<void(RaceBehavior&)>;
+
+    void AddListener(Listener listener) { _listeners.Add(std::move(listener)); }
+    void RemoveListener(const Listener& listener) { _listeners.Remove(listener); }
+    void Invoke(RaceBehavior& race) { _listeners.Invoke(race); }
+
+private:
+    REFLECT(RaceEvent);
+
+    engine::Signal<RaceBehavior&> _listeners;
 };
 
 }  // namespace game
