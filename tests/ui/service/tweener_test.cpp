@@ -185,23 +185,29 @@ TEST_F(TweenerTest, ASecondPlayAfterACompletedRunShowsNoMovement) {
 }
 
 TEST_F(TweenerTest, ATargetDestroyedBeforeOrDuringARunStopsItWithAWarning) {
-    for (const bool beforeStart : {true, false}) {
+    struct Case {
+        bool beforeStart;
+        float duration;  // 0: the run goes from its delay straight to the final values
+        int ends;
+    };
+    const Case cases[] = {{true, 0.5f, 0}, {false, 0.5f, 1}, {false, 0.0f, 1}};
+    for (const Case& c : cases) {
         SceneObject& card = SceneObject::Create("Card");
-        auto tween = ScaleTween(card.GetTransform(), {2, 2, 2}, 0.5f);
-        tween->Params()->delay = beforeStart ? 0.0f : 0.1f;
+        auto tween = ScaleTween(card.GetTransform(), {2, 2, 2}, c.duration);
+        tween->Params()->delay = c.beforeStart ? 0.0f : 0.1f;
         Events& events = Watch(*tween);
         WarningLog log;
-        if (beforeStart) engine::Object::DestroyImmediate(&card);
+        if (c.beforeStart) engine::Object::DestroyImmediate(&card);
         tween->Play();
-        if (!beforeStart) {
+        if (!c.beforeStart) {
             RunSeconds(0.05);
             engine::Object::DestroyImmediate(&card);
         }
         RunSeconds(1);
-        EXPECT_FALSE(tween->IsPlaying()) << beforeStart;
-        ASSERT_EQ(log.warnings.size(), 1u) << beforeStart;
+        EXPECT_FALSE(tween->IsPlaying()) << c.beforeStart << c.duration;
+        ASSERT_EQ(log.warnings.size(), 1u) << c.beforeStart << c.duration;
         EXPECT_EQ(log.warnings[0], "Target is null while tween is playing, stopping tween");
-        EXPECT_EQ(events.ends, beforeStart ? 0 : 1) << beforeStart;
+        EXPECT_EQ(events.ends, c.ends) << c.beforeStart << c.duration;
     }
 }
 
