@@ -137,6 +137,7 @@ void ScrollView::OnBeginDrag(const PointerEvent& event) {
     _dragStartContent = content->AnchoredPosition();
     _dragStartPointer = event.CanvasPosition();
     _previousPosition = _dragStartContent;
+    onBeginDrag.Invoke();
 }
 
 void ScrollView::OnDrag(const PointerEvent& event) {
@@ -155,7 +156,11 @@ void ScrollView::OnDrag(const PointerEvent& event) {
     MoveContent(target);
 }
 
-void ScrollView::OnEndDrag(const PointerEvent&) { _dragging = false; }
+void ScrollView::OnEndDrag(const PointerEvent&) {
+    const bool wasDragging = _dragging;
+    _dragging = false;
+    if (wasDragging) onEndDrag.Invoke();
+}
 
 void ScrollView::OnScroll(const PointerEvent& event) {
     if (!content) return;

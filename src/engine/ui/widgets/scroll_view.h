@@ -56,6 +56,9 @@ public:
     /// Raised whenever the content moves, by the player or by code (code's moves are heard in
     /// the frame's late update).
     Signal<glm::vec2> onValueChanged;
+    /// Raised when the player starts and ends dragging the content.
+    Signal<> onBeginDrag;
+    Signal<> onEndDrag;
 
 protected:
     void LateUpdate() override;
