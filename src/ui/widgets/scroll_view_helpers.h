@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -10,11 +11,14 @@
 #include "core/settings/haptic_manager.h"
 #include "engine/async/routine.h"
 #include "engine/object/ref.h"
+#include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
 
 namespace engine::ui {
 class CanvasGroup;
+class CanvasScaler;
+class VerticalLayoutGroup;
 class RectTransform;
 class ScrollView;
 }  // namespace engine::ui
@@ -22,6 +26,62 @@ class ScrollView;
 namespace game::ui {
 
 class BumpBehaviour;
+
+/// Resets, snaps and steps a scroll view to a position or an element, and tells when a drag
+/// starts and ends (true for the player's, false for a timed snap).
+class ResetScrollRect : public engine::Behaviour {
+public:
+    using DragDelegate = engine::Signal<bool>;
+
+    void ResetTo(float value) { resetTo = value; }
+    void ResetInstantVertical(float value);
+    void ResetVertical() { ResetInstantVertical(resetTo); }
+    void GoToElement(engine::ui::RectTransform& target);
+    void GoToElement();
+    /// Puts `target` at the scroll view's origin.
+    void SnapTo(engine::ui::RectTransform& target, bool updateCanvases);
+    void AddOffset(float offset);
+    /// Glides there in fixed steps, `timePer1000` seconds for each 1000 units; `onDuration`
+    /// hears the time it will take.
+    void SnapToYTimed(engine::ui::RectTransform& target, float timePer1000,
+                      std::function<void(float)> onDuration = {});
+    /// The vertical position that shows `target` (or the stored element) by the layout.
+    float GetRatio(engine::ui::RectTransform* target = nullptr);
+    void SetFromValue();
+    void DebugNormalizedPosition();
+    bool IsDragging() const { return _isDragging; }
+
+    engine::Ref<engine::ui::ScrollView> scrollRect;
+    float resetTo = 1;
+    float delta = 0.02f;
+    bool resetTimed = false;
+    engine::Ref<engine::ui::RectTransform> element;
+    engine::Ref<engine::ui::VerticalLayoutGroup> layoutVertical;
+    engine::Ref<engine::ui::CanvasScaler> canvasScaler;
+    bool resetOnEnable = true;
+    bool isSnapping = false;
+    float heightMultiplier = 1;
+    int bottomPadding = 500;
+    int pos = 0;
+    DragDelegate StartDragEvent;
+    DragDelegate EndDragEvent;
+    bool targetSet = false;
+    bool isUpwards = false;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(ResetScrollRect);
+    glm::vec2 SnapPosition(const engine::ui::RectTransform& target) const;
+    void OnBeginDrag();
+    void OnEndDrag();
+    engine::Routine ResetRoutine();
+    engine::Routine SnapRoutine(glm::vec2 target, int steps, float step);
+    bool _isDragging = false;
+};
 
 /// A list element that bumps when scrolling brings it into view.
 class IScrollBounceElement {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/animation/animation_curve.h"
@@ -82,6 +83,41 @@ TEST_F(ScrollViewHelpersTest, ElementsBumpApartAsTheyComeIntoViewAndCloseCancels
     RunSeconds(1);
     for (size_t i = 0; i < slots.size(); ++i)
         EXPECT_FLOAT_EQ(slots[i]->rect->LocalScale().x, 1) << i;
+}
+
+TEST_F(ScrollViewHelpersTest, ASnapPutsTheElementAtTheViewsOriginAndTellsTheDragEnds) {
+    auto& view = UI("View", nullptr, {400, 400}, {0, 0});
+    auto& content = UI("Content", &view, {400, 4000}, {0, 0});
+    auto& target = UI("Target", &content, {100, 100}, {30, -1500});
+    view.GetSceneObject().SetActive(false);
+    auto& scroll = view.GetSceneObject().AddComponent<engine::ui::ScrollView>();
+    scroll.content = &content;
+    scroll.movementType = engine::ui::ScrollView::Movement::Unrestricted;
+    auto& reset = view.GetSceneObject().AddComponent<ResetScrollRect>();
+    reset.resetOnEnable = false;
+    view.GetSceneObject().SetActive(true);
+
+    reset.SnapTo(target, false);
+    EXPECT_NEAR(content.AnchoredPosition().y, 1500, 1e-3);
+    EXPECT_NEAR(content.AnchoredPosition().x, -30, 1e-3);
+
+    struct Drags : engine::Object {
+        void Start(bool byPlayer) { log.push_back(byPlayer ? "start" : "snap start"); }
+        void End(bool byPlayer) { log.push_back(byPlayer ? "end" : "snap end"); }
+        std::vector<std::string> log;
+    };
+    auto& drags = engine::New<Drags>();
+    reset.StartDragEvent.Add(&drags, &Drags::Start);
+    reset.EndDragEvent.Add(&drags, &Drags::End);
+    content.SetAnchoredPosition({0, 0});
+    float duration = 0;
+    reset.SnapToYTimed(target, 0.2f, [&](float seconds) { duration = seconds; });
+    EXPECT_TRUE(reset.isSnapping);
+    EXPECT_NEAR(duration, 0.3f, 1e-3);
+    RunSeconds(0.6);
+    EXPECT_FALSE(reset.isSnapping);
+    EXPECT_NEAR(content.AnchoredPosition().y, 1500, 1e-3);
+    EXPECT_EQ(drags.log, (std::vector<std::string>{"snap start", "snap end"}));
 }
 
 TEST_F(ScrollViewHelpersTest, CullingHidesWhatLiesWhollyOutside) {
