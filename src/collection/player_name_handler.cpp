@@ -6,6 +6,7 @@
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/text/terms.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/graphic.h"
@@ -83,7 +84,9 @@ void PlayerNameHandler::Refresh() {
     if (!tag) return;
     engine::SceneObject* label = tag->GetSceneObject().Find("Label/Name");
     if (auto* text = label ? label->GetComponent<engine::ui::Text>() : nullptr) {
-        text->SetText(_name);
+        // Hand-made opponents carry the key of their name's term.
+        const std::optional<std::string> translated = engine::Terms::Find(_name);
+        text->SetText(translated ? *translated : _name);
         // TODO(missions): the VIP gold only while the golden-name perk is available this season.
         text->SetColor(_isVip ? kVipStyle : (_isOnline ? kOnlineStyle : kDefaultStyle));
     }
@@ -104,6 +107,13 @@ void PlayerNameHandler::OnDestroy() {
 void PlayerNameHandler::LateUpdate() {
     engine::ui::RectTransform* tag = _tag.Get();
     const engine::render::Camera* camera = engine::render::Camera::Main();
+    // Without a camera tagged as the main one, the tag follows the camera drawn last on the
+    // screen: the one the player looks through.
+    if (!camera) {
+        for (const engine::render::Camera* drawn : engine::render::Camera::ByPriority()) {
+            if (!drawn->HasTarget()) camera = drawn;
+        }
+    }
     if (!tag || !_shown || !camera) return;
     const glm::vec2 screen = engine::ui::Screen::Size();
     if (screen.x <= 0 || screen.y <= 0) return;
