@@ -182,7 +182,10 @@ void RuntimeRaceGenerator::GenerateStartChunk() {
     if (!theme.TryPickRandomStartChunk(0, *_random, *first)) return;
 
     // A narrow track (three racers or fewer on a 21-wide piece) would ask for -1 repeats.
-    const float quotient = TrackWidth() / _defaultChunkSize.x;
+    // Previews leave the width overrider out of the repeat count.
+    const float width =
+        _parameters->isRacePreview ? float(_parameters->numberOfChamps) * 3.5f : TrackWidth();
+    const float quotient = width / _defaultChunkSize.x;
     _numberOfDuplicatedChunks = std::max(0, int32_t(engine::RoundHalfToEven(double(quotient))) - 1);
 
     auto start = std::make_unique<ChunkData>();
