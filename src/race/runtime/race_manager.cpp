@@ -24,6 +24,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/currencies/currency.h"
+#include "race/generation/track/runtime_race_generator.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/character_manager.h"
@@ -901,6 +902,7 @@ REGISTER_TYPE(RaceManager, AMonoManager) {
     type.Field("confettiPrefab", &RaceManager::confettiPrefab, engine::Optional);
     type.Field("useCustomSequence", &RaceManager::useCustomSequence, engine::Optional);
     type.Field("eventBusScriptable", &RaceManager::eventBusScriptable, engine::Optional);
+    type.Field("raceWidthOverrider", &RaceManager::raceWidthOverrider, engine::Optional);
 }
 
 }  // namespace game

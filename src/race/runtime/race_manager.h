@@ -41,6 +41,7 @@ class Payload;
 
 class ARace;
 class CharacterManager;
+class RaceWidthOverrider;
 class Equipment;
 
 class Currency;
@@ -289,6 +290,8 @@ public:
     std::string confettiPrefab;
     bool useCustomSequence = false;
     engine::Ref<events::EventBusScriptable> eventBusScriptable;
+    /// Read by the track generator for the width of the gates.
+    engine::Ref<RaceWidthOverrider> raceWidthOverrider;
 
     // ---- Run-time state ----
     /// The race last set up (read by the end of race and the cameras).

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "core/collections/list_utility.h"
+#include "core/managers/game_manager.h"
 #include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/material.h"
@@ -21,6 +22,8 @@
 #include "race/generation/track/island_generator.h"
 #include "race/generation/track/track_effects.h"
 #include "race/generation/waygates/way_gate.h"
+#include "race/runtime/race_manager.h"
+#include "race/runtime/track/camera_manager.h"
 #include "race/runtime/track/race_behavior.h"
 
 namespace game {
@@ -97,8 +100,9 @@ const ChunkData* RuntimeRaceGenerator::LastChunkData() const {
 }
 
 RaceWidthOverrider* RuntimeRaceGenerator::WidthOverrider() const {
-    // TODO(race/runtime): the race manager's raceWidthOverrider, found through the game manager.
-    return nullptr;
+    GameManager* gameManager = GameManager::Instance();
+    RaceManager* races = gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
+    return races ? races->raceWidthOverrider.Get() : nullptr;
 }
 
 std::optional<int32_t> RuntimeRaceGenerator::OverriddenWidth() const {
@@ -380,10 +384,13 @@ void RuntimeRaceGenerator::PlaceConfetti(RaceBehavior& race) {
 }
 
 CameraGenerator& RuntimeRaceGenerator::Cameras() {
-    // TODO(race/runtime): the camera manager's camera generator, which an event may give its
-    // own parameters. Until the manager holds one, one generator serves the process: the races
-    // it equips keep references into the templates it holds (the introduction's parameters), so
-    // it must outlive them, and a generator object of ours may not.
+    // The camera manager's generator, which an event may give its own parameters. Without the
+    // manager (a tool or a test), one generator serves the process: the races it equips keep
+    // references into the templates it holds (the introduction's parameters), so it must
+    // outlive them, and a generator object of ours may not.
+    GameManager* gameManager = GameManager::Instance();
+    CameraManager* cameras = gameManager ? gameManager->GetManager<CameraManager>() : nullptr;
+    if (CameraGenerator* owned = cameras ? cameras->GetCameraGenerator() : nullptr) return *owned;
     static CameraGenerator& shared = *new CameraGenerator;
     return shared;
 }

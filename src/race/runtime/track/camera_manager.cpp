@@ -16,6 +16,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
+#include "race/generation/cameras/camera_generator.h"
 #include "race/generation/terrain/terrain_type.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
@@ -47,8 +48,10 @@ void CameraManager::OnDestroy() {
     AMonoManager::OnDestroy();
 }
 
+CameraManager::~CameraManager() = default;
+
 void CameraManager::OnStart() {
-    // TODO(race/generation): create the race camera generator, which loads its parameter set.
+    if (!_cameraGenerator) _cameraGenerator = std::make_unique<CameraGenerator>();
     _currentCameraMode = _cameraMode;
     SetIsStarted(true);
 }
@@ -137,6 +140,14 @@ void CameraManager::FollowWithStandInCamera(engine::Transform* player) {
     standInFollowCamera->GetSceneObject().SetActive(player != nullptr);
 }
 
+void CameraManager::OverrideCameraParameters(CameraGeneratorParameters* parameters) {
+    if (_cameraGenerator) _cameraGenerator->OverrideCameraParameters(parameters);
+}
+
+void CameraManager::ResetCameraParameters() {
+    if (_cameraGenerator) _cameraGenerator->ResetCameraParameters();
+}
+
 void CameraManager::ChangeBrainDefaultBlend(const engine::CameraBlendDefinition& blend) {
     if (mainBrain) mainBrain->defaultBlend = blend;
 }
@@ -160,6 +171,8 @@ REGISTER_TYPE(CameraManager, AMonoManager) {
     type.Field("defaultFOV", &CameraManager::defaultFOV, engine::Optional);
     type.Field("mainCamera", &CameraManager::mainCamera, engine::Optional);
     type.Field("standInFollowCamera", &CameraManager::standInFollowCamera, engine::Optional);
+    type.Field("powerGrindCameraParameters", &CameraManager::powerGrindCameraParameters,
+               engine::Optional);
 }
 
 // ---- CameraSwitch ---------------------------------------------------------------------------

@@ -33,6 +33,8 @@ namespace uiflow {
 class Payload;
 }
 
+class CameraGenerator;
+class CameraGeneratorParameters;
 class RaceManager;
 class TerrainType;
 
@@ -74,6 +76,16 @@ public:
     /// of its own; null puts the stand-in away.
     void FollowWithStandInCamera(engine::Transform* player);
 
+    /// The race camera generator, made when the manager starts; null before.
+    CameraGenerator* GetCameraGenerator() const { return _cameraGenerator.get(); }
+    /// The generator's parameter set becomes `parameters` (a power-grind race's, say).
+    void OverrideCameraParameters(CameraGeneratorParameters* parameters);
+    /// The generator goes back to its default parameter set.
+    void ResetCameraParameters();
+    CameraGeneratorParameters* PowerGrindCameraParameters() const {
+        return powerGrindCameraParameters.Get();
+    }
+
     CameraMode CurrentCameraMode() const { return _cameraMode; }
     CameraMode ShownCameraMode() const { return _currentCameraMode; }
     CameraModeOverride CameraOverride() const { return _cameraOverride; }
@@ -83,11 +95,15 @@ public:
     engine::Ref<engine::Transform> cameraBrain;
     float defaultFOV = 50;
     engine::Ref<engine::render::Camera> mainCamera;
+    engine::Ref<CameraGeneratorParameters> powerGrindCameraParameters;
     /// Follows the player's champ on a track without race cameras.
     engine::Ref<engine::VirtualCamera> standInFollowCamera;
     float followCameraTimer = 0;
     float freeCameraTimer = 0;
     float timerTime = 0;
+
+public:
+    ~CameraManager() override;
 
 protected:
     void Awake() override;
@@ -103,6 +119,7 @@ private:
     CameraMode _cameraMode = CameraMode::Follow;
     CameraMode _currentCameraMode = CameraMode::Follow;
     CameraModeOverride _cameraOverride = CameraModeOverride::None;
+    std::unique_ptr<CameraGenerator> _cameraGenerator;
     static inline engine::Ref<engine::CameraBrain> mainBrain;
 };
 
