@@ -184,12 +184,12 @@ void EventSystem::Dispatch(const InputEvent& event) {
     using Kind = InputEvent::Kind;
     switch (event.kind) {
         case Kind::PointerDown:
-            s.downFrame = Clock::FrameCount();
+            s.downFrame = Clock::FrameCount() + 1;
             return Down(event.position);
         case Kind::PointerMove:
             return Move(event.position);
         case Kind::PointerUp:
-            if (s.held) s.upFrame = Clock::FrameCount();
+            if (s.held) s.upFrame = Clock::FrameCount() + 1;
             return Up(event.position);
         case Kind::Scroll:
             return Scroll(event);

@@ -86,7 +86,7 @@ public:
     static bool PointerHeld();
     static glm::vec2 PointerPosition();
     /// The frame (engine::Clock::FrameCount) in which the pointer last went down, or up; -1
-    /// before the first.
+    /// before the first. Input arrives between frames and belongs to the frame that follows.
     static int64_t PointerDownFrame();
     static int64_t PointerUpFrame();
     /// The wheel steps polled for this frame (y up is away from the player), whatever the

@@ -2,7 +2,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/physics/collider.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_system.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "service_fixture.h"
+#include "ui/service/input/click_detector.h"
 #include "ui/service/input/game_input.h"
 #include "ui/service/input/joystick.h"
 #include "ui/service/safe_area/safe_area_container.h"
@@ -107,6 +110,7 @@ TEST_F(InputTest, PressesAreReadInTheirFrameAndTheUITestIsKeptForTheFrame) {
     down.kind = engine::ui::InputEvent::Kind::PointerDown;
     down.position = {500, 500};
     engine::ui::EventSystem::Dispatch(down);
+    RunFrames(1);
     EXPECT_TRUE(GameInput::GetMouseButtonDown(0));
     EXPECT_TRUE(GameInput::GetMouseButton(0));
     EXPECT_TRUE(GameInput::IsPointerOverUIElement());
@@ -121,6 +125,7 @@ TEST_F(InputTest, PressesAreReadInTheirFrameAndTheUITestIsKeptForTheFrame) {
     engine::ui::InputEvent up = move;
     up.kind = engine::ui::InputEvent::Kind::PointerUp;
     engine::ui::EventSystem::Dispatch(up);
+    RunFrames(1);
     EXPECT_TRUE(GameInput::GetMouseButtonUp(0));
     engine::ui::EventSystem::Reset();
 }
@@ -194,6 +199,63 @@ TEST_F(SafeAreaTest, WithoutACanvasItLogsOnceAndSwitchesOff) {
         logged += line.find("Safe Area was ignored") != std::string::npos;
     EXPECT_EQ(logged, 1);
     EXPECT_FALSE(safe_area::DeviceNotchChecker::HasNotch());
+}
+
+}  // namespace
+}  // namespace pellwick::ui
+
+namespace pellwick::ui {
+namespace {
+
+/// Counts its clicks.
+class Clickable : public engine::Behaviour, public input_system::IClickableObject {
+public:
+    void OnClicked() override { ++clicks; }
+    int clicks = 0;
+};
+
+REGISTER_TYPE(Clickable, engine::Behaviour) {}
+
+class ClickDetectorTest : public InputTest {
+protected:
+    void Pointer(engine::ui::InputEvent::Kind kind, glm::vec2 at) {
+        engine::ui::InputEvent event;
+        event.kind = kind;
+        event.position = at;
+        engine::ui::EventSystem::Dispatch(event);
+        RunFrames(1);
+    }
+};
+
+TEST_F(ClickDetectorTest, AShortTapOnTheWorldClicksTheObjectAndALongDragDoesNot) {
+    using Kind = engine::ui::InputEvent::Kind;
+    SceneObject& camera = SceneObject::Create("Camera");
+    camera.SetTag("MainCamera");
+    camera.AddComponent<engine::render::Camera>();
+    camera.GetTransform().SetPosition({0, 0, -10});
+    SceneObject& box = SceneObject::Create("Box");
+    box.AddComponent<engine::physics::BoxCollider>();
+    auto& clickable = box.AddComponent<Clickable>();
+    SceneObject::Create("Detector").AddComponent<input_system::ClickDetector>();
+    RunFrames(2);
+
+    Pointer(Kind::PointerDown, {500, 500});
+    Pointer(Kind::PointerUp, {503, 500});
+    EXPECT_EQ(clickable.clicks, 1);
+    // 0.015 screen widths is 15 pixels here: a release that far away ends the press unclicked.
+    Pointer(Kind::PointerDown, {500, 500});
+    Pointer(Kind::PointerMove, {515, 500});
+    Pointer(Kind::PointerUp, {515, 500});
+    EXPECT_EQ(clickable.clicks, 1);
+    // The next tap is measured from its own press.
+    Pointer(Kind::PointerDown, {505, 500});
+    Pointer(Kind::PointerUp, {505, 500});
+    EXPECT_EQ(clickable.clicks, 2);
+    // A tap beside the box clicks nothing.
+    Pointer(Kind::PointerDown, {50, 50});
+    Pointer(Kind::PointerUp, {50, 50});
+    EXPECT_EQ(clickable.clicks, 2);
+    engine::ui::EventSystem::Reset();
 }
 
 }  // namespace
