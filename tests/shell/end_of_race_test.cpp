@@ -7,6 +7,7 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/leaderboard_reward.h"
+#include "race/runtime/characters/race_character.h"
 #include "shell/endgame/end_game_manager.h"
 #include "shell/endgame/end_game_screens.h"
 #include "shell_fixture.h"
@@ -61,6 +62,21 @@ TEST_F(EndOfRaceTest, PlacesOneToThreeWinWhateverTheFieldAndFourthLoses) {
         UIFlowManager::CloseElement(UIIds::InGameLeaderboard);
         RunFrames(2);
     }
+}
+
+TEST_F(EndOfRaceTest, TheFinishersAreNumberedInOrderAndThePlayerTakesTheirCount) {
+    std::vector<engine::Ref<Character>> finishers;
+    for (const char* name : {"Rival1", "Rival2", "Player"}) {
+        auto& object = engine::SceneObject::Create(name, &root->GetTransform());
+        finishers.emplace_back(&object.AddComponent<Character>());
+    }
+    finishers.back()->isPlayer = true;
+    manager->SetEndGame(finishers);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(finishers[static_cast<size_t>(i)]->currentPosition, i + 1);
+    EXPECT_EQ(manager->PlayerPosition(), 3);
+    EXPECT_TRUE(manager->HasWon());
+    EXPECT_TRUE(IsOpen(UIIds::InGameLeaderboard));
 }
 
 TEST_F(EndOfRaceTest, TheFinishRunsTheResultScreensBackToTheHomePage) {

@@ -15,6 +15,7 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/leaderboard_reward.h"
+#include "race/runtime/characters/race_character.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game {
@@ -79,6 +80,18 @@ void EndGameManager::OnDestroy() {
 }
 
 // ---- Settlement ----
+
+void EndGameManager::SetEndGame(const std::vector<engine::Ref<Character>>& charactersInOrder) {
+    const auto finishers = static_cast<int32_t>(charactersInOrder.size());
+    int32_t playerPosition = finishers;
+    for (int32_t i = 0; i < finishers; ++i) {
+        Character* character = charactersInOrder[static_cast<size_t>(i)].Get();
+        if (!character) continue;
+        character->currentPosition = i + 1;
+        if (character->isPlayer) playerPosition = i + 1;
+    }
+    SetEndGame(playerPosition, finishers);
+}
 
 void EndGameManager::SetEndGame(int32_t playerPosition, int32_t finisherCount) {
     _playerPosition = playerPosition;

@@ -20,6 +20,7 @@ class SceneObject;
 
 namespace game {
 
+class Character;
 class Currency;
 class InventoryManager;
 class LeaderboardReward;
@@ -95,9 +96,12 @@ public:
     static constexpr const char* CROWNS_PER_POSITION_LEADERBOARD_ID =
         "leaderboard_tournament_endgame_crowns";
 
-    /// Settles the race of a player finishing at `playerPosition` (1 = first) among the
-    /// `finisherCount` racers through the line so far: the race manager calls it with the
-    /// number of finishers, the player last, once it has numbered their positions.
+    /// Settles the race of the racers through the line so far, in finishing order, the player
+    /// last: each gets its `currentPosition`, and the player's is their number. The race
+    /// manager calls it when the player's champ finishes.
+    void SetEndGame(const std::vector<engine::Ref<Character>>& charactersInOrder);
+    /// The settlement of a player finishing at `playerPosition` (1 = first) among the
+    /// `finisherCount` racers through the line so far.
     void SetEndGame(int32_t playerPosition, int32_t finisherCount);
 
     /// True when the list holds a resource of at least 1 that the reward page shows: gold,
