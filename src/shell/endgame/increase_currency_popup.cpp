@@ -1,0 +1,117 @@
+#include "shell/endgame/increase_currency_popup.h"
+
+#include <algorithm>
+
+#include "engine/async/scheduler.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/time/clock.h"
+#include "engine/ui/canvas.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/currencies/currency_manager.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace game {
+
+using uiflow::CallbackDelegate;
+using uiflow::Payload;
+using uiflow::UIFlowManager;
+using uiflow::UIIds;
+using State = uiflow::UIFlowManager::State;
+
+void IncreaseCurrencyPopup::Awake() {
+    AUIFlowBehaviour::Awake();
+    // TODO(progression): switch every particle emitter of `currencyToParticles` off.
+    UIFlowManager::AddListener(State::Close, UIIds::MainPage,
+                               CallbackDelegate(this, &IncreaseCurrencyPopup::OnMainPageClosed));
+}
+
+void IncreaseCurrencyPopup::OnDestroy() {
+    if (UIFlowManager::ConfigsSet()) {
+        UIFlowManager::RemoveListener(
+            State::Close, UIIds::MainPage,
+            CallbackDelegate(this, &IncreaseCurrencyPopup::OnMainPageClosed));
+    }
+    AUIFlowBehaviour::OnDestroy();
+}
+
+void IncreaseCurrencyPopup::OnMainPageClosed(const Payload&) {
+    if (UIFlowManager::IsOpened(Id())) Close();
+}
+
+void IncreaseCurrencyPopup::Close() {
+    _currencySequence.Stop();
+    _currencyIncreaseEvents.clear();
+    UIFlowManager::CloseElement(Id());
+}
+
+void IncreaseCurrencyPopup::OnOpen(const Payload& payload) {
+    _currencyIncreaseEvents.clear();
+    if (const Queue* queue = payload.TryAs<Queue>()) {
+        // A copy: the sender may empty its own queue once it has handed it over.
+        for (const auto& increase : *queue)
+            if (increase) _currencyIncreaseEvents.push_back(increase);
+        if (_currencyIncreaseEvents.empty()) {
+            Close();
+            return;
+        }
+        ShowNext();
+        return;
+    }
+    if (const auto* single = payload.TryAs<std::shared_ptr<CurrencyIncreaseEvent>>()) {
+        if (*single) {
+            _currencyIncreaseEvents.push_back(*single);
+            ShowNext();
+            return;
+        }
+    }
+    Close();
+}
+
+void IncreaseCurrencyPopup::ShowNext() {
+    _currencySequence.Stop();
+    _currencySequence = ShowQueue();
+}
+
+engine::Routine IncreaseCurrencyPopup::ShowQueue() {
+    while (!_currencyIncreaseEvents.empty()) {
+        const std::shared_ptr<CurrencyIncreaseEvent> increase = _currencyIncreaseEvents.front();
+        _currencyIncreaseEvents.pop_front();
+        Currency* currency = increase->currency ? increase->currency.Get() : defaultCurrency.Get();
+        CurrencyManager* currencies = CurrencyManager::Instance();
+        const std::vector<ICurrencyHolder*>* held =
+            currency && currencies ? currencies->GetCurrencyHolders(*currency) : nullptr;
+        // A currency that no counter shows ends at once.
+        if (!held || held->empty()) continue;
+        // The counters may go while the sequence runs; it works on those there at the start.
+        const std::vector<ICurrencyHolder*> holders = *held;
+        if (backgroundCanvasGroup) backgroundCanvasGroup->SetAlpha(1);
+        // TODO(progression): the burst sized for the quantity from the currency's emitter, and
+        // after the counters catch up a wait for its emission. A currency without emitter skips
+        // both and its counters catch up as usual.
+        for (ICurrencyHolder* holder : holders) holder->SetIsBeingUpdated(true);
+        co_await engine::WaitSeconds(std::chrono::duration<double>(initialDelay));
+        for (ICurrencyHolder* holder : holders) holder->ForceUpdate();
+        const double start = engine::Clock::Time();
+        while (backgroundCanvasGroup && fadeDuration > 0) {
+            const auto t =
+                std::min(1.f, static_cast<float>((engine::Clock::Time() - start) / fadeDuration));
+            backgroundCanvasGroup->SetAlpha(1.f - engine::animation::Evaluate(fadeEase, t));
+            if (t >= 1.f) break;
+            co_await engine::NextFrame{};
+        }
+        for (ICurrencyHolder* holder : holders) holder->SetIsBeingUpdated(false);
+    }
+    UIFlowManager::CloseElement(Id());
+}
+
+REGISTER_TYPE(IncreaseCurrencyPopup, uiflow::AUIFlowBehaviour) {
+    type.FullName("Game.IncreaseCurrencyPopup");
+    type.Field("defaultCurrency", &IncreaseCurrencyPopup::defaultCurrency);
+    type.Field("initialDelay", &IncreaseCurrencyPopup::initialDelay, engine::Optional);
+    type.Field("backgroundCanvasGroup", &IncreaseCurrencyPopup::backgroundCanvasGroup,
+               engine::Optional);
+    type.Field("fadeDuration", &IncreaseCurrencyPopup::fadeDuration, engine::Optional);
+    type.Field("fadeEase", &IncreaseCurrencyPopup::fadeEase, engine::Optional);
+}
+
+}  // namespace game

@@ -1,0 +1,92 @@
+// The currency increase popup with the game's screen and currency manager: counters catch up one
+// increase after the other and the popup closes after the last.
+#include <gtest/gtest.h>
+
+#include "inventory/currencies/currency_manager.h"
+#include "inventory/inventory_fixture.h"
+#include "shell/endgame/increase_currency_popup.h"
+#include "shell_fixture.h"
+
+namespace game {
+namespace {
+
+using uiflow::Payload;
+using uiflow::UIFlowManager;
+using uiflow::UIIds;
+
+/// A counter of a currency, as the currency bar's are: it notes each catch-up.
+struct Counter : ICurrencyHolder {
+    bool updating = false;
+    int updates = 0;
+    bool IsBeingUpdated() const override { return updating; }
+    void SetIsBeingUpdated(bool value) override { updating = value; }
+    void ForceUpdate() override { ++updates; }
+};
+
+class CurrencyPopupTest : public testing::TypedInventoryTest, protected testing::FlowScreens {
+protected:
+    void SetUp() override {
+        TypedInventoryTest::SetUp();
+        FlowScreens::SetUp();
+    }
+    void TearDown() override {
+        FlowScreens::TearDown();
+        TypedInventoryTest::TearDown();
+    }
+    static std::shared_ptr<CurrencyIncreaseEvent> Increase(Currency& currency, int quantity) {
+        auto increase = std::make_shared<CurrencyIncreaseEvent>();
+        increase->currency = &currency;
+        increase->quantity = quantity;
+        return increase;
+    }
+};
+
+TEST_F(CurrencyPopupTest, QueuedIncreasesShowOneAfterTheOtherAndThePopupClosesAfterTheLast) {
+    Counter gold;
+    Counter gems;
+    ASSERT_TRUE(currencies->TryRegisterCurrencyHolder(CurrencyAsset("Gold"), gold));
+    ASSERT_TRUE(currencies->TryRegisterCurrencyHolder(CurrencyAsset("Gems"), gems));
+    // The trophies have no counter here: their increase ends at once.
+    IncreaseCurrencyPopup::Queue queue{Increase(CurrencyAsset("Gold"), 5),
+                                       Increase(CurrencyAsset("Trophies"), 3),
+                                       Increase(CurrencyAsset("Gems"), 2)};
+    UIFlowManager::OpenElement(UIIds::IncreaseCurrencyPopup, Payload::Of(queue));
+    queue.clear();
+    ASSERT_TRUE(IsOpen(UIIds::IncreaseCurrencyPopup));
+    EXPECT_TRUE(gold.updating);
+    EXPECT_FALSE(gems.updating);
+    RunSeconds(1.0);
+    EXPECT_EQ(gold.updates, 1);
+    EXPECT_EQ(gems.updates, 0);
+    RunSeconds(1.0);
+    EXPECT_FALSE(gold.updating);
+    EXPECT_TRUE(gems.updating);
+    RunSeconds(2.0);
+    EXPECT_EQ(gems.updates, 1);
+    EXPECT_FALSE(gems.updating);
+    EXPECT_FALSE(IsOpen(UIIds::IncreaseCurrencyPopup));
+}
+
+TEST_F(CurrencyPopupTest, AnEmptyQueueOrAnotherPayloadClosesAtOnce) {
+    for (Payload payload :
+         {Payload::Of(IncreaseCurrencyPopup::Queue{}), Payload::Of(7), Payload{}}) {
+        UIFlowManager::OpenElement(UIIds::IncreaseCurrencyPopup, payload);
+        RunFrames(2);
+        EXPECT_FALSE(IsOpen(UIIds::IncreaseCurrencyPopup));
+    }
+}
+
+TEST_F(CurrencyPopupTest, LeavingTheHomePageClosesThePopup) {
+    Counter gold;
+    ASSERT_TRUE(currencies->TryRegisterCurrencyHolder(CurrencyAsset("Gold"), gold));
+    UIFlowManager::OpenElement(UIIds::MainPage);
+    UIFlowManager::OpenElement(UIIds::IncreaseCurrencyPopup,
+                               Payload::Of(Increase(CurrencyAsset("Gold"), 5)));
+    ASSERT_TRUE(IsOpen(UIIds::IncreaseCurrencyPopup));
+    UIFlowManager::CloseElement(UIIds::MainPage);
+    RunFrames(2);
+    EXPECT_FALSE(IsOpen(UIIds::IncreaseCurrencyPopup));
+}
+
+}  // namespace
+}  // namespace game
