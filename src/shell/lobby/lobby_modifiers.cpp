@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/animation/animator.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -63,6 +64,45 @@ std::string PutHighlightColor(std::string text, engine::render::Color color) {
 std::string TagText(const std::string& tagId, const std::string& value) {
     return "<sprite=\"TMP_SpriteSheet_Tags\" name=\"" + tagId + "\", color=#FFFFFF><color=:H:>" +
            value + "</color>";
+}
+
+// ---- ModifierDisplayer ----
+
+void ModifierDisplayer::Awake() {
+    if (!selfAnimation) selfAnimation = GetComponent<engine::animation::ClipPlayer>();
+}
+
+void ModifierDisplayer::SetData(const ModifierUIData& data) {
+    SetSprite(data.modifierSprite);
+    SetDescription(data.useDescription ? data.descriptionText : data.titleText);
+}
+
+void ModifierDisplayer::SetSprite(const std::string& sprite) {
+    if (icon) icon->SetSprite(sprite);
+}
+
+void ModifierDisplayer::SetDescription(const std::string& text) {
+    if (descriptionText) descriptionText->SetText(text);
+}
+
+void ModifierDisplayer::Play(const std::string& clip) {
+    if (selfAnimation && !clip.empty()) selfAnimation->Play(clip);
+}
+
+// ---- HighlightedLobbyModifierUI ----
+
+void HighlightedLobbyModifierUI::Awake() {
+    if (!canvasGroup) canvasGroup = GetComponent<engine::ui::CanvasGroup>();
+}
+
+void HighlightedLobbyModifierUI::UpdateModifiers(const std::shared_ptr<const Modifier>& modifier) {
+    if (!_lobbyModifierUI) return;
+    _lobbyModifierUI->UpdateModifiers(modifier);
+    if (_tmpDescription) _tmpDescription->SetText(_lobbyModifierUI->ModifierContent());
+}
+
+void HighlightedLobbyModifierUI::HideAllItemDescription() {
+    if (_lobbyModifierUI) _lobbyModifierUI->HideAllItemDescription();
 }
 
 // ---- ModifierItem ----
@@ -200,17 +240,27 @@ void LobbyModifiersDisplayer::UpdateModifiers(
          ++i) {
         LobbyModifierUI* card = _lobbyModifierUis[i].Get();
         if (!card) continue;
+        HighlightedLobbyModifierUI* highlighted = i < _highlightedLobbyModifierUis.size()
+                                                      ? _highlightedLobbyModifierUis[i].Get()
+                                                      : nullptr;
         const bool used = i < modifiers.size();
         if (used) {
             card->UpdateModifiers(modifiers[i]);
+            if (highlighted) highlighted->UpdateModifiers(modifiers[i]);
             ++_currentModifiersCount;
         }
         card->GetSceneObject().SetActive(used);
+        if (highlighted) highlighted->GetSceneObject().SetActive(used);
     }
 }
 
 void LobbyModifiersDisplayer::HideAll() {
     for (auto& card : _lobbyModifierUis) {
+        if (!card || !card->GetSceneObject().ActiveSelf()) continue;
+        card->HideAllItemDescription();
+        card->GetSceneObject().SetActive(false);
+    }
+    for (auto& card : _highlightedLobbyModifierUis) {
         if (!card || !card->GetSceneObject().ActiveSelf()) continue;
         card->HideAllItemDescription();
         card->GetSceneObject().SetActive(false);
@@ -224,6 +274,28 @@ LobbyModifierUI* LobbyModifiersDisplayer::GetModifierUI(const Modifier& modifier
             return card.Get();
     }
     return nullptr;
+}
+
+REGISTER_TYPE(ModifierDisplayer, engine::Behaviour) {
+    type.FullName("Game.ModifierDisplayer");
+    type.Field("icon", &ModifierDisplayer::icon, engine::Optional);
+    type.Field("descriptionText", &ModifierDisplayer::descriptionText, engine::Optional);
+    type.Field("selfAnimation", &ModifierDisplayer::selfAnimation, engine::Optional);
+    type.Field("hiddenAnimationClip", &ModifierDisplayer::hiddenAnimationClip, engine::Optional);
+    type.Field("spawnAnimationClip", &ModifierDisplayer::spawnAnimationClip, engine::Optional);
+    type.Field("eligibleAnimationClip", &ModifierDisplayer::eligibleAnimationClip,
+               engine::Optional);
+    type.Field("notEligibleAnimationClip", &ModifierDisplayer::notEligibleAnimationClip,
+               engine::Optional);
+    type.Field("disappearAnimationClip", &ModifierDisplayer::disappearAnimationClip,
+               engine::Optional);
+}
+
+REGISTER_TYPE(HighlightedLobbyModifierUI, engine::Behaviour) {
+    type.FullName("Game.HighlightedLobbyModifierUI");
+    type.Field("_lobbyModifierUI", &HighlightedLobbyModifierUI::_lobbyModifierUI);
+    type.Field("_tmpDescription", &HighlightedLobbyModifierUI::_tmpDescription);
+    type.Field("canvasGroup", &HighlightedLobbyModifierUI::canvasGroup, engine::Optional);
 }
 
 REGISTER_TYPE(ModifierItem, engine::Behaviour) {
@@ -247,6 +319,8 @@ REGISTER_TYPE(LobbyModifiersDisplayer, engine::Behaviour) {
     type.FullName("Game.LobbyModifiersDisplayer");
     type.Field("canvasGroup", &LobbyModifiersDisplayer::canvasGroup);
     type.Field("_lobbyModifierUis", &LobbyModifiersDisplayer::_lobbyModifierUis);
+    type.Field("_highlightedLobbyModifierUis",
+               &LobbyModifiersDisplayer::_highlightedLobbyModifierUis, engine::Optional);
 }
 
 }  // namespace game

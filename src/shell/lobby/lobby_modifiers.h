@@ -11,6 +11,9 @@
 #include "engine/scene/behaviour.h"
 
 namespace engine {
+namespace animation {
+class ClipPlayer;
+}  // namespace animation
 class SceneObject;
 class Transform;
 namespace ui {
@@ -31,6 +34,46 @@ class Modifier;
 std::string PutHighlightColor(std::string text, engine::render::Color color);
 /// A white sprite of the tag sheet named `tagId` followed by `value` in the highlight colour.
 std::string TagText(const std::string& tagId, const std::string& value);
+
+/// What a modifier row shows: a title or a description beside a picture.
+struct ModifierUIData {
+    std::string titleText;
+    std::string descriptionText;
+    std::string modifierSprite;
+    bool useDescription = false;
+};
+
+/// One row or card showing one modifier (or the restrictions): an icon, a text and five named
+/// animations, for the race intro, the event screens and the perk cards.
+class ModifierDisplayer : public engine::Behaviour {
+public:
+    /// The data's sprite, and its description when it asks for one, else its title.
+    void SetData(const ModifierUIData& data);
+    void SetSprite(const std::string& sprite);
+    void SetDescription(const std::string& text);
+    void Hide() { Play(hiddenAnimationClip); }
+    void SpawnAnim() { Play(spawnAnimationClip); }
+    void EligibleAnim() { Play(eligibleAnimationClip); }
+    void NotEligibleAnim() { Play(notEligibleAnimationClip); }
+    void DisappearAnim() { Play(disappearAnimationClip); }
+
+    engine::Ref<engine::ui::Image> icon;
+    engine::Ref<engine::ui::Text> descriptionText;
+    /// Filled from the same object when the scene leaves it unset.
+    engine::Ref<engine::animation::ClipPlayer> selfAnimation;
+    std::string hiddenAnimationClip;
+    std::string spawnAnimationClip;
+    std::string eligibleAnimationClip;
+    std::string notEligibleAnimationClip;
+    std::string disappearAnimationClip;
+
+protected:
+    void Awake() override;
+
+private:
+    REFLECT(ModifierDisplayer);
+    void Play(const std::string& clip);
+};
 
 /// One small icon of a modifier card's list of affected gadget groups.
 class ModifierItem : public engine::Behaviour {
@@ -98,6 +141,24 @@ private:
     std::unique_ptr<pool::ComponentObjectPool<ModifierItem>> _itemDescriptionPool;
 };
 
+/// A large lobby card that shows its whole tooltip text at all times.
+class HighlightedLobbyModifierUI : public engine::Behaviour {
+public:
+    void UpdateModifiers(const std::shared_ptr<const events::Modifier>& modifier);
+    void HideAllItemDescription();
+    engine::ui::CanvasGroup* CanvasGroup() const { return canvasGroup.Get(); }
+
+    engine::Ref<LobbyModifierUI> _lobbyModifierUI;
+    engine::Ref<engine::ui::Text> _tmpDescription;
+    engine::Ref<engine::ui::CanvasGroup> canvasGroup;
+
+protected:
+    void Awake() override;
+
+private:
+    REFLECT(HighlightedLobbyModifierUI);
+};
+
 /// The lobby's panel of modifier cards: a slot per modifier of the race, in order, and one more
 /// for the restrictions; modifiers beyond the slots are not shown.
 class LobbyModifiersDisplayer : public engine::Behaviour {
@@ -111,6 +172,8 @@ public:
 
     engine::Ref<engine::ui::CanvasGroup> canvasGroup;
     std::vector<engine::Ref<LobbyModifierUI>> _lobbyModifierUis;
+    /// Slot i goes with lobby card i.
+    std::vector<engine::Ref<HighlightedLobbyModifierUI>> _highlightedLobbyModifierUis;
 
 private:
     REFLECT(LobbyModifiersDisplayer);

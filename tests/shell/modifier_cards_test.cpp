@@ -1,0 +1,93 @@
+// The lobby's modifier cards from the game's card prefab: the tooltip text a modifier gives, the
+// highlight colour put in just before display, and the panel that fills its slots in order.
+#include <gtest/gtest.h>
+
+#include "engine/assets/asset_database.h"
+#include "engine/ui/text.h"
+#include "events/modifiers/display_modifiers.h"
+#include "shell/lobby/lobby_modifiers.h"
+#include "support/engine_test.h"
+
+namespace game {
+namespace {
+
+using events::AffectedEquipmentType;
+
+std::shared_ptr<const events::Modifier> Speed(float value, AffectedEquipmentType type,
+                                              std::string restriction) {
+    events::ModifierConstructorParameters parameters;
+    parameters.Id = "mod_speed";
+    parameters.Type = type;
+    parameters.RestrictionValue = std::move(restriction);
+    parameters.IconId = "modifier_speed";
+    parameters.LocalizationKey = "MODIFIER_SPEED";
+    return std::make_shared<events::SpeedModifier>(parameters,
+                                                   std::weak_ptr<const EquipmentManager>{}, value);
+}
+
+class ModifierCardsTest : public engine::testing::EngineTest {
+protected:
+    LobbyModifierUI& Card() {
+        auto& object = engine::AssetDatabase::Instantiate("shell/modifier_card");
+        _made.emplace_back(&object);
+        return *object.GetComponent<LobbyModifierUI>();
+    }
+    void TearDown() override {
+        for (auto& object : _made) engine::Object::DestroyImmediate(object.Get());
+        EngineTest::TearDown();
+    }
+    std::vector<engine::Ref<engine::SceneObject>> _made;
+};
+
+TEST_F(ModifierCardsTest, TheHighlightTokenBecomesTheColourAndTitlesAreStyledInUpperCase) {
+    EXPECT_EQ(PutHighlightColor("<color=:H:>x</color> :H:", {1, 0.5f, 0, 1}),
+              "<color=#FF8000>x</color> #FF8000");
+    EXPECT_EQ(LobbyModifierUI::TitleStyle("Rush"),
+              "<color=:H:><i><size=135%>RUSH</size></i></color>");
+    EXPECT_EQ(LobbyModifierUI::TitleStyle(""), "");
+    EXPECT_EQ(
+        TagText("run", "Runners"),
+        "<sprite=\"TMP_SpriteSheet_Tags\" name=\"run\", color=#FFFFFF><color=:H:>Runners</color>");
+}
+
+TEST_F(ModifierCardsTest, ASpeedModifierOnACategoryReadsTitleBoostAndTheCategoryTag) {
+    LobbyModifierUI& card = Card();
+    card.UpdateModifiers(Speed(1.5f, AffectedEquipmentType::Category, "run"));
+    const std::string text = card.TooltipContent({0, 0, 1, 1});
+    EXPECT_NE(text.find("</size></i></color>\n\nx1.5 for "), std::string::npos) << text;
+    EXPECT_NE(text.find("name=\"run\""), std::string::npos) << text;
+    EXPECT_EQ(text.find(":H:"), std::string::npos) << text;
+    EXPECT_NE(text.find("#0000FF"), std::string::npos) << text;
+    EXPECT_EQ(card.GetMainSprite(), "modifier_speed");
+    EXPECT_TRUE(card.ContainModifier(*Speed(2, AffectedEquipmentType::Any, "")));
+    // The entries are emptied with the pool, and the next fill starts afresh.
+    card.HideAllItemDescription();
+    card.UpdateModifiers(Speed(1.2f, AffectedEquipmentType::GadgetLevel, "5"));
+    const std::string level = card.TooltipContent();
+    EXPECT_NE(level.find("gadgets of level 5 and up"), std::string::npos) << level;
+    EXPECT_EQ(level.find("name=\"run\""), std::string::npos) << level;
+}
+
+TEST_F(ModifierCardsTest, ThePanelFillsItsSlotsInOrderAndDropsModifiersBeyondThem) {
+    auto& panelObject = engine::SceneObject::Create("Panel");
+    _made.emplace_back(&panelObject);
+    auto& panel = panelObject.AddComponent<LobbyModifiersDisplayer>();
+    for (int i = 0; i < 2; ++i) {
+        LobbyModifierUI& card = Card();
+        card.GetSceneObject().SetActive(false);
+        panel._lobbyModifierUis.emplace_back(&card);
+    }
+    EXPECT_FALSE(panel.ContainModifier());
+    panel.UpdateModifiers({Speed(1.1f, AffectedEquipmentType::Any, ""),
+                           Speed(1.2f, AffectedEquipmentType::Any, ""),
+                           Speed(1.3f, AffectedEquipmentType::Any, "")});
+    EXPECT_TRUE(panel.ContainModifier());
+    EXPECT_TRUE(panel._lobbyModifierUis[0]->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(panel._lobbyModifierUis[1]->GetSceneObject().ActiveSelf());
+    panel.HideAll();
+    EXPECT_FALSE(panel.ContainModifier());
+    EXPECT_FALSE(panel._lobbyModifierUis[0]->GetSceneObject().ActiveSelf());
+}
+
+}  // namespace
+}  // namespace game
