@@ -197,6 +197,26 @@ TEST_F(EndOfRaceTest, ARowShowsGainsSignedAndColouredAndAZeroByItsOption) {
     }
 }
 
+TEST_F(EndOfRaceTest, ATrophyCounterCountsUpOverItsTimeOrJumpsWhenHidden) {
+    auto& object = engine::SceneObject::Create("Trophies", &root->GetTransform());
+    auto& text = object.AddComponent<engine::ui::Text>();
+    auto& counter = object.AddComponent<TropheesUI>();
+    counter.tropheesText = &text;
+    text.SetText("10");
+    counter.UpdateTrophees(1.f, 30);
+    RunSeconds(0.5);
+    const int halfway = std::stoi(text.GetText());
+    EXPECT_GT(halfway, 10);
+    EXPECT_LT(halfway, 30);
+    RunSeconds(0.7);
+    EXPECT_EQ(text.GetText(), "30");
+    counter.UpdateTrophees(0.f, 12);
+    EXPECT_EQ(text.GetText(), "12");
+    object.SetActive(false);
+    counter.UpdateTrophees(1.f, 50);
+    EXPECT_EQ(text.GetText(), "50");
+}
+
 TEST(EndOfRaceRewards, OnlyWhatTheRewardPageShowsCountsAsARealReward) {
     const auto make = [](const char* id, int quantity) {
         return InventoryResourceFactory::ResourceFromResourceId(id, quantity);

@@ -1,9 +1,14 @@
 #include "shell/endgame/end_game_screens.h"
 
 #include <algorithm>
+#include <charconv>
 
+#include "engine/async/scheduler.h"
+#include "engine/base/log.h"
+#include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
+#include "engine/time/clock.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "inventory/rewards/leaderboard_reward.h"
@@ -163,6 +168,40 @@ void LeaderBoardUI::Fill(const LeaderboardOpenParam& param) {
 
 void LeaderBoardUI::OnContinue() { UIFlowManager::CloseElement(UIIds::InGameLeaderboard); }
 
+// ---- TropheesUI ----
+
+void TropheesUI::UpdateTrophees(float duration, int32_t endValue) {
+    if (!tropheesText) return;
+    _count.Stop();
+    if (!IsActiveAndEnabled()) {
+        tropheesText->SetText(std::to_string(endValue));
+        return;
+    }
+    _count = CountRoutine(duration, endValue);
+}
+
+engine::Routine TropheesUI::CountRoutine(float duration, int32_t endValue) {
+    if (duration <= 0) {
+        tropheesText->SetText(std::to_string(endValue));
+        co_return;
+    }
+    int32_t start = 0;
+    const std::string& shown = tropheesText->GetText();
+    std::from_chars(shown.data(), shown.data() + shown.size(), start);
+    const int32_t steps =
+        engine::TruncateToInt32(duration / static_cast<float>(engine::Clock::FixedDeltaTime()));
+    engine::Log::Info("Iterations : " + std::to_string(steps), "TropheesUI");
+    const float step =
+        steps > 0 ? static_cast<float>(endValue - start) / static_cast<float>(steps) : 0;
+    float value = static_cast<float>(start);
+    for (int32_t i = 0; i < steps; ++i) {
+        value += step;
+        tropheesText->SetText(std::to_string(engine::TruncateToInt32(value)));
+        co_await engine::NextFixedStep{};
+    }
+    tropheesText->SetText(std::to_string(endValue));
+}
+
 // ---- Progression popups ----
 
 void ProgressionPopupBase::SetProgressionGlobal(const EndGameOpenParam& param) {
@@ -221,6 +260,13 @@ REGISTER_TYPE(LeaderBoardUI, uiflow::AUIFlowBehaviour) {
     type.Field("separator", &LeaderBoardUI::separator, engine::Optional);
     type.Field("trophySprite", &LeaderBoardUI::trophySprite, engine::Optional);
     type.Method("OnContinue", &LeaderBoardUI::OnContinue);
+}
+
+REGISTER_TYPE(TropheesUI, engine::Behaviour) {
+    type.FullName("Game.TropheesUI");
+    type.Field("tropheesText", &TropheesUI::tropheesText);
+    type.Field("defaultUpdateTime", &TropheesUI::defaultUpdateTime, engine::Optional);
+    type.Method("UpdateTrophiesInstant", &TropheesUI::UpdateTrophiesInstant);
 }
 
 REGISTER_TYPE(ProgressionPopupBase, uiflow::AUIFlowBehaviour) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
@@ -107,6 +108,25 @@ public:
 private:
     REFLECT(LeaderBoardUI);
     void Fill(const LeaderboardOpenParam& param);
+};
+
+/// A trophy counter that counts up (or down) to a new value over a time.
+class TropheesUI : public engine::Behaviour {
+public:
+    /// Counts from the number shown to `endValue` in `duration` seconds of fixed steps; at once
+    /// when the counter is inactive or the duration is 0.
+    void UpdateTrophees(float duration, int32_t endValue);
+    void UpdateTrophees(int32_t endValue) { UpdateTrophees(defaultUpdateTime, endValue); }
+    void UpdateTrophiesInstant() {}
+
+    engine::Ref<engine::ui::Text> tropheesText;
+    float defaultUpdateTime = 1;
+
+private:
+    REFLECT(TropheesUI);
+    engine::Routine CountRoutine(float duration, int32_t endValue);
+
+    engine::Routine _count;
 };
 
 /// What the trophy-road and event result popups share: the position's text, badge and laurel.
