@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/text.h"
+#include "gamedata/gamedata_fixture.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/leaderboard_reward.h"
@@ -156,6 +157,26 @@ TEST_F(EndOfRaceTest, ARankingPaysItsLastRowPastItsEndAndAMissingOneIsLoggedAndP
     errors.lines.clear();
     EXPECT_EQ(EndGameManager::RewardFromTable("", 1), nullptr);
     EXPECT_TRUE(errors.lines.empty());
+}
+
+TEST_F(EndOfRaceTest, TheShippedRankingsPayTrophiesAndTournamentCrownsByPlace) {
+    gamedata::testing::LoadedGameData data(gamedata::testing::ShippedDocument());
+    auto generator = std::make_shared<LeaderboardRewardDataGenerator>();
+    generator->Initialize();
+    LeaderboardRewardManager::Install(generator);
+    for (const auto& level : *data.Data().TrophyRoadConfig().TrophyRoadLevels)
+        EXPECT_EQ(level.LeaderBoardId(), "lb_trophy_road") << level.RaceId();
+    const std::pair<int, int> trophies[] = {{1, 30}, {3, 10}, {4, -5}, {6, -15}, {9, -15}};
+    for (const auto& [place, change] : trophies) {
+        const auto* element = EndGameManager::RewardFromTable("lb_trophy_road", place);
+        ASSERT_TRUE(element);
+        EXPECT_EQ(element->resourceId, "currency_trophies");
+        EXPECT_EQ(element->resourceQuantity, change) << place;
+    }
+    const auto* crowns =
+        EndGameManager::RewardFromTable(EndGameManager::CROWNS_PER_POSITION_LEADERBOARD_ID, 1);
+    ASSERT_TRUE(crowns);
+    EXPECT_EQ(crowns->resourceId, "currency_crowns");
 }
 
 TEST_F(EndOfRaceTest, TheRowsShortenAroundThePlayerWhenTheFinishersOutnumberThem) {
