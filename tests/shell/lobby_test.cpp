@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data/cloud/data_cache.h"
+#include "engine/assets/asset_database.h"
 #include "engine/ui/text.h"
 #include "gadgets/equipment.h"
 #include "inventory/inventory_fixture.h"
@@ -187,6 +188,81 @@ TEST(LobbyGadgetGroups, ARecommendedLastPickKeepsItsRecommendedTag) {
     EXPECT_EQ(
         groups[EquipmentCategoryType::NotRecommendedUnlockedAllowedNotModifiedGadgets].equipments,
         EquipmentList{other});
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+class TerrainFilterTest : public engine::testing::EngineTest {
+protected:
+    LobbyTerrainFilter& Filter(LobbyFilterType type) {
+        auto& object = engine::AssetDatabase::Instantiate("shell/terrain_filter");
+        _made.emplace_back(&object);
+        auto* filter = object.GetComponent<LobbyTerrainFilter>();
+        filter->filterType = type;
+        return *filter;
+    }
+    void TearDown() override {
+        for (auto& object : _made) engine::Object::DestroyImmediate(object.Get());
+        EngineTest::TearDown();
+    }
+    std::vector<engine::Ref<engine::SceneObject>> _made;
+};
+
+TEST_F(TerrainFilterTest, AFilterThatIsOnNamesItsTerrainsAndAllNamesEvery) {
+    const std::pair<LobbyFilterType, std::set<TrackTerrain>> cases[] = {
+        {LobbyFilterType::All,
+         {TrackTerrain::RUN, TrackTerrain::SWIM, TrackTerrain::CLIMB, TrackTerrain::FLY}},
+        {LobbyFilterType::Swim, {TrackTerrain::SWIM}},
+        {LobbyFilterType::Fly, {TrackTerrain::FLY}}};
+    for (const auto& [type, terrains] : cases) {
+        LobbyTerrainFilter& filter = Filter(type);
+        std::set<TrackTerrain> pushed;
+        filter.PushTerrainType(pushed);
+        EXPECT_TRUE(pushed.empty());
+        filter.OnClick();
+        filter.PushTerrainType(pushed);
+        EXPECT_EQ(pushed, terrains);
+    }
+}
+
+TEST_F(TerrainFilterTest, ATapLeavesOnlyTheTappedFilterOnAndATapOnTheOneOnKeepsIt) {
+    std::vector<engine::Ref<LobbyTerrainFilter>> filters{&Filter(LobbyFilterType::All),
+                                                         &Filter(LobbyFilterType::Run),
+                                                         &Filter(LobbyFilterType::Swim)};
+    bool listen = true;
+    filters[0]->SetActivated(true);
+    filters[2]->OnClick();
+    EXPECT_TRUE(SelectOnlyFilter(filters, *filters[2], listen));
+    EXPECT_FALSE(filters[0]->Activated());
+    EXPECT_TRUE(filters[2]->Activated());
+    EXPECT_TRUE(listen);
+    // A second tap turns it off; the list turns it back on and builds nothing new.
+    filters[2]->OnClick();
+    EXPECT_FALSE(SelectOnlyFilter(filters, *filters[2], listen));
+    EXPECT_TRUE(filters[2]->Activated());
+    // While the list rearranges the filters it does not hear them.
+    listen = false;
+    EXPECT_FALSE(SelectOnlyFilter(filters, *filters[1], listen));
+    EXPECT_FALSE(filters[1]->Activated());
+}
+
+TEST(LobbyGadgetGroups, ATerrainFilterKeepsTheGadgetsWithABonusOnItsTerrains) {
+    const auto runner = Gadget("runner", 1);
+    const auto swimmer = Gadget("swimmer", 1);
+    const auto allRounder = Gadget("all_rounder", 1);
+    const auto bonus = [&](const Equipment& gadget) -> std::set<TrackTerrain> {
+        if (gadget.uniqueStringId() == "runner") return {TrackTerrain::RUN};
+        if (gadget.uniqueStringId() == "swimmer") return {TrackTerrain::SWIM};
+        return {TrackTerrain::RUN, TrackTerrain::FLY};
+    };
+    const EquipmentList all{runner, swimmer, allRounder};
+    EXPECT_EQ(FilterByTerrains(all, {TrackTerrain::RUN}, bonus),
+              (EquipmentList{runner, allRounder}));
+    EXPECT_EQ(FilterByTerrains(all, {TrackTerrain::CLIMB}, bonus), EquipmentList{});
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/animation/animator.h"
+#include "engine/reflect/type_registry.h"
 #include "gadgets/equipment.h"
 #include "gamedata/requirements/requirements_factory.h"
 
@@ -35,7 +37,108 @@ bool RecommendableInTrophyRoad(const Equipment& gadget) {
     return factory && factory->IsValid(gadget.TrophyRoadRecommendedRequirement());
 }
 
+const char* FilterName(LobbyFilterType type) {
+    switch (type) {
+        case LobbyFilterType::All:
+            return "All";
+        case LobbyFilterType::Run:
+            return "Run";
+        case LobbyFilterType::Swim:
+            return "Swim";
+        case LobbyFilterType::Climb:
+            return "Climb";
+        case LobbyFilterType::Fly:
+            return "Fly";
+    }
+    return "All";
+}
+
 }  // namespace
+
+void LobbyTerrainFilter::Awake() {
+    if (!animation) animation = GetComponent<engine::animation::ClipPlayer>();
+    OnValueUpdated.Add(this, &LobbyTerrainFilter::ValueUpdated);
+    SetActivated(false);
+    _analyticsParam["filter_value"] = std::string(FilterName(filterType));
+}
+
+void LobbyTerrainFilter::OnDestroy() {
+    OnValueUpdated.Remove(this, &LobbyTerrainFilter::ValueUpdated);
+}
+
+void LobbyTerrainFilter::SetActivated(bool value) {
+    if (value == _activated) return;
+    _activated = value;
+    OnValueUpdated.Invoke(*this);
+}
+
+void LobbyTerrainFilter::ValueUpdated(LobbyTerrainFilter&) {
+    if (animation) animation->Play(clipFolder + (_activated ? HOVER : IDLE));
+}
+
+void LobbyTerrainFilter::PushTerrainType(std::set<TrackTerrain>& terrains) const {
+    if (!_activated) return;
+    switch (filterType) {
+        case LobbyFilterType::All:
+            terrains.insert(
+                {TrackTerrain::RUN, TrackTerrain::SWIM, TrackTerrain::CLIMB, TrackTerrain::FLY});
+            break;
+        case LobbyFilterType::Run:
+            terrains.insert(TrackTerrain::RUN);
+            break;
+        case LobbyFilterType::Swim:
+            terrains.insert(TrackTerrain::SWIM);
+            break;
+        case LobbyFilterType::Climb:
+            terrains.insert(TrackTerrain::CLIMB);
+            break;
+        case LobbyFilterType::Fly:
+            terrains.insert(TrackTerrain::FLY);
+            break;
+    }
+}
+
+void LobbyTerrainFilter::SendAnalytics() {
+    // TODO(analytics): `SendFilterAnalytics` of the custom analytics with a copy of
+    // `_analyticsParam`, which sends "filter_applied" with the lobby's common parameters.
+}
+
+EquipmentList FilterByTerrains(
+    const EquipmentList& gadgets, const std::set<TrackTerrain>& terrains,
+    const std::function<std::set<TrackTerrain>(const Equipment&)>& bonusTerrains) {
+    return Where(gadgets, [&](const auto& gadget) {
+        const std::set<TrackTerrain> own = bonusTerrains(*gadget);
+        return std::any_of(own.begin(), own.end(),
+                           [&](TrackTerrain terrain) { return terrains.contains(terrain); });
+    });
+}
+
+bool SelectOnlyFilter(const std::vector<engine::Ref<LobbyTerrainFilter>>& filters,
+                      LobbyTerrainFilter& tapped, bool& listenFilter) {
+    if (!listenFilter) return false;
+    const bool newValue = tapped.Activated();
+    listenFilter = false;
+    for (const auto& filter : filters)
+        if (filter) filter->SetActivated(filter.Get() == &tapped);
+    listenFilter = true;
+    return newValue;
+}
+
+REGISTER_TYPE(LobbyFilterType) {
+    type.Value("All", LobbyFilterType::All);
+    type.Value("Run", LobbyFilterType::Run);
+    type.Value("Swim", LobbyFilterType::Swim);
+    type.Value("Climb", LobbyFilterType::Climb);
+    type.Value("Fly", LobbyFilterType::Fly);
+}
+
+REGISTER_TYPE(LobbyTerrainFilter, engine::Behaviour) {
+    type.FullName("Game.LobbyTerrainFilter");
+    type.Field("animation", &LobbyTerrainFilter::animation, engine::Optional);
+    type.Field("clipFolder", &LobbyTerrainFilter::clipFolder, engine::Optional);
+    type.Field("filterType", &LobbyTerrainFilter::filterType);
+    type.Method("OnClick", &LobbyTerrainFilter::OnClick);
+}
 
 EquipmentGroups BuildEquipmentGroups(EquipmentGroupsInput input) {
     EquipmentList recommended = std::move(input.recommended);

@@ -2,9 +2,22 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "analytics/analytics_parameters.h"
+#include "engine/object/ref.h"
+#include "engine/object/signal.h"
+#include "engine/reflect/reflect.h"
+#include "engine/scene/behaviour.h"
+#include "race/simulation/core/terrain.h"
+
+namespace engine::animation {
+class ClipPlayer;
+}
 
 namespace game {
 
@@ -65,6 +78,55 @@ struct EquipmentGroups {
         return categories[static_cast<size_t>(type)];
     }
 };
+
+/// The lobby's terrain filter buttons: all terrains, or one.
+enum class LobbyFilterType : int32_t { All = 0, Run = 1, Swim = 2, Climb = 3, Fly = 4 };
+
+/// A terrain filter button of the lobby's gadget list. A tap turns it on or off; the gadget list
+/// hears each change and keeps exactly the tapped filter on.
+class LobbyTerrainFilter : public engine::Behaviour {
+public:
+    static constexpr const char* IDLE = "ButtonTerrainFilter_Idle";
+    static constexpr const char* HOVER = "ButtonTerrainFilter_Hover";
+
+    void OnClick() { SetActivated(!_activated); }
+    bool Activated() const { return _activated; }
+    /// A change raises `OnValueUpdated` with the filter; the same value does nothing.
+    void SetActivated(bool value);
+    LobbyFilterType FilterType() const { return filterType; }
+    /// Adds the filter's terrains when it is on: every terrain for `All`, else its own.
+    void PushTerrainType(std::set<TrackTerrain>& terrains) const;
+    /// Reports that the filter was applied.
+    void SendAnalytics();
+
+    engine::Signal<LobbyTerrainFilter&> OnValueUpdated;
+    /// Plays `IDLE` and `HOVER` (clips by those names under `clipFolder`).
+    engine::Ref<engine::animation::ClipPlayer> animation;
+    std::string clipFolder = "shell/clips/";
+    LobbyFilterType filterType = LobbyFilterType::All;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(LobbyTerrainFilter);
+    void ValueUpdated(LobbyTerrainFilter& filter);
+
+    bool _activated = false;
+    pellwick::analytics::AnalyticsParameters _analyticsParam;
+};
+
+/// The gadgets of `gadgets` with a bonus terrain among `terrains`, in list order; `bonusTerrains`
+/// answers a gadget's bonus terrains at its level.
+EquipmentList FilterByTerrains(
+    const EquipmentList& gadgets, const std::set<TrackTerrain>& terrains,
+    const std::function<std::set<TrackTerrain>(const Equipment&)>& bonusTerrains);
+
+/// Keeps exactly `tapped` on among `filters` without the handler hearing the changes; answers
+/// whether the tap turned a filter on (a tap on the filter already on only restores it).
+bool SelectOnlyFilter(const std::vector<engine::Ref<LobbyTerrainFilter>>& filters,
+                      LobbyTerrainFilter& tapped, bool& listenFilter);
 
 /// Sorts the lobby's candidate gadgets into the groups of the gadget list, with their tags.
 /// A locked gadget that is not recommended, a locked recommended gadget that is not allowed and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
@@ -351,7 +352,12 @@ void LobbyMenu::ShowFlyingText(const std::string& message) {
 }
 
 void LobbyMenu::OnClickUnAvailablePlayButton() {
-    // TODO(analytics): "button_click" with "action", "lobby" and "disabled_race".
+    // TODO(events): with a current game event, its id and level index go along
+    // (`TapDisableRaceButton`).
+    if (GameManager* gameManager = GameManager::Instance()) {
+        if (auto* analytics = gameManager->GetManager<CustomAnalyticsManager>())
+            analytics->ButtonClickEvent("action", "lobby", "disabled_race");
+    }
     if (ForceInputInLobby() && !_selectedEquipment && _eventBusScriptable) {
         _eventBusScriptable->GetEventBus().DispatchEvent(
             CharacterUpdateEvent(nullptr, IdleType::NONE, "Rejection"), false);
