@@ -16,6 +16,8 @@
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/leaderboard_reward.h"
 #include "race/runtime/characters/race_character.h"
+#include "race/runtime/race_manager.h"
+#include "race/runtime/track/camera_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game {
@@ -60,6 +62,8 @@ void EndGameManager::Awake() {
 }
 
 void EndGameManager::OnDestroy() {
+    if (RaceManager* races = _raceManager.Get())
+        races->OnCharacterRaceFinished.Remove(this, &EndGameManager::OnPlayerFinished);
     if (UIFlowManager::ConfigsSet()) {
         const auto remove = [this](State state, UIIds id,
                                    void (EndGameManager::*method)(const Payload&)) {
@@ -77,6 +81,25 @@ void EndGameManager::OnDestroy() {
         remove(State::Close, UIIds::EndGameView, &EndGameManager::OnCloseEndGameViewScreen);
     }
     AMonoManager::OnDestroy();
+}
+
+void EndGameManager::OnStart() {
+    // The race manager tells of the player's finish; it starts before the end of race.
+    if (RaceManager* races = Races())
+        races->OnCharacterRaceFinished.Add(this, &EndGameManager::OnPlayerFinished);
+    SetIsStarted(true);
+}
+
+RaceManager* EndGameManager::Races() const {
+    if (!_raceManager) {
+        GameManager* gameManager = GameManager::Instance();
+        if (gameManager) _raceManager = gameManager->GetManager<RaceManager>();
+    }
+    return _raceManager.Get();
+}
+
+void EndGameManager::OnPlayerFinished(Character&) {
+    if (RaceManager* races = Races()) SetEndGame(races->charactersInOrder);
 }
 
 // ---- Settlement ----
@@ -134,7 +157,8 @@ void EndGameManager::SetEndGame(int32_t playerPosition, int32_t finisherCount) {
     const bool reachesNewLevel = false;
     SettleCrowns(inWinStreak, reachesNewLevel);
 
-    // TODO(race/runtime): `UpdatePosition(true)` of the race manager for the racers still running.
+    // The racers still running get their last places.
+    if (RaceManager* races = Races(); races && races->IsRacing()) races->UpdatePosition(true);
     OpenLeaderboardPopup();
     // TODO(ui/flow): unload the race's sounds and load the "UI" clips.
     SetEndGameAsync();
@@ -310,7 +334,8 @@ void EndGameManager::OnCloseInGameLeaderboard(const Payload&) { SetEndGameUI(); 
 
 void EndGameManager::SetEndGameUI() {
     if (playerCamera) playerCamera->SetActive(false);
-    // TODO(race/runtime): `FinishRace`, then `CloseAllRaces` and the camera reset.
+    RaceManager* races = Races();
+    if (races) races->FinishRace();
     _openParam = {};
     _openParam.isMainLeague = _isMainLeague;
     _openParam.hasWon = _hasWon;
@@ -320,6 +345,10 @@ void EndGameManager::SetEndGameUI() {
     _openParam.receivedTrainingCard = _receivedATrainingCard;
     _openParam.previousEventGaugeValue = _previousEventGaugeValue;
     _openParam.nextEventGaugeValue = _nextEventGaugeValue;
+    if (races) races->CloseAllRaces();
+    if (GameManager* gameManager = GameManager::Instance()) {
+        if (auto* cameras = gameManager->GetManager<CameraManager>()) cameras->ResetCamera();
+    }
     // TODO(events): the perk-choice and power-grind pages, and a lost random or gauge race that
     // skips the result screens when its level pays nothing at the position.
     UIFlowManager::OpenElement(UIIds::EndGameView, Payload::Of(_openParam));

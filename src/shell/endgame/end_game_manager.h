@@ -21,6 +21,7 @@ class SceneObject;
 namespace game {
 
 class Character;
+class RaceManager;
 class Currency;
 class InventoryManager;
 class LeaderboardReward;
@@ -149,7 +150,7 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
-    void OnStart() override { SetIsStarted(true); }
+    void OnStart() override;
 
 private:
     REFLECT(EndGameManager);
@@ -159,6 +160,10 @@ private:
     void SettleCrowns(bool inWinStreak, bool reachesNewLevel);
     void Grant(std::vector<ResourcePtr>& rewards);
     void SetPlayerActive(bool active);
+
+    /// The race manager's notice that the player's champ is through the line.
+    void OnPlayerFinished(Character& player);
+    RaceManager* Races() const;
 
     void OnOpenInGameLeaderboard(const uiflow::Payload& payload);
     void OnCloseInGameLeaderboard(const uiflow::Payload& payload);
@@ -198,6 +203,7 @@ private:
     std::vector<ResourcePtr> _grantedRewards;
     InventoryAnalyticsParams _grantParams;
     EndGameOpenParam _openParam;
+    mutable engine::Ref<RaceManager> _raceManager;
 };
 
 }  // namespace game

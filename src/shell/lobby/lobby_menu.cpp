@@ -21,6 +21,8 @@
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/unlock/unlock_condition.h"
+#include "race/runtime/race.h"
+#include "race/runtime/race_manager.h"
 #include "shell/home/flying_text.h"
 #include "shell/home/race_title_header_ui.h"
 #include "shell/lobby/lobby_modifiers.h"
@@ -169,9 +171,7 @@ void LobbyMenu::OnOpenLeagueLobby() {
     SetLeagueOrEventButtons(true);
     // TODO(progression): the league and the trophy-road level of the player's trophies, the
     // power container refreshed from the inventory, and the level's biome.
-    // TODO(race/runtime): the race of `GetCurrentRaceId` (a generated race of the custom sequence
-    // when the race manager sets one). A race the catalogue lacks is logged as an error and the
-    // lobby goes back to the page it was opened from without paying anything (`GoBack`).
+    if (!ShowCurrentRace()) return;
     if (modifiersDisplayer) {
         modifiersDisplayer->HideAll();
         // TODO(progression): the trophy-road level's modifiers.
@@ -201,6 +201,33 @@ void LobbyMenu::OnOpenEventLobby() {
     engine::Log::Error("[LobbyMenu.OnOpenEventLobby] No current game event to build the lobby for",
                        LogEmitter());
     GoBack();
+}
+
+RaceManager* LobbyMenu::Races() const {
+    GameManager* gameManager = GameManager::Instance();
+    return gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
+}
+
+bool LobbyMenu::ShowCurrentRace() {
+    RaceManager* races = Races();
+    if (!races) return true;
+    const std::string raceId = races->GetCurrentRaceId();
+    std::shared_ptr<ARace> race;
+    if (races->UseCustomSequence()) {
+        race = std::make_shared<RuntimeRace>(raceId, races->Sequence(), std::string(), nullptr);
+    } else if (!races->TryGetRaceFromId(raceId, race) && !raceId.empty()) {
+        // A named race the catalogue lacks: the lobby would show and start a race that does not
+        // exist, so it leaves without paying anything.
+        engine::Log::Error(
+            "[LobbyMenu.OnOpen] The race " + raceId + " is not in the race catalogue",
+            LogEmitter());
+        GoBack();
+        return false;
+    }
+    // No race named yet (no trophy road): the race manager's default race, as it will set up.
+    // TODO(progression): the trophy-road level names the race.
+    SetRaceId(race ? race->RaceId() : raceId);
+    return true;
 }
 
 void LobbyMenu::SetRaceId(const std::string& raceId) {

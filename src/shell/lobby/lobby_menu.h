@@ -31,6 +31,7 @@ namespace game {
 
 class Equipment;
 class LobbyModifiersDisplayer;
+class RaceManager;
 class RaceTitleHeaderUI;
 namespace gamedata {
 class UnlockCondition;
@@ -164,6 +165,9 @@ protected:
 private:
     REFLECT(LobbyMenu);
 
+    RaceManager* Races() const;
+    /// Takes the race of the lobby from the race manager; false when the lobby had to leave.
+    bool ShowCurrentRace();
     void OnOpenLeagueLobby();
     void OnOpenEventLobby();
     void FillLobbyInfoGeneral(bool updateLastPick);
