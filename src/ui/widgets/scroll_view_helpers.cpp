@@ -149,6 +149,8 @@ float ResetScrollRect::GetRatio(engine::ui::RectTransform* target) {
     const float reference = canvasScaler->referenceResolution.y;
     const float height = scrollRect->content->GetRect().height - reference + float(bottomPadding);
     pellwick::logging::ZemLog::Debug("ResetScrollRect", fmt::format("HEIGHT : {}", height));
+    pellwick::logging::ZemLog::Debug(
+        "ResetScrollRect", fmt::format("Element anchored pos : {}", element->AnchoredPosition().y));
     std::vector<const engine::ui::RectTransform*> chain;
     const engine::Transform* stop = &layoutVertical->GetTransform();
     for (const engine::Transform* at = element.Get(); at != stop; at = at->Parent()) {
