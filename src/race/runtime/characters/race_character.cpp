@@ -16,6 +16,7 @@
 #include "engine/time/clock.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "race/generation/cameras/camera_parameters.h"
 #include "race/generation/terrain/terrain_type.h"
 #include "race/generation/waygates/way_gate.h"
 #include "collection/player_name_handler.h"
@@ -362,8 +363,8 @@ void Character::OnWayGateReached(WayGate& gate) {
         race->SetTargetGroupWeights(gate.playerWeight, gate.aiWeight);
         gate.SetCamera();
     }
-    if (gate.ChangeCameraParameters() && accepted) {
-        // TODO(race/generation): start the gate's camera-parameter transition.
+    if (gate.ChangeCameraParameters() && accepted && gate.cameraParametersLerp) {
+        gate.cameraParametersLerp->StartTransition();
     }
     const bool isEnd = gate.gateType == GateType::End;
     if (isEnd) {
