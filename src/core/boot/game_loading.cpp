@@ -306,8 +306,11 @@ engine::Routine GameLoading::BootRoutine(std::string sceneName) {
         std::erase_if(addressableDelayers, [](const auto& delayer) { return !delayer; });
         return addressableDelayers.empty();
     }};
-    // A player without trophies may have the first race set up during the loading.
-    co_await engine::WaitUntil{[] { return !RaceManager::WaitForRaceInitialization; }};
+    // A player without trophies may have the first race set up during the loading; a main
+    // scene without a race manager has no such race to wait for.
+    const bool racing = _gameManager && _gameManager->GetManager<RaceManager>() != nullptr;
+    co_await engine::WaitUntil{
+        [racing] { return !racing || !RaceManager::WaitForRaceInitialization; }};
 
     SetProgress(1);
     for (const engine::Ref<engine::SceneObject>& object : hideAfterLoad) {
