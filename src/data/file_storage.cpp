@@ -113,8 +113,8 @@ bool SaveKeyValuePair(const std::filesystem::path& folder, const std::string& na
         engine::Files::WriteAtomic(folder / name, value);
         return true;
     } catch (const std::exception& error) {
-        ZemLog::Error("FileStorage", "Failed to save key : " + name + ". Will retry later. " +
-                                         error.what());
+        ZemLog::Error("FileStorage",
+                      "Failed to save key : " + name + ". Will retry later. " + error.what());
         return false;
     }
 }
@@ -165,7 +165,8 @@ void PerformFlush(const std::shared_ptr<FileStorage::State>& state) {
         if (state->failingSince < 0) state->failingSince = Now();
         for (std::string& name : failed) {
             if (!state->_memoryCache.contains(name)) continue;
-            if (std::find(state->_dirtyKeys.begin(), state->_dirtyKeys.end(), name) == state->_dirtyKeys.end())
+            if (std::find(state->_dirtyKeys.begin(), state->_dirtyKeys.end(), name) ==
+                state->_dirtyKeys.end())
                 state->_dirtyKeys.push_back(std::move(name));
         }
     }
@@ -175,6 +176,15 @@ void PerformFlush(const std::shared_ptr<FileStorage::State>& state) {
         engine::MainThread::Post([state] { DebouncedFlush(state); });
     }
 }
+
+}  // namespace
+
+engine::Signal<>& FileStorage::UnsavedWritesNotice() {
+    static engine::Signal<> notice;
+    return notice;
+}
+
+namespace {
 
 /// Tells the player, once until a write goes through again, that what they did is not saved.
 void NoticeUnsavedWrites(FileStorage::State& state) {
@@ -189,8 +199,8 @@ void NoticeUnsavedWrites(FileStorage::State& state) {
     }
     if (state.noticeGiven || Now() - failingSince < FileStorage::UnsavedNoticeSeconds) return;
     state.noticeGiven = true;
-    // TODO(ui/flow): show SAVES_NOT_WRITTEN_TITLE and SAVES_NOT_WRITTEN_BODY in the system popup.
     ZemLog::Error("FileStorage", engine::Terms::Get("SAVES_NOT_WRITTEN_BODY"));
+    FileStorage::UnsavedWritesNotice().Invoke();
 }
 
 engine::Task<void> FlushWhenQuiet(std::shared_ptr<FileStorage::State> state, double delaySeconds,
@@ -338,7 +348,8 @@ bool FileStorage::SetString(std::string_view key, std::string_view value) {
         std::lock_guard guard(_state->lock);
         if (IsDigestName(*name)) _state->_longKeys.try_emplace(*name, key);
         _state->_memoryCache.insert_or_assign(*name, std::string(value));
-        if (std::find(_state->_dirtyKeys.begin(), _state->_dirtyKeys.end(), *name) == _state->_dirtyKeys.end())
+        if (std::find(_state->_dirtyKeys.begin(), _state->_dirtyKeys.end(), *name) ==
+            _state->_dirtyKeys.end())
             _state->_dirtyKeys.push_back(*name);
     }
     DebouncedFlush(_state);
@@ -354,7 +365,8 @@ bool FileStorage::HasKey(std::string_view key) {
         if (_state->_memoryCache.contains(name)) return true;
     }
     if (engine::Files::Exists(_state->folder / name)) return true;
-    return name != *plain && !IsDigestName(*plain) && engine::Files::Exists(_state->folder / *plain);
+    return name != *plain && !IsDigestName(*plain) &&
+           engine::Files::Exists(_state->folder / *plain);
 }
 
 void FileStorage::DeleteKey(std::string_view key) {
@@ -497,8 +509,8 @@ std::vector<std::string> ReadLegacyKeyList(std::string_view text) {
             if (item.IsString()) keys.push_back(item.Text());
         }
     } catch (const engine::JsonError& error) {
-        ZemLog::Error("FileStorage", std::string("Ignored a malformed legacy key list: ") +
-                                         error.what());
+        ZemLog::Error("FileStorage",
+                      std::string("Ignored a malformed legacy key list: ") + error.what());
         keys.clear();
     }
     return keys;

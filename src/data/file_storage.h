@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/object/object.h"
+#include "engine/object/signal.h"
 
 namespace pellwick::data {
 
@@ -79,6 +80,9 @@ public:
     static constexpr double MaxFlushDelaySeconds = 2.0;
     /// How long writes fail before the player is told that progress is not being saved.
     static constexpr double UnsavedNoticeSeconds = 10.0;
+    /// Told on the main thread, once per stretch of failing writes, when the writes have failed
+    /// for `UnsavedNoticeSeconds`: the game shows the player its system popup then.
+    static engine::Signal<>& UnsavedWritesNotice();
 
     struct State;
 

@@ -15,9 +15,24 @@
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "ui/flow/ui_flow_element.h"
+#include "ui/flow/ui_flow_manager.h"
 
 namespace driver {
 namespace {
+
+/// The screen of the flow that holds `object`, while that screen is open.
+engine::SceneObject* FlowScreenOf(engine::SceneObject& object) {
+    for (engine::Transform* at = &object.GetTransform(); at; at = at->Parent()) {
+        auto* element = at->GetSceneObject().GetComponent<game::uiflow::UIFlowElement>();
+        if (!element) continue;
+        const game::uiflow::UIConfig* config = element->GetUIConfig();
+        if (config && config->State() == game::uiflow::UIConfig::StateEnum::OPENED)
+            return &at->GetSceneObject();
+        return nullptr;
+    }
+    return nullptr;
+}
 
 engine::SceneObject& RootOf(engine::SceneObject& object) {
     engine::Transform* top = &object.GetTransform();
@@ -46,10 +61,34 @@ struct ShownText {
     engine::render::ClipRect area;
 };
 
+void SortTopToBottom(std::vector<ShownText>& shown) {
+    engine::StableSort(shown, [](const ShownText& a, const ShownText& b) {
+        return a.area.y0 != b.area.y0 ? a.area.y0 < b.area.y0 : a.area.x0 < b.area.x0;
+    });
+}
+
+/// The flow's open screens by UI id, each with its texts and what can be tapped on it; the
+/// scenes' roots follow them, with every text of theirs.
+std::vector<OpenScreen> OpenFlowScreens(
+    std::map<engine::SceneObject*, std::vector<ShownText>>& flowTexts) {
+    std::vector<OpenScreen> screens;
+    for (auto& [object, shown] : flowTexts) {
+        auto* element = object->GetComponent<game::uiflow::UIFlowElement>();
+        OpenScreen screen;
+        screen.id = game::uiflow::NameOf(element->GetUIConfig()->Id());
+        SortTopToBottom(shown);
+        for (ShownText& text : shown) screen.texts.push_back(text.text);
+        screen.tappables = Pointer::Tappables(*object);
+        screens.push_back(std::move(screen));
+    }
+    return screens;
+}
+
 }  // namespace
 
 std::vector<OpenScreen> ScreenReader::OpenScreens() {
     std::map<const engine::SceneObject*, std::vector<ShownText>> texts;
+    std::map<engine::SceneObject*, std::vector<ShownText>> flowTexts;
     const auto visible = engine::ui::CanvasSystem::VisibleGraphics();
     for (const engine::ui::VisibleGraphic& shown : visible) {
         const auto* text = dynamic_cast<const engine::ui::Text*>(shown.graphic);
@@ -57,11 +96,11 @@ std::vector<OpenScreen> ScreenReader::OpenScreens() {
         std::string plain =
             text->RichText() ? engine::text::RichText::Strip(text->GetText()) : text->GetText();
         if (plain.empty()) continue;
+        if (engine::SceneObject* flowScreen = FlowScreenOf(text->GetSceneObject()))
+            flowTexts[flowScreen].push_back({plain, shown.area});
         texts[&RootOf(text->GetSceneObject())].push_back({std::move(plain), shown.area});
     }
-    // TODO(ui/flow): the open screens by UI id, from the flow's stack, in place of the active
-    // root objects of the loaded scenes.
-    std::vector<OpenScreen> screens;
+    std::vector<OpenScreen> screens = OpenFlowScreens(flowTexts);
     // Objects kept across scene loads (a service's root of views) are screens too.
     std::vector<engine::Scene*> scenes = engine::SceneManager::LoadedScenes();
     scenes.push_back(&engine::SceneManager::PersistentScene());

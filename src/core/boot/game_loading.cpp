@@ -37,6 +37,7 @@
 #include "services/core/services_initializer.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
+#include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -51,12 +52,6 @@ using pellwick::services::ServiceStatus;
 
 // Loading-issue popups shown in this process; from the second on, the popup offers help.
 int _errorsRepetition = 0;
-
-std::string ReplaceEscapedLineBreaks(std::string text) {
-    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
-        text.replace(at, 2, "\n");
-    return text;
-}
 
 bool LocatorDone() {
     const ServicesLocatorStatus status = ServicesManager::Instance().Status();
@@ -342,7 +337,7 @@ void GameLoading::ShowHint() {
     loadingText->GetSceneObject().SetActive(true);
     const auto pick =
         static_cast<size_t>(engine::Random::Range(0, static_cast<int>(randomTexts.size())));
-    loadingText->SetText(ReplaceEscapedLineBreaks(engine::Terms::Get(randomTexts[pick])));
+    loadingText->SetText(uiflow::Localize::Translate(randomTexts[pick]));
 }
 
 engine::Routine GameLoading::RetryWatchdog() {

@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets/button.h"
 #include "services/core/services_manager.h"
+#include "ui/flow/sound/sound_manager.h"
 
 namespace game::haptic {
 namespace {
@@ -106,8 +107,10 @@ void HapticEventToggle::OnDestroy() {
 
 void HapticEventToggle::SetHaptic(bool on) {
     _lazyHapticManager->ToggleHaptic(on);
-    // TODO(ui/flow): play the sound manager's UI select sound; until then the kit's toggle
-    // plays its own press sound.
+    if (GameManager* gameManager = GameManager::Instance()) {
+        if (auto* sound = gameManager->GetManager<uiflow::SoundManager>())
+            sound->PlayUISelectSound();
+    }
 }
 
 REGISTER_TYPE(HapticFeedbackType) {

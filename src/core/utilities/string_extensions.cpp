@@ -5,8 +5,8 @@
 #include "engine/text/digest.h"
 #include "engine/text/format.h"
 #include "engine/text/number_format.h"
-#include "engine/text/terms.h"
 #include "engine/text/unicode.h"
+#include "ui/flow/localization/localize.h"
 
 namespace game::utils {
 namespace {
@@ -27,8 +27,7 @@ bool StringExtensions::ContainsIgnoreCase(std::string_view text, std::string_vie
 }
 
 std::string StringExtensions::PositionToString(int32_t position) {
-    // TODO(ui/flow): translate through Localize once term translation lands.
-    return engine::Terms::Get(engine::Format("POSITION_{0}", position));
+    return uiflow::Localize::Translate(engine::Format("POSITION_{0}", position));
 }
 
 std::string StringExtensions::IntToStringWithSign(int32_t value) {

@@ -1,5 +1,9 @@
 #include "ui/flow/ui_flow_behaviours.h"
 
+#include "data/file_storage.h"
+#include "ui/flow/localization/localize.h"
+#include "ui/flow/popups/small_popups.h"
+
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/widgets/button.h"
@@ -76,9 +80,19 @@ void UIBoostrap::OpenInitialConfig() {
 
 void UIBoostrap::OnEnable() {
     engine::ui::EventSystem::BackPressed().Add(this, &UIBoostrap::OnBackPressed);
+    pellwick::data::FileStorage::UnsavedWritesNotice().Add(this, &UIBoostrap::OnUnsavedWrites);
 }
 void UIBoostrap::OnDisable() {
     engine::ui::EventSystem::BackPressed().Remove(this, &UIBoostrap::OnBackPressed);
+    pellwick::data::FileStorage::UnsavedWritesNotice().Remove(this, &UIBoostrap::OnUnsavedWrites);
+}
+
+void UIBoostrap::OnUnsavedWrites() {
+    ConfirmationPopupOpenParam param;
+    param.title = Localize::Translate("SAVES_NOT_WRITTEN_TITLE");
+    param.question = Localize::Translate("SAVES_NOT_WRITTEN_BODY");
+    UIFlowManager::OpenElement(UIIds::ConfirmationPopup, Payload::Of(std::move(param)),
+                               OpenType::DEFAULT);
 }
 void UIBoostrap::OnBackPressed() { UIFlowManager::HandleBackKey(); }
 

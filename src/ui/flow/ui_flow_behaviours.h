@@ -96,6 +96,8 @@ private:
     REFLECT(UIBoostrap);
     engine::Task<void> StartSequence();
     void OnBackPressed();
+    /// The saves have failed for a while: the player is told in the system popup.
+    void OnUnsavedWrites();
 
     std::vector<UIIds> _uisToLoadAtStartup;
     engine::Ref<engine::Transform> _uiFlowParent;

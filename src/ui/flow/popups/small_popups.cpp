@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
+#include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
 
 namespace game::uiflow {
@@ -57,6 +58,10 @@ void ConfirmationPopup::OnOpen(const Payload& payload) {
     const auto& param = payload.As<ConfirmationPopupOpenParam>();
     if (headerImage && !param.headerSprite.empty()) headerImage->SetSprite(param.headerSprite);
     if (questionText) questionText->SetText(param.question);
+    if (titleText) {
+        titleText->SetText(param.title.empty() ? Localize::Translate("CONFIRMATION_TITLE")
+                                               : param.title);
+    }
     _confirmationAction = param.confirmationAction;
     if (confirmationButton) {
         confirmationButton->onClick.RemoveAllOf(this);
@@ -90,6 +95,7 @@ REGISTER_TYPE(QuitPopup, engine::Behaviour) { type.Field("_yesButton", &QuitPopu
 REGISTER_TYPE(ConfirmationPopup, AUIFlowBehaviour) {
     type.Field("headerImage", &ConfirmationPopup::headerImage, engine::Optional);
     type.Field("questionText", &ConfirmationPopup::questionText);
+    type.Field("titleText", &ConfirmationPopup::titleText, engine::Optional);
     type.Field("confirmationButton", &ConfirmationPopup::confirmationButton);
 }
 

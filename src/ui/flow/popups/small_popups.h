@@ -58,6 +58,8 @@ struct ConfirmationPopupOpenParam {
     std::string headerSprite;
     std::string question;
     std::function<void()> confirmationAction;
+    /// Replaces the popup's own title when not empty (the system notices name their subject).
+    std::string title;
 };
 
 /// A question with a confirm button (`ConfirmationPopup`): the action runs once, on confirm.
@@ -78,6 +80,7 @@ private:
 
     engine::Ref<engine::ui::Image> headerImage;
     engine::Ref<engine::ui::Text> questionText;
+    engine::Ref<engine::ui::Text> titleText;
     engine::Ref<engine::ui::Button> confirmationButton;
     std::function<void()> _confirmationAction;
 };
