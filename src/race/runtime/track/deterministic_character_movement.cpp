@@ -7,6 +7,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "race/generation/cameras/camera_parameters.h"
 #include "race/generation/terrain/terrain_type.h"
 #include "race/generation/waygates/way_gate.h"
 #include "race/runtime/characters/character_animator.h"
@@ -262,7 +263,7 @@ void DeterministicCharacterMovement::OnWayGateReached(WayGate& wayGate) {
     }
     if (wayGate.ChangeCameraParameters() &&
         wayGate.ShouldTrigger(character->isPlayer, character->currentPosition)) {
-        // TODO(race/generation): start the gate's camera-parameter blend (StartTransition).
+        wayGate.cameraParametersLerp->StartTransition();
     }
     if (wayGate.gateType == GateType::End) {
         if (race) {

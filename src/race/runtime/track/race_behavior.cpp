@@ -21,6 +21,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
+#include "race/generation/cameras/camera_parameters.h"
 #include "race/generation/terrain/terrain_type.h"
 #include "race/generation/track/editor_race_chunk.h"
 #include "race/generation/waygates/way_gate.h"
@@ -317,8 +318,9 @@ void RaceBehavior::SetRaceCamera(int32_t cameraId) {
     engine::VirtualCamera* live = GetCameraById(cameraId);
     if (!live) return;
     for (const auto& parameter : blendingParameters) {
-        if (!parameter) continue;
-        // TODO(race/generation): apply the blending parameter whose camera is the live one.
+        if (!parameter || parameter->camera.Get() != live) continue;
+        parameter->ApplyParameter(*cameraSelector, _initialBlend);
+        break;
     }
 }
 
