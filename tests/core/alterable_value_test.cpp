@@ -25,7 +25,7 @@ std::shared_ptr<OpFloatModifier> Op(Operator op, float value, int priority = 0) 
 TEST(AlterableValue, ANewRawValueIsSilentAndTheReadAnnouncesTheRecomputation) {
     AlterableFloat value;
     NoticeCounter counter;
-    value.modified.Add<&NoticeCounter::OnModified>(&counter);
+    value.modified.Add(engine::Forever, &counter, [&counter] { counter.OnModified(); });
     EXPECT_EQ(value.Value(), 0.0f);
     EXPECT_EQ(counter.count, 0) << "a new value is up to date";
 
@@ -35,7 +35,7 @@ TEST(AlterableValue, ANewRawValueIsSilentAndTheReadAnnouncesTheRecomputation) {
     EXPECT_EQ(counter.count, 1);
     EXPECT_EQ(value.Value(), 5.0f);
     EXPECT_EQ(counter.count, 1) << "an up-to-date read computes nothing";
-    value.modified.Remove<&NoticeCounter::OnModified>(&counter);
+    value.modified.Remove(engine::Forever, &counter);
 }
 
 TEST(AlterableValue, AppliesByPriorityAndEqualPrioritiesInTheOrderAdded) {
@@ -77,7 +77,7 @@ TEST(AlterableValue, AnOverrideReplacesItsInputAndLaterModifiersStillApply) {
 TEST(AlterableValue, AnnouncesEachChangeFromUpToDateOnce) {
     AlterableFloat value;
     NoticeCounter counter;
-    value.modified.Add<&NoticeCounter::OnModified>(&counter);
+    value.modified.Add(engine::Forever, &counter, [&counter] { counter.OnModified(); });
     value.AddModifier(Op(Operator::Add, 1));
     value.AddModifier(Op(Operator::Add, 2));
     EXPECT_EQ(counter.count, 1) << "the second add finds the value already out of date";
@@ -88,7 +88,7 @@ TEST(AlterableValue, AnnouncesEachChangeFromUpToDateOnce) {
     value.RemoveModifier(Op(Operator::Add, 1));
     EXPECT_EQ(counter.count, 3);
     EXPECT_EQ(value.Value(), 3.0f);
-    value.modified.Remove<&NoticeCounter::OnModified>(&counter);
+    value.modified.Remove(engine::Forever, &counter);
 }
 
 TEST(AlterableValue, AModifierHeldTwiceAppliesTwiceAndStaysSubscribedUntilBothGo) {
@@ -126,7 +126,7 @@ TEST(AlterableValue, APriorityChangeWaitsForTheNextAddOrRemoveToReorder) {
 TEST(OpFloatModifier, IgnoresOperandChangesOfAThousandthOrLess) {
     const auto modifier = Op(Operator::Add, 1.0f);
     NoticeCounter counter;
-    modifier->modified.Add<&NoticeCounter::OnModified>(&counter);
+    modifier->modified.Add(engine::Forever, &counter, [&counter] { counter.OnModified(); });
     modifier->SetValue(1.0005f);
     EXPECT_EQ(modifier->Value(), 1.0f);
     EXPECT_EQ(counter.count, 0);
@@ -138,7 +138,7 @@ TEST(OpFloatModifier, IgnoresOperandChangesOfAThousandthOrLess) {
     modifier->SetOp(Operator::Add);
     modifier->SetPriority(0);
     EXPECT_EQ(counter.count, 3);
-    modifier->modified.Remove<&NoticeCounter::OnModified>(&counter);
+    modifier->modified.Remove(engine::Forever, &counter);
 }
 
 TEST(OpFloatModifier, AnUnknownOperatorFailsWhenApplied) {
@@ -160,7 +160,7 @@ TEST(AltFloatModifier, BuildsARacersSpeedAsRawTimesFactorsPlusBonuses) {
 
     // A bonus state adds to an inner value: the outer value is out of date at once.
     NoticeCounter counter;
-    speed.modified.Add<&NoticeCounter::OnModified>(&counter);
+    speed.modified.Add(engine::Forever, &counter, [&counter] { counter.OnModified(); });
     const auto factor = Op(Operator::Multiply, 1.5f);
     multiplicative->alterableFloat()->AddModifier(factor);
     EXPECT_EQ(counter.count, 1);
@@ -169,7 +169,7 @@ TEST(AltFloatModifier, BuildsARacersSpeedAsRawTimesFactorsPlusBonuses) {
 
     multiplicative->alterableFloat()->RemoveModifier(factor);
     EXPECT_FLOAT_EQ(speed.Value(), 12);
-    speed.modified.Remove<&NoticeCounter::OnModified>(&counter);
+    speed.modified.Remove(engine::Forever, &counter);
 }
 
 TEST(AltFloatModifier, AnOperandsNewRawValueShowsOnlyAtTheNextRecomputation) {
@@ -189,7 +189,7 @@ TEST(AltFloatModifier, FollowsANewOperandAndDropsThePreviousOnesSubscribers) {
     outer.AddModifier(alt);
     const auto previous = alt->alterableFloat();
     NoticeCounter onPrevious;
-    previous->modified.Add<&NoticeCounter::OnModified>(&onPrevious);
+    previous->modified.Add(engine::Forever, &onPrevious, [&onPrevious] { onPrevious.OnModified(); });
 
     auto next = std::make_shared<AlterableFloat>();
     next->SetRawValue(6);
@@ -249,10 +249,10 @@ TEST(AlterableValue, RefusesAChainChangeFromApplyAndAnswersAReadFromItsOwnNotice
     AlterableFloat announced;
     Reader reader{&announced};
     announced.SetRawValue(3);
-    announced.modified.Add<&Reader::OnModified>(&reader);
+    announced.modified.Add(engine::Forever, &reader, [&reader] { reader.OnModified(); });
     EXPECT_EQ(announced.Value(), 3.0f);
     EXPECT_EQ(reader.seen, 3.0f);
-    announced.modified.Remove<&Reader::OnModified>(&reader);
+    announced.modified.Remove(engine::Forever, &reader);
 }
 
 TEST(SerializableAlterableFloat, TakesItsAuthoredValueAsRawValueOnceRead) {

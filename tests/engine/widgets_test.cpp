@@ -122,7 +122,7 @@ TEST_F(WidgetsTest, AButtonClicksOnATapButNotAfterADragOrWhenNotInteractable) {
 TEST_F(WidgetsTest, AButtonCallsTheMethodsItsDataBindsAndNamesABadBinding) {
     SceneObject& button = Add("kit/button_text", {540, 960});
     Shop& shop = _page->AddComponent<Shop>();
-    auto& bindings = button.GetComponent<Button>()->bindings;
+    auto& bindings = button.GetComponent<Button>()->onClick.bindings;
     // The page is found above the button by its name; the bad ones are logged and skipped.
     bindings = {"Title:Text.Nothing", _page->Name() + ":Shop.Open", ".:Button.Click(x)",
                 _page->Name() + ":Shop.OpenTab(gems)"};

@@ -100,11 +100,11 @@ TEST_F(HomeTest, AFlyingTextButtonSendsItsTranslatedTermWithItsParameter) {
     auto& trigger = object.AddComponent<ButtonFlyingTextTrigger>();
     trigger.eventBusScriptable = bus;
     trigger.SetLocalizationKey("SELECT_GADGET");
-    button.onClick.Invoke();
+    button.onClick.Invoke(button);
     // The placeholder in lower case is replaced all the same.
     trigger.SetLocalizationKey("UNLOCK_GADGET_AT");
     trigger.SetLocalizationParam("3");
-    button.onClick.Invoke();
+    button.onClick.Invoke(button);
     EXPECT_EQ(heard.texts,
               (std::vector<std::string>{"Pick a gadget first!", "Gadgets unlock at 3 trophies"}));
     bus->GetEventBus().RemoveListener(&heard, &Heard::Text);

@@ -13,18 +13,18 @@ OpFloatModifier::OpFloatModifier(Operator op, float value, int priority)
 
 void OpFloatModifier::SetOp(Operator op) {
     _op = op;
-    modified.Raise();
+    modified.Invoke();
 }
 
 void OpFloatModifier::SetPriority(int priority) {
     _priority = priority;
-    modified.Raise();
+    modified.Invoke();
 }
 
 void OpFloatModifier::SetValue(float value) {
     if (std::fabs(_value - value) <= 0.001f) return;
     _value = value;
-    modified.Raise();
+    modified.Invoke();
 }
 
 float OpFloatModifier::Apply(float value) {
@@ -47,20 +47,20 @@ float OpFloatModifier::Apply(float value) {
 
 AltFloatModifier::AltFloatModifier() : OpFloatModifier(Operator::Add, 0, 0) {
     _alterableFloat = std::make_shared<AlterableFloat>();
-    _alterableFloat->modified.Add<&AltFloatModifier::OnOperandModified>(this);
+    _alterableFloat->modified.Add(engine::Forever, this, [this] { OnOperandModified(); });
 }
 
 AltFloatModifier::~AltFloatModifier() {
     // The operand may be shared and outlive this modifier.
     if (_alterableFloat)
-        _alterableFloat->modified.Remove<&AltFloatModifier::OnOperandModified>(this);
+        _alterableFloat->modified.Remove(engine::Forever, this);
 }
 
 void AltFloatModifier::SetAlterableFloat(std::shared_ptr<AlterableFloat> value) {
-    if (_alterableFloat) _alterableFloat->modified.Clear();
+    if (_alterableFloat) _alterableFloat->modified.RemoveAll();
     _alterableFloat = std::move(value);
-    if (_alterableFloat) _alterableFloat->modified.Add<&AltFloatModifier::OnOperandModified>(this);
-    modified.Raise();
+    if (_alterableFloat) _alterableFloat->modified.Add(engine::Forever, this, [this] { OnOperandModified(); });
+    modified.Invoke();
 }
 
 float AltFloatModifier::Apply(float value) {
@@ -70,7 +70,7 @@ float AltFloatModifier::Apply(float value) {
 
 void OvFloatModifier::SetValue(float value) {
     _value = value;
-    modified.Raise();
+    modified.Invoke();
 }
 
 float OvFloatModifier::Apply(float /*value*/) { return _value; }

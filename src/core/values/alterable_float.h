@@ -70,7 +70,7 @@ public:
     float Apply(float value) override;
 
 private:
-    void OnOperandModified() { modified.Raise(); }
+    void OnOperandModified() { modified.Invoke(); }
 
     std::shared_ptr<AlterableFloat> _alterableFloat;
 };

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/values/notification.h"
 #include "engine/base/stable_sort.h"
+#include "engine/object/signal.h"
 
 namespace game {
 
@@ -28,11 +28,11 @@ public:
     }
     virtual int Priority() const { return 0; }
     /// The base stores nothing and only announces the change.
-    virtual void SetPriority(int /*priority*/) { modified.Raise(); }
+    virtual void SetPriority(int /*priority*/) { modified.Invoke(); }
     /// The value after this step.
     virtual T Apply(T value) { return value; }
 
-    Notification modified;
+    engine::Signal<> modified;
 };
 
 /// A raw value seen through an ordered chain of modifiers, recomputed on the first read after
@@ -68,7 +68,7 @@ public:
     bool ContainModifier(const std::shared_ptr<Modifier>& modifier) const;
     size_t ModifierCount() const { return _modifiers.size(); }
 
-    Notification modified;
+    engine::Signal<> modified;
 
 private:
     void SetDirty();
@@ -99,7 +99,7 @@ private:
 template <class T>
 AlterableValue<T>::~AlterableValue() {
     for (const auto& modifier : _modifiers) {
-        modifier->modified.template Remove<&AlterableValue::SetDirty>(this);
+        modifier->modified.Remove(engine::Forever, this);
     }
 }
 
@@ -122,7 +122,8 @@ void AlterableValue<T>::AddModifier(std::shared_ptr<Modifier> modifier) {
     _modifiers.push_back(std::move(modifier));
     Sort();
     SetDirty();
-    added.modified.template Add<&AlterableValue::SetDirty>(this);
+    // The value removes its subscription itself, as it goes or drops the modifier's last place.
+    added.modified.Add(engine::Forever, this, [this] { SetDirty(); });
 }
 
 template <class T>
@@ -133,7 +134,7 @@ void AlterableValue<T>::RemoveModifier(const std::shared_ptr<Modifier>& modifier
     if (found != _modifiers.end()) _modifiers.erase(found);
     Sort();
     SetDirty();
-    if (modifier) modifier->modified.template Remove<&AlterableValue::SetDirty>(this);
+    if (modifier && !ContainModifier(modifier)) modifier->modified.Remove(engine::Forever, this);
 }
 
 template <class T>
@@ -145,7 +146,7 @@ template <class T>
 void AlterableValue<T>::SetDirty() {
     if (_isDirty) return;
     _isDirty = true;
-    modified.Raise();
+    modified.Invoke();
 }
 
 template <class T>
@@ -165,7 +166,7 @@ void AlterableValue<T>::Calculate() {
     // recompute, are absorbed instead of announced again.
     {
         Guard announcing{_announcing};
-        modified.Raise();
+        modified.Invoke();
     }
     _isDirty = false;
 }

@@ -92,13 +92,13 @@ void CallMethodBinding(Component& from, const std::string& binding, std::string_
     }
 }
 
-void BoundEvent::Invoke(Component& owner) {
+void BoundEvent::Invoke(Component& owner, std::string_view what) {
     _listeners.Invoke();
     // A copy: a bound method may change the list.
     const Ref<Component> alive(&owner);
     for (const std::string& binding : std::vector<std::string>(bindings)) {
         if (!alive) return;
-        CallMethodBinding(owner, binding, "event");
+        CallMethodBinding(owner, binding, what);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/object/signal.h"
@@ -25,23 +26,27 @@ class BoundEvent {
 public:
     using Handler = Signal<>::Handler;
 
-    void Add(Handler handler) { _listeners.Add(std::move(handler)); }
-    template <class C, class M>
-    void Add(C* owner, M method) {
-        _listeners.Add(owner, method);
+    /// Adds and removes code callbacks as `Signal` does: an owner and a method, an owner, a key
+    /// and a lambda, or `Forever`.
+    template <class... Arguments>
+    void Add(Arguments&&... arguments) {
+        _listeners.Add(std::forward<Arguments>(arguments)...);
     }
+    template <class... Arguments>
+    void Remove(Arguments&&... arguments) {
+        _listeners.Remove(std::forward<Arguments>(arguments)...);
+    }
+    /// A handler written in place, as `{owner, &C::Method}`.
     void Remove(const Handler& handler) { _listeners.Remove(handler); }
-    template <class C, class M>
-    void Remove(C* owner, M method) {
-        _listeners.Remove(owner, method);
-    }
+    void RemoveAllOf(const Object* owner) { _listeners.RemoveAllOf(owner); }
     /// Drops the callbacks added in code; the bound methods stay.
     void RemoveAll() { _listeners.RemoveAll(); }
     size_t Count() const { return _listeners.Count() + bindings.size(); }
 
     /// Calls the code callbacks in the order they were added, then the bound methods in list
-    /// order, resolving their paths from `owner`.
-    void Invoke(Component& owner);
+    /// order, resolving their paths from `owner`. A binding that finds nothing is logged as a
+    /// binding of `what`.
+    void Invoke(Component& owner, std::string_view what = "event");
 
     /// The bound methods, as data gives them.
     std::vector<std::string> bindings;

@@ -13,7 +13,7 @@ namespace engine::ui {
 
 REGISTER_TYPE(Button, Selectable) {
     type.FullName("Button");
-    type.Field("onClick", &Button::bindings, MethodBindings);
+    type.Field("onClick", &Button::onClick);
 }
 REGISTER_TYPE(ToggleGroup, Behaviour) {
     type.FullName("ToggleGroup");
@@ -35,12 +35,7 @@ void Button::Click() {
 }
 
 void Button::Raise() {
-    onClick.Invoke();
-    for (const std::string& binding : std::vector<std::string>(bindings)) CallBinding(binding);
-}
-
-void Button::CallBinding(const std::string& binding) {
-    CallMethodBinding(*this, binding, "button");
+    onClick.Invoke(*this, "button");
 }
 
 void Toggle::Start() { Apply(isOn, false); }

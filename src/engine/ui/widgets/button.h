@@ -1,9 +1,6 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "engine/object/signal.h"
+#include "engine/scene/bound_event.h"
 #include "engine/ui/widgets/selectable.h"
 
 namespace engine::ui {
@@ -19,13 +16,12 @@ public:
     /// Clicks from code, as a tap would (scripted input, keyboard).
     void Click();
 
-    Signal<> onClick;
-    std::vector<std::string> bindings;  // "onClick" in data
+    /// Code callbacks, then the methods bound in data ("onClick").
+    BoundEvent onClick;
 
 private:
     REFLECT(Button);
     void Raise();
-    void CallBinding(const std::string& binding);
 };
 
 /// Keeps one toggle of a set on (or none, when switching off is allowed).
