@@ -262,8 +262,8 @@ void InventoryManagerAnalytics::FillChoosableAnalytics(int32_t choosableId, int3
     extra.insert_or_assign("choosableId", choosableId);
     extra.insert_or_assign("choosableOptionId", chooseIndex);
     extra.insert_or_assign("is_choosable", std::string("1"));
-    // TODO(progression): add "total_power_level" and the run, swim, climb and fly levels
-    // ("player_run_level", "player_swim_level", "player_climb_level", "player_fly_level").
+    // TODO(progression): once training exists, also send the player's overall power and the
+    // level of each of the four terrains.
 }
 
 void InventoryManagerAnalytics::FillRejectedChoosableAnalytics(int32_t chooseIndex,

@@ -67,7 +67,7 @@ struct DataCacheKeys_ZemLogin {
     static constexpr const char* SAVED_ALIASES = "AuthAliases";
 };
 
-/// The data of the back end's login and alias answers.
+/// What a login or an alias set-up answers: the player's id, session and whether it existed.
 struct AuthResponse {
     const std::string& Id() const { return id; }
     const std::string& Token() const { return token; }

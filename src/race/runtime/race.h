@@ -65,7 +65,7 @@ public:
     /// Times the player finished this race, saved under the id plus "_rank"; -1 when never.
     int32_t TimesDone() const;
     void SetTimesDone(int32_t value);
-    /// A counter below 0 becomes 1, otherwise it grows by 1.
+    /// Counts one more play of this race (a counter still at its start of -1 goes to 1).
     void IncrementRace();
     /// The terrains met along the sequence (C, F, R and S in either case).
     std::set<TrackTerrain> GetRaceTerrains() const;
@@ -157,8 +157,8 @@ private:
     engine::Ref<engine::Transform> _customRaceParent;
 };
 
-/// The race catalogue, built from the "CUSTOM_RACES" and "RACES" tables: the first row of an id
-/// wins, and a hand-made race hides a generated race of the same id.
+/// The race catalogue, built from the "CUSTOM_RACES" and "RACES" tables. An id is taken from its
+/// first row only, and where both tables name one id the hand-made race is the one kept.
 class RaceDataGenerator : public gamedata::DataClassGenerator {
 public:
     static constexpr const char* DEFAULT_RACE_ID = "Race31_M_Meadow";

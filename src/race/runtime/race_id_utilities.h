@@ -5,9 +5,9 @@
 
 namespace game {
 
-/// Names the race the player is about to run, so that data recorded for that very situation
-/// (the online players' snapshots, the end-of-race analytics) can be found again. The A/B test
-/// suffix of the game configuration, when set, is appended after "_".
+/// Gives the coming race a name that stays the same each time the same situation comes back, so
+/// that data kept for it (the online players' snapshots, the end-of-race analytics) can be found
+/// again. The A/B test suffix of the game configuration, when set, is appended after "_".
 class RaceIdUtilities {
 public:
     /// "trophy_road_{upper trophy bound of the level}_{race id}".
@@ -18,7 +18,7 @@ public:
     static std::string GetUniqueRaceIdFromEvent(const std::string& eventId, bool playedByLevel,
                                                 const std::string& leaguePart, int32_t levelId,
                                                 const std::string& raceId);
-    /// The unique id of the race the current lobby would run; empty when it cannot tell.
+    /// The id of the race that the open lobby leads to; empty when there is none to tell.
     static std::string GetCurrentRaceUniqueId();
 
 private:

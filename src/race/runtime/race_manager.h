@@ -86,7 +86,7 @@ private:
     REFLECT(MainLeagueData);
 };
 
-/// Runs one race at a time, from the choice of the race to the hand-over to the end of race: it
+/// Owns the single race in progress, from picking it to handing the result to the end of race: it
 /// picks the race and its level for the lobby the player is in, creates the racers, has the track
 /// built and the whole race resolved ahead of time, plays the intro and the countdown, starts the
 /// playback, ranks the racers while they run, records the finishing order and tells the end of
@@ -109,8 +109,8 @@ public:
     static constexpr const char* NB_TROPHY_ROAD_RACES_SINCE_NEW_RACE_KEY =
         "game.raceManager.nbTrophyRoadRacesPlayedSinceLastNewRace";
 
-    /// True while the first race of a player without trophies is being prepared; the game's
-    /// loading waits for it to turn false. True at process start.
+    /// Set while a brand-new player's first race is being got ready, which the loading screen
+    /// waits out; it starts set when the process starts.
     static inline bool WaitForRaceInitialization = true;
 
     /// Triggers of the in-race page's animations, sent as the intro, countdown and finish come.
@@ -137,7 +137,7 @@ public:
     engine::Signal<ARace&> OnRaceEntered;
     engine::Signal<ARace&> OnRaceStarted;
     engine::Signal<ARace&> OnRaceFinished;
-    /// The set-up has placed the racers on the track.
+    /// Every racer now stands at its start lane.
     engine::Signal<RaceBehavior&> OnRaceLoaded;
     /// The very first race (no trophies) is ready.
     engine::Signal<> FirstRaceEvent;

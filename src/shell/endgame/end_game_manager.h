@@ -115,7 +115,7 @@ public:
     static const LeaderboardRewardElement* RewardFromTable(const std::string& leaderboardId,
                                                            int32_t position);
 
-    /// Shows the player's champ on the result screens and plays its win or lose pose.
+    /// Puts the player's champ on the result screens, posed for a win or a loss.
     void UpdatePlayer();
     void SetIsOpeningWheel(bool value) { _isOpeningWheel = value; }
     void OnBuyEventButton();

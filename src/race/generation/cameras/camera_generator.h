@@ -178,8 +178,7 @@ public:
     }
     const CurveSimplifier& GetCurveSimplifier(DollyPathAlgorithm algorithm) const;
 
-    /// Throws std::invalid_argument "No generic camera set was set in the CameraGenerator" when
-    /// the camera set cannot be made.
+    /// Throws std::invalid_argument when there is no camera set to place from.
     void GenerateCameras(RaceBehavior& race);
 
     /// The stretches of a track between changes of terrain, grouped so that run and swim

@@ -33,9 +33,9 @@ class Island;
 
 using CameraChunkGroups = std::vector<std::vector<CameraChunk>>;
 
-/// Decides where the cameras of one stretch of track go. A placer lives on a template that is
-/// never instantiated: its transforms and path are a pattern authored for the right-hand side
-/// of a straight stretch, moved to the stretch and mirrored for the left.
+/// Places the cameras of one stretch. Its template is only read, never copied into the scene:
+/// its transforms and curve are drawn once for a straight stretch seen from the right, then
+/// carried onto each stretch, and flipped when the camera stands on the left.
 class ACameraPlacer : public engine::Behaviour {
 public:
     static constexpr std::string_view NAME_SEPARATOR = "_";
@@ -65,7 +65,7 @@ private:
     REFLECT(ACameraPlacer);
 };
 
-/// A camera on a dolly track shaped like the template's path, scaled to the stretch.
+/// Puts a camera on rails: the rails copy the template's curve, stretched to the stretch's length.
 class DollyCameraPlacer : public ACameraPlacer {
 public:
     static constexpr std::string_view CAMERA_NAME = "DollyCam";
@@ -114,7 +114,7 @@ private:
     REFLECT(StaticCameraPlacer);
 };
 
-/// One camera that follows the racers at a fixed offset.
+/// A single camera trailing the pack from a set distance.
 class TransposerCameraPlacer : public ACameraPlacer {
 public:
     using ACameraPlacer::PlaceCameras;

@@ -15,9 +15,9 @@
 
 namespace game {
 
-/// The data asset that stands for one terrain (run, swim, climb or fly) outside the simulation:
-/// the terrain registry holds one per terrain, way gates point to one when they change the
-/// racers' terrain, and racers look up their speeds and turn themselves with it.
+/// One terrain as the scene sees it (the simulation has its own enum): the registry keeps one
+/// asset per terrain, a gate that switches terrain names the asset it switches to, and a racer
+/// reads from it how fast to go and how to turn.
 class TerrainType : public engine::Object {
 public:
     using Terrain = TrackTerrain;

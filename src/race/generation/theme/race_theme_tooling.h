@@ -12,9 +12,9 @@
 
 namespace game {
 
-/// The named groups of piece templates that a theme is imported from: for each of the 25 default
-/// modules a centre, a left and a right group and a middle template ("Path_Run_Center",
-/// "Side_L_Run_Center", "Side_R_Run_Center", "Path_Run_Center_Middle"...), all empty at first.
+/// Where a theme's pieces are read from when it is imported: three template groups per default
+/// module (centre, left side, right side) plus one middle template, each found by its name, and
+/// none filled in until an artist adds pieces.
 class RaceThemeImportParameters {
 public:
     /// One row per default module, in module order: its flag and the names of its groups.

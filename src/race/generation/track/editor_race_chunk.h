@@ -26,11 +26,10 @@ class WayGate;
 /// centre piece stretched across, or the centre piece's children scaled.
 enum class ModuleGenerationMode : int32_t { Duplicate = 0, ScaleAlongX = 1, Scale = 2 };
 
-/// The record of one placed chunk of a generated track: its main piece, sides and repeats, the
-/// points that chain it to its neighbours, its gate and point markers (children of the main
-/// piece whose names contain "waygate" or "waypoint") and the way gates made from them. The
-/// record owns none of the objects; they belong to the track's container, which also owns the
-/// record (`SetOwner`), so that it goes with the track.
+/// What the generator keeps of a chunk it laid: the main piece with its sides and repeats, the
+/// two points where it joins the chunks before and after, the gate and point markers found
+/// under the main piece by name, and the gates built on them. It only points at these objects:
+/// the track's container holds them and holds this record too (`SetOwner`), so both go together.
 class EditorRaceChunk : public engine::Object {
 public:
     static constexpr std::string_view ChunkEndNaming = "end";
@@ -45,8 +44,8 @@ public:
                     ModuleGenerationMode generationMode,
                     std::vector<engine::SceneObject*> duplicatedChunks = {});
 
-    /// Reads the markers of the main piece: the last child named "end" is the end point, a child
-    /// named "start" the start point; without them the last and first markers along the track.
+    /// Finds the join points among the main piece's children ("start", and the last "end");
+    /// when a piece has neither, its first and last markers along the track stand in.
     void SetStartAndEndPoint();
     void ForceSetStartAndEndPoint(engine::Transform* start, engine::Transform* end);
     /// Makes one way gate "WayGate{n}" under `parent` at each gate marker, numbered from

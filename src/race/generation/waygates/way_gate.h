@@ -47,12 +47,11 @@ enum class TriggerType : int32_t {
 /// How tools draw a gate's lane points.
 enum class GizmoShape : int32_t { Sphere = 0, Cube = 1, WireSphere = 2, WireCube = 3 };
 
-/// A marker placed across the track: its position is the gate's centre, its right axis runs across
-/// the track and its local x scale is its width. It holds one point per lane (the lane is the
-/// racer's index, 0 for the player, then alternately right and left of the centre), the length of
-/// every lane up to it, and what happens when a racer passes it: a terrain change, a camera switch
-/// with overrides, a camera-parameter blend, a reach event or the finish. Gates are made by the
-/// track and camera generators and sorted and measured by their race.
+/// A line across the track. The object's position is its middle, its right axis points across
+/// and its x scale gives the width. Each lane has a point on it (lane 0 is the player's, the
+/// others fan out right, left, right...) and a distance from the start, and passing the gate can
+/// switch terrain or camera, blend camera settings, raise an event or end the race. The
+/// generators lay the gates; the race orders them and measures the lanes.
 class WayGate : public engine::Behaviour {
 public:
     static constexpr engine::render::Color StartColor{1, 0.5f, 0, 1};

@@ -47,11 +47,11 @@ struct AnimatorSaveState {
     void LoadToAnimator() const;
 };
 
-/// Drives a champ's animation controller wherever a champ is shown: racers, the home and lobby
-/// champs and the champ views of the screens. It sets the move state of a terrain, the idle, win
-/// and lose poses, the gadget state and the move speed, and keeps one effect object per terrain
-/// below the animated model, of which only the current terrain's shows. The skin hands it the
-/// model's controller whenever a model is put in place, so the controller changes over time;
+/// The one driver of a champ's animation controller, on every champ the game shows: racers, the
+/// home and lobby champs and the champ views of the screens. It sets the move state of a terrain,
+/// the idle, win and lose poses, the gadget state and the move speed, and keeps one effect object
+/// per terrain below the animated model, of which only the current terrain's shows. The skin hands
+/// it the model's controller whenever a model is put in place, so the controller changes over time;
 /// without one most operations do nothing. Main thread only.
 class CharacterAnimator : public engine::Behaviour {
 public:

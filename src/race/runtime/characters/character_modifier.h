@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,7 +52,7 @@ struct ModifierPoolEntry {
     int32_t WEIGHT = 0;
 };
 
-/// A racer's race modifiers, grouped by kind and value: it chooses those that apply to the racer
+/// The modifiers a racer carries, sorted by kind and value: it picks those that apply to the racer
 /// in the current race, hands the real-time movement the modifier's speed while the gadget's
 /// add-speed state runs, and answers them for display.
 class CharacterModifier : public engine::Behaviour {
@@ -87,9 +87,7 @@ public:
     const GroupedSpeedModifierContainer& SpeedContainer() const { return _speed; }
     const GroupedUseCountModifierContainer& UseCountContainer() const { return _useCount; }
     const GroupedRawSpeedModifierContainer& RawSpeedContainer() const { return _rawSpeed; }
-    const GroupedRawDistanceModifierContainer& RawDistanceContainer() const {
-        return _rawDistance;
-    }
+    const GroupedRawDistanceModifierContainer& RawDistanceContainer() const { return _rawDistance; }
     const std::string& PreviousEventModifierId() const { return _previousEventModifierId; }
     /// The gadget the modifiers are checked against: the racer's gadget when its states are
     /// hooked.

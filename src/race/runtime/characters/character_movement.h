@@ -24,9 +24,9 @@ class RaceBehavior;
 class HorizontalCharacterMovement;
 class PointerJoystickEvent;
 
-/// Moves a racer in real time toward its point on the next way gate, at its terrain speed with
-/// the live bonuses of gadgets, perma-boosts, consumables and race modifiers, and turns it to
-/// face where it goes. Gadget states and the modifier component write the bonus fields.
+/// Steers a racer frame by frame to its lane point on the gate ahead, as fast as its terrain
+/// allows plus whatever bonuses are live (written into the bonus fields by gadget states and the
+/// modifier component), and keeps it facing its way.
 class CharacterMovement : public engine::Behaviour {
 public:
     /// One step of `deltaTime` seconds.
@@ -59,7 +59,7 @@ public:
     float modifierSpeedBonus = 1;
     float consumableSpeedBonus = 0;
     events::ModifierBonusType modifierBonusType = events::ModifierBonusType::Speed;
-    /// Raised after every step with the step's total speed.
+    /// Tells the speed used, bonuses included, once each step is done.
     engine::Signal<float> OnMoveUpdate;
     /// Set to 1 when a race is set; each perma-boost adds its ratio while it runs.
     float PermaBoostSpeedRatio = 0;

@@ -48,9 +48,7 @@ public:
     /// Gives the view back to its manager; its hooks and texture go.
     void Dispose();
 
-    const std::shared_ptr<engine::render::Texture>& RenderTexture() const {
-        return _renderTexture;
-    }
+    const std::shared_ptr<engine::render::Texture>& RenderTexture() const { return _renderTexture; }
     engine::SceneObject* UIDisplayer() const { return _uiDisplayer.Get(); }
     CharacterAnimator* DisplayAnimator() const;
     int32_t CurrentWidth() const { return _currentWidth; }
@@ -83,7 +81,7 @@ private:
     bool _disposing = false;
 };
 
-/// A pool of champ views that screens borrow with `Get` and give back with `Dispose`.
+/// Lends rendered champs to screens: `Get` hands one out, `Dispose` takes it back for reuse.
 class DynamicCharacterManager : public AMonoManager {
 public:
     DynamicCharacterRenderer& Get();

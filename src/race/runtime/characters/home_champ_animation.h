@@ -49,15 +49,14 @@ struct TrainingPack {
 
 /// What the training slots hold, as far as the home champ's pose goes.
 struct TrainingSlotsState {
-    bool readyToCollect = false;                // a slot is done or rewards wait to be collected
-    std::optional<TrainingPack> inProgress;     // the bag of the slot in progress
+    bool readyToCollect = false;             // a slot is done or rewards wait to be collected
+    std::optional<TrainingPack> inProgress;  // the bag of the slot in progress
     bool hasEmptySlot = true;
 };
 
-/// Shows the champ training on the home screens: the finish pose while anything waits to be
-/// collected, the training pose and prop of the bag in progress, the idle pose when a slot is
-/// empty and the start-training idle when every slot holds a bag waiting to start. Its object is
-/// active only while one of its screens is open.
+/// The champ on the home screens, posed by the state of its training: done and waiting to be
+/// collected, busy with the current bag (with that bag's prop), idle beside an empty slot, or
+/// waiting to begin when all bags are queued. Shown only while a screen that wants it is open.
 class HomeCharacterAnimator : public engine::Behaviour {
 public:
     static constexpr int RUN_POSE = 1, SWIM_POSE = 2, CLIMB_POSE = 3, FLY_POSE = 4;
@@ -97,8 +96,8 @@ private:
     engine::Routine _refresh;
 };
 
-/// Plays random animations of the champ and its decor on the Christmas event page while it is
-/// open.
+/// While the Christmas event page is up, the champ and the decor around it play animations
+/// picked at random.
 class ChristmasEventLobbyCharacter : public uiflow::AUIFlowBehaviour {
 public:
     bool ListenOpen() const override { return true; }

@@ -6,31 +6,31 @@
 
 #include <fmt/format.h>
 
+#include "collection/player_name_handler.h"
 #include "core/managers/game_manager.h"
 #include "engine/async/scheduler.h"
-#include "gadgets/character_equipment_graphics.h"
-#include "gadgets/equipment.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/text/terms.h"
 #include "engine/time/clock.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "gadgets/character_equipment_graphics.h"
+#include "gadgets/equipment.h"
 #include "race/generation/cameras/camera_parameters.h"
 #include "race/generation/terrain/terrain_type.h"
 #include "race/generation/waygates/way_gate.h"
-#include "collection/player_name_handler.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/character_emoji_displayer.h"
 #include "race/runtime/characters/character_events.h"
 #include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/character_movement.h"
-#include "race/runtime/track/race_behavior.h"
-#include "services/logging/zem_log.h"
 #include "race/runtime/characters/race_lookups.h"
 #include "race/runtime/race_manager.h"
 #include "race/runtime/track/deterministic_character_movement.h"
+#include "race/runtime/track/race_behavior.h"
+#include "services/logging/zem_log.h"
 
 namespace game {
 
@@ -301,7 +301,8 @@ float Character::GetRaceCompletion() const {
 
 std::string Character::ToString() const {
     const CharacterData& data = *linkedCharacterData;
-    const std::string gadget = data.pickedGadget ? data.pickedGadget->uniqueStringId() : std::string();
+    const std::string gadget =
+        data.pickedGadget ? data.pickedGadget->uniqueStringId() : std::string();
     const std::string level = data.pickedGadget ? std::to_string(data.gadgetLevel) : std::string();
     const auto truncated = [](float value) { return static_cast<int32_t>(std::trunc(value)); };
     if (isPlayer) {
@@ -311,11 +312,10 @@ std::string Character::ToString() const {
                            truncated(data.swimPowerLevel), truncated(data.climbPowerLevel),
                            truncated(data.flyPowerLevel), data.trophies);
     }
-    return fmt::format("Player {} with {}({}) Power: {} ({} / {} / {} / {}), TR: {}",
-                       data.characterName, gadget, level, data.powerLevel,
-                       truncated(data.runPowerLevel), truncated(data.swimPowerLevel),
-                       truncated(data.climbPowerLevel), truncated(data.flyPowerLevel),
-                       data.trophies);
+    return fmt::format(
+        "Player {} with {}({}) Power: {} ({} / {} / {} / {}), TR: {}", data.characterName, gadget,
+        level, data.powerLevel, truncated(data.runPowerLevel), truncated(data.swimPowerLevel),
+        truncated(data.climbPowerLevel), truncated(data.flyPowerLevel), data.trophies);
 }
 
 engine::Routine Character::RealtimeRoutine() {
@@ -415,8 +415,8 @@ void Character::CheckEndEmoji() {
     }
     if (isPlayer || triedDisplayingEndRaceEmoji) return;
     if (currentRaceProportion <= EMOJI_END_RACE_PROPORTION) return;
-    // TODO(collection): ask the emoji AI to try EndRaceLose when the race's winning position is
-    // smaller than currentPosition, and EndRaceWin otherwise.
+    // TODO(collection): have the emoji AI show a losing emoji when this racer is placed behind
+    // the winning rank, a winning one otherwise.
     triedDisplayingEndRaceEmoji = true;
 }
 

@@ -118,7 +118,7 @@ private:
 /// Chunks by length class.
 class ChunkTable : public engine::Object {
 public:
-    /// The chunks of the largest length not above `lengthCount` that has any, or none.
+    /// The longest chunks that fit in `lengthCount`; empty when no length up to it has any.
     std::vector<Chunk*> GetPossibleChunks(int32_t lengthCount) const;
     const std::vector<engine::Ref<Chunk>>& Chunks() const { return chunks; }
 
@@ -289,7 +289,9 @@ private:
 /// on each side, and clears it when the race goes or the player is back on the main page.
 class RaceCollectibleGenerator : public AMonoManager {
 public:
-    const collectibles::PremadeChunks* CurrentPremadeChunks() const { return _currentPremadeChunks; }
+    const collectibles::PremadeChunks* CurrentPremadeChunks() const {
+        return _currentPremadeChunks;
+    }
     /// Lays `table`'s layout for the race's sequence on its gates. Public for tests and tools.
     void Generate(RaceBehavior& race, const collectibles::PremadeChunksTable& table);
     /// Gives every piece back to the pool and removes the walls.

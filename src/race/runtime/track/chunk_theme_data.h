@@ -43,7 +43,7 @@ public:
     /// The theme's material for `name`; null when the name is not listed or the theme has none.
     engine::render::Material* GetMatchingMaterial(std::string_view name) const;
 
-    /// The theme's material for each name, at the same index.
+    /// Loaded materials, index for index with the names above.
     std::vector<engine::Ref<engine::render::Material>> loadedMaterials;
     std::string targetFolder;
 

@@ -57,7 +57,7 @@ enum class GameType : int32_t { Race = 0, PowerGrind = 1 };
 /// The placed track, on the root of a generated track or of a hand-made track template. It owns
 /// the track's way gates (their roles and per-lane lengths), places the racers on their lanes
 /// (racer index = lane), holds the race's cameras and their introduction, starts the race
-/// (deterministic playback or real-time racing), reacts to a racer's finish and closes the race.
+/// (played back or raced live), handles each racer crossing the line and tears the race down.
 /// The track generator adds and configures it; the race manager places racers on it, starts and
 /// closes it. Main thread only.
 class RaceBehavior : public engine::Behaviour {

@@ -76,7 +76,7 @@ public:
     /// tags to replacements) turned into markup; tags of neither stay as written.
     static std::string TranslateWithTags(
         std::string_view term, const std::map<std::string, std::string>* additionalTags = nullptr);
-    /// True when the term has a non-empty text in the active language.
+    /// Whether the current language gives the term any text at all.
     static bool CanTranslate(std::string_view term);
     /// The term with spaces as underscores, in upper case: the table key without its prefix.
     static std::string FormatTerm(std::string_view term);

@@ -62,7 +62,7 @@ private:
     engine::Ref<SoundManager> _soundManager;
 };
 
-/// The player id and version block of the settings popup; the id can be copied.
+/// The settings popup's corner with the player's id (copyable) and the game's version.
 class AdditionalInformationController : public engine::Behaviour {
 public:
     void CopyUserIdToClipboard();

@@ -19,7 +19,7 @@ class UIService;
 class AAssetConfig {
 public:
     virtual ~AAssetConfig() = default;
-    /// The view's template; also the key under which a kept view is found again.
+    /// Address of the prefab the view is made from, which also names a reusable view in the cache.
     virtual std::string TemplateAddress() const = 0;
     virtual bool IsReusable() const = 0;
 
@@ -53,8 +53,8 @@ public:
     virtual void Hide();
     bool IsShown() const { return _isShown; }
 
-    /// Set by the page and HUD controllers before they hide the view; called with the view
-    /// when its hide has ended.
+    /// Filled in by the controller that hides the view, and called with it once the hiding
+    /// animation is over.
     engine::Callback<void(AUIView&)> OnHidden;
 
     const std::shared_ptr<AAssetConfig>& BaseConfig() const { return baseConfig; }
