@@ -355,14 +355,15 @@ void UIFlowManager::CloseElement(UIConfig& config, Payload payload, CloseStrateg
                 self.FocusStep(*layer);
                 break;
             }
+            // The top stacked screen comes back. A screen that the close listeners opened is
+            // that top already: nothing beneath it reopens, or two pages would show at once.
             for (int i = static_cast<int>(list->size()) - 1; i >= 0; --i) {
                 const ConfigOpenDescriptor candidate = (*list)[i];
                 if (!candidate.config) continue;
-                if (GetOpenType(*candidate.config, false) == OpenType::STACK &&
-                    !candidate.config->Opened()) {
-                    self.TriggerOpen(*candidate.config, candidate.payload, {});
-                    return;
-                }
+                if (GetOpenType(*candidate.config, false) != OpenType::STACK) continue;
+                if (candidate.config->Opened()) return;
+                self.TriggerOpen(*candidate.config, candidate.payload, {});
+                return;
             }
             if (list->front().config && !list->front().config->Opened()) {
                 const ConfigOpenDescriptor first = list->front();

@@ -180,6 +180,33 @@ TEST_F(UIFlowManagerTest, AStackCoversTheScreenBelowAndBringsItBackWithItsPayloa
     (void)rb;
 }
 
+/// Opens the home page when it hears a close, as the end of a race does.
+class HomeOpener : public engine::Object {
+public:
+    void OnClose(const Payload&) { UIFlowManager::OpenElement(UIIds::MainPage); }
+};
+
+// The results close, and their close opens the home page over the race page: the race page
+// stays covered instead of coming back beneath the home page, and it comes back when the home
+// page closes.
+TEST_F(UIFlowManagerTest, AScreenOpenedWhileAnotherClosesKeepsTheStackCovered) {
+    UIConfig& race = Make(UIIds::InGamePage, page);
+    UIConfig& results = Make(UIIds::EndGameView, page);
+    UIConfig& home = Make(UIIds::MainPage, page);
+    Recorder& raceLog = Named(race, "Race");
+    HomeOpener& opener = engine::New<HomeOpener>();
+    UIFlowManager::AddListener(State::Close, results,
+                               CallbackDelegate(&opener, &HomeOpener::OnClose));
+    UIFlowManager::OpenElement(race);
+    UIFlowManager::OpenElement(results);
+    UIFlowManager::CloseElement(results);
+    EXPECT_TRUE(home.Opened());
+    EXPECT_FALSE(race.Opened());
+    EXPECT_EQ(raceLog.log, (std::vector<std::string>{"Race open", "Race close"}));
+    UIFlowManager::CloseElement(home);
+    EXPECT_TRUE(race.Opened());
+}
+
 TEST_F(UIFlowManagerTest, ClosingTheLastStackedScreenFocusesTheTopOfTheHighestLayerBelow) {
     UIConfig& pageScreen = Make(UIIds::MainPage, page);
     UIConfig& popup = Make(UIIds::PopupSettings, popups);
