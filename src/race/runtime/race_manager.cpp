@@ -24,6 +24,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/currencies/currency.h"
+#include "progression/trophyroad/trophy_road_manager.h"
 #include "race/generation/track/runtime_race_generator.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_animator.h"
@@ -248,8 +249,11 @@ std::string RaceManager::GetCurrentRaceId() const {
 }
 
 std::string RaceManager::GetCurrentTrophyRoadRaceId() const {
-    // TODO(progression): the race id of the trophy-road level for the player's trophies.
-    return std::string();
+    const GameManager* gameManager = GameManager::Instance();
+    auto* road = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
+    if (!road) return std::string();
+    const auto level = road->GetCurrentTrophyRoadLevel();
+    return level ? level->RaceId() : std::string();
 }
 
 std::shared_ptr<ARace> RaceManager::GetCurrentRace() const {
@@ -315,7 +319,12 @@ int32_t RaceManager::PrepareLevel() {
                                            : 3);
         SetNbTrophyRoadRacesPlayedToday(NbTrophyRoadRacesPlayedToday() + 1);
         SetNbTrophyRoadRacesPlayedSinceLastNewRace(NbTrophyRoadRacesPlayedSinceLastNewRace() + 1);
-        // TODO(progression): the trophy-road level's AI profile, biome and number of champs.
+        auto* road = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
+        if (const auto level = road ? road->GetCurrentTrophyRoadLevel() : nullptr) {
+            numberOfRacers = level->NumberOfChamps();
+            // TODO(race/opponents): the opponents from the level's AI profile (`AiId`).
+            // TODO(race/generation): the race theme of the level's biome (`BiomeId`).
+        }
     }
     return numberOfRacers < 1 ? 6 : numberOfRacers;
 }
