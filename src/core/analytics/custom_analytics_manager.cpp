@@ -90,6 +90,45 @@ void CustomAnalyticsManager::ButtonClickEvent(const std::string& buttonType,
     Send("button_click", extra);
 }
 
+void CustomAnalyticsManager::OnTrainingBagQueued(const std::string& queuedPackId,
+                                                 const std::string& mainPackId,
+                                                 const std::string& mainTimeLeft,
+                                                 const std::string& mainTotalTime,
+                                                 int32_t queueingCount) {
+    AnalyticsParameters parameters;
+    parameters["queued_training"] = queuedPackId;
+    parameters["main_training_bag"] = mainPackId;
+    parameters["main_training_time_left"] = mainTimeLeft;
+    parameters["main_training_total_time"] = mainTotalTime;
+    parameters["is_replacement"] = std::string(queueingCount > 1 ? "true" : "false");
+    parameters["replacement_count"] = queueingCount - 1;
+    // TODO(missions): the season parameter.
+    Send("queue_training", parameters);
+}
+
+void CustomAnalyticsManager::StartTrainingAnalytics(const std::string& packId,
+                                                    const std::string& rarity,
+                                                    int32_t durationSeconds) {
+    AnalyticsParameters parameters;
+    parameters["training_pack_id"] = packId;
+    parameters["training_rarity"] = rarity;
+    parameters["training_duration_sec"] = durationSeconds;
+    Send("start_training", parameters);
+}
+
+void CustomAnalyticsManager::EndTrainingAnalytics(const std::string& packId,
+                                                  const std::string& rarity,
+                                                  int32_t durationSeconds, bool speedUp,
+                                                  bool neverStarted) {
+    if (neverStarted) StartTrainingAnalytics(packId, rarity, durationSeconds);
+    AnalyticsParameters parameters;
+    parameters["training_pack_id"] = packId;
+    parameters["training_rarity"] = rarity;
+    parameters["training_duration_sec"] = durationSeconds;
+    parameters["training_completion"] = std::string(speedUp ? "speed_up" : "normal");
+    Send("end_training", parameters);
+}
+
 void CustomAnalyticsManager::SetMusicAnalytics(bool enabled) {
     ButtonClickEvent("action", "settings", enabled ? "enable_music" : "disable_music");
 }

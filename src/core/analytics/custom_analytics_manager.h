@@ -46,6 +46,18 @@ public:
     void OpenUrlEvent(const std::string& url, const std::string& host,
                       const std::optional<std::string>& location);
 
+    /// "queue_training": a bag was queued behind the one in training; a count above 1 is a
+    /// replacement of the bag queued before.
+    void OnTrainingBagQueued(const std::string& queuedPackId, const std::string& mainPackId,
+                             const std::string& mainTimeLeft, const std::string& mainTotalTime,
+                             int32_t queueingCount);
+    /// "start_training" and "end_training" of a bag; an end with time left is a speed-up, and
+    /// an end whose bag never started sends its start first.
+    void StartTrainingAnalytics(const std::string& packId, const std::string& rarity,
+                                int32_t durationSeconds);
+    void EndTrainingAnalytics(const std::string& packId, const std::string& rarity,
+                              int32_t durationSeconds, bool speedUp, bool neverStarted);
+
     const std::string& LastOpenedMenu() const { return _lastMenu; }
 
 protected:
