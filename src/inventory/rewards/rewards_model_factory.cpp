@@ -10,6 +10,7 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "progression/training/training_manager.h"
 #include "services/logging/zem_log.h"
 
 namespace game {
@@ -28,6 +29,13 @@ bool IsCurrencyKind(const ResourcePtr& resource) {
 
 void Map(RewardModel& model, const ResourcePtr& generated, const ResourcePtr& initial) {
     model.GeneratedResourceToInitialResource.insert_or_assign(GetUniqueId(*generated), initial);
+}
+
+/// What the inventory keeps of a resource: a training card becomes the training points it
+/// gives on its terrain, none for a card the training table lacks; any other stays itself.
+ResourcePtr Stored(const ResourcePtr& resource) {
+    if (!As<TrainingCardInventoryResource>(resource)) return resource;
+    return training::TrainingManager::GenerateTrainingInventoryResource(*resource);
 }
 
 }  // namespace
@@ -87,11 +95,10 @@ std::shared_ptr<RewardModel> RewardsModelFactory::GenerateRewards(
         } else if (As<TrainingCardInventoryResource>(resource)) {
             if (ShouldAddRewardToRewardDisplay(resource, false))
                 model->Products.push_back(resource);
-            // TODO(progression): write the card's training points instead (the training data's
-            // points times the quantity, GenerateTrainingInventoryResource of the training
-            // manager); until the training tables exist the card is written as granted.
-            model->ServerResources.push_back(resource);
-            Map(*model, resource, resource);
+            if (const ResourcePtr points = Stored(resource)) {
+                model->ServerResources.push_back(points);
+                Map(*model, points, resource);
+            }
         } else if (As<EventPowerInventoryResource>(resource)) {
             if (ShouldAddRewardToRewardDisplay(resource, false))
                 model->Products.push_back(resource);
@@ -160,9 +167,10 @@ void RewardsModelFactory::DrawMystery(RewardModel& model, const ResourcePtr& mys
         }
         if (ShouldAddRewardToRewardDisplay(drawn, allowAllCurrencies))
             model.Products.push_back(drawn);
-        // TODO(progression): a drawn training card is written as its training points.
-        model.ServerResources.push_back(drawn);
-        Map(model, drawn, mystery);
+        if (const ResourcePtr stored = Stored(drawn)) {
+            model.ServerResources.push_back(stored);
+            Map(model, stored, mystery);
+        }
     }
 }
 
@@ -211,7 +219,7 @@ void RewardsModelFactory::ProcessChestReward(RewardModel& model, const std::stri
         for (const ResourcePtr& compensation : inventory->GetDuplicatedItems({resource}))
             model.ServerResources.push_back(compensation);
     }
-    model.ServerResources.push_back(resource);
+    if (const ResourcePtr stored = Stored(resource)) model.ServerResources.push_back(stored);
 }
 
 }  // namespace game
