@@ -370,12 +370,27 @@ void RaceManager::FillHandMadeOpponents() {
     Character* player = charactersOnRace.front().Get();
     TerrainPowers playerPowers;
     if (player && player->LinkedCharacterData()) {
+        // The player's training levels, read now, centre the race's speeds with the others'.
+        if (player->isPlayer) player->SetPlayerDataFromUpgrades();
         const auto levels = player->LinkedCharacterData()->GetTerrainLevels();
         for (const auto& [terrain, level] : levels) playerPowers[terrain] = level;
     }
     const float playerTrophies = trophies ? static_cast<float>(trophies->CurrentValue()) : 0;
     deterministic::DeterministicSpeedCalculator::InitContext(
         powers, playerPowers, playerTrophies, deterministic::AverageBasePowerProvider());
+    if (player && player->isPlayer && player->LinkedCharacterData()) {
+        CharacterData& data = *player->LinkedCharacterData();
+        for (const auto& [terrain, speed] :
+             deterministic::DeterministicSpeedCalculator::CalculateSpeeds(playerPowers))
+            data.SetSpeed(terrain, speed);
+        engine::Log::Info(
+            fmt::format("[FillHandMadeOpponents] player power {} ({} / {} / {} / {}), "
+                        "speeds {:.3f} / {:.3f} / {:.3f} / {:.3f}",
+                        data.powerLevel, data.runPowerLevel, data.swimPowerLevel,
+                        data.climbPowerLevel, data.flyPowerLevel, data.runSpeed, data.swimSpeed,
+                        data.climbSpeed, data.flySpeed),
+            LOG_EMITTER);
+    }
     for (size_t i = 1; i < charactersOnRace.size(); ++i) {
         Character* opponent = charactersOnRace[i].Get();
         if (!opponent) continue;

@@ -17,6 +17,8 @@
 #include "engine/ui/rect_transform.h"
 #include "gadgets/character_equipment_graphics.h"
 #include "gadgets/equipment.h"
+#include "progression/training/power_training_container.h"
+#include "progression/training/training_manager.h"
 #include "race/generation/cameras/camera_parameters.h"
 #include "race/generation/terrain/terrain_type.h"
 #include "race/generation/waygates/way_gate.h"
@@ -451,8 +453,18 @@ void Character::SetPlayerCharacterData() {
 }
 
 void Character::SetPlayerDataFromUpgrades() {
-    // TODO(progression): the four power levels from the training manager's power training
-    // container, refreshed from the inventory, for run, swim, climb and fly.
+    training::TrainingManager* trainings = training::TrainingManager::Instance();
+    if (!trainings || !linkedCharacterData) return;
+    upgrader::PowerTrainingContainer& power = trainings->GetPowerTrainingContainer();
+    power.UpdateFromInventory();
+    const auto level = [&](TrackTerrain terrain) {
+        return static_cast<float>(trainings->GetPlayerLevel(terrain, &power));
+    };
+    CharacterData& data = *linkedCharacterData;
+    data.SetLevels(level(TrackTerrain::RUN), level(TrackTerrain::SWIM), level(TrackTerrain::CLIMB),
+                   level(TrackTerrain::FLY));
+    data.powerLevel = static_cast<int32_t>(data.runPowerLevel + data.swimPowerLevel +
+                                           data.climbPowerLevel + data.flyPowerLevel);
 }
 
 void Character::SetSpeedsFromData() {
