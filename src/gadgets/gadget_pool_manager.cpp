@@ -1,33 +1,53 @@
 #include "gadgets/gadget_pool_manager.h"
 
+#include "engine/reflect/type_registry.h"
 #include "gadgets/equipment_manager.h"
+#include "gadgets/gadget_catalogue.h"
 
 namespace game {
+namespace {
 
-GadgetPoolManager::GadgetPoolManager(
-    std::shared_ptr<const deterministic::GadgetPoolDataGenerator> pools,
-    std::shared_ptr<const EquipmentManager> equipments)
-    : _pools(std::move(pools)), _equipments(std::move(equipments)) {}
-
-bool GadgetPoolManager::IsGadgetPool(const std::string& poolId) const {
-    return _pools && _pools->GadgetPools().count(poolId) > 0;
+const std::shared_ptr<deterministic::GadgetPool>& DefaultPool() {
+    static const auto pool = std::make_shared<deterministic::GadgetPool>();
+    return pool;
 }
 
-std::shared_ptr<deterministic::GadgetPool> GadgetPoolManager::GetGadgetPool(
-    const std::string& poolId) const {
-    if (_pools) {
-        if (const auto found = _pools->GadgetPools().find(poolId);
-            found != _pools->GadgetPools().end()) {
+std::shared_ptr<deterministic::GadgetPoolDataGenerator> Pools() {
+    return gamedata::DataClassGenerator::GetDataGenerator<deterministic::GadgetPoolDataGenerator>();
+}
+
+}  // namespace
+
+void GadgetPoolManager::OnStart() { SetIsStarted(true); }
+
+std::shared_ptr<deterministic::GadgetPool> GadgetPoolManager::Resolve(
+    const deterministic::GadgetPoolDataGenerator* pools, const GadgetCatalogue* gadgets,
+    const std::string& poolId) {
+    if (pools) {
+        if (const auto found = pools->GadgetPools().find(poolId);
+            found != pools->GadgetPools().end())
             return found->second;
-        }
     }
     std::shared_ptr<Equipment> gadget;
-    if (_equipments && _equipments->TryGetEquipmentByStringId(poolId, gadget)) {
+    if (gadgets && gadgets->TryGetEquipmentByStringId(poolId, gadget)) {
         auto pool = std::make_shared<deterministic::GadgetPool>();
         pool->AddGadget(std::move(gadget));
         return pool;
     }
-    return _defaultPool;
+    return DefaultPool();
 }
+
+std::shared_ptr<deterministic::GadgetPool> GadgetPoolManager::GetGadgetPool(
+    const std::string& poolId) {
+    const EquipmentManager* equipments = EquipmentManager::Instance();
+    return Resolve(Pools().get(), equipments ? &equipments->Catalogue() : nullptr, poolId);
+}
+
+bool GadgetPoolManager::IsGadgetPool(const std::string& poolId) {
+    const auto pools = Pools();
+    return pools && pools->GadgetPools().count(poolId) > 0;
+}
+
+REGISTER_TYPE(GadgetPoolManager, AMonoManager) { type.FullName("Game.GadgetPoolManager"); }
 
 }  // namespace game

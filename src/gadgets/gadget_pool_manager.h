@@ -3,28 +3,34 @@
 #include <memory>
 #include <string>
 
+#include "core/managers/manager.h"
+#include "engine/reflect/reflect.h"
 #include "race/simulation/catalogue/gadget_pool.h"
 
 namespace game {
 
-class EquipmentManager;
+class GadgetCatalogue;
 
-/// Resolves a pool id to a gadget pool: a named pool of the balancing, else a pool of the one
-/// gadget with that string id, else the empty default pool. Main thread only.
-class GadgetPoolManager {
+/// Resolves a pool id to a gadget pool for the trophy road, the AI opponents, race bans, the
+/// lobby and analytics: a named pool of the balancing, else a new pool of the one gadget with
+/// that string id, else the shared empty pool. A manager of the main scene whose look-ups are
+/// shared by all callers once it has started. Main thread only.
+class GadgetPoolManager : public AMonoManager {
 public:
-    GadgetPoolManager(std::shared_ptr<const deterministic::GadgetPoolDataGenerator> pools,
-                      std::shared_ptr<const EquipmentManager> equipments);
+    static std::shared_ptr<deterministic::GadgetPool> GetGadgetPool(const std::string& poolId);
+    /// Whether the balancing names a pool so (a gadget's id does not count).
+    static bool IsGadgetPool(const std::string& poolId);
 
-    std::shared_ptr<deterministic::GadgetPool> GetGadgetPool(const std::string& poolId) const;
-    /// Whether the id names a pool of the balancing.
-    bool IsGadgetPool(const std::string& poolId) const;
+    /// The same resolution over the given pools and gadgets.
+    static std::shared_ptr<deterministic::GadgetPool> Resolve(
+        const deterministic::GadgetPoolDataGenerator* pools, const GadgetCatalogue* gadgets,
+        const std::string& poolId);
+
+protected:
+    void OnStart() override;
 
 private:
-    std::shared_ptr<const deterministic::GadgetPoolDataGenerator> _pools;
-    std::shared_ptr<const EquipmentManager> _equipments;
-    std::shared_ptr<deterministic::GadgetPool> _defaultPool =
-        std::make_shared<deterministic::GadgetPool>();
+    REFLECT(GadgetPoolManager);
 };
 
 }  // namespace game

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "engine/time/random.h"
-#include "gadgets/equipment_manager.h"
+#include "gadgets/gadget_catalogue.h"
 #include "gamedata/loot/availability_data_generator.h"
 #include "gamedata/loot/loot_pool_item_selector.h"
 #include "gamedata_fixture.h"

@@ -222,7 +222,7 @@ TEST_F(RarityTest, GivesMysteryRewardsTheRarityTheirIdNames) {
 TEST_F(RarityTest, HandsTheRaceSimulationItsGradesThroughALookUp) {
     manager->DoStart();
     ASSERT_EQ(RarityManager::Instance(), manager);
-    deterministic::SimulationDataGenerators generators(std::make_shared<EquipmentManager>(),
+    deterministic::SimulationDataGenerators generators(std::make_shared<GadgetCatalogue>(),
                                                        RarityManager::SimulationRarityLookup());
     gamedata::GameDataLoader loader(generators.List());
     loader.Start(deterministic::testing::RemoteSettingsDocument());

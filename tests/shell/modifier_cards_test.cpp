@@ -22,7 +22,7 @@ std::shared_ptr<const events::Modifier> Speed(float value, AffectedEquipmentType
     parameters.IconId = "modifier_speed";
     parameters.LocalizationKey = "MODIFIER_SPEED";
     return std::make_shared<events::SpeedModifier>(parameters,
-                                                   std::weak_ptr<const EquipmentManager>{}, value);
+                                                   std::weak_ptr<const GadgetCatalogue>{}, value);
 }
 
 class ModifierCardsTest : public engine::testing::EngineTest {

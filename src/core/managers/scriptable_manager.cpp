@@ -3,6 +3,8 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
+#include "gadgets/equipment_rarity_specs.h"
+#include "gadgets/visuals/visual_gadget_so.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_events.h"
@@ -40,6 +42,21 @@ void ScriptableManager::OnInventoryItemAdded(InventoryItemAddedEvent event) {
     if (!currencies) return;
     if (Currency* currency = currencies->GetCurrencyFromResource(*event.resource))
         currency->OnAddCurrency(event.resource->Quantity());
+}
+
+VisualGadgetSO* ScriptableManager::IdToVisualGadgetSO(std::string_view stringId) const {
+    return VisualGadgetSO::FindByStringId(stringId);
+}
+
+VisualGadgetSO* ScriptableManager::GetEquipmentById(int32_t id) const {
+    for (const auto& visual : VisualGadgetSO::All()) {
+        if (visual->UniqueId() == id) return visual.Get();
+    }
+    return nullptr;
+}
+
+EquipmentRaritySpecs* ScriptableManager::GetEquipmentRarityById(std::string_view id) const {
+    return EquipmentRaritySpecs::FindById(id);
 }
 
 void ScriptableManager::DoDestroy() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/managers/manager.h"
@@ -9,6 +11,8 @@
 namespace game {
 
 class Currency;
+class EquipmentRaritySpecs;
+class VisualGadgetSO;
 struct InventoryItemAddedEvent;
 
 /// Where features find authored assets by id: currencies, visual gadgets, gadget rarities and
@@ -26,8 +30,11 @@ public:
     const std::vector<engine::Ref<Currency>>& Currencies() const { return _currencies; }
 
     // TODO(collection): the emoji rarities with `TryGetEmojiRarity`, once emoji data exists.
-    // TODO(gadgets): the visual gadget assets (`IdToVisualGadgetSO`, `GetEquipmentById`) and
-    // the gadget rarities (`GetEquipmentRarityById`), once those assets exist.
+    /// The authored visual asset of a gadget by string id, or by numeric id; null for none.
+    VisualGadgetSO* IdToVisualGadgetSO(std::string_view stringId) const;
+    VisualGadgetSO* GetEquipmentById(int32_t id) const;
+    /// The authored gadget rarity of that id; null for none.
+    EquipmentRaritySpecs* GetEquipmentRarityById(std::string_view id) const;
 
     std::vector<engine::Ref<Currency>> _currencies;
 

@@ -2,13 +2,13 @@
 
 #include <charconv>
 
-#include "gadgets/equipment_manager.h"
+#include "gadgets/gadget_catalogue.h"
 #include "race/simulation/gadgets/gadgets_data.h"
 
 namespace game::events {
 
 Modifier::Modifier(const ModifierConstructorParameters& parameters,
-                   std::weak_ptr<const EquipmentManager> unlocked)
+                   std::weak_ptr<const GadgetCatalogue> unlocked)
     : _id(parameters.Id),
       _bonusType(parameters.BonusType),
       _type(parameters.Type),

@@ -9,7 +9,7 @@
 
 namespace game {
 class Equipment;
-class EquipmentManager;
+class GadgetCatalogue;
 }  // namespace game
 
 namespace game::events {
@@ -44,7 +44,7 @@ public:
     /// `unlocked` answers the player's gadgets for a level restriction, which is worked out
     /// afresh whenever it is asked for.
     Modifier(const ModifierConstructorParameters& parameters,
-             std::weak_ptr<const EquipmentManager> unlocked);
+             std::weak_ptr<const GadgetCatalogue> unlocked);
     virtual ~Modifier() = default;
 
     const std::string& Id() const { return _id; }
@@ -68,7 +68,7 @@ private:
     std::string _iconId;
     std::string _name;
     std::vector<int32_t> _concernedGadgetIds;
-    std::weak_ptr<const EquipmentManager> _unlocked;
+    std::weak_ptr<const GadgetCatalogue> _unlocked;
 };
 
 /// A display modifier with the one amount it shows.
@@ -76,7 +76,7 @@ template <class T>
 class AValueModifier : public Modifier {
 public:
     AValueModifier(const ModifierConstructorParameters& parameters,
-                   std::weak_ptr<const EquipmentManager> unlocked, T value)
+                   std::weak_ptr<const GadgetCatalogue> unlocked, T value)
         : Modifier(parameters, std::move(unlocked)), _value(value) {}
 
 protected:

@@ -1,6 +1,7 @@
 #include "gamedata/loot/availability_data_generator.h"
 
 #include "gadgets/equipment.h"
+#include "gadgets/equipment_rarity_specs.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "race/simulation/catalogue/gadget_data_generator.h"
@@ -33,7 +34,7 @@ AvailabilityGadget::AvailabilityGadget(RequirementsFactory& factory,
                                        const SerializedAvailabilityPoolItem& row,
                                        std::shared_ptr<game::Equipment> equipment)
     : AvailabilityItem(factory, row), Equipment(std::move(equipment)) {
-    if (Equipment->equipmentRarity()) Rarity = Equipment->equipmentRarity()->name;
+    if (Equipment->equipmentRarity()) Rarity = Equipment->equipmentRarity()->id;
 }
 
 bool AvailabilityGadget::IsNotOwned() const { return Equipment->IsLocked(); }

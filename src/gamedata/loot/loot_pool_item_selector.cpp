@@ -8,6 +8,7 @@
 #include "engine/time/random.h"
 #include "extensions/random/weighted_randomizer.h"
 #include "gadgets/equipment.h"
+#include "gadgets/equipment_rarity_specs.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/loot/availability_data_generator.h"
 #include "gamedata/requirements/requirements_factory.h"
@@ -124,7 +125,7 @@ std::string LootPoolItemSelector::ExtractRarity(const std::vector<std::string>& 
         }
         if (kind == "training") return "";
         const auto gadget = GadgetNamed(id);
-        return gadget && gadget->equipmentRarity() ? gadget->equipmentRarity()->name : "";
+        return gadget && gadget->equipmentRarity() ? gadget->equipmentRarity()->id : "";
     }
     if (kind == "newgadget") return parts[1];
     return "";

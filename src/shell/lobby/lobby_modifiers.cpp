@@ -12,7 +12,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "events/modifiers/display_modifiers.h"
-#include "gadgets/equipment_manager.h"
+#include "gadgets/gadget_catalogue.h"
+#include "gadgets/equipment_rarity_specs.h"
 #include "ui/flow/localization/localize.h"
 
 namespace game {
@@ -199,7 +200,7 @@ void LobbyModifierUI::UpdateModifiers(const std::shared_ptr<const Modifier>& mod
                                     ? equipmentManager->GetEquipmentRaritiesFromString(Lower(value))
                                     : nullptr;
             TakeItem().SetIconSprite(std::string("shell/") + CARD_RARITY_SPRITE_KEY + Lower(value));
-            const std::string name = uiflow::Localize::Translate(rarity ? rarity->name : value);
+            const std::string name = uiflow::Localize::Translate(rarity ? rarity->Name() : value);
             _tooltipRestrictions.push_back(
                 modifier->Operation() == gamedata::ComparisonOperation::Equal
                     ? name

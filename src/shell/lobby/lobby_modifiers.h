@@ -25,7 +25,7 @@ class Text;
 
 namespace game {
 
-class EquipmentManager;
+class GadgetCatalogue;
 namespace events {
 class Modifier;
 }
@@ -118,7 +118,7 @@ public:
     bool ContainModifier(const events::Modifier& modifier) const;
 
     /// The gadget rarities a rarity modifier names; none without a gadget manager.
-    std::shared_ptr<const EquipmentManager> equipmentManager;
+    std::shared_ptr<const GadgetCatalogue> equipmentManager;
 
     engine::Ref<engine::ui::Image> _mainIcon;
     engine::Ref<engine::Transform> _affectedCardTypesContent;

@@ -174,7 +174,7 @@ std::shared_ptr<events::Modifier> Make(V value, std::shared_ptr<Equipment> gadge
     parameters.Id = "m";
     parameters.BonusType = type;
     parameters.Equipments = {gadget};
-    return std::make_shared<T>(parameters, std::weak_ptr<const EquipmentManager>{}, value);
+    return std::make_shared<T>(parameters, std::weak_ptr<const GadgetCatalogue>{}, value);
 }
 
 TEST_F(PickupsTest, ModifiersAreGroupedByKindAndValueAndTheBestEligibleApplies) {

@@ -28,7 +28,7 @@ inline engine::JsonValue RemoteSettingsDocument(const std::string& editPath = {}
 /// The game-data loader with the simulation's generators, in the game's order.
 struct Balancing {
     SimulationDataGenerators generators;
-    std::shared_ptr<EquipmentManager> equipments = generators.equipmentManager;
+    std::shared_ptr<GadgetCatalogue> equipments = generators.equipmentManager;
     std::shared_ptr<GadgetStateMachineDataGenerator> gadgets = generators.stateMachines;
     std::shared_ptr<GadgetDataGenerator> catalogue = generators.gadgets;
     std::shared_ptr<ModifierDataGenerator> modifiers = generators.modifiers;

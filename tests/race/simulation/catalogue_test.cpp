@@ -6,6 +6,7 @@
 
 #include "balancing_fixture.h"
 #include "engine/base/log.h"
+#include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/gadget_pool_manager.h"
 #include "race/simulation/gadgets/gadgets_data.h"
 
@@ -121,11 +122,11 @@ TEST(GadgetCatalogue, HoldsEveryGadgetOfTheBalancingWithItsRarityTagAndSimulatio
     const auto& rocket = byString.at("gadget_rocket");
     EXPECT_EQ(balancing.catalogue->GadgetsByNumericId().at(2), rocket);
     EXPECT_EQ(rocket->TagIds(), std::vector<std::string>{"ground"});
-    ASSERT_TRUE(rocket->RarityLink());
-    EXPECT_EQ(rocket->RarityLink()->name, "epic");
+    ASSERT_TRUE(rocket->SimulationRarity());
+    EXPECT_EQ(rocket->SimulationRarity()->name, "epic");
     EXPECT_EQ(rocket->equipmentRarity()->ToString(), "EPIC");
-    EXPECT_GT(rocket->RarityLink()->sortOrder,
-              byString.at("gadget_wings")->RarityLink()->sortOrder);
+    EXPECT_GT(rocket->SimulationRarity()->sortOrder,
+              byString.at("gadget_wings")->SimulationRarity()->sortOrder);
     // The catalogue's factory is the state-machine generator's: the same records at each level.
     EXPECT_EQ(rocket->GadgetStateMachineFactory(),
               balancing.gadgets->IdToGadgetDataModel().at("gadget_rocket")->FactoryPtr());
@@ -258,12 +259,13 @@ TEST(GadgetPools, KeepRowOrderAndSkipWhatTheyCannotName) {
                 "(GadgetId = null, GadgetPoolId = )"));
     EXPECT_EQ(pools.size(), 3u);
 
-    const GadgetPoolManager manager(balancing.pools, balancing.equipments);
-    EXPECT_TRUE(manager.IsGadgetPool("mixed"));
-    EXPECT_FALSE(manager.IsGadgetPool("gadget_gills"));
-    EXPECT_EQ(manager.GetGadgetPool("mixed"), pools.at("mixed"));
-    EXPECT_EQ(manager.GetGadgetPool("gadget_dynamo")->ToString(), "gadget_dynamo");
-    EXPECT_TRUE(manager.GetGadgetPool("nothing")->Gadgets().empty());
+    const auto resolve = [&](const std::string& id) {
+        return GadgetPoolManager::Resolve(balancing.pools.get(), balancing.equipments.get(), id);
+    };
+    EXPECT_EQ(resolve("mixed"), pools.at("mixed"));
+    EXPECT_EQ(resolve("gadget_dynamo")->ToString(), "gadget_dynamo");
+    EXPECT_NE(resolve("gadget_dynamo"), resolve("gadget_dynamo"));
+    EXPECT_TRUE(resolve("nothing")->Gadgets().empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "race/simulation/catalogue/gadget_data_generator.h"
 
-#include "gadgets/equipment_manager.h"
+#include "gadgets/gadget_catalogue.h"
+#include "gadgets/equipment_rarity_specs.h"
+#include "gadgets/visuals/visual_gadget_so.h"
 #include "gamedata/game_data_loader.h"
 #include "race/simulation/gadgets/gadget_state_machine_config.h"
 #include "race/simulation/gadgets/gadgets_data.h"
@@ -39,8 +41,8 @@ void GadgetDataGenerator::Init(
     _gadgetsByStringId.clear();
     _gadgetsByNumericId.clear();
     for (const auto& [id, row] : config.IdToSerializedGadgetData()) {
-        const auto visual = _visuals ? _visuals(id) : nullptr;
-        if (_visuals && !visual) {
+        VisualGadgetSO* visual = _visuals ? _visuals(id) : VisualGadgetSO::FindByStringId(id);
+        if (!visual) {
             ZemLog::Error(kEmitter, "[Initialize] gadget from remote settings with id " + id +
                                         " does not match with any visual gadget scriptable");
         }
@@ -69,7 +71,7 @@ void GadgetDataGenerator::Init(
         _gadgetsByNumericId[row.ID] = gadget;
     }
     if (_equipmentManager) {
-        EquipmentManager::EquipmentList all;
+        GadgetCatalogue::EquipmentList all;
         for (const auto& [id, gadget] : _gadgetsByStringId) all.push_back(gadget);
         _equipmentManager->SetEquipments(std::move(all));
     }

@@ -10,7 +10,7 @@
 #include "gamedata/data_class_generator.h"
 
 namespace game {
-class EquipmentManager;
+class GadgetCatalogue;
 }
 
 namespace game::deterministic {
@@ -23,8 +23,7 @@ class GadgetStateMachineDataGenerator;
 /// generator, whose models it reads.
 class GadgetDataGenerator : public gamedata::DataClassGenerator {
 public:
-    using VisualLookup =
-        std::function<std::shared_ptr<const VisualGadgetSO>(const std::string& gadgetId)>;
+    using VisualLookup = std::function<VisualGadgetSO*(const std::string& gadgetId)>;
 
     void Initialize() override;
     /// The catalogue of a configuration, from the models of `stateMachines`.
@@ -32,11 +31,10 @@ public:
               const GadgetStateMachineDataGenerator& stateMachines);
 
     /// Gives the rarities and receives the catalogue.
-    void SetEquipmentManager(std::shared_ptr<EquipmentManager> manager) {
+    void SetEquipmentManager(std::shared_ptr<GadgetCatalogue> manager) {
         _equipmentManager = std::move(manager);
     }
-    // TODO(core): look visual gadget assets up in the game's asset registry once it holds them;
-    // until then a caller may hand a look-up over, and without one gadgets have no visuals.
+    /// Replaces the look-up of the authored visual assets by string id (tests and tools).
     void SetVisualGadgets(VisualLookup visuals) { _visuals = std::move(visuals); }
 
     /// The state-machine generator of the loader, found on first use; none when it is missing.
@@ -52,7 +50,7 @@ public:
 
 private:
     mutable std::weak_ptr<deterministic::GadgetStateMachineDataGenerator> _stateMachineGenerator;
-    std::shared_ptr<EquipmentManager> _equipmentManager;
+    std::shared_ptr<GadgetCatalogue> _equipmentManager;
     VisualLookup _visuals;
     engine::OrderedMap<std::string, std::shared_ptr<Equipment>> _gadgetsByStringId;
     engine::OrderedMap<int32_t, std::shared_ptr<Equipment>> _gadgetsByNumericId;

@@ -2,12 +2,12 @@
 
 namespace game::deterministic {
 
-SimulationDataGenerators::SimulationDataGenerators(std::shared_ptr<EquipmentManager> manager,
+SimulationDataGenerators::SimulationDataGenerators(std::shared_ptr<GadgetCatalogue> manager,
                                                    RarityLookup rarities)
     : equipmentManager(std::move(manager)) {
     RarityLookup lookup = std::move(rarities);
     if (!lookup) {
-        const std::weak_ptr<const EquipmentManager> held = equipmentManager;
+        const std::weak_ptr<const GadgetCatalogue> held = equipmentManager;
         lookup = [held](const std::string& lowerName) -> std::shared_ptr<const Rarity> {
             const auto gadgets = held.lock();
             return gadgets ? gadgets->GetRarity(lowerName) : nullptr;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "gadgets/equipment_manager.h"
+#include "gadgets/gadget_catalogue.h"
 #include "gamedata/data_class_generator.h"
 #include "race/simulation/catalogue/gadget_data_generator.h"
 #include "race/simulation/catalogue/gadget_pool.h"
@@ -20,13 +20,13 @@ struct SimulationDataGenerators {
     using RarityLookup = GadgetStateMachineDataGenerator::RarityLookup;
 
     explicit SimulationDataGenerators(
-        std::shared_ptr<EquipmentManager> manager = std::make_shared<EquipmentManager>(),
+        std::shared_ptr<GadgetCatalogue> manager = std::make_shared<GadgetCatalogue>(),
         RarityLookup rarities = {});
 
     /// State machines, catalogue, modifiers, pools, then perma-boosts.
     std::vector<std::shared_ptr<gamedata::DataClassGenerator>> List() const;
 
-    std::shared_ptr<EquipmentManager> equipmentManager;
+    std::shared_ptr<GadgetCatalogue> equipmentManager;
     std::shared_ptr<GadgetStateMachineDataGenerator> stateMachines =
         std::make_shared<GadgetStateMachineDataGenerator>();
     std::shared_ptr<GadgetDataGenerator> gadgets = std::make_shared<GadgetDataGenerator>();

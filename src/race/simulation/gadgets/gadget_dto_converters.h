@@ -36,6 +36,13 @@ struct ContextualGadgetDTO {
     DeterministicTerrain BonusTerrains = DeterministicTerrain::None;
     DeterministicTerrain MalusTerrains = DeterministicTerrain::None;
     std::vector<GadgetStatValue> Stats;
+    /// Filled by the gadget model: its translated texts and its sprite addresses.
+    std::string DisplayName;
+    std::string Description;
+    std::string RarityText;
+    std::string CardIcon;
+    std::string Icon;
+    std::string FullIcon;
 };
 
 template <class T>

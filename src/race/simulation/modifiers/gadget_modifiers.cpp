@@ -1,7 +1,7 @@
 #include "race/simulation/modifiers/gadget_modifiers.h"
 
 #include "engine/base/numeric.h"
-#include "gadgets/equipment_manager.h"
+#include "gadgets/gadget_catalogue.h"
 
 namespace game::deterministic {
 namespace {
@@ -43,7 +43,7 @@ bool LevelFilter::IsMatching(const GadgetStateMachineData& data) const {
 }
 
 bool RarityFilter::IsMatching(const Equipment& equipment) const {
-    return RarityMatches(_comparisonOperation, equipment.RarityLink().get(), _rarity.get());
+    return RarityMatches(_comparisonOperation, equipment.SimulationRarity().get(), _rarity.get());
 }
 
 bool RarityFilter::IsMatching(const GadgetStateMachineData& data) const {

@@ -10,7 +10,7 @@
 
 namespace game {
 class Equipment;
-class EquipmentManager;
+class GadgetCatalogue;
 }  // namespace game
 
 namespace game::deterministic {
@@ -90,7 +90,7 @@ public:
 
     // TODO(core): fetch the equipment manager from the game manager on first use once it holds
     // one; until then the modifier data generator hands its manager over.
-    void SetEquipmentManager(std::weak_ptr<const EquipmentManager> manager) {
+    void SetEquipmentManager(std::weak_ptr<const GadgetCatalogue> manager) {
         _lazyEquipmentManager = std::move(manager);
     }
     /// The manager's available gadgets that every filter matches, in the manager's order; none
@@ -103,7 +103,7 @@ private:
     std::vector<std::shared_ptr<Equipment>> Matching(
         const std::vector<std::shared_ptr<Equipment>>& all) const;
 
-    std::weak_ptr<const EquipmentManager> _lazyEquipmentManager;
+    std::weak_ptr<const GadgetCatalogue> _lazyEquipmentManager;
     std::vector<std::shared_ptr<const IGadgetFilter>> _filters;
 };
 

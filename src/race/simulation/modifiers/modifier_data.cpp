@@ -11,7 +11,8 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/text/number_format.h"
 #include "engine/text/unicode.h"
-#include "gadgets/equipment_manager.h"
+#include "gadgets/gadget_catalogue.h"
+#include "gadgets/equipment_rarity_specs.h"
 #include "gamedata/game_data_loader.h"
 #include "race/simulation/catalogue/gadget_data_generator.h"
 #include "race/simulation/gadgets/gadgets_data.h"
@@ -200,14 +201,14 @@ ModifierDataGenerator::EquipmentList ModifierDataGenerator::GetEquipmentsWithRar
     EquipmentList matching;
     const auto wanted =
         _equipmentManager ? _equipmentManager->GetEquipmentRaritiesFromString(rarity) : nullptr;
-    if (!wanted || !wanted->rarity) return matching;
+    if (!wanted || !wanted->SimulationRarity()) return matching;
     for (const auto& gadget : _allGadgets) {
-        const auto own = gadget->RarityLink();
+        const auto own = gadget->SimulationRarity();
         if (!own) continue;
         const bool matches = gamedata::OperationUtil::Compare(
-            operation, own->sortOrder, wanted->rarity->sortOrder,
+            operation, own->sortOrder, wanted->SimulationRarity()->sortOrder,
             [](int32_t a, int32_t b) { return (a > b) - (a < b); },
-            [&](int32_t, int32_t) { return *own == *wanted->rarity; });
+            [&](int32_t, int32_t) { return *own == *wanted->SimulationRarity(); });
         if (matches) matching.push_back(gadget);
     }
     return matching;

@@ -79,7 +79,7 @@ public:
     /// The rarity grades by lower-case name, as the game's rarities hand them out.
     void SetRarityLookup(RarityLookup lookup) { _rarities = std::move(lookup); }
     /// Without a manager only the race modifiers are built.
-    void SetEquipmentManager(std::shared_ptr<const EquipmentManager> manager) {
+    void SetEquipmentManager(std::shared_ptr<const GadgetCatalogue> manager) {
         _equipmentManager = std::move(manager);
     }
 
@@ -103,7 +103,7 @@ public:
 
 private:
     RarityLookup _rarities;
-    std::shared_ptr<const EquipmentManager> _equipmentManager;
+    std::shared_ptr<const GadgetCatalogue> _equipmentManager;
     EquipmentList _allGadgets;
     engine::OrderedMap<std::string, DisplayModifiers> _modifiersDictionary;
     engine::OrderedMap<std::string, std::vector<SerializedModifierItem>> _modifierItemsDictionary;
