@@ -123,13 +123,7 @@ std::vector<ResourcePtr> TrophyRoadHelper::GetRewardFromTrophyRoadLevel(
 }
 
 std::vector<std::shared_ptr<Equipment>> TrophyRoadHelper::GadgetsOfPool(const std::string& poolId) {
-    // TODO(gadgets): the shared gadget pool manager once it has one instance; until then a
-    // manager over the built pools answers, without the one-gadget pools of bare gadget ids.
-    const auto pools =
-        gamedata::DataClassGenerator::GetDataGenerator<deterministic::GadgetPoolDataGenerator>();
-    if (!pools) return {};
-    const GadgetPoolManager manager(pools, nullptr);
-    const auto pool = manager.GetGadgetPool(poolId);
+    const auto pool = GadgetPoolManager::GetGadgetPool(poolId);
     return pool ? pool->Gadgets() : std::vector<std::shared_ptr<Equipment>>{};
 }
 
