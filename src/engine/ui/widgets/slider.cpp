@@ -15,6 +15,13 @@ REGISTER_TYPE(Slider, Selectable) {
     type.Field("wholeNumbers", &Slider::wholeNumbers);
     type.Field("fillRect", &Slider::fillRect, Optional);
     type.Field("handleRect", &Slider::handleRect, Optional);
+    type.Field("direction", &Slider::direction);
+}
+
+REGISTER_TYPE(Slider::Direction) {
+    type.FullName("Slider.Direction");
+    type.Value("LeftToRight", Slider::Direction::LeftToRight);
+    type.Value("BottomToTop", Slider::Direction::BottomToTop);
 }
 
 void Slider::SetValue(float v) { Apply(v, true); }
@@ -45,14 +52,23 @@ void Slider::Apply(float v, bool notify) {
 
 void Slider::ShowValue() {
     const float t = NormalizedValue();
-    if (RectTransform* fill = fillRect.Get()) fill->SetAnchors({0, 0}, {t, 1});
-    if (RectTransform* handle = handleRect.Get()) handle->SetAnchors({t, 0}, {t, 1});
+    const bool vertical = direction == Direction::BottomToTop;
+    if (RectTransform* fill = fillRect.Get())
+        fill->SetAnchors({0, 0}, vertical ? glm::vec2{1, t} : glm::vec2{t, 1});
+    if (RectTransform* handle = handleRect.Get())
+        handle->SetAnchors(vertical ? glm::vec2{0, t} : glm::vec2{t, 0},
+                           vertical ? glm::vec2{1, t} : glm::vec2{t, 1});
 }
 
 void Slider::SetFromPointer(const PointerEvent& event) {
     const auto& rect = static_cast<const RectTransform&>(GetTransform());
     const glm::vec2 local = rect.WorldToLocal(event.CanvasPosition());
     const Rect r = rect.GetRect();
+    if (direction == Direction::BottomToTop) {
+        if (r.height <= 0) return;
+        SetNormalizedValue((local.y - r.y) / r.height);
+        return;
+    }
     if (r.width <= 0) return;
     SetNormalizedValue((local.x - r.x) / r.width);
 }

@@ -6,9 +6,12 @@
 namespace engine::ui {
 
 /// A value between a minimum and a maximum, set by pressing or dragging along the slider's
-/// rectangle, left to right. The fill stretches from the left to the value; the handle sits on it.
+/// rectangle, left to right (or bottom to top). The fill stretches from the start to the value;
+/// the handle sits on it.
 class Slider : public Selectable, public DragHandler {
 public:
+    enum class Direction : int32_t { LeftToRight = 0, BottomToTop = 1 };
+
     float Value() const { return value; }
     /// Clamped to [minValue, maxValue], rounded when wholeNumbers; NaN gives the minimum.
     void SetValue(float v);
@@ -24,6 +27,7 @@ public:
     float maxValue = 1;
     float value = 0;
     bool wholeNumbers = false;
+    Direction direction = Direction::LeftToRight;
     Ref<RectTransform> fillRect;
     Ref<RectTransform> handleRect;
     Signal<float> onValueChanged;
