@@ -1,0 +1,347 @@
+#include "progression/road/league_info_buttons.h"
+
+#include <fmt/format.h>
+
+#include <limits>
+
+#include "core/events/event_bus_scriptable.h"
+#include "core/managers/game_manager.h"
+#include "engine/animation/animator.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
+#include "progression/road/road_screen_math.h"
+#include "progression/road/trophy_road_list_entries.h"
+#include "progression/road/trophy_road_widget.h"
+#include "progression/trophyroad/trophy_road_data_generator.h"
+#include "progression/trophyroad/trophy_road_manager.h"
+#include "ui/flow/localization/localize.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace game {
+
+using uiflow::UIFlowManager;
+
+namespace {
+
+TrophyRoadManager* RoadManager() {
+    GameManager* manager = GameManager::Instance();
+    return manager ? manager->GetManager<TrophyRoadManager>() : nullptr;
+}
+
+events::EventBus* GameBus() {
+    GameManager* manager = GameManager::Instance();
+    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
+    return holder ? &holder->GetEventBus() : nullptr;
+}
+
+}  // namespace
+
+// ---- IslandTrophyTitle ----
+
+void IslandTrophyTitle::Awake() {
+    if (!text) text = GetComponent<engine::ui::Text>();
+}
+
+void IslandTrophyTitle::Set(const IslandSO* island) {
+    // TODO(progression/endless): the island's `LocalizedCupName` in its `gradientPreset`, with
+    // the text's vertex gradient on.
+    (void)island;
+}
+
+// ---- LeagueInfoButton ----
+
+void LeagueInfoButton::Awake() {
+    if (_leagueInfoButton) _leagueInfoButton->onClick.Add(this, &LeagueInfoButton::OnLeagueInfoButtonClick);
+    if (TrophyRoadManager* manager = RoadManager()) Init(manager->GetCurrentLeague());
+}
+
+void LeagueInfoButton::OnDestroy() {
+    if (_leagueInfoButton)
+        _leagueInfoButton->onClick.Remove(this, &LeagueInfoButton::OnLeagueInfoButtonClick);
+}
+
+void LeagueInfoButton::SetActive(bool active) {
+    _active = active;
+    if (_canvasGroup) {
+        _canvasGroup->SetAlpha(active ? 1.0f : 0.0f);
+        _canvasGroup->SetBlocksRaycasts(active);
+    }
+}
+
+void LeagueInfoButton::Init(const LeaguePtr& league) {
+    _league = league;
+    if (!league) return;
+    // TODO(ui/flow): switch the title's vertex gradient off.
+    if (league->LeagueId() == TrophyRoadManager::CHAMPION_LEAGUE_ID) {
+        // TODO(progression/endless): `trophyTitle` shows the current generated island's cup.
+        if (_titleText) _titleText->SetText(league->LocalizedDisplayName());
+        if (_leagueImage && !league->Sprite2D().empty()) _leagueImage->SetSprite(league->Sprite2D());
+    } else {
+        if (_titleText) _titleText->SetText(league->LocalizedDisplayName());
+        if (_leagueImage) {
+            const std::string sprite =
+                league->Sprite().empty() ? ResourceSpriteName(league->SpriteId()) : league->Sprite();
+            if (!sprite.empty()) _leagueImage->SetSprite(sprite);
+        }
+    }
+    if (_topPlayerText) {
+        _topPlayerText->GetSceneObject().SetActive(true);
+        _topPlayerText->SetText(uiflow::Localize::TranslateSingleXParam(
+            "TOP_OF_PLAYERS", std::to_string(league->PercentDisplay())));
+    }
+    if (_megaCupCompletedText) _megaCupCompletedText->GetSceneObject().SetActive(false);
+}
+
+void LeagueInfoButton::OnLeagueInfoButtonClick() {
+    if (!_league) return;
+    UIFlowManager::OpenElement(uiflow::UIIds::LeagueInfoPopup,
+                               uiflow::Payload::Of(LeagueInfoPopup::OpenParam{_league}));
+}
+
+void LeagueInfoButton::PlayOnly(const std::string& clip) {
+    if (!_animation) return;
+    _animation->Stop();
+    if (!clip.empty()) _animation->Play(clip);
+}
+
+void LeagueInfoButton::Display() { SetActive(true); }
+
+void LeagueInfoButton::DisplayAnim(LeagueSwitchDirection direction) {
+    PlayOnly(direction == LeagueSwitchDirection::DOWN ? _displayAnimDown : _displayAnimUp);
+    _active = true;
+    if (_canvasGroup) _canvasGroup->SetBlocksRaycasts(true);
+    if (!_animation && _canvasGroup) _canvasGroup->SetAlpha(1);
+}
+
+void LeagueInfoButton::HideAnim(LeagueSwitchDirection direction) {
+    PlayOnly(direction == LeagueSwitchDirection::DOWN ? _hideAnimDown : _hideAnimUp);
+    _active = false;
+    if (_canvasGroup) _canvasGroup->SetBlocksRaycasts(false);
+    if (!_animation && _canvasGroup) _canvasGroup->SetAlpha(0);
+}
+
+// ---- TrophyRoadLeagueInfoButtonsManager ----
+
+TrophyRoadManager* TrophyRoadLeagueInfoButtonsManager::Manager() const { return RoadManager(); }
+
+void TrophyRoadLeagueInfoButtonsManager::Init(TrophyRoadVerticalPooledScroller& scroller) {
+    if (_scroller) return;
+    _scroller = &scroller;
+    scroller.scrollEvent.Add(this, &TrophyRoadLeagueInfoButtonsManager::ScrollerOnScrollEvent);
+    if (!_leagueInfoButtonTemplate || !_parent) return;
+    for (int i = 0; i < 2; ++i) {
+        auto& copy =
+            engine::SceneObject::Instantiate(_leagueInfoButtonTemplate->GetSceneObject(), _parent.Get());
+        copy.SetName(fmt::format("{0}[{1}]", _leagueInfoButtonTemplate->GetSceneObject().Name(), i));
+        copy.SetActive(true);
+        auto* button = copy.GetComponent<LeagueInfoButton>();
+        button->SetActive(false);
+        _buttons.emplace_back(button);
+    }
+}
+
+float TrophyRoadLeagueInfoButtonsManager::Edge(const TrophyRoadScrollerItem& item, float d) const {
+    return item.pos.y - item.size.y - d;
+}
+
+void TrophyRoadLeagueInfoButtonsManager::ScrollerOnScrollEvent() {
+    if (!_scroller || !Manager()) return;
+    if (!_prevLeague.item && !_nextLeague.item &&
+        TryPopuplateSurroundingLeagueScrollerItems(LeagueSwitchDirection::UP))
+        ChangeLeague(LeagueSwitchDirection::UP);
+    const float d = _scrollOffset - _scroller->CurrentScrollPos().y;
+    const float a =
+        _prevLeague.item ? Edge(*_prevLeague.item, d) : std::numeric_limits<float>::max();
+    if (_nextLeague.item) {
+        if (TryHandleTopLeague()) return;
+        if (Edge(*_nextLeague.item, d) < 0) {
+            if (TryPopuplateSurroundingLeagueScrollerItems(LeagueSwitchDirection::UP))
+                ChangeLeague(LeagueSwitchDirection::UP);
+        } else if (a > 0) {
+            if (TryPopuplateSurroundingLeagueScrollerItems(LeagueSwitchDirection::DOWN))
+                ChangeLeague(LeagueSwitchDirection::DOWN);
+        }
+        return;
+    }
+    const bool top = TryHandleTopLeague();
+    if (a > 0 && !top && TryPopuplateSurroundingLeagueScrollerItems(LeagueSwitchDirection::DOWN))
+        ChangeLeague(LeagueSwitchDirection::DOWN);
+}
+
+bool TrophyRoadLeagueInfoButtonsManager::TryPopuplateSurroundingLeagueScrollerItems(
+    LeagueSwitchDirection direction) {
+    const auto& visible = _scroller->VisibleItems();
+    if (visible.empty()) return false;
+    const size_t skip = direction == LeagueSwitchDirection::UP ? FIRST_VISIBLE_ITEM_OFFSET : 0;
+    const ui::ScrollerItemBase* start = nullptr;
+    for (size_t i = skip; i < visible.size(); ++i) {
+        if (_scroller->IsVisible(*visible[i], 0)) {
+            start = visible[i];
+            break;
+        }
+    }
+    if (!start) return false;
+    Found previous = TryFindLeague(LeagueSwitchDirection::DOWN, start->index);
+    Found next = TryFindLeague(LeagueSwitchDirection::UP, start->index);
+    if (previous.item == next.item) return false;
+    if (previous.item == _prevLeague.item && next.item == _nextLeague.item) return false;
+    _prevLeague = previous;
+    _nextLeague = next;
+    return true;
+}
+
+TrophyRoadLeagueInfoButtonsManager::Found TrophyRoadLeagueInfoButtonsManager::TryFindLeague(
+    LeagueSwitchDirection direction, int startIndex) const {
+    const int count = static_cast<int>(_scroller->ItemCount());
+    const auto entryAt = [this](int i) -> Found {
+        TrophyRoadScrollerItem& item = _scroller->Item(i);
+        auto* entry = item.scrollableElement.get();
+        if (entry && entry->IsMajorMilestone()) return {&item, entry};
+        return {};
+    };
+    if (direction == LeagueSwitchDirection::DOWN) {
+        for (int i = std::min(startIndex, count - 1); i >= 0; --i)
+            if (Found found = entryAt(i); found.item) return found;
+    } else {
+        for (int i = startIndex + 1; i < count; ++i)
+            if (Found found = entryAt(i); found.item) return found;
+    }
+    return {};
+}
+
+bool TrophyRoadLeagueInfoButtonsManager::TryHandleTopLeague() {
+    const int count = static_cast<int>(_scroller->ItemCount());
+    if (count == 0) return false;
+    const float p = _scroller->CurrentScrollPos().y;
+    if (p - _scroller->ContentHeight() > _scroller->ViewportHeight()) return false;
+    TrophyRoadScrollerItem& last = _scroller->Item(count - 1);
+    if (!last.scrollableElement || !last.scrollableElement->IsMajorMilestone()) return false;
+    _prevLeague = TryFindLeague(LeagueSwitchDirection::DOWN, count - 1);
+    _nextLeague = TryFindLeague(LeagueSwitchDirection::UP, count - 1);
+    ChangeLeague(LeagueSwitchDirection::UP);
+    return true;
+}
+
+bool TrophyRoadLeagueInfoButtonsManager::CanDisplayLeague(const League& league) const {
+    TrophyRoadManager* manager = Manager();
+    if (league.Trophies() < manager->ChampionTrophiesValue()) return true;
+    return manager->GetCurrentTrophiesValue() >= league.Trophies();
+}
+
+void TrophyRoadLeagueInfoButtonsManager::ChangeLeague(LeagueSwitchDirection direction) {
+    if (!_prevLeague.entry) return;
+    const LeaguePtr league = _prevLeague.entry->CurrentLeague();
+    if (!league) return;
+    LeagueInfoButton* current = _currentLeagueInfoButton.Get();
+    if (current && current->League() &&
+        (current->League() == league || current->League()->SpriteId() == league->SpriteId()))
+        return;
+    LeagueInfoButton* taken = nullptr;
+    for (const auto& button : _buttons) {
+        if (button && !button->Active()) {
+            taken = button.Get();
+            break;
+        }
+    }
+    if (!taken || !CanDisplayLeague(*league)) return;
+    const bool instant = current == nullptr;
+    if (instant) {
+        taken->Display();
+    } else {
+        current->HideAnim(direction);
+        taken->DisplayAnim(direction);
+    }
+    _currentLeagueInfoButton = taken;
+    taken->Init(league);
+    if (events::EventBus* bus = GameBus()) bus->DispatchEvent(TrophyRoadSetLeagueEvent(league, instant));
+}
+
+// ---- CycleWidgetContainer ----
+
+void CycleWidgetContainer::Awake() {
+    _isActive = false;
+    Play(HIDE_INSTANT);
+    if (events::EventBus* bus = GameBus())
+        bus->AddListener(this, &CycleWidgetContainer::OnTrophyRoadSetLeagueEvent);
+    UIFlowManager::AddListener(UIFlowManager::State::Open, uiflow::UIIds::TrophyRoadPage,
+                               uiflow::CallbackDelegate(this, &CycleWidgetContainer::OnOpenTrophyRoadPage));
+}
+
+void CycleWidgetContainer::OnDestroy() {
+    if (events::EventBus* bus = GameBus())
+        bus->RemoveListener(this, &CycleWidgetContainer::OnTrophyRoadSetLeagueEvent);
+    UIFlowManager::RemoveListener(
+        UIFlowManager::State::Open, uiflow::UIIds::TrophyRoadPage,
+        uiflow::CallbackDelegate(this, &CycleWidgetContainer::OnOpenTrophyRoadPage));
+}
+
+void CycleWidgetContainer::OnTrophyRoadSetLeagueEvent(TrophyRoadSetLeagueEvent event) {
+    Setup(event.league, false);
+}
+
+void CycleWidgetContainer::OnOpenTrophyRoadPage(const uiflow::Payload&) {
+    if (!_isActive) return;
+    if (TrophyRoadManager* manager = RoadManager()) Setup(manager->GetCurrentLeague(), true);
+}
+
+void CycleWidgetContainer::Play(const char* clip) {
+    if (animation && !clipFolder.empty()) animation->Play(clipFolder + "/" + clip);
+}
+
+void CycleWidgetContainer::Setup(const LeaguePtr& league, bool instant) {
+    TrophyRoadManager* manager = RoadManager();
+    if (!league || !manager || !manager->Generator()) return;
+    const bool wanted = league->Trophies() >= manager->Generator()->MaxTrophiesValue();
+    if (wanted) {
+        // TODO(progression/endless): the title with the current island's `IslandNumber` and the
+        // cycle's `TotalIslandCount`, the cycle reward, and one progress icon per island.
+    }
+    if (wanted == _isActive) return;
+    _isActive = wanted;
+    if (wanted) {
+        Play(instant ? DISPLAY_INSTANT : DISPLAY);
+    } else {
+        Play(instant ? HIDE_INSTANT : HIDE);
+    }
+}
+
+// ---- Registration ----
+
+REGISTER_TYPE(IslandTrophyTitle, engine::Behaviour) {
+    type.Field("text", &IslandTrophyTitle::text, engine::Optional);
+}
+
+REGISTER_TYPE(LeagueInfoButton, engine::Behaviour) {
+    using B = LeagueInfoButton;
+    type.Field("_canvasGroup", &B::_canvasGroup, engine::Optional);
+    type.Field("_titleText", &B::_titleText, engine::Optional);
+    type.Field("trophyTitle", &B::trophyTitle, engine::Optional);
+    type.Field("_topPlayerText", &B::_topPlayerText, engine::Optional);
+    type.Field("_megaCupCompletedText", &B::_megaCupCompletedText, engine::Optional);
+    type.Field("_leagueImage", &B::_leagueImage, engine::Optional);
+    type.Field("_leagueInfoButton", &B::_leagueInfoButton, engine::Optional);
+    type.Field("_animation", &B::_animation, engine::Optional);
+    type.Field("_displayAnimUp", &B::_displayAnimUp);
+    type.Field("_displayAnimDown", &B::_displayAnimDown);
+    type.Field("_hideAnimUp", &B::_hideAnimUp);
+    type.Field("_hideAnimDown", &B::_hideAnimDown);
+}
+
+REGISTER_TYPE(TrophyRoadLeagueInfoButtonsManager, engine::Behaviour) {
+    using M = TrophyRoadLeagueInfoButtonsManager;
+    type.Field("_scrollOffset", &M::_scrollOffset);
+    type.Field("_leagueInfoButtonTemplate", &M::_leagueInfoButtonTemplate);
+    type.Field("_parent", &M::_parent);
+}
+
+REGISTER_TYPE(CycleWidgetContainer, engine::Behaviour) {
+    type.Field("animation", &CycleWidgetContainer::animation, engine::Optional);
+    type.Field("title", &CycleWidgetContainer::title, engine::Optional);
+    type.Field("clipFolder", &CycleWidgetContainer::clipFolder);
+}
+
+}  // namespace game

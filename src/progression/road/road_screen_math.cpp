@@ -1,0 +1,38 @@
+#include "progression/road/road_screen_math.h"
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+
+namespace game {
+
+float ScreenHeightFraction(const engine::ui::RectTransform& rectTransform) {
+    const engine::ui::RectTransform* root = nullptr;
+    for (engine::Transform* up = rectTransform.Parent(); up; up = up->Parent()) {
+        auto* rect = dynamic_cast<engine::ui::RectTransform*>(up);
+        if (rect && rect->GetRoles().canvas) root = rect;
+    }
+    if (!root) return 0.5f;
+    const auto corners = root->WorldCorners();
+    const float bottom = corners[0].y;
+    const float height = corners[1].y - corners[0].y;
+    if (height <= 0) return 0.5f;
+    return (rectTransform.Position().y - bottom) / height;
+}
+
+}  // namespace game
+
+#include "core/managers/game_manager.h"
+#include "core/resources/resource_asset_center.h"
+#include "engine/render/sprite.h"
+
+namespace game {
+
+std::string ResourceSpriteName(std::string_view resourceId) {
+    GameManager* manager = GameManager::Instance();
+    auto* center = manager ? manager->GetManager<ResourceAssetCenter>() : nullptr;
+    if (!center || resourceId.empty()) return "";
+    const engine::render::Sprite* sprite = center->GetSpriteByResourceId(resourceId);
+    return sprite ? sprite->name : "";
+}
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace engine::ui {
+class RectTransform;
+}
+
+namespace game {
+
+/// Where a rectangle's pivot lies on the screen, as a fraction of the screen's height from its
+/// bottom edge: 0 at the bottom, 1 at the top, above 1 beyond the top. 0.5 for a rectangle on
+/// no canvas.
+float ScreenHeightFraction(const engine::ui::RectTransform& rectTransform);
+
+}  // namespace game
+
+#include <string>
+#include <string_view>
+
+namespace game {
+
+/// The name of the sprite the resource asset centre files under a resource id, or empty.
+std::string ResourceSpriteName(std::string_view resourceId);
+
+}  // namespace game

@@ -1,0 +1,390 @@
+#include "progression/road/trophy_road_endgame_animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/events/event_bus_scriptable.h"
+#include "core/managers/game_manager.h"
+#include "core/settings/haptic_manager.h"
+#include "engine/animation/animator.h"
+#include "engine/async/scheduler.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/time/clock.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "progression/road/league_level_elements.h"
+#include "progression/road/road_screen_math.h"
+#include "progression/road/trophy_road_list_entries.h"
+#include "progression/road/trophy_road_ui_element.h"
+#include "progression/trophyroad/trophy_road_manager.h"
+#include "race/runtime/race.h"
+#include "ui/flow/localization/localize.h"
+#include "ui/flow/sound/sound_manager.h"
+#include "ui/flow/ui_config.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace game {
+
+using uiflow::UIFlowManager;
+using uiflow::UIIds;
+using uiflow::SfxTag;
+using uiflow::SoundManager;
+using haptic::HapticFeedbackType;
+using haptic::HapticManager;
+
+namespace {
+
+engine::Task<void> Wait(float seconds) {
+    return engine::WaitSeconds(std::chrono::duration<double>(seconds));
+}
+
+SoundManager* Sounds() {
+    GameManager* manager = GameManager::Instance();
+    return manager ? manager->GetManager<SoundManager>() : nullptr;
+}
+
+void StopSound(int32_t& handle) {
+    if (handle < 0) return;
+    if (SoundManager* sounds = Sounds()) sounds->StopSfx(handle);
+    handle = -1;
+}
+
+int32_t StartGaugeSound(bool up) {
+    SoundManager* sounds = Sounds();
+    if (!sounds) return -1;
+    return up ? sounds->PlayGaugeUpSound() : sounds->PlayGaugeDownSound();
+}
+
+}  // namespace
+
+// ---- TrophyParticlesController ----
+
+float TrophyParticlesController::GetInterval(int32_t n) const {
+    if (n <= 0) return baseInterval;
+    if (baseInterval * static_cast<float>(n) > maxTime) return maxTime / static_cast<float>(n);
+    return baseInterval;
+}
+
+int32_t TrophyParticlesController::BurstCount(int32_t q) const {
+    const int32_t n = maxDisplayedParticles > 0 && maxDisplayedParticles < q ? maxDisplayedParticles : q;
+    return static_cast<int32_t>(quantityFactor * static_cast<float>(n));
+}
+
+void TrophyParticlesController::EnableParticles(int32_t q) {
+    const int32_t n = maxDisplayedParticles > 0 && maxDisplayedParticles < q ? maxDisplayedParticles : q;
+    _paused = false;
+    if (_uiParticle) _uiParticle->SetActive(true);
+    _burst = BurstRoutine(BurstCount(q), GetInterval(n));
+}
+
+engine::Routine TrophyParticlesController::BurstRoutine(int32_t bursts, float interval) {
+    for (int32_t i = 0; i < bursts; ++i) {
+        co_await Wait(interval);
+        while (_paused) co_await engine::NextFrame{};
+        // TODO(engine): a particle burst of the emitter under `_uiParticle`, with its death
+        // callback; until particles report their deaths each burst counts as one landing.
+        OnParticleLanded();
+    }
+}
+
+void TrophyParticlesController::OnParticleLanded() {
+    if (!hapticsOnParticlesDeath) return;
+    HapticManager::SetHaptic(HapticFeedbackType::ImpactLight);
+    // TODO(ui/flow): the click sound `clickSoundOnParticlesDeath` with the UI tag.
+}
+
+void TrophyParticlesController::DisableParticles() {
+    _burst.Stop();
+    if (_uiParticle) _uiParticle->SetActive(false);
+}
+
+void TrophyParticlesController::Pause() { _paused = true; }
+
+void TrophyParticlesController::Resume() { _paused = false; }
+
+// ---- TrophyRoadEndgameAnimation ----
+
+TrophyRoadManager* TrophyRoadEndgameAnimation::Manager() const {
+    GameManager* manager = GameManager::Instance();
+    return manager ? manager->GetManager<TrophyRoadManager>() : nullptr;
+}
+
+float TrophyRoadEndgameAnimation::GetFillDurationFromTrophies(int32_t n) const {
+    if (n < FILL_DURATION_TROPHY_THRESHOLD) return _fillDuration;
+    return _fillDuration / static_cast<float>(FILL_DURATION_TROPHY_THRESHOLD) * static_cast<float>(n);
+}
+
+void TrophyRoadEndgameAnimation::PlayChangeTrophyAnimation(int32_t trophyCount,
+                                                           int32_t trophiesToAdd,
+                                                           int32_t maxTrophyCountReached,
+                                                           int32_t crownsToAdd,
+                                                           std::function<void()> onEndAnim) {
+    if (_scroller && _scroller->ItemCount() > 0) {
+        const auto& last = _scroller->Item(_scroller->ItemCount() - 1).scrollableElement;
+        if (last && last->TrophyRoadLevel())
+            _lastElementStartTrophyCount = last->TrophyRoadLevel()->FromTrophies();
+    }
+    _isRunning = true;
+    _routine = ChangeRoutine(trophyCount, trophiesToAdd, maxTrophyCountReached, crownsToAdd,
+                             std::move(onEndAnim));
+}
+
+TrophyRoadUiElement* TrophyRoadEndgameAnimation::FindFirstVisibleRaceUiElementByTrophyCount(
+    int32_t count, int32_t change) {
+    if (!_scroller || _scroller->ItemCount() == 0) return nullptr;
+    const int total = static_cast<int>(_scroller->ItemCount());
+    if (count >= _lastElementStartTrophyCount) {
+        const auto& last = _scroller->Item(total - 1).scrollableElement;
+        return last ? last->UiElementInstance() : nullptr;
+    }
+    TrophyRoadManager& manager = *Manager();
+    int index = manager.GetLevelIndex(manager.GetTrophyRoadLevelFromTrophies(count));
+    const int step = change >= 1 ? 1 : -1;
+    for (; index >= 0 && index < total; index += step) {
+        const auto& entry = _scroller->Item(index).scrollableElement;
+        if (entry && entry->UiElementInstance()) return entry->UiElementInstance();
+    }
+    return nullptr;
+}
+
+engine::Routine TrophyRoadEndgameAnimation::ChangeRoutine(int32_t trophyCount, int32_t change,
+                                                          int32_t maxReached, int32_t crowns,
+                                                          std::function<void()> onEndAnim) {
+    TrophyRoadManager& manager = *Manager();
+    const bool goingUp = change > 0;
+    const bool goingDown = change < 0;
+    const int32_t current = trophyCount;
+    const int32_t target = trophyCount + change;
+    const bool isLastIslandLevel = target >= manager.MaxTrophiesGeneratedLevel();
+    const int32_t champion = manager.ChampionTrophiesValue();
+    const bool reachIslandsCycle = current < champion && champion <= target;
+    const float duration = GetFillDurationFromTrophies(std::abs(change));
+    float elapsed = 0;
+    TrophyRoadUiElement* previous = FindFirstVisibleRaceUiElementByTrophyCount(current, change);
+    if (previous) previous->TriggerDarken(false);
+    co_await Wait(_delayBeforeStart);
+    if (goingUp && _trophyParticlesController) {
+        _trophyParticlesController->EnableParticles(change);
+        co_await Wait(_delayBeforeFillJauge);
+    }
+    int32_t sound = StartGaugeSound(goingUp);
+    bool endAtOnce = false;
+    while (elapsed < duration && previous) {
+        elapsed += static_cast<float>(engine::Clock::DeltaTime());
+        const float progress = _fillCurve.Keys().empty()
+                                   ? elapsed / duration
+                                   : _fillCurve.Evaluate(elapsed / duration);
+        const int32_t shown = current + static_cast<int32_t>(std::trunc(
+                                            std::clamp(progress, 0.0f, 1.0f) *
+                                            static_cast<float>(target - current)));
+        TrophyRoadUiElement* element = FindFirstVisibleRaceUiElementByTrophyCount(shown, change);
+        bool changed = true;
+        if (isLastIslandLevel) {
+            if (element && shown < element->NextTrophyCount()) changed = false;
+            else elapsed = duration;
+        } else if (element == previous) {
+            changed = false;
+        }
+        if (changed) {
+            if (goingUp || (goingDown && previous)) previous->SetTrophySliderFromTrophyQuantity(shown, true, false);
+            if (!element) element = FindFirstVisibleRaceUiElementByTrophyCount(shown, change);
+            if (reachIslandsCycle) {
+                LeaguePtr next = manager.GetLeagueFromTrophies(previous->NextTrophyCount());
+                LeaguePtr start = manager.GetLeagueFromTrophies(previous->StartingTrophyCount());
+                if (next != start) {
+                    StopSound(sound);
+                    UIFlowManager::OpenElement(
+                        UIIds::TrophyRoadNewLeaguePopUp_Champion,
+                        uiflow::Payload::Of(TrophyRoadNewLeaguePopup::OpenParam{next, start}));
+                    co_await engine::NextFrame{};
+                    while (UIFlowManager::IsOpened(UIIds::TrophyRoadNewLeaguePopUp_Champion))
+                        co_await engine::NextFrame{};
+                    endAtOnce = true;
+                    break;
+                }
+                if (element) {
+                    previous->SetTrophySliderFromTrophyQuantity(champion, true, true);
+                    float wait = 0;
+                    if (auto* last = dynamic_cast<TrophyRoadLastLeagueUiElement*>(previous)) {
+                        last->SetIsUnlocked(true);
+                        wait = last->PlayCompleteAnim();
+                    }
+                    elapsed = duration;
+                    co_await Wait(wait);
+                }
+            } else if (goingUp && element) {
+                const bool nextIsNewLeague =
+                    dynamic_cast<TrophyRoadLeagueIntroUiElement*>(element) != nullptr;
+                co_await Wait(_pauseWhenReachMilestone);
+                if (SoundManager* sounds = Sounds()) sounds->PlayUIValidSound();
+                if (nextIsNewLeague) {
+                    element->SetTrophySliderFromTrophyQuantity(element->StartingTrophyCount(), true, false);
+                    if (maxReached < element->StartingTrophyCount()) {
+                        if (_trophyParticlesController) _trophyParticlesController->Pause();
+                        StopSound(sound);
+                        const int32_t leagueIndex = manager.GetLevelIndex(
+                            manager.GetTrophyRoadLevelFromTrophies(element->StartingTrophyCount()));
+                        co_await Wait(_pauseWhenReachLeagueAnimation);
+                        auto* intro = static_cast<TrophyRoadLeagueIntroUiElement*>(element);
+                        UIFlowManager::OpenElement(
+                            UIIds::TrophyRoadNewLeaguePopUp,
+                            uiflow::Payload::Of(TrophyRoadNewLeaguePopup::OpenParam{
+                                intro->League(),
+                                manager.GetLeagueFromTrophies(previous->StartingTrophyCount())}));
+                        co_await engine::NextFrame{};
+                        while (UIFlowManager::IsOpened(UIIds::TrophyRoadNewLeaguePopUp))
+                            co_await engine::NextFrame{};
+                        if (_trophyParticlesController) _trophyParticlesController->Resume();
+                        co_await Wait(_delayAfterBackFromNewLeaguePopup);
+                        sound = StartGaugeSound(true);
+                        intro->SetIsUnlocked(true);
+                        if (_scroller)
+                            _scroller->GoToItem(leagueIndex, 0.37f, 0.5f, true, &_newLeagueScrollParam);
+                    }
+                }
+                const bool isRace = !nextIsNewLeague;
+                if (isRace && maxReached < element->StartingTrophyCount()) {
+                    element->SetTrophySliderFromTrophyQuantity(element->StartingTrophyCount(), true, false);
+                    element->ToggleRaceReveal(true);
+                    if (_trophyParticlesController) _trophyParticlesController->Pause();
+                    StopSound(sound);
+                    GameManager* gameManager = GameManager::Instance();
+                    auto* bus = gameManager ? gameManager->GetManager<events::EventBusScriptable>() : nullptr;
+                    if (bus)
+                        bus->GetEventBus().DispatchEvent(TrophyRoadRaceUpdateEvent(
+                            element->StartingTrophyCount(),
+                            manager.GetTrophyRoadLevelFromTrophies(element->StartingTrophyCount())));
+                    const bool runtime = element->GetRaceHolderUi() &&
+                                         dynamic_cast<RuntimeRace*>(
+                                             element->GetRaceHolderUi()->AssociatedRace().get());
+                    const float wait = element->TriggerNewLevelUnlock(runtime, crowns, true);
+                    element->ShowRace(true, true);
+                    co_await Wait(wait);
+                    if (_trophyParticlesController) _trophyParticlesController->Resume();
+                    sound = StartGaugeSound(true);
+                } else if (!isLastIslandLevel) {
+                    element->ToggleRaceReveal(true);
+                    const bool runtime = element->GetRaceHolderUi() &&
+                                         dynamic_cast<RuntimeRace*>(
+                                             element->GetRaceHolderUi()->AssociatedRace().get());
+                    const float wait = element->TriggerNewLevelUnlock(runtime, 0, false);
+                    element->ShowRace(true, true);
+                    co_await Wait(wait);
+                }
+                if (!isLastIslandLevel) element->TriggerUnlock();
+                previous->TriggerComplete();
+                if (isLastIslandLevel) {
+                    if (auto* end = dynamic_cast<TrophyRoadIslandEndUiElement*>(element))
+                        co_await Wait(end->PlayCompleteAnim());
+                }
+            }
+        }
+        if (!element) break;
+        element->SetTrophySliderFromTrophyQuantity(shown, true, false);
+        previous = element;
+        co_await engine::NextFrame{};
+    }
+    if (!endAtOnce) {
+        StopSound(sound);
+        if (previous) previous->ShowRace(true, true);
+        co_await Wait(_delayBeforeEnd);
+    }
+    _isRunning = false;
+    if (onEndAnim) onEndAnim();
+}
+
+// ---- TrophyRoadNewLeaguePopup ----
+
+UIIds TrophyRoadNewLeaguePopup::Id() const {
+    return _uiConfig ? _uiConfig->Id() : UIIds::TrophyRoadNewLeaguePopUp;
+}
+
+void TrophyRoadNewLeaguePopup::OnOpen(const uiflow::Payload& payload) {
+    const auto* param = payload.TryAs<OpenParam>();
+    if (!param || !param->league) return;
+    _league = param->league;
+    GameManager* gameManager = GameManager::Instance();
+    auto* manager = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
+    if (_previousLeagueIcon && param->previousLeague) {
+        const std::string sprite = ResourceSpriteName(param->previousLeague->LeagueId());
+        if (!sprite.empty()) _previousLeagueIcon->SetSprite(sprite);
+    }
+    if (_newLeagueIcon) {
+        const std::string sprite = ResourceSpriteName(_league->LeagueId());
+        if (!sprite.empty()) _newLeagueIcon->SetSprite(sprite);
+    }
+    if (_newLeagueNameText) {
+        const bool champion = manager && _league->Trophies() >= manager->ChampionTrophiesValue();
+        _newLeagueNameText->SetText(champion ? uiflow::Localize::Translate(CHAMPION_LOCA_KEY)
+                                             : _league->LocalizedDisplayName());
+    }
+    if (_topPlayerText)
+        _topPlayerText->SetText(uiflow::Localize::TranslateSingleXParam(
+            "TOP_OF_PLAYERS", std::to_string(_league->PercentDisplay())));
+    // TODO(gadgets): with a gadget pool, one pooled `EquipmentSlotUI` per gadget of the pool,
+    // sorted by rarity, each playing "BasicHide", and the open clip with gadgets.
+    if (_animation && !_openAnimationClipWithoutGadget.empty())
+        _animation->Play(_openAnimationClipWithoutGadget);
+}
+
+void TrophyRoadNewLeaguePopup::OnClose(const uiflow::Payload&) {}
+
+void TrophyRoadNewLeaguePopup::PlayNewLeagueSound() {
+    if (SoundManager* sounds = Sounds()) sounds->PlayLeagueLevelUpSound(SfxTag::Reward);
+}
+
+void TrophyRoadNewLeaguePopup::DisplayGadgetsAnim() {
+    // TODO(gadgets): "BasicDisplayBump" on each gadget slot in order, `_delayBetweenGadgets`
+    // apart.
+}
+
+// ---- Registration ----
+
+REGISTER_TYPE(TrophyParticlesController, engine::Behaviour) {
+    using P = TrophyParticlesController;
+    type.Field("_uiParticle", &P::_uiParticle, engine::Optional);
+    type.Field("quantityFactor", &P::quantityFactor);
+    type.Field("maxTime", &P::maxTime);
+    type.Field("baseInterval", &P::baseInterval);
+    type.Field("maxDisplayedParticles", &P::maxDisplayedParticles);
+    type.Field("hapticsOnParticlesDeath", &P::hapticsOnParticlesDeath);
+    type.Field("clickSoundOnParticlesDeath", &P::clickSoundOnParticlesDeath);
+}
+
+REGISTER_TYPE(TrophyRoadEndgameAnimation, engine::Behaviour) {
+    using A = TrophyRoadEndgameAnimation;
+    type.Field("_delayBeforeStart", &A::_delayBeforeStart);
+    type.Field("_delayBeforeFillJauge", &A::_delayBeforeFillJauge);
+    type.Field("_fillDuration", &A::_fillDuration);
+    type.Field("_fillCurve", &A::_fillCurve);
+    type.Field("_pauseWhenReachMilestone", &A::_pauseWhenReachMilestone);
+    type.Field("_pauseWhenReachLeagueAnimation", &A::_pauseWhenReachLeagueAnimation);
+    type.Field("_delayAfterBackFromNewLeaguePopup", &A::_delayAfterBackFromNewLeaguePopup);
+    type.Field("_delayBeforeEnd", &A::_delayBeforeEnd);
+    type.Field("_newLeagueScrollParam", &A::_newLeagueScrollParam);
+    type.Field("_scroller", &A::_scroller);
+    type.Field("_trophyParticlesController", &A::_trophyParticlesController, engine::Optional);
+    type.Field("_championTrophyParticlesController", &A::_championTrophyParticlesController,
+               engine::Optional);
+}
+
+REGISTER_TYPE(TrophyRoadNewLeaguePopup, uiflow::AUIFlowBehaviour) {
+    using P = TrophyRoadNewLeaguePopup;
+    type.Field("_delayBetweenGadgets", &P::_delayBetweenGadgets);
+    type.Field("_hideAnimName", &P::_hideAnimName);
+    type.Field("_displayAnimName", &P::_displayAnimName);
+    type.Field("_uiConfig", &P::_uiConfig);
+    type.Field("_previousLeagueIcon", &P::_previousLeagueIcon, engine::Optional);
+    type.Field("_newLeagueIcon", &P::_newLeagueIcon, engine::Optional);
+    type.Field("_newLeagueNameText", &P::_newLeagueNameText, engine::Optional);
+    type.Field("_topPlayerText", &P::_topPlayerText, engine::Optional);
+    type.Field("_equipmentListHolder", &P::_equipmentListHolder, engine::Optional);
+    type.Field("_animation", &P::_animation, engine::Optional);
+    type.Field("_openAnimationClipWithGadget", &P::_openAnimationClipWithGadget);
+    type.Field("_openAnimationClipWithoutGadget", &P::_openAnimationClipWithoutGadget);
+    type.Method("PlayNewLeagueSound", &P::PlayNewLeagueSound);
+    type.Method("DisplayGadgetsAnim", &P::DisplayGadgetsAnim);
+}
+
+}  // namespace game

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/animation/animation_curve.h"
+#include "engine/async/routine.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "engine/scene/behaviour.h"
+#include "progression/road/road_types.h"
+#include "ui/flow/ui_flow_behaviours.h"
+#include "ui/widgets/vertical_pooled_scroller.h"
+
+namespace engine {
+namespace animation {
+class ClipPlayer;
+}
+namespace ui {
+class Image;
+class Text;
+}  // namespace ui
+}  // namespace engine
+
+namespace game {
+
+class TrophyRoadUiElement;
+class TrophyRoadVerticalPooledScroller;
+
+/// Sent when the trophy change reaches a level the player had never reached.
+struct TrophyRoadRaceUpdateEvent : events::IEvent {
+    TrophyRoadRaceUpdateEvent() = default;
+    TrophyRoadRaceUpdateEvent(int32_t trophyCount, TrophyRoadLevelPtr level)
+        : trophyCount(trophyCount), trophyRoadLevel(std::move(level)) {}
+    int32_t trophyCount = 0;
+    TrophyRoadLevelPtr trophyRoadLevel;
+};
+
+/// A burst of trophies flying over the screen, one click and haptic per trophy that lands.
+class TrophyParticlesController : public engine::Behaviour {
+public:
+    void EnableParticles(int32_t trophyQuantity);
+    void DisableParticles();
+    void Pause();
+    void Resume();
+    /// Seconds between bursts for n trophies: spread over `maxTime` when the base interval
+    /// would take longer.
+    float GetInterval(int32_t numberOfElements) const;
+    /// How many bursts n trophies give.
+    int32_t BurstCount(int32_t trophyQuantity) const;
+
+    engine::Ref<engine::SceneObject> _uiParticle;
+    float quantityFactor = 0.5f;
+    float maxTime = 4;
+    float baseInterval = 0.2f;
+    int32_t maxDisplayedParticles = 0;
+    bool hapticsOnParticlesDeath = true;
+    std::string clickSoundOnParticlesDeath;
+
+private:
+    REFLECT(TrophyParticlesController);
+    engine::Routine BurstRoutine(int32_t bursts, float interval);
+    void OnParticleLanded();
+
+    engine::Routine _burst;
+    bool _paused = false;
+};
+
+/// The trophy change after a race on the trophy road: the gauges fill (or empty) along a curve,
+/// each level passed completes and the next unlocks with a race reveal, and a first entry into a
+/// league pauses to show the new-league popup.
+class TrophyRoadEndgameAnimation : public engine::Behaviour {
+public:
+    static constexpr int32_t FILL_DURATION_TROPHY_THRESHOLD = 75;
+
+    void PlayChangeTrophyAnimation(int32_t trophyCount, int32_t trophiesToAdd,
+                                   int32_t maxTrophyCountReached, int32_t crownsToAdd,
+                                   std::function<void()> onEndAnim);
+    bool TrophyAnimationIsRunning() const { return _isRunning; }
+    float GetFillDurationFromTrophies(int32_t trophies) const;
+
+    float _delayBeforeStart = 0.3f;
+    float _delayBeforeFillJauge = 0.9f;
+    float _fillDuration = 1.3f;
+    engine::animation::AnimationCurve _fillCurve;
+    float _pauseWhenReachMilestone = 0.1f;
+    float _pauseWhenReachLeagueAnimation = 1;
+    float _delayAfterBackFromNewLeaguePopup = 0.3f;
+    float _delayBeforeEnd = 0.7f;
+    ui::VerticalPooledScrollerBase::AnimatedScrollParam _newLeagueScrollParam;
+    engine::Ref<TrophyRoadVerticalPooledScroller> _scroller;
+    engine::Ref<TrophyParticlesController> _trophyParticlesController;
+    engine::Ref<TrophyParticlesController> _championTrophyParticlesController;
+
+private:
+    REFLECT(TrophyRoadEndgameAnimation);
+    TrophyRoadUiElement* FindFirstVisibleRaceUiElementByTrophyCount(int32_t count, int32_t change);
+    engine::Routine ChangeRoutine(int32_t trophyCount, int32_t trophiesToAdd,
+                                  int32_t maxTrophyCountReached, int32_t crownsToAdd,
+                                  std::function<void()> onEndAnim);
+    TrophyRoadManager* Manager() const;
+
+    int32_t _lastElementStartTrophyCount = 0;
+    bool _isRunning = false;
+    engine::Routine _routine;
+};
+
+/// The popup of a league reached for the first time, and its champion variant: the old and new
+/// icons, the name, the share of players and the gadgets the league brings.
+class TrophyRoadNewLeaguePopup : public uiflow::AUIFlowBehaviour {
+public:
+    static constexpr const char* CHAMPION_LOCA_KEY = "CHAMPION";
+
+    struct OpenParam {
+        LeaguePtr league;
+        LeaguePtr previousLeague;
+    };
+
+    bool ListenOpen() const override { return true; }
+    bool ListenClose() const override { return true; }
+    uiflow::UIIds Id() const override;
+    void OnOpen(const uiflow::Payload& payload) override;
+    void OnClose(const uiflow::Payload& payload) override;
+    void PlayNewLeagueSound();
+    void DisplayGadgetsAnim();
+
+    float _delayBetweenGadgets = 0.13f;
+    std::string _hideAnimName = "BasicHide";
+    std::string _displayAnimName = "BasicDisplayBump";
+    engine::Ref<uiflow::UIConfig> _uiConfig;
+    engine::Ref<engine::ui::Image> _previousLeagueIcon;
+    engine::Ref<engine::ui::Image> _newLeagueIcon;
+    engine::Ref<engine::ui::Text> _newLeagueNameText;
+    engine::Ref<engine::ui::Text> _topPlayerText;
+    engine::Ref<engine::Transform> _equipmentListHolder;
+    engine::Ref<engine::animation::ClipPlayer> _animation;
+    std::string _openAnimationClipWithGadget;
+    std::string _openAnimationClipWithoutGadget;
+
+private:
+    REFLECT(TrophyRoadNewLeaguePopup);
+    LeaguePtr _league;
+};
+
+}  // namespace game
