@@ -19,6 +19,8 @@
 #include "gadgets/equipment.h"
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
+#include "race/gadgets/behaviour/gadget_behaviour.h"
+#include "race/gadgets/behaviour/gadget_behaviours_manager.h"
 #include "race/generation/cameras/camera_parameters.h"
 #include "race/generation/terrain/terrain_type.h"
 #include "race/generation/waygates/way_gate.h"
@@ -129,8 +131,13 @@ engine::Routine Character::SetupRoutine() {
     if (isPlayer) SetPlayerCharacterData();
     SetSpeedsFromData();
     ResetCharacter();
-    // TODO(race/simulation): equip the record's picked gadget at its level through the gadget
-    // behaviours manager and keep the behaviour as the equipped one.
+    if (linkedCharacterData->pickedGadget) {
+        GameManager* game = GameManager::Instance();
+        if (auto* gadgets = game ? game->GetManager<GadgetBehavioursManager>() : nullptr) {
+            gadgets->EquipToCharacter(*this, linkedCharacterData->pickedGadget,
+                                      linkedCharacterData->gadgetLevel);
+        }
+    }
     if (CharacterAnimator* animator = characterAnimator.Get()) {
         animator->InitAllTerrainFx();
         animator->SetAllTerrainLayers(false);
@@ -229,8 +236,15 @@ void Character::SetEquipmentUI(EquipmentInGameUI&) {
     // is equipped, then bind the in-race gadget widget to the picked gadget and this racer.
 }
 
+void Character::SetGadgetBehaviour(GadgetBehaviour* behaviour) {
+    gadgetBehaviour = behaviour;
+    currentGadgetBehaviour = behaviour;
+}
+
 void Character::UnEquipCurrentGadget() {
-    // TODO(race/simulation): destroy the scene object of the equipped gadget behaviour.
+    if (GadgetBehaviour* behaviour = currentGadgetBehaviour.Get()) {
+        engine::Object::Destroy(&behaviour->GetSceneObject());
+    }
     currentGadgetBehaviour.Reset();
 }
 

@@ -125,6 +125,8 @@ public:
     const std::vector<engine::Ref<WayGate>>& NextGates() const { return _nextGates; }
     GadgetBehaviour* CurrentGadgetBehaviour() const { return currentGadgetBehaviour.Get(); }
     GadgetBehaviour* GetGadgetBehaviour() const { return gadgetBehaviour.Get(); }
+    /// The behaviour put on this racer, also kept as the equipped one.
+    void SetGadgetBehaviour(GadgetBehaviour* behaviour);
     PlayerNameHandler* GetPlayerNameHandler() const { return playerNameHandler.Get(); }
     engine::render::Color CurrentArrowColor() const { return currentArrowColor; }
 

@@ -1,0 +1,89 @@
+#include "race/gadgets/behaviour/gadget_behaviours_manager.h"
+
+#include "engine/assets/addressables.h"
+#include "engine/assets/asset_database.h"
+#include "engine/base/log.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "gadgets/equipment.h"
+#include "race/gadgets/behaviour/gadget_behaviour.h"
+#include "race/opponents/character_data.h"
+#include "race/runtime/characters/character_modifier.h"
+#include "race/runtime/characters/race_character.h"
+
+namespace game {
+
+REGISTER_TYPE(GadgetBehavioursManager, AMonoManager) {}
+
+std::string GadgetBehavioursManager::TemplateAddress(const Equipment& equipment) {
+    // TODO(gadgets): take the template's address from the gadget's visual data asset.
+    std::string address = TEMPLATE_ADDRESS + equipment.uniqueStringId();
+    if (!engine::AssetDatabase::FileOf(address)) return {};
+    return address;
+}
+
+GadgetBehaviour* GadgetBehavioursManager::BehaviourTemplate(const Equipment& equipment) {
+    const std::string address = TemplateAddress(equipment);
+    if (address.empty()) return nullptr;
+    engine::PrefabHandle& handle = _templates[address];
+    if (!handle) handle = engine::Addressables::LoadPrefab(address);
+    return handle ? handle->Template().GetComponent<GadgetBehaviour>() : nullptr;
+}
+
+GadgetBehaviour* GadgetBehavioursManager::EquipToCharacter(Character& character,
+                                                           std::shared_ptr<Equipment> equipment,
+                                                           int32_t gadgetLevel,
+                                                           bool ignoreFromCurrentGadgets) {
+    if (!equipment) return nullptr;
+    const std::string address = TemplateAddress(*equipment);
+    if (address.empty()) return nullptr;
+    UnEquipCharacter(character);
+    engine::SceneObject& instance =
+        engine::Addressables::Instantiate(address, &character.GetTransform());
+    auto* behaviour = instance.GetComponent<GadgetBehaviour>();
+    if (!behaviour) {
+        engine::Log::Warning("The behaviour template " + address + " has no GadgetBehaviour",
+                             "GadgetBehavioursManager");
+        engine::Object::DestroyImmediate(&instance);
+        return nullptr;
+    }
+    if (CharacterModifier* modifier = character.characterModifier.Get()) {
+        modifier->UpdateModifiers();
+    }
+    character.SetGadgetBehaviour(behaviour);
+    instance.SetName("(" + character.GetSceneObject().Name() + ") - " + instance.Name());
+    behaviour->Init(std::make_unique<GadgetBehaviourData>(&character, std::move(equipment),
+                                                          gadgetLevel, behaviour));
+    if (!ignoreFromCurrentGadgets) _currentGadgets.emplace_back(behaviour);
+    _gadgetToCharacter[&character] = behaviour;
+    return behaviour;
+}
+
+GadgetBehaviour* GadgetBehavioursManager::EquipPlayerToCharacter(Character& character) {
+    const std::shared_ptr<CharacterData>& data = character.LinkedCharacterData();
+    if (!data || !data->pickedGadget) return nullptr;
+    return EquipToCharacter(character, data->pickedGadget, data->pickedGadget->ItemLevel(), true);
+}
+
+void GadgetBehavioursManager::UnEquipCharacter(Character& character) {
+    const auto found = _gadgetToCharacter.find(&character);
+    if (found == _gadgetToCharacter.end()) return;
+    if (GadgetBehaviour* behaviour = found->second.Get()) {
+        std::erase_if(_currentGadgets, [behaviour](const engine::Ref<GadgetBehaviour>& entry) {
+            return entry.Get() == behaviour;
+        });
+        engine::Object::Destroy(&behaviour->GetSceneObject());
+    }
+    _gadgetToCharacter.erase(found);
+    character.SetGadgetBehaviour(nullptr);
+}
+
+GadgetBehaviour* GadgetBehavioursManager::GetGadgetBehaviour(const Equipment* equipment) const {
+    for (const auto& entry : _currentGadgets) {
+        GadgetBehaviour* behaviour = entry.Get();
+        if (behaviour && behaviour->GetEquipment().get() == equipment) return behaviour;
+    }
+    return nullptr;
+}
+
+}  // namespace game

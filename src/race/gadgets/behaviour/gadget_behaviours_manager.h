@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/managers/manager.h"
+#include "engine/assets/addressables.h"
+#include "engine/base/ordered_map.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+
+namespace game {
+
+class Character;
+class Equipment;
+class GadgetBehaviour;
+
+/// Puts gadget behaviours on champs and keeps track of them: the behaviours equipped for the
+/// race being set up (in equip order), and the behaviour it last put on each champ.
+class GadgetBehavioursManager : public AMonoManager {
+public:
+    /// Where a gadget's behaviour template is found, by the gadget's string id.
+    static constexpr const char* TEMPLATE_ADDRESS = "race/gadgets/behaviours/";
+
+    /// Replaces the champ's behaviour by a new instance of the gadget's template at `gadgetLevel`
+    /// and answers it; none, changing nothing, when the gadget has no template. Unless
+    /// `ignoreFromCurrentGadgets`, the behaviour joins the race list.
+    GadgetBehaviour* EquipToCharacter(Character& character, std::shared_ptr<Equipment> equipment,
+                                      int32_t gadgetLevel, bool ignoreFromCurrentGadgets = false);
+    /// The champ's picked gadget at its item level, outside the race list; none without one.
+    GadgetBehaviour* EquipPlayerToCharacter(Character& character);
+    /// Destroys the behaviour last put on the champ; a champ the manager does not know is left.
+    void UnEquipCharacter(Character& character);
+    /// Empties the race list; destroys nothing.
+    void UnEquipAllCharacters() { _currentGadgets.clear(); }
+    /// The first behaviour of the race list for that gadget, or none.
+    GadgetBehaviour* GetGadgetBehaviour(const Equipment* equipment) const;
+    const std::vector<engine::Ref<GadgetBehaviour>>& CurrentGadgets() const {
+        return _currentGadgets;
+    }
+
+    /// The behaviour template of a gadget, held while the manager lives: the root behaviour of
+    /// its stored prefab, or none. A screen reads it without making an instance.
+    GadgetBehaviour* BehaviourTemplate(const Equipment& equipment);
+    /// The prefab address of a gadget's behaviour template; empty when it has none.
+    static std::string TemplateAddress(const Equipment& equipment);
+
+protected:
+    void OnStart() override { SetIsStarted(true); }
+
+private:
+    REFLECT(GadgetBehavioursManager);
+
+    std::vector<engine::Ref<GadgetBehaviour>> _currentGadgets;
+    engine::OrderedMap<const Character*, engine::Ref<GadgetBehaviour>> _gadgetToCharacter;
+    std::map<std::string, engine::PrefabHandle> _templates;
+};
+
+}  // namespace game
