@@ -16,9 +16,14 @@ namespace game {
 REGISTER_TYPE(GadgetBehavioursManager, AMonoManager) {}
 
 std::string GadgetBehavioursManager::TemplateAddress(const Equipment& equipment) {
-    // TODO(gadgets): take the template's address from the gadget's visual data asset.
-    std::string address = TEMPLATE_ADDRESS + equipment.uniqueStringId();
-    if (!engine::AssetDatabase::FileOf(address)) return {};
+    std::string address = equipment.GadgetBehaviour();
+    if (address.empty()) return {};
+    if (!engine::AssetDatabase::FileOf(address)) {
+        engine::Log::Warning(
+            "No behaviour template at " + address + " for " + equipment.UniqueStringId(),
+            "GadgetBehavioursManager");
+        return {};
+    }
     return address;
 }
 

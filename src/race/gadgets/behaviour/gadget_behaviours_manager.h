@@ -22,9 +22,6 @@ class GadgetBehaviour;
 /// race being set up (in equip order), and the behaviour it last put on each champ.
 class GadgetBehavioursManager : public AMonoManager {
 public:
-    /// Where a gadget's behaviour template is found, by the gadget's string id.
-    static constexpr const char* TEMPLATE_ADDRESS = "race/gadgets/behaviours/";
-
     /// Replaces the champ's behaviour by a new instance of the gadget's template at `gadgetLevel`
     /// and answers it; none, changing nothing, when the gadget has no template. Unless
     /// `ignoreFromCurrentGadgets`, the behaviour joins the race list.
@@ -45,7 +42,8 @@ public:
     /// The behaviour template of a gadget, held while the manager lives: the root behaviour of
     /// its stored prefab, or none. A screen reads it without making an instance.
     GadgetBehaviour* BehaviourTemplate(const Equipment& equipment);
-    /// The prefab address of a gadget's behaviour template; empty when it has none.
+    /// The prefab address of a gadget's behaviour template, as its visual asset names it; empty
+    /// when it has none or the address names no prefab (logged).
     static std::string TemplateAddress(const Equipment& equipment);
 
 protected:
