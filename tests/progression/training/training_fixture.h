@@ -35,6 +35,7 @@ protected:
         TypedInventoryTest::SetUp();
         LoadBalancing();
         MakeAssets();
+        OnLaunched();
         StartManager();
     }
     void TearDown() override {
@@ -56,8 +57,11 @@ protected:
     void Relaunch() {
         StopManager();
         Restart();
+        OnLaunched();
         StartManager();
     }
+    /// Runs after each launch's services and bus are up, before the training manager starts.
+    virtual void OnLaunched() {}
 
     TrainingSlot& Slot(size_t index) { return *training->_trainingSlots.at(index); }
     Timer& TimerOf(size_t index) { return *Slot(index).CurrentTimer(); }
