@@ -369,9 +369,13 @@ void RaceManager::FillHandMadeOpponents() {
     }
     Character* player = charactersOnRace.front().Get();
     TerrainPowers playerPowers;
+    if (player && player->isPlayer) {
+        // The player's training levels, read now, centre the race's speeds with the others'. The
+        // champ may not be awake yet: its record is made here then.
+        if (!player->LinkedCharacterData()) player->SetLinkedCharacterData(nullptr);
+        player->SetPlayerDataFromUpgrades();
+    }
     if (player && player->LinkedCharacterData()) {
-        // The player's training levels, read now, centre the race's speeds with the others'.
-        if (player->isPlayer) player->SetPlayerDataFromUpgrades();
         const auto levels = player->LinkedCharacterData()->GetTerrainLevels();
         for (const auto& [terrain, level] : levels) playerPowers[terrain] = level;
     }

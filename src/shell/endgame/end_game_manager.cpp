@@ -15,6 +15,9 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/leaderboard_reward.h"
+#include "progression/training/power_training_container.h"
+#include "progression/training/training_data.h"
+#include "progression/training/training_manager.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race_manager.h"
 #include "race/runtime/track/camera_manager.h"
@@ -125,8 +128,11 @@ void EndGameManager::SetEndGame(int32_t playerPosition, int32_t finisherCount) {
     _leaderboardTrophiesToDisplay = 0;
     _leaderboardReward = nullptr;
     // TODO(progression): the trophy-road level of `_baseTrophies`
-    // (`GetTrophyRoadLevelFromTrophies`) and the player's power level from the training container.
+    // (`GetTrophyRoadLevelFromTrophies`).
     _playerCurrentPowerLevel = 0;
+    if (auto* trainings = training::TrainingManager::Instance())
+        _playerCurrentPowerLevel =
+            trainings->GetTotalPower(&trainings->GetPowerTrainingContainer());
 
     bool inWinStreak = false;
     if (IsMainLeagueLobby()) {
@@ -224,7 +230,8 @@ engine::Routine EndGameManager::SetEndGameAsync() {
         if (_leaderboardReward && _leaderboardReward->Quantity() != 0)
             rewards.push_back(_leaderboardReward);
         // TODO(progression): the rewards of the road levels finished between the highest trophies
-        // reached and the new count, the bronze league, the training bag and the island cycle.
+        // reached and the new count, the bronze league and the island cycle.
+        AddTrainingBag(rewards);
         if (_crownsToAdd + _delayedCrownsToAdd != 0)
             rewards.push_back(
                 std::make_shared<CrownsInventoryResource>(_crownsToAdd + _delayedCrownsToAdd));
@@ -343,6 +350,7 @@ void EndGameManager::SetEndGameUI() {
     _openParam.leaderboardTrophiesToDisplay = _trophiesToAdd;
     _openParam.crownsToAdd = _crownsToAdd;
     _openParam.receivedTrainingCard = _receivedATrainingCard;
+    _openParam.trainingPack = _trainingPack;
     _openParam.previousEventGaugeValue = _previousEventGaugeValue;
     _openParam.nextEventGaugeValue = _nextEventGaugeValue;
     if (races) races->CloseAllRaces();
@@ -468,6 +476,26 @@ REGISTER_TYPE(EndGameManager, AMonoManager) {
     type.Field("miniTrophyRoadCondition", &EndGameManager::miniTrophyRoadCondition,
                engine::Optional);
     type.Method("OnBuyEventButton", &EndGameManager::OnBuyEventButton);
+}
+
+// A main-league race counts toward the training bag in force; the race that completes it adds
+// the bag to the race's rewards and puts it into the first empty slot.
+void EndGameManager::AddTrainingBag(std::vector<ResourcePtr>& rewards) {
+    _trainingPack = nullptr;
+    training::TrainingManager* trainings = training::TrainingManager::Instance();
+    if (!trainings) return;
+    std::shared_ptr<const training::TrainingPackData> pack;
+    const bool counts = trainings->TryGetTrainingBagAfterEndGame(_hasWon, pack);
+    _trainingPack = pack;
+    if (!counts || !pack) return;
+    const int32_t races = trainings->NumberOfRacesCounter() + 1;
+    trainings->SetNumberOfRacesCounter(races);
+    if (races < pack->NumberOfRacesToGet()) return;
+    rewards.push_back(std::make_shared<TrainingPackInventoryResource>(pack->PackId(), 1));
+    trainings->AddNewPack(*pack);
+    trainings->IncrementCurrentTrainingCycle();
+    trainings->SetNumberOfRacesCounter(0);
+    _receivedATrainingCard = true;
 }
 
 }  // namespace game

@@ -34,6 +34,9 @@ using gamedata::UnlockCondition;
 namespace events {
 class EventBusScriptable;
 }
+namespace training {
+class TrainingPackData;
+}
 
 /// The race result handed to every result screen, and what their closing passes back.
 struct EndGameOpenParam {
@@ -44,6 +47,8 @@ struct EndGameOpenParam {
     int32_t leaderboardTrophiesToDisplay = 0;
     int32_t crownsToAdd = 0;
     bool receivedTrainingCard = false;
+    /// The training bag in force after the race, for the race counter; none without one.
+    std::shared_ptr<const training::TrainingPackData> trainingPack;
     int32_t previousEventGaugeValue = 0;
     int32_t nextEventGaugeValue = 0;
     int32_t wheelSpinCount = 0;
@@ -158,6 +163,7 @@ private:
     engine::Routine SetEndGameAsync();
     void SettleTrophyRoadRace();
     void SettleCrowns(bool inWinStreak, bool reachesNewLevel);
+    void AddTrainingBag(std::vector<ResourcePtr>& rewards);
     void Grant(std::vector<ResourcePtr>& rewards);
     void SetPlayerActive(bool active);
 
@@ -195,6 +201,7 @@ private:
     bool _isFinishingCycle = false;
     bool _isOpeningWheel = false;
     bool _receivedATrainingCard = false;
+    std::shared_ptr<const training::TrainingPackData> _trainingPack;
     int32_t _crownsToAdd = 0;
     int32_t _delayedCrownsToAdd = 0;
     std::string _trophyRoadLeaderboardId;
