@@ -28,8 +28,7 @@ using uiflow::UIFlowManager;
 namespace {
 
 TrophyRoadManager* RoadManager() {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<TrophyRoadManager>() : nullptr;
+    return RoadScreenManager();
 }
 
 events::EventBus* GameBus() {

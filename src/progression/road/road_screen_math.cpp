@@ -36,3 +36,25 @@ std::string ResourceSpriteName(std::string_view resourceId) {
 }
 
 }  // namespace game
+
+#include "engine/object/ref.h"
+#include "progression/trophyroad/trophy_road_manager.h"
+
+namespace game {
+
+namespace {
+engine::Ref<TrophyRoadManager>& NamedManager() {
+    static engine::Ref<TrophyRoadManager> named;
+    return named;
+}
+}  // namespace
+
+TrophyRoadManager* RoadScreenManager() {
+    if (TrophyRoadManager* named = NamedManager().Get()) return named;
+    GameManager* manager = GameManager::Instance();
+    return manager ? manager->GetManager<TrophyRoadManager>() : nullptr;
+}
+
+void SetRoadScreenManager(TrophyRoadManager* manager) { NamedManager() = manager; }
+
+}  // namespace game

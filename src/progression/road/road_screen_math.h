@@ -22,3 +22,15 @@ namespace game {
 std::string ResourceSpriteName(std::string_view resourceId);
 
 }  // namespace game
+
+namespace game {
+
+class TrophyRoadManager;
+
+/// The trophy road manager the road's screens read: the game manager's, unless a tool or a test
+/// named another one.
+TrophyRoadManager* RoadScreenManager();
+/// Names the manager the road's screens read; null goes back to the game manager's.
+void SetRoadScreenManager(TrophyRoadManager* manager);
+
+}  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets/scroll_view.h"
 #include "progression/road/trophy_road_list_entries.h"
+#include "progression/road/road_screen_math.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 
 namespace game {
@@ -39,8 +40,7 @@ RectTransform& TrophyRoadBgsManager::Content() const { return *_scroller->Scroll
 float TrophyRoadBgsManager::ViewportHeight() const { return _scroller->ViewportHeight(); }
 
 void TrophyRoadBgsManager::Init(TrophyRoadVerticalPooledScroller& scroller) {
-    GameManager* gameManager = GameManager::Instance();
-    auto* manager = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
+    auto* manager = RoadScreenManager();
     if (!_initialised) {
         _initialised = true;
         _scroller = &scroller;

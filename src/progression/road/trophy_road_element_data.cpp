@@ -34,8 +34,7 @@ TrophyRoadUiElementDataGenerator::TrophyRoadUiElementDataGenerator(
       _trophyQuantityUiLabel(trophyQuantityUiLabel),
       _resourceAssetCenter(resourceAssetCenter),
       _trophyRoadManager([] {
-          GameManager* manager = GameManager::Instance();
-          return manager ? manager->GetManager<TrophyRoadManager>() : nullptr;
+          return RoadScreenManager();
       }) {
     // The first template listed for a feature id wins.
     for (const FeatureUnlock& feature : newFeatures)
@@ -97,7 +96,8 @@ TrophyRoadUiElementData TrophyRoadUiElementDataGenerator::GetDataFromElementInde
     data.trophyQuantityUiLabel = _trophyQuantityUiLabel;
     data.trophyRoadLevel = level;
 
-    const bool subLeagueIcons = gamedata::GameDataLoader::GetGameData()->GeneralConfig().SubLeagueIcons();
+    const auto gameData = gamedata::GameDataLoader::GetGameData();
+    const bool subLeagueIcons = gameData && gameData->GeneralConfig().SubLeagueIcons();
     data.currentLeague = subLeagueIcons ? manager.GetSubLeagueFromTrophies(level->FromTrophies())
                                         : manager.GetLeagueFromTrophies(level->FromTrophies());
     if (level->ToTrophies() >= manager.ChampionTrophiesValue())

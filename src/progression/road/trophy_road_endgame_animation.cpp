@@ -106,8 +106,7 @@ void TrophyParticlesController::Resume() { _paused = false; }
 // ---- TrophyRoadEndgameAnimation ----
 
 TrophyRoadManager* TrophyRoadEndgameAnimation::Manager() const {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<TrophyRoadManager>() : nullptr;
+    return RoadScreenManager();
 }
 
 float TrophyRoadEndgameAnimation::GetFillDurationFromTrophies(int32_t n) const {
@@ -159,7 +158,8 @@ engine::Routine TrophyRoadEndgameAnimation::ChangeRoutine(int32_t trophyCount, i
     const bool isLastIslandLevel = target >= manager.MaxTrophiesGeneratedLevel();
     const int32_t champion = manager.ChampionTrophiesValue();
     const bool reachIslandsCycle = current < champion && champion <= target;
-    const float duration = GetFillDurationFromTrophies(std::abs(change));
+    // A loss fills in the base time, whatever its size.
+    const float duration = GetFillDurationFromTrophies(change);
     float elapsed = 0;
     TrophyRoadUiElement* previous = FindFirstVisibleRaceUiElementByTrophyCount(current, change);
     if (previous) previous->TriggerDarken(false);
@@ -304,8 +304,7 @@ void TrophyRoadNewLeaguePopup::OnOpen(const uiflow::Payload& payload) {
     const auto* param = payload.TryAs<OpenParam>();
     if (!param || !param->league) return;
     _league = param->league;
-    GameManager* gameManager = GameManager::Instance();
-    auto* manager = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
+    auto* manager = RoadScreenManager();
     if (_previousLeagueIcon && param->previousLeague) {
         const std::string sprite = ResourceSpriteName(param->previousLeague->LeagueId());
         if (!sprite.empty()) _previousLeagueIcon->SetSprite(sprite);

@@ -14,6 +14,7 @@
 #include "progression/road/trophy_road_backgrounds.h"
 #include "progression/road/trophy_road_endgame_animation.h"
 #include "progression/road/trophy_road_ui_element.h"
+#include "progression/road/road_screen_math.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -27,8 +28,7 @@ using uiflow::UIFlowManager;
 // ---- TrophyRoadMenuFactory ----
 
 TrophyRoadManager* TrophyRoadMenuFactory::Manager() const {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<TrophyRoadManager>() : nullptr;
+    return RoadScreenManager();
 }
 
 TrophyRoadUiElement& TrophyRoadMenuFactory::GetTrophyRoadPieceTemplate(
@@ -55,8 +55,7 @@ int32_t TrophyRoadMenu::TrophyValue() const {
 
 void TrophyRoadMenu::Awake() {
     _lazyTrophyRoadManager = engine::Lazy<TrophyRoadManager>([] {
-        GameManager* manager = GameManager::Instance();
-        return manager ? manager->GetManager<TrophyRoadManager>() : nullptr;
+        return RoadScreenManager();
     });
     newIslandAnimatedScrollDownParam.speed = 4000;
     if (_trophyRoadLeagueInfoButtonsManager && _scroller)

@@ -62,8 +62,7 @@ void RaceHolderUi::SetRaceInformations(const TrophyRoadLevelPtr& level, const st
                                        bool getWeeklyTex) {
     (void)getWeeklyTex;
     if (!level) return;
-    GameManager* gameManager = GameManager::Instance();
-    auto* manager = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
+    auto* manager = RoadScreenManager();
     TrophyRoadLevelPtr current = level;
     if (manager) current = manager->GetTrophyRoadLevelFromIndex(manager->GetLevelIndex(level));
     RaceManager* races = Races();
@@ -140,8 +139,7 @@ void TrophyRoadUiElement::Init(RewardUiPool* rewardUiPool, TrophyRoadMenu* troph
 }
 
 TrophyRoadManager* TrophyRoadUiElement::Manager() const {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<TrophyRoadManager>() : nullptr;
+    return RoadScreenManager();
 }
 
 void TrophyRoadUiElement::Update() {

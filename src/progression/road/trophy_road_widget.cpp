@@ -58,8 +58,7 @@ void LeagueUI::UpdateLeague(const LeaguePtr& league) {
 // ---- TrophyRoadWidget ----
 
 TrophyRoadManager* TrophyRoadWidget::Manager() const {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<TrophyRoadManager>() : nullptr;
+    return RoadScreenManager();
 }
 
 void TrophyRoadWidget::Awake() {
