@@ -57,6 +57,18 @@ public:
                                 int32_t durationSeconds);
     void EndTrainingAnalytics(const std::string& packId, const std::string& rarity,
                               int32_t durationSeconds, bool speedUp, bool neverStarted);
+    /// The trophy road's reports, with the parameters their callers gather: "theme_change" when
+    /// a new week's theme and races are generated, "cycle_started" and "island_started" when the
+    /// endless cycle moves on.
+    void SendGeneratedWeekAnalytics(const pellwick::analytics::AnalyticsParameters& params) {
+        Send("theme_change", params);
+    }
+    void SendStartCycleEventAnalytics(const pellwick::analytics::AnalyticsParameters& params) {
+        Send("cycle_started", params);
+    }
+    void SendStartIslandEventAnalytics(const pellwick::analytics::AnalyticsParameters& params) {
+        Send("island_started", params);
+    }
 
     const std::string& LastOpenedMenu() const { return _lastMenu; }
 

@@ -1,5 +1,6 @@
 #include "progression/trophyroad/trophy_road_level.h"
 
+#include "engine/reflect/type_registry.h"
 #include "gamedata/data_class_generator.h"
 #include "race/simulation/modifiers/modifier_data.h"
 
@@ -92,6 +93,25 @@ std::string TrophyRoadLevel::ToString() const {
     line("EVENT ID : ", _eventUnlockId);
     line("OVERRIDE NAME : ", _overrideRaceName);
     return text;
+}
+
+// The saved form of a level: the fields in this order, the display type as an integer.
+REGISTER_TYPE(TrophyRoadLevel) {
+    using L = TrophyRoadLevel;
+    type.FullName("Game.TrophyRoadLevel");
+    type.Field("_leagueId", &L::_leagueId).Field("_fromTrophies", &L::_fromTrophies);
+    type.Field("_toTrophies", &L::_toTrophies).Field("_raceId", &L::_raceId);
+    type.Field("_aiId", &L::_aiId).Field("_rewardId", &L::_rewardId);
+    type.Field("_rewardQuantity", &L::_rewardQuantity).Field("_leaderBoardId", &L::_leaderBoardId);
+    type.Field("_modifierId", &L::_modifierId).Field("_eventUnlockId", &L::_eventUnlockId);
+    type.Field("_overrideRaceName", &L::_overrideRaceName);
+    type.Field("_rewardDisplayType", &L::_rewardDisplayType);
+    type.Field("_featureUnlock", &L::_featureUnlock).Field("biomeId", &L::biomeId);
+    type.Field("numberOfChamps", &L::numberOfChamps);
+}
+
+REGISTER_TYPE(RewardDisplayTypeEnum) {
+    type.Value("SMALL", RewardDisplayTypeEnum::SMALL).Value("BIG", RewardDisplayTypeEnum::BIG);
 }
 
 }  // namespace game

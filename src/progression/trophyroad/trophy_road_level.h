@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/reflect/reflect.h"
+
 namespace game::events {
 class Modifier;
 }
@@ -29,6 +31,8 @@ public:
                     int32_t rewardQuantity, std::string leaderBoardId, std::string modifierId,
                     std::string overrideRaceName, const std::string& rewardDisplayType,
                     std::string featureUnlock, std::string biomeId, int32_t numberOfChamps);
+    /// An empty level, for the JSON reader of saved levels.
+    TrophyRoadLevel() = default;
     virtual ~TrophyRoadLevel() = default;
 
     const std::string& LeagueId() const { return _leagueId; }
@@ -76,6 +80,8 @@ public:
     int32_t numberOfChamps = 0;
 
 private:
+    REFLECT(TrophyRoadLevel);
+
     std::string _leagueId;
     int32_t _fromTrophies = 0;
     int32_t _toTrophies = 0;

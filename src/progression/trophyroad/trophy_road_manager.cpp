@@ -12,6 +12,7 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
+#include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "services/logging/zem_log.h"
 
 namespace game {
@@ -176,8 +177,8 @@ int32_t TrophyRoadManager::NumberOfTrophiesBetweenChampionRewards() const {
 }
 
 WeeklyThemeManager* TrophyRoadManager::GetWeeklyThemeManager() const {
-    // TODO(progression): the weekly theme manager of the game manager.
-    return nullptr;
+    GameManager* gameManager = GameManager::Instance();
+    return gameManager ? gameManager->GetManager<WeeklyThemeManager>() : nullptr;
 }
 
 EndlessCycleManager* TrophyRoadManager::GetEndlessCycleManager() const {
@@ -283,8 +284,14 @@ TrophyRoadLevelPtr TrophyRoadManager::GetTrophyRoadLevelFromIndex(int32_t index,
     }
     const auto& levels = Levels();
     if (index < 0 || levels.empty()) return levels.empty() ? nullptr : levels.front();
-    if (index < FirstMasterLevelIndex()) return levels[static_cast<size_t>(index)];
-    // TODO(progression): the weekly theme manager's master level at index - F.
+    const int32_t first = FirstMasterLevelIndex();
+    if (index < first) return levels[static_cast<size_t>(index)];
+    // The week's level in place of the fixed one; the fixed one while the week has none.
+    if (const WeeklyThemeManager* weekly = GetWeeklyThemeManager()) {
+        const auto& master = weekly->MasterTrophyRoadLevels();
+        if (static_cast<size_t>(index - first) < master.size())
+            return master[static_cast<size_t>(index - first)];
+    }
     return levels[static_cast<size_t>(index)];
 }
 
@@ -303,7 +310,11 @@ int32_t TrophyRoadManager::GetLevelIndex(const TrophyRoadLevelPtr& level, bool a
                                           {"GetLevelIndex", level->ToString()}));
         return 0;
     }
-    // TODO(progression): the place among the weekly master levels (`GetIndexInMasterLevels`).
+    if (const WeeklyThemeManager* weekly = GetWeeklyThemeManager();
+        weekly && !weekly->MasterTrophyRoadLevels().empty()) {
+        const int32_t position = weekly->GetIndexInMasterLevels(*level);
+        return position < 0 ? -1 : position + FirstMasterLevelIndex();
+    }
     for (size_t i = static_cast<size_t>(FirstMasterLevelIndex()); i < levels.size(); ++i) {
         if (levels[i]->FromTrophies() == level->FromTrophies()) return static_cast<int32_t>(i);
     }
