@@ -43,7 +43,7 @@ void BM_LoadWholeBalancing(benchmark::State& state) {
     const std::string& text = ShippedText();
     for (auto _ : state) {
         auto requirements = std::make_shared<RequirementsFactory>();
-        GameDataLoader loader({requirements});
+        BalancingLoader loader({requirements});
         loader.Start(engine::JsonValue::Parse(text, "baseline.json"));
         benchmark::DoNotOptimize(GameDataLoader::GetGameData().get());
     }
@@ -53,7 +53,7 @@ BENCHMARK(BM_LoadWholeBalancing)->Unit(benchmark::kMillisecond);
 
 struct FiveConditions {
     std::shared_ptr<RequirementsFactory> requirements = std::make_shared<RequirementsFactory>();
-    std::unique_ptr<GameDataLoader> loader;
+    std::unique_ptr<BalancingLoader> loader;
     FiveConditions() {
         const char* document = R"({"game_data":{"REQUIREMENTS":[
             {"REQUIREMENT_ID":"five","REQUIREMENT_TYPE":"Trophies","OPERATION":">=","REQUIREMENT_VALUE":"0"},
@@ -61,7 +61,7 @@ struct FiveConditions {
             {"REQUIREMENT_ID":"five","REQUIREMENT_TYPE":"Resources","OPERATION":">=","REQUIREMENT_VALUE":"0","ADDITIONAL_VALUE":"currency_softcurrency"},
             {"REQUIREMENT_ID":"five","REQUIREMENT_TYPE":"Is Vip","OPERATION":"=","REQUIREMENT_VALUE":"false"},
             {"REQUIREMENT_ID":"five","REQUIREMENT_TYPE":"LiveOps Popup Open Count","OPERATION":"<","REQUIREMENT_VALUE":"3","ADDITIONAL_VALUE":"welcome"}]}})";
-        loader = std::make_unique<GameDataLoader>(
+        loader = std::make_unique<BalancingLoader>(
             std::vector<std::shared_ptr<DataClassGenerator>>{requirements});
         loader->Start(engine::JsonValue::Parse(document));
     }
@@ -96,7 +96,7 @@ void BM_LootDrawFrom200Rows(benchmark::State& state) {
                 std::to_string(i + 1) + R"(,"WEIGHT":)" + std::to_string(1 + i % 7) + "}";
     }
     auto requirements = std::make_shared<RequirementsFactory>();
-    GameDataLoader loader({requirements});
+    BalancingLoader loader({requirements});
     loader.Start(engine::JsonValue::Parse(R"({"game_data":{"LOOT_POOLS":[)" + rows + "]}}"));
     LootPoolItemSelector selector;
     const LootPoolConfig& config = GameDataLoader::GetGameData()->LootPoolConfig();

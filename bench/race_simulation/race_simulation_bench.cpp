@@ -27,7 +27,7 @@ struct Game {
         std::make_shared<GadgetStateMachineDataGenerator>();
     std::shared_ptr<PermaBoostDataGenerator> permaBoosts =
         std::make_shared<PermaBoostDataGenerator>();
-    std::unique_ptr<gamedata::GameDataLoader> loader;
+    std::unique_ptr<gamedata::BalancingLoader> loader;
     std::shared_ptr<PermaBoostStateMachineData> boosts;
 
     Game() {
@@ -37,7 +37,7 @@ struct Game {
         request.method = "GET";
         request.segments = {"remote", "pellwick.quorvane", "baseline.json"};
         const auto document = engine::JsonValue::Parse(settings.Serve(request).body);
-        loader = std::make_unique<gamedata::GameDataLoader>(
+        loader = std::make_unique<gamedata::BalancingLoader>(
             std::vector<std::shared_ptr<gamedata::DataClassGenerator>>{gadgets, permaBoosts});
         loader->Start(document);
         PermaBoostInventoryManager inventory(

@@ -11,7 +11,21 @@ std::unordered_map<std::type_index, std::weak_ptr<DataClassGenerator>>& DataGene
     return registry;
 }
 
+std::unordered_map<std::string, DataClassGenerator::Maker>& Kinds() {
+    static std::unordered_map<std::string, DataClassGenerator::Maker> kinds;
+    return kinds;
+}
+
 }  // namespace
+
+void DataClassGenerator::RegisterKind(std::string name, Maker maker) {
+    Kinds()[std::move(name)] = std::move(maker);
+}
+
+std::shared_ptr<DataClassGenerator> DataClassGenerator::MakeKind(const std::string& name) {
+    const auto found = Kinds().find(name);
+    return found == Kinds().end() ? nullptr : found->second();
+}
 
 void DataClassGenerator::Register() {
     DataGenerators()[std::type_index(typeid(*this))] = weak_from_this();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <typeindex>
 
 namespace game::gamedata {
@@ -23,8 +25,26 @@ public:
         return std::dynamic_pointer_cast<T>(Find(std::type_index(typeid(T))));
     }
 
+    /// Makes a fresh generator of a kind that the game-data loader's scene list names.
+    using Maker = std::function<std::shared_ptr<DataClassGenerator>()>;
+    /// Adds a kind under `name`; a second kind of the same name replaces the first.
+    static void RegisterKind(std::string name, Maker maker);
+    /// A fresh generator of the kind `name`, or null when no kind has that name.
+    static std::shared_ptr<DataClassGenerator> MakeKind(const std::string& name);
+
 private:
     static std::shared_ptr<DataClassGenerator> Find(std::type_index type);
 };
+
+/// Lets the game-data loader's scene list name a generator kind that needs no wiring:
+/// `REGISTER_DATA_GENERATOR(TrainingDataGenerator, "TrainingDataGenerator");` in its .cpp.
+#define REGISTER_DATA_GENERATOR(Type, name)                                        \
+    [[maybe_unused]] static const bool qvDataGeneratorKind_##Type = [] {           \
+        ::game::gamedata::DataClassGenerator::RegisterKind(name, [] {              \
+            return std::static_pointer_cast<::game::gamedata::DataClassGenerator>( \
+                std::make_shared<Type>());                                         \
+        });                                                                        \
+        return true;                                                               \
+    }()
 
 }  // namespace game::gamedata

@@ -73,12 +73,12 @@ QVData::QVData()
       news(std::make_shared<NewsData>()),
       localization(std::make_shared<LocalizationData>()) {}
 
-GameDataLoader::GameDataLoader(std::vector<std::shared_ptr<DataClassGenerator>> generators)
+BalancingLoader::BalancingLoader(std::vector<std::shared_ptr<DataClassGenerator>> generators)
     : _dataClassGenerators(std::move(generators)) {
     for (const auto& generator : _dataClassGenerators) generator->Register();
 }
 
-void GameDataLoader::Start(const engine::JsonValue& remoteSettings) {
+void BalancingLoader::Start(const engine::JsonValue& remoteSettings) {
     if (_isStarted) return;
     LoadModels(remoteSettings);
     GenerateDataClasses();
@@ -86,7 +86,7 @@ void GameDataLoader::Start(const engine::JsonValue& remoteSettings) {
     _isStarted = true;
 }
 
-void GameDataLoader::Start() {
+void BalancingLoader::Start() {
     using pellwick::backend::remote_settings::RemoteSettingsService;
     auto* remote =
         pellwick::services::ServicesManager::Instance().GetService<RemoteSettingsService>();
@@ -95,7 +95,7 @@ void GameDataLoader::Start() {
     Start(engine::JsonValue::Parse(*text, "the remote settings"));
 }
 
-void GameDataLoader::LoadModels(const engine::JsonValue& remoteSettings) {
+void BalancingLoader::LoadModels(const engine::JsonValue& remoteSettings) {
     // Curves of an earlier document must not outlive it.
     GameCurvesGetter::Reset();
     GameCurvesGetter::SetSource(nullptr);
@@ -128,12 +128,31 @@ void GameDataLoader::LoadModels(const engine::JsonValue& remoteSettings) {
     GameCurvesGetter::SetSource(data->game_curves.get(), &data->live_ops->longGameCurveConfig);
 }
 
-void GameDataLoader::GenerateDataClasses() {
+void BalancingLoader::GenerateDataClasses() {
     for (const auto& generator : _dataClassGenerators) generator->Initialize();
 }
 
-void GameDataLoader::SetDataClassReferences() {
+void BalancingLoader::SetDataClassReferences() {
     for (const auto& generator : _dataClassGenerators) generator->SetDataClassReferences();
+}
+
+REGISTER_TYPE(GameDataLoader, AMonoManager) {
+    type.FullName("Game.GameDataLoader");
+    type.Field("_dataClassGenerators", &GameDataLoader::_dataClassGenerators);
+}
+
+void GameDataLoader::OnStart() {
+    if (IsStarted()) return;
+    std::vector<std::shared_ptr<DataClassGenerator>> generators;
+    for (const std::string& kind : _dataClassGenerators) {
+        auto generator = DataClassGenerator::MakeKind(kind);
+        if (!generator) throw std::runtime_error("No data generator is called \"" + kind + "\"");
+        generators.push_back(std::move(generator));
+    }
+    auto loading = std::make_unique<BalancingLoader>(std::move(generators));
+    loading->Start();
+    _loading = std::move(loading);
+    SetIsStarted(true);
 }
 
 std::shared_ptr<const QVData> GameDataLoader::QuorvaneData() { return Current(); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/managers/manager.h"
 #include "engine/reflect/json.h"
 #include "gamedata/data_class_generator.h"
 #include "gamedata/game_curves.h"
@@ -50,10 +51,11 @@ struct QVData {
 };
 
 /// Reads the balancing document once, builds each section's look-ups and runs the data
-/// generators in list order, then links them. Main thread only.
-class GameDataLoader {
+/// generators in list order, then links them: the work of the game-data loader, apart from the
+/// scene so that tests and tools can run it on a document of their own. Main thread only.
+class BalancingLoader {
 public:
-    explicit GameDataLoader(std::vector<std::shared_ptr<DataClassGenerator>> generators);
+    explicit BalancingLoader(std::vector<std::shared_ptr<DataClassGenerator>> generators);
 
     /// Nothing is caught: a fault leaves the loader not started and skips the generators after
     /// the failing one. A loader that has started does nothing.
@@ -76,6 +78,25 @@ public:
         return nullptr;
     }
 
+private:
+    std::vector<std::shared_ptr<DataClassGenerator>> _dataClassGenerators;
+    bool _isStarted = false;
+};
+
+/// The manager of the main scene that loads the balancing document from the remote settings
+/// when the scene starts, and runs the generators that its scene list names, in that order.
+/// Every feature reads the balancing through the static accessors below, once this manager has
+/// started; the document stays current until the next main scene's loader starts.
+class GameDataLoader : public AMonoManager {
+public:
+    /// The listed generator of exactly type T, or null (also before the start).
+    template <class T>
+    std::shared_ptr<T> GetDataClassGenerator() const {
+        return _loading ? _loading->GetDataClassGenerator<T>() : nullptr;
+    }
+    /// The generator kinds named in the scene, in running order.
+    const std::vector<std::string>& DataClassGeneratorKinds() const { return _dataClassGenerators; }
+
     static std::shared_ptr<const QVData> QuorvaneData();
     static std::shared_ptr<gamedata::LiveOps> GetLiveOps();
     static std::shared_ptr<deterministic::GadgetsData> GadgetsData();
@@ -84,9 +105,16 @@ public:
     static std::shared_ptr<LocalizationData> Localization();
     static std::shared_ptr<gamedata::NewsData> GetNewsData();
 
+protected:
+    /// Reads the remote settings service's document; an unknown generator kind or a malformed
+    /// table fails the start with a message that names it.
+    void OnStart() override;
+
 private:
-    std::vector<std::shared_ptr<DataClassGenerator>> _dataClassGenerators;
-    bool _isStarted = false;
+    REFLECT(GameDataLoader);
+
+    std::vector<std::string> _dataClassGenerators;
+    std::unique_ptr<BalancingLoader> _loading;
 };
 
 }  // namespace game::gamedata

@@ -276,7 +276,7 @@ TEST_F(RemoteSettingsTest, TheBalancingIsReadFromTheServicesDocument) {
     services::ServicesManager::Instance().RegisterService(&engine::TypeOf<RemoteSettingsService>(),
                                                           wrapper);
     Await(wrapper.InitializeService(10));
-    game::gamedata::GameDataLoader loader({});
+    game::gamedata::BalancingLoader loader({});
     loader.Start();
     ASSERT_TRUE(game::gamedata::GameDataLoader::GetGameData());
     EXPECT_FALSE(game::gamedata::GameDataLoader::GetGameData()->PERMA_BOOSTS.empty());

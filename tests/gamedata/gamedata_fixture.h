@@ -57,10 +57,10 @@ private:
 /// The loader with the requirements factory, started on a document.
 struct LoadedGameData {
     std::shared_ptr<RequirementsFactory> requirements = std::make_shared<RequirementsFactory>();
-    std::unique_ptr<GameDataLoader> loader;
+    std::unique_ptr<BalancingLoader> loader;
 
     explicit LoadedGameData(const engine::JsonValue& document) {
-        loader = std::make_unique<GameDataLoader>(
+        loader = std::make_unique<BalancingLoader>(
             std::vector<std::shared_ptr<DataClassGenerator>>{requirements});
         loader->Start(document);
     }

@@ -26,13 +26,13 @@ struct Collection {
     std::shared_ptr<RequirementsFactory> requirements = std::make_shared<RequirementsFactory>();
     std::shared_ptr<AvailabilityDataGenerator> availability =
         std::make_shared<AvailabilityDataGenerator>();
-    std::unique_ptr<GameDataLoader> loader;
+    std::unique_ptr<BalancingLoader> loader;
 
     explicit Collection(const std::vector<std::pair<std::string, std::string>>& edits = {}) {
         auto list = gadgets.List();
         list.insert(list.begin(), requirements);
         list.push_back(availability);
-        loader = std::make_unique<GameDataLoader>(list);
+        loader = std::make_unique<BalancingLoader>(list);
         loader->Start(ShippedDocument(edits));
         gadgets.equipmentManager->SetInventory(
             [this](const std::string& id) -> std::optional<int64_t> {

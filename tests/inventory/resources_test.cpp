@@ -224,7 +224,7 @@ TEST_F(RarityTest, HandsTheRaceSimulationItsGradesThroughALookUp) {
     ASSERT_EQ(RarityManager::Instance(), manager);
     deterministic::SimulationDataGenerators generators(std::make_shared<GadgetCatalogue>(),
                                                        RarityManager::SimulationRarityLookup());
-    gamedata::GameDataLoader loader(generators.List());
+    gamedata::BalancingLoader loader(generators.List());
     loader.Start(deterministic::testing::RemoteSettingsDocument());
     int withRarity = 0;
     for (const auto& [id, shared] : generators.stateMachines->IdToGadgetSharedData()) {

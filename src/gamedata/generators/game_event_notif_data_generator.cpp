@@ -6,6 +6,8 @@
 
 namespace game::gamedata {
 
+REGISTER_DATA_GENERATOR(GameEventNotifDataGenerator, "GameEventNotifDataGenerator");
+
 EventNotification::EventNotification(std::string id, std::string text, int32_t priority,
                                      float hours)
     : _id(std::move(id)) {

@@ -8,6 +8,8 @@
 
 namespace game::gamedata {
 
+REGISTER_DATA_GENERATOR(AvailabilityDataGenerator, "AvailabilityDataGenerator");
+
 AvailabilityItem::AvailabilityItem(RequirementsFactory& factory,
                                    const SerializedAvailabilityPoolItem& row)
     : ItemId(row.ITEM_ID), _requirementsFactory(factory) {

@@ -13,6 +13,8 @@
 
 namespace game::gamedata {
 
+REGISTER_DATA_GENERATOR(RequirementsFactory, "RequirementsFactory");
+
 namespace {
 
 constexpr const char* kEmitter = "RequirementsFactory";

@@ -11,6 +11,8 @@
 #include "services/logging/zem_log.h"
 
 namespace game {
+
+REGISTER_DATA_GENERATOR(GaugeRewardDataGenerator, "GaugeRewardDataGenerator");
 namespace {
 
 using pellwick::logging::ZemLog;

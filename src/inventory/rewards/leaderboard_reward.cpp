@@ -8,6 +8,8 @@
 #include "inventory/resources/inventory_resource_factory.h"
 
 namespace game {
+
+REGISTER_DATA_GENERATOR(LeaderboardRewardDataGenerator, "LeaderboardRewardDataGenerator");
 namespace {
 
 std::shared_ptr<LeaderboardRewardDataGenerator>& Installed() {

@@ -12,6 +12,8 @@
 #include "services/core/services_manager.h"
 
 namespace game {
+
+REGISTER_DATA_GENERATOR(PriceCenterDataGenerator, "PriceCenterDataGenerator");
 namespace {
 
 struct Tables {

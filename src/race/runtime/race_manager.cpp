@@ -127,13 +127,13 @@ void RaceManager::OnNewDay() {
 
 void RaceManager::EnsureCatalogue() {
     if (GetRaceDataGenerator()) return;
-    // TODO(gamedata): the game-data loader, a manager of its own, runs the race catalogue with
-    // the other data generators; until it does, the race manager loads the balancing for it.
-    static std::unique_ptr<gamedata::GameDataLoader> loader;
+    // The game-data loader of the main scene runs the catalogue with the other generators; a
+    // scene without it (a test's) has the race manager load the balancing for the catalogue.
+    static std::unique_ptr<gamedata::BalancingLoader> loader;
     auto catalogue = std::make_shared<RaceDataGenerator>();
     try {
         if (!gamedata::GameDataLoader::GetGameData()) {
-            loader = std::make_unique<gamedata::GameDataLoader>(
+            loader = std::make_unique<gamedata::BalancingLoader>(
                 std::vector<std::shared_ptr<gamedata::DataClassGenerator>>{catalogue});
             loader->Start();
             return;

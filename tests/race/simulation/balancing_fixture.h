@@ -34,10 +34,10 @@ struct Balancing {
     std::shared_ptr<ModifierDataGenerator> modifiers = generators.modifiers;
     std::shared_ptr<GadgetPoolDataGenerator> pools = generators.pools;
     std::shared_ptr<PermaBoostDataGenerator> permaBoosts = generators.permaBoosts;
-    std::unique_ptr<gamedata::GameDataLoader> loader;
+    std::unique_ptr<gamedata::BalancingLoader> loader;
 
     explicit Balancing(const engine::JsonValue& document = RemoteSettingsDocument()) {
-        loader = std::make_unique<gamedata::GameDataLoader>(generators.List());
+        loader = std::make_unique<gamedata::BalancingLoader>(generators.List());
         loader->Start(document);
     }
 

@@ -1,0 +1,63 @@
+// The generator kinds of other folders that the game-data loader's scene list can name. The race
+// simulation's five share one gadget manager and the game's rarities, as
+// `SimulationDataGenerators` wires them; the trophy road, training and the other features
+// register their own kinds beside their generators.
+#include <array>
+
+#include "gamedata/data_class_generator.h"
+#include "inventory/rarity/rarity.h"
+#include "race/runtime/race.h"
+#include "race/simulation/catalogue/simulation_data_generators.h"
+
+namespace game::gamedata {
+namespace {
+
+using deterministic::SimulationDataGenerators;
+
+// The five come from one wiring; asking again for one already handed out starts the next
+// loader's set, so a reloaded main scene gets generators of its own.
+class SimulationKit {
+public:
+    template <class T>
+    std::shared_ptr<DataClassGenerator> Take(std::shared_ptr<T> SimulationDataGenerators::* member,
+                                             size_t slot) {
+        if (!_current || _handedOut[slot]) {
+            _current = std::make_shared<SimulationDataGenerators>(
+                std::make_shared<EquipmentManager>(), RarityManager::SimulationRarityLookup());
+            _handedOut = {};
+        }
+        _handedOut[slot] = true;
+        return (*_current).*member;
+    }
+
+private:
+    std::shared_ptr<SimulationDataGenerators> _current;
+    std::array<bool, 5> _handedOut{};
+};
+
+SimulationKit& Kit() {
+    static SimulationKit kit;
+    return kit;
+}
+
+template <class T>
+void RegisterSimulationKind(const char* name, std::shared_ptr<T> SimulationDataGenerators::* member,
+                            size_t slot) {
+    DataClassGenerator::RegisterKind(name, [member, slot] { return Kit().Take(member, slot); });
+}
+
+[[maybe_unused]] const bool registered = [] {
+    RegisterSimulationKind("GadgetStateMachineDataGenerator",
+                           &SimulationDataGenerators::stateMachines, 0);
+    RegisterSimulationKind("GadgetDataGenerator", &SimulationDataGenerators::gadgets, 1);
+    RegisterSimulationKind("ModifierDataGenerator", &SimulationDataGenerators::modifiers, 2);
+    RegisterSimulationKind("GadgetPoolDataGenerator", &SimulationDataGenerators::pools, 3);
+    RegisterSimulationKind("PermaBoostDataGenerator", &SimulationDataGenerators::permaBoosts, 4);
+    return true;
+}();
+
+}  // namespace
+
+REGISTER_DATA_GENERATOR(RaceDataGenerator, "RaceDataGenerator");
+
+}  // namespace game::gamedata
