@@ -1,11 +1,12 @@
 // The generator kinds of other folders that the game-data loader's scene list can name. The race
 // simulation's five share one gadget manager and the game's rarities, as
-// `SimulationDataGenerators` wires them; the trophy road, training and the other features
-// register their own kinds beside their generators.
+// `SimulationDataGenerators` wires them. A feature's generator may as well register its kind
+// beside itself with `REGISTER_DATA_GENERATOR`.
 #include <array>
 
 #include "gamedata/data_class_generator.h"
 #include "inventory/rarity/rarity.h"
+#include "progression/trophyroad/trophy_road_data_generator.h"
 #include "race/runtime/race.h"
 #include "race/simulation/catalogue/simulation_data_generators.h"
 
@@ -59,5 +60,6 @@ void RegisterSimulationKind(const char* name, std::shared_ptr<T> SimulationDataG
 }  // namespace
 
 REGISTER_DATA_GENERATOR(RaceDataGenerator, "RaceDataGenerator");
+REGISTER_DATA_GENERATOR(TrophyRoadDataGenerator, "TrophyRoadDataGenerator");
 
 }  // namespace game::gamedata

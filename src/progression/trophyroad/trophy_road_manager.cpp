@@ -59,12 +59,12 @@ std::shared_ptr<TrophyRoadDataGenerator> TrophyRoadManager::EnsureGenerator() {
         _trophyRoadDataGenerator = registered;
         return registered;
     }
-    // TODO(gamedata): the game-data loader, a manager of "Main", runs this generator with the
-    // others; until it does, the road is built here from the loaded balancing.
+    // The game-data loader of the main scene runs this generator with the others; a scene
+    // without it (a test's) has the road built here from the loaded balancing.
     auto generator = std::make_shared<TrophyRoadDataGenerator>();
     if (!gamedata::GameDataLoader::GetGameData()) {
-        static std::unique_ptr<gamedata::GameDataLoader> loader;
-        loader = std::make_unique<gamedata::GameDataLoader>(
+        static std::unique_ptr<gamedata::BalancingLoader> loader;
+        loader = std::make_unique<gamedata::BalancingLoader>(
             std::vector<std::shared_ptr<gamedata::DataClassGenerator>>{generator});
         loader->Start();
     } else {
