@@ -6,6 +6,7 @@
 
 #include "gamedata/data_class_generator.h"
 #include "inventory/rarity/rarity.h"
+#include "progression/training/training_data.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "race/runtime/race.h"
 #include "race/simulation/catalogue/simulation_data_generators.h"
@@ -61,5 +62,7 @@ void RegisterSimulationKind(const char* name, std::shared_ptr<T> SimulationDataG
 
 REGISTER_DATA_GENERATOR(RaceDataGenerator, "RaceDataGenerator");
 REGISTER_DATA_GENERATOR(TrophyRoadDataGenerator, "TrophyRoadDataGenerator");
+using training::TrainingDataGenerator;
+REGISTER_DATA_GENERATOR(TrainingDataGenerator, "TrainingDataGenerator");
 
 }  // namespace game::gamedata

@@ -46,7 +46,7 @@ protected:
 
     /// Edits of the shipped document at dotted paths, read before the next `Relaunch`.
     void LoadBalancing(const std::vector<std::pair<std::string, std::string>>& edits = {}) {
-        _loader = std::make_unique<gamedata::GameDataLoader>(
+        _loader = std::make_unique<gamedata::BalancingLoader>(
             std::vector<std::shared_ptr<gamedata::DataClassGenerator>>{_requirements, _prices,
                                                                        _generator});
         _loader->Start(gamedata::testing::ShippedDocument(edits));
@@ -145,7 +145,7 @@ private:
     std::shared_ptr<PriceCenterDataGenerator> _prices =
         std::make_shared<PriceCenterDataGenerator>();
     std::shared_ptr<TrainingDataGenerator> _generator = std::make_shared<TrainingDataGenerator>();
-    std::unique_ptr<gamedata::GameDataLoader> _loader;
+    std::unique_ptr<gamedata::BalancingLoader> _loader;
     std::vector<engine::Object*> _assets;
     std::vector<engine::Object*> _launchAssets;
     engine::SceneObject* _holder = nullptr;
