@@ -42,19 +42,19 @@ events::EventBus* Bus() {
     return owner ? &owner->GetEventBus() : nullptr;
 }
 
-/// The gadgets the balancing's data generator made, in row order. Until the game-data loader
-/// runs the simulation's generators, the gadget manager runs them over the loaded balancing.
+/// The gadgets the balancing's data generator made, in row order. The game-data loader of the
+/// main scene runs the simulation's generators; without it (a test's scene) the gadget manager
+/// runs them over the loaded balancing.
 std::shared_ptr<deterministic::GadgetDataGenerator> Generator() {
     using deterministic::GadgetDataGenerator;
     if (auto generator = gamedata::DataClassGenerator::GetDataGenerator<GadgetDataGenerator>())
         return generator;
-    // TODO(gamedata): the game-data loader manager runs the simulation's generators; drop this.
     static std::unique_ptr<deterministic::SimulationDataGenerators> generators;
-    static std::unique_ptr<gamedata::GameDataLoader> loader;
+    static std::unique_ptr<gamedata::BalancingLoader> loader;
     generators = std::make_unique<deterministic::SimulationDataGenerators>();
     try {
         if (!gamedata::GameDataLoader::GadgetsData()) {
-            loader = std::make_unique<gamedata::GameDataLoader>(generators->List());
+            loader = std::make_unique<gamedata::BalancingLoader>(generators->List());
             loader->Start();
         } else {
             const auto list = generators->List();

@@ -16,6 +16,16 @@ namespace {
 
 using deterministic::SimulationDataGenerators;
 
+// The game's rarities once the rarity manager has started, else the gadget section's own.
+SimulationDataGenerators::RarityLookup Rarities(const std::shared_ptr<GadgetCatalogue>& catalogue) {
+    const std::weak_ptr<const GadgetCatalogue> held = catalogue;
+    return [held, game = RarityManager::SimulationRarityLookup()](const std::string& lowerName) {
+        if (auto rarity = game(lowerName)) return rarity;
+        const auto gadgets = held.lock();
+        return gadgets ? gadgets->GetRarity(lowerName) : nullptr;
+    };
+}
+
 // The five come from one wiring; asking again for one already handed out starts the next
 // loader's set, so a reloaded main scene gets generators of its own.
 class SimulationKit {
@@ -24,8 +34,8 @@ public:
     std::shared_ptr<DataClassGenerator> Take(std::shared_ptr<T> SimulationDataGenerators::* member,
                                              size_t slot) {
         if (!_current || _handedOut[slot]) {
-            _current = std::make_shared<SimulationDataGenerators>(
-                std::make_shared<EquipmentManager>(), RarityManager::SimulationRarityLookup());
+            auto catalogue = std::make_shared<GadgetCatalogue>();
+            _current = std::make_shared<SimulationDataGenerators>(catalogue, Rarities(catalogue));
             _handedOut = {};
         }
         _handedOut[slot] = true;
