@@ -71,10 +71,11 @@ void TrophyRoadMenu::Awake() {
         UIFlowManager::AddListener(UIFlowManager::State::Close, *_openConfig,
                                    uiflow::CallbackDelegate(this, &TrophyRoadMenu::OnClose));
     }
+    // Without a game manager (tools, benchmarks) the road is built from the named manager now.
     GameManager* gameManager = GameManager::Instance();
-    if (gameManager && gameManager->IsStarted()) {
+    if (!gameManager || gameManager->IsStarted()) {
         InitTrophyRoad();
-    } else if (gameManager) {
+    } else {
         gameManager->onStartFinishedEvents.Add(this, &TrophyRoadMenu::OnGameStarted);
     }
     if (_trophyRoadBgsManager && _scroller) _trophyRoadBgsManager->Init(*_scroller);

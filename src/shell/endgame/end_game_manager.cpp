@@ -1,5 +1,7 @@
 #include "shell/endgame/end_game_manager.h"
 
+#include "progression/road/trophy_road_menu.h"
+
 #include <fmt/format.h>
 
 #include "core/events/event_bus_scriptable.h"
@@ -15,6 +17,7 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/leaderboard_reward.h"
+#include "progression/road/trophy_road_menu.h"
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
@@ -372,10 +375,22 @@ void EndGameManager::OnCloseProgressionPopUp(const Payload&) {
         UIFlowManager::CloseElement(UIIds::EndGameView);
         return;
     }
-    // TODO(progression): with `miniTrophyRoadCondition` unlocked, `TrophyRoadWidget` counts the
-    // trophies up; otherwise the trophy-road page `TrophyRoadPopUp` animates the change. Both call
-    // `OnCloseTrophyRoadPopup` when they close; until they exist the chain goes straight on.
-    OnCloseTrophyRoadPopup();
+    // TODO(shell/endgame): with `miniTrophyRoadCondition` unlocked, the end-of-race trophy popup
+    // whose `TrophyRoadWidget` counts the trophies up; until it exists the road plays the change.
+    if (!HasScreen(UIIds::TrophyRoadPopUp)) {
+        OnCloseTrophyRoadPopup();
+        return;
+    }
+    TrophyRoadMenu::EndGameOpenParam param;
+    param.trophyCount = _baseTrophies;
+    param.maxTrophyCountReached = _maxTrophiesReached;
+    param.trophiesToAdd = _trophiesToAdd;
+    param.crownsToAdd = _crownsToAdd;
+    engine::Ref<EndGameManager> self = this;
+    param.onCloseCallback = [self] {
+        if (self) self->OnCloseTrophyRoadPopup();
+    };
+    UIFlowManager::OpenElement(UIIds::TrophyRoadPopUp, Payload::Of(std::move(param)));
 }
 
 void EndGameManager::OnCloseTrophyRoadPopup() {
