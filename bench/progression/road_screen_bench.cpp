@@ -17,8 +17,8 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets/scroll_view.h"
+#include "core/managers/test_game_manager.h"
 #include "gamedata/tables/trophy_road_tables.h"
-#include "progression/road/road_screen_math.h"
 #include "progression/road/trophy_road_menu.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "progression/trophyroad/trophy_road_manager.h"
@@ -69,11 +69,16 @@ TrophyRoadManager& Road() {
         }
         auto generator = std::make_shared<TrophyRoadDataGenerator>();
         generator->Initialize(config, false);
-        SceneObject& holder = SceneObject::Create("TrophyRoadManager");
-        SceneObject::DontDestroyOnLoad(holder);
+        // The screens find their managers through the game manager, as in the game.
+        SceneObject& main = SceneObject::Create("GameManager");
+        SceneObject::DontDestroyOnLoad(main);
+        auto& gameManager = main.AddComponent<TestGameManager>();
+        SceneObject& holder = SceneObject::Create("TrophyRoadManager", &main.GetTransform());
         TrophyRoadManager& made = holder.AddComponent<TrophyRoadManager>();
         made.SetTrophyRoadDataGenerator(generator);
-        SetRoadScreenManager(&made);
+        gameManager.AddCustomManager(made);
+        gameManager.OnStart();
+        for (int i = 0; i < 600 && !gameManager.IsStarted(); ++i) Loop::Step(1.0 / 60.0);
         return made;
     }();
     return road;

@@ -57,4 +57,16 @@ TrophyRoadManager* RoadScreenManager() {
 
 void SetRoadScreenManager(TrophyRoadManager* manager) { NamedManager() = manager; }
 
+LeaguePtr WeeklyLeagueOf(TrophyRoadManager& manager) {
+    try {
+        return manager.WeeklyThemeLeague();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+bool SameLeague(const LeaguePtr& a, const LeaguePtr& b) {
+    return a && b && a->LeagueId() == b->LeagueId();
+}
+
 }  // namespace game

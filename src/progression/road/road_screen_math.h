@@ -16,6 +16,8 @@ float ScreenHeightFraction(const engine::ui::RectTransform& rectTransform);
 #include <string>
 #include <string_view>
 
+#include "progression/trophyroad/league.h"
+
 namespace game {
 
 /// The name of the sprite the resource asset centre files under a resource id, or empty.
@@ -32,5 +34,10 @@ class TrophyRoadManager;
 TrophyRoadManager* RoadScreenManager();
 /// Names the manager the road's screens read; null goes back to the game manager's.
 void SetRoadScreenManager(TrophyRoadManager* manager);
+
+/// The weekly master league of the road, or none when the league table has none.
+LeaguePtr WeeklyLeagueOf(TrophyRoadManager& manager);
+/// Two leagues of one id (a league and its sub-leagues are one league here).
+bool SameLeague(const LeaguePtr& a, const LeaguePtr& b);
 
 }  // namespace game

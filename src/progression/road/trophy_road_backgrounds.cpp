@@ -12,6 +12,8 @@
 #include "progression/road/trophy_road_list_entries.h"
 #include "progression/road/road_screen_math.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "progression/trophyroad/weekly/weekly_theme.h"
+#include "progression/trophyroad/weekly/weekly_theme_manager.h"
 
 namespace game {
 
@@ -46,13 +48,10 @@ void TrophyRoadBgsManager::Init(TrophyRoadVerticalPooledScroller& scroller) {
         _scroller = &scroller;
         scroller.scrollEvent.Add(this, &TrophyRoadBgsManager::ScrollerOnscrollEvent);
         if (manager) {
-            try {
-                _weeklyLeague = manager->WeeklyThemeLeague();
-            } catch (const std::exception&) {
-                _weeklyLeague = nullptr;  // a table without master league has no weekly stretch
-            }
+            _weeklyLeague = WeeklyLeagueOf(*manager);
+            WeeklyThemeManager* weekly = manager->GetWeeklyThemeManager();
+            if (weekly && weekly->WeeklyTheme()) _weeklyTheme = weekly->WeeklyTheme()->TagId();
         }
-        // TODO(progression/weekly): `_weeklyTheme` = the weekly theme manager's current theme.
     }
     if (manager) _myCurrentLeague = manager->GetCurrentLeague();
     if (!_parent || !_scroller->ScrollRect()) return;
@@ -85,9 +84,15 @@ void TrophyRoadBgsManager::InitBackgrounds() {
             if (island) {
                 // TODO(progression/endless): an island background from the region's
                 // `trophyRoadBackgroundTemplate`.
+            } else if (UsesWeeklyBackground(*entry) && _trophyRoadBackgroundWeeklyTemplate) {
+                auto& copy = engine::SceneObject::Instantiate(
+                    _trophyRoadBackgroundWeeklyTemplate->GetSceneObject(), _parent.Get());
+                copy.SetActive(true);
+                auto* weekly = copy.GetComponent<TrophyRoadWeeklyThemeBackground>();
+                weekly->InitWeeklyTheme(_weeklyTheme);
+                copy.SetName("Background" + _weeklyTheme);
+                made = weekly;
             } else if (_trophyRoadBackgroundTemplate) {
-                // TODO(progression/weekly): the weekly theme background while the player is in
-                // the weekly league and the weekly theme feature is unlocked.
                 auto& copy = engine::SceneObject::Instantiate(
                     _trophyRoadBackgroundTemplate->GetSceneObject(), _parent.Get());
                 copy.SetActive(true);
@@ -106,6 +111,14 @@ void TrophyRoadBgsManager::InitBackgrounds() {
         previous = &background;
         ++k;
     }
+}
+
+bool TrophyRoadBgsManager::UsesWeeklyBackground(const TrophyRoadScrollableElement& entry) const {
+    if (!_weeklyLeague || !SameLeague(entry.CurrentLeague(), _weeklyLeague)) return false;
+    if (!SameLeague(_weeklyLeague, _myCurrentLeague)) return false;
+    TrophyRoadManager* manager = RoadScreenManager();
+    WeeklyThemeManager* weekly = manager ? manager->GetWeeklyThemeManager() : nullptr;
+    return weekly && weekly->IsFeatureUnlocked();
 }
 
 void TrophyRoadBgsManager::FitBackgroundSizeToLeagueSize(ATrophyRoadBackground& background) {

@@ -17,6 +17,7 @@ class RectTransform;
 
 namespace game {
 
+class TrophyRoadScrollableElement;
 class TrophyRoadVerticalPooledScroller;
 
 /// One full-width backdrop behind a stretch of the road.
@@ -95,6 +96,7 @@ private:
     void ClampToPrevious();
     static void FitBackgroundSizeToLeagueSize(ATrophyRoadBackground& background);
     void ScrollerOnscrollEvent();
+    bool UsesWeeklyBackground(const TrophyRoadScrollableElement& entry) const;
     engine::ui::RectTransform& Content() const;
     float ViewportHeight() const;
     engine::Routine SlideIn(engine::Ref<ATrophyRoadBackground> replacement,

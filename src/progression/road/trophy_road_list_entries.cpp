@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "inventory/resources/resource_kinds.h"
 #include "progression/road/league_level_elements.h"
+#include "progression/road/road_screen_math.h"
 #include "progression/road/trophy_road_menu.h"
 #include "progression/road/trophy_road_ui_element.h"
 #include "progression/trophyroad/trophy_road_manager.h"
@@ -88,11 +89,9 @@ bool TrophyRoadScrollableElement::HasToShowRace() const {
     if (!near(manager.GetCurrentTrophyRoadLevel(true)) && !near(manager.GetNextTrophyRoadLevel(false)) &&
         !near(manager.GetPreviousTrophyRoadLevel(true)))
         return false;
-    const LeaguePtr weekly = manager.WeeklyThemeLeague();
-    const LeaguePtr& league = CurrentLeague();
-    if (!league || !weekly || league->LeagueId() != weekly->LeagueId()) return true;
-    const LeaguePtr current = manager.GetCurrentLeague();
-    return current && current->LeagueId() == weekly->LeagueId();
+    const LeaguePtr weekly = WeeklyLeagueOf(manager);
+    if (!SameLeague(CurrentLeague(), weekly)) return true;
+    return SameLeague(manager.GetCurrentLeague(), weekly);
 }
 
 bool TrophyRoadScrollableElement::IsShrinked() const {

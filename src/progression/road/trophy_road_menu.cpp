@@ -16,6 +16,7 @@
 #include "progression/road/trophy_road_ui_element.h"
 #include "progression/road/road_screen_math.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/widgets/small_components.h"
@@ -228,6 +229,11 @@ void TrophyRoadMenu::OnOpen(const Payload& payload) {
         }
         return;
     }
+    if (const auto* weekly = payload.TryAs<WeeklyThemeOpenParam>()) {
+        OpenAtCurrentValue(false);
+        _weeklyReveal = WeeklyThemeRevealRoutine(weekly->weeklyTheme);
+        return;
+    }
     if (const auto* league = payload.TryAs<LeagueOpenParam>()) {
         OpenFromCurrentToLevel(league->trophyCount, 0.4f);
         return;
@@ -273,9 +279,42 @@ engine::Routine TrophyRoadMenu::NewIslandRoutine(int32_t trophyCount) {
 
 // ---- Refreshes ----
 
+WeeklyThemeManager* TrophyRoadMenu::WeeklyThemes() const {
+    TrophyRoadManager* manager = GetTrophyRoadManager();
+    return manager ? manager->GetWeeklyThemeManager() : nullptr;
+}
+
 void TrophyRoadMenu::RefreshWeeklyTheme() {
-    // TODO(progression/weekly): while the weekly theme feature is unlocked, `UpdateLeaguesRaces`
-    // (false) and `ReplaceBackground` with the current weekly theme, not animated.
+    WeeklyThemeManager* weekly = WeeklyThemes();
+    if (!weekly || !weekly->IsFeatureUnlocked()) return;
+    UpdateLeaguesRaces(false);
+    if (_trophyRoadBgsManager && weekly->WeeklyTheme())
+        _trophyRoadBgsManager->ReplaceBackground(weekly->WeeklyTheme()->TagId(), false);
+}
+
+engine::Routine TrophyRoadMenu::WeeklyThemeRevealRoutine(WeeklyThemePtr weeklyTheme) {
+    // TODO(race/runtime): `OnWeeklyThemeAnim` of the race preview manager here, and
+    // `OnWeeklyThemeAnimEnd` at the end, once rendered race previews exist.
+    const LeaguePtr weeklyLeague = WeeklyLeagueOf(*GetTrophyRoadManager());
+    const int32_t count = static_cast<int32_t>(_scroller->ItemCount());
+    std::vector<std::shared_ptr<TrophyRoadScrollableElement>> around;
+    for (const int32_t index : {_currentIndex - 1, _currentIndex, _currentIndex + 1}) {
+        if (index < 0 || index >= count) continue;
+        auto entry = _scroller->Item(index).scrollableElement;
+        if (entry && SameLeague(entry->CurrentLeague(), weeklyLeague)) around.push_back(entry);
+    }
+    for (const auto& entry : around) entry->InitSwap();
+    if (WeeklyThemeManager* weekly = WeeklyThemes()) weekly->UnlockFeature();
+    UpdateLeaguesRaces(true);
+    co_await engine::WaitSeconds(
+        std::chrono::duration<double>(_weeklyThemeAnimationParams.delayBeforeAnim));
+    if (_trophyRoadBgsManager && weeklyTheme)
+        _trophyRoadBgsManager->ReplaceBackground(weeklyTheme->TagId(), true);
+    for (const auto& entry : around) {
+        entry->AnimSwapRace();
+        co_await engine::WaitSeconds(
+            std::chrono::duration<double>(_weeklyThemeAnimationParams.delayBetweenRaces));
+    }
 }
 
 void TrophyRoadMenu::RefreshIslandIfNeeded() {

@@ -15,6 +15,7 @@
 #include "engine/scene/behaviour.h"
 #include "progression/road/trophy_road_element_data.h"
 #include "progression/road/trophy_road_list_entries.h"
+#include "progression/trophyroad/weekly/weekly_theme.h"
 #include "ui/flow/payload.h"
 
 namespace engine::ui {
@@ -77,7 +78,10 @@ public:
         int32_t crownsToAdd = 0;
         std::function<void()> onCloseCallback;
     };
-    // TODO(progression/weekly): `WeeklyThemeOpenParam` {weeklyTheme} and the weekly reveal.
+    /// The reveal of a new weekly theme.
+    struct WeeklyThemeOpenParam {
+        WeeklyThemePtr weeklyTheme;
+    };
     struct LeagueOpenParam {
         int32_t trophyCount = 0;
     };
@@ -151,6 +155,8 @@ private:
     int32_t TrophyValue() const;
     void OnEndAnimation(std::function<void()> onCloseCallback);
     engine::Routine NewIslandRoutine(int32_t trophyCount);
+    engine::Routine WeeklyThemeRevealRoutine(WeeklyThemePtr weeklyTheme);
+    WeeklyThemeManager* WeeklyThemes() const;
 
     int32_t _levelsCount = 0;
     glm::vec2 _lastScrollPos{0, 0};
@@ -166,6 +172,7 @@ private:
     bool _isOpening = false;
     bool _built = false;
     engine::Routine _newIsland;
+    engine::Routine _weeklyReveal;
 };
 
 }  // namespace game

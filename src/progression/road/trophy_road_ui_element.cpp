@@ -21,6 +21,8 @@
 #include "progression/road/road_screen_math.h"
 #include "progression/road/trophy_road_menu.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "progression/trophyroad/weekly/weekly_theme.h"
+#include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
 #include "services/logging/zem_log.h"
@@ -66,8 +68,9 @@ void RaceHolderUi::SetRaceInformations(const TrophyRoadLevelPtr& level, const st
     TrophyRoadLevelPtr current = level;
     if (manager) current = manager->GetTrophyRoadLevelFromIndex(manager->GetLevelIndex(level));
     RaceManager* races = Races();
+    if (!races) return;  // no race catalogue to show from (tools, benchmarks)
     std::shared_ptr<ARace> race;
-    if (!races || !races->TryGetRaceFromId(current->RaceId(), race) || !race) {
+    if (!races->TryGetRaceFromId(current->RaceId(), race) || !race) {
         pellwick::logging::ZemLog::Error("TrophyRoadManager",
                                          "Could not find any race with id " + current->RaceId());
         return;
@@ -202,10 +205,12 @@ void TrophyRoadUiElement::ApplyElementTheme() {
     TrophyRoadManager* manager = Manager();
     if (!manager || !_data.currentLeague) return;
     std::string themeId = _data.currentLeague->LeagueId();
-    const LeaguePtr weekly = manager->WeeklyThemeLeague();
-    if (weekly && manager->GetCurrentLeague() == _data.currentLeague && _data.currentLeague == weekly) {
-        // TODO(progression/weekly): the current weekly theme's `TagId`.
-    }
+    const LeaguePtr weekly = WeeklyLeagueOf(*manager);
+    WeeklyThemeManager* weeklyThemes = manager->GetWeeklyThemeManager();
+    if (weekly && weeklyThemes && weeklyThemes->WeeklyTheme() &&
+        SameLeague(manager->GetCurrentLeague(), _data.currentLeague) &&
+        SameLeague(_data.currentLeague, weekly))
+        themeId = weeklyThemes->WeeklyTheme()->TagId();
     if (raceHolder) raceHolder->ApplyTheme(THEME_PREFIX + themeId);
     // TODO(ui/flow): the element's own graphic theme applier takes the same theme.
 }
@@ -364,9 +369,9 @@ void TrophyRoadUiElement::ShowRace(bool showRace, bool isUnlocked) {
         }
         bool shown = showRace;
         TrophyRoadManager* manager = Manager();
-        if (shown && manager && _data.currentLeague &&
-            _data.currentLeague == manager->WeeklyThemeLeague()) {
-            // TODO(progression/weekly): only while the weekly theme feature is unlocked.
+        if (shown && manager && SameLeague(_data.currentLeague, WeeklyLeagueOf(*manager))) {
+            WeeklyThemeManager* weeklyThemes = manager->GetWeeklyThemeManager();
+            shown = weeklyThemes && weeklyThemes->IsFeatureUnlocked();
         }
         raceHolder->GetSceneObject().SetActive(shown);
     }

@@ -22,6 +22,7 @@
 #include "progression/road/milestone_cards.h"
 #include "progression/road/road_screen_math.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "progression/trophyroad/weekly/weekly_theme_open_params.h"
 #include "shell/home/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -315,8 +316,8 @@ void LeagueInfoPopup::OnOpen(const uiflow::Payload& payload) {
 }
 
 void LeagueInfoPopup::OnClickWeeklyThemeInfo() {
-    // TODO(progression/weekly): the rules popup's open parameter with `RedirectToWheel` off.
-    UIFlowManager::OpenElement(uiflow::UIIds::PopupWeeklyThemeRules);
+    UIFlowManager::OpenElement(uiflow::UIIds::PopupWeeklyThemeRules,
+                               uiflow::Payload::Of(WeeklyThemeRulesOpenParam{false}));
 }
 
 void LeagueInfoPopup::OnClickTrophyCupInfo() {
