@@ -149,15 +149,15 @@ float TrophyRoadLeagueInfoButtonsManager::Edge(const TrophyRoadScrollerItem& ite
 
 void TrophyRoadLeagueInfoButtonsManager::ScrollerOnScrollEvent() {
     if (!_scroller || !Manager()) return;
-    if (!_prevLeague.item && !_nextLeague.item &&
+    if (!_prevLeagueScrollerItem && !_nextLeagueScrollerItem &&
         TryPopuplateSurroundingLeagueScrollerItems(LeagueSwitchDirection::UP))
         ChangeLeague(LeagueSwitchDirection::UP);
     const float d = _scrollOffset - _scroller->CurrentScrollPos().y;
     const float a =
-        _prevLeague.item ? Edge(*_prevLeague.item, d) : std::numeric_limits<float>::max();
-    if (_nextLeague.item) {
+        _prevLeagueScrollerItem ? Edge(*_prevLeagueScrollerItem, d) : std::numeric_limits<float>::max();
+    if (_nextLeagueScrollerItem) {
         if (TryHandleTopLeague()) return;
-        if (Edge(*_nextLeague.item, d) < 0) {
+        if (Edge(*_nextLeagueScrollerItem, d) < 0) {
             if (TryPopuplateSurroundingLeagueScrollerItems(LeagueSwitchDirection::UP))
                 ChangeLeague(LeagueSwitchDirection::UP);
         } else if (a > 0) {
@@ -187,9 +187,8 @@ bool TrophyRoadLeagueInfoButtonsManager::TryPopuplateSurroundingLeagueScrollerIt
     Found previous = TryFindLeague(LeagueSwitchDirection::DOWN, start->index);
     Found next = TryFindLeague(LeagueSwitchDirection::UP, start->index);
     if (previous.item == next.item) return false;
-    if (previous.item == _prevLeague.item && next.item == _nextLeague.item) return false;
-    _prevLeague = previous;
-    _nextLeague = next;
+    if (previous.item == _prevLeagueScrollerItem && next.item == _nextLeagueScrollerItem) return false;
+    Keep(previous, next);
     return true;
 }
 
@@ -219,10 +218,17 @@ bool TrophyRoadLeagueInfoButtonsManager::TryHandleTopLeague() {
     if (p - _scroller->ContentHeight() > _scroller->ViewportHeight()) return false;
     TrophyRoadScrollerItem& last = _scroller->Item(count - 1);
     if (!last.scrollableElement || !last.scrollableElement->IsMajorMilestone()) return false;
-    _prevLeague = TryFindLeague(LeagueSwitchDirection::DOWN, count - 1);
-    _nextLeague = TryFindLeague(LeagueSwitchDirection::UP, count - 1);
+    Keep(TryFindLeague(LeagueSwitchDirection::DOWN, count - 1),
+         TryFindLeague(LeagueSwitchDirection::UP, count - 1));
     ChangeLeague(LeagueSwitchDirection::UP);
     return true;
+}
+
+void TrophyRoadLeagueInfoButtonsManager::Keep(Found previous, Found next) {
+    _prevLeagueScrollerItem = previous.item;
+    _prevLeagueTrophyRoadScrollableElement = previous.entry;
+    _nextLeagueScrollerItem = next.item;
+    _nextLeagueTrophyRoadScrollableElement = next.entry;
 }
 
 bool TrophyRoadLeagueInfoButtonsManager::CanDisplayLeague(const League& league) const {
@@ -232,8 +238,8 @@ bool TrophyRoadLeagueInfoButtonsManager::CanDisplayLeague(const League& league) 
 }
 
 void TrophyRoadLeagueInfoButtonsManager::ChangeLeague(LeagueSwitchDirection direction) {
-    if (!_prevLeague.entry) return;
-    const LeaguePtr league = _prevLeague.entry->CurrentLeague();
+    if (!_prevLeagueTrophyRoadScrollableElement) return;
+    const LeaguePtr league = _prevLeagueTrophyRoadScrollableElement->CurrentLeague();
     if (!league) return;
     LeagueInfoButton* current = _currentLeagueInfoButton.Get();
     if (current && current->League() &&

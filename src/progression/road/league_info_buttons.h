@@ -120,6 +120,7 @@ private:
     bool TryPopuplateSurroundingLeagueScrollerItems(LeagueSwitchDirection direction);
     Found TryFindLeague(LeagueSwitchDirection direction, int startIndex) const;
     bool TryHandleTopLeague();
+    void Keep(Found previous, Found next);
     void ChangeLeague(LeagueSwitchDirection direction);
     bool CanDisplayLeague(const League& league) const;
     float Edge(const TrophyRoadScrollerItem& item, float d) const;
@@ -128,8 +129,10 @@ private:
     engine::Ref<TrophyRoadVerticalPooledScroller> _scroller;
     std::vector<engine::Ref<LeagueInfoButton>> _buttons;
     engine::Ref<LeagueInfoButton> _currentLeagueInfoButton;
-    Found _prevLeague;
-    Found _nextLeague;
+    TrophyRoadScrollerItem* _prevLeagueScrollerItem = nullptr;
+    TrophyRoadScrollableElement* _prevLeagueTrophyRoadScrollableElement = nullptr;
+    TrophyRoadScrollerItem* _nextLeagueScrollerItem = nullptr;
+    TrophyRoadScrollableElement* _nextLeagueTrophyRoadScrollableElement = nullptr;
 };
 
 /// In the champion league, the progress through the current cycle of islands: the completed

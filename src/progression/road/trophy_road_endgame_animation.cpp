@@ -194,12 +194,9 @@ engine::Routine TrophyRoadEndgameAnimation::ChangeRoutine(int32_t trophyCount, i
                 LeaguePtr start = manager.GetLeagueFromTrophies(previous->StartingTrophyCount());
                 if (next != start) {
                     StopSound(sound);
-                    UIFlowManager::OpenElement(
-                        UIIds::TrophyRoadNewLeaguePopUp_Champion,
+                    co_await ShowPopupAndWait(
+                        _newLeagueChampionPopupConfig, UIIds::TrophyRoadNewLeaguePopUp_Champion,
                         uiflow::Payload::Of(TrophyRoadNewLeaguePopup::OpenParam{next, start}));
-                    co_await engine::NextFrame{};
-                    while (UIFlowManager::IsOpened(UIIds::TrophyRoadNewLeaguePopUp_Champion))
-                        co_await engine::NextFrame{};
                     endAtOnce = true;
                     break;
                 }
@@ -227,14 +224,11 @@ engine::Routine TrophyRoadEndgameAnimation::ChangeRoutine(int32_t trophyCount, i
                             manager.GetTrophyRoadLevelFromTrophies(element->StartingTrophyCount()));
                         co_await Wait(_pauseWhenReachLeagueAnimation);
                         auto* intro = static_cast<TrophyRoadLeagueIntroUiElement*>(element);
-                        UIFlowManager::OpenElement(
-                            UIIds::TrophyRoadNewLeaguePopUp,
+                        co_await ShowPopupAndWait(
+                            _newLeaguePopupConfig, UIIds::TrophyRoadNewLeaguePopUp,
                             uiflow::Payload::Of(TrophyRoadNewLeaguePopup::OpenParam{
                                 intro->League(),
                                 manager.GetLeagueFromTrophies(previous->StartingTrophyCount())}));
-                        co_await engine::NextFrame{};
-                        while (UIFlowManager::IsOpened(UIIds::TrophyRoadNewLeaguePopUp))
-                            co_await engine::NextFrame{};
                         if (_trophyParticlesController) _trophyParticlesController->Resume();
                         co_await Wait(_delayAfterBackFromNewLeaguePopup);
                         sound = StartGaugeSound(true);
@@ -291,6 +285,46 @@ engine::Routine TrophyRoadEndgameAnimation::ChangeRoutine(int32_t trophyCount, i
         co_await Wait(_delayBeforeEnd);
     }
     _isRunning = false;
+    if (onEndAnim) onEndAnim();
+}
+
+engine::Task<void> TrophyRoadEndgameAnimation::ShowPopupAndWait(
+    engine::Ref<uiflow::UIConfig> config, UIIds id, uiflow::Payload payload) {
+    if (config) {
+        UIFlowManager::OpenElement(*config, payload);
+    } else {
+        UIFlowManager::OpenElement(id, payload);
+    }
+    co_await engine::NextFrame{};
+    while (config ? config->Opened() : UIFlowManager::IsOpened(id)) co_await engine::NextFrame{};
+}
+
+engine::Routine TrophyRoadEndgameAnimation::ChangeTrophyInChampion(
+    engine::Ref<TrophyRoadUiElement> element, int32_t trophyCount, int32_t trophiesToAdd,
+    std::function<void()> onEndAnim) {
+    if (_championTrophyParticlesController) _championTrophyParticlesController->DisableParticles();
+    if (trophiesToAdd > 0 && _championTrophyParticlesController) {
+        _championTrophyParticlesController->EnableParticles(trophiesToAdd);
+        co_await Wait(_delayBeforeFillJauge);
+    }
+    int32_t sound = StartGaugeSound(trophiesToAdd > 0);
+    auto* champion = dynamic_cast<TrophyRoadChampionLeagueUiElement*>(element.Get());
+    if (champion) champion->StartBumpAnimation();
+    const float duration = GetFillDurationFromTrophies(trophiesToAdd);
+    for (float elapsed = 0; elapsed < duration && element;) {
+        elapsed += static_cast<float>(engine::Clock::DeltaTime());
+        const float progress = _fillCurve.Keys().empty() ? elapsed / duration
+                                                         : _fillCurve.Evaluate(elapsed / duration);
+        element->SetTrophySliderFromTrophyQuantity(
+            trophyCount + static_cast<int32_t>(std::trunc(std::clamp(progress, 0.0f, 1.0f) *
+                                                          static_cast<float>(trophiesToAdd))),
+            true, false);
+        co_await engine::NextFrame{};
+    }
+    if (element) element->SetTrophySliderFromTrophyQuantity(trophyCount + trophiesToAdd, true, false);
+    if (champion && element) champion->StopBumpAnimation();
+    StopSound(sound);
+    co_await Wait(_delayBeforeEnd);
     if (onEndAnim) onEndAnim();
 }
 
@@ -365,6 +399,9 @@ REGISTER_TYPE(TrophyRoadEndgameAnimation, engine::Behaviour) {
     type.Field("_scroller", &A::_scroller);
     type.Field("_trophyParticlesController", &A::_trophyParticlesController, engine::Optional);
     type.Field("_championTrophyParticlesController", &A::_championTrophyParticlesController,
+               engine::Optional);
+    type.Field("_newLeaguePopupConfig", &A::_newLeaguePopupConfig, engine::Optional);
+    type.Field("_newLeagueChampionPopupConfig", &A::_newLeagueChampionPopupConfig,
                engine::Optional);
 }
 

@@ -80,6 +80,11 @@ public:
                                    std::function<void()> onEndAnim);
     bool TrophyAnimationIsRunning() const { return _isRunning; }
     float GetFillDurationFromTrophies(int32_t trophies) const;
+    /// Fills the champion league's element alone, with its count bumping; the road does not
+    /// start it.
+    engine::Routine ChangeTrophyInChampion(engine::Ref<TrophyRoadUiElement> element,
+                                           int32_t trophyCount, int32_t trophiesToAdd,
+                                           std::function<void()> onEndAnim);
 
     float _delayBeforeStart = 0.3f;
     float _delayBeforeFillJauge = 0.9f;
@@ -93,6 +98,8 @@ public:
     engine::Ref<TrophyRoadVerticalPooledScroller> _scroller;
     engine::Ref<TrophyParticlesController> _trophyParticlesController;
     engine::Ref<TrophyParticlesController> _championTrophyParticlesController;
+    engine::Ref<uiflow::UIConfig> _newLeaguePopupConfig;
+    engine::Ref<uiflow::UIConfig> _newLeagueChampionPopupConfig;
 
 private:
     REFLECT(TrophyRoadEndgameAnimation);
@@ -101,6 +108,8 @@ private:
                                   int32_t maxTrophyCountReached, int32_t crownsToAdd,
                                   std::function<void()> onEndAnim);
     TrophyRoadManager* Manager() const;
+    engine::Task<void> ShowPopupAndWait(engine::Ref<uiflow::UIConfig> config, uiflow::UIIds id,
+                                        uiflow::Payload payload);
 
     int32_t _lastElementStartTrophyCount = 0;
     bool _isRunning = false;

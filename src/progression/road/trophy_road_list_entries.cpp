@@ -44,17 +44,13 @@ TrophyRoadScrollableElement::TrophyRoadScrollableElement(const InitParams& param
     _trophyRoadUiElementData = _trophyRoadUiElementDataGenerator->GetDataFromElementIndex(_itemIndex);
 }
 
-std::unordered_map<const engine::SceneObject*, engine::Ref<TrophyRoadUiElement>>&
-TrophyRoadScrollableElement::GameObjectToInstance() {
-    static std::unordered_map<const engine::SceneObject*, engine::Ref<TrophyRoadUiElement>> map;
-    return map;
-}
+std::unordered_map<const engine::SceneObject*, engine::Ref<TrophyRoadUiElement>>
+    TrophyRoadScrollableElement::_gameObjectToInstance;
 
 TrophyRoadUiElement* TrophyRoadScrollableElement::ElementOf(const RectTransform* view) {
     if (!view) return nullptr;
-    auto& map = GameObjectToInstance();
-    auto found = map.find(&view->GetSceneObject());
-    return found == map.end() ? nullptr : found->second.Get();
+    auto found = _gameObjectToInstance.find(&view->GetSceneObject());
+    return found == _gameObjectToInstance.end() ? nullptr : found->second.Get();
 }
 
 RectTransform& TrophyRoadScrollableElement::Template() const {
@@ -125,7 +121,7 @@ RectTransform& TrophyRoadScrollableElement::Instantiate(RectTransform& parent) {
         league->SetEquipmentSlotUiPool(_equipmentSlotUiPool);
     if (auto* islandStart = dynamic_cast<TrophyRoadIslandStartUiElement*>(element))
         islandStart->SetEquipmentSlotUiPool(_equipmentSlotUiPool);
-    GameObjectToInstance()[&copy] = element;
+    _gameObjectToInstance[&copy] = element;
     return static_cast<RectTransform&>(copy.GetTransform());
 }
 

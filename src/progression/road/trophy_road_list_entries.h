@@ -114,8 +114,8 @@ protected:
 private:
     static TrophyRoadUiElement* ElementOf(const engine::ui::RectTransform* view);
     /// Shared by every entry: each view registers its element when made and is never removed.
-    static std::unordered_map<const engine::SceneObject*, engine::Ref<TrophyRoadUiElement>>&
-    GameObjectToInstance();
+    static std::unordered_map<const engine::SceneObject*, engine::Ref<TrophyRoadUiElement>>
+        _gameObjectToInstance;
 };
 
 /// An entry of one level of the endless cycle's current island.

@@ -405,13 +405,13 @@ float TrophyRoadUiElement::TriggerNewLevelUnlock(bool isRuntimeRace, int32_t cro
         } else {
             SetAlpha(raceRevealCrownsQuantity.Get(), 1);
             raceRevealCrownsQuantity->SetText(fmt::format("+{0}", crownsQuantity));
-            _tournament = TournamentRoutine();
+            _tournament = SetTournament();
         }
     }
     return isNewRace ? raceRevealDuration : length;
 }
 
-engine::Routine TrophyRoadUiElement::TournamentRoutine() {
+engine::Routine TrophyRoadUiElement::SetTournament() {
     co_await engine::WaitSeconds(std::chrono::duration<double>(crownsFxTriggerDelay));
     for (const auto& container : tournamentOnlyContainers) SetActive(container, true);
 }

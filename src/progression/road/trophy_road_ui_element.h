@@ -103,6 +103,8 @@ public:
     /// Plays the reveal of a newly reached level; answers how long to wait for it.
     float TriggerNewLevelUnlock(bool isRuntimeRace, int32_t crownsQuantity, bool isNewRace);
     void ToggleRaceReveal(bool reveal);
+    /// After a delay, shows the containers of the crowns a tournament pays.
+    engine::Routine SetTournament();
     void SetCurrentTrophyArrow(engine::Transform& arrow);
     float GetTrophySliderValue(int32_t trophyQuantity) const;
 
@@ -190,7 +192,6 @@ private:
     void LayOut();
     void SetSliderTarget(float value, bool smoothed);
     engine::Routine BumpRoutine();
-    engine::Routine TournamentRoutine();
     engine::Routine SwapRoutine();
 
     engine::Ref<TrophyQuantityUiLabel> _trophyQuantityUiLabel;
