@@ -16,6 +16,7 @@
 #include "progression/road/trophy_road_menu.h"
 #include "progression/road/trophy_road_widget.h"
 #include "progression/trophyroad/road_fixture.h"
+#include "engine/assets/asset_database.h"
 #include "ui/flow/localization/localize.h"
 
 namespace game::testing {
@@ -264,6 +265,42 @@ TEST_F(RoadScreenTest, TheLockedButtonSaysWhenItUnlocks) {
     auto& button = Keep(SceneObject::Create("Button")).AddComponent<TrophyRoadWidgetButton>();
     const std::string message = button.LockedMessage();
     EXPECT_EQ(message.find("{[UNLOCK]}"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(RoadScreenTest, AfterARaceTheRoadPlaysTheChangeAndRevealsTheNewLevelOnce) {
+    SetTrophies(45);
+    SetBestTrophies(25);
+    std::vector<int32_t> revealed;
+    auto& witness = Keep(SceneObject::Create("Witness"));
+    Bus().AddListener<TrophyRoadRaceUpdateEvent>(
+        {&witness, "reveal",
+         [&revealed](TrophyRoadRaceUpdateEvent event) { revealed.push_back(event.trophyCount); }});
+    SceneObject& screen = Keep(engine::AssetDatabase::Instantiate("progression/road/trophy_road_page"));
+    auto* menu = screen.GetComponent<TrophyRoadMenu>();
+    bool closed = false;
+    TrophyRoadMenu::EndGameOpenParam param;
+    param.trophyCount = 25;
+    param.maxTrophyCountReached = 25;
+    param.trophiesToAdd = 20;
+    param.onCloseCallback = [&closed] { closed = true; };
+    menu->OnOpen(uiflow::Payload::Of(param));
+    ASSERT_TRUE(menu->IsBuilt());
+    EXPECT_EQ(menu->Scroller()->ItemCount(), 6u);
+    // The road opens on 70% of the change, showing the trophies before the race.
+    EXPECT_EQ(menu->CurrentIndex(), 2);
+    EXPECT_TRUE(menu->Overrider().ShouldOverride());
+    EXPECT_EQ(menu->Overrider().CurrentTrophyValue(), 25);
+    ASSERT_TRUE(menu->EndgameAnimation()->TrophyAnimationIsRunning());
+    RunFrames(60 * 10);
+    EXPECT_FALSE(menu->EndgameAnimation()->TrophyAnimationIsRunning());
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(revealed, (std::vector<int32_t>{30}));
 }
 
 }  // namespace
