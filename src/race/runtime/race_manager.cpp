@@ -25,6 +25,7 @@
 #include "gamedata/game_data_loader.h"
 #include "inventory/currencies/currency.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "race/gadgets/behaviour/gadget_behaviours_manager.h"
 #include "race/generation/track/runtime_race_generator.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_animator.h"
@@ -419,7 +420,10 @@ void RaceManager::FillHandMadeOpponents() {
 engine::Routine RaceManager::SetRaceRoutine(std::shared_ptr<ARace> race) {
     UIFlowManager::UnregisterLastBackKeyElement();
     if (lastRace && lastRace->Result()) lastRace->Result()->CloseRace();
-    // TODO(race/simulation): unequip the gadget behaviours of all racers.
+    if (const GameManager* game = GameManager::Instance()) {
+        if (auto* gadgets = game->GetManager<GadgetBehavioursManager>())
+            gadgets->UnEquipAllCharacters();
+    }
     charactersInOrder.clear();
     _raceIsFinished = false;
 

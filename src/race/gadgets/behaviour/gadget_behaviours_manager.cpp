@@ -10,6 +10,8 @@
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/race_character.h"
+#include "race/simulation/core/competitor.h"
+#include "race/simulation/gadgets/gadget_initializers.h"
 
 namespace game {
 
@@ -60,6 +62,14 @@ GadgetBehaviour* GadgetBehavioursManager::EquipToCharacter(Character& character,
     behaviour->Init(std::make_unique<GadgetBehaviourData>(&character, std::move(equipment),
                                                           gadgetLevel, behaviour));
     if (!ignoreFromCurrentGadgets) _currentGadgets.emplace_back(behaviour);
+    using Listener = events::EventListener<deterministic::CompetitorInitEvent>;
+    const Character* racer = &character;
+    character.EventBus().RemoveListener<deterministic::CompetitorInitEvent>(
+        Listener::Named(this, racer));
+    character.EventBus().AddListener<deterministic::CompetitorInitEvent>(
+        Listener(this, racer, [this, racer](deterministic::CompetitorInitEvent& event) {
+            _lastInits[racer] = std::make_shared<deterministic::CompetitorInitEvent>(event);
+        }));
     _gadgetToCharacter[&character] = behaviour;
     return behaviour;
 }
@@ -81,6 +91,12 @@ void GadgetBehavioursManager::UnEquipCharacter(Character& character) {
     }
     _gadgetToCharacter.erase(found);
     character.SetGadgetBehaviour(nullptr);
+}
+
+const deterministic::CompetitorInitEvent* GadgetBehavioursManager::LastCompetitorInit(
+    const Character& character) const {
+    const auto found = _lastInits.find(&character);
+    return found == _lastInits.end() ? nullptr : found->second.get();
 }
 
 GadgetBehaviour* GadgetBehavioursManager::GetGadgetBehaviour(const Equipment* equipment) const {

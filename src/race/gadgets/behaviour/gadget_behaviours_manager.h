@@ -17,6 +17,9 @@ namespace game {
 class Character;
 class Equipment;
 class GadgetBehaviour;
+namespace deterministic {
+struct CompetitorInitEvent;
+}
 
 /// Puts gadget behaviours on champs and keeps track of them: the behaviours equipped for the
 /// race being set up (in equip order), and the behaviour it last put on each champ.
@@ -39,6 +42,10 @@ public:
         return _currentGadgets;
     }
 
+    /// The gadget start the racer's last resolution announced (`CompetitorInitEvent`), for the
+    /// in-race widgets that open after it; none before a resolution of a racer it equipped.
+    const deterministic::CompetitorInitEvent* LastCompetitorInit(const Character& character) const;
+
     /// The behaviour template of a gadget, held while the manager lives: the root behaviour of
     /// its stored prefab, or none. A screen reads it without making an instance.
     GadgetBehaviour* BehaviourTemplate(const Equipment& equipment);
@@ -55,6 +62,7 @@ private:
     std::vector<engine::Ref<GadgetBehaviour>> _currentGadgets;
     engine::OrderedMap<const Character*, engine::Ref<GadgetBehaviour>> _gadgetToCharacter;
     std::map<std::string, engine::PrefabHandle> _templates;
+    std::map<const Character*, std::shared_ptr<deterministic::CompetitorInitEvent>> _lastInits;
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "engine/base/numeric.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/particles.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "gadgets/character_equipment_graphics.h"
@@ -82,6 +83,8 @@ REGISTER_TYPE(GraphicGadgetStateActivatorTerrain, GraphicGadgetStateActivator) {
 REGISTER_TYPE(GraphicGadgetStateActivatorGenericTerrain, GraphicGadgetStateActivator) {}
 
 namespace {
+
+void RestartFx(engine::SceneObject& object);
 
 TrackTerrain ToTrack(DeterministicTerrain terrain) {
     return DeterministicTerrainUtility::Cast(terrain);
@@ -191,12 +194,23 @@ void GraphicGadgetStateActivator::PlaceFxs(const std::vector<GadgetFx>& fxs) con
     for (const GadgetFx& fx : fxs) PlaceGadgetFx(fx, _characterEquipmentGraphics.Get());
 }
 
+namespace {
+
+void RestartFx(engine::SceneObject& object) {
+    object.SetActive(false);
+    object.SetActive(true);
+    // Switched on again, an effect plays from its start.
+    for (auto* particles : object.GetComponentsInChildren<engine::render::ParticleSystem>()) {
+        particles->Stop(true);
+        particles->Play();
+    }
+}
+
+}  // namespace
+
 void GraphicGadgetStateActivator::RestartFxs(const std::vector<GadgetFx>& fxs) {
     for (const GadgetFx& fx : fxs) {
-        if (engine::SceneObject* object = fx.fxObject.Get()) {
-            object->SetActive(false);
-            object->SetActive(true);
-        }
+        if (engine::SceneObject* object = fx.fxObject.Get()) RestartFx(*object);
     }
 }
 
@@ -332,9 +346,7 @@ void GraphicGadgetStateActivator::RestartUpdateFxs(bool fromMachine) {
         const bool selected =
             all || ids.empty() || (step && std::find(ids.begin(), ids.end(), *step) != ids.end());
         engine::SceneObject* object = fx.fxObject.Get();
-        if (!selected || !object) continue;
-        object->SetActive(false);
-        object->SetActive(true);
+        if (selected && object) RestartFx(*object);
     }
 }
 

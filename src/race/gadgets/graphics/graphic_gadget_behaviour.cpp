@@ -241,6 +241,17 @@ void GraphicGadgetBehaviour::ToggleModifierFxs(bool active,
 }
 
 void GraphicGadgetBehaviour::OnDestroy() {
+    // The effects live on the champ once placed; an activator that never woke cannot take
+    // its own along.
+    for (const auto& activator : _stateActivators) {
+        if (!activator) continue;
+        for (const auto* list : {&activator->OnEnterFxs(), &activator->OnExitFxs(),
+                                 &activator->OnIdleFxs(), &activator->OnUpdateStateFxs()}) {
+            for (const GadgetFx& fx : *list) {
+                if (fx.fxObject) engine::Object::Destroy(fx.fxObject.Get());
+            }
+        }
+    }
     for (const GadgetAnimationEventFx& fx : _animationEventFx) {
         if (fx.fx.parameters.overrideType != OverrideType::NONE && fx.fx.fxObject) {
             engine::Object::Destroy(fx.fx.fxObject.Get());

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/events/event_bus.h"
+#include "core/managers/game_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "race/gadgets/behaviour/gadget_behaviour.h"
+#include "race/gadgets/behaviour/gadget_behaviours_manager.h"
 #include "race/gadgets/ui/graphics_gadget_behaviour_ui.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/characters/race_lookups.h"
@@ -52,6 +54,14 @@ void SetBarRightInset(engine::ui::RectTransform& bar, float inset) {
     bar.SetOffsetMax(offset);
 }
 
+std::shared_ptr<deterministic::CompetitorInitEvent> LastGadgetStart(const Character& racer) {
+    const GameManager* game = GameManager::Instance();
+    auto* gadgets = game ? game->GetManager<GadgetBehavioursManager>() : nullptr;
+    const deterministic::CompetitorInitEvent* start =
+        gadgets ? gadgets->LastCompetitorInit(racer) : nullptr;
+    return start ? std::make_shared<deterministic::CompetitorInitEvent>(*start) : nullptr;
+}
+
 namespace {
 
 void SetAlpha(const engine::Ref<engine::ui::CanvasGroup>& group, float alpha) {
@@ -73,6 +83,14 @@ void DeterministicGaugeBar::Awake() {
     _width = bar ? bar->Size().x : 0;
     if (events::EventBus* bus = GameEventBus()) {
         bus->AddListener(this, &DeterministicGaugeBar::OnCharactersSetup);
+    }
+    // A page made after the race was set up takes the race as it is.
+    RaceManager* race = FindRaceManager();
+    if (Character* player = race ? race->Player() : nullptr) {
+        CharactersSetupEvent setup;
+        setup.player = player;
+        OnCharactersSetup(setup);
+        if (auto start = LastGadgetStart(*player)) OnCompetitorInit(*start);
     }
 }
 

@@ -35,6 +35,9 @@ struct GadgetChargeTransferExitEvent;
 struct GadgetChargedEvent;
 }  // namespace deterministic
 
+/// A copy of the racer's last gadget start, for a widget made after the race was set up.
+std::shared_ptr<deterministic::CompetitorInitEvent> LastGadgetStart(const Character& racer);
+
 /// Sets the right inset of a bar: 0 shows it full, its width empty.
 void SetBarRightInset(engine::ui::RectTransform& bar, float inset);
 

@@ -95,6 +95,18 @@ void InGameGadgetUI::Awake() {
     }
 }
 
+void InGameGadgetUI::Start() {
+    // A page made after the race was set up takes the race as it is, after its gauge did.
+    if (_deterministicCharacter) return;
+    RaceManager* race = FindRaceManager();
+    Character* player = race ? race->Player() : nullptr;
+    if (!player) return;
+    CharactersSetupEvent setup;
+    setup.player = player;
+    OnCharactersSetup(setup);
+    if (auto start = LastGadgetStart(*player)) OnCompetitorInit(*start);
+}
+
 void InGameGadgetUI::Init(Character* character) {
     if (_isInit) return;
     _character = character ? character : GetComponentInParent<Character>();
@@ -159,6 +171,8 @@ void InGameGadgetUI::OnCompetitorInit(deterministic::CompetitorInitEvent& event)
             : nullptr;
     if (!data) return;
     const bool stack = data->Type == GadgetStateMachineType::Stack;
+    _isBoostGadget = data->Type == GadgetStateMachineType::Boost;
+    ShowBoostMarks(0);
     int32_t start = 0;
     int32_t maximum = 0;
     std::shared_ptr<deterministic::StackGadgetStateMachineExtraData> stacks;
@@ -214,6 +228,8 @@ void InGameGadgetUI::EndLock() {
 }
 
 void InGameGadgetUI::ShowBoostMarks(int32_t count) {
+    // One widget serves every gadget: only a boost gadget shows its steps.
+    if (!_isBoostGadget) count = 0;
     for (size_t i = 0; i < _boostSpeeds.size(); ++i) {
         if (engine::SceneObject* mark = _boostSpeeds[i].Get()) mark->SetActive(int32_t(i) < count);
     }

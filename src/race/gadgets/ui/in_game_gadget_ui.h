@@ -88,6 +88,7 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
 private:
@@ -119,6 +120,7 @@ private:
     engine::Ref<Character> _character;
     engine::Ref<Character> _deterministicCharacter;
     bool _hasRemoveSpeedState = false;
+    bool _isBoostGadget = false;
     engine::Ref<engine::Object> _prevHideOwner;
     EffectsList* _prevHideEffects = nullptr;
     bool _isInit = false;

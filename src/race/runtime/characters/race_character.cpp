@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "gadgets/character_equipment_graphics.h"
 #include "gadgets/equipment.h"
+#include "gadgets/equipment_manager.h"
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
 #include "race/gadgets/behaviour/gadget_behaviour.h"
@@ -458,8 +459,11 @@ bool Character::CheckNextWayGateAtMinimumDistance(WayGate* current, WayGate* nex
 
 void Character::SetPlayerCharacterData() {
     CharacterData& data = *linkedCharacterData;
-    // TODO(gadgets): the picked gadget is the gadget manager's gadget in use, at its ItemLevel
-    // (a level of 0 races at 1).
+    // The gadget in use, at its level (a level of 0 races at 1).
+    if (EquipmentManager* gadgets = EquipmentManager::Instance()) {
+        data.pickedGadget = gadgets->CurrentEquipment();
+        if (data.pickedGadget) data.gadgetLevel = data.pickedGadget->ItemLevel();
+    }
     if (data.pickedGadget && data.gadgetLevel == 0) data.gadgetLevel = 1;
     SetPlayerDataFromUpgrades();
     // TODO(progression): trophies from the trophy road; TODO(collection): the current skin and

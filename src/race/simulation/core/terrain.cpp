@@ -2,7 +2,17 @@
 
 #include <stdexcept>
 
+#include "engine/reflect/type_registry.h"
+
 namespace game::deterministic {
+
+REGISTER_TYPE(DeterministicTerrain) {
+    type.Value("None", DeterministicTerrain::None);
+    type.Value("Run", DeterministicTerrain::Run);
+    type.Value("Swim", DeterministicTerrain::Swim);
+    type.Value("Climb", DeterministicTerrain::Climb);
+    type.Value("Fly", DeterministicTerrain::Fly);
+}
 
 DeterministicTerrain DeterministicTerrainUtility::Cast(char letter) {
     switch (letter) {

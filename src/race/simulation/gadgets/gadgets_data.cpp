@@ -20,6 +20,11 @@ namespace game::deterministic {
                static_cast<std::remove_reference_t<decltype(std::declval<Row&>().Name)> Row::*>( \
                    &Row::Name))
 
+REGISTER_TYPE(SpeedTypeEnum) {
+    type.Value("ADDITIVE", SpeedTypeEnum::ADDITIVE);
+    type.Value("MULTIPLICATIVE", SpeedTypeEnum::MULTIPLICATIVE);
+}
+
 REGISTER_TYPE(SerializedGadgetData) {
     using R = SerializedGadgetData;
     QV_COLUMN(R, ID);
