@@ -22,6 +22,7 @@
 #include "progression/training/training_manager.h"
 #include "race/gadgets/behaviour/gadget_behaviour.h"
 #include "race/gadgets/behaviour/gadget_behaviours_manager.h"
+#include "race/gadgets/permaboost/perma_boost_factory.h"
 #include "race/generation/cameras/camera_parameters.h"
 #include "race/generation/terrain/terrain_type.h"
 #include "race/generation/waygates/way_gate.h"
@@ -35,6 +36,7 @@
 #include "race/runtime/race_manager.h"
 #include "race/runtime/track/deterministic_character_movement.h"
 #include "race/runtime/track/race_behavior.h"
+#include "race/simulation/permaboost/permaboost_factory.h"
 #include "services/logging/zem_log.h"
 
 namespace game {
@@ -466,8 +468,15 @@ void Character::SetPlayerCharacterData() {
     }
     if (data.pickedGadget && data.gadgetLevel == 0) data.gadgetLevel = 1;
     SetPlayerDataFromUpgrades();
+    // Every perma-boost of the tables at the player's level; the locked ones give no bonus.
+    if (const auto permaBoosts = permaboost::PlayerPermaBoostInventory()) {
+        data.permaBoostItems.clear();
+        for (const auto& item : permaBoosts->PermaBoostInventoryItems()) {
+            data.permaBoostItems.push_back(item.PermaBoostItem);
+        }
+    }
     // TODO(progression): trophies from the trophy road; TODO(collection): the current skin and
-    // the coach icon; TODO(missions): the VIP flag; TODO(race/simulation): perma-boost items.
+    // the coach icon; TODO(missions): the VIP flag.
 }
 
 void Character::SetPlayerDataFromUpgrades() {

@@ -1,0 +1,101 @@
+#include "race/gadgets/permaboost/perma_boost_factory.h"
+
+#include <fmt/format.h>
+#include <stdexcept>
+
+#include "data/inventory/player_inventory_service.h"
+#include "gamedata/data_class_generator.h"
+#include "race/gadgets/permaboost/perma_boost_behaviours.h"
+#include "race/gadgets/permaboost/perma_boost_controller.h"
+#include "race/opponents/character_data.h"
+#include "race/runtime/characters/race_character.h"
+#include "race/simulation/permaboost/permaboost_factory.h"
+#include "race/simulation/permaboost/permaboost_tables.h"
+#include "services/core/services_manager.h"
+
+namespace game::permaboost {
+
+using deterministic::PermaBoostTypes;
+
+namespace {
+
+template <class T>
+void Add(Behaviours& list, Character* character,
+         std::shared_ptr<deterministic::PermaBoostItemData> boost,
+         PermaBoostController& controller) {
+    PermaBoostGraphicParameters* parameters = controller.ParametersOf(&engine::TypeOf<T>());
+    if (!parameters) return;
+    list.push_back(std::make_shared<T>(character, std::move(boost), &controller, parameters));
+}
+
+}  // namespace
+
+void PermaBoostFactory::AddPermaBoost(Behaviours& list, Character* character,
+                                      std::shared_ptr<deterministic::PermaBoostItemData> boost,
+                                      PermaBoostController& controller) {
+    if (!boost) return;
+    switch (boost->PermaBoostType()) {
+        case PermaBoostTypes::start:
+            return Add<StartRacePermaBoost>(list, character, std::move(boost), controller);
+        case PermaBoostTypes::end:
+            return Add<EndRacePermaBoost>(list, character, std::move(boost), controller);
+        case PermaBoostTypes::ongoing:
+            return Add<OngoingPermaBoost>(list, character, std::move(boost), controller);
+        case PermaBoostTypes::transition:
+            return Add<TransitionPermaBoost>(list, character, std::move(boost), controller);
+    }
+    throw std::out_of_range(
+        fmt::format("PermaBoostType {} not implemented", int(boost->PermaBoostType())));
+}
+
+Behaviours PermaBoostFactory::BuildFromInventory(
+    Character* character, const deterministic::PermaBoostInventoryManager* inventory,
+    PermaBoostController& controller) {
+    Behaviours list;
+    if (!inventory) return list;
+    for (const auto& item : inventory->PermaBoostInventoryItems()) {
+        AddPermaBoost(list, character, item.PermaBoostItem, controller);
+    }
+    return list;
+}
+
+Behaviours PermaBoostFactory::BuildFromAIManager(Character* character,
+                                                 PermaBoostController& controller) {
+    Behaviours list;
+    // TODO(race/opponents): a new draw of the opponent's boosts from the AI manager
+    // (TryGetPermaBoostItems); until it exists the racer's own list is shown.
+    if (!character || !character->LinkedCharacterData()) return list;
+    for (const auto& boost : character->LinkedCharacterData()->permaBoostItems) {
+        AddPermaBoost(list, character, boost, controller);
+    }
+    return list;
+}
+
+Behaviours PermaBoostFactory::AddCustomPermaBoost(
+    Character* character, std::shared_ptr<deterministic::PermaBoostItemData> boost,
+    PermaBoostController& controller) {
+    Behaviours list;
+    AddPermaBoost(list, character, std::move(boost), controller);
+    return list;
+}
+
+std::unique_ptr<deterministic::PermaBoostInventoryManager> PlayerPermaBoostInventory() {
+    auto generator =
+        gamedata::DataClassGenerator::GetDataGenerator<deterministic::PermaBoostDataGenerator>();
+    if (!generator) return nullptr;
+    using pellwick::data::inventory::PlayerInventoryService;
+    const auto quantity = [](const std::string& id) -> int32_t {
+        auto* inventory =
+            pellwick::services::ServicesManager::Instance().GetService<PlayerInventoryService>(
+                true);
+        if (!inventory || !inventory->InventoryMap().contains(id)) return 0;
+        return inventory->GetQuantity(id);
+    };
+    // TODO(collection): the hall-of-fame quantities once the hall of fame exists.
+    auto inventory = std::make_unique<deterministic::PermaBoostInventoryManager>(
+        generator, quantity, [](const std::string&) { return 0; });
+    inventory->OnStart();
+    return inventory;
+}
+
+}  // namespace game::permaboost
