@@ -190,7 +190,7 @@ void GadgetBehaviourStateMachineInitializer::FillFromCurve(
     if (curveId.empty()) return;
     std::shared_ptr<const gamedata::CurvePoints> points;
     if (!gamedata::GameCurvesGetter::TryGetCurve(curveId, points) || !points) {
-        engine::Log::Error(fmt::format("[{}] Invalid curve id: {}", step, curveId), LOG_EMITTER);
+        engine::Log::Error(std::string(step) + curveId, LOG_EMITTER);
         return;
     }
     if (points->empty()) return;
@@ -223,7 +223,7 @@ void GadgetBehaviourStateMachineInitializer::UpdateData(
     } else {
         std::vector<std::vector<float>*> arrays;
         for (auto* builder : useCounts) arrays.push_back(&builder->UseCountByLevel());
-        FillFromCurve(row.USE_COUNT_CURVE, "UpdateUseCountByLevel", arrays);
+        FillFromCurve(row.USE_COUNT_CURVE, "[UpdateUseCountByLevel] Invalid curve id: ", arrays);
     }
 
     const auto distances = GetTransitionConditions<GadgetDistanceConditionBuilder>();
@@ -238,7 +238,7 @@ void GadgetBehaviourStateMachineInitializer::UpdateData(
         } else {
             std::vector<std::vector<float>*> arrays;
             for (auto* builder : distances) arrays.push_back(&builder->DistanceByLevel());
-            FillFromCurve(row.DISTANCE_CURVE, "UpdateDistanceByLevel", arrays);
+            FillFromCurve(row.DISTANCE_CURVE, "[UpdateDistanceByLevel] Invalid curve id: ", arrays);
         }
     }
 
@@ -258,7 +258,7 @@ void GadgetBehaviourStateMachineInitializer::UpdateData(
         std::vector<std::vector<float>*> arrays;
         for (auto* builder : GetTerrainSpeedStates(terrain))
             arrays.push_back(&builder->SpeedValues());
-        FillFromCurve(*curve, "UpdateLevelSpeed", arrays);
+        FillFromCurve(*curve, "[UpdateLevelSpeed] Invalid curve id: ", arrays);
     }
 
     const auto boosts = GetStates<GadgetAddSpeedBoostStateBuilder>();
@@ -280,8 +280,8 @@ void GadgetBehaviourStateMachineInitializer::UpdateData(
                             LOG_EMITTER);
                         continue;
                     }
-                    FillFromCurve(*curves[k], "UpdateProgressiveLevelSpeed",
-                                  {&steps[k].customCoefs});
+                    FillFromCurve(*curves[k],
+                                  "[UpdateLevelSpeed] Invalid curve id: ", {&steps[k].customCoefs});
                 }
             }
             if (!boosts.empty()) {
@@ -310,7 +310,8 @@ void GadgetBehaviourStateMachineInitializer::UpdateData(
     for (auto* builder : GetStates<GadgetSpeedReplacementStateBuilder>()) {
         replacements.push_back(&builder->SpeedValues());
     }
-    FillFromCurve(row.REPLACEMENT_SPEED_CURVE, "UpdateLevelSpeed", replacements);
+    FillFromCurve(row.REPLACEMENT_SPEED_CURVE,
+                  "[UpdateLevelSpeed] Invalid curve id: ", replacements);
 
     if (row.CHARGE_DISTANCE != 0) {
         if (boostType == GadgetBoostType::LOADING) {

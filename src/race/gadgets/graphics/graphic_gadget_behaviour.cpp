@@ -240,6 +240,14 @@ void GraphicGadgetBehaviour::ToggleModifierFxs(bool active,
     }
 }
 
+void GraphicGadgetBehaviour::ToggleModifierFxs(bool active) {
+    std::vector<engine::Ref<AModifierFx>> fxs;
+    for (AModifierFx* fx : GetSceneObject().GetComponentsInChildren<AModifierFx>(true)) {
+        fxs.emplace_back(fx);
+    }
+    ToggleModifierFxs(active, &fxs);
+}
+
 void GraphicGadgetBehaviour::OnDestroy() {
     // The effects live on the champ once placed; an activator that never woke cannot take
     // its own along.

@@ -96,6 +96,8 @@ public:
     GraphicGadgetStateActivator* GetStateActivatorByStateBuilder(
         const AGadgetStateBuilder* stateBuilder) const;
     void ToggleModifierFxs(bool active, const std::vector<engine::Ref<AModifierFx>>* fxs);
+    /// Switches the modifier effects of the gadget's own objects.
+    void ToggleModifierFxs(bool active);
     /// Authoring: drops empty and repeated activators, then turns each plain activator into the
     /// kind its object name designates.
     void UpdateActivators();

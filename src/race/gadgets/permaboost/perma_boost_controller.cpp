@@ -323,6 +323,18 @@ void PermaBoostController::OnSetRace(Character& racer) {
     AnalyticsRaceBoost.clear();
 }
 
+void PermaBoostController::OnSetRaceTesting(Character& racer) {
+    _permaBoostBehaviors.clear();
+    const auto* data = racer.LinkedCharacterData().get();
+    if (data && !data->permaBoostItems.empty()) {
+        PermaBoostFactory::AddPermaBoost(_permaBoostBehaviors, &racer,
+                                         data->permaBoostItems.front(), *this);
+    }
+    if (CharacterMovement* movement = racer.characterMovement.Get())
+        movement->PermaBoostSpeedRatio = 1;
+    PrepareTransforms();
+}
+
 void PermaBoostController::StartPermaBoost(PermaBoostBehavior& behaviour) {
     onStartPermaBoost.Invoke(behaviour);
     if (auto leveled = std::dynamic_pointer_cast<deterministic::PermaBoostLeveledItemData>(

@@ -132,6 +132,11 @@ private:
 class PermaBoostController : public engine::Behaviour {
 public:
     static constexpr int32_t PERMABOOST_LAYER = 3;
+    using StartPermaBoostDelegate = engine::Signal<PermaBoostBehavior&>;
+    using EndPermaBoostDelegate = engine::Signal<PermaBoostBehavior&>;
+
+    /// For test scenes: the behaviour of the racer's first perma-boost only.
+    void OnSetRaceTesting(Character& racer);
 
     void StartPermaBoost(PermaBoostBehavior& behaviour);
     void EndPermaBoost(PermaBoostBehavior& behaviour);
@@ -155,8 +160,8 @@ public:
 
     engine::Ref<Character> character;
     std::vector<PermaBoostGraphicParameters> _permaBoostGraphicParameters;
-    engine::Signal<PermaBoostBehavior&> onStartPermaBoost;
-    engine::Signal<PermaBoostBehavior&> onEndPermaBoost;
+    StartPermaBoostDelegate onStartPermaBoost;
+    EndPermaBoostDelegate onEndPermaBoost;
     /// The boosts that fired in the current race, in firing order.
     std::vector<std::shared_ptr<deterministic::PermaBoostLeveledItemData>> AnalyticsRaceBoost;
 

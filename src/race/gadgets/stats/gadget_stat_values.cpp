@@ -10,6 +10,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/number_format.h"
+#include "gadgets/visuals/visual_gadget_so.h"
 #include "race/simulation/gadgets/gadgets_data.h"
 #include "race/simulation/speed/speed_calculator.h"
 #include "ui/flow/localization/localize.h"
@@ -88,8 +89,7 @@ engine::Task<engine::Ref<engine::SpriteAsset>> AGadgetStatValue::GetSpriteOf(
             // The owner is forgotten so that the next request loads the atlas again, and no
             // reference is counted for a request that got nothing.
             _requester.Reset();
-            engine::Log::Error(std::string("Could not load atlas: ") + ICONS_SPRITE_ATLAS_ADDRESS,
-                               LOG_EMITTER);
+            engine::Log::Error("Could not load atlas: UI/Icons", LOG_EMITTER);
             co_return engine::Ref<engine::SpriteAsset>();
         }
     }
@@ -218,6 +218,14 @@ MaxStackCountGadgetStatValue::MaxStackCountGadgetStatValue(int32_t count) {
                         engine::FormatInteger(count)),
          Translate(GadgetStatTerms::MAX_STACKS_TOOLTIP_LOCA_KEY),
          &AGadgetStatUtils::TryNumericBonusFormater);
+}
+
+void VisualGadgetSOExtensions::ApplyToDTO(const VisualGadgetSO* visual,
+                                          deterministic::ContextualGadgetDTO& dto) {
+    if (!visual) return;
+    dto.CardIcon = visual->EquipmentCardIcon();
+    dto.Icon = visual->EquipmentIcon();
+    dto.FullIcon = visual->EquipmentFullIcon();
 }
 
 std::unique_ptr<AGadgetStatValue> MakeGadgetStatValue(const deterministic::GadgetStatValue& stat) {

@@ -22,6 +22,8 @@ class SpriteAsset;
 
 namespace game {
 
+class VisualGadgetSO;
+
 /// The translation keys the gadget stat lines use.
 struct GadgetStatTerms {
     static constexpr const char* INFINITE_KEY = "INFINITE";
@@ -195,6 +197,12 @@ class MaxStackCountGadgetStatValue : public AGadgetStatValue {
 public:
     explicit MaxStackCountGadgetStatValue(int32_t count);
     std::string StatSpriteId() const override { return "Icon_Stat_Stacking"; }
+};
+
+/// Copies a gadget's pictures into what the screens show of it.
+struct VisualGadgetSOExtensions {
+    /// The card icon, icon and full icon of `visual`; nothing without one.
+    static void ApplyToDTO(const VisualGadgetSO* visual, deterministic::ContextualGadgetDTO& dto);
 };
 
 /// The stat line of one of a DTO's stat records.

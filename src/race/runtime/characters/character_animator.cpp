@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/events/event_bus.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "race/gadgets/ui/gadget_ui_events.h"
 #include "race/runtime/characters/race_character.h"
+#include "race/runtime/characters/race_lookups.h"
 
 namespace game {
 
@@ -31,11 +34,16 @@ REGISTER_TYPE(CharacterAnimator, engine::Behaviour) {
 
 std::string_view TerrainName(TrackTerrain terrain) {
     switch (terrain) {
-        case TrackTerrain::RUN: return "run";
-        case TrackTerrain::SWIM: return "swim";
-        case TrackTerrain::CLIMB: return "climb";
-        case TrackTerrain::FLY: return "fly";
-        default: return "";
+        case TrackTerrain::RUN:
+            return "run";
+        case TrackTerrain::SWIM:
+            return "swim";
+        case TrackTerrain::CLIMB:
+            return "climb";
+        case TrackTerrain::FLY:
+            return "fly";
+        default:
+            return "";
     }
 }
 
@@ -88,14 +96,14 @@ std::shared_ptr<engine::animation::AnimatorController>
 CharacterAnimator::CharacterAnimatorController() const {
     AnimatorComponent* animator = _animator.Get();
     if (!animator || !animator->Controller()) return nullptr;
-    return engine::animation::AnimatorController::Load(animator->controller.empty()
-                                                           ? animator->Controller()->name
-                                                           : animator->controller);
+    return engine::animation::AnimatorController::Load(
+        animator->controller.empty() ? animator->Controller()->name : animator->controller);
 }
 
 void CharacterAnimator::SetCharacterAnimator(
     std::shared_ptr<engine::animation::AnimatorController> controller) {
-    if (AnimatorComponent* animator = _animator.Get()) animator->SetController(std::move(controller));
+    if (AnimatorComponent* animator = _animator.Get())
+        animator->SetController(std::move(controller));
 }
 
 void CharacterAnimator::SetMoveState(TrackTerrain terrain) {
@@ -131,8 +139,8 @@ void CharacterAnimator::SetTerrainLayer(TrackTerrain terrain, bool active) {
         const auto found = terrainFxTemplates.find(std::string(TerrainName(terrain)));
         AnimatorComponent* animator = _animator.Get();
         if (found != terrainFxTemplates.end() && !found->second.empty() && animator) {
-            entry = &engine::Addressables::Instantiate(
-                found->second, &animator->GetSceneObject().GetTransform());
+            entry = &engine::Addressables::Instantiate(found->second,
+                                                       &animator->GetSceneObject().GetTransform());
         }
     }
     if (engine::SceneObject* fx = entry.Get()) fx->SetActive(active && !IsGadgetActive);
@@ -145,8 +153,8 @@ void CharacterAnimator::InitAllTerrainFx() {
         if (!_animator) SetAttachedAnimator(GetComponentInChildren<AnimatorComponent>(true));
         AnimatorComponent* animator = _animator.Get();
         if (address.empty() || !animator) continue;
-        entry = &engine::Addressables::Instantiate(address,
-                                                   &animator->GetSceneObject().GetTransform());
+        entry =
+            &engine::Addressables::Instantiate(address, &animator->GetSceneObject().GetTransform());
     }
 }
 
@@ -158,13 +166,14 @@ void CharacterAnimator::PlayTrigger(std::string_view trigger) {
 
 void CharacterAnimator::ChangeUpdateMode(bool unscaled) {
     if (AnimatorComponent* animator = _animator.Get()) {
-        animator->updateMode =
-            unscaled ? AnimatorComponent::UpdateMode::UnscaledTime : AnimatorComponent::UpdateMode::Normal;
+        animator->updateMode = unscaled ? AnimatorComponent::UpdateMode::UnscaledTime
+                                        : AnimatorComponent::UpdateMode::Normal;
     }
 }
 
 void CharacterAnimator::SetCharacterAnimationSpeed(float multiplier) {
-    if (AnimatorComponent* animator = _animator.Get()) animator->SetFloat(SPEED_MULTIPLIER, multiplier);
+    if (AnimatorComponent* animator = _animator.Get())
+        animator->SetFloat(SPEED_MULTIPLIER, multiplier);
 }
 
 void CharacterAnimator::SetAnimatorGadgetState(bool isGadget, TrackTerrain terrain,
@@ -200,8 +209,16 @@ void CharacterAnimator::OnEnable() { IsGadgetActive = false; }
 
 void CharacterAnimator::Start() {
     saveState.SetAnimator(_animator.Get());
-    // TODO(race/simulation): listen on the game-wide bus to the gadget graphics' UI state
-    // activation and deactivation records and call OnGadgetUIState for this character.
+    if (events::EventBus* bus = GameEventBus()) {
+        bus->AddListener<ActivateUIStateEvent>(
+            {this, "gadget on", [this](ActivateUIStateEvent& event) {
+                 OnGadgetUIState(event.character.Get(), true);
+             }});
+        bus->AddListener<DeactivateUIStateEvent>(
+            {this, "gadget off", [this](DeactivateUIStateEvent& event) {
+                 OnGadgetUIState(event.character.Get(), false);
+             }});
+    }
 }
 
 void CharacterAnimator::OnGadgetUIState(const engine::Object* owner, bool active) {

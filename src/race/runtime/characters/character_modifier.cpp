@@ -9,14 +9,17 @@
 #include "core/managers/game_manager.h"
 #include "engine/time/random.h"
 #include "gadgets/equipment.h"
+#include "race/gadgets/behaviour/gadget_behaviour.h"
+#include "race/gadgets/behaviour/gadget_states.h"
+#include "race/gadgets/graphics/graphic_gadget_behaviour.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_movement.h"
 #include "race/runtime/characters/race_character.h"
+#include "race/runtime/characters/race_lookups.h"
 #include "race/simulation/gadgets/gadget_events.h"
 #include "race/simulation/gadgets/gadget_initializers.h"
 #include "race/simulation/gadgets/gadget_state_machine_data.h"
 #include "services/logging/zem_log.h"
-#include "race/runtime/characters/race_lookups.h"
 
 namespace game {
 
@@ -34,7 +37,6 @@ REGISTER_TYPE(DeterministicCharacterModifier, engine::Behaviour) {
 }
 
 namespace {
-
 
 std::optional<int32_t> ReadInteger(const std::string& text) {
     int32_t value = 0;
@@ -129,10 +131,24 @@ void CharacterModifier::UpdateModifiers() {
 }
 
 void CharacterModifier::Initialize() {
-    // TODO(race/simulation): unhook this component from the earlier gadget's add-speed and
-    // consume-use-count states, then hook OnAddSpeedStateEnter/Leave to the positive add-speed
-    // states of the racer's current gadget behaviour.
+    for (const auto& hooked : _hookedStates) {
+        if (auto* state = dynamic_cast<AGadgetStateBuilder*>(hooked.Get())) {
+            state->enterStateEvent.Remove(this, "add speed on");
+            state->leaveStateEvent.Remove(this, "add speed off");
+        }
+    }
+    _hookedStates.clear();
     const Character* racer = character.Get();
+    if (GadgetBehaviour* gadget = racer ? racer->CurrentGadgetBehaviour() : nullptr) {
+        for (auto* state : gadget->GetAllStateBuildersByType<GadgetAddSpeedStateBuilder>()) {
+            if (!state->IsPositiveAddSpeedState()) continue;
+            state->enterStateEvent.Add(this, "add speed on",
+                                       [this](GadgetData) { OnAddSpeedStateEnter(); });
+            state->leaveStateEvent.Add(this, "add speed off",
+                                       [this](GadgetData) { OnAddSpeedStateLeave(); });
+            _hookedStates.emplace_back(state);
+        }
+    }
     SetCurrentEquipment(racer ? racer->LinkedCharacterData()->pickedGadget : nullptr);
 }
 
@@ -194,8 +210,19 @@ void CharacterModifier::OnAddSpeedStateLeave() {
     }
 }
 
-void CharacterModifier::ToggleModifierFX(bool) {
-    // TODO(race/simulation): switch the modifier effects of the racer's current gadget graphics.
+namespace {
+
+void ToggleGadgetModifierFx(const Character* racer, bool active) {
+    GadgetBehaviour* gadget = racer ? racer->CurrentGadgetBehaviour() : nullptr;
+    if (GraphicGadgetBehaviour* graphics = gadget ? gadget->GetGraphicGadgetBehaviour() : nullptr) {
+        graphics->ToggleModifierFxs(active);
+    }
+}
+
+}  // namespace
+
+void CharacterModifier::ToggleModifierFX(bool isActive) {
+    ToggleGadgetModifierFx(character.Get(), isActive);
 }
 
 void DeterministicCharacterModifier::Start() {
@@ -232,8 +259,8 @@ void DeterministicCharacterModifier::OnBonusSpeedExit(deterministic::GadgetBonus
     if (_displayModifierFx) Toggle(false);
 }
 
-void DeterministicCharacterModifier::Toggle(bool) {
-    // TODO(race/simulation): switch the current gadget graphics' modifier effects.
+void DeterministicCharacterModifier::Toggle(bool active) {
+    ToggleGadgetModifierFx(character.Get(), active);
 }
 
 }  // namespace game

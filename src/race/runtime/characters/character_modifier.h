@@ -111,6 +111,8 @@ private:
     GroupedRawDistanceModifierContainer _rawDistance;
     std::shared_ptr<Equipment> _currentEquipment;
     std::string _previousEventModifierId;
+    /// The gadget states this component listens to, to let go of them on the next gadget.
+    std::vector<engine::Ref<engine::Object>> _hookedStates;
 };
 
 /// Switches a played-back racer's gadget modifier effects from its timeline's events.

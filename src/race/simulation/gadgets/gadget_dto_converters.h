@@ -9,8 +9,8 @@
 
 namespace game::deterministic {
 
-// TODO(race/simulation): the display forms of the stat values (percentages, value-list texts)
-// and the names, texts and icons of the DTO, with the gadget screens.
+// The screens show each stat record through its stat line (`game::MakeGadgetStatValue`), which
+// gives the translated name, the display text, the tooltip, the icon and the differences.
 
 /// Which number a stat shows.
 enum class GadgetStatKind : int32_t {
