@@ -15,6 +15,10 @@ namespace game {
 struct ChestResult {
     std::string chestId;
     std::vector<std::string> mainContentRewardIds;
+    /// What this chest alone gave, in draw order, as drawn (a training card stays a card): each
+    /// drawn item with its league-multiplied quantity, a duplicate's compensation right before
+    /// it. The reward page shows a chest's cards from this list, never from the whole grant's.
+    std::vector<ResourcePtr> drawnResources;
     std::vector<ResourcePtr> choosableAdditionalResources;
     std::optional<std::string> bonusRewardLootPool;
     bool hasBonusReward = false;

@@ -188,8 +188,10 @@ void RewardsModelFactory::OpenChest(RewardModel& model, const ResourcePtr& initi
             LOG_EMITTER, "Unknown chest " + unit->ResourceId() + ": it is left out of the grant");
         return;
     }
-    for (size_t i = firstWritten; i < model.ServerResources.size(); ++i)
+    for (size_t i = firstWritten; i < model.ServerResources.size(); ++i) {
         Map(model, model.ServerResources[i], initial);
+        result.drawnResources.push_back(model.ServerResources[i]);
+    }
     for (const ResourcePtr& choosable : result.choosableAdditionalResources) {
         model.ServerResources.push_back(choosable);
         Map(model, choosable, initial);

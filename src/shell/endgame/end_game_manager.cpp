@@ -24,6 +24,7 @@
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race_manager.h"
 #include "race/runtime/track/camera_manager.h"
+#include "rewards/page/reward_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game {
@@ -444,13 +445,13 @@ void EndGameManager::OpenRewardMenu() {
     if (!_isGettingReward) return;
     const UIIds reopen = _isMainLeague ? UIIds::MainPage : UIIds::EventsPage;
     if (!HasScreen(UIIds::RewardPage)) {
-        // TODO(rewards): save `reopen` with `AddUIConfigToReopen` and open `RewardPage`, which
-        // reopens it when it closes. Until the reward page exists the rewards, already granted,
-        // show on the counters and the player goes straight back.
+        // A flow without the reward page: the rewards, already granted, show on the counters.
         UIFlowManager::RemoveElement(UIIds::EndGameView);
         UIFlowManager::OpenElement(reopen);
         return;
     }
+    // The reward page reopens the menus when it closes.
+    RewardManager::AddUIConfigToReopen(reopen);
     UIFlowManager::RemoveElement(UIIds::EndGameView);
     UIFlowManager::OpenElement(UIIds::RewardPage);
 }
