@@ -28,6 +28,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/files.h"
 #include "engine/time/clock.h"
+#include "engine/time/random.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_event.h"
 #include "inventory/inventory_manager.h"
@@ -221,6 +222,10 @@ json Agent::Handle(const json& command) {
     if (op == "scene") return LoadScene(command.at("name"), command.at("frames"));
     if (op == "give" || op == "expect quantity") return Inventory(op, command);
     if (op == "open") return OpenById(command.at("id"), command.at("frames"));
+    if (op == "seed") {
+        engine::Random::Seed(uint32_t(command.at("seed").get<int64_t>()));
+        return Ok();
+    }
     if (op.starts_with("social") || op == "wait online" || op == "wait notification")
         return Social(op, command);
     if (op == "quit") {
@@ -506,7 +511,9 @@ json Agent::Inventory(const std::string& op, const json& command) {
         if (!reply.value("ok", false)) return reply;
         game::InventoryAnalyticsParams analytics;
         analytics.source = "scenario";
-        game::InventoryManager::Instance()->AddResourceToInventory(resource, {}, analytics);
+        game::RewardsVisibilityParams visibility;
+        visibility.addRewards = visibility.showRewards = command.value("shown", false);
+        game::InventoryManager::Instance()->AddResourceToInventory(resource, visibility, analytics);
         return Ok();
     }
     const std::string& key = resource->ResourceId();

@@ -306,10 +306,14 @@ void Scenario::Execute(const ScriptLine& line) {
             Call({{"op", line.kind == LineKind::Give ? "give" : "expect quantity"},
                   {"resource", line.name},
                   {"quantity", line.count},
+                  {"shown", line.value == "shown"},
                   {"frames", kWaitFrames}});
             return;
         case LineKind::Open:
             Call({{"op", "open"}, {"id", line.name}, {"frames", kWaitFrames}});
+            return;
+        case LineKind::Seed:
+            Call({{"op", "seed"}, {"seed", line.count}});
             return;
         case LineKind::WaitEvent:
             WaitEvent(line);

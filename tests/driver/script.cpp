@@ -57,6 +57,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::KillWriting, "kill writing"},
     {LineKind::Wipe, "wipe"},
     {LineKind::Give, "give"},
+    {LineKind::Seed, "seed"},
     {LineKind::Open, "open"},
     {LineKind::Scene, "scene"},
     {LineKind::ExpectQuantity, "expect quantity"},
@@ -209,6 +210,9 @@ void LineParser::Parse() {
         case LineKind::Open:
             line.name = Word("the screen id");
             break;
+        case LineKind::Seed:
+            line.count = ParseInteger(Next("the seed"), "the seed");
+            break;
         case LineKind::Scene:
             line.name = Word("the scene name");
             break;
@@ -343,6 +347,12 @@ void LineParser::Parse() {
         case LineKind::ExpectQuantity:
             line.name = Word("the resource");
             line.count = ParseInteger(Next("the quantity"), "the quantity");
+            // "give chest_gold 1 shown": a grant flagged for the reward page, which opens.
+            if (line.kind == LineKind::Give && _next < _tokens.size()) {
+                line.value = Word("shown");
+                if (line.value != "shown")
+                    throw std::invalid_argument("only \"shown\" may follow the quantity");
+            }
             break;
         case LineKind::ExpectSaved:
             line.name = Word("the key");

@@ -40,6 +40,7 @@ enum class LineKind {
     KillWriting,
     Wipe,
     Give,
+    Seed,
     Open,
     Scene,
     ExpectQuantity,

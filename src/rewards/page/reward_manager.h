@@ -62,6 +62,8 @@ public:
         void SetBonusReward(const gamedata::SerializedLootPoolItem& row);
 
         bool HasBonusReward() const { return _hasBonusReward; }
+        /// The bonus was bought: a recap shown again for the chest offers it no more.
+        void MarkBonusClaimed() { _hasBonusReward = false; }
         bool HasRewardedVideoOption() const { return _hasRewardedVideoOption; }
         void SetHasRewardedVideoOption(bool value) { _hasRewardedVideoOption = value; }
 

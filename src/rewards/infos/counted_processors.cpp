@@ -1,0 +1,317 @@
+#include <map>
+
+#include "content/migrations/user_data_snapshots.h"
+#include "engine/base/log.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/currencies/currency_manager.h"
+#include "inventory/inventory_manager.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/resources/resource_kinds.h"
+#include "rewards/infos/reward_processors.h"
+#include "rewards/page/flying_reward_items.h"
+#include "rewards/page/reward_cards.h"
+#include "rewards/page/reward_page.h"
+#include "ui/flow/localization/localize.h"
+
+namespace game::rewards {
+namespace {
+
+constexpr const char* LOG_EMITTER = "RewardPage";
+
+std::string TapToContinue() {
+    return uiflow::Localize::Translate(RewardPageLocalizeKey::TAP_TO_CONTINUE);
+}
+
+bool IsVipReward(const ResourcePtr&) {
+    // TODO(missions): IsInVipPendingRewards of the mission manager for the resource.
+    return false;
+}
+
+/// The end of every counted card: the tap hint, then the snapshot moves on.
+engine::Routine EndCountedCard(RewardPage* page, std::shared_ptr<Info> info) {
+    page->TapToLabel().Show(TapToContinue());
+    co_await page->WaitForEndAnimOrClick();
+    page->Play(RewardPageAnimName::WAITING_REWARD);
+    page->TapToLabel().Hide();
+    if (ASnapshotRewardInfo* counted = info->SnapshotInfo()) counted->AddDeltaToSnapshot();
+}
+
+}  // namespace
+
+// ---- Currency ----
+
+std::vector<ResourcePtr> CurrencyInfoProcessor::PreProcess(
+    const std::vector<ResourcePtr>& resources) {
+    std::vector<ResourcePtr> kept;
+    CurrencyManager* currencies = CurrencyManager::Instance();
+    if (!currencies) return kept;
+    for (const engine::Ref<Currency>& currency : currencies->AllCurrencies()) {
+        if (!currency) continue;
+        std::vector<ResourcePtr> ofCurrency;
+        for (const ResourcePtr& resource : resources) {
+            if (resource && currencies->IsCurrencyType(*resource) &&
+                resource->ResourceId() == currency->UserInventoryKey())
+                ofCurrency.push_back(resource);
+        }
+        if (ofCurrency.empty()) continue;
+        if (!Page().GetRewardsVisibilityParams().packResources || ofCurrency.size() == 1) {
+            kept.insert(kept.end(), ofCurrency.begin(), ofCurrency.end());
+            continue;
+        }
+        int32_t sum = 0;
+        for (const ResourcePtr& resource : ofCurrency) sum += resource->Quantity();
+        kept.push_back(
+            InventoryResourceFactory::ResourceFromResourceId(ofCurrency[0]->ResourceId(), sum));
+    }
+    return kept;
+}
+
+std::shared_ptr<Info> CurrencyInfoProcessor::Process(const ResourcePtr& resource) {
+    CurrencyManager* currencies = CurrencyManager::Instance();
+    if (!resource || !currencies || resource->Quantity() == 0) return nullptr;
+    const std::string id = As<SquadCurrencyInventoryResource>(resource) ? "currency_squadpower"
+                                                                        : resource->ResourceId();
+    Currency* currency = currencies->GetCurrencyFromId(id);
+    if (!currency) {
+        engine::Log::Error("[Process] No currency for the reward " + id + ": it gets no card",
+                           LOG_EMITTER);
+        return nullptr;
+    }
+    std::string fromDuplicate;
+    if (As<GemsInventoryResource>(resource)) {
+        if (InventoryManager* inventory = InventoryManager::Instance())
+            fromDuplicate = inventory->IsFromDuplicatedResourceId(resource).value_or("");
+    }
+    auto info = std::make_shared<Info>();
+    info->gain = Gain::CURRENCY;
+    info->currencyInfo = std::make_shared<CurrencyInfo>(
+        *currency, resource->Quantity(), Page().GetUserDataSnapshot(), IsVipReward(resource),
+        std::move(fromDuplicate));
+    info->infoProcessor = this;
+    return info;
+}
+
+engine::Routine CurrencyInfoProcessor::Show(std::shared_ptr<Info> info) {
+    RewardPage& page = Page();
+    CurrencyInfo& currency = *info->currencyInfo;
+    RewardItemDisplayer* item = page._rewardItemDisplayer.Get();
+    if (page._rewardBackgroundController) page._rewardBackgroundController->SetDefaultBackground();
+    page.Play(RewardPageAnimName::CARD_SHOWING);
+    page.ShowVip(currency.IsVip());
+    page.PlaySound(RewardPageSoundCue::CurrencyReveal);
+    if (item) {
+        item->ShowCurrency(currency);
+        item->SetCurrencyCounterUi(currency.InitialValue());
+    }
+    if (DozevoraRazidController* flying = page._dozevoraRazidController.Get()) {
+        Currency* asset = currency.GetCurrency();
+        flying->LaunchItems(asset ? asset->currencyIcon : "", currency.DeltaValue());
+    }
+    co_await page.WaitForEndAnimOrClick();
+    page.Play(RewardPageAnimName::CARD_SHOWN);
+    engine::Routine fill;
+    if (item) {
+        item->GrowUpCounter();
+        fill = item->PlayCounterFill(currency.InitialValue(), currency.FinalValue(), 0,
+                                     0.7f * page.GetFillAnimDuration(float(currency.DeltaValue())),
+                                     page.CurrencyFillDelay());
+        page.PlaySound(RewardPageSoundCue::StartGaugeFill);
+    }
+    co_await page.WaitForEndAnimOrClick();
+    fill.Stop();
+    if (DozevoraRazidController* flying = page._dozevoraRazidController.Get())
+        flying->InstantCompleteMovingItems();
+    if (item) {
+        item->SetCurrencyCounterUi(currency.FinalValue());
+        item->GrowDownCounter();
+    }
+    page.PlaySound(RewardPageSoundCue::StopGaugeFill);
+    co_await EndCountedCard(&page, info);
+    page.ShowVip(false);
+}
+
+// ---- Gadget tokens ----
+
+std::vector<ResourcePtr> GadgetInfoProcessor::PreProcess(
+    const std::vector<ResourcePtr>& resources) {
+    std::vector<ResourcePtr> kept;
+    for (const ResourcePtr& resource : resources)
+        if (As<EquipmentTokenInventoryResource>(resource)) kept.push_back(resource);
+    return kept;
+}
+
+std::shared_ptr<Info> GadgetInfoProcessor::Process(const ResourcePtr& resource) {
+    const auto tokens = As<EquipmentTokenInventoryResource>(resource);
+    if (!tokens) return nullptr;
+    // TODO(gadgets): refuse, logged, a gadget that the gadget model does not know.
+    auto info = std::make_shared<Info>();
+    info->gain = Gain::TOKEN;
+    info->gadgetInfo =
+        std::make_shared<GadgetInfo>(tokens->ResourceId(), tokens->Quantity(),
+                                     Page().GetUserDataSnapshot(), IsVipReward(resource));
+    info->infoProcessor = this;
+    return info;
+}
+
+engine::Routine GadgetInfoProcessor::Show(std::shared_ptr<Info> info) {
+    GadgetInfo& gadget = *info->gadgetInfo;
+    gadget.SetWasNew(gadget.IsNew());
+    Page().ShowVip(gadget.IsVip());
+    if (gadget.WasNew())
+        co_await ShowNewCard(info);
+    else
+        co_await ShowCard(info);
+    Page().ShowVip(false);
+}
+
+engine::Routine GadgetInfoProcessor::ShowCard(std::shared_ptr<Info> info) {
+    RewardPage& page = Page();
+    GadgetInfo& gadget = *info->gadgetInfo;
+    RewardItemDisplayer* item = page._rewardItemDisplayer.Get();
+    if (page._rewardBackgroundController)
+        page._rewardBackgroundController->SetBackgroundPerRarity(gadget.GetBackgroundPerRarity());
+    page.Play(RewardPageAnimName::CARD_SHOWING);
+    if (item) {
+        item->ShowGadget(gadget);
+        item->SetTokenCounterUi(gadget.InitialValue(), gadget.MaxToken(), false);
+    }
+    page.PlaySound(RewardPageSoundCue::CardReveal);
+    co_await page.WaitForEndAnimOrClick();
+    page.Play(RewardPageAnimName::CARD_SHOWN);
+    engine::Routine fill;
+    if (item) {
+        item->GrowUpCounter();
+        fill = item->PlayCounterFill(gadget.InitialValue(), gadget.FinalValue(), gadget.MaxToken(),
+                                     page.GetFillAnimDuration(float(gadget.DeltaValue())),
+                                     page.EquipmentFillDelay());
+        page.PlaySound(RewardPageSoundCue::StartGaugeFill);
+    }
+    co_await page.WaitForEndAnimOrClick();
+    fill.Stop();
+    if (item) {
+        item->SetTokenCounterUi(gadget.FinalValue(), gadget.MaxToken(), false);
+        item->GrowDownCounter();
+    }
+    page.PlaySound(RewardPageSoundCue::StopGaugeFill);
+    co_await EndCountedCard(&page, info);
+}
+
+engine::Routine GadgetInfoProcessor::ShowNewCard(std::shared_ptr<Info> info) {
+    RewardPage& page = Page();
+    GadgetInfo& gadget = *info->gadgetInfo;
+    if (page._rewardBackgroundController)
+        page._rewardBackgroundController->SetBackgroundPerRarity(gadget.GetBackgroundPerRarity());
+    if (page._rewardItemDisplayer) page._rewardItemDisplayer->Hide();
+    page.Play(RewardPageAnimName::HIGHLIGHTED_CARD_SHOWING);
+    page.PlaySound(RewardPageSoundCue::NewCardReveal);
+    if (HighlightedRewardDisplayer* highlighted = page._highlightedRewardDisplayer.Get()) {
+        highlighted->Display();
+        highlighted->SetupGadgetData(gadget);
+    }
+    co_await page.WaitForEndAnimOrClick();
+    page.Play(RewardPageAnimName::HIGHLIGHTED_CARD_SHOWN);
+    co_await EndCountedCard(&page, info);
+    if (page._highlightedRewardDisplayer) page._highlightedRewardDisplayer->Hide();
+}
+
+// ---- Training cards ----
+
+std::vector<ResourcePtr> TrainingInfoProcessor::PreProcess(
+    const std::vector<ResourcePtr>& resources) {
+    std::vector<ResourcePtr> units;
+    for (const ResourcePtr& resource : resources) {
+        if (!As<TrainingCardInventoryResource>(resource)) continue;
+        if (resource->Quantity() == 1) {
+            units.push_back(resource);
+            continue;
+        }
+        for (int32_t unit = 0; unit < resource->Quantity(); ++unit)
+            units.push_back(
+                InventoryResourceFactory::ResourceFromResourceId(resource->ResourceId(), 1));
+    }
+    return units;
+}
+
+std::shared_ptr<Info> TrainingInfoProcessor::Process(const ResourcePtr& resource) {
+    if (!As<TrainingCardInventoryResource>(resource)) return nullptr;
+    const std::string& id = resource->ResourceId();
+    // TODO(progression): the card's training data (GetTrainingDataFromId of the training
+    // manager): log and give no card for an id the training tables lack, key "training_" and
+    // its TrainingId, and its TrainingPoints as the delta. Until then a card adds one point to
+    // the training of the terrain its id names.
+    const std::string trainingId = TrainingCardInfo::TrainingIdOf(id);
+    if (trainingId.empty()) {
+        engine::Log::Error(
+            "[Process] The training card " + id + " names no terrain: it gets no card",
+            LOG_EMITTER);
+        return nullptr;
+    }
+    auto info = std::make_shared<Info>();
+    info->gain = Gain::TRAINING_CARD;
+    info->trainingCardInfo = std::make_shared<TrainingCardInfo>(
+        id, trainingId, id, DEFAULT_TRAINING_POINTS, Page().GetUserDataSnapshot(), Page(),
+        IsVipReward(resource));
+    info->infoProcessor = this;
+    return info;
+}
+
+engine::Routine TrainingInfoProcessor::Show(std::shared_ptr<Info> info) {
+    RewardPage& page = Page();
+    TrainingCardInfo& card = *info->trainingCardInfo;
+    card.OnReceive();
+    if (page._rewardBackgroundController)
+        page._rewardBackgroundController->SetBackgroundPerRarity(card.RarityIndex());
+    page.ShowVip(card.IsVip());
+    page.Play(RewardPageAnimName::CARD_SHOWING);
+    if (page._rewardItemDisplayer) page._rewardItemDisplayer->ShowInstantTraining(card);
+    page.PlaySound(RewardPageSoundCue::InstantTrainingReveal);
+    co_await page.WaitForEndAnimOrClick();
+    page.Play(RewardPageAnimName::CARD_SHOWN);
+    if (page._rewardItemDisplayer) page._rewardItemDisplayer->GrowUpCounter();
+    co_await EndCountedCard(&page, info);
+    page.ShowVip(false);
+}
+
+// ---- Event power ----
+
+std::vector<ResourcePtr> EventPowerInfoProcessor::PreProcess(
+    const std::vector<ResourcePtr>& resources) {
+    std::vector<ResourcePtr> kept;
+    for (const ResourcePtr& resource : resources)
+        if (As<EventPowerInventoryResource>(resource)) kept.push_back(resource);
+    return kept;
+}
+
+std::shared_ptr<Info> EventPowerInfoProcessor::Process(const ResourcePtr& resource) {
+    const auto power = As<EventPowerInventoryResource>(resource);
+    if (!power) return nullptr;
+    // TODO(progression): the key "event_power_" and the EventPowerId of the unified power
+    // container built for the id and icon, and CollectEventPower of the training manager now,
+    // for the level-up popup that follows the page. Until then the key is the resource's own.
+    auto info = std::make_shared<Info>();
+    info->gain = Gain::EVENT_POWER;
+    info->eventPowerInfo = std::make_shared<EventPowerInfo>(
+        power->ResourceId(), power->ResourceId(), power->Quantity(), Page().GetUserDataSnapshot(),
+        IsVipReward(resource));
+    info->infoProcessor = this;
+    return info;
+}
+
+engine::Routine EventPowerInfoProcessor::Show(std::shared_ptr<Info> info) {
+    RewardPage& page = Page();
+    EventPowerInfo& power = *info->eventPowerInfo;
+    if (page._rewardBackgroundController)
+        page._rewardBackgroundController->SetBackgroundPerRarity(EventPowerRarityIndex);
+    page.Play(RewardPageAnimName::CARD_SHOWING);
+    page.ShowVip(power.IsVip());
+    if (page._rewardItemDisplayer) page._rewardItemDisplayer->ShowEventPower(power);
+    page.PlaySound(RewardPageSoundCue::InstantTrainingReveal);
+    co_await page.WaitForEndAnimOrClick();
+    page.Play(RewardPageAnimName::CARD_SHOWN);
+    if (page._rewardItemDisplayer) page._rewardItemDisplayer->GrowUpCounter();
+    co_await EndCountedCard(&page, info);
+    page.LevelUpShown();
+    page.ShowVip(false);
+}
+
+}  // namespace game::rewards

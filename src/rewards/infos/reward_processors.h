@@ -1,0 +1,154 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rewards/infos/reward_infos.h"
+
+namespace game::rewards {
+
+/// Currencies, grouped in the currency manager's order and packed when the grant asks.
+class CurrencyInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
+public:
+    using RewardInfoProcessor::Process;
+    using RewardInfoProcessor::RewardInfoProcessor;
+    engine::Routine Show(std::shared_ptr<Info> info) override;
+    std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
+    std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
+
+private:
+};
+
+/// Gadget tokens: an ordinary counted card, or the new-gadget card for a gadget's first tokens.
+class GadgetInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
+public:
+    using RewardInfoProcessor::Process;
+    using RewardInfoProcessor::RewardInfoProcessor;
+    engine::Routine Show(std::shared_ptr<Info> info) override;
+    std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
+    std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
+
+private:
+    engine::Routine ShowCard(std::shared_ptr<Info> info);
+    engine::Routine ShowNewCard(std::shared_ptr<Info> info);
+};
+
+/// Instant training cards, one card per unit.
+class TrainingInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
+public:
+    using RewardInfoProcessor::Process;
+    using RewardInfoProcessor::RewardInfoProcessor;
+    static constexpr int32_t DEFAULT_TRAINING_POINTS = 1;
+    engine::Routine Show(std::shared_ptr<Info> info) override;
+    std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
+    std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
+
+private:
+};
+
+/// Event power, collected when the cards are built.
+class EventPowerInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
+public:
+    using RewardInfoProcessor::Process;
+    using RewardInfoProcessor::RewardInfoProcessor;
+    static constexpr int EventPowerRarityIndex = 1;
+    engine::Routine Show(std::shared_ptr<Info> info) override;
+    std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
+    std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
+
+private:
+};
+
+/// Skins, emojis, coach icons, perks and perma boosts: one highlighted card each, whose
+/// continue button ends it. A collectible the data does not know gives no card.
+class HighlightedInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
+public:
+    HighlightedInfoProcessor(RewardPage& page, Gain gain)
+        : RewardInfoProcessor(page), _gain(gain) {}
+    using RewardInfoProcessor::Process;
+    engine::Routine Show(std::shared_ptr<Info> info) override;
+    std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
+    std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
+    Gain GetGain() const { return _gain; }
+    /// The continue button was pressed.
+    void Next() { _next = true; }
+
+private:
+    bool IsOfKind(const ResourcePtr& resource) const;
+
+    Gain _gain;
+    bool _next = false;
+};
+
+/// A chest that arrives, opens on a tap and stays while its cards count down.
+class ChestInfoProcessor : public RewardInfoProcessor<RewardManager::Chest> {
+public:
+    using RewardInfoProcessor::Process;
+    using RewardInfoProcessor::RewardInfoProcessor;
+    engine::Routine Show(std::shared_ptr<Info> info) override;
+    std::shared_ptr<Info> Process(const RewardManager::Chest& chest) override;
+    std::vector<RewardManager::Chest> PreProcess(
+        const std::vector<RewardManager::Chest>& chests) override {
+        return chests;
+    }
+
+private:
+};
+
+/// A vanity chest: the chest and its one skin shown together.
+class VanityChestInfoProcessor : public RewardInfoProcessor<RewardManager::Chest> {
+public:
+    VanityChestInfoProcessor(RewardPage& page, HighlightedInfoProcessor& skins);
+    using RewardInfoProcessor::Process;
+    engine::Routine Show(std::shared_ptr<Info> info) override;
+    std::shared_ptr<Info> Process(const RewardManager::Chest& chest) override;
+    std::vector<RewardManager::Chest> PreProcess(
+        const std::vector<RewardManager::Chest>& chests) override {
+        return chests;
+    }
+    void Next() { _next = true; }
+    float VanityArrivalLength() const { return _vanityArrivalLength; }
+
+private:
+    engine::Ref<HighlightedInfoProcessor> _skinInfoProcessor;
+    float _vanityArrivalLength = 0;
+    bool _next = false;
+};
+
+/// Two rewards drawn from a pool, side by side; the player keeps the one tapped.
+class ChoosableInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
+public:
+    using RewardInfoProcessor::Process;
+    using RewardInfoProcessor::RewardInfoProcessor;
+    engine::Routine Show(std::shared_ptr<Info> info) override;
+    bool CanShow(Info& info) override;
+    std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
+    std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
+    /// True, once, when the side is 0 or 1 and the player may choose.
+    bool TryChooseItem(int index);
+
+    gamedata::AvailabilitySource availabilitySource = gamedata::AvailabilitySource::Default;
+
+private:
+    int _choosedIndex = -1;
+    int _choosableCount = 0;
+    bool _canChooseItem = false;
+};
+
+/// The recap after a chest's cards, with its bonus reward.
+class RecapInfoProcessor : public RewardInfoProcessor<std::shared_ptr<RecapInfo>> {
+public:
+    using RewardInfoProcessor::Process;
+    using RewardInfoProcessor::RewardInfoProcessor;
+    engine::Routine Show(std::shared_ptr<Info> info) override;
+    std::shared_ptr<Info> Process(const std::shared_ptr<RecapInfo>& recap) override;
+    std::vector<std::shared_ptr<RecapInfo>> PreProcess(
+        const std::vector<std::shared_ptr<RecapInfo>>& recaps) override {
+        return recaps;
+    }
+
+private:
+};
+
+}  // namespace game::rewards

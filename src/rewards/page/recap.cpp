@@ -1,0 +1,376 @@
+#include "rewards/page/recap.h"
+
+#include "content/migrations/user_data_snapshots.h"
+#include "core/events/event_bus_scriptable.h"
+#include "core/managers/game_manager.h"
+#include "engine/async/scheduler.h"
+#include "engine/base/log.h"
+#include "engine/scene/scene_object.h"
+#include "engine/text/number_format.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/currencies/currency_manager.h"
+#include "inventory/inventory_manager.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/resources/resource_kinds.h"
+#include "rewards/page/reward_cards.h"
+#include "rewards/page/reward_page.h"
+#include "ui/flow/sound/sound_manager.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace game::rewards {
+namespace {
+
+using uiflow::UIFlowManager;
+using uiflow::UIIds;
+
+constexpr float SEQUENCED_CARD_DELAY = 0.2f;
+constexpr const char* LOG_EMITTER = "RecapManager";
+
+std::string Amount(int32_t quantity) {
+    return "x" + engine::FormatInteger(quantity, "N0", engine::CurrentCulture());
+}
+
+void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+uiflow::SoundManager* Sound() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
+}
+
+bool IsDuplicateCollectible(const Info& info) {
+    return (info.gain == Gain::SKIN || info.gain == Gain::EMOJI) && info.highlightedInfo &&
+           info.highlightedInfo->isDuplicated;
+}
+
+}  // namespace
+
+// ---- Cards ----
+
+void RecapCardUi::Set(const std::string& resourceId, const std::string& quantity, bool mark) {
+    _shown = resourceId;
+    if (icon) icon->SetSprite(RewardSpriteName(resourceId));
+    if (quantityLabel) quantityLabel->SetText(quantity);
+    Show(newMark, mark);
+}
+
+void RecapCardUi::SetEquipment(const std::string& id, int32_t quantity, bool isNew) {
+    Set(id, Amount(quantity), isNew);
+}
+void RecapCardUi::SetSkin(const std::string& id, bool showMark) { Set(id, Amount(1), showMark); }
+void RecapCardUi::SetCurrency(const std::string& id, int32_t quantity) {
+    Set(id, Amount(quantity), false);
+}
+void RecapCardUi::SetTraining(const std::string& id, int32_t quantity) {
+    Set(id, "+" + std::to_string(quantity), false);
+}
+void RecapCardUi::SetEventPower(const std::string& id, int32_t quantity) {
+    Set(id, "+" + std::to_string(quantity), false);
+}
+void RecapCardUi::SetEmoji(const std::string& id) { Set(id, Amount(1), false); }
+void RecapCardUi::SetCoachIcon(const std::string& id) { Set(id, Amount(1), false); }
+
+void RecapUiManager::Initialize(bool enforce) {
+    if (_initialized && !enforce) return;
+    _initialized = true;
+    _recapCards.clear();
+    _disabledCards.clear();
+    if (!container) return;
+    for (engine::Transform* child : container->GetTransform().Children()) {
+        RecapCardUi* card = child->GetSceneObject().GetComponent<RecapCardUi>();
+        if (!card || card == recapCardTemplate.Get()) continue;
+        if (child->GetSceneObject().ActiveSelf())
+            _recapCards.emplace_back(card);
+        else
+            _disabledCards.emplace_back(card);
+    }
+}
+
+void RecapUiManager::DisplayCard(const Info& info, RecapCardUi& card) {
+    switch (info.gain) {
+        case Gain::CURRENCY:
+            card.SetCurrency(info.currencyInfo->SnapshotKey(), info.currencyInfo->DeltaValue());
+            break;
+        case Gain::TOKEN:
+            card.SetEquipment(info.gadgetInfo->GadgetId(), info.gadgetInfo->DeltaValue(),
+                              info.gadgetInfo->WasNew());
+            break;
+        case Gain::TRAINING_CARD:
+            card.SetTraining(info.trainingCardInfo->ID(), info.trainingCardInfo->DeltaValue());
+            break;
+        case Gain::EVENT_POWER:
+            card.SetEventPower(info.eventPowerInfo->Id(), info.eventPowerInfo->DeltaValue());
+            break;
+        case Gain::SKIN:
+            card.SetSkin(info.highlightedInfo->itemId, true);
+            break;
+        case Gain::EMOJI:
+            card.SetEmoji(info.highlightedInfo->itemId);
+            break;
+        case Gain::COACH_ICON:
+            card.SetCoachIcon(info.highlightedInfo->itemId);
+            break;
+        default:
+            break;
+    }
+}
+
+engine::Routine RecapUiManager::PopulateChildren(std::vector<std::shared_ptr<Info>> infos,
+                                                 float delay) {
+    std::erase_if(infos, [](const std::shared_ptr<Info>& info) { return info->chestInfo; });
+    for (auto it = _recapCards.rbegin(); it != _recapCards.rend(); ++it) {
+        if (!*it) continue;
+        (*it)->GetSceneObject().SetActive(false);
+        _disabledCards.push_back(*it);
+    }
+    _recapCards.clear();
+    for (const std::shared_ptr<Info>& info : infos) {
+        RecapCardUi* card = nullptr;
+        while (!card && !_disabledCards.empty()) {
+            card = _disabledCards.back().Get();
+            _disabledCards.pop_back();
+        }
+        if (!card && recapCardTemplate && container) {
+            engine::SceneObject& copy = engine::SceneObject::Instantiate(
+                recapCardTemplate->GetSceneObject(), &container->GetTransform());
+            card = copy.GetComponent<RecapCardUi>();
+        }
+        if (!card) break;
+        card->GetSceneObject().SetName("Card" + std::to_string(_recapCards.size()));
+        card->GetSceneObject().SetActive(true);
+        _recapCards.emplace_back(card);
+        DisplayCard(*info, *card);
+        if (uiflow::SoundManager* sound = Sound()) sound->PlayUIAppearSound();
+        if (delay > 0) co_await engine::WaitSeconds(std::chrono::duration<double>(delay));
+    }
+    co_await engine::WaitSeconds(std::chrono::duration<double>(delay));
+}
+
+void BonusRewardDisplayer::Activate() { Show(panel, true); }
+void BonusRewardDisplayer::Deactivate() { Show(panel, false); }
+
+void BonusRewardDisplayer::DisplayBonusReward(const ResourcePtr& reward,
+                                              const UserDataSnapshot* snapshot) {
+    Activate();
+    if (!reward) return;
+    if (itemImage) itemImage->SetSprite(RewardSpriteName(reward->ResourceId()));
+    if (quantity) quantity->SetText(Amount(reward->Quantity()));
+    const bool isNew = As<EquipmentTokenInventoryResource>(reward) && snapshot &&
+                       snapshot->GetQuantity(reward->ResourceId()) < 1;
+    Show(isNewGo, isNew);
+    if (uiflow::SoundManager* sound = Sound()) sound->PlayUIAppearSound();
+}
+
+// ---- Popup ----
+
+void RecapPopup::Awake() {
+    uiflow::AUIFlowBehaviour::Awake();
+    if (buyButton) buyButton->onClick.Add(this, &RecapPopup::OnBuy);
+    if (rewardedBuyButton) rewardedBuyButton->onClick.Add(this, &RecapPopup::OnRewardedBuy);
+    if (_closeButton) _closeButton->onClick.Add(this, &RecapPopup::CloseFromButton);
+    if (backgroundCloseButton)
+        backgroundCloseButton->onClick.Add(this, &RecapPopup::CloseFromButton);
+}
+
+void RecapPopup::OnDestroy() {
+    if (buyButton) buyButton->onClick.Remove(this, &RecapPopup::OnBuy);
+    if (rewardedBuyButton) rewardedBuyButton->onClick.Remove(this, &RecapPopup::OnRewardedBuy);
+    if (_closeButton) _closeButton->onClick.Remove(this, &RecapPopup::CloseFromButton);
+    if (backgroundCloseButton)
+        backgroundCloseButton->onClick.Remove(this, &RecapPopup::CloseFromButton);
+    uiflow::AUIFlowBehaviour::OnDestroy();
+}
+
+void RecapPopup::OnOpen(const uiflow::Payload& payload) {
+    if (const auto* param = payload.TryAs<OpenParam>()) _openParam = *param;
+    RecapRoutine(_openParam);
+}
+
+engine::Routine RecapPopup::RecapRoutine(OpenParam param) {
+    Show(bonusButtons, false);
+    Show(closeButtonContainer, false);
+    Show(tapToContinue, false);
+    if (bonusRewardDisplayer) bonusRewardDisplayer->Deactivate();
+    if (backgroundCloseButton) backgroundCloseButton->GetSceneObject().SetActive(false);
+    if (!recapUiManager) co_return;
+    recapUiManager->Initialize(false);
+    std::erase_if(param.infos,
+                  [](const std::shared_ptr<Info>& info) { return IsDuplicateCollectible(*info); });
+    co_await recapUiManager->PopulateChildren(param.infos,
+                                              param.sequenced ? SEQUENCED_CARD_DELAY : 0.f);
+    // A bonus whose draw gave nothing is no offer: the recap ends as one without a bonus.
+    const bool offer =
+        param.recap && param.recap->chest.HasBonusReward() && param.recap->chest.bonusReward;
+    Show(closeButtonContainer, offer);
+    Show(gemUIWidget, offer);
+    Show(tapToContinue, !offer);
+    if (backgroundCloseButton) backgroundCloseButton->GetSceneObject().SetActive(!offer);
+    if (offer) DisplayBonusReward(param);
+}
+
+void RecapPopup::DisplayBonusReward(const OpenParam& param) {
+    const RewardManager::Chest& chest = param.recap->chest;
+    Show(bonusButtons, true);
+    if (gemsText) gemsText->SetText(std::to_string(chest.bonusRewardPriceAmount));
+    if (bonusRewardDisplayer)
+        bonusRewardDisplayer->DisplayBonusReward(chest.bonusReward, param.snapshot.get());
+    Show(rewardButton, chest.HasRewardedVideoOption());
+    // TODO(shop): RewardedButtonImpression of the ads manager ("recap_popup", the chest id).
+}
+
+void RecapPopup::OnBuy() {
+    if (RecapManager* manager = _openParam.recapManager.Get())
+        manager->TryPurchaseBonusReward(true);
+}
+
+void RecapPopup::OnRewardedBuy() {
+    if (RecapManager* manager = _openParam.recapManager.Get())
+        manager->TryPurchaseBonusReward(false);
+}
+
+void RecapPopup::CloseFromButton() {
+    UIFlowManager::CloseElement(UIIds::RecapPopup, uiflow::Payload::Of(CloseParam{true}));
+}
+
+// ---- Manager ----
+
+void RecapManager::ShowRecap(std::vector<std::shared_ptr<Info>> infos,
+                             std::shared_ptr<RecapInfo> recap,
+                             std::shared_ptr<UserDataSnapshot> snapshot) {
+    const bool sequenced = recap != _currentRecap;
+    _currentRecap = recap;
+    RecapPopup::OpenParam param{std::move(infos), std::move(recap), sequenced, std::move(snapshot),
+                                engine::Ref<RecapManager>(this)};
+    UIFlowManager::OpenElement(UIIds::RecapPopup, uiflow::Payload::Of(std::move(param)));
+}
+
+bool RecapManager::TryPurchaseBonusReward(bool withGems) {
+    _isPurchasingBonusReward = true;
+    if (withGems)
+        PurchaseGemItem();
+    else
+        PurchaseRewardedItem();
+    return true;
+}
+
+void RecapManager::PurchaseGemItem() {
+    if (!_currentRecap) return;
+    const RewardManager::Chest& chest = _currentRecap->chest;
+    Currency* gems = gemsCurrency.Get();
+    if (!gems) {
+        if (CurrencyManager* currencies = CurrencyManager::Instance()) gems = currencies->Gems();
+    }
+    const int32_t held = gems ? gems->CurrentValue() : 0;
+    // TODO(shop): CanBuy of the shop manager with the bonus's purchase price.
+    if (held >= chest.bonusRewardPriceAmount) {
+        PurchaseBonusReward(false, "");
+        return;
+    }
+    if (uiflow::SoundManager* sound = Sound()) sound->PlayUIFailSound();
+    const int32_t missing = chest.bonusRewardPriceAmount - held;
+    // TODO(shop): open PopupNotEnoughGem with its OpenParam {missingQuantity = `missing`}.
+    engine::Log::Info("[PurchaseGemItem] " + std::to_string(missing) +
+                          " more gems are needed for the bonus reward",
+                      LOG_EMITTER);
+}
+
+void RecapManager::PurchaseRewardedItem() {
+    // TODO(shop): LaunchRewarded of the ads manager ("recap_popup", the chest id as location,
+    // RewardedInventoryAnalytics "bonusReward"), whose success calls PurchaseBonusReward(true,
+    // funnel id). Without ads nothing is granted and the popup stays.
+}
+
+void RecapManager::PurchaseBonusReward(bool isRewarded, const std::string& funnelId) {
+    if (!_currentRecap || !_currentRecap->chest.bonusReward) return;
+    const RewardManager::Chest& chest = _currentRecap->chest;
+    if (uiflow::SoundManager* sound = Sound()) sound->PlayUIValidSound();
+    InventoryAnalyticsParams analytics;
+    analytics.location = chest.chestResult.chestId;
+    analytics.funnelId = funnelId;
+    analytics.source = BONUS_REWARD_ANALYTICS;
+    if (isRewarded) {
+        analytics.costType = "Rewarded";
+        analytics.costValue = 1;
+    } else if (chest.bonusRewardPrice) {
+        analytics.costType = chest.bonusRewardPrice->AnalyticsType();
+        analytics.costValue = float(-chest.bonusRewardPrice->Quantity());
+    }
+    analytics.Extra()["is_rewarded_available"] = chest.HasRewardedVideoOption();
+    std::vector<ResourcePtr> resources{chest.bonusReward->Clone()};
+    if (!isRewarded && chest.bonusRewardPrice) resources.push_back(chest.bonusRewardPrice->Clone());
+    InventoryManager* inventory = InventoryManager::Instance();
+    events::EventBusScriptable* bus = _eventBusScriptable.Get();
+    if (!inventory) return;
+    if (bus && !_listening) {
+        bus->GetEventBus().AddListener(this, &RecapManager::OnAfterInventoryAdded);
+        _listening = true;
+    }
+    inventory->AddResourcesToInventory(resources, {}, analytics);
+    if (!bus) OnAfterInventoryAdded({});
+}
+
+void RecapManager::OnAfterInventoryAdded(AfterInventoryAddEvent) {
+    if (_listening && _eventBusScriptable)
+        _eventBusScriptable->GetEventBus().RemoveListener(this,
+                                                          &RecapManager::OnAfterInventoryAdded);
+    _listening = false;
+    if (!_isPurchasingBonusReward) return;
+    _isPurchasingBonusReward = false;
+    if (RewardPage* page = rewardPopup.Get(); page && _currentRecap) {
+        _currentRecap->chest.MarkBonusClaimed();
+        page->SetResourceToAddInRewardList(_currentRecap->chest.bonusReward);
+        page->SetHasUserClaimedBonusOrGem(true);
+        page->SetBonusRewardFinish(true);
+    }
+    UIFlowManager::CloseElement(UIIds::RecapPopup);
+}
+
+REGISTER_TYPE(RecapCardUi, engine::Behaviour) {
+    type.FullName("Game.Rewards.RecapCardUi");
+    type.Field("icon", &RecapCardUi::icon);
+    type.Field("quantityLabel", &RecapCardUi::quantityLabel);
+    type.Field("newMark", &RecapCardUi::newMark, engine::Optional);
+}
+
+REGISTER_TYPE(RecapUiManager, engine::Behaviour) {
+    type.FullName("Game.Rewards.RecapUiManager");
+    type.Field("recapCardTemplate", &RecapUiManager::recapCardTemplate);
+    type.Field("container", &RecapUiManager::container);
+}
+
+REGISTER_TYPE(BonusRewardDisplayer, engine::Behaviour) {
+    type.FullName("Game.Rewards.BonusRewardDisplayer");
+    type.Field("panel", &BonusRewardDisplayer::panel);
+    type.Field("itemImage", &BonusRewardDisplayer::itemImage);
+    type.Field("quantity", &BonusRewardDisplayer::quantity);
+    type.Field("isNewGo", &BonusRewardDisplayer::isNewGo, engine::Optional);
+}
+
+REGISTER_TYPE(RecapPopup, uiflow::AUIFlowBehaviour) {
+    type.FullName("Game.Rewards.RecapPopup");
+    type.Field("recapUiManager", &RecapPopup::recapUiManager);
+    type.Field("bonusButtons", &RecapPopup::bonusButtons);
+    type.Field("rewardButton", &RecapPopup::rewardButton, engine::Optional);
+    type.Field("gemsText", &RecapPopup::gemsText);
+    type.Field("bonusRewardDisplayer", &RecapPopup::bonusRewardDisplayer);
+    type.Field("closeButtonContainer", &RecapPopup::closeButtonContainer);
+    type.Field("_closeButton", &RecapPopup::_closeButton);
+    type.Field("backgroundCloseButton", &RecapPopup::backgroundCloseButton);
+    type.Field("buyButton", &RecapPopup::buyButton);
+    type.Field("rewardedBuyButton", &RecapPopup::rewardedBuyButton, engine::Optional);
+    type.Field("tapToContinue", &RecapPopup::tapToContinue);
+    type.Field("gemUIWidget", &RecapPopup::gemUIWidget, engine::Optional);
+}
+
+REGISTER_TYPE(RecapManager, engine::Behaviour) {
+    type.FullName("Game.Rewards.RecapManager");
+    type.Field("rewardPopup", &RecapManager::rewardPopup);
+    type.Field("gemsCurrency", &RecapManager::gemsCurrency, engine::Optional);
+    type.Field("_eventBusScriptable", &RecapManager::_eventBusScriptable, engine::Optional);
+}
+
+}  // namespace game::rewards
