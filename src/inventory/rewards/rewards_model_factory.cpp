@@ -179,19 +179,20 @@ void RewardsModelFactory::OpenChest(RewardModel& model, const ResourcePtr& initi
     gamedata::ChestPicker picker(_selector);
     ChestResult result;
     const size_t firstWritten = model.ServerResources.size();
+    std::vector<ResourcePtr> drawn;
     const bool opened = picker.PickFromChest(
         unit->ResourceId(), result, [&](const gamedata::SerializedLootPoolItem& row) {
-            ProcessChestReward(model, row.RewardId(), row.Quantity());
+            const auto shown = ProcessChestReward(model, row.RewardId(), row.Quantity());
+            drawn.insert(drawn.end(), shown.begin(), shown.end());
         });
     if (!opened) {
         pellwick::logging::ZemLog::Error(
             LOG_EMITTER, "Unknown chest " + unit->ResourceId() + ": it is left out of the grant");
         return;
     }
-    for (size_t i = firstWritten; i < model.ServerResources.size(); ++i) {
+    for (size_t i = firstWritten; i < model.ServerResources.size(); ++i)
         Map(model, model.ServerResources[i], initial);
-        result.drawnResources.push_back(model.ServerResources[i]);
-    }
+    result.drawnResources = std::move(drawn);
     for (const ResourcePtr& choosable : result.choosableAdditionalResources) {
         model.ServerResources.push_back(choosable);
         Map(model, choosable, initial);
@@ -199,29 +200,35 @@ void RewardsModelFactory::OpenChest(RewardModel& model, const ResourcePtr& initi
     model.Chests.push_back(std::move(result));
 }
 
-void RewardsModelFactory::ProcessChestReward(RewardModel& model, const std::string& rewardId,
-                                             int32_t quantity) {
+std::vector<ResourcePtr> RewardsModelFactory::ProcessChestReward(RewardModel& model,
+                                                                 const std::string& rewardId,
+                                                                 int32_t quantity) {
     ResourcePtr resource;
     try {
         resource = InventoryResourceFactory::ResourceFromResourceId(rewardId, quantity);
     } catch (const std::exception& error) {
         pellwick::logging::ZemLog::Error(LOG_EMITTER, error.what());
-        return;
+        return {};
     }
     if (!resource) {
         pellwick::logging::ZemLog::Error(LOG_EMITTER,
                                          "The drawn reward " + rewardId + " names no resource");
-        return;
+        return {};
     }
+    std::vector<ResourcePtr> shown;
     const float multiplier =
         gamedata::AdditionalLeagueMultipliersConfig::GetMultiplierFromInventoryResource(
             resource.get());
     resource->SetQuantity(int32_t(engine::RoundHalfToEven(multiplier * float(quantity))));
     if (InventoryManager* inventory = InventoryManager::Instance()) {
-        for (const ResourcePtr& compensation : inventory->GetDuplicatedItems({resource}))
+        for (const ResourcePtr& compensation : inventory->GetDuplicatedItems({resource})) {
             model.ServerResources.push_back(compensation);
+            shown.push_back(compensation);
+        }
     }
     if (const ResourcePtr stored = Stored(resource)) model.ServerResources.push_back(stored);
+    shown.push_back(resource);
+    return shown;
 }
 
 }  // namespace game

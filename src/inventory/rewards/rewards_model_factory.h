@@ -31,9 +31,11 @@ public:
                                                  bool allowAllCurrencies);
 
     /// One item drawn inside a chest: its league-multiplied quantity rounded half to even, a
-    /// duplicate's compensation before it.
-    static void ProcessChestReward(RewardModel& model, const std::string& rewardId,
-                                   int32_t quantity);
+    /// duplicate's compensation before it. Answers what the reward page shows of it: the
+    /// compensation, then the item as drawn (a training card unconverted).
+    static std::vector<ResourcePtr> ProcessChestReward(RewardModel& model,
+                                                       const std::string& rewardId,
+                                                       int32_t quantity);
 
     /// One row drawn from the named pool of the loaded game data, nothing banned; false when the
     /// pool is empty, unknown or yields no valid row.

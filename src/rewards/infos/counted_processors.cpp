@@ -1,12 +1,16 @@
 #include <map>
 
 #include "content/migrations/user_data_snapshots.h"
+#include "core/managers/game_manager.h"
 #include "engine/base/log.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "inventory/rarity/rarity.h"
+#include "progression/training/training_data.h"
+#include "progression/training/training_manager.h"
 #include "rewards/infos/reward_processors.h"
 #include "rewards/page/flying_reward_items.h"
 #include "rewards/page/reward_cards.h"
@@ -235,22 +239,24 @@ std::vector<ResourcePtr> TrainingInfoProcessor::PreProcess(
 std::shared_ptr<Info> TrainingInfoProcessor::Process(const ResourcePtr& resource) {
     if (!As<TrainingCardInventoryResource>(resource)) return nullptr;
     const std::string& id = resource->ResourceId();
-    // TODO(progression): the card's training data (GetTrainingDataFromId of the training
-    // manager): log and give no card for an id the training tables lack, key "training_" and
-    // its TrainingId, and its TrainingPoints as the delta. Until then a card adds one point to
-    // the training of the terrain its id names.
-    const std::string trainingId = TrainingCardInfo::TrainingIdOf(id);
-    if (trainingId.empty()) {
-        engine::Log::Error(
-            "[Process] The training card " + id + " names no terrain: it gets no card",
-            LOG_EMITTER);
+    const auto data = training::TrainingManager::GetTrainingDataFromId(id);
+    if (!data) {
+        engine::Log::Error("[Process] The training card " + id +
+                               " is not in the training table: it gets no card",
+                           LOG_EMITTER);
         return nullptr;
     }
+    // The counter shows the points the player holds on the card's terrain.
+    const std::string key = TrainingInventoryResource(0, data->TrainingType).ResourceId();
     auto info = std::make_shared<Info>();
     info->gain = Gain::TRAINING_CARD;
     info->trainingCardInfo = std::make_shared<TrainingCardInfo>(
-        id, trainingId, id, DEFAULT_TRAINING_POINTS, Page().GetUserDataSnapshot(), Page(),
+        id, key, id, data->TrainingPoints, Page().GetUserDataSnapshot(), Page(),
         IsVipReward(resource));
+    info->trainingCardInfo->SetDisplayName(uiflow::Localize::Translate(data->DisplayName));
+    GameManager* game = GameManager::Instance();
+    if (auto* rarities = game ? game->GetManager<RarityManager>() : nullptr)
+        info->trainingCardInfo->SetRarityIndex(rarities->GetTrainingRarityIndex(data->TrainingRarity));
     info->infoProcessor = this;
     return info;
 }
@@ -286,8 +292,9 @@ std::shared_ptr<Info> EventPowerInfoProcessor::Process(const ResourcePtr& resour
     const auto power = As<EventPowerInventoryResource>(resource);
     if (!power) return nullptr;
     // TODO(progression): the key "event_power_" and the EventPowerId of the unified power
-    // container built for the id and icon, and CollectEventPower of the training manager now,
-    // for the level-up popup that follows the page. Until then the key is the resource's own.
+    // container built for the id and icon; until the container serves it the key is the
+    // resource's own.
+    if (auto* trainings = training::TrainingManager::Instance()) trainings->CollectEventPower(power);
     auto info = std::make_shared<Info>();
     info->gain = Gain::EVENT_POWER;
     info->eventPowerInfo = std::make_shared<EventPowerInfo>(

@@ -1,5 +1,7 @@
 #include "rewards/infos/reward_infos.h"
 
+#include "progression/training/training_manager.h"
+
 #include "content/migrations/user_data_snapshots.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/inventory_manager.h"
@@ -150,8 +152,8 @@ void TrainingCardInfo::ShowReward(ChoosableItemDisplayer& displayer) {
 }
 
 void TrainingCardInfo::OnReceive() {
-    // TODO(progression): CollectTrainingCard of the training manager with `_id`, which queues
-    // the card's training for the level-up popups.
+    // Queues the card's training for the level-up popups that follow the page.
+    if (auto* trainings = training::TrainingManager::Instance()) trainings->CollectTrainingCard(_id);
     _rewardPage->LevelUpShown();
 }
 

@@ -75,6 +75,9 @@ public:
     const std::string& TrainingId() const { return _trainingId; }
     const std::string& TrainingCardId() const { return _trainingCardId; }
     int32_t RarityIndex() const { return _rarityIndex; }
+    /// The card's translated name; empty when the table names none.
+    const std::string& DisplayName() const { return _displayName; }
+    void SetDisplayName(std::string name) { _displayName = std::move(name); }
     void SetRarityIndex(int32_t index) { _rarityIndex = index; }
 
     void ShowReward(ChoosableItemDisplayer& displayer) override;
@@ -87,6 +90,7 @@ private:
     std::string _terrainId;
     std::string _trainingId;
     std::string _trainingCardId;
+    std::string _displayName;
     int32_t _rarityIndex = -1;
     RewardPage* _rewardPage;
 };

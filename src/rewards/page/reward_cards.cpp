@@ -142,8 +142,11 @@ void RewardItemDisplayer::ShowGadget(const GadgetInfo& info) {
 
 void RewardItemDisplayer::ShowInstantTraining(const TrainingCardInfo& info) {
     const std::string terrain = info.TerrainId().empty() ? "" : "TERRAIN_" + info.TerrainId();
-    std::string name = uiflow::Localize::Translate("REWARD_TRAINING_CARD");
-    if (!terrain.empty()) name += " " + uiflow::Localize::Translate(terrain);
+    std::string name = info.DisplayName();
+    if (name.empty()) {
+        name = uiflow::Localize::Translate("REWARD_TRAINING_CARD");
+        if (!terrain.empty()) name += " " + uiflow::Localize::Translate(terrain);
+    }
     Show(info.ID(), name, "+" + Number(info.DeltaValue()), info.RarityIndex());
 }
 

@@ -14,6 +14,7 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "progression/training/training_manager.h"
 #include "rewards/chests/chest_assets_center.h"
 #include "rewards/infos/reward_processors.h"
 #include "rewards/page/recap.h"
@@ -201,7 +202,7 @@ engine::Routine RewardPage::OpenAllRoutine() {
     TakeAccountLossOnSnapshot();
     GetRewardInfo(infos);
     GetChestInfo(infos);
-    // TODO(progression): UpdateTrainingsFromInventory of the training manager.
+    if (auto* trainings = training::TrainingManager::Instance()) trainings->UpdateTrainingsFromInventory();
     co_await ShowInfo(std::move(infos));
     if (_closeButton) _closeButton->GetSceneObject().SetActive(true);
 }
