@@ -4,9 +4,11 @@
 
 #include "engine/async/routine.h"
 #include "engine/async/scheduler.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/world_components.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
 #include "support/engine_test.h"
 
@@ -131,6 +133,46 @@ TEST_F(SceneTest, EulerAnglesApplyZThenXThenY) {
     const glm::quat q = Transform::FromEuler({90, 90, 0});
     const glm::vec3 forward = q * glm::vec3(0, 0, 1);
     EXPECT_NEAR(forward.y, -1, 1e-5);  // pitch down by x first... then y turns nothing visible
+}
+
+// The unload of a scene finds what was made while it was the newest scene and that nothing owns.
+TEST_F(SceneTest, AnUnloadReportsTheObjectsItsTimeLeftWithoutAnOwner) {
+    struct Model : Object {};
+    const auto made = [](const char* name) -> Model& {
+        Model& model = New<Model>();
+        model.SetName(name);
+        return model;
+    };
+    Model& before = made("before");
+    Scene& screens = SceneManager::CreateScene("Screens");
+    Model& leaked = made("leaked");
+    Model& owned = made("owned");
+    owned.SetOwner(&SceneObject::Create("Holder"));
+    Model& service = made("service");
+    service.SetOutlivesScenes();
+    Object::Destroy(&made("destroyed"));
+    Scene& later = SceneManager::CreateScene("Later");
+    Model& afterwards = made("afterwards");
+
+    std::vector<std::string> errors;
+    const int sink = Log::AddSink([&](const LogEntry& entry) {
+        if (entry.kind == LogKind::Error) errors.emplace_back(entry.text);
+    });
+    SceneManager::UnloadScene(screens);
+    Log::RemoveSink(sink);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("'Screens'"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("1 object(s)"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("'leaked'"), std::string::npos) << errors[0];
+
+    for (Model* model : {&before, &leaked, &service, &afterwards}) Object::DestroyImmediate(model);
+    errors.clear();
+    const int quiet = Log::AddSink([&](const LogEntry& entry) {
+        if (entry.kind == LogKind::Error) errors.emplace_back(entry.text);
+    });
+    SceneManager::UnloadScene(later);
+    Log::RemoveSink(quiet);
+    EXPECT_TRUE(errors.empty()) << "what was destroyed before the unload is no leak";
 }
 
 }  // namespace

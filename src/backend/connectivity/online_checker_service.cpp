@@ -47,8 +47,12 @@ engine::Task<services::ServiceInitializationResponse> OnlineCheckerService::Asyn
     if (!_pingProxy) _pingProxy = services::ServicesManager::Instance().GetService<PingProxyService>();
     _onlineCheckerConfig = OnlineCheckerConfig::Instance();
     if (!_pingProxy) throw std::runtime_error("The online checker needs the ping proxy service");
-    static const OnlineCheckerConfig defaults;
-    const OnlineCheckerConfig& config = _onlineCheckerConfig ? *_onlineCheckerConfig : defaults;
+    static const OnlineCheckerConfig* const defaults = [] {
+        auto* blank = new OnlineCheckerConfig();
+        blank->SetOutlivesScenes();
+        return blank;
+    }();
+    const OnlineCheckerConfig& config = _onlineCheckerConfig ? *_onlineCheckerConfig : *defaults;
     if (config.startupStrategy) co_await AsyncOnlineCheck(true);
     if (config.refreshStrategy) {
         _cancellationTokenSource.emplace();

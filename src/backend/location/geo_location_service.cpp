@@ -161,7 +161,9 @@ engine::Task<services::ServiceInitializationResponse> GeoLocationService::AsyncI
     if (!_onlineChecker) _onlineChecker = services.GetService<connectivity::OnlineCheckerService>(true);
     if (!_ipAddressService) _ipAddressService = services.GetService<IpAddressService>(true);
     _geoLocationApi = &engine::New<GeoLocationApi>();
+    _geoLocationApi->SetOwner(this);
     _geoLocationController = &engine::New<GeoLocationController>(_onlineChecker, _ipAddressService, _geoLocationApi.Get());
+    _geoLocationController->SetOwner(this);
     const engine::Ref<GeoLocationController> controller = _geoLocationController;
     co_await controller->GetGeoLocation();
     if (analytics::AnalyticsService* analytics = Analytics()) {

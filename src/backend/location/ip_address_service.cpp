@@ -45,6 +45,7 @@ IpAddressController::IpAddressController(IpAddressApi* api, connectivity::Online
             return self->FetchIpAddress();
         },
         1000, 10000, 2.0f, 2000, "IpAddressService", 10);
+    _fetchIpAddressBackOff->SetOwner(this);
 }
 
 IpAddressController::~IpAddressController() = default;
@@ -90,7 +91,9 @@ engine::Task<services::ServiceInitializationResponse> IpAddressService::AsyncIni
         _onlineChecker = services::ServicesManager::Instance().GetService<connectivity::OnlineCheckerService>(true);
     }
     _ipAddressApi = &engine::New<IpAddressApi>();
+    _ipAddressApi->SetOwner(this);
     _ipAddressController = &engine::New<IpAddressController>(_ipAddressApi.Get(), _onlineChecker);
+    _ipAddressController->SetOwner(this);
     const engine::Ref<IpAddressController> controller = _ipAddressController;
     co_await controller->GetIpAddress();
     if (_onlineChecker) _onlineChecker->OnOnlineStatusChanged().Add(this, &IpAddressService::OnOnlineStatusChanged);

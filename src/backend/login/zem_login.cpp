@@ -168,6 +168,7 @@ ZemLogin::ZemLogin() {
         }
         auto* object = static_cast<engine::Object*>(type->Create());
         if (auto* provider = dynamic_cast<IZemLoginProvider*>(object)) {
+            object->SetOwner(this);
             _providers.push_back(provider);
         } else {
             engine::Object::DestroyImmediate(object);
@@ -211,6 +212,7 @@ engine::Task<ServiceInitializationResponse> ZemLogin::AsyncInit() {
     std::erase_if(_formerClients,
                   [](const auto& client) { return client && client->PendingCount() == 0; });
     _apiClient = &engine::New<ZemLoginAPIClient>();
+    _apiClient->SetOwner(this);
     _initIssues.clear();
     InitZemUser();
     const engine::Ref<ZemLogin> self = this;

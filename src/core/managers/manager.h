@@ -171,7 +171,7 @@ public:
     ManagerDependencies& EditManagerDependencies() { return _managerDependencies; }
 
 protected:
-    AScriptableManager() = default;
+    AScriptableManager() { SetOutlivesScenes(); }
     virtual void OnStart() = 0;
 
 private:
@@ -201,7 +201,7 @@ public:
     void DoStart() override;
 
 protected:
-    VIZORManager() = default;
+    VIZORManager() { SetOutlivesScenes(); }
     explicit VIZORManager(std::string name) : _fixedName(std::move(name)) {}
 
     virtual void OnStart() = 0;

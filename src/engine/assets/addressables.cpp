@@ -95,7 +95,10 @@ const render::Sprite* SpriteFromContent(const std::string& address) {
 
 }  // namespace
 
-LoadedAsset::LoadedAsset(std::string address) : _address(std::move(address)) { SetName(_address); }
+LoadedAsset::LoadedAsset(std::string address) : _address(std::move(address)) {
+    SetName(_address);
+    SetOutlivesScenes();  // the cache frees it with its last release
+}
 
 SpriteAsset::SpriteAsset(std::string address, const render::Sprite& sprite)
     : LoadedAsset(std::move(address)), _sprite(&sprite) {}

@@ -153,6 +153,7 @@ Object* Resources::ReadDataAsset(const JsonValue& document, std::string_view sou
     if (!object)
         throw AssetError(std::string(source) + ": type '" + typeName->Text() + "' cannot be made");
     object->SetName(std::move(name));
+    object->SetOutlivesScenes();  // kept by the cache for the process
     JsonValue fields = document;
     fields.Remove("type");
     try {

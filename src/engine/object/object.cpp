@@ -20,6 +20,7 @@ struct Table {
     std::vector<ObjectHandle> pendingDestroys;
     std::vector<Object*> graveyard;
     size_t live = 0;
+    uint64_t nextSerial = 1;
 };
 
 Table& TheTable() {
@@ -98,7 +99,9 @@ std::vector<Object*> ObjectTable::All() {
 
 size_t ObjectTable::LiveCount() { return TheTable().live; }
 
-Object::Object() : _handle(ObjectTable::Register(this)) {}
+uint64_t ObjectTable::NextSerial() { return TheTable().nextSerial; }
+
+Object::Object() : _handle(ObjectTable::Register(this)), _serial(TheTable().nextSerial++) {}
 
 Object::~Object() {
     // Normally unregistered by DestroyImmediate; this covers an object deleted some other way.

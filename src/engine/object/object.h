@@ -49,6 +49,18 @@ public:
     Object* Owner() const;
     void SetOwner(Object* owner);
 
+    /// Objects are numbered from 1 in the order they are made; a scene's unload reads this to
+    /// find the objects made while it was the newest scene.
+    uint64_t CreationSerial() const { return _serial; }
+    /// True for an object meant to live without an owner beyond the scenes: a service, a data
+    /// asset kept for the process, a plain manager. Any other object that nothing owns when its
+    /// scene unloads is a leak, and the unload reports it as an error.
+    bool OutlivesScenes() const { return _outlivesScenes; }
+    void SetOutlivesScenes(bool outlives = true) { _outlivesScenes = outlives; }
+    /// True while an `Owned` holder keeps the object: the holder destroys it, so it is no leak.
+    bool HeldByHolder() const { return _heldByHolder; }
+    void SetHeldByHolder(bool held) { _heldByHolder = held; }
+
     /// The registered type of the object's class (the nearest registered base if the class
     /// itself is not registered).
     virtual const TypeInfo& GetType() const;
@@ -82,6 +94,9 @@ private:
     ObjectHandle _owner;
     std::vector<ObjectHandle> _owned;
     std::vector<detail::Frame*> _frames;  // tasks and routines this object runs
+    uint64_t _serial = 0;
+    bool _outlivesScenes = false;
+    bool _heldByHolder = false;
     bool _destroying = false;
     bool _destroyPending = false;
 };
@@ -105,6 +120,8 @@ public:
     /// Every live object, in creation order of their slots; for searches and tools.
     static std::vector<Object*> All();
     static size_t LiveCount();
+    /// The serial the next object made will get.
+    static uint64_t NextSerial();
 
 private:
     friend class Object;

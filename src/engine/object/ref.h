@@ -66,7 +66,7 @@ template <class T>
 class Owned {
 public:
     Owned() = default;
-    explicit Owned(T& object) : _ref(object) {}
+    explicit Owned(T& object) : _ref(object) { object.SetHeldByHolder(true); }
     Owned(Owned&& other) noexcept : _ref(other._ref) { other._ref.Reset(); }
     Owned& operator=(Owned&& other) noexcept {
         if (this != &other) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ private:
     int _buildIndex = -1;
     bool _loaded = false;
     std::vector<Ref<SceneObject>> _roots;
+    // The objects made while this was the newest scene: serials from first to before end.
+    uint64_t _firstSerial = 0;
+    uint64_t _endSerial = UINT64_MAX;
 };
 
 }  // namespace engine

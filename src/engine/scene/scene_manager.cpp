@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
 #include <stdexcept>
+
+#include <fmt/format.h>
 
 #include "engine/async/completion_source.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -47,7 +53,48 @@ void DestroyRoots(Scene& scene) {
     for (SceneObject* root : scene.RootObjects()) Object::DestroyImmediate(root);
 }
 
+bool IsLeftBehind(const Object& object, uint64_t first, uint64_t end) {
+    const uint64_t serial = object.CreationSerial();
+    if (serial < first || serial >= end) return false;
+    if (object.Owner() || object.OutlivesScenes() || object.HeldByHolder() ||
+        object.IsDestroyPending())
+        return false;
+    return !dynamic_cast<const SceneObject*>(&object);  // a scene holds its root objects
+}
+
+std::string Describe(const Object& object) {
+    std::string text = object.GetType().FullName();
+    if (&object.GetType() == &TypeOf<Object>()) {
+        // An unregistered class: its compiler name says more than "Object".
+        int status = 0;
+        char* name = abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status);
+        if (status == 0 && name) text = name;
+        std::free(name);
+    }
+    if (!object.Name().empty()) text += " '" + object.Name() + "'";
+    return text;
+}
+
 }  // namespace
+
+void SceneManager::ReportUnowned(const Scene& scene) {
+    constexpr size_t kListed = 10;
+    std::vector<std::string> left;
+    size_t count = 0;
+    for (const Object* object : ObjectTable::All()) {
+        if (!IsLeftBehind(*object, scene._firstSerial, scene._endSerial)) continue;
+        if (++count <= kListed) left.push_back(Describe(*object));
+    }
+    if (count == 0) return;
+    std::string list;
+    for (const std::string& entry : left) list += (list.empty() ? "" : ", ") + entry;
+    if (count > kListed) list += fmt::format(" and {} more", count - kListed);
+    Log::Error(fmt::format("Scene '{}' unloads leaving {} object(s) that nothing owns: {}. Give "
+                           "each an owner (SetOwner), destroy it, or mark what lives on its own "
+                           "(SetOutlivesScenes).",
+                           scene.Name(), count, list),
+               "SceneManager");
+}
 
 void SceneManager::SetBuildList(std::vector<std::string> addresses) {
     TheScenes().buildList = std::move(addresses);
@@ -85,7 +132,11 @@ Scene& SceneManager::CreateScene(std::string name) {
     auto scene = std::make_unique<Scene>();
     scene->_name = std::move(name);
     scene->_loaded = true;
+    scene->_firstSerial = ObjectTable::NextSerial();
     Scenes& scenes = TheScenes();
+    for (const auto& older : scenes.loaded) {
+        older->_endSerial = std::min(older->_endSerial, scene->_firstSerial);
+    }
     scenes.loaded.push_back(std::move(scene));
     if (!scenes.active) scenes.active = scenes.loaded.back().get();
     return *scenes.loaded.back();
@@ -199,6 +250,7 @@ void SceneManager::Update() {
 Task<void> SceneManager::UnloadScene(Scene& scene) {
     Scenes& scenes = TheScenes();
     DestroyRoots(scene);
+    ReportUnowned(scene);
     scene._loaded = false;
     auto at = std::find_if(scenes.loaded.begin(), scenes.loaded.end(),
                            [&](const auto& loaded) { return loaded.get() == &scene; });

@@ -62,7 +62,9 @@ public:
                                                 LoadSceneMode mode = LoadSceneMode::Single);
     static std::shared_ptr<SceneLoad> LoadScene(int buildIndex,
                                                 LoadSceneMode mode = LoadSceneMode::Single);
-    /// Destroys the scene's objects and forgets it; ends at the end of the frame.
+    /// Destroys the scene's objects and forgets it; ends at the end of the frame. An object made
+    /// while the scene was the newest one, that nothing owns and that was not destroyed, is
+    /// reported as an error (see `Object::OutlivesScenes`).
     static engine::Task<void> UnloadScene(Scene& scene);
     /// Moves a root object to another scene.
     static void MoveToScene(SceneObject& object, Scene& scene);
@@ -71,6 +73,9 @@ public:
     static void Update();
     /// Unloads every scene (end of run, tests).
     static void Reset();
+
+private:
+    static void ReportUnowned(const Scene& scene);
 };
 
 }  // namespace engine

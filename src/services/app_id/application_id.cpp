@@ -23,6 +23,7 @@ namespace {
 const ApplicationIdSettings& Settings() {
     static const ApplicationIdSettings* const blank = [] {
         auto* made = new ApplicationIdSettings();
+        made->SetOutlivesScenes();
         made->OnAfterDeserialize();
         return made;
     }();

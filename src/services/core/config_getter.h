@@ -37,7 +37,11 @@ public:
     template <class T>
     static T& KeptOrBlank(std::string_view folderPath, std::string_view fileName) {
         if (T* config = Kept<T>(folderPath, fileName)) return *config;
-        static T* const blank = &engine::New<T>();
+        static T* const blank = [] {
+            T* made = &engine::New<T>();
+            made->SetOutlivesScenes();
+            return made;
+        }();
         return *blank;
     }
 };

@@ -49,7 +49,7 @@ public:
     static void SaveAssets() {}
 
 protected:
-    DataAssetSingleton() = default;
+    DataAssetSingleton() { SetOutlivesScenes(); }
 
 private:
     static T* FirstLoaded() {

@@ -80,7 +80,7 @@ public:
 /// The base of a service that is a plain object, not a component.
 class Service : public engine::Object, public IService {
 protected:
-    Service() = default;
+    Service() { SetOutlivesScenes(); }
 };
 
 /// A service that needs others to have started first. The order of the list matters: the

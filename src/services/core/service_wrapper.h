@@ -39,7 +39,7 @@ class ServiceWrapper : public engine::Object {
 public:
     static constexpr int DelayStepForTimeoutTaskMs = 100;
 
-    ServiceWrapper() = default;
+    ServiceWrapper() { SetOutlivesScenes(); }
 
     /// Makes a wrapper that owns `instance`, registered under `type`.
     static ServiceWrapper& Create(ServiceClass type, IService& instance);

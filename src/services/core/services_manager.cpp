@@ -14,6 +14,7 @@ ServicesManager& ServicesManager::Instance() {
 }
 
 ServicesManager::ServicesManager() {
+    SetOutlivesScenes();
     _services.reserve(32);
     _servicesByType.reserve(32);
 }

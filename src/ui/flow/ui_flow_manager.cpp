@@ -68,6 +68,7 @@ UIFlowManager& UIFlowManager::Self() {
     static engine::Ref<UIFlowManager> self;
     if (!self) {
         self = &engine::New<UIFlowManager>();
+        self->SetOutlivesScenes();  // the flow lives as long as its static tables
         self->SetName("UIFlowManager");
     }
     return *self;
