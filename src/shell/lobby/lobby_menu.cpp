@@ -369,7 +369,8 @@ void LobbyMenu::OnClickStartRace(bool launchDownload) {
         UIFlowManager::OpenElement(UIIds::FindingPlayer);
         return;
     }
-    // TODO(race/runtime): `SetRaceInstant` of the race manager, which starts the race at once.
+    // Without the matchmaking screen the race is set up at once and starts by itself.
+    if (RaceManager* races = Races()) races->SetRaceInstant();
 }
 
 void LobbyMenu::ShowFlyingText(const std::string& message) {
