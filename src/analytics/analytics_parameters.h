@@ -83,12 +83,12 @@ void RemoveNullValues(AttributeList& list);
 
 }  // namespace ParametersListExtensions
 
-/// Turns event names and parameter keys into lower snake case.
+/// Normalises event names and parameter keys to lower_snake_case.
 namespace StringHarmonization {
 
 /// A text of lower-case ASCII letters, digits and underscores stands as it is; any other has its
 /// spaces made "_" and is lower-cased by Unicode's invariant rule. Nothing else is replaced:
-/// "2ndIAP" gives "2ndiap" and "a-b.c" stays. Absent or empty text gives the empty text.
+/// "2ndIAP" gives "2ndiap" and "a-b.c" stays. No text, or an empty one, comes back empty.
 std::string ToLowerSnakeCase(std::string_view text);
 std::string ToLowerSnakeCase(std::string_view text, bool& changed);
 

@@ -82,7 +82,7 @@ struct DictionaryCache {
             values.push_back(value);
         }
     }
-    /// A new dictionary of the pairs in order; a repeated key ends with its last value.
+    /// A new dictionary of the pairs in order; when a key repeats, the later value wins.
     engine::OrderedMap<K, V> dict() const {
         engine::OrderedMap<K, V> made;
         for (size_t i = 0; i < keys.size() && i < values.size(); ++i) made[keys[i]] = values[i];

@@ -22,7 +22,7 @@ public:
 
     DebouncedProcessor(Action action, int debounceWindowMs, int debounceMaxDelayMs);
 
-    /// Restarts the quiet window; ends when this request has been dealt with. A superseded
+    /// Restarts the quiet window; the task completes once this request is handled. A superseded
     /// request ends without running the action; a failure of a run it started fails it.
     engine::Task<void> Trigger();
     /// Runs the action now, or joins the run in flight, and closes the burst.

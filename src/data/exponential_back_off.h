@@ -44,7 +44,7 @@ protected:
     ExponentialBackOff(int initialTimeToWaitMs, int maximumTimeToWaitMs, float multiplier,
                        std::string logEmitterId, int maximumRepetition);
 
-    /// One attempt and, through `Failed`, the rest of the loop.
+    /// Tries once; on failure `Failed` schedules the next try.
     virtual engine::Task<bool> RunAction();
     engine::Task<bool> Succeeded();
     engine::Task<bool> FailedDefinitely();

@@ -51,7 +51,7 @@ TEST_F(ZemalyticsTest, EventsGoOutInBatchesOfSixtyOneNewestFirstWithTheAdaptersD
     EXPECT_EQ(Field(data, "id"), Field(races.front().attributes, "id"));
     EXPECT_EQ(Field(races.front().attributes, "is_pellwicker"), "False");
     EXPECT_EQ(Field(races.front().attributes, "name"), "race_end");
-    // A non-staff device never calls the staff topic.
+    // Ordinary devices publish nothing on the staff topic.
     EXPECT_EQ(PublishCount("user_events_pellwickers"), 0u);
     // The start-up marker of the process went out on its own.
     EXPECT_EQ(WaitForMessages("user_events", 1, "temporary_user_id_attribution").size(), 1u);

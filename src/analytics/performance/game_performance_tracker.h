@@ -121,7 +121,7 @@ public:
     engine::Task<services::ServiceInitializationResponse> AsyncInit() override;
     void ResetService() override;
 
-    /// Closes the current context and opens one of that name.
+    /// Ends the running context and starts a new one under this name.
     void SetNewContext(const std::string& name);
     float GetTotalDeviceRam();
     /// Stores the qualifying contexts and writes the store.

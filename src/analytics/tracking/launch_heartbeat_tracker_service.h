@@ -55,7 +55,7 @@ public:
     std::vector<services::ServiceClass> GetDependencyClasses() override;
     engine::Task<services::ServiceInitializationResponse> AsyncInit() override;
     void ResetService() override;
-    /// Registers or replaces a setter whose parameters go on every heartbeat.
+    /// Adds, or swaps by name, a callback that contributes parameters to each heartbeat.
     void AddHeartbeatContextSetter(const std::string& name, HeartbeatContextSetter setter);
 
     const LaunchHeartbeatDTO& Settings() const { return _settings; }

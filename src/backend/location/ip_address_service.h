@@ -26,7 +26,7 @@ enum class IpAddressSource : int32_t { DEFAULT = 0, CACHE = 1, SYNCED = 2 };
 class PublicWebServicesSettings : public engine::Object {
 public:
     static PublicWebServicesSettings* Instance();
-    /// Answers the caller's public address as plain text.
+    /// Echo service: replies with the requester's public address in plain text.
     std::string ipEchoUrl = "http://quorvane.localhost/";
     /// The look-up of an address; the address is appended as the query value.
     std::string geolocationUrl = "http://quorvane.localhost/geo/json.gp?ip=";

@@ -41,7 +41,7 @@ int TimeZoneDiffFromHours(int localHour, int utcHour);
 /// requests in flight.
 class ZemApiClient : public AbstractApiClient {
 public:
-    /// The back end's base address, without a trailing "/".
+    /// Root address of the back end, with no "/" at its end.
     virtual std::string BaseUrl() const = 0;
     /// The bcrypt salt of signed requests: the one shared with the back end.
     virtual std::string Salt() const;

@@ -16,7 +16,7 @@ using networking::RequestMap;
 /// Whose bearer token a second-version request carries.
 enum class AuthenticationType : int32_t { Member = 0, Player = 1, Public = 2 };
 
-/// The server's error text and its stack trace.
+/// What the server said went wrong, with its trace.
 struct Error {
     std::string message;
     std::string stack;
@@ -25,7 +25,7 @@ struct Error {
 struct ErrorData {
     std::optional<Error> error;
 };
-/// Lets a top-level JSON array be read as T.
+/// Wraps T so that a document whose root is an array can be read.
 template <class T>
 struct RawData {
     T data{};
@@ -37,7 +37,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// The client of the back end's second protocol version: full addresses, a bearer token,
+/// Speaks version two of the back end's protocol: full addresses, a bearer token,
 /// GET and DELETE bodies as queries, others as forms or JSON. It answers the parsed data and
 /// throws ApiV2Exception on every failure. A connection failure disposes the client's other
 /// requests in flight; an error status from the server does not.

@@ -210,7 +210,7 @@ public:
         GetConfigOverwrite(record);
         return record;
     }
-    /// The same for a type given at run time; null before the service has a document.
+    /// As above, with the type chosen at run time; null before the service has a document.
     std::shared_ptr<void> GetConfig(const engine::TypeInfo& type) const;
     /// Reads the sections the document names over `record`, leaving the other fields.
     template <class T>

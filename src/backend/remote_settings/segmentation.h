@@ -103,7 +103,7 @@ struct SegmentFilter {
     bool isCountriesWhitelist = false;
 };
 
-/// The normal configuration of a segment of devices.
+/// What a device segment gets when no test changes it.
 struct Baseline {
     static constexpr const char* IOS_LABEL = "iOS";
     static constexpr const char* ANDROID_LABEL = "Android";
@@ -164,7 +164,7 @@ public:
     static constexpr const char* AB_GROUP_PICK_HISTORY_CACHE_KEY =
         "RemoteSettingsAbGroupPickHistory";
 
-    /// The stored history, or a new empty one.
+    /// Reads the saved history; without one, starts an empty history.
     static std::shared_ptr<AbGroupPickHistory> Get(data::DataCache* dataCache);
     /// Stores the history for upload with the player's data.
     static void Set(data::DataCache* dataCache, const AbGroupPickHistory& history);

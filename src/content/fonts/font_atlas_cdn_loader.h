@@ -40,7 +40,7 @@ public:
     static bool IsFontAlreadyLoaded(const std::string& code);
     /// Stores the current language code as the one whose font is loaded.
     static void MarkCurrentFontLoaded();
-    /// The font asset address registered for a font file name.
+    /// Looks up which font asset address was registered for this file name.
     static bool TryGetFontAssetReference(std::string_view fileName,
                                          engine::AssetReference& reference);
 

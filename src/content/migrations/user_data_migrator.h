@@ -110,7 +110,7 @@ class AUserDataSequenceMigrator : public AUserDataMigrator {
 public:
     std::string version() const override { return targetVersion; }
     bool Migrated() const override;
-    /// The sequence has no flag of its own.
+    /// Sequences keep no migrated flag; their steps do.
     void SetMigrated(bool) override {}
     void DebugClearMigration() override;
     void DoBeforeMigration() override;
@@ -174,7 +174,7 @@ private:
     void MarkPending();
 };
 
-/// The pending claim item of a popup sub-migrator.
+/// Records that a popup sub-migrator still has something to claim.
 void MarkMigrationPending(const AUserDataMigrator& migrator);
 
 template <class T>

@@ -108,7 +108,7 @@ void GameManager::CollectManagers() {
         if (manager) RegisterManager(*manager);
     }
     InitPOCOManagers();
-    // Stable: managers of equal priority keep their registration order.
+    // A stable sort, so that ties stay in the order the managers registered.
     engine::StableSort(_managers, [](const Entry& a, const Entry& b) {
         return a.manager->Priority() > b.manager->Priority();
     });

@@ -12,8 +12,8 @@
 namespace game {
 
 /// A scene component that enters each data asset of its list under the asset's exact class,
-/// so that services can find their configuration assets by class. A later asset of the same
-/// class replaces the earlier. Main thread only.
+/// so that services can find their configuration assets by class. Of two assets of one class,
+/// the later in the list wins. Main thread only.
 class ScriptablesAtStartup : public engine::Behaviour {
 public:
     /// The component last created, or null.

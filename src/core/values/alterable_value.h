@@ -37,7 +37,7 @@ public:
 
 /// A raw value seen through an ordered chain of modifiers, recomputed on the first read after
 /// a change. The chain is kept in ascending priority, modifiers of equal priority in the order
-/// they were added; a modifier may sit in several values, or twice in one (applied twice).
+/// they were added; one modifier may serve several values, and added twice to a value it counts twice.
 ///
 /// `modified` is raised when the value goes out of date (a modifier added, removed or changed)
 /// and after each recomputation. A new raw value marks it out of date silently: listeners hear

@@ -23,7 +23,7 @@ class DataCacheLocalTester : public engine::Behaviour {
 public:
     /// "TEST_DICTIONARY": "1" -> 1, "2" -> 2, "3" -> 3.
     void TestDictionary();
-    /// "TEST_LONG": 45755452222222, read back through the device-only store.
+    /// Writes 45755452222222 under "TEST_LONG" and reads it back from the device-only store.
     void TestLong();
     /// "TEST_OBJECT": a TestClass ("a", 2) in the wrapped form.
     void TestObject();

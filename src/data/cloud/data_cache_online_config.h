@@ -43,7 +43,7 @@ struct KeyComparerEntry {
                      engine::Ref<AKeyComparer> comparer = {}, bool readOnly = false)
         : Key(std::move(key)), AuthorityOverride(rule), Comparer(comparer), IsReadOnly(readOnly) {}
 
-    /// The same rule and the same comparer object.
+    /// Equal when both the authority rule and the comparer instance match.
     bool IsSame(const KeyComparerEntry& other) const {
         return AuthorityOverride == other.AuthorityOverride && Comparer == other.Comparer;
     }
@@ -51,7 +51,7 @@ struct KeyComparerEntry {
     std::string Key;
     OverrideAuthorityType AuthorityOverride = OverrideAuthorityType::CLIENT_AUTHORITY;
     engine::Ref<AKeyComparer> Comparer;
-    /// Marks a key the client must not change; informative only.
+    /// Flags a key as server-owned; nothing enforces it on the client.
     bool IsReadOnly = false;
 };
 

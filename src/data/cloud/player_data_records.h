@@ -97,7 +97,7 @@ struct ServerPatch {
     const std::string& TitleFallback() const { return titleFallback; }
     const std::string& MessageKey() const { return messageKey; }
     const std::string& MessageFallback() const { return messageFallback; }
-    /// The keys to correct and their new values; an empty value deletes the key.
+    /// Corrections as key and value pairs; an empty value deletes the key.
     const std::vector<DataItem>& Data() const { return data; }
 
     std::string patchId;

@@ -55,7 +55,7 @@ public:
     PlayerInventory& Inventory() { return *_playerInventory; }
     const PlayerInventory& Inventory() const { return *_playerInventory; }
 
-    /// Loads and reconciles the inventory, then grants initial quantities; answers whether the
+    /// Reads the inventory, settles it against the other copies and hands out starting amounts; answers whether the
     /// inventory may be used, adding issue codes to `issues`.
     engine::Task<bool> InitializeInventory(InventoryIssues issues);
     /// Adopts the more advanced of the stored inventory, the other stored copy and the back

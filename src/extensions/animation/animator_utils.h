@@ -60,7 +60,7 @@ public:
 
     static engine::animation::AnimatorOverrideController GetOverrideController(
         std::shared_ptr<engine::animation::AnimatorController> controller);
-    /// Overrides the first base clip of that name.
+    /// Replaces the clip of the first base state clip so named.
     static void ReplaceAnimationBy(engine::animation::AnimatorOverrideController& controller,
                                    std::string_view name, const std::string& clip);
     /// Overrides every base clip by one clip.

@@ -66,7 +66,7 @@ public:
                                                                 int width, int height);
     /// A sprite covering (0, 0, width, height) of that texture, pivot at its centre.
     static TextureSprite ToSprite(const std::vector<uint8_t>& array, int width, int height);
-    /// The smallest power of two not below i; 1 for i up to 1. Defined up to 2^30.
+    /// Rounds i up to a power of two; 1 for i up to 1. Defined up to 2^30.
     static int32_t GetClosestPowerOf2(int32_t i);
     /// The same centre, the size multiplied.
     static engine::ui::Rect Rescaled(engine::ui::Rect rect, float multiplier);

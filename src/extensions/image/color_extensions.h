@@ -12,7 +12,7 @@ public:
     static engine::render::Color WithAlpha(engine::render::Color color, float alpha) {
         return color.WithAlpha(alpha);
     }
-    /// The same text always gives the same colour: a hue from the text's hash, never between
+    /// A colour that depends only on the text: a hue from the text's hash, never between
     /// 220 and 270 degrees, at the given saturation and brightness.
     static engine::render::Color GetUniqueColor(std::string_view text, float saturation = 0.6f,
                                                 float brightness = 1.0f);

@@ -23,7 +23,7 @@ namespace pellwick::extensions {
 enum class RESCALE_MODE : int32_t { FIT = 0, COVER = 1 };
 
 /// Resets, copies and partial setters of transforms, walks and searches of their children, and
-/// small vector conversions. A component passed as NaN keeps its current value. Main thread only.
+/// small vector conversions. Pass NaN for any component that should stay as it is. Main thread only.
 class TransformUtils {
 public:
     static constexpr float kKeep = std::numeric_limits<float>::quiet_NaN();
@@ -34,10 +34,10 @@ public:
     static void ApplyFrom(engine::Transform& dst, const engine::Transform& src);
     static glm::vec3 Clone(glm::vec3 vector) { return vector; }
     static glm::vec2 Clone(glm::vec2 vector) { return vector; }
-    /// Euler angles in degrees, each in [0, 360).
+    /// The rotation as three angles in degrees, each wrapped into [0, 360).
     static glm::vec3 ToVector(glm::quat rotation);
     static glm::quat ToQuaternion(glm::vec3 degrees);
-    /// atan2(y, x) in degrees, in (-180, 180].
+    /// The vector's heading: atan2(y, x) expressed in degrees, within (-180, 180].
     static float ToAngle(glm::vec2 vector);
 
     static void SetPosition(engine::Transform& t, float x = kKeep, float y = kKeep,

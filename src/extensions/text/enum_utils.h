@@ -25,7 +25,7 @@ public:
     static std::vector<T> GetEnumValues(T /*t*/) {
         return GetValuesAsList<T>();
     }
-    /// The value at index modulo the count; the remainder keeps the sign of the index.
+    /// The value at index modulo the count; a negative index wraps with C++'s own remainder sign.
     template <class T>
     static T LoopElement(int index) {
         const std::vector<T> values = GetValuesAsList<T>();

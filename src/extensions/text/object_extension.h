@@ -21,7 +21,7 @@ public:
     static std::optional<std::string> ToStringInvariantCulture(int32_t value);
     /// "True" or "False".
     static std::optional<std::string> ToStringInvariantCulture(bool value);
-    /// "06/15/2024 14:03:09 +02:00".
+    /// Month first, then day, year, time and offset, as in "06/15/2024 14:03:09 +02:00".
     static std::optional<std::string> ToStringInvariantCulture(const engine::DateTimeOffset& value);
     static std::optional<std::string> ToStringInvariantCulture(std::nullptr_t) {
         return std::nullopt;

@@ -76,7 +76,7 @@ deterministic::DeterministicStateMachineManager& StateMachines() {
     return manager;
 }
 
-/// Waits for `seconds` of game time; zero or less ends at the next frame.
+/// Game-time wait; a non-positive duration just yields one frame.
 engine::Task<void> WaitGame(float seconds) {
     if (seconds <= 0) return engine::Yield();
     return engine::Delay(std::chrono::duration<double>(seconds));

@@ -139,7 +139,7 @@ public:
     engine::Signal<ARace&> OnRaceFinished;
     /// Every racer now stands at its start lane.
     engine::Signal<RaceBehavior&> OnRaceLoaded;
-    /// The very first race (no trophies) is ready.
+    /// Fires when a new player's first race (zero trophies) has been set up.
     engine::Signal<> FirstRaceEvent;
     engine::Signal<> OnStartIntro;
     /// After each ranking, with racer 0 (the player).
@@ -166,7 +166,7 @@ public:
     /// Starts the set-up of `race`; does nothing while a set-up runs, or for no race. The set-up's
     /// first step (level, counters, racers) runs inside the call.
     void SetRace(std::shared_ptr<ARace> race);
-    /// The next set-up starts the race by itself.
+    /// Makes the coming set-up skip the lobby and start on its own.
     void SetRaceInstant();
     void SetFirstRaceInstant();
     /// Shows the current track.

@@ -49,7 +49,7 @@ struct Wrapper {
 
 using ConsentMap = engine::OrderedMap<std::string, int32_t>;
 
-/// Remembers the player's privacy consent on the device: one map per consent mode, the
+/// The device's record of what the player agreed to: one map per consent mode, the
 /// framework's consent string, and whether the first consent popup was shown. Main thread only,
 /// but the change event may be subscribed to from any thread.
 class ConsentStorage : public services::Service, public services::IServiceWithDependencies {

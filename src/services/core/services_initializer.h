@@ -73,7 +73,7 @@ private:
     std::shared_ptr<engine::AsyncSemaphore> _maxCapacitySemaphore;
 };
 
-/// Brings the services of the process to life: creates the services its settings list,
+/// Starts the process's services: creates the services its settings list,
 /// orders them so that the analytics providers come first and each service follows its
 /// dependencies, starts them (in parallel on strong machines), reports the run, and can reset
 /// them in place for another start. One per process, on a scene object

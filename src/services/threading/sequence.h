@@ -14,8 +14,8 @@ namespace pellwick::legacy {
 
 /// Timed steps (actions, waits in game or real time, frame waits, conditions, routines) played
 /// as one frame routine on the main-thread executor, once, several times or for ever. Because
-/// the executor survives scene loads, a sequence outlives the screen that started it; only
-/// `Stop`, `StopNow` or the end of its passes ends it. A `Sequence` is a handle: copies share
+/// the executor survives scene loads, a sequence outlives the screen that started it; it runs
+/// until `Stop`, `StopNow` or its last pass. A `Sequence` is a handle: copies share
 /// one sequence. Main thread only.
 class Sequence {
 public:

@@ -459,7 +459,7 @@ void EndGameManager::OpenRewardMenu() {
 void EndGameManager::GoBackToMenus() {
     // TODO(ui/flow): flush the sound handlers.
     SetPlayerActive(false);
-    // TODO(race/runtime): release the race characters' skins and dispose of them.
+    // TODO(race/runtime): free the racers' skins, then the racers themselves.
     UIFlowManager::AddListener(State::Open, UIIds::MainPage,
                                CallbackDelegate(this, &EndGameManager::CleanResources));
     if (_isMainLeague) {

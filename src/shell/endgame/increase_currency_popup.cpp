@@ -80,7 +80,7 @@ engine::Routine IncreaseCurrencyPopup::ShowQueue() {
         CurrencyManager* currencies = CurrencyManager::Instance();
         const std::vector<ICurrencyHolder*>* held =
             currency && currencies ? currencies->GetCurrencyHolders(*currency) : nullptr;
-        // A currency that no counter shows ends at once.
+        // Nothing to animate for a currency without a counter on screen.
         if (!held || held->empty()) continue;
         // The counters may go while the sequence runs; it works on those there at the start.
         const std::vector<ICurrencyHolder*> holders = *held;

@@ -43,7 +43,7 @@ struct ModifierUIData {
     bool useDescription = false;
 };
 
-/// One row or card showing one modifier (or the restrictions): an icon, a text and five named
+/// Shows a single modifier, or the restrictions, as a row or a card: an icon, a text and five named
 /// animations, for the race intro, the event screens and the perk cards.
 class ModifierDisplayer : public engine::Behaviour {
 public:

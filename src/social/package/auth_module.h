@@ -115,7 +115,7 @@ public:
     /// Keeps the status under the user id, then raises UserPresenceUpdated.
     void OnUserPresenceUpdated(const UserPresence& presence) override;
 
-    /// Raised after each successful login with the new connection.
+    /// Fires on every login that succeeds, carrying the fresh connection.
     engine::Signal<const std::shared_ptr<GameServerConnection>&>& OnAuthSuccess() {
         return _onAuthSuccess;
     }

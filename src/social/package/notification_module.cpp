@@ -108,7 +108,7 @@ engine::Task<void> GameServerNotificationModule::DiscardRemainingNotifications()
     } catch (const engine::OperationCanceled&) {
         throw;
     } catch (...) {
-        // The owed ids stay stored for the next fetch.
+        // Keep the unacknowledged ids; the next fetch sends them again.
     }
 }
 

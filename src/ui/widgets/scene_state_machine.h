@@ -23,7 +23,7 @@ public:
     /// Leaves the current state and enters `state`, unless it is the current one or unnamed and
     /// no reset forces the change.
     void ChangeState(const State& state);
-    /// A name that no state bears changes nothing.
+    /// Unknown names are ignored.
     void ChangeState(const std::string& name);
     const State* FindStateByName(const std::string& name) const;
     /// Lets the next change run even for the current or an unnamed state.

@@ -388,7 +388,7 @@ void UICulling::GetReferences() {
 
 glm::vec4 UICulling::GetBox(const engine::ui::RectTransform& rect) const {
     const std::array<glm::vec3, 4> corners = rect.WorldCorners();
-    // Bottom-left, top-left, top-right, bottom-right.
+    // Corners come in the order BL, TL, TR, BR: [1] is top-left and [3] bottom-right.
     return {corners[1].x, corners[1].y, corners[3].x, corners[3].y};
 }
 

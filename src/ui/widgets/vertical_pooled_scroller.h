@@ -79,8 +79,8 @@ private:
 
 /// A virtualised vertical list over the engine's scroll view: one light entry per row, laid out
 /// by the rows' heights, and a pooled UI object per row only while the row lies in the viewport
-/// plus `sizeMargin`. Rows stack down from the top, or up from the bottom in reverse mode. It
-/// can jump or glide to a row; a glide keeps user scrolling off until it ends. Scrolling only
+/// plus `sizeMargin`. Rows stack down from the top, or up from the bottom in reverse mode. Moving
+/// to a row is instant or animated; a glide keeps user scrolling off until it ends. Scrolling only
 /// looks at a window of rows around the shown ones and allocates nothing once the pools have
 /// grown. A top-down list tests only a row's top edge, so `sizeMargin` should be at least the
 /// tallest row. Main thread only.
@@ -132,7 +132,7 @@ public:
     /// Instances made so far, shown or parked, for every template.
     size_t InstanceCount() const;
 
-    /// Raised after every scroll update and every instant jump.
+    /// Fires whenever the list has moved, by scrolling or by a jump.
     engine::Signal<> scrollEvent;
     engine::Ref<engine::ui::ScrollView> _scrollRect;
     bool _reverse = false;

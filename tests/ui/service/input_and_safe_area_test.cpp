@@ -247,7 +247,7 @@ TEST_F(ClickDetectorTest, AShortTapOnTheWorldClicksTheObjectAndALongDragDoesNot)
     Pointer(Kind::PointerMove, {515, 500});
     Pointer(Kind::PointerUp, {515, 500});
     EXPECT_EQ(clickable.clicks, 1);
-    // The next tap is measured from its own press.
+    // A fresh press starts the timing of the following tap.
     Pointer(Kind::PointerDown, {505, 500});
     Pointer(Kind::PointerUp, {505, 500});
     EXPECT_EQ(clickable.clicks, 2);

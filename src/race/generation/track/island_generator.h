@@ -61,7 +61,7 @@ private:
     glm::vec3 _rightPosition{0}, _leftPosition{0};
 };
 
-/// A run of stretches that share one island: run and swim stretches together, climbs and flies
+/// Consecutive stretches built on the same island: run and swim stretches together, climbs and flies
 /// alone.
 class IslandGeneratorSection {
 public:

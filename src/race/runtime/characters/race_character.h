@@ -158,7 +158,7 @@ public:
     engine::BoundEvent onCharacterFinishedRace;
     /// Raised whenever the gate the racer moves toward changes.
     engine::Signal<WayGate&> newWaygate;
-    /// Raised after each gate handled in real-time racing.
+    /// Fires once a real-time racer has dealt with a gate.
     engine::Signal<WayGate&> OnWayGateReachedEvent;
 
     engine::Ref<PlayerNameHandler> playerNameHandler;

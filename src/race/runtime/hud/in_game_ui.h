@@ -158,7 +158,7 @@ private:
     std::string localizedCooldownTextFilled;
 };
 
-/// The race-loading panel of the event lobby: a loading clip, then a done clip.
+/// Event lobby panel shown while a race loads: it loops one clip, then plays another when ready.
 class LoadingLobbyRacePanel : public engine::Behaviour {
 public:
     void SetLoading(bool isLoading);

@@ -38,7 +38,7 @@ public:
     void Refresh();
     /// Stops the playback without completing it: callbacks not reached never fire.
     void TerminateSequence();
-    /// The reaction to a gate passed during playback.
+    /// Called when playback carries the racer through a gate.
     void OnWayGateReached(WayGate& wayGate);
     /// The polyline's length, with the hop from `previous` to its first point when given.
     static float PathDistance(std::optional<glm::vec3> previous,

@@ -92,7 +92,7 @@ public:
     bool IsPowerGroundRace() const;
     /// Hides the track and the racers and stops every playback.
     void CloseRace();
-    /// Places the finish camera for a `Player` finish camera.
+    /// When the finish camera follows the player, puts it in place for that racer.
     void OnCharacterFinishRace(Character& character);
 
     // ---- Cameras ----
@@ -102,7 +102,7 @@ public:
     void TargetGroupsForIntroduction();
     void StopIntoductionCoroutines();
     void OnTerrainEnterChangeCamera(const TerrainType& terrain);
-    /// The camera's index among the rig group's children; 0 when it is not one of them.
+    /// Position of the camera under the rig group, or 0 for a camera outside it.
     int32_t GetCameraId(const engine::VirtualCamera& camera) const;
     /// Null when out of range.
     engine::VirtualCamera* GetCameraById(int32_t id) const;
@@ -144,7 +144,7 @@ public:
     engine::Ref<CameraSwitch> cameraSwitch;
     engine::Ref<FollowCameraHandler> followCamera;
     std::vector<engine::Ref<CameraBlendingParameter>> blendingParameters;
-    /// Child camera made live when the racers are placed; negative: none.
+    /// Which child camera goes live once the racers stand on the track (negative for none).
     int32_t introClearShotCameraId = 0;
     engine::CameraBlendDefinition defaultBlendDefinition;
     engine::Ref<engine::SceneObject> particleSystem;

@@ -77,7 +77,7 @@ public:
         : RaceData(std::move(raceData)) {}
 
     void AddOutput(DeterministicCompetitorOutput output);
-    /// Distance from the start to the output's position; the whole track for a segment that is
+    /// How far along the track the output lies; the whole track for a segment that is
     /// not on it.
     float GetTotalDistToOutput(const DeterministicCompetitorOutput& output) const;
     const std::vector<DeterministicCompetitorOutput>& RaceOutputs() const { return _raceOutputs; }

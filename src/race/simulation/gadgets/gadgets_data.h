@@ -53,7 +53,7 @@ enum class GadgetBoostType : int32_t {
     NONE = 6,
 };
 
-/// A GADGET_DATA row: the numbers of the gadget behaviours that run in real time.
+/// A GADGET_DATA row: tuning values for the gadget behaviours played live.
 struct SerializedGadgetDataItem {
     std::string ID;
     std::string GADGET_ID;

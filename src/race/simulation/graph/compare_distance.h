@@ -26,7 +26,7 @@ public:
 
     DistanceFrom GetDistanceFrom() const { return distanceFrom; }
     CompareOperation GetCompareOperation() const { return compareOperation; }
-    /// The distance to compare with, or false when there is none.
+    /// Writes the reference distance; answers false if this condition has none.
     virtual bool TryGetDistanceToCompare(DeterministicRaceState& race,
                                          DeterministicCompetitorState& competitor,
                                          DeterministicStateMachineParameters& parameters,

@@ -39,7 +39,7 @@ public:
                                                DeterministicStateMachineParameters& parameters) final;
     ADeterministicState* Build(std::vector<ADeterministicTransition*>& transitions) override;
 
-    /// The node connected to the "target" port, as a state.
+    /// Whatever state is wired to the "target" port.
     ADeterministicState* GetTransitionState() const;
 
     virtual bool IsValid(DeterministicRaceState& race, DeterministicCompetitorState& competitor,

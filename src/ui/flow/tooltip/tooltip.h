@@ -30,7 +30,7 @@ enum class TooltipPosition : int32_t { AUTOMATIC = 0, FORCE_DOWN = 1, FORCE_UP =
 struct TooltipDisplay {
     TooltipPosition positionMode = TooltipPosition::AUTOMATIC;
     float tipWidth = 600;
-    /// x: inner margin left and right of the text; y: above and below it.
+    /// Space between the text and the bubble's edge: x on each side, y at top and bottom.
     glm::vec2 padding{50, 50};
     /// x: least distance to the bottom edge of the canvas; y: to its top edge.
     glm::vec2 upBorder{50, 50};
@@ -38,7 +38,7 @@ struct TooltipDisplay {
     glm::vec2 rightBorder{50, 50};
     /// From the button's centre to the bubble's near edge.
     float buttonSpace = 75;
-    /// 0 or less keeps the bubble until a tap.
+    /// Seconds before the bubble closes by itself; with 0 or less only a tap closes it.
     float closeAfter = 5;
 };
 

@@ -49,7 +49,7 @@ public:
     /// Raised when a run ends by itself; never by `Stop`.
     engine::Signal<AEffect&> CompletedEvent;
 
-    /// Starts a run according to the trigger strategy; nothing while the effect is inactive.
+    /// Begins a run as the trigger strategy says (restart, ignore or add); nothing while the effect is inactive.
     void Trigger();
     /// Ends the newest run at once, leaving the targets where the run left them unless the
     /// effect says otherwise. Overrides call the base.

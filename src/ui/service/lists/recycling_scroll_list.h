@@ -95,7 +95,7 @@ protected:
     static void Shift(engine::ui::RectTransform& rect, glm::vec2 by);
     bool HasPool() const { return !_cellPool.empty(); }
     int PoolSize() const { return static_cast<int>(_cellPool.size()); }
-    /// The cell that shows the first placed item: the top one, or the leftmost one.
+    /// Which cell holds the first item laid out: topmost when vertical, leftmost when horizontal.
     virtual int FirstShownCell() const = 0;
 
     engine::Ref<engine::ui::RectTransform> _viewport;

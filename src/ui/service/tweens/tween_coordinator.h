@@ -30,7 +30,7 @@ public:
 
     /// Raised once the coordinator's own delay has passed.
     engine::Signal<> OnAnimationStart;
-    /// Raised when the last loop has ended (not on `Stop`).
+    /// Fires once the final loop is over; a `Stop` does not fire it.
     engine::Signal<> OnAnimationEnd;
 
     bool IsPlaying() const { return playing && !paused; }

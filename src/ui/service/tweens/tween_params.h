@@ -14,8 +14,8 @@ namespace pellwick::zemtweener {
 enum class EAutoplayMode : int32_t { DONT = 1, ON_START = 2, ON_ENABLE = 3 };
 
 /// The parameters of one tween, shared by reference between a tweener and whoever built it
-/// and read live while it plays. `loops` 0 plays once like 1; a negative count repeats until
-/// the tween is stopped. `autoplay` is read only by the tweener components.
+/// and read live while it plays. `loops` 0 plays once like 1; below 0 it loops until someone
+/// stops it. `autoplay` is read only by the tweener components.
 struct TweenParams {
     float delay = 0;
     float duration = 1;

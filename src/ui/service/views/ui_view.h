@@ -30,7 +30,7 @@ public:
     engine::Signal<> OnHideEnded;
 };
 
-/// Any view; the instantiator hands views out under this type.
+/// What every view is; views come out of the instantiator as this.
 class IView {
 public:
     virtual ~IView() = default;
