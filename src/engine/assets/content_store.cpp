@@ -311,6 +311,8 @@ Ref<ContentDownload> Content::DownloadDependencies(const std::vector<std::string
     }
     ContentDownload& download = New<ContentDownload>();
     download.SetName("ContentDownload");
+    // A download that releases itself at its end is nobody's to clean up after a scene.
+    if (autoRelease) download.SetOutlivesScenes();
     for (const CatalogBundle& bundle : missing) download._totalBytes += bundle.size;
     download.Run(std::move(missing), autoRelease);
     return Ref<ContentDownload>(&download);
