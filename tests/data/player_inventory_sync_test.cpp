@@ -19,6 +19,15 @@ constexpr const char* kGold = "currency_softcurrency";
 constexpr const char* kGems = "currency_hardcurrency";
 constexpr const char* kTickets = "energy_tickets";
 constexpr const char* kChest = "chest_vanitychest";
+// The champ starts at level 1 of training on each of the four terrains.
+const json kTrainingLevels = {
+    {"training_run", 1}, {"training_swim", 1}, {"training_climb", 1}, {"training_fly", 1}};
+
+/// `held` with the four starting training levels beside it.
+json WithTraining(json held) {
+    held.update(kTrainingLevels);
+    return held;
+}
 
 json Body(const std::string& text) { return json::parse(text); }
 
@@ -60,8 +69,8 @@ TEST_F(InventorySync, ANewPlayerIsGrantedTheInitialQuantitiesOnceAndTheyGoOutInO
     EXPECT_EQ(inventory->GetQuantity(kGems), 10);
     EXPECT_EQ(inventory->GetQuantity(kTickets), 5);
     EXPECT_EQ(inventory->GetQuantity(kChest), 1);
-    EXPECT_EQ(inventory->Inventory().size(), 4u);  // zero initial quantities grant nothing
-    EXPECT_EQ(inventory->Config().ResourcesKeys().size(), 8u);
+    EXPECT_EQ(inventory->Inventory().size(), 8u);  // zero initial quantities grant nothing
+    EXPECT_EQ(inventory->Config().ResourcesKeys().size(), 12u);
     EXPECT_EQ(Count("GET", "/players-data/inventory"), 1u);
 
     // The start's upload ran before the grant; the grant's own save starts the quiet period,
@@ -73,7 +82,7 @@ TEST_F(InventorySync, ANewPlayerIsGrantedTheInitialQuantitiesOnceAndTheyGoOutInO
     const auto patches = Patches();
     ASSERT_EQ(patches.size(), 1u);
     EXPECT_EQ(Sent(Body(patches[0])),
-              (json{{kGold, 150}, {kGems, 10}, {kTickets, 5}, {kChest, 1}}));
+              WithTraining({{kGold, 150}, {kGems, 10}, {kTickets, 5}, {kChest, 1}}));
     EXPECT_EQ(Body(patches[0])["resourcesToDelete"], json::array());
     EXPECT_TRUE(Optimized().DirtyInventoryKeys().empty());
     engine::Loop::SetFocus(true);
@@ -113,7 +122,7 @@ TEST_F(InventorySync, OnlyTheChangedResourcesGoOutOnceChangesHaveCalmedDown) {
     EXPECT_EQ(Sent(body), (json{{kGold, 175}, {"chest_trainingbag", 2}}));
     EXPECT_EQ(body["resourcesToDelete"], (json{kChest}));
     EXPECT_EQ(ServerInventory(),
-              (json{{kGold, 175}, {kGems, 10}, {kTickets, 5}, {"chest_trainingbag", 2}}));
+              WithTraining({{kGold, 175}, {kGems, 10}, {kTickets, 5}, {"chest_trainingbag", 2}}));
 
     // A resource deleted and granted again before the upload goes as a quantity.
     inventory->DeleteResource(kTickets);
@@ -134,7 +143,8 @@ TEST_F(InventorySync, UnsentChangesSurviveAFailedUploadAndARestart) {
     inventory->UploadNow();
     SettleNetwork();
     EXPECT_EQ(Optimized().DirtyInventoryKeys(),
-              (std::vector<std::string>{kGold, kGems, kTickets, kChest}));
+              (std::vector<std::string>{kGold, kGems, kTickets, kChest, "training_run",
+                                        "training_swim", "training_climb", "training_fly"}));
 
     server->SetDown(true);
     inventory->AddQuantity(kGold, 1);
@@ -148,7 +158,7 @@ TEST_F(InventorySync, UnsentChangesSurviveAFailedUploadAndARestart) {
     const auto patches = Patches();
     ASSERT_FALSE(patches.empty());
     EXPECT_EQ(Sent(Body(patches.back())),
-              (json{{kGold, 151}, {kGems, 17}, {kTickets, 5}, {kChest, 1}}));
+              WithTraining({{kGold, 151}, {kGems, 17}, {kTickets, 5}, {kChest, 1}}));
     EXPECT_TRUE(Optimized().DirtyInventoryKeys().empty());
 }
 
@@ -173,7 +183,7 @@ TEST_F(InventorySync, AReinstallTakesTheServersInventoryAndIsNotGrantedAgain) {
     EXPECT_EQ(response.Status(), ServiceStatus::SUCCESS);
     EXPECT_EQ(response.Details().value_or(""), "REMOTE_IS_MORE_ADVANCED");
     EXPECT_EQ(inventory->GetQuantity(kGold), 650);
-    EXPECT_EQ(inventory->Inventory().size(), 4u);
+    EXPECT_EQ(inventory->Inventory().size(), 8u);
 
     // Adopted and written at once: a kill now loses nothing.
     const auto saved = engine::Files::Read(StoredFile("PlayerInventory.Inventory"));
@@ -194,7 +204,7 @@ TEST_F(InventorySync, ADeviceAheadOfTheServerSendsEverythingItHolds) {
     SettleNetwork();
     const auto patches = Patches();
     ASSERT_FALSE(patches.empty());
-    EXPECT_EQ(Sent(Body(patches.back())).size(), 5u);
+    EXPECT_EQ(Sent(Body(patches.back())).size(), 9u);
 }
 
 TEST_F(InventorySync, TheSettingsComparerDecidesWhichCopyIsMoreAdvanced) {
@@ -222,7 +232,9 @@ TEST_F(InventorySync, TheLegacyKeyIsAdoptedWhenItHoldsMore) {
             "inventory",
             R"({"items":[{"resourceId":"a","quantity":1},{"resourceId":"b","quantity":2},)"
             R"({"resourceId":"c","quantity":3},{"resourceId":"d","quantity":4},)"
-            R"({"resourceId":"e","quantity":5}]})");
+            R"({"resourceId":"e","quantity":5},{"resourceId":"f","quantity":6},)"
+            R"({"resourceId":"g","quantity":7},{"resourceId":"h","quantity":8},)"
+            R"({"resourceId":"i","quantity":9}]})");
     services::ServicesManager::Instance().GetService<DataCacheLocal>(true)->Save();
     const auto response = Launch();
     EXPECT_EQ(response.Details().value_or(""),
@@ -335,7 +347,7 @@ TEST_F(InventorySync, WithOnlineSavingOffTheServerIsNeverAsked) {
     SettleNetwork();
     EXPECT_EQ(Count("GET", "/players-data/inventory") + Count("PATCH", "/players-data/inventory"),
               0u);
-    EXPECT_EQ(Optimized().DirtyInventoryKeys().size(), 4u) << "kept for when it is turned on";
+    EXPECT_EQ(Optimized().DirtyInventoryKeys().size(), 8u) << "kept for when it is turned on";
 }
 
 }  // namespace
