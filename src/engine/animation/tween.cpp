@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/easing.h"
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
@@ -14,37 +15,26 @@
 
 namespace engine::animation {
 
-float Evaluate(Ease ease, float t, float s) {
+float Evaluate(Ease ease, float t) {
     switch (ease) {
         case Ease::Linear:
             return t;
         case Ease::InQuad:
-            return t * t;
+            return easing::InQuad(t);
         case Ease::OutQuad:
-            return t * (2 - t);
+            return easing::OutQuad(t);
         case Ease::InOutQuad:
-            return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+            return easing::InOutQuad(t);
         case Ease::InCubic:
-            return t * t * t;
-        case Ease::OutCubic: {
-            const float u = t - 1;
-            return u * u * u + 1;
-        }
+            return easing::InCubic(t);
+        case Ease::OutCubic:
+            return easing::OutCubic(t);
         case Ease::InBack:
-            return t * t * ((s + 1) * t - s);
-        case Ease::OutBack: {
-            const float u = t - 1;
-            return u * u * ((s + 1) * u + s) + 1;
-        }
-        case Ease::InOutBack: {
-            const float k = s * 1.525f;
-            if (t < 0.5f) {
-                const float u = 2 * t;
-                return 0.5f * (u * u * ((k + 1) * u - k));
-            }
-            const float u = 2 * t - 2;
-            return 0.5f * (u * u * ((k + 1) * u + k) + 2);
-        }
+            return easing::InBack(t);
+        case Ease::OutBack:
+            return easing::OutBack(t);
+        case Ease::InOutBack:
+            return easing::InOutBack(t);
     }
     return t;
 }

@@ -16,7 +16,7 @@ class Transform;
 namespace engine::animation {
 
 /// The shape of a tween over its time share: t in [0, 1] to the share of the change applied.
-/// The back eases overshoot by `overshoot` (1.70158 gives a 10% pull past the ends).
+/// The curves are those of engine/animation/easing.h; the back eases overshoot by about 10%.
 enum class Ease : uint8_t {
     Linear,
     InQuad,
@@ -28,7 +28,7 @@ enum class Ease : uint8_t {
     OutBack,
     InOutBack
 };
-float Evaluate(Ease ease, float t, float overshoot = 1.70158f);
+float Evaluate(Ease ease, float t);
 
 /// One change over time: `start` runs when the tween's time first comes (to note where it
 /// starts from), then `apply` with the eased share, 1 last.

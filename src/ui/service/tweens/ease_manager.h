@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/animation/easing.h"
+
 namespace engine::animation {
 class AnimationCurve;
 }
@@ -44,21 +46,17 @@ enum class EEaseType : int32_t {
     CustomCurve = 31,
 };
 
-/// Turns a normalised time into eased progress. Pure single-precision functions: nothing is
-/// clamped or checked, so a time outside [0, 1] goes through the same formula (a circular ease
-/// past 1 is NaN, a polynomial grows). Sines, cosines and powers of two are taken in double
-/// precision on the single argument and rounded back, so results repeat to the bit. Any thread.
+/// The tween engine's names for the engine's easing curves (engine/animation/easing.h), plus
+/// curves authored as animation curves. Any thread.
 class EaseManager {
 public:
-    /// 3.141593: one unit in the last place above the single nearest to pi; the stated values
-    /// of the curves depend on it.
-    static constexpr float PI = 3.141593f;
-    static constexpr float c0 = PI / 2;
-    static constexpr float c1 = 1.70158f;  // back overshoot
-    static constexpr float c2 = c1 + 1;
-    static constexpr float c3 = c1 * 1.525f;
-    static constexpr float c4 = 2 * PI / 3;
-    static constexpr float c5 = 2 * PI / 4.5f;
+    static constexpr float PI = engine::animation::easing::PI;
+    static constexpr float c0 = engine::animation::easing::c0;
+    static constexpr float c1 = engine::animation::easing::c1;  // back overshoot
+    static constexpr float c2 = engine::animation::easing::c2;
+    static constexpr float c3 = engine::animation::easing::c3;
+    static constexpr float c4 = engine::animation::easing::c4;
+    static constexpr float c5 = engine::animation::easing::c5;
 
     /// The eased value of `t`. `curve` is read only by `CustomCurve` and must then be given;
     /// a value outside the enumeration (and `Linear`) answers `t`.
