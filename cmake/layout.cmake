@@ -53,6 +53,21 @@ endfunction()
 
 set(QUORVANE_ALL_LIBRARIES qv_app qv_game qv_platform qv_localserver qv_engine)
 
+# With QUORVANE_SHARED_LAYERS (the dev preset) the layers' objects go into one shared library
+# that the game, the driver, every test and every bench load: each program then links in a
+# moment and takes a few megabytes, not a copy of the whole game. Release builds stay static.
+# The layers carry no usage requirements of their own beyond qv_thirdparty, which every target
+# links anyway, so linking the library in their place changes nothing else.
+macro(quorvane_layers_library)
+  if(QUORVANE_SHARED_LAYERS)
+    file(WRITE ${CMAKE_BINARY_DIR}/empty/qv_layers.cpp "")
+    add_library(qv_layers SHARED ${CMAKE_BINARY_DIR}/empty/qv_layers.cpp)
+    quorvane_target_defaults(qv_layers)
+    target_link_libraries(qv_layers PRIVATE ${QUORVANE_ALL_LIBRARIES})
+    set(QUORVANE_ALL_LIBRARIES qv_layers)
+  endif()
+endmacro()
+
 function(quorvane_tests)
   include(GoogleTest)
   file(GLOB_RECURSE _support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)

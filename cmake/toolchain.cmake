@@ -7,6 +7,9 @@ endif()
 # Results must repeat to the bit on every machine: no contraction into fused multiply-add,
 # no fast-math, and defined signed wrap-around.
 set(QUORVANE_COMMON_FLAGS -ffp-contract=off -fwrapv -fno-fast-math -fno-omit-frame-pointer)
+if(QUORVANE_SHARED_LAYERS)
+  list(APPEND QUORVANE_COMMON_FLAGS -fPIC)
+endif()
 set(QUORVANE_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 if(QUORVANE_WERROR)
   list(APPEND QUORVANE_WARNING_FLAGS -Werror)
