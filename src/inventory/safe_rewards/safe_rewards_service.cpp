@@ -1,0 +1,44 @@
+#include "inventory/safe_rewards/safe_rewards_service.h"
+
+#include "engine/reflect/type_registry.h"
+#include "engine/storage/preferences.h"
+#include "services/core/services_manager.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace game {
+
+using pellwick::services::ServiceInitializationResponse;
+
+REGISTER_TYPE(SafeRewardsService, pellwick::services::Service) {
+    type.FullName("Game.SafeRewardsService");
+}
+
+REGISTER_TYPE(SafeRewardsPopup, uiflow::AUIFlowBehaviour) {}
+
+engine::Task<ServiceInitializationResponse> SafeRewardsService::AsyncInit() {
+    co_return ServiceInitializationResponse::Success();
+}
+
+void SafeRewardsService::SetSafety(bool safe) {
+    engine::Preferences::SetInt(SAFE_REWARD_KEY, safe ? 1 : 0);
+    engine::Preferences::Save();
+}
+
+bool SafeRewardsService::HasSafeRewards() const {
+    return engine::Preferences::GetInt(SAFE_REWARD_KEY) > 0;
+}
+
+bool SafeRewardsService::TryOpenSafeRewardPopup() {
+    if (!HasSafeRewards()) return false;
+    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::SafeRewardsPopup, {},
+                                       uiflow::OpenType::DEFAULT);
+    return true;
+}
+
+void SafeRewardsPopup::OnClose(const uiflow::Payload&) {
+    auto* service =
+        pellwick::services::ServicesManager::Instance().GetService<SafeRewardsService>(true);
+    if (service) service->SetSafety(false);
+}
+
+}  // namespace game
