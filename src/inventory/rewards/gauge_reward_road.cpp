@@ -5,9 +5,11 @@
 #include "engine/base/stable_sort.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
+#include "gamedata/loot/loot_pool_item_selector.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/resources/resource_kinds.h"
 #include "services/logging/zem_log.h"
 
 namespace game {
@@ -47,13 +49,33 @@ ResourcePtr GaugeRewardRoadElement::GetReward() const {
 
 void GaugeRewardRoadElement::SetReward(const std::string& gaugeId, int32_t rewardIndex,
                                        std::vector<ResourcePtr>* bannedItems) {
-    (void)gaugeId;
-    (void)rewardIndex;
-    (void)bannedItems;
-    // TODO(gamedata): when the reward id is a loot pool of the game data, take the cached draw
-    // under GaugeRewardKey (InventoryResourceFactory::GetCachedResource), or draw one row with a
-    // new loot-pool item selector banning `bannedItems` (event source, multiplier included) and
-    // cache it. Until the loot pools are read no reward id is one, and nothing changes.
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    if (!data || !data->LootPoolConfig().LootPools().contains(resourceId)) return;
+    const std::string key = GaugeRewardKey(gaugeId, rewardIndex);
+    if (const auto cached = InventoryResourceFactory::GetCachedResource(key);
+        cached && !dynamic_cast<const DefaultInventoryResource*>(cached.get())) {
+        resourceId = cached->ResourceId();
+        resourceQuantity = cached->Quantity();
+        return;
+    }
+    std::vector<std::string> banned;
+    if (bannedItems) {
+        for (const auto& item : *bannedItems) {
+            if (item) banned.push_back(item->ResourceId());
+        }
+    }
+    gamedata::SerializedLootPoolItem row;
+    const auto selector = gamedata::LootPoolItemSelector::Create();
+    if (!selector->TryPickLootFromPoolBanningResources(banned, resourceId, row,
+                                                       gamedata::AvailabilitySource::Event, true)) {
+        return;
+    }
+    const ResourcePtr drawn =
+        InventoryResourceFactory::ResourceFromResourceId(row.RewardId(), row.Quantity());
+    if (!drawn) return;
+    InventoryResourceFactory::SetCachedResource(key, drawn);
+    resourceId = drawn->ResourceId();
+    resourceQuantity = drawn->Quantity();
 }
 
 void GaugeRewardRoadElement::ClearReward(const std::string& gaugeId, int32_t rewardIndex) {
