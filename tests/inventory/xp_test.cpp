@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/asset_database.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/slider.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/gamedata_fixture.h"
 #include "inventory/inventory_fixture.h"
 #include "inventory/xp/xp_manager.h"
+#include "inventory/xp/xp_widgets.h"
 
 namespace game::testing {
 namespace {
@@ -112,6 +116,29 @@ TEST_F(Xp, LevelsAnswerNoneOutsideTheirRange) {
     EXPECT_EQ(xp->GetLevelIndex(Level(2)), 2);
     gamedata::SerializedXpLevelsItem level;
     EXPECT_FALSE(xp->TryGetMaxXpLevel(900, level));
+}
+
+// The bar shows the XP within its level, follows each computation, and is full beyond the last
+// level.
+TEST_F(Xp, TheBarShowsTheXpWithinItsLevel) {
+    engine::SceneObject& bar = engine::AssetDatabase::Instantiate("inventory/xp_bar");
+    RunFrames(1);
+    auto* count = bar.Find("Bar/Count")->GetComponent<engine::ui::Text>();
+    auto* slider = bar.Find("Bar")->GetComponent<engine::ui::Slider>();
+    const std::tuple<int32_t, std::string, float, float> cases[] = {{0, "0/100", 0, 100},
+                                                                    {120, "20/50", 100, 150},
+                                                                    {180, "30/100", 150, 250},
+                                                                    {400, "250/250", 0, 250}};
+    for (const auto& [offset, text, min, max] : cases) {
+        manager->SetQuantity(XpManager::CHEAT_OFFSET_XP, offset);
+        xp->CalculateXpFromInventory();
+        EXPECT_EQ(count->GetText(), text) << offset;
+        EXPECT_EQ(slider->minValue, min) << offset;
+        EXPECT_EQ(slider->maxValue, max) << offset;
+    }
+    engine::Object::DestroyImmediate(&bar);
+    manager->SetQuantity(XpManager::CHEAT_OFFSET_XP, 10);
+    xp->CalculateXpFromInventory();
 }
 
 }  // namespace
