@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
+#include "progression/road/trophy_road_endgame_animation.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game {
@@ -20,7 +21,8 @@ using State = uiflow::UIFlowManager::State;
 
 void IncreaseCurrencyPopup::Awake() {
     AUIFlowBehaviour::Awake();
-    // TODO(progression): switch every particle emitter of `currencyToParticles` off.
+    for (const CurrencyToParticles& entry : currencyToParticles)
+        if (entry.particles) entry.particles->DisableParticles();
     UIFlowManager::AddListener(State::Close, UIIds::MainPage,
                                CallbackDelegate(this, &IncreaseCurrencyPopup::OnMainPageClosed));
 }
@@ -85,9 +87,21 @@ engine::Routine IncreaseCurrencyPopup::ShowQueue() {
         // The counters may go while the sequence runs; it works on those there at the start.
         const std::vector<ICurrencyHolder*> holders = *held;
         if (backgroundCanvasGroup) backgroundCanvasGroup->SetAlpha(1);
-        // TODO(progression): the burst sized for the quantity from the currency's emitter, and
-        // after the counters catch up a wait for its emission. A currency without emitter skips
-        // both and its counters catch up as usual.
+        // The currency's burst flies while the counters wait, sized for the quantity; a
+        // currency without one catches up as usual.
+        TrophyParticlesController* particles = nullptr;
+        for (const CurrencyToParticles& entry : currencyToParticles)
+            if (entry.currency.Get() == currency && entry.particles) particles = entry.particles.Get();
+        float emission = 0;
+        if (particles && increase->quantity > 0) {
+            particles->EnableParticles(increase->quantity);
+            const int32_t shown = particles->maxDisplayedParticles > 0 &&
+                                          particles->maxDisplayedParticles < increase->quantity
+                                      ? particles->maxDisplayedParticles
+                                      : increase->quantity;
+            emission = static_cast<float>(particles->BurstCount(increase->quantity)) *
+                       particles->GetInterval(shown);
+        }
         for (ICurrencyHolder* holder : holders) holder->SetIsBeingUpdated(true);
         co_await engine::WaitSeconds(std::chrono::duration<double>(initialDelay));
         for (ICurrencyHolder* holder : holders) holder->ForceUpdate();
@@ -99,13 +113,20 @@ engine::Routine IncreaseCurrencyPopup::ShowQueue() {
             if (t >= 1.f) break;
             co_await engine::NextFrame{};
         }
+        if (emission > 0) co_await engine::WaitSeconds(std::chrono::duration<double>(emission));
         for (ICurrencyHolder* holder : holders) holder->SetIsBeingUpdated(false);
     }
     UIFlowManager::CloseElement(Id());
 }
 
+REGISTER_TYPE(CurrencyToParticles) {
+    type.Field("currency", &CurrencyToParticles::currency);
+    type.Field("particles", &CurrencyToParticles::particles, engine::Optional);
+}
+
 REGISTER_TYPE(IncreaseCurrencyPopup, uiflow::AUIFlowBehaviour) {
     type.FullName("Game.IncreaseCurrencyPopup");
+    type.Field("currencyToParticles", &IncreaseCurrencyPopup::currencyToParticles);
     type.Field("defaultCurrency", &IncreaseCurrencyPopup::defaultCurrency);
     type.Field("initialDelay", &IncreaseCurrencyPopup::initialDelay, engine::Optional);
     type.Field("backgroundCanvasGroup", &IncreaseCurrencyPopup::backgroundCanvasGroup,

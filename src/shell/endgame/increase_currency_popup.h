@@ -18,11 +18,12 @@ namespace game {
 
 class Currency;
 class CurrencyIncreaseEvent;
+class TrophyParticlesController;
 
 /// Which burst of particles flies to the counters of a currency.
 struct CurrencyToParticles {
     engine::Ref<Currency> currency;
-    // TODO(progression): the trophy particles controller whose burst flies to the counters.
+    engine::Ref<TrophyParticlesController> particles;
 };
 
 /// Shows currencies that grew outside the reward page (the crowns of a race while a tournament
