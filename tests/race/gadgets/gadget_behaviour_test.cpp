@@ -7,6 +7,9 @@
 
 #include "core/events/event_bus.h"
 #include "gadget_fixture.h"
+#include "race/gadgets/graphics/gadget_state_activators.h"
+#include "race/gadgets/ui/gadget_ui_events.h"
+#include "race/gadgets/ui/graphics_gadget_behaviour_ui.h"
 #include "race/runtime/characters/race_lookups.h"
 
 namespace game::testing {
@@ -264,6 +267,57 @@ TEST_F(GadgetTest, TheInformationRecordMergesWhatTheBuildersHoldForTheLevel) {
     EXPECT_TRUE(gadget.TryGetSpeedType(type));
     EXPECT_EQ(gadget.GetPositiveAddSpeedStateBuilder(), &fast);
     EXPECT_EQ(gadget.GetConditionsForStateBuilder(&fast).size(), 2u);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(GadgetTest, TheWidgetsFiguresComeFromTheGraphAndSwitchDistancesPerUse) {
+    auto& idle = Builder<GadgetInactiveStateBuilder>();
+    auto& boost = Builder<GadgetAddSpeedStateBuilder>();
+    boost._addSpeedCoefs = Levels({1.5f});
+    auto& longer = Builder<GadgetDistanceConditionBuilder>();
+    longer._distance = 40;
+    auto& shorter = Builder<GadgetDistanceConditionBuilder>();
+    shorter._distance = 25;
+    auto& uses = Builder<GadgetUseCountConditionBuilder>();
+    uses.useCountByLevel = Levels({std::numeric_limits<float>::infinity()});
+    auto& machine = Machine({&idle, &boost});
+    Link(machine, idle, boost, {&uses});
+    Link(machine, boost, idle, {&longer});
+    Link(machine, boost, idle, {&shorter});
+    engine::SceneObject& object = engine::SceneObject::Create("Gadget", &character->GetTransform());
+    GadgetBehaviour& gadget = object.AddComponent<GadgetBehaviour>();
+    auto& figures = object.AddComponent<GraphicsGadgetBehaviourUI>();
+    figures._distanceDurationComputeType = DistanceDurationComputeType::SWITCH;
+    figures._gadgetBehaviour = &gadget;
+    gadget.SetGadgetStateMachineInitializer(&machine);
+    gadget.Init(std::make_unique<GadgetBehaviourData>(character, nullptr, 1, &gadget));
+    figures.Init();
+    EXPECT_LT(figures.MaxUseCount(), 0) << "an infinite count reads as unlimited";
+    EXPECT_EQ(figures.MaxDistance(), 25);
+    int sent = 0;
+    GameEventBus()->AddListener<ActivateGadgetUIEvent>(
+        {character, "sent", [&sent](ActivateGadgetUIEvent&) { ++sent; }});
+    figures.ForceStart();
+    figures.ForceStart();
+    EXPECT_EQ(sent, 1) << "the figures are offered once";
+    // Each positive add-speed state the player leaves moves to the next distance.
+    engine::SceneObject& activatorObject =
+        engine::SceneObject::Create("Boost", &object.GetTransform());
+    auto& activator = activatorObject.AddComponent<GraphicGadgetStateActivator>();
+    activator._relatedState = &boost;
+    activator.BindCharacter(character);
+    for (const float expected : {40.0f, 0.0f}) {
+        auto event = std::make_shared<DeactivateUIStateEvent>();
+        event->character = character;
+        event->graphicGadgetStateActivator = &activator;
+        GameEventBus()->DispatchEvent(event);
+        EXPECT_EQ(figures.MaxDistance(), expected);
+    }
 }
 
 }  // namespace

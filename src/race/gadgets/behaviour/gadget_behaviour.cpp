@@ -84,7 +84,7 @@ float GadgetBehaviourData::GetGadgetPercentageFloat(float value) {
 
 int32_t GadgetBehaviourData::GetGadgetPercentageInt(float value) {
     const float p = value > 1 ? value - 1 : value;
-    return int32_t(std::floor(p * 100.0f));
+    return engine::FloorToInt32(p * 100.0f);
 }
 
 void GadgetInformationData::Merge(const GadgetInformationData* other) {

@@ -6,6 +6,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "engine/base/log.h"
+#include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
 #include "gadgets/equipment.h"
 #include "race/gadgets/behaviour/gadget_states.h"
@@ -321,7 +322,7 @@ void GadgetUseCountConditionBuilder::UpdateModifierOverridenStat(const Equipment
     CharacterModifier* modifier = character ? character->characterModifier.Get() : nullptr;
     if (!modifier || !_canOverrideUseCount) return;
     if (const auto best = BestEligible(*modifier, modifier->UseCountContainer())) {
-        OverrideUseCount(int32_t(*best));
+        OverrideUseCount(engine::TruncateToInt32(*best));
     } else {
         UnOverrideUseCount();
     }
@@ -338,7 +339,8 @@ GadgetUseCountCondition::GadgetUseCountCondition(const GadgetConditionParams& pa
                                                  GadgetUseCountConditionBuilder* builder)
     : AGenericStateCondition(params, builder) {
     const GadgetBehaviourData& data = *_controlled;
-    _useCount = int32_t(data.GetGadgetValue(builder->UseCountByLevel()));
+    // An infinite count reads as the smallest integer: no limit.
+    _useCount = engine::TruncateToInt32(data.GetGadgetValue(builder->UseCountByLevel()));
     if (IsPlayer(data)) {
         engine::Log::Info(fmt::format("[Use Count] Use Count for gadget level {}: {}",
                                       data.gadgetLevel, _useCount),

@@ -15,6 +15,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
+#include "ui/service/tweens/frame_routine_helper.h"
 #include "race/gadgets/permaboost/perma_boost_behaviours.h"
 #include "race/gadgets/permaboost/perma_boost_factory.h"
 #include "race/opponents/character_data.h"
@@ -126,8 +127,22 @@ void PermaBoostGraphicParameters::InitTransform(engine::Transform& character) {
 }
 
 void PermaBoostGraphicParameters::ClearPending() {
-    for (pellwick::legacy::Sequence& sequence : _pendingStops) sequence.StopNow();
+    for (engine::Routine& pending : _pendingStops) pending.Stop();
     _pendingStops.clear();
+}
+
+engine::Routine PermaBoostGraphicParameters::HideAfter(engine::Ref<engine::SceneObject> target,
+                                                       engine::Ref<engine::Transform> parent,
+                                                       TransformState saved, float delay,
+                                                       std::shared_ptr<int> left,
+                                                       std::function<void()> onEnd) {
+    co_await engine::WaitSeconds(std::chrono::duration<double>(delay));
+    if (engine::SceneObject* effect = target.Get()) {
+        if (parent) effect->GetTransform().SetParent(parent.Get(), false);
+        saved.Load(effect->GetTransform());
+        effect->SetActive(false);
+    }
+    if (--*left == 0 && onEnd) onEnd();
 }
 
 void PermaBoostGraphicParameters::SetFxsActive(bool active, TrackTerrain terrain,
@@ -217,16 +232,9 @@ void PermaBoostGraphicParameters::HideWithDelay(std::function<void()> onEnd) {
         engine::Ref<engine::Transform> parent = fx.InitialTransform;
         const auto state = _states.find(&object->GetTransform());
         const TransformState saved = state != _states.end() ? state->second : TransformState{};
-        _pendingStops.push_back(pellwick::legacy::Sequence::Run(
-            [target, parent, saved, left, onEnd] {
-                if (engine::SceneObject* effect = target.Get()) {
-                    if (parent) effect->GetTransform().SetParent(parent.Get(), false);
-                    saved.Load(effect->GetTransform());
-                    effect->SetActive(false);
-                }
-                if (--*left == 0 && onEnd) onEnd();
-            },
-            fx.endFxDelay));
+        // On the shared runner, in game time, so that the hide outlives the effect's own object.
+        _pendingStops.push_back(pellwick::zemtweener::FrameRoutineHelper::StartFrameRoutine(
+            HideAfter(target, parent, saved, fx.endFxDelay, left, onEnd)));
     }
 }
 

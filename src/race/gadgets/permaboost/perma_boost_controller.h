@@ -17,7 +17,7 @@
 #include "engine/reflect/type_reference.h"
 #include "engine/scene/behaviour.h"
 #include "race/simulation/core/terrain.h"
-#include "services/threading/sequence.h"
+#include <functional>
 
 namespace engine {
 class Transform;
@@ -117,11 +117,15 @@ private:
                                                    TrackTerrain terrain) const;
     void LookAtCharacter(const BoostFXParameter& fx) const;
     void ClearPending();
+    static engine::Routine HideAfter(engine::Ref<engine::SceneObject> target,
+                                     engine::Ref<engine::Transform> parent, TransformState saved,
+                                     float delay, std::shared_ptr<int> left,
+                                     std::function<void()> onEnd);
 
     std::map<std::string, engine::Ref<engine::Transform>> _positionTransforms;
     std::map<std::string, engine::Ref<engine::Transform>> _rotationTransforms;
     std::map<const engine::Transform*, TransformState> _states;
-    std::vector<pellwick::legacy::Sequence> _pendingStops;
+    std::vector<engine::Routine> _pendingStops;
 };
 
 /// Shows a racer's perma-boosts: when the played-back timeline reaches the start or end of a

@@ -236,13 +236,13 @@ std::unique_ptr<AGadgetStatValue> MakeGadgetStatValue(const deterministic::Gadge
         case GadgetStatKind::MalusSpeedMultiplier:
             return std::make_unique<MalusSpeedMultiplierGadgetStatValue>(stat.value, stat.additive);
         case GadgetStatKind::UseCount:
-            return std::make_unique<UseCountGadgetStatValue>(int32_t(stat.value));
+            return std::make_unique<UseCountGadgetStatValue>(engine::TruncateToInt32(stat.value));
         case GadgetStatKind::Distance:
             return std::make_unique<DistanceGadgetStatValue>(stat.value);
         case GadgetStatKind::ChargeDistance:
             return std::make_unique<ChargeDistanceGadgetStatValue>(stat.value);
         case GadgetStatKind::MaxStackCount:
-            return std::make_unique<MaxStackCountGadgetStatValue>(int32_t(stat.value));
+            return std::make_unique<MaxStackCountGadgetStatValue>(engine::TruncateToInt32(stat.value));
     }
     return nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "engine/base/stable_sort.h"
+#include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
 #include "race/gadgets/behaviour/gadget_conditions.h"
 #include "race/gadgets/behaviour/gadget_states.h"
@@ -35,10 +36,7 @@ REGISTER_TYPE(GraphicsGadgetBehaviourUI, engine::Behaviour) {
 namespace {
 
 /// A per-level count as an integer; an infinite one reads as unlimited.
-int32_t CountOf(float value) {
-    if (std::isinf(value) || std::isnan(value)) return std::numeric_limits<int32_t>::min();
-    return int32_t(value);
-}
+int32_t CountOf(float value) { return engine::TruncateToInt32(value); }
 
 /// For each transition, its first condition of type T.
 template <class T>
