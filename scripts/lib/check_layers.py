@@ -1,37 +1,48 @@
 #!/usr/bin/env python3
-"""Fails when a source under src/ includes a header of a layer above its own."""
+"""Fails when a source under src/ includes a header of a layer above its own (scripts/lib/layers.txt)."""
 import re
 import sys
 from pathlib import Path
 
-ORDER = ["engine", "platform", "pellwick", "game", "app"]
-ALLOWED = {layer: set(ORDER[: i + 1]) for i, layer in enumerate(ORDER)}
-ALLOWED["localserver"] = {"engine", "localserver"}
-ALLOWED["app"].add("localserver")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
-def load_table(root):
-    table = []
+def load(root):
+    order, table = [], []
     for line in (root / "scripts/lib/layers.txt").read_text().splitlines():
         line = line.split("#", 1)[0].strip()
-        if line:
-            folder, layer = line.split()
-            table.append((folder.rstrip("/") + "/", layer))
-    return sorted(table, key=lambda row: -len(row[0]))
+        if not line:
+            continue
+        if line.startswith("order:"):
+            order = line.split(":", 1)[1].split()
+            continue
+        path, layer = line.split()
+        if layer not in order and layer != "localserver":
+            sys.exit(f"scripts/lib/layers.txt: layer {layer} of {path} is not in the order line")
+        table.append((path.rstrip("/"), layer))
+    return order, sorted(table, key=lambda row: -len(row[0]))
 
 
 def layer_of(path, table):
-    for folder, layer in table:
-        if path.startswith(folder):
+    stem = path.rsplit(".", 1)[0]
+    for prefix, layer in table:
+        if path.startswith(prefix + "/") or stem == prefix:
             return layer
     return "game"
+
+
+def allowed(own, theirs, order):
+    if own == "localserver":
+        return theirs in ("engine", "localserver")
+    if theirs == "localserver":
+        return own == "app"
+    return order.index(theirs) <= order.index(own)
 
 
 def main():
     root = Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
     src = root / "src"
-    table = load_table(root)
+    order, table = load(root)
     faults = []
     for file in sorted(src.rglob("*")):
         if file.suffix not in (".h", ".hpp", ".cpp", ".inl"):
@@ -44,7 +55,7 @@ def main():
             if not (src / target).exists():
                 continue
             theirs = layer_of(target, table)
-            if theirs not in ALLOWED[own]:
+            if not allowed(own, theirs, order):
                 line = text.count("\n", 0, match.start()) + 1
                 faults.append(f"src/{relative}:{line}: {own} code includes {theirs} header {target}")
     for fault in faults:

@@ -4,7 +4,7 @@
 
 #include "analytics/analytics_service.h"
 #include "analytics/pending_records_store.h"
-#include "backend/staff/pellwicker_checker_service.h"
+#include "backend/staff/staff_flag.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "extensions/tasks/tasks_extensions.h"

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backend/staff/staff_flag.h"
 #include "services/core/service.h"
 
 namespace pellwick::backend::login {
@@ -12,19 +13,6 @@ class ZemLogin;
 }
 
 namespace pellwick::backend::staff {
-
-/// The staff verdict, kept in memory and in the preferences for code that runs before the
-/// checker or outside the services.
-class IsPellwickUserStatic {
-public:
-    static constexpr const char* PLAYER_PREF_KEY = "IS_PELLWICK_USER";
-    static bool IsPellwickUser();
-    static void SetIsPellwickUser(bool value);
-    /// The stored verdict, read from the preferences each time.
-    static bool GetCachedIsPellwicker();
-    /// Forgets the in-memory copy (tests).
-    static void ForgetCopy();
-};
 
 /// Whether one of the identifiers is on the staff list: a text of identifiers separated by ";",
 /// compared exactly. Empty entries and empty identifiers never match.

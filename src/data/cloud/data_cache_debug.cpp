@@ -9,8 +9,8 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
-#include "services/core/services_initializer.h"
 #include "services/core/services_manager.h"
+#include "services/core/services_manager_events.h"
 #include "services/logging/zem_log.h"
 
 namespace pellwick::data {
@@ -130,8 +130,7 @@ void DataCacheDebug::DeleteSelectedSnapshot() {
 
 engine::Task<void> DataCacheDebug::DeleteCurrentAccount() {
     if (DataCache* cache = Cache()) co_await cache->DeleteCurrentAccount(false);
-    if (auto* initializer = services::ServicesInitializer::Instance())
-        initializer->ResetAllServices();
+    services::ServicesManagerEvents::ResetAllServices();
 }
 
 engine::Task<void> DataCacheDebug::DeleteCurrentAccountAndRestart() {
@@ -141,8 +140,7 @@ engine::Task<void> DataCacheDebug::DeleteCurrentAccountAndRestart() {
 }
 
 void DataCacheDebug::RestartGame() {
-    if (auto* initializer = services::ServicesInitializer::Instance())
-        initializer->ResetAllServices();
+    services::ServicesManagerEvents::ResetAllServices();
     engine::SceneManager::LoadScene(0);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/text/number_format.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "services/core/config_getter.h"
+#include "services/core/services_manager_events.h"
 #include "services/logging/zem_log.h"
 
 namespace pellwick::services {
@@ -147,6 +148,11 @@ void ServicesInitializer::Awake() {
         return;
     }
     TheInstance() = this;
+    ServicesManagerEvents::SetResetAllServices([] {
+        ServicesInitializer* initializer = Instance();
+        if (initializer) initializer->ResetAllServices();
+        return initializer != nullptr;
+    });
     engine::SceneObject::DontDestroyOnLoad(GetSceneObject());
     // Settled before any service exists, before the local store first writes.
     analytics::ProcessValues::IsFreshInstall();

@@ -80,6 +80,17 @@ void ServicesManagerEvents::InvokeOnServicesReset(bool forceNewSession) {
     if (forceNewSession) All().forceNewSession.Invoke();
 }
 
+namespace {
+bool (*&ResetAll())() {
+    static bool (*reset)() = nullptr;
+    return reset;
+}
+}  // namespace
+
+bool ServicesManagerEvents::ResetAllServices() { return ResetAll() && ResetAll()(); }
+
+void ServicesManagerEvents::SetResetAllServices(bool (*reset)()) { ResetAll() = reset; }
+
 void ServicesManagerEvents::Clear() {
     Lists& lists = All();
     for (engine::Signal<>* list : {&lists.instantiated, &lists.initialized, &lists.failed,

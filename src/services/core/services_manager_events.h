@@ -33,7 +33,14 @@ public:
     /// Calls the reset handlers, then the force-new-session handlers when asked.
     static void InvokeOnServicesReset(bool forceNewSession);
 
-    /// Drops every handler (tests).
+    /// Resets every service as a restart of the game does, through the initializer that started
+    /// them; false when none is running. Code that lives below the initializer restarts the
+    /// services here rather than by naming it.
+    static bool ResetAllServices();
+    /// Installed once by the initializer.
+    static void SetResetAllServices(bool (*reset)());
+
+    /// Drops every handler (tests); the initializer's reset stays.
     static void Clear();
 };
 

@@ -9,7 +9,7 @@
 #include "engine/scene/scene_object.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "services/core/config_getter.h"
-#include "services/core/services_initializer.h"
+#include "services/core/services_manager_events.h"
 
 namespace pellwick::scenes {
 
@@ -377,9 +377,7 @@ void ScenesService::ResetService() {
 }
 
 void ScenesCommands::RestartGame() {
-    if (services::ServicesInitializer* initializer = services::ServicesInitializer::Instance()) {
-        initializer->ResetAllServices();
-    }
+    services::ServicesManagerEvents::ResetAllServices();
     engine::SceneManager::LoadScene(0, engine::LoadSceneMode::Single);
 }
 
