@@ -1,11 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/base/object_pool.h"
 #include "engine/object/ref.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
@@ -13,9 +15,9 @@
 
 namespace game::pool {
 
-/// A self-contained pool of `T` components with its own stack of hidden copies, the last one
-/// hidden reused first. Copies destroyed meanwhile are dropped. Main thread only; the stack is
-/// locked around its changes as its users expect.
+/// A self-contained pool of `T` components with its own stack of hidden copies (the engine's
+/// `ObjectPool`), the last one hidden reused first. Copies destroyed meanwhile are dropped. Main
+/// thread only; the stack is locked around its changes as its users expect.
 template <class T>
     requires std::is_base_of_v<engine::Behaviour, T>
 class ObjectPoolingSystem {
@@ -31,7 +33,7 @@ public:
     }
 
     std::vector<engine::Ref<T>>& ActiveObjects() { return _activeObjects; }
-    size_t DisabledCount() const { return _disabledObjects.size(); }
+    size_t DisabledCount() const { return _disabledObjects.CountInactive(); }
 
     /// A hidden copy, or a new one at the top of the scene; shown and in use.
     T& Get() {
@@ -59,7 +61,7 @@ public:
         instance.GetSceneObject().SetActive(false);
         {
             std::lock_guard lock(_lock);
-            _disabledObjects.push_back(*found);
+            _disabledObjects.Keep(*found);
         }
         _activeObjects.erase(found);
     }
@@ -71,7 +73,7 @@ public:
             _activeObjects.pop_back();
             if (!instance) continue;
             instance->GetSceneObject().SetActive(false);
-            _disabledObjects.push_back(instance);
+            _disabledObjects.Keep(instance);
         }
     }
 
@@ -93,12 +95,9 @@ public:
 
 private:
     engine::Ref<T> PopDisabled() {
-        while (!_disabledObjects.empty()) {
-            engine::Ref<T> instance = _disabledObjects.back();
-            _disabledObjects.pop_back();
-            if (instance) return instance;
-        }
-        return {};
+        _disabledObjects.DiscardIdleIf([](const engine::Ref<T>& instance) { return !instance; });
+        if (_disabledObjects.CountInactive() == 0) return {};
+        return _disabledObjects.Get();
     }
 
     T& Instantiate(engine::Transform* parent) {
@@ -121,7 +120,7 @@ private:
     }
 
     std::vector<engine::Ref<T>> _activeObjects;
-    std::vector<engine::Ref<T>> _disabledObjects;
+    engine::ObjectPool<engine::Ref<T>> _disabledObjects{{}, 0, INT_MAX};
     engine::Ref<engine::SceneObject> _template;
     std::mutex _lock;
 };

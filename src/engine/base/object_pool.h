@@ -39,6 +39,12 @@ public:
     /// Runs the give-back hook, then keeps the item, or destroys it when the pool is full.
     void Release(T item) {
         if (_hooks.onRelease) _hooks.onRelease(item);
+        Keep(std::move(item));
+    }
+
+    /// Keeps an item idle without running the give-back hook: for items made ahead of need.
+    /// Beyond `maxSize` idle items it is destroyed instead.
+    void Keep(T item) {
         if (_idle.size() < _maxSize) {
             _idle.push_back(std::move(item));
         } else if (_hooks.onDestroy) {

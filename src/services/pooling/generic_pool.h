@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -7,32 +9,28 @@
 
 #include <tsl/ordered_map.h>
 
+#include "engine/base/object_pool.h"
+
 namespace pellwick::pooling {
 
 /// A thread-safe stack of reusable items: the last returned is the first handed out again.
 /// Items are cleared as they come back. Every returned item stays; there is no upper bound.
+/// The stack is the engine's `ObjectPool`, behind a lock.
 template <class T>
 class GenericPool {
 public:
     using Item = std::unique_ptr<T>;
 
     explicit GenericPool(std::function<void(T&)> clearingMethod = {}, size_t defaultCapacity = 16)
-        : _clearingMethod(std::move(clearingMethod)) {
-        _pool.reserve(defaultCapacity);
-    }
+        : _clearingMethod(std::move(clearingMethod)),
+          _pool({.create = [this] { return GetNewInstance(); }},
+                static_cast<int>(std::min<size_t>(defaultCapacity, INT_MAX)), INT_MAX) {}
     virtual ~GenericPool() = default;
 
     /// An idle item, or a new one.
     Item GetOne() {
-        {
-            std::lock_guard lock(_lock);
-            if (!_pool.empty()) {
-                Item item = std::move(_pool.back());
-                _pool.pop_back();
-                return item;
-            }
-        }
-        return GetNewInstance();
+        std::lock_guard lock(_lock);
+        return _pool.Get();
     }
 
     /// Clears the item on the calling thread and keeps it; null is ignored.
@@ -40,12 +38,12 @@ public:
         if (!item) return;
         ClearItem(*item);
         std::lock_guard lock(_lock);
-        _pool.push_back(std::move(item));
+        _pool.Release(std::move(item));
     }
 
     size_t IdleCount() {
         std::lock_guard lock(_lock);
-        return _pool.size();
+        return _pool.CountInactive();
     }
 
 protected:
@@ -57,7 +55,7 @@ protected:
 private:
     std::function<void(T&)> _clearingMethod;
     std::mutex _lock;
-    std::vector<Item> _pool;
+    engine::ObjectPool<Item> _pool;
 };
 
 /// A pool of lists made with a fixed capacity.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
+#include "engine/base/object_pool.h"
 #include "engine/base/log.h"
 #include "engine/object/ref.h"
 #include "engine/scene/behaviour.h"
@@ -39,19 +42,24 @@ private:
 
 /// Copies of a template component, made under a container and reused last returned first;
 /// it grows by a fixed step when it runs dry and never destroys an instance. It must outlive
-/// its instances' returns. Main thread only.
+/// its instances' returns. The stack is the engine's `ObjectPool`. Main thread only.
 template <class T>
 class PoolableComponentPool : public AObjectPool {
 public:
     PoolableComponentPool(T& prefab, engine::Transform* container, int initialSize,
                           int resizeIncrement)
-        : _prefab(prefab), _container(container), _resizeIncrement(std::max(1, resizeIncrement)) {
-        _availableStack.reserve(size_t(std::max(0, initialSize)));
+        : _prefab(prefab),
+          _container(container),
+          _resizeIncrement(std::max(1, resizeIncrement)),
+          _availableStack({.create = [this] { return engine::Ref<T>(NewInstance()); },
+                           .onTake = [](engine::Ref<T>& instance) { instance->OnSpawned(); },
+                           .onRelease = [](engine::Ref<T>& instance) { instance->OnReturned(); }},
+                          std::max(0, initialSize), INT_MAX) {
         Populate(initialSize);
     }
 
     void Populate(int count) {
-        for (int i = 0; i < count; ++i) _availableStack.emplace_back(Instantiate(_container.Get()));
+        for (int i = 0; i < count; ++i) _availableStack.Keep(engine::Ref<T>(NewInstance()));
     }
 
     T& Instantiate(engine::Transform* parent) {
@@ -64,11 +72,8 @@ public:
     }
 
     T& Get() {
-        if (_availableStack.empty()) Populate(_resizeIncrement);
-        T& instance = *_availableStack.back();
-        _availableStack.pop_back();
-        instance.OnSpawned();
-        return instance;
+        if (_availableStack.CountInactive() == 0) Populate(_resizeIncrement);
+        return *_availableStack.Get();
     }
 
     void Return(APoolableComponent& component) override {
@@ -77,17 +82,18 @@ public:
             engine::Log::Error("Trying to return object with wrong type!");
             return;
         }
-        instance->OnReturned();
-        _availableStack.emplace_back(*instance);
+        _availableStack.Release(engine::Ref<T>(*instance));
     }
 
-    size_t AvailableCount() const { return _availableStack.size(); }
+    size_t AvailableCount() const { return _availableStack.CountInactive(); }
 
 private:
-    std::vector<engine::Ref<T>> _availableStack;
+    T& NewInstance() { return Instantiate(_container.Get()); }
+
     engine::Ref<T> _prefab;
     engine::Ref<engine::Transform> _container;
     int _resizeIncrement;
+    engine::ObjectPool<engine::Ref<T>> _availableStack;
 };
 
 }  // namespace pellwick::pooling
