@@ -13,6 +13,7 @@
 #include "gamedata/loot/loot_pool_item_selector.h"
 #include "gamedata/tables/reward_tables.h"
 #include "rewards/chests/loot_odds_text.h"
+#include "inventory/rewards/leaderboard_reward.h"
 #include "rewards/page/reward_manager.h"
 #include "rewards/wheel/random_wheel.h"
 #include "engine/scene/scene_object.h"
@@ -345,6 +346,28 @@ TEST(LootOdds, TheGadgetOddsPopupShowsItsFixedTableOnceUntilClosed) {
     EXPECT_TRUE(popup._descriptions[0]->ActiveSelf());
     EXPECT_EQ(popup._chestName->GetText(), "Silver Chest");
     engine::Object::DestroyImmediate(&root);
+}
+
+}  // namespace
+}  // namespace game::rewards
+
+namespace game::rewards {
+namespace {
+
+TEST(FortuneWheel, ALeaderboardRewardNamesTheWheelItGives) {
+    // Built before the balancing loads, so that the table is these rows and not the shipped ones.
+    auto generator = std::make_shared<LeaderboardRewardDataGenerator>();
+    generator->SetRows({{"lb", "LB"}}, {{"lb", 1, "wheel_lucky", 1}, {"lb", 2, "chest_gold", 1}});
+    generator->Initialize();
+    LeaderboardRewardManager::Install(generator);
+    LoadedGameData data(ShippedDocument());
+    std::string wheel;
+    EXPECT_TRUE(LeaderboardRewardManager::TryGetLeaderboardWheel("lb", wheel, 1));
+    EXPECT_EQ(wheel, "wheel_lucky");
+    EXPECT_FALSE(LeaderboardRewardManager::TryGetLeaderboardWheel("lb", wheel, 2))
+        << "a chest is no wheel";
+    EXPECT_EQ(wheel, "");
+    LeaderboardRewardManager::Install(nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "rewards/wheel/random_wheel.h"
 
 namespace game {
 
@@ -125,9 +126,10 @@ bool LeaderboardRewardManager::TryGetLeaderboardWheel(const std::string& rewardI
         }
     }
     if (!element) return false;
-    // TODO(rewards): answer TryGetWheelById of the random wheel manager for element->resourceId;
-    // until the wheels exist no id names one.
-    return false;
+    std::shared_ptr<rewards::RandomWheel> wheel;
+    if (!rewards::RandomWheelManager::TryGetWheelById(element->resourceId, wheel)) return false;
+    wheelId = element->resourceId;
+    return true;
 }
 
 }  // namespace game
