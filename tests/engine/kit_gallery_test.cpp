@@ -104,7 +104,7 @@ void BuildGallery(const Words& words) {
     SceneObject& toggle = Piece("kit/toggle", controls);
     SetText(toggle, "Label", words.sound);
     static_cast<RectTransform&>(toggle.GetTransform()).SetSizeDelta({360, 112});
-    toggle.GetComponent<Toggle>()->isOn = true;
+    toggle.GetComponent<Toggle>()->SetIsOnWithoutNotify(true);
     Piece("kit/slider", controls).GetTransform();
     static_cast<RectTransform&>(controls.Child(1)->GetTransform()).SetSizeDelta({520, 112});
 

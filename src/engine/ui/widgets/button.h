@@ -43,7 +43,6 @@ public:
     void SetIsOnWithoutNotify(bool on);
     void OnPointerClick(const PointerEvent& event) override;
 
-    bool isOn = false;
     Ref<ToggleGroup> group;
     Ref<class Graphic> checkmark;
     Signal<bool> onValueChanged;
@@ -53,6 +52,8 @@ protected:
 
 private:
     REFLECT(Toggle);
+    // Written through the setter only, which shows the change.
+    bool isOn = false;
     void Apply(bool on, bool notify);
     ToggleGroup* Group() const;
 };

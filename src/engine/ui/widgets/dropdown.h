@@ -31,7 +31,6 @@ public:
     void OnPointerClick(const PointerEvent& event) override;
 
     std::vector<std::string> options;
-    int value = 0;
     Ref<Text> captionText;
     Ref<RectTransform> itemTemplate;
     float itemHeight = 112;
@@ -43,6 +42,8 @@ protected:
 
 private:
     REFLECT(Dropdown);
+    // Written through the setter only, which shows the change.
+    int value = 0;
     void Apply(int index, bool notify);
     void ShowCaption();
 

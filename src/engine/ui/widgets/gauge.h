@@ -20,7 +20,6 @@ public:
     /// Shows "current/maximum" and fills to their ratio (an empty maximum gives an empty bar).
     void SetCount(int current, int maximum);
 
-    float value = 0;
     float minimumFill =
         0.08f;  // the share always shown once above zero, so round ends never collapse
     Ref<RectTransform> fill;
@@ -31,6 +30,8 @@ protected:
 
 private:
     REFLECT(Gauge);
+    // Written through the setter only, which shows the change.
+    float value = 0;
     void Show();
 };
 

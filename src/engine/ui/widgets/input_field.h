@@ -25,7 +25,6 @@ public:
     void OnKey(const InputEvent& event) override;
     void OnFocusLost() override;
 
-    std::string text;
     int characterLimit = 0;  // 0: no limit
     Ref<Text> textComponent;
     Ref<Text> placeholder;
@@ -38,6 +37,8 @@ protected:
 
 private:
     REFLECT(InputField);
+    // Written through the setter only, which shows the change.
+    std::string text;
     void Apply(std::string value, bool notify);
     void Show();
     void EndEdit();

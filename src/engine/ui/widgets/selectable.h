@@ -31,7 +31,6 @@ public:
     void OnPointerDown(const PointerEvent& event) override;
     void OnPointerUp(const PointerEvent& event) override;
 
-    bool interactable = true;
     Ref<RectTransform> content;  // moves down while pressed; none keeps still
     Ref<Graphic> target;         // darkens while pressed and greys out when not interactable
     float pressDip = 8;
@@ -43,6 +42,8 @@ protected:
 
 private:
     REFLECT(Selectable);
+    // Written through the setter only, which shows the change.
+    bool interactable = true;
     bool _pressed = false;
     bool _dipped = false;
     render::Color _restColor{1, 1, 1, 1};

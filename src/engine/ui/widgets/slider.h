@@ -25,7 +25,6 @@ public:
 
     float minValue = 0;
     float maxValue = 1;
-    float value = 0;
     bool wholeNumbers = false;
     Direction direction = Direction::LeftToRight;
     Ref<RectTransform> fillRect;
@@ -37,6 +36,8 @@ protected:
 
 private:
     REFLECT(Slider);
+    // Written through the setter only, which shows the change.
+    float value = 0;
     void Apply(float v, bool notify);
     void SetFromPointer(const PointerEvent& event);
     void ShowValue();
