@@ -1,0 +1,195 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "engine/render/color.h"
+#include "engine/scene/behaviour.h"
+
+namespace engine {
+class SceneObject;
+}
+namespace engine::ui {
+class Image;
+class Text;
+}  // namespace engine::ui
+namespace game::ui {
+class UIStateMachine;
+}
+namespace game::events {
+class EventBusScriptable;
+}
+namespace game::uiflow {
+class Payload;
+}
+namespace game::upgrader::events {
+struct TrainingsUpdatedEvent;
+}
+
+namespace game::training {
+
+class PlayerTraining;
+class TrainingData;
+class TrainingPackData;
+class TrainingRaritySpecs;
+class TrainingSlotUi;
+
+/// The sprite name a resource id shows: the resource icons' table, else the plain bag.
+std::string TrainingSpriteOf(const std::string& resourceId);
+
+/// How many races are left until the next training bag: one check mark per race of the bag in
+/// force, on the first empty slot of the home row and on the race's result. States "InProgress",
+/// "Finished" and "Full"; marks "Empty", "AlreadyChecked" and "Checked".
+class TrainingRaceCountUI : public engine::Behaviour {
+public:
+    /// Draws the bag in force (and so moves the terrain history) and shows the races done.
+    void SetUIParameterForHome();
+    /// After a race: the race just counted is "Checked", and a received bag turns the widget
+    /// "Finished" after `_lastTickTime` seconds.
+    void SetUIFromEndgame(std::shared_ptr<const TrainingPackData> pack, bool bagReceived);
+    /// Every slot is taken.
+    void SetEmpty();
+    int32_t NumberOfRacesDone() const;
+    int32_t RaceToDoTooltip() const { return raceToDoTooltip; }
+
+    engine::Ref<engine::ui::Image> _trainingImage;
+    engine::Ref<ui::UIStateMachine> _uiStateMachine;
+    std::vector<engine::Ref<ui::UIStateMachine>> _checkMarks;
+    float _lastTickTime = 0.5f;
+    engine::Ref<engine::ui::Text> _tooltipText;
+
+protected:
+    void Awake() override;
+
+private:
+    REFLECT(TrainingRaceCountUI);
+
+    void ShowMarks(int32_t toGet, int32_t alreadyChecked, int32_t checked);
+    void SetTooltip(int32_t races);
+
+    int32_t raceToDoTooltip = 0;
+};
+
+/// One terrain line of the power panel: the level shown (counted up during a level-up) with a
+/// normal and a highlighted look.
+class PlayerTrainingUiSlot : public engine::Behaviour {
+public:
+    PlayerTraining* GetPlayerTraining() const { return playerTraining.Get(); }
+    void InitCachedValue();
+    void UpdateInformations();
+    void SetDefaultColor();
+    void SetActiveColor();
+    /// Shows the level shown plus `amount`, highlighted with "+amount", and keeps the sum.
+    void UpdateSpecificAmount(int32_t amount);
+    void SetPlusText(int32_t amount);
+    int32_t CachedValue() const { return _cachedValue; }
+
+    engine::Ref<PlayerTraining> playerTraining;
+    engine::Ref<engine::ui::Text> trainingLevelText;
+    engine::Ref<engine::ui::Image> trainingIcon;
+    /// Entry 0 normal, entry 1 highlighted.
+    std::vector<engine::render::Color> trainingLevelLabelColors;
+    std::vector<engine::render::Color> trainingIconColors;
+    std::vector<std::string> sprites;
+    engine::Ref<engine::ui::Text> plusText;
+
+private:
+    REFLECT(PlayerTrainingUiSlot);
+
+    void SetLook(size_t index);
+
+    int32_t _cachedValue = -1;
+};
+
+/// The power panel: the total power and the four terrain lines, in terrain order.
+class PlayerTrainingInformationsUi : public engine::Behaviour {
+public:
+    void UpdateInformations();
+    void UpdatePlayerPower();
+    void SetPlayerPower(float power);
+    void UpdateSpecificAmount(const std::string& terrainName, int32_t amount);
+    /// Highlights the card's terrain line with "+points"; a card of no terrain changes nothing.
+    void SetActiveColor(const TrainingData& training);
+    void SetDefaultColor();
+
+    engine::Ref<engine::ui::Text> _playerOverallPowerLevelText;
+    std::vector<engine::Ref<PlayerTrainingUiSlot>> _playerTrainingUiSlots;
+
+protected:
+    void OnEnable() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(PlayerTrainingInformationsUi);
+
+    void InitLines();
+
+    bool _waitsForManager = false;
+};
+
+/// The power panel of the home page: refreshed whenever the training levels are read again and
+/// when its page opens.
+class HomePlayerTrainingInformationsUi : public engine::Behaviour {
+public:
+    engine::Ref<PlayerTrainingInformationsUi> _playerTrainingInformationsUi;
+    bool shouldUpdateOnOpen = true;
+    engine::Ref<game::events::EventBusScriptable> _eventBusScriptable;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(HomePlayerTrainingInformationsUi);
+
+    void OnTrainingsUpdated(upgrader::events::TrainingsUpdatedEvent);
+};
+
+/// A training card or its absence, by terrain and rarity.
+class TrainingCardUi : public engine::Behaviour {
+public:
+    void ShowCard(const std::string& terrain, TrainingRaritySpecs* rarity);
+    void ShowNoCard();
+
+    /// Entry 0 the card, entry 1 no card.
+    std::vector<engine::Ref<engine::SceneObject>> _contentHolders;
+    engine::Ref<TrainingSlotUi> _trainingSlotUi;
+
+protected:
+    void OnEnable() override;
+
+private:
+    REFLECT(TrainingCardUi);
+
+    void ShowHolder(size_t index);
+
+    std::string _terrain;
+    engine::Ref<TrainingRaritySpecs> _rarity;
+};
+
+/// A view that can be asked to refresh.
+class UiSlot : public engine::Behaviour {
+public:
+    virtual void UpdateInformations() {}
+
+private:
+    REFLECT(UiSlot);
+};
+
+/// Refreshes the views it groups.
+class GroupSlotUi : public UiSlot {
+public:
+    void UpdateInformations() override;
+
+    std::vector<engine::Ref<UiSlot>> _uiSlots;
+
+private:
+    REFLECT(GroupSlotUi);
+};
+
+}  // namespace game::training
