@@ -9,6 +9,7 @@
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
+#include "engine/text/unicode.h"
 #include "engine/time/random.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -19,7 +20,6 @@
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
 #include "progression/training/training_widgets.h"
-#include "engine/text/unicode.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/widgets/ui_state_machine.h"
 
@@ -82,7 +82,8 @@ void TrainingSlotIdleAnimationHandler::OnClipEnd(std::string clip) {
 }
 
 void TrainingSlotIdleAnimationHandler::OnTransitionToQueueAnimationEnd() {
-    if (inQueueTextAnimation && !inQueueTextClip.empty()) inQueueTextAnimation->Play(inQueueTextClip);
+    if (inQueueTextAnimation && !inQueueTextClip.empty())
+        inQueueTextAnimation->Play(inQueueTextClip);
 }
 
 // ---- Slot view --------------------------------------------------------------------------------
@@ -120,8 +121,12 @@ void TrainingSlotUi::SetStateMachine(Status status) {
                 SetStatusOnStateMachine(STATE_IDLE);
             }
             return;
-        case Status::IN_PROGRESS: SetStatusOnStateMachine(STATE_IN_PROGRESS); return;
-        case Status::READY_TO_COLLECT: SetStatusOnStateMachine(STATE_READY_TO_COLLECT); return;
+        case Status::IN_PROGRESS:
+            SetStatusOnStateMachine(STATE_IN_PROGRESS);
+            return;
+        case Status::READY_TO_COLLECT:
+            SetStatusOnStateMachine(STATE_READY_TO_COLLECT);
+            return;
     }
 }
 
@@ -146,7 +151,8 @@ void TrainingSlotUi::SetupSlotInformations(TrainingSlot& slot) {
     if (!own) return;
     const Status status = own->CurrentStatus();
     SetStateMachine(status);
-    if (own->IsFirstEmptySlot && _trainingRaceCountUI) _trainingRaceCountUI->SetUIParameterForHome();
+    if (own->IsFirstEmptySlot && _trainingRaceCountUI)
+        _trainingRaceCountUI->SetUIParameterForHome();
     if (status == Status::EMPTY) {
         ToggleHolders(false);
         if (_previousState != Status::EMPTY && _idleAnimationHandler)
@@ -168,7 +174,9 @@ void TrainingSlotUi::SetupSlotInformations(TrainingSlot& slot) {
                 pack->Terrain().empty() ? "TRAINING_TERRAIN_ALL"
                                         : "TRAINING_TERRAIN_" + engine::ToUpper(pack->Terrain())));
             break;
-        case NameType::RarityName: SetTrainingTitleText(pack->PackRarity()); break;
+        case NameType::RarityName:
+            SetTrainingTitleText(pack->PackRarity());
+            break;
         case NameType::PackName: {
             const std::string term = engine::ToUpper(pack->PackId()) + "_NAME";
             const std::string name = Localize::Translate(term);
@@ -180,7 +188,8 @@ void TrainingSlotUi::SetupSlotInformations(TrainingSlot& slot) {
     const std::string duration = TimeManager::FormatTimeFull(pack->PackDuration(), true, false);
     if (_timeLeft) _timeLeft->SetText(duration);
     if (_gemPrice) _gemPrice->SetText(own->CurrentGemPriceString());
-    if (status == Status::READY_TO_COLLECT && _timeLeft) _timeLeft->SetText(Localize::Translate(COLLECT_TERM));
+    if (status == Status::READY_TO_COLLECT && _timeLeft)
+        _timeLeft->SetText(Localize::Translate(COLLECT_TERM));
     if (status == Status::IN_PROGRESS && _timeInProgessLeft)
         _timeInProgessLeft->SetText(own->GetTimeLeft(true));
 }
@@ -290,8 +299,8 @@ engine::Routine TrainingUIManager::CallToActionRoutine(TrainingUIManager* host) 
         if (index < 0) co_return;
         if (TrainingSlotUi* view = host->_trainingSlotUis[static_cast<size_t>(index)].Get())
             view->PlayCallToActionAnimation();
-        const float wait = engine::Random::Range(host->callToActionMinInterval,
-                                                 host->callToActionMaxInterval);
+        const float wait =
+            engine::Random::Range(host->callToActionMinInterval, host->callToActionMaxInterval);
         co_await engine::WaitSeconds(std::chrono::duration<double>(wait));
     }
 }
@@ -360,9 +369,12 @@ void TrainingPopup::RefreshUI() {
                         ? StateStart
                         : (skippable ? StateOtherInProgress : StateOtherInProgressNoSkip);
             break;
-        case Status::IN_PROGRESS: state = skippable ? StateInProgress : StateInProgressNoSkip; break;
+        case Status::IN_PROGRESS:
+            state = skippable ? StateInProgress : StateInProgressNoSkip;
+            break;
         case Status::READY_TO_COLLECT:
-        case Status::EMPTY: return;
+        case Status::EMPTY:
+            return;
     }
     if (_uiStateMachine) _uiStateMachine->SetState(state);
     if (_instantPriceText) _instantPriceText->SetText(slot->CurrentGemPriceString());
@@ -370,8 +382,8 @@ void TrainingPopup::RefreshUI() {
 }
 
 void TrainingPopup::HideAllQueueCanvas() {
-    for (auto* group : {queueHolder.Get(), queueBecomeVip.Get(), queueAddToQueue.Get(),
-                        queueInQueue.Get()})
+    for (auto* group :
+         {queueHolder.Get(), queueBecomeVip.Get(), queueAddToQueue.Get(), queueInQueue.Get()})
         SetVisible(group, false);
 }
 
@@ -410,7 +422,8 @@ void TrainingPopup::OnClickInstantTraining() {
         pellwick::logging::ZemLog::Info(LogEmitter(), "[OnClickInstantTraining] not enough gems");
         return;
     }
-    if (TrainingManager* trainings = Trainings()) trainings->OnCollectTrainingSlotFromGems(*slot, price);
+    if (TrainingManager* trainings = Trainings())
+        trainings->OnCollectTrainingSlotFromGems(*slot, price);
 }
 
 void TrainingPopup::OnClickRewarded() {

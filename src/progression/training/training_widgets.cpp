@@ -50,8 +50,8 @@ int32_t TrainingRaceCountUI::NumberOfRacesDone() const {
 void TrainingRaceCountUI::SetTooltip(int32_t races) {
     raceToDoTooltip = races;
     if (_tooltipText) {
-        _tooltipText->SetText(uiflow::Localize::TranslateSingleXParam("TRAINING_BAG_TOOLTIP",
-                                                                      std::to_string(races)));
+        _tooltipText->SetText(
+            uiflow::Localize::TranslateSingleXParam("TRAINING_BAG_TOOLTIP", std::to_string(races)));
     }
 }
 
@@ -103,7 +103,8 @@ void TrainingRaceCountUI::SetUIFromEndgame(std::shared_ptr<const TrainingPackDat
     // A counter just reset by a received bag stands for a full row.
     const int32_t counted = done == 0 ? toGet : done;
     ShowMarks(toGet, counted - 1, counted - 1);
-    if (bagReceived && _uiStateMachine) _uiStateMachine->SetStateAfter(STATE_FINISHED, _lastTickTime);
+    if (bagReceived && _uiStateMachine)
+        _uiStateMachine->SetStateAfter(STATE_FINISHED, _lastTickTime);
 }
 
 void TrainingRaceCountUI::SetEmpty() {
@@ -160,7 +161,8 @@ void PlayerTrainingInformationsUi::OnEnable() {
 void PlayerTrainingInformationsUi::OnDestroy() {
     if (!_waitsForManager) return;
     if (TrainingManager* trainings = Trainings())
-        trainings->RemoveOnStartEvent(StartCallback(this, &PlayerTrainingInformationsUi::InitLines));
+        trainings->RemoveOnStartEvent(
+            StartCallback(this, &PlayerTrainingInformationsUi::InitLines));
 }
 
 void PlayerTrainingInformationsUi::InitLines() {
@@ -198,7 +200,8 @@ void PlayerTrainingInformationsUi::UpdateSpecificAmount(const std::string& terra
     SetDefaultColor();
     for (const auto& line : _playerTrainingUiSlots) {
         PlayerTraining* training = line ? line->GetPlayerTraining() : nullptr;
-        if (training && training->LinkedTerrain() && training->LinkedTerrain()->Name() == terrainName)
+        if (training && training->LinkedTerrain() &&
+            training->LinkedTerrain()->Name() == terrainName)
             line->UpdateSpecificAmount(amount);
     }
 }
