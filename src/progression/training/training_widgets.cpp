@@ -144,6 +144,12 @@ void PlayerTrainingUiSlot::UpdateSpecificAmount(int32_t amount) {
     _cachedValue += amount;
 }
 
+void PlayerTrainingUiSlot::ShowLevel(int32_t level) {
+    _cachedValue = level;
+    if (trainingLevelText) trainingLevelText->SetText(std::to_string(_cachedValue));
+    SetDefaultColor();
+}
+
 void PlayerTrainingUiSlot::SetPlusText(int32_t amount) {
     if (plusText) plusText->SetText("+" + std::to_string(amount));
 }
@@ -218,6 +224,14 @@ void PlayerTrainingInformationsUi::SetActiveColor(const TrainingData& training) 
         } else {
             line->SetDefaultColor();
         }
+    }
+}
+
+void PlayerTrainingInformationsUi::ShowLevelsBefore(const std::array<int32_t, 4>& pending) {
+    for (size_t i = 0; i < _playerTrainingUiSlots.size() && i < pending.size(); ++i) {
+        PlayerTrainingUiSlot* line = _playerTrainingUiSlots[i].Get();
+        PlayerTraining* training = line ? line->GetPlayerTraining() : nullptr;
+        if (training) line->ShowLevel(training->Level() - pending[i]);
     }
 }
 

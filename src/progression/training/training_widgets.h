@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -86,6 +87,8 @@ public:
     /// Shows the level shown plus `amount`, highlighted with "+amount", and keeps the sum.
     void UpdateSpecificAmount(int32_t amount);
     void SetPlusText(int32_t amount);
+    /// Shows (and keeps) `level` in the normal look.
+    void ShowLevel(int32_t level);
     int32_t CachedValue() const { return _cachedValue; }
 
     engine::Ref<PlayerTraining> playerTraining;
@@ -115,6 +118,9 @@ public:
     /// Highlights the card's terrain line with "+points"; a card of no terrain changes nothing.
     void SetActiveColor(const TrainingData& training);
     void SetDefaultColor();
+    /// Each line shows its level less the points of `pending` (run, swim, climb, fly): the
+    /// levels before those points, for a level-up to count up from.
+    void ShowLevelsBefore(const std::array<int32_t, 4>& pending);
 
     engine::Ref<engine::ui::Text> _playerOverallPowerLevelText;
     std::vector<engine::Ref<PlayerTrainingUiSlot>> _playerTrainingUiSlots;

@@ -326,9 +326,18 @@ engine::Routine RewardPage::ShowInfo(std::vector<std::shared_ptr<Info>> infos) {
 
 void RewardPage::OnCloseClicked() {
     if (_hadLevelUp) {
-        // TODO(progression): LevelUpPopup follows the page; it reopens the saved screens when
-        // the player taps to continue. Until it exists the page closes as without a level-up.
+        // The level-up popup plays over the page and goes back, when the player taps on, to
+        // the screens saved for after the page: the page layer's last screen is kept for it.
         _hadLevelUp = false;
+        uiflow::ConfigOpenDescriptor lastClosed;
+        const bool hadLast =
+            UIFlowManager::TryGetLastClosedConfig(UILayerIds::PageLayer, lastClosed);
+        UIFlowManager::OpenElement(UIIds::LevelUpPopup);
+        if (UIFlowManager::IsOpened(UIIds::EndGameView)) UIFlowManager::CloseElement(UIIds::EndGameView);
+        if (hadLast && lastClosed.config)
+            UIFlowManager::SetLastClosedConfig(UILayerIds::PageLayer, *lastClosed.config,
+                                               lastClosed.payload);
+        return;
     }
     uiflow::ConfigOpenDescriptor lastClosed;
     const bool hadLast = UIFlowManager::TryGetLastClosedConfig(UILayerIds::PageLayer, lastClosed);
