@@ -114,11 +114,13 @@ TEST_F(WorldTest, ParticleBurstsRepeatByCycleAndReportTheirEnd) {
     RunSeconds(0.26);
     EXPECT_EQ(sparks.Particles().size(), 10u) << "the second burst, the first still alive";
     RunSeconds(0.5);
-    EXPECT_FALSE(sparks.IsPlaying()) << "three cycles and done";
+    EXPECT_FALSE(sparks.IsEmitting()) << "three cycles and done";
+    EXPECT_TRUE(sparks.IsPlaying()) << "until the last particle dies";
     EXPECT_EQ(finished, 0);
     RunSeconds(0.5);
     EXPECT_TRUE(sparks.Particles().empty());
     EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(sparks.IsPlaying());
     WorldTriangles out;
     sparks.Emit(2);
     effect.GetTransform().SetLocalPosition({1, 0, 0});

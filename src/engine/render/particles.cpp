@@ -52,6 +52,7 @@ float ParticleSystem::Random() {
 
 void ParticleSystem::Play() {
     _playing = true;
+    _emitting = true;
     _burstsDone = 0;
     _untilBurst = 0;
     onPlay.Invoke();
@@ -59,13 +60,16 @@ void ParticleSystem::Play() {
 
 void ParticleSystem::Stop(bool clear) {
     _playing = false;
+    _emitting = false;
     if (clear) {
         _particles.clear();
         _trail.clear();
+        ++_clears;
     }
 }
 
 void ParticleSystem::Clear() {
+    ++_clears;
     _particles.clear();
     _trail.clear();
     _untilBurst = 0;
@@ -101,13 +105,13 @@ void ParticleSystem::SetCustomParticleData(const std::vector<glm::vec4>& data) {
 void ParticleSystem::Update() {
     const float dt = static_cast<float>(Clock::DeltaTime()) * simulationSpeed;
     if (dt <= 0) return;
-    if (_playing) {
+    if (_emitting) {
         _untilBurst -= dt;
-        while (_playing && _untilBurst <= 0) {
+        while (_emitting && _untilBurst <= 0) {
             Emit(burstCount);
             ++_burstsDone;
             _untilBurst += std::max(0.01f, interval);
-            if (cycles > 0 && _burstsDone >= cycles) _playing = false;
+            if (cycles > 0 && _burstsDone >= cycles) _emitting = false;
         }
     }
     const bool hadParticles = !_particles.empty();
@@ -122,7 +126,10 @@ void ParticleSystem::Update() {
         std::erase_if(_trail, [&](const auto& point) { return point.second > trailLength; });
         _trail.insert(_trail.begin(), {GetTransform().Position(), 0.0f});
     }
-    if (hadParticles && _particles.empty() && !_playing) onFinished.Invoke();
+    if (_emitting || !_particles.empty()) return;
+    // The play ends with its last particle, as does a stopped system's last particle.
+    _playing = false;
+    if (hadParticles) onFinished.Invoke();
 }
 
 void ParticleSystem::AddTo(WorldTriangles& out, glm::vec3 eye, glm::vec3 up) const {

@@ -30,11 +30,16 @@ public:
     /// Starts the bursts from the first (also when `playOnAwake`).
     void Play();
     void Stop(bool clear = false);
+    /// From `Play` until the last burst's last particle has died, or until `Stop`.
     bool IsPlaying() const { return _playing; }
+    /// From `Play` until the last burst, or until `Stop`.
+    bool IsEmitting() const { return _emitting; }
     /// Emits `count` particles now.
     void Emit(int count);
     /// Takes away every particle and starts the system's time again from 0.
     void Clear();
+    /// How many times particles were taken away by `Clear` or `Stop(true)` rather than dying.
+    int ClearCount() const { return _clears; }
     const std::vector<Particle>& Particles() const { return _particles; }
     /// The first custom data stream of the live particles, in order, into `data` (resized).
     void GetCustomParticleData(std::vector<glm::vec4>& data) const;
@@ -69,6 +74,7 @@ public:
     EmissionShape shape;
     float simulationSpeed = 1;  // how fast the system's time runs beside the game's
     float duration = 1;         // the nominal length of one play, for what follows it
+    bool drawnInWorld = true;   // false while a canvas draws the particles instead
     Signal<> onFinished;        // the last particle of the last burst has died
     Signal<> onPlay;            // raised by each Play
 
@@ -83,6 +89,8 @@ private:
     std::vector<Particle> _particles;
     std::vector<std::pair<glm::vec3, float>> _trail;  // positions and their ages
     bool _playing = false;
+    bool _emitting = false;
+    int _clears = 0;
     int _burstsDone = 0;
     float _untilBurst = 0;
     uint32_t _state = 1;

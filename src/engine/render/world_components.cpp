@@ -272,7 +272,7 @@ void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
     StableSort(blended, [](const auto& a, const auto& b) { return a.first > b.first; });
     for (auto& [distance, draw] : blended) frame.blended.push_back(std::move(draw));
     for (ParticleSystem* particles : AllActive<ParticleSystem>())
-        particles->AddTo(frame.transparent, eye, GetTransform().Up());
+        if (particles->drawnInWorld) particles->AddTo(frame.transparent, eye, GetTransform().Up());
     lastTriangles = frame.TriangleCount() - frame.transparent.TriangleCount();
 }
 

@@ -7,6 +7,7 @@
 #include "core/managers/game_manager.h"
 #include "core/settings/haptic_manager.h"
 #include "engine/animation/animator.h"
+#include "engine/render/particles.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -18,6 +19,7 @@
 #include "progression/road/trophy_road_list_entries.h"
 #include "progression/road/trophy_road_ui_element.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "race/runtime/effects/particle_system_actions.h"
 #include "race/runtime/race.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
@@ -66,42 +68,73 @@ float TrophyParticlesController::GetInterval(int32_t n) const {
     return baseInterval;
 }
 
+int32_t TrophyParticlesController::DisplayedCount(int32_t q) const {
+    return maxDisplayedParticles > 0 && maxDisplayedParticles < q ? maxDisplayedParticles : q;
+}
+
 int32_t TrophyParticlesController::BurstCount(int32_t q) const {
-    const int32_t n = maxDisplayedParticles > 0 && maxDisplayedParticles < q ? maxDisplayedParticles : q;
-    return static_cast<int32_t>(quantityFactor * static_cast<float>(n));
+    return static_cast<int32_t>(quantityFactor * static_cast<float>(DisplayedCount(q)));
+}
+
+float TrophyParticlesController::EmissionTime(int32_t q) const {
+    return static_cast<float>(BurstCount(q)) * GetInterval(DisplayedCount(q));
+}
+
+void TrophyParticlesController::FindEmitter() {
+    if (!_uiParticle || _particleSystem) return;
+    if (auto* actions = _uiParticle->GetComponentInChildren<ParticleSystemActions>(true)) {
+        _particleSystemActions = actions;
+        _particleSystem = actions->ParticleSystem();
+        actions->OnParticlesDeath.Add(this, &TrophyParticlesController::OnParticlesDeath);
+        return;
+    }
+    _particleSystem = _uiParticle->GetComponentInChildren<engine::render::ParticleSystem>(true);
 }
 
 void TrophyParticlesController::EnableParticles(int32_t q) {
-    const int32_t n = maxDisplayedParticles > 0 && maxDisplayedParticles < q ? maxDisplayedParticles : q;
-    _paused = false;
+    FindEmitter();
     if (_uiParticle) _uiParticle->SetActive(true);
-    _burst = BurstRoutine(BurstCount(q), GetInterval(n));
+    Resume();
+    const int32_t bursts = BurstCount(q);
+    if (!_particleSystem || bursts <= 0) return;
+    _particleSystem->Stop(true);
+    // A count of 0 cycles would repeat for ever: at least one burst was asked for here.
+    _particleSystem->cycles = bursts;
+    _particleSystem->interval = GetInterval(DisplayedCount(q));
+    _particleSystem->Play();
 }
 
-engine::Routine TrophyParticlesController::BurstRoutine(int32_t bursts, float interval) {
-    for (int32_t i = 0; i < bursts; ++i) {
-        co_await Wait(interval);
-        while (_paused) co_await engine::NextFrame{};
-        // TODO(engine): a particle burst of the emitter under `_uiParticle`, with its death
-        // callback; until particles report their deaths each burst counts as one landing.
-        OnParticleLanded();
-    }
-}
-
-void TrophyParticlesController::OnParticleLanded() {
+void TrophyParticlesController::OnParticlesDeath(int) {
     if (!hapticsOnParticlesDeath) return;
     HapticManager::SetHaptic(HapticFeedbackType::ImpactLight);
-    // TODO(ui/flow): the click sound `clickSoundOnParticlesDeath` with the UI tag.
+    if (clickSoundOnParticlesDeath.empty()) return;
+    if (SoundManager* sounds = Sounds()) sounds->PlaySfx(uiflow::ClipId(clickSoundOnParticlesDeath), SfxTag::UI);
 }
 
 void TrophyParticlesController::DisableParticles() {
-    _burst.Stop();
+    Resume();
+    if (_particleSystem) _particleSystem->Stop(true);
     if (_uiParticle) _uiParticle->SetActive(false);
 }
 
-void TrophyParticlesController::Pause() { _paused = true; }
+void TrophyParticlesController::Pause() {
+    if (_paused || !_particleSystem) return;
+    _paused = true;
+    _speedBeforePause = _particleSystem->simulationSpeed;
+    _particleSystem->simulationSpeed = 0;
+}
 
-void TrophyParticlesController::Resume() { _paused = false; }
+void TrophyParticlesController::Resume() {
+    if (!_paused) return;
+    _paused = false;
+    if (_particleSystem) _particleSystem->simulationSpeed = _speedBeforePause;
+}
+
+void TrophyParticlesController::OnDestroy() {
+    if (_particleSystemActions)
+        _particleSystemActions->OnParticlesDeath.Remove(this,
+                                                        &TrophyParticlesController::OnParticlesDeath);
+}
 
 // ---- TrophyRoadEndgameAnimation ----
 

@@ -18,6 +18,9 @@ namespace engine {
 namespace animation {
 class ClipPlayer;
 }
+namespace render {
+class ParticleSystem;
+}
 namespace ui {
 class Image;
 class Text;
@@ -26,6 +29,7 @@ class Text;
 
 namespace game {
 
+class ParticleSystemActions;
 class TrophyRoadUiElement;
 class TrophyRoadVerticalPooledScroller;
 
@@ -39,6 +43,10 @@ struct TrophyRoadRaceUpdateEvent : events::IEvent {
 };
 
 /// A burst of trophies flying over the screen, one click and haptic per trophy that lands.
+///
+/// The emitter is the particle system under `_uiParticle`, or the one beside a particle-death
+/// notifier there; its bursts are repeated for the quantity. Without a notifier the trophies
+/// fly without clicks or haptics; without an emitter only `_uiParticle` shows.
 class TrophyParticlesController : public engine::Behaviour {
 public:
     void EnableParticles(int32_t trophyQuantity);
@@ -50,6 +58,10 @@ public:
     float GetInterval(int32_t numberOfElements) const;
     /// How many bursts n trophies give.
     int32_t BurstCount(int32_t trophyQuantity) const;
+    /// The trophies shown for a quantity: capped by `maxDisplayedParticles` when it is above 0.
+    int32_t DisplayedCount(int32_t trophyQuantity) const;
+    /// Seconds from the first burst of n trophies to the last.
+    float EmissionTime(int32_t trophyQuantity) const;
 
     engine::Ref<engine::SceneObject> _uiParticle;
     float quantityFactor = 0.5f;
@@ -59,14 +71,20 @@ public:
     bool hapticsOnParticlesDeath = true;
     std::string clickSoundOnParticlesDeath;
 
+protected:
+    void OnDestroy() override;
+
 private:
     REFLECT(TrophyParticlesController);
-    engine::Routine BurstRoutine(int32_t bursts, float interval);
-    void OnParticleLanded();
+    void FindEmitter();
+    void OnParticlesDeath(int count);
 
-    engine::Routine _burst;
+    engine::Ref<ParticleSystemActions> _particleSystemActions;
+    engine::Ref<engine::render::ParticleSystem> _particleSystem;
+    float _speedBeforePause = 1;
     bool _paused = false;
 };
+
 
 /// The trophy change after a race on the trophy road: the gauges fill (or empty) along a curve,
 /// each level passed completes and the next unlocks with a race reveal, and a first entry into a

@@ -95,12 +95,7 @@ engine::Routine IncreaseCurrencyPopup::ShowQueue() {
         float emission = 0;
         if (particles && increase->quantity > 0) {
             particles->EnableParticles(increase->quantity);
-            const int32_t shown = particles->maxDisplayedParticles > 0 &&
-                                          particles->maxDisplayedParticles < increase->quantity
-                                      ? particles->maxDisplayedParticles
-                                      : increase->quantity;
-            emission = static_cast<float>(particles->BurstCount(increase->quantity)) *
-                       particles->GetInterval(shown);
+            emission = particles->EmissionTime(increase->quantity);
         }
         for (ICurrencyHolder* holder : holders) holder->SetIsBeingUpdated(true);
         co_await engine::WaitSeconds(std::chrono::duration<double>(initialDelay));

@@ -23,7 +23,14 @@ void ParticleSystemActions::Awake() {
 
 void ParticleSystemActions::LateUpdate() {
     engine::render::ParticleSystem* system = ParticleSystem();
-    if (!system || !system->IsPlaying()) return;
+    if (!system) return;
+    // Particles taken away by a clear did not die.
+    if (system->ClearCount() != _clearsSeen) {
+        _clearsSeen = system->ClearCount();
+        _currentParticlesIds.clear();
+    }
+    // The frame a play ends on still tells the deaths of its last particles.
+    if (!system->IsPlaying() && _currentParticlesIds.empty()) return;
     system->GetCustomParticleData(_customData);
     int born = 0;
     for (glm::vec4& data : _customData) {

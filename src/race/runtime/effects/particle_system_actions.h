@@ -36,6 +36,7 @@ private:
 
     mutable engine::Ref<engine::render::ParticleSystem> _particleSystem;
     int _uniqueID = 0;
+    int _clearsSeen = 0;
     std::vector<float> _currentParticlesIds;
     std::vector<float> _liveIds;
     std::vector<glm::vec4> _customData;
