@@ -18,6 +18,7 @@
 #include "progression/road/road_screen_math.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/road/trophy_road_menu.h"
+#include "rewards/page/reward_manager.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -354,9 +355,10 @@ engine::Routine ChampionLeagueCupsPage::OpeningRoutine() {
         case CupsPageAnimState::OpenValidCycle:
             co_await PlayAndWait(openAnimationClip);
             co_await PlayAndWait(cycleCompleteAnimationClip);
-            // TODO(rewards): register this page with {RollCups, no cup} among the screens the
-            // reward page reopens (`AddUIConfigToReopen`), then open the reward page.
-            ShowTapButton(&ChampionLeagueCupsPage::OnTapRollWithPreparation);
+            // The cycle's rewards were granted for the page; it comes back after them to roll.
+            RewardManager::AddUIConfigToReopen(
+                Id(), uiflow::Payload::Of(OpenParam{CupsPageAnimState::RollCups, false}));
+            UIFlowManager::OpenElement(uiflow::UIIds::RewardPage);
             break;
         case CupsPageAnimState::RollCups:
             co_await RollRoutine(true);
