@@ -3,6 +3,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "progression/road/road_screen_math.h"
+#include "rewards/page/reward_cards.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -40,8 +41,10 @@ void RoadRewardView::Set(const ResourcePtr& resource) {
     }
     GetSceneObject().SetActive(true);
     if (icon) {
-        const std::string sprite = ResourceSpriteName(resource->ResourceId());
-        if (!sprite.empty()) icon->SetSprite(sprite);
+        // A resource without an icon of its own (a chest, a skin) shows its kind's picture.
+        std::string sprite = ResourceSpriteName(resource->ResourceId());
+        if (sprite.empty()) sprite = rewards::RewardSpriteName(resource->ResourceId());
+        icon->SetSprite(sprite);
     }
     if (quantityText)
         quantityText->SetText(uiflow::LocalizationConstants::REWARD_SYMBOL +

@@ -150,7 +150,11 @@ std::string TrophyRoadUiElementDataGenerator::GetRaceName(const TrophyRoadLevelP
         GameManager* gameManager = GameManager::Instance();
         RaceManager* races = gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
         std::shared_ptr<ARace> race;
-        if (races && races->TryGetRaceFromId(level->RaceId(), race) && race) return race->RaceId();
+        if (races && races->TryGetRaceFromId(level->RaceId(), race) && race) {
+            // A race named in the terms shows its name rather than its id.
+            const std::string& id = race->RaceId();
+            return uiflow::Localize::CanTranslate(id) ? uiflow::Localize::Translate(id) : id;
+        }
         return "";
     }
     const int32_t position = manager.GetLevelIndex(level) - manager.GetClassicTRLevelCount() + 1;
