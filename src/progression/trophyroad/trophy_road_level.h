@@ -79,6 +79,18 @@ public:
     std::string biomeId;
     int32_t numberOfChamps = 0;
 
+protected:
+    /// For derived levels: the event unlock starts empty and the feature unlock is given.
+    TrophyRoadLevel(std::string leagueId, int32_t fromTrophies, int32_t toTrophies,
+                    std::string raceId, std::string aiId, std::string rewardId,
+                    int32_t rewardQuantity, std::string leaderBoardId, std::string modifierId,
+                    const std::string& rewardDisplayType, std::string biomeId,
+                    int32_t numberOfChamps)
+        : TrophyRoadLevel(std::move(leagueId), fromTrophies, toTrophies, std::move(raceId),
+                          std::move(aiId), std::move(rewardId), rewardQuantity,
+                          std::move(leaderBoardId), std::move(modifierId), std::string(),
+                          rewardDisplayType, std::string(), std::move(biomeId), numberOfChamps) {}
+
 private:
     REFLECT(TrophyRoadLevel);
 

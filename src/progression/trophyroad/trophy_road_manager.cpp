@@ -11,6 +11,7 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "services/logging/zem_log.h"
@@ -122,8 +123,9 @@ int32_t TrophyRoadManager::GetMaxTrophiesValueReached() const {
 int32_t TrophyRoadManager::ChampionTrophiesValue() const { return Data().MaxTrophiesValue(); }
 
 bool TrophyRoadManager::IsAboveChampion() const {
-    // TODO(progression): and the endless cycle manager has a next generated island.
-    return false;
+    const EndlessCycleManager* endless = GetEndlessCycleManager();
+    return GetCurrentTrophiesValue() >= ChampionTrophiesValue() && endless &&
+           endless->NextGeneratedIsland() != nullptr;
 }
 
 const std::vector<TrophyRoadLevelPtr>& TrophyRoadManager::Levels() const {
@@ -166,7 +168,10 @@ int32_t TrophyRoadManager::GetFirstLevelOfChampionLeague() const {
 }
 
 int32_t TrophyRoadManager::MaxTrophiesGeneratedLevel() const {
-    // TODO(progression): the upper bound of the endless cycle's last level when it has one.
+    if (const EndlessCycleManager* endless = GetEndlessCycleManager()) {
+        TrophyRoadIslandLevelPtr island;
+        if (endless->TryGetLastLevel(island)) return island->ToTrophies();
+    }
     const auto last = GetLastTrophyRoadLevel();
     return last ? last->ToTrophies() : 0;
 }
@@ -182,8 +187,8 @@ WeeklyThemeManager* TrophyRoadManager::GetWeeklyThemeManager() const {
 }
 
 EndlessCycleManager* TrophyRoadManager::GetEndlessCycleManager() const {
-    // TODO(progression): the endless cycle manager of the game manager.
-    return nullptr;
+    GameManager* gameManager = GameManager::Instance();
+    return gameManager ? gameManager->GetManager<EndlessCycleManager>() : nullptr;
 }
 
 LeaguePtr TrophyRoadManager::RequireLeague(const std::string& id) {
@@ -224,9 +229,9 @@ TrophyRoadLevelPtr TrophyRoadManager::GetTrophyRoadLevelFromTrophies(int32_t amo
         level = GetTrophyRoadLevelFromIndex(0, false);
     } else if (amountOfTrophies < ChampionTrophiesValue()) {
         level = FindTrophyRoadLevelFromTrophiesDichotomy(amountOfTrophies);
-    } else {
-        // TODO(progression): the endless cycle manager's search of the current island, and of
-        // the next one with overrun.
+    } else if (EndlessCycleManager* endless = GetEndlessCycleManager()) {
+        level =
+            endless->FindTrophyRoadLevelFromTrophiesDichotomy(amountOfTrophies, allowIslandOverrun);
     }
     lastSelectedTrophyRoadLevel = level;
     if (!level) {
@@ -278,8 +283,12 @@ TrophyRoadLevelPtr TrophyRoadManager::GetTrophyRoadLevelFromIndex(int32_t index,
                                                                   bool allowIslandOverrun) {
     const int32_t n = GetClassicTRLevelCount();
     if (index >= n) {
-        // TODO(progression): the endless cycle manager's level at index - n.
-        (void)allowIslandOverrun;
+        EndlessCycleManager* endless = GetEndlessCycleManager();
+        if (auto island = endless
+                              ? endless->GetTrophyRoadLevelFromIndex(index - n, allowIslandOverrun)
+                              : nullptr)
+            return island;
+        // Nothing generated past the road's end: its last level.
         return n > 0 ? Levels().back() : nullptr;
     }
     const auto& levels = Levels();
@@ -295,11 +304,34 @@ TrophyRoadLevelPtr TrophyRoadManager::GetTrophyRoadLevelFromIndex(int32_t index,
     return levels[static_cast<size_t>(index)];
 }
 
+int32_t TrophyRoadManager::IslandIndex(const TrophyRoadIslandLevelPtr& level) const {
+    const EndlessCycleManager* endless = GetEndlessCycleManager();
+    const auto& current = endless ? endless->CurrentGeneratedIsland() : nullptr;
+    const auto& next = endless ? endless->NextGeneratedIsland() : nullptr;
+    if (current) {
+        const auto& levels = current->Levels();
+        if (const auto at = std::find(levels.begin(), levels.end(), level); at != levels.end())
+            return static_cast<int32_t>(at - levels.begin());
+    }
+    if (next) {
+        const auto& levels = next->Levels();
+        if (const auto at = std::find(levels.begin(), levels.end(), level); at != levels.end()) {
+            return static_cast<int32_t>(at - levels.begin()) +
+                   (current ? static_cast<int32_t>(current->Levels().size()) : 0);
+        }
+    }
+    ZemLog::Error(LOG_EMITTER, Format("[{0}] Level index not found for level ({1} - {2})",
+                                      {"GetLevelIndex", std::to_string(level->FromTrophies()),
+                                       std::to_string(level->ToTrophies())}));
+    return -1;
+}
+
 int32_t TrophyRoadManager::GetLevelIndex(const TrophyRoadLevelPtr& level, bool absolute) {
     if (!level) return -1;
-    // TODO(progression): an island level of the endless cycle: its stage index with
-    // `absolute`, else its place in the current, then the next island, plus N.
-    (void)absolute;
+    if (const auto island = std::dynamic_pointer_cast<TrophyRoadIslandLevel>(level)) {
+        if (absolute) return island->stageIndex();
+        return IslandIndex(island) + GetClassicTRLevelCount();
+    }
     const auto& levels = Levels();
     if (level->FromTrophies() < MasterLeague()->Trophies()) {
         const auto found = std::find(levels.begin(), levels.end(), level);
@@ -358,8 +390,13 @@ TrophyRoadLevelPtr TrophyRoadManager::GetNextRewardTrophyRoadLevel(int32_t t,
                                                                    bool considerLeaguesAsRewards) {
     const auto level = GetTrophyRoadLevelFromTrophies(t, true);
     if (level && IsRewarding(*level, considerLeaguesAsRewards)) return level;
-    // TODO(progression): plus the level counts of the current and the next island.
-    const int32_t end = GetClassicTRLevelCount();
+    int32_t end = GetClassicTRLevelCount();
+    if (const EndlessCycleManager* endless = GetEndlessCycleManager()) {
+        if (endless->CurrentGeneratedIsland())
+            end += static_cast<int32_t>(endless->CurrentGeneratedIsland()->Levels().size());
+        if (endless->NextGeneratedIsland())
+            end += static_cast<int32_t>(endless->NextGeneratedIsland()->Levels().size());
+    }
     for (int32_t i = GetLevelIndex(level); i >= 0 && i < end; ++i) {
         const auto candidate = GetTrophyRoadLevelFromIndex(i, true);
         if (candidate && IsRewarding(*candidate, considerLeaguesAsRewards)) return candidate;
@@ -395,8 +432,14 @@ std::vector<TrophyRoadLevelPtr> TrophyRoadManager::GetTrophyRoadLevelsFinishedFr
             finished.push_back(GetTrophyRoadLevelFromIndex(i, false));
         return finished;
     }
-    // TODO(progression): the endless cycle's last level is finished once the count reaches
-    // `MaxTrophiesGeneratedLevel`; logged when the cycle has no last level.
+    TrophyRoadIslandLevelPtr last;
+    const EndlessCycleManager* endless = GetEndlessCycleManager();
+    if (!endless || !endless->TryGetLastLevel(last)) {
+        ZemLog::Error(LOG_EMITTER,
+                      "[GetTrophyRoadLevelsFinishedFromTrophiesRange] Failed to find last level");
+        return finished;
+    }
+    if (from == last && toTrophies >= MaxTrophiesGeneratedLevel()) finished.push_back(from);
     return finished;
 }
 
@@ -479,9 +522,14 @@ bool TrophyRoadManager::TryGetLeagueFromId(const std::string& id, LeaguePtr& lea
     return league != nullptr;
 }
 
-void TrophyRoadManager::ApplyIslandLook(League&) const {
-    // TODO(progression): the current island's centred and flat trophy icons and its translated
-    // cup name, once the endless cycle has a current island with its asset.
+void TrophyRoadManager::ApplyIslandLook(League& league) const {
+    const EndlessCycleManager* endless = GetEndlessCycleManager();
+    const auto& island = endless ? endless->CurrentGeneratedIsland() : nullptr;
+    const IslandSO* asset = island ? island->islandSo() : nullptr;
+    if (!asset) return;
+    league.SetSprite(asset->centeredTrophyIcon);
+    league.SetSprite2D(asset->trophyIcon2D);
+    league.SetLocalizedDisplayName(asset->LocalizedCupName());
 }
 
 LeaguePtr TrophyRoadManager::GetLeagueFromTrophies(int32_t amountOfTrophies) {
@@ -670,21 +718,22 @@ bool TrophyRoadManager::IsCurrentLevel(const TrophyRoadLevel& level) const {
 }
 
 bool TrophyRoadManager::IsIslandStartLevel(const TrophyRoadLevel* level) const {
-    // TODO(progression): an island level whose display status is `BeginIsland`.
-    (void)level;
-    return false;
+    const auto* island = dynamic_cast<const TrophyRoadIslandLevel*>(level);
+    return island && island->LevelUIStatus() == EndlesCyclesLevelUIStatus::BeginIsland;
 }
 
 bool TrophyRoadManager::IsRegionStartLevel(const TrophyRoadLevel* level) const {
-    // TODO(progression): an island level whose display status is `BeginIsland` or
-    // `BeginRegion`.
-    (void)level;
-    return false;
+    const auto* island = dynamic_cast<const TrophyRoadIslandLevel*>(level);
+    return island && (island->LevelUIStatus() == EndlesCyclesLevelUIStatus::BeginIsland ||
+                      island->LevelUIStatus() == EndlesCyclesLevelUIStatus::BeginRegion);
 }
 
 int32_t TrophyRoadManager::GetTotalDisplayableLevelCount() const {
-    // TODO(progression): plus the current island's level count when above the champion value.
-    return GetClassicTRLevelCount();
+    int32_t count = GetClassicTRLevelCount();
+    const EndlessCycleManager* endless = GetEndlessCycleManager();
+    if (IsAboveChampion() && endless && endless->CurrentGeneratedIsland())
+        count += static_cast<int32_t>(endless->CurrentGeneratedIsland()->Levels().size());
+    return count;
 }
 
 // ---- Unlocks ----

@@ -21,6 +21,7 @@ class EndlessCycleManager;
 class Equipment;
 class InventoryManager;
 class TrophyRoadDataGenerator;
+class TrophyRoadIslandLevel;
 class WeeklyThemeManager;
 
 /// The manager of the main progression: turns the player's trophies into a level of the road
@@ -175,6 +176,8 @@ private:
     bool IsRewarding(const TrophyRoadLevel& level, bool considerLeaguesAsRewards) const;
     int32_t GetFirstLevelOfMasterLeague();
     int32_t GetFirstLevelOfChampionLeague() const;
+    /// An island level's place in the current island, else in the next one after the current.
+    int32_t IslandIndex(const std::shared_ptr<TrophyRoadIslandLevel>& level) const;
 
     mutable std::shared_ptr<TrophyRoadDataGenerator> _trophyRoadDataGenerator;
     engine::Ref<Currency> _trophies;

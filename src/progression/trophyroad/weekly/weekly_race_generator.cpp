@@ -19,8 +19,8 @@ namespace game {
 
 namespace {
 
-using pellwick::logging::ZemLog;
 using pellwick::extensions::WeightedRandomizer;
+using pellwick::logging::ZemLog;
 
 /// Whether the race catalogue holds the race, as the race manager answers it.
 bool CatalogueHasRace(const std::string& raceId) {
@@ -72,7 +72,8 @@ void WeeklyRaceGenerator::GenerateWeeklyRaces(const PoolConfigs& pools,
     engine::SubtractiveRandom& races = racePoolRandom ? *racePoolRandom : ownRace;
     engine::SubtractiveRandom& modifiers = modifierRandom ? *modifierRandom : ownModifier;
 
-    _rotationFallback = WeeklyRaceGeneratorHelper::GetRotationFallback(pools.trophyRoadRotationConfig);
+    _rotationFallback =
+        WeeklyRaceGeneratorHelper::GetRotationFallback(pools.trophyRoadRotationConfig);
     const int32_t week =
         weekOverride == CURRENT_WEEK ? DateExtensions::GetWeekOfYear(MondayOf(now)) : weekOverride;
     const SavedLevels saved = GetSavedLevels();
@@ -89,8 +90,8 @@ void WeeklyRaceGenerator::GenerateWeeklyRaces(const PoolConfigs& pools,
             GetTrophyRoadRotationItem(row, pools.trophyRoadRotationConfig, trophies);
         const std::string raceId = WeeklyRaceGeneratorHelper::GetRaceId(
             masterLevels, rotation, pools.racesPoolConfig, races);
-        const std::string modifierId =
-            WeeklyRaceGeneratorHelper::GetModifierId(rotation, pools.modifiersPoolConfig, modifiers);
+        const std::string modifierId = WeeklyRaceGeneratorHelper::GetModifierId(
+            rotation, pools.modifiersPoolConfig, modifiers);
 
         TrophyRoadLevelPtr level;
         if (WeeklyRaceGeneratorHelper::HasOverride(pools.levelRotationOverrideConfig, week,
@@ -109,8 +110,10 @@ void WeeklyRaceGenerator::GenerateWeeklyRaces(const PoolConfigs& pools,
 
 WeeklyRaceGenerator::SavedLevels WeeklyRaceGenerator::GetSavedLevels() const {
     auto& migration = GameServices::DataCacheLocalMigration();
-    const std::string previous = migration.GetString(WeeklyThemeManager::SAVED_PREVIOUS_WEEKLY_RACE, "");
-    const std::string current = migration.GetString(WeeklyThemeManager::SAVED_CURRENT_WEEKLY_RACE, "");
+    const std::string previous =
+        migration.GetString(WeeklyThemeManager::SAVED_PREVIOUS_WEEKLY_RACE, "");
+    const std::string current =
+        migration.GetString(WeeklyThemeManager::SAVED_CURRENT_WEEKLY_RACE, "");
     const std::string next = migration.GetString(WeeklyThemeManager::SAVED_NEXT_WEEKLY_RACE, "");
     std::vector<TrophyRoadLevelPtr> levels;
     try {
@@ -169,8 +172,9 @@ WeeklyRaceGenerator::GetValidRotationItems(
     return _cachedRaceIdToValidRotationItems[rotationId] = std::move(valid);
 }
 
-void WeeklyRaceGenerator::OverrideTrophyForLevel(const std::vector<TrophyRoadLevelPtr>& masterLevels,
-                                                 TrophyRoadLevel& level, TrophyRoadManager* road) {
+void WeeklyRaceGenerator::OverrideTrophyForLevel(
+    const std::vector<TrophyRoadLevelPtr>& masterLevels, TrophyRoadLevel& level,
+    TrophyRoadManager* road) {
     if (!masterLevels.empty()) {
         level.OverrideFromTrophies(masterLevels.back()->ToTrophies());
         return;
@@ -229,7 +233,8 @@ std::string WeeklyRaceGeneratorHelper::GetRaceId(
         pool.emplace_back("fallback", FALLBACK_TROPHY_ROAD_LEVEL_ID, 1.0f);
     }
     WeightedRandomizer<std::string> picker;
-    for (const auto& entry : RemoveDuplicates(pool, masterLevels)) picker.Add(entry.Weight(), entry.RaceID());
+    for (const auto& entry : RemoveDuplicates(pool, masterLevels))
+        picker.Add(entry.Weight(), entry.RaceID());
     return picker.RandomElement(&random);
 }
 
@@ -266,7 +271,8 @@ TrophyRoadLevelPtr WeeklyRaceGeneratorHelper::GenerateTrophyRoadLevel(
     return std::make_shared<TrophyRoadLevel>(
         row.LeagueId(), fromTrophies, row.Trophies(), row.RaceId(), row.AiProfileId(),
         row.RewardId(), row.RewardQuantity(), row.LeaderBoardId(), row.ModifierId(),
-        row.OverrideRaceName(), row.RewardDisplayType(), std::string(), row.Biome(), row.NbPlayers());
+        row.OverrideRaceName(), row.RewardDisplayType(), std::string(), row.Biome(),
+        row.NbPlayers());
 }
 
 TrophyRoadLevelPtr WeeklyRaceGeneratorHelper::GenerateTrophyRoadLevel(

@@ -54,7 +54,8 @@ public:
 
     /// Fills `masterLevels`. Sources left null are seeded from the local Monday (seed, seed + 1,
     /// seed + 2); a week of `CURRENT_WEEK` takes the overrides of Monday's ISO week.
-    void GenerateWeeklyRaces(const PoolConfigs& pools, std::vector<TrophyRoadLevelPtr>& masterLevels,
+    void GenerateWeeklyRaces(const PoolConfigs& pools,
+                             std::vector<TrophyRoadLevelPtr>& masterLevels,
                              engine::SubtractiveRandom* trophyRandom = nullptr,
                              engine::SubtractiveRandom* racePoolRandom = nullptr,
                              engine::SubtractiveRandom* modifierRandom = nullptr,

@@ -39,8 +39,9 @@ WeeklyThemePtr WeeklyThemePicker::FetchWeeklyTheme(int32_t week) const {
     if (week < 1 || week > count) {
         pellwick::logging::ZemLog::Error(
             LOG_EMITTER,
-            fmt::format("Given week of the year {} is out of range of given weeks in Weekly theme {}",
-                        week - 1, count));
+            fmt::format(
+                "Given week of the year {} is out of range of given weeks in Weekly theme {}",
+                week - 1, count));
         index = std::clamp(index, 0, std::max(count - 1, 0));
     }
     if (_rows.empty()) return std::make_shared<game::WeeklyTheme>("", "", 0);

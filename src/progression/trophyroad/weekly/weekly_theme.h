@@ -55,7 +55,9 @@ public:
     int32_t WeekOfYear() const { return _weekOfYear; }
     int32_t Year() const { return _year; }
     /// One theme per distinct tag, in the order of its first row.
-    const std::vector<WeeklyThemePtr>& PossibleWeeklyThemes() const { return _possibleWeeklyThemes; }
+    const std::vector<WeeklyThemePtr>& PossibleWeeklyThemes() const {
+        return _possibleWeeklyThemes;
+    }
     int32_t NumberOfWeek() const { return static_cast<int32_t>(_rows.size()); }
 
 private:

@@ -8,17 +8,17 @@
 #include "data/date/date_service.h"
 #include "engine/base/numeric.h"
 #include "engine/reflect/json.h"
-#include "engine/time/clock.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/time/clock.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/inventory_manager.h"
+#include "platform/localization.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/weekly/weekly_theme_open_params.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
-#include "platform/localization.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -128,9 +128,9 @@ void WeeklyThemeManager::OnStart() {
     GenerateWeeklyRaces();
     if (!_listening) {
         if (UIFlowManager::ConfigsSet()) {
-            UIFlowManager::AddListener(UIFlowManager::State::Open, UIIds::MainPage,
-                                       uiflow::CallbackDelegate(this, &WeeklyThemeManager::RefreshWeek),
-                                       1);
+            UIFlowManager::AddListener(
+                UIFlowManager::State::Open, UIIds::MainPage,
+                uiflow::CallbackDelegate(this, &WeeklyThemeManager::RefreshWeek), 1);
         }
         if (Currency* trophies = _trophies.Get())
             trophies->OnValueChanged().Add(this, &WeeklyThemeManager::OnTrophiesChanged);
@@ -169,7 +169,8 @@ void WeeklyThemeManager::UnlockFeature() {
 
 int32_t WeeklyThemeManager::GetIndexInMasterLevels(const TrophyRoadLevel& level) const {
     for (size_t i = 0; i < _masterLevels.size(); ++i) {
-        if (_masterLevels[i]->FromTrophies() == level.FromTrophies()) return static_cast<int32_t>(i);
+        if (_masterLevels[i]->FromTrophies() == level.FromTrophies())
+            return static_cast<int32_t>(i);
     }
     return -1;
 }
@@ -196,7 +197,8 @@ void WeeklyThemeManager::OnNewWeek() {
     if (!analytics) return;
     pellwick::analytics::AnalyticsParameters values;
     values["old_theme"] = parameters.OldTheme ? parameters.OldTheme->TagId() : std::string();
-    values["new_theme"] = parameters.CurrentTheme ? parameters.CurrentTheme->TagId() : std::string();
+    values["new_theme"] =
+        parameters.CurrentTheme ? parameters.CurrentTheme->TagId() : std::string();
     values["current_trophy_count"] = parameters.TrophyCount;
     if (InventoryManager* inventory = InventoryManager::Instance())
         values["current_gems_count"] = inventory->GetQuantity("currency_hardcurrency");
@@ -234,7 +236,8 @@ WeeklyThemeAnalyticsParameters WeeklyThemeManager::GenerateAnalyticsParameters(
 
 void WeeklyThemeManager::GenerateWeeklyRaces() {
     _masterLevels.clear();
-    if (_weeklyRaceGenerator) _weeklyRaceGenerator->GenerateWeeklyRaces(_poolConfigs, _masterLevels);
+    if (_weeklyRaceGenerator)
+        _weeklyRaceGenerator->GenerateWeeklyRaces(_poolConfigs, _masterLevels);
     SaveWeeklyRaces();
 }
 
