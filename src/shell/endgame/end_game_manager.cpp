@@ -21,6 +21,9 @@
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
+#include "progression/trophyroad/trophy_road_data_generator.h"
+#include "progression/trophyroad/trophy_road_manager.h"
+#include "progression/trophyroad/win_streak_manager.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race_manager.h"
 #include "race/runtime/track/camera_manager.h"
@@ -46,6 +49,11 @@ bool HasScreen(UIIds id) {
 bool IsMainLeagueLobby() {
     GameManager* gameManager = GameManager::Instance();
     return !gameManager || gameManager->CurrentLobbyType() == LobbyType::League;
+}
+
+TrophyRoadManager* TrophyRoad() {
+    GameManager* gameManager = GameManager::Instance();
+    return gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
 }
 
 }  // namespace
@@ -131,8 +139,8 @@ void EndGameManager::SetEndGame(int32_t playerPosition, int32_t finisherCount) {
     _trophiesToAdd = 0;
     _leaderboardTrophiesToDisplay = 0;
     _leaderboardReward = nullptr;
-    // TODO(progression): the trophy-road level of `_baseTrophies`
-    // (`GetTrophyRoadLevelFromTrophies`).
+    TrophyRoadManager* road = TrophyRoad();
+    _currentTrophyRoadLevel = road ? road->GetTrophyRoadLevelFromTrophies(_baseTrophies) : nullptr;
     _playerCurrentPowerLevel = 0;
     if (auto* trainings = training::TrainingManager::Instance())
         _playerCurrentPowerLevel =
@@ -143,9 +151,7 @@ void EndGameManager::SetEndGame(int32_t playerPosition, int32_t finisherCount) {
         _isMainLeague = true;
         // Positions 1 to 3 win whatever the size of the field.
         _hasWon = _playerPosition < 4;
-        SettleTrophyRoadRace();
-        // TODO(progression): the streak flag (`IsInWinStreak`) read before
-        // `SetWinStreakAfterGame` updates the streak, and the quantity multiplied by it.
+        inWinStreak = SettleTrophyRoadRace();
     } else {
         _isMainLeague = false;
         // TODO(events): the current game event and level, the win by the level's condition and
@@ -162,9 +168,10 @@ void EndGameManager::SetEndGame(int32_t playerPosition, int32_t finisherCount) {
     _receivedATrainingCard = false;
     _isFinishingIsland = false;
 
-    // TODO(progression): a new level is reached when base + change passes both the highest
-    // trophies ever reached and the current level's upper bound.
-    const bool reachesNewLevel = false;
+    const int32_t reached = _baseTrophies + _trophiesToAdd;
+    const int32_t levelEnd = _currentTrophyRoadLevel ? _currentTrophyRoadLevel->ToTrophies() : 0;
+    const bool reachesNewLevel =
+        reached > _maxTrophiesReached && _maxTrophiesReached < levelEnd && reached >= levelEnd;
     SettleCrowns(inWinStreak, reachesNewLevel);
 
     // The racers still running get their last places.
@@ -191,17 +198,27 @@ const LeaderboardRewardElement* EndGameManager::RewardFromTable(const std::strin
     return element;
 }
 
-void EndGameManager::SettleTrophyRoadRace() {
-    // TODO(progression): the ranking is the `LeaderBoardId` of the level after the current one
-    // (or of the current one at the road's end), and in the endless cycle a loss is floored at the
-    // first level of the current island.
+bool EndGameManager::SettleTrophyRoadRace() {
+    TrophyRoadManager* road = TrophyRoad();
+    // The race pays by the ranking of the level it leads to; at the road's end, of its own.
+    TrophyRoadLevelPtr next = road ? road->GetNextTrophyRoadLevelFromTrophies(_baseTrophies) : nullptr;
+    if (!next && road) next = road->GetTrophyRoadLevelFromTrophies(_baseTrophies);
+    _trophyRoadLeaderboardId = next ? next->LeaderBoardId() : std::string();
+    const bool inWinStreak = WinStreakManager::IsInWinStreak(_playerPosition);
+    WinStreakManager::SetWinStreakAfterGame(_playerPosition);
     const LeaderboardRewardElement* element =
         RewardFromTable(_trophyRoadLeaderboardId, _playerPosition);
-    if (!element) return;
-    _leaderboardReward = InventoryResourceFactory::ResourceFromResourceId(
-        element->resourceId, element->resourceQuantity);
-    if (!_leaderboardReward) return;
+    if (!element) return inWinStreak;
+    int32_t quantity = element->resourceQuantity;
+    // TODO(progression/trophyroad): in the endless cycle a loss is floored at the first level of
+    // the current island.
+    _leaderboardReward =
+        InventoryResourceFactory::ResourceFromResourceId(element->resourceId, quantity);
+    if (!_leaderboardReward) return inWinStreak;
+    _leaderboardReward->SetQuantity(
+        WinStreakManager::GetMultipliedValueFromGame(_leaderboardReward->Quantity(), inWinStreak));
     _trophiesToAdd = _leaderboardTrophiesToDisplay = _leaderboardReward->Quantity();
+    return inWinStreak;
 }
 
 void EndGameManager::SettleCrowns(bool inWinStreak, bool reachesNewLevel) {
@@ -212,9 +229,8 @@ void EndGameManager::SettleCrowns(bool inWinStreak, bool reachesNewLevel) {
     if (!tournamentInProgress || !_isMainLeague) return;
     if (const LeaderboardRewardElement* element =
             RewardFromTable(CROWNS_PER_POSITION_LEADERBOARD_ID, _playerPosition)) {
-        // TODO(progression): multiplied by the win streak when `inWinStreak`.
-        (void)inWinStreak;
-        _crownsToAdd = element->resourceQuantity;
+        _crownsToAdd =
+            WinStreakManager::GetMultipliedValueFromGame(element->resourceQuantity, inWinStreak);
     }
     // TODO(tournaments): on a new level, the extra reward "trophy_road_newlevel_crowns".
     (void)reachesNewLevel;
@@ -229,13 +245,27 @@ void EndGameManager::SettleCrowns(bool inWinStreak, bool reachesNewLevel) {
 engine::Routine EndGameManager::SetEndGameAsync() {
     std::vector<ResourcePtr> rewards;
     if (_isMainLeague) {
-        // TODO(progression): `_reachIslandCycle` from the champion trophies value.
-        _reachIslandCycle = false;
+        TrophyRoadManager* road = TrophyRoad();
+        const int32_t reached = _baseTrophies + _trophiesToAdd;
+        const int32_t champion = road ? road->ChampionTrophiesValue() : 0;
+        _reachIslandCycle = road && _baseTrophies < champion && champion <= reached;
         if (_leaderboardReward && _leaderboardReward->Quantity() != 0)
             rewards.push_back(_leaderboardReward);
-        // TODO(progression): the rewards of the road levels finished between the highest trophies
-        // reached and the new count, the bronze league and the island cycle.
+        _isGettingBronzeLeague = false;
+        if (road && reached > _maxTrophiesReached) {
+            const auto finished =
+                road->GetTrophyRoadLevelsFinishedFromTrophiesRange(_maxTrophiesReached, reached);
+            if (!finished.empty()) {
+                if (RaceManager* races = Races()) races->SetNbTrophyRoadRacesPlayedSinceLastNewRace(0);
+            }
+            const auto levelRewards = road->GetRewardListFromTrophyRoadLevels(finished);
+            rewards.insert(rewards.end(), levelRewards.begin(), levelRewards.end());
+            _isGettingBronzeLeague =
+                TrophyRoadHelper::ContainsLeague(finished, TrophyRoadHelper::BRONZE_LEAGUE_ID);
+        }
         AddTrainingBag(rewards);
+        // TODO(progression/trophyroad): past the road's end, whether the race finishes the island
+        // and its cycle.
         if (_crownsToAdd + _delayedCrownsToAdd != 0)
             rewards.push_back(
                 std::make_shared<CrownsInventoryResource>(_crownsToAdd + _delayedCrownsToAdd));
@@ -244,11 +274,25 @@ engine::Routine EndGameManager::SetEndGameAsync() {
     }
     // TODO(analytics): `FillEndRaceAnalytics` with the race and the list.
     _isGettingReward = IsGettingRealReward(rewards);
-    // TODO(progression): grant the retroactive road rewards silently first.
+    if (_isMainLeague) GrantRetroactiveRewards();
     // TODO(missions): hold back the reward events of the grant (`enqueueRewards`).
     Grant(rewards);
     // TODO(missions): the race-end mission event; TODO(analytics): `SendEndRaceAnalytics`.
     co_await engine::NextFrame{};
+}
+
+void EndGameManager::GrantRetroactiveRewards() {
+    TrophyRoadManager* road = TrophyRoad();
+    if (!road) return;
+    auto retroactive = road->GetRetroactiveRewardsFromTrophies(_baseTrophies);
+    if (retroactive.empty()) return;
+    InventoryManager* inventory =
+        _inventoryManager ? _inventoryManager.Get() : InventoryManager::Instance();
+    if (!inventory) return;
+    InventoryAnalyticsParams params;
+    params.location = "endgame-retroactiveRewards";
+    params.source = "Free";
+    inventory->AddResourcesToInventory(retroactive, RewardsVisibilityParams{}, params);
 }
 
 void EndGameManager::Grant(std::vector<ResourcePtr>& rewards) {

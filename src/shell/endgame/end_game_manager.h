@@ -24,6 +24,7 @@ class Character;
 class RaceManager;
 class Currency;
 class InventoryManager;
+class TrophyRoadLevel;
 class LeaderboardReward;
 struct LeaderboardRewardElement;
 namespace gamedata {
@@ -161,7 +162,10 @@ private:
     REFLECT(EndGameManager);
 
     engine::Routine SetEndGameAsync();
-    void SettleTrophyRoadRace();
+    /// Pays the trophy-road race by its ranking and the win streak; answers the streak flag.
+    bool SettleTrophyRoadRace();
+    /// The passed skin and league rewards the player lacks, granted silently.
+    void GrantRetroactiveRewards();
     void SettleCrowns(bool inWinStreak, bool reachesNewLevel);
     void AddTrainingBag(std::vector<ResourcePtr>& rewards);
     void Grant(std::vector<ResourcePtr>& rewards);
@@ -205,6 +209,7 @@ private:
     int32_t _crownsToAdd = 0;
     int32_t _delayedCrownsToAdd = 0;
     std::string _trophyRoadLeaderboardId;
+    std::shared_ptr<TrophyRoadLevel> _currentTrophyRoadLevel;
     ResourcePtr _leaderboardReward;
     bool _lowMemoryWarningReceived = false;
     std::vector<ResourcePtr> _grantedRewards;
