@@ -6,6 +6,7 @@
 
 #include "analytics/tracking/session_tracker_service.h"
 #include "core/data/game_services.h"
+#include "core/managers/game_manager.h"
 #include "data/data_cache_local.h"
 #include "data/date/date_service.h"
 #include "engine/base/log.h"
@@ -18,8 +19,12 @@
 #include "gamedata/loot/loot_pool_item_selector.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/tables/requirement_tables.h"
+#include "inventory/currencies/currency.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "progression/trophyroad/endless/endless_cycle_manager.h"
+#include "progression/trophyroad/trophy_road_manager.h"
+#include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "race/simulation/catalogue/gadget_data_generator.h"
 
 namespace game::gamedata {
@@ -200,27 +205,63 @@ bool ATestRequirement::IsValid(RequirementsFactory& factory) {
 LeagueRequirement::LeagueRequirement(const SerializedRequirementItem& row)
     : ARequirement(row), Value(ValueOf(row)) {}
 
-bool LeagueRequirement::IsValid(RequirementsFactory&) {
-    // TODO(progression): compare the league of the current trophies with the league named by Value
-    // through the trophy road manager, logging an unknown league id.
-    return false;
+namespace {
+
+TrophyRoadManager* TrophyRoadOfTheGame() {
+    GameManager* gameManager = GameManager::Instance();
+    return gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
+}
+
+}  // namespace
+
+bool LeagueRequirement::IsValid(RequirementsFactory& factory) {
+    TrophyRoadManager* road = TrophyRoadOfTheGame();
+    if (!road) return false;
+    LeaguePtr reference;
+    if (!road->TryGetLeagueFromId(Value, reference)) {
+        engine::Log::Error("Couldn't find a league with id " + Value + " in LeagueManager",
+                           "LeagueRequirement");
+        return false;
+    }
+    const Currency* trophies = factory.TrophyCurrency();
+    const LeaguePtr reached = road->GetLeagueFromTrophies(
+        trophies ? trophies->CurrentValue() : road->GetCurrentTrophiesValue());
+    if (!reached) return false;
+    // Leagues order by their thresholds; a league equals itself whatever row it came from.
+    if (reached->LeagueId() == reference->LeagueId()) return Compares(0, 0);
+    return Compares(reached->Trophies(), reference->Trophies());
 }
 
 IslandRequirement::IslandRequirement(const SerializedRequirementItem& row)
     : ARequirement(KeyOf(row.REQUIREMENT_ID), ComparisonOperation::Equal), IslandId(ValueOf(row)) {}
 
 bool IslandRequirement::IsValid(RequirementsFactory&) {
-    // TODO(progression): past the fixed road, the endless cycle's current island equals IslandId.
-    return false;
+    TrophyRoadManager* road = TrophyRoadOfTheGame();
+    if (!road || !road->IsAboveChampion()) return false;
+    const EndlessCycleManager* endless = road->GetEndlessCycleManager();
+    const auto& island = endless ? endless->CurrentGeneratedIsland() : nullptr;
+    return island && !island->IslandID().empty() && island->IslandID() == IslandId;
 }
 
 WeeklyThemeRequirement::WeeklyThemeRequirement(const SerializedRequirementItem& row)
     : ARequirement(row), Value(ValueOf(row)) {}
 
-bool WeeklyThemeRequirement::IsValid(RequirementsFactory&) {
-    // TODO(progression): the current weekly theme's tag equals Value, once the weekly league is
-    // reached.
-    return false;
+bool WeeklyThemeRequirement::IsValid(RequirementsFactory& factory) {
+    TrophyRoadManager* road = TrophyRoadOfTheGame();
+    const WeeklyThemeManager* weekly = road ? road->GetWeeklyThemeManager() : nullptr;
+    if (!weekly || !weekly->WeeklyTheme()) return false;
+    const Currency* trophies = factory.TrophyCurrency();
+    const int32_t best =
+        trophies ? trophies->MaxCurrencyReached() : road->GetMaxTrophiesValueReached();
+    LeaguePtr master;
+    if (!road->TryGetLeagueFromId(TrophyRoadManager::MASTER_LEAGUE_ID, master) ||
+        best < master->Trophies())
+        return false;
+    const auto fold = [](std::string text) {
+        for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    return Holds(fold(weekly->WeeklyTheme()->TagId()) == fold(Value));
 }
 
 PowerRequirement::PowerRequirement(const SerializedRequirementItem& row)

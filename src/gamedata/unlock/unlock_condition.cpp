@@ -8,6 +8,7 @@
 #include "engine/reflect/type_registry.h"
 #include "gadgets/equipment.h"
 #include "inventory/currencies/currency.h"
+#include "progression/trophyroad/trophy_road_manager.h"
 #include "race/simulation/catalogue/gadget_data_generator.h"
 #include "services/core/services_manager.h"
 
@@ -130,7 +131,14 @@ bool UnlockCondition::GetIsUnlocked() {
             return clock && clock->HasOnlineTime();
         }
         // TODO(gadgets): the gadget in use, the selected gadget and whether it can be upgraded.
-        // TODO(progression): the total power, the trainings and the trophies of a feature unlock.
+        case ConditionType::FeatureUnlockValueReached: {
+            GameManager* game = GameManager::Instance();
+            auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+            return currency && road &&
+                   currency->MaxCurrencyReached() >=
+                       road->GetTrophiesForFeatureUnlock(featureUnlock);
+        }
+        // TODO(progression/training): the total power and the trainings.
         // TODO(events): the game events' progress, levels and definitions.
         // TODO(shop): the rolling special offers.
         // TODO(ui): the open screens and layers.

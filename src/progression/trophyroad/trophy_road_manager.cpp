@@ -432,6 +432,9 @@ std::vector<TrophyRoadLevelPtr> TrophyRoadManager::GetTrophyRoadLevelsFinishedFr
             finished.push_back(GetTrophyRoadLevelFromIndex(i, false));
         return finished;
     }
+    // Within one fixed level nothing is finished; only the island's last level can be, by a
+    // count that reaches the island's end.
+    if (!std::dynamic_pointer_cast<TrophyRoadIslandLevel>(from)) return finished;
     TrophyRoadIslandLevelPtr last;
     const EndlessCycleManager* endless = GetEndlessCycleManager();
     if (!endless || !endless->TryGetLastLevel(last)) {

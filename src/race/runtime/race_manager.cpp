@@ -41,6 +41,7 @@
 #include "race/simulation/graph/state_machine_controller.h"
 #include "race/simulation/graph/state_machine_manager.h"
 #include "race/simulation/modifiers/gadget_modifiers.h"
+#include "race/simulation/modifiers/modifier_data.h"
 #include "race/simulation/permaboost/permaboost_nodes.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
 #include "race/simulation/speed/speed_calculator.h"
@@ -845,7 +846,21 @@ RaceManager::GadgetModifiersMap RaceManager::BuildGadgetModifiers(
         // id), or one modifier per racer in a perk-choice event (BuildIndividualGadgetModifier).
         return map;
     }
-    // TODO(progression): the modifier of the current trophy-road level (ModifierID).
+    auto* road = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
+    const auto level = road ? road->GetCurrentTrophyRoadLevel() : nullptr;
+    const auto modifiers =
+        gamedata::DataClassGenerator::GetDataGenerator<deterministic::ModifierDataGenerator>();
+    if (!level || !level->HasModifier() || !modifiers) return map;
+    const auto& rows = modifiers->ModifierItemsDictionary();
+    const auto found = rows.find(level->ModifierID());
+    if (found == rows.end()) return map;
+    for (const auto& row : found->second) {
+        try {
+            shared->push_back(modifiers->GenerateModifier(row));
+        } catch (const std::logic_error& error) {
+            engine::Log::Error(std::string("[BuildGadgetModifiers] ") + error.what(), LOG_EMITTER);
+        }
+    }
     return map;
 }
 

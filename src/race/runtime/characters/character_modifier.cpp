@@ -9,6 +9,7 @@
 #include "core/managers/game_manager.h"
 #include "engine/time/random.h"
 #include "gadgets/equipment.h"
+#include "progression/trophyroad/trophy_road_manager.h"
 #include "race/gadgets/behaviour/gadget_behaviour.h"
 #include "race/gadgets/behaviour/gadget_states.h"
 #include "race/gadgets/graphics/graphic_gadget_behaviour.h"
@@ -117,8 +118,21 @@ void CharacterModifier::GroupModifiers(const ModifierList& modifiers) {
 }
 
 void CharacterModifier::UpdateModifiers() {
-    // TODO(progression): in the league lobby, group the current trophy-road level's modifiers
-    // unless its ModifierID is the one applied last (an empty id clears them).
+    GameManager* gameManager = GameManager::Instance();
+    if (gameManager && gameManager->CurrentLobbyType() == LobbyType::League) {
+        auto* road = gameManager->GetManager<TrophyRoadManager>();
+        const auto level = road ? road->GetCurrentTrophyRoadLevel() : nullptr;
+        const std::string id = level ? level->ModifierID() : std::string();
+        if (id.empty()) {
+            ClearModifiers();
+            _previousTrophyRoadModifierId.clear();
+        } else if (id != _previousTrophyRoadModifierId) {
+            ClearModifiers();
+            GroupModifiers(level->Modifiers());
+            _previousTrophyRoadModifierId = id;
+        }
+        return;
+    }
     // TODO(events): in the event lobby, the current event level's fixed list, its seeded pool
     // draw, or in a perk-choice event the player's chosen perk; an opponent takes the forced
     // id, its own chosen perk (CharacterData::chosenModifier, drawn once per race by the set-up)

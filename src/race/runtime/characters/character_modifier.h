@@ -113,6 +113,7 @@ private:
     std::string _previousEventModifierId;
     /// The gadget states this component listens to, to let go of them on the next gadget.
     std::vector<engine::Ref<engine::Object>> _hookedStates;
+    std::string _previousTrophyRoadModifierId;
 };
 
 /// Switches a played-back racer's gadget modifier effects from its timeline's events.

@@ -1,5 +1,7 @@
 #include "race/runtime/characters/race_character.h"
 
+#include "progression/trophyroad/trophy_road_manager.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -325,11 +327,13 @@ std::string Character::ToString() const {
     const std::string level = data.pickedGadget ? std::to_string(data.gadgetLevel) : std::string();
     const auto truncated = [](float value) { return static_cast<int32_t>(std::trunc(value)); };
     if (isPlayer) {
-        // TODO(progression): the trophy road's current trophies in place of the record's.
+        GameManager* gameManager = GameManager::Instance();
+        auto* road = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
+        const int32_t trophies = road ? road->GetCurrentTrophiesValue() : data.trophies;
         return fmt::format("LOCAL PLAYER with {}({}) Power: {} ({} / {} / {} / {}), TR: {}", gadget,
                            level, data.powerLevel, truncated(data.runPowerLevel),
                            truncated(data.swimPowerLevel), truncated(data.climbPowerLevel),
-                           truncated(data.flyPowerLevel), data.trophies);
+                           truncated(data.flyPowerLevel), trophies);
     }
     return fmt::format(
         "Player {} with {}({}) Power: {} ({} / {} / {} / {}), TR: {}", data.characterName, gadget,
@@ -475,8 +479,10 @@ void Character::SetPlayerCharacterData() {
             data.permaBoostItems.push_back(item.PermaBoostItem);
         }
     }
-    // TODO(progression): trophies from the trophy road; TODO(collection): the current skin and
-    // the coach icon; TODO(missions): the VIP flag.
+    GameManager* gameManager = GameManager::Instance();
+    if (auto* road = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr)
+        data.trophies = road->GetCurrentTrophiesValue();
+    // TODO(collection): the current skin and the coach icon; TODO(missions): the VIP flag.
 }
 
 void Character::SetPlayerDataFromUpgrades() {
