@@ -18,6 +18,12 @@ std::shared_ptr<LeaderboardRewardDataGenerator>& Installed() {
     return generator;
 }
 
+/// The installed tables, else those the game-data loader built.
+std::shared_ptr<LeaderboardRewardDataGenerator> Tables() {
+    if (Installed()) return Installed();
+    return gamedata::DataClassGenerator::GetDataGenerator<LeaderboardRewardDataGenerator>();
+}
+
 }  // namespace
 
 ResourcePtr LeaderboardRewardElement::GetInventoryResource() const {
@@ -96,9 +102,10 @@ void LeaderboardRewardManager::Install(std::shared_ptr<LeaderboardRewardDataGene
 bool LeaderboardRewardManager::TryGetLeaderboardById(const std::string& leaderboardId,
                                                      const LeaderboardReward*& leaderboardReward) {
     leaderboardReward = nullptr;
-    if (!Installed()) return false;
-    const auto found = Installed()->LeaderboardRewards().find(leaderboardId);
-    if (found == Installed()->LeaderboardRewards().end()) return false;
+    const auto tables = Tables();
+    if (!tables) return false;
+    const auto found = tables->LeaderboardRewards().find(leaderboardId);
+    if (found == tables->LeaderboardRewards().end()) return false;
     leaderboardReward = found->second.get();
     return true;
 }
