@@ -11,6 +11,8 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/rewards_model_factory.h"
+#include "inventory/safe_rewards/safe_rewards_service.h"
+#include "services/core/services_manager.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -155,8 +157,10 @@ void RewardManager::OnBeforeInventoryAdd(BeforeInventoryAddEvent event) {
         AddRewards(std::move(gains));
         for (const ChestResult& chest : model->Chests) AddChest(chest);
         if ((visibility.showRewards || visibility.overrideStoreSafeReward) && model->IsFromIAP) {
-            // TODO(inventory): SetSafety(true) of the SafeRewardsService, which the page clears
-            // at the end of its sequence.
+            // The page clears the mark at the end of its sequence.
+            if (auto* safe = pellwick::services::ServicesManager::Instance()
+                                 .GetService<SafeRewardsService>(true))
+                safe->SetSafety(true);
         }
     }
     if (visibility.showRewards) OpenRewardPage();

@@ -14,11 +14,13 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "inventory/safe_rewards/safe_rewards_service.h"
 #include "progression/training/training_manager.h"
 #include "rewards/chests/chest_assets_center.h"
 #include "rewards/infos/reward_processors.h"
 #include "rewards/page/recap.h"
 #include "rewards/page/reward_cards.h"
+#include "services/core/services_manager.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/service/input/game_input.h"
@@ -320,7 +322,10 @@ engine::Routine RewardPage::ShowInfo(std::vector<std::shared_ptr<Info>> infos) {
         }
     }
     if (_rewardItemDisplayer) _rewardItemDisplayer->Hide();
-    // TODO(inventory): SetSafety(false) of the SafeRewardsService: the purchase shown is over.
+    // The purchase shown is over.
+    if (auto* safe =
+            pellwick::services::ServicesManager::Instance().GetService<SafeRewardsService>(true))
+        safe->SetSafety(false);
     OnCloseClicked();
 }
 
