@@ -5,6 +5,8 @@
 #include "core/managers/manager.h"
 #include "data/cloud/player_data_records.h"
 #include "engine/reflect/reflect.h"
+#include "ui/flow/payload.h"
+#include "ui/flow/ui_flow_behaviours.h"
 
 namespace game {
 
@@ -26,13 +28,33 @@ public:
 
 protected:
     void OnStart() override;
+    void OnDestroyed() override;
 
 private:
     REFLECT(InventoryPatchManager);
 
     void ReadPendingPatches();
+    /// Until the app shell chains its home popups, the home page offers the patch popup, and
+    /// before it the popup that tells a purchase shown when the game stopped is safe.
+    void OnMainPageOpen(const uiflow::Payload& payload);
+
+    bool _listening = false;
 
     std::vector<pellwick::data::ServerPatch> _serverPatches;
+};
+
+/// The popup that tells the player the back end mended their inventory; closing it
+/// acknowledges the pending patches.
+class InventoryPatchPopup : public uiflow::AUIFlowBehaviour {
+public:
+    bool ListenOpen() const override { return true; }
+    bool ListenClose() const override { return true; }
+    uiflow::UIIds Id() const override { return uiflow::UIIds::InventoryPatchPopUp; }
+    void OnOpen(const uiflow::Payload&) override {}
+    void OnClose(const uiflow::Payload&) override;
+
+private:
+    REFLECT(InventoryPatchPopup);
 };
 
 }  // namespace game
