@@ -331,7 +331,9 @@ void MagneticGauge::Refresh() {
 
 void MagneticGauge::SetGaugeReward(const std::optional<gamedata::SerializedXpLevelsItem>& xpLevel) {
     if (!xpLevel || !rewardImage) return;
-    const std::string sprite = ResourceSpriteName(xpLevel->REWARD_ID);
+    std::string sprite = ResourceSpriteName(xpLevel->REWARD_ID);
+    // A chest without a picture of its own shows the common chest.
+    if (sprite.empty() && xpLevel->REWARD_ID.rfind("chest", 0) == 0) sprite = "core/chest";
     if (sprite.empty()) return;
     rewardImage->SetSprite(sprite);
     rewardImage->SetPreserveAspect(true);

@@ -16,6 +16,7 @@
 #include "inventory/rarity/rarity.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "inventory/xp/xp_widgets.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "services/core/services_manager.h"
 #include "ui/flow/ui_config.h"
@@ -57,6 +58,7 @@ REGISTER_TYPE(XpLogEntry) {
 REGISTER_TYPE(XpManager, AMonoManager) {
     type.FullName("Game.XpManager");
     type.Field("xpRoadPopup", &XpManager::xpRoadPopup, engine::Optional);
+    type.Field("fillXp", &XpManager::fillXp, engine::Optional);
     type.Field("excludedPageForXpRoad", &XpManager::excludedPageForXpRoad);
     type.Field("_inventoryManager", &XpManager::_inventoryManager, engine::Optional);
     type.Field("_eventBus", &XpManager::_eventBus, engine::Optional);
@@ -74,6 +76,7 @@ void XpManager::OnStart() {
     }
     CalculateXpFromInventory();
     InitLastReceivedXp();
+    if (fillXp) fillXp->Init();
     if (_eventBus) {
         _eventBus->GetEventBus().AddListener(this, &XpManager::OnAfterInventoryAdd);
         _listening = true;
@@ -99,9 +102,13 @@ void XpManager::OnDestroy() {
 }
 
 void XpManager::OnMainPageOpen(const uiflow::Payload&) {
-    if (_triggeredPatch) return;
-    _triggeredPatch = true;
-    TryPatchForMissingRewards();
+    if (!_triggeredPatch) {
+        _triggeredPatch = true;
+        TryPatchForMissingRewards();
+    }
+    // The home page stands in for the app shell's popup chain, which announces new XP each
+    // time the player comes back to it.
+    AddFillXpNotification();
 }
 
 void XpManager::OnAfterInventoryAdd(AfterInventoryAddEvent) {
@@ -310,8 +317,8 @@ void XpManager::OpenFillXp() {
     TryEndNotification();
     if (!_hasReceivedXp || !_shouldOpenFillXp || IsLaunchingXpRoad()) return;
     _hasNotification = true;
-    // TODO(inventory): open the fill-XP panel, which calls OnCloseFillXp when it has shown the
-    // new XP.
+    // The panel calls OnCloseFillXp when it has shown the new XP.
+    if (fillXp) fillXp->OnOpen();
 }
 
 bool XpManager::TryEndNotification() {
@@ -372,7 +379,11 @@ void XpManager::LevelUpStart(const SerializedXpLevelsItem& level) {
     if (currentXp < level.LEVEL_XP) return;
     // A level collected before and not yet told as ended is ended first: the XP road moves on
     // to the next level without telling the manager.
-    if (_levelAwaitingEnd) LevelUpEnd(*_levelAwaitingEnd);
+    if (_levelAwaitingEnd) {
+        // A copy: ending the level forgets the one awaited.
+        const SerializedXpLevelsItem awaiting = *_levelAwaitingEnd;
+        LevelUpEnd(awaiting);
+    }
     _shouldOpenFillXp = false;
     LevelUpFlow = true;
     _receivedRewardDuringSession.push_back(level);
@@ -414,7 +425,11 @@ void XpManager::OnOpenXpRoad() {
 
 void XpManager::OnCloseXpRoad() {
     if (LevelUpFlow) return;
-    if (_levelAwaitingEnd) LevelUpEnd(*_levelAwaitingEnd);
+    if (_levelAwaitingEnd) {
+        // A copy: ending the level forgets the one awaited.
+        const SerializedXpLevelsItem awaiting = *_levelAwaitingEnd;
+        LevelUpEnd(awaiting);
+    }
     SetLastReceivedXp(currentXp);
     _hasReceivedXp = false;
     LevelUpXp = 0;

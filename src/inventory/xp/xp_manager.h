@@ -24,6 +24,7 @@ class UIConfig;
 
 namespace game {
 
+class FillXp;
 class InventoryManager;
 
 /// One contribution to the computed XP: the id that gave points and how many.
@@ -140,6 +141,7 @@ private:
     const gamedata::XpConfig* Config() const;
 
     engine::Ref<uiflow::UIConfig> xpRoadPopup;
+    engine::Ref<FillXp> fillXp;
     std::vector<engine::Ref<uiflow::UIConfig>> excludedPageForXpRoad;
     engine::Ref<InventoryManager> _inventoryManager;
     engine::Ref<events::EventBusScriptable> _eventBus;

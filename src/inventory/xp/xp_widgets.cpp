@@ -1,10 +1,17 @@
 #include "inventory/xp/xp_widgets.h"
 
+#include <chrono>
+#include <string>
+
+#include "engine/animation/animator.h"
+#include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/ui/canvas.h"
 #include "engine/text/terms.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/slider.h"
+#include "inventory/widgets/gauge_widgets.h"
 #include "inventory/xp/xp_manager.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/tooltip/tooltip.h"
@@ -31,9 +38,115 @@ REGISTER_TYPE(XpTokenInfo, engine::Behaviour) {
 
 REGISTER_TYPE(XpPatchPopup, engine::Behaviour) {}
 
+REGISTER_TYPE(FillXp, engine::Behaviour) {
+    type.Field("gauge", &FillXp::gauge);
+    type.Field("canvas", &FillXp::canvas);
+    type.Field("animation", &FillXp::animation, engine::Optional);
+    type.Field("secondsCooldown", &FillXp::secondsCooldown);
+}
+
+// ---- The fill-XP panel -----------------------------------------------------------------------
+
+namespace {
+
+std::string XpClip(const char* name) { return std::string("inventory/clips/") + name; }
+
+}  // namespace
+
+void FillXp::Awake() { Show(false, false); }
+
+XpManager* FillXp::Manager() {
+    if (!_lazyXpManager) {
+        if (XpManager* xp = XpManager::Instance()) _lazyXpManager = engine::Ref<XpManager>(xp);
+    }
+    return _lazyXpManager ? _lazyXpManager.Get() : nullptr;
+}
+
+void FillXp::Init() {
+    if (gauge) gauge->OnSliderComplete = [this] { OnSliderComplete(); };
+}
+
+void FillXp::OnOpen() {
+    if (_fillingXp.IsRunning()) return;
+    _fillingXp = FillRoutine();
+}
+
+void FillXp::Show(bool visible, bool takesTouches) {
+    if (!canvas) return;
+    canvas->SetAlpha(visible ? 1.0f : 0.0f);
+    canvas->SetInteractable(takesTouches);
+    canvas->SetBlocksRaycasts(takesTouches);
+}
+
+engine::Routine FillXp::FillRoutine() {
+    XpManager* xp = Manager();
+    if (!xp || !gauge) co_return;
+    const int32_t acknowledged = xp->PreviousXp();
+    const int32_t current = xp->CurrentXp();
+    xpToGive = current - acknowledged;
+    hasLeveledUp = false;
+    muteOnSliderComplete = false;
+    gamedata::SerializedXpLevelsItem next;
+    const bool hasNext = xp->TryGetMaxXpLevel(acknowledged, next);
+    Show(true, hasNext && current >= next.LEVEL_XP);
+    gamedata::SerializedXpLevelsItem before;
+    const int32_t lower = xp->TryGetMinXpLevel(acknowledged, before) ? before.LEVEL_XP : 0;
+    if (hasNext) {
+        gauge->SetGaugeValues(acknowledged, lower, next.LEVEL_XP);
+        gauge->SetGaugeReward(next);
+    } else {
+        muteOnSliderComplete = true;
+        const auto& levels = xp->Levels();
+        const int32_t last = levels.empty() ? 0 : levels.back().LEVEL_XP;
+        gauge->SetGaugeValues(last, 0, last);
+    }
+    if (animation) animation->Play(XpClip(ANIM_OPEN));
+    gauge->PlayTransition(current);
+    while (gauge->IsUpdating()) co_await engine::NextFrame();
+    co_await engine::WaitSeconds(std::chrono::duration<double>(secondsCooldown));
+    if (!hasLeveledUp && animation) {
+        const std::string clip = XpClip(ANIM_CLOSE);
+        animation->Play(clip);
+        co_await engine::WaitSeconds(
+            std::chrono::duration<double>(engine::animation::ClipPlayer::ClipLength(clip)));
+    }
+    Close();
+}
+
+void FillXp::Close() {
+    Show(false, false);
+    _fillingXp = {};
+    if (XpManager* xp = Manager()) xp->OnCloseFillXp(xpToGive);
+}
+
+void FillXp::OnSliderComplete() {
+    if (muteOnSliderComplete || !gauge) return;
+    XpManager* xp = Manager();
+    if (!xp) return;
+    if (animation) animation->Play(XpClip(ANIM_ON_LEVEL_UP));
+    const int32_t upper = gauge->MaxValue();
+    int32_t nextUpper = upper;
+    gamedata::SerializedXpLevelsItem next;
+    if (xp->TryGetMaxXpLevel(upper, next)) {
+        gauge->SetGaugeReward(next);
+        nextUpper = next.LEVEL_XP;
+    }
+    const auto& levels = xp->Levels();
+    if (!levels.empty() && nextUpper == levels.back().LEVEL_XP) return;
+    gauge->SetGaugeValues(gauge->CurrentValue(), upper, nextUpper);
+    hasLeveledUp = true;
+}
+
 // ---- The XP bar ------------------------------------------------------------------------------
 
-void XpCurrencyUI::Start() {
+void XpCurrencyUI::Start() { TryFollowManager(); }
+
+void XpCurrencyUI::Update() {
+    // A bar made before the XP manager started follows it from its start on.
+    if (!_xpManager) TryFollowManager();
+}
+
+void XpCurrencyUI::TryFollowManager() {
     XpManager* xp = XpManager::Instance();
     if (!xp) return;
     _xpManager = engine::Ref<XpManager>(xp);

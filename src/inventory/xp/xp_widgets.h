@@ -3,21 +3,69 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 #include "ui/flow/payload.h"
 
+namespace engine::animation {
+class ClipPlayer;
+}
 namespace engine::ui {
 class Button;
+class CanvasGroup;
 class Slider;
 class Text;
 }  // namespace engine::ui
 
 namespace game {
 
+class MagneticGauge;
 class XpManager;
+
+/// The fill-XP panel: shows the XP gained since the player last saw it filling the XP gauge,
+/// from the acknowledged XP to the current XP, level by level, and tells the XP manager how much
+/// it showed when it closes. One fill runs at a time.
+class FillXp : public engine::Behaviour {
+public:
+    // Clips of the XP clips folder, by name.
+    static constexpr const char* ANIM_OPEN = "XpOpen";
+    static constexpr const char* ANIM_CLOSE = "XpClose";
+    static constexpr const char* ANIM_ON_LEVEL_UP = "OnLevelUp";
+
+    /// Hooks the gauge's completion; once, from the XP manager's start.
+    void Init();
+    /// Starts a fill unless one runs.
+    void OnOpen();
+    /// The gauge reached its upper bound: a level was crossed.
+    void OnSliderComplete();
+    bool IsFilling() const { return _fillingXp.IsRunning(); }
+    bool HasLeveledUp() const { return hasLeveledUp; }
+    int32_t XpToGive() const { return xpToGive; }
+
+protected:
+    void Awake() override;
+
+private:
+    REFLECT(FillXp);
+
+    engine::Routine FillRoutine();
+    void Show(bool visible, bool takesTouches);
+    void Close();
+    XpManager* Manager();
+
+    engine::Ref<MagneticGauge> gauge;
+    engine::Ref<engine::ui::CanvasGroup> canvas;
+    engine::Ref<engine::animation::ClipPlayer> animation;
+    float secondsCooldown = 1.5f;
+    engine::Ref<XpManager> _lazyXpManager;
+    engine::Routine _fillingXp;
+    bool hasLeveledUp = false;
+    bool muteOnSliderComplete = false;
+    int32_t xpToGive = 0;
+};
 
 /// The XP bar: the XP within the current level, as a slider and "gained/needed". It follows the
 /// XP manager from its creation to its destruction.
@@ -29,10 +77,13 @@ public:
 
 protected:
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
     REFLECT(XpCurrencyUI);
+
+    void TryFollowManager();
 
     engine::Ref<engine::ui::Slider> slider;
     engine::Ref<engine::ui::Text> text;
