@@ -75,6 +75,7 @@ struct Socket::Impl : std::enable_shared_from_this<Socket::Impl> {
     asio::strand<asio::io_context::executor_type> strand;
     std::unique_ptr<websocket::stream<beast::tcp_stream>> stream;
     std::deque<std::string> outgoing;
+    bool writing = false;  // a write of the queue's front has not ended yet
     std::atomic<bool> connected{false};
     uint64_t generation = 0;  // of the connection; a stale read ends quietly
     std::weak_ptr<Socket> owner;
@@ -87,21 +88,26 @@ struct Socket::Impl : std::enable_shared_from_this<Socket::Impl> {
         asio::post(strand, [this, self = shared_from_this(), text = std::move(text)]() mutable {
             if (!stream || !connected) return;
             outgoing.push_back(std::move(text));
-            if (outgoing.size() == 1) WriteNext();
+            if (!writing) WriteNext();
         });
     }
 
+    /// Writes the front of the queue. The text stays in the queue until its write has ended,
+    /// because the write reads it until then, also when the connection is lost meanwhile.
     void WriteNext() {
-        stream->async_write(asio::buffer(outgoing.front()),
-                            asio::bind_executor(strand, [this, self = shared_from_this()](
-                                                            beast::error_code error, size_t) {
-                                outgoing.pop_front();
-                                if (error) {
-                                    outgoing.clear();
-                                    return;
-                                }
-                                if (!outgoing.empty() && stream) WriteNext();
-                            }));
+        writing = true;
+        stream->async_write(
+            asio::buffer(outgoing.front()),
+            asio::bind_executor(strand, [this, self = shared_from_this(), forGeneration = generation](
+                                            beast::error_code error, size_t) {
+                writing = false;
+                outgoing.pop_front();
+                if (error && forGeneration == generation) {
+                    outgoing.clear();
+                    return;
+                }
+                if (!outgoing.empty() && stream && connected) WriteNext();
+            }));
     }
 
     void ReadLoop(uint64_t forGeneration, std::shared_ptr<beast::flat_buffer> buffer) {
@@ -130,7 +136,8 @@ struct Socket::Impl : std::enable_shared_from_this<Socket::Impl> {
             beast::error_code ignored;
             beast::get_lowest_layer(*stream).socket().close(ignored);
         }
-        outgoing.clear();
+        // A text being written is dropped when its write ends; the rest goes now.
+        outgoing.erase(writing ? outgoing.begin() + 1 : outgoing.begin(), outgoing.end());
         if (was) {
             MainThread([weak = owner] {
                 if (auto socket = weak.lock()) socket->OnDisconnected();
