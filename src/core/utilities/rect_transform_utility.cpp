@@ -1,5 +1,7 @@
 #include "core/utilities/rect_transform_utility.h"
 
+#include "engine/reflect/reflect.h"
+
 namespace game::utils {
 
 engine::ui::Rect RectTransformExtensions::GetWorldRect(const engine::ui::RectTransform& rect) {
@@ -40,6 +42,15 @@ glm::vec2 RectTransformUtility::GetAnchoredPositionOnRectTransform(
     const glm::vec2 screenPoint = glm::vec2(from.Position()) + from.GetRect().Center();
     const glm::vec2 localPoint = to.WorldToLocal(screenPoint);
     return to.AnchoredPosition() + localPoint - to.GetRect().Center();
+}
+
+REGISTER_TYPE(RectTransformParam) {
+    type.FullName("Game.Utils.RectTransformParam");
+    type.Field("anchoredPosition", &RectTransformParam::anchoredPosition, engine::Optional);
+    type.Field("anchorMin", &RectTransformParam::anchorMin, engine::Optional);
+    type.Field("anchorMax", &RectTransformParam::anchorMax, engine::Optional);
+    type.Field("sizeDelta", &RectTransformParam::sizeDelta, engine::Optional);
+    type.Field("pivot", &RectTransformParam::pivot, engine::Optional);
 }
 
 }  // namespace game::utils

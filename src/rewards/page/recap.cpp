@@ -8,6 +8,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/text/number_format.h"
 #include "engine/ui/graphic.h"
+#include "rewards/displayer/resource_displayer.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "inventory/currencies/currency.h"
@@ -51,28 +52,23 @@ bool IsDuplicateCollectible(const Info& info) {
 
 // ---- Cards ----
 
-void RecapCardUi::Set(const std::string& resourceId, const std::string& quantity, bool mark) {
+void RecapCardUi::Set(const std::string& resourceId, int32_t quantity, bool mark) {
     _shown = resourceId;
-    if (icon) icon->SetSprite(RewardSpriteName(resourceId));
-    if (quantityLabel) quantityLabel->SetText(quantity);
+    if (resourceDisplayer) resourceDisplayer->Set(resourceId, quantity);
     Show(newMark, mark);
 }
 
 void RecapCardUi::SetEquipment(const std::string& id, int32_t quantity, bool isNew) {
-    Set(id, Amount(quantity), isNew);
+    Set(id, quantity, isNew);
 }
-void RecapCardUi::SetSkin(const std::string& id, bool showMark) { Set(id, Amount(1), showMark); }
-void RecapCardUi::SetCurrency(const std::string& id, int32_t quantity) {
-    Set(id, Amount(quantity), false);
-}
-void RecapCardUi::SetTraining(const std::string& id, int32_t quantity) {
-    Set(id, "+" + std::to_string(quantity), false);
-}
+void RecapCardUi::SetSkin(const std::string& id, bool showMark) { Set(id, 1, showMark); }
+void RecapCardUi::SetCurrency(const std::string& id, int32_t quantity) { Set(id, quantity, false); }
+void RecapCardUi::SetTraining(const std::string& id, int32_t quantity) { Set(id, quantity, false); }
 void RecapCardUi::SetEventPower(const std::string& id, int32_t quantity) {
-    Set(id, "+" + std::to_string(quantity), false);
+    Set(id, quantity, false);
 }
-void RecapCardUi::SetEmoji(const std::string& id) { Set(id, Amount(1), false); }
-void RecapCardUi::SetCoachIcon(const std::string& id) { Set(id, Amount(1), false); }
+void RecapCardUi::SetEmoji(const std::string& id) { Set(id, 1, false); }
+void RecapCardUi::SetCoachIcon(const std::string& id) { Set(id, 1, false); }
 
 void RecapUiManager::Initialize(bool enforce) {
     if (_initialized && !enforce) return;
@@ -331,8 +327,7 @@ void RecapManager::OnAfterInventoryAdded(AfterInventoryAddEvent) {
 
 REGISTER_TYPE(RecapCardUi, engine::Behaviour) {
     type.FullName("Game.Rewards.RecapCardUi");
-    type.Field("icon", &RecapCardUi::icon);
-    type.Field("quantityLabel", &RecapCardUi::quantityLabel);
+    type.Field("resourceDisplayer", &RecapCardUi::resourceDisplayer);
     type.Field("newMark", &RecapCardUi::newMark, engine::Optional);
 }
 

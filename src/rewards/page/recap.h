@@ -31,6 +31,8 @@ class EventBusScriptable;
 
 namespace game::rewards {
 
+class ResourceDisplayer;
+
 class RecapManager;
 class RewardPage;
 
@@ -46,13 +48,12 @@ public:
     void SetCoachIcon(const std::string& resourceId);
     const std::string& ShownResourceId() const { return _shown; }
 
-    engine::Ref<engine::ui::Image> icon;
-    engine::Ref<engine::ui::Text> quantityLabel;
+    engine::Ref<ResourceDisplayer> resourceDisplayer;
     engine::Ref<engine::SceneObject> newMark;
 
 private:
     REFLECT(RecapCardUi);
-    void Set(const std::string& resourceId, const std::string& quantity, bool mark);
+    void Set(const std::string& resourceId, int32_t quantity, bool mark);
     std::string _shown;
 };
 

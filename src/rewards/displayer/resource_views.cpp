@@ -1,0 +1,746 @@
+#include "rewards/displayer/resource_views.h"
+
+#include "core/resources/resource_asset_center.h"
+#include "engine/render/color.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
+#include "gamedata/game_data_loader.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/currencies/currency_manager.h"
+#include "inventory/rarity/rarity.h"
+#include "inventory/resources/resource_kinds.h"
+#include "progression/training/training_data.h"
+#include "progression/training/training_manager.h"
+#include "rewards/chests/chest_assets_center.h"
+#include "rewards/displayer/sub_displayers.h"
+#include "rewards/page/reward_cards.h"
+#include "ui/flow/localization/localize.h"
+
+namespace game::rewards {
+namespace {
+
+constexpr engine::render::Color OPAQUE{1, 1, 1, 1};
+constexpr engine::render::Color TRANSPARENT{0, 0, 0, 0};
+/// The tint of a locked picture.
+constexpr engine::render::Color GREYED{0.45f, 0.45f, 0.5f, 1};
+
+void SetAlpha(const engine::Ref<engine::ui::CanvasGroup>& group, float alpha) {
+    if (group) group->SetAlpha(alpha);
+}
+
+bool Contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+/// The sprite the asset centre files under an id, or empty.
+std::string CenterSprite(const ResourceDisplayerContext& context, const std::string& id) {
+    if (!context.resourceAssetCenter) return {};
+    const engine::render::Sprite* sprite = context.resourceAssetCenter->GetSpriteByResourceId(id);
+    return sprite && !sprite->standIn ? sprite->name : std::string();
+}
+
+bool Accept(bool accepted, ResourceDisplayerType own, ResourceDisplayerType& kind) {
+    kind = accepted ? own : ResourceDisplayerType::Default;
+    return accepted;
+}
+
+}  // namespace
+
+// ---- Base ----
+
+void AResourceDisplayed::Setup(ResourcePtr resource, ResourceDisplayerContext context,
+                               const AResourcePreset* preset,
+                               const OverrideRectTransformParameters* rectOverride) {
+    SetContext(std::move(resource), std::move(context));
+    SetResource();
+    if (rectOverride) SetRectTransform(rectOverride->parameters);
+    if (preset) ApplyResourcePreset(*preset);
+    if (engine::ui::Button* button = Button()) {
+        button->onClick.Remove(this, &AResourceDisplayed::OnClick);
+        button->onClick.Add(this, &AResourceDisplayed::OnClick);
+    }
+    GetSceneObject().SetActive(true);
+}
+
+void AResourceDisplayed::SetContext(ResourcePtr resource, ResourceDisplayerContext context) {
+    _inventoryResource = std::move(resource);
+    _context = std::move(context);
+}
+
+void AResourceDisplayed::SetRectTransform(const utils::RectTransformParam& parameters) {
+    if (rectTransformHolder)
+        utils::RectTransformUtility::SetRectTransformParam(*rectTransformHolder, parameters);
+}
+
+void AResourceDisplayed::OnClick() {
+    if (_overrideOnClickAction) _overrideOnClickAction(*this);
+}
+
+engine::ui::Button* AResourceDisplayed::Button() const {
+    return buttonDisplayer ? buttonDisplayer->Button() : nullptr;
+}
+
+void AResourceDisplayed::SetImage(engine::ui::Image* image, const std::string& sprite) {
+    if (!image) return;
+    if (!sprite.empty()) {
+        image->SetSprite(sprite);
+        image->SetPreserveAspect(true);
+    }
+    image->SetColor(sprite.empty() ? TRANSPARENT : OPAQUE);
+}
+
+void AResourceDisplayed::ClearImage(engine::ui::Image* image) {
+    if (image) image->SetColor(TRANSPARENT);
+}
+
+std::string AResourceDisplayed::AssetSprite(const std::string& id) const {
+    const std::string filed = CenterSprite(_context, id);
+    return filed.empty() ? RewardSpriteName(id) : filed;
+}
+
+void AResourceDisplayed::SetupName() {
+    if (nameDisplayer && _inventoryResource && _context.globalParameters)
+        nameDisplayer->Setup(*_context.globalParameters, *_inventoryResource,
+                             _context.nameTextParameters);
+}
+
+void AResourceDisplayed::SetupButton() {
+    if (!buttonDisplayer) return;
+    const bool blocked = _context.globalParameters && _context.globalParameters->blockRedirection;
+    buttonDisplayer->Setup(_inventoryResource, rectTransformHolder, !blocked);
+}
+
+void AResourceDisplayed::SetupQuantity(const AResourcePreset* preset) {
+    if (quantityDisplayer && _inventoryResource && _context.globalParameters)
+        quantityDisplayer->Setup(*_context.globalParameters, preset, _inventoryResource->Quantity(),
+                                 _context.quantityTextParameters, *this);
+}
+
+bool AResourceDisplayed::StartsWith(const std::string& text, const char* start) {
+    return text.rfind(start, 0) == 0;
+}
+
+// ---- Skin ----
+
+bool SkinResourceDisplayed::TryParseResourceDisplayerType(const std::string& prefix,
+                                                          const std::string&,
+                                                          ResourceDisplayerType& kind) const {
+    return Accept(prefix == "skin", ResourceDisplayerType::Skin, kind);
+}
+
+void SkinResourceDisplayed::SetResource() {
+    Clear();
+    SetupName();
+    SetupButton();
+    const bool showHof = _context.globalParameters && _context.globalParameters->showHof;
+    if (hofDisplayer) hofDisplayer->Setup(showHof, _context.rewardId);
+}
+
+void SkinResourceDisplayed::ApplyResourcePreset(const AResourcePreset& preset) {
+    const auto& own = static_cast<const ResourcePreset&>(preset);
+    // TODO(collection): the skin's record (GetSkin) and its picture (GetSprite) from the skin
+    // service, once skins are collected; until then the picture filed for the id.
+    const std::string sprite = AssetSprite(_context.rewardId);
+    if (own.showRarityBackground && rarityFrame) {
+        // TODO(collection): the frame of the skin's rarity (RarityLink of its record).
+        rarityFrame->SetSkin({}, sprite);
+    } else if (resourceImage) {
+        resourceImage->GetSceneObject().SetActive(true);
+        SetImage(resourceImage.Get(), sprite);
+    }
+    if (own.showRarityShadow) SetAlpha(rarityShadow, 1);
+    SetupQuantity(&preset);
+}
+
+void SkinResourceDisplayed::Clear() {
+    SetAlpha(rarityShadow, 0);
+    if (rarityFrame) rarityFrame->Hide();
+    if (resourceImage) resourceImage->GetSceneObject().SetActive(false);
+}
+
+// ---- Chest ----
+
+bool ChestResourceDisplayed::TryParseResourceDisplayerType(const std::string& prefix,
+                                                           const std::string&,
+                                                           ResourceDisplayerType& kind) const {
+    return Accept(prefix == "chest", ResourceDisplayerType::Chest, kind);
+}
+
+std::string ChestResourceDisplayed::ChestSpriteName(const std::string& chestId,
+                                                    ChestDisplayMode mode) {
+    std::string name;
+    if (const auto data = gamedata::GameDataLoader::GetGameData()) {
+        gamedata::ChestData chest;
+        if (data->ChestConfig().TryGetChestData(chestId, chest)) {
+            const auto& row = chest.SerializedChest;
+            name = mode == ChestDisplayMode::Default          ? row.CHEST_SPRITE_3D
+                   : mode == ChestDisplayMode::AlternativeBig ? row.CHEST_SPRITE_2D_BIG
+                                                              : row.CHEST_SPRITE_2D_SMALL;
+        }
+    }
+    // A row's own picture when one is drawn, else the chest's theme picture.
+    const std::string own = "rewards/chests/" + name;
+    if (!name.empty() && engine::render::SpriteLibrary::Shared().Has(own)) return own;
+    return ChestAssetsCenter::GetChestSpriteById(chestId);
+}
+
+void ChestResourceDisplayed::SetResource() {
+    Clear();
+    SetupName();
+    SetupButton();
+}
+
+void ChestResourceDisplayed::ApplyResourcePreset(const AResourcePreset& preset) {
+    const auto& own = static_cast<const ResourcePreset&>(preset);
+    SetupQuantity(&preset);
+    SetImage(resourceImage.Get(), ChestSpriteName(_context.rewardId, own.chestImage));
+    const bool vanity = _context.rewardId == "chest_vanitychest";
+    const bool spooky = _context.rewardId == "chest_spookyvanitychest";
+    if (!vanity && !spooky) return;
+    if (_context.rarityThemeDisplayer) _context.rarityThemeDisplayer->Clear();
+    const engine::Ref<engine::SceneObject>& effect = vanity ? vanityChestFX : spookyVanityChestFX;
+    if (!effect) return;
+    engine::SceneObject& copy = engine::SceneObject::Instantiate(
+        *effect, vanityChestRoot ? vanityChestRoot.Get() : &GetTransform());
+    copy.SetActive(true);
+    _pooledVanityChestFX = &copy;
+}
+
+void ChestResourceDisplayed::Clear() {
+    if (engine::SceneObject* effect = _pooledVanityChestFX.Get())
+        engine::Object::DestroyImmediate(effect);
+    _pooledVanityChestFX = nullptr;
+    ClearImage(resourceImage.Get());
+}
+
+// ---- Currency ----
+
+bool CurrencyResourceDisplayed::TryParseResourceDisplayerType(const std::string& prefix,
+                                                              const std::string&,
+                                                              ResourceDisplayerType& kind) const {
+    const bool accepted = prefix == "currency" || prefix == "softcurrency" || prefix == "energy" ||
+                          prefix == "powergrind";
+    return Accept(accepted, ResourceDisplayerType::Currency, kind);
+}
+
+void CurrencyResourceDisplayed::SetResource() {
+    Clear();
+    SetupName();
+    SetupButton();
+}
+
+void CurrencyResourceDisplayed::ApplyResourcePreset(const AResourcePreset& preset) {
+    const auto& own = static_cast<const ResourcePreset&>(preset);
+    Currency* currency = nullptr;
+    if (CurrencyManager* currencies = CurrencyManager::Instance())
+        currencies->TryGetCurrencyFromResourceId(_context.resourceId, currency);
+    if (own.showBackground && currency) SetAlpha(backgroundImage, 1);
+    std::string sprite;
+    switch (own.currencyImage) {
+        case CurrencyDisplayMode::Alternative:
+            sprite = CenterSprite(_context, _context.rewardId + ALT_SUFFIX);
+            break;
+        case CurrencyDisplayMode::QuantityDependent:
+            if (_context.resourceAssetCenter && _inventoryResource)
+                if (const auto* found = _context.resourceAssetCenter->GetValueDependantSprite(
+                        _context.rewardId, _inventoryResource->Quantity()))
+                    sprite = found->name;
+            break;
+        case CurrencyDisplayMode::Default:
+            break;
+    }
+    if (sprite.empty()) sprite = AssetSprite(_context.rewardId);
+    if (sprite == "kit/star" && currency && !currency->currencyIcon.empty())
+        sprite = currency->currencyIcon;
+    SetImage(resourceImage.Get(), sprite);
+    SetupQuantity(&preset);
+}
+
+void CurrencyResourceDisplayed::Clear() {
+    ClearImage(resourceImage.Get());
+    SetAlpha(backgroundImage, 0);
+}
+
+// ---- Instant training ----
+
+bool InstantTrainingResourceDisplayed::TryParseResourceDisplayerType(
+    const std::string& prefix, const std::string& rewardId, ResourceDisplayerType& kind) const {
+    const bool accepted = prefix == "training" || (prefix == "mystery" && Contains(rewardId, "training"));
+    return Accept(accepted, ResourceDisplayerType::InstantTraining, kind);
+}
+
+void InstantTrainingResourceDisplayed::SetResource() {
+    Clear();
+    SetupName();
+    SetupButton();
+}
+
+void InstantTrainingResourceDisplayed::ApplyResourcePreset(const AResourcePreset& preset) {
+    const auto& own = static_cast<const ResourcePreset&>(preset);
+    std::string formatted = _context.resourceId;
+    if (own.smallTokenSprite && StartsWith(formatted, "training")) formatted += "_small";
+    _context.rewardId = formatted;
+    SetImage(resourceImage.Get(), AssetSprite(formatted));
+    if (own.overrideShowName && nameDisplayer && _inventoryResource)
+        nameDisplayer->ShowName(*_inventoryResource);
+    if (own.localizedType == InstantTrainingLocalizedType::Terrain && nameDisplayer) {
+        if (const auto training = training::TrainingManager::GetTrainingDataFromId(_context.resourceId))
+            nameDisplayer->LocalizeText(uiflow::Localize::Translate(
+                training::TrainingTypeName(training->TrainingType) + "_instant"));
+    }
+    SetupQuantity(&preset);
+}
+
+void InstantTrainingResourceDisplayed::Clear() { ClearImage(resourceImage.Get()); }
+
+// ---- Perma boost, event power, choosable ----
+
+bool PermaBoostResourceDisplayed::TryParseResourceDisplayerType(const std::string& prefix,
+                                                                const std::string&,
+                                                                ResourceDisplayerType& kind) const {
+    return Accept(prefix == "permaboost", ResourceDisplayerType::PermaBoost, kind);
+}
+
+void PermaBoostResourceDisplayed::SetResource() {
+    Clear();
+    // The perma boosts' pictures are drawn into the sprite library, so the load is immediate.
+    SetImage(resourceImage.Get(), AssetSprite(_context.rewardId));
+    SetupName();
+    SetupButton();
+}
+
+void PermaBoostResourceDisplayed::ApplyResourcePreset(const AResourcePreset& preset) {
+    SetupQuantity(&preset);
+}
+
+void PermaBoostResourceDisplayed::Clear() { ClearImage(resourceImage.Get()); }
+
+bool EventPowerResourceDisplayed::TryParseResourceDisplayerType(const std::string& prefix,
+                                                                const std::string&,
+                                                                ResourceDisplayerType& kind) const {
+    return Accept(prefix == "eventpower", ResourceDisplayerType::EventPower, kind);
+}
+
+void EventPowerResourceDisplayed::SetResource() {
+    Clear();
+    SetImage(resourceImage.Get(), AssetSprite(_context.rewardId));
+    SetupName();
+    SetupButton();
+}
+
+void EventPowerResourceDisplayed::ApplyResourcePreset(const AResourcePreset& preset) {
+    SetupQuantity(&preset);
+}
+
+void EventPowerResourceDisplayed::Clear() { ClearImage(resourceImage.Get()); }
+
+bool ChoosableResourceDisplayed::TryParseResourceDisplayerType(const std::string&,
+                                                               const std::string& rewardId,
+                                                               ResourceDisplayerType& kind) const {
+    return Accept(StartsWith(rewardId, "choosable"), ResourceDisplayerType::Choosable, kind);
+}
+
+void ChoosableResourceDisplayed::SetResource() {
+    Clear();
+    const ChoosableInventoryResource choosable(_context.rewardId, 1, RarityManager::Instance());
+    const Rarity* rarity = choosable.RarityLink();
+    const std::string sprite =
+        rarity ? CenterSprite(_context, "choosable_" + rarity->RarityId()) : std::string();
+    SetImage(resourceImage.Get(), sprite.empty() ? AssetSprite("choosable") : sprite);
+    SetupName();
+    SetupButton();
+}
+
+void ChoosableResourceDisplayed::ApplyResourcePreset(const AResourcePreset& preset) {
+    SetupQuantity(&preset);
+}
+
+void ChoosableResourceDisplayed::Clear() { ClearImage(resourceImage.Get()); }
+
+// ---- Default ----
+
+bool DefaultResourceDisplayed::TryParseResourceDisplayerType(const std::string&,
+                                                             const std::string&,
+                                                             ResourceDisplayerType& kind) const {
+    return Accept(false, ResourceDisplayerType::Default, kind);
+}
+
+void DefaultResourceDisplayed::SetResource() {
+    Clear();
+    _defaultSprite = CenterSprite(_context, _context.rewardId);
+    if (_defaultSprite.empty()) {
+        const std::string own = "rewards/items/" + _context.rewardId;
+        if (engine::render::SpriteLibrary::Shared().Has(own)) _defaultSprite = own;
+    }
+    if (_defaultSprite.empty()) {
+        ClearImage(resourceImage.Get());
+        if (nameDisplayer) nameDisplayer->Clear();
+        if (buttonDisplayer) buttonDisplayer->Clear();
+        return;
+    }
+    SetImage(resourceImage.Get(), _defaultSprite);
+    SetupName();
+    SetupButton();
+}
+
+void DefaultResourceDisplayed::ApplyResourcePreset(const AResourcePreset& preset) {
+    const auto& own = static_cast<const ResourcePreset&>(preset);
+    if (_defaultSprite.empty() || own.overrideHideQuantity) {
+        if (quantityDisplayer) quantityDisplayer->Clear();
+        return;
+    }
+    SetupQuantity(&preset);
+}
+
+void DefaultResourceDisplayed::Clear() { ClearImage(resourceImage.Get()); }
+
+// ---- Selectable ----
+
+void ASelectableResourceDisplayed::ApplySelectionAndLock(bool showSelectedOnClick,
+                                                         bool showLocked) {
+    const int32_t quantity = _inventoryResource ? _inventoryResource->Quantity() : 0;
+    _selectable = showSelectedOnClick && quantity > 0;
+    if (_selectable && Button()) {
+        Button()->onClick.Remove(this, &ASelectableResourceDisplayed::Select);
+        Button()->onClick.Add(this, &ASelectableResourceDisplayed::Select);
+    }
+    if (showLocked) SetGreyState(quantity < 1);
+}
+
+void ASelectableResourceDisplayed::Select() {
+    if (!_selectable) return;
+    SetAlpha(selectedBackground, 1);
+    SetAlpha(selectedTick, 1);
+}
+
+void ASelectableResourceDisplayed::Unselect() {
+    SetAlpha(selectedBackground, 0);
+    SetAlpha(selectedTick, 0);
+    SetGreyState(false);
+}
+
+void ASelectableResourceDisplayed::SetGreyState(bool grey) {
+    _grey = grey;
+    if (resourceImage && !(resourceImage->GetColor() == TRANSPARENT))
+        resourceImage->SetColor(grey ? GREYED : OPAQUE);
+}
+
+void ASelectableResourceDisplayed::ClearSelection() {
+    Unselect();
+    _selectable = false;
+}
+
+// ---- Emoji ----
+
+bool EmojiResourceDisplayed::TryParseResourceDisplayerType(const std::string& prefix,
+                                                           const std::string&,
+                                                           ResourceDisplayerType& kind) const {
+    return Accept(prefix == "emoji", ResourceDisplayerType::Emoji, kind);
+}
+
+void EmojiResourceDisplayed::SetResource() {
+    Clear();
+    // TODO(collection): the emoji's record (TryGetEmojiById) and its animated model under
+    // emojiHolder, once emojis are collected; until then its still picture.
+    SetImage(resourceImage.Get(), AssetSprite(_context.rewardId));
+    SetupName();
+    const bool showHof = _context.globalParameters && _context.globalParameters->showHof;
+    if (hofDisplayer) hofDisplayer->Setup(showHof, _context.rewardId);
+}
+
+void EmojiResourceDisplayed::ApplyResourcePreset(const AResourcePreset& preset) {
+    const auto& own = static_cast<const ResourcePreset&>(preset);
+    if (emojiHolder) emojiHolder->SetLocalScale(glm::vec3(own.emojiSize));
+    _playEmojiOnClick = own.playEmojiOnClick;
+    if (buttonDisplayer) {
+        const bool blocked =
+            _context.globalParameters && _context.globalParameters->blockRedirection;
+        buttonDisplayer->Setup(_inventoryResource, rectTransformHolder,
+                               own.playEmojiOnClick || !blocked, [this] { OnResourceClicked(); });
+    }
+    SetupQuantity(&preset);
+    ApplySelectionAndLock(own.showSelectedOnClick, own.showLockedEmoji);
+}
+
+void EmojiResourceDisplayed::OnResourceClicked() {
+    // TODO(collection): play the emoji's model when `_playEmojiOnClick` and the model has come.
+    if (buttonDisplayer) buttonDisplayer->OnResourceClicked();
+}
+
+void EmojiResourceDisplayed::SetGreyState(bool grey) {
+    ASelectableResourceDisplayed::SetGreyState(grey);
+    if (emojiBubble) emojiBubble->SetColor(grey ? GREYED : OPAQUE);
+}
+
+void EmojiResourceDisplayed::Clear() {
+    ClearSelection();
+    ClearImage(resourceImage.Get());
+}
+
+// ---- Gadget ----
+
+bool GadgetResourceDisplayed::TryParseResourceDisplayerType(const std::string& prefix,
+                                                            const std::string& rewardId,
+                                                            ResourceDisplayerType& kind) const {
+    const bool accepted = prefix == "gadget" || prefix == "newgadget" ||
+                          Contains(rewardId, "equipment_level") ||
+                          (prefix == "mystery" && Contains(rewardId, "gadget"));
+    return Accept(accepted, ResourceDisplayerType::Gadget, kind);
+}
+
+void GadgetResourceDisplayed::SetResource() {
+    Clear();
+    for (size_t at = _context.rewardId.find("equipment_level_"); at != std::string::npos;
+         at = _context.rewardId.find("equipment_level_"))
+        _context.rewardId.erase(at, std::string_view("equipment_level_").size());
+    SetImage(resourceImage.Get(), AssetSprite(_context.rewardId));
+    SetupName();
+    SetupButton();
+    const bool showHof = _context.globalParameters && _context.globalParameters->showHof;
+    if (hofDisplayer) hofDisplayer->Setup(showHof, _context.rewardId);
+}
+
+void GadgetResourceDisplayed::ApplyResourcePreset(const AResourcePreset& preset) {
+    const auto& own = static_cast<const ResourcePreset&>(preset);
+    SetAlpha(rarityShadow, own.showRarityShadow ? 1 : 0);
+    // TODO(gadgets): the gadget's token counter (SetEquipment of a TokenCounterUi) when the
+    // preset shows tokens, once the gadget screens have their token counter.
+    SetupQuantity(&preset);
+    ApplySelectionAndLock(own.showSelectedOnClick, own.showLockedGadget);
+}
+
+void GadgetResourceDisplayed::Clear() {
+    SetAlpha(rarityShadow, 0);
+    ClearSelection();
+    ClearImage(resourceImage.Get());
+}
+
+// ---- Coach icon ----
+
+bool CoachIconResourceDisplayed::TryParseResourceDisplayerType(const std::string& prefix,
+                                                               const std::string&,
+                                                               ResourceDisplayerType& kind) const {
+    return Accept(prefix == "coachicon", ResourceDisplayerType::CoachIcon, kind);
+}
+
+void CoachIconResourceDisplayed::SetResource() {
+    Clear();
+    SetImage(resourceImage.Get(), AssetSprite(_context.rewardId));
+    if (coachIconBgOutlineImage) coachIconBgOutlineImage->SetColor(OPAQUE);
+    SetupName();
+    SetupButton();
+}
+
+void CoachIconResourceDisplayed::ApplyResourcePreset(const AResourcePreset& preset) {
+    const auto& own = static_cast<const ResourcePreset&>(preset);
+    SetAlpha(coachIconShadow, own.withShadow ? 1 : 0);
+    SetupQuantity(&preset);
+    ApplySelectionAndLock(own.showSelectedOnClick, own.showLockedCoachIcon);
+}
+
+void CoachIconResourceDisplayed::Clear() {
+    SetAlpha(coachIconShadow, 0);
+    ClearImage(coachIconBgOutlineImage.Get());
+    ClearSelection();
+    ClearImage(resourceImage.Get());
+}
+
+// ---- Registration ----
+
+REGISTER_TYPE(AResourceDisplayed, engine::Behaviour) {
+    type.FullName("Game.Rewards.AResourceDisplayed");
+    type.Field("rectTransformHolder", &AResourceDisplayed::rectTransformHolder);
+    type.Field("nameDisplayer", &AResourceDisplayed::nameDisplayer, engine::Optional);
+    type.Field("quantityDisplayer", &AResourceDisplayed::quantityDisplayer, engine::Optional);
+    type.Field("buttonDisplayer", &AResourceDisplayed::buttonDisplayer, engine::Optional);
+}
+
+REGISTER_TYPE(SkinResourceDisplayed::ResourcePreset, AResourcePreset) {
+    type.FullName("Game.Rewards.SkinResourcePreset");
+    type.Field("showRarityBackground", &SkinResourceDisplayed::ResourcePreset::showRarityBackground,
+               engine::Optional);
+    type.Field("showRarityShadow", &SkinResourceDisplayed::ResourcePreset::showRarityShadow,
+               engine::Optional);
+}
+
+REGISTER_TYPE(SkinResourceDisplayed, AResourceDisplayed) {
+    type.FullName("Game.Rewards.SkinResourceDisplayed");
+    type.Field("resourceImage", &SkinResourceDisplayed::resourceImage);
+    type.Field("rarityShadow", &SkinResourceDisplayed::rarityShadow, engine::Optional);
+    type.Field("rarityFrame", &SkinResourceDisplayed::rarityFrame, engine::Optional);
+    type.Field("hofDisplayer", &SkinResourceDisplayed::hofDisplayer, engine::Optional);
+}
+
+REGISTER_TYPE(ChestResourceDisplayed::ChestDisplayMode) {
+    type.FullName("Game.Rewards.ChestDisplayMode");
+    type.Value("Default", ChestResourceDisplayed::ChestDisplayMode::Default);
+    type.Value("AlternativeBig", ChestResourceDisplayed::ChestDisplayMode::AlternativeBig);
+    type.Value("AlternativeSmall", ChestResourceDisplayed::ChestDisplayMode::AlternativeSmall);
+}
+
+REGISTER_TYPE(ChestResourceDisplayed::ResourcePreset, AResourcePreset) {
+    type.FullName("Game.Rewards.ChestResourcePreset");
+    type.Field("chestImage", &ChestResourceDisplayed::ResourcePreset::chestImage, engine::Optional);
+}
+
+REGISTER_TYPE(ChestResourceDisplayed, AResourceDisplayed) {
+    type.FullName("Game.Rewards.ChestResourceDisplayed");
+    type.Field("resourceImage", &ChestResourceDisplayed::resourceImage);
+    type.Field("vanityChestRoot", &ChestResourceDisplayed::vanityChestRoot, engine::Optional);
+    type.Field("vanityChestFX", &ChestResourceDisplayed::vanityChestFX, engine::Optional);
+    type.Field("spookyVanityChestFX", &ChestResourceDisplayed::spookyVanityChestFX,
+               engine::Optional);
+}
+
+REGISTER_TYPE(CurrencyResourceDisplayed::CurrencyDisplayMode) {
+    type.FullName("Game.Rewards.CurrencyDisplayMode");
+    type.Value("Default", CurrencyResourceDisplayed::CurrencyDisplayMode::Default);
+    type.Value("Alternative", CurrencyResourceDisplayed::CurrencyDisplayMode::Alternative);
+    type.Value("QuantityDependent",
+               CurrencyResourceDisplayed::CurrencyDisplayMode::QuantityDependent);
+}
+
+REGISTER_TYPE(CurrencyResourceDisplayed::ResourcePreset, AResourcePreset) {
+    type.FullName("Game.Rewards.CurrencyResourcePreset");
+    type.Field("currencyImage", &CurrencyResourceDisplayed::ResourcePreset::currencyImage,
+               engine::Optional);
+    type.Field("showBackground", &CurrencyResourceDisplayed::ResourcePreset::showBackground,
+               engine::Optional);
+    type.Field("addCurrencyTextSprite",
+               &CurrencyResourceDisplayed::ResourcePreset::addCurrencyTextSprite, engine::Optional);
+}
+
+REGISTER_TYPE(CurrencyResourceDisplayed, AResourceDisplayed) {
+    type.FullName("Game.Rewards.CurrencyResourceDisplayed");
+    type.Field("resourceImage", &CurrencyResourceDisplayed::resourceImage);
+    type.Field("backgroundImage", &CurrencyResourceDisplayed::backgroundImage, engine::Optional);
+}
+
+REGISTER_TYPE(InstantTrainingResourceDisplayed::InstantTrainingLocalizedType) {
+    type.FullName("Game.Rewards.InstantTrainingLocalizedType");
+    type.Value("Default", InstantTrainingResourceDisplayed::InstantTrainingLocalizedType::Default);
+    type.Value("Terrain", InstantTrainingResourceDisplayed::InstantTrainingLocalizedType::Terrain);
+}
+
+REGISTER_TYPE(InstantTrainingResourceDisplayed::ResourcePreset, AResourcePreset) {
+    type.FullName("Game.Rewards.InstantTrainingResourcePreset");
+    type.Field("smallTokenSprite", &InstantTrainingResourceDisplayed::ResourcePreset::smallTokenSprite,
+               engine::Optional);
+    type.Field("overrideShowName", &InstantTrainingResourceDisplayed::ResourcePreset::overrideShowName,
+               engine::Optional);
+    type.Field("localizedType", &InstantTrainingResourceDisplayed::ResourcePreset::localizedType,
+               engine::Optional);
+}
+
+REGISTER_TYPE(InstantTrainingResourceDisplayed, AResourceDisplayed) {
+    type.FullName("Game.Rewards.InstantTrainingResourceDisplayed");
+    type.Field("resourceImage", &InstantTrainingResourceDisplayed::resourceImage);
+}
+
+REGISTER_TYPE(PermaBoostResourceDisplayed::ResourcePreset, AResourcePreset) {
+    type.FullName("Game.Rewards.PermaBoostResourcePreset");
+}
+
+REGISTER_TYPE(PermaBoostResourceDisplayed, AResourceDisplayed) {
+    type.FullName("Game.Rewards.PermaBoostResourceDisplayed");
+    type.Field("resourceImage", &PermaBoostResourceDisplayed::resourceImage);
+}
+
+REGISTER_TYPE(EventPowerResourceDisplayed::ResourcePreset, AResourcePreset) {
+    type.FullName("Game.Rewards.EventPowerResourcePreset");
+}
+
+REGISTER_TYPE(EventPowerResourceDisplayed, AResourceDisplayed) {
+    type.FullName("Game.Rewards.EventPowerResourceDisplayed");
+    type.Field("resourceImage", &EventPowerResourceDisplayed::resourceImage);
+}
+
+REGISTER_TYPE(ChoosableResourceDisplayed::ResourcePreset, AResourcePreset) {
+    type.FullName("Game.Rewards.ChoosableResourcePreset");
+}
+
+REGISTER_TYPE(ChoosableResourceDisplayed, AResourceDisplayed) {
+    type.FullName("Game.Rewards.ChoosableResourceDisplayed");
+    type.Field("resourceImage", &ChoosableResourceDisplayed::resourceImage);
+}
+
+REGISTER_TYPE(DefaultResourceDisplayed::ResourcePreset, AResourcePreset) {
+    type.FullName("Game.Rewards.DefaultResourcePreset");
+    type.Field("overrideHideQuantity", &DefaultResourceDisplayed::ResourcePreset::overrideHideQuantity,
+               engine::Optional);
+}
+
+REGISTER_TYPE(DefaultResourceDisplayed, AResourceDisplayed) {
+    type.FullName("Game.Rewards.DefaultResourceDisplayed");
+    type.Field("resourceImage", &DefaultResourceDisplayed::resourceImage);
+}
+
+REGISTER_TYPE(ASelectableResourceDisplayed, AResourceDisplayed) {
+    type.FullName("Game.Rewards.ASelectableResourceDisplayed");
+    type.Field("resourceImage", &ASelectableResourceDisplayed::resourceImage);
+    type.Field("selectedBackground", &ASelectableResourceDisplayed::selectedBackground,
+               engine::Optional);
+    type.Field("selectedTick", &ASelectableResourceDisplayed::selectedTick, engine::Optional);
+}
+
+REGISTER_TYPE(EmojiResourceDisplayed::ResourcePreset, AResourcePreset) {
+    type.FullName("Game.Rewards.EmojiResourcePreset");
+    type.Field("showRarityBackground", &EmojiResourceDisplayed::ResourcePreset::showRarityBackground,
+               engine::Optional);
+    type.Field("emojiSize", &EmojiResourceDisplayed::ResourcePreset::emojiSize, engine::Optional);
+    type.Field("playEmojiOnClick", &EmojiResourceDisplayed::ResourcePreset::playEmojiOnClick,
+               engine::Optional);
+    type.Field("showSelectedOnClick", &EmojiResourceDisplayed::ResourcePreset::showSelectedOnClick,
+               engine::Optional);
+    type.Field("showLockedEmoji", &EmojiResourceDisplayed::ResourcePreset::showLockedEmoji,
+               engine::Optional);
+}
+
+REGISTER_TYPE(EmojiResourceDisplayed, ASelectableResourceDisplayed) {
+    type.FullName("Game.Rewards.EmojiResourceDisplayed");
+    type.Field("emojiBubble", &EmojiResourceDisplayed::emojiBubble, engine::Optional);
+    type.Field("emojiHolder", &EmojiResourceDisplayed::emojiHolder, engine::Optional);
+    type.Field("hofDisplayer", &EmojiResourceDisplayed::hofDisplayer, engine::Optional);
+}
+
+REGISTER_TYPE(GadgetResourceDisplayed::ResourcePreset, AResourcePreset) {
+    type.FullName("Game.Rewards.GadgetResourcePreset");
+    type.Field("showToken", &GadgetResourceDisplayed::ResourcePreset::showToken, engine::Optional);
+    type.Field("showRarityShadow", &GadgetResourceDisplayed::ResourcePreset::showRarityShadow,
+               engine::Optional);
+    type.Field("showSelectedOnClick", &GadgetResourceDisplayed::ResourcePreset::showSelectedOnClick,
+               engine::Optional);
+    type.Field("showLockedGadget", &GadgetResourceDisplayed::ResourcePreset::showLockedGadget,
+               engine::Optional);
+}
+
+REGISTER_TYPE(GadgetResourceDisplayed, ASelectableResourceDisplayed) {
+    type.FullName("Game.Rewards.GadgetResourceDisplayed");
+    type.Field("rarityShadow", &GadgetResourceDisplayed::rarityShadow, engine::Optional);
+    type.Field("hofDisplayer", &GadgetResourceDisplayed::hofDisplayer, engine::Optional);
+}
+
+REGISTER_TYPE(CoachIconResourceDisplayed::ResourcePreset, AResourcePreset) {
+    type.FullName("Game.Rewards.CoachIconResourcePreset");
+    type.Field("withShadow", &CoachIconResourceDisplayed::ResourcePreset::withShadow,
+               engine::Optional);
+    type.Field("showSelectedOnClick",
+               &CoachIconResourceDisplayed::ResourcePreset::showSelectedOnClick, engine::Optional);
+    type.Field("showLockedCoachIcon",
+               &CoachIconResourceDisplayed::ResourcePreset::showLockedCoachIcon, engine::Optional);
+}
+
+REGISTER_TYPE(CoachIconResourceDisplayed, ASelectableResourceDisplayed) {
+    type.FullName("Game.Rewards.CoachIconResourceDisplayed");
+    type.Field("coachIconShadow", &CoachIconResourceDisplayed::coachIconShadow, engine::Optional);
+    type.Field("coachIconBgOutlineImage", &CoachIconResourceDisplayed::coachIconBgOutlineImage,
+               engine::Optional);
+}
+
+}  // namespace game::rewards
