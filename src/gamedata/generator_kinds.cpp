@@ -10,6 +10,8 @@
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "race/runtime/race.h"
 #include "race/simulation/catalogue/simulation_data_generators.h"
+#include "race/simulation/gadgets/gadgets_data.h"
+#include "ui/flow/localization/localize.h"
 
 namespace game::gamedata {
 namespace {
@@ -65,6 +67,12 @@ void RegisterSimulationKind(const char* name, std::shared_ptr<T> SimulationDataG
     RegisterSimulationKind("ModifierDataGenerator", &SimulationDataGenerators::modifiers, 2);
     RegisterSimulationKind("GadgetPoolDataGenerator", &SimulationDataGenerators::pools, 3);
     RegisterSimulationKind("PermaBoostDataGenerator", &SimulationDataGenerators::permaBoosts, 4);
+    // The balancing's names and descriptions (value lists, perma-boosts) are the game's terms;
+    // a term without translation reads as itself.
+    deterministic::ValuesListGetter::SetTranslator([](std::string_view term) {
+        std::string text = uiflow::Localize::Translate(term);
+        return text.empty() ? std::string(term) : text;
+    });
     return true;
 }();
 

@@ -67,6 +67,7 @@ public:
     const std::shared_ptr<deterministic::PermaBoostItemData>& PermaBoostItem() const {
         return _permaBoostItem;
     }
+    PermaBoostGraphicParameters* GraphicParameters() const { return _permaBoostGraphicParameters; }
 
 protected:
     float LengthDone() const;

@@ -15,7 +15,6 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
-#include "ui/service/tweens/frame_routine_helper.h"
 #include "race/gadgets/permaboost/perma_boost_behaviours.h"
 #include "race/gadgets/permaboost/perma_boost_factory.h"
 #include "race/opponents/character_data.h"
@@ -25,6 +24,7 @@
 #include "race/simulation/permaboost/permaboost_factory.h"
 #include "race/simulation/permaboost/permaboost_nodes.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
+#include "ui/service/tweens/frame_routine_helper.h"
 
 namespace game::permaboost {
 
@@ -309,9 +309,10 @@ PermaBoostGraphicParameters* PermaBoostController::TryFindPermaBoostData(int32_t
 }
 
 void PermaBoostController::PrepareTransforms() {
-    if (!character) return;
+    // A champ shown on a screen has no race character: the champ is the controller's object.
+    engine::Transform& champ = character ? character->GetTransform() : GetTransform();
     for (PermaBoostGraphicParameters& parameters : _permaBoostGraphicParameters) {
-        parameters.InitTransform(character->GetTransform());
+        parameters.InitTransform(champ);
     }
 }
 
@@ -372,22 +373,19 @@ void PermaBoostController::AddCustomPermaBoost(
 
 void PermaBoostController::ForceFxRotation(TrackTerrain terrain) {
     for (const auto& behaviour : _permaBoostBehaviors) {
-        (void)behaviour;
-        for (auto& parameters : _permaBoostGraphicParameters) parameters.ApplyRotation(terrain);
+        if (auto* parameters = behaviour->GraphicParameters()) parameters->ApplyRotation(terrain);
     }
 }
 
 void PermaBoostController::ForceFollowCharacter(TrackTerrain terrain) {
     for (const auto& behaviour : _permaBoostBehaviors) {
-        (void)behaviour;
-        for (auto& parameters : _permaBoostGraphicParameters) parameters.FollowCharacter(terrain);
+        if (auto* parameters = behaviour->GraphicParameters()) parameters->FollowCharacter(terrain);
     }
 }
 
 void PermaBoostController::ApplyFxOffset(TrackTerrain terrain) {
     for (const auto& behaviour : _permaBoostBehaviors) {
-        (void)behaviour;
-        for (auto& parameters : _permaBoostGraphicParameters) parameters.ApplyFxOffset(terrain);
+        if (auto* parameters = behaviour->GraphicParameters()) parameters->ApplyFxOffset(terrain);
     }
 }
 

@@ -24,6 +24,13 @@ TrackTerrain TerrainNamed(const std::string& name) {
 
 }  // namespace
 
+REGISTER_TYPE(PermaBoostTypes) {
+    type.Value("start", PermaBoostTypes::start);
+    type.Value("end", PermaBoostTypes::end);
+    type.Value("ongoing", PermaBoostTypes::ongoing);
+    type.Value("transition", PermaBoostTypes::transition);
+}
+
 REGISTER_TYPE(SerializedPermaBoostItem) {
     using R = SerializedPermaBoostItem;
     type.Field("ITEM_ID", &R::ITEM_ID).Field("TYPE", &R::TYPE);
