@@ -43,7 +43,7 @@ void EventPowerInformationsUi::ShowPower() {
     if (!_powerText) return;
     std::string sprite;
     for (const TextStyle& style : _textStyles) {
-        if (style.name == _iconId) sprite = style.sprite;
+        if (engine::EqualsIgnoreCase(style.name, _iconId)) sprite = style.sprite;
     }
     if (sprite.empty()) {
         for (const TextStyle& style : _textStyles) {
@@ -51,6 +51,12 @@ void EventPowerInformationsUi::ShowPower() {
         }
     }
     const std::string number = std::to_string(_currentPower);
+    if (_powerIcon) {
+        _powerIcon->GetSceneObject().SetActive(!sprite.empty());
+        if (!sprite.empty()) _powerIcon->SetSprite(sprite);
+        _powerText->SetText(number);
+        return;
+    }
     _powerText->SetText(sprite.empty() ? number : "<sprite name=\"" + sprite + "\"> " + number);
 }
 
@@ -118,12 +124,10 @@ void EventPowerInformationsUi::OnParticleBorn() {
 engine::Routine EventPowerInformationsUi::Fly(EventPowerInformationsUi* host,
                                               engine::ui::RectTransform* flyer, float seconds) {
     engine::Ref<engine::ui::RectTransform> star = flyer;
-    engine::Ref<engine::ui::Text> target = host->_powerText;
-    if (!star || !target) co_return;
+    if (!star) co_return;
     star->GetSceneObject().SetActive(true);
     const glm::vec2 from = star->AnchoredPosition();
-    const auto* goal = target->GetSceneObject().GetComponent<engine::ui::RectTransform>();
-    const glm::vec2 to = goal ? goal->AnchoredPosition() : from;
+    const glm::vec2 to = host->_flyTarget ? host->_flyTarget->AnchoredPosition() : from;
     for (float elapsed = 0; elapsed < seconds && star;) {
         const float t = elapsed / seconds;
         star->SetAnchoredPosition(from + (to - from) * (t * t));
@@ -177,7 +181,9 @@ REGISTER_TYPE(EventPowerInformationsUi, engine::Behaviour) {
     type.Field("_eventPowerParticleSystem", &T::_eventPowerParticleSystem, optional);
     type.Field("_particleSystemEvent", &T::_particleSystemEvent, optional);
     type.Field("_levelUpPopup", &T::_levelUpPopup, optional);
+    type.Field("_powerIcon", &T::_powerIcon, optional);
     type.Field("_flyers", &T::_flyers);
+    type.Field("_flyTarget", &T::_flyTarget, optional);
     type.Field("_textStyles", &T::_textStyles);
 }
 

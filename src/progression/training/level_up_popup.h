@@ -77,6 +77,8 @@ public:
     int32_t CurrentPower() const { return _currentPower; }
 
     engine::Ref<engine::ui::Text> _powerText;
+    /// The look's picture beside the number; without it the picture goes inside the text.
+    engine::Ref<engine::ui::Image> _powerIcon;
     /// The sparkle around the counter while the power goes up.
     engine::Ref<engine::SceneObject> _uiParticle;
     engine::Ref<engine::render::ParticleSystem> _eventPowerParticleSystem;
@@ -84,6 +86,8 @@ public:
     engine::Ref<training::LevelUpPopup> _levelUpPopup;
     /// The stars that fly, reused in turn; they start where they lie and end on `_powerText`.
     std::vector<engine::Ref<engine::ui::RectTransform>> _flyers;
+    /// Where the stars land, beside them.
+    engine::Ref<engine::ui::RectTransform> _flyTarget;
     std::vector<TextStyle> _textStyles;
 
 private:
