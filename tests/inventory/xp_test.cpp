@@ -7,8 +7,8 @@
 #include "gamedata/game_data_loader.h"
 #include "gamedata/gamedata_fixture.h"
 #include "inventory/inventory_fixture.h"
-#include "inventory/xp/xp_manager.h"
 #include "inventory/widgets/gauge_widgets.h"
+#include "inventory/xp/xp_manager.h"
 #include "inventory/xp/xp_road_page.h"
 #include "inventory/xp/xp_widgets.h"
 #include "ui/widgets/carousel.h"
@@ -241,16 +241,26 @@ TEST_F(XpRoad, CardsAndRoadItemsReadTheAcknowledgedXp) {
         int start;
     };
     const Case cases[] = {
-        {120, {Card::Unlocked, Card::Default, Card::Locked}, {Road::Unlocked, Road::Default, Road::Locked}, 1},
-        {0, {Card::Default, Card::Locked, Card::Locked}, {Road::Default, Road::Locked, Road::Locked}, 0},
-        {300, {Card::Unlocked, Card::Unlocked, Card::Unlocked}, {Road::Unlocked, Road::Unlocked, Road::Unlocked}, 2},
+        {120,
+         {Card::Unlocked, Card::Default, Card::Locked},
+         {Road::Unlocked, Road::Default, Road::Locked},
+         1},
+        {0,
+         {Card::Default, Card::Locked, Card::Locked},
+         {Road::Default, Road::Locked, Road::Locked},
+         0},
+        {300,
+         {Card::Unlocked, Card::Unlocked, Card::Unlocked},
+         {Road::Unlocked, Road::Unlocked, Road::Unlocked},
+         2},
     };
     for (const Case& c : cases) {
         OpenAt(c.acknowledged, c.acknowledged);
         ASSERT_EQ(_page->Cards().size(), 3u);
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(_page->Cards()[i]->CurrentMode(), c.cards[i]) << c.acknowledged << " " << i;
-            EXPECT_EQ(_page->RoadItems()[i]->CurrentMode(), c.road[i]) << c.acknowledged << " " << i;
+            EXPECT_EQ(_page->RoadItems()[i]->CurrentMode(), c.road[i])
+                << c.acknowledged << " " << i;
         }
         EXPECT_EQ(_page->FocusedCarousel()->CurrentElementIndex(), c.start) << c.acknowledged;
         EXPECT_FLOAT_EQ(_page->RoadCarousel()->PositionRatio(), static_cast<float>(c.start));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/managers/game_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/log.h"
 #include "engine/text/unicode.h"
@@ -15,6 +16,8 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "progression/trophyroad/league.h"
+#include "progression/trophyroad/trophy_road_manager.h"
 #include "race/simulation/catalogue/gadget_data_generator.h"
 #include "services/core/services_manager.h"
 
@@ -139,10 +142,29 @@ int32_t LootPoolItemSelector::ExtractRarityIndex(const std::vector<std::string>&
     return found == names.end() ? 4 : int32_t(found - names.begin());
 }
 
+namespace {
+
+// The trophy road's current sub-league when the leagues show sub-league icons, else its current
+// league; none before the road has started.
+LeaguePtr MultiplierLeague() {
+    GameManager* game = GameManager::Instance();
+    auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    if (!road || !road->IsStarted()) return nullptr;
+    const auto data = GameDataLoader::GetGameData();
+    const bool subLeagues = data && data->GeneralConfig().SubLeagueIcons();
+    return subLeagues ? road->GetCurrentSubLeague() : road->GetCurrentLeague();
+}
+
+}  // namespace
+
 float LootPoolItemSelector::ExtractMultiplier(const std::string& id) {
     std::vector<std::string> parts;
-    if (!TryGetSplitedRewardId(id, parts)) return 1;
-    // TODO(progression): the current league's (or sub-league's) gadget, training or gold factor.
+    if (!TryGetSplitedRewardId(id, parts) || parts.size() < 2) return 1;
+    const LeaguePtr league = MultiplierLeague();
+    if (!league) return 1;
+    if (parts[0] == "gadget" || parts[0] == "newgadget") return league->GadgetMultiplier();
+    if (parts[0] == "training") return league->TrainingMultiplier();
+    if (parts[1] == "softcurrency") return league->CurrencyMultiplier();
     return 1;
 }
 

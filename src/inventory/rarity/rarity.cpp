@@ -2,8 +2,12 @@
 
 #include <functional>
 
+#include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/unicode.h"
+#include "gadgets/equipment.h"
+#include "gadgets/equipment_manager.h"
+#include "inventory/resources/resource_kinds.h"
 #include "race/simulation/gadgets/gadget_state_machine_data.h"
 
 namespace game {
@@ -139,9 +143,15 @@ int RarityManager::GetTrainingRarityIndex(std::string_view rarityId) const {
 
 std::string RarityManager::GetRarityThemeFromResource(
     const IInventoryResource* inventoryResource) const {
-    (void)inventoryResource;
-    // TODO(gadgets): a gadget token's gadget (GetEquipmentByStringId) gives its rarity asset's
-    // name.
+    if (const auto* token =
+            dynamic_cast<const EquipmentTokenInventoryResource*>(inventoryResource)) {
+        const GameManager* game = GameManager::Instance();
+        const auto* gadgets = game ? game->GetManager<EquipmentManager>() : nullptr;
+        const auto gadget =
+            gadgets ? gadgets->GetEquipmentByStringId(token->GadgetUniqueId()) : nullptr;
+        if (const Rarity* rarity = gadget ? gadget->RarityLink() : nullptr)
+            return rarity->RarityId();
+    }
     // TODO(collection): a skin gives its record's RARITY, an emoji its rarity asset's name
     // (TryGetEmojiById of the emoji inventory manager).
     return DEFAULT_RARITY_ID;

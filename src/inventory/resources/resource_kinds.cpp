@@ -3,9 +3,12 @@
 #include <functional>
 #include <typeinfo>
 
+#include "core/managers/game_manager.h"
 #include "engine/text/terms.h"
 #include "engine/text/unicode.h"
 #include "engine/time/random.h"
+#include "gadgets/equipment.h"
+#include "gadgets/equipment_manager.h"
 
 namespace game {
 namespace {
@@ -152,8 +155,11 @@ bool TrainingInventoryResource::TryParse(std::string_view terrain, TrainingType&
 }
 
 std::optional<std::string> EquipmentTokenInventoryResource::GetLocalizedName() const {
-    // TODO(gadgets): the gadget's localized display name from the gadget manager.
-    return std::nullopt;
+    const GameManager* game = GameManager::Instance();
+    const auto* gadgets = game ? game->GetManager<EquipmentManager>() : nullptr;
+    const auto gadget = gadgets ? gadgets->GetEquipmentByStringId(GadgetUniqueId()) : nullptr;
+    if (!gadget) return std::nullopt;
+    return gadget->LocalizedDisplayName();
 }
 
 SkinInventoryResource::SkinInventoryResource(std::string skinId, int32_t quantity)

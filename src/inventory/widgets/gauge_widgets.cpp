@@ -40,12 +40,14 @@ constexpr double ICON_PACE_SECONDS = 0.06;
 std::string CurrencyGaugeUI::ValueText(float current, float max) const {
     const auto whole = [](float value) { return static_cast<int64_t>(value); };
     switch (_valueDisplayStyle) {
-        case ValueDisplayStyle::IntegerValueOnly: return fmt::format("{}", whole(current));
+        case ValueDisplayStyle::IntegerValueOnly:
+            return fmt::format("{}", whole(current));
         case ValueDisplayStyle::IntegerValueAndMax:
             return fmt::format("{}/{}", whole(current), whole(max));
         case ValueDisplayStyle::Percentage:
             return fmt::format("{}%", max != 0 ? whole(current * 100 / max) : 0);
-        case ValueDisplayStyle::FloatValueOnly: return FloatText(current);
+        case ValueDisplayStyle::FloatValueOnly:
+            return FloatText(current);
         case ValueDisplayStyle::FloatValueAndMax:
             return FloatText(current) + "/" + FloatText(max);
     }
@@ -93,7 +95,8 @@ float CurrencyGaugeUI::GetRatioFromGaugeSteps(int64_t value) const {
     const int64_t low = _gaugeSteps[i];
     const int64_t span = _gaugeSteps[i + 1] - low;
     // The interval's share in double precision (exact for gauge-sized integers), then single.
-    const double inside = span > 0 ? static_cast<double>(value - low) / static_cast<double>(span) : 0;
+    const double inside =
+        span > 0 ? static_cast<double>(value - low) / static_cast<double>(span) : 0;
     const float fraction = static_cast<float>(inside);
     return (static_cast<float>(i) + fraction) / static_cast<float>(_nbSteps - 1);
 }
@@ -176,7 +179,8 @@ engine::Routine CurrencyGaugeUI::FillLongRoutine(int64_t current, int64_t previo
         max != 0 ? static_cast<float>(current - previous) / static_cast<float>(max) : 0;
     const float duration = FillDuration(share);
     const double frame = engine::Clock::DeltaTime();
-    const int64_t frames = std::max<int64_t>(1, frame > 0 ? static_cast<int64_t>(duration / frame) : 1);
+    const int64_t frames =
+        std::max<int64_t>(1, frame > 0 ? static_cast<int64_t>(duration / frame) : 1);
     const int64_t step = (current - previous) / frames;
     int64_t value = previous;
     for (int64_t i = 0; i < frames; ++i) {
@@ -241,9 +245,7 @@ void CurrencyGaugeUI::SetRewardImage(const std::string& sprite) {
 
 void CurrencyGaugeUI::TestInstantUpdate() { UpdateGaugeInstant(TEST_CURRENT, TEST_MAX); }
 
-void CurrencyGaugeUI::TestTimedUpdate() {
-    UpdateGaugeTimed(TEST_CURRENT, TEST_PREVIOUS, TEST_MAX);
-}
+void CurrencyGaugeUI::TestTimedUpdate() { UpdateGaugeTimed(TEST_CURRENT, TEST_PREVIOUS, TEST_MAX); }
 
 void CurrencyGaugeUI::TestTimedUpdateNonLinear() {
     SetGaugeSteps(TEST_GAUGE_STEPS);
@@ -252,7 +254,8 @@ void CurrencyGaugeUI::TestTimedUpdateNonLinear() {
 
 void CurrencyGaugeUI::GetRatioNonLinear() {
     SetGaugeSteps(TEST_GAUGE_STEPS);
-    engine::Log::Info("RATIO : " + FloatText(GetRatioFromGaugeSteps(TEST_CURRENT)), "CurrencyGaugeUI");
+    engine::Log::Info("RATIO : " + FloatText(GetRatioFromGaugeSteps(TEST_CURRENT)),
+                      "CurrencyGaugeUI");
 }
 
 REGISTER_TYPE(ValueDisplayStyle) {
@@ -298,8 +301,8 @@ void MagneticGauge::Start() {
     OnTransitionComplete = [] {};
     if (rewardTransform && hideReward) rewardTransform->GetSceneObject().SetActive(false);
     if (magnetIconManager) {
-        magnetIconManager->animationCallbacks.onItemAnimationEnd.Add(this,
-                                                                     &MagneticGauge::OnLaunchItemEnd);
+        magnetIconManager->animationCallbacks.onItemAnimationEnd.Add(
+            this, &MagneticGauge::OnLaunchItemEnd);
     }
 }
 
@@ -342,9 +345,10 @@ void MagneticGauge::SetGaugeReward(const std::optional<gamedata::SerializedXpLev
 void MagneticGauge::ShowCountIndicator(int32_t gain) {
     if (!currencyMagnetCountIndicatorTemplate) return;
     if (!_countIndicator) {
-        engine::Transform* holder = currencyMagnetCountHolder
-                                        ? currencyMagnetCountHolder.Get()
-                                        : currencyMagnetCountIndicatorTemplate->GetTransform().Parent();
+        engine::Transform* holder =
+            currencyMagnetCountHolder
+                ? currencyMagnetCountHolder.Get()
+                : currencyMagnetCountIndicatorTemplate->GetTransform().Parent();
         engine::SceneObject& copy = engine::SceneObject::Instantiate(
             currencyMagnetCountIndicatorTemplate->GetSceneObject(), holder);
         copy.SetName("CountIndicator");
@@ -459,10 +463,10 @@ void GaugeRewardScrollBump::Update() {
         engine::animation::Sequence::KillAll(GetSceneObject());
         transform.SetLocalScale({0.5f, scale.y, scale.z});
         auto grow = engine::animation::Tweens::LocalScale(transform, {1.2f, scale.y, scale.z},
-                                                         bumpHalfDuration);
+                                                          bumpHalfDuration);
         grow.SetEase(engine::animation::Ease::OutQuad);
-        auto settle =
-            engine::animation::Tweens::LocalScale(transform, {1, scale.y, scale.z}, bumpHalfDuration);
+        auto settle = engine::animation::Tweens::LocalScale(transform, {1, scale.y, scale.z},
+                                                            bumpHalfDuration);
         settle.SetEase(engine::animation::Ease::InQuad);
         engine::animation::Sequence::Create(GetSceneObject())
             .Append(std::move(grow))

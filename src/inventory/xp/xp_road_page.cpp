@@ -99,8 +99,8 @@ const std::string& XpItemDisplayer::TypeText() const {
 }
 
 void XpItemDisplayer::Set(const SerializedXpLevelsItem& level, Mode mode) {
-    if (const ResourcePtr reward =
-            InventoryResourceFactory::ResourceFromResourceId(level.REWARD_ID, level.REWARD_QUANTITY))
+    if (const ResourcePtr reward = InventoryResourceFactory::ResourceFromResourceId(
+            level.REWARD_ID, level.REWARD_QUANTITY))
         SetResource(*reward);
     Refresh(level, mode);
 }
@@ -140,7 +140,8 @@ void XpItemDisplayer::SetResource(const IInventoryResource& resource) {
     const std::string name = _itemNames ? _itemNames->GetLocalizedItemModelName(resource) : "";
     if (const auto* token = dynamic_cast<const EquipmentTokenInventoryResource*>(&resource)) {
         EquipmentManager* gadgets = Gadgets();
-        const auto gadget = gadgets ? gadgets->GetEquipmentByStringId(token->GadgetUniqueId()) : nullptr;
+        const auto gadget =
+            gadgets ? gadgets->GetEquipmentByStringId(token->GadgetUniqueId()) : nullptr;
         const Rarity* rarity = gadget ? gadget->RarityLink() : nullptr;
         SetTexts(gadget ? gadget->LocalizedDisplayName() : name,
                  Localize::Translate(LOCALIZED_GADGET_KEY), rarity);
@@ -157,8 +158,8 @@ void XpItemDisplayer::SetResource(const IInventoryResource& resource) {
                  nullptr);
     } else {
         std::vector<std::string> parts;
-        const bool splits = gamedata::LootPoolItemSelector::TryGetSplitedRewardId(
-            resource.ResourceId(), parts);
+        const bool splits =
+            gamedata::LootPoolItemSelector::TryGetSplitedRewardId(resource.ResourceId(), parts);
         const bool isChest = dynamic_cast<const ChestInventoryResource*>(&resource) != nullptr;
         Currency* currency = nullptr;
         const CurrencyManager* currencies = CurrencyManager::Instance();
@@ -222,13 +223,17 @@ void XpItemDisplayer::HandleXpGain(int32_t currentXp, std::function<void()> call
 }
 
 void XpItemDisplayer::OnUnlock() {
-    if (animation) animation->Play(XpClip("card", ANIM_ON_UNLOCK));
-    else OnUnlockEnd();
+    if (animation)
+        animation->Play(XpClip("card", ANIM_ON_UNLOCK));
+    else
+        OnUnlockEnd();
 }
 
 void XpItemDisplayer::AfterUnlock() {
-    if (animation) animation->Play(XpClip("card", ANIM_AFTER_UNLOCK));
-    else AfterUnlockEnd();
+    if (animation)
+        animation->Play(XpClip("card", ANIM_AFTER_UNLOCK));
+    else
+        AfterUnlockEnd();
 }
 
 void XpItemDisplayer::OnClipEnded(std::string clip) {
@@ -575,8 +580,8 @@ void XpRoadPage::SetupItemUI(int32_t index, int32_t previousXp, const Serialized
             focusedItemTemplate->GetSceneObject(), focusedItemHolder.Get());
         card.SetName(fmt::format("Level{}", index + 1));
         card.SetActive(true);
-        engine::SceneObject& road = engine::SceneObject::Instantiate(
-            roadItemTemplate->GetSceneObject(), roadHolder.Get());
+        engine::SceneObject& road =
+            engine::SceneObject::Instantiate(roadItemTemplate->GetSceneObject(), roadHolder.Get());
         road.SetName(fmt::format("Road{}", index + 1));
         road.SetActive(true);
         auto* displayer = card.GetComponent<XpItemDisplayer>();
@@ -623,8 +628,7 @@ void XpRoadPage::HandlePayload(const uiflow::Payload& payload) {
     const auto current = GetLevel(xp->PreviousXp());
     const int32_t distance = std::abs(*wanted - (current ? current->index : 0));
     const int32_t capped = std::min(distance, SLOW_REDIRECTION_INDEX_DIST);
-    _lastRedirectionSpeed =
-        std::sqrt(1.0f / static_cast<float>(5 - capped)) * carouselSpeed;
+    _lastRedirectionSpeed = std::sqrt(1.0f / static_cast<float>(5 - capped)) * carouselSpeed;
     focusedItemsCarousel->SetSpeed(_lastRedirectionSpeed);
     focusedItemsCarousel->MoveToElement(*wanted, false);
 }
@@ -637,7 +641,8 @@ engine::Routine XpRoadPage::OpenInfoPopup() {
     BlockInputs(true);
     while (focusedItemsCarousel && focusedItemsCarousel->IsMoving()) co_await engine::NextFrame();
     if (xpRoadInfoPopup) UIFlowManager::OpenElement(*xpRoadInfoPopup);
-    if (InventoryManager* inventory = Inventory()) inventory->SetDefaultItemQuantity(XP_ROAD_TUTO, 1);
+    if (InventoryManager* inventory = Inventory())
+        inventory->SetDefaultItemQuantity(XP_ROAD_TUTO, 1);
 }
 
 void XpRoadPage::OnInfoButtonClick() {
@@ -671,9 +676,10 @@ void XpRoadPage::GiveLevelUpXp(const LevelRoadComponent& component) {
     XpManager* xp = Manager();
     if (!xp) return;
     xp->ResetLevelUpXp();
-    component.xpItemDisplayer->HandleXpGain(xp->CurrentXp(), [page = engine::Ref<XpRoadPage>(this)] {
-        if (page) page->OnGiveLevelUpXpTransitionComplete();
-    });
+    component.xpItemDisplayer->HandleXpGain(xp->CurrentXp(),
+                                            [page = engine::Ref<XpRoadPage>(this)] {
+                                                if (page) page->OnGiveLevelUpXpTransitionComplete();
+                                            });
 }
 
 void XpRoadPage::OnGiveLevelUpXpTransitionComplete() {
@@ -754,8 +760,9 @@ void XpRoadPage::FocusedItemsOnCarouselMoved(ui::Carousel* carousel) {
         const float offset = static_cast<float>(i) - ratio;
         const float x = std::exp(-SCALE_FORMULA_X_MULTIPLIER * offset);
         allXpRoadItem[i]->SetScale(SCALE_FORMULA_FACTOR * x / ((x + 1) * (x + 1)));
-        allXpRoadItem[i]->OnDrag(ratio, static_cast<float>(i),
-                                 static_cast<int32_t>(i) == currentIndex && !disableNextRewardBubble);
+        allXpRoadItem[i]->OnDrag(
+            ratio, static_cast<float>(i),
+            static_cast<int32_t>(i) == currentIndex && !disableNextRewardBubble);
     }
 }
 
@@ -779,8 +786,7 @@ void XpRoadPage::OnClose(const uiflow::Payload&) {
 uiflow::AnalyticsParams XpRoadPage::OnOpenAnalytics(const uiflow::Payload&) {
     auto params = std::make_shared<uiflow::AnalyticsMap>();
     XpManager* xp = Manager();
-    (*params)["open_mode"] =
-        std::string(xp && xp->HasLeveledUp() ? "automatic" : "player_input");
+    (*params)["open_mode"] = std::string(xp && xp->HasLeveledUp() ? "automatic" : "player_input");
     return params;
 }
 

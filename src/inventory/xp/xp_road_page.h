@@ -224,7 +224,8 @@ public:
 
     void UpdateUI();
     void SetupUI(const std::vector<gamedata::SerializedXpLevelsItem>& levels);
-    void SetupItemUI(int32_t index, int32_t previousXp, const gamedata::SerializedXpLevelsItem& level,
+    void SetupItemUI(int32_t index, int32_t previousXp,
+                     const gamedata::SerializedXpLevelsItem& level,
                      const std::optional<gamedata::SerializedXpLevelsItem>& currentLevel);
     void HandlePayload(const uiflow::Payload& payload);
     void LevelingUp(int32_t previousXp);
