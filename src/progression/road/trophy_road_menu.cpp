@@ -16,6 +16,7 @@
 #include "progression/road/trophy_road_ui_element.h"
 #include "progression/road/road_screen_math.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "progression/trophyroad/weekly/weekly_theme_reminder.h"
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -204,7 +205,7 @@ void TrophyRoadMenu::OnOpen(const Payload& payload) {
         RefreshWeeklyTheme();
         RefreshIslandIfNeeded();
         OpenAtCurrentValue(true);
-        // TODO(progression/weekly): `Open`(false) on the weekly theme reminder.
+        if (_weeklyThemeReminder) _weeklyThemeReminder->Open(false);
         return;
     }
     if (const auto* endGame = payload.TryAs<EndGameOpenParam>()) {
@@ -342,7 +343,7 @@ void TrophyRoadMenu::UpdateLeaguesRaces(bool updateSurroundings) {
 }
 
 void TrophyRoadMenu::UpdateWeeklyThemeReminder() {
-    // TODO(progression/weekly): `Open`(true) on the weekly theme reminder.
+    if (_weeklyThemeReminder) _weeklyThemeReminder->Open(true);
 }
 
 void TrophyRoadMenu::HideTrophyQuantityUiLabel() {
@@ -405,6 +406,7 @@ REGISTER_TYPE(TrophyRoadMenu, engine::Behaviour) {
     type.Field("_trophyRoadBgsManager", &M::_trophyRoadBgsManager, engine::Optional);
     type.Field("_trophyRoadMenuFactory", &M::_trophyRoadMenuFactory);
     type.Field("_trophyRoadEndgameAnimation", &M::_trophyRoadEndgameAnimation, engine::Optional);
+    type.Field("_weeklyThemeReminder", &M::_weeklyThemeReminder, engine::Optional);
 }
 
 }  // namespace game

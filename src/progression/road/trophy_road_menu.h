@@ -24,6 +24,8 @@ class Button;
 
 namespace game {
 
+class WeeklyThemeReminder;
+
 class Currency;
 class ResourceAssetCenter;
 class RewardUiPool;
@@ -139,6 +141,7 @@ public:
     engine::Ref<TrophyRoadBgsManager> _trophyRoadBgsManager;
     engine::Ref<TrophyRoadMenuFactory> _trophyRoadMenuFactory;
     engine::Ref<TrophyRoadEndgameAnimation> _trophyRoadEndgameAnimation;
+    engine::Ref<WeeklyThemeReminder> _weeklyThemeReminder;
 
 protected:
     void Awake() override;

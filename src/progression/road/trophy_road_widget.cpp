@@ -23,6 +23,7 @@
 #include "progression/road/road_screen_math.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/weekly/weekly_theme_open_params.h"
+#include "progression/trophyroad/weekly/weekly_theme_reminder.h"
 #include "shell/home/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -136,7 +137,7 @@ void TrophyRoadWidget::UpdateLeague(const LeaguePtr& league) {
 }
 
 void TrophyRoadWidget::UpdateButtonState() {
-    // TODO(progression/weekly): close the weekly theme reminder, and open it in the master league.
+    if (weeklyThemeReminder) weeklyThemeReminder->Close();
     if (_isLocked) {
         Show(trophyRoadChampionBackground, false);
         Show(_tophyRoadClassicBackground, false);
@@ -147,7 +148,10 @@ void TrophyRoadWidget::UpdateButtonState() {
     Show(trophyRoadChampionBackground, false);
     TrophyRoadManager* manager = Manager();
     if (!manager) return;
-    if (manager->IsInMaster()) return;
+    if (manager->IsInMaster()) {
+        if (weeklyThemeReminder) weeklyThemeReminder->Open(false);
+        return;
+    }
     if (manager->IsInChampion()) {
         Show(trophyRoadChampionBackground, true);
         // TODO(progression/endless): wait, a frame at a time, for the endless cycle's current
@@ -349,6 +353,7 @@ REGISTER_TYPE(TrophyRoadWidget, engine::Behaviour) {
     type.Field("trophyRoadChampionBackground", &W::trophyRoadChampionBackground, engine::Optional);
     type.Field("_tophyRoadClassicBackground", &W::_tophyRoadClassicBackground, engine::Optional);
     type.Field("_tophyRoadGreyedBackground", &W::_tophyRoadGreyedBackground, engine::Optional);
+    type.Field("weeklyThemeReminder", &W::weeklyThemeReminder, engine::Optional);
     type.Field("useLockState", &W::useLockState);
     type.Field("unlockCondition", &W::unlockCondition, engine::Optional);
     type.Field("onStartFill", &W::onStartFill);

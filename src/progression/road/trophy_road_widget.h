@@ -25,6 +25,8 @@ class Text;
 
 namespace game {
 
+class WeeklyThemeReminder;
+
 namespace ui {
 class BumpBehaviour;
 }
@@ -89,6 +91,7 @@ public:
     engine::Ref<engine::SceneObject> trophyRoadChampionBackground;
     engine::Ref<engine::SceneObject> _tophyRoadClassicBackground;
     engine::Ref<engine::SceneObject> _tophyRoadGreyedBackground;
+    engine::Ref<WeeklyThemeReminder> weeklyThemeReminder;
     bool useLockState = false;
     engine::Ref<gamedata::UnlockCondition> unlockCondition;
     engine::BoundEvent onStartFill;

@@ -32,7 +32,7 @@ using uiflow::UIIds;
 
 pellwick::data::DataCache* Cache() { return GameServices::DataCache(); }
 
-engine::DateTime LocalNow() {
+engine::DateTime LocalDateNow() {
     auto* dates = pellwick::services::ServicesManager::Instance()
                       .GetService<pellwick::data::date::LocalDateService>(true);
     return dates ? dates->Now()
@@ -44,6 +44,8 @@ std::string LevelText(const TrophyRoadLevelPtr& level) {
 }
 
 }  // namespace
+
+engine::DateTime WeeklyThemeManager::LocalNow() { return LocalDateNow(); }
 
 // ---- WeeklyThemePopupDisplayer ----
 
@@ -95,7 +97,7 @@ void WeeklyThemePopupDisplayer::OpenWeeklyThemeWheelPopup(WeeklyThemeManager& ma
 // ---- WeeklyThemeManager ----
 
 std::pair<int32_t, int32_t> WeeklyThemeManager::GetYearAndWeek() {
-    const engine::DateTime now = LocalNow();
+    const engine::DateTime now = LocalDateNow();
     return {now.Year(), DateExtensions::GetWeekOfYear(now)};
 }
 

@@ -10,6 +10,7 @@
 #include "engine/object/ref.h"
 #include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
+#include "engine/time/date_time.h"
 #include "progression/trophyroad/league.h"
 #include "progression/trophyroad/trophy_road_level.h"
 #include "progression/trophyroad/weekly/weekly_race_generator.h"
@@ -80,6 +81,8 @@ public:
 
     /// The calendar year of the local date and its ISO week (both stored as they are).
     static std::pair<int32_t, int32_t> GetYearAndWeek();
+    /// Now, by the local date service (the device clock without it).
+    static engine::DateTime LocalNow();
 
     const WeeklyThemePtr& WeeklyTheme() const;
     const WeeklyThemePicker& Picker() const { return _weeklyThemePicker; }
