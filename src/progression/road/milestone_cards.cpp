@@ -3,6 +3,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "progression/road/road_screen_math.h"
+#include "rewards/displayer/resource_displayer.h"
 #include "rewards/page/reward_cards.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -33,13 +34,15 @@ events::EventBus* GameBus() {
 // ---- RoadRewardView ----
 
 void RoadRewardView::Set(const ResourcePtr& resource) {
-    // TODO(rewards): the resource displayer of the reward presentation shows any resource; until
-    // it exists the card shows the resource's sprite and its quantity.
     if (!resource) {
         Hide();
         return;
     }
     GetSceneObject().SetActive(true);
+    if (resourceDisplayer) {
+        resourceDisplayer->Set(resource);
+        return;
+    }
     if (icon) {
         // A resource without an icon of its own (a chest, a skin) shows its kind's picture.
         std::string sprite = ResourceSpriteName(resource->ResourceId());
@@ -159,6 +162,7 @@ void TrophyQuantityUiLabel::Hide() {
 // ---- Registration ----
 
 REGISTER_TYPE(RoadRewardView, engine::Behaviour) {
+    type.Field("resourceDisplayer", &RoadRewardView::resourceDisplayer, engine::Optional);
     type.Field("icon", &RoadRewardView::icon, engine::Optional);
     type.Field("quantityText", &RoadRewardView::quantityText, engine::Optional);
 }

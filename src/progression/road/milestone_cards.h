@@ -18,6 +18,10 @@ class Text;
 }  // namespace ui
 }  // namespace engine
 
+namespace game::rewards {
+class ResourceDisplayer;
+}
+
 namespace game {
 
 namespace ui {
@@ -32,6 +36,8 @@ public:
     void Set(const ResourcePtr& resource);
     void Hide();
 
+    /// Shows the reward when set; the icon and quantity text serve cards without one.
+    engine::Ref<rewards::ResourceDisplayer> resourceDisplayer;
     engine::Ref<engine::ui::Image> icon;
     engine::Ref<engine::ui::Text> quantityText;
 
