@@ -16,6 +16,7 @@
 #include "gadgets/equipment.h"
 #include "gamedata/game_curves.h"
 #include "gamedata/game_data_loader.h"
+#include "gamedata/generators/game_event_data_generators.h"
 #include "gamedata/loot/loot_pool_item_selector.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/tables/requirement_tables.h"
@@ -86,10 +87,27 @@ LiveEventStartDateOffsetRequirement::LiveEventStartDateOffsetRequirement(
     const SerializedRequirementItem& row)
     : OnlineDateRequirement(row, false), LiveEventId(KeyOf(row.ADDITIONAL_VALUE)) {}
 
-int64_t LiveEventStartDateOffsetRequirement::Value(RequirementsFactory&) const {
-    // TODO(liveevents): the start of the live event's timer plus the offset, once live events are
-    // generated; until then no live event has this id, which the rule reads as 0.
-    return 0;
+namespace {
+
+std::shared_ptr<events::ALiveEvent> LiveEventOf(const std::string& id) {
+    const auto live = DataClassGenerator::GetDataGenerator<LiveEventDataGenerator>();
+    std::shared_ptr<events::ALiveEvent> event;
+    if (!live || !live->TryGetLiveEvent(id, event)) return nullptr;
+    return event;
+}
+
+std::shared_ptr<events::AGameEvent> GameEventOf(const std::string& id) {
+    const auto events = DataClassGenerator::GetDataGenerator<GameEventDataGenerator>();
+    if (!events) return nullptr;
+    const auto found = events->GameEventsDictionary().find(id);
+    return found == events->GameEventsDictionary().end() ? nullptr : found->second;
+}
+
+}  // namespace
+
+int64_t LiveEventStartDateOffsetRequirement::Value(RequirementsFactory& factory) const {
+    const auto event = LiveEventOf(LiveEventId);
+    return event ? event->StartDate(factory) + _value : 0;
 }
 
 DaysSinceFirstPlayedRequirement::DaysSinceFirstPlayedRequirement(
@@ -460,29 +478,55 @@ bool LiveOpsPopupOpenCountRequirement::IsValid(RequirementsFactory& factory) {
 AEventRequirement::AEventRequirement(const SerializedRequirementItem& row)
     : ATestRequirement(row), Value(ValueOf(row)) {}
 
-// TODO(events): look the event up in the game-event data generator and test it: completed; expired
-// (its looping timer has finished, for "Event Finished" and "Event In Progress" alike); not
-// completed, seen and expired. An event that does not exist does not hold.
+namespace {
+
+// Whether the game event of that id has expired; none when no game event has it.
+std::optional<bool> EventExpired(RequirementsFactory& factory, const std::string& id) {
+    const auto event = GameEventOf(id);
+    const auto now = NowSeconds(factory, false);
+    if (!event || !now) return std::nullopt;
+    return event->Timer().HasExpired(*now);
+}
+
+}  // namespace
+
+// TODO(events): whether the game event is completed, once game events are played.
 std::optional<bool> EventCompletedRequirement::Test(RequirementsFactory&) { return std::nullopt; }
-std::optional<bool> EventFinishedRequirement::Test(RequirementsFactory&) { return std::nullopt; }
-std::optional<bool> EventInProgressRequirement::Test(RequirementsFactory&) { return std::nullopt; }
+std::optional<bool> EventFinishedRequirement::Test(RequirementsFactory& factory) {
+    return EventExpired(factory, Value);
+}
+// The same test as "Event Finished", as the documents are written.
+std::optional<bool> EventInProgressRequirement::Test(RequirementsFactory& factory) {
+    return EventExpired(factory, Value);
+}
+// TODO(events): not completed and seen by the player, besides expired, once game events are
+// played and seen.
 std::optional<bool> EventLostRequirement::Test(RequirementsFactory&) { return std::nullopt; }
 
 EventLivedRequirement::EventLivedRequirement(const SerializedRequirementItem& row)
     : ATestRequirement(row), Value(ValueOf(row)) {}
 
-std::optional<bool> EventLivedRequirement::Test(RequirementsFactory&) {
-    // TODO(events): a game event of that id whose requirements hold and whose timer runs.
-    // TODO(liveevents): else a live event of that id that is available and whose timer runs.
+std::optional<bool> EventLivedRequirement::Test(RequirementsFactory& factory) {
+    const auto now = NowSeconds(factory, false);
+    if (!now) return false;
+    // An event whose own requirement asks whether it is lived would never end.
+    const std::string key = "event lived:" + Value;
+    if (factory.IsReentered(key)) return false;
+    RequirementsFactory::CheckScope scope(factory, key);
+    if (const auto event = GameEventOf(Value))
+        return event->AreRequirementsMet(factory) && event->Timer().IsInProgress(*now);
+    if (const auto live = LiveEventOf(Value))
+        return live->IsAvailable(factory) && live->IsInProgress(factory, *now);
     return false;
 }
 
 EventProgressionRequirement::EventProgressionRequirement(const SerializedRequirementItem& row)
     : ACountRequirement(row), EventId(row.ADDITIONAL_VALUE) {}
 
-// TODO(events): the inventory quantity of the event's progression resource.
-std::optional<int32_t> EventProgressionRequirement::Observe(RequirementsFactory&) {
-    return std::nullopt;
+std::optional<int32_t> EventProgressionRequirement::Observe(RequirementsFactory& factory) {
+    const auto event = EventId ? GameEventOf(*EventId) : nullptr;
+    if (!event) return std::nullopt;
+    return factory.GetQuantity(event->ProgressionResourceId());
 }
 
 // The kinds by type string.
