@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/stable_sort.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets/scroll_view.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/widgets/reward_display_helpers.h"
+#include "support/engine_test.h"
+
+namespace game::testing {
+namespace {
+
+class RewardDisplay : public engine::testing::EngineTest {};
+
+TEST_F(RewardDisplay, PremiumRewardsSortByKindWithMissingOnesLast) {
+    std::vector<ResourcePtr> rewards = {
+        InventoryResourceFactory::ResourceFromResourceId("skin_sunny", 1), nullptr,
+        InventoryResourceFactory::ResourceFromResourceId("currency_hardcurrency", 5),
+        InventoryResourceFactory::ResourceFromResourceId("chest_basic", 1)};
+    engine::StableSort(rewards, PremiumRewardComparer());
+    ASSERT_TRUE(rewards[0] && rewards[1] && rewards[2]);
+    EXPECT_EQ(rewards[0]->ResourceId(), "currency_hardcurrency");
+    EXPECT_EQ(rewards[1]->ResourceId(), "chest_basic");
+    EXPECT_EQ(rewards[2]->ResourceId(), "skin_sunny");
+    EXPECT_EQ(rewards[3], nullptr);
+    const PremiumRewardComparer order;
+    EXPECT_EQ(order.Compare(rewards[0], rewards[0]), 0);
+    EXPECT_LT(order.Compare(InventoryResourceFactory::ResourceFromResourceId("chest_basic", 1),
+                            InventoryResourceFactory::ResourceFromResourceId("chest_silver", 1)),
+              0)
+        << "the same kind sorts by id";
+}
+
+TEST_F(RewardDisplay, SmallTokensNameTrainingIdsOnly) {
+    using Mode = ResourceIdFormatter::TokenDisplayMode;
+    const std::tuple<Mode, std::string, std::string> cases[] = {
+        {Mode::Small, "training_run", "training_run_small"},
+        {Mode::Normal, "training_run", "training_run"},
+        {Mode::Small, "currency_hardcurrency", "currency_hardcurrency"}};
+    for (const auto& [mode, id, shown] : cases)
+        EXPECT_EQ(ResourceIdFormatter(mode).FormatResourceId(id), shown) << id;
+}
+
+TEST_F(RewardDisplay, ATimeLeftHolderWidensPastItsMinimumText) {
+    engine::SceneObject& object = engine::SceneObject::Create("TimeLeft");
+    auto& label = object.AddComponent<RemainingTime>();
+    EXPECT_FLOAT_EQ(label.HolderWidthFor(100), 180);
+    EXPECT_FLOAT_EQ(label.HolderWidthFor(200), 257);
+    EXPECT_TRUE(label.IsVisible());
+    label.Hide();
+    EXPECT_FALSE(label.IsVisible());
+    engine::Object::DestroyImmediate(&object);
+}
+
+// A strip whose content fits its view waits frame by frame instead of spinning in one.
+TEST_F(RewardDisplay, AStripThatFitsItsViewDoesNotScroll) {
+    const auto& rectType = engine::TypeOf<engine::ui::RectTransform>();
+    engine::SceneObject& view = engine::SceneObject::Create("Strip", rectType, nullptr);
+    auto& rect = static_cast<engine::ui::RectTransform&>(view.GetTransform());
+    rect.SetSizeDelta({600, 200});
+    engine::SceneObject& content = engine::SceneObject::Create("Content", rectType, &rect);
+    auto& contentRect = static_cast<engine::ui::RectTransform&>(content.GetTransform());
+    contentRect.SetSizeDelta({400, 200});
+    auto& scroll = view.AddComponent<engine::ui::ScrollView>();
+    scroll.content = engine::Ref<engine::ui::RectTransform>(&contentRect);
+    scroll.horizontal = true;
+    scroll.vertical = false;
+    auto& scroller = view.AddComponent<RewardAutoScroller>();
+    RunFrames(1);
+    scroller.StartAutoScroll();
+    RunFrames(30);
+    EXPECT_TRUE(scroller.IsScrolling());
+    EXPECT_FLOAT_EQ(scroll.NormalizedPosition().x, 0);
+    scroller.StopAutoScroll();
+    EXPECT_FALSE(scroller.IsScrolling());
+    engine::Object::DestroyImmediate(&view);
+}
+
+}  // namespace
+}  // namespace game::testing
