@@ -116,6 +116,30 @@ TEST_F(AnimatorTest, EventsFireAtTheirTimeOnGameTime) {
     EXPECT_TRUE(feet.steps.empty());
 }
 
+TEST_F(AnimatorTest, APlayedClipFiresItsEventsOnceAndAgainOnEachLoop) {
+    SceneObject& champ = SceneObject::Create("Champ");
+    SceneObject::Create("Body", &champ.GetTransform());
+    auto& feet = champ.AddComponent<Footsteps>();
+    auto& player = champ.AddComponent<ClipPlayer>();
+    Write("champ/clap",
+          "length: 0.5\nevents:\n  - {time: 0.25, function: OnStep, text: left}\n  - {time: 0.5, "
+          "function: OnStep, text: right}\n");
+    ASSERT_TRUE(player.Play("champ/clap"));
+    RunFrames(40);  // past the clip's end at 0.5 s
+    EXPECT_EQ(feet.steps, (std::vector<std::string>{"left@15", "right@30"}));
+    EXPECT_FALSE(player.IsPlaying());
+    feet.steps.clear();
+    player.Play("champ/run");
+    RunFrames(61);  // two turns of the loop, with a frame to spare for rounding
+    ASSERT_EQ(feet.steps.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(feet.steps[i].substr(0, feet.steps[i].find('@')), i % 2 ? "right" : "left");
+    feet.steps.clear();
+    engine::Clock::SetTimeScale(0);
+    RunFrames(30);
+    EXPECT_TRUE(feet.steps.empty());
+}
+
 TEST_F(AnimatorTest, TransitionsFadeLayersBlendAndTriggersAreSpent) {
     SceneObject& champ = Champ();
     auto& animator = *champ.GetComponent<Animator>();

@@ -412,9 +412,12 @@ bool Animator::Holds(const Condition& c) const {
     return false;
 }
 
-void Animator::Dispatch(const AnimationEvent& event) {
-    onEvent.Invoke(event);
-    for (Component* component : GetSceneObject().Components()) {
+namespace {
+
+// Calls the method the event names on every component of the object that has it, with the
+// event's text or number when the method takes one.
+void DispatchToComponents(SceneObject& object, const AnimationEvent& event) {
+    for (Component* component : object.Components()) {
         const MethodInfo* method = component->GetType().FindMethod(event.function);
         if (!method) continue;
         try {
@@ -434,6 +437,13 @@ void Animator::Dispatch(const AnimationEvent& event) {
             Log::CurrentException("animation event " + event.function);
         }
     }
+}
+
+}  // namespace
+
+void Animator::Dispatch(const AnimationEvent& event) {
+    onEvent.Invoke(event);
+    DispatchToComponents(GetSceneObject(), event);
 }
 
 // Fires the events in (from, to] of clip time, through the loop's end when it wraps.
@@ -592,13 +602,18 @@ float ClipPlayer::ClipLength(std::string_view clip) {
 
 void ClipPlayer::Update() {
     if (!_clip) return;
+    const float before = _time;
     _time += static_cast<float>(Clock::DeltaTime());
     const float length = _clip->Length();
     const bool loops = _clip->loop || _looping;
     const float at = loops && length > 0 ? std::fmod(_time, length) : std::min(_time, length);
     for (const auto& [binding, curve] : _bound) binding.Set(curve->Evaluate(at));
+    // The clip may be replaced by an event's handler: keep it for the rest of the frame.
+    const std::shared_ptr<AnimationClip> clip = _clip;
+    FireEvents(*clip, before, _time, loops);
+    if (_clip != clip) return;
     if (loops || _time < length) return;
-    const std::string ended = _clip->name;
+    const std::string ended = clip->name;
     _clip.reset();
     _bound.clear();
     onEnd.Invoke(ended);
@@ -606,6 +621,22 @@ void ClipPlayer::Update() {
         const std::string next = _queue.front();
         _queue.erase(_queue.begin());
         Play(next);
+    }
+}
+
+void ClipPlayer::FireEvents(const AnimationClip& clip, float from, float to, bool loops) {
+    const float length = clip.Length();
+    for (const AnimationEvent& event : clip.events) {
+        if ((event.time > from && event.time <= to) || (from == 0 && event.time == 0 && to > 0)) {
+            DispatchToComponents(GetSceneObject(), event);
+            continue;
+        }
+        if (!loops || length <= 0) continue;
+        // A looping clip fires its events again on each later turn the frame reaches.
+        for (float turn = std::floor(from / length) * length; turn <= to; turn += length) {
+            const float at = event.time + turn;
+            if (turn > 0 && at > from && at <= to) DispatchToComponents(GetSceneObject(), event);
+        }
     }
 }
 

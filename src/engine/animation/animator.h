@@ -176,6 +176,8 @@ private:
 };
 
 /// Plays clips by name, one at a time with a queue: the simple player for effects and props.
+/// A clip's events call the methods they name on the components of the player's object, as
+/// the animator's do.
 class ClipPlayer : public Behaviour {
 public:
     /// Plays the clip at an address from its start; false (with an error) when it cannot load.
@@ -204,6 +206,7 @@ protected:
 
 private:
     REFLECT(ClipPlayer);
+    void FireEvents(const AnimationClip& clip, float from, float to, bool loops);
     std::shared_ptr<AnimationClip> _clip;
     std::vector<std::pair<PropertyBinding, const AnimationCurve*>> _bound;
     std::vector<std::string> _queue;
