@@ -14,8 +14,12 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
+#include "engine/base/log.h"
+#include "inventory/resources/inventory_resource_factory.h"
 #include "progression/road/league_info_buttons.h"
+#include "progression/road/milestone_cards.h"
 #include "progression/road/road_screen_math.h"
+#include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/road/trophy_road_menu.h"
 #include "rewards/page/reward_manager.h"
@@ -295,7 +299,8 @@ float CupOnOff::DoneAnimated() {
 
 std::string ChampionLeagueCupsPage::CupCounterText(int32_t count, int32_t total) {
     const std::map<std::string, std::string> tags = {
-        {"CURRENT_CUP_COUNT", std::to_string(count)}, {"TOTAL_CUP_COUNT", std::to_string(total)}};
+        {"{[CURRENT_CUP_COUNT]}", std::to_string(count)},
+        {"{[TOTAL_CUP_COUNT]}", std::to_string(total)}};
     return uiflow::Localize::TranslateWithTags("X_MEGA_CUP_COMPLETED", &tags);
 }
 
@@ -322,26 +327,76 @@ engine::Task<void> ChampionLeagueCupsPage::PlayAndWait(std::string clip) {
         std::chrono::duration<double>(engine::animation::ClipPlayer::ClipLength(clip)));
 }
 
-void ChampionLeagueCupsPage::ShowCup(int32_t count) {
-    // TODO(progression/endless): the island's cup name in `cupTitleText`, its `trophyIcon` in the
-    // cup image (when `showCurrentCup`) and its `trophyBackgroundIllustration` behind it.
-    if (megaCountCountText) megaCountCountText->SetText(CupCounterText(count, _cycleIslandCount));
+void ChampionLeagueCupsPage::ShowCup(const IslandSO* island, int32_t count) {
+    if (island) {
+        SetCupName(island);
+        if (_openParam.showCurrentCup) SetCupImage(island->trophyIcon);
+        SetCupBackgroundIllustration(island->trophyBackgroundIllustration);
+    }
+    if (megaCountCountText)
+        megaCountCountText->SetText(CupCounterText(std::max(count, 0), _cycleIslandCount));
+}
+
+void ChampionLeagueCupsPage::SetCupName(const IslandSO* island) {
+    if (cupTitleText) cupTitleText->Set(island);
+}
+
+void ChampionLeagueCupsPage::PrepareUiData() {
+    _allIslandCupIcons.clear();
+    _allIslandBackgroundIllustrations.clear();
+    _previousIslandSo = nullptr;
+    _currentIslandSo = nullptr;
+    _islandDoneCount = 0;
+    _cycleIslandCount = 0;
+    _cycleRewardId.clear();
+    EndlessCycleManager* endless = RoadScreenEndless();
+    const GeneratedIsland* island = RoadScreenIsland();
+    if (!endless || !island) return;
+    // A missing island keeps its place, so that the cups and illustrations stay in step.
+    for (const IslandSO* data : endless->IslandDatas()) {
+        _allIslandCupIcons.push_back(data ? data->trophyIcon : "");
+        _allIslandBackgroundIllustrations.push_back(data ? data->trophyBackgroundIllustration : "");
+    }
+    _currentIslandSo = island->islandSo();
+    _previousIslandSo = endless->PreviousIslandSO();
+    const CupsPageAnimState mode = _openParam.animState;
+    if (!_previousIslandSo) {
+        _previousIslandSo = _currentIslandSo;
+        if (mode == CupsPageAnimState::OpenValidIsland || mode == CupsPageAnimState::OpenValidCycle)
+            engine::Log::Error("[ChampionLeagueCupsPage.PrepareUiData] No previous island data "
+                               "found (current island data is used instead",
+                               LOG_EMITTER);
+    }
+    _islandDoneCount = island->IslandNumber();
+    const GeneratedCycle* cycle = endless->CurrentGeneratedCycle().get();
+    _cycleIslandCount = cycle ? cycle->TotalIslandCount() : 0;
+    int32_t prestige = cycle ? cycle->Prestige() : island->Prestige();
+    // On the first island of a new cycle the page still shows the cycle just completed. The
+    // very first cup opens no completed cycle: nothing is won yet.
+    if (_islandDoneCount == 0 && mode != CupsPageAnimState::OpenFirstCup) {
+        _islandDoneCount = 3;
+        prestige -= 1;
+    }
+    _cycleRewardId = endless->GetSerializedRewardFromPrestige(prestige).REWARD_ID;
 }
 
 engine::Routine ChampionLeagueCupsPage::OpeningRoutine() {
     co_await engine::NextFrame{};
-    // TODO(progression/endless): the cup icons and illustrations of every loaded island, the
-    // previous and current island assets, the island's number in the cycle (3 on the first island
-    // of a new cycle, with the previous prestige), the cycle's island count and the reward of the
-    // cycle's prestige. Until the endless cycle exists the page shows an empty cycle.
-    _islandDoneCount = 0;
-    _cycleIslandCount = 0;
+    PrepareUiData();
     if (elementRollUiController) elementRollUiController->Init(_allIslandCupIcons);
     if (backgroundRollUiController && elementRollUiController)
         backgroundRollUiController->Init(_allIslandBackgroundIllustrations, *elementRollUiController);
     if (tapToContinueButton) tapToContinueButton->GetSceneObject().SetActive(false);
-    ShowCup(_openParam.animState == CupsPageAnimState::RollCups ? _islandDoneCount
-                                                                 : _islandDoneCount - 1);
+    DestroyGadgetSlots();
+    if (cycleRewardResourceDisplayer) {
+        cycleRewardResourceDisplayer->Set(
+            _cycleRewardId.empty()
+                ? nullptr
+                : InventoryResourceFactory::ResourceFromResourceId(_cycleRewardId, 1));
+    }
+    ShowCup(_previousIslandSo.Get(), _openParam.animState == CupsPageAnimState::RollCups
+                                         ? _islandDoneCount
+                                         : _islandDoneCount - 1);
     if (cupIconStateController) cupIconStateController->Set(_islandDoneCount - 1, false);
     switch (_openParam.animState) {
         case CupsPageAnimState::OpenFirstCup:
@@ -385,14 +440,35 @@ void ChampionLeagueCupsPage::OnTapClose() { UIFlowManager::CloseElement(Id()); }
 
 engine::Routine ChampionLeagueCupsPage::RollRoutine(bool withPreparation) {
     if (withPreparation) co_await PlayAndWait(prepareRollAnimationClip);
-    // TODO(progression/endless): roll to the current island's `trophyIcon`, then show its title
-    // and its `FeaturedGadgetsToDisplay` as gadget slots.
-    if (elementRollUiController && !_allIslandCupIcons.empty()) {
-        elementRollUiController->Roll(_allIslandCupIcons.front());
+    const IslandSO* current = _currentIslandSo.Get();
+    if (elementRollUiController && current) {
+        elementRollUiController->Roll(current->trophyIcon);
         while (elementRollUiController->IsRolling()) co_await engine::NextFrame{};
     }
+    if (current) SetCupName(current);
+    DestroyGadgetSlots();
+    // TODO(gadgets): one gadget slot from `featuredGadgetTemplate` under the holder per gadget of
+    // the island's `FeaturedGadgetsToDisplay`, forced shown as unlocked, once gadget slots exist.
     co_await PlayAndWait(selectCupAnimationClip);
     ShowTapButton(&ChampionLeagueCupsPage::OnTapClose);
+}
+
+void ChampionLeagueCupsPage::DestroyGadgetSlots() {
+    for (const engine::Ref<engine::SceneObject>& slot : _instantiatedEquipmentSlotUis)
+        if (slot) engine::Object::Destroy(slot.Get());
+    _instantiatedEquipmentSlotUis.clear();
+}
+
+void ChampionLeagueCupsPage::DebugOpenAnimationSequence() {
+    if (megaCountCountText)
+        megaCountCountText->SetText(CupCounterText(std::max(_islandDoneCount - 1, 0), _cycleIslandCount));
+    if (cupIconStateController) cupIconStateController->Set(_islandDoneCount - 1, false);
+    _opening = DebugOpenRoutine();
+}
+
+engine::Routine ChampionLeagueCupsPage::DebugOpenRoutine() {
+    co_await PlayAndWait(openAnimationClip);
+    ShowTapButton(&ChampionLeagueCupsPage::OnTapRollWithPreparation);
 }
 
 void ChampionLeagueCupsPage::AnimEventSpawnFeaturedGadgets() {
@@ -477,6 +553,7 @@ REGISTER_TYPE(ChampionLeagueCupsPage::CupsPageAnimState) {
 REGISTER_TYPE(ChampionLeagueCupsPage, uiflow::AUIFlowBehaviour) {
     using P = ChampionLeagueCupsPage;
     type.Field("cupTitleText", &P::cupTitleText, engine::Optional);
+    type.Field("cycleRewardResourceDisplayer", &P::cycleRewardResourceDisplayer, engine::Optional);
     type.Field("cupFeaturedGadgetHolder", &P::cupFeaturedGadgetHolder, engine::Optional);
     type.Field("elementRollUiController", &P::elementRollUiController, engine::Optional);
     type.Field("backgroundRollUiController", &P::backgroundRollUiController, engine::Optional);
@@ -498,6 +575,7 @@ REGISTER_TYPE(ChampionLeagueCupsPage, uiflow::AUIFlowBehaviour) {
     type.Method("AnimEventSpawnFeaturedGadgets", &P::AnimEventSpawnFeaturedGadgets);
     type.Method("AnimEventUpdateMegaCupIcon", &P::AnimEventUpdateMegaCupIcon);
     type.Method("AnimEventUpdateMegaCupText", &P::AnimEventUpdateMegaCupText);
+    type.Method("DebugOpenAnimationSequence", &P::DebugOpenAnimationSequence);
 }
 
 }  // namespace game

@@ -30,7 +30,9 @@ class Text;
 namespace game {
 
 class ElementRollUiController;
+class IslandSO;
 class IslandTrophyTitle;
+class RoadRewardView;
 
 /// One slot of the spinning row of cups: its picture, lifted and scaled by where it stands.
 class ElementToRoll : public engine::Behaviour {
@@ -186,6 +188,9 @@ public:
     void AnimEventSpawnFeaturedGadgets();
     void AnimEventUpdateMegaCupIcon();
     void AnimEventUpdateMegaCupText();
+    /// Shows the counter and the cups one cup short, then plays the island's opening.
+    void DebugOpenAnimationSequence();
+    void SetCupName(const IslandSO* island);
     void SetCupImage(const std::string& sprite);
     void SetCupBackgroundIllustration(const std::string& sprite);
     /// "n/m cups won".
@@ -207,13 +212,19 @@ public:
     std::string prepareRollAnimationClip;
     std::string selectCupAnimationClip;
     std::string closedAnimationClip;
+    engine::Ref<RoadRewardView> cycleRewardResourceDisplayer;
     float equipmentSlotSpawnDuration = 0.2f;
     float equipmentSlotSpawnInterval = 0.1f;
 
 private:
     REFLECT(ChampionLeagueCupsPage);
+    static constexpr const char* LOG_EMITTER = "ChampionLeagueCupsPage";
+
     engine::Routine OpeningRoutine();
-    void ShowCup(int32_t count);
+    engine::Routine DebugOpenRoutine();
+    void PrepareUiData();
+    void ShowCup(const IslandSO* island, int32_t count);
+    void DestroyGadgetSlots();
     void ShowTapButton(void (ChampionLeagueCupsPage::*action)());
     void OnTapRollWithoutPreparation();
     void OnTapRollWithPreparation();
@@ -225,6 +236,9 @@ private:
     int32_t _cycleIslandCount = 0;
     std::vector<std::string> _allIslandCupIcons;
     std::vector<std::string> _allIslandBackgroundIllustrations;
+    std::vector<engine::Ref<engine::SceneObject>> _instantiatedEquipmentSlotUis;
+    engine::Ref<IslandSO> _previousIslandSo;
+    engine::Ref<IslandSO> _currentIslandSo;
     std::string _cycleRewardId;
     OpenParam _openParam;
     void (ChampionLeagueCupsPage::*_tapAction)() = nullptr;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <limits>
+#include <map>
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
@@ -13,9 +14,12 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
+#include "progression/road/champion_league_cups_page.h"
+#include "progression/road/milestone_cards.h"
 #include "progression/road/road_screen_math.h"
 #include "progression/road/trophy_road_list_entries.h"
 #include "progression/road/trophy_road_widget.h"
+#include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "ui/flow/localization/localize.h"
@@ -46,9 +50,8 @@ void IslandTrophyTitle::Awake() {
 }
 
 void IslandTrophyTitle::Set(const IslandSO* island) {
-    // TODO(progression/endless): the island's `LocalizedCupName` in its `gradientPreset`, with
-    // the text's vertex gradient on.
-    (void)island;
+    // TODO(ui/flow): the island's `gradientPreset` on the text, with its vertex gradient on.
+    if (island && text) text->SetText(island->LocalizedCupName());
 }
 
 // ---- LeagueInfoButton ----
@@ -76,8 +79,12 @@ void LeagueInfoButton::Init(const LeaguePtr& league) {
     if (!league) return;
     // TODO(ui/flow): switch the title's vertex gradient off.
     if (league->LeagueId() == TrophyRoadManager::CHAMPION_LEAGUE_ID) {
-        // TODO(progression/endless): `trophyTitle` shows the current generated island's cup.
-        if (_titleText) _titleText->SetText(league->LocalizedDisplayName());
+        const GeneratedIsland* island = RoadScreenIsland();
+        if (trophyTitle && island && island->islandSo()) {
+            trophyTitle->Set(island->islandSo());
+        } else if (_titleText) {
+            _titleText->SetText(league->LocalizedDisplayName());
+        }
         if (_leagueImage && !league->Sprite2D().empty()) _leagueImage->SetSprite(league->Sprite2D());
     } else {
         if (_titleText) _titleText->SetText(league->LocalizedDisplayName());
@@ -297,14 +304,35 @@ void CycleWidgetContainer::Play(const char* clip) {
     if (animation && !clipFolder.empty()) animation->Play(clipFolder + "/" + clip);
 }
 
+void CycleWidgetContainer::ShowCycle() {
+    EndlessCycleManager* endless = RoadScreenEndless();
+    const GeneratedIsland* island = RoadScreenIsland();
+    if (!endless || !island) return;
+    const GeneratedCycle* cycle = endless->CurrentGeneratedCycle().get();
+    const int32_t done = island->IslandNumber();
+    if (title) {
+        const std::map<std::string, std::string> tags = {
+            {CURRENT_CUP_COUNT, std::to_string(done)},
+            {TOTAL_CUP_COUNT, std::to_string(cycle ? cycle->TotalIslandCount() : 0)}};
+        title->SetText(uiflow::Localize::TranslateWithTags(
+            EndlessCycleManager::X_MEGA_CUP_COMPLETED_KEY, &tags));
+    }
+    if (resourceDisplayer) resourceDisplayer->Set(endless->CurrentCycleReward());
+    for (size_t i = 0; i < gauges.size(); ++i) {
+        if (!gauges[i]) continue;
+        if (static_cast<int32_t>(i) < done) {
+            gauges[i]->SetDoneState(false);
+        } else {
+            gauges[i]->SetToDoState();
+        }
+    }
+}
+
 void CycleWidgetContainer::Setup(const LeaguePtr& league, bool instant) {
     TrophyRoadManager* manager = RoadManager();
     if (!league || !manager || !manager->Generator()) return;
     const bool wanted = league->Trophies() >= manager->Generator()->MaxTrophiesValue();
-    if (wanted) {
-        // TODO(progression/endless): the title with the current island's `IslandNumber` and the
-        // cycle's `TotalIslandCount`, the cycle reward, and one progress icon per island.
-    }
+    if (wanted) ShowCycle();
     if (wanted == _isActive) return;
     _isActive = wanted;
     if (wanted) {
@@ -346,6 +374,8 @@ REGISTER_TYPE(TrophyRoadLeagueInfoButtonsManager, engine::Behaviour) {
 REGISTER_TYPE(CycleWidgetContainer, engine::Behaviour) {
     type.Field("animation", &CycleWidgetContainer::animation, engine::Optional);
     type.Field("title", &CycleWidgetContainer::title, engine::Optional);
+    type.Field("gauges", &CycleWidgetContainer::gauges);
+    type.Field("resourceDisplayer", &CycleWidgetContainer::resourceDisplayer, engine::Optional);
     type.Field("clipFolder", &CycleWidgetContainer::clipFolder);
 }
 

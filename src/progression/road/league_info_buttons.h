@@ -25,6 +25,8 @@ class Text;
 
 namespace game {
 
+class ProgressIcon;
+class RoadRewardView;
 struct TrophyRoadScrollerItem;
 class TrophyRoadScrollableElement;
 class TrophyRoadVerticalPooledScroller;
@@ -153,6 +155,9 @@ public:
 
     engine::Ref<engine::animation::ClipPlayer> animation;
     engine::Ref<engine::ui::Text> title;
+    /// One per island of a cycle, done up to the current island.
+    std::vector<engine::Ref<ProgressIcon>> gauges;
+    engine::Ref<RoadRewardView> resourceDisplayer;
     /// The widget's clips, by the names above, under this folder.
     std::string clipFolder;
 
@@ -163,6 +168,7 @@ protected:
 private:
     REFLECT(CycleWidgetContainer);
     void Play(const char* clip);
+    void ShowCycle();
     bool _isActive = false;
 };
 

@@ -14,6 +14,7 @@
 #include "progression/road/road_screen_math.h"
 #include "progression/road/trophy_road_widget.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
+#include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/localization/localize.h"
@@ -205,8 +206,10 @@ void TrophyRoadIslandStartUiElement::SetData(const TrophyRoadUiElementData& data
                                              const TrophyRoadUiElementData& previousData) {
     TrophyRoadUiElement::SetData(data, previousData);
     if (startTrophyCountText) startTrophyCountText->SetText(std::to_string(data.startingTrophiesValue));
-    // TODO(progression/endless): the featured gadgets (`SetCupFeaturedGadgets` with the current
-    // generated island's `FeaturedGadgetsToDisplay`) and the island in `cupTitle`.
+    const GeneratedIsland* island = RoadScreenIsland();
+    // TODO(gadgets): `SetCupFeaturedGadgets` with the island's `FeaturedGadgetsToDisplay`, one
+    // pooled gadget slot each, once gadget slots exist.
+    if (cupTitle && island) cupTitle->Set(island->islandSo());
 }
 
 void TrophyRoadIslandStartUiElement::CleanUpGadgetSlots() {
@@ -217,7 +220,8 @@ void TrophyRoadIslandEndUiElement::SetData(const TrophyRoadUiElementData& data,
                                            const TrophyRoadUiElementData& previousData) {
     TrophyRoadUiElement::SetData(data, previousData);
     if (gaugeHeightAdapter) gaugeHeightAdapter->UpdateElements();
-    // TODO(progression/endless): the current generated island in `trophyTitle`.
+    const GeneratedIsland* island = RoadScreenIsland();
+    if (trophyTitle && island) trophyTitle->Set(island->islandSo());
 }
 
 void TrophyRoadIslandEndUiElement::ShowRace(bool showRace, bool isUnlocked) {

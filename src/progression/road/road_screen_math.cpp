@@ -38,6 +38,7 @@ std::string ResourceSpriteName(std::string_view resourceId) {
 }  // namespace game
 
 #include "engine/object/ref.h"
+#include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 
 namespace game {
@@ -48,6 +49,16 @@ engine::Ref<TrophyRoadManager>& NamedManager() {
     return named;
 }
 }  // namespace
+
+EndlessCycleManager* RoadScreenEndless() {
+    TrophyRoadManager* road = RoadScreenManager();
+    return road ? road->GetEndlessCycleManager() : nullptr;
+}
+
+const GeneratedIsland* RoadScreenIsland() {
+    EndlessCycleManager* endless = RoadScreenEndless();
+    return endless ? endless->CurrentGeneratedIsland().get() : nullptr;
+}
 
 TrophyRoadManager* RoadScreenManager() {
     if (TrophyRoadManager* named = NamedManager().Get()) return named;

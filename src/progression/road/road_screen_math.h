@@ -27,6 +27,8 @@ std::string ResourceSpriteName(std::string_view resourceId);
 
 namespace game {
 
+class EndlessCycleManager;
+class GeneratedIsland;
 class TrophyRoadManager;
 
 /// The trophy road manager the road's screens read: the game manager's, unless a tool or a test
@@ -34,6 +36,10 @@ class TrophyRoadManager;
 TrophyRoadManager* RoadScreenManager();
 /// Names the manager the road's screens read; null goes back to the game manager's.
 void SetRoadScreenManager(TrophyRoadManager* manager);
+/// The endless cycle of that road, or null.
+EndlessCycleManager* RoadScreenEndless();
+/// The island of the endless cycle the player is on, or null before one is generated.
+const GeneratedIsland* RoadScreenIsland();
 
 /// The weekly master league of the road, or none when the league table has none.
 LeaguePtr WeeklyLeagueOf(TrophyRoadManager& manager);

@@ -8,6 +8,7 @@
 #include "progression/road/league_info_buttons.h"
 #include "progression/road/milestone_cards.h"
 #include "progression/road/road_screen_math.h"
+#include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "ui/flow/localization/localize.h"
 
@@ -25,9 +26,21 @@ void TrophyCupInfoPopup::OnOpen(const uiflow::Payload&) {
 }
 
 bool TrophyCupInfoPopup::ShowCurrentCup() {
-    // TODO(progression/endless): the current island's cup, its number in the cycle and the
-    // cycle's reward, once the endless cycle has a current island.
-    return false;
+    TrophyRoadManager* road = RoadScreenManager();
+    EndlessCycleManager* endless = RoadScreenEndless();
+    const GeneratedIsland* island = RoadScreenIsland();
+    if (!road || !endless || !island || !island->islandSo() || !road->IsInChampion()) return false;
+    const IslandSO& cup = *island->islandSo();
+    if (cupTitle) cupTitle->Set(&cup);
+    if (cupImage && !cup.trophyIcon.empty()) cupImage->SetSprite(cup.trophyIcon);
+    const GeneratedCycle* cycle = endless->CurrentGeneratedCycle().get();
+    const int32_t won = island->IslandNumber();
+    if (cupCountText)
+        cupCountText->SetText(
+            ChampionLeagueCupsPage::CupCounterText(won, cycle ? cycle->TotalIslandCount() : 0));
+    if (cupIcons) cupIcons->Set(won, false);
+    if (cycleReward) cycleReward->Set(endless->CurrentCycleReward());
+    return true;
 }
 
 REGISTER_TYPE(TrophyCupInfoPopup, uiflow::AUIFlowBehaviour) {

@@ -4,6 +4,8 @@
 
 #include "core/managers/game_manager.h"
 #include "engine/async/scheduler.h"
+#include "engine/assets/addressables.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
@@ -11,6 +13,7 @@
 #include "engine/ui/widgets/scroll_view.h"
 #include "progression/road/trophy_road_list_entries.h"
 #include "progression/road/road_screen_math.h"
+#include "progression/trophyroad/endless/island_data.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/weekly/weekly_theme.h"
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
@@ -82,8 +85,7 @@ void TrophyRoadBgsManager::InitBackgrounds() {
         if (k >= _backgrounds.size()) {
             ATrophyRoadBackground* made = nullptr;
             if (island) {
-                // TODO(progression/endless): an island background from the region's
-                // `trophyRoadBackgroundTemplate`.
+                made = MakeIslandBackground(*island);
             } else if (UsesWeeklyBackground(*entry) && _trophyRoadBackgroundWeeklyTemplate) {
                 auto& copy = engine::SceneObject::Instantiate(
                     _trophyRoadBackgroundWeeklyTemplate->GetSceneObject(), _parent.Get());
@@ -111,6 +113,33 @@ void TrophyRoadBgsManager::InitBackgrounds() {
         previous = &background;
         ++k;
     }
+}
+
+ATrophyRoadBackground* TrophyRoadBgsManager::MakeIslandBackground(
+    const IslandCycleScrollableElement& entry) {
+    const RegionSO* region = entry.regionSo.Get();
+    if (!region || region->trophyRoadBackgroundTemplate.empty() || !_parent) return nullptr;
+    engine::SceneObject* copy = nullptr;
+    try {
+        copy = &engine::Addressables::Instantiate(region->trophyRoadBackgroundTemplate, _parent.Get());
+    } catch (const std::exception& error) {
+        engine::Log::Error("the region background " + region->trophyRoadBackgroundTemplate +
+                               " cannot load: " + error.what(),
+                           TrophyRoadManager::LOG_EMITTER);
+        return nullptr;
+    }
+    copy->SetActive(true);
+    auto* background = copy->GetComponent<ATrophyRoadBackground>();
+    if (!background) {
+        engine::Log::Error("the region background " + region->trophyRoadBackgroundTemplate +
+                               " has no road background",
+                           TrophyRoadManager::LOG_EMITTER);
+        engine::Object::Destroy(copy);
+        return nullptr;
+    }
+    const std::string islandName = entry.islandSo ? entry.islandSo->Name() : "";
+    copy->SetName(copy->Name() + "_Background" + islandName + "_" + region->Name());
+    return background;
 }
 
 bool TrophyRoadBgsManager::UsesWeeklyBackground(const TrophyRoadScrollableElement& entry) const {
@@ -196,8 +225,18 @@ void TrophyRoadBgsManager::RefreshIslandBackgrounds() {
         engine::Object::Destroy(&_backgrounds[i]->GetSceneObject());
         _backgrounds.erase(_backgrounds.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    // TODO(progression/endless): one island background per region start of the island entries,
-    // from the region's template.
+    const float v = ViewportHeight();
+    for (size_t i = 0; i < _scroller->ItemCount(); ++i) {
+        TrophyRoadScrollerItem& item = _scroller->Item(i);
+        auto* island = dynamic_cast<IslandCycleScrollableElement*>(item.scrollableElement.get());
+        if (!island || !island->isRegionMilestone()) continue;
+        ATrophyRoadBackground* made = MakeIslandBackground(*island);
+        if (!made) continue;
+        const float anchor = item.pos.y - item.size.y + v;
+        made->RectTransform().SetAnchoredPosition({0, anchor});
+        made->Init({0, anchor});
+        _backgrounds.emplace_back(made);
+    }
     RetrieveCurrentBackground();
     UpdateCurrentBackgroundPosition();
 }

@@ -17,6 +17,7 @@ class RectTransform;
 
 namespace game {
 
+class IslandCycleScrollableElement;
 class TrophyRoadScrollableElement;
 class TrophyRoadVerticalPooledScroller;
 
@@ -96,6 +97,9 @@ private:
     void ClampToPrevious();
     static void FitBackgroundSizeToLeagueSize(ATrophyRoadBackground& background);
     void ScrollerOnscrollEvent();
+    /// A background from the template of the entry's region, named after its island and
+    /// region; null (logged) when the template is missing or holds no road background.
+    ATrophyRoadBackground* MakeIslandBackground(const IslandCycleScrollableElement& entry);
     bool UsesWeeklyBackground(const TrophyRoadScrollableElement& entry) const;
     engine::ui::RectTransform& Content() const;
     float ViewportHeight() const;

@@ -11,6 +11,7 @@
 #include "inventory/resources/resource_kinds.h"
 #include "progression/road/road_screen_math.h"
 #include "progression/road/trophy_road_ui_element.h"
+#include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
@@ -158,9 +159,8 @@ std::string TrophyRoadUiElementDataGenerator::GetRaceName(const TrophyRoadLevelP
         return "";
     }
     const int32_t position = manager.GetLevelIndex(level) - manager.GetClassicTRLevelCount() + 1;
-    // TODO(progression/endless): the level count of the endless cycle's current generated island.
-    const int32_t islandLevels =
-        manager.GetTotalDisplayableLevelCount() - manager.GetClassicTRLevelCount();
+    const GeneratedIsland* island = RoadScreenIsland();
+    const int32_t islandLevels = island ? static_cast<int32_t>(island->Levels().size()) : 0;
     return fmt::format("{0}{1}/{2}", prefix, position, islandLevels);
 }
 

@@ -4,7 +4,9 @@
 
 #include "core/managers/game_manager.h"
 #include "core/resources/resource_asset_center.h"
+#include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/rect_transform.h"
@@ -15,6 +17,7 @@
 #include "progression/road/trophy_road_endgame_animation.h"
 #include "progression/road/trophy_road_ui_element.h"
 #include "progression/road/road_screen_math.h"
+#include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/weekly/weekly_theme_reminder.h"
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
@@ -33,11 +36,39 @@ TrophyRoadManager* TrophyRoadMenuFactory::Manager() const {
     return RoadScreenManager();
 }
 
+TrophyRoadUiElement* TrophyRoadMenuFactory::IslandTemplate(const std::string& address) {
+    if (address.empty()) return nullptr;
+    engine::Ref<TrophyRoadUiElement>& held = _islandTemplates[address];
+    if (held) return held.Get();
+    // Made once per address while the list is built, and kept inactive like the other templates.
+    try {
+        engine::Transform* parent = _islandTemplatesParent ? _islandTemplatesParent.Get()
+                                                           : &GetTransform();
+        engine::SceneObject& copy = engine::Addressables::Instantiate(address, parent);
+        held = copy.GetComponent<TrophyRoadUiElement>();
+        if (!held) {
+            engine::Log::Error("the island level template " + address + " has no level element",
+                               TrophyRoadManager::LOG_EMITTER);
+            engine::Object::Destroy(&copy);
+        }
+    } catch (const std::exception& error) {
+        engine::Log::Error(std::string("the island level template ") + address +
+                               " cannot load: " + error.what(),
+                           TrophyRoadManager::LOG_EMITTER);
+    }
+    return held.Get();
+}
+
 TrophyRoadUiElement& TrophyRoadMenuFactory::GetTrophyRoadPieceTemplate(
     const TrophyRoadLevelPtr& level) {
     TrophyRoadManager& manager = *Manager();
-    // TODO(progression/endless): an island level of the champion league brings its own template
-    // (`TrophyRoadUITemplate` of the island level).
+    if (level->LeagueId() == TrophyRoadManager::CHAMPION_LEAGUE_ID) {
+        if (auto island = std::dynamic_pointer_cast<TrophyRoadIslandLevel>(level)) {
+            // An island level without a template of its own is drawn as a plain level.
+            if (TrophyRoadUiElement* piece = IslandTemplate(island->TrophyRoadUITemplate()))
+                return *piece;
+        }
+    }
     if (level->ToTrophies() == manager.ChampionTrophiesValue())
         return *_trophyRoadLastLevelBeforeIslandTemplate;
     if (manager.IsLeagueLevel(*level)) return *_trophyRoadLeagueTemplate;
@@ -115,10 +146,9 @@ void TrophyRoadMenu::InitTrophyRoad() {
     TrophyRoadManager& manager = *GetTrophyRoadManager();
     _levelsCount = manager.GetClassicTRLevelCount();
     for (int32_t index = 0; index < _levelsCount; ++index) AddEntry(index);
-    if (TrophyValue() > manager.ChampionTrophiesValue()) {
-        _islandLevelStartIndex = _levelsCount;
-        GenerateIslandLevels();
-    }
+    _islandLevelStartIndex = _levelsCount;
+    _lastIslandLevelIndex = _levelsCount - 1;
+    if (TrophyValue() > manager.ChampionTrophiesValue()) GenerateIslandLevels();
     _scroller->ClearAllInstances();
 }
 
@@ -129,9 +159,9 @@ void TrophyRoadMenu::RecordGaugeInterval(const TrophyRoadLevelPtr& level,
         _specialGaugePositions[level->FromTrophies()] = interval;
 }
 
-void TrophyRoadMenu::AddEntry(int32_t index) {
+TrophyRoadScrollableElement::InitParams TrophyRoadMenu::EntryParams(
+    const TrophyRoadLevelPtr& level, int32_t index) {
     TrophyRoadManager& manager = *GetTrophyRoadManager();
-    TrophyRoadLevelPtr level = manager.GetTrophyRoadLevelFromIndex(index);
     TrophyRoadUiElement& piece = _trophyRoadMenuFactory->GetTrophyRoadPieceTemplate(level);
     RecordGaugeInterval(level, piece);
     TrophyRoadScrollableElement::InitParams params;
@@ -142,14 +172,28 @@ void TrophyRoadMenu::AddEntry(int32_t index) {
     params.itemIndex = index;
     params.itemsPerPool = 5;
     params.trophyRoadMenu = this;
-    _scroller->AddItem(std::make_shared<TrophyRoadScrollableElement>(params), -1);
+    return params;
+}
+
+void TrophyRoadMenu::AddEntry(int32_t index) {
+    const TrophyRoadLevelPtr level = GetTrophyRoadManager()->GetTrophyRoadLevelFromIndex(index);
+    _scroller->AddItem(std::make_shared<TrophyRoadScrollableElement>(EntryParams(level, index)),
+                       -1);
 }
 
 void TrophyRoadMenu::GenerateIslandLevels() {
-    // TODO(progression/endless): one `IslandCycleScrollableElement` per level of the endless
-    // cycle's current generated island, at `_levelsCount` + i, with its island and region
-    // assets, never shrunk for the first and last; until then the island adds no entries.
-    _islandLevelsLength = 0;
+    const GeneratedIsland* island = RoadScreenIsland();
+    const std::vector<TrophyRoadIslandLevelPtr> levels =
+        island ? island->Levels() : std::vector<TrophyRoadIslandLevelPtr>{};
+    _islandLevelsLength = static_cast<int32_t>(levels.size());
+    for (int32_t i = 0; i < _islandLevelsLength; ++i) {
+        const TrophyRoadIslandLevelPtr& level = levels[static_cast<size_t>(i)];
+        const bool neverShrink = i == 0 || i == _islandLevelsLength - 1;
+        _scroller->AddItem(std::make_shared<IslandCycleScrollableElement>(
+                               EntryParams(level, _levelsCount + i), neverShrink,
+                               level->islandSo(), level->regionSo()),
+                           -1);
+    }
     _lastIslandLevelIndex = static_cast<int32_t>(_scroller->ItemCount()) - 1;
 }
 
@@ -319,9 +363,22 @@ engine::Routine TrophyRoadMenu::WeeklyThemeRevealRoutine(WeeklyThemePtr weeklyTh
 }
 
 void TrophyRoadMenu::RefreshIslandIfNeeded() {
-    // TODO(progression/endless): when `MustLoadCycle` of the endless cycle manager holds, the
-    // level counts are taken again and, when the list's last entry no longer ends at
-    // `MaxTrophiesGeneratedLevel`, `RefreshIsland` and `RefreshIslandBackgrounds`.
+    EndlessCycleManager* endless = RoadScreenEndless();
+    if (!endless || !endless->MustLoadCycle() || !_scroller) return;
+    TrophyRoadManager& manager = *GetTrophyRoadManager();
+    _levelsCount = manager.GetClassicTRLevelCount();
+    _islandLevelStartIndex = _levelsCount;
+    const GeneratedIsland* island = RoadScreenIsland();
+    _islandLevelsLength = island ? static_cast<int32_t>(island->Levels().size()) : 0;
+    const int32_t count = static_cast<int32_t>(_scroller->ItemCount());
+    if (_lastIslandLevelIndex >= 0 && _lastIslandLevelIndex < count) {
+        const auto& last = _scroller->Item(_lastIslandLevelIndex).scrollableElement;
+        if (last && last->TrophyRoadLevel() &&
+            last->TrophyRoadLevel()->ToTrophies() == manager.MaxTrophiesGeneratedLevel())
+            return;
+    }
+    RefreshIsland();
+    if (_trophyRoadBgsManager) _trophyRoadBgsManager->RefreshIslandBackgrounds();
 }
 
 void TrophyRoadMenu::RefreshIsland() {
@@ -330,7 +387,11 @@ void TrophyRoadMenu::RefreshIsland() {
     const int32_t count = static_cast<int32_t>(_scroller->ItemCount());
     if (_islandLevelStartIndex < count)
         _scroller->RemoveRange(_islandLevelStartIndex, count - _islandLevelStartIndex);
-    if (TrophyValue() >= GetTrophyRoadManager()->ChampionTrophiesValue()) GenerateIslandLevels();
+    if (TrophyValue() >= GetTrophyRoadManager()->ChampionTrophiesValue()) {
+        GenerateIslandLevels();
+    } else {
+        _lastIslandLevelIndex = static_cast<int32_t>(_scroller->ItemCount()) - 1;
+    }
     _scroller->ClearAllInstances();
 }
 
@@ -372,6 +433,7 @@ REGISTER_TYPE(TrophyRoadMenuFactory, engine::Behaviour) {
     type.Field("_trophyRoadRaceTemplate", &F::_trophyRoadRaceTemplate);
     type.Field("_trophyRoadLastLevelBeforeIslandTemplate",
                &F::_trophyRoadLastLevelBeforeIslandTemplate);
+    type.Field("_islandTemplatesParent", &F::_islandTemplatesParent, engine::Optional);
 }
 
 REGISTER_TYPE(TrophyRoadMenu::WeeklyThemeAnimationParams) {

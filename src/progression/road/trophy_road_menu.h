@@ -51,10 +51,17 @@ public:
     engine::Ref<TrophyRoadUiElement> _trophyRoadLeagueTemplate;
     engine::Ref<TrophyRoadUiElement> _trophyRoadRaceTemplate;
     engine::Ref<TrophyRoadUiElement> _trophyRoadLastLevelBeforeIslandTemplate;
+    /// Where the templates of island levels, made from their regions' addresses, are kept.
+    engine::Ref<engine::Transform> _islandTemplatesParent;
 
 private:
     REFLECT(TrophyRoadMenuFactory);
     TrophyRoadManager* Manager() const;
+    /// The level element of the template at an address, made on first use; null when the
+    /// address is empty or holds no level element.
+    TrophyRoadUiElement* IslandTemplate(const std::string& address);
+
+    std::map<std::string, engine::Ref<TrophyRoadUiElement>> _islandTemplates;
 };
 
 /// The trophy road screen: the whole main progression as one virtualised list of levels, the
@@ -154,6 +161,8 @@ private:
     void OnGameStarted();
     void GenerateIslandLevels();
     void AddEntry(int32_t index);
+    TrophyRoadScrollableElement::InitParams EntryParams(const TrophyRoadLevelPtr& level,
+                                                         int32_t index);
     void RecordGaugeInterval(const TrophyRoadLevelPtr& level, const TrophyRoadUiElement& piece);
     int32_t TrophyValue() const;
     void OnEndAnimation(std::function<void()> onCloseCallback);

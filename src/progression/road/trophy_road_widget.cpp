@@ -21,6 +21,7 @@
 #include "progression/road/league_info_buttons.h"
 #include "progression/road/milestone_cards.h"
 #include "progression/road/road_screen_math.h"
+#include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/weekly/weekly_theme_open_params.h"
 #include "progression/trophyroad/weekly/weekly_theme_reminder.h"
@@ -154,11 +155,22 @@ void TrophyRoadWidget::UpdateButtonState() {
     }
     if (manager->IsInChampion()) {
         Show(trophyRoadChampionBackground, true);
-        // TODO(progression/endless): wait, a frame at a time, for the endless cycle's current
-        // island with its asset, then show it in `championTrophyText`.
+        _championTitle = ShowChampionIslandRoutine();
         return;
     }
     Show(_tophyRoadClassicBackground, true);
+}
+
+engine::Routine TrophyRoadWidget::ShowChampionIslandRoutine() {
+    // The cycle loads its island over frames after a start or a change of island.
+    for (;;) {
+        const GeneratedIsland* island = RoadScreenIsland();
+        if (island && island->islandSo()) {
+            if (championTrophyText) championTrophyText->Set(island->islandSo());
+            co_return;
+        }
+        co_await engine::NextFrame{};
+    }
 }
 
 void TrophyRoadWidget::SetWidgetForChampionLeague(const LeaguePtr&) {

@@ -110,7 +110,9 @@ private:
     void FillGauge();
     static engine::Routine CountRoutine(GameManager* host, engine::Ref<TrophyRoadWidget> widget,
                                         float timePerTrophy, int32_t startValue, int32_t endValue);
+    engine::Routine ShowChampionIslandRoutine();
 
+    engine::Routine _championTitle;
     bool isProcessing = false;
     TrophyRoadLevelPtr _previousRewardLevel;
     TrophyRoadLevelPtr _nextRewardLevel;

@@ -111,7 +111,8 @@ TEST_F(EndlessTest, AnIslandsLevelsAreMarkedAndItsRacesDoNotRepeat) {
     EXPECT_EQ(levels.back()->LevelUIStatus(), EndlesCyclesLevelUIStatus::EndIsland);
     EXPECT_EQ(levels[1]->LevelUIStatus(), EndlesCyclesLevelUIStatus::EndRegion);
     EXPECT_EQ(levels[2]->LevelUIStatus(), EndlesCyclesLevelUIStatus::BeginRegion);
-    EXPECT_EQ(levels.back()->TrophyRoadUITemplate(), "progression/road/level_last");
+    EXPECT_EQ(levels.back()->TrophyRoadUITemplate(), "progression/road/level_island_end");
+    EXPECT_EQ(levels.front()->TrophyRoadUITemplate(), "progression/road/level_island_start");
     EXPECT_TRUE(road->IsIslandStartLevel(levels.front().get()));
     EXPECT_TRUE(road->IsRegionStartLevel(levels[2].get()));
     EXPECT_EQ(levels.front()->stageIndex(), road->GetClassicTRLevelCount());
