@@ -1,0 +1,136 @@
+// What the reward page costs in the running game at 540 x 960 (Mesa's software GL through SDL's
+// offscreen driver): a grant of twelve gains shown to the player, from the grant to the page's
+// first drawn frame, and the frames of its first cards' animation, beside a frame of the home
+// page it opens over.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/game_app.h"
+#include "engine/base/log.h"
+#include "inventory/inventory_manager.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+double P99(std::vector<double> times) {
+    if (times.empty()) return 0;
+    std::sort(times.begin(), times.end());
+    return times[std::min(times.size() - 1, times.size() * 99 / 100)];
+}
+
+/// The game booted on fresh saves, on its home page.
+struct Home {
+    fs::path saves;
+    std::unique_ptr<app::GameApp> game;
+    Clock::time_point last = Clock::now();
+
+    Home() {
+        std::string pattern = (fs::temp_directory_path() / "quorvane-rewards-XXXXXX").string();
+        saves = ::mkdtemp(pattern.data());
+        app::GameOptions options;
+        options.dataDir = saves.string();
+        // A real window through SDL's offscreen driver: every frame is drawn and presented.
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("XDG_CONFIG_HOME", (saves / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (saves / "data").c_str(), 1);
+        game = std::make_unique<app::GameApp>(options);
+        if (!game->Boot()) return;
+        // At the real clock's pace, as a player starts the game: the login and the server answer
+        // in real time.
+        const auto begun = Clock::now();
+        while (Clock::now() - begun < std::chrono::seconds(90) && !HomeOpen()) Step();
+        const auto settled = Clock::now();
+        while (Clock::now() - settled < std::chrono::seconds(2)) Step();
+    }
+    static bool HomeOpen() {
+        return game::uiflow::UIFlowManager::ConfigsSet() &&
+               game::uiflow::UIFlowManager::IsOpened(game::uiflow::UIIds::MainPage) &&
+               game::InventoryManager::Instance() &&
+               game::InventoryManager::Instance()->IsStarted();
+    }
+    ~Home() {
+        game.reset();
+        std::error_code ignored;
+        fs::remove_all(saves, ignored);
+    }
+    void Step() {
+        const auto now = Clock::now();
+        game->Step(std::chrono::duration<double>(now - last).count());
+        last = now;
+    }
+    /// One frame of the game, drawn.
+    void Frame() { Step(); }
+};
+
+void GrantTwelveShown() {
+    const std::pair<const char*, int> gains[] = {
+        {"currency_softcurrency", 100}, {"currency_hardcurrency", 10}, {"currency_xp", 50},
+        {"gadget_wings", 5},           {"gadget_rocket", 3},          {"gadget_battery", 4},
+        {"gadget_dynamo", 2},          {"gadget_gills", 6},           {"gadget_spring", 1},
+        {"gadget_snowball", 2},        {"training_runcommon", 2},     {"training_swimcommon", 1}};
+    std::vector<game::ResourcePtr> resources;
+    for (const auto& [id, quantity] : gains)
+        resources.push_back(game::InventoryResourceFactory::ResourceFromResourceId(id, quantity));
+    game::RewardsVisibilityParams shown;
+    shown.addRewards = shown.showRewards = true;
+    game::InventoryManager::Instance()->AddResourcesToInventory(resources, shown, {});
+}
+
+void BM_RewardPageOfTwelveCards(benchmark::State& state) {
+    Home home;
+    if (!Home::HomeOpen()) {
+        state.SkipWithError("the game did not reach its home page");
+        return;
+    }
+    std::vector<double> homeFrames;
+    for (int i = 0; i < 120; ++i) {
+        const auto start = Clock::now();
+        home.Frame();
+        homeFrames.push_back(Ms(Clock::now() - start));
+    }
+    std::vector<double> opens;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        GrantTwelveShown();
+        for (int i = 0; i < 600 && !game::uiflow::UIFlowManager::IsOpened(
+                                       game::uiflow::UIIds::RewardPage);
+             ++i)
+            home.Step();
+        home.Frame();
+        opens.push_back(Ms(Clock::now() - start));
+        // The first cards come in and count up.
+        for (int i = 0; i < 180; ++i) {
+            const auto frame = Clock::now();
+            home.Frame();
+            frames.push_back(Ms(Clock::now() - frame));
+        }
+        state.PauseTiming();
+        game::uiflow::UIFlowManager::CloseElement(game::uiflow::UIIds::RewardPage);
+        for (int i = 0; i < 120; ++i) home.Step();
+        state.ResumeTiming();
+    }
+    std::sort(opens.begin(), opens.end());
+    state.counters["open_to_first_frame_ms_median"] = opens[opens.size() / 2];
+    state.counters["frame_p99_ms"] = P99(frames);
+    state.counters["home_frame_p99_ms"] = P99(homeFrames);
+}
+BENCHMARK(BM_RewardPageOfTwelveCards)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
