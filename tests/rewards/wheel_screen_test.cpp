@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "engine/assets/addressables.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/time/random.h"
+#include "gamedata/tables/reward_tables.h"
+#include "rewards/wheel/random_wheel_ui.h"
+#include "rewards_fixture.h"
+
+namespace game::rewards {
+namespace {
+
+gamedata::SerializedWheelContentItem Slot(const std::string& reward, int32_t weight,
+                                          int32_t displayWeight = 1) {
+    static int slots = 0;
+    gamedata::SerializedWheelContentItem row;
+    row.WHEEL_CONTENT_ID = "tile_" + std::to_string(++slots);
+    row.WHEEL_ID = "wheel_test";
+    row.REWARD_ID = reward;
+    row.QUANTITY = 10;
+    row.WEIGHT = weight;
+    row.DISPLAY_WEIGHT = displayWeight;
+    return row;
+}
+
+std::shared_ptr<RandomWheel> Wheel(std::vector<gamedata::SerializedWheelContentItem> rows) {
+    gamedata::SerializedWheelItem wheel;
+    wheel.ITEM_ID = "wheel_test";
+    wheel.TYPE = "circle";
+    wheel.GEM_COST_TO_RESPIN = 10;
+    RandomWheelDataGenerator generator;
+    generator.Initialize(gamedata::WheelConfig({wheel}, rows));
+    return generator.RandomWheels().at("wheel_test");
+}
+
+TEST(WheelLayout, TheRewardAlwaysStopsOnAShownTile) {
+    engine::Random::Seed(5);
+    // Eight tiles of coins and a chest shown on no tile: the chest takes the last tile.
+    std::vector<gamedata::SerializedWheelContentItem> rows;
+    for (int i = 0; i < 8; ++i) rows.push_back(Slot("currency_softcurrency", 0, 1));
+    rows.push_back(Slot("chest_gold", 1, 0));
+    WheelLayout layout = RandomWheelUI::CircularLayout(*Wheel(rows));
+    ASSERT_TRUE(layout.reward);
+    EXPECT_EQ(layout.reward->resourceId, "chest_gold");
+    ASSERT_EQ(layout.tiles.size(), 8u);
+    EXPECT_EQ(layout.landingTile, 7);
+    EXPECT_EQ(layout.tiles[7], layout.reward);
+
+    // More than eight tiles: only the first eight show, and the reward is among them.
+    rows.clear();
+    for (int i = 0; i < 12; ++i) rows.push_back(Slot("currency_softcurrency", 0, 1));
+    rows.push_back(Slot("currency_hardcurrency", 1, 1));
+    layout = RandomWheelUI::CircularLayout(*Wheel(rows));
+    ASSERT_EQ(layout.tiles.size(), 8u);
+    ASSERT_GE(layout.landingTile, 0);
+    EXPECT_EQ(layout.tiles[size_t(layout.landingTile)]->resourceId, "currency_hardcurrency");
+
+    // A reward already on a tile lands on its first tile.
+    rows = {Slot("currency_hardcurrency", 1, 2), Slot("currency_softcurrency", 0, 1)};
+    layout = RandomWheelUI::CircularLayout(*Wheel(rows));
+    EXPECT_EQ(layout.landingTile, 0);
+}
+
+TEST(WheelLayout, TheTurnAndTheArrowFollowTheTiles) {
+    EXPECT_EQ(RandomWheelUI::TurnAngle(3, 2), 855.0f) << "720 and three tiles of 45";
+    // Mid-tile, the arrow eases back; near a tile edge it lifts; past it, it kicks.
+    EXPECT_FLOAT_EQ(RandomWheelUI::ArrowAt(0, 20, -1).angle, 10);
+    const auto nearEdge = RandomWheelUI::ArrowAt(336.5f, 0, 0);
+    EXPECT_EQ(nearEdge.portion, 0);
+    EXPECT_FLOAT_EQ(nearEdge.angle, 27);
+    const auto next = RandomWheelUI::ArrowAt(360 - 40, 0, 0);
+    EXPECT_EQ(next.portion, 1);
+    EXPECT_FLOAT_EQ(next.angle, 45);
+}
+
+// The wheel screen from its prefab over the real inventory and reward queue.
+class WheelScreen : public testing::RewardsTest {
+protected:
+    void SetUp() override {
+        RewardsTest::SetUp();
+        _object = &engine::Addressables::Instantiate("rewards/random_wheel");
+        screen = _object->GetComponent<RandomWheelUI>();
+        ASSERT_TRUE(screen);
+    }
+    void TearDown() override {
+        if (_object) engine::Object::DestroyImmediate(_object);
+        RewardsTest::TearDown();
+    }
+    bool Shown(const char* child) { return _object->Find(child)->ActiveSelf(); }
+    RandomWheelUI* screen = nullptr;
+
+private:
+    engine::SceneObject* _object = nullptr;
+};
+
+TEST_F(WheelScreen, ASpinTurnsToTheDrawnRewardHandsItOnAndOffersOneGemRespin) {
+    engine::Random::Seed(9);
+    auto wheel = Wheel({Slot("currency_hardcurrency", 1, 1), Slot("currency_softcurrency", 3, 1)});
+    // The host popup takes the grant, as the gauge wheels do.
+    ResourcePtr granted;
+    InventoryAnalyticsParams analytics;
+    screen->endOfSpinCallback = [&](ResourcePtr item, InventoryAnalyticsParams params) {
+        granted = std::move(item);
+        analytics = std::move(params);
+    };
+    screen->Init(wheel, 0);
+    ASSERT_TRUE(screen->Item());
+    EXPECT_TRUE(Shown("Spin"));
+    EXPECT_FALSE(Shown("NoThanks"));
+    const int landing = screen->Layout().landingTile;
+    screen->LaunchWheel();
+    EXPECT_FALSE(Shown("Spin"));
+    for (int i = 0; i < 60 * 10 && !granted; ++i) RunFrames(1);
+    ASSERT_TRUE(granted);
+    EXPECT_EQ(granted->ResourceId(), screen->Item()->ResourceId()) << "the reward drawn before";
+    EXPECT_EQ(analytics.costType, "Free");
+    EXPECT_EQ(analytics.location, "wheel_test");
+    EXPECT_NEAR(std::fmod(-screen->wheelTransform->LocalEulerAngles().z + 3600, 360),
+                45.0f * landing, 0.5f)
+        << "the wheel stopped with the landing tile under the arrow";
+
+    // Back on the wheel after the reward page: one respin for gems, then none.
+    screen->Init(wheel, 1);
+    EXPECT_TRUE(Shown("Respin"));
+    EXPECT_TRUE(Shown("NoThanks"));
+    if (Held("currency_hardcurrency") < 10) Grant({{"currency_hardcurrency", 10}});
+    const int32_t paying = Held("currency_hardcurrency");
+    granted = nullptr;
+    ASSERT_TRUE(screen->BuyRespin());
+    EXPECT_EQ(Held("currency_hardcurrency"), paying - 10);
+    EXPECT_FALSE(screen->BuyRespin()) << "a second respin";
+    for (int i = 0; i < 60 * 10 && !granted; ++i) RunFrames(1);
+    ASSERT_TRUE(granted);
+    EXPECT_EQ(analytics.costType, "Gems");
+}
+
+TEST_F(WheelScreen, TooFewGemsSpendNothingAndAnEmptyWheelOnlyLetsThePlayerLeave) {
+    engine::Random::Seed(3);
+    screen->Init(Wheel({Slot("currency_softcurrency", 1, 1)}), 1);
+    Grant({{"currency_hardcurrency", -Held("currency_hardcurrency")}});
+    EXPECT_FALSE(screen->BuyRespin());
+    EXPECT_EQ(Held("currency_hardcurrency"), 0);
+    EXPECT_FALSE(screen->IsTurning());
+
+    gamedata::testing::LoggedErrors errors;
+    screen->Init(Wheel({}), 0);
+    EXPECT_FALSE(screen->Item());
+    EXPECT_FALSE(Shown("Spin"));
+    EXPECT_FALSE(Shown("Respin"));
+    EXPECT_TRUE(Shown("NoThanks"));
+    screen->LaunchWheel();
+    EXPECT_FALSE(screen->IsTurning());
+}
+
+}  // namespace
+}  // namespace game::rewards
