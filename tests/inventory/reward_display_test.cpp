@@ -6,6 +6,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets/scroll_view.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/widgets/currency_layout_widgets.h"
 #include "inventory/widgets/reward_display_helpers.h"
 #include "support/engine_test.h"
 
@@ -76,6 +77,23 @@ TEST_F(RewardDisplay, AStripThatFitsItsViewDoesNotScroll) {
     scroller.StopAutoScroll();
     EXPECT_FALSE(scroller.IsScrolling());
     engine::Object::DestroyImmediate(&view);
+}
+
+// Bumps closer than the minimum delay merge into one; each starts from a scale pulled back
+// toward 1.
+TEST_F(RewardDisplay, AnIconBumpsOnceForItemsLandingTogether) {
+    engine::SceneObject& icon = engine::SceneObject::Create("Icon");
+    auto& bumper = icon.AddComponent<QuickBumperUi>();
+    RunFrames(1);
+    bumper.Bump();
+    RunFrames(2);
+    const float grown = icon.GetTransform().LocalScale().x;
+    EXPECT_GT(grown, 1.0f);
+    bumper.Bump();
+    EXPECT_FLOAT_EQ(icon.GetTransform().LocalScale().x, grown) << "too soon: ignored";
+    RunFrames(30);
+    EXPECT_FLOAT_EQ(icon.GetTransform().LocalScale().x, 1.0f);
+    engine::Object::DestroyImmediate(&icon);
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include "engine/time/clock.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "gamedata/unlock/unlock_condition.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
+#include "inventory/widgets/currency_layout_widgets.h"
 
 namespace game {
 
@@ -69,10 +71,9 @@ void CurrencyUI::Refresh(bool full) {
                 currencyShortNameText->SetText(currency->CurrencyLocalizedShortName());
         }
     }
-    // TODO(gamedata): show the shop buttons when the plus button's unlock condition holds;
-    // without a condition they stay hidden.
+    const bool unlocked = plusButtonUnlockCondition && plusButtonUnlockCondition->IsUnlocked();
     for (const auto& button : shopButtons) {
-        if (button) button->SetActive(false);
+        if (button) button->SetActive(unlocked);
     }
 }
 
@@ -87,6 +88,18 @@ REGISTER_TYPE(CurrencyUI, engine::Behaviour) {
     type.Field("currencyShortNameText", &CurrencyUI::currencyShortNameText,
                engine::FieldFlags::Optional);
     type.Field("shopButtons", &CurrencyUI::shopButtons, engine::FieldFlags::Optional);
+    type.Field("plusButtonUnlockCondition", &CurrencyUI::plusButtonUnlockCondition,
+               engine::FieldFlags::Optional);
+    type.Field("mainContainer", &CurrencyUI::mainContainer, engine::FieldFlags::Optional);
+    type.Field("currencyQuickBumperUi", &CurrencyUI::currencyQuickBumperUi,
+               engine::FieldFlags::Optional);
+}
+
+void CurrencyUI::Awake() {
+    // The icon's own bumper, when none is named.
+    if (currencyQuickBumperUi || !currencyImage) return;
+    if (auto* bumper = currencyImage->GetSceneObject().GetComponent<QuickBumperUi>())
+        currencyQuickBumperUi = engine::Ref<QuickBumperUi>(bumper);
 }
 
 }  // namespace game

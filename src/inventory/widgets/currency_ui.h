@@ -15,9 +15,14 @@ class Image;
 class Text;
 }  // namespace engine::ui
 
+namespace game::gamedata {
+class UnlockCondition;
+}
+
 namespace game {
 
 class Currency;
+class QuickBumperUi;
 
 /// The counter of one currency: its icon, its value, and optionally its base value, names and
 /// the "+" buttons to the shop. It follows the inventory's quantity every frame, except for two
@@ -45,8 +50,14 @@ public:
     engine::Ref<engine::ui::Text> currencyNameText;
     engine::Ref<engine::ui::Text> currencyShortNameText;
     std::vector<engine::Ref<engine::SceneObject>> shopButtons;
+    /// The feature unlock that shows the shop buttons; none keeps them hidden.
+    engine::Ref<gamedata::UnlockCondition> plusButtonUnlockCondition;
+    engine::Ref<engine::SceneObject> mainContainer;
+    engine::Ref<QuickBumperUi> currencyQuickBumperUi;
+    QuickBumperUi* CurrencyQuickBumperUi() const { return currencyQuickBumperUi.Get(); }
 
 protected:
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void Update() override;
