@@ -6,9 +6,12 @@
 #include "analytics/analytics_service.h"
 #include "core/analytics/analytics_capsule.h"
 #include "core/data/game_services.h"
+#include "core/managers/game_manager.h"
 #include "data/data_cache_local.h"
 #include "engine/text/number_format.h"
 #include "engine/text/unicode.h"
+#include "gadgets/equipment.h"
+#include "gadgets/equipment_manager.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/rarity/rarity.h"
 #include "inventory/resources/resource_kinds.h"
@@ -185,10 +188,17 @@ void InventoryManagerAnalytics::FillAddItemAnalytics(const IInventoryResource& r
         if (auto subType = TrainingSubType(resource.ResourceId(), model))
             set.Set("resource_sub_type", *subType);
     } else if (const auto* gadget = dynamic_cast<const IEquipmentResource*>(&resource)) {
-        // TODO(gadgets): the gadget's rarity id in lower case as the sub type, and its level as
-        // "resource_level" for a token.
         set.Set("resource_name", gadget->GadgetUniqueId());
-        set.Set("resource_sub_type", std::string("none"));
+        const GameManager* game = GameManager::Instance();
+        const auto* gadgets = game ? game->GetManager<EquipmentManager>() : nullptr;
+        const auto found =
+            gadgets ? gadgets->GetEquipmentByStringId(gadget->GadgetUniqueId()) : nullptr;
+        const Rarity* rarity = found ? found->RarityLink() : nullptr;
+        // An unknown gadget is reported without a rarity; the grant goes on.
+        set.Set("resource_sub_type",
+                rarity ? engine::ToLower(rarity->RarityId()) : std::string("none"));
+        if (found && dynamic_cast<const EquipmentTokenInventoryResource*>(&resource))
+            set.Set("resource_level", found->ItemLevel());
     } else if (dynamic_cast<const SkinInventoryResource*>(&resource)) {
         // TODO(collection): the rarity of the skin's record; "none" while it cannot be found.
         set.Set("resource_name", resource.ResourceId());
