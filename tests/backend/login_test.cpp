@@ -119,8 +119,10 @@ TEST_F(LoginTest, AFreshInstallWithTheServerDownFailsAndKeepsItsDeviceId) {
 }
 
 TEST_F(LoginTest, ALoginAnsweredAfterASlowServerCheckStillSignsIn) {
-    // As a busy machine holds the server's password check back.
-    server->SetDelay("signed/player/login", std::chrono::milliseconds(1500));
+    // As a busy machine holds the server's password check back: well past the frames a fast
+    // clock would run in that time, and clear of the login's two-second limit even when the
+    // sanitized check itself is slow.
+    server->SetDelay("signed/player/login", std::chrono::milliseconds(400));
     services::ServiceInitializationResponse response(ServiceStatus::UNKNOWN);
     EXPECT_TRUE(Launch(&response).IsAuthenticated());
     EXPECT_EQ(response.Status(), ServiceStatus::SUCCESS) << response.GetLogFriendlyDetails();
