@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/managers/game_manager.h"
 #include "engine/app/loop.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/content_store.h"
@@ -26,8 +27,8 @@
 #include "engine/ui/input_event.h"
 #include "engine/web/web_routing.h"
 #include "localserver/server.h"
-#include "platform/localization.h"
 #include "platform/audio_device.h"
+#include "platform/localization.h"
 #include "platform/window.h"
 
 namespace app {
@@ -143,9 +144,9 @@ bool GameApp::StartServer() {
         _server->Start();
     } catch (const std::exception& failure) {
         // The game plays without its server, as when the server is down.
-        engine::Log::Error(std::string("Cannot start the local server: ") + failure.what() +
-                               "; playing offline",
-                           "GameApp");
+        engine::Log::Error(
+            std::string("Cannot start the local server: ") + failure.what() + "; playing offline",
+            "GameApp");
         _server.reset();
         return true;
     }
@@ -218,8 +219,18 @@ void GameApp::PollInput() {
 
 void GameApp::Step(double realDelta) {
     PollInput();
+    OpenDeveloperScene();
     engine::Loop::Step(_options.simulatedTime ? _options.simulatedFrameSeconds : realDelta);
     engine::render::FramePresenter::Advance(engine::Clock::DeltaTime(), /*layout=*/!_display);
+}
+
+void GameApp::OpenDeveloperScene() {
+    if (_options.developerScene.empty() || _developerSceneOpened) return;
+    // The scene stands alone on the started services, as the main scene would.
+    if (!game::GameManager::IS_STARTED || !game::GameManager::Instance()) return;
+    _developerSceneOpened = true;
+    engine::Log::Info("Opening the developer scene " + _options.developerScene, "GameApp");
+    engine::SceneManager::LoadScene(_options.developerScene, engine::LoadSceneMode::Single);
 }
 
 int GameApp::RunUntilQuit() {

@@ -29,6 +29,9 @@ struct GameOptions {
     bool simulatedTime = false;
     /// The length of a simulated frame: 1/60 s, or longer to play a slow machine.
     double simulatedFrameSeconds = 1.0 / 60.0;
+    /// A developer scene to open in place of the home screen once the game has started (the
+    /// race debug scene, "race/gadgets/scenes/RaceDebug"); empty for none.
+    std::string developerScene;
 };
 
 /// The game as one object: it takes the data folder, starts or reaches the back end, loads the
@@ -70,8 +73,10 @@ private:
     void ConfigureContent();
     void Draw();
     void PollInput();
+    void OpenDeveloperScene();
 
     GameOptions _options;
+    bool _developerSceneOpened = false;
     std::unique_ptr<Display> _display;
     std::unique_ptr<localserver::Server> _server;
     bool _booted = false;

@@ -5,9 +5,16 @@
 int main(int argc, char** argv) {
     app::GameOptions options;
     CLI::App cli{"Quorvane, a racing and party game"};
-    cli.add_option("--server", options.serverUrl, "The back end's address (default: a local server in the game)");
-    cli.add_option("--data-dir", options.dataDir, "The saves folder (default: $XDG_DATA_HOME/quorvane)");
+    cli.add_option("--server", options.serverUrl,
+                   "The back end's address (default: a local server in the game)");
+    cli.add_option("--data-dir", options.dataDir,
+                   "The saves folder (default: $XDG_DATA_HOME/quorvane)");
+    bool raceDebug = false;
+    cli.add_flag("--race-debug", raceDebug,
+                 "Open the race debug scene once the game has started: step a race with the space "
+                 "key, write its race times and draw its timelines");
     CLI11_PARSE(cli, argc, argv);
+    if (raceDebug) options.developerScene = "race/gadgets/scenes/RaceDebug";
     app::GameApp game(options);
     if (!game.Boot()) return 1;
     return game.RunUntilQuit();

@@ -30,6 +30,7 @@ struct State {
     Ref<Component> focus;
     KeyHandler* focusHandler = nullptr;
     Signal<> back;
+    Signal<const std::string&> keyPressed;
 };
 
 State& S() {
@@ -199,7 +200,9 @@ void EventSystem::Dispatch(const InputEvent& event) {
                 s.focusHandler->OnKey(event);
                 return;
             }
-            if (event.kind == Kind::KeyDown && event.key == "Escape") s.back.Invoke();
+            if (event.kind != Kind::KeyDown) return;
+            if (event.key == "Escape") s.back.Invoke();
+            s.keyPressed.Invoke(event.key);
             return;
         default:
             return;
@@ -229,6 +232,7 @@ glm::vec2 EventSystem::PointerPosition() { return S().position; }
 int64_t EventSystem::PointerDownFrame() { return S().downFrame; }
 int64_t EventSystem::PointerUpFrame() { return S().upFrame; }
 Signal<>& EventSystem::BackPressed() { return S().back; }
+Signal<const std::string&>& EventSystem::KeyPressed() { return S().keyPressed; }
 
 void EventSystem::Reset() {
     State& s = S();

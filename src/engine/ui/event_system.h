@@ -94,6 +94,9 @@ public:
     static glm::vec2 WheelScroll();
     /// Back (Escape); listeners close the top screen.
     static Signal<>& BackPressed();
+    /// Every key pressed that no focused component took, by its name ("Space", "Escape"): for
+    /// developer scenes that are driven from the keyboard.
+    static Signal<const std::string&>& KeyPressed();
     /// Forgets presses, drags and focus (tests, scene changes).
     static void Reset();
 

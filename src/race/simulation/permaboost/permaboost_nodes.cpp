@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/reflect/type_registry.h"
 #include "engine/text/number_format.h"
 
 namespace game::deterministic {
@@ -10,7 +11,8 @@ namespace {
 const PermaBoostTerrainMap& ModeMap(const DeterministicCompetitorData& data,
                                     PermaBoostBonusMode mode, const char* initializer) {
     const auto record = data.TryGetData<PermaBoostStateMachineData>();
-    const std::string prefix = std::string("ERROR AT ") + initializer + ".InitializeParameters(...) | ";
+    const std::string prefix =
+        std::string("ERROR AT ") + initializer + ".InitializeParameters(...) | ";
     if (!record) throw std::invalid_argument(prefix + "Could not fetch PermaBoostStateMachineData");
     const auto found = record->PermaBoostDatas().find(mode);
     if (found == record->PermaBoostDatas().end()) {
@@ -35,6 +37,11 @@ std::string EnumName(PermaBoostBonusMode mode) {
             return "End";
     }
     return std::to_string(static_cast<int32_t>(mode));
+}
+
+REGISTER_TYPE(PermaBoostStateMachineDataElement) {
+    type.Field("speedMultiplicative", &PermaBoostStateMachineDataElement::speedMultiplicative);
+    type.Field("bonusDistance", &PermaBoostStateMachineDataElement::bonusDistance);
 }
 
 std::string PermaBoostStateMachineDataElement::ToString() const {
@@ -117,7 +124,8 @@ void PermaBoostSpeedFromModeInitializer::InitializeParameters(
     PermaBoostSpeedState& node, const DeterministicCompetitorData& data,
     DeterministicStateMachineParameters& parameters) const {
     const auto& map = ModeMap(data, mode, "PermaBoostSpeedFromModeInitializer");
-    node.AddParameterToDictionary(parameters, std::make_unique<PermaBoostSpeedParameter>(mode, map));
+    node.AddParameterToDictionary(parameters,
+                                  std::make_unique<PermaBoostSpeedParameter>(mode, map));
 }
 
 void PermaBoostSpeedPresetInitializer::InitializeParameters(
@@ -131,17 +139,17 @@ void ComparePermaBoostDistanceInitializer::InitializeParameters(
     CompareDistanceTransition& node, const DeterministicCompetitorData& data,
     DeterministicStateMachineParameters& parameters) const {
     const auto& map = ModeMap(data, permaBoostBonusMode, "ComparePermaBoostDistanceInitializer");
-    node.AddParameterToDictionary(parameters, std::make_unique<ComparePermaBoostDistanceParameter>(
-                                                  distanceFrom, compareOperation,
-                                                  permaBoostBonusMode, map));
+    node.AddParameterToDictionary(parameters,
+                                  std::make_unique<ComparePermaBoostDistanceParameter>(
+                                      distanceFrom, compareOperation, permaBoostBonusMode, map));
 }
 
 void ComparePermaBoostDistancePresetInitializer::InitializeParameters(
     CompareDistanceTransition& node, const DeterministicCompetitorData&,
     DeterministicStateMachineParameters& parameters) const {
-    node.AddParameterToDictionary(parameters, std::make_unique<ComparePermaBoostDistanceParameter>(
-                                                  distanceFrom, compareOperation,
-                                                  permaBoostBonusMode, bonusPerTerrain));
+    node.AddParameterToDictionary(
+        parameters, std::make_unique<ComparePermaBoostDistanceParameter>(
+                        distanceFrom, compareOperation, permaBoostBonusMode, bonusPerTerrain));
 }
 
 }  // namespace game::deterministic
