@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/events/event_bus_scriptable.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/refreshable_currency.h"
+#include "race/runtime/collectibles/race_collectibles.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -255,6 +257,37 @@ void CollectibleQuantityUIController::UpdateQuantity(int32_t quantity) {
 
 REGISTER_TYPE(CollectibleQuantityUIController, engine::Behaviour) {
     type.Field("text", &CollectibleQuantityUIController::text);
+}
+
+void CurrencyUpdator::OnOpen(const uiflow::Payload&) {
+    if (eventBusScriptable && !_listening) {
+        eventBusScriptable->GetEventBus().AddListener(this, &CurrencyUpdator::UpdateCurrency);
+        _listening = true;
+    }
+    if (text) text->SetText("0");
+}
+
+void CurrencyUpdator::OnClose(const uiflow::Payload&) {
+    if (_listening && eventBusScriptable)
+        eventBusScriptable->GetEventBus().RemoveListener(this, &CurrencyUpdator::UpdateCurrency);
+    _listening = false;
+}
+
+void CurrencyUpdator::OnDestroy() {
+    OnClose({});
+    AUIFlowBehaviour::OnDestroy();
+}
+
+void CurrencyUpdator::UpdateCurrency(CollectibleGameplayCollectEvent event) {
+    if (text) text->SetText(std::to_string(event.collectibleValue));
+    currencyChanged.Invoke(*this, "currencyChanged");
+}
+
+REGISTER_TYPE(CurrencyUpdator, uiflow::AUIFlowBehaviour) {
+    type.Field("eventBusScriptable", &CurrencyUpdator::eventBusScriptable);
+    type.Field("currencyChanged", &CurrencyUpdator::currencyChanged);
+    type.Field("text", &CurrencyUpdator::text);
+    type.Field("uiConfigId", &CurrencyUpdator::uiConfigId);
 }
 
 }  // namespace game

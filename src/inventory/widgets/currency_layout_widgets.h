@@ -10,6 +10,7 @@
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/bound_event.h"
 #include "ui/flow/ui_flow_behaviours.h"
 
 namespace engine {
@@ -23,6 +24,13 @@ class Text;
 }  // namespace engine::ui
 namespace game::uiflow {
 class UIConfig;
+}
+
+namespace game::events {
+class EventBusScriptable;
+}
+namespace game {
+struct CollectibleGameplayCollectEvent;
 }
 
 namespace game {
@@ -184,6 +192,29 @@ private:
 
     engine::Ref<engine::ui::Text> text;
     int32_t _quantity = 1;
+};
+
+/// The count of currency collected in a power-grind race, shown while its screen is open.
+class CurrencyUpdator : public uiflow::AUIFlowBehaviour {
+public:
+    bool ListenOpen() const override { return true; }
+    bool ListenClose() const override { return true; }
+    uiflow::UIIds Id() const override { return uiConfigId; }
+    void OnOpen(const uiflow::Payload& payload) override;
+    void OnClose(const uiflow::Payload& payload) override;
+    void UpdateCurrency(CollectibleGameplayCollectEvent event);
+
+protected:
+    void OnDestroy() override;
+
+private:
+    REFLECT(CurrencyUpdator);
+
+    engine::Ref<events::EventBusScriptable> eventBusScriptable;
+    engine::BoundEvent currencyChanged;
+    engine::Ref<engine::ui::Text> text;
+    uiflow::UIIds uiConfigId = uiflow::UIIds::None;
+    bool _listening = false;
 };
 
 }  // namespace game
