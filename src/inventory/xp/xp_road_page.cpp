@@ -130,7 +130,9 @@ void XpItemDisplayer::SetTexts(const std::string& titleText, const std::string& 
         title->SetText(titleText);
         title->SetColor(rarity ? rarity->RarityColor() : engine::render::Color{1, 1, 1, 1});
     }
-    if (type) type->SetText(typeText);
+    // A kind line that repeats the title (a currency's short name is often its name) says
+    // nothing more.
+    if (type) type->SetText(typeText == titleText ? std::string() : typeText);
     ApplyRarityTheme(rarity);
 }
 
