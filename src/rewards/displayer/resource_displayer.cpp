@@ -80,11 +80,16 @@ bool ResourceDisplayerSelector::IsResourceUnquantifiable(ResourceDisplayerType k
 
 // ---- Displayer ----
 
-void ResourceDisplayer::Awake() {
-    if (poolableRarityThemeApplier && rootRarityThemeApplier &&
-        rootRarityThemeApplier->GetSceneObject().ActiveInHierarchy())
-        _rarityThemeDisplayer = std::make_unique<RarityThemeDisplayer>(poolableRarityThemeApplier,
-                                                                        rootRarityThemeApplier);
+void ResourceDisplayer::Awake() { MakeRarityThemeDisplayer(); }
+
+void ResourceDisplayer::MakeRarityThemeDisplayer() {
+    // A screen made inactive (a pooled popup) wakes its displayers before it shows them: the glow
+    // is made at the first Set that finds its root shown.
+    if (_rarityThemeDisplayer || !poolableRarityThemeApplier || !rootRarityThemeApplier ||
+        !rootRarityThemeApplier->GetSceneObject().ActiveInHierarchy())
+        return;
+    _rarityThemeDisplayer = std::make_unique<RarityThemeDisplayer>(poolableRarityThemeApplier,
+                                                                    rootRarityThemeApplier);
 }
 
 void ResourceDisplayer::OnDisable() { StopRoutines(); }
@@ -101,6 +106,7 @@ void ResourceDisplayer::Set(const std::string& resourceId, int32_t quantity) {
 
 void ResourceDisplayer::Set(ResourcePtr resource) {
     Clear();
+    MakeRarityThemeDisplayer();
     _inventoryResource = resource;
     if (!resource) return;
     std::string rewardId = resource->ResourceId();

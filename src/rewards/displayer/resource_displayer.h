@@ -184,6 +184,7 @@ protected:
 
 private:
     REFLECT(ResourceDisplayer);
+    void MakeRarityThemeDisplayer();
 
     ResourceDisplayerType _currentDisplayedResourceType = ResourceDisplayerType::Default;
     std::string _rewardId;
