@@ -158,4 +158,40 @@ void ParticleSystem::AddTo(WorldTriangles& out, glm::vec3 eye, glm::vec3 up) con
     }
 }
 
+REGISTER_TYPE(TrailRenderer, Behaviour) {
+    type.Field("time", &TrailRenderer::time);
+    type.Field("width", &TrailRenderer::width);
+    type.Field("startColor", &TrailRenderer::startColor);
+    type.Field("endColor", &TrailRenderer::endColor);
+    type.Field("emitting", &TrailRenderer::emitting);
+}
+
+void TrailRenderer::Update() {
+    if (time <= 0) {
+        _points.clear();
+        return;
+    }
+    const auto dt = static_cast<float>(Clock::DeltaTime());
+    for (auto& point : _points) point.second += dt;
+    std::erase_if(_points, [&](const auto& point) { return point.second > time; });
+    if (emitting) _points.insert(_points.begin(), {GetTransform().Position(), 0.0f});
+}
+
+void TrailRenderer::AddTo(WorldTriangles& out, glm::vec3 eye) const {
+    if (time <= 0) return;
+    for (size_t i = 0; i + 1 < _points.size(); ++i) {
+        const glm::vec3 a = _points[i].first, b = _points[i + 1].first;
+        if (glm::length(b - a) < 1e-4f) continue;
+        const glm::vec3 side = glm::normalize(glm::cross(b - a, eye - a)) * width * 0.5f;
+        const uint32_t near = Color::Lerp(startColor, endColor, _points[i].second / time).ToRgba8();
+        const uint32_t far =
+            Color::Lerp(startColor, endColor, _points[i + 1].second / time).ToRgba8();
+        const auto base = static_cast<uint32_t>(out.vertices.size());
+        for (const auto& [p, c] : {std::pair{a - side, near}, std::pair{a + side, near},
+                                   std::pair{b + side, far}, std::pair{b - side, far}})
+            out.vertices.push_back({p.x, p.y, p.z, 0, 1, 0, c});
+        out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+}
+
 }  // namespace engine::render

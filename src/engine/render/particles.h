@@ -96,4 +96,31 @@ private:
     uint32_t _state = 1;
 };
 
+/// A ribbon along the object's recent path: the positions of the last `time` seconds of game
+/// time, fading from `startColor` at the object to `endColor` at the tail, facing the camera.
+/// A `time` of 0 keeps and draws nothing, so setting it to 0 wipes the trail.
+class TrailRenderer : public Behaviour {
+public:
+    /// Forgets the path drawn so far.
+    void Clear() { _points.clear(); }
+    /// Adds the ribbon, facing a camera at `eye`.
+    void AddTo(WorldTriangles& out, glm::vec3 eye) const;
+    size_t PointCount() const { return _points.size(); }
+
+    float time = 0.4f;
+    float width = 0.3f;
+    Color startColor = Color::Rgb(0xFFFFFF);
+    Color endColor = Color::Rgb(0xFFFFFF, 0);
+    bool emitting = true;  // false keeps the ribbon but adds no new point
+
+protected:
+    void OnEnable() override { Clear(); }
+    void Update() override;
+
+private:
+    REFLECT(TrailRenderer);
+
+    std::vector<std::pair<glm::vec3, float>> _points;  // positions and their ages, newest first
+};
+
 }  // namespace engine::render

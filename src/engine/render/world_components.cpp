@@ -273,6 +273,7 @@ void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
     for (auto& [distance, draw] : blended) frame.blended.push_back(std::move(draw));
     for (ParticleSystem* particles : AllActive<ParticleSystem>())
         if (particles->drawnInWorld) particles->AddTo(frame.transparent, eye, GetTransform().Up());
+    for (TrailRenderer* trail : AllActive<TrailRenderer>()) trail->AddTo(frame.transparent, eye);
     lastTriangles = frame.TriangleCount() - frame.transparent.TriangleCount();
 }
 

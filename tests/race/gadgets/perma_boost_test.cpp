@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "engine/render/particles.h"
 #include "engine/scene/scene_object.h"
 #include "gadget_fixture.h"
 #include "race/gadgets/permaboost/perma_boost_behaviours.h"
@@ -28,6 +29,8 @@ protected:
         for (const char* name : {"StartFx", "EndFxA", "EndFxB"}) {
             fx[name] = &engine::SceneObject::Create(name, &racer.GetTransform());
         }
+        trail = &fx["StartFx"]->AddComponent<engine::render::TrailRenderer>();
+        trail->time = 0.5f;
         controller = &racer.AddComponent<PermaBoostController>();
         controller->character = character;
         auto& start = controller->_permaBoostGraphicParameters.emplace_back();
@@ -55,6 +58,7 @@ protected:
     }
 
     std::map<std::string, engine::SceneObject*> fx;
+    engine::render::TrailRenderer* trail = nullptr;
     PermaBoostController* controller = nullptr;
 };
 
@@ -63,9 +67,11 @@ TEST_F(PermaBoostTest, AStartBonusShowsItsEffectsAndCountsItsBoostOncePerFiring)
     Send<deterministic::PermaBoostSpeedEnterEvent>(DeterministicTerrain::Run,
                                                    PermaBoostBonusMode::Start);
     EXPECT_TRUE(fx["StartFx"]->ActiveSelf());
+    EXPECT_FLOAT_EQ(trail->time, 0.5f) << "the streak runs for its authored time";
     ASSERT_EQ(controller->AnalyticsRaceBoost.size(), 1u);
     EXPECT_EQ(controller->AnalyticsRaceBoost[0]->ItemID(), "start_run");
     Send<deterministic::PermaBoostSpeedExitEvent>(PermaBoostBonusMode::Start);
+    EXPECT_EQ(trail->time, 0) << "the streak is wiped at once";
     RunSeconds(0.3);
     EXPECT_TRUE(fx["StartFx"]->ActiveSelf()) << "it stays for its end delay";
     RunSeconds(0.3);

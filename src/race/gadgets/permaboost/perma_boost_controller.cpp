@@ -100,6 +100,10 @@ void PermaBoostGraphicParameters::Prepare() {
              object->GetComponentsInChildren<engine::render::ParticleSystem>(true)) {
             fx.ParticleSystems.emplace_back(particles);
         }
+        fx.TrailRenderer = object->GetComponentInChildren<engine::render::TrailRenderer>(true);
+        if (const engine::render::TrailRenderer* trail = fx.TrailRenderer.Get()) {
+            fx.InitialTrailRendererTime = trail->time;
+        }
         _states[&object->GetTransform()] = TransformState::Of(object->GetTransform());
         fx.InitialTransform = object->GetTransform().Parent();
     }
@@ -167,6 +171,10 @@ void PermaBoostGraphicParameters::SetFxsActive(bool active, TrackTerrain terrain
                 }
             }
         }
+        if (engine::render::TrailRenderer* trail = fx.TrailRenderer.Get()) {
+            trail->time = fx.InitialTrailRendererTime;
+            trail->Clear();
+        }
         for (const auto& particles : fx.ParticleSystems) {
             if (particles) particles->Play();
         }
@@ -228,6 +236,7 @@ void PermaBoostGraphicParameters::HideWithDelay(std::function<void()> onEnd) {
         for (const auto& particles : fx.ParticleSystems) {
             if (particles) particles->Stop(false);
         }
+        if (engine::render::TrailRenderer* trail = fx.TrailRenderer.Get()) trail->time = 0;
         engine::Ref<engine::SceneObject> target = object;
         engine::Ref<engine::Transform> parent = fx.InitialTransform;
         const auto state = _states.find(&object->GetTransform());

@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <functional>
 #include "engine/async/routine.h"
 #include "engine/base/ordered_map.h"
 #include "engine/object/ref.h"
@@ -17,13 +18,13 @@
 #include "engine/reflect/type_reference.h"
 #include "engine/scene/behaviour.h"
 #include "race/simulation/core/terrain.h"
-#include <functional>
 
 namespace engine {
 class Transform;
 namespace render {
 class ParticleSystem;
-}
+class TrailRenderer;
+}  // namespace render
 }  // namespace engine
 
 namespace game {
@@ -84,6 +85,7 @@ struct BoostFXParameter {
     // Filled at preparation.
     engine::Ref<engine::Transform> InitialTransform;
     std::vector<engine::Ref<engine::render::ParticleSystem>> ParticleSystems;
+    engine::Ref<engine::render::TrailRenderer> TrailRenderer;
     float InitialTrailRendererTime = 0;
 };
 
