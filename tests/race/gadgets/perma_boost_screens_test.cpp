@@ -13,6 +13,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "race/gadgets/permaboost/in_game_perma_boost_ui.h"
+#include "race/gadgets/permaboost/perma_boost_behaviours.h"
+#include "race/gadgets/permaboost/perma_boost_controller.h"
 #include "race/gadgets/permaboost/perma_boost_screens.h"
 #include "race/gadgets/stats/gadget_stat_values.h"
 #include "race/runtime/characters/race_character.h"
@@ -237,6 +239,81 @@ TEST_F(PermaBoostScreensTest, TheSingleBoostPopupTellsWhetherTheBoostIsOwned) {
         EXPECT_EQ(displays, expected);
     }
     GameEventBus()->RemoveListener(&listener, &Listener::On);
+}
+
+// With empty boost tables the abilities popup lists nothing, selects nothing and only asks the
+// champ display to drop any boost's effects; with the shipped ones it opens on the first boost.
+TEST_F(PermaBoostScreensTest, TheAbilitiesPopupOpensOnTheFirstBoostOrOnNothing) {
+    const struct {
+        const char* boosts;
+        size_t views;
+        const char* selected;
+    } cases[] = {{"[]", 0, ""}, {"", 10, "start_run"}};
+    for (const auto& c : cases) {
+        Load(c.boosts);
+        std::vector<std::pair<CharacterUIDisplayEnum, std::string>> displays;
+        struct Listener : engine::Object {
+            std::vector<std::pair<CharacterUIDisplayEnum, std::string>>* seen = nullptr;
+            void On(CharacterUIDisplayEvent& event) {
+                seen->emplace_back(event.displayState,
+                                   event.permaBoostItem ? event.permaBoostItem->ItemID() : "");
+            }
+        };
+        auto& listener = engine::New<Listener>();
+        listener.seen = &displays;
+        GameEventBus()->AddListener(&listener, &Listener::On);
+        uiflow::UIFlowManager::OpenElement(uiflow::UIIds::AbilityInfoPopup);
+        RunFrames(5);
+        auto* popup = root->GetComponentInChildren<AbilityInfoPopup>(true);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->permaBoostsDisplayer->Views().size(), c.views) << c.boosts;
+        EXPECT_EQ(popup->Selected() ? popup->Selected()->ItemID() : "", c.selected);
+        decltype(displays) expected = {{CharacterUIDisplayEnum::HIDE, ""},
+                                       {CharacterUIDisplayEnum::DISPLAY, ""}};
+        if (*c.selected) expected.emplace_back(CharacterUIDisplayEnum::DISPLAY, c.selected);
+        EXPECT_EQ(displays, expected) << c.boosts;
+        uiflow::UIFlowManager::CloseElement(uiflow::UIIds::AbilityInfoPopup);
+        RunFrames(5);
+        EXPECT_TRUE(popup->permaBoostsDisplayer->Views().empty()) << "closing gives the views back";
+        GameEventBus()->RemoveListener(&listener, &Listener::On);
+    }
+}
+
+// A champ display plays a boost's effects for a few seconds, and a hide ends them at once.
+TEST_F(PermaBoostScreensTest, TheChampDisplayPlaysABoostForAWhileAndAHideEndsIt) {
+    Load();
+    engine::SceneObject& champ = engine::SceneObject::Create("Champ");
+    champ.SetActive(false);
+    engine::SceneObject& fx = engine::SceneObject::Create("Burst", &champ.GetTransform());
+    auto& controller = champ.AddComponent<PermaBoostController>();
+    auto& parameters = controller._permaBoostGraphicParameters.emplace_back();
+    parameters.permaBoostType = engine::TypeReference::Of<StartRacePermaBoost>();
+    parameters.boostFxs = {{&fx, 0.2f}};
+    auto& display = champ.AddComponent<CharacterUIDisplay>();
+    display.displayRoot = &champ;
+    display.permaBoostController = &controller;
+    champ.SetActive(true);
+    const auto show = [&](CharacterUIDisplayEnum state, std::string id) {
+        auto event = std::make_shared<CharacterUIDisplayEvent>();
+        event->displayState = state;
+        if (!id.empty()) event->permaBoostItem = Boost(id, 2);
+        GameEventBus()->DispatchEvent(event);
+    };
+    show(CharacterUIDisplayEnum::DISPLAY, "start_swim");
+    RunFrames(2);
+    EXPECT_TRUE(display.IsShowingPermaBoost());
+    EXPECT_TRUE(fx.ActiveSelf());
+    RunSeconds(CharacterUIDisplay::PERMA_BOOST_DISPLAY_SECONDS + 0.5);
+    EXPECT_FALSE(display.IsShowingPermaBoost());
+    EXPECT_FALSE(fx.ActiveSelf()) << "ended and hidden after its delay";
+    show(CharacterUIDisplayEnum::DISPLAY, "start_swim");
+    RunFrames(2);
+    show(CharacterUIDisplayEnum::HIDE, "");
+    RunSeconds(0.5);
+    EXPECT_FALSE(display.IsShowingPermaBoost());
+    EXPECT_FALSE(fx.ActiveSelf());
+    EXPECT_FALSE(champ.ActiveSelf()) << "a hide takes the champ away";
+    engine::Object::DestroyImmediate(&champ);
 }
 
 // The gadget screens ask the shipped icon atlas for one sprite per kind of stat line.
