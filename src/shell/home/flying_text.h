@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/events/event_bus.h"
+#include "ui/flow/flying_text/flying_text.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
@@ -17,16 +18,6 @@ namespace game {
 namespace events {
 class EventBusScriptable;
 }  // namespace events
-
-/// A short message that flies over the screen, dispatched on the game-wide bus; the style names
-/// a text style, empty for the normal one.
-struct FlyingTextEvent : events::IEvent {
-    FlyingTextEvent() = default;
-    FlyingTextEvent(std::string message, std::string style)
-        : message(std::move(message)), style(std::move(style)) {}
-    std::string message;
-    std::string style;
-};
 
 /// Makes its button say something short instead of acting: a click sends the translated term
 /// as a flying text.

@@ -3,6 +3,9 @@
 // strategies, delayed showing, animated closing and loading by address.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
 #include "engine/reflect/json.h"
@@ -21,6 +24,16 @@ using StateEnum = UIConfig::StateEnum;
 
 class UIFlowPoolTest : public engine::testing::EngineTest {
 protected:
+    /// Frames until the screen has opened, for up to ten seconds of wall time: its prefab is
+    /// read by a worker, which a loaded machine may hold back for many frames.
+    static void RunFramesUntilOpened(const UIConfig& config) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!config.Opened() && std::chrono::steady_clock::now() < end) {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
     void SetUp() override {
         EngineTest::SetUp();
         UIFlowManager::ResetStatics();
@@ -154,7 +167,7 @@ TEST_F(UIFlowPoolTest, AScreenAtAnAddressLoadsOnceEvenWhenOpenedTwice) {
     UIFlowManager::OpenElement(remote);
     EXPECT_EQ(remote.State(), StateEnum::LOADING);
     UIFlowManager::OpenElement(remote);  // a double tap while it loads
-    for (int i = 0; i < 600 && !remote.Opened(); ++i) RunFrames(1);
+    RunFramesUntilOpened(remote);
     EXPECT_TRUE(remote.Opened());
     EXPECT_TRUE(pool->ElementOf(remote));
     EXPECT_EQ(remote.InstantiatedElement(), nullptr);  // made by address, not cloned
@@ -165,7 +178,7 @@ TEST_F(UIFlowPoolTest, AnAddressThatFailsLogsAndTheOpenGoesOnWithoutAScreen) {
     UIConfig& broken = Extra(UIIds::PopupQuit, UILayerIds::PopupsLayer,
                              "ui/flow/loading_ui_element", "ui/flow/no_such_screen");
     UIFlowManager::OpenElement(broken);
-    for (int i = 0; i < 600 && !broken.Opened(); ++i) RunFrames(1);
+    RunFramesUntilOpened(broken);
     EXPECT_TRUE(broken.Opened());
     EXPECT_FALSE(pool->ElementOf(broken));
 }

@@ -1,0 +1,163 @@
+#include "ui/flow/flying_text/flying_text.h"
+
+#include <algorithm>
+
+#include "core/events/event_bus_scriptable.h"
+#include "engine/animation/animator.h"
+#include "engine/assets/resources.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/time/clock.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
+
+namespace game::uiflow {
+
+// ---- styles ----------------------------------------------------------------------------------
+
+const TextStyleSheet* TextStyleSheet::Default() {
+    return engine::Resources::Load<TextStyleSheet>("UIFlow/TextStyleSheet");
+}
+
+const TextStyle* TextStyleSheet::Find(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    for (const TextStyle& style : styles) {
+        if (style.name == name) return &style;
+    }
+    return nullptr;
+}
+
+std::string TextStyleSheet::Apply(const TextStyle* style, std::string_view text) {
+    if (!style) return std::string(text);
+    std::string styled;
+    styled.reserve(style->openingTags.size() + text.size() + style->closingTags.size());
+    styled.append(style->openingTags).append(text).append(style->closingTags);
+    return styled;
+}
+
+namespace {
+
+const TextStyle* StyleNamed(std::string_view name) {
+    const TextStyleSheet* sheet = name.empty() ? nullptr : TextStyleSheet::Default();
+    return sheet ? sheet->Find(name) : nullptr;
+}
+
+float GameTime() { return static_cast<float>(engine::Clock::Time()); }
+
+}  // namespace
+
+// ---- one message -----------------------------------------------------------------------------
+
+void FlyingTextBehaviour::Awake() {
+    if (!_animation) _animation = GetSceneObject().GetComponent<engine::animation::ClipPlayer>();
+    if (!_canvasGroup) _canvasGroup = GetSceneObject().GetComponent<engine::ui::CanvasGroup>();
+    _animationClipName = _animationClip;
+}
+
+void FlyingTextBehaviour::SetMsg(std::string_view message, const TextStyle* style) {
+    if (_animation && !_animationClipName.empty()) {
+        _animation->Stop();
+        _animation->Play(_animationClipName);
+    }
+    if (_msgTxt) _msgTxt->SetText(TextStyleSheet::Apply(style, message));
+}
+
+void FlyingTextBehaviour::SetMsg(std::string_view message, std::string_view styleName) {
+    SetMsg(message, StyleNamed(styleName));
+}
+
+void FlyingTextBehaviour::alpha(float value) {
+    if (_canvasGroup) _canvasGroup->SetAlpha(value);
+}
+
+// ---- the displayer ---------------------------------------------------------------------------
+
+void FlyingTextDisplayer::Awake() {
+    if (_eventBusScriptable && !_listening) {
+        _eventBusScriptable->GetEventBus().AddListener(this, &FlyingTextDisplayer::OnFlyText);
+        _listening = true;
+    }
+}
+
+void FlyingTextDisplayer::OnDestroy() {
+    if (_listening && _eventBusScriptable)
+        _eventBusScriptable->GetEventBus().RemoveListener(this, &FlyingTextDisplayer::OnFlyText);
+    _listening = false;
+}
+
+void FlyingTextDisplayer::OnFlyText(FlyingTextEvent event) { Show(event.message, event.style); }
+
+void FlyingTextDisplayer::Show(std::string_view message, std::string_view styleName) {
+    Show(message, StyleNamed(styleName));
+}
+
+FlyingTextBehaviour* FlyingTextDisplayer::Take() {
+    while (!_freePool.empty()) {
+        engine::Ref<FlyingTextBehaviour> instance = _freePool.front();
+        _freePool.erase(_freePool.begin());
+        if (instance) return instance.Get();
+    }
+    if (!_flyingTextPrefab) return nullptr;
+    engine::SceneObject& copy = engine::SceneObject::Instantiate(
+        _flyingTextPrefab->GetSceneObject(), _flyingTextHolder ? _flyingTextHolder.Get() : &GetTransform());
+    copy.SetActive(true);
+    return copy.GetComponent<FlyingTextBehaviour>();
+}
+
+void FlyingTextDisplayer::Show(std::string_view message, const TextStyle* style) {
+    if (static_cast<float>(_busyPool.size()) >= _maxAtSameTime) return;
+    FlyingTextBehaviour* instance = Take();
+    if (!instance) return;
+    instance->startTime = GameTime();
+    instance->GetTransform().SetAsLastSibling();
+    _busyPool.emplace_back(instance);
+    instance->SetMsg(message, style);
+}
+
+void FlyingTextDisplayer::LateUpdate() {
+    const float now = GameTime();
+    std::erase_if(_busyPool, [](const engine::Ref<FlyingTextBehaviour>& instance) { return !instance; });
+    for (const engine::Ref<FlyingTextBehaviour>& instance : _busyPool) {
+        const float elapsed = now - instance->startTime;
+        if (elapsed > _maxShowingTime) {
+            instance->alpha(0);
+            _freePool.push_back(instance);
+        } else {
+            instance->alpha(_alphaACurve.Evaluate(_maxShowingTime > 0 ? elapsed / _maxShowingTime : 1));
+        }
+    }
+    std::erase_if(_busyPool, [this](const engine::Ref<FlyingTextBehaviour>& instance) {
+        return std::find(_freePool.begin(), _freePool.end(), instance) != _freePool.end();
+    });
+}
+
+REGISTER_TYPE(TextStyle) {
+    type.Field("name", &TextStyle::name);
+    type.Field("openingTags", &TextStyle::openingTags);
+    type.Field("closingTags", &TextStyle::closingTags);
+}
+
+REGISTER_TYPE(TextStyleSheet, engine::Object) {
+    type.FullName("Game.Uiflow.TextStyleSheet");
+    type.Field("styles", &TextStyleSheet::styles);
+}
+
+REGISTER_TYPE(FlyingTextBehaviour, engine::Behaviour) {
+    type.FullName("Game.Uiflow.FlyingTextBehaviour");
+    type.Field("_msgTxt", &FlyingTextBehaviour::_msgTxt);
+    type.Field("_animationClip", &FlyingTextBehaviour::_animationClip, engine::Optional);
+    type.Field("_animation", &FlyingTextBehaviour::_animation, engine::Optional);
+    type.Field("_canvasGroup", &FlyingTextBehaviour::_canvasGroup, engine::Optional);
+}
+
+REGISTER_TYPE(FlyingTextDisplayer, engine::Behaviour) {
+    type.FullName("Game.Uiflow.FlyingTextDisplayer");
+    type.Field("_flyingTextPrefab", &FlyingTextDisplayer::_flyingTextPrefab);
+    type.Field("_flyingTextHolder", &FlyingTextDisplayer::_flyingTextHolder, engine::Optional);
+    type.Field("_alphaACurve", &FlyingTextDisplayer::_alphaACurve);
+    type.Field("_maxShowingTime", &FlyingTextDisplayer::_maxShowingTime, engine::Optional);
+    type.Field("_maxAtSameTime", &FlyingTextDisplayer::_maxAtSameTime, engine::Optional);
+    type.Field("_eventBusScriptable", &FlyingTextDisplayer::_eventBusScriptable, engine::Optional);
+}
+
+}  // namespace game::uiflow
