@@ -6,6 +6,7 @@
 #include "engine/time/random.h"
 #include "gamedata/tables/reward_tables.h"
 #include "rewards/wheel/random_wheel_ui.h"
+#include "rewards/wheel/wheel_strip.h"
 #include "rewards_fixture.h"
 
 namespace game::rewards {
@@ -24,10 +25,11 @@ gamedata::SerializedWheelContentItem Slot(const std::string& reward, int32_t wei
     return row;
 }
 
-std::shared_ptr<RandomWheel> Wheel(std::vector<gamedata::SerializedWheelContentItem> rows) {
+std::shared_ptr<RandomWheel> Wheel(std::vector<gamedata::SerializedWheelContentItem> rows,
+                                   const char* type = "circle") {
     gamedata::SerializedWheelItem wheel;
     wheel.ITEM_ID = "wheel_test";
-    wheel.TYPE = "circle";
+    wheel.TYPE = type;
     wheel.GEM_COST_TO_RESPIN = 10;
     RandomWheelDataGenerator generator;
     generator.Initialize(gamedata::WheelConfig({wheel}, rows));
@@ -60,6 +62,22 @@ TEST(WheelLayout, TheRewardAlwaysStopsOnAShownTile) {
     rows = {Slot("currency_hardcurrency", 1, 2), Slot("currency_softcurrency", 0, 1)};
     layout = RandomWheelUI::CircularLayout(*Wheel(rows));
     EXPECT_EQ(layout.landingTile, 0);
+}
+
+TEST(WheelLayout, TheStripStopsOnTheRewardsLastTileOrGivesItTheLastOne) {
+    engine::Random::Seed(5);
+    auto shown = Wheel({Slot("currency_hardcurrency", 1, 2), Slot("currency_softcurrency", 0, 1)},
+                       "horizontal");
+    WheelStripLayout layout = StripLayout(*shown);
+    ASSERT_TRUE(layout.reward);
+    EXPECT_EQ(layout.selectedTile, 1) << "the last of the reward's two tiles";
+    auto hidden = Wheel({Slot("currency_softcurrency", 0, 1), Slot("chest_gold", 1, 0)}, "horizontal");
+    layout = StripLayout(*hidden);
+    ASSERT_TRUE(layout.reward);
+    EXPECT_EQ(layout.reward->resourceId, "chest_gold");
+    EXPECT_EQ(layout.selectedTile, int(layout.tiles.size()) - 1);
+    EXPECT_EQ(layout.tiles.back(), layout.reward);
+    EXPECT_FALSE(StripLayout(*Wheel({}, "horizontal")).reward);
 }
 
 TEST(WheelLayout, TheTurnAndTheArrowFollowTheTiles) {
@@ -133,6 +151,25 @@ TEST_F(WheelScreen, ASpinTurnsToTheDrawnRewardHandsItOnAndOffersOneGemRespin) {
     for (int i = 0; i < 60 * 10 && !granted; ++i) RunFrames(1);
     ASSERT_TRUE(granted);
     EXPECT_EQ(analytics.costType, "Gems");
+}
+
+TEST_F(WheelScreen, AHorizontalWheelSpinsItsStripToTheDrawnReward) {
+    engine::Random::Seed(12);
+    auto wheel = Wheel({Slot("currency_hardcurrency", 1, 1), Slot("currency_softcurrency", 2, 1)},
+                       "horizontal");
+    ResourcePtr granted;
+    screen->endOfSpinCallback = [&](ResourcePtr item, InventoryAnalyticsParams) {
+        granted = std::move(item);
+    };
+    screen->Init(wheel, 0);
+    EXPECT_TRUE(Shown("Strip"));
+    EXPECT_FALSE(Shown("Circle"));
+    ASSERT_TRUE(screen->Item());
+    screen->LaunchWheel();
+    EXPECT_TRUE(screen->IsTurning());
+    for (int i = 0; i < 60 * 20 && !granted; ++i) RunFrames(1);
+    ASSERT_TRUE(granted);
+    EXPECT_EQ(granted->ResourceId(), screen->Item()->ResourceId());
 }
 
 TEST_F(WheelScreen, TooFewGemsSpendNothingAndAnEmptyWheelOnlyLetsThePlayerLeave) {

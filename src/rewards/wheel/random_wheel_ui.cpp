@@ -10,6 +10,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
+#include "engine/time/random.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "inventory/currencies/currency.h"
@@ -18,6 +19,8 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "rewards/page/reward_manager.h"
+#include "rewards/wheel/wheel_strip.h"
+#include "ui/widgets/random_item_selector.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -118,6 +121,48 @@ void RandomWheelUI::Awake() {
     if (spinButton) spinButton->onClick.Add(this, &RandomWheelUI::LaunchWheel);
     if (buyRespinButton) buyRespinButton->onClick.Add(this, &RandomWheelUI::OnBuyRespin);
     if (noThanksButton) noThanksButton->onClick.Add(this, &RandomWheelUI::NoThanks);
+    if (_randomItemSelector)
+        _randomItemSelector->onLaunchAnimCompleted.Add(this, &RandomWheelUI::OnWheelEndHorizontal);
+}
+
+bool RandomWheelUI::IsHorizontal() const {
+    return _randomWheel && _randomWheel->Type == WheelType::horizontal && _randomItemSelector &&
+           wheelItemRewardTemplate;
+}
+
+bool RandomWheelUI::IsTurning() const {
+    return _turn.IsRunning() || _end.IsRunning() ||
+           (_randomItemSelector && _randomItemSelector->IsSpinning());
+}
+
+void RandomWheelUI::SetRandomWheelRewardsHorizontal() {
+    WheelStripLayout strip = StripLayout(*_randomWheel);
+    _layout = {};
+    _layout.reward = strip.reward;
+    _layout.landingTile = strip.selectedTile;
+    _layout.tiles = strip.tiles;
+    _selectedItem = nullptr;
+    if (!strip.reward) return;
+    std::vector<std::shared_ptr<randomitemselector::ui::AInitItem>> items;
+    for (size_t i = 0; i < strip.tiles.size(); ++i) {
+        auto item = std::make_shared<RandomWheelInitItem>(strip.tiles[i], wheelItemRewardTemplate);
+        if (int(i) == strip.selectedTile) _selectedItem = item;
+        items.push_back(std::move(item));
+    }
+    // Both ends included.
+    const int total = engine::Random::Range(_minTotalNumberOfItemsToDisplay,
+                                            _maxTotalNumberOfItemsToDisplay + 1);
+    _randomItemSelector->Init(items, total);
+}
+
+void RandomWheelUI::OnWheelEndHorizontal() {
+    if (confettisHolder) confettisHolder->SetActive(true);
+    _end = EndAfterRealDelay();
+}
+
+engine::Routine RandomWheelUI::EndAfterRealDelay() {
+    co_await engine::WaitRealtime(std::chrono::duration<double>(_waitAfterRewardTime));
+    OnWheelEndPostDelay();
 }
 
 void RandomWheelUI::Init(std::shared_ptr<RandomWheel> wheel, int32_t spinCount) {
@@ -129,9 +174,15 @@ void RandomWheelUI::Init(std::shared_ptr<RandomWheel> wheel, int32_t spinCount) 
     if (confettisHolder) confettisHolder->SetActive(false);
     if (wheelDisplayNameText && _randomWheel)
         wheelDisplayNameText->SetText(uiflow::Localize::Translate(_randomWheel->WheelDisplayName));
-    _layout = _randomWheel ? CircularLayout(*_randomWheel) : WheelLayout{};
+    const bool horizontal = IsHorizontal();
+    if (circularWheelContainer) circularWheelContainer->SetActive(!horizontal);
+    if (horizontalWheelContainer) horizontalWheelContainer->SetActive(horizontal);
+    if (horizontal)
+        SetRandomWheelRewardsHorizontal();
+    else
+        _layout = _randomWheel ? CircularLayout(*_randomWheel) : WheelLayout{};
     _item = _layout.reward ? ResourceOf(*_layout.reward) : nullptr;
-    ShowLayout();
+    if (!horizontal) ShowLayout();
     if (!_item) {
         // Nothing left to win: the player can only leave.
         engine::Log::Error("No reward to draw in the wheel " +
@@ -185,11 +236,14 @@ void RandomWheelUI::LaunchWheel() {
     if (!_item || IsTurning()) return;
     ++_spinCount;
     _didJustSpin = true;
+    if (IsHorizontal()) {
+        if (!_selectedItem || !_randomItemSelector->TryLaunchAnim(_selectedItem)) return;
+    }
     if (uiflow::SoundManager* sound = Sound()) sound->PlayUISelectSound();
     ShowButtons(false, false, false);
     if (confettisHolder) confettisHolder->SetActive(false);
     if (events::EventBus* bus = Bus()) bus->DispatchEvent(SpinWheelEvent{{}, _randomWheel->WheelId});
-    _turn = TurnRoutine();
+    if (!IsHorizontal()) _turn = TurnRoutine();
 }
 
 bool RandomWheelUI::BuyRespin() {
@@ -283,6 +337,15 @@ void RandomWheelUI::OnWheelEndPostDelay() {
 
 REGISTER_TYPE(RandomWheelUI, engine::Behaviour) {
     type.FullName("Game.Rewards.RandomWheelUI");
+    type.Field("_randomItemSelector", &RandomWheelUI::_randomItemSelector, engine::Optional);
+    type.Field("wheelItemRewardTemplate", &RandomWheelUI::wheelItemRewardTemplate, engine::Optional);
+    type.Field("circularWheelContainer", &RandomWheelUI::circularWheelContainer, engine::Optional);
+    type.Field("horizontalWheelContainer", &RandomWheelUI::horizontalWheelContainer,
+               engine::Optional);
+    type.Field("_minTotalNumberOfItemsToDisplay", &RandomWheelUI::_minTotalNumberOfItemsToDisplay,
+               engine::Optional);
+    type.Field("_maxTotalNumberOfItemsToDisplay", &RandomWheelUI::_maxTotalNumberOfItemsToDisplay,
+               engine::Optional);
     type.Field("_wheelRewards", &RandomWheelUI::_wheelRewards);
     type.Field("_mainRewardDisplay", &RandomWheelUI::_mainRewardDisplay, engine::Optional);
     type.Field("wheelTransform", &RandomWheelUI::wheelTransform);

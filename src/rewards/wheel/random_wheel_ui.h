@@ -25,8 +25,16 @@ class Button;
 class Text;
 }  // namespace engine::ui
 
+namespace engine::ui {
+class RectTransform;
+}
+namespace game::randomitemselector::ui {
+class AUIRandomItemSelector;
+}
+
 namespace game::rewards {
 
+class RandomWheelInitItem;
 class ResourceDisplayer;
 
 /// Told on the game-wide bus at each spin of a fortune wheel.
@@ -44,8 +52,9 @@ struct WheelLayout {
 };
 
 /// A fortune wheel after a wheel event's race: one free spin, one more for gems, then the
-/// reward is granted and shown on the reward page. The circle has eight tiles and turns to the
-/// drawn reward; a wheel that has nothing left to draw only lets the player leave.
+/// reward is granted and shown on the reward page. A circle of eight tiles turns to the drawn
+/// reward, or a strip of tiles spins past a ticker to it, by the wheel's type; a wheel that has
+/// nothing left to draw only lets the player leave.
 class RandomWheelUI : public engine::Behaviour {
 public:
     static constexpr const char* LOG_EMITTER = "RandomWheelUI";
@@ -77,12 +86,18 @@ public:
     const WheelLayout& Layout() const { return _layout; }
     ResourcePtr Item() const { return _item; }
     bool DidReSpin() const { return _didReSpin; }
-    bool IsTurning() const { return _turn.IsRunning(); }
+    bool IsTurning() const;
 
     /// Replaces the screen's own ending: the leave and the grant go to the caller.
     std::function<void()> leaveWheelCallback;
     std::function<void(ResourcePtr, InventoryAnalyticsParams)> endOfSpinCallback;
 
+    engine::Ref<randomitemselector::ui::AUIRandomItemSelector> _randomItemSelector;
+    engine::Ref<engine::ui::RectTransform> wheelItemRewardTemplate;
+    engine::Ref<engine::SceneObject> circularWheelContainer;
+    engine::Ref<engine::SceneObject> horizontalWheelContainer;
+    int32_t _minTotalNumberOfItemsToDisplay = 70;
+    int32_t _maxTotalNumberOfItemsToDisplay = 80;
     std::vector<engine::Ref<ResourceDisplayer>> _wheelRewards;
     engine::Ref<ResourceDisplayer> _mainRewardDisplay;
     engine::Ref<engine::Transform> wheelTransform;
@@ -110,6 +125,10 @@ private:
     void ShowLayout();
     engine::Routine TurnRoutine();
     void OnWheelEndPostDelay();
+    bool IsHorizontal() const;
+    void SetRandomWheelRewardsHorizontal();
+    void OnWheelEndHorizontal();
+    engine::Routine EndAfterRealDelay();
 
     std::shared_ptr<RandomWheel> _randomWheel;
     WheelLayout _layout;
@@ -122,6 +141,8 @@ private:
     float _turnAngle = 0;
     int _lastPortion = -1;
     engine::Routine _turn;
+    engine::Routine _end;
+    std::shared_ptr<RandomWheelInitItem> _selectedItem;
 };
 
 }  // namespace game::rewards

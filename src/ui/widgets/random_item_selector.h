@@ -232,7 +232,4 @@ private:
     REFLECT(UIRandomItemSelector);
 };
 
-// TODO(rewards): WheelUIRandomItemSelector over the reward wheel's entries, which adds the rule
-// that two gold tiles may not stand side by side when its wheel config asks for it.
-
 }  // namespace game::randomitemselector::ui

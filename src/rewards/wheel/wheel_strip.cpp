@@ -1,0 +1,82 @@
+#include "rewards/wheel/wheel_strip.h"
+
+#include <algorithm>
+
+#include "engine/render/color.h"
+#include "engine/ui/graphic.h"
+#include "rewards/displayer/resource_displayer.h"
+
+namespace game::rewards {
+
+using randomitemselector::ui::AInitItem;
+using randomitemselector::ui::UIRandomItem;
+using randomitemselector::ui::WheelUIRandomItemSelectorConfig;
+
+RandomWheelInitItem::RandomWheelInitItem(WheelElementPtr element,
+                                         engine::Ref<engine::ui::RectTransform> tile)
+    : _element(std::move(element)) {
+    template_ = std::move(tile);
+}
+
+std::string RandomWheelInitItem::Id() const {
+    if (!_element) return {};
+    std::string id = _element->resourceId;
+    std::erase(id, ' ');
+    return id + QUANTITY_SEPARATOR + std::to_string(_element->resourceQuantity);
+}
+
+void RandomWheelInitItem::OnBecameVisible(UIRandomItem&, WheelItemReward& tile, int index) {
+    if (ResourceDisplayer* displayer = tile.GetResourceDisplayer())
+        displayer->Set(_element->resourceId, _element->resourceQuantity);
+    if (!tile.background) return;
+    // Gold tiles stand out; the others alternate.
+    const uint32_t rgb = hasGoldTile() ? 0xFFD84D : (index % 2 ? 0xFFF8EC : 0xD7ECFF);
+    tile.background->SetColor(engine::render::Color::Rgb(rgb));
+}
+
+void RandomWheelInitItem::OnSelected(UIRandomItem&, WheelItemReward& tile) {
+    if (tile.background) tile.background->SetColor(engine::render::Color::Rgb(0x4CD964));
+}
+
+std::vector<WheelUIRandomItemSelector::Validator> WheelUIRandomItemSelector::GetShuffleValidators()
+    const {
+    std::vector<Validator> validators = AUIRandomItemSelector::GetShuffleValidators();
+    const auto* wheelConfig = dynamic_cast<const WheelUIRandomItemSelectorConfig*>(config.Get());
+    if (!wheelConfig || wheelConfig->AllowSideBySideBestRewards()) return validators;
+    validators.push_back([](const AInitItem& candidate, const AInitItem& previous) {
+        const auto* a = dynamic_cast<const RandomWheelInitItem*>(&candidate);
+        const auto* b = dynamic_cast<const RandomWheelInitItem*>(&previous);
+        return !(a && b && a->hasGoldTile() && b->hasGoldTile());
+    });
+    return validators;
+}
+
+WheelStripLayout StripLayout(RandomWheel& wheel) {
+    WheelStripLayout layout;
+    layout.tiles = wheel.GenerateDisplayWeightedList();
+    layout.reward = wheel.GetRandomWheelElement();
+    if (!layout.reward) return layout;
+    const auto last = std::find(layout.tiles.rbegin(), layout.tiles.rend(), layout.reward);
+    if (last != layout.tiles.rend()) {
+        layout.selectedTile = int(layout.tiles.rend() - last) - 1;
+    } else if (layout.tiles.empty()) {
+        layout.tiles.push_back(layout.reward);
+        layout.selectedTile = 0;
+    } else {
+        layout.tiles.back() = layout.reward;
+        layout.selectedTile = int(layout.tiles.size()) - 1;
+    }
+    return layout;
+}
+
+REGISTER_TYPE(WheelItemReward, engine::Behaviour) {
+    type.FullName("Game.Rewards.WheelItemReward");
+    type.Field("resourceDisplayer", &WheelItemReward::resourceDisplayer);
+    type.Field("background", &WheelItemReward::background, engine::Optional);
+}
+
+REGISTER_TYPE(WheelUIRandomItemSelector, randomitemselector::ui::AUIRandomItemSelector) {
+    type.FullName("Game.Rewards.WheelUIRandomItemSelector");
+}
+
+}  // namespace game::rewards
