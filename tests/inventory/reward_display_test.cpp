@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/asset_database.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/widgets/scroll_view.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/widgets/currency_layout_widgets.h"
+#include "inventory/widgets/gauge_widgets.h"
 #include "inventory/widgets/reward_display_helpers.h"
 #include "support/engine_test.h"
 
@@ -94,6 +97,28 @@ TEST_F(RewardDisplay, AnIconBumpsOnceForItemsLandingTogether) {
     RunFrames(30);
     EXPECT_FLOAT_EQ(icon.GetTransform().LocalScale().x, 1.0f);
     engine::Object::DestroyImmediate(&icon);
+}
+
+// Each interval between steps takes an equal share of the bar; the caller's steps gain 0.
+TEST_F(RewardDisplay, AGaugeGivesEachStepAnEqualShare) {
+    engine::SceneObject& bar = engine::AssetDatabase::Instantiate("inventory/currency_gauge");
+    auto* gauge = bar.GetComponent<CurrencyGaugeUI>();
+    std::vector<int64_t> steps = {1000, 100, 300};
+    gauge->SetGaugeSteps(steps);
+    EXPECT_EQ(steps, (std::vector<int64_t>{0, 100, 300, 1000})) << "sorted in place, with 0";
+    const std::pair<int64_t, float> cases[] = {
+        {200, 0.5f}, {0, 0}, {-5, 0}, {1000, 1}, {650, 2.5f / 3}};
+    for (const auto& [value, ratio] : cases) {
+        EXPECT_NEAR(gauge->GetRatioFromGaugeSteps(value), ratio, 1e-6) << value;
+        EXPECT_NEAR(gauge->GetRatioFromGaugeSteps(float(value)), ratio, 1e-6) << value;
+    }
+    std::vector<int64_t> lone = {};
+    gauge->SetGaugeSteps(lone);
+    EXPECT_FLOAT_EQ(gauge->GetRatioFromGaugeSteps(int64_t(3)), 1) << "one step: any gain fills";
+    gauge->UpdateGaugeInstant(30.7f, 100);
+    EXPECT_EQ(bar.Find("Bar/Value")->GetComponent<engine::ui::Text>()->GetText(), "30/100");
+    EXPECT_EQ(bar.Find("Bar/Fill/Bubble/Text")->GetComponent<engine::ui::Text>()->GetText(), "30");
+    engine::Object::DestroyImmediate(&bar);
 }
 
 }  // namespace
