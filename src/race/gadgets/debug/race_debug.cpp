@@ -10,12 +10,14 @@
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
 #include "engine/text/number_format.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "gamedata/data_class_generator.h"
 #include "inventory/rarity/rarity.h"
@@ -202,6 +204,7 @@ bool DeterministicRaceDebug::SaveTimelinesPicture() {
     DeterministicRaceVisualizer* visualizer = GetComponent<DeterministicRaceVisualizer>();
     if (!visualizer || !visualizer->SaveTimelinesPicture(PicturePath())) return false;
     engine::Log::Info("Race timelines drawn in " + PicturePath().string(), LOG_EMITTER);
+    onTimelinesDrawn.Invoke(visualizer->TimelinesPicture());
     return true;
 }
 
@@ -471,6 +474,29 @@ bool DeterministicCompetitorDebug::TryGetCurrentTime(float& time) const {
 REGISTER_TYPE(DeterministicRaceDebugPanel, engine::Behaviour) {
     type.Field("raceDebug", &DeterministicRaceDebugPanel::raceDebug);
     type.Field("statusText", &DeterministicRaceDebugPanel::statusText);
+    type.Field("picture", &DeterministicRaceDebugPanel::picture, engine::FieldFlags::Optional);
+}
+
+void DeterministicRaceDebugPanel::Start() {
+    if (DeterministicRaceDebug* race = raceDebug.Get()) {
+        race->onTimelinesDrawn.Add(this, &DeterministicRaceDebugPanel::ShowPicture);
+    }
+}
+
+void DeterministicRaceDebugPanel::OnDestroy() {
+    if (DeterministicRaceDebug* race = raceDebug.Get()) {
+        race->onTimelinesDrawn.Remove(this, &DeterministicRaceDebugPanel::ShowPicture);
+    }
+}
+
+void DeterministicRaceDebugPanel::ShowPicture(const std::string& svg) {
+    engine::ui::Image* image = picture.Get();
+    if (!image) return;
+    // A new name each time: a sprite, once rasterised, keeps its picture.
+    const std::string name = "race/gadgets/debug_timelines_" + std::to_string(++_pictures);
+    engine::render::SpriteLibrary::Shared().AddSvg(name, svg);
+    image->SetSprite(name);
+    image->GetSceneObject().SetActive(true);
 }
 
 void DeterministicRaceDebugPanel::Update() {

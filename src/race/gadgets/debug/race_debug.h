@@ -12,6 +12,7 @@
 #include "engine/async/routine.h"
 #include "engine/base/ordered_map.h"
 #include "engine/object/ref.h"
+#include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
 #include "engine/scene/behaviour.h"
@@ -29,8 +30,9 @@
 // picture of the race's timelines.
 
 namespace engine::ui {
+class Image;
 class Text;
-}
+}  // namespace engine::ui
 
 namespace game {
 
@@ -124,6 +126,9 @@ public:
     deterministic::DeterministicStateMachineManager& StateMachines();
     const std::string& CsvText() const { return _raceStringBuilder; }
 
+    /// Raised with the picture's SVG text each time the timelines are drawn.
+    engine::Signal<const std::string&> onTimelinesDrawn;
+
     std::string sequence;
     int32_t trophies = 1400;
     engine::Ref<DeterministicCompetitorDebug> competitorPrefab;
@@ -207,15 +212,22 @@ private:
 /// the race is over.
 class DeterministicRaceDebugPanel : public engine::Behaviour {
 public:
+    /// Shows the timelines picture just drawn in `picture`.
+    void ShowPicture(const std::string& svg);
+
     engine::Ref<DeterministicRaceDebug> raceDebug;
     engine::Ref<engine::ui::Text> statusText;
+    engine::Ref<engine::ui::Image> picture;
 
 protected:
+    void Start() override;
+    void OnDestroy() override;
     void Update() override;
 
 private:
     REFLECT(DeterministicRaceDebugPanel);
     std::string _shown;
+    int _pictures = 0;
 };
 
 /// One sample of a state machine's history.
