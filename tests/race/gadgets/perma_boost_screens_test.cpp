@@ -32,6 +32,17 @@ using deterministic::DeterministicTerrain;
 using deterministic::PermaBoostBonusMode;
 using deterministic::PermaBoostLeveledItemData;
 
+/// What the screens ask of the champ display, in order: the state and the boost's id.
+struct DisplayRecorder : engine::Object {
+    using Seen = std::vector<std::pair<CharacterUIDisplayEnum, std::string>>;
+    DisplayRecorder() { GameEventBus()->AddListener(this, &DisplayRecorder::On); }
+    void On(CharacterUIDisplayEvent& event) {
+        seen.emplace_back(event.displayState,
+                          event.permaBoostItem ? event.permaBoostItem->ItemID() : "");
+    }
+    Seen seen;
+};
+
 class PermaBoostScreensTest : public uiflow::testing::FlowTest {
 protected:
     void TearDown() override {
@@ -201,17 +212,7 @@ TEST_F(InGamePermaBoostUITest, ABonusWithoutABoostOfItsKindOnItsTerrainShowsNoth
 // boost and, on closing, for it to go.
 TEST_F(PermaBoostScreensTest, TheSingleBoostPopupTellsWhetherTheBoostIsOwned) {
     Load();
-    std::vector<std::pair<CharacterUIDisplayEnum, std::string>> displays;
-    struct Listener : engine::Object {
-        std::vector<std::pair<CharacterUIDisplayEnum, std::string>>* seen = nullptr;
-        void On(CharacterUIDisplayEvent& event) {
-            seen->emplace_back(event.displayState,
-                               event.permaBoostItem ? event.permaBoostItem->ItemID() : "");
-        }
-    };
-    auto& listener = engine::New<Listener>();
-    listener.seen = &displays;
-    GameEventBus()->AddListener(&listener, &Listener::On);
+    auto& displays = engine::New<DisplayRecorder>();
     std::shared_ptr<deterministic::PermaBoostItemData> known;
     ASSERT_TRUE(balancing->permaBoosts->TryGetPermaBoostById("end_fly", known));
     deterministic::SerializedPermaBoostItem row = known->Row();
@@ -222,7 +223,7 @@ TEST_F(PermaBoostScreensTest, TheSingleBoostPopupTellsWhetherTheBoostIsOwned) {
         bool owned;
     } cases[] = {{known, true}, {unknown, false}};
     for (const auto& c : cases) {
-        displays.clear();
+        displays.seen.clear();
         uiflow::UIFlowManager::OpenElement(
             uiflow::UIIds::PermaBoostInfoPopup,
             uiflow::Payload::Of(PermaBoostInfoPopup::OpenParam{c.boost}));
@@ -234,11 +235,12 @@ TEST_F(PermaBoostScreensTest, TheSingleBoostPopupTellsWhetherTheBoostIsOwned) {
         EXPECT_EQ(popup->notOwnedObjects[1]->ActiveSelf(), !c.owned) << c.boost->ItemID();
         uiflow::UIFlowManager::CloseElement(uiflow::UIIds::PermaBoostInfoPopup);
         RunFrames(5);
-        const decltype(displays) expected = {{CharacterUIDisplayEnum::DISPLAY, c.boost->ItemID()},
-                                             {CharacterUIDisplayEnum::HIDE, c.boost->ItemID()}};
-        EXPECT_EQ(displays, expected);
+        const DisplayRecorder::Seen expected = {
+            {CharacterUIDisplayEnum::DISPLAY, c.boost->ItemID()},
+            {CharacterUIDisplayEnum::HIDE, c.boost->ItemID()}};
+        EXPECT_EQ(displays.seen, expected);
     }
-    GameEventBus()->RemoveListener(&listener, &Listener::On);
+    engine::Object::DestroyImmediate(&displays);
 }
 
 // With empty boost tables the abilities popup lists nothing, selects nothing and only asks the
@@ -251,31 +253,21 @@ TEST_F(PermaBoostScreensTest, TheAbilitiesPopupOpensOnTheFirstBoostOrOnNothing) 
     } cases[] = {{"[]", 0, ""}, {"", 10, "start_run"}};
     for (const auto& c : cases) {
         Load(c.boosts);
-        std::vector<std::pair<CharacterUIDisplayEnum, std::string>> displays;
-        struct Listener : engine::Object {
-            std::vector<std::pair<CharacterUIDisplayEnum, std::string>>* seen = nullptr;
-            void On(CharacterUIDisplayEvent& event) {
-                seen->emplace_back(event.displayState,
-                                   event.permaBoostItem ? event.permaBoostItem->ItemID() : "");
-            }
-        };
-        auto& listener = engine::New<Listener>();
-        listener.seen = &displays;
-        GameEventBus()->AddListener(&listener, &Listener::On);
+        auto& displays = engine::New<DisplayRecorder>();
         uiflow::UIFlowManager::OpenElement(uiflow::UIIds::AbilityInfoPopup);
         RunFrames(5);
         auto* popup = root->GetComponentInChildren<AbilityInfoPopup>(true);
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->permaBoostsDisplayer->Views().size(), c.views) << c.boosts;
         EXPECT_EQ(popup->Selected() ? popup->Selected()->ItemID() : "", c.selected);
-        decltype(displays) expected = {{CharacterUIDisplayEnum::HIDE, ""},
-                                       {CharacterUIDisplayEnum::DISPLAY, ""}};
+        DisplayRecorder::Seen expected = {{CharacterUIDisplayEnum::HIDE, ""},
+                                          {CharacterUIDisplayEnum::DISPLAY, ""}};
         if (*c.selected) expected.emplace_back(CharacterUIDisplayEnum::DISPLAY, c.selected);
-        EXPECT_EQ(displays, expected) << c.boosts;
+        EXPECT_EQ(displays.seen, expected) << c.boosts;
         uiflow::UIFlowManager::CloseElement(uiflow::UIIds::AbilityInfoPopup);
         RunFrames(5);
         EXPECT_TRUE(popup->permaBoostsDisplayer->Views().empty()) << "closing gives the views back";
-        GameEventBus()->RemoveListener(&listener, &Listener::On);
+        engine::Object::DestroyImmediate(&displays);
     }
 }
 
