@@ -106,6 +106,9 @@ public:
     void Init(TrophyRoadVerticalPooledScroller& scroller);
     LeagueInfoButton* CurrentButton() const { return _currentLeagueInfoButton.Get(); }
     const std::vector<engine::Ref<LeagueInfoButton>>& Buttons() const { return _buttons; }
+    /// Lets go of the league entries it follows; the list is about to remove entries, and the
+    /// next scroll finds the leagues again.
+    void ForgetLeagues() { Keep({}, {}); }
 
     float _scrollOffset = 200;
     engine::Ref<LeagueInfoButton> _leagueInfoButtonTemplate;

@@ -385,6 +385,7 @@ void TrophyRoadMenu::RefreshIsland() {
     // Every entry from the island's start goes, whatever the old island's length: a longer old
     // island would otherwise leave entries behind.
     const int32_t count = static_cast<int32_t>(_scroller->ItemCount());
+    if (_trophyRoadLeagueInfoButtonsManager) _trophyRoadLeagueInfoButtonsManager->ForgetLeagues();
     if (_islandLevelStartIndex < count)
         _scroller->RemoveRange(_islandLevelStartIndex, count - _islandLevelStartIndex);
     if (TrophyValue() >= GetTrophyRoadManager()->ChampionTrophiesValue()) {

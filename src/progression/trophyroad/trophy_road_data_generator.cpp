@@ -55,10 +55,10 @@ void TrophyRoadDataGenerator::Initialize() {
 
 void TrophyRoadDataGenerator::Initialize(const gamedata::TrophyRoadConfig& config,
                                          bool subLeagueIcons) {
-    _levels.clear();
+    _trophyRoadLevelsList.clear();
     _leagues.clear();
     _leaguesDictionary.clear();
-    _retroactiveLevels.clear();
+    _retroactiveTrophyRoadLevels.clear();
     _initialized = false;
 
     int32_t from = 0;
@@ -68,7 +68,7 @@ void TrophyRoadDataGenerator::Initialize(const gamedata::TrophyRoadConfig& confi
             row.RewardQuantity(), row.LeaderBoardId(), row.ModifierId(), row.OverrideRaceName(),
             row.RewardDisplayType(), row.FeatureUnlock(), row.Biome(), row.NbPlayers());
         from = row.Trophies();
-        _levels.push_back(level);
+        _trophyRoadLevelsList.push_back(level);
         if (level->HasEventUnlock()) {
             _maxTrophiesValueForEventUnlock =
                 std::max(_maxTrophiesValueForEventUnlock, level->ToTrophies());
@@ -91,24 +91,24 @@ void TrophyRoadDataGenerator::Initialize(const gamedata::TrophyRoadConfig& confi
 
     // Only a skin, or a league of the table, is held under its own reward id; a chest or mystery
     // reward whose id merely mentions either would be handed again at every start.
-    for (const auto& level : _levels) {
-        if (IsRetroactiveReward(*level)) _retroactiveLevels.push_back(level);
+    for (const auto& level : _trophyRoadLevelsList) {
+        if (IsRetroactiveReward(*level)) _retroactiveTrophyRoadLevels.push_back(level);
     }
 
-    _numberOfLevels = static_cast<int32_t>(_levels.size());
+    _numberOfLevels = static_cast<int32_t>(_trophyRoadLevelsList.size());
     _numberOfLeagues = static_cast<int32_t>(_leagues.size());
-    engine::StableSort(_levels, [](const TrophyRoadLevelPtr& a, const TrophyRoadLevelPtr& b) {
+    engine::StableSort(_trophyRoadLevelsList, [](const TrophyRoadLevelPtr& a, const TrophyRoadLevelPtr& b) {
         return a->ToTrophies() < b->ToTrophies();
     });
     engine::StableSort(_leagues, [](const LeaguePtr& a, const LeaguePtr& b) {
         return a->Trophies() < b->Trophies();
     });
-    if (_levels.empty()) {
+    if (_trophyRoadLevelsList.empty()) {
         throw std::runtime_error(
             "[TrophyRoadDataGenerator] the TROPHY_ROAD_LEVELS table has no level, so the road "
             "has no end");
     }
-    _maxTrophiesValue = _levels.back()->ToTrophies();
+    _maxTrophiesValue = _trophyRoadLevelsList.back()->ToTrophies();
     _initialized = true;
 }
 

@@ -30,11 +30,13 @@ public:
     void Initialize(const gamedata::TrophyRoadConfig& config, bool subLeagueIcons);
 
     /// Ordered by upper bound.
-    const std::vector<TrophyRoadLevelPtr>& TrophyRoadLevelsList() const { return _levels; }
+    const std::vector<TrophyRoadLevelPtr>& TrophyRoadLevelsList() const {
+        return _trophyRoadLevelsList;
+    }
     /// The fixed levels whose reward is a skin or a league, handed again at start to players who
     /// passed them without owning the reward.
     const std::vector<TrophyRoadLevelPtr>& RetroactiveTrophyRoadLevels() const {
-        return _retroactiveLevels;
+        return _retroactiveTrophyRoadLevels;
     }
     /// One parent league per league id.
     const engine::OrderedMap<std::string, LeaguePtr>& LeaguesDictionary() const {
@@ -53,8 +55,8 @@ public:
     bool IsRetroactiveReward(const TrophyRoadLevel& level) const;
 
 private:
-    std::vector<TrophyRoadLevelPtr> _retroactiveLevels;
-    std::vector<TrophyRoadLevelPtr> _levels;
+    std::vector<TrophyRoadLevelPtr> _retroactiveTrophyRoadLevels;
+    std::vector<TrophyRoadLevelPtr> _trophyRoadLevelsList;
     engine::OrderedMap<std::string, LeaguePtr> _leaguesDictionary;
     std::vector<LeaguePtr> _leagues;
     int32_t _numberOfLevels = 0;

@@ -17,10 +17,12 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/leaderboard_reward.h"
+#include "progression/road/champion_league_cups_page.h"
 #include "progression/road/trophy_road_menu.h"
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
+#include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/win_streak_manager.h"
@@ -94,6 +96,11 @@ void EndGameManager::OnDestroy() {
         remove(State::Close, UIIds::ProgressionPopUp, &EndGameManager::OnCloseProgressionPopUp);
         remove(State::Close, UIIds::BronzeLeaguePopUp, &EndGameManager::OnCloseNewLeaguePopup);
         remove(State::Close, UIIds::EndGameView, &EndGameManager::OnCloseEndGameViewScreen);
+        remove(State::Close, UIIds::TrophyCupInfoPopup, &EndGameManager::OnCloseTrophyCupInfoPopup);
+        remove(State::Close, UIIds::ChampionLeagueCupsPage,
+               &EndGameManager::OnCloseChampionLeagueCupsPage);
+        remove(State::Open, UIIds::ChampionLeagueCupsPage,
+               &EndGameManager::OnOpenChampionLeagueCupsPage);
     }
     AMonoManager::OnDestroy();
 }
@@ -210,8 +217,15 @@ bool EndGameManager::SettleTrophyRoadRace() {
         RewardFromTable(_trophyRoadLeaderboardId, _playerPosition);
     if (!element) return inWinStreak;
     int32_t quantity = element->resourceQuantity;
-    // TODO(progression/trophyroad): in the endless cycle a loss is floored at the first level of
-    // the current island.
+    // In the endless cycle a loss never drops below the current island's first level.
+    if (road && road->IsInEndlessCycle()) {
+        const EndlessCycleManager* endless = road->GetEndlessCycleManager();
+        const auto& island = endless ? endless->CurrentGeneratedIsland() : nullptr;
+        if (island && !island->Levels().empty()) {
+            const int32_t floor = island->Levels().front()->FromTrophies();
+            if (_baseTrophies + quantity < floor) quantity = floor - _baseTrophies;
+        }
+    }
     _leaderboardReward =
         InventoryResourceFactory::ResourceFromResourceId(element->resourceId, quantity);
     if (!_leaderboardReward) return inWinStreak;
@@ -264,8 +278,7 @@ engine::Routine EndGameManager::SetEndGameAsync() {
                 TrophyRoadHelper::ContainsLeague(finished, TrophyRoadHelper::BRONZE_LEAGUE_ID);
         }
         AddTrainingBag(rewards);
-        // TODO(progression/trophyroad): past the road's end, whether the race finishes the island
-        // and its cycle.
+        SettleIsland(reached);
         if (_crownsToAdd + _delayedCrownsToAdd != 0)
             rewards.push_back(
                 std::make_shared<CrownsInventoryResource>(_crownsToAdd + _delayedCrownsToAdd));
@@ -279,6 +292,27 @@ engine::Routine EndGameManager::SetEndGameAsync() {
     Grant(rewards);
     // TODO(missions): the race-end mission event; TODO(analytics): `SendEndRaceAnalytics`.
     co_await engine::NextFrame{};
+}
+
+void EndGameManager::SettleIsland(int32_t reached) {
+    TrophyRoadManager* road = TrophyRoad();
+    if (!road || !road->IsAboveChampion()) return;
+    _isFinishingIsland = reached >= road->MaxTrophiesGeneratedLevel();
+    _isFinishingCycle = false;
+    if (!_isFinishingIsland) return;
+    const EndlessCycleManager* endless = road->GetEndlessCycleManager();
+    const auto& island = endless ? endless->CurrentGeneratedIsland() : nullptr;
+    const auto& cycle = endless ? endless->CurrentGeneratedCycle() : nullptr;
+    if (!island) return;
+    _isFinishingCycle = cycle && island->IslandNumber() + 1 == cycle->TotalIslandCount();
+    // TODO(analytics): the island-completed event, and the cycle-completed one when the cycle
+    // ends, with the endless cycle's island progression.
+    if (_isFinishingCycle) return;
+    InventoryManager* inventory =
+        _inventoryManager ? _inventoryManager.Get() : InventoryManager::Instance();
+    if (!inventory) return;
+    const std::string islandResource = "island_" + island->IslandID();
+    inventory->SetQuantity(islandResource, inventory->GetQuantity(islandResource) + 1);
 }
 
 void EndGameManager::GrantRetroactiveRewards() {
@@ -436,18 +470,118 @@ void EndGameManager::OnCloseProgressionPopUp(const Payload&) {
         if (self) self->OnCloseTrophyRoadPopup();
     };
     UIFlowManager::OpenElement(UIIds::TrophyRoadPopUp, Payload::Of(std::move(param)));
+    EndlessCycleManager* endless = Endless();
+    const bool islandMissing = endless && endless->MustLoadCycle() &&
+                               endless->CurrentGeneratedIsland() &&
+                               endless->CurrentGeneratedIsland()->Levels().empty();
+    if ((_isFinishingIsland || islandMissing) && trophies)
+        trophies->UpdateCurrencyVisually(trophies->CurrentValue());
+    if (_reachIslandCycle && endless) endless->SaveCurrentIslandProgression();
+}
+
+EndlessCycleManager* EndGameManager::Endless() const {
+    TrophyRoadManager* road = TrophyRoad();
+    return road ? road->GetEndlessCycleManager() : nullptr;
 }
 
 void EndGameManager::OnCloseTrophyRoadPopup() {
     SetPlayerActive(false);
-    // TODO(progression): an island finished waits for the next island to be generated; entering
-    // the island cycle shows the cup rules and the cups page.
+    if (_isFinishingIsland) {
+        _waitForIsland = WaitForIslandThenCloseResult();
+        return;
+    }
+    if (_reachIslandCycle && HasScreen(UIIds::TrophyCupInfoPopup) &&
+        HasScreen(UIIds::ChampionLeagueCupsPage)) {
+        // The cup rules and the cups page come between the result and the menus.
+        UIFlowManager::RemoveListener(
+            State::Close, UIIds::EndGameView,
+            CallbackDelegate(this, &EndGameManager::OnCloseEndGameViewScreen));
+        if (_isGettingReward && HasScreen(UIIds::RewardPage)) {
+            _isGettingReward = false;
+            RewardManager::AddUIConfigToReopen(UIIds::TrophyCupInfoPopup);
+            UIFlowManager::OpenElement(UIIds::RewardPage);
+        } else {
+            UIFlowManager::OpenElement(UIIds::TrophyCupInfoPopup);
+        }
+        UIFlowManager::AddListener(
+            State::Close, UIIds::TrophyCupInfoPopup,
+            CallbackDelegate(this, &EndGameManager::OnCloseTrophyCupInfoPopup));
+        UIFlowManager::AddListener(
+            State::Close, UIIds::ChampionLeagueCupsPage,
+            CallbackDelegate(this, &EndGameManager::OnCloseChampionLeagueCupsPage));
+        return;
+    }
     if (_isGettingBronzeLeague && HasScreen(UIIds::BronzeLeaguePopUp)) {
         // TODO(ui/flow): the league level-up sound.
         UIFlowManager::OpenElement(UIIds::BronzeLeaguePopUp);
         return;
     }
     UIFlowManager::CloseElement(UIIds::EndGameView);
+}
+
+engine::Routine EndGameManager::WaitForIslandThenCloseResult() {
+    // The next island is generated as the trophies reach it; the cups page shows it.
+    while (EndlessCycleManager* endless = Endless()) {
+        if (!endless->IsGeneratingIsland()) break;
+        co_await engine::NextFrame{};
+    }
+    UIFlowManager::CloseElement(UIIds::EndGameView);
+}
+
+void EndGameManager::OnCloseTrophyCupInfoPopup(const Payload&) {
+    UIFlowManager::RemoveListener(
+        State::Close, UIIds::TrophyCupInfoPopup,
+        CallbackDelegate(this, &EndGameManager::OnCloseTrophyCupInfoPopup));
+    ChampionLeagueCupsPage::OpenParam param;
+    param.animState = ChampionLeagueCupsPage::CupsPageAnimState::OpenFirstCup;
+    param.showCurrentCup = false;
+    UIFlowManager::OpenElement(UIIds::ChampionLeagueCupsPage, Payload::Of(param));
+}
+
+void EndGameManager::OnCloseChampionLeagueCupsPage(const Payload&) {
+    UIFlowManager::RemoveListener(
+        State::Close, UIIds::ChampionLeagueCupsPage,
+        CallbackDelegate(this, &EndGameManager::OnCloseChampionLeagueCupsPage));
+    OnCloseEndGameViewScreen({});
+    UIFlowManager::AddListener(State::Close, UIIds::EndGameView,
+                               CallbackDelegate(this, &EndGameManager::OnCloseEndGameViewScreen));
+}
+
+void EndGameManager::OpenChampionLeagueCupsPage(bool rewardPageFirst) {
+    using S = ChampionLeagueCupsPage::CupsPageAnimState;
+    ChampionLeagueCupsPage::OpenParam param;
+    param.animState = _reachIslandCycle   ? S::OpenFirstCup
+                      : _isFinishingCycle ? S::OpenValidCycle
+                                          : S::OpenValidIsland;
+    param.showCurrentCup = !_reachIslandCycle;
+    const Payload cups = Payload::Of(param);
+    if (_isFinishingCycle)
+        UIFlowManager::AddListener(
+            State::Open, UIIds::ChampionLeagueCupsPage,
+            CallbackDelegate(this, &EndGameManager::OnOpenChampionLeagueCupsPage));
+    if (rewardPageFirst && HasScreen(UIIds::RewardPage)) {
+        RewardManager::AddUIConfigToReopen(UIIds::ChampionLeagueCupsPage, cups);
+        UIFlowManager::RemoveElement(UIIds::EndGameView);
+        UIFlowManager::OpenElement(UIIds::RewardPage);
+        return;
+    }
+    UIFlowManager::OpenElement(UIIds::ChampionLeagueCupsPage, cups);
+}
+
+void EndGameManager::OnOpenChampionLeagueCupsPage(const Payload& payload) {
+    UIFlowManager::RemoveListener(
+        State::Open, UIIds::ChampionLeagueCupsPage,
+        CallbackDelegate(this, &EndGameManager::OnOpenChampionLeagueCupsPage));
+    const auto* param = payload.TryAs<ChampionLeagueCupsPage::OpenParam>();
+    if (!param || param->animState != ChampionLeagueCupsPage::CupsPageAnimState::OpenValidCycle)
+        return;
+    EndlessCycleManager* endless = Endless();
+    if (!endless) return;
+    if (endless->LastPrestigeRewardGiven() == EndlessCycleManager::NEVER_REACHED_PLAYED_ENDLESS)
+        endless->SetLastPrestigeRewardGiven(-1);
+    RewardsVisibilityParams shown;
+    shown.addRewards = true;
+    endless->TryGiveRemainingCycleRewards(shown);
 }
 
 void EndGameManager::OnCloseNewLeaguePopup(const Payload&) {
@@ -476,7 +610,10 @@ void EndGameManager::OnCloseEndGameViewScreen(const Payload& payload) {
 }
 
 void EndGameManager::NextAfterResult() {
-    // TODO(progression): a finished island opens the champion league's cups page.
+    if (_isMainLeague && _isFinishingIsland) {
+        OpenChampionLeagueCupsPage(_isGettingReward);
+        return;
+    }
     if (_isGettingReward) {
         OpenRewardMenu();
         return;
@@ -509,6 +646,10 @@ void EndGameManager::GoBackToMenus() {
     if (_isMainLeague) {
         // TODO(matchmaking): download the online opponents' trophy-road data.
         if (_isGettingReward) return;
+        if (_isFinishingIsland) {
+            OpenChampionLeagueCupsPage(false);
+            return;
+        }
         UIFlowManager::OpenElement(UIIds::MainPage);
         return;
     }

@@ -23,6 +23,7 @@ namespace game {
 class Character;
 class RaceManager;
 class Currency;
+class EndlessCycleManager;
 class InventoryManager;
 class TrophyRoadLevel;
 class LeaderboardReward;
@@ -165,6 +166,8 @@ private:
     /// Pays the trophy-road race by its ranking and the win streak; answers the streak flag.
     bool SettleTrophyRoadRace();
     /// The passed skin and league rewards the player lacks, granted silently.
+    /// Past the road's end: whether the race finishes the current island and its cycle.
+    void SettleIsland(int32_t reached);
     void GrantRetroactiveRewards();
     void SettleCrowns(bool inWinStreak, bool reachesNewLevel);
     void AddTrainingBag(std::vector<ResourcePtr>& rewards);
@@ -183,6 +186,13 @@ private:
     void OnOpenRewardPage(const uiflow::Payload& payload);
     void OnCloseEndGameViewScreen(const uiflow::Payload& payload);
     void OnCloseTrophyRoadPopup();
+    engine::Routine WaitForIslandThenCloseResult();
+    void OnCloseTrophyCupInfoPopup(const uiflow::Payload& payload);
+    void OnCloseChampionLeagueCupsPage(const uiflow::Payload& payload);
+    void OnOpenChampionLeagueCupsPage(const uiflow::Payload& payload);
+    /// The cups page after a race past the road's end, with the reward page first when asked.
+    void OpenChampionLeagueCupsPage(bool rewardPageFirst);
+    EndlessCycleManager* Endless() const;
     void CloseEndGameView(const uiflow::Payload& payload);
     void CleanResources(const uiflow::Payload& payload);
     void NextAfterResult();
@@ -203,6 +213,7 @@ private:
     bool _reachIslandCycle = false;
     bool _isFinishingIsland = false;
     bool _isFinishingCycle = false;
+    engine::Routine _waitForIsland;
     bool _isOpeningWheel = false;
     bool _receivedATrainingCard = false;
     std::shared_ptr<const training::TrainingPackData> _trainingPack;
