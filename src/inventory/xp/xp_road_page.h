@@ -46,11 +46,16 @@ class Rarity;
 class XpManager;
 class XpRoadPage;
 
+/// The state of a focused card: the current level, a collected one or one still ahead.
+enum class XpItemDisplayerMode : int32_t { Default = 0, Unlocked = 1, Locked = 2 };
+/// The state of a road item, numbered apart from the card's.
+enum class RoadItemMode : int32_t { Default = 0, Locked = 1, Unlocked = 2 };
+
 /// The focused card of one XP level: the level's reward with its name, kind and rarity colour,
 /// the XP gauge toward the level, and whether it is collected, current or still locked.
 class XpItemDisplayer : public engine::Behaviour {
 public:
-    enum class Mode : int32_t { Default = 0, Unlocked = 1, Locked = 2 };
+    using Mode = XpItemDisplayerMode;
 
     static constexpr const char* LOCALIZED_GADGET_KEY = "NEW_GADGET";
     static constexpr const char* LOCALIZED_SHAPE_KEY = "NEW_SKIN";
@@ -145,7 +150,7 @@ private:
 /// or a tick, scaled up as it nears the centre. Tapping it tells where its reward is found.
 class RoadItem : public engine::Behaviour {
 public:
-    enum class Mode : int32_t { Default = 0, Locked = 1, Unlocked = 2 };
+    using Mode = RoadItemMode;
 
     static constexpr const char* ANIM_ON_UNLOCK = "OnUnlock";
     static constexpr const char* ANIM_AFTER_UNLOCK = "AfterUnlock";
