@@ -1,8 +1,10 @@
 #include "content/migrations/migrators_manager.h"
 
 #include "content/migrations/user_data_migrator.h"
+#include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "inventory/currencies/currency.h"
+#include "progression/training/training_manager.h"
 
 namespace game {
 
@@ -13,8 +15,9 @@ void MigratorsManager::BeforeStart() {
 }
 
 int32_t MigratorsManager::CurrentPower() const {
-    // TODO(progression): the training manager's total power of its default container.
-    return 0;
+    GameManager* game = GameManager::Instance();
+    auto* trainings = game ? game->GetManager<training::TrainingManager>() : nullptr;
+    return trainings ? trainings->GetTotalPower() : 0;
 }
 
 void MigratorsManager::SavePreviousState() {

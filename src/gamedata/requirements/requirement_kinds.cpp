@@ -23,6 +23,8 @@
 #include "inventory/currencies/currency.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "progression/training/power_training_container.h"
+#include "progression/training/training_manager.h"
 #include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
@@ -290,21 +292,41 @@ bool PowerRequirement::IsValid(RequirementsFactory& factory) {
     return level && Compares(*level, RequiredPower);
 }
 
-// TODO(progression): the training levels of the default power-training container, and the total.
+namespace {
+
+training::TrainingManager* TrainingOfTheGame() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<training::TrainingManager>() : nullptr;
+}
+
+/// One terrain's level of the player's own power, read from the inventory (a fresh container
+/// holds only its starting levels until it reads).
+std::optional<int32_t> TrainingLevel(size_t terrain) {
+    training::TrainingManager* trainings = TrainingOfTheGame();
+    if (!trainings) return std::nullopt;
+    const auto container = trainings->GetDefaultTrainingContainer();
+    container->UpdateFromInventory();
+    return container->TrainingLevels[terrain];
+}
+
+}  // namespace
+
 std::optional<int32_t> RunPowerRequirement::GetPowerLevel(RequirementsFactory&) {
-    return std::nullopt;
+    return TrainingLevel(0);
 }
 std::optional<int32_t> SwimPowerRequirement::GetPowerLevel(RequirementsFactory&) {
-    return std::nullopt;
+    return TrainingLevel(1);
 }
 std::optional<int32_t> ClimbPowerRequirement::GetPowerLevel(RequirementsFactory&) {
-    return std::nullopt;
+    return TrainingLevel(2);
 }
 std::optional<int32_t> FlyPowerRequirement::GetPowerLevel(RequirementsFactory&) {
-    return std::nullopt;
+    return TrainingLevel(3);
 }
 std::optional<int32_t> TotalPowerRequirement::GetPowerLevel(RequirementsFactory&) {
-    return std::nullopt;
+    training::TrainingManager* trainings = TrainingOfTheGame();
+    if (!trainings) return std::nullopt;
+    return trainings->GetTotalPower();
 }
 // TODO(progression): the total power minus the power of the current road level's AI profile.
 std::optional<int32_t> PowerThresholdRequirement::Observe(RequirementsFactory&) {

@@ -6,8 +6,12 @@
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/text/unicode.h"
 #include "gadgets/equipment.h"
 #include "inventory/currencies/currency.h"
+#include "progression/training/training_data.h"
+#include "progression/training/training_manager.h"
+#include "progression/training/training_slot.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "race/simulation/catalogue/gadget_data_generator.h"
 #include "services/core/services_manager.h"
@@ -95,6 +99,15 @@ void UnlockCondition::DEBUGIsUnlocked() {
                       "UnlockCondition");
 }
 
+namespace {
+
+training::TrainingManager* Trainings() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<training::TrainingManager>() : nullptr;
+}
+
+}  // namespace
+
 bool UnlockCondition::GetIsUnlocked() {
     if (IsGadgetType(conditionType)) {
         _equipment = nullptr;
@@ -138,7 +151,34 @@ bool UnlockCondition::GetIsUnlocked() {
                    currency->MaxCurrencyReached() >=
                        road->GetTrophiesForFeatureUnlock(featureUnlock);
         }
-        // TODO(progression/training): the total power and the trainings.
+        case ConditionType::PlayerPowerAbove:
+        case ConditionType::PlayerPowerEqual: {
+            auto* trainings = Trainings();
+            if (!trainings) return false;
+            const int32_t power = trainings->GetTotalPower();
+            return conditionType == ConditionType::PlayerPowerAbove ? power >= value
+                                                                    : power == value;
+        }
+        case ConditionType::TrainingInProgress: {
+            auto* trainings = Trainings();
+            return trainings && trainings->IsAnySlotInProgress();
+        }
+        case ConditionType::TrainingCanCollect: {
+            auto* trainings = Trainings();
+            return trainings && trainings->CanCollectTraining();
+        }
+        case ConditionType::TrainingCanStart: {
+            auto* trainings = Trainings();
+            return trainings && trainings->CanStartTraining();
+        }
+        case ConditionType::TutorialTrainingBag: {
+            auto* trainings = Trainings();
+            training::TrainingSlot* slot = nullptr;
+            if (!trainings || !trainings->TryGetCurrentRealTrainingBagPopupOpened(slot))
+                return false;
+            const auto pack = slot->CurrentTrainingPackData();
+            return pack && engine::ToLower(pack->PackId()).find("tuto") != std::string::npos;
+        }
         // TODO(events): the game events' progress, levels and definitions.
         // TODO(shop): the rolling special offers.
         // TODO(ui): the open screens and layers.

@@ -154,9 +154,8 @@ int32_t TrainingManager::GetPlayerLevel(const TerrainType* terrain,
         if (asset && terrain && (asset == terrain || asset->Equals(terrain)))
             return LevelOf(levels, i);
     }
-    for (const auto& training : _playerTraining) {
-        if (training && terrain && training->LinkedTerrain() &&
-            training->LinkedTerrain()->Equals(terrain))
+    for (const auto& [asset, training] : _playerUpgradesPerTerrain) {
+        if (asset && training && terrain && (asset.Get() == terrain || asset->Equals(terrain)))
             return training->Level();
     }
     return 0;
@@ -218,7 +217,11 @@ TrainingRaritySpecs* TrainingManager::GetTrainingRarityFromName(const std::strin
 }
 
 void TrainingManager::InitPlayerTrainings() {
-    // Kept for the order of the start; the level of a terrain is found through its asset.
+    _playerUpgradesPerTerrain.clear();
+    for (const auto& training : _playerTraining) {
+        if (training && training->LinkedTerrain())
+            _playerUpgradesPerTerrain.emplace_back(training->LinkedTerrain(), training);
+    }
 }
 
 // ---- Start ------------------------------------------------------------------------------------
@@ -227,7 +230,7 @@ void TrainingManager::EnsureTrainingData() {
     // The game-data loader builds the training tables when it knows this generator; until then
     // the manager builds them from the loaded balancing itself.
     if (auto listed = gamedata::DataClassGenerator::GetDataGenerator<TrainingDataGenerator>()) {
-        s_trainingDataGenerator = std::move(listed);
+        _trainingDataGenerator = std::move(listed);
     } else {
         auto made = std::make_shared<TrainingDataGenerator>();
         try {
@@ -239,8 +242,9 @@ void TrainingManager::EnsureTrainingData() {
             made = std::make_shared<TrainingDataGenerator>();
         }
         made->Register();
-        s_trainingDataGenerator = std::move(made);
+        _trainingDataGenerator = std::move(made);
     }
+    s_trainingDataGenerator = _trainingDataGenerator;
     _requirementsFactory = gamedata::RequirementsFactory::Current();
     if (!_requirementsFactory) {
         _requirementsFactory = std::make_shared<gamedata::RequirementsFactory>();
@@ -252,6 +256,8 @@ void TrainingManager::EnsureTrainingData() {
 void TrainingManager::OnStart() {
     ClearStartedWithoutNotice();
     EnsureTrainingData();
+    _raceCounterResource = std::make_shared<DefaultInventoryResource>(
+        NUMBER_OF_RACES_COUNTER_FOR_TRAINING_BAGS_KEY, 0);
     if (auto* bus = Bus())
         bus->GetEventBus().AddListener(this, &TrainingManager::OnInventoryItemAdded);
     // Without the screens' configs (a test of training alone) there are no screens to hear.
@@ -804,8 +810,14 @@ int32_t TrainingManager::NumberOfRacesCounter() const {
 }
 
 void TrainingManager::SetNumberOfRacesCounter(int32_t value) {
-    if (InventoryManager* inventory = Inventory())
+    InventoryManager* inventory = Inventory();
+    if (!inventory) return;
+    if (!_raceCounterResource) {
         inventory->SetQuantity(NUMBER_OF_RACES_COUNTER_FOR_TRAINING_BAGS_KEY, value);
+        return;
+    }
+    _raceCounterResource->SetQuantity(value);
+    inventory->SetQuantity(*_raceCounterResource, value);
 }
 
 void TrainingManager::IncrementCurrentTrainingCycle() {

@@ -141,6 +141,8 @@ public:
     }
     std::deque<ResourcePtr>& EventPowerQueue() { return _eventPowerQueue; }
     TrainingEvent* OnStartTraining() const { return _onStartTraining.Get(); }
+    TrainingEvent* OnCollectTraining() const { return _onCollectTraining.Get(); }
+    TrainingEvent* OnFinishTraining() const { return _onFinishTraining.Get(); }
     TrainingSlot* InstantTraining() const { return instantTraining.Get(); }
 
     void StartTraining(TrainingSlot& slot);
@@ -241,7 +243,13 @@ private:
 
     static std::shared_ptr<TrainingDataGenerator> s_trainingDataGenerator;
 
+    std::shared_ptr<TrainingDataGenerator> _trainingDataGenerator;
     std::shared_ptr<gamedata::RequirementsFactory> _requirementsFactory;
+    /// The race counter as the inventory keeps it.
+    ResourcePtr _raceCounterResource;
+    /// The level of each terrain asset, filled at start from `_playerTraining`.
+    std::vector<std::pair<engine::Ref<TerrainType>, engine::Ref<PlayerTraining>>>
+        _playerUpgradesPerTerrain;
     std::unique_ptr<upgrader::PowerTrainingContainer> _defaultPowerTrainingContainer;
     std::unique_ptr<upgrader::PowerTrainingContainer> _eventPowerTrainingContainer;
     std::deque<std::shared_ptr<const TrainingData>> _trainingSlotsQueue;

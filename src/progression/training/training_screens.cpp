@@ -14,6 +14,10 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_data_loader.h"
+#include "gamedata/general_config.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_manager.h"
 #include "progression/training/training_assets.h"
@@ -307,14 +311,39 @@ engine::Routine TrainingUIManager::CallToActionRoutine(TrainingUIManager* host) 
 
 // ---- Training popup ---------------------------------------------------------------------------
 
+int32_t TrainingPopup::TrainingBagRewardedMinutes() {
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    return data ? data->GeneralConfig().TrainingBagRewardedMinutes() : 30;
+}
+
+int32_t TrainingPopup::TrainingBagAvailableRewardedPerDay() {
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    return data ? data->GeneralConfig().TrainingBagAvailableRewardedPerDay() : 5;
+}
+
 void TrainingPopup::Awake() {
     AUIFlowBehaviour::Awake();
     // TODO(shop): the rewarded-video button with its daily counter "training_remaining_rewarded"
-    // (trainingBagAvailableRewardedPerDay a day); until rewarded videos exist it stays hidden.
+    // (TrainingBagAvailableRewardedPerDay a day, source SOURCE, location LOCATION); until
+    // rewarded videos exist it stays hidden.
+    if (_startTrainingButton)
+        _startTrainingButton->onClick.Add(this, &TrainingPopup::OnClickStartTraining);
+    if (_instantTrainingButton)
+        _instantTrainingButton->onClick.Add(this, &TrainingPopup::OnClickInstantTraining);
+    if (_rewardedButton) _rewardedButton->onClick.Add(this, &TrainingPopup::OnClickRewarded);
     if (_rewardedText) {
-        _rewardedText->SetText(
-            Localize::TranslateSingleXParam(TRAINING_REWARDED_FLEXIBLE_TIME_KEY, "30"));
+        _rewardedText->SetText(Localize::TranslateSingleXParam(
+            TRAINING_REWARDED_FLEXIBLE_TIME_KEY, std::to_string(TrainingBagRewardedMinutes())));
     }
+}
+
+void TrainingPopup::OnDestroy() {
+    if (_startTrainingButton)
+        _startTrainingButton->onClick.Remove(this, &TrainingPopup::OnClickStartTraining);
+    if (_instantTrainingButton)
+        _instantTrainingButton->onClick.Remove(this, &TrainingPopup::OnClickInstantTraining);
+    if (_rewardedButton) _rewardedButton->onClick.Remove(this, &TrainingPopup::OnClickRewarded);
+    AUIFlowBehaviour::OnDestroy();
 }
 
 void TrainingPopup::OnOpen(const uiflow::Payload& payload) {
@@ -506,6 +535,9 @@ REGISTER_TYPE(TrainingPopup, uiflow::AUIFlowBehaviour) {
     type.Field("queueBecomeVip", &T::queueBecomeVip, optional);
     type.Field("queueAddToQueue", &T::queueAddToQueue, optional);
     type.Field("queueInQueue", &T::queueInQueue, optional);
+    type.Field("_instantTrainingButton", &T::_instantTrainingButton, optional);
+    type.Field("_startTrainingButton", &T::_startTrainingButton, optional);
+    type.Field("_rewardedButton", &T::_rewardedButton, optional);
     type.Method("OnClickStartTraining", &T::OnClickStartTraining);
     type.Method("OnClickInstantTraining", &T::OnClickInstantTraining);
     type.Method("OnClickRewarded", &T::OnClickRewarded);

@@ -15,6 +15,7 @@ namespace engine::animation {
 class ClipPlayer;
 }
 namespace engine::ui {
+class Button;
 class CanvasGroup;
 class Image;
 class RectTransform;
@@ -173,6 +174,11 @@ public:
     static constexpr const char* REWARDED_TRAINING_KEY = "training_remaining_rewarded";
     static constexpr const char* TRAINING_REWARDED_FLEXIBLE_TIME_KEY =
         "TRAINING_REWARDED_FLEXIBLE_TIME";
+    static constexpr const char* TRAINING = "training";
+    static constexpr const char* REWARDED_TRAINING = "rewarded_training";
+    static constexpr const char* TRAINING_SLOT_POPUP = "training_slot_popup";
+    static constexpr const char* SOURCE = "training";
+    static constexpr const char* LOCATION = "rewarded_training";
     static constexpr const char* StateStart = "Start";
     static constexpr const char* StateInProgress = "InProgress";
     static constexpr const char* StateInProgressNoSkip = "InProgressNoSkip";
@@ -205,9 +211,17 @@ public:
     engine::Ref<engine::ui::CanvasGroup> queueBecomeVip;
     engine::Ref<engine::ui::CanvasGroup> queueAddToQueue;
     engine::Ref<engine::ui::CanvasGroup> queueInQueue;
+    engine::Ref<engine::ui::Button> _instantTrainingButton;
+    engine::Ref<engine::ui::Button> _startTrainingButton;
+    engine::Ref<engine::ui::Button> _rewardedButton;
+
+    /// Minutes a watched video takes off, and videos a day, from the game data.
+    static int32_t TrainingBagRewardedMinutes();
+    static int32_t TrainingBagAvailableRewardedPerDay();
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
     void Update() override;
 
 private:

@@ -20,6 +20,10 @@ class EventBusScriptable;
 namespace game::training {
 
 class TrainingPackData;
+class TrainingSlot;
+
+/// A slot's event, with the slot as its argument.
+using TrainingSlotEvent = engine::Signal<TrainingSlot&>;
 
 /// One training slot of the home row: it holds a bag and trains it for the bag's duration. Its
 /// status, bag id and countdown are saved with the player's data under keys made from
@@ -57,7 +61,7 @@ public:
     }
 
     Timer* CurrentTimer() const { return _timer.Get(); }
-    engine::Signal<TrainingSlot&>& OnFinishTraining() { return _onFinishTraining; }
+    TrainingSlotEvent& OnFinishTraining() { return _onFinishTraining; }
     int32_t MainOrder() const { return _mainOrder; }
 
     /// Gems to finish now: of the time left while in progress, else of the bag's whole
@@ -104,7 +108,7 @@ private:
     bool migrated = false;
     GetGemPriceDelegate _getGemPriceAction;
     GetGemPriceDelegate _currentGemPriceAction;
-    engine::Signal<TrainingSlot&> _onFinishTraining;
+    TrainingSlotEvent _onFinishTraining;
 };
 
 }  // namespace game::training

@@ -20,13 +20,6 @@ namespace {
 
 TrainingManager* Trainings() { return TrainingManager::Instance(); }
 
-constexpr const char* STATE_IN_PROGRESS = "InProgress";
-constexpr const char* STATE_FINISHED = "Finished";
-constexpr const char* STATE_FULL = "Full";
-constexpr const char* MARK_EMPTY = "Empty";
-constexpr const char* MARK_ALREADY_CHECKED = "AlreadyChecked";
-constexpr const char* MARK_CHECKED = "Checked";
-
 }  // namespace
 
 std::string TrainingSpriteOf(const std::string& resourceId) {
@@ -62,9 +55,9 @@ void TrainingRaceCountUI::ShowMarks(int32_t toGet, int32_t alreadyChecked, int32
         const auto index = static_cast<int32_t>(i);
         mark->GetSceneObject().SetActive(index < toGet);
         if (index >= toGet) continue;
-        const char* state = index < alreadyChecked ? MARK_ALREADY_CHECKED
-                            : index == checked     ? MARK_CHECKED
-                                                   : MARK_EMPTY;
+        const std::string& state = index < alreadyChecked ? _checkMarkAlreadyValidatedKey
+                                   : index == checked     ? _checkMarkValidatedKey
+                                                          : _checkMarkEmptyKey;
         mark->SetState(state, true);
     }
 }
@@ -82,7 +75,7 @@ void TrainingRaceCountUI::SetUIParameterForHome() {
     const int32_t toGet = pack->NumberOfRacesToGet();
     const int32_t done = NumberOfRacesDone();
     SetTooltip(toGet - done);
-    if (_uiStateMachine) _uiStateMachine->SetState(STATE_IN_PROGRESS, true);
+    if (_uiStateMachine) _uiStateMachine->SetState(_trainingInProgressKey, true);
     ShowMarks(toGet, done, -1);
 }
 
@@ -95,20 +88,20 @@ void TrainingRaceCountUI::SetUIFromEndgame(std::shared_ptr<const TrainingPackDat
     if (_trainingImage) _trainingImage->SetSprite(TrainingSpriteOf(pack->PackId()));
     const int32_t toGet = pack->NumberOfRacesToGet();
     if (toGet <= 1 && bagReceived) {
-        if (_uiStateMachine) _uiStateMachine->SetState(STATE_FINISHED, true);
+        if (_uiStateMachine) _uiStateMachine->SetState(_trainingFinishedKey, true);
         return;
     }
-    if (_uiStateMachine) _uiStateMachine->SetState(STATE_IN_PROGRESS, true);
+    if (_uiStateMachine) _uiStateMachine->SetState(_trainingInProgressKey, true);
     const int32_t done = NumberOfRacesDone();
     // A counter just reset by a received bag stands for a full row.
     const int32_t counted = done == 0 ? toGet : done;
     ShowMarks(toGet, counted - 1, counted - 1);
     if (bagReceived && _uiStateMachine)
-        _uiStateMachine->SetStateAfter(STATE_FINISHED, _lastTickTime);
+        _uiStateMachine->SetStateAfter(_trainingFinishedKey, _lastTickTime);
 }
 
 void TrainingRaceCountUI::SetEmpty() {
-    if (_uiStateMachine) _uiStateMachine->SetState(STATE_FULL, true);
+    if (_uiStateMachine) _uiStateMachine->SetState(_trainingFullKey, true);
 }
 
 // ---- Power panel ------------------------------------------------------------------------------
@@ -296,6 +289,12 @@ REGISTER_TYPE(TrainingRaceCountUI, engine::Behaviour) {
     type.Field("_checkMarks", &T::_checkMarks);
     type.Field("_lastTickTime", &T::_lastTickTime);
     type.Field("_tooltipText", &T::_tooltipText, engine::FieldFlags::Optional);
+    type.Field("_trainingInProgressKey", &T::_trainingInProgressKey);
+    type.Field("_trainingFinishedKey", &T::_trainingFinishedKey);
+    type.Field("_trainingFullKey", &T::_trainingFullKey);
+    type.Field("_checkMarkEmptyKey", &T::_checkMarkEmptyKey);
+    type.Field("_checkMarkAlreadyValidatedKey", &T::_checkMarkAlreadyValidatedKey);
+    type.Field("_checkMarkValidatedKey", &T::_checkMarkValidatedKey);
 }
 
 REGISTER_TYPE(PlayerTrainingUiSlot, engine::Behaviour) {

@@ -61,7 +61,14 @@ public:
     engine::Ref<ui::UIStateMachine> _uiStateMachine;
     std::vector<engine::Ref<ui::UIStateMachine>> _checkMarks;
     float _lastTickTime = 0.5f;
+    /// The words under the marks: how many races are left.
     engine::Ref<engine::ui::Text> _tooltipText;
+    std::string _trainingInProgressKey = "InProgress";
+    std::string _trainingFinishedKey = "Finished";
+    std::string _trainingFullKey = "Full";
+    std::string _checkMarkEmptyKey = "Empty";
+    std::string _checkMarkAlreadyValidatedKey = "AlreadyChecked";
+    std::string _checkMarkValidatedKey = "Checked";
 
 protected:
     void Awake() override;

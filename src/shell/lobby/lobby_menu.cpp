@@ -21,6 +21,7 @@
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/unlock/unlock_condition.h"
+#include "progression/training/training_manager.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
 #include "shell/home/flying_text.h"
@@ -160,9 +161,12 @@ void LobbyMenu::OnOpen(const Payload& payload) {
     _lobbyMenuLoadingTime = static_cast<float>(engine::Clock::UnscaledTime() - openedAt);
     // TODO(matchmaking): outside the champion lobby, the power level of `_savedProfile`.
     _savedRacePowerLevel = engine::TruncateToInt32(_savedRacePower);
-    // TODO(progression): the power button reacts only while the champ's total power is below
-    // `_savedRacePowerLevel`.
-    if (playerPowerButton) playerPowerButton->SetInteractable(false);
+    // The power button reacts only while the champ is weaker than the race's opponents.
+    GameManager* game = GameManager::Instance();
+    auto* trainings = game ? game->GetManager<training::TrainingManager>() : nullptr;
+    if (playerPowerButton)
+        playerPowerButton->SetInteractable(trainings &&
+                                           trainings->GetTotalPower() < _savedRacePowerLevel);
 }
 
 void LobbyMenu::OnOpenLeagueLobby() {

@@ -77,6 +77,8 @@ protected:
 
     TrainingManager* training = nullptr;
     std::vector<TerrainType*> terrains;
+    /// The requirements of the shipped balancing.
+    gamedata::RequirementsFactory& Requirements() { return *_requirements; }
 
 private:
     void MakeAssets() {

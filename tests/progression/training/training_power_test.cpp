@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "gamedata/requirements/requirement_kinds.h"
+#include "gamedata/tables/requirement_tables.h"
 #include "gamedata/tables/training_tables.h"
 #include "inventory/resources/resource_kinds.h"
 #include "race/opponents/character_data.h"
@@ -187,6 +189,34 @@ TEST_F(TrainingPowerTest, RarityLookUpIgnoresCase) {
     EXPECT_EQ(training->GetTrainingRarityFromName("epic"), nullptr);
     EXPECT_EQ(rare.DisplayName(), "RARE");
     engine::Object::DestroyImmediate(&rare);
+}
+
+}  // namespace
+}  // namespace game::training
+
+namespace game::training {
+namespace {
+
+TEST_F(TrainingPowerTest, PowerRequirementsReadTheLevelsTheInventoryHoldsNow) {
+    gameManager->RegisterManager(*training);
+    const auto row = [](const char* type, const char* value) {
+        gamedata::SerializedRequirementItem item;
+        item.REQUIREMENT_ID = "r";
+        item.REQUIREMENT_TYPE = type;
+        item.OPERATION = ">=";
+        item.REQUIREMENT_VALUE = value;
+        return item;
+    };
+    gamedata::RunPowerRequirement run(row("Run Power", "11"));
+    gamedata::FlyPowerRequirement fly(row("Fly Power", "2"));
+    gamedata::TotalPowerRequirement total(row("Total Power", "14"));
+    EXPECT_FALSE(run.IsValid(Requirements()));
+    EXPECT_FALSE(total.IsValid(Requirements()));
+    // A card's points land in the inventory; no refresh of the manager comes in between.
+    manager->SetQuantity("training_run", manager->GetQuantity("training_run") + 10);
+    EXPECT_TRUE(run.IsValid(Requirements()));
+    EXPECT_TRUE(total.IsValid(Requirements()));
+    EXPECT_FALSE(fly.IsValid(Requirements()));
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "inventory/currencies/currency.h"
 #include "inventory/inventory_manager.h"
 #include "platform/localization.h"
+#include "progression/training/power_training_container.h"
+#include "progression/training/training_manager.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/weekly/weekly_theme_open_params.h"
@@ -231,8 +233,15 @@ WeeklyThemeAnalyticsParameters WeeklyThemeManager::GenerateAnalyticsParameters(
         parameters.League = road->GetCurrentLeague();
         parameters.SubLeague = road->GetCurrentSubLeague();
     }
-    // TODO(progression/training): the power level and the four training levels of the training
-    // manager's power container.
+    GameManager* game = GameManager::Instance();
+    if (auto* trainings = game ? game->GetManager<training::TrainingManager>() : nullptr) {
+        upgrader::PowerTrainingContainer& power = trainings->GetPowerTrainingContainer();
+        parameters.TotalPower = power.GetPowerLevel();
+        parameters.RunPower = power.GetRunTrainingLevel();
+        parameters.SwimPower = power.GetSwimTrainingLevel();
+        parameters.ClimbPower = power.GetClimbTrainingLevel();
+        parameters.FlyPower = power.GetFlyTrainingLevel();
+    }
     return parameters;
 }
 

@@ -7,6 +7,9 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/random.h"
+#include "progression/training/training_assets.h"
+#include "progression/training/training_data.h"
+#include "progression/training/training_manager.h"
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/characters/race_lookups.h"
@@ -81,12 +84,18 @@ bool SameText(std::string_view a, std::string_view b) {
            });
 }
 
-/// What the slots hold until the training manager tells.
+training::TrainingManager* Trainings() { return training::TrainingManager::Instance(); }
+
+/// What the training slots hold now; nothing trains without the training manager.
 TrainingSlotsState CurrentSlots() {
-    // TODO(progression): read the training slots: a slot ready to collect or rewards pending,
-    // the pack of the slot in progress, whether a slot is empty; and subscribe to the training
-    // events (started, finished, collected) and the level-up popups' win pose.
-    return {};
+    TrainingSlotsState slots;
+    training::TrainingManager* trainings = Trainings();
+    if (!trainings) return slots;
+    slots.readyToCollect = trainings->CanCollectAny() || trainings->HasPendingToCollect();
+    if (const auto pack = trainings->GetCurrentTrainingPackData())
+        slots.inProgress = TrainingPack{pack->Terrain(), pack->PackRarity()};
+    slots.hasEmptySlot = trainings->HasEmptySlot();
+    return slots;
 }
 
 }  // namespace
@@ -114,6 +123,7 @@ void HomeCharacterAnimator::Awake() {
 }
 
 void HomeCharacterAnimator::OnDestroy() {
+    ListenToTrainings(false);
     for (const auto& config : _configs) {
         if (!config) continue;
         UIFlowManager::RemoveListener(UIFlowManager::State::Open, *config,
@@ -125,11 +135,37 @@ void HomeCharacterAnimator::OnDestroy() {
 
 void HomeCharacterAnimator::OnScreenOpen(const uiflow::Payload&) {
     GetSceneObject().SetActive(true);
+    ListenToTrainings(true);
     InitCharacterAnimator(CurrentSlots());
 }
 
 void HomeCharacterAnimator::OnScreenClose(const uiflow::Payload&) {
+    ListenToTrainings(false);
     GetSceneObject().SetActive(false);
+}
+
+void HomeCharacterAnimator::ListenToTrainings(bool on) {
+    training::TrainingManager* trainings = Trainings();
+    if (on == _listensToTrainings || !trainings) return;
+    _listensToTrainings = on;
+    const training::TrainingEvent::Listener listener(this,
+                                                     &HomeCharacterAnimator::OnTrainingChanged);
+    for (training::TrainingEvent* event :
+         {trainings->OnStartTraining(), trainings->OnCollectTraining(),
+          trainings->OnFinishTraining()}) {
+        if (!event) continue;
+        if (on) {
+            event->AddListener(listener);
+        } else {
+            event->RemoveListener(listener);
+        }
+    }
+    // TODO(race): the win pose on the level-up popups' `PlayHomeWinStateEvent`, once the champ's
+    // controller has one.
+}
+
+void HomeCharacterAnimator::OnTrainingChanged(training::TrainingSlot&) {
+    if (GetSceneObject().ActiveSelf()) InitCharacterAnimator(CurrentSlots());
 }
 
 AnimatorComponent* HomeCharacterAnimator::ChampAnimator() const {
@@ -145,8 +181,7 @@ void HomeCharacterAnimator::InitCharacterAnimator(const TrainingSlotsState& slot
     _refresh = ApplyWhenAnimated(slots, wasActive);
 }
 
-engine::Routine HomeCharacterAnimator::ApplyWhenAnimated(TrainingSlotsState slots,
-                                                         bool wasActive) {
+engine::Routine HomeCharacterAnimator::ApplyWhenAnimated(TrainingSlotsState slots, bool wasActive) {
     if (!ChampAnimator()) co_await engine::WaitUntil{[this] { return ChampAnimator() != nullptr; }};
     Apply(slots);
     GetSceneObject().SetActive(wasActive);
@@ -160,7 +195,8 @@ void HomeCharacterAnimator::Apply(const TrainingSlotsState& slots) {
     } else if (slots.inProgress) {
         ShowTrainingState(*slots.inProgress);
     } else {
-        animator->SetInteger(CharacterIdleInt, slots.hasEmptySlot ? IDLE_POSE : IDLE_START_TRAINING);
+        animator->SetInteger(CharacterIdleInt,
+                             slots.hasEmptySlot ? IDLE_POSE : IDLE_START_TRAINING);
         animator->SetBool(CharacterBool, false);
     }
 }

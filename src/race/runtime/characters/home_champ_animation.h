@@ -19,6 +19,10 @@ class SceneObject;
 class Transform;
 }  // namespace engine
 
+namespace game::training {
+class TrainingSlot;
+}
+
 namespace game {
 
 class CharacterAnimator;
@@ -89,11 +93,15 @@ private:
     REFLECT(HomeCharacterAnimator);
     void OnScreenOpen(const uiflow::Payload& payload);
     void OnScreenClose(const uiflow::Payload& payload);
+    /// A bag started, finished or was collected: the champ takes the pose of the slots now.
+    void OnTrainingChanged(training::TrainingSlot& slot);
+    void ListenToTrainings(bool on);
     engine::Routine ApplyWhenAnimated(TrainingSlotsState slots, bool wasActive);
     void Apply(const TrainingSlotsState& slots);
     engine::animation::Animator* ChampAnimator() const;
 
     engine::Routine _refresh;
+    bool _listensToTrainings = false;
 };
 
 /// While the Christmas event page is up, the champ and the decor around it play animations
