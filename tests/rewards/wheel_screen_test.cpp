@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "../support/offscreen_gl.h"
+#include "engine/assets/asset_database.h"
+#include "engine/render/frame_presenter.h"
+#include "engine/render/image.h"
+
 #include "engine/assets/addressables.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/random.h"
 #include "gamedata/tables/reward_tables.h"
+#include "rewards/displayer/resource_displayer.h"
 #include "rewards/wheel/random_wheel_ui.h"
 #include "rewards/wheel/wheel_strip.h"
 #include "rewards_fixture.h"
@@ -107,8 +116,6 @@ protected:
     }
     bool Shown(const char* child) { return _object->Find(child)->ActiveSelf(); }
     RandomWheelUI* screen = nullptr;
-
-private:
     engine::SceneObject* _object = nullptr;
 };
 
@@ -188,6 +195,33 @@ TEST_F(WheelScreen, TooFewGemsSpendNothingAndAnEmptyWheelOnlyLetsThePlayerLeave)
     EXPECT_TRUE(Shown("NoThanks"));
     screen->LaunchWheel();
     EXPECT_FALSE(screen->IsTurning());
+}
+
+// The wheel drawn headless at both sizes over a page, as the event popup will hold it.
+// QUORVANE_PICTURES=<folder> keeps the pictures for a look.
+TEST_F(WheelScreen, TheCircleDrawsItsEightRewardsAtBothSizes) {
+    engine::SceneObject& page = engine::AssetDatabase::Instantiate("kit/page");
+    _object->GetTransform().SetParent(&page.GetTransform(), false);
+    engine::Random::Seed(2);
+    screen->Init(RandomWheelManager::GetWheelById("wheel_lucky"), 0);
+    ASSERT_TRUE(screen->Item());
+    RunFrames(2);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(screen->_wheelRewards[size_t(i)]->CurrentResourceDisplayed()) << i;
+    for (const glm::ivec2 size : {glm::ivec2(540, 960), glm::ivec2(1080, 1920)}) {
+        auto& gl = ::testsupport::OffscreenGl::At(size.x, size.y);
+        const engine::render::Image picture =
+            engine::render::FramePresenter::Capture(*gl.renderer, size);
+        if (const char* dir = std::getenv("QUORVANE_PICTURES"))
+            engine::render::WritePngFile(
+                picture, (std::filesystem::path(dir) / fmt::format("wheel_{}x{}.png", size.x, size.y))
+                             .string());
+        // The wheel's hub is drawn in the middle of its disc, above the screen's centre.
+        const engine::render::Color hub = picture.Pixel(size.x / 2, int(size.y * 0.40625f));
+        EXPECT_GT(hub.r + hub.g + hub.b, 2.4f) << "the cream hub at " << size.x;
+    }
+    engine::Object::DestroyImmediate(&page);
+    _object = nullptr;
 }
 
 }  // namespace
