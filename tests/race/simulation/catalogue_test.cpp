@@ -56,7 +56,7 @@ Equipment::Quantity Owning(std::vector<std::pair<std::string, int64_t>> levels) 
 
 const std::vector<std::string> kAllGadgets = {"gadget_wings",   "gadget_rocket", "gadget_battery",
                                               "gadget_dynamo",  "gadget_gills",  "gadget_spring",
-                                              "gadget_snowball"};
+                                              "gadget_snowball", "gadget_shoes"};
 
 TEST(GadgetsSection, SetsKeepTheFirstRowAndLiveOperationsRowsTakeTheirPlace) {
     SerializedGadgetItem wings;
