@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gadgets/gadget_pool_manager.h"
+#include "gadgets/gadgets_fixture.h"
+#include "gamedata/tables/misc_tables.h"
+
+namespace game {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::EventJournal;
+
+class EquipmentManagerTest : public testing::GadgetsTest {};
+
+TEST_F(EquipmentManagerTest, TheFirstTokensOfANewSaveUnlockThatGadgetAndPutItInUse) {
+    EventJournal& journal = Listen();
+    EXPECT_EQ(gadgets->CurrentInUseItemId(), -1);
+    EXPECT_EQ(gadgets->CurrentEquipment(), nullptr);
+    // One reward with the tokens of two locked gadgets: both unlock, in reward order.
+    Grant({{"gadget_gills", 3}, {"gadget_wings", 2}});
+    EXPECT_EQ(journal.lines,
+              (Lines{"unlock gadget_gills", "available gadget_gills", "pick gadget_gills",
+                     "unlock gadget_wings", "available gadget_wings"}));
+    const auto gills = Gadget("gadget_gills");
+    EXPECT_EQ(gadgets->CurrentEquipment(), gills);
+    EXPECT_EQ(Held("gadget_gills"), 3);
+    EXPECT_EQ(Held("equipment_level_gadget_gills"), gills->StartingLevel());
+    EXPECT_EQ(Held("equipment_level_gadget_wings"), 3);  // a rare gadget starts at level 3
+    EXPECT_EQ(gadgets->TotalOwnedEquipment(), 2);
+
+    RestartGame();
+    EXPECT_EQ(gadgets->CurrentEquipment(), Gadget("gadget_gills"));
+    EXPECT_EQ(dataCache->GetInt("CURRENT_IN_USE_ITEM_ID", -1), gills->UniqueId());
+}
+
+TEST_F(EquipmentManagerTest, PickingRaisesThePickOnlyForAnotherGadget) {
+    Grant({{"gadget_gills", 1}, {"gadget_rocket", 1}});
+    EventJournal& journal = Listen();
+    EXPECT_FALSE(gadgets->PickEquipment("gadget_gills"));
+    EXPECT_FALSE(gadgets->PickEquipment("gadget_nowhere"));
+    EXPECT_TRUE(gadgets->PickEquipment("gadget_rocket"));
+    gadgets->UnEquip();
+    EXPECT_EQ(journal.lines, (Lines{"pick gadget_rocket", "pick none"}));
+    EXPECT_EQ(gadgets->CurrentInUseItemId(), -1);
+    // A start with no gadget in use takes the first owned one, quietly.
+    RestartGame();
+    EXPECT_EQ(gadgets->CurrentEquipment(), Gadget("gadget_rocket"));
+}
+
+TEST_F(EquipmentManagerTest, TokensForAnOwnedGadgetRaiseNothingNew) {
+    Grant({{"gadget_battery", 50}});
+    EventJournal& journal = Listen();
+    Grant({{"gadget_battery", 5}});
+    EXPECT_TRUE(journal.lines.empty());
+    EXPECT_EQ(Held("gadget_battery"), 55);
+}
+
+TEST_F(EquipmentManagerTest, ASavedIdBeyondTheCountIsKeptWhenAGadgetHasIt) {
+    auto make = [&](int32_t id, const char* name) {
+        return std::make_shared<Equipment>(id, name, &RarityAsset("Common"), "ground", "", "", "",
+                                           "gadgets", false, "", "");
+    };
+    GadgetCatalogue gapped;
+    gapped.SetEquipments({make(1, "gadget_a"), make(20, "gadget_b")});
+    gadgets->SetCatalogue(gapped);
+    gadgets->SetCurrentInUse(20);
+    EXPECT_EQ(gadgets->CurrentEquipment()->UniqueStringId(), "gadget_b");
+    gadgets->SetCurrentInUse(30);
+    EXPECT_EQ(gadgets->CurrentInUseItemId(), 0);
+    EXPECT_EQ(gadgets->CurrentEquipment(), nullptr);
+}
+
+TEST_F(EquipmentManagerTest, TheFavouriteFallsBackToTheGadgetNumberedOne) {
+    EXPECT_EQ(gadgets->FavoriteItemId(), "gadget_wings");
+    gadgets->SetFavoriteItemId("gadget_rocket");
+    RestartGame();
+    EXPECT_EQ(gadgets->FavoriteItemId(), "gadget_rocket");
+    EXPECT_TRUE(Gadget(gadgets->GetDefaultProfileEquipment()));
+}
+
+TEST_F(EquipmentManagerTest, RaritiesAreFoundByNameAndByComparison) {
+    EXPECT_EQ(gadgets->GetEquipmentRaritiesFromString("RaRe"), &RarityAsset("Rare"));
+    EXPECT_THROW(gadgets->GetEquipmentRaritiesFromString("mythic"),
+                 gamedata::UnknownImportedValueException);
+    const auto atLeastRare = gadgets->GetEquipmentRaritiesFromOperation(
+        gamedata::ComparisonOperation::SuperiorOrEqual, "rare");
+    EXPECT_EQ(atLeastRare,
+              (std::vector<EquipmentRaritySpecs*>{&RarityAsset("Rare"), &RarityAsset("Epic"),
+                                                  &RarityAsset("Legendary")}));
+    const auto epics = gadgets->GetEquipmentsWithRarity(gamedata::ComparisonOperation::Equal,
+                                                        &RarityAsset("Epic"));
+    ASSERT_EQ(epics.size(), 2u);
+    EXPECT_EQ(epics[0]->UniqueStringId(), "gadget_rocket");
+}
+
+TEST_F(EquipmentManagerTest, GadgetsWithoutALeagueSortAsEqualsAndKeepTheirOrder) {
+    auto all = gadgets->GetAll();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(EquipmentManager::CompareByRarityAndLeague(*all[0], *all[1]), 0);
+    EXPECT_EQ(EquipmentManager::CompareByRarityAndLeague(*all[1], *all[0]), 0);
+    const auto before = all;
+    EquipmentManager::SortByRarityAndLeague(all);
+    EXPECT_EQ(all, before);
+    EquipmentManager::SortByRarity(all);
+    for (size_t i = 1; i < all.size(); ++i)
+        EXPECT_LE(all[i - 1]->StartingLevel(), all[i]->StartingLevel());
+}
+
+TEST_F(EquipmentManagerTest, UpgradeablesAndBuyablesWeighTokensAndGold) {
+    Grant({{"gadget_battery", 2}});
+    const auto battery = Gadget("gadget_battery");
+    EXPECT_TRUE(gadgets->IsUpgradable(*battery));
+    const int32_t gold = CurrencyAsset("Gold").CurrentValue();
+    inventory->SetQuantity("currency_softcurrency", battery->GetCost() - 1);
+    EXPECT_FALSE(gadgets->IsBuyableAndUpgradable(*battery));
+    inventory->SetQuantity("currency_softcurrency", battery->GetCost());
+    EXPECT_TRUE(gadgets->IsBuyableAndUpgradable(*battery));
+    inventory->SetQuantity("currency_softcurrency", gold);
+}
+
+TEST_F(EquipmentManagerTest, APoolIdIsANamedPoolOrOneGadget) {
+    const auto& named = balancing->pools->GadgetPools();
+    ASSERT_FALSE(named.empty());
+    EXPECT_TRUE(GadgetPoolManager::IsGadgetPool(named.begin()->first));
+    EXPECT_EQ(GadgetPoolManager::GetGadgetPool(named.begin()->first), named.begin()->second);
+    EXPECT_FALSE(GadgetPoolManager::IsGadgetPool("gadget_gills"));
+    EXPECT_EQ(GadgetPoolManager::GetGadgetPool("gadget_gills")->Gadgets(),
+              (std::vector<std::shared_ptr<Equipment>>{Gadget("gadget_gills")}));
+    EXPECT_TRUE(GadgetPoolManager::GetGadgetPool("nothing")->Gadgets().empty());
+}
+
+}  // namespace
+}  // namespace game
