@@ -127,7 +127,9 @@ void HomeEquipmentButton::SetIsUnlocked(bool unlocked) {
 }
 
 void HomeEquipmentButton::OnClick() {
-    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::EquipmentPage);
+    uiflow::UIConfig* config = nullptr;
+    if (!uiflow::UIFlowManager::TryGetConfig(uiflow::UIIds::EquipmentPage, config)) return;
+    uiflow::UIFlowManager::OpenElement(*config);
 }
 
 REGISTER_TYPE(HomeEquipmentButton, engine::Behaviour) {

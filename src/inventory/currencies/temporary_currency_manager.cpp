@@ -11,6 +11,7 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "services/logging/zem_log.h"
+#include "ui/flow/ui_flow_manager.h"
 
 namespace game {
 
@@ -71,8 +72,9 @@ void TemporaryCurrencyManager::DisplayConversionPopUp(TemporaryCurrency& tempora
                                                       int32_t quantity, int32_t convertedQuantity) {
     const CurrencyConversionPopupOpenParam payload =
         GetCurrencyConversionPopupOpenParam(temporaryCurrency, quantity, convertedQuantity);
-    (void)payload;
-    // TODO(ui/flow): open CurrencyConversionPopup with the payload, default open type.
+    if (!uiflow::UIFlowManager::ConfigsSet()) return;
+    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::CurrencyConversionPopup,
+                                       uiflow::Payload::Of(payload));
 }
 
 CurrencyConversionPopupOpenParam TemporaryCurrencyManager::GetCurrencyConversionPopupOpenParam(

@@ -1,0 +1,519 @@
+#include "gadgets/screens/equipment_collection_menu.h"
+
+#include <fmt/format.h>
+
+#include "core/data/game_services.h"
+#include "data/cloud/data_cache.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
+#include "engine/ui/widgets/scroll_view.h"
+#include "gadgets/equipment.h"
+#include "gadgets/equipment_event.h"
+#include "gadgets/screens/equipment_slot_ui.h"
+#include "gadgets/screens/item_unlock_category_ui.h"
+#include "gamedata/game_data_loader.h"
+#include "gamedata/requirements/requirements_factory.h"
+#include "inventory/currencies/currency.h"
+#include "services/logging/zem_log.h"
+#include "ui/flow/localization/localize.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace game {
+namespace {
+
+using pellwick::logging::ZemLog;
+using Item = std::shared_ptr<Equipment>;
+
+constexpr const char* LOG_EMITTER = "EquipmentCollectionMenu";
+
+bool Owned(const Equipment& gadget) { return gadget.IsAvailable() && !gadget.IsLocked(); }
+
+std::string WithoutClone(std::string name) {
+    for (size_t at = name.find("(Clone)"); at != std::string::npos; at = name.find("(Clone)"))
+        name.erase(at, 7);
+    return name;
+}
+
+}  // namespace
+
+// ---- Creation ----------------------------------------------------------------------------------
+
+void EquipmentCollectionMenu::Awake() {
+    DoAwake();
+    uiflow::AUIFlowBehaviour::Awake();
+}
+
+void EquipmentCollectionMenu::DoAwake() {
+    if (EquipmentManager* manager = EquipmentManager::Instance())
+        _allEquipments = manager->GetAll();
+    if (EquipmentEvent* unlock = OnUnlockItemEvent.Get())
+        unlock->AddListener(this, &EquipmentCollectionMenu::OnNewNotifEquipment);
+    if (EquipmentEvent* available = OnNewAvailableItemEvent.Get())
+        available->AddListener(this, &EquipmentCollectionMenu::OnNewAvailable);
+    if (EquipmentEvent* upgradable = OnNewUpgradableItemEvent.Get())
+        upgradable->AddListener(this, &EquipmentCollectionMenu::OnNewUpgradable);
+    _subscribedToAssets = true;
+    CreateAllSlots();
+    FillLists();
+    if (!_slotsAlreadyFilled)
+        FillAllSlots();
+    else
+        UpdateAllSlots();
+    RefreshCategoryBlocks();
+    InitSorters();
+    SortEquipment();
+    if (engine::SceneObject* close = closeButton.Get()) {
+        if (auto* button = close->GetComponent<engine::ui::Button>())
+            button->onClick.Add(this, &EquipmentCollectionMenu::OpenTargetUIId);
+    }
+    // Every new screen object starts at the first mode.
+    if (pellwick::data::DataCache* cache = GameServices::DataCache())
+        cache->SetInt(SortingIndexKey(), 0, true);
+}
+
+void EquipmentCollectionMenu::OnDestroy() {
+    if (_subscribedToAssets) {
+        if (EquipmentEvent* unlock = OnUnlockItemEvent.Get())
+            unlock->RemoveListener(this, &EquipmentCollectionMenu::OnNewNotifEquipment);
+        if (EquipmentEvent* available = OnNewAvailableItemEvent.Get())
+            available->RemoveListener(this, &EquipmentCollectionMenu::OnNewAvailable);
+        if (EquipmentEvent* upgradable = OnNewUpgradableItemEvent.Get())
+            upgradable->RemoveListener(this, &EquipmentCollectionMenu::OnNewUpgradable);
+        _subscribedToAssets = false;
+    }
+    ListenWhileOpen(false);
+    uiflow::AUIFlowBehaviour::OnDestroy();
+}
+
+const std::string& EquipmentCollectionMenu::SortingIndexKey() {
+    if (_sortingIndexKey.empty()) {
+        const std::string name = WithoutClone(GetSceneObject().Name());
+        GetSceneObject().SetName(name);
+        _sortingIndexKey = name + "_" + SORTING_INDEX_KEY;
+    }
+    return _sortingIndexKey;
+}
+
+void EquipmentCollectionMenu::CreateAllSlots() {
+    _collectionCategoriesMap.clear();
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    engine::SceneObject* blockTemplate = collectionCategoryUITemplate.Get();
+    engine::SceneObject* blockParent = collectionCategoryHolder.Get();
+    if (!data || !blockTemplate || !blockParent) return;
+    for (const auto& row : data->CollectionCategoryConfig().Categories()) {
+        if (row.Id().empty()) {
+            ZemLog::Error(LOG_EMITTER, "Collection category id is null");
+            continue;
+        }
+        engine::SceneObject& block =
+            engine::SceneObject::Instantiate(*blockTemplate, &blockParent->GetTransform());
+        block.SetName(row.Id());
+        block.SetActive(true);
+        _collectionCategoriesMap.push_back({row, block.GetComponent<ItemUnlockCategoryUI>(), {}});
+    }
+    // Without a category there is nowhere to put a slot: none is made. A gadget whose category
+    // is missing gets none either, instead of a blank card.
+    engine::SceneObject* slotTemplate = _equipmentSlotUITemplate.Get();
+    if (_collectionCategoriesMap.empty() || !slotTemplate) return;
+    for (const auto& gadget : _allEquipments) {
+        EquipmentCollectionCategoryData* category = CategoryOf(*gadget);
+        if (!category || !category->categoryUI) continue;
+        engine::SceneObject& made =
+            engine::SceneObject::Instantiate(*slotTemplate, category->categoryUI->Holder());
+        made.SetActive(true);
+        EquipmentSlotUI* slot = made.GetComponent<EquipmentSlotUI>();
+        if (!slot) continue;
+        slot->onClickEvent.Add(this, &EquipmentCollectionMenu::OnClickSlot);
+        slot->onClickLockedEvent.Add(this, &EquipmentCollectionMenu::OnClickSlotInfo);
+        slot->onClickNonAvailableEvent.Add(this, &EquipmentCollectionMenu::OnClickSlotInfo);
+        _allSlots.emplace_back(slot);
+    }
+}
+
+EquipmentCollectionMenu::EquipmentCollectionCategoryData* EquipmentCollectionMenu::CategoryOf(
+    const Equipment& equipment) {
+    for (EquipmentCollectionCategoryData& category : _collectionCategoriesMap) {
+        if (category.category.Id() == equipment.CollectionCategory()) return &category;
+    }
+    return nullptr;
+}
+
+void EquipmentCollectionMenu::FillLists() {
+    _allLockedEquipments.clear();
+    for (const auto& gadget : _allEquipments) {
+        if (!Owned(*gadget)) _allLockedEquipments.push_back(gadget);
+    }
+    if (_listsAlreadyFilled) return;
+    for (auto& category : _collectionCategoriesMap) category.equipments.clear();
+    for (const auto& gadget : _allEquipments) {
+        if (EquipmentCollectionCategoryData* category = CategoryOf(*gadget)) {
+            category->equipments.push_back(gadget);
+        } else {
+            ZemLog::Error(LOG_EMITTER,
+                          "[EquipmentCollectionMenu.FillLists] No collection category found for "
+                          "equipment " +
+                              gadget->UniqueStringId() + "... Item will not be displayed!");
+        }
+    }
+    for (auto& category : _collectionCategoriesMap) {
+        if (category.categoryUI) {
+            const auto count = static_cast<int32_t>(category.equipments.size());
+            category.categoryUI->Init(category.category, count - HiddenCount(category.equipments),
+                                      0);
+        }
+    }
+    _listsAlreadyFilled = true;
+}
+
+void EquipmentCollectionMenu::FillAllSlots() {
+    size_t next = 0;
+    for (const auto& gadget : _allEquipments) {
+        EquipmentCollectionCategoryData* category = CategoryOf(*gadget);
+        if (!category || !category->categoryUI) {
+            ZemLog::Error(LOG_EMITTER,
+                          "[EquipmentCollectionMenu.FillAllSlots] No collection category found "
+                          "for equipment " +
+                              gadget->UniqueStringId() + "... Item will not be displayed!");
+            continue;
+        }
+        if (next >= _allSlots.size() || !_allSlots[next]) break;
+        EquipmentSlotUI* slot = _allSlots[next++].Get();
+        if (engine::Transform* holder = category->categoryUI->Holder())
+            slot->GetSceneObject().GetTransform().SetParent(holder, false);
+        slot->GetSceneObject().GetTransform().SetLocalScale({1, 1, 1});
+        slot->SetEquipment(gadget, false);
+        slot->ToggleItemTag(true);
+        slot->HasBeenSeenOnScreen = false;
+        _gadgetsToSlotUis[gadget] = slot;
+        (*_gadgetsToRectTransforms)[gadget] =
+            dynamic_cast<engine::ui::RectTransform*>(&slot->GetSceneObject().GetTransform());
+    }
+    _slotsAlreadyFilled = true;
+}
+
+void EquipmentCollectionMenu::UpdateAllSlots() {
+    for (const auto& [gadget, slot] : _gadgetsToSlotUis) {
+        if (slot) slot->UpdateEquipmentInfos();
+    }
+}
+
+void EquipmentCollectionMenu::RefreshCategoryBlocks() {
+    for (auto& category : _collectionCategoriesMap) {
+        if (!category.categoryUI) continue;
+        int32_t owned = 0;
+        for (const auto& gadget : category.equipments) owned += !gadget->IsLocked();
+        const auto count = static_cast<int32_t>(category.equipments.size());
+        category.categoryUI->Init(category.category, count - HiddenCount(category.equipments),
+                                  owned);
+    }
+}
+
+void EquipmentCollectionMenu::UpdateAllUnlockCategoryUIText() {
+    for (auto& category : _collectionCategoriesMap) {
+        if (!category.categoryUI) continue;
+        int32_t owned = 0;
+        for (const auto& gadget : category.equipments) owned += Owned(*gadget);
+        const auto count = static_cast<int32_t>(category.equipments.size());
+        category.categoryUI->UpdateCountText(count - HiddenCount(category.equipments), owned);
+    }
+}
+
+bool EquipmentCollectionMenu::IsHidden(const Equipment& equipment) const {
+    const std::string& requirement = equipment.ShowRequirement();
+    if (requirement.empty()) return false;
+    const auto requirements = gamedata::RequirementsFactory::Current();
+    return requirements && !requirements->IsValid(requirement);
+}
+
+int32_t EquipmentCollectionMenu::HiddenCount(
+    const std::vector<std::shared_ptr<Equipment>>& list) const {
+    int32_t hidden = 0;
+    for (const auto& gadget : list) hidden += IsHidden(*gadget);
+    return hidden;
+}
+
+void EquipmentCollectionMenu::HandleEquipmentShowRequirements() {
+    for (const auto& gadget : _allEquipments) {
+        if (!IsHidden(*gadget)) continue;
+        const auto found = _gadgetsToSlotUis.find(gadget);
+        if (found == _gadgetsToSlotUis.end() || !found->second) {
+            ZemLog::Error(LOG_EMITTER, "Could not find slot behaviour for equipment: " +
+                                           std::to_string(gadget->UniqueId()));
+            continue;
+        }
+        found->second->GetSceneObject().SetActive(false);
+    }
+}
+
+// ---- Sorting -----------------------------------------------------------------------------------
+
+int EquipmentCollectionMenu::SortLockedEquipments(const Item& a, const Item& b) {
+    // TODO(progression): first by the trophy-road leagues of two unavailable road gadgets.
+    const Rarity* rarityA = a->RarityLink();
+    const Rarity* rarityB = b->RarityLink();
+    if (rarityA && rarityB && rarityA->SortOrder() != rarityB->SortOrder())
+        return rarityA->SortOrder() < rarityB->SortOrder() ? -1 : 1;
+    const int32_t levelA = a->ItemLevel();
+    const int32_t levelB = b->ItemLevel();
+    return (levelA > levelB) - (levelA < levelB);
+}
+
+void EquipmentCollectionMenu::InitSorters() {
+    using Sorter = ui::GadgetCollectionCategoryUISorter;
+    const std::vector<Sorter::Predicate> split = {
+        [](const Item& g) { return !g->IsLocked(); },
+        [](const Item& g) { return !g->IsUnlockedInTrophyRoad() || g->IsAvailable(); }};
+    const std::vector<Sorter::Comparison> subSorting = {
+        &EquipmentCollectionMenu::SortLockedEquipments};
+    const struct {
+        const char* term;
+        bool ownedFilter;
+        std::optional<std::vector<Sorter::Predicate>> filter;
+    } modes[] = {
+        {"COLLECTION_ALL", true, std::nullopt},
+        {"COLLECTION_OWNED", true,
+         std::vector<Sorter::Predicate>{[](const Item& g) { return !Owned(*g); }}},
+        {"COLLECTION_NOT_OWNED", false,
+         std::vector<Sorter::Predicate>{[](const Item& g) { return Owned(*g); }}},
+    };
+    gadgetSorter.clear();
+    for (const auto& mode : modes) {
+        SortMode sorters;
+        for (auto& category : _collectionCategoriesMap) {
+            ItemUnlockCategoryUI* block = category.categoryUI.Get();
+            if (!block || !block->Holder()) {
+                ZemLog::Error(LOG_EMITTER,
+                              "[GenerateSorterArrayForAllCollectionCategories] No collection "
+                              "category found for category " +
+                                  category.category.Id() + "... Item will not be displayed!");
+                continue;
+            }
+            ui::CollectionCategoryHeader header{
+                block->Holder(), block->EmptyText(),
+                [block = engine::Ref<ItemUnlockCategoryUI>(block)](bool ownedFilter) {
+                    if (block) block->SetEmptyText(ownedFilter);
+                }};
+            auto sorter = std::make_shared<Sorter>(mode.ownedFilter, mode.term, std::move(header),
+                                                   split, subSorting, mode.filter);
+            sorter->Init(category.equipments, _gadgetsToRectTransforms);
+            sorters.push_back(std::move(sorter));
+        }
+        gadgetSorter.push_back(std::move(sorters));
+    }
+}
+
+std::string EquipmentCollectionMenu::InitSort() {
+    pellwick::data::DataCache* cache = GameServices::DataCache();
+    sortersIndex = cache ? cache->GetInt(SortingIndexKey(), 0) : 0;
+    if (sortersIndex < 0 || sortersIndex >= static_cast<int32_t>(gadgetSorter.size()))
+        sortersIndex = 0;
+    if (gadgetSorter.empty()) return {};
+    for (const auto& sorter : gadgetSorter[sortersIndex]) sorter->InstantSort();
+    HandleEquipmentShowRequirements();
+    return gadgetSorter[sortersIndex].empty()
+               ? std::string()
+               : gadgetSorter[sortersIndex].front()->LocalizedSortName();
+}
+
+std::string EquipmentCollectionMenu::SortEquipment() {
+    if (gadgetSorter.empty()) return {};
+    _sortRoutine.Stop();
+    _sortRoutine = SortRoutine();
+    const SortMode& mode = gadgetSorter[sortersIndex];
+    return mode.empty() ? std::string() : mode.front()->LocalizedSortName();
+}
+
+engine::Routine EquipmentCollectionMenu::SortRoutine() {
+    isSorting = true;
+    const SortMode mode = gadgetSorter[sortersIndex];
+    std::vector<engine::Routine> running;
+    for (const auto& sorter : mode) running.push_back(sorter->Sort());
+    const auto anySorting = [&mode] {
+        for (const auto& sorter : mode) {
+            if (sorter->IsSorting()) return true;
+        }
+        return false;
+    };
+    while (anySorting()) co_await engine::NextFrame{};
+    if (engine::ui::Text* none = noGadgetText.Get()) {
+        bool anyBlock = false;
+        for (const auto& category : _collectionCategoriesMap)
+            anyBlock |= category.categoryUI && category.categoryUI->GetSceneObject().ActiveSelf();
+        none->GetSceneObject().SetActive(!anyBlock);
+    }
+    HandleEquipmentShowRequirements();
+    isSorting = false;
+}
+
+std::string EquipmentCollectionMenu::OnSortClick() {
+    // TODO(analytics): report the sort click and, on leaving, one "change_filter" with the mode.
+    // A sort stopped with the screen (closed mid-way) is no longer running.
+    if ((isSorting && _sortRoutine.IsRunning()) || gadgetSorter.empty()) return {};
+    sortersIndex = (sortersIndex + 1) % static_cast<int32_t>(gadgetSorter.size());
+    if (pellwick::data::DataCache* cache = GameServices::DataCache())
+        cache->SetInt(SortingIndexKey(), sortersIndex, true);
+    return SortEquipment();
+}
+
+void EquipmentCollectionMenu::OnSortButton() {
+    const std::string name = OnSortClick();
+    if (engine::ui::Text* label = sortText.Get(); label && !name.empty()) label->SetText(name);
+}
+
+int32_t EquipmentCollectionMenu::CountUpgradableEquipment() const {
+    EquipmentManager* manager = EquipmentManager::Instance();
+    if (!manager) return 0;
+    int32_t count = 0;
+    for (const auto& gadget : manager->GetAllUnlocked())
+        count += gadget->CanBeUpgrade() && !gadget->IsMaxLevel();
+    return count;
+}
+
+// ---- Opening and closing -----------------------------------------------------------------------
+
+void EquipmentCollectionMenu::ListenWhileOpen(bool listen) {
+    EquipmentEvent* unlock = OnUnlockItemEvent.Get();
+    EquipmentEvent* upgrade = OnUpgradeItemEvent.Get();
+    EquipmentManager* manager = EquipmentManager::Instance();
+    Currency* gold = manager ? manager->GoldCurrency() : nullptr;
+    if (listen) {
+        if (unlock) unlock->AddListener(this, &EquipmentCollectionMenu::OnUnlockItem);
+        if (upgrade) upgrade->AddListener(this, &EquipmentCollectionMenu::OnUpgradeItem);
+        if (gold) gold->OnCurrencyValueChanged().Add(this, &EquipmentCollectionMenu::OnGoldChanged);
+    } else {
+        if (unlock) unlock->RemoveListener(this, &EquipmentCollectionMenu::OnUnlockItem);
+        if (upgrade) upgrade->RemoveListener(this, &EquipmentCollectionMenu::OnUpgradeItem);
+        if (gold)
+            gold->OnCurrencyValueChanged().Remove(this, &EquipmentCollectionMenu::OnGoldChanged);
+    }
+}
+
+void EquipmentCollectionMenu::OnOpen(const uiflow::Payload&) {
+    _isOpen = true;
+    _sortRoutine.Stop();
+    isSorting = false;
+    // TODO(shell): the lobby open types choose the close button's target (lobby or event lobby)
+    // and lock the collection bar's navigation, once the lobby opens this page.
+    _allNotifiedSlots.clear();
+    ListenWhileOpen(true);
+    FillLists();
+    if (!_slotsAlreadyFilled)
+        FillAllSlots();
+    else
+        UpdateAllSlots();
+    RefreshCategoryBlocks();
+    UpdateAllUnlockCategoryUIText();
+    ShowCounts();
+    const std::string sortName = InitSort();
+    if (engine::ui::Text* label = sortText.Get()) label->SetText(sortName);
+    HandleEquipmentShowRequirements();
+    for (const auto& slot : _allSlots) {
+        if (slot) slot->ToggleNotification(false);
+    }
+    for (const auto& gadget : _allNotifiedEquipments) {
+        const auto found = _gadgetsToSlotUis.find(gadget);
+        if (found == _gadgetsToSlotUis.end() || !found->second) continue;
+        found->second->ToggleNotification(true);
+        _allNotifiedSlots.push_back(found->second);
+    }
+    if (engine::ui::ScrollView* scroll = _scrollInventory.Get())
+        scroll->SetVerticalNormalizedPosition(1);
+}
+
+void EquipmentCollectionMenu::ShowCounts() {
+    if (engine::ui::Text* title = titleText.Get())
+        title->SetText(uiflow::Localize::Translate("GADGETS"));
+    const auto total = static_cast<int32_t>(_allEquipments.size());
+    const auto owned = total - static_cast<int32_t>(_allLockedEquipments.size());
+    if (engine::ui::Text* count = countText.Get())
+        count->SetText(fmt::format("{0}/{1}", owned, total - HiddenCount(_allEquipments)));
+}
+
+void EquipmentCollectionMenu::OnClose(const uiflow::Payload&) {
+    _isOpen = false;
+    ListenWhileOpen(false);
+    // TODO(analytics): the page's close with the current mode's sorter.
+}
+
+// ---- Reactions ---------------------------------------------------------------------------------
+
+void EquipmentCollectionMenu::OnNewNotifEquipment(std::shared_ptr<Equipment> equipment) {
+    if (!equipment) return;
+    if (std::find(_allNotifiedEquipments.begin(), _allNotifiedEquipments.end(), equipment) ==
+        _allNotifiedEquipments.end())
+        _allNotifiedEquipments.push_back(std::move(equipment));
+}
+
+void EquipmentCollectionMenu::OnNewAvailable(std::shared_ptr<Equipment> equipment) {
+    const auto found = _gadgetsToSlotUis.find(equipment);
+    if (found != _gadgetsToSlotUis.end() && found->second) found->second->UpdateEquipmentInfos();
+}
+
+void EquipmentCollectionMenu::OnNewUpgradable(std::shared_ptr<Equipment>) {}
+
+void EquipmentCollectionMenu::OnUnlockItem(std::shared_ptr<Equipment> equipment) {
+    if (!equipment) return;
+    if (EquipmentCollectionCategoryData* category = CategoryOf(*equipment)) {
+        if (category->categoryUI) {
+            int32_t owned = 0;
+            for (const auto& gadget : category->equipments) owned += Owned(*gadget);
+            const auto count = static_cast<int32_t>(category->equipments.size());
+            category->categoryUI->UpdateCountText(count - HiddenCount(category->equipments), owned);
+        }
+    }
+    OnNewAvailable(equipment);
+}
+
+void EquipmentCollectionMenu::OnUpgradeItem(std::shared_ptr<Equipment> equipment) {
+    const auto found = _gadgetsToSlotUis.find(equipment);
+    if (found == _gadgetsToSlotUis.end() || !found->second) return;
+    found->second->UpdateEquipmentInfos();
+    SortEquipment();
+}
+
+void EquipmentCollectionMenu::OnGoldChanged(int32_t, int32_t) { UpdateAllSlots(); }
+
+void EquipmentCollectionMenu::OnClickSlot(EquipmentSlotUI* slot) {
+    if (!slot) return;
+    std::erase(_allNotifiedEquipments, slot->CurrentEquipment());
+    // TODO(shell): refresh the gadget badge of the badge manager.
+    slot->ToggleNotification(false);
+    OnClickSlotInfo(slot);
+}
+
+void EquipmentCollectionMenu::OnClickSlotInfo(EquipmentSlotUI* slot) {
+    if (!slot || !slot->CurrentEquipment()) return;
+    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::RedirectionPopup,
+                                       uiflow::Payload::Of(slot->CurrentEquipment()));
+}
+
+void EquipmentCollectionMenu::OpenTargetUIId() {
+    // TODO(shell): the lobby open type (EVENT for an event lobby, else LOBBY) as the payload.
+    uiflow::UIFlowManager::OpenElement(_targetUIId);
+}
+
+REGISTER_TYPE(EquipmentCollectionMenu, uiflow::AUIFlowBehaviour) {
+    using engine::FieldFlags;
+    type.FullName("Game.EquipmentCollectionMenu");
+    type.Field("OnUnlockItemEvent", &EquipmentCollectionMenu::OnUnlockItemEvent);
+    type.Field("OnUpgradeItemEvent", &EquipmentCollectionMenu::OnUpgradeItemEvent);
+    type.Field("OnNewUpgradableItemEvent", &EquipmentCollectionMenu::OnNewUpgradableItemEvent);
+    type.Field("OnNewAvailableItemEvent", &EquipmentCollectionMenu::OnNewAvailableItemEvent);
+    type.Field("_equipmentSlotUITemplate", &EquipmentCollectionMenu::_equipmentSlotUITemplate);
+    type.Field("_scrollInventory", &EquipmentCollectionMenu::_scrollInventory);
+    type.Field("closeButton", &EquipmentCollectionMenu::closeButton, FieldFlags::Optional);
+    type.Field("collectionCategoryHolder", &EquipmentCollectionMenu::collectionCategoryHolder);
+    type.Field("collectionCategoryUITemplate",
+               &EquipmentCollectionMenu::collectionCategoryUITemplate);
+    type.Field("noGadgetText", &EquipmentCollectionMenu::noGadgetText, FieldFlags::Optional);
+    type.Field("titleText", &EquipmentCollectionMenu::titleText, FieldFlags::Optional);
+    type.Field("countText", &EquipmentCollectionMenu::countText, FieldFlags::Optional);
+    type.Field("sortText", &EquipmentCollectionMenu::sortText, FieldFlags::Optional);
+    type.Method("OnSortButton", &EquipmentCollectionMenu::OnSortButton);
+    type.Method("OpenTargetUIId", &EquipmentCollectionMenu::OpenTargetUIId);
+}
+
+}  // namespace game

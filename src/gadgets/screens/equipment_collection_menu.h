@@ -1,0 +1,143 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/async/routine.h"
+#include "engine/base/ordered_map.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "gadgets/equipment_manager.h"
+#include "gamedata/tables/collection_tables.h"
+#include "ui/flow/ui_flow_behaviours.h"
+#include "ui/widgets/item_sorters.h"
+
+namespace engine {
+class SceneObject;
+}
+namespace engine::ui {
+class RectTransform;
+class ScrollView;
+class Text;
+}  // namespace engine::ui
+
+namespace game {
+
+class EquipmentEvent;
+class EquipmentSlotUI;
+class ItemUnlockCategoryUI;
+
+/// The gadget collection (`EquipmentPage`): every gadget as a slot in the block of its
+/// collection category, with the owned count over the shown count, and a sort button that
+/// cycles all, owned and not owned. Gadgets unlocked while the screen exists are new until
+/// their slot is tapped. A tap on a slot opens the gadget's detail popup. The screen object is
+/// made once by the UI flow; it builds its slots, lists and sorters then. Main thread only.
+class EquipmentCollectionMenu : public uiflow::AUIFlowBehaviour {
+public:
+    static constexpr const char* ANALYTICS_TAB = "Gadget";
+    static constexpr const char* SORTING_INDEX_KEY = "GadgetSortingIndex";
+
+    struct EquipmentCollectionCategoryData {
+        gamedata::SerializedCollectionCategoryItem category;
+        engine::Ref<ItemUnlockCategoryUI> categoryUI;
+        std::vector<std::shared_ptr<Equipment>> equipments;
+    };
+    using SortMode = std::vector<std::shared_ptr<ui::GadgetCollectionCategoryUISorter>>;
+
+    bool ListenOpen() const override { return true; }
+    bool ListenClose() const override { return true; }
+    uiflow::UIIds Id() const override { return uiflow::UIIds::EquipmentPage; }
+    void OnOpen(const uiflow::Payload& payload) override;
+    void OnClose(const uiflow::Payload& payload) override;
+
+    /// The sort button: the next mode's name, or nothing while a sort runs.
+    std::string OnSortClick();
+    /// Bound on the screen's sort button.
+    void OnSortButton();
+    /// Owned gadgets with the tokens for their next level.
+    int32_t CountUpgradableEquipment() const;
+    int32_t NewEquipmentCount() const {
+        return static_cast<int32_t>(_allNotifiedEquipments.size());
+    }
+    int32_t SortersIndex() const { return sortersIndex; }
+    const std::string& SortingIndexKey();
+    void OnClickSlot(EquipmentSlotUI* slot);
+    void OnClickSlotInfo(EquipmentSlotUI* slot);
+    void SetTargetClose(uiflow::UIIds id) { _targetUIId = id; }
+    void OpenTargetUIId();
+
+    /// The comparison of the gadgets not owned: league, then rarity, then level.
+    static int SortLockedEquipments(const std::shared_ptr<Equipment>& a,
+                                    const std::shared_ptr<Equipment>& b);
+
+    engine::Ref<EquipmentEvent> OnUnlockItemEvent;
+    engine::Ref<EquipmentEvent> OnUpgradeItemEvent;
+    engine::Ref<EquipmentEvent> OnNewUpgradableItemEvent;
+    engine::Ref<EquipmentEvent> OnNewAvailableItemEvent;
+    engine::Ref<engine::SceneObject> _equipmentSlotUITemplate;
+    engine::Ref<engine::ui::ScrollView> _scrollInventory;
+    engine::Ref<engine::SceneObject> closeButton;
+    engine::Ref<engine::SceneObject> collectionCategoryHolder;
+    engine::Ref<engine::SceneObject> collectionCategoryUITemplate;
+    engine::Ref<engine::ui::Text> noGadgetText;
+    engine::Ref<engine::ui::Text> titleText;
+    engine::Ref<engine::ui::Text> countText;
+    engine::Ref<engine::ui::Text> sortText;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(EquipmentCollectionMenu);
+
+    void DoAwake();
+    void CreateAllSlots();
+    void FillLists();
+    void FillAllSlots();
+    void UpdateAllSlots();
+    void RefreshCategoryBlocks();
+    void UpdateAllUnlockCategoryUIText();
+    void InitSorters();
+    std::string InitSort();
+    std::string SortEquipment();
+    engine::Routine SortRoutine();
+    void HandleEquipmentShowRequirements();
+    bool IsHidden(const Equipment& equipment) const;
+    int32_t HiddenCount(const std::vector<std::shared_ptr<Equipment>>& list) const;
+    EquipmentCollectionCategoryData* CategoryOf(const Equipment& equipment);
+    void ShowCounts();
+
+    void OnNewNotifEquipment(std::shared_ptr<Equipment> equipment);
+    void OnNewAvailable(std::shared_ptr<Equipment> equipment);
+    void OnNewUpgradable(std::shared_ptr<Equipment> equipment);
+    void OnUnlockItem(std::shared_ptr<Equipment> equipment);
+    void OnUpgradeItem(std::shared_ptr<Equipment> equipment);
+    void OnGoldChanged(int32_t value, int32_t change);
+    void ListenWhileOpen(bool listen);
+
+    EquipmentManager::EquipmentList _allEquipments;
+    EquipmentManager::EquipmentList _allLockedEquipments;
+    std::vector<engine::Ref<EquipmentSlotUI>> _allSlots;
+    EquipmentManager::EquipmentList _allNotifiedEquipments;
+    std::vector<engine::Ref<EquipmentSlotUI>> _allNotifiedSlots;
+    /// In category order (by priority).
+    std::vector<EquipmentCollectionCategoryData> _collectionCategoriesMap;
+    std::map<std::shared_ptr<Equipment>, engine::Ref<EquipmentSlotUI>> _gadgetsToSlotUis;
+    std::shared_ptr<ui::ItemUISorter<Equipment>::CardMap> _gadgetsToRectTransforms =
+        std::make_shared<ui::ItemUISorter<Equipment>::CardMap>();
+    std::vector<SortMode> gadgetSorter;
+    int32_t sortersIndex = 0;
+    bool isSorting = false;
+    bool _isOpen = false;
+    bool _listsAlreadyFilled = false;
+    bool _slotsAlreadyFilled = false;
+    bool _subscribedToAssets = false;
+    uiflow::UIIds _targetUIId = uiflow::UIIds::MainPage;
+    std::string _sortingIndexKey;
+    engine::Routine _sortRoutine;
+};
+
+}  // namespace game

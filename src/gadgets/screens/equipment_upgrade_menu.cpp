@@ -1,0 +1,262 @@
+#include "gadgets/screens/equipment_upgrade_menu.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/animation/animator.h"
+#include "engine/assets/resources.h"
+#include "engine/async/scheduler.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/time/clock.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
+#include "gadgets/equipment.h"
+#include "gadgets/equipment_manager.h"
+#include "gadgets/equipment_rarity_specs.h"
+#include "gadgets/screens/token_counter_ui.h"
+#include "race/gadgets/stats/gadget_stat_values.h"
+#include "ui/flow/localization/localize.h"
+#include "ui/flow/ui_flow_manager.h"
+#include "ui/service/input/game_input.h"
+
+namespace game {
+
+// ---- GadgetStatUpgradeUI -----------------------------------------------------------------------
+
+void GadgetStatUpgradeUI::Show(const std::string& name, const std::string& formattedStat,
+                               const std::string& upgradedFormatedStat, float statDelta,
+                               const std::string& sprite) {
+    if (engine::ui::Text* text = statName.Get()) text->SetText(name);
+    if (engine::ui::Text* text = stat.Get()) text->SetText(formattedStat);
+    if (engine::ui::Text* text = upgradedStat.Get()) text->SetText(upgradedFormatedStat);
+    if (engine::ui::Image* image = statImage.Get(); image && !sprite.empty())
+        image->SetSprite(sprite);
+    // `>=` is false for NaN: a NaN change takes the falling colour.
+    const size_t colour = statDelta >= 0 ? 0 : 1;
+    if (colour < colors.size()) {
+        if (engine::ui::Text* text = upgradedStat.Get()) text->SetColor(colors[colour]);
+        if (engine::ui::Image* arrow = arrowImage.Get()) arrow->SetColor(colors[colour]);
+    }
+}
+
+REGISTER_TYPE(GadgetStatUpgradeUI, engine::Behaviour) {
+    type.FullName("Game.GadgetStatUpgradeUI");
+    type.Field("statName", &GadgetStatUpgradeUI::statName);
+    type.Field("stat", &GadgetStatUpgradeUI::stat);
+    type.Field("upgradedStat", &GadgetStatUpgradeUI::upgradedStat);
+    type.Field("statImage", &GadgetStatUpgradeUI::statImage, engine::FieldFlags::Optional);
+    type.Field("arrowImage", &GadgetStatUpgradeUI::arrowImage, engine::FieldFlags::Optional);
+    type.Field("colors", &GadgetStatUpgradeUI::colors, engine::FieldFlags::Optional);
+}
+
+// ---- EquipmentUpgradeMenu ----------------------------------------------------------------------
+
+void EquipmentUpgradeMenu::Awake() {
+    uiflow::AUIFlowBehaviour::Awake();
+    if (engine::ui::Button* close = _closeBttn.Get())
+        close->onClick.Add(this, &EquipmentUpgradeMenu::OnCloseClick);
+}
+
+void EquipmentUpgradeMenu::OnOpen(const uiflow::Payload& payload) {
+    _isOpen = true;
+    const OpenParam* param = payload.TryAs<OpenParam>();
+    if (!param || !param->equipment) return;
+    OpenPopup(param->equipment, param->equipmentUpgradeInfo);
+}
+
+void EquipmentUpgradeMenu::OpenPopup(std::shared_ptr<Equipment> equipment,
+                                     EquipmentUpgradeInfo info) {
+    // TODO(ui/flow): the UI-appear sound of the sound manager.
+    _currentEquipment = std::move(equipment);
+    FillEquipmentInfo(info);
+    SetCloseEnabled(false);
+    _routine.Stop();
+    _decrement.Stop();
+    _statSequence.Stop();
+    ReleaseLines();
+    CollectStatUpgrades();
+    _routine = PlayUpgradeRoutine(info);
+}
+
+void EquipmentUpgradeMenu::CollectStatUpgrades() {
+    _statUpgradedList.clear();
+    const int32_t level = _currentEquipment->ItemLevel();
+    auto before = MakeGadgetStatValues(_currentEquipment->GetContextualGadgetDTO(level - 1));
+    auto after = MakeGadgetStatValues(_currentEquipment->GetContextualGadgetDTO(level));
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        if (!before[i] || !after[i]) continue;
+        const auto bonus = before[i]->TryGetBonus(*after[i]);
+        if (!bonus) continue;
+        _statUpgradedList.push_back({std::shared_ptr<AGadgetStatValue>(std::move(before[i])),
+                                     std::shared_ptr<AGadgetStatValue>(std::move(after[i])),
+                                     bonus->first});
+    }
+}
+
+void EquipmentUpgradeMenu::ReleaseLines() {
+    for (const auto& line : _lines) {
+        if (line) line->GetSceneObject().SetActive(false);
+    }
+}
+
+void EquipmentUpgradeMenu::FillEquipmentInfo(const EquipmentUpgradeInfo& info) {
+    if (!_currentEquipment) return;
+    const Equipment& gadget = *_currentEquipment;
+    if (engine::ui::Text* name = _itemNameLabel.Get()) name->SetText(gadget.LocalizedDisplayName());
+    _levelPrefix = uiflow::Localize::Translate("LEVEL");
+    // The level is read after the upgrade: the old one is one lower.
+    const int32_t level = gadget.ItemLevel();
+    if (engine::ui::Text* text = previousLevelText.Get())
+        text->SetText(fmt::format("{0} {1}", _levelPrefix, level - 1));
+    if (engine::ui::Text* text = newLevelText.Get())
+        text->SetText(fmt::format("{0} {1}", _levelPrefix, level));
+    if (engine::ui::Image* icon = _itemIcon.Get()) icon->SetSprite(gadget.FullIcon());
+    if (TokenCounterUi* counter = _tokenCounterUi.Get()) {
+        counter->SetCurrentCount(fmt::format("{0} / {1}", info.prevMileStone, info.prevMileStone));
+        counter->SetIsUpgradable(gadget.CanBeUpgrade() && !gadget.IsMaxLevel());
+    }
+}
+
+int32_t EquipmentUpgradeMenu::RarityIndex() const {
+    const EquipmentRaritySpecs* rarity =
+        _currentEquipment ? _currentEquipment->equipmentRarity() : nullptr;
+    if (rarity == _rareRarity.Get()) return 1;
+    if (rarity == _epicRarity.Get()) return 2;
+    if (rarity == _legendaryRarity.Get()) return 3;
+    return 0;
+}
+
+void EquipmentUpgradeMenu::SetCloseEnabled(bool enabled) {
+    if (engine::ui::Button* close = _closeBttn.Get()) close->SetInteractable(enabled);
+}
+
+engine::Routine EquipmentUpgradeMenu::PlayUpgradeRoutine(EquipmentUpgradeInfo info) {
+    FillEquipmentInfo(info);
+    const int32_t background = RarityIndex();
+    for (size_t i = 0; i < _backgrounds.size(); ++i) {
+        if (_backgrounds[i]) _backgrounds[i]->SetActive(int32_t(i) == background);
+    }
+    if (EquipmentManager* manager = EquipmentManager::Instance())
+        manager->DispatchUpgradeEquipmentEvent(_currentEquipment);
+    TokenCounterUi* counter = _tokenCounterUi.Get();
+    if (counter) counter->SetFillAmount(1);
+
+    // The gauge runs down; a tap after the first moments skips to the level-up panel.
+    if (engine::animation::Animator* clips = animator.Get()) clips->Play("Openning");
+    _decrement = DecrementTokens(info.prevMileStone, gaugeAnimDelay);
+    co_await engine::WaitRealtime(std::chrono::duration<double>(FIRST_SKIP_DELAY));
+    _playingAnim = true;
+    _onClickAction = [this] { EndAnim(); };
+    while (_playingAnim) co_await engine::NextFrame{};
+    _onClickAction = nullptr;
+    // TODO(ui/flow): stop the gauge-down sound.
+    _decrement.Stop();
+
+    _statSequence = LaunchStatSequence();
+    if (engine::animation::Animator* clips = animator.Get()) clips->Play("DisplayLevelUpInfo");
+    // TODO(ui/flow): the level-up sound.
+    FillEquipmentInfo(info);
+    if (counter) {
+        counter->SetFillAmount(0);
+        counter->SetIsUpgradable(false);
+        counter->SetCurrentCount(fmt::format("0 / {0}", info.prevTokenCount));
+    }
+    _playingAnim = true;
+    _onClickAction = [this] { EndAnim(); };
+    while (_playingAnim) co_await engine::NextFrame{};
+    _onClickAction = nullptr;
+
+    if (engine::animation::Animator* clips = animator.Get()) clips->Play("Idle");
+    co_await engine::WaitRealtime(std::chrono::duration<double>(CLOSE_DELAY));
+    SetCloseEnabled(true);
+}
+
+engine::Routine EquipmentUpgradeMenu::DecrementTokens(int32_t tokenFrom, float delay) {
+    float elapsed = 0;
+    const float duration = gaugeAnimDuration;
+    co_await engine::WaitRealtime(std::chrono::duration<double>(delay));
+    // TODO(ui/flow): the gauge-down sound, kept by its handler id.
+    TokenCounterUi* counter = _tokenCounterUi.Get();
+    while (elapsed < duration) {
+        elapsed += static_cast<float>(engine::Clock::DeltaTime());
+        const float done = std::clamp(elapsed / duration, 0.f, 1.f);
+        const auto shown = static_cast<int32_t>(std::ceil(tokenFrom - tokenFrom * done));
+        if (counter) {
+            counter->SetCurrentCount(fmt::format("{0} / {1}", shown, tokenFrom));
+            counter->SetFillAmount(1 - elapsed / duration);
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+engine::Routine EquipmentUpgradeMenu::LaunchStatSequence() {
+    if (_statUpgradedList.empty()) co_return;
+    engine::SceneObject* templateObject = statUpgradeTemplate.Get();
+    engine::SceneObject* holder = statUpgradeHolder.Get();
+    if (!templateObject || !holder) co_return;
+    const auto* atlas =
+        engine::Resources::Load<GadgetIconAtlas>(AGadgetStatValue::ICONS_SPRITE_ATLAS_ADDRESS);
+    for (size_t i = 0; i < _statUpgradedList.size(); ++i) {
+        if (i >= _lines.size()) {
+            engine::SceneObject& made =
+                engine::SceneObject::Instantiate(*templateObject, &holder->GetTransform());
+            made.SetName("Stat" + std::to_string(i));
+            _lines.emplace_back(made.GetComponent<GadgetStatUpgradeUI>());
+        }
+        const GadgetStatUprade& entry = _statUpgradedList[i];
+        GadgetStatUpgradeUI* line = _lines[i].Get();
+        if (!line) continue;
+        std::string sprite;
+        if (atlas) sprite = atlas->Address(entry.currentStat->StatSpriteId()).value_or("");
+        line->GetSceneObject().SetActive(true);
+        line->Show(entry.currentStat->StatName(), entry.currentStat->FormattedValue(),
+                   entry.nextStat->FormattedValue(), entry.statDelta, sprite);
+        co_await engine::WaitRealtime(std::chrono::duration<double>(statUpgradeDelay));
+    }
+}
+
+void EquipmentUpgradeMenu::Update() {
+    if (_isOpen && _onClickAction && pellwick::input_system::GameInput::GetMouseButtonDown(0))
+        _onClickAction();
+}
+
+void EquipmentUpgradeMenu::EndAnim() {
+    if (_playingAnim) _playingAnim = false;
+}
+
+void EquipmentUpgradeMenu::OnCloseClick() {
+    ReleaseLines();
+    _statUpgradedList.clear();
+    _isOpen = false;
+    uiflow::UIFlowManager::CloseElement(uiflow::UIIds::EquipmentUpgradePopup);
+    // TODO(inventory): AddFillXpNotification of the XP manager.
+}
+
+REGISTER_TYPE(EquipmentUpgradeMenu, uiflow::AUIFlowBehaviour) {
+    using engine::FieldFlags;
+    type.FullName("Game.EquipmentUpgradeMenu");
+    type.Field("animator", &EquipmentUpgradeMenu::animator, FieldFlags::Optional);
+    type.Field("_backgrounds", &EquipmentUpgradeMenu::_backgrounds, FieldFlags::Optional);
+    type.Field("_closeBttn", &EquipmentUpgradeMenu::_closeBttn);
+    type.Field("previousLevelText", &EquipmentUpgradeMenu::previousLevelText);
+    type.Field("newLevelText", &EquipmentUpgradeMenu::newLevelText);
+    type.Field("_itemNameLabel", &EquipmentUpgradeMenu::_itemNameLabel);
+    type.Field("_itemIcon", &EquipmentUpgradeMenu::_itemIcon);
+    type.Field("_tokenCounterUi", &EquipmentUpgradeMenu::_tokenCounterUi);
+    type.Field("statUpgradeHolder", &EquipmentUpgradeMenu::statUpgradeHolder);
+    type.Field("statUpgradeTemplate", &EquipmentUpgradeMenu::statUpgradeTemplate);
+    type.Field("_commonRarity", &EquipmentUpgradeMenu::_commonRarity);
+    type.Field("_rareRarity", &EquipmentUpgradeMenu::_rareRarity);
+    type.Field("_epicRarity", &EquipmentUpgradeMenu::_epicRarity);
+    type.Field("_legendaryRarity", &EquipmentUpgradeMenu::_legendaryRarity);
+    type.Field("gaugeAnimDelay", &EquipmentUpgradeMenu::gaugeAnimDelay, FieldFlags::Optional);
+    type.Field("gaugeAnimDuration", &EquipmentUpgradeMenu::gaugeAnimDuration, FieldFlags::Optional);
+    type.Field("statUpgradeDelay", &EquipmentUpgradeMenu::statUpgradeDelay, FieldFlags::Optional);
+    type.Method("EndAnim", &EquipmentUpgradeMenu::EndAnim);
+    type.Method("OnCloseClick", &EquipmentUpgradeMenu::OnCloseClick);
+}
+
+}  // namespace game

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/animation/animator.h"
+#include "engine/assets/asset_database.h"
+#include "engine/ui/text.h"
+#include "gadgets/gadgets_fixture.h"
+#include "gadgets/screens/equipment_slot_ui.h"
+#include "gadgets/screens/home_equipment_button.h"
+#include "gadgets/screens/item_unlock_category_ui.h"
+
+namespace game {
+namespace {
+
+class GadgetScreensTest : public testing::GadgetsTest {
+protected:
+    void TearDown() override {
+        for (engine::Ref<engine::SceneObject>& made : _made) {
+            if (made) engine::Object::DestroyImmediate(made.Get());
+        }
+        testing::GadgetsTest::TearDown();
+    }
+    engine::SceneObject& Make(const char* address) {
+        engine::SceneObject& made = engine::AssetDatabase::Instantiate(address);
+        _made.emplace_back(&made);
+        RunFrames(1);
+        return made;
+    }
+    /// The cards built for gadgets, leaving out the screen's own template.
+    static int Cards(engine::SceneObject& page) {
+        int cards = 0;
+        for (EquipmentSlotUI* slot : page.GetComponentsInChildren<EquipmentSlotUI>(true))
+            cards += slot->CurrentEquipment() != nullptr;
+        return cards;
+    }
+
+private:
+    std::vector<engine::Ref<engine::SceneObject>> _made;
+};
+
+TEST_F(GadgetScreensTest, TheHomeBadgeWaitsForTheDearestUpgradeThatHasItsTokens) {
+    // Battery (common) costs 20 gold from level 1, dynamo (rare) 50 from level 3; both have
+    // their tokens.
+    Grant({{"gadget_battery", 5}, {"gadget_dynamo", 9}});
+    engine::SceneObject& button = Make("gadgets/home_equipment_button");
+    auto* home = button.GetComponent<HomeEquipmentButton>();
+    auto* animator = button.GetComponent<engine::animation::Animator>();
+    ASSERT_TRUE(home && animator);
+    const struct {
+        int32_t gold;
+        bool lit;
+    } cases[] = {{30, false}, {50, true}, {10, false}};
+    for (const auto& c : cases) {
+        inventory->SetQuantity("currency_softcurrency", c.gold);
+        home->SetNotification();
+        EXPECT_EQ(home->MaxCost(), 50) << c.gold;
+        EXPECT_EQ(animator->GetBool("New"), c.lit) << c.gold;
+    }
+    EXPECT_TRUE(animator->GetBool("Unlocked"));
+    EXPECT_EQ(home->CurrentEquipment(), Gadget("gadget_battery"));
+}
+
+TEST_F(GadgetScreensTest, TheCollectionPutsEachGadgetInItsCategoryAndBuildsNoBlankCards) {
+    engine::SceneObject& page = Make("gadgets/equipment_page");
+    EXPECT_EQ(Cards(page), static_cast<int>(gadgets->GetAll().size()));
+    auto* block = page.Find("List/Viewport/Content/gadgets");
+    ASSERT_TRUE(block);
+    EXPECT_TRUE(block->ActiveSelf());
+
+    // A balancing without categories gives no card at all, and one without the gadgets'
+    // category none for them.
+    LoadBalancing(testing::EditedDocument({{"game_data.COLLECTION_CATEGORIES", "[]"}}));
+    EXPECT_EQ(Cards(Make("gadgets/equipment_page")), 0);
+    LoadBalancing(testing::EditedDocument({{"game_data.COLLECTION_CATEGORIES",
+                                            R"([{"ID": "other", "ICON": "gadget_wings",
+                                                "DISPLAY_NAME": "GADGETS", "PRIO": 1}])"}}));
+    engine::SceneObject& other = Make("gadgets/equipment_page");
+    EXPECT_EQ(Cards(other), 0);
+    EXPECT_TRUE(other.GetComponentsInChildren<EquipmentSlotUI>(false).empty());
+}
+
+TEST_F(GadgetScreensTest, ACategoryHeaderNeverCountsDown) {
+    engine::SceneObject& block = Make("gadgets/category_block");
+    auto* header = block.GetComponent<ItemUnlockCategoryUI>();
+    header->UpdateCountText(10, 3);
+    header->UpdateCountText(8, 2);
+    EXPECT_EQ(header->countText->GetText(), "3/10");
+    header->SetEmptyText(true);
+    EXPECT_EQ(header->emptyText->GetText(), "You own no gadget of this kind yet.");
+    header->SetEmptyText(false);
+    EXPECT_EQ(header->emptyText->GetText(), "You own every gadget of this kind!");
+}
+
+TEST_F(GadgetScreensTest, ASlotShowsOwnedLockedAndTopLevelStates) {
+    engine::SceneObject& card = Make("gadgets/equipment_slot");
+    auto* slot = card.GetComponent<EquipmentSlotUI>();
+    std::vector<std::string> taps;
+    struct Taps : engine::Object {
+        std::vector<std::string>* lines;
+        void Owned(EquipmentSlotUI*) { lines->push_back("owned"); }
+        void Locked(EquipmentSlotUI*) { lines->push_back("locked"); }
+        void Away(EquipmentSlotUI*) { lines->push_back("not available"); }
+    };
+    Taps& listener = engine::New<Taps>();
+    listener.lines = &taps;
+    slot->onClickEvent.Add(&listener, &Taps::Owned);
+    slot->onClickLockedEvent.Add(&listener, &Taps::Locked);
+    slot->onClickNonAvailableEvent.Add(&listener, &Taps::Away);
+
+    slot->Init(Gadget("gadget_gills"));
+    slot->OnClick();
+    inventory->SetQuantity("equipment_availabilities_gadget_gills", 1);
+    slot->UpdateEquipmentInfos();
+    slot->OnClick();
+    inventory->SetQuantity("gadget_gills", 1);
+    slot->UpdateEquipmentInfos();
+    slot->OnClick();
+    EXPECT_EQ(taps, (std::vector<std::string>{"not available", "locked", "owned"}));
+    EXPECT_EQ(slot->_currentLevelTxt->GetText(), "Level 1");
+    inventory->SetQuantity("equipment_level_gadget_gills", 10);
+    slot->UpdateEquipmentInfos();
+    EXPECT_EQ(slot->_currentLevelTxt->GetText(), "Level 10");
+    engine::Object::DestroyImmediate(&listener);
+}
+
+}  // namespace
+}  // namespace game
