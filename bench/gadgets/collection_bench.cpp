@@ -39,12 +39,12 @@ engine::JsonValue ShippedDocument() {
 /// The shipped balancing and a gadget manager holding 60 gadgets of the four rarities.
 struct Collection {
     game::deterministic::SimulationDataGenerators generators;
-    std::unique_ptr<game::gamedata::GameDataLoader> loader;
+    std::unique_ptr<game::gamedata::BalancingLoader> loader;
     SceneObject* managerObject = nullptr;
 
     Collection() {
         Terms::SetLanguage("en");
-        loader = std::make_unique<game::gamedata::GameDataLoader>(generators.List());
+        loader = std::make_unique<game::gamedata::BalancingLoader>(generators.List());
         loader->Start(ShippedDocument());
         const auto& rarities = game::EquipmentRaritySpecs::AllRarity();
         game::GadgetCatalogue catalogue;

@@ -54,8 +54,8 @@ Equipment::Quantity Owning(std::vector<std::pair<std::string, int64_t>> levels) 
     };
 }
 
-const std::vector<std::string> kAllGadgets = {"gadget_wings",   "gadget_rocket", "gadget_battery",
-                                              "gadget_dynamo",  "gadget_gills",  "gadget_spring",
+const std::vector<std::string> kAllGadgets = {"gadget_wings",    "gadget_rocket", "gadget_battery",
+                                              "gadget_dynamo",   "gadget_gills",  "gadget_spring",
                                               "gadget_snowball", "gadget_shoes"};
 
 TEST(GadgetsSection, SetsKeepTheFirstRowAndLiveOperationsRowsTakeTheirPlace) {
@@ -190,7 +190,7 @@ TEST(DisplayModifiers, NameTheGadgetsEachRowConcerns) {
     } cases[] = {
         {"rare_rush", {1, 2, 4, 6, 7}},  // rarity at least rare
         {"air_refill", {1}},             // the air tag
-        {"long_haul", {1, 2, 3, 4, 5, 6, 7}},
+        {"long_haul", {1, 2, 3, 4, 5, 6, 7, 8}},
         {"veteran_single", {}},  // nobody owns a gadget of level 5 or more
     };
     for (const auto& c : cases) {
@@ -213,10 +213,11 @@ TEST(DisplayModifiers, NameTheGadgetsEachRowConcerns) {
 TEST(DisplayModifiers, ALevelRestrictionFollowsThePlayersGadgets) {
     Balancing balancing;
     const auto& veteran = *balancing.modifiers->ModifiersDictionary().at("veteran_single")[0];
-    balancing.equipments->SetInventory(Owning({{"gadget_wings", 6}, {"gadget_rocket", 2}}));
+    // The battery is common and starts at level 1; an epic gadget would start at 5 already.
+    balancing.equipments->SetInventory(Owning({{"gadget_wings", 6}, {"gadget_battery", 2}}));
     EXPECT_EQ(veteran.ConcernedGadgetIds(), std::vector<int32_t>{1});
-    balancing.equipments->SetInventory(Owning({{"gadget_wings", 6}, {"gadget_rocket", 5}}));
-    EXPECT_EQ(veteran.ConcernedGadgetIds(), (std::vector<int32_t>{1, 2}));
+    balancing.equipments->SetInventory(Owning({{"gadget_wings", 6}, {"gadget_battery", 5}}));
+    EXPECT_EQ(veteran.ConcernedGadgetIds(), (std::vector<int32_t>{1, 3}));
 }
 
 TEST(GadgetPicker, ListsTheManagersGadgetsThatEveryFilterMatches) {
@@ -227,7 +228,7 @@ TEST(GadgetPicker, ListsTheManagersGadgetsThatEveryFilterMatches) {
     ground.SetEquipmentManager(balancing.equipments);
     EXPECT_EQ(StringIds(ground.GetAllConcernGadgets()),
               (std::vector<std::string>{"gadget_rocket", "gadget_battery", "gadget_dynamo",
-                                        "gadget_spring", "gadget_snowball"}));
+                                        "gadget_spring", "gadget_snowball", "gadget_shoes"}));
     EXPECT_EQ(StringIds(ground.GetAvailableConcernGadgets()),
               std::vector<std::string>{"gadget_rocket"});
     GadgetPicker unknownRarity(
