@@ -6,12 +6,15 @@
 #include <limits>
 
 #include "content/migrations/user_data_snapshots.h"
+#include "core/managers/game_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/numeric.h"
 #include "engine/text/number_format.h"
 #include "engine/text/unicode.h"
 #include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/visuals/visual_gadget_so.h"
+#include "progression/trophyroad/league.h"
+#include "progression/trophyroad/trophy_road_manager.h"
 #include "race/simulation/gadgets/gadget_extra_data.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
@@ -99,10 +102,11 @@ int Equipment::CompareTo(const Equipment& other) const {
 
 std::string Equipment::ToString() const {
     const EquipmentRaritySpecs* specs = _equipmentRarity.Get();
-    // TODO(progression): the league's LeagueId once the trophy road tells a gadget's league.
+    const std::shared_ptr<League> league = EquipmentLeague();
     return fmt::format("{0} [{1}] ({2} / Unlock In TR: {3} ({4}) / IsAvailable {5})",
                        _uniqueStringId, _uniqueId, specs ? specs->ToString() : "",
-                       TrueFalse(IsUnlockedInTrophyRoad()), "", TrueFalse(IsAvailable()));
+                       TrueFalse(league != nullptr), league ? league->LeagueId() : "",
+                       TrueFalse(IsAvailable()));
 }
 
 // ---- Inventory ---------------------------------------------------------------------------------
@@ -233,10 +237,10 @@ std::string Equipment::CountToString() const {
 // ---- Trophy road and hall of fame
 // ----------------------------------------------------------------
 
-bool Equipment::IsUnlockedInTrophyRoad() const {
-    // TODO(progression): `GetLeagueFromGadget` of the trophy-road manager, the first league
-    // whose gadget pool holds this gadget.
-    return false;
+std::shared_ptr<League> Equipment::EquipmentLeague() const {
+    GameManager* game = GameManager::Instance();
+    const TrophyRoadManager* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    return road ? road->GetLeagueFromGadget(*this) : nullptr;
 }
 
 bool Equipment::ShouldDisplayHofMarker() const {

@@ -17,6 +17,7 @@
 namespace game {
 
 class EquipmentRaritySpecs;
+class League;
 class UserDataSnapshot;
 class VisualGadgetSO;
 
@@ -129,7 +130,9 @@ public:
     std::string CountToString() const;
 
     // ---- Trophy road and hall of fame
-    bool IsUnlockedInTrophyRoad() const;
+    /// The first trophy-road league whose gadget pool holds this gadget, or null.
+    std::shared_ptr<League> EquipmentLeague() const;
+    bool IsUnlockedInTrophyRoad() const { return EquipmentLeague() != nullptr; }
     bool ShouldDisplayHofMarker() const;
 
     // ---- Texts

@@ -19,6 +19,7 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/reward_model.h"
+#include "progression/trophyroad/league.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_manager.h"
 #include "race/runtime/characters/race_character.h"
@@ -207,9 +208,11 @@ void EquipmentManager::SortByRarity(EquipmentList& equipments) {
     GadgetCatalogue::SortByRarity(equipments);
 }
 
-void EquipmentManager::SortByLeague(EquipmentList&) {
-    // TODO(progression): order by the gadgets' trophy-road leagues (`CompareTo` of League)
-    // once the trophy road tells a gadget's league; until then no gadget has one.
+void EquipmentManager::SortByLeague(EquipmentList& equipments) {
+    engine::StableSort(equipments, [](const auto& a, const auto& b) {
+        const std::shared_ptr<League> left = a->EquipmentLeague();
+        return left && left->CompareTo(b->EquipmentLeague().get()) < 0;
+    });
 }
 
 int EquipmentManager::CompareByRarityAndLeague(const Equipment& a, const Equipment& b) {
@@ -222,8 +225,8 @@ int EquipmentManager::CompareByRarityAndLeague(const Equipment& a, const Equipme
     const EquipmentRaritySpecs* left = a.equipmentRarity();
     const int byRarity =
         left ? Sign(left->CompareTo(b.equipmentRarity())) : (b.equipmentRarity() ? -1 : 0);
-    // TODO(progression): + 10 x the comparison of the two gadgets' leagues.
-    return byRarity;
+    // The league decides; the rarity breaks ties.
+    return byRarity + 10 * Sign(a.EquipmentLeague()->CompareTo(b.EquipmentLeague().get()));
 }
 
 void EquipmentManager::SortByRarityAndLeague(EquipmentList& equipments) {

@@ -17,6 +17,7 @@
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "inventory/currencies/currency.h"
+#include "progression/trophyroad/league.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -251,7 +252,11 @@ void EquipmentCollectionMenu::HandleEquipmentShowRequirements() {
 // ---- Sorting -----------------------------------------------------------------------------------
 
 int EquipmentCollectionMenu::SortLockedEquipments(const Item& a, const Item& b) {
-    // TODO(progression): first by the trophy-road leagues of two unavailable road gadgets.
+    if (a->IsUnlockedInTrophyRoad() && b->IsUnlockedInTrophyRoad() && !a->IsAvailable() &&
+        !b->IsAvailable()) {
+        const std::shared_ptr<League> leagueA = a->EquipmentLeague();
+        if (const int byLeague = leagueA->CompareTo(b->EquipmentLeague().get())) return byLeague;
+    }
     const Rarity* rarityA = a->RarityLink();
     const Rarity* rarityB = b->RarityLink();
     if (rarityA && rarityB && rarityA->SortOrder() != rarityB->SortOrder())
