@@ -38,6 +38,17 @@ bool IsLowerSnakeCase(std::string_view text) {
 
 }  // namespace
 
+std::optional<ParamValue> FromAny(const std::any& value) {
+    if (const auto* text = std::any_cast<std::string>(&value)) return *text;
+    if (const auto* text = std::any_cast<const char*>(&value)) return std::string(*text);
+    if (const auto* flag = std::any_cast<bool>(&value)) return *flag;
+    if (const auto* number = std::any_cast<int32_t>(&value)) return *number;
+    if (const auto* number = std::any_cast<int64_t>(&value)) return *number;
+    if (const auto* number = std::any_cast<float>(&value)) return *number;
+    if (const auto* number = std::any_cast<double>(&value)) return *number;
+    return std::nullopt;
+}
+
 ParamValue FromJson(const engine::JsonValue& value) {
     switch (value.GetType()) {
         case engine::JsonValue::Type::Null:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ using AnalyticsParameters = engine::OrderedMap<std::string, ParamValue>;
 /// A JSON value as a parameter value: null absent, numbers written as integers as 32- or 64-bit
 /// integers, other numbers as doubles, texts as texts; arrays and objects as their JSON text.
 ParamValue FromJson(const engine::JsonValue& value);
+
+/// A value a screen or sorter keeps untyped (text, flag or number) as a parameter value; none
+/// for a kind that cannot be sent.
+std::optional<ParamValue> FromAny(const std::any& value);
 
 /// The text a value travels as: no locale, booleans "True" or "False", floats in their shortest
 /// round-trip form, enumerations by member name, dates as MM/dd/yyyy HH:mm:ss zzz. Absent for an

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "collection/screens/collection_navbar.h"
 #include "core/data/game_services.h"
 #include "core/data/level_manager.h"
 #include "core/resources/resource_asset_center.h"
@@ -94,6 +95,9 @@ void GameManager::InitPOCOManagers() {
     auto& patches = engine::New<InventoryPatchManager>();
     RegisterManager(patches);
     _pocoManagers.emplace_back(patches);
+    auto& collectionNavbar = engine::New<CollectionNavbarManager>();
+    RegisterManager(collectionNavbar);
+    _pocoManagers.emplace_back(collectionNavbar);
     // TODO(core): make and register the plain managers of the features (emoji and coach-icon
     // inventories, perma boosts, tournaments, seasons, missions, perks, vault, daily gift and
     // the others) as each class lands, in their fixed creation order.

@@ -46,6 +46,17 @@ uint32_t Color::ToRgba8() const {
            static_cast<uint32_t>(ToByte(b)) << 16 | static_cast<uint32_t>(ToByte(a)) << 24;
 }
 
+std::string Color::ToHexRgb() const {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const float channel : {r, g, b}) {
+        const uint8_t byte = ToByte(channel);
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 15];
+    }
+    return text;
+}
+
 Color Color::FromHsv(float hue, float saturation, float value, bool hdr) {
     Color color{value, value, value, 1};
     if (saturation != 0 && value != 0) {

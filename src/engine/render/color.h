@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace engine::render {
@@ -29,6 +30,8 @@ struct Color {
     static Color Lerp(const Color& from, const Color& to, float t);
     /// Packs to bytes R, G, B, A in memory order.
     uint32_t ToRgba8() const;
+    /// Six upper-case hexadecimal digits, red, green and blue, without alpha: "FF0000".
+    std::string ToHexRgb() const;
 };
 
 /// A colour of four bytes, each channel 0 to 255.

@@ -63,6 +63,14 @@ render::ClipRect ClipOf(const RectTransform& rect, float scale, float height) {
     return PixelBounds(rect.LocalToWorld(), rect.GetRect(), scale, height);
 }
 
+// The masks' clip narrowed by the graphic's own clipping rectangle, if it has one.
+render::ClipRect ClipOf(const Graphic& graphic, const render::ClipRect& masks, float scale,
+                        float height) {
+    const std::optional<Rect>& own = graphic.RectClipping();
+    if (!own) return masks;
+    return masks.Intersect(PixelBounds(glm::mat4(1), *own, scale, height));
+}
+
 // Wholly outside `visible`, with a margin for text and outlines that run past their rectangles.
 bool Outside(const render::ClipRect& bounds, const render::ClipRect& visible) {
     const float margin = (bounds.y1 - bounds.y0) * 0.5f + 4;
@@ -257,15 +265,16 @@ void CanvasSystem::Rebuild(Canvas& canvas, bool quads) {
     context.targetHeight = Screen::Size().y;
     const render::ClipRect screen{0, 0, Screen::Size().x, Screen::Size().y};
     auto visit = [&](Graphic& graphic, const WalkState& state) {
+        const render::ClipRect clip = ClipOf(graphic, state.clip, scale, Screen::Size().y);
         if (graphic.RaycastTarget())
-            canvas._hits.push_back({Ref<Graphic>(&graphic), state.clip, state.blocks});
-        if (!quads || state.alpha <= 0 || state.clip.Empty()) return;
+            canvas._hits.push_back({Ref<Graphic>(&graphic), clip, state.blocks});
+        if (!quads || state.alpha <= 0 || clip.Empty()) return;
         if (Outside(ClipOf(graphic.GetRectTransform(), scale, Screen::Size().y),
-                    state.clip.Intersect(screen))) {
+                    clip.Intersect(screen))) {
             return;
         }
         context.alpha = state.alpha;
-        context.clip = state.clip;
+        context.clip = clip;
         graphic.Populate(context);
     };
     Walk(canvas.GetRectTransform(), canvas, StateAbove(canvas, scale), scale, /*cull=*/true, visit);
@@ -353,7 +362,7 @@ std::vector<VisibleGraphic> CanvasSystem::VisibleGraphics() {
             if (alpha <= 0) return;
             const render::ClipRect area =
                 ClipOf(graphic.GetRectTransform(), scale, Screen::Size().y)
-                    .Intersect(state.clip)
+                    .Intersect(ClipOf(graphic, state.clip, scale, Screen::Size().y))
                     .Intersect(screen);
             if (!area.Empty()) shown.push_back({&graphic, depth, alpha, area});
         };

@@ -156,6 +156,12 @@ Routine Graphic::FadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
 
 void Graphic::SetRaycastTarget(bool value) { Assign(_raycastTarget, value); }
 
+void Graphic::EnableRectClipping(const Rect& worldRect) {
+    Assign(_rectClipping, std::optional<Rect>(worldRect));
+}
+
+void Graphic::DisableRectClipping() { Assign(_rectClipping, std::optional<Rect>()); }
+
 void Graphic::SetVerticesDirty() {
     if (RectTransform* rect = AsRect(&GetTransform())) rect->SetDrawDirty();
 }

@@ -66,6 +66,12 @@ public:
     /// Whether a canvas point hits the graphic (inside its rectangle, by default).
     virtual bool HitTest(glm::vec2 canvasPoint) const;
 
+    /// Clips this graphic alone, for drawing and hits, to a rectangle in world units (those of
+    /// the root canvas, y up), on top of its masks. It holds until disabled.
+    void EnableRectClipping(const Rect& worldRect);
+    void DisableRectClipping();
+    const std::optional<Rect>& RectClipping() const { return _rectClipping; }
+
     /// What the graphic draws changed: its canvas rebuilds before the next frame.
     void SetVerticesDirty();
     /// A size the graphic states changed: its layout runs again, and it is redrawn.
@@ -93,6 +99,7 @@ protected:
 
     render::Color _color{1, 1, 1, 1};
     bool _raycastTarget = true;
+    std::optional<Rect> _rectClipping;
 
 protected:
     /// Adds the quad for the local rectangle `r` with UVs `uv0`-`uv1` of `region`.

@@ -12,8 +12,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "events/modifiers/display_modifiers.h"
-#include "gadgets/gadget_catalogue.h"
 #include "gadgets/equipment_rarity_specs.h"
+#include "gadgets/gadget_catalogue.h"
 #include "ui/flow/localization/localize.h"
 
 namespace game {
@@ -33,13 +33,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-std::string Hex(engine::render::Color color) {
-    const auto byte = [](float v) {
-        return static_cast<int>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
-    };
-    return fmt::format("{:02X}{:02X}{:02X}", byte(color.r), byte(color.g), byte(color.b));
-}
-
 /// Every "{[...]}" placeholder of `text` replaced by `value`.
 std::string FillBracedPlaceholders(std::string text, const std::string& value) {
     for (size_t at = text.find("{["); at != std::string::npos; at = text.find("{[", at)) {
@@ -54,7 +47,7 @@ std::string FillBracedPlaceholders(std::string text, const std::string& value) {
 }  // namespace
 
 std::string PutHighlightColor(std::string text, engine::render::Color color) {
-    const std::string hex = "#" + Hex(color);
+    const std::string hex = "#" + color.ToHexRgb();
     for (size_t at = text.find(":H:"); at != std::string::npos; at = text.find(":H:", at)) {
         text.replace(at, 3, hex);
         at += hex.size();

@@ -22,23 +22,11 @@ CustomAnalyticsManager* Catalogue() {
     return gameManager ? gameManager->GetManager<CustomAnalyticsManager>() : nullptr;
 }
 
-/// A screen's parameter as the catalogue sends it; kinds it cannot send are left out.
-std::optional<ParamValue> ToParam(const std::any& value) {
-    if (const auto* text = std::any_cast<std::string>(&value)) return *text;
-    if (const auto* text = std::any_cast<const char*>(&value)) return std::string(*text);
-    if (const auto* flag = std::any_cast<bool>(&value)) return *flag;
-    if (const auto* number = std::any_cast<int32_t>(&value)) return *number;
-    if (const auto* number = std::any_cast<int64_t>(&value)) return *number;
-    if (const auto* number = std::any_cast<float>(&value)) return *number;
-    if (const auto* number = std::any_cast<double>(&value)) return *number;
-    return std::nullopt;
-}
-
 std::optional<AnalyticsParameters> ToParams(const AnalyticsParams& analytics) {
     if (!analytics) return std::nullopt;
     AnalyticsParameters parameters;
     for (const auto& [key, value] : *analytics) {
-        if (auto param = ToParam(value)) parameters[key] = std::move(*param);
+        if (auto param = pellwick::analytics::FromAny(value)) parameters[key] = std::move(*param);
     }
     return parameters;
 }
