@@ -86,6 +86,9 @@ void EquipmentCollectionMenu::OnDestroy() {
         _subscribedToAssets = false;
     }
     ListenWhileOpen(false);
+    // The sorters' animations walk this screen's lists: they end with it.
+    _sortRoutine.Stop();
+    StopSorters();
     uiflow::AUIFlowBehaviour::OnDestroy();
 }
 
@@ -323,6 +326,11 @@ std::string EquipmentCollectionMenu::InitSort() {
                : gadgetSorter[sortersIndex].front()->LocalizedSortName();
 }
 
+void EquipmentCollectionMenu::StopSorters() {
+    for (engine::Routine& routine : _sorterRoutines) routine.Stop();
+    _sorterRoutines.clear();
+}
+
 std::string EquipmentCollectionMenu::SortEquipment() {
     if (gadgetSorter.empty()) return {};
     _sortRoutine.Stop();
@@ -334,8 +342,8 @@ std::string EquipmentCollectionMenu::SortEquipment() {
 engine::Routine EquipmentCollectionMenu::SortRoutine() {
     isSorting = true;
     const SortMode mode = gadgetSorter[sortersIndex];
-    std::vector<engine::Routine> running;
-    for (const auto& sorter : mode) running.push_back(sorter->Sort());
+    StopSorters();
+    for (const auto& sorter : mode) _sorterRoutines.push_back(sorter->Sort());
     const auto anySorting = [&mode] {
         for (const auto& sorter : mode) {
             if (sorter->IsSorting()) return true;

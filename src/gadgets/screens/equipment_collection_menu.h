@@ -104,6 +104,7 @@ private:
     std::string InitSort();
     std::string SortEquipment();
     engine::Routine SortRoutine();
+    void StopSorters();
     void HandleEquipmentShowRequirements();
     bool IsHidden(const Equipment& equipment) const;
     int32_t HiddenCount(const std::vector<std::shared_ptr<Equipment>>& list) const;
@@ -138,6 +139,8 @@ private:
     uiflow::UIIds _targetUIId = uiflow::UIIds::MainPage;
     std::string _sortingIndexKey;
     engine::Routine _sortRoutine;
+    /// The running animations of the current mode's sorters.
+    std::vector<engine::Routine> _sorterRoutines;
 };
 
 }  // namespace game
