@@ -20,6 +20,7 @@
 #include "engine/ui/widgets/button.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/resource_kinds.h"
+#include "inventory/xp/xp_manager.h"
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_assets.h"
 #include "progression/training/training_data.h"
@@ -281,8 +282,8 @@ void LevelUpPopup::RefreshPanelOnceStarted() {
 
 void LevelUpPopup::OnPopupClosed(const uiflow::Payload&) {
     if (uiflow::SoundManager* sounds = Sounds()) sounds->PlayUIActionSound();
-    // TODO(inventory): AddFillXpNotification of the XP manager, the fill the reward page held
-    // back.
+    // The XP the reward page held back is announced once the level-ups are over.
+    if (XpManager* xp = XpManager::Instance()) xp->AddFillXpNotification();
 }
 
 void LevelUpPopup::OnAnimationEvent(const engine::animation::AnimationEvent& event) {

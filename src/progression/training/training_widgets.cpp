@@ -42,10 +42,11 @@ int32_t TrainingRaceCountUI::NumberOfRacesDone() const {
 
 void TrainingRaceCountUI::SetTooltip(int32_t races) {
     raceToDoTooltip = races;
-    if (_tooltipText) {
-        _tooltipText->SetText(
-            uiflow::Localize::TranslateSingleXParam("TRAINING_BAG_TOOLTIP", std::to_string(races)));
-    }
+    if (!_tooltipText) return;
+    // One race left reads in the singular.
+    _tooltipText->SetText(races == 1 ? uiflow::Localize::Translate("TRAINING_BAG_TOOLTIP_ONE")
+                                     : uiflow::Localize::TranslateSingleXParam(
+                                           "TRAINING_BAG_TOOLTIP", std::to_string(races)));
 }
 
 void TrainingRaceCountUI::ShowMarks(int32_t toGet, int32_t alreadyChecked, int32_t checked) {
@@ -95,6 +96,7 @@ void TrainingRaceCountUI::SetUIFromEndgame(std::shared_ptr<const TrainingPackDat
     const int32_t done = NumberOfRacesDone();
     // A counter just reset by a received bag stands for a full row.
     const int32_t counted = done == 0 ? toGet : done;
+    if (!bagReceived) SetTooltip(toGet - done);
     ShowMarks(toGet, counted - 1, counted - 1);
     if (bagReceived && _uiStateMachine)
         _uiStateMachine->SetStateAfter(_trainingFinishedKey, _lastTickTime);

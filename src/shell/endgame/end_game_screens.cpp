@@ -12,6 +12,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "inventory/rewards/leaderboard_reward.h"
+#include "progression/training/training_manager.h"
+#include "progression/training/training_widgets.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -218,9 +220,7 @@ void ProgressionPopup::OnOpen(const Payload& payload) {
     const EndGameOpenParam* param = payload.TryAs<EndGameOpenParam>();
     if (!param) return;
     if (leagueProgressSceneObject) leagueProgressSceneObject->SetActive(true);
-    // TODO(progression): the training card after a loss when `CanReceiveBagAfterLose`, and the
-    // training race counter of the bag.
-    if (trainingCardSceneObject) trainingCardSceneObject->SetActive(param->hasWon);
+    ShowTrainingBag(*param);
     if (crownsSceneObject) crownsSceneObject->SetActive(param->crownsToAdd > 0);
     if (crownsNumberText) crownsNumberText->SetText("+" + std::to_string(param->crownsToAdd));
     if (progressionTrophiesToAdd) {
@@ -232,6 +232,20 @@ void ProgressionPopup::OnOpen(const Payload& payload) {
     }
     if (confettisFx) confettisFx->SetActive(param->hasWon);
     SetProgressionGlobal(*param);
+}
+
+void ProgressionPopup::ShowTrainingBag(const EndGameOpenParam& param) {
+    auto* trainings = training::TrainingManager::Instance();
+    const bool shown = param.hasWon || (trainings && trainings->CanReceiveBagAfterLose());
+    if (trainingCardSceneObject) trainingCardSceneObject->SetActive(shown);
+    if (!shown || !trainingRaceCountUI) return;
+    if (!trainings) {
+        trainingRaceCountUI->SetEmpty();
+    } else if (trainings->HasEmptySlot() || param.receivedTrainingCard) {
+        trainingRaceCountUI->SetUIFromEndgame(param.trainingPack, param.receivedTrainingCard);
+    } else {
+        trainingRaceCountUI->SetEmpty();
+    }
 }
 
 void ProgressionPopup::OnContinue() { UIFlowManager::CloseElement(UIIds::ProgressionPopUp); }
@@ -284,6 +298,8 @@ REGISTER_TYPE(ProgressionPopup, ProgressionPopupBase) {
     type.Field("confettisFx", &ProgressionPopup::confettisFx, engine::Optional);
     type.Field("leagueProgressSceneObject", &ProgressionPopup::leagueProgressSceneObject,
                engine::Optional);
+    type.Field("trainingRaceCountUI", &ProgressionPopup::trainingRaceCountUI,
+               engine::FieldFlags::Optional);
     type.Field("trainingCardSceneObject", &ProgressionPopup::trainingCardSceneObject,
                engine::Optional);
     type.Field("progressionTrophiesToAdd", &ProgressionPopup::progressionTrophiesToAdd);

@@ -21,6 +21,10 @@ class Text;
 }  // namespace ui
 }  // namespace engine
 
+namespace game::training {
+class TrainingRaceCountUI;
+}
+
 namespace game {
 
 /// The translation of "POSITION_n" for a finishing position: "1st", "2nd"...
@@ -154,12 +158,16 @@ public:
     void OnOpen(const uiflow::Payload& payload) override;
     void OnClose(const uiflow::Payload&) override {}
     void OnContinue();
+    /// The bag area after a win, or after a loss when the cycle gives bags anyway: the race
+    /// counter of the bag in force, or "full" when no slot is free and no bag came.
+    void ShowTrainingBag(const EndGameOpenParam& param);
 
     engine::Ref<engine::SceneObject> crownsSceneObject;
     engine::Ref<engine::ui::Text> crownsNumberText;
     engine::Ref<engine::SceneObject> confettisFx;
     engine::Ref<engine::SceneObject> leagueProgressSceneObject;
     engine::Ref<engine::SceneObject> trainingCardSceneObject;
+    engine::Ref<training::TrainingRaceCountUI> trainingRaceCountUI;
     engine::Ref<engine::ui::Text> progressionTrophiesToAdd;
     engine::render::Color positiveTrophiesColor{1, 1, 1, 1};
     engine::render::Color negativeTrophiesColor{1, 0, 0, 1};
