@@ -96,8 +96,19 @@ TEST_F(CollectionFrameTest, TheSortTextTakesTheArrowColourAndNavigationShowsTheT
             return next;
         },
         CollectionNavbar::CollectionPage::Gadgets, true);
-    EXPECT_TRUE(gadgets.ActiveSelf());
+    EXPECT_FALSE(gadgets.ActiveSelf()) << "a lone tab leads nowhere";
     EXPECT_FALSE(skins.ActiveSelf()) << "the skin collection has no screen to open";
+    navbar.skinConfig = &engine::New<uiflow::UIConfig>();
+    navbar.Init(
+        "Gadgets", "2/8", "All",
+        [&] {
+            ++sorts;
+            return next;
+        },
+        CollectionNavbar::CollectionPage::Gadgets, true);
+    EXPECT_TRUE(gadgets.ActiveSelf());
+    EXPECT_TRUE(skins.ActiveSelf());
+    engine::Object::DestroyImmediate(navbar.skinConfig.Get());
 
     navbar.OnSortButton();
     EXPECT_EQ(navbar.sortButtonText->GetText(), "Owned");

@@ -30,7 +30,7 @@ CollectionNavbarManager* FindCollectionNavbarManager() {
 // ---- CollectionNavbarButton --------------------------------------------------------------------
 
 void CollectionNavbarButton::Set(bool selected) {
-    if (engine::animation::ClipPlayer* player = animation.Get())
+    if (engine::animation::Animator* player = animation.Get())
         player->Play(selected ? ANIM_SELECT_TAB : ANIM_UNSELECT_TAB);
 }
 
@@ -45,6 +45,10 @@ void CollectionNavbar::Awake() {
     if (engine::ui::Button* button = sortButton.Get())
         button->onClick.Add(this, &CollectionNavbar::OnSortButton);
     if (CollectionNavbarManager* manager = FindCollectionNavbarManager()) manager->SetNavbar(this);
+    BuildTabs();
+}
+
+void CollectionNavbar::BuildTabs() {
     navbarButtons = {
         {CollectionPage::Gadgets, {uiflow::UIIds::EquipmentPage, gadgetButton, gadgetConfig}},
         {CollectionPage::Skins, {uiflow::UIIds::SkinCollection, skinButton, skinConfig}},
@@ -69,15 +73,19 @@ void CollectionNavbar::Init(const std::string& localisedTitle, const std::string
     if (engine::ui::Text* label = itemCount.Get()) label->SetText(count);
     SetSortButtonText(sortText);
     onSort = std::move(sort);
+    BuildTabs();
     if (navigation) SwitchTab(openedPage);
     ShowTabs(navigation);
 }
 
 void CollectionNavbar::ShowTabs(bool shown) {
+    // A collection without a screen of its own has no tab to lead to, and a lone tab leads
+    // nowhere.
+    int32_t withScreen = 0;
+    for (const auto& [page, tab] : navbarButtons) withScreen += static_cast<bool>(tab.UIConfig);
     for (const auto& [page, tab] : navbarButtons) {
-        // A collection without a screen of its own has no tab to lead to.
         if (CollectionNavbarButton* button = tab.Button.Get())
-            button->GetSceneObject().SetActive(shown && tab.UIConfig);
+            button->GetSceneObject().SetActive(shown && tab.UIConfig && withScreen > 1);
     }
 }
 

@@ -15,7 +15,7 @@
 #include "ui/widgets/item_sorters.h"
 
 namespace engine::animation {
-class ClipPlayer;
+class Animator;
 }
 namespace engine::ui {
 class Button;
@@ -37,7 +37,7 @@ public:
 
     void Set(bool selected);
 
-    engine::Ref<engine::animation::ClipPlayer> animation;
+    engine::Ref<engine::animation::Animator> animation;
 
 private:
     REFLECT(CollectionNavbarButton);
@@ -102,6 +102,7 @@ private:
     REFLECT(CollectionNavbar);
 
     void ShowTabs(bool shown);
+    void BuildTabs();
 
     std::map<CollectionPage, Tab> navbarButtons;
     CollectionPage _openedPage = CollectionPage::Gadgets;

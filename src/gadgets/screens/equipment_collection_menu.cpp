@@ -19,6 +19,7 @@
 #include "inventory/currencies/currency.h"
 #include "progression/trophyroad/league.h"
 #include "services/logging/zem_log.h"
+#include "shell/lobby/lobby_menu.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -362,18 +363,13 @@ engine::Routine EquipmentCollectionMenu::SortRoutine() {
 }
 
 std::string EquipmentCollectionMenu::OnSortClick() {
-    // TODO(analytics): report the sort click and, on leaving, one "change_filter" with the mode.
+    _collectionPageAnalytics.OnSort();
     // A sort stopped with the screen (closed mid-way) is no longer running.
     if ((isSorting && _sortRoutine.IsRunning()) || gadgetSorter.empty()) return {};
     sortersIndex = (sortersIndex + 1) % static_cast<int32_t>(gadgetSorter.size());
     if (pellwick::data::DataCache* cache = GameServices::DataCache())
         cache->SetInt(SortingIndexKey(), sortersIndex, true);
     return SortEquipment();
-}
-
-void EquipmentCollectionMenu::OnSortButton() {
-    const std::string name = OnSortClick();
-    if (engine::ui::Text* label = sortText.Get(); label && !name.empty()) label->SetText(name);
 }
 
 int32_t EquipmentCollectionMenu::CountUpgradableEquipment() const {
@@ -404,12 +400,22 @@ void EquipmentCollectionMenu::ListenWhileOpen(bool listen) {
     }
 }
 
-void EquipmentCollectionMenu::OnOpen(const uiflow::Payload&) {
+bool EquipmentCollectionMenu::IsLobbyOpenType(const uiflow::Payload& payload) {
+    const auto* openType = payload.TryAs<LobbyMenu::OpenType>();
+    if (!openType) return false;
+    // TODO(events): `LobbyPageChristmasEvent2023` when the current game event is a perk choice.
+    _targetUIId = *openType == LobbyMenu::OpenType::EVENT ? uiflow::UIIds::LobbyPageEvents
+                                                          : uiflow::UIIds::LobbyPage;
+    return true;
+}
+
+void EquipmentCollectionMenu::OnOpen(const uiflow::Payload& payload) {
     _isOpen = true;
     _sortRoutine.Stop();
     isSorting = false;
-    // TODO(shell): the lobby open types choose the close button's target (lobby or event lobby)
-    // and lock the collection bar's navigation, once the lobby opens this page.
+    _collectionPageAnalytics.OnOpen();
+    // From a lobby the bar cannot lead to the other collections.
+    _navigation = !IsLobbyOpenType(payload);
     _allNotifiedSlots.clear();
     ListenWhileOpen(true);
     FillLists();
@@ -419,9 +425,7 @@ void EquipmentCollectionMenu::OnOpen(const uiflow::Payload&) {
         UpdateAllSlots();
     RefreshCategoryBlocks();
     UpdateAllUnlockCategoryUIText();
-    ShowCounts();
-    const std::string sortName = InitSort();
-    if (engine::ui::Text* label = sortText.Get()) label->SetText(sortName);
+    InitNavbar(InitSort());
     HandleEquipmentShowRequirements();
     for (const auto& slot : _allSlots) {
         if (slot) slot->ToggleNotification(false);
@@ -436,19 +440,27 @@ void EquipmentCollectionMenu::OnOpen(const uiflow::Payload&) {
         scroll->SetVerticalNormalizedPosition(1);
 }
 
-void EquipmentCollectionMenu::ShowCounts() {
-    if (engine::ui::Text* title = titleText.Get())
-        title->SetText(uiflow::Localize::Translate("GADGETS"));
+void EquipmentCollectionMenu::InitNavbar(const std::string& sortName) {
+    CollectionNavbarManager* navbar = FindCollectionNavbarManager();
+    if (!navbar) return;
     const auto total = static_cast<int32_t>(_allEquipments.size());
     const auto owned = total - static_cast<int32_t>(_allLockedEquipments.size());
-    if (engine::ui::Text* count = countText.Get())
-        count->SetText(fmt::format("{0}/{1}", owned, total - HiddenCount(_allEquipments)));
+    navbar->InitNavbar(
+        uiflow::Localize::Translate("GADGETS"),
+        fmt::format("{0}/{1}", owned, total - HiddenCount(_allEquipments)), sortName,
+        [menu = engine::Ref<EquipmentCollectionMenu>(this)] {
+            return menu ? menu->OnSortClick() : std::string();
+        },
+        CollectionNavbar::CollectionPage::Gadgets, _navigation);
 }
 
 void EquipmentCollectionMenu::OnClose(const uiflow::Payload&) {
     _isOpen = false;
     ListenWhileOpen(false);
-    // TODO(analytics): the page's close with the current mode's sorter.
+    const bool anyMode = sortersIndex < static_cast<int32_t>(gadgetSorter.size());
+    _collectionPageAnalytics.OnClose(anyMode && !gadgetSorter[sortersIndex].empty()
+                                         ? gadgetSorter[sortersIndex].front().get()
+                                         : nullptr);
 }
 
 // ---- Reactions ---------------------------------------------------------------------------------
@@ -504,8 +516,11 @@ void EquipmentCollectionMenu::OnClickSlotInfo(EquipmentSlotUI* slot) {
 }
 
 void EquipmentCollectionMenu::OpenTargetUIId() {
-    // TODO(shell): the lobby open type (EVENT for an event lobby, else LOBBY) as the payload.
-    uiflow::UIFlowManager::OpenElement(_targetUIId);
+    const bool event = _targetUIId == uiflow::UIIds::LobbyPageChristmasEvent2023 ||
+                       _targetUIId == uiflow::UIIds::LobbyPageEvents;
+    uiflow::UIFlowManager::OpenElement(
+        _targetUIId,
+        uiflow::Payload::Of(event ? LobbyMenu::OpenType::EVENT : LobbyMenu::OpenType::LOBBY));
 }
 
 REGISTER_TYPE(EquipmentCollectionMenu, uiflow::AUIFlowBehaviour) {
@@ -522,10 +537,6 @@ REGISTER_TYPE(EquipmentCollectionMenu, uiflow::AUIFlowBehaviour) {
     type.Field("collectionCategoryUITemplate",
                &EquipmentCollectionMenu::collectionCategoryUITemplate);
     type.Field("noGadgetText", &EquipmentCollectionMenu::noGadgetText, FieldFlags::Optional);
-    type.Field("titleText", &EquipmentCollectionMenu::titleText, FieldFlags::Optional);
-    type.Field("countText", &EquipmentCollectionMenu::countText, FieldFlags::Optional);
-    type.Field("sortText", &EquipmentCollectionMenu::sortText, FieldFlags::Optional);
-    type.Method("OnSortButton", &EquipmentCollectionMenu::OnSortButton);
     type.Method("OpenTargetUIId", &EquipmentCollectionMenu::OpenTargetUIId);
 }
 

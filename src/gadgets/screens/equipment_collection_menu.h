@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/screens/collection_navbar.h"
 #include "engine/async/routine.h"
 #include "engine/base/ordered_map.h"
 #include "engine/object/ref.h"
@@ -52,10 +53,8 @@ public:
     void OnOpen(const uiflow::Payload& payload) override;
     void OnClose(const uiflow::Payload& payload) override;
 
-    /// The sort button: the next mode's name, or nothing while a sort runs.
+    /// The collection bar's sort button: the next mode's name, or nothing while a sort runs.
     std::string OnSortClick();
-    /// Bound on the screen's sort button.
-    void OnSortButton();
     /// Owned gadgets with the tokens for their next level.
     int32_t CountUpgradableEquipment() const;
     int32_t NewEquipmentCount() const {
@@ -82,9 +81,6 @@ public:
     engine::Ref<engine::SceneObject> collectionCategoryHolder;
     engine::Ref<engine::SceneObject> collectionCategoryUITemplate;
     engine::Ref<engine::ui::Text> noGadgetText;
-    engine::Ref<engine::ui::Text> titleText;
-    engine::Ref<engine::ui::Text> countText;
-    engine::Ref<engine::ui::Text> sortText;
 
 protected:
     void Awake() override;
@@ -109,7 +105,8 @@ private:
     bool IsHidden(const Equipment& equipment) const;
     int32_t HiddenCount(const std::vector<std::shared_ptr<Equipment>>& list) const;
     EquipmentCollectionCategoryData* CategoryOf(const Equipment& equipment);
-    void ShowCounts();
+    void InitNavbar(const std::string& sortName);
+    bool IsLobbyOpenType(const uiflow::Payload& payload);
 
     void OnNewNotifEquipment(std::shared_ptr<Equipment> equipment);
     void OnNewAvailable(std::shared_ptr<Equipment> equipment);
@@ -137,6 +134,8 @@ private:
     bool _slotsAlreadyFilled = false;
     bool _subscribedToAssets = false;
     uiflow::UIIds _targetUIId = uiflow::UIIds::MainPage;
+    bool _navigation = true;
+    CollectionPageAnalytics<Equipment> _collectionPageAnalytics{ANALYTICS_TAB};
     std::string _sortingIndexKey;
     engine::Routine _sortRoutine;
     /// The running animations of the current mode's sorters.
