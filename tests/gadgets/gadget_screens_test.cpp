@@ -10,6 +10,8 @@
 #include "gadgets/screens/equipment_slot_ui.h"
 #include "gadgets/screens/home_equipment_button.h"
 #include "gadgets/screens/item_unlock_category_ui.h"
+#include "gadgets/screens/stats_layout_ui.h"
+#include "race/gadgets/stats/gadget_stat_values.h"
 
 namespace game {
 namespace {
@@ -123,6 +125,40 @@ TEST_F(GadgetScreensTest, ASlotShowsOwnedLockedAndTopLevelStates) {
     slot->UpdateEquipmentInfos();
     EXPECT_EQ(slot->_currentLevelTxt->GetText(), "Level 10");
     engine::Object::DestroyImmediate(&listener);
+}
+
+TEST_F(GadgetScreensTest, AStatsFillKeepsOnlyItsOwnLinesWhenANewerFillOrACloseOvertakesIt) {
+    Grant({{"gadget_shoes", 1}, {"gadget_wings", 1}});
+    engine::SceneObject& line = Make("gadgets/stat_line");
+    line.SetActive(false);
+    engine::SceneObject& column = Make("gadgets/category_block");
+    auto& layout = column.AddComponent<StatsLayoutUi>();
+    layout._statTemplate = &line;
+    const auto statsOf = [this](const char* id) {
+        return MakeGadgetStatValues(Gadget(id)->GetContextualGadgetDTO()).size();
+    };
+    ASSERT_GT(statsOf("gadget_wings"), 0u);
+
+    layout.SetModifier(StatsLayoutUi::ModifierList{});  // no fill yet: nothing to change
+    layout.SetEquipment(nullptr, Gadget("gadget_shoes"));
+    layout.SetEquipment(nullptr, Gadget("gadget_wings"));
+    RunFrames(10);
+    EXPECT_EQ(layout.CurrentEquipment(), Gadget("gadget_wings"));
+    EXPECT_EQ(layout.Lines().size(), statsOf("gadget_wings"));
+    int shown = 0;
+    for (StatUi* stat : column.GetComponentsInChildren<StatUi>(false)) shown += stat != nullptr;
+    EXPECT_EQ(static_cast<size_t>(shown), statsOf("gadget_wings"));
+    // An owned gadget below its top level shows what its next level adds.
+    int boosts = 0;
+    for (const auto& stat : layout.Lines()) boosts += stat->boostObjects[0]->ActiveSelf();
+    EXPECT_GT(boosts, 0);
+
+    layout.SetEquipment(nullptr, Gadget("gadget_gills"));
+    layout.OnClose({});
+    RunFrames(10);
+    EXPECT_EQ(layout.CurrentEquipment(), nullptr) << "a closed screen's fill does not finish";
+    layout.SetModifier("speed_week");
+    EXPECT_EQ(AGadgetStatValue::RequesterCount(), 0) << "every icon hold was given back";
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "gadgets/equipment.h"
+#include "gadgets/equipment_manager.h"
 #include "gadgets/screens/equipment_slot_ui.h"
 #include "gadgets/screens/equipment_upgrade_button_ui.h"
+#include "gadgets/screens/stats_layout_ui.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game {
@@ -19,8 +22,13 @@ void GadgetDetailPopup::Awake() {
 }
 
 void GadgetDetailPopup::OnOpen(const uiflow::Payload& payload) {
-    if (const auto* equipment = payload.TryAs<std::shared_ptr<Equipment>>())
+    if (const auto* equipment = payload.TryAs<std::shared_ptr<Equipment>>()) {
         SetEquipment(*equipment);
+    } else if (const Equipment* shared = payload.TryAs<Equipment>()) {
+        // A payload sharing the gadget itself, as the lobby sends it.
+        if (EquipmentManager* manager = EquipmentManager::Instance())
+            SetEquipment(manager->GetEquipmentByStringId(shared->UniqueStringId()));
+    }
 }
 
 void GadgetDetailPopup::SetEquipment(std::shared_ptr<Equipment> equipment) {
@@ -36,6 +44,9 @@ void GadgetDetailPopup::SetEquipment(std::shared_ptr<Equipment> equipment) {
     }
     if (engine::ui::Text* description = descriptionText.Get())
         description->SetText(_equipment->LocalizedDescription());
+    uiflow::UIConfig* config = nullptr;
+    uiflow::UIFlowManager::TryGetConfig(Id(), config);
+    if (StatsLayoutUi* layout = stats.Get()) layout->SetEquipment(config, _equipment);
     const bool owned = !_equipment->IsLocked();
     if (EquipmentUpgradeButtonUI* upgrade = upgradeButton.Get()) {
         upgrade->GetSceneObject().SetActive(owned);
@@ -57,6 +68,7 @@ REGISTER_TYPE(GadgetDetailPopup, uiflow::AUIFlowBehaviour) {
     type.Field("descriptionText", &GadgetDetailPopup::descriptionText);
     type.Field("upgradeButton", &GadgetDetailPopup::upgradeButton);
     type.Field("lockedInfo", &GadgetDetailPopup::lockedInfo, FieldFlags::Optional);
+    type.Field("stats", &GadgetDetailPopup::stats, engine::FieldFlags::Optional);
     type.Field("closeButton", &GadgetDetailPopup::closeButton, FieldFlags::Optional);
     type.Method("OnCloseClick", &GadgetDetailPopup::OnCloseClick);
 }

@@ -19,10 +19,11 @@ namespace game {
 class Equipment;
 class EquipmentSlotUI;
 class EquipmentUpgradeButtonUI;
+class StatsLayoutUi;
 
 /// The detail popup of one gadget, opened from a collection slot with the gadget as payload:
-/// its card, name, rarity and level, its description, and for an owned gadget the upgrade
-/// button. Main thread only.
+/// its card, name, rarity and level, its description, its statistics with what the next level
+/// adds, and for an owned gadget the upgrade button. Main thread only.
 class GadgetDetailPopup : public uiflow::AUIFlowBehaviour {
 public:
     bool ListenOpen() const override { return true; }
@@ -42,6 +43,7 @@ public:
     engine::Ref<EquipmentUpgradeButtonUI> upgradeButton;
     engine::Ref<engine::SceneObject> lockedInfo;
     engine::Ref<engine::ui::Button> closeButton;
+    engine::Ref<StatsLayoutUi> stats;
 
 protected:
     void Awake() override;
