@@ -1,14 +1,22 @@
 #include "gadgets/screens/equipment_slot_ui.h"
 
+#include "core/managers/game_manager.h"
+#include "core/resources/resource_asset_center.h"
+#include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/particles.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/unicode.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/screens/token_counter_ui.h"
+#include "progression/trophyroad/league.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/ui_flow_manager.h"
 
 namespace game {
 namespace {
@@ -16,11 +24,39 @@ namespace {
 constexpr engine::render::Color kGrey{0.55f, 0.58f, 0.66f, 1};
 constexpr engine::render::Color kWhite{1, 1, 1, 1};
 
+ResourceAssetCenter* Sprites() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<ResourceAssetCenter>() : nullptr;
+}
+
+/// The sprite the resource asset centre keeps for an id, or empty.
+std::string SpriteOf(const std::string& resourceId) {
+    ResourceAssetCenter* center = Sprites();
+    const auto* sprite = center ? center->GetSpriteByResourceId(resourceId) : nullptr;
+    return sprite ? sprite->name : std::string();
+}
+
+void SetAlpha(const engine::Ref<engine::ui::CanvasGroup>& group, float alpha) {
+    if (engine::ui::CanvasGroup* canvas = group.Get()) canvas->SetAlpha(alpha);
+}
+
 std::string LevelText(int32_t level) {
     return uiflow::Localize::Translate("LEVEL") + " " + std::to_string(level);
 }
 
 }  // namespace
+
+void ACollectionSlotUI::DisplayHallOfFameMarker(bool display) {
+    if (engine::SceneObject* marker = hallOfFameMarker.Get())
+        marker->SetActive(display && !ignoreHofMarker);
+}
+
+REGISTER_TYPE(ACollectionSlotUI, engine::Behaviour) {
+    type.Field("ignoreHofMarker", &ACollectionSlotUI::ignoreHofMarker,
+               engine::FieldFlags::Optional);
+    type.Field("hallOfFameMarker", &ACollectionSlotUI::hallOfFameMarker,
+               engine::FieldFlags::Optional);
+}
 
 void EquipmentSlotUI::Show(const std::vector<engine::Ref<engine::SceneObject>>& objects,
                            bool shown) {
@@ -54,6 +90,7 @@ void EquipmentSlotUI::Init(std::shared_ptr<Equipment> equipment) {
     SetEquipment(std::move(equipment));
     SetAllowedState(true);
     Select(false);
+    ClearModifiers();
 }
 
 void EquipmentSlotUI::UpdateEquipmentInfos() {
@@ -65,17 +102,18 @@ void EquipmentSlotUI::UpdateEquipmentInfos() {
 }
 
 void EquipmentSlotUI::SetEquipmentInfos(bool canBeUpgraded, bool available, bool locked,
-                                        bool /*hofMarker*/, bool allowed) {
+                                        bool hofMarker, bool allowed) {
     if (!currentEquipment) return;
     const Equipment& gadget = *currentEquipment;
     _isLocked = locked;
     _isAvailable = available;
+    if (engine::SceneObject* padlock = locker.Get()) padlock->SetActive(true);
     Show(_isLockedSceneObjects, available && gadget.IsLocked());
     Show(_isUnlockedSceneObjects, available && !gadget.IsLocked());
     Show(_isAvailableSceneObjects, available);
     Show(_isNotAvailableSceneObjects, !available);
     Show(_isNotAllowedSceneObjects, !allowed);
-    // TODO(collection): the hall-of-fame marker once the hall of fame tells which to show.
+    DisplayHallOfFameMarker(hofMarker);
     Grey(_lockedGrayScales, locked || !allowed);
     Grey(_notAvailableGrayScales, !available);
     TokenCounterUi* counter = _tokenCounterUi.Get();
@@ -87,18 +125,29 @@ void EquipmentSlotUI::SetEquipmentInfos(bool canBeUpgraded, bool available, bool
             counter->SetCurrentCount(gadget.CountToString());
             counter->SetIsUpgradable(false);
         }
-        if (!available) {
-            // TODO(progression): the name of the trophy-road league that makes the gadget
-            // available; until the road tells it, a gadget outside it comes with events.
-            if (engine::ui::Text* league = _leagueNameTxt.Get())
+        if (engine::ui::Text* league = _leagueNameTxt.Get(); !available && league) {
+            if (const std::shared_ptr<League> road = gadget.EquipmentLeague()) {
+                league->SetText(road->LocalizedDisplayName());
+                SetAlpha(_unlockIn, 1);
+                SetAlpha(_locked, 0);
+            } else {
+                // Outside the trophy road a gadget comes with the events.
                 league->SetText(uiflow::Localize::Translate(EVENT_TITLE_KEY));
+                SetAlpha(_unlockIn, 0);
+                SetAlpha(_locked, 1);
+                if (engine::SceneObject* padlock = locker.Get()) padlock->SetActive(false);
+            }
         }
         SetIsUpgradable(false);
     } else {
         if (engine::ui::Text* level = _currentLevelTxt.Get())
             level->SetText(LevelText(gadget.ItemLevel()));
         if (gadget.IsMaxLevel()) {
-            if (counter) counter->SetEquipment(gadget);
+            if (counter) {
+                counter->SetFillAmount(1);
+                counter->SetCurrentCount("MAX");
+                counter->SetIsUpgradable(false);
+            }
             SetIsUpgradable(false);
         } else {
             if (counter) {
@@ -110,11 +159,87 @@ void EquipmentSlotUI::SetEquipmentInfos(bool canBeUpgraded, bool available, bool
             SetIsUpgradable(canBeUpgraded);
         }
     }
-    ToggleItemTag(_itemTagEnabled);
+    ShowItemTag();
+}
+
+void EquipmentSlotUI::ShowItemTag() {
+    engine::ui::Image* chosen = nullptr;
+    if (!_isAvailable && _unavailableItemTag)
+        chosen = _unavailableItemTag.Get();
+    else if (_isLocked && _lockedItemTag)
+        chosen = _lockedItemTag.Get();
+    else
+        chosen = _unlockedItemTag.Get();
+    if (!chosen) return;
+    for (engine::ui::Image* tag :
+         {_unavailableItemTag.Get(), _lockedItemTag.Get(), _unlockedItemTag.Get()}) {
+        if (tag) tag->GetSceneObject().SetActive(false);
+    }
+    chosen->GetSceneObject().SetActive(_itemTagEnabled);
+    if (currentEquipment && !currentEquipment->TagIds().empty()) {
+        const std::string sprite = SpriteOf(currentEquipment->TagIds().front());
+        if (!sprite.empty()) chosen->SetSprite(sprite);
+    }
+}
+
+void EquipmentSlotUI::ForceUnlocked(bool unlocked, bool available) {
+    if (!currentEquipment) return;
+    const Equipment& gadget = *currentEquipment;
+    SetEquipmentInfos(gadget.CanBeUpgrade() && !gadget.IsMaxLevel(), available, !unlocked,
+                      gadget.ShouldDisplayHofMarker(), true);
+}
+
+void EquipmentSlotUI::AddModifier(const std::string& sprite) {
+    if (std::find(_modifiersImage.begin(), _modifiersImage.end(), sprite) != _modifiersImage.end())
+        return;
+    const size_t place = _modifiersImage.size();
+    _modifiersImage.push_back(sprite);
+    if (place >= _minifiedModifierImages.size() || !_minifiedModifierImages[place]) return;
+    _minifiedModifierImages[place]->SetSprite(sprite);
+    _minifiedModifierImages[place]->GetSceneObject().SetActive(true);
+}
+
+void EquipmentSlotUI::ClearModifiers() {
+    _modifiersImage.clear();
+    for (const auto& image : _minifiedModifierImages) {
+        if (image) image->GetSceneObject().SetActive(false);
+    }
+}
+
+void EquipmentSlotUI::SetTags(bool recommended, bool lastPick) {
+    if (engine::SceneObject* previous = _previousPickTag.Get()) previous->SetActive(lastPick);
+    _recommendedRoutine.Stop();
+    engine::SceneObject* tag = _recommendedTag.Get();
+    if (!tag) return;
+    if (recommended && lastPick) {
+        tag->SetActive(false);
+        _recommendedRoutine = ShowRecommendedLater();
+    } else {
+        tag->SetActive(recommended);
+    }
+}
+
+engine::Routine EquipmentSlotUI::ShowRecommendedLater() {
+    co_await engine::WaitSeconds(
+        std::chrono::duration<double>(recommandedDisplayDelayWhenLastPick));
+    if (engine::SceneObject* tag = _recommendedTag.Get()) tag->SetActive(true);
+}
+
+void EquipmentSlotUI::SetFx(bool activate) {
+    engine::render::ParticleSystem* fx = _tagFx.Get();
+    if (!fx) return;
+    if (activate && !fx->IsPlaying()) fx->Play();
+    if (!activate && fx->IsPlaying()) fx->Stop();
+}
+
+std::string EquipmentSlotUI::GetLeagueName(const Equipment& equipment) {
+    const std::shared_ptr<League> league = equipment.EquipmentLeague();
+    return league ? league->LocalizedDisplayName() : std::string();
 }
 
 void EquipmentSlotUI::SetAllowedState(bool allowed) {
     IsAllowed = allowed;
+    if (!allowed) AddModifier(SpriteOf(RestrictionSpriteResourceId));
     Show(_isNotAllowedSceneObjects, !allowed);
     Grey(_lockedGrayScales, _isLocked || !allowed);
 }
@@ -131,7 +256,10 @@ void EquipmentSlotUI::SetIsUpgradable(bool upgradable) {
     Show(_isNotUpgradableSceneObjects, !upgradable);
 }
 
-void EquipmentSlotUI::ToggleNotification(bool enable) {
+void EquipmentSlotUI::ToggleNotification(bool enable, bool refreshNavbar) {
+    // TODO(shell): `SetNewOffer` of the badge manager on the badge, and with `refreshNavbar` its
+    // `RefreshNavbarGadget` without a soft refresh.
+    (void)refreshNavbar;
     if (engine::SceneObject* dot = _redDot.Get()) dot->SetActive(enable);
 }
 
@@ -142,15 +270,13 @@ bool EquipmentSlotUI::IsNotificationShown() const {
 
 void EquipmentSlotUI::ToggleItemTag(bool enable) {
     _itemTagEnabled = enable;
-    engine::ui::Image* tag = _unlockedItemTag.Get();
+    engine::ui::Image* tag =
+        _isLocked && _lockedItemTag ? _lockedItemTag.Get() : _unlockedItemTag.Get();
     if (!tag) return;
-    tag->GetSceneObject().SetActive(enable && currentEquipment &&
-                                    !currentEquipment->TagIds().empty());
-    if (currentEquipment && !currentEquipment->TagIds().empty()) {
-        const std::string& id = currentEquipment->TagIds().front();
-        std::string name = engine::ToLower(id);
-        tag->SetSprite("gadgets/icon_tag_" + name);
+    for (engine::ui::Image* other : {_lockedItemTag.Get(), _unlockedItemTag.Get()}) {
+        if (other) other->GetSceneObject().SetActive(false);
     }
+    tag->GetSceneObject().SetActive(enable);
 }
 
 void EquipmentSlotUI::ToggleTokenCounter(bool enable) {
@@ -158,8 +284,16 @@ void EquipmentSlotUI::ToggleTokenCounter(bool enable) {
         counter->GetSceneObject().SetActive(enable);
 }
 
+bool EquipmentSlotUI::TryRedirectOnClick() {
+    if (!_redirectOnClick || !currentEquipment) return false;
+    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::RedirectionPopup,
+                                       uiflow::Payload::Of(currentEquipment),
+                                       uiflow::OpenType::STACK);
+    return true;
+}
+
 void EquipmentSlotUI::OnClick() {
-    if (!currentEquipment) return;
+    if (!currentEquipment || TryRedirectOnClick()) return;
     if (!IsAllowed) {
         onClickNonAllowedEvent.Invoke(this);
     } else if (!_isAvailable) {
@@ -171,7 +305,23 @@ void EquipmentSlotUI::OnClick() {
     }
 }
 
-REGISTER_TYPE(EquipmentSlotUI, engine::Behaviour) {
+void EquipmentSlotUI::OnClickLocked() {
+    if (currentEquipment && !TryRedirectOnClick()) onClickLockedEvent.Invoke(this);
+}
+
+void EquipmentSlotUI::OnClickNonAvailable() {
+    if (currentEquipment && !TryRedirectOnClick()) onClickNonAvailableEvent.Invoke(this);
+}
+
+void EquipmentSlotUI::OnClickNonAllowed() {
+    if (currentEquipment && !TryRedirectOnClick()) onClickNonAllowedEvent.Invoke(this);
+}
+
+void EquipmentSlotUI::OnClickEquip() {
+    if (currentEquipment) onClickEquipEvent.Invoke(currentEquipment);
+}
+
+REGISTER_TYPE(EquipmentSlotUI, ACollectionSlotUI) {
     using engine::FieldFlags;
     type.FullName("Game.EquipmentSlotUI");
     type.Field("_currentLevelTxt", &EquipmentSlotUI::_currentLevelTxt, FieldFlags::Optional);
@@ -203,7 +353,25 @@ REGISTER_TYPE(EquipmentSlotUI, engine::Behaviour) {
                FieldFlags::Optional);
     type.Field("_isNotUpgradableSceneObjects", &EquipmentSlotUI::_isNotUpgradableSceneObjects,
                FieldFlags::Optional);
+    type.Field("_lockedItemTag", &EquipmentSlotUI::_lockedItemTag, FieldFlags::Optional);
+    type.Field("_unavailableItemTag", &EquipmentSlotUI::_unavailableItemTag, FieldFlags::Optional);
+    type.Field("_unlockIn", &EquipmentSlotUI::_unlockIn, FieldFlags::Optional);
+    type.Field("_locked", &EquipmentSlotUI::_locked, FieldFlags::Optional);
+    type.Field("_tagFx", &EquipmentSlotUI::_tagFx, FieldFlags::Optional);
+    type.Field("_minifiedModifierImages", &EquipmentSlotUI::_minifiedModifierImages,
+               FieldFlags::Optional);
+    type.Field("_recommendedTag", &EquipmentSlotUI::_recommendedTag, FieldFlags::Optional);
+    type.Field("_previousPickTag", &EquipmentSlotUI::_previousPickTag, FieldFlags::Optional);
+    type.Field("locker", &EquipmentSlotUI::locker, FieldFlags::Optional);
+    type.Field("recommandedDisplayDelayWhenLastPick",
+               &EquipmentSlotUI::recommandedDisplayDelayWhenLastPick, FieldFlags::Optional);
     type.Method("OnClick", &EquipmentSlotUI::OnClick);
+    type.Method("OnClickLocked", &EquipmentSlotUI::OnClickLocked);
+    type.Method("OnClickNonAvailable", &EquipmentSlotUI::OnClickNonAvailable);
+    type.Method("OnClickNonAllowed", &EquipmentSlotUI::OnClickNonAllowed);
+    type.Method("OnClickEquip", &EquipmentSlotUI::OnClickEquip);
+    type.Method("StartFx", &EquipmentSlotUI::StartFx);
+    type.Method("StopFx", &EquipmentSlotUI::StopFx);
 }
 
 }  // namespace game

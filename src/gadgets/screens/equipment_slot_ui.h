@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
@@ -12,7 +13,11 @@
 namespace engine {
 class SceneObject;
 }
+namespace engine::render {
+class ParticleSystem;
+}
 namespace engine::ui {
+class CanvasGroup;
 class Graphic;
 class Image;
 class RectTransform;
@@ -24,13 +29,27 @@ namespace game {
 class Equipment;
 class TokenCounterUi;
 
+/// The base of the gadget, skin and emoji cards: the hall-of-fame marker.
+class ACollectionSlotUI : public engine::Behaviour {
+public:
+    /// Shown when `display` and the card does not ignore the marker.
+    void DisplayHallOfFameMarker(bool display);
+
+    bool ignoreHofMarker = false;
+    engine::Ref<engine::SceneObject> hallOfFameMarker;
+
+private:
+    REFLECT(ACollectionSlotUI);
+};
+
 /// The card of one gadget in the collection screens and the gadget popups: rarity background,
 /// icon, level, token counter, tag, badge and the overlays of its state (owned, shown but not
 /// owned, not available yet, not allowed in the coming race). Taps are told through the click
 /// events by the gadget's state. Main thread only.
-class EquipmentSlotUI : public engine::Behaviour {
+class EquipmentSlotUI : public ACollectionSlotUI {
 public:
     using OnSlotClick = engine::Signal<EquipmentSlotUI*>;
+    using OnEquipClick = engine::Signal<std::shared_ptr<Equipment>>;
 
     static constexpr const char* EVENT_TITLE_KEY = "EVENTS";
     static constexpr const char* RestrictionSpriteResourceId = "restriction";
@@ -43,16 +62,37 @@ public:
     void UpdateEquipmentInfos();
     void SetEquipmentInfos(bool canBeUpgraded, bool available, bool locked, bool hofMarker,
                            bool allowed);
+    /// The state with the lock forced (allowed, and the gadget's own upgradability and marker).
+    void ForceUnlocked(bool unlocked, bool available);
     void SetAllowedState(bool allowed);
+    /// Shows a restriction or modifier icon in the next free place; one already shown is not
+    /// shown twice.
+    void AddModifier(const std::string& sprite);
+    void ClearModifiers();
+    /// The lobby's tags; with both, the recommended tag comes after the last-pick delay.
+    void SetTags(bool recommended, bool lastPick);
+    void StartFx() { SetFx(true); }
+    void StopFx() { SetFx(false); }
+    void SetFx(bool activate);
+    static std::string GetLeagueName(const Equipment& equipment);
     void Select(bool selected);
     void SetIsUpgradable(bool upgradable);
-    void ToggleNotification(bool enable);
+    /// The badge; with `refreshNavbar`, the gadget badges are counted again too.
+    void ToggleNotification(bool enable, bool refreshNavbar = true);
     void ToggleItemTag(bool enable);
     void ToggleTokenCounter(bool enable);
     void SetForceVisibility(bool force) { _forceVisibility = force; }
 
     /// The tap, told by the gadget's state: owned, locked, not available or not allowed.
     void OnClick();
+    /// The taps of the state overlays, each raising its own event.
+    void OnClickLocked();
+    void OnClickNonAvailable();
+    void OnClickNonAllowed();
+    void OnClickEquip();
+    /// Opens the gadget's detail over the screen when the card was set to; true when it did.
+    bool TryRedirectOnClick();
+    const std::vector<std::string>& ModifierSprites() const { return _modifiersImage; }
 
     const std::shared_ptr<Equipment>& CurrentEquipment() const { return currentEquipment; }
     bool IsLocked() const { return _isLocked; }
@@ -66,6 +106,7 @@ public:
     OnSlotClick onClickLockedEvent;
     OnSlotClick onClickNonAvailableEvent;
     OnSlotClick onClickNonAllowedEvent;
+    OnEquipClick onClickEquipEvent;
 
     engine::Ref<engine::ui::Text> _currentLevelTxt;
     engine::Ref<engine::ui::Text> _currentPrice;
@@ -78,6 +119,16 @@ public:
     std::vector<engine::Ref<engine::ui::Graphic>> _notAvailableGrayScales;
     engine::Ref<engine::SceneObject> _redDot;
     engine::Ref<engine::ui::Image> _unlockedItemTag;
+    engine::Ref<engine::ui::Image> _lockedItemTag;
+    engine::Ref<engine::ui::Image> _unavailableItemTag;
+    engine::Ref<engine::ui::CanvasGroup> _unlockIn;
+    engine::Ref<engine::ui::CanvasGroup> _locked;
+    engine::Ref<engine::render::ParticleSystem> _tagFx;
+    std::vector<engine::Ref<engine::ui::Image>> _minifiedModifierImages;
+    engine::Ref<engine::SceneObject> _recommendedTag;
+    engine::Ref<engine::SceneObject> _previousPickTag;
+    engine::Ref<engine::SceneObject> locker;
+    float recommandedDisplayDelayWhenLastPick = 2.8f;
     std::vector<engine::Ref<engine::SceneObject>> _selectionSceneObjects;
     std::vector<engine::Ref<engine::SceneObject>> _notSelectedSceneObjects;
     std::vector<engine::Ref<engine::SceneObject>> _isUnlockedSceneObjects;
@@ -92,6 +143,8 @@ private:
     REFLECT(EquipmentSlotUI);
 
     static void Show(const std::vector<engine::Ref<engine::SceneObject>>& objects, bool shown);
+    void ShowItemTag();
+    engine::Routine ShowRecommendedLater();
     static void Grey(const std::vector<engine::Ref<engine::ui::Graphic>>& graphics, bool grey);
 
     std::shared_ptr<Equipment> currentEquipment;
@@ -101,6 +154,8 @@ private:
     bool _redirectOnClick = false;
     bool _forceVisibility = false;
     bool _itemTagEnabled = true;
+    std::vector<std::string> _modifiersImage;
+    engine::Routine _recommendedRoutine;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/async/scheduler.h"
@@ -17,12 +18,22 @@
 #include "gadgets/equipment_manager.h"
 #include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/screens/token_counter_ui.h"
+#include "inventory/xp/xp_manager.h"
 #include "race/gadgets/stats/gadget_stat_values.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/service/input/game_input.h"
 
 namespace game {
+namespace {
+
+uiflow::SoundManager* Sounds() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
+}
+
+}  // namespace
 
 // ---- GadgetStatUpgradeUI -----------------------------------------------------------------------
 
@@ -69,7 +80,7 @@ void EquipmentUpgradeMenu::OnOpen(const uiflow::Payload& payload) {
 
 void EquipmentUpgradeMenu::OpenPopup(std::shared_ptr<Equipment> equipment,
                                      EquipmentUpgradeInfo info) {
-    // TODO(ui/flow): the UI-appear sound of the sound manager.
+    if (uiflow::SoundManager* sounds = Sounds()) sounds->PlayUIAppearSound();
     _currentEquipment = std::move(equipment);
     FillEquipmentInfo(info);
     SetCloseEnabled(false);
@@ -152,12 +163,12 @@ engine::Routine EquipmentUpgradeMenu::PlayUpgradeRoutine(EquipmentUpgradeInfo in
     _onClickAction = [this] { EndAnim(); };
     while (_playingAnim) co_await engine::NextFrame{};
     _onClickAction = nullptr;
-    // TODO(ui/flow): stop the gauge-down sound.
+    StopGaugeSound();
     _decrement.Stop();
 
     _statSequence = LaunchStatSequence();
     if (engine::animation::Animator* clips = animator.Get()) clips->Play("DisplayLevelUpInfo");
-    // TODO(ui/flow): the level-up sound.
+    if (uiflow::SoundManager* sounds = Sounds()) sounds->PlayEquipmentLevelUp(uiflow::SfxTag::UI);
     FillEquipmentInfo(info);
     if (counter) {
         counter->SetFillAmount(0);
@@ -178,7 +189,7 @@ engine::Routine EquipmentUpgradeMenu::DecrementTokens(int32_t tokenFrom, float d
     float elapsed = 0;
     const float duration = gaugeAnimDuration;
     co_await engine::WaitRealtime(std::chrono::duration<double>(delay));
-    // TODO(ui/flow): the gauge-down sound, kept by its handler id.
+    if (uiflow::SoundManager* sounds = Sounds()) _gaugeDownSoundId = sounds->PlayGaugeDownSound();
     TokenCounterUi* counter = _tokenCounterUi.Get();
     while (elapsed < duration) {
         elapsed += static_cast<float>(engine::Clock::DeltaTime());
@@ -190,6 +201,13 @@ engine::Routine EquipmentUpgradeMenu::DecrementTokens(int32_t tokenFrom, float d
         }
         co_await engine::NextFrame{};
     }
+    StopGaugeSound();
+}
+
+void EquipmentUpgradeMenu::StopGaugeSound() {
+    if (_gaugeDownSoundId == -1) return;
+    if (uiflow::SoundManager* sounds = Sounds()) sounds->StopSfx(_gaugeDownSoundId);
+    _gaugeDownSoundId = -1;
 }
 
 engine::Routine EquipmentUpgradeMenu::LaunchStatSequence() {
@@ -232,7 +250,8 @@ void EquipmentUpgradeMenu::OnCloseClick() {
     _statUpgradedList.clear();
     _isOpen = false;
     uiflow::UIFlowManager::CloseElement(uiflow::UIIds::EquipmentUpgradePopup);
-    // TODO(inventory): AddFillXpNotification of the XP manager.
+    GameManager* game = GameManager::Instance();
+    if (XpManager* xp = game ? game->GetManager<XpManager>() : nullptr) xp->AddFillXpNotification();
 }
 
 REGISTER_TYPE(EquipmentUpgradeMenu, uiflow::AUIFlowBehaviour) {

@@ -120,12 +120,15 @@ private:
     engine::Routine LaunchStatSequence();
     int32_t RarityIndex() const;
     void SetCloseEnabled(bool enabled);
+    void StopGaugeSound();
 
     std::string _levelPrefix;
     std::shared_ptr<Equipment> _currentEquipment;
     bool _playingAnim = false;
     std::function<void()> _onClickAction;
     bool _isOpen = false;
+    /// The gauge-down sound while it plays, else -1.
+    int32_t _gaugeDownSoundId = -1;
     std::vector<GadgetStatUprade> _statUpgradedList;
     std::vector<engine::Ref<GadgetStatUpgradeUI>> _lines;
     engine::Routine _routine;
