@@ -1,10 +1,16 @@
 #include "shell/home/race_title_header_ui.h"
 
+#include <fmt/format.h>
+
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "inventory/currencies/currency.h"
+#include "progression/road/road_screen_math.h"
+#include "progression/trophyroad/endless/endless_cycle_manager.h"
+#include "progression/trophyroad/trophy_road_data_generator.h"
+#include "progression/trophyroad/trophy_road_manager.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/widgets/ui_state_machine.h"
 
@@ -23,20 +29,39 @@ void RaceTitleHeaderUI::UpdateUI(const std::string& title, const std::string& ra
     if (image && !sprite.empty()) image->SetSprite(sprite);
 }
 
+RaceTitleHeaderUI::LeagueRaceTitle RaceTitleHeaderUI::LeagueTitle() const {
+    const std::string racePrefix = Localize::Translate("RACE") + " ";
+    GameManager* gameManager = GameManager::Instance();
+    TrophyRoadManager* road = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
+    if (!road) return {racePrefix + "1", {}};
+    const int32_t count = trophies ? trophies->CurrentValue() : road->GetCurrentTrophiesValue();
+    const LeaguePtr league = road->GetLeagueFromTrophies(count);
+    const TrophyRoadLevelPtr level = road->GetTrophyRoadLevelFromTrophies(count);
+    if (!level) return {racePrefix + "1", {}};
+    if (count < road->ChampionTrophiesValue()) {
+        const std::string number = level->OverrideRaceName().empty()
+                                       ? std::to_string(road->GetLevelIndexFromSecondLeague(level))
+                                       : level->OverrideRaceName();
+        return {racePrefix + number, league ? ResourceSpriteName(league->LeagueId()) : ""};
+    }
+    // In the champion league: the level within the current island.
+    const EndlessCycleManager* endless = road->GetEndlessCycleManager();
+    const auto& island = endless ? endless->CurrentGeneratedIsland() : nullptr;
+    const int32_t islandLevels = island ? static_cast<int32_t>(island->Levels().size()) : 0;
+    const int32_t classic = road->Generator() ? road->Generator()->NumberOfLevels() : 0;
+    const int32_t index = road->GetLevelIndex(level) - classic + 1;
+    return {fmt::format("{}{}/{}", racePrefix, index, islandLevels),
+            league ? league->Sprite2D() : std::string()};
+}
+
 void RaceTitleHeaderUI::OnOpen() {
     GameManager* gameManager = GameManager::Instance();
     if (!gameManager) return;
     switch (gameManager->CurrentLobbyType()) {
         case LobbyType::League: {
-            const std::string racePrefix = Localize::Translate("RACE") + " ";
             SetState(NoLevelState);
-            // TODO(progression): the league and the trophy-road level of the trophy count: below
-            // the champion value the level's override name, else its index from the second
-            // league, beside the league's picture; for a champion the level within the endless
-            // island ("2/5") beside the league's own picture. Until the road exists every race is
-            // the road's first.
-            const std::string text = racePrefix + "1";
-            UpdateUI(text, text, {});
+            const LeagueRaceTitle title = LeagueTitle();
+            UpdateUI(title.text, title.text, title.sprite);
             break;
         }
         case LobbyType::Event:

@@ -42,7 +42,14 @@ public:
 
 private:
     REFLECT(RaceTitleHeaderUI);
+    /// The league lobby's race name and picture.
+    struct LeagueRaceTitle {
+        std::string text;
+        std::string sprite;
+    };
+
     void SetState(const char* state);
+    LeagueRaceTitle LeagueTitle() const;
 };
 
 }  // namespace game
