@@ -702,6 +702,19 @@ void EndlessCycleManager::SaveCurrentIslandProgression(const GeneratedIsland& is
                                             true, false);
 }
 
+void EndlessCycleManager::AddEndlessCycleParameters(
+    pellwick::analytics::AnalyticsParameters& parameters) const {
+    TrophyRoadManager* road = Road();
+    if (!road || !road->IsAboveChampion()) return;
+    const std::string island = _currentGeneratedIsland ? _currentGeneratedIsland->IslandID() : "";
+    parameters["current_island"] = island;
+    const TrophyRoadIslandLevelPtr level = CurrentTrophyRoadIslandLevel();
+    parameters["current_island_region"] = level ? level->RegionDataID() : std::string();
+    const int32_t prestige = _currentGeneratedCycle ? _currentGeneratedCycle->Prestige() : 0;
+    parameters["cycle_unique_id"] = prestige;
+    parameters["island_unique_id"] = island + "_" + std::to_string(prestige);
+}
+
 void EndlessCycleManager::SendIslandAnalytics(bool cycleStarted, bool islandStarted) {
     if (!cycleStarted && !islandStarted) return;
     GameManager* gameManager = GameManager::Instance();
@@ -716,12 +729,7 @@ void EndlessCycleManager::SendIslandAnalytics(bool cycleStarted, bool islandStar
         common["current_league"] = league->DisplayName();
     }
     common["current_trophy_count"] = CurrentTrophies();
-    common["current_island"] = _currentGeneratedIsland ? _currentGeneratedIsland->IslandID() : "";
-    const int32_t prestige = _currentGeneratedCycle ? _currentGeneratedCycle->Prestige() : 0;
-    common["cycle_unique_id"] = prestige;
-    common["island_unique_id"] =
-        (_currentGeneratedIsland ? _currentGeneratedIsland->IslandID() : "") + "_" +
-        std::to_string(prestige);
+    AddEndlessCycleParameters(common);
     if (cycleStarted) {
         auto params = common;
         std::string list;

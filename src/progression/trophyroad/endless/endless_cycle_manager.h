@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/analytics_parameters.h"
 #include "core/managers/manager.h"
 #include "engine/async/routine.h"
 #include "engine/base/ordered_map.h"
@@ -140,6 +141,10 @@ public:
                                    bool canBeOverrideBySave);
     /// Regenerates the current and the next island for the current trophies.
     engine::Routine LoadCycle();
+
+    /// Adds the current island, its region, the cycle and the island-in-cycle ids to an
+    /// analytics event; nothing below the champion value.
+    void AddEndlessCycleParameters(pellwick::analytics::AnalyticsParameters& parameters) const;
 
     // ---- Progress and rewards ----
     void OnTrophyVisuallyChange(int32_t trophies);

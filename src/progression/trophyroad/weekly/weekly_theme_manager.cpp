@@ -16,6 +16,7 @@
 #include "platform/localization.h"
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
+#include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/weekly/weekly_theme_open_params.h"
@@ -214,7 +215,9 @@ void WeeklyThemeManager::OnNewWeek() {
     const auto data = gamedata::GameDataLoader::GetGameData();
     if (parameters.SubLeague && data && data->GeneralConfig().SubLeagueIcons())
         values["current_sub_league"] = parameters.SubLeague->SubLeagueId();
-    // TODO(progression/trophyroad): the endless-cycle parameters while above the champion value.
+    if (TrophyRoadManager* road = Road())
+        if (const EndlessCycleManager* endless = road->GetEndlessCycleManager())
+            endless->AddEndlessCycleParameters(values);
     values["total_power_level"] = parameters.TotalPower;
     values["player_run_level"] = parameters.RunPower;
     values["player_swim_level"] = parameters.SwimPower;
