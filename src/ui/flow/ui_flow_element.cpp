@@ -65,6 +65,9 @@ void UIFlowElement::DoOpen() {
     onOpenElementEvent.Invoke(*this);
     if (_onOpenAnimator) _onOpenAnimator->SetBool("Open", true);
     if (_openCloseAnimation && !_openClip.empty()) _openCloseAnimation->Play(_openClip);
+    for (const engine::Ref<game::ui::TransformBehavior>& behaviour : _transformBehaviorsOnOpen) {
+        if (behaviour && behaviour->GetSceneObject().ActiveSelf()) behaviour->TriggerBehavior();
+    }
 }
 
 void UIFlowElement::Close(CloseStrategy closeStrategy) {
@@ -175,6 +178,8 @@ REGISTER_TYPE(UIFlowElement, engine::Behaviour) {
     type.Field("onCloseElementEvent", &UIFlowElement::onCloseElementEvent, engine::Optional);
     type.Field("_closeButtons", &UIFlowElement::_closeButtons, engine::Optional);
     type.Field("openDelay", &UIFlowElement::openDelay);
+    type.Field("_transformBehaviorsOnOpen", &UIFlowElement::_transformBehaviorsOnOpen,
+               engine::Optional);
     type.Field("_onOpenAnimator", &UIFlowElement::_onOpenAnimator, engine::Optional);
     type.Field("_openCloseAnimation", &UIFlowElement::_openCloseAnimation, engine::Optional);
     type.Field("_openClip", &UIFlowElement::_openClip);

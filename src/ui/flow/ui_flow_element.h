@@ -13,6 +13,7 @@
 #include "ui/flow/payload.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_pool.h"
+#include "ui/widgets/transform_behavior.h"
 
 namespace engine {
 namespace animation {
@@ -42,6 +43,10 @@ public:
         return _closeButtons;
     }
     bool HasAnimator() const { return bool(_onOpenAnimator); }
+    /// The procedural animations each opening starts, for screens put together in code.
+    std::vector<engine::Ref<game::ui::TransformBehavior>>& TransformBehaviorsOnOpen() {
+        return _transformBehaviorsOnOpen;
+    }
     bool HasLegacyAnimation() const { return bool(_openCloseAnimation); }
     bool HasAnimation() const { return HasAnimator() || HasLegacyAnimation(); }
     /// Whether the screen shows now.
@@ -80,6 +85,8 @@ private:
     engine::BoundEvent onOpenElementEvent;
     engine::BoundEvent onCloseElementEvent;
     std::vector<engine::Ref<engine::ui::Button>> _closeButtons;
+    // Procedural animations started at each opening.
+    std::vector<engine::Ref<game::ui::TransformBehavior>> _transformBehaviorsOnOpen;
     engine::Ref<engine::animation::Animator> _onOpenAnimator;
     engine::Ref<engine::animation::ClipPlayer> _openCloseAnimation;
     std::string _openClip;
