@@ -7,9 +7,10 @@
 #include "core/managers/game_manager.h"
 #include "core/settings/haptic_manager.h"
 #include "engine/animation/animator.h"
-#include "engine/render/particles.h"
 #include "engine/async/scheduler.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/particles.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
 #include "engine/ui/graphic.h"
@@ -28,12 +29,12 @@
 
 namespace game {
 
-using uiflow::UIFlowManager;
-using uiflow::UIIds;
-using uiflow::SfxTag;
-using uiflow::SoundManager;
 using haptic::HapticFeedbackType;
 using haptic::HapticManager;
+using uiflow::SfxTag;
+using uiflow::SoundManager;
+using uiflow::UIFlowManager;
+using uiflow::UIIds;
 
 namespace {
 
@@ -108,7 +109,8 @@ void TrophyParticlesController::OnParticlesDeath(int) {
     if (!hapticsOnParticlesDeath) return;
     HapticManager::SetHaptic(HapticFeedbackType::ImpactLight);
     if (clickSoundOnParticlesDeath.empty()) return;
-    if (SoundManager* sounds = Sounds()) sounds->PlaySfx(uiflow::ClipId(clickSoundOnParticlesDeath), SfxTag::UI);
+    if (SoundManager* sounds = Sounds())
+        sounds->PlaySfx(uiflow::ClipId(clickSoundOnParticlesDeath), SfxTag::UI);
 }
 
 void TrophyParticlesController::DisableParticles() {
@@ -132,19 +134,18 @@ void TrophyParticlesController::Resume() {
 
 void TrophyParticlesController::OnDestroy() {
     if (_particleSystemActions)
-        _particleSystemActions->OnParticlesDeath.Remove(this,
-                                                        &TrophyParticlesController::OnParticlesDeath);
+        _particleSystemActions->OnParticlesDeath.Remove(
+            this, &TrophyParticlesController::OnParticlesDeath);
 }
 
 // ---- TrophyRoadEndgameAnimation ----
 
-TrophyRoadManager* TrophyRoadEndgameAnimation::Manager() const {
-    return RoadScreenManager();
-}
+TrophyRoadManager* TrophyRoadEndgameAnimation::Manager() const { return RoadScreenManager(); }
 
 float TrophyRoadEndgameAnimation::GetFillDurationFromTrophies(int32_t n) const {
     if (n < FILL_DURATION_TROPHY_THRESHOLD) return _fillDuration;
-    return _fillDuration / static_cast<float>(FILL_DURATION_TROPHY_THRESHOLD) * static_cast<float>(n);
+    return _fillDuration / static_cast<float>(FILL_DURATION_TROPHY_THRESHOLD) *
+           static_cast<float>(n);
 }
 
 void TrophyRoadEndgameAnimation::PlayChangeTrophyAnimation(int32_t trophyCount,
@@ -158,8 +159,8 @@ void TrophyRoadEndgameAnimation::PlayChangeTrophyAnimation(int32_t trophyCount,
             _lastElementStartTrophyCount = last->TrophyRoadLevel()->FromTrophies();
     }
     _isRunning = true;
-    _routine = ChangeRoutine(trophyCount, trophiesToAdd, maxTrophyCountReached, crownsToAdd,
-                             std::move(onEndAnim));
+    _routine.emplace(ChangeRoutine(trophyCount, trophiesToAdd, maxTrophyCountReached, crownsToAdd,
+                                   std::move(onEndAnim)));
 }
 
 TrophyRoadUiElement* TrophyRoadEndgameAnimation::FindFirstVisibleRaceUiElementByTrophyCount(
@@ -180,9 +181,9 @@ TrophyRoadUiElement* TrophyRoadEndgameAnimation::FindFirstVisibleRaceUiElementBy
     return nullptr;
 }
 
-engine::Routine TrophyRoadEndgameAnimation::ChangeRoutine(int32_t trophyCount, int32_t change,
-                                                          int32_t maxReached, int32_t crowns,
-                                                          std::function<void()> onEndAnim) {
+engine::Task<void> TrophyRoadEndgameAnimation::ChangeRoutine(int32_t trophyCount, int32_t change,
+                                                             int32_t maxReached, int32_t crowns,
+                                                             std::function<void()> onEndAnim) {
     TrophyRoadManager& manager = *Manager();
     const bool goingUp = change > 0;
     const bool goingDown = change < 0;
@@ -205,31 +206,37 @@ engine::Routine TrophyRoadEndgameAnimation::ChangeRoutine(int32_t trophyCount, i
     bool endAtOnce = false;
     while (elapsed < duration && previous) {
         elapsed += static_cast<float>(engine::Clock::DeltaTime());
-        const float progress = _fillCurve.Keys().empty()
-                                   ? elapsed / duration
-                                   : _fillCurve.Evaluate(elapsed / duration);
-        const int32_t shown = current + static_cast<int32_t>(std::trunc(
-                                            std::clamp(progress, 0.0f, 1.0f) *
-                                            static_cast<float>(target - current)));
+        const float progress = _fillCurve.Keys().empty() ? elapsed / duration
+                                                         : _fillCurve.Evaluate(elapsed / duration);
+        const int32_t shown =
+            current + static_cast<int32_t>(std::trunc(std::clamp(progress, 0.0f, 1.0f) *
+                                                      static_cast<float>(target - current)));
         TrophyRoadUiElement* element = FindFirstVisibleRaceUiElementByTrophyCount(shown, change);
         bool changed = true;
         if (isLastIslandLevel) {
-            if (element && shown < element->NextTrophyCount()) changed = false;
-            else elapsed = duration;
+            if (element && shown < element->NextTrophyCount())
+                changed = false;
+            else
+                elapsed = duration;
         } else if (element == previous) {
             changed = false;
         }
         if (changed) {
-            if (goingUp || (goingDown && previous)) previous->SetTrophySliderFromTrophyQuantity(shown, true, false);
+            if (goingUp || (goingDown && previous))
+                previous->SetTrophySliderFromTrophyQuantity(shown, true, false);
             if (!element) element = FindFirstVisibleRaceUiElementByTrophyCount(shown, change);
             if (reachIslandsCycle) {
                 LeaguePtr next = manager.GetLeagueFromTrophies(previous->NextTrophyCount());
                 LeaguePtr start = manager.GetLeagueFromTrophies(previous->StartingTrophyCount());
                 if (next != start) {
                     StopSound(sound);
-                    co_await ShowPopupAndWait(
-                        _newLeagueChampionPopupConfig, UIIds::TrophyRoadNewLeaguePopUp_Champion,
-                        uiflow::Payload::Of(TrophyRoadNewLeaguePopup::OpenParam{next, start}));
+                    {
+                        const UIIds shown = ShowPopup(
+                            _newLeagueChampionPopupConfig, UIIds::TrophyRoadNewLeaguePopUp_Champion,
+                            uiflow::Payload::Of(TrophyRoadNewLeaguePopup::OpenParam{next, start}));
+                        co_await engine::NextFrame{};
+                        while (UIFlowManager::IsOpened(shown)) co_await engine::NextFrame{};
+                    }
                     endAtOnce = true;
                     break;
                 }
@@ -249,7 +256,8 @@ engine::Routine TrophyRoadEndgameAnimation::ChangeRoutine(int32_t trophyCount, i
                 co_await Wait(_pauseWhenReachMilestone);
                 if (SoundManager* sounds = Sounds()) sounds->PlayUIValidSound();
                 if (nextIsNewLeague) {
-                    element->SetTrophySliderFromTrophyQuantity(element->StartingTrophyCount(), true, false);
+                    element->SetTrophySliderFromTrophyQuantity(element->StartingTrophyCount(), true,
+                                                               false);
                     if (maxReached < element->StartingTrophyCount()) {
                         if (_trophyParticlesController) _trophyParticlesController->Pause();
                         StopSound(sound);
@@ -257,31 +265,36 @@ engine::Routine TrophyRoadEndgameAnimation::ChangeRoutine(int32_t trophyCount, i
                             manager.GetTrophyRoadLevelFromTrophies(element->StartingTrophyCount()));
                         co_await Wait(_pauseWhenReachLeagueAnimation);
                         auto* intro = static_cast<TrophyRoadLeagueIntroUiElement*>(element);
-                        co_await ShowPopupAndWait(
+                        const UIIds shown = ShowPopup(
                             _newLeaguePopupConfig, UIIds::TrophyRoadNewLeaguePopUp,
                             uiflow::Payload::Of(TrophyRoadNewLeaguePopup::OpenParam{
                                 intro->League(),
                                 manager.GetLeagueFromTrophies(previous->StartingTrophyCount())}));
+                        co_await engine::NextFrame{};
+                        while (UIFlowManager::IsOpened(shown)) co_await engine::NextFrame{};
                         if (_trophyParticlesController) _trophyParticlesController->Resume();
                         co_await Wait(_delayAfterBackFromNewLeaguePopup);
                         sound = StartGaugeSound(true);
                         intro->SetIsUnlocked(true);
                         if (_scroller)
-                            _scroller->GoToItem(leagueIndex, 0.37f, 0.5f, true, &_newLeagueScrollParam);
+                            _scroller->GoToItem(leagueIndex, 0.37f, 0.5f, true,
+                                                &_newLeagueScrollParam);
                     }
                 }
                 const bool isRace = !nextIsNewLeague;
                 if (isRace && maxReached < element->StartingTrophyCount()) {
-                    element->SetTrophySliderFromTrophyQuantity(element->StartingTrophyCount(), true, false);
+                    element->SetTrophySliderFromTrophyQuantity(element->StartingTrophyCount(), true,
+                                                               false);
                     element->ToggleRaceReveal(true);
                     if (_trophyParticlesController) _trophyParticlesController->Pause();
                     StopSound(sound);
                     GameManager* gameManager = GameManager::Instance();
-                    auto* bus = gameManager ? gameManager->GetManager<events::EventBusScriptable>() : nullptr;
+                    auto* bus = gameManager ? gameManager->GetManager<events::EventBusScriptable>()
+                                            : nullptr;
                     if (bus)
                         bus->GetEventBus().DispatchEvent(TrophyRoadRaceUpdateEvent(
-                            element->StartingTrophyCount(),
-                            manager.GetTrophyRoadLevelFromTrophies(element->StartingTrophyCount())));
+                            element->StartingTrophyCount(), manager.GetTrophyRoadLevelFromTrophies(
+                                                                element->StartingTrophyCount())));
                     const bool runtime = element->GetRaceHolderUi() &&
                                          dynamic_cast<RuntimeRace*>(
                                              element->GetRaceHolderUi()->AssociatedRace().get());
@@ -321,15 +334,16 @@ engine::Routine TrophyRoadEndgameAnimation::ChangeRoutine(int32_t trophyCount, i
     if (onEndAnim) onEndAnim();
 }
 
-engine::Task<void> TrophyRoadEndgameAnimation::ShowPopupAndWait(
-    engine::Ref<uiflow::UIConfig> config, UIIds id, uiflow::Payload payload) {
+UIIds TrophyRoadEndgameAnimation::ShowPopup(engine::Ref<uiflow::UIConfig> config, UIIds id,
+                                            uiflow::Payload payload) {
     if (config) {
         UIFlowManager::OpenElement(*config, payload);
-    } else {
-        UIFlowManager::OpenElement(id, payload);
+        // Watched through the flow: a configuration asset loaded apart from the flow's own copy
+        // would never see the popup close.
+        return config->Id();
     }
-    co_await engine::NextFrame{};
-    while (config ? config->Opened() : UIFlowManager::IsOpened(id)) co_await engine::NextFrame{};
+    UIFlowManager::OpenElement(id, payload);
+    return id;
 }
 
 engine::Routine TrophyRoadEndgameAnimation::ChangeTrophyInChampion(
@@ -354,7 +368,8 @@ engine::Routine TrophyRoadEndgameAnimation::ChangeTrophyInChampion(
             true, false);
         co_await engine::NextFrame{};
     }
-    if (element) element->SetTrophySliderFromTrophyQuantity(trophyCount + trophiesToAdd, true, false);
+    if (element)
+        element->SetTrophySliderFromTrophyQuantity(trophyCount + trophiesToAdd, true, false);
     if (champion && element) champion->StopBumpAnimation();
     StopSound(sound);
     co_await Wait(_delayBeforeEnd);

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/animation/animation_curve.h"
 #include "engine/async/routine.h"
+#include "engine/async/task.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
@@ -85,7 +87,6 @@ private:
     bool _paused = false;
 };
 
-
 /// The trophy change after a race on the trophy road: the gauges fill (or empty) along a curve,
 /// each level passed completes and the next unlocks with a race reveal, and a first entry into a
 /// league pauses to show the new-league popup.
@@ -122,16 +123,19 @@ public:
 private:
     REFLECT(TrophyRoadEndgameAnimation);
     TrophyRoadUiElement* FindFirstVisibleRaceUiElementByTrophyCount(int32_t count, int32_t change);
-    engine::Routine ChangeRoutine(int32_t trophyCount, int32_t trophiesToAdd,
-                                  int32_t maxTrophyCountReached, int32_t crownsToAdd,
-                                  std::function<void()> onEndAnim);
+    /// A task rather than a frame routine: a full-screen popup over the road deactivates the
+    /// road's page, which would end a routine with the animation half done.
+    engine::Task<void> ChangeRoutine(int32_t trophyCount, int32_t trophiesToAdd,
+                                     int32_t maxTrophyCountReached, int32_t crownsToAdd,
+                                     std::function<void()> onEndAnim);
     TrophyRoadManager* Manager() const;
-    engine::Task<void> ShowPopupAndWait(engine::Ref<uiflow::UIConfig> config, uiflow::UIIds id,
-                                        uiflow::Payload payload);
+    /// Opens a new-league popup and answers the id to watch until it closes.
+    uiflow::UIIds ShowPopup(engine::Ref<uiflow::UIConfig> config, uiflow::UIIds id,
+                            uiflow::Payload payload);
 
     int32_t _lastElementStartTrophyCount = 0;
     bool _isRunning = false;
-    engine::Routine _routine;
+    std::optional<engine::Task<void>> _routine;
 };
 
 /// The popup of a league reached for the first time, and its champion variant: the old and new

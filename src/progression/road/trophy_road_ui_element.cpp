@@ -94,7 +94,9 @@ void RaceHolderUi::SetRaceInformations(const TrophyRoadLevelPtr& level, const st
 void RaceHolderUi::ToggleAlpha(bool isMain, bool isUnlocked) {
     if (_backgroundCanvasGroup && _alphas.size() >= 2)
         _backgroundCanvasGroup->SetAlpha(isMain ? _alphas[0] : _alphas[1]);
-    const bool runtime = dynamic_cast<RuntimeRace*>(_currentRace.get()) != nullptr;
+    // A generated race shows its rendered preview; a card without a preview picture shows it
+    // as any other race, flag or lock, rather than an empty card.
+    const bool runtime = dynamic_cast<RuntimeRace*>(_currentRace.get()) != nullptr && previewImage;
     if (runtime) {
         SetActive(_raceImage, false);
         SetActive(_racePreviewImage, false);
