@@ -245,11 +245,11 @@ void TrophyRoadMenu::OnOpen(const Payload& payload) {
     if (inputBlocker) inputBlocker->SetActive(false);
     if (!_built) InitTrophyRoad();
     if (!_built) return;
+    if (_weeklyThemeReminder) _weeklyThemeReminder->Open(false);
     if (!payload) {
         RefreshWeeklyTheme();
         RefreshIslandIfNeeded();
         OpenAtCurrentValue(true);
-        if (_weeklyThemeReminder) _weeklyThemeReminder->Open(false);
         return;
     }
     if (const auto* endGame = payload.TryAs<EndGameOpenParam>()) {

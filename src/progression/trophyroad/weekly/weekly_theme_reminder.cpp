@@ -97,10 +97,16 @@ void WeeklyThemeReminder::StopRoutines() { _countdown.Stop(); }
 void WeeklyThemeReminder::Open(bool bumpAnim) {
     SetShown(false);
     TrophyRoadManager* road = Road();
-    if (!road || !_trophies) return;
+    if (!road || !_trophies) {
+        StopRoutines();
+        return;
+    }
     const LeaguePtr master = road->WeeklyThemeLeague();
     const int32_t best = _trophies->MaxCurrencyReached();
-    if (!master || best < master->Trophies() || best >= road->ChampionTrophiesValue()) return;
+    if (!master || best < master->Trophies() || best >= road->ChampionTrophiesValue()) {
+        StopRoutines();
+        return;
+    }
     if (bumpAnim && _currentWeekImage) {
         engine::Transform& icon = _currentWeekImage->GetTransform();
         engine::animation::Sequence::Create(*_currentWeekImage)
