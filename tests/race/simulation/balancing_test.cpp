@@ -256,16 +256,17 @@ TEST(Balancing, ANewDocumentBringsItsOwnCurves) {
 TEST(Balancing, ValueListsNameDistancesAndAnInfiniteOneLooksUpMinusOne) {
     Balancing balancing;
     ValuesListGetter::Reset();
-    EXPECT_EQ(ValuesListGetter::GetDistanceValueText(10), "GADGET_DISTANCE_SHORT");
-    EXPECT_EQ(ValuesListGetter::GetDistanceValueText(15), "GADGET_DISTANCE_SHORT");
-    EXPECT_EQ(ValuesListGetter::GetDistanceValueText(kInfinity), "GADGET_DISTANCE_UNLIMITED");
+    // The lists name terms, which read in the player's language (the shipped English here).
+    EXPECT_EQ(ValuesListGetter::GetDistanceValueText(10), "Short");
+    EXPECT_EQ(ValuesListGetter::GetDistanceValueText(15), "Short");
+    EXPECT_EQ(ValuesListGetter::GetDistanceValueText(kInfinity), "Unlimited");
     EXPECT_EQ(ValuesListGetter::GetDistanceValueText(-5), "VALUE ERROR");
     EXPECT_EQ(ValuesListGetter::GetValueText("nope", 1), "VALUE ERROR");
 }
 
 TEST(Balancing, ValueListsAreReadAgainAfterTheGameReloads) {
     auto balancing = std::make_unique<Balancing>();
-    EXPECT_EQ(ValuesListGetter::GetDistanceValueText(10), "GADGET_DISTANCE_SHORT");
+    EXPECT_EQ(ValuesListGetter::GetDistanceValueText(10), "Short");
     engine::JsonValue document = RemoteSettingsDocument();
     for (auto& row : document.Find("gadgets")->Find("GADGET_VALUE_LISTS")->Items()) {
         if (row.Find("LOCALIZATION_KEY")->Text() == "gadget_distance_short") {
@@ -273,8 +274,9 @@ TEST(Balancing, ValueListsAreReadAgainAfterTheGameReloads) {
         }
     }
     balancing = std::make_unique<Balancing>(document);
-    // The lists of the first document stay in use until the reload notice.
-    EXPECT_EQ(ValuesListGetter::GetDistanceValueText(10), "GADGET_DISTANCE_SHORT");
+    // The lists of the first document stay in use until the reload notice; a term without a
+    // translation reads as itself.
+    EXPECT_EQ(ValuesListGetter::GetDistanceValueText(10), "Short");
     ReloadManager::reloadEvent().Invoke();
     EXPECT_EQ(ValuesListGetter::GetDistanceValueText(10), "GADGET_DISTANCE_BRIEF");
 }
