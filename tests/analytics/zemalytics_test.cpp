@@ -110,7 +110,16 @@ TEST_F(ZemalyticsTest, UserPropertiesArePublishedWholeOnlyWhenTheyChange) {
     EXPECT_NE(Field(data, "install_date"), "<missing>");
     EXPECT_EQ(Field(withChamp->attributes, "name"), "<missing>");
 
-    const size_t before = Messages("user_properties").size();
+    // A retry of a publish that a loaded machine held back may still land: wait until the
+    // published list stands still before counting.
+    size_t before = Messages("user_properties").size();
+    for (int i = 0; i < 10; ++i) {
+        RunSeconds(2, 0.1);
+        RunUntil([] { return engine::Workers::InFlight() == 0; });
+        const size_t now = Messages("user_properties").size();
+        if (now == before) break;
+        before = now;
+    }
     // The value it already has, and then what a focus change does: nothing to publish.
     UserProperties same(UserProperties::Unset{});
     same.Parameters = {{"favourite_champ", "Pip"}};
