@@ -48,10 +48,15 @@ std::optional<std::string_view> BuiltInName(std::string_view code) {
 std::optional<std::string> Localization::GetTranslation(std::string_view key,
                                                         const TranslationOptions& options) {
     const size_t slash = key.find('/');
-    std::string_view term = key;
+    std::string_view written = key;
+    if (slash != std::string_view::npos) written = key.substr(slash + 1);
+    // The game writes its keys in upper case with underscores, while a table may spell a key
+    // in any case: the table's own spelling is read, an exact one first.
+    const std::optional<std::string> resolved = engine::Terms::ResolveKey(written);
+    if (!resolved) return std::nullopt;
+    const std::string_view term = *resolved;
     if (slash != std::string_view::npos) {
         const std::string_view category = key.substr(0, slash);
-        term = key.substr(slash + 1);
         // A downloaded term belongs to the category it came under; the game's own files
         // are the category "LOCALIZATION".
         const std::optional<std::string> importedUnder = engine::Terms::CategoryOf(term);

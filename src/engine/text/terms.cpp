@@ -8,6 +8,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
+#include "engine/text/unicode.h"
 
 namespace engine {
 namespace {
@@ -23,6 +24,9 @@ struct Table {
     // The downloaded source, consulted first.
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> imported;
     std::unordered_map<std::string, std::string> importedCategory;
+    // Folded key -> the first key of its source that folds to it.
+    std::unordered_map<std::string, std::string> foldedTexts;
+    std::unordered_map<std::string, std::string> foldedImported;
     std::vector<std::pair<std::string, std::string>> importedLanguages;  // name, code
 };
 
@@ -107,6 +111,7 @@ void ReadFile(Table& table, const fs::path& file) {
             }
             auto& texts = table.texts[fields[0]];
             if (!texts.empty()) continue;  // the first file that defines a key keeps it
+            table.foldedTexts.try_emplace(Terms::FoldKey(fields[0]), fields[0]);
             for (size_t i = 1; i < header.size(); ++i) {
                 if (!fields[i].empty()) texts[header[i]] = fields[i];
             }
@@ -151,6 +156,26 @@ std::optional<std::string> Terms::Find(std::string_view key, std::string_view la
     const auto text = term->second.find(code);
     if (text == term->second.end()) return std::nullopt;
     return text->second;
+}
+
+std::optional<std::string> Terms::ResolveKey(std::string_view key) {
+    const Table& table = Loaded();
+    const std::string exact(key);
+    if (table.imported.contains(exact) || table.texts.contains(exact)) return exact;
+    const std::string folded = FoldKey(key);
+    if (const auto found = table.foldedImported.find(folded); found != table.foldedImported.end())
+        return found->second;
+    if (const auto found = table.foldedTexts.find(folded); found != table.foldedTexts.end())
+        return found->second;
+    return std::nullopt;
+}
+
+std::string Terms::FoldKey(std::string_view key) {
+    std::string spaced(key);
+    for (char& c : spaced) {
+        if (c == ' ') c = '_';
+    }
+    return ToUpper(spaced);
 }
 
 std::string Terms::Get(std::string_view key) { return Find(key).value_or(std::string()); }
@@ -214,6 +239,7 @@ std::string Terms::ImportCsv(std::string_view csv, std::string_view category) {
             table.importedLanguages.emplace_back(name, code);
     }
     for (auto& [key, texts] : rows) {
+        table.foldedImported.try_emplace(Terms::FoldKey(key), key);
         auto& term = table.imported[key];
         for (size_t i = 0; i < languages.size(); ++i) {
             if (!texts[i].empty()) term[languages[i].second] = std::move(texts[i]);
@@ -227,6 +253,7 @@ void Terms::ClearImported() {
     Table& table = Loaded();
     table.imported.clear();
     table.importedCategory.clear();
+    table.foldedImported.clear();
     table.importedLanguages.clear();
     std::vector<std::string> own;
     for (const std::string& code : table.languages) {

@@ -23,6 +23,14 @@ public:
     /// The same, or the empty text.
     static std::string Get(std::string_view key);
     static bool Has(std::string_view key) { return Find(key).has_value(); }
+    /// The key that a look-up of `key` reads when case and spacing do not matter: `key`
+    /// itself when a table defines it, otherwise the first key that is the same text once
+    /// both are folded (spaces as underscores, then upper case), the downloaded source before
+    /// the game's files; none when no key folds to it. So "COMMON" and "common" find a table's
+    /// "Common", and an exact upper-case copy beside a mixed-case key keeps its own text.
+    static std::optional<std::string> ResolveKey(std::string_view key);
+    /// `key` folded as `ResolveKey` compares keys.
+    static std::string FoldKey(std::string_view key);
 
     /// The language code texts are read in; "en" at start.
     static const std::string& Language();

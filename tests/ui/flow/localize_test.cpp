@@ -53,6 +53,32 @@ TEST_F(LocalizeTest, TermsOfAnyCaseAndSpacingReadTheSameKey) {
     EXPECT_FALSE(Localize::CanTranslate("EMPTY"));
 }
 
+TEST_F(LocalizeTest, AKeyTheTableSpellsInMixedCaseIsFoundAndAnExactUpperCaseCopyWins) {
+    ASSERT_EQ(engine::Terms::ImportCsv("key,English [en],French [fr]\n"
+                                       "Common_Rarity,Common,Commun\n"
+                                       "Rare,Rare (mixed),Rare (mixte)\n"
+                                       "RARE,Rare,Rare\n"
+                                       "Lost Words,Lost words,Mots perdus\n",
+                                       "LOCALIZATION"),
+              "");
+    for (const char* term : {"Common_Rarity", "COMMON_RARITY", "common rarity"}) {
+        EXPECT_EQ(Localize::Translate(term), "Common") << term;
+        EXPECT_TRUE(Localize::CanTranslate(term)) << term;
+    }
+    EXPECT_EQ(Localize::Translate("rare"), "Rare");
+    // A key written with a space folds like a term does.
+    EXPECT_EQ(Localize::Translate("LOST_WORDS"), "Lost words");
+    EXPECT_EQ(Localize::Translate("Common_Rarity", "Name", "x"), "Common");
+    // The game's own files, whose keys other screens read exactly as written.
+    EXPECT_EQ(Localize::Translate("TROPHIES"), "Trophies");
+    EXPECT_EQ(Localize::Translate("DAYSHORT"), "d");
+    EXPECT_EQ(engine::Terms::Get("trophies"), "Trophies");
+    EXPECT_FALSE(engine::Terms::Find("TROPHIES").has_value());
+    ASSERT_TRUE(engine::Terms::SetLanguage("fr"));
+    EXPECT_EQ(Localize::Translate("skins"), "Tenues");
+    EXPECT_EQ(Localize::Translate("Common Rarity"), "Commun");
+}
+
 TEST_F(LocalizeTest, PlainLookUpUnescapesAndAnOverrideLanguageReadsThatLanguage) {
     EXPECT_EQ(Localize::Translate("TWO_LINES"), "Line one\nLine two");
     EXPECT_EQ(Localize::Translate("SLASHES"), "a\\\\b");

@@ -71,26 +71,30 @@ std::string LocaParams::InjectParams(std::string text) const {
 }
 
 const std::map<std::string, std::string>& Localize::LocalizationTags() {
-    static const std::map<std::string, std::string> tags = [] {
-        const std::pair<const char*, const char*> colours[] = {
-            {"Blue", "#00C2FF"}, {"Yellow", "#FFC700"}, {"Red", "#F24830"}, {"Green", "#55D45F"}};
-        std::map<std::string, std::string> table;
-        table["{[/C]}"] = "</color>";
-        for (const auto& [name, hex] : colours)
-            table[std::string("{[C=") + name + "]}"] = std::string("<color=") + hex + ">";
-        const char* terrains[] = {"Run", "Swim", "Climb", "Fly"};
-        for (const char* terrain : terrains) {
-            table[std::string("{[S=") + terrain + "]}"] =
-                std::string("<sprite name=\"") + terrain + "\">";
-            // Green is a text colour only, never an icon tint.
-            for (const auto& [name, hex] : colours) {
-                if (std::string_view(name) == "Green") continue;
-                table[std::string("{[S=") + terrain + ",C=" + name + "]}"] =
-                    std::string("<sprite name=\"") + terrain + "\" color=" + hex + ">";
-            }
-        }
-        return table;
-    }();
+    // Green is a text colour only, never an icon tint.
+    static const std::map<std::string, std::string> tags = {
+        {"{[/C]}", "</color>"},
+        {"{[C=Blue]}", "<color=#00C2FF>"},
+        {"{[C=Yellow]}", "<color=#FFC700>"},
+        {"{[C=Red]}", "<color=#F24830>"},
+        {"{[C=Green]}", "<color=#55D45F>"},
+        {"{[S=Run]}", "<sprite name=\"Run\">"},
+        {"{[S=Swim]}", "<sprite name=\"Swim\">"},
+        {"{[S=Climb]}", "<sprite name=\"Climb\">"},
+        {"{[S=Fly]}", "<sprite name=\"Fly\">"},
+        {"{[S=Run,C=Blue]}", "<sprite name=\"Run\" color=#00C2FF>"},
+        {"{[S=Swim,C=Blue]}", "<sprite name=\"Swim\" color=#00C2FF>"},
+        {"{[S=Climb,C=Blue]}", "<sprite name=\"Climb\" color=#00C2FF>"},
+        {"{[S=Fly,C=Blue]}", "<sprite name=\"Fly\" color=#00C2FF>"},
+        {"{[S=Run,C=Yellow]}", "<sprite name=\"Run\" color=#FFC700>"},
+        {"{[S=Swim,C=Yellow]}", "<sprite name=\"Swim\" color=#FFC700>"},
+        {"{[S=Climb,C=Yellow]}", "<sprite name=\"Climb\" color=#FFC700>"},
+        {"{[S=Fly,C=Yellow]}", "<sprite name=\"Fly\" color=#FFC700>"},
+        {"{[S=Run,C=Red]}", "<sprite name=\"Run\" color=#F24830>"},
+        {"{[S=Swim,C=Red]}", "<sprite name=\"Swim\" color=#F24830>"},
+        {"{[S=Climb,C=Red]}", "<sprite name=\"Climb\" color=#F24830>"},
+        {"{[S=Fly,C=Red]}", "<sprite name=\"Fly\" color=#F24830>"},
+    };
     return tags;
 }
 
