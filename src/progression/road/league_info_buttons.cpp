@@ -279,6 +279,8 @@ void CycleWidgetContainer::Awake() {
     Play(HIDE_INSTANT);
     if (events::EventBus* bus = GameBus())
         bus->AddListener(this, &CycleWidgetContainer::OnTrophyRoadSetLeagueEvent);
+    // A road shown outside the game's flow (tools, benchmarks) has no page opening to hear.
+    if (!UIFlowManager::ConfigsSet()) return;
     UIFlowManager::AddListener(UIFlowManager::State::Open, uiflow::UIIds::TrophyRoadPage,
                                uiflow::CallbackDelegate(this, &CycleWidgetContainer::OnOpenTrophyRoadPage));
 }
@@ -286,6 +288,7 @@ void CycleWidgetContainer::Awake() {
 void CycleWidgetContainer::OnDestroy() {
     if (events::EventBus* bus = GameBus())
         bus->RemoveListener(this, &CycleWidgetContainer::OnTrophyRoadSetLeagueEvent);
+    if (!UIFlowManager::ConfigsSet()) return;
     UIFlowManager::RemoveListener(
         UIFlowManager::State::Open, uiflow::UIIds::TrophyRoadPage,
         uiflow::CallbackDelegate(this, &CycleWidgetContainer::OnOpenTrophyRoadPage));
