@@ -269,8 +269,8 @@ TEST_F(XpRoad, CardsAndRoadItemsReadTheAcknowledgedXp) {
     EXPECT_EQ(_page->Cards()[0]->Title(), "Coins") << "the card names its reward";
 }
 
-// A redirection moves faster the farther its target, at full speed from four levels away; a
-// payload that is not a whole number is ignored.
+// The farther its target, the faster a redirection moves (full speed from four levels away);
+// a payload other than a whole number changes nothing.
 TEST_F(XpRoad, ARedirectionSpeedsUpWithItsDistance) {
     OpenAt(0, 0);
     const float speed = _page->FocusedCarousel()->Speed();

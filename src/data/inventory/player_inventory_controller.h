@@ -45,7 +45,7 @@ struct InventoryControllerParts {
 /// Holds the player's inventory and changes it, telling analytics and listeners; loads it at
 /// start, reconciles it with the other stored copy and the back end, and grants a new player
 /// the catalogue's initial quantities. How the inventory is stored and uploaded is the
-/// derived controller's. Lives from the service's start to its reset. Main thread.
+/// derived controller's. Made when the service starts, dropped when it resets. Main thread.
 class APlayerInventoryController : public engine::Object {
 public:
     static constexpr const char* INVENTORY_ONLINE_DATA_CACHE_KEY = "inventory";

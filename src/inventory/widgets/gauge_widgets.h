@@ -112,7 +112,7 @@ private:
     engine::Routine _fill;
 };
 
-/// A bar that fills as magnet icons fly into it: the XP bar of the XP road and of the fill-XP
+/// A bar that fills while the magnet icons land in it: the XP bar of the XP road and of the fill-XP
 /// panel. A transition flies up to `maxIcon` icons from the start to the target transform and
 /// moves the value a share with each arrival. Without a launcher the icons are counted off at
 /// a steady pace instead.

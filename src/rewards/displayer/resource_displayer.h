@@ -66,7 +66,7 @@ enum class QuantityRewardSymbol : int32_t { Default = 0, Alt = 1 };
 struct ResourceDisplayedParameters {
     bool showName = false;
     bool showHof = false;
-    /// The view's tap button stays hidden and inert.
+    /// The tap button of the view is hidden and does nothing.
     bool blockRedirection = false;
     QuantityDisplayMode quantity = QuantityDisplayMode::AlwaysShow;
 };

@@ -15,7 +15,7 @@ class RectTransform;
 
 namespace game::ui {
 
-/// A horizontal strip of equally wide elements that the player drags with a finger; released,
+/// A row of elements of one width, dragged sideways by the player's finger; released,
 /// it glides to the previous, the next or the same element. Code moves it to an element,
 /// instantly or animated, or places it at a fractional element index, and a second carousel
 /// can follow it through the moved event. Elements are the container's children, laid out by
