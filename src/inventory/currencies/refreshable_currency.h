@@ -36,7 +36,7 @@ public:
     void OnFocus();
     /// Grants `quantity` units through the typed inventory.
     void AddTickets(int32_t quantity);
-    /// The UTC second at which the currency will be full.
+    /// When the currency fills up, in UTC seconds.
     int64_t GetTicketsFullTime();
     /// The time left in the current period, never negative.
     std::string CooldownText();

@@ -129,7 +129,7 @@ public:
     bool IsAnySlotInProgress() const;
     TrainingSlot* GetCurrentInProgressTraining() const;
     std::shared_ptr<const TrainingPackData> GetCurrentTrainingPackData() const;
-    /// No slot in progress and some slot ready to start.
+    /// True when nothing trains and at least one slot could start.
     bool CanStartTraining() const;
     bool CanCollect(TrainingSlot& slot) const;
     bool CanCollectTraining() const;

@@ -40,7 +40,7 @@ enum class SpeedTypeEnum : int32_t;
 /// it points back to. Every state, condition and builder event of the machine receives it.
 class GadgetBehaviourData {
 public:
-    /// The factor from an additive speed value to its shown value.
+    /// What an additive speed value is multiplied by where it is shown.
     static constexpr float DISPLAY_GADGET_COEF = 10.0f;
 
     GadgetBehaviourData(Character* character, std::shared_ptr<Equipment> equipment,
