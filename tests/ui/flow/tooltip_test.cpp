@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "ui/flow/flow_fixture.h"
+#include "ui/flow/localization/localize.h"
 #include "ui/flow/tooltip/tooltip.h"
 #include "ui/service/input/game_input.h"
 
@@ -104,6 +105,41 @@ TEST_F(TooltipTest, ALaterTapOrTheDelayClosesIt) {
     EXPECT_TRUE(UIFlowManager::IsOpened(UIIds::Tooltip));
     RunFrames(60 * 2);
     EXPECT_FALSE(UIFlowManager::IsOpened(UIIds::Tooltip)) << "closed after 5 s";
+}
+
+TEST_F(TooltipTest, AButtonShowsCodesTextBeforeItsTermAndFlagsATermWithoutText) {
+    auto& tooltip = button->GetSceneObject().AddComponent<TooltipButton>();
+    struct Case {
+        const char* term;
+        bool invalid;
+    };
+    for (const Case& c : {Case{"settings music", false}, Case{"NOT_A_TERM_AT_ALL", true},
+                          Case{"", true}}) {
+        tooltip.SetTermId(c.term);
+        EXPECT_EQ(tooltip.IsTermInvalid(), c.invalid) << c.term;
+        EXPECT_EQ(tooltip.TranslatedPreview(), c.invalid ? "" : "Music") << c.term;
+        EXPECT_EQ(tooltip.MissingPreview().empty(), !c.invalid) << c.term;
+    }
+    EXPECT_NE(tooltip.MissingPreview().find("no term"), std::string::npos);
+
+    auto bubbleText = [&] {
+        tooltip.OnClick();
+        RunFrames(1);
+        const std::string shown =
+            root->Find("TooltipsLayer/Tooltip/Bubble/Text")->GetComponent<engine::ui::Text>()
+                ->GetText();
+        TooltipHelper::EndTip();
+        RunFrames(1);
+        return shown;
+    };
+    tooltip.SetTermId("SETTINGS_MUSIC");
+    EXPECT_EQ(bubbleText(), "Music");
+    tooltip.GetTextToReplace() = [] { return std::string("Replaced"); };
+    EXPECT_EQ(bubbleText(), "Replaced");
+    tooltip.DynamicTextFunc() = [] { return std::string("Live"); };
+    EXPECT_EQ(bubbleText(), "Live");
+    tooltip.DynamicTextFunc() = nullptr;
+    EXPECT_EQ(bubbleText(), "Replaced");
 }
 
 }  // namespace

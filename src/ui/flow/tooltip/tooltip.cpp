@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
+#include "platform/localization.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/service/input/game_input.h"
@@ -62,6 +63,25 @@ void TooltipButton::OnClick() {
     }
     TooltipHelper::LaunchTip(
         TooltipData(std::move(text), std::move(heading), rectTransform.Get(), tooltipDisplay));
+}
+
+void TooltipButton::SetTermId(std::string term) {
+    termId = std::move(term);
+    CheckTerm();
+}
+
+void TooltipButton::CheckTerm() {
+    translatedPreview = termId.empty() ? std::string() : Localize::Translate(termId);
+    isTermInvalid = termId.empty() || !Localize::CanTranslate(termId);
+    if (!isTermInvalid) {
+        missingPreview.clear();
+    } else if (termId.empty()) {
+        missingPreview = "no term";
+    } else {
+        missingPreview = "no text for " + std::string(Localize::LocalizationSuffix) +
+                         Localize::FormatTerm(termId) + " in " +
+                         platform::Localization::CurrentLanguage();
+    }
 }
 
 void TooltipButton::SetInteractable(bool interactable) {
@@ -191,6 +211,9 @@ REGISTER_TYPE(TooltipButton, engine::Behaviour) {
     type.Field("titleId", &TooltipButton::titleId, engine::Optional);
     type.Field("button", &TooltipButton::button, engine::Optional);
     type.Field("tooltipDisplay", &TooltipButton::tooltipDisplay, engine::Optional);
+    type.Field("isTermInvalid", &TooltipButton::isTermInvalid, engine::Optional);
+    type.Field("translatedPreview", &TooltipButton::translatedPreview, engine::Optional);
+    type.Field("missingPreview", &TooltipButton::missingPreview, engine::Optional);
     type.Method("OnClick", &TooltipButton::OnClick);
 }
 

@@ -79,14 +79,28 @@ public:
     void SetInteractable(bool interactable);
 
     const std::string& TermId() const { return termId; }
-    void SetTermId(std::string term) { termId = std::move(term); }
+    /// Sets the term and checks it again (see `IsTermInvalid`).
+    void SetTermId(std::string term);
+    /// The text providers, read and written in place; the dynamic one wins over the other,
+    /// and either over the term.
+    std::function<std::string()>& GetTextToReplace() { return getTextToReplace; }
+    std::function<std::string()>& DynamicTextFunc() { return dynamicTextFunc; }
     std::function<std::string()> getTextToReplace;
     std::function<std::string()> dynamicTextFunc;
     std::function<std::string()> DynamicTitleFunc;
 
+    /// Authoring aids, refreshed when the fields are loaded and when the term changes: the term
+    /// is invalid when it is empty or has no text in the active language; `translatedPreview`
+    /// is its text, and `missingPreview` says what is missing when it is invalid.
+    bool IsTermInvalid() const { return isTermInvalid; }
+    const std::string& TranslatedPreview() const { return translatedPreview; }
+    const std::string& MissingPreview() const { return missingPreview; }
+    void CheckTerm();
+
 protected:
     void Start() override;
     void OnDestroy() override;
+    void OnFieldsLoaded() override { CheckTerm(); }
 
 private:
     REFLECT(TooltipButton);
@@ -96,6 +110,9 @@ private:
     engine::Ref<engine::ui::Button> button;
     std::shared_ptr<TooltipDisplay> tooltipDisplay = std::make_shared<TooltipDisplay>();
     engine::Ref<engine::ui::RectTransform> rectTransform;
+    bool isTermInvalid = true;
+    std::string translatedPreview;
+    std::string missingPreview;
 };
 
 /// The tooltip screen: it places its bubble beside the button, inside the screen, and closes on
