@@ -439,7 +439,10 @@ void TrophyRoadUiElement::BeforeAnimSwap(const TrophyRoadUiElementData& data) {
 
 void TrophyRoadUiElement::AnimSwapRace(const TrophyRoadUiElementData& data) {
     if (!nextRaceHolder || !raceUIElementHolder) return;
-    // TODO(progression/weekly): the theme "TRItem_" + the current weekly theme's `TagId`.
+    TrophyRoadManager* manager = Manager();
+    WeeklyThemeManager* weeklyThemes = manager ? manager->GetWeeklyThemeManager() : nullptr;
+    if (weeklyThemes && weeklyThemes->WeeklyTheme())
+        nextRaceHolder->ApplyTheme(THEME_PREFIX + weeklyThemes->WeeklyTheme()->TagId());
     raceUIElementHolder->SetAnchoredPosition({0, raceUIElementHolder->AnchoredPosition().y});
     nextRaceHolder->GetSceneObject().SetActive(true);
     nextRaceHolder->SetRaceInformations(data.trophyRoadLevel, data.raceName, false);
