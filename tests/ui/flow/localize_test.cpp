@@ -133,6 +133,27 @@ TEST_F(LocalizeTest, TheComponentShowsItsTermAndLeavesAnUnknownTermEmpty) {
     engine::Object::DestroyImmediate(&object);
 }
 
+TEST_F(LocalizeTest, ForceRichTextUnescapesItsLabelAfterEachLocalisation) {
+    ASSERT_EQ(engine::Terms::ImportCsv("key,English [en],French [fr]\nTABBED,Tab\\there,x\n",
+                                       "LOCALIZATION"),
+              "");
+    engine::SceneObject& object = engine::SceneObject::Create("Label");
+    auto& label = object.AddComponent<engine::ui::Text>();
+    auto& localize = object.AddComponent<Localize>();
+    localize.SetTerm("PLAIN");
+    auto& force = object.AddComponent<ForceRichText>();
+    EXPECT_EQ(label.GetText(), "No escapes here");
+    EXPECT_TRUE(label.RichText());
+    localize.SetTerm("TABBED");
+    EXPECT_EQ(label.GetText(), "Tab\there") << "each localisation is unescaped again";
+
+    // Backslash, backslash, n: the line-feed rule runs before the backslash rule.
+    label.SetText("a\\\\n \\\"q\\\" \\r");
+    force.Force();
+    EXPECT_EQ(label.GetText(), "a\\\n \"q\" \r");
+    engine::Object::DestroyImmediate(&object);
+}
+
 TEST_F(LocalizeTest, TheChosenLanguageIsKeptForTheNextStart) {
     EXPECT_TRUE(platform::Localization::SetCurrentLanguageCode("fr"));
     EXPECT_EQ(platform::Localization::CurrentLanguage(), "French");

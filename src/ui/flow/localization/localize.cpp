@@ -171,6 +171,41 @@ void Localize::OnLocalize() {
     onLocalize.Invoke();
 }
 
+void ForceRichText::FillReferences() {
+    if (!text) text = GetComponent<engine::ui::Text>();
+    if (!localize) localize = GetComponent<Localize>();
+}
+
+void ForceRichText::OnFieldsLoaded() { FillReferences(); }
+
+void ForceRichText::Awake() {
+    FillReferences();
+    if (localize) localize->onLocalize.Add(this, &ForceRichText::OnLocalize);
+    Force();
+}
+
+void ForceRichText::OnDestroy() {
+    if (localize) localize->onLocalize.Remove(this, &ForceRichText::OnLocalize);
+}
+
+void ForceRichText::Force() {
+    engine::ui::Text* label = text.Get();
+    if (!label) return;
+    label->SetRichText(false);
+    label->SetLayoutDirty();
+    label->SetVerticesDirty();
+    label->SetRichText(true);
+    // Each rule runs over the whole text in turn: backslash, backslash, n gives a backslash and a
+    // line feed.
+    std::string value = label->GetText();
+    value = ReplaceAll(std::move(value), "\\n", "\n");
+    value = ReplaceAll(std::move(value), "\\t", "\t");
+    value = ReplaceAll(std::move(value), "\\r", "\r");
+    value = ReplaceAll(std::move(value), "\\\"", "\"");
+    value = ReplaceAll(std::move(value), "\\\\", "\\");
+    label->SetText(std::move(value));
+}
+
 REGISTER_TYPE(LocaKeyValue) {
     type.Field("key", &LocaKeyValue::key);
     type.Field("value", &LocaKeyValue::value);
@@ -181,6 +216,12 @@ REGISTER_TYPE(LocaParams) { type.Field("_locaparams", &LocaParams::_locaparams);
 REGISTER_TYPE(Localize, engine::Behaviour) {
     type.Field("term", &Localize::term);
     type.Method("OnLocalize", &Localize::OnLocalize);
+}
+
+REGISTER_TYPE(ForceRichText, engine::Behaviour) {
+    type.Field("text", &ForceRichText::text, engine::Optional);
+    type.Field("localize", &ForceRichText::localize, engine::Optional);
+    type.Method("OnLocalize", &ForceRichText::OnLocalize);
 }
 
 }  // namespace game::uiflow

@@ -7,9 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/object/ref.h"
 #include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
+
+namespace engine::ui {
+class Text;
+}
 
 namespace game::uiflow {
 
@@ -99,6 +104,30 @@ private:
     REFLECT(Localize);
 
     std::string term;
+};
+
+/// Beside a rich-text label that a `Localize` fills: after each localisation it parses the
+/// label's markup again and turns the escapes a translator wrote (a backslash before n, t, r, a
+/// double quote or another backslash) into the characters they stand for. Both references
+/// default to the components on its own object.
+class ForceRichText : public engine::Behaviour {
+public:
+    /// Parses the label's markup again and unescapes its text now.
+    void Force();
+    /// The localiser's after-localise handler.
+    void OnLocalize() { Force(); }
+
+protected:
+    void OnFieldsLoaded() override;
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(ForceRichText);
+    void FillReferences();
+
+    engine::Ref<engine::ui::Text> text;
+    engine::Ref<Localize> localize;
 };
 
 }  // namespace game::uiflow
