@@ -27,6 +27,7 @@
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "race/gadgets/behaviour/gadget_behaviours_manager.h"
 #include "race/generation/track/runtime_race_generator.h"
+#include "race/opponents/ai_manager.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/character_manager.h"
@@ -311,6 +312,7 @@ void RaceManager::SetFirstRaceInstant() {
 int32_t RaceManager::PrepareLevel() {
     const GameManager* gameManager = GameManager::Instance();
     int32_t numberOfRacers = 0;
+    _aiProfileId.clear();
     if (gameManager && gameManager->CurrentLobbyType() != LobbyType::League) {
         SetNbEventRacesPlayedToday(NbEventRacesPlayedToday() + 1);
         // TODO(events): the current event level's win rank, AI profile, forced skin, ban list,
@@ -324,7 +326,7 @@ int32_t RaceManager::PrepareLevel() {
         auto* road = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
         if (const auto level = road ? road->GetCurrentTrophyRoadLevel() : nullptr) {
             numberOfRacers = level->NumberOfChamps();
-            // TODO(race/opponents): the opponents from the level's AI profile (`AiId`).
+            _aiProfileId = level->AiId();
             // TODO(race/generation): the race theme of the level's biome (`BiomeId`).
         }
     }
@@ -351,71 +353,14 @@ std::shared_ptr<ARace> RaceManager::PrepareRaceObject(std::shared_ptr<ARace> rac
     return race;
 }
 
-void RaceManager::FillHandMadeOpponents() {
-    // TODO(race/opponents): let the AI manager generate the opponents (GenerateRaceAI) from the
-    // level's AI profile; until then the balancing's hand-made opponents race.
-    const auto data = gamedata::GameDataLoader::GetGameData();
-    if (!data || charactersOnRace.size() < 2) return;
-    const auto& rows = data->AI_HANDMADE;
-    if (rows.empty()) return;
-    using deterministic::TerrainPowers;
-    std::vector<TerrainPowers> powers;
-    for (size_t i = 1; i < charactersOnRace.size(); ++i) {
-        const auto& row = rows[(i - 1) % rows.size()];
-        TerrainPowers levels;
-        levels[DeterministicTerrain::Run] = row.RUN_LEVEL;
-        levels[DeterministicTerrain::Swim] = row.SWIM_LEVEL;
-        levels[DeterministicTerrain::Climb] = row.CLIMB_LEVEL;
-        levels[DeterministicTerrain::Fly] = row.FLY_LEVEL;
-        powers.push_back(levels);
-    }
-    Character* player = charactersOnRace.front().Get();
-    TerrainPowers playerPowers;
-    if (player && player->isPlayer) {
-        // The player's training levels, read now, centre the race's speeds with the others'. The
-        // champ may not be awake yet: its record is made here then.
-        if (!player->LinkedCharacterData()) player->SetLinkedCharacterData(nullptr);
-        player->SetPlayerDataFromUpgrades();
-    }
-    if (player && player->LinkedCharacterData()) {
-        const auto levels = player->LinkedCharacterData()->GetTerrainLevels();
-        for (const auto& [terrain, level] : levels) playerPowers[terrain] = level;
-    }
-    const float playerTrophies = trophies ? static_cast<float>(trophies->CurrentValue()) : 0;
-    deterministic::DeterministicSpeedCalculator::InitContext(
-        powers, playerPowers, playerTrophies, deterministic::AverageBasePowerProvider());
-    if (player && player->isPlayer && player->LinkedCharacterData()) {
-        CharacterData& data = *player->LinkedCharacterData();
-        for (const auto& [terrain, speed] :
-             deterministic::DeterministicSpeedCalculator::CalculateSpeeds(playerPowers))
-            data.SetSpeed(terrain, speed);
-        engine::Log::Info(
-            fmt::format("[FillHandMadeOpponents] player power {} ({} / {} / {} / {}), "
-                        "speeds {:.3f} / {:.3f} / {:.3f} / {:.3f}",
-                        data.powerLevel, data.runPowerLevel, data.swimPowerLevel,
-                        data.climbPowerLevel, data.flyPowerLevel, data.runSpeed, data.swimSpeed,
-                        data.climbSpeed, data.flySpeed),
-            LOG_EMITTER);
-    }
-    for (size_t i = 1; i < charactersOnRace.size(); ++i) {
-        Character* opponent = charactersOnRace[i].Get();
-        if (!opponent) continue;
-        const auto& row = rows[(i - 1) % rows.size()];
-        auto opponentData = std::make_shared<CharacterData>();
-        opponentData->trophies = row.TROPHIES;
-        opponentData->SetLevels(row.RUN_LEVEL, row.SWIM_LEVEL, row.CLIMB_LEVEL, row.FLY_LEVEL);
-        opponentData->powerLevel =
-            static_cast<int32_t>(row.RUN_LEVEL + row.SWIM_LEVEL + row.CLIMB_LEVEL + row.FLY_LEVEL);
-        const auto speeds =
-            deterministic::DeterministicSpeedCalculator::CalculateSpeeds(powers[i - 1]);
-        for (const auto& [terrain, speed] : speeds) opponentData->SetSpeed(terrain, speed);
-        opponentData->gadgetLevel = row.GADGET_LEVEL;
-        opponentData->characterName = row.CHARACTER_NAME;
-        opponentData->pickedCoachIcon = row.COACHICON_ID;
-        // TODO(gadgets): the opponent's gadget from its gadget id.
-        // TODO(collection): the opponent's skin from its skin id.
-        opponent->SetLinkedCharacterData(std::move(opponentData));
-    }
+void RaceManager::GenerateOpponents(const std::shared_ptr<ARace>& race) {
+    GameManager* gameManager = GameManager::Instance();
+    auto* ai = gameManager ? gameManager->GetManager<AiManager>() : nullptr;
+    if (!ai || charactersOnRace.size() < 2) return;
+    // TODO(events): in an event lobby, the current level's AI profile, forced skin and ban list.
+    RaceAIParams params(charactersOnRace, _aiProfileId, race);
+    ai->GenerateRaceAI(params);
+    charactersOnRace = std::move(params.characters);
 }
 
 engine::Routine RaceManager::SetRaceRoutine(std::shared_ptr<ARace> race) {
@@ -437,7 +382,7 @@ engine::Routine RaceManager::SetRaceRoutine(std::shared_ptr<ARace> race) {
     } else {
         charactersOnRace.clear();
     }
-    FillHandMadeOpponents();
+    GenerateOpponents(race);
     _player = nullptr;
     for (const auto& character : charactersOnRace) {
         if (!character) continue;

@@ -317,7 +317,8 @@ private:
     /// Reads the level of the lobby, counts the race and answers the number of racers.
     int32_t PrepareLevel();
     std::shared_ptr<ARace> PrepareRaceObject(std::shared_ptr<ARace> race, int32_t& numberOfRacers);
-    void FillHandMadeOpponents();
+    /// Lets the AI manager make the opponents from the level's AI profile; the player ends first.
+    void GenerateOpponents(const std::shared_ptr<ARace>& race);
     void FinishPlayer(Character& player, int32_t rank, RaceBehavior* track);
     float AnimationDuration(AnimationClip clip) const;
     void StopRaceRoutines();
@@ -337,6 +338,8 @@ private:
     engine::Routine _introRoutine;
     engine::Routine _rankingRoutine;
     bool _lastSetRaceFailed = false;
+    /// The AI profile of the level being set up; empty for the default one.
+    std::string _aiProfileId;
     std::vector<float> _completions;
     std::vector<float> _completionsCopy;
     CommonWinCondition _commonWinCondition;

@@ -1,0 +1,210 @@
+// The opponents' gadgets: the recommended gadgets of the race, the weighted lists an opponent
+// draws from at its trophies, and the gadget-level bounds of an event level.
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "core/managers/game_manager.h"
+#include "engine/base/log.h"
+#include "engine/base/numeric.h"
+#include "gadgets/equipment.h"
+#include "gadgets/equipment_manager.h"
+#include "gadgets/equipment_rarity_specs.h"
+#include "gadgets/gadget_pool_manager.h"
+#include "race/opponents/ai_manager.h"
+#include "race/runtime/characters/race_character.h"
+#include "race/runtime/race.h"
+#include "race/runtime/race_manager.h"
+#include "race/simulation/catalogue/gadget_pool.h"
+
+namespace game {
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool InList(const GadgetList& list, const std::shared_ptr<Equipment>& gadget) {
+    return std::find(list.begin(), list.end(), gadget) != list.end();
+}
+
+RaceManager* Races() {
+    GameManager* manager = GameManager::Instance();
+    return manager ? manager->GetManager<RaceManager>() : nullptr;
+}
+
+}  // namespace
+
+void AiManager::PickAiGadgets(const ARace& race,
+                              std::vector<std::shared_ptr<AiCharacterData>>& aiRecords) {
+    if (race.OverrideRecommendedGadget()) {
+        _recommendedGadgetPool.clear();
+        // TODO(gadgets): GetGadgetPool of the equipment manager once it is a manager; until
+        // then the pools of the loaded pool generator.
+        using deterministic::GadgetPoolDataGenerator;
+        if (const auto pools =
+                gamedata::DataClassGenerator::GetDataGenerator<GadgetPoolDataGenerator>()) {
+            const auto found = pools->GadgetPools().find(race.RecommendedGadgetPoolId());
+            if (found != pools->GadgetPools().end() && found->second)
+                _recommendedGadgetPool = found->second->Gadgets();
+        }
+    } else {
+        SimulateRecommendedGadgets(race.Sequence(), race.MaxRecommendedGadget(), aiRecords);
+    }
+    for (const auto& record : aiRecords) {
+        if (record) record->PickGadget(*this);
+    }
+}
+
+void AiManager::SimulateRecommendedGadgets(
+    const std::string& sequence, int32_t maxRecommendedGadget,
+    std::vector<std::shared_ptr<AiCharacterData>> aiRecords) {
+    // Records whose gadget is fixed already take no part in the average champ.
+    float powerSum = 0;
+    float gadgetLevelSum = 0;
+    for (auto it = aiRecords.rbegin(); it != aiRecords.rend(); ++it) {
+        const auto& record = *it;
+        if (!record || !record->doPickGadget) continue;
+        powerSum += record->runPowerLevel + record->swimPowerLevel + record->climbPowerLevel +
+                    record->flyPowerLevel;
+        gadgetLevelSum += static_cast<float>(record->gadgetLevel);
+    }
+    std::erase_if(aiRecords, [](const std::shared_ptr<AiCharacterData>& record) {
+        return !record || !record->doPickGadget;
+    });
+    if (aiRecords.empty()) return;
+    const auto count = static_cast<float>(aiRecords.size());
+    const float terrain = powerSum / count / 4;
+    const auto gadgetLevel = static_cast<int32_t>(engine::RoundHalfToEven(gadgetLevelSum / count));
+    const std::map<deterministic::DeterministicTerrain, float> champ = {
+        {deterministic::DeterministicTerrain::Run, terrain},
+        {deterministic::DeterministicTerrain::Swim, terrain},
+        {deterministic::DeterministicTerrain::Climb, terrain},
+        {deterministic::DeterministicTerrain::Fly, terrain}};
+    RaceManager* races = Races();
+    if (!races) return;
+    const auto results =
+        races->GetRecommendedRaceOutput(sequence, AllGadgets(), champ, gadgetLevel);
+    _recommendedGadgetPool.clear();
+    const size_t kept =
+        std::min(static_cast<size_t>(std::max(maxRecommendedGadget, 0)), results.size());
+    for (size_t i = 0; i < kept; ++i) _recommendedGadgetPool.push_back(results[i].Gadget);
+}
+
+GadgetList AiManager::GetAIGadgetPoolFromTrophies(int32_t trophies) {
+    const EquipmentManager* equipments = EquipmentManager::Instance();
+    GadgetList pool =
+        equipments ? equipments->GetAllAiGadgetsFromRequirement(trophies) : GadgetList();
+    // TODO(events): in an event lobby whose current level has AI restrictions, only the gadgets
+    // they allow (GetAllowedEquipmentsByRestriction), in the order of the allowed list.
+    return pool;
+}
+
+GadgetList AiManager::GetWeightedAvailableGadgetFromTrophies(int32_t trophies) {
+    return WeightGadgetList(trophies, GetAIGadgetPoolFromTrophies(trophies));
+}
+
+GadgetList AiManager::GetWeightedRecommendedGadgetFromLevel(int32_t trophies) const {
+    if (!CurrentRace) return {};
+    const GadgetList pool = GetAIGadgetPoolFromTrophies(trophies);
+    GadgetList kept;
+    for (const auto& gadget : _recommendedGadgetPool) {
+        if (InList(pool, gadget)) kept.push_back(gadget);
+    }
+    return WeightGadgetList(trophies, kept);
+}
+
+GadgetList AiManager::WeightGadgetList(int32_t trophies, const GadgetList& gadgets) {
+    const AiListElement& row = GetAiElementFromTrophies(trophies);
+    GadgetList weighted;
+    for (const auto& gadget : gadgets) {
+        if (!gadget) continue;
+        const EquipmentRaritySpecs* rarity = gadget->equipmentRarity();
+        const std::string name = rarity ? Lower(rarity->ToString()) : std::string();
+        const int32_t weight = name == "rare"        ? row.rarePickWeight
+                               : name == "epic"      ? row.epicPickWeight
+                               : name == "legendary" ? row.legendaryPickWeight
+                                                     : row.commonPickWeight;
+        for (int32_t i = 0; i < weight; ++i) weighted.push_back(gadget);
+    }
+    // With every weight at 0 the list stays as it came, bans and all.
+    if (weighted.empty()) return gadgets;
+    TryRemoveBannedGadgets(weighted);
+    return weighted;
+}
+
+void AiManager::TryRemoveBannedGadgets(GadgetList& gadgets) {
+    std::erase_if(gadgets, [](const std::shared_ptr<Equipment>& gadget) {
+        return gadget && std::find(BannedGadgets.begin(), BannedGadgets.end(),
+                                   gadget->uniqueStringId()) != BannedGadgets.end();
+    });
+}
+
+void AiManager::GetMinAndMaxGadgetLevel(const std::string& operation, int32_t value, int32_t& min,
+                                        int32_t& max) {
+    min = 1;
+    max = std::numeric_limits<int32_t>::max();
+    if (operation == ">")
+        min = value + 1;
+    else if (operation == ">=")
+        min = value;
+    else if (operation == "<")
+        max = value - 1;
+    else if (operation == "<=")
+        max = value;
+    else if (operation == "=")
+        min = max = value;
+    else if (operation == "!=")
+        min = value;
+}
+
+void AiManager::ClampGadgetLevel(CharacterData& record, int32_t min, int32_t max) {
+    if (!record.pickedGadget) return;
+    const int32_t lower = std::max(min, record.pickedGadget->StartingLevel());
+    const int32_t upper = std::min(max, record.pickedGadget->MaxLevel());
+    if (record.gadgetLevel < lower)
+        record.gadgetLevel = lower;
+    else if (record.gadgetLevel > upper)
+        record.gadgetLevel = upper;
+}
+
+void AiManager::ApplyEventualGadgetRestriction(
+    const std::vector<engine::Ref<Character>>& characters) {
+    const GameManager* manager = GameManager::Instance();
+    if (!manager || manager->CurrentLobbyType() == LobbyType::League) return;
+    // TODO(events): the restriction list of the current event level's RESTRICTION_ID; the last
+    // gadget-level restriction gives the bounds (GetMinAndMaxGadgetLevel), each opponent is
+    // clamped with ClampGadgetLevel in list order, and the first opponent without a gadget stops
+    // the walk with "Picked gadget for AI is null for event: {0} and level: {1}".
+    (void)characters;
+}
+
+void AiManager::GetGadgetsTEST() const {
+    const std::string line = "====================================================";
+    const auto names = [](const GadgetList& list) {
+        std::string text;
+        for (const auto& gadget : list) text += (gadget ? gadget->uniqueStringId() : "null") + "\n";
+        return text;
+    };
+    engine::Log::Info(line + "\n" + names(GetAIGadgetPoolFromTrophies(TESTinteger)) + line + "\n" +
+                          names(GetWeightedAvailableGadgetFromTrophies(TESTinteger)) + line + "\n" +
+                          names(GetWeightedRecommendedGadgetFromLevel(TESTinteger)) + line,
+                      LOG_EMITTER);
+}
+
+void AiManager::GetRandomGadget() const {
+    const int32_t t = PlayerTrophies();
+    std::string text;
+    for (int i = 0; i < 100; ++i) {
+        const auto gadget = AiProfile::PickGadget(GetWeightedRecommendedGadgetFromLevel(t),
+                                                  GetWeightedAvailableGadgetFromTrophies(t), 0, 0);
+        text += (gadget ? gadget->uniqueStringId() : "null") + ";";
+    }
+    engine::Log::Info(text, LOG_EMITTER);
+}
+
+}  // namespace game

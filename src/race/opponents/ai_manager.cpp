@@ -1,0 +1,404 @@
+#include "race/opponents/ai_manager.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "core/managers/game_manager.h"
+#include "engine/base/log.h"
+#include "engine/base/numeric.h"
+#include "engine/reflect/type_registry.h"
+#include "extensions/collections/list_extension.h"
+#include "gadgets/equipment_manager.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_data_loader.h"
+#include "inventory/currencies/currency.h"
+#include "progression/training/power_training_container.h"
+#include "progression/training/training_manager.h"
+#include "race/opponents/ai_data_generator.h"
+#include "race/opponents/online_matchmaking.h"
+#include "race/opponents/random_pickers.h"
+#include "race/opponents/speed_calculator.h"
+#include "race/runtime/characters/race_character.h"
+#include "race/runtime/race.h"
+#include "race/runtime/race_id_utilities.h"
+#include "race/simulation/permaboost/permaboost_factory.h"
+#include "race/simulation/speed/speed_calculator.h"
+
+namespace game {
+
+REGISTER_TYPE(AiManager, AMonoManager) {
+    type.Field("randomNameGenerator", &AiManager::randomNameGenerator, engine::Optional);
+    type.Field("defaultProfileName", &AiManager::defaultProfileName, engine::Optional);
+    type.Field("trophies", &AiManager::trophies, engine::Optional);
+    type.Field("_forcedGadgetId", &AiManager::_forcedGadgetId, engine::Optional);
+    type.Field("TESTinteger", &AiManager::TESTinteger, engine::Optional);
+    type.Field("_snapshotBaseUrl", &AiManager::_snapshotBaseUrl, engine::Optional);
+    type.Field("_speedCalculator", &AiManager::_speedCalculator, engine::Optional);
+}
+
+namespace {
+
+bool InEventLobby() {
+    const GameManager* manager = GameManager::Instance();
+    return manager && manager->CurrentLobbyType() != LobbyType::League;
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+deterministic::TerrainPowers ToPowers(const CharacterData::TerrainMap& levels) {
+    deterministic::TerrainPowers powers;
+    for (const auto& [terrain, level] : levels) powers[terrain] = level;
+    return powers;
+}
+
+}  // namespace
+
+// ---- Start ----------------------------------------------------------------------------------
+
+AiManager* AiManager::Instance() { return _instance; }
+
+std::shared_ptr<game::AiDataGenerator> AiManager::EnsureDataGenerator() {
+    if (auto listed = gamedata::DataClassGenerator::GetDataGenerator<game::AiDataGenerator>())
+        return listed;
+    // TODO(gamedata): the game-data loader lists the AI data generator with the others and runs
+    // it after each load; until it does, the manager runs one on the loaded balancing.
+    if (!gamedata::GameDataLoader::GetGameData()) return nullptr;
+    auto generator = std::make_shared<game::AiDataGenerator>();
+    generator->trophies = trophies;
+    try {
+        generator->Initialize();
+    } catch (const std::exception& failure) {
+        engine::Log::Error(
+            std::string("[OnStart] the AI tables could not be read: ") + failure.what(),
+            LOG_EMITTER);
+        return nullptr;
+    }
+    generator->Register();
+    return generator;
+}
+
+void AiManager::OnStart() {
+    _instance = this;
+    _trophyCurrency = trophies;
+    _aiDataGenerator = EnsureDataGenerator();
+    AiDataGenerator = _aiDataGenerator;
+    RandomNameGenerator = randomNameGenerator.Get();
+    if (RandomNameGenerator && RandomNameGenerator->randomStrings.empty())
+        RandomNameGenerator->AddNamesFromCSVContent();
+    DefaultProfileName = defaultProfileName;
+    ResetLastTrophies();
+    // TODO(events): the event restriction generator of the game events.
+    // TODO(collection): look the skin service up through the services manager.
+    _onlineMatchmaking =
+        engine::MakeOwned<OnlineMatchmaking>(RandomNameGenerator, _snapshotBaseUrl);
+    BannedSkins.clear();
+    _bannedEmojis.clear();
+    SetIsStarted(true);
+}
+
+void AiManager::OnDestroy() {
+    _onlineMatchmaking.Reset();
+    if (_instance == this) _instance = nullptr;
+    AMonoManager::OnDestroy();
+}
+
+void AiManager::OnNewDay() {
+    if (_aiDataGenerator) _aiDataGenerator->OnNewDayEvent();
+}
+
+// ---- The player -----------------------------------------------------------------------------
+
+int32_t AiManager::PlayerTrophies() {
+    return _trophyCurrency ? _trophyCurrency->CurrentValue() : 0;
+}
+
+float AiManager::PlayerTotalPower() {
+    training::TrainingManager* trainings = training::TrainingManager::Instance();
+    if (!trainings) return PlayerTrainingLevels().total;
+    return static_cast<float>(
+        trainings->GetTotalPower(&trainings->DefaultPowerTrainingContainer()));
+}
+
+PowerSplit AiManager::PlayerTrainingLevels() {
+    training::TrainingManager* trainings = training::TrainingManager::Instance();
+    // Without training (a race alone in a test) the player is at the first level everywhere.
+    if (!trainings) return {4, 1, 1, 1, 1};
+    upgrader::PowerTrainingContainer& power = trainings->DefaultPowerTrainingContainer();
+    power.UpdateFromInventory();
+    return {static_cast<float>(power.GetPowerLevel()),
+            static_cast<float>(power.GetRunTrainingLevel()),
+            static_cast<float>(power.GetSwimTrainingLevel()),
+            static_cast<float>(power.GetClimbTrainingLevel()),
+            static_cast<float>(power.GetFlyTrainingLevel())};
+}
+
+float AiManager::LobbyPowerLevel() {
+    training::TrainingManager* trainings = training::TrainingManager::Instance();
+    if (!trainings) return PlayerTrainingLevels().total;
+    return static_cast<float>(trainings->GetPowerTrainingContainer().GetPowerLevel());
+}
+
+// ---- Generation -----------------------------------------------------------------------------
+
+std::shared_ptr<AiProfile> AiManager::GetAiProfile(const std::string& profileId) {
+    const auto* generator = dynamic_cast<const game::AiDataGenerator*>(AiDataGenerator.get());
+    if (!generator) return nullptr;
+    const auto& profiles = generator->AiProfiles();
+    if (const auto found = profiles.find(profileId); found != profiles.end()) return found->second;
+    const auto fallback = profiles.find(DefaultProfileName);
+    return fallback != profiles.end() ? fallback->second : nullptr;
+}
+
+int32_t AiManager::NumberOfOnlineOpponents(float ratio, size_t racers) {
+    const float wanted = ratio * static_cast<float>(racers > 0 ? racers - 1 : 0);
+    return static_cast<int32_t>(engine::RoundHalfToEven(wanted));
+}
+
+void AiManager::GenerateRaceAI(RaceAIParams& params) {
+    ForcedSkin = params.forcedSkin;
+    BannedGadgets = params.bannedGadgets;
+    BannedSkins = params.bannedSkins;
+    CurrentRace = params.currentRace;
+    const std::string profileId = params.profileId.empty() ? defaultProfileName : params.profileId;
+    CurrentProfile = GetAiProfile(profileId);
+    if (!CurrentProfile) {
+        engine::Log::Error(
+            fmt::format("[GenerateRaceAI] neither the profile \"{}\" nor the default "
+                        "profile \"{}\" is in the AI profiles; the opponents keep "
+                        "their records",
+                        profileId, defaultProfileName),
+            LOG_EMITTER);
+        return;
+    }
+    UsedRealPlayers = false;
+    _numberOfOnlineAIs = 0;
+    const float ratio = GetOnlinePlayersRatioFromProfile(*CurrentProfile);
+    ShouldUseRealPlayers = ratio > 0;
+    const int32_t online = NumberOfOnlineOpponents(ratio, params.characters.size());
+    _nbOnlinePlayersDone = 0;
+    _bannedEmojis.clear();
+    if (InEventLobby()) BanLaterEventRewards();
+
+    const bool handMade = dynamic_cast<const HandMadeProfile*>(CurrentProfile.get()) != nullptr;
+    std::vector<std::shared_ptr<AiCharacterData>> records;
+    engine::Ref<Character> player;
+    for (const auto& character : params.characters) {
+        if (!character) continue;
+        if (character->isPlayer) {
+            player = character;
+            continue;
+        }
+        auto record = CurrentProfile->GenerateCharacterFromProfile();
+        records.push_back(record);
+        character->SetLinkedCharacterData(record);
+        record->permaBoostItems = OpponentPermaBoosts(record->trophies);
+        if (!handMade) AdjustTrophiesAndVip(*record);
+        FillCharacterDataWithOnlineData(*record, online, *CurrentProfile);
+        if (!_forcedGadgetId.empty()) ForceGadget(*record);
+    }
+    if (CurrentRace) PickAiGadgets(*CurrentRace, records);
+    ApplyEventualGadgetRestriction(params.characters);
+    SetAllCharactersSpeeds(params.characters, *CurrentProfile);
+
+    std::vector<engine::Ref<Character>> opponents;
+    for (const auto& character : params.characters) {
+        if (character && character != player) opponents.push_back(character);
+    }
+    if (!handMade) pellwick::extensions::ListExtension::Shuffle(opponents);
+    if (player) opponents.push_back(player);
+    std::reverse(opponents.begin(), opponents.end());
+    params.characters = std::move(opponents);
+}
+
+std::vector<std::shared_ptr<deterministic::PermaBoostItemData>> AiManager::OpponentPermaBoosts(
+    int32_t opponentTrophies) const {
+    const auto generator =
+        gamedata::DataClassGenerator::GetDataGenerator<deterministic::PermaBoostDataGenerator>();
+    if (!generator) return {};
+    const deterministic::PermaBoostAIManager ai(
+        generator,
+        [](float trophies) {
+            return GetPermaBoostLevelFromTrophies(static_cast<int32_t>(trophies));
+        },
+        [] { return static_cast<float>(PlayerTrophies()); });
+    return deterministic::PermaBoostFactory::BuildPermaBoostData(
+        false, static_cast<float>(opponentTrophies), nullptr, &ai);
+}
+
+void AiManager::AdjustTrophiesAndVip(AiCharacterData& record) const {
+    if (!InEventLobby()) {
+        const int32_t base = PlayerTrophies() / 100 * 100;
+        record.trophies = engine::Random::Range(base, base + 100);
+    } else {
+        // TODO(events): the current event's trophy unlock value (TryGetTrophiesUnlockValue).
+        const int32_t floor = MinTrophiesForEvents;
+        if (record.trophies < floor)
+            record.trophies =
+                engine::Random::Range(floor, floor + ArbitraryEventTrophiesRangeIfBelowMinimum);
+    }
+    FillCharacterWithVipAI(record);
+}
+
+void AiManager::FillCharacterWithVipAI(CharacterData& record) {
+    // TODO(missions): IsAIVip (trophies) of the VIP pass manager.
+    record.isVip = false;
+}
+
+void AiManager::ForceGadget(AiCharacterData& record) const {
+    const EquipmentManager* equipments = EquipmentManager::Instance();
+    if (auto gadget =
+            equipments ? equipments->GetEquipmentByStringIdWithFallback(_forcedGadgetId) : nullptr)
+        record.PickGadget(std::move(gadget));
+}
+
+void AiManager::BanLaterEventRewards() {
+    // TODO(events): the best rewards of the current event's levels after the player's level
+    // (GetAllRewards (true)): skins to BannedSkins, emojis to the banned emojis, the tokens of
+    // gadgets still locked to BannedGadgets.
+}
+
+void AiManager::FillCharacterDataWithOnlineData(CharacterData& record,
+                                                int32_t numberOfOnlinePlayers,
+                                                const AiProfile& profile) {
+    if (!_onlineMatchmaking) return;
+    const std::string raceId = RaceIdUtilities::GetCurrentRaceUniqueId();
+    if (!_onlineMatchmaking->CanGetPlayersDataFromUniqueRaceId(raceId, numberOfOnlinePlayers))
+        return;
+    if (typeid(profile) == typeid(HandMadeProfile)) return;
+    CharacterOnlineData recorded;
+    if (!_onlineMatchmaking->TryGetCharacterDataFromUniqueRaceIdNoDuplicates(raceId, BannedGadgets,
+                                                                             recorded))
+        return;
+    const auto converted = CreateCharacterDataFromOnlineCharacterData(recorded);
+    // TODO(collection): the recorded skin (converted->pickedSkin) unless BannedSkins names it.
+    if (converted->pickedSkin && !Contains(BannedSkins, recorded.skinName))
+        record.pickedSkin = converted->pickedSkin;
+    record.isVip = converted->isVip;
+    if (!converted->pickedCoachIcon.empty()) record.pickedCoachIcon = converted->pickedCoachIcon;
+    if (_nbOnlinePlayersDone < numberOfOnlinePlayers) {
+        if (converted->pickedGadget &&
+            !Contains(BannedGadgets, converted->pickedGadget->uniqueStringId())) {
+            if (auto* ai = dynamic_cast<AiCharacterData*>(&record)) {
+                ai->PickGadget(converted->pickedGadget);
+            } else {
+                record.pickedGadget = converted->pickedGadget;
+            }
+        }
+        // TODO(ui/flow): keep the recorded name only when the game fonts hold every character
+        // of it (HasAnyMissingChar of the fonts lister).
+        if (!converted->characterName.empty()) record.characterName = converted->characterName;
+        if (converted->trophies > 0) record.trophies = converted->trophies;
+        ++_nbOnlinePlayersDone;
+    }
+    _numberOfOnlineAIs = numberOfOnlinePlayers;
+    UsedRealPlayers = true;
+}
+
+std::shared_ptr<CharacterData> AiManager::CreateCharacterDataFromOnlineCharacterData(
+    const CharacterOnlineData& onlineRecord) {
+    auto record = std::make_shared<CharacterData>();
+    record->trophies = onlineRecord.trophies;
+    record->powerLevel = onlineRecord.powerLevel;
+    record->SetLevels(onlineRecord.runPowerLevel, onlineRecord.swimPowerLevel,
+                      onlineRecord.climbPowerLevel, onlineRecord.flyPowerLevel);
+    record->gadgetLevel = onlineRecord.gadgetLevel;
+    record->characterName = onlineRecord.characterName;
+    record->isVip = onlineRecord.isVip;
+    const GadgetList all = AllGadgets();
+    for (const auto& gadget : all) {
+        if (gadget && gadget->uniqueStringId() == onlineRecord.gadgetId)
+            record->pickedGadget = gadget;
+    }
+    if (!record->pickedGadget && !all.empty()) record->pickedGadget = all.front();
+    // TODO(collection): the skin of the recorded name (GetSkin of the skin service).
+    record->permaBoostItems = onlineRecord.permaBoostItems;
+    record->pickedCoachIcon = onlineRecord.coachIconId;
+    // TODO(race/simulation): the first modifier listed under the recorded modifier id, once the
+    // modifier generator hands out race modifiers.
+    return record;
+}
+
+GadgetList AiManager::AllGadgets() {
+    const EquipmentManager* equipments = EquipmentManager::Instance();
+    return equipments ? equipments->GetAll() : GadgetList();
+}
+
+// ---- Skins ----------------------------------------------------------------------------------
+
+std::shared_ptr<const SkinDto> AiManager::GetSkinWithCurrentParameters(int32_t trophies) {
+    // TODO(collection): the skin service's skin of ForcedSkin when it is set.
+    return GetRandomSkin(trophies, BannedSkins);
+}
+
+std::shared_ptr<const SkinDto> AiManager::GetRandomSkin(
+    int32_t trophies, const std::vector<std::string>& exceptions) {
+    // TODO(collection): a weighted draw (WEIGHT) among the skin service's skins that no exception
+    // names and whose requirement the trophies satisfy (IsValidOverrideTrophies); an opponent for
+    // whom no skin qualifies wears none.
+    (void)trophies;
+    (void)exceptions;
+    return nullptr;
+}
+
+// ---- Speeds ---------------------------------------------------------------------------------
+
+void AiManager::SetAllCharactersSpeeds(const std::vector<engine::Ref<Character>>& characters,
+                                       const AiProfile& profile) {
+    const float power = ReferencePowerLevel(profile);
+    const float trophiesValue = GetTrophiesFromPowerLevel(power);
+    std::vector<deterministic::TerrainPowers> maps;
+    deterministic::TerrainPowers playerMap;
+    for (const auto& character : characters) {
+        if (!character) continue;
+        // The champ may not be awake yet: its record is made here then.
+        if (character->isPlayer && !character->LinkedCharacterData())
+            character->SetLinkedCharacterData(nullptr);
+        if (!character->LinkedCharacterData()) continue;
+        CharacterData& record = *character->LinkedCharacterData();
+        if (character->isPlayer) {
+            // The lobby's training levels, read now, centre the race's speeds with the others'.
+            character->SetPlayerDataFromUpgrades();
+            playerMap = ToPowers(record.GetTerrainLevels());
+        }
+        maps.push_back(ToPowers(record.GetTerrainLevels()));
+    }
+    deterministic::DeterministicSpeedCalculator::InitContext(
+        maps, playerMap, trophiesValue, deterministic::AverageBasePowerProvider());
+    size_t index = 0;
+    for (const auto& character : characters) {
+        if (!character || !character->LinkedCharacterData()) continue;
+        const auto speeds =
+            deterministic::DeterministicSpeedCalculator::CalculateSpeeds(maps[index++]);
+        CharacterData::TerrainMap map;
+        for (const auto& [terrain, speed] : speeds) map[terrain] = speed;
+        CharacterData& record = *character->LinkedCharacterData();
+        record.SetSpeeds(map);
+        if (!character->isPlayer) continue;
+        engine::Log::Info(
+            fmt::format("[SetAllCharactersSpeeds] player power {} ({} / {} / {} / {}), "
+                        "speeds {:.3f} / {:.3f} / {:.3f} / {:.3f}",
+                        record.powerLevel, record.runPowerLevel, record.swimPowerLevel,
+                        record.climbPowerLevel, record.flyPowerLevel, record.runSpeed,
+                        record.swimSpeed, record.climbSpeed, record.flySpeed),
+            LOG_EMITTER);
+    }
+}
+
+// ---- Starting a race ------------------------------------------------------------------------
+
+bool AiManager::CanStartRace(bool launchDownload, std::function<void()> loadingCallback) {
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    if (!data || !data->GeneralConfig().ForceUsingOnlineProfile()) return true;
+    if (!_onlineMatchmaking) return true;
+    if (_onlineMatchmaking->DownloadingCurrentRace()) return false;
+    if (_onlineMatchmaking->HasDataFromCurrentRaceId()) return true;
+    if (!launchDownload) return false;
+    _onlineMatchmaking->DownloadPlayerDataForCurrentRace(std::move(loadingCallback));
+    return false;
+}
+
+}  // namespace game
