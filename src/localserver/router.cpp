@@ -5,6 +5,7 @@
 #include "localserver/content_files.h"
 #include "localserver/context.h"
 #include "localserver/remote_settings.h"
+#include "localserver/snapshot_routes.h"
 
 #include <arpa/inet.h>
 #include <openssl/rand.h>
@@ -112,6 +113,7 @@ void RouteRequest(Context& context, Request request, Respond respond) {
     if (first == "backend") return HandleBackend(context, std::move(request), std::move(respond));
     if (first == "remote") return respond(context.remote.Serve(request));
     if (first == "content") return respond(ServeContent(context.contentDir, request));
+    if (first == "snapshots") return respond(ServeSnapshot(context.contentDir, request));
     if (first == "ip" && request.segments.size() == 1)
         return respond(Response::Text(200, request.peer));
     if (first == "geo") return respond(Geolocation(request));
@@ -131,8 +133,8 @@ void RouteRequest(Context& context, Request request, Respond respond) {
 
 std::optional<Response> RefuseBeforeBody(Context& context, const Request& head) {
     const std::string first = head.segments.empty() ? "" : head.segments[0];
-    static const std::set<std::string> kReadOnly = {"",    "remote",  "content", "ip",
-                                                    "geo", "json.gp", "links"};
+    static const std::set<std::string> kReadOnly = {"",    "remote",  "content", "snapshots",
+                                                    "ip",  "geo",     "json.gp", "links"};
     static const std::set<std::string> kWithBodies = {"backend", "oauth2", "pubsub", "v2"};
     if (kReadOnly.contains(first)) {
         if (head.method == "GET" || head.method == "HEAD") return std::nullopt;

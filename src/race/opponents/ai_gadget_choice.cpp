@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <map>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -60,35 +62,42 @@ void AiManager::PickAiGadgets(const ARace& race,
     }
 }
 
-void AiManager::SimulateRecommendedGadgets(
-    const std::string& sequence, int32_t maxRecommendedGadget,
-    std::vector<std::shared_ptr<AiCharacterData>> aiRecords) {
-    // Records whose gadget is fixed already take no part in the average champ.
+std::optional<AiManager::AverageChamp> AiManager::GetAverageChamp(
+    const std::vector<std::shared_ptr<AiCharacterData>>& aiRecords) {
+    // Only the records whose gadget is still to be picked make the average: a record with a
+    // fixed gadget neither adds to the sums nor counts in the division.
     float powerSum = 0;
     float gadgetLevelSum = 0;
+    int32_t count = 0;
     for (auto it = aiRecords.rbegin(); it != aiRecords.rend(); ++it) {
         const auto& record = *it;
         if (!record || !record->doPickGadget) continue;
         powerSum += record->runPowerLevel + record->swimPowerLevel + record->climbPowerLevel +
                     record->flyPowerLevel;
         gadgetLevelSum += static_cast<float>(record->gadgetLevel);
+        ++count;
     }
-    std::erase_if(aiRecords, [](const std::shared_ptr<AiCharacterData>& record) {
-        return !record || !record->doPickGadget;
-    });
-    if (aiRecords.empty()) return;
-    const auto count = static_cast<float>(aiRecords.size());
-    const float terrain = powerSum / count / 4;
-    const auto gadgetLevel = static_cast<int32_t>(engine::RoundHalfToEven(gadgetLevelSum / count));
-    const std::map<deterministic::DeterministicTerrain, float> champ = {
-        {deterministic::DeterministicTerrain::Run, terrain},
-        {deterministic::DeterministicTerrain::Swim, terrain},
-        {deterministic::DeterministicTerrain::Climb, terrain},
-        {deterministic::DeterministicTerrain::Fly, terrain}};
+    if (count == 0) return std::nullopt;
+    const auto n = static_cast<float>(count);
+    return AverageChamp{powerSum / n / 4,
+                        static_cast<int32_t>(engine::RoundHalfToEven(gadgetLevelSum / n))};
+}
+
+void AiManager::SimulateRecommendedGadgets(
+    const std::string& sequence, int32_t maxRecommendedGadget,
+    std::vector<std::shared_ptr<AiCharacterData>> aiRecords) {
+    const auto champ = GetAverageChamp(aiRecords);
+    if (!champ) return;
     RaceManager* races = Races();
     if (!races) return;
+    const float level = champ->terrainLevel;
+    const std::map<deterministic::DeterministicTerrain, float> stats = {
+        {deterministic::DeterministicTerrain::Run, level},
+        {deterministic::DeterministicTerrain::Swim, level},
+        {deterministic::DeterministicTerrain::Climb, level},
+        {deterministic::DeterministicTerrain::Fly, level}};
     const auto results =
-        races->GetRecommendedRaceOutput(sequence, AllGadgets(), champ, gadgetLevel);
+        races->GetRecommendedRaceOutput(sequence, AllGadgets(), stats, champ->gadgetLevel);
     _recommendedGadgetPool.clear();
     const size_t kept =
         std::min(static_cast<size_t>(std::max(maxRecommendedGadget, 0)), results.size());

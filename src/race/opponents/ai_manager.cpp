@@ -62,8 +62,11 @@ deterministic::TerrainPowers ToPowers(const CharacterData::TerrainMap& levels) {
 AiManager* AiManager::Instance() { return _instance; }
 
 std::shared_ptr<game::AiDataGenerator> AiManager::EnsureDataGenerator() {
-    if (auto listed = gamedata::DataClassGenerator::GetDataGenerator<game::AiDataGenerator>())
-        return listed;
+    // A generator the loader lists is run by it; one made here is made again for each start, on
+    // the balancing loaded then.
+    static std::weak_ptr<game::AiDataGenerator> madeHere;
+    auto listed = gamedata::DataClassGenerator::GetDataGenerator<game::AiDataGenerator>();
+    if (listed && listed != madeHere.lock()) return listed;
     // TODO(gamedata): the game-data loader lists the AI data generator with the others and runs
     // it after each load; until it does, the manager runs one on the loaded balancing.
     if (!gamedata::GameDataLoader::GetGameData()) return nullptr;
@@ -78,6 +81,7 @@ std::shared_ptr<game::AiDataGenerator> AiManager::EnsureDataGenerator() {
         return nullptr;
     }
     generator->Register();
+    madeHere = generator;
     return generator;
 }
 
@@ -208,6 +212,10 @@ void AiManager::GenerateRaceAI(RaceAIParams& params) {
     for (const auto& character : params.characters) {
         if (character && character != player) opponents.push_back(character);
     }
+    engine::Log::Info(fmt::format("[GenerateRaceAI] {} opponents of profile {}, {} of them from "
+                                  "recorded players",
+                                  records.size(), profileId, _nbOnlinePlayersDone),
+                      LOG_EMITTER);
     if (!handMade) pellwick::extensions::ListExtension::Shuffle(opponents);
     if (player) opponents.push_back(player);
     std::reverse(opponents.begin(), opponents.end());
@@ -293,6 +301,12 @@ void AiManager::FillCharacterDataWithOnlineData(CharacterData& record,
         if (!converted->characterName.empty()) record.characterName = converted->characterName;
         if (converted->trophies > 0) record.trophies = converted->trophies;
         ++_nbOnlinePlayersDone;
+        engine::Log::Info(fmt::format("[FillCharacterDataWithOnlineData] {} races as a recorded "
+                                      "player of {}: {} trophies, {}",
+                                      record.characterName, raceId, record.trophies,
+                                      record.pickedGadget ? record.pickedGadget->uniqueStringId()
+                                                          : std::string("no gadget")),
+                          LOG_EMITTER);
     }
     _numberOfOnlineAIs = numberOfOnlinePlayers;
     UsedRealPlayers = true;

@@ -85,6 +85,14 @@ public:
 
     // ---- Gadget choice ----
     void PickAiGadgets(const ARace& race, std::vector<std::shared_ptr<AiCharacterData>>& aiRecords);
+    /// The average opponent a race is simulated with to find its recommended gadgets.
+    struct AverageChamp {
+        float terrainLevel = 0;
+        int32_t gadgetLevel = 0;
+    };
+    /// The average of the records whose gadget is still to be picked; none without one.
+    static std::optional<AverageChamp> GetAverageChamp(
+        const std::vector<std::shared_ptr<AiCharacterData>>& aiRecords);
     void SimulateRecommendedGadgets(const std::string& sequence, int32_t maxRecommendedGadget,
                                     std::vector<std::shared_ptr<AiCharacterData>> aiRecords);
     GadgetList GetWeightedRecommendedGadgetFromLevel(int32_t trophies) const;

@@ -379,7 +379,7 @@ bool OnlineMatchmaking::TryGetCharacterDataFromUniqueRaceIdNoDuplicates(
             return true;
         }
     }
-    engine::Log::Error("We shouldn't be here - means we have no local data", LOG_EMITTER);
+    engine::Log::Warning("We shouldn't be here - means we have no local data", LOG_EMITTER);
     return false;
 }
 

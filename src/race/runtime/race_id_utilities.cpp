@@ -6,6 +6,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/general_config.h"
+#include "progression/trophyroad/trophy_road_manager.h"
 
 namespace game {
 
@@ -34,9 +35,14 @@ std::string RaceIdUtilities::GetUniqueRaceIdFromEvent(const std::string& eventId
 std::string RaceIdUtilities::GetCurrentRaceUniqueId() {
     const GameManager* gameManager = GameManager::Instance();
     if (!gameManager) return std::string();
-    // TODO(progression): the current trophy-road level's upper trophy bound and race id, and the
+    if (gameManager->CurrentLobbyType() == LobbyType::League) {
+        auto* road = gameManager->GetManager<TrophyRoadManager>();
+        const auto level = road ? road->GetCurrentTrophyRoadLevel() : nullptr;
+        return level ? GetUniqueRaceIdFromLeague(level->ToTrophies(), level->RaceId())
+                     : std::string();
+    }
+    // TODO(events): the current game event, its progress type and current level, with the
     // player's league or sub-league.
-    // TODO(events): the current game event, its progress type and current level.
     return std::string();
 }
 

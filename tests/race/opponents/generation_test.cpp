@@ -1,0 +1,137 @@
+// The field of opponents of a race: drawn from the level's profile on the shipped tables, with
+// their trophies, order and speeds; the same for a fixed seed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/time/random.h"
+#include "race/opponents/opponents_fixture.h"
+
+namespace game::testing {
+namespace {
+
+float Speed(const CharacterData& record, int terrain) {
+    const float speeds[] = {record.runSpeed, record.swimSpeed, record.climbSpeed, record.flySpeed};
+    return speeds[terrain];
+}
+
+TEST_F(OpponentsTest, SpeedsStayInTheRangeTheCurvesGiveForTheTrophiesAndPowers) {
+    struct Case {
+        int32_t trophies;
+        float playerLevel;
+    };
+    const Case cases[] = {{0, 1}, {90, 1}, {450, 2}, {1234, 3}, {2600, 6}, {5000, 10}};
+    for (const auto& [trophies, playerLevel] : cases) {
+        SetTrophies(trophies);
+        for (int race = 0; race < 5; ++race) {
+            const auto field = Generate("ai_road", 5, playerLevel);
+            ASSERT_EQ(field.size(), 6u);
+            const auto profile = AiManager::GetAiProfile("ai_road");
+            const float t =
+                AiManager::GetTrophiesFromPowerLevel(AiManager::ReferencePowerLevel(*profile));
+            const float base = gamedata::GameCurvesGetter::GetBaseSpeedByTrophies(t);
+            const float impact = gamedata::GameCurvesGetter::GetSpeedDeltaByTrophies(t) * 0.5f;
+            for (const auto& racer : field) {
+                const CharacterData& record = *racer->LinkedCharacterData();
+                for (int terrain = 0; terrain < 4; ++terrain) {
+                    const float speed = Speed(record, terrain);
+                    EXPECT_GE(speed, base - impact - 1e-4f)
+                        << trophies << " " << racer->GetSceneObject().Name();
+                    EXPECT_LE(speed, base + impact + 1e-4f)
+                        << trophies << " " << racer->GetSceneObject().Name();
+                    EXPECT_NE(speed, 5.0f) << "speeds were set";
+                }
+            }
+        }
+    }
+}
+
+TEST_F(OpponentsTest, RoadOpponentsGetTheTrophiesOfThePlayersHundredInRandomOrderThePlayerFirst) {
+    SetTrophies(1234);
+    std::set<std::string> orders;
+    for (int race = 0; race < 8; ++race) {
+        const auto field = Generate("ai_road");
+        ASSERT_EQ(field.size(), 6u);
+        EXPECT_TRUE(field.front()->isPlayer);
+        std::string order;
+        for (size_t i = 1; i < field.size(); ++i) {
+            const CharacterData& record = *field[i]->LinkedCharacterData();
+            EXPECT_GE(record.trophies, 1200);
+            EXPECT_LT(record.trophies, 1300);
+            EXPECT_FALSE(record.characterName.empty());
+            EXPECT_GE(record.powerLevel, 4);
+            order += field[i]->GetSceneObject().Name();
+        }
+        orders.insert(order);
+    }
+    EXPECT_GT(orders.size(), 1u) << "the opponents are shuffled";
+}
+
+TEST_F(OpponentsTest, AnOpponentsFourTerrainLevelsAddUpToItsPower) {
+    SetTrophies(600);
+    for (const auto& racer : Generate("ai_road_tough")) {
+        if (racer->isPlayer) continue;
+        const CharacterData& record = *racer->LinkedCharacterData();
+        const float sum = record.runPowerLevel + record.swimPowerLevel + record.climbPowerLevel +
+                          record.flyPowerLevel;
+        EXPECT_NEAR(sum, static_cast<float>(record.powerLevel), 1.0f);
+        EXPECT_GE(sum, 4.0f - 1e-4f);
+    }
+}
+
+TEST_F(OpponentsTest, AnUnknownProfileRacesTheDefaultOne) {
+    SetTrophies(300);
+    Generate("no_such_profile");
+    ASSERT_TRUE(AiManager::CurrentProfile);
+    EXPECT_EQ(AiManager::CurrentProfile, AiManager::GetAiProfile("ai_road"));
+    Generate("");
+    EXPECT_EQ(AiManager::CurrentProfile, AiManager::GetAiProfile("ai_road"));
+}
+
+// Hand-made opponents come in the reverse of their creation order, their trophies as written,
+// their turn carrying over from race to race.
+TEST_F(OpponentsTest, HandMadeOpponentsKeepTheirRowsAndTakeTurnsAcrossRaces) {
+    SetTrophies(1234);
+    const auto first = Generate("ai_handmade_rivals", 2);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_TRUE(first[0]->isPlayer);
+    EXPECT_EQ(first[1]->GetSceneObject().Name(), "Opponent 2");
+    EXPECT_EQ(first[1]->LinkedCharacterData()->trophies, 220);
+    EXPECT_EQ(first[2]->LinkedCharacterData()->trophies, 200);
+    const auto second = Generate("ai_handmade_rivals", 2);
+    EXPECT_EQ(second[1]->LinkedCharacterData()->trophies, 200);  // rows 3 then 1
+    EXPECT_EQ(second[2]->LinkedCharacterData()->trophies, 240);
+    EXPECT_FLOAT_EQ(second[2]->LinkedCharacterData()->runPowerLevel, 4);
+}
+
+// A fixed seed gives the same field, draw for draw, whatever the build: the values below are
+// the release build's as much as the development build's.
+TEST_F(OpponentsTest, AFixedSeedGivesTheSameOpponents) {
+    SetTrophies(777);
+    const auto draw = [this] {
+        engine::Random::Seed(20261229);
+        AiManager::RandomNameGenerator->ClearAvailableStrings();
+        std::vector<std::string> lines;
+        for (const auto& racer : Generate("ai_road")) {
+            const CharacterData& r = *racer->LinkedCharacterData();
+            lines.push_back(fmt::format("{} {} {} {:.6f} {:.6f} {:.6f} {:.6f} {:.6f} {:.6f}",
+                                        r.characterName, r.trophies, r.powerLevel, r.runPowerLevel,
+                                        r.swimPowerLevel, r.climbPowerLevel, r.flyPowerLevel,
+                                        r.runSpeed, r.flySpeed));
+        }
+        return lines;
+    };
+    const std::vector<std::string> expected = {
+        " 0 4 1.000000 1.000000 1.000000 1.000000 9.190294 9.190294",
+        "Bramble 794 5 1.390707 2.100025 1.009114 0.664666 9.204411 9.178179",
+        "Noodle 785 5 0.667653 0.652473 1.110672 2.589100 9.178287 9.247707",
+        "Ziggy 772 5 0.769729 0.967670 1.621315 2.336831 9.181974 9.238592",
+        "Mossy 779 5 0.854638 1.423340 1.083731 1.881782 9.185042 9.222153",
+        "Fizzwick 797 5 1.551220 1.578072 1.287325 0.907175 9.210209 9.186941",
+    };
+    EXPECT_EQ(draw(), expected);
+    EXPECT_EQ(draw(), expected);
+}
+
+}  // namespace
+}  // namespace game::testing
