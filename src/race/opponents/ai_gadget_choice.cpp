@@ -41,21 +41,16 @@ RaceManager* Races() {
 
 }  // namespace
 
-void AiManager::PickAiGadgets(const ARace& race,
+void AiManager::PickAiGadgets(const ARace* race,
                               std::vector<std::shared_ptr<AiCharacterData>>& aiRecords) {
-    if (race.OverrideRecommendedGadget()) {
+    if (!race) {
+        // Without a race (a field drawn on its own) only the available gadgets are drawn from.
+    } else if (race->OverrideRecommendedGadget()) {
         _recommendedGadgetPool.clear();
-        // TODO(gadgets): GetGadgetPool of the equipment manager once it is a manager; until
-        // then the pools of the loaded pool generator.
-        using deterministic::GadgetPoolDataGenerator;
-        if (const auto pools =
-                gamedata::DataClassGenerator::GetDataGenerator<GadgetPoolDataGenerator>()) {
-            const auto found = pools->GadgetPools().find(race.RecommendedGadgetPoolId());
-            if (found != pools->GadgetPools().end() && found->second)
-                _recommendedGadgetPool = found->second->Gadgets();
-        }
+        if (const auto pool = GadgetPoolManager::GetGadgetPool(race->RecommendedGadgetPoolId()))
+            _recommendedGadgetPool = pool->Gadgets();
     } else {
-        SimulateRecommendedGadgets(race.Sequence(), race.MaxRecommendedGadget(), aiRecords);
+        SimulateRecommendedGadgets(race->Sequence(), race->MaxRecommendedGadget(), aiRecords);
     }
     for (const auto& record : aiRecords) {
         if (record) record->PickGadget(*this);

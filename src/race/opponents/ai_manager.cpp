@@ -23,6 +23,7 @@
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_id_utilities.h"
+#include "race/simulation/modifiers/modifier_data.h"
 #include "race/simulation/permaboost/permaboost_factory.h"
 #include "race/simulation/speed/speed_calculator.h"
 
@@ -88,8 +89,8 @@ std::shared_ptr<game::AiDataGenerator> AiManager::EnsureDataGenerator() {
 void AiManager::OnStart() {
     _instance = this;
     _trophyCurrency = trophies;
-    _aiDataGenerator = EnsureDataGenerator();
-    AiDataGenerator = _aiDataGenerator;
+    aiDataGenerator = EnsureDataGenerator();
+    AiDataGenerator = aiDataGenerator;
     RandomNameGenerator = randomNameGenerator.Get();
     if (RandomNameGenerator && RandomNameGenerator->randomStrings.empty())
         RandomNameGenerator->AddNamesFromCSVContent();
@@ -111,7 +112,7 @@ void AiManager::OnDestroy() {
 }
 
 void AiManager::OnNewDay() {
-    if (_aiDataGenerator) _aiDataGenerator->OnNewDayEvent();
+    if (aiDataGenerator) aiDataGenerator->OnNewDayEvent();
 }
 
 // ---- The player -----------------------------------------------------------------------------
@@ -199,12 +200,14 @@ void AiManager::GenerateRaceAI(RaceAIParams& params) {
         auto record = CurrentProfile->GenerateCharacterFromProfile();
         records.push_back(record);
         character->SetLinkedCharacterData(record);
-        record->permaBoostItems = OpponentPermaBoosts(record->trophies);
+        // A hand-made opponent with a pool of its own races with that pool.
+        if (!handMade || record->permaBoostItems.empty())
+            record->permaBoostItems = OpponentPermaBoosts(record->trophies);
         if (!handMade) AdjustTrophiesAndVip(*record);
         FillCharacterDataWithOnlineData(*record, online, *CurrentProfile);
         if (!_forcedGadgetId.empty()) ForceGadget(*record);
     }
-    if (CurrentRace) PickAiGadgets(*CurrentRace, records);
+    PickAiGadgets(CurrentRace.get(), records);
     ApplyEventualGadgetRestriction(params.characters);
     SetAllCharactersSpeeds(params.characters, *CurrentProfile);
 
@@ -331,8 +334,13 @@ std::shared_ptr<CharacterData> AiManager::CreateCharacterDataFromOnlineCharacter
     // TODO(collection): the skin of the recorded name (GetSkin of the skin service).
     record->permaBoostItems = onlineRecord.permaBoostItems;
     record->pickedCoachIcon = onlineRecord.coachIconId;
-    // TODO(race/simulation): the first modifier listed under the recorded modifier id, once the
-    // modifier generator hands out race modifiers.
+    using deterministic::ModifierDataGenerator;
+    const auto modifiers = gamedata::DataClassGenerator::GetDataGenerator<ModifierDataGenerator>();
+    if (modifiers && !onlineRecord.chosenModifierId.empty()) {
+        const auto found = modifiers->ModifiersDictionary().find(onlineRecord.chosenModifierId);
+        if (found != modifiers->ModifiersDictionary().end() && !found->second.empty())
+            record->chosenModifier = found->second.front();
+    }
     return record;
 }
 

@@ -84,7 +84,7 @@ public:
     static int32_t NumberOfOnlineOpponents(float ratio, size_t racers);
 
     // ---- Gadget choice ----
-    void PickAiGadgets(const ARace& race, std::vector<std::shared_ptr<AiCharacterData>>& aiRecords);
+    void PickAiGadgets(const ARace* race, std::vector<std::shared_ptr<AiCharacterData>>& aiRecords);
     /// The average opponent a race is simulated with to find its recommended gadgets.
     struct AverageChamp {
         float terrainLevel = 0;
@@ -206,7 +206,7 @@ private:
     inline static AiManager* _instance = nullptr;
 
     engine::Owned<OnlineMatchmaking> _onlineMatchmaking;
-    std::shared_ptr<game::AiDataGenerator> _aiDataGenerator;
+    std::shared_ptr<game::AiDataGenerator> aiDataGenerator;
     int32_t _numberOfOnlineAIs = 0;
     GadgetList _recommendedGadgetPool;
     int32_t _nbOnlinePlayersDone = 0;

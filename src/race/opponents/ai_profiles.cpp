@@ -263,10 +263,10 @@ std::shared_ptr<AiCharacterData> UnifiedPowerProfile::GenerateCharacterFromProfi
                              MIN_POWER);
     FloatRange trophyVariance = TrophiesVariance();
     if (IsZero(trophyVariance.first) && IsZero(trophyVariance.second)) trophyVariance = variance;
-    const int32_t t = _row.TROPHIES + engine::TruncateToInt32(engine::Random::Range(
+    const int32_t t = _serializedAiProfileItem.TROPHIES + engine::TruncateToInt32(engine::Random::Range(
                                           trophyVariance.first, trophyVariance.second));
     const int32_t gadgetLevel = DrawGadgetLevel(t);
-    return EvenOpponent(*this, p, t, t, t, _row.TROPHIES, gadgetLevel, DrawName());
+    return EvenOpponent(*this, p, t, t, t, _serializedAiProfileItem.TROPHIES, gadgetLevel, DrawName());
 }
 
 // ---- Hand-made opponents --------------------------------------------------------------------

@@ -38,35 +38,35 @@ struct PowerSplit {
 /// generator that built it; values it took at construction do not follow the player after.
 class AiProfile {
 public:
-    explicit AiProfile(gamedata::SerializedAiProfileItem row = {}) : _row(std::move(row)) {}
+    explicit AiProfile(gamedata::SerializedAiProfileItem row = {}) : _serializedAiProfileItem(std::move(row)) {}
     virtual ~AiProfile() = default;
 
     virtual std::string ToString() const { return std::string(); }
-    virtual FloatRange Variance() const { return {_row.VARIANCE_MIN, _row.VARIANCE_MAX}; }
+    virtual FloatRange Variance() const { return {_serializedAiProfileItem.VARIANCE_MIN, _serializedAiProfileItem.VARIANCE_MAX}; }
     virtual FloatRange TrophiesVariance() const {
-        return {_row.TROPHIES_VARIANCE_MIN, _row.TROPHIES_VARIANCE_MAX};
+        return {_serializedAiProfileItem.TROPHIES_VARIANCE_MIN, _serializedAiProfileItem.TROPHIES_VARIANCE_MAX};
     }
     /// 0 means: the ladder's ratio.
-    virtual float RecommendedRatio() const { return _row.RECOMMENDED_RATIO; }
-    virtual float BestRecommendedRatio() const { return _row.BEST_RECOMMENDED_RATIO; }
+    virtual float RecommendedRatio() const { return _serializedAiProfileItem.RECOMMENDED_RATIO; }
+    virtual float BestRecommendedRatio() const { return _serializedAiProfileItem.BEST_RECOMMENDED_RATIO; }
     virtual IntRange OverrideGadget() const {
-        return {_row.OVERRIDE_MIN_GADGET_LEVEL, _row.OVERRIDE_MAX_GADGET_LEVEL};
+        return {_serializedAiProfileItem.OVERRIDE_MIN_GADGET_LEVEL, _serializedAiProfileItem.OVERRIDE_MAX_GADGET_LEVEL};
     }
     virtual IntRange OverridePermaBoost() const {
-        return {_row.OVERRIDE_MIN_PERMABOOST_LEVEL, _row.OVERRIDE_MAX_PERMABOOST_LEVEL};
+        return {_serializedAiProfileItem.OVERRIDE_MIN_PERMABOOST_LEVEL, _serializedAiProfileItem.OVERRIDE_MAX_PERMABOOST_LEVEL};
     }
-    virtual int32_t Trophies() const { return _row.TROPHIES; }
-    virtual const std::string& OverrideCharacterName() const { return _row.CHARACTER_NAME; }
-    virtual float PowerOffset() const { return _row.POWER_OFFSET; }
-    virtual const std::string& VarianceCurveId() const { return _row.VARIANCE_CURVE_ID; }
+    virtual int32_t Trophies() const { return _serializedAiProfileItem.TROPHIES; }
+    virtual const std::string& OverrideCharacterName() const { return _serializedAiProfileItem.CHARACTER_NAME; }
+    virtual float PowerOffset() const { return _serializedAiProfileItem.POWER_OFFSET; }
+    virtual const std::string& VarianceCurveId() const { return _serializedAiProfileItem.VARIANCE_CURVE_ID; }
     /// Negative for none.
-    virtual float OverrideOnlineRatio() const { return _row.OVERRIDE_ONLINE_PLAYER; }
-    virtual const std::string& PowerResourceId() const { return _row.POWER_RESOURCE_ID; }
-    virtual int32_t PowerResourceQuantity() const { return _row.POWER_RESOURCE_QUANTITY; }
+    virtual float OverrideOnlineRatio() const { return _serializedAiProfileItem.OVERRIDE_ONLINE_PLAYER; }
+    virtual const std::string& PowerResourceId() const { return _serializedAiProfileItem.POWER_RESOURCE_ID; }
+    virtual int32_t PowerResourceQuantity() const { return _serializedAiProfileItem.POWER_RESOURCE_QUANTITY; }
     virtual std::shared_ptr<AiCharacterData> GenerateCharacterFromProfile();
     virtual void LogProfile() const {}
 
-    const gamedata::SerializedAiProfileItem& Row() const { return _row; }
+    const gamedata::SerializedAiProfileItem& Row() const { return _serializedAiProfileItem; }
     /// A coach icon for an opponent.
     std::string PickCoachIcon() const;
 
@@ -98,7 +98,7 @@ protected:
     std::string VariantString() const;
     static int32_t PlayerTrophies(const engine::Ref<Currency>& trophies);
 
-    gamedata::SerializedAiProfileItem _row;
+    gamedata::SerializedAiProfileItem _serializedAiProfileItem;
 };
 
 /// Opponents around the player's trophies (every type the table does not name).

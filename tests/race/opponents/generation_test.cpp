@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/time/random.h"
+#include "race/opponents/online_matchmaking.h"
 #include "race/opponents/opponents_fixture.h"
 
 namespace game::testing {
@@ -131,6 +132,72 @@ TEST_F(OpponentsTest, AFixedSeedGivesTheSameOpponents) {
     };
     EXPECT_EQ(draw(), expected);
     EXPECT_EQ(draw(), expected);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+RaceMatchmakingData Recorded(const std::string& id, int rows) {
+    RaceMatchmakingData snapshot{id, {}};
+    for (int i = 0; i < rows; ++i) {
+        CharacterOnlineData row;
+        row.trophies = 901 + i;
+        row.isVip = true;
+        row.coachIconId = "coachicon_star";
+        row.characterName = "Recorded" + std::to_string(i);
+        snapshot.CharacterDatas.push_back(row);
+    }
+    return snapshot;
+}
+
+// Two online opponents asked for and five recordings cached: the first two opponents take
+// trophies and name too, the next two only the VIP flag and coach icon, and the fifth finds a
+// single recording left, fewer than two, and keeps what its profile drew.
+TEST_F(OpponentsTest, RecordedPlayersFillTheFirstOpponentsWholeAndTheNextInPart) {
+    ai->GetOnlineMatchmaking()->Store(Recorded("", 5));
+    const auto profile = AiManager::GetAiProfile("ai_road");
+    std::vector<AiCharacterData> records(5);
+    for (auto& record : records) {
+        record.characterName = "Drawn";
+        ai->FillCharacterDataWithOnlineData(record, 2, *profile);
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GE(records[i].trophies, 901);
+        EXPECT_EQ(records[i].characterName.rfind("Recorded", 0), 0u);
+    }
+    for (int i = 2; i < 4; ++i) {
+        EXPECT_EQ(records[i].trophies, 0);
+        EXPECT_EQ(records[i].characterName, "Drawn");
+        EXPECT_TRUE(records[i].isVip);
+        EXPECT_EQ(records[i].pickedCoachIcon, "coachicon_star");
+    }
+    EXPECT_FALSE(records[4].isVip);
+    EXPECT_TRUE(records[4].pickedCoachIcon.empty());
+    EXPECT_EQ(ai->NumberOfOnlineAIs(), 2);
+    EXPECT_TRUE(AiManager::UsedRealPlayers);
+}
+
+// Kept as written: with no online share the recordings still lend their VIP flag and coach icon.
+TEST_F(OpponentsTest, WithNoOnlineShareRecordingsStillLendTheirLooks) {
+    ai->GetOnlineMatchmaking()->Store(Recorded("", 3));
+    const auto profile = AiManager::GetAiProfile("ai_road");
+    AiCharacterData record;
+    ai->FillCharacterDataWithOnlineData(record, 0, *profile);
+    EXPECT_TRUE(record.isVip);
+    EXPECT_EQ(record.pickedCoachIcon, "coachicon_star");
+    EXPECT_EQ(record.trophies, 0);
+    EXPECT_EQ(ai->NumberOfOnlineAIs(), 0);
+    EXPECT_TRUE(AiManager::UsedRealPlayers);
+}
+
+TEST_F(OpponentsTest, TheOnlineShareRoundsHalvesToEven) {
+    const std::pair<float, int32_t> cases[] = {{0.5f, 2}, {0.7f, 4}, {0.25f, 1},
+                                               {0.3f, 2}, {0.1f, 0}, {0.9f, 4}};
+    for (const auto& [ratio, opponents] : cases)
+        EXPECT_EQ(AiManager::NumberOfOnlineOpponents(ratio, 6), opponents) << ratio;
 }
 
 }  // namespace
