@@ -73,7 +73,7 @@ void CharacterData::SetSpeed(DeterministicTerrain terrain, float speed) {
 }
 
 std::string CharacterData::ToString() const {
-    const std::string gadget = pickedGadget ? pickedGadget->uniqueStringId() : std::string();
+    const std::string gadget = pickedGadget ? pickedGadget->ToString() : std::string();
     // TODO(collection): the skin's own description once skins are models of the collection.
     return "-------- Generated Character ---------- \ncharacter name : " + characterName +
            "\ntrophies : " + std::to_string(trophies) +
