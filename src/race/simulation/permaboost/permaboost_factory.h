@@ -82,8 +82,8 @@ class PermaBoostAIManager {
 public:
     using LevelFromTrophies = std::function<int32_t(float trophies)>;
 
-    // TODO(race/opponents): the opponent list's level ranges (the AI manager's level draw) and the
-    // player's trophy currency, handed over by the AI manager that makes this.
+    /// The AI manager hands over its level draw on the opponents' ladder and the player's
+    /// trophies.
     PermaBoostAIManager(std::shared_ptr<const PermaBoostDataGenerator> generator,
                         LevelFromTrophies levelFromTrophies, std::function<float()> playerTrophies);
 
