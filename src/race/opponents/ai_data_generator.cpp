@@ -8,6 +8,7 @@
 #include "core/data/game_services.h"
 #include "data/cloud/data_cache.h"
 #include "engine/assets/resources.h"
+#include "engine/base/log.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
 #include "engine/text/number_format.h"
@@ -143,6 +144,9 @@ void AiDataGenerator::OnNewDayEvent() {
     auto* inventory = InventoryManager::Instance();
     for (const std::string& id : eventPowerIds)
         SetDailyEventPowerCount(id, inventory ? inventory->GetQuantity(id) : 0);
+    engine::Log::Info(fmt::format("[OnNewDayEvent] the day's opponents start from {} trophies",
+                                  DailyTrophyCount()),
+                      AiManager::LOG_EMITTER);
 }
 
 void AiDataGenerator::GenerateOldPowerPerTrophiesList() const {

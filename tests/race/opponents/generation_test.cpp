@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "data/cloud/data_cache.h"
 #include "engine/time/random.h"
 #include "race/opponents/online_matchmaking.h"
 #include "race/opponents/opponents_fixture.h"
@@ -198,6 +199,37 @@ TEST_F(OpponentsTest, TheOnlineShareRoundsHalvesToEven) {
                                                {0.3f, 2}, {0.1f, 0}, {0.9f, 4}};
     for (const auto& [ratio, opponents] : cases)
         EXPECT_EQ(AiManager::NumberOfOnlineOpponents(ratio, 6), opponents) << ratio;
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// The daily values some profiles are built from: the trophies never stored below 700, an event
+// power of 1 until a day stored one, and the day's refresh reaching the data generator through
+// the manager's new-day notice.
+TEST_F(OpponentsTest, DailyValuesKeepTheirFloorsAndANewDayStoresTheDaysCounts) {
+    auto generator = std::dynamic_pointer_cast<AiDataGenerator>(AiManager::AiDataGenerator);
+    ASSERT_TRUE(generator);
+    SetTrophies(90);
+    EXPECT_EQ(generator->DailyTrophyCount(), 700);
+    EXPECT_EQ(generator->GetDailyEventPowerCount("currency_softcurrency"), 1);
+    generator->SetDailyTrophyCount(350);
+    EXPECT_EQ(generator->DailyTrophyCount(), 700);
+    generator->SetDailyTrophyCount(1200);
+    EXPECT_EQ(generator->DailyTrophyCount(), 1200);
+    EXPECT_EQ(dataCache->GetInt("game.ai_daily_trophies"), 1200);
+
+    SetTrophies(1530);
+    generator->eventPowerIds = {"currency_softcurrency"};
+    ai->OnNewDay();
+    EXPECT_EQ(generator->DailyTrophyCount(), 1530);
+    const int32_t soft = Held("currency_softcurrency");
+    EXPECT_EQ(generator->GetDailyEventPowerCount("currency_softcurrency"), soft);
+    EXPECT_EQ(dataCache->GetInt("currency_softcurrencygame.ai_daily_event_power_"), soft);
+    generator->eventPowerIds.clear();
 }
 
 }  // namespace
