@@ -17,8 +17,12 @@
 #include "localserver/http_message.h"
 #include "localserver/remote_settings.h"
 #include "race/opponents/ai_manager.h"
+#include "core/managers/test_game_manager.h"
+#include "gamedata/tables/race_tables.h"
 #include "race/opponents/random_pickers.h"
 #include "race/runtime/characters/race_character.h"
+#include "race/runtime/race.h"
+#include "race/runtime/race_manager.h"
 #include "race/simulation/catalogue/simulation_data_generators.h"
 
 namespace game {
@@ -33,6 +37,8 @@ struct Field {
     std::unique_ptr<gamedata::BalancingLoader> loader;
     AiManager* ai = nullptr;
     std::vector<engine::Ref<Character>> racers;
+    /// A road race whose recommended gadgets come from a lone race of each gadget.
+    std::shared_ptr<ARace> mixed;
 
     Field() {
         localserver::RemoteSettings settings(engine::render::AssetPath("remote"));
@@ -43,6 +49,20 @@ struct Field {
         list.insert(list.begin(), requirements);
         loader = std::make_unique<gamedata::BalancingLoader>(list);
         loader->Start(engine::JsonValue::Parse(settings.Serve(request).body));
+
+        // The gadget recommendation of a race asks the race manager, found through the game
+        // manager as in the game.
+        engine::SceneObject& main = engine::SceneObject::Create("GameManager");
+        engine::SceneObject::DontDestroyOnLoad(main);
+        auto& game = main.AddComponent<TestGameManager>();
+        engine::SceneObject& race = engine::SceneObject::Create("Race", &main.GetTransform());
+        game.RegisterManager(race.AddComponent<RaceManager>());
+        gamedata::SerializedRuntimeRaceItem row;
+        row.RACE_ID = "race_mixed_2";
+        row.SEQUENCE = "SRCRF";
+        row.RECOMMENDED_GADGET_POOL_ID = "starter";
+        row.MAX_RECOMMENDED_GADGET = 2;
+        mixed = std::make_shared<RuntimeRace>(row);
 
         engine::SceneObject& gadgets = engine::SceneObject::Create("Gadgets");
         engine::SceneObject::DontDestroyOnLoad(gadgets);
@@ -85,6 +105,24 @@ void BM_GenerateFiveOpponentsWithTheirGadgets(benchmark::State& state) {
         static_cast<double>(gadgets) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_GenerateFiveOpponentsWithTheirGadgets)->Unit(benchmark::kMicrosecond);
+
+// The same on a road race: the recommended gadgets are first found by a lone race of every gadget
+// for the field's average opponent, as every race of the shipped catalogue does.
+void BM_GenerateFiveOpponentsOfARaceWithItsRecommendedGadgets(benchmark::State& state) {
+    Field& field = Field::Get();
+    engine::Random::Seed(7);
+    size_t recommended = 0;
+    for (auto _ : state) {
+        RaceAIParams params(field.racers, "ai_road", field.mixed);
+        field.ai->GenerateRaceAI(params);
+        recommended += field.ai->RecommendedGadgetPool().size();
+        benchmark::DoNotOptimize(params.characters.data());
+    }
+    state.counters["recommended_gadgets"] =
+        static_cast<double>(recommended) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_GenerateFiveOpponentsOfARaceWithItsRecommendedGadgets)
+    ->Unit(benchmark::kMicrosecond);
 
 // The plain alternative: five racer records copied into new records.
 void BM_CopyFiveRacerRecords(benchmark::State& state) {

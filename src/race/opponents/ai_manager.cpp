@@ -68,8 +68,8 @@ std::shared_ptr<game::AiDataGenerator> AiManager::EnsureDataGenerator() {
     static std::weak_ptr<game::AiDataGenerator> madeHere;
     auto listed = gamedata::DataClassGenerator::GetDataGenerator<game::AiDataGenerator>();
     if (listed && listed != madeHere.lock()) return listed;
-    // TODO(gamedata): the game-data loader lists the AI data generator with the others and runs
-    // it after each load; until it does, the manager runs one on the loaded balancing.
+    // The game-data loader lists the AI data generator and runs it after each load; a balancing
+    // loaded without it (a tool, a lone race) gets one run here.
     if (!gamedata::GameDataLoader::GetGameData()) return nullptr;
     auto generator = std::make_shared<game::AiDataGenerator>();
     generator->trophies = trophies;
@@ -223,6 +223,22 @@ void AiManager::GenerateRaceAI(RaceAIParams& params) {
     if (player) opponents.push_back(player);
     std::reverse(opponents.begin(), opponents.end());
     params.characters = std::move(opponents);
+    for (const auto& character : params.characters) {
+        if (character && !character->isPlayer) LogOpponent(*character->LinkedCharacterData());
+    }
+}
+
+void AiManager::LogOpponent(const CharacterData& record) {
+    engine::Log::Info(
+        fmt::format("[GenerateRaceAI] opponent {}: {} trophies, power {} ({:.2f} / {:.2f} / "
+                    "{:.2f} / {:.2f}), {} level {}, speeds {:.3f} / {:.3f} / {:.3f} / {:.3f}",
+                    record.characterName, record.trophies, record.powerLevel,
+                    record.runPowerLevel, record.swimPowerLevel, record.climbPowerLevel,
+                    record.flyPowerLevel,
+                    record.pickedGadget ? record.pickedGadget->uniqueStringId() : "no gadget",
+                    record.gadgetLevel, record.runSpeed, record.swimSpeed, record.climbSpeed,
+                    record.flySpeed),
+        LOG_EMITTER);
 }
 
 std::vector<std::shared_ptr<deterministic::PermaBoostItemData>> AiManager::OpponentPermaBoosts(

@@ -199,6 +199,8 @@ private:
     std::vector<std::shared_ptr<deterministic::PermaBoostItemData>> OpponentPermaBoosts(
         int32_t opponentTrophies) const;
     void AdjustTrophiesAndVip(AiCharacterData& record) const;
+    /// One line per opponent of the field: name, trophies, power, gadget and speeds.
+    static void LogOpponent(const CharacterData& record);
     void ForceGadget(AiCharacterData& record) const;
 
     inline static std::vector<std::string> _bannedEmojis;
