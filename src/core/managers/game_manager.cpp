@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "collection/coach_icons/coach_icon_inventory_manager.h"
 #include "collection/screens/collection_navbar.h"
 #include "core/data/game_services.h"
 #include "core/data/level_manager.h"
@@ -98,9 +99,12 @@ void GameManager::InitPOCOManagers() {
     auto& collectionNavbar = engine::New<CollectionNavbarManager>();
     RegisterManager(collectionNavbar);
     _pocoManagers.emplace_back(collectionNavbar);
-    // TODO(core): make and register the plain managers of the features (emoji and coach-icon
-    // inventories, perma boosts, tournaments, seasons, missions, perks, vault, daily gift and
-    // the others) as each class lands, in their fixed creation order.
+    auto& coachIcons = engine::New<CoachIconInventoryManager>();
+    RegisterManager(coachIcons);
+    _pocoManagers.emplace_back(coachIcons);
+    // TODO(core): make and register the plain managers of the features (emoji inventory, perma
+    // boosts, tournaments, seasons, missions, perks, vault, daily gift and the others) as each
+    // class lands, in their fixed creation order.
 }
 
 void GameManager::CollectManagers() {

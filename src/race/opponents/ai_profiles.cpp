@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "collection/coach_icons/coach_icon_inventory_manager.h"
 #include "engine/base/numeric.h"
 #include "engine/text/number_format.h"
 #include "engine/time/random.h"
@@ -44,9 +45,8 @@ std::shared_ptr<AiCharacterData> AiProfile::GenerateCharacterFromProfile() {
 }
 
 std::string AiProfile::PickCoachIcon() const {
-    // TODO(collection): a random coach icon the opponents may show
-    // (GetRandomAvailableCoachIconIdForAi of the coach-icon inventory manager).
-    return std::string();
+    const CoachIconInventoryManager* icons = CoachIconInventoryManager::Instance();
+    return icons ? icons->GetRandomAvailableCoachIconIdForAi() : std::string();
 }
 
 int32_t AiProfile::PlayerTrophies(const engine::Ref<Currency>& trophies) {
@@ -263,10 +263,12 @@ std::shared_ptr<AiCharacterData> UnifiedPowerProfile::GenerateCharacterFromProfi
                              MIN_POWER);
     FloatRange trophyVariance = TrophiesVariance();
     if (IsZero(trophyVariance.first) && IsZero(trophyVariance.second)) trophyVariance = variance;
-    const int32_t t = _serializedAiProfileItem.TROPHIES + engine::TruncateToInt32(engine::Random::Range(
-                                          trophyVariance.first, trophyVariance.second));
+    const int32_t t =
+        _serializedAiProfileItem.TROPHIES +
+        engine::TruncateToInt32(engine::Random::Range(trophyVariance.first, trophyVariance.second));
     const int32_t gadgetLevel = DrawGadgetLevel(t);
-    return EvenOpponent(*this, p, t, t, t, _serializedAiProfileItem.TROPHIES, gadgetLevel, DrawName());
+    return EvenOpponent(*this, p, t, t, t, _serializedAiProfileItem.TROPHIES, gadgetLevel,
+                        DrawName());
 }
 
 // ---- Hand-made opponents --------------------------------------------------------------------

@@ -1,0 +1,108 @@
+#include "collection/coach_icons/coach_icon_inventory_manager.h"
+
+#include <algorithm>
+
+#include "core/events/event_bus.h"
+#include "core/events/event_bus_scriptable.h"
+#include "core/managers/game_manager.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/time/random.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_data_loader.h"
+#include "gamedata/requirements/requirements_factory.h"
+#include "inventory/inventory_events.h"
+#include "inventory/inventory_manager.h"
+#include "inventory/resources/resource_kinds.h"
+#include "inventory/rewards/reward_model.h"
+
+namespace game {
+namespace {
+
+bool RequirementHolds(const std::string& requirementId) {
+    if (requirementId.empty()) return true;
+    const auto factory = gamedata::RequirementsFactory::Current();
+    return factory && factory->IsValid(requirementId);
+}
+
+events::EventBusScriptable* Bus() {
+    GameManager* manager = GameManager::Instance();
+    return manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
+}
+
+}  // namespace
+
+const std::vector<std::string> CoachIconInventoryManager::DEFAULT_PROFILE_COACH_ICON_IDS = {
+    "coachicon_base_happy", "coachicon_base_hihi", "coachicon_base_smile", "coachicon_base_tongue"};
+
+CoachIconInventoryManager* CoachIconInventoryManager::Instance() {
+    GameManager* manager = GameManager::Instance();
+    return manager ? manager->GetManager<CoachIconInventoryManager>() : nullptr;
+}
+
+void CoachIconInventoryManager::OnStart() {
+    _resourceIdToCoachIconData.clear();
+    _ownedCoachIconIds.clear();
+    _notOwnedCoachIconIds.clear();
+    InventoryManager* inventory = InventoryManager::Instance();
+    if (const auto data = gamedata::GameDataLoader::GetGameData()) {
+        for (const auto& row : *data->CoachIconConfig().SerializedCoachIconItems) {
+            if (_resourceIdToCoachIconData.contains(row.ITEM_ID)) continue;
+            _resourceIdToCoachIconData.insert_or_assign(
+                row.ITEM_ID, CoachIconData{row.ITEM_ID, row.WEIGHT, row.REQUIREMENTS,
+                                           row.SHOW_REQUIREMENTS, row.ADDRESSABLE});
+            const int32_t held = inventory ? inventory->GetQuantity(row.ITEM_ID) : 0;
+            (held < 1 ? _notOwnedCoachIconIds : _ownedCoachIconIds).push_back(row.ITEM_ID);
+        }
+    }
+    if (auto* bus = Bus())
+        bus->GetEventBus().AddListener(this, &CoachIconInventoryManager::OnAfterInventoryAdd);
+    SetIsStarted(true);
+}
+
+void CoachIconInventoryManager::OnAfterInventoryAdd(AfterInventoryAddEvent event) {
+    if (!event.rewardModel) return;
+    for (const ResourcePtr& resource : event.rewardModel->ServerResources) {
+        if (!dynamic_cast<const CoachIconInventoryResource*>(resource.get())) continue;
+        const std::string& id = resource->ResourceId();
+        if (!_resourceIdToCoachIconData.contains(id) || IsOwned(id)) continue;
+        _ownedCoachIconIds.push_back(id);
+        std::erase(_notOwnedCoachIconIds, id);
+    }
+}
+
+bool CoachIconInventoryManager::IsOwned(const std::string& coachIconId) const {
+    return std::find(_ownedCoachIconIds.begin(), _ownedCoachIconIds.end(), coachIconId) !=
+           _ownedCoachIconIds.end();
+}
+
+bool CoachIconInventoryManager::TryGetCoachIconById(const std::string& resourceId,
+                                                    CoachIconData& data) const {
+    const auto found = _resourceIdToCoachIconData.find(resourceId);
+    if (found == _resourceIdToCoachIconData.end()) return false;
+    data = found->second;
+    return true;
+}
+
+std::string CoachIconInventoryManager::GetDefaultCoachIcon() {
+    const int count = static_cast<int>(DEFAULT_PROFILE_COACH_ICON_IDS.size());
+    return DEFAULT_PROFILE_COACH_ICON_IDS[static_cast<size_t>(engine::Random::Range(0, count))];
+}
+
+std::string CoachIconInventoryManager::GetRandomAvailableCoachIconIdForAi() const {
+    // Each icon the player could meet enters the draw as many times as its weight.
+    std::vector<const std::string*> candidates;
+    for (const auto& [id, icon] : _resourceIdToCoachIconData) {
+        if (!RequirementHolds(icon.Requirements) || !RequirementHolds(icon.ShowRequirements))
+            continue;
+        for (int32_t i = 0; i < icon.Weight; ++i) candidates.push_back(&icon.ItemID);
+    }
+    if (candidates.empty()) return GetDefaultCoachIcon();
+    const int count = static_cast<int>(candidates.size());
+    return *candidates[static_cast<size_t>(engine::Random::Range(0, count))];
+}
+
+REGISTER_TYPE(CoachIconInventoryManager, VIZORManager) {
+    type.FullName("Game.CoachIcon.Inventory.CoachIconInventoryManager");
+}
+
+}  // namespace game
