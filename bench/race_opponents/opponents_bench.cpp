@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/managers/test_game_manager.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
 #include "engine/reflect/json.h"
@@ -14,11 +15,10 @@
 #include "gadgets/equipment_manager.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
+#include "gamedata/tables/race_tables.h"
 #include "localserver/http_message.h"
 #include "localserver/remote_settings.h"
 #include "race/opponents/ai_manager.h"
-#include "core/managers/test_game_manager.h"
-#include "gamedata/tables/race_tables.h"
 #include "race/opponents/random_pickers.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
@@ -121,8 +121,7 @@ void BM_GenerateFiveOpponentsOfARaceWithItsRecommendedGadgets(benchmark::State& 
     state.counters["recommended_gadgets"] =
         static_cast<double>(recommended) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_GenerateFiveOpponentsOfARaceWithItsRecommendedGadgets)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenerateFiveOpponentsOfARaceWithItsRecommendedGadgets)->Unit(benchmark::kMicrosecond);
 
 // The plain alternative: five racer records copied into new records.
 void BM_CopyFiveRacerRecords(benchmark::State& state) {
@@ -131,7 +130,8 @@ void BM_CopyFiveRacerRecords(benchmark::State& state) {
         std::vector<std::shared_ptr<CharacterData>> copies;
         copies.reserve(5);
         for (size_t i = 1; i < field.racers.size(); ++i)
-            copies.push_back(std::make_shared<CharacterData>(*field.racers[i]->LinkedCharacterData()));
+            copies.push_back(
+                std::make_shared<CharacterData>(*field.racers[i]->LinkedCharacterData()));
         benchmark::DoNotOptimize(copies.data());
     }
 }

@@ -232,9 +232,8 @@ void AiManager::LogOpponent(const CharacterData& record) {
     engine::Log::Info(
         fmt::format("[GenerateRaceAI] opponent {}: {} trophies, power {} ({:.2f} / {:.2f} / "
                     "{:.2f} / {:.2f}), {} level {}, speeds {:.3f} / {:.3f} / {:.3f} / {:.3f}",
-                    record.characterName, record.trophies, record.powerLevel,
-                    record.runPowerLevel, record.swimPowerLevel, record.climbPowerLevel,
-                    record.flyPowerLevel,
+                    record.characterName, record.trophies, record.powerLevel, record.runPowerLevel,
+                    record.swimPowerLevel, record.climbPowerLevel, record.flyPowerLevel,
                     record.pickedGadget ? record.pickedGadget->uniqueStringId() : "no gadget",
                     record.gadgetLevel, record.runSpeed, record.swimSpeed, record.climbSpeed,
                     record.flySpeed),
