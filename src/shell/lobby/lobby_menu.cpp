@@ -22,6 +22,7 @@
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "progression/training/training_manager.h"
+#include "race/opponents/ai_manager.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
 #include "shell/home/flying_text.h"
@@ -349,11 +350,23 @@ void LobbyMenu::SetPreviousPick() {
 }
 
 void LobbyMenu::OnClickStartRace(bool launchDownload) {
-    // TODO(matchmaking): `CanStartRace` of the AI manager, which downloads the online opponents'
-    // snapshot first when the configuration demands one; without the snapshot after the download
-    // the start ends with the flying text "PLEASE_CHECK_YOUR_INTERNET_CONNECTION".
-    (void)launchDownload;
     GameManager* gameManager = GameManager::Instance();
+    // Where the configuration demands recorded opponents, their snapshot comes first: the
+    // download calls back here once it ends, and a race still without it says why it waits.
+    if (AiManager* ai = gameManager ? gameManager->GetManager<AiManager>() : nullptr) {
+        const engine::Ref<LobbyMenu> self(this);
+        const auto retry = [self] {
+            if (self) self->OnClickStartRace(false);
+        };
+        if (!ai->CanStartRace(launchDownload, retry)) {
+            if (launchDownload) return;
+            engine::Log::Info("[LobbyMenu.OnClickStartRace] the race " + _currentRaceId +
+                                  " waits for its recorded opponents",
+                              LogEmitter());
+            ShowFlyingText(Localize::Translate("PLEASE_CHECK_YOUR_INTERNET_CONNECTION"));
+            return;
+        }
+    }
     const LobbyType lobby = gameManager ? gameManager->CurrentLobbyType() : LobbyType::League;
     // A perk-choice event reports the start from its perk page; the current game event is not
     // cleared after such a visit, so the lobby type decides, not the event alone.
