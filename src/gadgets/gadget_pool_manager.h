@@ -11,8 +11,8 @@ namespace game {
 
 class GadgetCatalogue;
 
-/// Resolves a pool id to a gadget pool for the trophy road, the AI opponents, race bans, the
-/// lobby and analytics: a named pool of the balancing, else a new pool of the one gadget with
+/// Turns a pool id into a gadget pool, for the road, the opponents, race bans, the lobby and
+/// analytics alike: a named pool of the balancing, else a new pool of the one gadget with
 /// that string id, else the shared empty pool. A manager of the main scene whose look-ups are
 /// shared by all callers once it has started. Main thread only.
 class GadgetPoolManager : public AMonoManager {

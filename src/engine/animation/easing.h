@@ -9,8 +9,8 @@ namespace engine::animation::easing {
 // precision on the single argument and rounded back, so results repeat to the bit on every
 // machine. Any thread.
 
-/// 3.141593: one unit in the last place above the single nearest to pi; the curves' values
-/// depend on it.
+/// Pi as the curves take it, 3.141593, a shade above the closest single; their values rest on
+/// this constant.
 inline constexpr float PI = 3.141593f;
 inline constexpr float c0 = PI / 2;
 inline constexpr float c1 = 1.70158f;  // back overshoot

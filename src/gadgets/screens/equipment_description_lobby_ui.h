@@ -20,8 +20,8 @@ class Equipment;
 class ResourceAssetCenter;
 class StatsLayoutUi;
 
-/// The gadget panel of the race lobby: name, description, rarity and tag, the statistics with
-/// what the next level adds, and the upgrade button or the info button. Main thread only.
+/// In the race lobby, the panel of the chosen gadget: its name and description, rarity and tag,
+/// its statistics beside what the next level would add, and an upgrade or an info button. Main thread only.
 class EquipmentDescriptionLobbyUi : public engine::Behaviour {
 public:
     static constexpr const char* PREFIX = "modifier_card_";

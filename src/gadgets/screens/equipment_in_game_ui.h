@@ -40,8 +40,8 @@ struct RaritySceneObject {
     bool operator==(const RaritySceneObject&) const = default;
 };
 
-/// The gadget widget of the race screen: the player's gadget icon, its rarity frame and tag, an
-/// idle and an active look (while the gadget's speed state runs), a particle effect while a race
+/// On the race screen, the player's gadget: its icon in its rarity frame with its tag, one look
+/// at rest and one in use (while the gadget's speed state runs), a particle effect while a race
 /// modifier boosts the gadget, and the stack arrows of stacking gadgets. The player's racer sets
 /// it up once a race; every listener it adds goes with the widget. Main thread only.
 class EquipmentInGameUI : public engine::Behaviour {

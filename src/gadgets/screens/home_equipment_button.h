@@ -22,8 +22,8 @@ class Equipment;
 class EquipmentEvent;
 struct AfterInventoryAddEvent;
 
-/// The gadget button of the home page: the gadget in use with its name, icon, level and rarity
-/// background, "Unlocked" once any gadget is owned, and "New" when the most expensive upgrade
+/// On the home page, the button of the gadget in use, showing its name, icon and level over its
+/// rarity's background, with "Unlocked" once any gadget is owned, and "New" when the most expensive upgrade
 /// that has its tokens can also be paid. Listens to the upgrade and pick events from `OnStart`
 /// until it is destroyed. Main thread only.
 class HomeEquipmentButton : public engine::Behaviour {

@@ -38,7 +38,7 @@ enum class ValueDisplayStyle : int32_t {
     FloatValueAndMax = 4,
 };
 
-/// The bar of a currency gauge: a value against a maximum, linearly or through uneven steps
+/// A currency gauge's bar shows a value out of a maximum, either in proportion or by uneven steps
 /// (the milestones of a gauge road, each interval given an equal share of the bar), at once or
 /// filled over a short time, with a value text and an optional bubble above the fill.
 class CurrencyGaugeUI : public engine::Behaviour {

@@ -209,8 +209,8 @@ struct LevelRoadComponent {
     RoadItem* roadItem = nullptr;
 };
 
-/// The XP road: every XP level as a horizontal road of focused cards, with a small road of items
-/// that follows them. When it opens after a level was reached it plays the unlock of each level
+/// The XP road page lays the XP levels out as cards side by side, one in focus, over a strip of
+/// small items that keeps pace with them. When it opens after a level was reached it plays the unlock of each level
 /// in turn, has the XP manager grant the level's reward, and moves on until no level is left to
 /// collect; input is blocked meanwhile. The first opening shows the rules once.
 class XpRoadPage : public uiflow::AUIFlowBehaviour {

@@ -25,7 +25,7 @@ namespace game {
 class MagneticGauge;
 class XpManager;
 
-/// The fill-XP panel: shows the XP gained since the player last saw it filling the XP gauge,
+/// The panel that fills the XP gauge with what the player earned since it was last shown,
 /// from the acknowledged XP to the current XP, level by level, and tells the XP manager how much
 /// it showed when it closes. One fill runs at a time.
 class FillXp : public engine::Behaviour {
@@ -90,8 +90,8 @@ private:
     engine::Ref<XpManager> _xpManager;
 };
 
-/// The line of a redirection popup that says how much XP obtaining an item, or the next upgrade
-/// of a gadget, gives; its button explains XP in a tooltip.
+/// In a redirection popup, the line telling the XP an item brings when obtained, or a gadget's
+/// next upgrade brings; its button explains XP in a tooltip.
 class XpTokenInfo : public engine::Behaviour {
 public:
     /// The rich-text tag that draws the XP icon.

@@ -74,9 +74,8 @@ void TrophyRoadLeagueIntroUiElement::Awake() {
 
 void TrophyRoadLeagueIntroUiElement::ShowLeague(const LeaguePtr& league) {
     _league = league;
-    // TODO(gadgets): once gadget slots exist, log "you are trying to add equipment ui object
-    // without setting a pool for them. Please set the pool using SetEquipmentSlotUiPool() before
-    // SetLeagueInformations()" when no slot pool was given, and make no slot then.
+    // TODO(gadgets): once gadget slots exist, a league shown before its slot pool was set logs
+    // the missing-pool error and makes no slot.
     if (!league) return;
     _hasNewGadget = league->HasGadgetPool();
     if (_leagueIcon) {

@@ -50,7 +50,7 @@ private:
     REFLECT(LeagueUI);
 };
 
-/// The compact trophy panel of the home page and the end-of-race popup: the trophies, the
+/// The small trophy panel seen on the home page and after a race: trophy count, current
 /// league, a gauge from the last reward level to the next with that reward, and a backdrop for
 /// the fixed road, the weekly master league or the champion league. It can count trophies up or
 /// down one at a time, pausing on reward levels and leagues. It refreshes when `linkedScreen`

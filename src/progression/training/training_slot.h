@@ -72,8 +72,8 @@ public:
     /// The time left, never below 0, in the full time format.
     std::string GetTimeLeft(bool ignoreZero);
 
-    /// Given once by the manager at start; a slot whose time ran out while the game was closed
-    /// finishes here, one still running has its countdown watched again.
+    /// The manager hands this over once at start. A bag whose time was up while the game was
+    /// shut completes here; a bag still training gets its countdown followed again.
     void InitSlotGemsDelegate(GetGemPriceDelegate price);
     /// Puts a new bag into the slot, ready to start.
     void InitTrainingSlot(const TrainingPackData& pack);

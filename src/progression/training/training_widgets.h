@@ -42,8 +42,8 @@ class TrainingSlotUi;
 /// The sprite name a resource id shows: the resource icons' table, else the plain bag.
 std::string TrainingSpriteOf(const std::string& resourceId);
 
-/// How many races are left until the next training bag: one check mark per race of the bag in
-/// force, on the first empty slot of the home row and on the race's result. States "InProgress",
+/// The races still to run before the next training bag, a tick for each race the current bag
+/// asks, on the first empty slot of the home row and on the race's result. States "InProgress",
 /// "Finished" and "Full"; marks "Empty", "AlreadyChecked" and "Checked".
 class TrainingRaceCountUI : public engine::Behaviour {
 public:

@@ -33,8 +33,8 @@ public:
     const std::vector<TrophyRoadLevelPtr>& TrophyRoadLevelsList() const {
         return _trophyRoadLevelsList;
     }
-    /// The fixed levels whose reward is a skin or a league, handed again at start to players who
-    /// passed them without owning the reward.
+    /// Levels of the fixed road that reward a skin or a league; at start a player who went past
+    /// one without owning its reward receives it again.
     const std::vector<TrophyRoadLevelPtr>& RetroactiveTrophyRoadLevels() const {
         return _retroactiveTrophyRoadLevels;
     }
@@ -45,7 +45,7 @@ public:
     /// The parent league once per table row, ordered by start trophies: a league of three rows
     /// stands three times, so positions jump (0, 3, ...).
     const std::vector<LeaguePtr>& Leagues() const { return _leagues; }
-    /// Where the fixed road ends and the champion league's endless cycle begins.
+    /// The trophy count at which the fixed road gives way to the champion league's islands.
     int32_t MaxTrophiesValue() const { return _maxTrophiesValue; }
     int32_t MaxTrophiesValueForEventUnlock() const { return _maxTrophiesValueForEventUnlock; }
     int32_t NumberOfLevels() const { return _numberOfLevels; }
