@@ -60,7 +60,7 @@ std::vector<SerializeGameEventItem> LiveOps::GetEventsFromLiveOpsEventItem(
         row.ADDITIONAL_FEE = live.ADDITIONAL_FEE;
         row.ADDRESSABLE_LOGO = live.ADDRESSABLE_LOGO;
         row.SPECIAL_BANNER_ID = live.BANNER_ID;
-        // Whole hours, cut toward zero: an end before the start gives a negative timer.
+        // Whole hours, cut toward zero: an end before its start makes the timer negative.
         row.TIMER = static_cast<int32_t>((live.END_DATE - live.START_DATE) / 3600);
         events.push_back(std::move(row));
     }

@@ -75,7 +75,7 @@ public:
     void SetQuantity(const std::string& resourceId, int32_t quantity, bool hasMax);
     void SetQuantity(const std::string& resourceId, int32_t quantity) override;
     void SetQuantity(const IInventoryResource& resource, int32_t quantity) override;
-    /// Sets the resource's own quantity under its id.
+    /// Stores the quantity of the resource itself, keyed by its id.
     void SetQuantity(const IInventoryResource& resource);
     void SetDefaultItemQuantity(const std::string& itemId, int32_t quantity);
     /// For a tracked id: sets its "_max" entry, lower or higher.

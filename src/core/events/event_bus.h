@@ -122,7 +122,7 @@ private:
 /// first listener of its type that subscribes asking for held events.
 ///
 /// Delivery is re-entrant: a listener may dispatch, add and remove listeners, or clear the bus.
-/// A failure raised by a listener is not caught; it reaches the sender, the listeners still due
+/// A listener that throws is not shielded; it reaches the sender, the listeners still due
 /// are not called and the event is not queued. Main thread only.
 class EventBus {
 public:

@@ -33,7 +33,7 @@ class ItemUnlockCategoryUI;
 /// The gadget collection (`EquipmentPage`): every gadget as a slot in the block of its
 /// collection category, with the owned count over the shown count, and a sort button that
 /// cycles all, owned and not owned. Gadgets unlocked while the screen exists are new until
-/// their slot is tapped. A tap on a slot opens the gadget's detail popup. The screen object is
+/// their slot is tapped. Tapping a slot shows that gadget's detail popup. The screen object is
 /// made once by the UI flow; it builds its slots, lists and sorters then. Main thread only.
 class EquipmentCollectionMenu : public uiflow::AUIFlowBehaviour {
 public:

@@ -38,7 +38,7 @@ public:
     void AddTickets(int32_t quantity);
     /// When the currency fills up, in UTC seconds.
     int64_t GetTicketsFullTime();
-    /// The time left in the current period, never negative.
+    /// How long the current period still runs, at least zero.
     std::string CooldownText();
 
     void AddUpdateListener(engine::Callback<void()> callback);

@@ -42,7 +42,7 @@ public:
     CurrencyConversionPopupOpenParam GetCurrencyConversionPopupOpenParam(
         TemporaryCurrency& temporaryCurrency, int32_t currencyQuantity, int32_t convertedQuantity);
 
-    /// The picture shown crossed out in the popup.
+    /// The popup's struck-through picture.
     std::string christmasTicketsSprite;
 
 protected:

@@ -66,7 +66,7 @@ public:
     int32_t CurrentXp() const { return currentXp; }
     int32_t CheatOffsetXp() const;
     const std::vector<XpLogEntry>& GetXpLog() const { return XpLog; }
-    /// Called with the current XP after each computation.
+    /// Hears the XP each time it has been worked out.
     engine::Signal<int32_t>& OnXpUpdated() { return _onXpUpdated; }
 
     // Levels.

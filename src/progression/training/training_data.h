@@ -41,7 +41,7 @@ public:
     int32_t PackDuration() const { return _packDuration; }
     /// The first terrain word that the pack id contains, case kept; empty when none.
     const std::string& Terrain() const { return _terrain; }
-    /// Races needed to earn the pack after the previous one.
+    /// How many races after the last pack earn the next one.
     int32_t NumberOfRacesToGet() const { return _numberOfRacesToGet; }
 
     static std::string GetTerrainFromId(const std::string& packId);

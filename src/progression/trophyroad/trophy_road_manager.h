@@ -122,7 +122,7 @@ public:
     /// The position of the league's first entry in the league list.
     int32_t GetLeagueIndexFromTrophies(int32_t amountOfTrophies);
     int32_t GetCurrentLeagueIndex();
-    /// A position past the end gives the last entry.
+    /// Beyond the end, the last entry answers.
     LeaguePtr GetLeagueFromIndex(int32_t index) const;
     bool IsAtLastLeague(int32_t amountOfTrophies);
     LeaguePtr GetNextLeagueFromTrophies(int32_t amountOfTrophies);

@@ -106,7 +106,7 @@ struct CharacterOnlineData {
     std::string gadgetId;
     int32_t gadgetLevel = 0;
     std::string skinName;
-    /// A generated name, never the recorded player's own.
+    /// A made-up name; a recorded player's real one is never used.
     std::string characterName;
     std::vector<std::shared_ptr<deterministic::PermaBoostItemData>> permaBoostItems;
     bool isVip = false;

@@ -133,7 +133,7 @@ public:
                                                           const Templates& templates);
     static AResourceDisplayed* GetResourceDisplayedTemplate(ResourceDisplayerType kind,
                                                             const Templates& templates);
-    /// The first entry whose mask contains the kind.
+    /// The earliest entry whose mask holds the kind.
     static const OverrideRectTransformParameters* GetOverrideRectTransformParameters(
         ResourceDisplayerType kind, const std::vector<OverrideRectTransformParameters>& list);
     static const OverrideTextParameters* GetOverrideTextParameters(

@@ -76,7 +76,7 @@ public:
         int32_t levelTrophy = 0;
         /// The island's position in its cycle.
         int32_t islandIndex = 0;
-        /// The road index of the cycle's first level.
+        /// Where on the road the cycle's first level sits.
         int32_t startStageIndex = 0;
     };
 

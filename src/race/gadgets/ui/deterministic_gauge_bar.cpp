@@ -152,7 +152,7 @@ void DeterministicGaugeBar::OnCharactersSetup(CharactersSetupEvent event) {
     _overrideTotalDistance = -1;
     _doOverrideTotalDistance = false;
     _gadgetExitRaceProgress = -1;
-    // Handlers added in an earlier race are dropped.
+    // Handlers left from a previous race are removed.
     OnChargeRatioFull = Action();
     HideAll();
     SetAlpha(barCanvas, 1);

@@ -30,7 +30,7 @@ using CompetitorOutputs = std::map<int, std::vector<DeterministicCompetitorOutpu
 /// Resolves a whole race ahead of time as a next-event simulation: each step asks every
 /// controller for its delay, advances every racer by the shortest, lets the controllers due
 /// together change state and records an output for each racer that changed or finished.
-/// The same inputs always give the same timelines.
+/// Equal inputs yield equal timelines, every time.
 class DeterministicRaceExecutor {
 public:
     /// Steps due within this many seconds are taken together, and outputs this close merge.
