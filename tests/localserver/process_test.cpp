@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -146,10 +147,18 @@ TEST(ServerProgram, IdleConnectionsBeyondTheDescriptorsNeitherStarveNewClientsNo
         held.back().connect(
             asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), process.port));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto before = process.ProcessorTime();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_LT((process.ProcessorTime() - before).count(), 300) << "the accept loop spins";
+    // Taking the connections in costs a burst of work, longer on a loaded machine; after it the
+    // server should go quiet. A spinning accept loop never does: it keeps a whole core busy.
+    bool quiet = false;
+    std::chrono::milliseconds busiest{0};
+    for (int window = 0; window < 10 && !quiet; ++window) {
+        const auto before = process.ProcessorTime();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto used = process.ProcessorTime() - before;
+        busiest = std::max(busiest, used);
+        quiet = used.count() < 100;
+    }
+    EXPECT_TRUE(quiet) << "the accept loop spins: " << busiest.count() << " ms in half a second";
     for (int attempt = 0; attempt < 3; ++attempt) {
         const std::string answer =
             RawExchange(process.port,
