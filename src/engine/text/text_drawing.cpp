@@ -1,6 +1,8 @@
 #include "engine/text/text_drawing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/render/sprite.h"
 #include "engine/text/font_glyph_cache.h"
@@ -40,10 +42,14 @@ void DrawText(render::DrawList& list, const TextLayout& layout, glm::vec2 origin
         return glm::vec2(std::round(origin.x + glyph.pen.x * scale),
                          std::round(origin.y + glyph.pen.y * scale));
     };
+    const size_t shown = look.visibleGlyphs < 0
+                             ? layout.glyphs.size()
+                             : std::min(layout.glyphs.size(), size_t(look.visibleGlyphs));
+    const std::span<const PlacedGlyph> glyphs(layout.glyphs.data(), shown);
     // Outlines first, all of them, so that no outline covers a neighbour's fill.
     if (outline > 0) {
         const render::Color ink = look.outlineColor.WithAlpha(look.outlineColor.a * look.alpha);
-        for (const PlacedGlyph& glyph : layout.glyphs) {
+        for (const PlacedGlyph& glyph : glyphs) {
             if (!glyph.font || glyph.glyph == 0) continue;
             const int pixels = std::max(1, static_cast<int>(std::lround(glyph.size * raster)));
             AddGlyph(list,
@@ -51,7 +57,7 @@ void DrawText(render::DrawList& list, const TextLayout& layout, glm::vec2 origin
                      penOf(glyph), stretch, ink, clip);
         }
     }
-    for (const PlacedGlyph& glyph : layout.glyphs) {
+    for (const PlacedGlyph& glyph : glyphs) {
         const glm::vec2 pen = penOf(glyph);
         if (glyph.sprite) {
             if (glyph.sprite->evicted) render::SpriteLibrary::Shared().Restore(*glyph.sprite);

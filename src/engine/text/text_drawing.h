@@ -18,6 +18,9 @@ struct TextLook {
     /// Rasterise at the nearest of eight sizes an octave and stretch to the size on screen: for
     /// text whose transform is scaled (a pop-in), so that a tween reuses a few glyph sizes.
     bool quantise = false;
+    /// How many of the layout's glyphs (inline sprites count as one) are drawn, from the first;
+    /// a negative count draws all. A typewriter reveals text with it.
+    int visibleGlyphs = -1;
 };
 
 /// The scale glyphs are rasterised at for `scale`: itself, or with `quantise` the nearest of

@@ -136,6 +136,7 @@ void Text::Populate(const UiDrawContext& context) {
     look.outlineColor = _outlineColor;
     look.outlineWidth = _outlineWidth;
     look.alpha = context.alpha;
+    look.visibleGlyphs = _maxVisibleGlyphs;
     text::DrawText(*context.list, Layout(), context.ToPixels(topLeft), scale, look, context.clip);
 }
 

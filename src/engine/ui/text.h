@@ -56,6 +56,10 @@ public:
     void SetOutlineWidth(float value) { Assign(_outlineWidth, value); }
     render::Color OutlineColor() const { return _outlineColor; }
     void SetOutlineColor(render::Color value) { Assign(_outlineColor, value); }
+    /// How many glyphs of the layout are drawn, from the first; negative (the default) draws all.
+    /// Layout and sizes do not change with it, so revealed text never moves.
+    int MaxVisibleGlyphs() const { return _maxVisibleGlyphs; }
+    void SetMaxVisibleGlyphs(int value) { Assign(_maxVisibleGlyphs, value); }
 
 private:
     REFLECT(Text);
@@ -74,6 +78,7 @@ private:
     float _lineSpacing = 1.0f;
     float _outlineWidth = 0;
     render::Color _outlineColor = render::Color::Rgb(0x1E2A5A);
+    int _maxVisibleGlyphs = -1;
 
     struct Cache {
         std::string text;

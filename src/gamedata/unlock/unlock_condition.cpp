@@ -15,6 +15,9 @@
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "race/simulation/catalogue/gadget_data_generator.h"
 #include "services/core/services_manager.h"
+#include "shell/tutorial/tutorial_manager_anim.h"
+#include "ui/flow/ui_config.h"
+#include "ui/flow/ui_flow_manager.h"
 
 namespace game::gamedata {
 
@@ -58,6 +61,8 @@ REGISTER_TYPE(UnlockCondition, engine::Object) {
     type.Field("value", &U::value).Field("featureUnlock", &U::featureUnlock);
     type.Field("equipmentId", &U::equipmentId).Field("resourceId", &U::resourceId);
     type.Field("eventId", &U::eventId).Field("tutorialSectionId", &U::tutorialSectionId);
+    type.Field("uiConfig", &U::uiConfig, engine::Optional);
+    type.Field("uiConfigs", &U::uiConfigs);
     type.Field("tutorialStepId", &U::tutorialStepId).Field("specialOfferId", &U::specialOfferId);
     type.Field("raceId", &U::raceId).Field("reverseCondition", &U::reverseCondition);
     type.Method("DEBUGIsUnlocked", &U::DEBUGIsUnlocked);
@@ -89,6 +94,21 @@ bool UnlockCondition::HasPlayerEverUpgradeAnyGadget() {
     }
     return false;
 }
+
+namespace {
+
+/// Whether the flow's screen of `config`'s id is open (or, with `orLoaded`, loaded).
+bool ScreenInState(const engine::Ref<uiflow::UIConfig>& config, bool orLoaded) {
+    if (!config) return false;
+    uiflow::UIConfig* registered = nullptr;
+    if (!uiflow::UIFlowManager::TryGetConfig(config->Id(), registered) || !registered)
+        registered = config.Get();
+    const auto state = registered->State();
+    return state == uiflow::UIConfig::StateEnum::OPENED ||
+           (orLoaded && state == uiflow::UIConfig::StateEnum::LOADED);
+}
+
+}  // namespace
 
 bool UnlockCondition::IsUnlocked() { return GetIsUnlocked() != reverseCondition; }
 
@@ -181,9 +201,21 @@ bool UnlockCondition::GetIsUnlocked() {
         }
         // TODO(events): the game events' progress, levels and definitions.
         // TODO(shop): the rolling special offers.
-        // TODO(ui): the open screens and layers.
-        // TODO(shell): the tutorial steps; TODO(race): the races played; TODO(collection): the hall
-        // of fame and the player's name.
+        case ConditionType::PopUpOpen:
+        case ConditionType::PageOpen:
+            return ScreenInState(uiConfig, /*orLoaded=*/false);
+        case ConditionType::AnyPagesOpen:
+            for (const auto& config : uiConfigs) {
+                if (ScreenInState(config, /*orLoaded=*/true)) return true;
+            }
+            return false;
+        case ConditionType::TutorialStepDone: {
+            GameManager* game = GameManager::Instance();
+            auto* tutorial = game ? game->GetManager<tutorial::TutorialManagerAnim>() : nullptr;
+            return tutorial && tutorial->IsStepDone(tutorialSectionId, tutorialStepId);
+        }
+        // TODO(ui): the open layers.
+        // TODO(race): the races played; TODO(collection): the hall of fame and the player's name.
         case ConditionType::IsOldPlayer: {
             GameManager* game = GameManager::Instance();
             auto* versions = game ? game->GetManager<VersioningTool>() : nullptr;

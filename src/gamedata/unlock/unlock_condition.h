@@ -15,6 +15,10 @@ class Currency;
 class Equipment;
 }  // namespace game
 
+namespace game::uiflow {
+class UIConfig;
+}  // namespace game::uiflow
+
 namespace game::gamedata {
 
 class UnlockConditionManager;
@@ -108,7 +112,11 @@ public:
     std::string tutorialSectionId;
     std::string tutorialStepId;
     std::string specialOfferId;
-    // TODO(ui): the screen configuration assets and the layer that the screen types read.
+    /// The screen that `PopUpOpen` and `PageOpen` find open.
+    engine::Ref<uiflow::UIConfig> uiConfig;
+    /// The screens of which `AnyPagesOpen` finds one open or loaded.
+    std::vector<engine::Ref<uiflow::UIConfig>> uiConfigs;
+    // TODO(ui): the layer that AnyUiOpenOnLayer reads.
     std::string raceId;
     bool reverseCondition = false;
 
