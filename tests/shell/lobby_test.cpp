@@ -7,7 +7,8 @@
 #include "engine/assets/asset_database.h"
 #include "engine/ui/text.h"
 #include "gadgets/equipment.h"
-#include "inventory/inventory_fixture.h"
+#include "gadgets/gadgets_fixture.h"
+#include "gadgets/screens/equipment_slot_ui.h"
 #include "shell/home/flying_text.h"
 #include "shell/lobby/lobby_equipment_handler.h"
 #include "shell/lobby/lobby_menu.h"
@@ -21,7 +22,7 @@ using uiflow::UIFlowManager;
 using uiflow::UIIds;
 
 /// A gadget whose tokens are the given count (0 leaves it locked).
-std::shared_ptr<Equipment> Gadget(const std::string& id, int tokens) {
+std::shared_ptr<Equipment> FakeGadget(const std::string& id, int tokens) {
     auto gadget = std::make_shared<Equipment>(0, id, nullptr, "", "", "", "", "", false, "", "");
     gadget->SetInventory([id, tokens](const std::string& item) -> std::optional<int64_t> {
         if (item == id && tokens > 0) return tokens;
@@ -30,15 +31,27 @@ std::shared_ptr<Equipment> Gadget(const std::string& id, int tokens) {
     return gadget;
 }
 
-class LobbyTest : public testing::TypedInventoryTest, protected testing::FlowScreens {
+class LobbyTest : public testing::GadgetsTest, protected testing::FlowScreens {
 protected:
     void SetUp() override {
-        TypedInventoryTest::SetUp();
+        GadgetsTest::SetUp();
         FlowScreens::SetUp();
     }
     void TearDown() override {
         FlowScreens::TearDown();
-        TypedInventoryTest::TearDown();
+        GadgetsTest::TearDown();
+    }
+    /// The gadgets of the list's cards, in their order on screen.
+    static std::vector<std::string> Cards(const LobbyMenu& lobby) {
+        std::vector<std::string> ids;
+        for (const auto& holder : lobby.EquipmentHandler()->LobbyEquipmentHolders())
+            ids.push_back(holder->EquipmentUi()->CurrentEquipment()->UniqueStringId());
+        return ids;
+    }
+    static LobbyTerrainFilter& FilterOf(const LobbyMenu& lobby, LobbyFilterType type) {
+        for (const auto& filter : lobby.terrainFilter)
+            if (filter->FilterType() == type) return *filter;
+        throw std::runtime_error("no such filter");
     }
     LobbyMenu& OpenLobby(Payload payload = {}) {
         UIFlowManager::OpenElement(UIIds::LobbyPage, std::move(payload));
@@ -70,11 +83,74 @@ TEST_F(LobbyTest, StartRemembersThePickForTheRaceAndWithoutAPickWritesNothing) {
     EXPECT_EQ(lobby.PreviousRacePickedItemId(), std::nullopt);
     EXPECT_EQ(lobby.PreviousRaceId(), std::nullopt);
 
-    lobby.OnPickNewItem(Gadget("gadget_rocket", 3));
-    lobby.OnClickStartRace(true);
-    EXPECT_EQ(lobby.PreviousRacePickedItemId(), "gadget_rocket");
+    UIFlowManager::CloseElement(UIIds::LobbyPage);
+    RunFrames(2);
+    Grant({{"gadget_rocket", 1}});
+    gadgets->PickEquipment("gadget_rocket");
+    LobbyMenu& again = OpenLobby();
+    again.OnClickStartRace(true);
+    EXPECT_EQ(again.PreviousRacePickedItemId(), "gadget_rocket");
     EXPECT_EQ(dataCache->GetStringFromFile(LobbyMenu::PREVIOUS_RACE_ITEM_ID_KEY), "gadget_rocket");
-    EXPECT_EQ(lobby.PreviousRaceId().value_or(""), lobby.CurrentRaceId());
+    EXPECT_EQ(again.PreviousRaceId().value_or(""), again.CurrentRaceId());
+}
+
+TEST_F(LobbyTest, TheListShowsTheOwnedGadgetsHighestLevelFirstWithTheOneInUseDescribed) {
+    // Rocket (epic) starts at level 5, wings (rare) at 3, shoes and gills (common) at 1.
+    Grant({{"gadget_shoes", 1}, {"gadget_gills", 1}, {"gadget_wings", 1}, {"gadget_rocket", 1}});
+    gadgets->PickEquipment("gadget_shoes");
+    LobbyMenu& lobby = OpenLobby();
+    const auto cards = Cards(lobby);
+    ASSERT_EQ(cards.size(), 4u);
+    EXPECT_EQ(cards[0], "gadget_rocket");
+    EXPECT_EQ(cards[1], "gadget_wings");
+    EXPECT_TRUE(lobby._equipmentListHolderSceneObject->ActiveSelf());
+    EXPECT_FALSE(lobby._lockInventorySceneObject->ActiveSelf());
+    EXPECT_TRUE(lobby.availableStartButton->ActiveSelf());
+    ASSERT_TRUE(lobby.CurrentEquipment());
+    EXPECT_EQ(lobby.CurrentEquipment()->UniqueStringId(), "gadget_shoes");
+    for (const auto& holder : lobby.EquipmentHandler()->LobbyEquipmentHolders()) {
+        const EquipmentSlotUI& card = *holder->EquipmentUi();
+        EXPECT_EQ(card.IsSelected(), card.CurrentEquipment()->UniqueStringId() == "gadget_shoes");
+    }
+
+    // A tap on another card puts that gadget in use; one on the gadget in use changes nothing.
+    EquipmentSlotUI* gills = nullptr;
+    for (const auto& holder : lobby.EquipmentHandler()->LobbyEquipmentHolders())
+        if (holder->EquipmentUi()->CurrentEquipment()->UniqueStringId() == "gadget_gills")
+            gills = holder->EquipmentUi();
+    ASSERT_TRUE(gills);
+    gills->OnClick();
+    EXPECT_EQ(gadgets->CurrentEquipment()->UniqueStringId(), "gadget_gills");
+    EXPECT_TRUE(gills->IsSelected());
+    gills->OnClick();
+    EXPECT_EQ(gadgets->CurrentEquipment()->UniqueStringId(), "gadget_gills");
+
+    // Closing puts the cards back and forgets the selection, not the gadget in use.
+    UIFlowManager::CloseElement(UIIds::LobbyPage);
+    RunFrames(2);
+    EXPECT_TRUE(lobby.EquipmentHandler()->LobbyEquipmentHolders().empty());
+    EXPECT_FALSE(gadgets->selectedEquipment);
+    EXPECT_EQ(gadgets->CurrentEquipment()->UniqueStringId(), "gadget_gills");
+}
+
+TEST_F(LobbyTest, ATerrainFilterNarrowsTheListAndAFilterWithoutGadgetsSaysSo) {
+    Grant({{"gadget_shoes", 1}, {"gadget_gills", 1}});
+    LobbyMenu& lobby = OpenLobby();
+    EXPECT_TRUE(FilterOf(lobby, LobbyFilterType::All).Activated());
+    EXPECT_EQ(Cards(lobby).size(), 2u);
+
+    FilterOf(lobby, LobbyFilterType::Swim).OnClick();
+    EXPECT_EQ(Cards(lobby), std::vector<std::string>{"gadget_gills"});
+    EXPECT_FALSE(FilterOf(lobby, LobbyFilterType::All).Activated());
+    EXPECT_FALSE(lobby._noGadgetTerrainFilterSceneObject->ActiveSelf());
+
+    FilterOf(lobby, LobbyFilterType::Fly).OnClick();
+    EXPECT_TRUE(Cards(lobby).empty());
+    EXPECT_TRUE(lobby._noGadgetTerrainFilterSceneObject->ActiveSelf());
+
+    FilterOf(lobby, LobbyFilterType::All).OnClick();
+    EXPECT_EQ(Cards(lobby).size(), 2u);
+    EXPECT_FALSE(lobby._noGadgetTerrainFilterSceneObject->ActiveSelf());
 }
 
 TEST_F(LobbyTest, LeavingTheLobbyReturnsToTheHomePage) {
@@ -118,7 +194,7 @@ TEST(LobbyPower, TheAdvisedPowerRoundsHalvesToEvenAndNeverShowsBelowFour) {
 }
 
 TEST(LobbyGadgetGroups, TheLastPickAloneStillShowsSoAForcedPickCanBeMade) {
-    const auto only = Gadget("gadget_rocket", 3);
+    const auto only = FakeGadget("gadget_rocket", 3);
     EquipmentGroupsInput input;
     input.gadgets = {only};
     input.allowed = {only};
@@ -132,13 +208,13 @@ TEST(LobbyGadgetGroups, TheLastPickAloneStillShowsSoAForcedPickCanBeMade) {
 }
 
 TEST(LobbyGadgetGroups, GadgetsFallIntoTheirGroupsInListOrder) {
-    const auto fast = Gadget("fast", 1);
-    const auto fastLocked = Gadget("fast_locked", 0);
-    const auto boosted = Gadget("boosted", 1);
-    const auto plain = Gadget("plain", 1);
-    const auto banned = Gadget("banned", 1);
-    const auto soft = Gadget("soft", 1);
-    const auto locked = Gadget("locked", 0);
+    const auto fast = FakeGadget("fast", 1);
+    const auto fastLocked = FakeGadget("fast_locked", 0);
+    const auto boosted = FakeGadget("boosted", 1);
+    const auto plain = FakeGadget("plain", 1);
+    const auto banned = FakeGadget("banned", 1);
+    const auto soft = FakeGadget("soft", 1);
+    const auto locked = FakeGadget("locked", 0);
     EquipmentGroupsInput input;
     input.gadgets = {fast, fastLocked, boosted, plain, banned, soft, locked};
     input.allowed = {fast, fastLocked, boosted, plain, locked};
@@ -174,8 +250,8 @@ TEST(LobbyGadgetGroups, GadgetsFallIntoTheirGroupsInListOrder) {
 }
 
 TEST(LobbyGadgetGroups, ARecommendedLastPickKeepsItsRecommendedTag) {
-    const auto pick = Gadget("pick", 2);
-    const auto other = Gadget("other", 2);
+    const auto pick = FakeGadget("pick", 2);
+    const auto other = FakeGadget("other", 2);
     EquipmentGroupsInput input;
     input.gadgets = {pick, other};
     input.allowed = {pick, other};
@@ -251,9 +327,9 @@ TEST_F(TerrainFilterTest, ATapLeavesOnlyTheTappedFilterOnAndATapOnTheOneOnKeepsI
 }
 
 TEST(LobbyGadgetGroups, ATerrainFilterKeepsTheGadgetsWithABonusOnItsTerrains) {
-    const auto runner = Gadget("runner", 1);
-    const auto swimmer = Gadget("swimmer", 1);
-    const auto allRounder = Gadget("all_rounder", 1);
+    const auto runner = FakeGadget("runner", 1);
+    const auto swimmer = FakeGadget("swimmer", 1);
+    const auto allRounder = FakeGadget("all_rounder", 1);
     const auto bonus = [&](const Equipment& gadget) -> std::set<TrackTerrain> {
         if (gadget.uniqueStringId() == "runner") return {TrackTerrain::RUN};
         if (gadget.uniqueStringId() == "swimmer") return {TrackTerrain::SWIM};

@@ -4,24 +4,37 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "analytics/analytics_parameters.h"
+#include "core/pooling/component_object_pool.h"
 #include "engine/object/ref.h"
 #include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
 #include "race/simulation/core/terrain.h"
 
+namespace engine {
+class SceneObject;
+class Transform;
+}  // namespace engine
 namespace engine::animation {
 class ClipPlayer;
 }
 
 namespace game {
 
+class ARace;
 class Equipment;
+class EquipmentSlotUI;
+class LobbyMenu;
+namespace events {
+class GameEventLevel;
+class Modifier;
+}  // namespace events
 
 /// The groups of the lobby's gadget list; the value order is the display order.
 enum class EquipmentCategoryType : int32_t {
@@ -127,6 +140,100 @@ EquipmentList FilterByTerrains(
 /// whether the tap turned a filter on (a tap on the filter already on only restores it).
 bool SelectOnlyFilter(const std::vector<engine::Ref<LobbyTerrainFilter>>& filters,
                       LobbyTerrainFilter& tapped, bool& listenFilter);
+
+/// One entry of the lobby's gadget list: the holder of a gadget card, taken from the list's pool.
+class LobbyEquipmentHolder : public engine::Behaviour {
+public:
+    EquipmentSlotUI* EquipmentUi() const { return equipmentUi.Get(); }
+
+    engine::Ref<EquipmentSlotUI> equipmentUi;
+
+private:
+    REFLECT(LobbyEquipmentHolder);
+};
+
+/// The eight groups of one build, and, in the split mode, the groups of the gadgets whose bonus
+/// terrains the race lacks.
+struct EquipmentDictionariesOutput {
+    EquipmentGroups main;
+    std::optional<EquipmentGroups> uselessTerrains;
+};
+
+/// The lobby's gadget list. It decides which gadgets appear for the coming race and in which
+/// groups, recommends the fastest by resolving the race once per available gadget, tags the last
+/// pick, marks the gadgets the race's modifiers affect and preselects a gadget. The terrain
+/// filter buttons narrow it. Made by the lobby menu with its screen and kept as long; its cards
+/// come from a pool under the list's content. Main thread only.
+class LobbyEquipmentHandler : public engine::Object {
+public:
+    static constexpr int INITIAL_POOL_SIZE = 50;
+    static constexpr int MAX_POOL_SIZE = 100;
+
+    /// What a list build tells the lobby.
+    struct InitResult {
+        bool areGadgetToDisplay = false;
+        bool areGadgetAvailableToPlay = false;
+    };
+
+    LobbyEquipmentHandler(LobbyMenu& lobbyMenu, engine::Transform& equipmentSlotsParent,
+                          const engine::SceneObject& lobbyEquipmentHolder,
+                          std::vector<engine::Ref<LobbyTerrainFilter>> terrainFilters);
+    ~LobbyEquipmentHandler() override;
+
+    /// Builds the whole list for the race of the trophy road, or of an event level.
+    InitResult InitEquipments(std::shared_ptr<ARace> currentRace,
+                              std::shared_ptr<events::GameEventLevel> gameEventLevel,
+                              bool updateLastPick);
+    /// Removes every card.
+    void Reset();
+    void OnClose() { Reset(); }
+    /// Puts on each card the icons of the lobby's modifiers that affect its gadget.
+    void AddModifierIconsOnCards();
+    const std::vector<engine::Ref<LobbyEquipmentHolder>>& LobbyEquipmentHolders() const {
+        return _lobbyEquipmentHolderInstances;
+    }
+
+    void TryPickEquipment(EquipmentSlotUI* card);
+    void ClickLockedEquipment(EquipmentSlotUI* card);
+    void OnFilterUpdate(LobbyTerrainFilter& filter);
+
+    /// Each candidate's gadget ranked by the time of its lone race, fastest first, at most
+    /// `topCount`: the race's gadget pool when the race has no sequence.
+    EquipmentList SimulateRaceAndGetTopGadgets(const EquipmentList& candidates, size_t topCount);
+    /// Highest level first, then highest rarity: the comparison of the list's sort.
+    static int RarityAndLevelComparison(const std::shared_ptr<Equipment>& a,
+                                        const std::shared_ptr<Equipment>& b);
+
+private:
+    void InitFilters();
+    EquipmentDictionariesOutput GenerateEquipmentLists();
+    EquipmentGroups GenerateEquipmentLists(const EquipmentList& allUnfilteredGadgets,
+                                           const EquipmentList& allGadgets,
+                                           const EquipmentList& allowedGadgets,
+                                           const EquipmentList& softRestrictedGadgets);
+    void HandleEquipmentDictionariesOutput(EquipmentDictionariesOutput& output);
+    void InitEquipmentHolder(const std::shared_ptr<Equipment>& gadget, EquipmentParam parameters);
+    bool SelectDefaultCard(const EquipmentGroups& main, bool updateLastPick,
+                           bool areGadgetAvailableToPlay);
+    std::vector<std::shared_ptr<events::Modifier>> GetCurrentLobbyModifiers() const;
+    EquipmentList GetModifiedUnlockedGadget(
+        const std::vector<std::shared_ptr<events::Modifier>>& modifiers) const;
+    std::shared_ptr<Equipment> PreviousRacePickedItem() const;
+    bool ShouldDisplayLastPick(const std::shared_ptr<Equipment>& previous) const;
+    bool IsTrophyRoadLobby() const;
+
+    engine::Ref<LobbyMenu> _lobbyMenu;
+    engine::Ref<engine::Transform> _equipmentSlotsParent;
+    std::vector<engine::Ref<LobbyTerrainFilter>> _terrainFilters;
+    engine::Ref<LobbyTerrainFilter> _allTerrainFilter;
+    pool::ComponentObjectPool<LobbyEquipmentHolder> _lobbyEquipmentHolderPool;
+    std::vector<engine::Ref<LobbyEquipmentHolder>> _lobbyEquipmentHolderInstances;
+    EquipmentList _allowedGadgets;
+    EquipmentList _softRestrictedGadgets;
+    bool _listenFilter = true;
+    std::shared_ptr<ARace> _currentRace;
+    std::shared_ptr<events::GameEventLevel> _currentGameEventLevel;
+};
 
 /// Sorts the lobby's candidate gadgets into the groups of the gadget list, with their tags.
 /// A locked gadget that is not recommended, a locked recommended gadget that is not allowed and

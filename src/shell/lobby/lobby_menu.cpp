@@ -7,27 +7,43 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
+#include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/material.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
+#include "engine/ui/widgets/scroll_view.h"
 #include "gadgets/equipment.h"
+#include "gadgets/equipment_event.h"
+#include "gadgets/equipment_manager.h"
+#include "gadgets/screens/equipment_description_lobby_ui.h"
+#include "gadgets/screens/equipment_slot_ui.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/unlock/unlock_condition.h"
+#include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
+#include "progression/trophyroad/league.h"
+#include "progression/trophyroad/trophy_road_level.h"
+#include "progression/trophyroad/trophy_road_manager.h"
+#include "race/generation/theme/race_theme_manager.h"
+#include "race/generation/track/runtime_race_generator.h"
 #include "race/opponents/ai_manager.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
 #include "shell/home/flying_text.h"
 #include "shell/home/race_title_header_ui.h"
+#include "shell/lobby/lobby_equipment_handler.h"
 #include "shell/lobby/lobby_modifiers.h"
+#include "shell/lobby/race_preview_manager.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
 
@@ -101,11 +117,19 @@ void LobbyMenu::Awake() {
     if (gadgetCollectionButton)
         gadgetCollectionButton->onClick.Add(this, &LobbyMenu::OnGadgetButtonClick);
     if (playerPowerButton) playerPowerButton->onClick.Add(this, &LobbyMenu::OnClickPlayerInfoPower);
+    if (upgradeEquipmentButton)
+        upgradeEquipmentButton->onClick.Add(this, &LobbyMenu::OnUpgradeEquipmentButtonClicked);
+    if (skipLobbyIntroButton) skipLobbyIntroButton->onClick.Add(this, &LobbyMenu::SkipLobbyIntro);
     UIFlowManager::AddCustomAnalyticsMethod(
         State::Open, uiId, uiflow::AddAnalyticsDelegate(this, &LobbyMenu::OnOpenAnalytics));
-    // TODO(gadgets): the close of `EquipmentUpgradePopup` reopens the redirection popup for the
-    // selected gadget, and the gadget list (`LobbyEquipmentHandler`) is made here with its
-    // card holder template and terrain filters.
+    UIFlowManager::AddListener(State::Close, UIIds::EquipmentUpgradePopup,
+                               uiflow::CallbackDelegate(this, &LobbyMenu::OnUpgradeClose));
+    if (_equipmentSlotsParent && equipmentSlotHolderTemplate) {
+        _lobbyEquipmentHandler = engine::MakeOwned<LobbyEquipmentHandler>(
+            *this, *_equipmentSlotsParent, *equipmentSlotHolderTemplate, terrainFilter);
+    }
+    if (_noEquipmentInfoHolder)
+        _defaultSizeDeltaNoEquipmentInfoHolder = _noEquipmentInfoHolder->SizeDelta();
 }
 
 void LobbyMenu::OnDestroy() {
@@ -115,10 +139,20 @@ void LobbyMenu::OnDestroy() {
         gadgetCollectionButton->onClick.Remove(this, &LobbyMenu::OnGadgetButtonClick);
     if (playerPowerButton)
         playerPowerButton->onClick.Remove(this, &LobbyMenu::OnClickPlayerInfoPower);
+    if (upgradeEquipmentButton)
+        upgradeEquipmentButton->onClick.Remove(this, &LobbyMenu::OnUpgradeEquipmentButtonClicked);
+    if (skipLobbyIntroButton)
+        skipLobbyIntroButton->onClick.Remove(this, &LobbyMenu::SkipLobbyIntro);
+    ListenToPicks(false);
+    if (OnUpgradeItemEvent)
+        OnUpgradeItemEvent->RemoveListener(this, &LobbyMenu::OnUpgradeEquipment);
     if (UIFlowManager::ConfigsSet()) {
         UIFlowManager::RemoveCustomAnalyticsMethod(
             State::Open, uiId, uiflow::AddAnalyticsDelegate(this, &LobbyMenu::OnOpenAnalytics));
+        UIFlowManager::RemoveListener(State::Close, UIIds::EquipmentUpgradePopup,
+                                      uiflow::CallbackDelegate(this, &LobbyMenu::OnUpgradeClose));
     }
+    DestroyPreview();
     AUIFlowBehaviour::OnDestroy();
 }
 
@@ -146,11 +180,18 @@ bool LobbyMenu::ShowFilteringButtons() const {
 
 void LobbyMenu::OnOpen(const Payload& payload) {
     const double openedAt = engine::Clock::UnscaledTime();
+    ListenToPicks(true);
     const auto* general = General();
     SetCanvasGroupShown(
         gadgetCollectionButtonCanvasGroup.Get(),
         Unlocked(gadgetButtonUnlockCondition) && general && general->ShowLobbyGadgetButton());
-    SetShown(filterHolder, ShowFilteringButtons());
+    const bool filters = ShowFilteringButtons();
+    if (gadgetListTransform && gadgetListSizes.size() >= 2) {
+        glm::vec2 size = gadgetListTransform->SizeDelta();
+        size.y = gadgetListSizes[filters ? 1 : 0];
+        gadgetListTransform->SetSizeDelta(size);
+    }
+    SetShown(filterHolder, filters);
     const OpenType* type = payload.TryAs<OpenType>();
     _currentOpenType = type ? *type : OpenType::LOBBY;
     _currentEquipment = nullptr;
@@ -160,32 +201,62 @@ void LobbyMenu::OnOpen(const Payload& payload) {
         OnOpenLeagueLobby();
     }
     _lobbyMenuLoadingTime = static_cast<float>(engine::Clock::UnscaledTime() - openedAt);
-    // TODO(matchmaking): outside the champion lobby, the power level of `_savedProfile`.
-    _savedRacePowerLevel = engine::TruncateToInt32(_savedRacePower);
+    if (IsOnChampionTRLobby()) {
+        _savedRacePowerLevel = engine::TruncateToInt32(_savedRacePower);
+    } else if (AiManager* ai = AiManager::Instance()) {
+        _savedRacePowerLevel = engine::TruncateToInt32(ai->GetPowerLevelFromProfile(_savedProfile));
+    }
     // The power button reacts only while the champ is weaker than the race's opponents.
+    auto* trainings = training::TrainingManager::Instance();
+    const bool weaker = trainings && trainings->GetTotalPower() < _savedRacePowerLevel;
+    if (playerPowerButton) playerPowerButton->SetInteractable(weaker);
+    SetShown(playerPowerAnimatedButton, weaker);
+}
+
+void LobbyMenu::ListenToPicks(bool listen) {
+    if (!OnPickItemEvent || listen == _listeningToPicks) return;
+    _listeningToPicks = listen;
+    if (listen) {
+        OnPickItemEvent->AddListener(this, &LobbyMenu::OnPickNewItem);
+    } else {
+        OnPickItemEvent->RemoveListener(this, &LobbyMenu::OnPickNewItem);
+    }
+}
+
+bool LobbyMenu::IsOnChampionTRLobby() const {
     GameManager* game = GameManager::Instance();
-    auto* trainings = game ? game->GetManager<training::TrainingManager>() : nullptr;
-    if (playerPowerButton)
-        playerPowerButton->SetInteractable(trainings &&
-                                           trainings->GetTotalPower() < _savedRacePowerLevel);
+    auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    return road && _currentOpenType == OpenType::LOBBY &&
+           road->GetCurrentTrophiesValue() >= road->ChampionTrophiesValue();
 }
 
 void LobbyMenu::OnOpenLeagueLobby() {
-    if (GameManager* gameManager = GameManager::Instance())
-        gameManager->SetCurrentLobbyType(LobbyType::League);
+    // Picks raised by the list's own default selection are not echoed back while it builds.
+    ListenToPicks(false);
+    GameManager* game = GameManager::Instance();
+    if (game) game->SetCurrentLobbyType(LobbyType::League);
+    if (OnUpgradeItemEvent) OnUpgradeItemEvent->AddListener(this, &LobbyMenu::OnUpgradeEquipment);
+    auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    const int32_t trophies = road ? road->GetCurrentTrophiesValue() : 0;
+    _currentLeague = road ? road->GetLeagueFromTrophies(trophies) : nullptr;
     SetLeagueOrEventButtons(true);
-    // TODO(progression): the league and the trophy-road level of the player's trophies, the
-    // power container refreshed from the inventory, and the level's biome.
-    if (!ShowCurrentRace()) return;
+    if (auto* trainings = training::TrainingManager::Instance())
+        trainings->GetPowerTrainingContainer().UpdateFromInventory();
+    _currentTrophyRoadLevel =
+        road ? road->GetTrophyRoadLevelFromTrophies(trophies, false) : nullptr;
+    const std::string biome = _currentTrophyRoadLevel ? _currentTrophyRoadLevel->BiomeId() : "";
+    std::shared_ptr<ARace> race;
+    if (!ShowCurrentRace(race)) return;
     if (modifiersDisplayer) {
         modifiersDisplayer->HideAll();
-        // TODO(progression): the trophy-road level's modifiers.
-        modifiersDisplayer->SetPanelShown(modifiersDisplayer->ContainModifier());
+        if (_currentTrophyRoadLevel) {
+            modifiersDisplayer->UpdateModifiersUI(*_currentTrophyRoadLevel);
+        } else {
+            modifiersDisplayer->SetPanelShown(false);
+        }
     }
-    FillLobbyInfoGeneral(true);
-    // TODO(matchmaking): the race power of the level's AI profile, or of the trophies in the
-    // champion lobby; `_savedProfile` keeps the profile.
-    _savedRacePower = 0;
+    FillLobbyInfoGeneral(race, biome, true);
+    SetRacePower();
     FillChampInfo(_savedRacePower);
     if (closeButton) closeButton->GetSceneObject().SetActive(true);
     PickDefaultGadget();
@@ -193,6 +264,23 @@ void LobbyMenu::OnOpenLeagueLobby() {
     AfterOpenLobby();
 }
 
+void LobbyMenu::SetRacePower() {
+    AiManager* ai = AiManager::Instance();
+    GameManager* game = GameManager::Instance();
+    auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    _savedProfile = _currentTrophyRoadLevel ? _currentTrophyRoadLevel->AiId() : "";
+    if (IsOnChampionTRLobby()) {
+        _savedRacePower = AiManager::GetPowerLevelFromTrophies(road->GetCurrentTrophiesValue());
+        return;
+    }
+    _savedRacePower = ai ? static_cast<float>(GetRacePowerLevel(_savedProfile)) : 0.f;
+}
+
+int32_t LobbyMenu::GetRacePowerLevel(const std::string& profileId) {
+    _savedProfile = profileId;
+    AiManager* ai = AiManager::Instance();
+    return ai ? engine::TruncateToInt32(ai->GetPowerLevelFromProfile(profileId)) : 0;
+}
 void LobbyMenu::OnOpenEventLobby() {
     if (GameManager* gameManager = GameManager::Instance()) {
         gameManager->SetCurrentLobbyType(LobbyType::Event);
@@ -213,11 +301,10 @@ RaceManager* LobbyMenu::Races() const {
     return gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
 }
 
-bool LobbyMenu::ShowCurrentRace() {
+bool LobbyMenu::ShowCurrentRace(std::shared_ptr<ARace>& race) {
     RaceManager* races = Races();
     if (!races) return true;
-    const std::string raceId = races->GetCurrentRaceId();
-    std::shared_ptr<ARace> race;
+    std::string raceId = races->GetCurrentRaceId();
     if (races->UseCustomSequence()) {
         race = std::make_shared<RuntimeRace>(raceId, races->Sequence(), std::string(), nullptr);
     } else if (!races->TryGetRaceFromId(raceId, race) && !raceId.empty()) {
@@ -229,9 +316,13 @@ bool LobbyMenu::ShowCurrentRace() {
         GoBack();
         return false;
     }
-    // No race named yet (no trophy road): the race manager's default race, as it will set up.
-    // TODO(progression): the trophy-road level names the race.
-    SetRaceId(race ? race->RaceId() : raceId);
+    if (!race) {
+        engine::Log::Error("[LobbyMenu.OnOpen] The race catalogue has no race to show",
+                           LogEmitter());
+        GoBack();
+        return false;
+    }
+    SetRaceId(race->RaceId());
     return true;
 }
 
@@ -252,25 +343,39 @@ void LobbyMenu::SetStartAvailable(bool available) {
     SetShown(unavailableStartButton, !available);
 }
 
-void LobbyMenu::FillLobbyInfoGeneral(bool updateLastPick) {
-    // TODO(gadgets): `GetAllUnlocked` of the gadget manager; the player owns no gadget until the
-    // collection exists.
-    _unlockedGadgets = 0;
+void LobbyMenu::ShowNoGadgetTerrainFilter(bool shown) {
+    SetShown(_noGadgetTerrainFilterSceneObject, shown);
+}
+
+void LobbyMenu::FillLobbyInfoGeneral(const std::shared_ptr<ARace>& race, const std::string& biomeId,
+                                     bool updateLastPick) {
+    EquipmentManager* gadgets = EquipmentManager::Instance();
+    _unlockedGadgets = gadgets ? gadgets->GetAllUnlocked().size() : 0;
     // TODO(shell): refresh the navigation bar's gadget badge (`RefreshNavbarGadget`).
     const bool anyGadget = _unlockedGadgets > 0;
     SetShown(_equipmentListHolderSceneObject, anyGadget);
     SetShown(_equipmentInfoHolderSceneObject, anyGadget);
     SetShown(_lockInventorySceneObject, !anyGadget);
-    // TODO(race/generation): the race preview, a hand-made race's picture or a generated track
-    // rendered into the lobby's texture.
-    if (!anyGadget) {
-        SetShown(_noGadgetAvailableSceneObject, false);
-        SetStartAvailable(true);
+    if (race) {
+        if (auto* custom = dynamic_cast<CustomRace*>(race.get())) {
+            DestroyPreview();
+            if (racePreview) {
+                racePreview->SetSprite(custom->Preview());
+                racePreview->GetSceneObject().SetActive(true);
+            }
+            if (runtimeRacePreview) runtimeRacePreview->GetSceneObject().SetActive(false);
+        } else {
+            InstantiateRacePreview(*race, biomeId);
+        }
+    }
+    DisplayEquipmentsList(race, updateLastPick);
+    const std::shared_ptr<Equipment> inUse = gadgets ? gadgets->CurrentEquipment() : nullptr;
+    if (anyGadget && inUse) {
+        if (_equipmentDescriptionLobbyUi) _equipmentDescriptionLobbyUi->SetEquipment(inUse);
+        UpdateUpgradeOffer();
     } else {
-        // TODO(gadgets): `InitEquipments` of the gadget list with the race, the event level and
-        // `updateLastPick`; its two flags show the list or the no-gadget panel and make the start
-        // button available.
-        (void)updateLastPick;
+        ShowCurrentGadgetPanel(false);
+        ShowPlaceholderPanel();
     }
     if (_unlockAtLabel) {
         _unlockAtLabel->SetText(Localize::TranslateSingleXParam(
@@ -278,75 +383,291 @@ void LobbyMenu::FillLobbyInfoGeneral(bool updateLastPick) {
     }
 }
 
+void LobbyMenu::DisplayEquipmentsList(const std::shared_ptr<ARace>& race, bool updateLastPick) {
+    if (_unlockedGadgets == 0 || !_lobbyEquipmentHandler) {
+        if (_recommandedEquipmentsListHolder) {
+            if (auto* parent = _recommandedEquipmentsListHolder->GetTransform().Parent())
+                parent->GetSceneObject().SetActive(false);
+        }
+        SetShown(selectedButtonsHolder, false);
+        SetShown(_noGadgetAvailableSceneObject, false);
+        SetStartAvailable(true);
+        if (gadgetButtons) gadgetButtons->SetAlpha(0);
+        return;
+    }
+    if (gadgetButtons) gadgetButtons->SetAlpha(1);
+    SetShown(selectedButtonsHolder, true);
+    if (_recommandedEquipmentsListHolder) {
+        if (auto* parent = _recommandedEquipmentsListHolder->GetTransform().Parent())
+            parent->GetSceneObject().SetActive(true);
+    }
+    // TODO(events): the current event level goes along in an event lobby.
+    const auto result = _lobbyEquipmentHandler->InitEquipments(race, nullptr, updateLastPick);
+    SetShown(_noGadgetAvailableSceneObject, !result.areGadgetToDisplay);
+    SetShown(_equipmentListHolderSceneObject, result.areGadgetToDisplay);
+    SetStartAvailable(result.areGadgetAvailableToPlay);
+}
+
+void LobbyMenu::InstantiateRacePreview(const ARace& race, const std::string& biomeId) {
+    RaceManager* races = Races();
+    auto* previews = RacePreviewManager::Instance();
+    if (!races || !previews || !runtimeRacePreview) return;
+    const std::string sequence = races->UseCustomSequence() ? races->Sequence() : race.Sequence();
+    auto* game = GameManager::Instance();
+    auto* themes = game ? game->GetManager<RaceThemeManager>() : nullptr;
+    engine::render::Material* material =
+        themes ? themes->GetBiomePreviewMaterial(biomeId) : nullptr;
+    if (_racePreviewParameters && _racePreviewParameters->chunksContainer &&
+        _racePreviewParameters->sequence == sequence &&
+        _racePreviewParameters->previewMaterial.Get() == material)
+        return;
+    DestroyPreview();
+    auto parameters = std::make_shared<RuntimeRaceGenerationParameters>();
+    parameters->sequence = sequence;
+    parameters->raceParent = races->RacePreviewParent();
+    parameters->raceTheme = previewRaceTheme ? previewRaceTheme : previews->previewRaceTheme;
+    parameters->numberOfChamps = 6;
+    parameters->isRacePreview = true;
+    parameters->renderTexture = previews->LobbyRenderTexture();
+    parameters->boundToBottom = true;
+    parameters->previewMaterial = material;
+    _racePreviewParameters = parameters;
+    if (racePreview) racePreview->GetSceneObject().SetActive(false);
+    runtimeRacePreview->GetSceneObject().SetActive(true);
+    previews->GenerateRacePreview(*parameters, false);
+    runtimeRacePreview->SetTexture(parameters->renderTexture);
+}
+
+void LobbyMenu::DestroyPreview() {
+    if (!_racePreviewParameters) return;
+    if (auto* previews = RacePreviewManager::Instance())
+        previews->DestroyPreview(_racePreviewParameters.get());
+    _racePreviewParameters.reset();
+}
+
 int32_t LobbyMenu::RecommendedPower(float racePower) {
     return std::max(4, engine::TruncateToInt32(engine::RoundHalfToEven(racePower)));
 }
 
 void LobbyMenu::FillChampInfo(float racePower) {
-    // TODO(progression): `GetTotalPower` of the training manager for the lobby's power container.
-    const int32_t power = 0;
+    auto* trainings = training::TrainingManager::Instance();
+    const int32_t power = trainings ? trainings->GetTotalPower() : 0;
+    const std::string icon =
+        trainings ? trainings->GetPowerTrainingContainer().IconId : std::string("Star");
     if (_powerInfo) {
         const auto* general = General();
         _powerInfo->showRecommendedPower = !general || general->ShowRecommendedPower();
         _powerInfo->UpdateDisplay(static_cast<float>(power) >= racePower, std::to_string(power),
-                                  std::to_string(RecommendedPower(racePower)), "Star", false);
+                                  std::to_string(RecommendedPower(racePower)), icon, false);
     }
 }
 
 void LobbyMenu::PickDefaultGadget() {
+    EquipmentManager* gadgets = EquipmentManager::Instance();
     if (!ForceInputInLobby()) {
-        // TODO(gadgets): the gadget in use.
-        OnPickNewItem(nullptr);
+        OnPickNewItem(gadgets ? gadgets->CurrentEquipment() : nullptr);
         return;
     }
     OnPickNewItem(nullptr);
     SetStartAvailable(_unlockedGadgets == 0);
 }
 
+void LobbyMenu::ShowCurrentGadgetPanel(bool shown) {
+    if (!_currentEquipmentInfoHolderCanvas) return;
+    _currentEquipmentInfoHolderCanvas->SetAlpha(shown ? 1.f : 0.f);
+    _currentEquipmentInfoHolderCanvas->SetInteractable(shown);
+    _currentEquipmentInfoHolderCanvas->SetBlocksRaycasts(shown);
+}
+
+void LobbyMenu::ShowPlaceholderPanel() {
+    if (!_noEquipmentInfoHolder) return;
+    _noEquipmentInfoHolder->SetSizeDelta(_defaultSizeDeltaNoEquipmentInfoHolder);
+    _noEquipmentInfoHolder->GetSceneObject().SetActive(true);
+}
+
+void LobbyMenu::UpdateUpgradeOffer() {
+    EquipmentManager* gadgets = EquipmentManager::Instance();
+    const auto& selected = gadgets ? gadgets->selectedEquipment : nullptr;
+    if (!_equipmentDescriptionLobbyUi || !gadgets) return;
+    const auto gadget = selected ? selected : gadgets->CurrentEquipment();
+    _equipmentDescriptionLobbyUi->SetIsUpgradable(gadget && gadgets->IsUpgradable(*gadget) &&
+                                                  !gadget->IsMaxLevel());
+}
+
+void LobbyMenu::SelectCardsOf(const std::shared_ptr<Equipment>& gadget) {
+    if (!_lobbyEquipmentHandler) return;
+    for (const auto& holder : _lobbyEquipmentHandler->LobbyEquipmentHolders()) {
+        EquipmentSlotUI* card = holder ? holder->EquipmentUi() : nullptr;
+        if (card) card->Select(gadget && card->CurrentEquipment() == gadget);
+    }
+}
+
 void LobbyMenu::OnPickNewItem(std::shared_ptr<Equipment> gadget) {
+    EquipmentManager* gadgets = EquipmentManager::Instance();
     if (!gadget) {
-        // TODO(gadgets): unequip without notifying, and the description panel's placeholder.
+        if (gadgets) gadgets->UnEquipNoListeners();
         OnUnEquip();
+        _equipGadgetSequence.Kill();
+        ShowCurrentGadgetPanel(false);
+        ShowPlaceholderPanel();
+        if (_noEquipmentTextCanvas) _noEquipmentTextCanvas->SetAlpha(1);
+        if (gadgets) gadgets->selectedEquipment = nullptr;
         return;
     }
-    _selectedEquipment = gadget;
-    // TODO(gadgets): the gadget in use after the pick, shown in the description panel and on
-    // the cards, with the upgrade offer.
-    _currentEquipment = gadget;
+    const bool hadSelection = gadgets && gadgets->selectedEquipment;
+    if (hadSelection) {
+        PlaySwitchGadgetSequence();
+    } else {
+        PlayEquipGadgetSequence();
+    }
+    if (gadgets) gadgets->selectedEquipment = gadget;
+    _currentEquipment = gadgets ? gadgets->CurrentEquipment() : gadget;
+    if (!_currentEquipment) return;
+    if (_equipmentDescriptionLobbyUi) _equipmentDescriptionLobbyUi->SetEquipment(_currentEquipment);
     if (_eventBusScriptable)
         _eventBusScriptable->GetEventBus().DispatchEvent(
             CharacterUpdateEvent(gadget, IdleType::IDLE), false);
+    SelectCardsOf(_currentEquipment);
+    UpdateUpgradeOffer();
 }
 
+void LobbyMenu::OnPickEquipment(EquipmentSlotUI& card) { SetStartAvailable(card.IsAllowed); }
+
 void LobbyMenu::OnUnEquip() {
-    _selectedEquipment = nullptr;
+    if (EquipmentManager* gadgets = EquipmentManager::Instance())
+        gadgets->selectedEquipment = nullptr;
     const IdleType idle =
         ForceInputInLobby() && _unlockedGadgets > 1 ? IdleType::THINK : IdleType::IDLE;
     if (_eventBusScriptable)
         _eventBusScriptable->GetEventBus().DispatchEvent(CharacterUpdateEvent(nullptr, idle),
                                                          false);
+    SelectCardsOf(nullptr);
+}
+
+void LobbyMenu::PlayEquipGadgetSequence() {
+    if (!_noEquipmentInfoHolder || !_currentEquipmentInfoHolder) return;
+    ShowCurrentGadgetPanel(false);
+    _noEquipmentInfoHolder->GetSceneObject().SetActive(true);
+    using engine::animation::Ease;
+    using engine::animation::Tweens;
+    _equipGadgetSequence.Kill();
+    engine::Ref<engine::ui::RectTransform> holder(_noEquipmentInfoHolder.Get());
+    engine::Ref<engine::ui::CanvasGroup> panel(_currentEquipmentInfoHolderCanvas.Get());
+    engine::Ref<engine::ui::CanvasGroup> text(_noEquipmentTextCanvas.Get());
+    const glm::vec2 from = holder->SizeDelta();
+    const glm::vec2 to = _currentEquipmentInfoHolder->SizeDelta();
+    auto sequence = engine::animation::Sequence::Create(*this);
+    sequence.Append(Tweens::Float([] { return 0.f; },
+                                  [holder, from, to](float t) {
+                                      if (holder) holder->SetSizeDelta(from + (to - from) * t);
+                                  },
+                                  1.f, 0.2f)
+                        .SetEase(Ease::OutCubic));
+    sequence.Append(Tweens::Float([] { return 0.f; },
+                                  [panel](float alpha) {
+                                      if (panel) panel->SetAlpha(alpha);
+                                  },
+                                  1.f, 0.15f));
+    if (text) {
+        sequence.InsertCallback(0.f, engine::Callback<void()>(this, "fade text", [text] {
+                                    if (text) text->SetAlpha(0);
+                                }));
+    }
+    sequence.InsertCallback(
+        0.2f, engine::Callback<void()>(this, "punch", [holder] {
+            if (holder)
+                engine::animation::Sequence::Create(*holder).Append(
+                    Tweens::PunchScale(holder->GetTransform(), glm::vec3(0.05f), 0.2f, 10, 1));
+        }));
+    sequence.OnComplete(engine::Callback<void()>(this, "interactable", [panel] {
+        if (panel) {
+            panel->SetInteractable(true);
+            panel->SetBlocksRaycasts(true);
+        }
+    }));
+    _equipGadgetSequence = sequence;
+}
+
+void LobbyMenu::PlaySwitchGadgetSequence() {
+    if (!_noEquipmentInfoHolder) return;
+    engine::animation::Sequence::KillAll(*_noEquipmentInfoHolder, true);
+    engine::animation::Sequence::Create(*_noEquipmentInfoHolder)
+        .Append(engine::animation::Tweens::PunchScale(_noEquipmentInfoHolder->GetTransform(),
+                                                      glm::vec3(0.05f), 0.2f, 10, 1));
+}
+
+void LobbyMenu::PlayClip(const std::string& clip) {
+    if (_animation && !clip.empty()) _animation->Play(clip);
 }
 
 void LobbyMenu::AfterOpenLobby() {
-    // TODO(ui/service): the entrance clip, long or quick with modifier cards, and the modifier
-    // icons on the gadget cards.
+    if (modifiersDisplayer && modifiersDisplayer->ContainModifier()) {
+        PlayClip(_openedFromAnotherPage ? _modifierIntroAnim : _modifierQuickOpenAnim);
+        if (_lobbyEquipmentHandler) _lobbyEquipmentHandler->AddModifierIconsOnCards();
+        _openedFromAnotherPage = false;
+    } else {
+        PlayClip(_openAnim);
+    }
     if (_raceTitleHeaderUI) _raceTitleHeaderUI->OnOpen();
+    ListenToPicks(true);
+    StartForceResetScroll();
+}
+
+engine::Routine LobbyMenu::ForceResetScroll() {
+    co_await engine::EndOfFrame{};
+    if (_gadgetScrollRect) {
+        glm::vec2 position = _gadgetScrollRect->NormalizedPosition();
+        position.x = 0;
+        _gadgetScrollRect->SetNormalizedPosition(position);
+    }
+}
+
+void LobbyMenu::StartForceResetScroll() {
+    _resetScroll.Stop();
+    _resetScroll = ForceResetScroll();
 }
 
 void LobbyMenu::SkipLobbyIntro() {
-    // TODO(ui/service): stop the modifier entrance and play the open clip.
+    if (modifiersDisplayer) engine::animation::Sequence::KillAll(*modifiersDisplayer);
+    PlayClip(_modifierOpenAnim);
     if (ForceInputInLobby() && _unlockedGadgets > 1 && _eventBusScriptable)
         _eventBusScriptable->GetEventBus().DispatchEvent(
             CharacterUpdateEvent(nullptr, IdleType::THINK), false);
 }
 
+void LobbyMenu::OnUpgradeEquipment(std::shared_ptr<Equipment> gadget) {
+    EquipmentManager* gadgets = EquipmentManager::Instance();
+    if (!gadgets || !gadgets->selectedEquipment || !gadget || !_lobbyEquipmentHandler) return;
+    EquipmentSlotUI* shown = nullptr;
+    for (const auto& holder : _lobbyEquipmentHandler->LobbyEquipmentHolders()) {
+        EquipmentSlotUI* card = holder ? holder->EquipmentUi() : nullptr;
+        if (card && card->CurrentEquipment() == gadget) shown = card;
+    }
+    if (!shown) return;
+    shown->UpdateEquipmentInfos();
+    shown->ToggleTokenCounter(false);
+    UpdateUpgradeOffer();
+    RaceManager* races = Races();
+    std::shared_ptr<ARace> race;
+    if (!races || !races->TryGetRaceFromId(races->GetCurrentRaceId(), race) || !race) return;
+    // TODO(events): the event level's biome and level in an event lobby.
+    const std::string biome = _currentTrophyRoadLevel ? _currentTrophyRoadLevel->BiomeId() : "";
+    FillLobbyInfoGeneral(race, biome, false);
+    SelectCardsOf(gadgets->CurrentEquipment());
+}
+
+void LobbyMenu::OnUpgradeClose(const Payload&) {
+    if (UIFlowManager::IsOpened(uiId)) OnUpgradeEquipmentButtonClicked();
+}
+
 void LobbyMenu::SetPreviousPick() {
-    if (!_selectedEquipment) return;
+    EquipmentManager* gadgets = EquipmentManager::Instance();
+    const auto selected = gadgets ? gadgets->selectedEquipment : nullptr;
+    if (!selected) return;
     auto* cache = GameServices::DataCache();
     if (!cache) return;
     cache->SetStringInFile(PREVIOUS_RACE_ID_KEY, _currentRaceId, true, false);
-    cache->SetStringInFile(PREVIOUS_RACE_ITEM_ID_KEY, _selectedEquipment->uniqueStringId(), true,
-                           false);
+    cache->SetStringInFile(PREVIOUS_RACE_ITEM_ID_KEY, selected->uniqueStringId(), true, false);
 }
 
 void LobbyMenu::OnClickStartRace(bool launchDownload) {
@@ -403,7 +724,8 @@ void LobbyMenu::OnClickUnAvailablePlayButton() {
         if (auto* analytics = gameManager->GetManager<CustomAnalyticsManager>())
             analytics->ButtonClickEvent("action", "lobby", "disabled_race");
     }
-    if (ForceInputInLobby() && !_selectedEquipment && _eventBusScriptable) {
+    EquipmentManager* gadgets = EquipmentManager::Instance();
+    if (ForceInputInLobby() && !(gadgets && gadgets->selectedEquipment) && _eventBusScriptable) {
         _eventBusScriptable->GetEventBus().DispatchEvent(
             CharacterUpdateEvent(nullptr, IdleType::NONE, "Rejection"), false);
     }
@@ -435,8 +757,10 @@ void LobbyMenu::OnGadgetButtonClick() {
 }
 
 void LobbyMenu::OnUpgradeEquipmentButtonClicked() {
-    if (_selectedEquipment)
-        UIFlowManager::OpenElement(UIIds::RedirectionPopup, Payload::Share(_selectedEquipment));
+    EquipmentManager* gadgets = EquipmentManager::Instance();
+    if (gadgets && gadgets->selectedEquipment)
+        UIFlowManager::OpenElement(UIIds::RedirectionPopup,
+                                   Payload::Share(gadgets->selectedEquipment));
 }
 
 void LobbyMenu::OnClickPlayerInfoPower() {
@@ -448,9 +772,14 @@ void LobbyMenu::OnClose(const Payload&) {
         modifiersDisplayer->HideAll();
         modifiersDisplayer->SetPanelShown(false);
     }
-    // TODO(gadgets): reset the gadget list and clear the gadget manager's selection.
-    _selectedEquipment = nullptr;
-    // TODO(race/generation): destroy the generated preview.
+    ListenToPicks(false);
+    if (OnUpgradeItemEvent)
+        OnUpgradeItemEvent->RemoveListener(this, &LobbyMenu::OnUpgradeEquipment);
+    _currentLeague = nullptr;
+    if (_lobbyEquipmentHandler) _lobbyEquipmentHandler->Reset();
+    if (EquipmentManager* gadgets = EquipmentManager::Instance())
+        gadgets->selectedEquipment = nullptr;
+    DestroyPreview();
 }
 
 uiflow::AnalyticsParams LobbyMenu::OnOpenAnalytics(const Payload&) {
@@ -511,10 +840,46 @@ REGISTER_TYPE(LobbyMenu, uiflow::AUIFlowBehaviour) {
     type.Field("gadgetButtonUnlockCondition", &LobbyMenu::gadgetButtonUnlockCondition,
                engine::Optional);
     type.Field("_eventBusScriptable", &LobbyMenu::_eventBusScriptable, engine::Optional);
+    type.Field("gadgetListTransform", &LobbyMenu::gadgetListTransform, engine::Optional);
+    type.Field("gadgetListSizes", &LobbyMenu::gadgetListSizes, engine::Optional);
+    type.Field("_gadgetScrollRect", &LobbyMenu::_gadgetScrollRect, engine::Optional);
+    type.Field("_equipmentSlotsParent", &LobbyMenu::_equipmentSlotsParent, engine::Optional);
+    type.Field("equipmentSlotHolderTemplate", &LobbyMenu::equipmentSlotHolderTemplate,
+               engine::Optional);
+    type.Field("terrainFilter", &LobbyMenu::terrainFilter, engine::Optional);
+    type.Field("_recommandedEquipmentsListHolder", &LobbyMenu::_recommandedEquipmentsListHolder,
+               engine::Optional);
+    type.Field("selectedButtonsHolder", &LobbyMenu::selectedButtonsHolder, engine::Optional);
+    type.Field("gadgetButtons", &LobbyMenu::gadgetButtons, engine::Optional);
+    type.Field("_noGadgetTerrainFilterSceneObject", &LobbyMenu::_noGadgetTerrainFilterSceneObject,
+               engine::Optional);
+    type.Field("_equipmentDescriptionLobbyUi", &LobbyMenu::_equipmentDescriptionLobbyUi,
+               engine::Optional);
+    type.Field("_currentEquipmentInfoHolder", &LobbyMenu::_currentEquipmentInfoHolder,
+               engine::Optional);
+    type.Field("_currentEquipmentInfoHolderCanvas", &LobbyMenu::_currentEquipmentInfoHolderCanvas,
+               engine::Optional);
+    type.Field("_noEquipmentInfoHolder", &LobbyMenu::_noEquipmentInfoHolder, engine::Optional);
+    type.Field("_noEquipmentTextCanvas", &LobbyMenu::_noEquipmentTextCanvas, engine::Optional);
+    type.Field("upgradeEquipmentButton", &LobbyMenu::upgradeEquipmentButton, engine::Optional);
+    type.Field("skipLobbyIntroButton", &LobbyMenu::skipLobbyIntroButton, engine::Optional);
+    type.Field("playerPowerAnimatedButton", &LobbyMenu::playerPowerAnimatedButton,
+               engine::Optional);
+    type.Field("OnPickItemEvent", &LobbyMenu::OnPickItemEvent, engine::Optional);
+    type.Field("OnUpgradeItemEvent", &LobbyMenu::OnUpgradeItemEvent, engine::Optional);
+    type.Field("racePreview", &LobbyMenu::racePreview, engine::Optional);
+    type.Field("runtimeRacePreview", &LobbyMenu::runtimeRacePreview, engine::Optional);
+    type.Field("previewRaceTheme", &LobbyMenu::previewRaceTheme, engine::Optional);
+    type.Field("_animation", &LobbyMenu::_animation, engine::Optional);
+    type.Field("_openAnim", &LobbyMenu::_openAnim, engine::Optional);
+    type.Field("_modifierIntroAnim", &LobbyMenu::_modifierIntroAnim, engine::Optional);
+    type.Field("_modifierQuickOpenAnim", &LobbyMenu::_modifierQuickOpenAnim, engine::Optional);
+    type.Field("_modifierOpenAnim", &LobbyMenu::_modifierOpenAnim, engine::Optional);
     type.Method("OnClickStartButton", &LobbyMenu::OnClickStartButton);
     type.Method("OnClickUnAvailablePlayButton", &LobbyMenu::OnClickUnAvailablePlayButton);
     type.Method("OnClickClose", &LobbyMenu::OnClickClose);
     type.Method("SkipLobbyIntro", &LobbyMenu::SkipLobbyIntro);
+    type.Method("OnGadgetButtonClick", &LobbyMenu::OnGadgetButtonClick);
 }
 
 }  // namespace game

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include "core/events/event_bus.h"
+#include "engine/animation/tween.h"
 #include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
@@ -19,20 +21,37 @@
 namespace engine {
 class SceneObject;
 class Transform;
+namespace animation {
+class ClipPlayer;
+class Sequence;
+}  // namespace animation
 namespace ui {
 class Button;
 class CanvasGroup;
 class Image;
+class RawImage;
+class RectTransform;
+class ScrollView;
 class Text;
 }  // namespace ui
 }  // namespace engine
 
 namespace game {
 
+class ARace;
 class Equipment;
+class EquipmentDescriptionLobbyUi;
+class EquipmentEvent;
+class EquipmentSlotUI;
+class League;
+class LobbyEquipmentHandler;
 class LobbyModifiersDisplayer;
+class LobbyTerrainFilter;
 class RaceManager;
+class RaceTheme;
 class RaceTitleHeaderUI;
+class TrophyRoadLevel;
+struct RuntimeRaceGenerationParameters;
 namespace gamedata {
 class UnlockCondition;
 }  // namespace gamedata
@@ -120,11 +139,28 @@ public:
     const std::string& CurrentRaceId() const { return _currentRaceId; }
     bool OpenedFromAnotherPage() const { return _openedFromAnotherPage; }
     const std::shared_ptr<Equipment>& CurrentEquipment() const { return _currentEquipment; }
+    const std::shared_ptr<TrophyRoadLevel>& CurrentTrophyRoadLevel() const {
+        return _currentTrophyRoadLevel;
+    }
     OpenType CurrentOpenType() const { return _currentOpenType; }
     float LobbyMenuLoadingTime() const { return _lobbyMenuLoadingTime; }
+    LobbyEquipmentHandler* EquipmentHandler() const { return _lobbyEquipmentHandler.Get(); }
+    /// Shows the object that tells a terrain filter left no gadget.
+    void ShowNoGadgetTerrainFilter(bool shown);
+    /// A card of the gadget list was picked: the start button follows its allowed state.
+    void OnPickEquipment(EquipmentSlotUI& card);
+    /// Puts the gadget list back at its start at the end of this frame.
+    engine::Routine ForceResetScroll();
+    void StartForceResetScroll();
+    /// The parameters of the generated preview shown now; null when none.
+    const std::shared_ptr<RuntimeRaceGenerationParameters>& RacePreviewParameters() const {
+        return _racePreviewParameters;
+    }
 
     /// A gadget was picked (or none): the description panel, the champ and the cards follow.
     void OnPickNewItem(std::shared_ptr<Equipment> gadget);
+    void OnUpgradeEquipment(std::shared_ptr<Equipment> gadget);
+    void OnUpgradeClose(const uiflow::Payload& payload);
     /// The race power as the panel shows it: rounded half to even, and never below 4.
     static int32_t RecommendedPower(float racePower);
     /// Fills the power panel for a race of that power.
@@ -151,6 +187,37 @@ public:
     engine::Ref<engine::ui::Text> _unlockAtLabel;
     int32_t _equipmentUnlockTrophyCondition = 0;
     engine::Ref<engine::SceneObject> filterHolder;
+    engine::Ref<engine::ui::RectTransform> gadgetListTransform;
+    /// The list's height without, then with the filter buttons.
+    std::vector<float> gadgetListSizes;
+    engine::Ref<engine::ui::ScrollView> _gadgetScrollRect;
+    engine::Ref<engine::Transform> _equipmentSlotsParent;
+    engine::Ref<engine::SceneObject> equipmentSlotHolderTemplate;
+    std::vector<engine::Ref<LobbyTerrainFilter>> terrainFilter;
+    engine::Ref<engine::SceneObject> _recommandedEquipmentsListHolder;
+    engine::Ref<engine::SceneObject> selectedButtonsHolder;
+    engine::Ref<engine::ui::CanvasGroup> gadgetButtons;
+    engine::Ref<engine::SceneObject> _noGadgetTerrainFilterSceneObject;
+    engine::Ref<EquipmentDescriptionLobbyUi> _equipmentDescriptionLobbyUi;
+    engine::Ref<engine::ui::RectTransform> _currentEquipmentInfoHolder;
+    engine::Ref<engine::ui::CanvasGroup> _currentEquipmentInfoHolderCanvas;
+    engine::Ref<engine::ui::RectTransform> _noEquipmentInfoHolder;
+    engine::Ref<engine::ui::CanvasGroup> _noEquipmentTextCanvas;
+    engine::Ref<engine::ui::Button> upgradeEquipmentButton;
+    engine::Ref<engine::ui::Button> skipLobbyIntroButton;
+    engine::Ref<engine::SceneObject> playerPowerAnimatedButton;
+    engine::Ref<EquipmentEvent> OnPickItemEvent;
+    engine::Ref<EquipmentEvent> OnUpgradeItemEvent;
+    // The race preview: a hand-made race's picture, or the generated track's texture.
+    engine::Ref<engine::ui::Image> racePreview;
+    engine::Ref<engine::ui::RawImage> runtimeRacePreview;
+    engine::Ref<RaceTheme> previewRaceTheme;
+    // The entrance, with or without the modifier cards.
+    engine::Ref<engine::animation::ClipPlayer> _animation;
+    std::string _openAnim;
+    std::string _modifierIntroAnim;
+    std::string _modifierQuickOpenAnim;
+    std::string _modifierOpenAnim;
     std::vector<engine::Ref<engine::SceneObject>> leagueSceneObjectPlayButtons;
     std::vector<engine::Ref<engine::SceneObject>> eventSceneObjectPlayButtons;
     engine::Ref<UnlockCondition> unlockFindingPlayer;
@@ -167,10 +234,23 @@ private:
 
     RaceManager* Races() const;
     /// Takes the race of the lobby from the race manager; false when the lobby had to leave.
-    bool ShowCurrentRace();
+    bool ShowCurrentRace(std::shared_ptr<ARace>& race);
     void OnOpenLeagueLobby();
     void OnOpenEventLobby();
-    void FillLobbyInfoGeneral(bool updateLastPick);
+    void SetRacePower();
+    bool IsOnChampionTRLobby() const;
+    void FillLobbyInfoGeneral(const std::shared_ptr<ARace>& race, const std::string& biomeId,
+                              bool updateLastPick);
+    void DisplayEquipmentsList(const std::shared_ptr<ARace>& race, bool updateLastPick);
+    void InstantiateRacePreview(const ARace& race, const std::string& biomeId);
+    void DestroyPreview();
+    void ShowCurrentGadgetPanel(bool shown);
+    void ShowPlaceholderPanel();
+    void UpdateUpgradeOffer();
+    void SelectCardsOf(const std::shared_ptr<Equipment>& gadget);
+    void PlayEquipGadgetSequence();
+    void PlaySwitchGadgetSequence();
+    void PlayClip(const std::string& clip);
     void PickDefaultGadget();
     void OnUnEquip();
     void AfterOpenLobby();
@@ -182,6 +262,8 @@ private:
     void GoBack();
     uiflow::AnalyticsParams OnOpenAnalytics(const uiflow::Payload& payload);
     bool ForceInputInLobby() const;
+    void ListenToPicks(bool listen);
+    int32_t GetRacePowerLevel(const std::string& profileId);
 
     OpenType _currentOpenType = OpenType::LOBBY;
     std::string _currentRaceId;
@@ -191,8 +273,15 @@ private:
     int32_t _savedRacePowerLevel = 0;
     float _lobbyMenuLoadingTime = 0;
     std::shared_ptr<Equipment> _currentEquipment;
-    std::shared_ptr<Equipment> _selectedEquipment;
     size_t _unlockedGadgets = 0;
+    std::shared_ptr<League> _currentLeague;
+    std::shared_ptr<TrophyRoadLevel> _currentTrophyRoadLevel;
+    std::shared_ptr<RuntimeRaceGenerationParameters> _racePreviewParameters;
+    glm::vec2 _defaultSizeDeltaNoEquipmentInfoHolder{0};
+    engine::animation::Sequence _equipGadgetSequence;
+    engine::Owned<LobbyEquipmentHandler> _lobbyEquipmentHandler;
+    engine::Routine _resetScroll;
+    bool _listeningToPicks = false;
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "events/modifiers/display_modifiers.h"
 #include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/gadget_catalogue.h"
+#include "progression/trophyroad/trophy_road_level.h"
 #include "ui/flow/localization/localize.h"
 
 namespace game {
@@ -246,6 +247,13 @@ void LobbyModifiersDisplayer::UpdateModifiers(
         card->GetSceneObject().SetActive(used);
         if (highlighted) highlighted->GetSceneObject().SetActive(used);
     }
+}
+
+void LobbyModifiersDisplayer::UpdateModifiersUI(const TrophyRoadLevel& level) {
+    SetPanelShown(false);
+    const auto modifiers = level.Modifiers();
+    UpdateModifiers({modifiers.begin(), modifiers.end()});
+    SetPanelShown(!modifiers.empty());
 }
 
 void LobbyModifiersDisplayer::HideAll() {

@@ -26,6 +26,7 @@ class Text;
 namespace game {
 
 class GadgetCatalogue;
+class TrophyRoadLevel;
 namespace events {
 class Modifier;
 }
@@ -164,6 +165,8 @@ private:
 class LobbyModifiersDisplayer : public engine::Behaviour {
 public:
     void UpdateModifiers(const std::vector<std::shared_ptr<const events::Modifier>>& modifiers);
+    /// Shows the modifier cards of a trophy-road level; the panel stays hidden without any.
+    void UpdateModifiersUI(const TrophyRoadLevel& level);
     void HideAll();
     bool ContainModifier() const { return _currentModifiersCount > 0; }
     /// The first card shown that holds the modifier; null when none does.
