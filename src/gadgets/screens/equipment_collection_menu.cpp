@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "core/data/game_services.h"
 #include "data/cloud/data_cache.h"
 #include "engine/reflect/type_registry.h"
@@ -60,11 +62,7 @@ void EquipmentCollectionMenu::DoAwake() {
     _subscribedToAssets = true;
     CreateAllSlots();
     FillLists();
-    if (!_slotsAlreadyFilled)
-        FillAllSlots();
-    else
-        UpdateAllSlots();
-    RefreshCategoryBlocks();
+    FillOrUpdateSlots();
     InitSorters();
     SortEquipment();
     if (engine::SceneObject* close = closeButton.Get()) {
@@ -131,11 +129,39 @@ void EquipmentCollectionMenu::CreateAllSlots() {
         made.SetActive(true);
         EquipmentSlotUI* slot = made.GetComponent<EquipmentSlotUI>();
         if (!slot) continue;
-        slot->onClickEvent.Add(this, &EquipmentCollectionMenu::OnClickSlot);
-        slot->onClickLockedEvent.Add(this, &EquipmentCollectionMenu::OnClickSlotInfo);
-        slot->onClickNonAvailableEvent.Add(this, &EquipmentCollectionMenu::OnClickSlotInfo);
+        ConnectSlot(*slot);
         _allSlots.emplace_back(slot);
     }
+}
+
+void EquipmentCollectionMenu::ConnectSlot(EquipmentSlotUI& slot) {
+    slot.onClickEvent.Add(this, &EquipmentCollectionMenu::OnClickSlot);
+    slot.onClickLockedEvent.Add(this, &EquipmentCollectionMenu::OnClickSlotInfo);
+    slot.onClickNonAvailableEvent.Add(this, &EquipmentCollectionMenu::OnClickSlotInfo);
+}
+
+void EquipmentCollectionMenu::AttachSlot(EquipmentSlotUI& slot,
+                                         const std::shared_ptr<Equipment>& gadget) {
+    slot.GetSceneObject().GetTransform().SetLocalScale({1, 1, 1});
+    slot.SetEquipment(gadget, false);
+    slot.ToggleItemTag(true);
+    slot.HasBeenSeenOnScreen = false;
+    _gadgetsToSlotUis[gadget] = &slot;
+    (*_gadgetsToRectTransforms)[gadget] =
+        dynamic_cast<engine::ui::RectTransform*>(&slot.GetSceneObject().GetTransform());
+}
+
+bool EquipmentCollectionMenu::IsNew(const std::shared_ptr<Equipment>& gadget) const {
+    return std::find(_allNotifiedEquipments.begin(), _allNotifiedEquipments.end(), gadget) !=
+           _allNotifiedEquipments.end();
+}
+
+void EquipmentCollectionMenu::FillOrUpdateSlots() {
+    if (!_slotsAlreadyFilled)
+        FillAllSlots();
+    else
+        UpdateAllSlots();
+    RefreshCategoryBlocks();
 }
 
 EquipmentCollectionMenu::EquipmentCollectionCategoryData* EquipmentCollectionMenu::CategoryOf(
@@ -170,6 +196,7 @@ void EquipmentCollectionMenu::FillLists() {
                                       0);
         }
     }
+    UpdateTitleStates();
     _listsAlreadyFilled = true;
 }
 
@@ -188,13 +215,7 @@ void EquipmentCollectionMenu::FillAllSlots() {
         EquipmentSlotUI* slot = _allSlots[next++].Get();
         if (engine::Transform* holder = category->categoryUI->Holder())
             slot->GetSceneObject().GetTransform().SetParent(holder, false);
-        slot->GetSceneObject().GetTransform().SetLocalScale({1, 1, 1});
-        slot->SetEquipment(gadget, false);
-        slot->ToggleItemTag(true);
-        slot->HasBeenSeenOnScreen = false;
-        _gadgetsToSlotUis[gadget] = slot;
-        (*_gadgetsToRectTransforms)[gadget] =
-            dynamic_cast<engine::ui::RectTransform*>(&slot->GetSceneObject().GetTransform());
+        AttachSlot(*slot, gadget);
     }
     _slotsAlreadyFilled = true;
 }
@@ -419,11 +440,7 @@ void EquipmentCollectionMenu::OnOpen(const uiflow::Payload& payload) {
     _allNotifiedSlots.clear();
     ListenWhileOpen(true);
     FillLists();
-    if (!_slotsAlreadyFilled)
-        FillAllSlots();
-    else
-        UpdateAllSlots();
-    RefreshCategoryBlocks();
+    FillOrUpdateSlots();
     UpdateAllUnlockCategoryUIText();
     InitNavbar(InitSort());
     HandleEquipmentShowRequirements();
@@ -533,9 +550,10 @@ REGISTER_TYPE(EquipmentCollectionMenu, uiflow::AUIFlowBehaviour) {
     type.Field("_equipmentSlotUITemplate", &EquipmentCollectionMenu::_equipmentSlotUITemplate);
     type.Field("_scrollInventory", &EquipmentCollectionMenu::_scrollInventory);
     type.Field("closeButton", &EquipmentCollectionMenu::closeButton, FieldFlags::Optional);
-    type.Field("collectionCategoryHolder", &EquipmentCollectionMenu::collectionCategoryHolder);
+    type.Field("collectionCategoryHolder", &EquipmentCollectionMenu::collectionCategoryHolder,
+               FieldFlags::Optional);
     type.Field("collectionCategoryUITemplate",
-               &EquipmentCollectionMenu::collectionCategoryUITemplate);
+               &EquipmentCollectionMenu::collectionCategoryUITemplate, FieldFlags::Optional);
     type.Field("noGadgetText", &EquipmentCollectionMenu::noGadgetText, FieldFlags::Optional);
     type.Method("OpenTargetUIId", &EquipmentCollectionMenu::OpenTargetUIId);
 }

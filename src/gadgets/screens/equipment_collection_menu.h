@@ -45,7 +45,7 @@ public:
         engine::Ref<ItemUnlockCategoryUI> categoryUI;
         std::vector<std::shared_ptr<Equipment>> equipments;
     };
-    using SortMode = std::vector<std::shared_ptr<ui::GadgetCollectionCategoryUISorter>>;
+    using SortMode = std::vector<std::shared_ptr<ui::ItemUISorter<Equipment>>>;
 
     bool ListenOpen() const override { return true; }
     bool ListenClose() const override { return true; }
@@ -54,7 +54,7 @@ public:
     void OnClose(const uiflow::Payload& payload) override;
 
     /// The collection bar's sort button: the next mode's name, or nothing while a sort runs.
-    std::string OnSortClick();
+    virtual std::string OnSortClick();
     /// Owned gadgets with the tokens for their next level.
     int32_t CountUpgradableEquipment() const;
     int32_t NewEquipmentCount() const {
@@ -86,19 +86,43 @@ protected:
     void Awake() override;
     void OnDestroy() override;
 
+    // The steps that the lobby's gadget page does its own way.
+    virtual void CreateAllSlots();
+    virtual void FillLists();
+    virtual void FillAllSlots();
+    virtual void RefreshCategoryBlocks();
+    virtual void UpdateAllUnlockCategoryUIText();
+    virtual void UpdateTitleStates() {}
+    virtual void InitSorters();
+    virtual std::string InitSort();
+    virtual void OnUnlockItem(std::shared_ptr<Equipment> equipment);
+
+    /// Fills the slots the first time, refreshes them afterwards, then the category blocks.
+    void FillOrUpdateSlots();
+    /// Connects a new slot's taps to the screen.
+    void ConnectSlot(EquipmentSlotUI& slot);
+    /// Shows a gadget on a slot, as a fill does, and records both in the maps.
+    void AttachSlot(EquipmentSlotUI& slot, const std::shared_ptr<Equipment>& gadget);
+    bool IsNew(const std::shared_ptr<Equipment>& gadget) const;
+    std::string SortEquipment();
+
+    EquipmentManager::EquipmentList _allEquipments;
+    EquipmentManager::EquipmentList _allLockedEquipments;
+    std::vector<engine::Ref<EquipmentSlotUI>> _allSlots;
+    EquipmentManager::EquipmentList _allNotifiedEquipments;
+    std::vector<engine::Ref<EquipmentSlotUI>> _allNotifiedSlots;
+    std::map<std::shared_ptr<Equipment>, engine::Ref<EquipmentSlotUI>> _gadgetsToSlotUis;
+    std::shared_ptr<ui::ItemUISorter<Equipment>::CardMap> _gadgetsToRectTransforms =
+        std::make_shared<ui::ItemUISorter<Equipment>::CardMap>();
+    std::vector<SortMode> gadgetSorter;
+    int32_t sortersIndex = 0;
+    bool _slotsAlreadyFilled = false;
+
 private:
     REFLECT(EquipmentCollectionMenu);
 
     void DoAwake();
-    void CreateAllSlots();
-    void FillLists();
-    void FillAllSlots();
     void UpdateAllSlots();
-    void RefreshCategoryBlocks();
-    void UpdateAllUnlockCategoryUIText();
-    void InitSorters();
-    std::string InitSort();
-    std::string SortEquipment();
     engine::Routine SortRoutine();
     void StopSorters();
     void HandleEquipmentShowRequirements();
@@ -111,27 +135,15 @@ private:
     void OnNewNotifEquipment(std::shared_ptr<Equipment> equipment);
     void OnNewAvailable(std::shared_ptr<Equipment> equipment);
     void OnNewUpgradable(std::shared_ptr<Equipment> equipment);
-    void OnUnlockItem(std::shared_ptr<Equipment> equipment);
     void OnUpgradeItem(std::shared_ptr<Equipment> equipment);
     void OnGoldChanged(int32_t value, int32_t change);
     void ListenWhileOpen(bool listen);
 
-    EquipmentManager::EquipmentList _allEquipments;
-    EquipmentManager::EquipmentList _allLockedEquipments;
-    std::vector<engine::Ref<EquipmentSlotUI>> _allSlots;
-    EquipmentManager::EquipmentList _allNotifiedEquipments;
-    std::vector<engine::Ref<EquipmentSlotUI>> _allNotifiedSlots;
     /// In category order (by priority).
     std::vector<EquipmentCollectionCategoryData> _collectionCategoriesMap;
-    std::map<std::shared_ptr<Equipment>, engine::Ref<EquipmentSlotUI>> _gadgetsToSlotUis;
-    std::shared_ptr<ui::ItemUISorter<Equipment>::CardMap> _gadgetsToRectTransforms =
-        std::make_shared<ui::ItemUISorter<Equipment>::CardMap>();
-    std::vector<SortMode> gadgetSorter;
-    int32_t sortersIndex = 0;
     bool isSorting = false;
     bool _isOpen = false;
     bool _listsAlreadyFilled = false;
-    bool _slotsAlreadyFilled = false;
     bool _subscribedToAssets = false;
     uiflow::UIIds _targetUIId = uiflow::UIIds::MainPage;
     bool _navigation = true;
