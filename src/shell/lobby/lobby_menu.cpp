@@ -37,6 +37,7 @@
 #include "race/generation/theme/race_theme_manager.h"
 #include "race/generation/track/runtime_race_generator.h"
 #include "race/opponents/ai_manager.h"
+#include "race/runtime/characters/dynamic_character_manager.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
 #include "shell/home/flying_text.h"
@@ -153,6 +154,7 @@ void LobbyMenu::OnDestroy() {
                                       uiflow::CallbackDelegate(this, &LobbyMenu::OnUpgradeClose));
     }
     DestroyPreview();
+    ReturnChamp();
     AUIFlowBehaviour::OnDestroy();
 }
 
@@ -195,6 +197,7 @@ void LobbyMenu::OnOpen(const Payload& payload) {
     const OpenType* type = payload.TryAs<OpenType>();
     _currentOpenType = type ? *type : OpenType::LOBBY;
     _currentEquipment = nullptr;
+    BorrowChamp();
     if (_currentOpenType == OpenType::EVENT) {
         OnOpenEventLobby();
     } else {
@@ -211,6 +214,25 @@ void LobbyMenu::OnOpen(const Payload& payload) {
     const bool weaker = trainings && trainings->GetTotalPower() < _savedRacePowerLevel;
     if (playerPowerButton) playerPowerButton->SetInteractable(weaker);
     SetShown(playerPowerAnimatedButton, weaker);
+}
+
+void LobbyMenu::BorrowChamp() {
+    if (!champRawImage || _champView) return;
+    GameManager* game = GameManager::Instance();
+    auto* champs = game ? game->GetManager<DynamicCharacterManager>() : nullptr;
+    if (!champs) return;
+    DynamicCharacterRendererParam param;
+    param.width = 320;
+    param.height = 320;
+    DynamicCharacterRenderer& view = champs->Get(param);
+    _champView = &view;
+    champRawImage->SetTexture(view.RenderTexture());
+}
+
+void LobbyMenu::ReturnChamp() {
+    if (champRawImage) champRawImage->SetTexture(nullptr);
+    if (DynamicCharacterRenderer* view = _champView.Get()) view->Dispose();
+    _champView = {};
 }
 
 void LobbyMenu::ListenToPicks(bool listen) {
@@ -870,6 +892,7 @@ REGISTER_TYPE(LobbyMenu, uiflow::AUIFlowBehaviour) {
     type.Field("racePreview", &LobbyMenu::racePreview, engine::Optional);
     type.Field("runtimeRacePreview", &LobbyMenu::runtimeRacePreview, engine::Optional);
     type.Field("previewRaceTheme", &LobbyMenu::previewRaceTheme, engine::Optional);
+    type.Field("champRawImage", &LobbyMenu::champRawImage, engine::Optional);
     type.Field("_animation", &LobbyMenu::_animation, engine::Optional);
     type.Field("_openAnim", &LobbyMenu::_openAnim, engine::Optional);
     type.Field("_modifierIntroAnim", &LobbyMenu::_modifierIntroAnim, engine::Optional);

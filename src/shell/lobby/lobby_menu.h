@@ -39,6 +39,7 @@ class Text;
 namespace game {
 
 class ARace;
+class DynamicCharacterRenderer;
 class Equipment;
 class EquipmentDescriptionLobbyUi;
 class EquipmentEvent;
@@ -212,6 +213,8 @@ public:
     engine::Ref<engine::ui::Image> racePreview;
     engine::Ref<engine::ui::RawImage> runtimeRacePreview;
     engine::Ref<RaceTheme> previewRaceTheme;
+    /// Shows the champ, borrowed from the champ views while the lobby is open.
+    engine::Ref<engine::ui::RawImage> champRawImage;
     // The entrance, with or without the modifier cards.
     engine::Ref<engine::animation::ClipPlayer> _animation;
     std::string _openAnim;
@@ -251,6 +254,8 @@ private:
     void PlayEquipGadgetSequence();
     void PlaySwitchGadgetSequence();
     void PlayClip(const std::string& clip);
+    void BorrowChamp();
+    void ReturnChamp();
     void PickDefaultGadget();
     void OnUnEquip();
     void AfterOpenLobby();
@@ -281,6 +286,7 @@ private:
     engine::animation::Sequence _equipGadgetSequence;
     engine::Owned<LobbyEquipmentHandler> _lobbyEquipmentHandler;
     engine::Routine _resetScroll;
+    engine::Ref<DynamicCharacterRenderer> _champView;
     bool _listeningToPicks = false;
 };
 

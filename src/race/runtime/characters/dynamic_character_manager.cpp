@@ -65,7 +65,7 @@ void DynamicCharacterRenderer::SetResolution(int32_t newWidth, int32_t newHeight
 }
 
 void DynamicCharacterRenderer::Initialize() {
-    // TODO(shell): reset the skin of the champ display.
+    // TODO(collection): reset the skin of the champ display.
 }
 
 void DynamicCharacterRenderer::ReleaseRenderTexture() {
@@ -125,14 +125,14 @@ DynamicCharacterRenderer& DynamicCharacterManager::Get() {
     if (!_characterRendererPool) OnStart();
     DynamicCharacterRenderer& view = _characterRendererPool->Get(_dynamicCharacterParent.Get());
     view.Initialize();
-    // TODO(shell): make the champ display listen to the global character display and update
-    // records while the view is lent.
+    // A lent view is active, and its champ display listens to the game's champ events while
+    // it is.
     return view;
 }
 
 DynamicCharacterRenderer& DynamicCharacterManager::Get(const DynamicCharacterRendererParam& param) {
     DynamicCharacterRenderer& view = Get();
-    // TODO(shell): show the record's skin and gadget on the champ display.
+    // TODO(collection): show the record's skin on the champ display.
     if (CharacterAnimator* animator = view.DisplayAnimator()) animator->SetIdleState(param.idleType);
     if (param.width > 0 && param.height > 0) {
         view.SetResolution(param.width, param.height);

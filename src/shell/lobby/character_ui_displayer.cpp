@@ -1,0 +1,190 @@
+#include "shell/lobby/character_ui_displayer.h"
+
+#include "core/managers/game_manager.h"
+#include "engine/async/scheduler.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "gadgets/equipment.h"
+#include "race/gadgets/behaviour/gadget_behaviour.h"
+#include "race/gadgets/behaviour/gadget_behaviours_manager.h"
+#include "race/gadgets/ui/graphics_gadget_behaviour_ui.h"
+#include "race/opponents/character_data.h"
+#include "race/runtime/characters/race_character.h"
+#include "race/runtime/characters/race_lookups.h"
+#include "race/simulation/permaboost/permaboost_tables.h"
+#include "shell/lobby/character_ui_display.h"
+#include "shell/lobby/lobby_menu.h"
+
+namespace game {
+
+namespace {
+
+GadgetBehavioursManager* GadgetBehaviours() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<GadgetBehavioursManager>() : nullptr;
+}
+
+}  // namespace
+
+void CharacterUIDisplayer::OnEnable() { ListenToEvent(shouldListenToEvent); }
+
+void CharacterUIDisplayer::OnDisable() {
+    ListenToEvent(false);
+    if (engine::Transform* offset = offsetTransform.Get()) offset->SetLocalPosition(glm::vec3(0));
+}
+
+void CharacterUIDisplayer::ListenToEvent(bool listen) {
+    events::EventBus* bus = GameEventBus();
+    if (bus && listen && !isListeningToEvent) {
+        bus->AddListener(this, &CharacterUIDisplayer::OnCharacterDisplayEvent);
+        bus->AddListener(this, &CharacterUIDisplayer::UpdateCharacterFromGameData);
+    } else if (bus && !listen && isListeningToEvent) {
+        bus->RemoveListener(this, &CharacterUIDisplayer::OnCharacterDisplayEvent);
+        bus->RemoveListener(this, &CharacterUIDisplayer::UpdateCharacterFromGameData);
+    }
+    isListeningToEvent = listen && bus;
+}
+
+void CharacterUIDisplayer::UpdateCharacterFromGameData(CharacterUpdateEvent event) {
+    // TODO(collection): the current skin of the skin service.
+    DisplayCharacter(nullptr, event.equipment, event.idleType, event.animatorTrigger);
+}
+
+void CharacterUIDisplayer::OnCharacterDisplayEvent(CharacterUIDisplayEvent& event) {
+    if (event.displayState != CharacterUIDisplayEnum::DISPLAY) return;
+    if (event.equipment) {
+        DisplayCharacter(event.equipment);
+        return;
+    }
+    // A perma-boost's showcase is the view's own display; a skin alone is a plain display.
+    const bool boost = event.permaBoostItem && !event.permaBoostItem->ItemID().empty();
+    if (event.skin && !boost) DisplayCharacter(event.skin, nullptr, IdleType::IDLE, {});
+}
+
+void CharacterUIDisplayer::DisplayCharacter(std::shared_ptr<Equipment> equipment) {
+    DisplayCharacter(nullptr, std::move(equipment), IdleType::IDLE, {});
+}
+
+void CharacterUIDisplayer::ShowCharacter() { GetSceneObject().SetActive(true); }
+
+void CharacterUIDisplayer::DisplayCharacter(std::shared_ptr<const SkinDto> skin,
+                                            std::shared_ptr<Equipment> equipment, IdleType idleType,
+                                            const std::string& trigger) {
+    ShowCharacter();
+    // TODO(collection): `SetSkin` of the champ's skin with the idle pose, once skins apply.
+    (void)skin;
+    if (equipment) {
+        _pickedGadget = equipment;
+        if (Character* racer = character.Get()) {
+            if (racer->LinkedCharacterData())
+                racer->LinkedCharacterData()->pickedGadget = equipment;
+        }
+        SetLobbyCamSettings(*equipment);
+        _equipRoutine.Stop();
+        _equipRoutine = SetEquipmentGraphicsRoutine();
+        return;
+    }
+    UnEquip();
+    CharacterAnimator* animator = characterAnimator.Get();
+    if (animator) {
+        animator->SetAllTerrainLayers(false);
+        if (idleType != IdleType::NONE) animator->SetIdleState(idleType);
+        if (!trigger.empty()) animator->PlayTrigger(trigger);
+    }
+    SetIdleCamera(idleType);
+}
+
+void CharacterUIDisplayer::UnEquip() {
+    _equipRoutine.Stop();
+    _pickedGadget = nullptr;
+    Character* racer = character.Get();
+    if (!racer) return;
+    if (GadgetBehavioursManager* gadgets = GadgetBehaviours()) gadgets->UnEquipCharacter(*racer);
+    if (racer->LinkedCharacterData()) racer->LinkedCharacterData()->pickedGadget = nullptr;
+}
+
+engine::Routine CharacterUIDisplayer::SetEquipmentGraphicsRoutine() {
+    Character* racer = character.Get();
+    GadgetBehavioursManager* gadgets = GadgetBehaviours();
+    GadgetBehaviour* behaviour =
+        racer && gadgets ? gadgets->EquipPlayerToCharacter(*racer) : nullptr;
+    while (racer && !racer->GetSceneObject().ActiveInHierarchy()) co_await engine::NextFrame{};
+    co_await engine::EndOfFrame{};
+    CharacterAnimator* animator = characterAnimator.Get();
+    if (animator) animator->SetAllTerrainLayers(false);
+    // A gadget without a behaviour is held as nothing: no menu pose to play.
+    if (!behaviour) co_return;
+    if (GraphicsGadgetBehaviourUI* ui = behaviour->GetGraphicsGadgetBehaviourUI())
+        ui->EnableAnimationForUI(racer);
+    if (animator) animator->SetAllTerrainLayers(false);
+}
+
+void CharacterUIDisplayer::SetupCamTransform(const engine::Transform* preset) {
+    engine::Transform* camera = camTransform.Get();
+    if (!camera || !preset) return;
+    camera->SetPosition(preset->Position());
+    camera->SetEulerAngles(preset->EulerAngles());
+    camera->SetLocalScale(preset->LocalScale());
+}
+
+void CharacterUIDisplayer::SetDefaultCamSettings() { SetupCamTransform(defaultCamTransform.Get()); }
+
+void CharacterUIDisplayer::SetLobbyCamSettings(const Equipment& equipment) {
+    for (const auto& settings : lobbyCamSettings) {
+        for (const std::string& id : settings.equipments) {
+            if (id != equipment.UniqueStringId()) continue;
+            SetupCamTransform(settings.camPreset.Get());
+            if (engine::Transform* offset = offsetTransform.Get())
+                offset->SetLocalPosition(settings.offset);
+            return;
+        }
+    }
+    SetDefaultCamSettings();
+}
+
+void CharacterUIDisplayer::SetIdleCamera(IdleType idleType) {
+    for (const auto& settings : specialAnimationSettings) {
+        if (settings.animationType != idleType) continue;
+        SetupCamTransform(settings.camPreset.Get());
+        if (engine::Transform* offset = offsetTransform.Get())
+            offset->SetLocalPosition(settings.offset);
+        return;
+    }
+    SetDefaultCamSettings();
+}
+
+void CharacterUIDisplayer::PlayWinAnimation() {
+    if (CharacterAnimator* animator = characterAnimator.Get()) {
+        animator->SetIdleState(IdleType::WIN);
+        animator->SetAllTerrainLayers(false);
+    }
+}
+
+REGISTER_TYPE(CharacterDisplayerCameraSettings) {
+    type.Field("equipments", &CharacterDisplayerCameraSettings::equipments, engine::Optional);
+    type.Field("camPreset", &CharacterDisplayerCameraSettings::camPreset);
+    type.Field("offset", &CharacterDisplayerCameraSettings::offset, engine::Optional);
+}
+
+REGISTER_TYPE(CharacterSpecialAnimationCameraSettings) {
+    type.Field("animationType", &CharacterSpecialAnimationCameraSettings::animationType);
+    type.Field("camPreset", &CharacterSpecialAnimationCameraSettings::camPreset);
+    type.Field("offset", &CharacterSpecialAnimationCameraSettings::offset, engine::Optional);
+}
+
+REGISTER_TYPE(CharacterUIDisplayer, engine::Behaviour) {
+    using D = CharacterUIDisplayer;
+    type.FullName("Game.CharacterUIDisplayer");
+    type.Field("character", &D::character, engine::Optional);
+    type.Field("characterAnimator", &D::characterAnimator, engine::Optional);
+    type.Field("lobbyCamSettings", &D::lobbyCamSettings, engine::Optional);
+    type.Field("specialAnimationSettings", &D::specialAnimationSettings, engine::Optional);
+    type.Field("offsetTransform", &D::offsetTransform, engine::Optional);
+    type.Field("camTransform", &D::camTransform, engine::Optional);
+    type.Field("defaultCamTransform", &D::defaultCamTransform, engine::Optional);
+    type.Field("shouldListenToEvent", &D::shouldListenToEvent, engine::Optional);
+    type.Method("PlayWinAnimation", &D::PlayWinAnimation);
+}
+
+}  // namespace game
