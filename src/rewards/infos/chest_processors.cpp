@@ -37,7 +37,7 @@ std::string Lower(std::string text) {
 std::shared_ptr<Info> ChestInfoProcessor::Process(const RewardManager::Chest& chest) {
     if (chest.chestResult.chestId == VANITY_CHEST_ID && chest.mainContent.size() == 1)
         return nullptr;
-    auto chestInfo = std::make_shared<ChestInfo>(ChestInfo{chest, 0});
+    auto chestInfo = std::make_shared<ChestInfo>(ChestInfo{chest, 0, nullptr});
     for (const ResourcePtr& resource : chest.chestInventoryResources)
         if (resource && !IsDuplicateConversion(resource)) ++chestInfo->rewardCount;
     auto info = std::make_shared<Info>();
@@ -52,11 +52,14 @@ engine::Routine ChestInfoProcessor::Show(std::shared_ptr<Info> info) {
     const ChestInfo& chest = *info->chestInfo;
     const std::string& chestId = chest.chest.chestResult.chestId;
     if (page._rewardBackgroundController) page._rewardBackgroundController->SetDefaultBackground();
+    const std::string theme = ChestAssetsCenter::GetChestThemeById(chestId);
     if (ChestRewardDisplayer* displayer = page._chestRewardDisplayer.Get()) {
-        displayer->SetChest(chestId, ChestAssetsCenter::GetChestNameById(chestId));
+        displayer->SetChest(chestId, theme);
         displayer->SetRewardCount(chest.rewardCount);
+        page.UseChestTheme(displayer->CurrentAnimatorControllerForReward());
+    } else {
+        page.UseChestTheme(theme);
     }
-    page.UseChestTheme(ChestAssetsCenter::GetChestThemeById(chestId));
     page.Play(RewardPageAnimName::CHEST_ARRIVAL, RewardPage::CHEST_LAYER);
     page.PlaySound(RewardPageSoundCue::ChestArrive);
     co_await engine::WaitSeconds(std::chrono::duration<double>(CHEST_TAP_GRACE_SECONDS));
@@ -71,13 +74,12 @@ engine::Routine ChestInfoProcessor::Show(std::shared_ptr<Info> info) {
 
 // ---- Vanity chest ----
 
-VanityChestInfoProcessor::VanityChestInfoProcessor(RewardPage& page,
-                                                   HighlightedInfoProcessor& skins)
+VanityChestInfoProcessor::VanityChestInfoProcessor(RewardPage& page, SkinInfoProcessor& skins)
     : RewardInfoProcessor(page), _skinInfoProcessor(&skins) {
     if (engine::animation::Animator* animator = page._animator.Get()) {
         for (const auto& clip : animator->Clips()) {
             if (!clip || clip->name.find(VANITY_ARRIVAL_CLIP) == std::string::npos) continue;
-            _vanityArrivalLength = clip->Length();
+            vanityArrivalLength = clip->Length();
             break;
         }
     }
@@ -87,12 +89,12 @@ std::shared_ptr<Info> VanityChestInfoProcessor::Process(const RewardManager::Che
     if (chest.mainContent.size() != 1 ||
         Lower(chest.chestResult.chestId).find("vanity") == std::string::npos)
         return nullptr;
-    HighlightedInfoProcessor* skins = _skinInfoProcessor.Get();
+    SkinInfoProcessor* skins = _skinInfoProcessor.Get();
     if (auto skin = skins ? skins->Process(chest.mainContent.front()) : nullptr) {
         auto info = std::make_shared<Info>();
         info->gain = Gain::VANITY_CHEST;
         info->vanityChestInfo =
-            std::make_shared<VanityChestInfo>(VanityChestInfo{chest, skin->highlightedInfo});
+            std::make_shared<VanityChestInfo>(VanityChestInfo{chest, skin->skinInfo});
         info->infoProcessor = this;
         return info;
     }
@@ -105,39 +107,36 @@ std::shared_ptr<Info> VanityChestInfoProcessor::Process(const RewardManager::Che
 engine::Routine VanityChestInfoProcessor::Show(std::shared_ptr<Info> info) {
     RewardPage& page = Page();
     const VanityChestInfo& vanity = *info->vanityChestInfo;
+    const SkinInfo& skin = *vanity.vanitySkin;
     HighlightedRewardDisplayer* highlighted = page._highlightedRewardDisplayer.Get();
-    if (highlighted) highlighted->RegisterVanityChestProcessor(*this);
+    VanityChestRewardDisplayer* chest = page._vanityChestRewardDisplayer.Get();
+    if (highlighted) highlighted->SetVanityChestInfoProcessor(this);
     if (page._chestRewardDisplayer) page._chestRewardDisplayer->Hide();
     if (page._rewardBackgroundController)
-        page._rewardBackgroundController->SetBackgroundPerRarity(
-            vanity.vanitySkin->raritySortOrder);
-    if (ChestRewardDisplayer* chest = page._chestRewardDisplayer.Get())
-        chest->SetChest(vanity.chest.chestResult.chestId,
-                        ChestAssetsCenter::GetChestNameById(vanity.chest.chestResult.chestId));
+        page._rewardBackgroundController->SetBackgroundPerRarity(skin.RaritySortOrder());
+    if (chest) {
+        chest->SetBackgroundPerRarity(skin.RaritySortOrder());
+        chest->Display(vanity);
+    }
     if (highlighted) {
         highlighted->Display();
-        highlighted->SetupHighlightedData(*vanity.vanitySkin);
-        highlighted->ShowContinueButton(false);
+        highlighted->SetupSkinData(skin);
     }
     page.Play(RewardPageAnimName::VANITY_CHEST_ARRIVAL, RewardPage::CHEST_LAYER);
-    if (_vanityArrivalLength > 0)
-        co_await engine::WaitSeconds(std::chrono::duration<double>(_vanityArrivalLength));
+    if (vanityArrivalLength > 0)
+        co_await engine::WaitSeconds(std::chrono::duration<double>(vanityArrivalLength));
     page.Play(RewardPageAnimName::VANITY_CHEST_OPENING, RewardPage::CHEST_LAYER);
     page.PlaySound(RewardPageSoundCue::ChestOpen);
     co_await page.WaitForEndAnimOrClick();
     page.Play(RewardPageAnimName::VANITY_CHEST_OPENED, RewardPage::CHEST_LAYER);
     page.TapToLabel().Show(uiflow::Localize::Translate(RewardPageLocalizeKey::TAP_TO_CONTINUE));
-    if (highlighted) highlighted->ShowContinueButton(true);
     co_await engine::WaitSeconds(std::chrono::duration<double>(0.3));
     _next = false;
     while (!_next) co_await engine::NextFrame{};
     _next = false;
     page.TapToLabel().Hide();
-    if (highlighted) {
-        highlighted->ShowContinueButton(false);
-        highlighted->Hide();
-    }
-    if (page._chestRewardDisplayer) page._chestRewardDisplayer->Hide();
+    if (chest) chest->Hide();
+    if (highlighted) highlighted->Hide();
 }
 
 }  // namespace game::rewards

@@ -3,12 +3,14 @@
 #include "content/migrations/user_data_snapshots.h"
 #include "core/managers/game_manager.h"
 #include "engine/base/log.h"
+#include "gadgets/equipment.h"
+#include "gadgets/equipment_manager.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_manager.h"
+#include "inventory/rarity/rarity.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
-#include "inventory/rarity/rarity.h"
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
 #include "rewards/infos/reward_processors.h"
@@ -29,6 +31,14 @@ std::string TapToContinue() {
 bool IsVipReward(const ResourcePtr&) {
     // TODO(missions): IsInVipPendingRewards of the mission manager for the resource.
     return false;
+}
+
+/// The page's end of the current wait, for a fill to call when it has counted to its end.
+std::function<void()> EndAnimOf(RewardPage& page) {
+    engine::Ref<RewardPage> owner(&page);
+    return [owner] {
+        if (owner) owner->EndAnim();
+    };
 }
 
 /// The end of every counted card: the tap hint, then the snapshot moves on.
@@ -116,10 +126,9 @@ engine::Routine CurrencyInfoProcessor::Show(std::shared_ptr<Info> info) {
     engine::Routine fill;
     if (item) {
         item->GrowUpCounter();
-        fill = item->PlayCounterFill(currency.InitialValue(), currency.FinalValue(), 0,
-                                     0.7f * page.GetFillAnimDuration(float(currency.DeltaValue())),
-                                     page.CurrencyFillDelay());
-        page.PlaySound(RewardPageSoundCue::StartGaugeFill);
+        fill = item->PlayCurrencyCounterFill(
+            currency, 0.7f * page.GetFillAnimDuration(float(currency.DeltaValue())),
+            page.CurrencyFillDelay(), EndAnimOf(page));
     }
     co_await page.WaitForEndAnimOrClick();
     fill.Stop();
@@ -147,12 +156,18 @@ std::vector<ResourcePtr> GadgetInfoProcessor::PreProcess(
 std::shared_ptr<Info> GadgetInfoProcessor::Process(const ResourcePtr& resource) {
     const auto tokens = As<EquipmentTokenInventoryResource>(resource);
     if (!tokens) return nullptr;
-    // TODO(gadgets): refuse, logged, a gadget that the gadget model does not know.
+    EquipmentManager* gadgets = EquipmentManager::Instance();
+    auto gadget = gadgets ? gadgets->GetEquipmentByStringId(tokens->GadgetUniqueId()) : nullptr;
+    if (!gadget) {
+        engine::Log::Error("[Process] The gadget " + tokens->ResourceId() +
+                               " is not in the gadget table: it gets no card",
+                           LOG_EMITTER);
+        return nullptr;
+    }
     auto info = std::make_shared<Info>();
     info->gain = Gain::TOKEN;
-    info->gadgetInfo =
-        std::make_shared<GadgetInfo>(tokens->ResourceId(), tokens->Quantity(),
-                                     Page().GetUserDataSnapshot(), IsVipReward(resource));
+    info->gadgetInfo = std::make_shared<GadgetInfo>(
+        std::move(gadget), tokens->Quantity(), Page().GetUserDataSnapshot(), IsVipReward(resource));
     info->infoProcessor = this;
     return info;
 }
@@ -172,12 +187,16 @@ engine::Routine GadgetInfoProcessor::ShowCard(std::shared_ptr<Info> info) {
     RewardPage& page = Page();
     GadgetInfo& gadget = *info->gadgetInfo;
     RewardItemDisplayer* item = page._rewardItemDisplayer.Get();
+    const int rarity = gadget.GetBackgroundPerRarity();
+    const bool isMaxLevel = gadget.GetEquipment()->IsMaxLevel();
     if (page._rewardBackgroundController)
-        page._rewardBackgroundController->SetBackgroundPerRarity(gadget.GetBackgroundPerRarity());
+        page._rewardBackgroundController->SetBackgroundPerRarity(rarity);
+    if (page._rewardPageSound) page._rewardPageSound->currentEquipmentRarity = rarity;
+    if (page._cardParticleController) page._cardParticleController->SetRewardFXPerRarity(rarity);
     page.Play(RewardPageAnimName::CARD_SHOWING);
     if (item) {
         item->ShowGadget(gadget);
-        item->SetTokenCounterUi(gadget.InitialValue(), gadget.MaxToken(), false);
+        item->SetTokenCounterUi(float(gadget.InitialValue()), float(gadget.MaxToken()), isMaxLevel);
     }
     page.PlaySound(RewardPageSoundCue::CardReveal);
     co_await page.WaitForEndAnimOrClick();
@@ -185,15 +204,14 @@ engine::Routine GadgetInfoProcessor::ShowCard(std::shared_ptr<Info> info) {
     engine::Routine fill;
     if (item) {
         item->GrowUpCounter();
-        fill = item->PlayCounterFill(gadget.InitialValue(), gadget.FinalValue(), gadget.MaxToken(),
-                                     page.GetFillAnimDuration(float(gadget.DeltaValue())),
-                                     page.EquipmentFillDelay());
-        page.PlaySound(RewardPageSoundCue::StartGaugeFill);
+        fill = item->PlayEquipmentFill(gadget, page.GetFillAnimDuration(float(gadget.DeltaValue())),
+                                       page.EquipmentFillDelay(), EndAnimOf(page));
     }
     co_await page.WaitForEndAnimOrClick();
     fill.Stop();
+    if (page._cardParticleController) page._cardParticleController->ClearRewardFXPerRarity();
     if (item) {
-        item->SetTokenCounterUi(gadget.FinalValue(), gadget.MaxToken(), false);
+        item->SetTokenCounterUi(float(gadget.FinalValue()), float(gadget.MaxToken()), isMaxLevel);
         item->GrowDownCounter();
     }
     page.PlaySound(RewardPageSoundCue::StopGaugeFill);
@@ -203,14 +221,16 @@ engine::Routine GadgetInfoProcessor::ShowCard(std::shared_ptr<Info> info) {
 engine::Routine GadgetInfoProcessor::ShowNewCard(std::shared_ptr<Info> info) {
     RewardPage& page = Page();
     GadgetInfo& gadget = *info->gadgetInfo;
+    const int rarity = gadget.GetBackgroundPerRarity();
     if (page._rewardBackgroundController)
-        page._rewardBackgroundController->SetBackgroundPerRarity(gadget.GetBackgroundPerRarity());
+        page._rewardBackgroundController->SetBackgroundPerRarity(rarity);
+    if (page._rewardPageSound) page._rewardPageSound->currentEquipmentRarity = rarity;
     if (page._rewardItemDisplayer) page._rewardItemDisplayer->Hide();
     page.Play(RewardPageAnimName::HIGHLIGHTED_CARD_SHOWING);
     page.PlaySound(RewardPageSoundCue::NewCardReveal);
     if (HighlightedRewardDisplayer* highlighted = page._highlightedRewardDisplayer.Get()) {
         highlighted->Display();
-        highlighted->SetupGadgetData(gadget);
+        highlighted->SetupGadgetData(*gadget.GetEquipment());
     }
     co_await page.WaitForEndAnimOrClick();
     page.Play(RewardPageAnimName::HIGHLIGHTED_CARD_SHOWN);
@@ -241,22 +261,23 @@ std::shared_ptr<Info> TrainingInfoProcessor::Process(const ResourcePtr& resource
     const std::string& id = resource->ResourceId();
     const auto data = training::TrainingManager::GetTrainingDataFromId(id);
     if (!data) {
-        engine::Log::Error("[Process] The training card " + id +
-                               " is not in the training table: it gets no card",
-                           LOG_EMITTER);
+        engine::Log::Error(
+            "[Process] The training card " + id + " is not in the training table: it gets no card",
+            LOG_EMITTER);
         return nullptr;
     }
     // The counter shows the points the player holds on the card's terrain.
     const std::string key = TrainingInventoryResource(0, data->TrainingType).ResourceId();
     auto info = std::make_shared<Info>();
     info->gain = Gain::TRAINING_CARD;
-    info->trainingCardInfo = std::make_shared<TrainingCardInfo>(
-        id, key, id, data->TrainingPoints, Page().GetUserDataSnapshot(), Page(),
-        IsVipReward(resource));
+    info->trainingCardInfo = std::make_shared<TrainingCardInfo>(id, key, id, data->TrainingPoints,
+                                                                Page().GetUserDataSnapshot(),
+                                                                Page(), IsVipReward(resource));
     info->trainingCardInfo->SetDisplayName(uiflow::Localize::Translate(data->DisplayName));
     GameManager* game = GameManager::Instance();
     if (auto* rarities = game ? game->GetManager<RarityManager>() : nullptr)
-        info->trainingCardInfo->SetRarityIndex(rarities->GetTrainingRarityIndex(data->TrainingRarity));
+        info->trainingCardInfo->SetRarityIndex(
+            rarities->GetTrainingRarityIndex(data->TrainingRarity));
     info->infoProcessor = this;
     return info;
 }
@@ -294,7 +315,8 @@ std::shared_ptr<Info> EventPowerInfoProcessor::Process(const ResourcePtr& resour
     // TODO(progression): the key "event_power_" and the EventPowerId of the unified power
     // container built for the id and icon; until the container serves it the key is the
     // resource's own.
-    if (auto* trainings = training::TrainingManager::Instance()) trainings->CollectEventPower(power);
+    if (auto* trainings = training::TrainingManager::Instance())
+        trainings->CollectEventPower(power);
     auto info = std::make_shared<Info>();
     info->gain = Gain::EVENT_POWER;
     info->eventPowerInfo = std::make_shared<EventPowerInfo>(

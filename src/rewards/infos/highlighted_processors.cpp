@@ -1,8 +1,5 @@
-#include <algorithm>
-
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
-#include "gamedata/game_data_loader.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/resource_kinds.h"
 #include "rewards/infos/reward_processors.h"
@@ -13,181 +10,270 @@
 namespace game::rewards {
 namespace {
 
-constexpr const char* LOG_EMITTER = "RewardPage";
+using A = RewardPageAnimName;
+
 /// A continue pressed earlier than this after the card settles is not taken.
 constexpr double CONTINUE_GRACE_SECONDS = 0.3;
 
-struct KindStates {
-    const char* showing;
-    const char* showingDuplicate;
-    const char* shown;
-    const char* shownDuplicate;
-};
-
-KindStates StatesOf(Gain gain) {
-    using A = RewardPageAnimName;
-    switch (gain) {
-        case Gain::SKIN:
-            return {A::HIGHLIGHTED_SKIN_SHOWING, A::HIGHLIGHTED_SKIN_SHOWING_DUPLICATE,
-                    A::HIGHLIGHTED_SKIN_SHOWN, A::HIGHLIGHTED_SKIN_SHOWN_DUPLICATE};
-        case Gain::PERMA_BOOST:
-            return {A::HIGHLIGHTED_PERMA_BOOST_SHOWING, A::HIGHLIGHTED_PERMA_BOOST_SHOWING,
-                    A::HIGHLIGHTED_PERMA_BOOST_SHOWN, A::HIGHLIGHTED_PERMA_BOOST_SHOWN};
-        case Gain::PERK:
-            return {A::HIGHLIGHTED_PERK_SHOWING, A::HIGHLIGHTED_PERK_SHOWING,
-                    A::HIGHLIGHTED_PERK_SHOWN, A::HIGHLIGHTED_PERK_SHOWN};
-        default:
-            return {A::HIGHLIGHTED_EMOJI_SHOWING, A::HIGHLIGHTED_EMOJI_SHOWING_DUPLICATE,
-                    A::HIGHLIGHTED_EMOJI_SHOWN, A::HIGHLIGHTED_EMOJI_SHOWN_DUPLICATE};
-    }
+std::string TapToContinue() {
+    return uiflow::Localize::Translate(RewardPageLocalizeKey::TAP_TO_CONTINUE);
 }
 
-const char* RarityTermOf(int sortOrder) {
-    static const char* const terms[] = {"RARITY_COMMON", "RARITY_RARE", "RARITY_EPIC",
-                                        "RARITY_LEGENDARY"};
-    return sortOrder >= 0 && sortOrder < 4 ? terms[sortOrder] : "";
+bool IsVipReward(const ResourcePtr&) {
+    // TODO(missions): IsInVipPendingRewards of the mission manager for the resource.
+    return false;
 }
 
-int RarityOfName(const std::string& name) {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-    if (lower == "common") return 0;
-    if (lower == "rare") return 1;
-    if (lower == "epic") return 2;
-    if (lower == "legendary") return 3;
-    return -1;
+bool IsDuplicated(const ResourcePtr& resource) {
+    const InventoryManager* inventory = InventoryManager::Instance();
+    return inventory && inventory->IsDuplicated(resource);
 }
 
-/// What the balancing says of a collectible: whether it exists, its name and its rarity. An
-/// id the data lacks answers false.
-bool Describe(Gain gain, const ResourcePtr& resource, HighlightedInfo& info) {
-    const auto data = gamedata::GameDataLoader::GetGameData();
-    const std::string& id = resource->ResourceId();
-    info.itemId = id;
-    const auto name = resource->GetLocalizedName();
-    info.displayName = name.value_or("");
-    switch (gain) {
-        case Gain::SKIN: {
-            if (!data) return false;
-            for (const auto& skin : data->SkinsConfig().Skins()) {
-                if (skin.SKIN_ID && ("skin_" + *skin.SKIN_ID == id || *skin.SKIN_ID == id))
-                    return true;
-            }
-            return false;
-        }
-        case Gain::EMOJI: {
-            if (!data) return false;
-            for (const auto& emoji : *data->EmojiConfig().EmojiItems) {
-                if (emoji.ITEM_ID != id) continue;
-                info.displayName = uiflow::Localize::Translate(emoji.LOC_NAME);
-                info.raritySortOrder = RarityOfName(emoji.RARITY);
-                return true;
-            }
-            return false;
-        }
-        case Gain::COACH_ICON: {
-            if (!data) return false;
-            for (const auto& icon : *data->CoachIconConfig().SerializedCoachIconItems)
-                if (icon.ITEM_ID == id) return true;
-            return false;
-        }
-        case Gain::PERMA_BOOST: {
-            if (!data) return false;
-            for (const auto& boost : data->GetPermaBoostConfig().PermaBoostItems) {
-                if (boost.ITEM_ID != id) continue;
-                info.displayName = uiflow::Localize::Translate(boost.LOC_NAME);
-                info.description = uiflow::Localize::Translate(boost.LOC_DESCRIPTION);
-                return true;
-            }
-            return false;
-        }
-        case Gain::PERK:
-            // TODO(missions): GetPerk of the perks manager for the name and description, and
-            // refuse (logged) a perk it does not know; until then the perk shows under its id.
-            return true;
-        default:
-            return false;
-    }
+template <class Kind>
+std::vector<ResourcePtr> KeepKind(const std::vector<ResourcePtr>& resources) {
+    std::vector<ResourcePtr> kept;
+    for (const ResourcePtr& resource : resources)
+        if (As<Kind>(resource)) kept.push_back(resource);
+    return kept;
+}
+
+std::shared_ptr<Info> MakeInfo(Gain gain, ARewardInfoProcessor& processor) {
+    auto info = std::make_shared<Info>();
+    info->gain = gain;
+    info->infoProcessor = &processor;
+    return info;
+}
+
+void SetBackground(RewardPage& page, int rarityIndex) {
+    if (page._rewardBackgroundController)
+        page._rewardBackgroundController->SetBackgroundPerRarity(rarityIndex);
+}
+
+void SetConfettis(RewardPage& page, bool shown) {
+    if (page._rewardBackgroundController)
+        page._rewardBackgroundController->ShowLegendaryConfettis(shown);
+}
+
+void HideItemCard(RewardPage& page) {
+    if (page._rewardItemDisplayer) page._rewardItemDisplayer->Hide();
+}
+
+/// Waits for the continue or convert button; a press from before the wait is dropped.
+engine::Routine WaitForNext(bool* next) {
+    *next = false;
+    while (!*next) co_await engine::NextFrame{};
+    *next = false;
 }
 
 }  // namespace
 
-bool HighlightedInfoProcessor::IsOfKind(const ResourcePtr& resource) const {
-    switch (_gain) {
-        case Gain::SKIN:
-            return static_cast<bool>(As<SkinInventoryResource>(resource));
-        case Gain::EMOJI:
-            return static_cast<bool>(As<EmojiInventoryResource>(resource));
-        case Gain::COACH_ICON:
-            return static_cast<bool>(As<CoachIconInventoryResource>(resource));
-        case Gain::PERK:
-            return static_cast<bool>(As<PerkInventoryResource>(resource));
-        case Gain::PERMA_BOOST:
-            return static_cast<bool>(As<PermaBoostInventoryResource>(resource));
-        default:
-            return false;
-    }
+// ---- Skins ----
+
+std::vector<ResourcePtr> SkinInfoProcessor::PreProcess(const std::vector<ResourcePtr>& resources) {
+    return KeepKind<SkinInventoryResource>(resources);
 }
 
-std::vector<ResourcePtr> HighlightedInfoProcessor::PreProcess(
-    const std::vector<ResourcePtr>& resources) {
-    std::vector<ResourcePtr> kept;
-    for (const ResourcePtr& resource : resources)
-        if (IsOfKind(resource)) kept.push_back(resource);
-    return kept;
-}
-
-std::shared_ptr<Info> HighlightedInfoProcessor::Process(const ResourcePtr& resource) {
-    if (!IsOfKind(resource)) return nullptr;
-    auto highlighted = std::make_shared<HighlightedInfo>();
-    highlighted->gain = _gain;
-    highlighted->resource = resource;
-    if (!Describe(_gain, resource, *highlighted)) {
-        engine::Log::Error("[Process] The reward " + resource->ResourceId() +
-                               " is unknown to the balancing: it gets no card",
-                           LOG_EMITTER);
-        return nullptr;
-    }
-    if (highlighted->displayName.empty()) highlighted->displayName = resource->ResourceId();
-    // The grant recorded the collectibles the player already held; their gems follow them.
-    if (InventoryManager* inventory = InventoryManager::Instance())
-        highlighted->isDuplicated = inventory->IsDuplicated(resource);
-    auto info = std::make_shared<Info>();
-    info->gain = _gain;
-    info->highlightedInfo = std::move(highlighted);
-    info->infoProcessor = this;
+std::shared_ptr<Info> SkinInfoProcessor::Process(const ResourcePtr& resource) {
+    if (!As<SkinInventoryResource>(resource)) return nullptr;
+    auto skin = SkinInfo::FromSkinId(resource->ResourceId());
+    if (!skin) return nullptr;
+    skin->isVip = IsVipReward(resource);
+    skin->isDuplicated = IsDuplicated(resource);
+    auto info = MakeInfo(Gain::SKIN, *this);
+    info->skinInfo = std::make_shared<SkinInfo>(std::move(*skin));
     return info;
 }
 
-engine::Routine HighlightedInfoProcessor::Show(std::shared_ptr<Info> info) {
+engine::Routine SkinInfoProcessor::Show(std::shared_ptr<Info> info) {
     RewardPage& page = Page();
-    const HighlightedInfo& item = *info->highlightedInfo;
-    const KindStates states = StatesOf(_gain);
+    SkinInfo& skin = *info->skinInfo;
     HighlightedRewardDisplayer* highlighted = page._highlightedRewardDisplayer.Get();
-    if (highlighted) highlighted->RegisterProcessor(*this);
-    if (page._rewardBackgroundController)
-        page._rewardBackgroundController->SetBackgroundPerRarity(item.raritySortOrder);
-    page.Play(item.isDuplicated ? states.showingDuplicate : states.showing);
-    page.PlaySound(RewardPageSoundCue::NewCardReveal);
+    if (highlighted) highlighted->SetSkinInfoProcessor(this);
+    skin.OnReceive();
+    SetConfettis(page, !skin.isDuplicated);
+    SetBackground(page, skin.RaritySortOrder());
+    HideItemCard(page);
+    if (skin.isVip) page.ShowVip(true);
+    page.Play(skin.isDuplicated ? A::HIGHLIGHTED_SKIN_SHOWING_DUPLICATE
+                                : A::HIGHLIGHTED_SKIN_SHOWING);
     if (highlighted) {
         highlighted->Display();
-        highlighted->SetupHighlightedData(item);
-        highlighted->ShowContinueButton(false);
+        highlighted->SetupSkinData(skin);
     }
+    page.PlaySound(RewardPageSoundCue::SkinReveal);
     co_await page.WaitForEndAnimOrClick();
-    page.Play(item.isDuplicated ? states.shownDuplicate : states.shown);
-    if (highlighted) highlighted->ShowContinueButton(true);
+    if (skin.isVip) page.ShowVip(true);
+    page.Play(skin.isDuplicated ? A::HIGHLIGHTED_SKIN_SHOWN_DUPLICATE : A::HIGHLIGHTED_SKIN_SHOWN);
+    if (!skin.isDuplicated) page.TapToLabel().Show(TapToContinue());
     co_await engine::WaitSeconds(std::chrono::duration<double>(CONTINUE_GRACE_SECONDS));
-    _next = false;
-    while (!_next) co_await engine::NextFrame{};
-    _next = false;
-    if (highlighted) {
-        highlighted->ShowContinueButton(false);
-        highlighted->Hide();
-    }
-    page.Play(RewardPageAnimName::WAITING_REWARD);
+    co_await WaitForNext(&_next);
+    page.Play(A::WAITING_REWARD);
+    page.TapToLabel().Hide();
+    if (skin.isVip) page.ShowVip(false);
+    if (highlighted) highlighted->Hide();
 }
 
-const char* HighlightedRarityTerm(int sortOrder) { return RarityTermOf(sortOrder); }
+// ---- Emojis ----
+
+std::vector<ResourcePtr> EmojiInfoProcessor::PreProcess(const std::vector<ResourcePtr>& resources) {
+    return KeepKind<EmojiInventoryResource>(resources);
+}
+
+std::shared_ptr<Info> EmojiInfoProcessor::Process(const ResourcePtr& resource) {
+    if (!As<EmojiInventoryResource>(resource)) return nullptr;
+    auto emoji = EmojiInfo::FromResource(resource);
+    if (!emoji) return nullptr;
+    emoji->isDuplicated = IsDuplicated(resource);
+    auto info = MakeInfo(Gain::EMOJI, *this);
+    info->emojiInfo = std::move(emoji);
+    return info;
+}
+
+engine::Routine EmojiInfoProcessor::Show(std::shared_ptr<Info> info) {
+    RewardPage& page = Page();
+    const EmojiInfo& emoji = *info->emojiInfo;
+    HighlightedRewardDisplayer* highlighted = page._highlightedRewardDisplayer.Get();
+    if (highlighted) highlighted->SetEmojiInfoProcessor(this);
+    SetConfettis(page, !emoji.isDuplicated);
+    SetBackground(page, emoji.RaritySortOrder());
+    HideItemCard(page);
+    page.Play(emoji.isDuplicated ? A::HIGHLIGHTED_EMOJI_SHOWING_DUPLICATE
+                                 : A::HIGHLIGHTED_EMOJI_SHOWING);
+    if (highlighted) {
+        highlighted->Display();
+        highlighted->SetupEmojiData(emoji);
+    }
+    co_await page.WaitForEndAnimOrClick();
+    page.Play(emoji.isDuplicated ? A::HIGHLIGHTED_EMOJI_SHOWN_DUPLICATE
+                                 : A::HIGHLIGHTED_EMOJI_SHOWN);
+    if (!emoji.isDuplicated) page.TapToLabel().Show(TapToContinue());
+    co_await engine::WaitSeconds(std::chrono::duration<double>(CONTINUE_GRACE_SECONDS));
+    co_await WaitForNext(&_next);
+    page.Play(A::WAITING_REWARD);
+    page.TapToLabel().Hide();
+    if (highlighted) highlighted->Hide();
+}
+
+// ---- Coach icons ----
+
+std::vector<ResourcePtr> CoachIconInfoProcessor::PreProcess(
+    const std::vector<ResourcePtr>& resources) {
+    return KeepKind<CoachIconInventoryResource>(resources);
+}
+
+std::shared_ptr<Info> CoachIconInfoProcessor::Process(const ResourcePtr& resource) {
+    if (!As<CoachIconInventoryResource>(resource)) return nullptr;
+    auto icon = CoachIconInfo::FromResource(resource);
+    if (!icon) return nullptr;
+    icon->isDuplicated = IsDuplicated(resource);
+    auto info = MakeInfo(Gain::COACH_ICON, *this);
+    info->coachIconInfo = std::move(icon);
+    return info;
+}
+
+engine::Routine CoachIconInfoProcessor::Show(std::shared_ptr<Info> info) {
+    RewardPage& page = Page();
+    const CoachIconInfo& icon = *info->coachIconInfo;
+    HighlightedRewardDisplayer* highlighted = page._highlightedRewardDisplayer.Get();
+    if (highlighted) highlighted->SetCoachIconInfoProcessor(this);
+    SetConfettis(page, !icon.isDuplicated);
+    SetBackground(page, COACH_ICON_BACKGROUND_INDEX);
+    HideItemCard(page);
+    page.Play(icon.isDuplicated ? A::HIGHLIGHTED_EMOJI_SHOWING_DUPLICATE
+                                : A::HIGHLIGHTED_EMOJI_SHOWING);
+    if (highlighted) {
+        highlighted->Display();
+        highlighted->SetupCoachIconData(icon);
+    }
+    co_await page.WaitForEndAnimOrClick();
+    page.Play(icon.isDuplicated ? A::HIGHLIGHTED_EMOJI_SHOWN_DUPLICATE
+                                : A::HIGHLIGHTED_EMOJI_SHOWN);
+    if (!icon.isDuplicated) page.TapToLabel().Show(TapToContinue());
+    co_await engine::WaitSeconds(std::chrono::duration<double>(CONTINUE_GRACE_SECONDS));
+    co_await WaitForNext(&_next);
+    page.Play(A::WAITING_REWARD);
+    page.TapToLabel().Hide();
+    if (highlighted) highlighted->Hide();
+}
+
+// ---- Perks ----
+
+std::vector<ResourcePtr> PerkInfoProcessor::PreProcess(const std::vector<ResourcePtr>& resources) {
+    return KeepKind<PerkInventoryResource>(resources);
+}
+
+std::shared_ptr<Info> PerkInfoProcessor::Process(const ResourcePtr& resource) {
+    if (!As<PerkInventoryResource>(resource)) return nullptr;
+    auto info = MakeInfo(Gain::PERK, *this);
+    info->perkInfo = std::make_shared<PerkInfo>(resource, IsVipReward(resource));
+    return info;
+}
+
+engine::Routine PerkInfoProcessor::Show(std::shared_ptr<Info> info) {
+    RewardPage& page = Page();
+    const PerkInfo& perk = *info->perkInfo;
+    HighlightedRewardDisplayer* highlighted = page._highlightedRewardDisplayer.Get();
+    SetBackground(page, PERK_BACKGROUND_INDEX);
+    HideItemCard(page);
+    if (perk.IsVip()) page.ShowVip(true);
+    page.Play(A::HIGHLIGHTED_PERK_SHOWING);
+    if (highlighted) {
+        highlighted->Display();
+        highlighted->SetupPerkData(perk);
+    }
+    co_await page.WaitForEndAnimOrClick();
+    page.Play(A::HIGHLIGHTED_PERK_SHOWN);
+    page.TapToLabel().Show(TapToContinue());
+    co_await page.WaitForEndAnimOrClick();
+    page.Play(A::WAITING_REWARD);
+    page.TapToLabel().Hide();
+    if (perk.IsVip()) page.ShowVip(false);
+    if (highlighted) highlighted->Hide();
+}
+
+// ---- Perma boosts ----
+
+std::vector<ResourcePtr> PermaBoostInfoProcessor::PreProcess(
+    const std::vector<ResourcePtr>& resources) {
+    return KeepKind<PermaBoostInventoryResource>(resources);
+}
+
+std::shared_ptr<Info> PermaBoostInfoProcessor::Process(const ResourcePtr& resource) {
+    if (!As<PermaBoostInventoryResource>(resource)) return nullptr;
+    auto boost = PermaBoostInfo::FromResource(resource, IsVipReward(resource));
+    if (!boost) return nullptr;
+    auto info = MakeInfo(Gain::PERMA_BOOST, *this);
+    info->permaBoostInfo = std::move(boost);
+    return info;
+}
+
+engine::Routine PermaBoostInfoProcessor::Show(std::shared_ptr<Info> info) {
+    RewardPage& page = Page();
+    const PermaBoostInfo& boost = *info->permaBoostInfo;
+    HighlightedRewardDisplayer* highlighted = page._highlightedRewardDisplayer.Get();
+    if (boost.IsUpgrade())
+        SetBackground(page, UPGRADE_BACKGROUND_INDEX);
+    else if (page._rewardBackgroundController)
+        page._rewardBackgroundController->SetDefaultBackground();
+    HideItemCard(page);
+    if (boost.IsVip()) page.ShowVip(true);
+    page.Play(A::HIGHLIGHTED_PERMA_BOOST_SHOWING);
+    if (highlighted) {
+        highlighted->Display();
+        highlighted->SetupPermaBoostData(boost);
+    }
+    co_await page.WaitForEndAnimOrClick();
+    page.Play(A::HIGHLIGHTED_PERMA_BOOST_SHOWN);
+    page.PlaySound(RewardPageSoundCue::StopGaugeFill);
+    page.TapToLabel().Show(TapToContinue());
+    co_await page.WaitForEndAnimOrClick();
+    page.Play(A::WAITING_REWARD);
+    page.TapToLabel().Hide();
+    if (highlighted) {
+        highlighted->HidePermaBoostData(boost);
+        highlighted->Hide();
+    }
+    if (boost.IsVip()) page.ShowVip(false);
+}
 
 }  // namespace game::rewards

@@ -3,19 +3,20 @@
 #include "progression/training/training_manager.h"
 
 #include "content/migrations/user_data_snapshots.h"
+#include "core/managers/game_manager.h"
+#include "gadgets/equipment.h"
+#include "gadgets/equipment_rarity_specs.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/inventory_manager.h"
+#include "inventory/rarity/rarity.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "race/simulation/permaboost/permaboost_tables.h"
+#include "rewards/page/flying_reward_items.h"
 #include "rewards/page/reward_cards.h"
 #include "rewards/page/reward_page.h"
 
 namespace game::rewards {
-namespace {
-
-std::string Amount(int32_t quantity) { return "x" + std::to_string(quantity); }
-
-}  // namespace
 
 // ---- Base records ----
 
@@ -49,72 +50,77 @@ CurrencyInfo::CurrencyInfo(Currency& currency, int32_t delta,
       _currency(&currency),
       _fromDuplicatedResourceId(std::move(fromDuplicatedResourceId)) {}
 
-void CurrencyInfo::ShowReward(ChoosableItemDisplayer& displayer) {
-    Currency* currency = _currency.Get();
-    displayer.Show(SnapshotKey(), currency ? currency->CurrencyLocalizedName() : "",
-                   Amount(DeltaValue()), -1);
-    displayer.SetCounter(InitialValue(), 0);
-}
+void CurrencyInfo::ShowReward(ChoosableItemDisplayer& displayer) { displayer.ShowCurrency(*this); }
 
 engine::Routine CurrencyInfo::StartCounterFill(ChoosableItemDisplayer& displayer,
                                                RewardPage& page) {
-    return displayer.PlayCounterFill(InitialValue(), FinalValue(), 0,
-                                     page.GetFillAnimDuration(float(DeltaValue())),
-                                     page.CurrencyFillDelay());
+    if (DozevoraRazidController* flying = page._dozevoraRazidController.Get()) {
+        Currency* currency = _currency.Get();
+        flying->LaunchItems(currency ? currency->currencyIcon : "", DeltaValue());
+    }
+    engine::Ref<RewardPage> owner(&page);
+    return displayer.PlayCurrencyCounterFill(*this, page.GetFillAnimDuration(float(DeltaValue())),
+                                             page.CurrencyFillDelay(), [owner] {
+                                                 if (owner) owner->EndAnim();
+                                             });
 }
 
 void CurrencyInfo::StopCurrencyCounterFill(ChoosableItemDisplayer& displayer,
                                            engine::Routine fill) {
-    fill.Stop();
-    displayer.StopCounterFill(FinalValue(), 0);
+    RewardPage* page = displayer.page.Get();
+    displayer.StopCurrencyCounterFill(*this, std::move(fill),
+                                      page ? page->_rewardPageSound.Get() : nullptr,
+                                      page ? page->_dozevoraRazidController.Get() : nullptr);
     AddDeltaToSnapshot();
 }
 
 // ---- Gadget tokens ----
 
-GadgetInfo::GadgetInfo(std::string gadgetId, int32_t delta,
+GadgetInfo::GadgetInfo(std::shared_ptr<Equipment> gadget, int32_t delta,
                        std::shared_ptr<UserDataSnapshot> snapshot, bool isVip)
-    : ASnapshotRewardInfo(gadgetId, delta, std::move(snapshot), isVip),
-      _gadgetId(std::move(gadgetId)) {
-    // TODO(gadgets): the gadget's next token milestone (`NextTokenMilestone` of its Equipment)
-    // as the counter's top; until the gadget model serves it the counter shows the tokens alone.
-}
+    : ASnapshotRewardInfo(gadget->EquipmentTokenKey(), delta, std::move(snapshot), isVip),
+      _equipment(std::move(gadget)),
+      _gadgetId(_equipment->UniqueStringId()),
+      _maxToken(_equipment->NextTokenMilestone()) {}
 
 bool GadgetInfo::IsNew() const {
     // Never upgraded and never held a token, as the snapshot from before the gain tells.
-    const std::string level = std::string(EquipmentLevelInventoryResource::PREFIX) + _gadgetId;
-    return InitialValue() < 1 && (!Snapshot() || Snapshot()->GetQuantity(level) < 1);
+    const int32_t tokens = Snapshot() ? _equipment->GetCurrentTokenCount(*Snapshot()) : 0;
+    return _equipment->ItemLevel() <= _equipment->StartingLevel() && tokens < 1;
 }
 
 std::string GadgetInfo::DisplayName() const {
-    const ResourcePtr tokens = InventoryResourceFactory::ResourceFromResourceId(_gadgetId, 1);
-    const auto name = tokens ? tokens->GetLocalizedName() : std::nullopt;
-    return name && !name->empty() ? *name : _gadgetId;
+    std::string name = _equipment->LocalizedDisplayName();
+    return name.empty() ? _gadgetId : name;
 }
 
 int GadgetInfo::GetBackgroundPerRarity() const {
-    // TODO(gadgets): the gadget's rarity index from its Equipment.
-    return -1;
+    GameManager* game = GameManager::Instance();
+    const auto* rarities = game ? game->GetManager<RarityManager>() : nullptr;
+    const EquipmentRaritySpecs* rarity = _equipment->ItemRarity();
+    if (!rarities || !rarity) return -1;
+    return rarities->GetEquipmentRarityIndex(rarity->Id());
 }
 
-void GadgetInfo::ShowReward(ChoosableItemDisplayer& displayer) {
-    displayer.Show(_gadgetId, DisplayName(), Amount(DeltaValue()), GetBackgroundPerRarity());
-    displayer.SetCounter(InitialValue(), _maxToken);
-}
+void GadgetInfo::ShowReward(ChoosableItemDisplayer& displayer) { displayer.ShowGadget(*this); }
 
 engine::Routine GadgetInfo::StartCounterFill(ChoosableItemDisplayer& displayer, RewardPage& page) {
     if (IsNew()) {
         AddDeltaToSnapshot();
         return {};
     }
-    return displayer.PlayCounterFill(InitialValue(), FinalValue(), _maxToken,
-                                     page.GetFillAnimDuration(float(DeltaValue())),
-                                     page.EquipmentFillDelay());
+    engine::Ref<RewardPage> owner(&page);
+    return displayer.PlayGadgetCounterFill(*this, page.GetFillAnimDuration(float(DeltaValue())),
+                                           page.EquipmentFillDelay(), [owner] {
+                                               if (owner) owner->EndAnim();
+                                           });
 }
 
 void GadgetInfo::StopCurrencyCounterFill(ChoosableItemDisplayer& displayer, engine::Routine fill) {
-    fill.Stop();
-    displayer.StopCounterFill(FinalValue(), _maxToken);
+    RewardPage* page = displayer.page.Get();
+    displayer.StopGadgetCounterFill(*this, std::move(fill),
+                                    page ? page->_rewardPageSound.Get() : nullptr,
+                                    page ? page->_dozevoraRazidController.Get() : nullptr);
     AddDeltaToSnapshot();
 }
 
@@ -148,12 +154,13 @@ TrainingCardInfo::TrainingCardInfo(std::string id, std::string snapshotKey,
 }
 
 void TrainingCardInfo::ShowReward(ChoosableItemDisplayer& displayer) {
-    displayer.Show(_id, "", "+" + std::to_string(DeltaValue()), _rarityIndex);
+    displayer.ShowInstantTraining(*this);
 }
 
 void TrainingCardInfo::OnReceive() {
     // Queues the card's training for the level-up popups that follow the page.
-    if (auto* trainings = training::TrainingManager::Instance()) trainings->CollectTrainingCard(_id);
+    if (auto* trainings = training::TrainingManager::Instance())
+        trainings->CollectTrainingCard(_id);
     _rewardPage->LevelUpShown();
 }
 
@@ -165,7 +172,7 @@ EventPowerInfo::EventPowerInfo(std::string id, std::string snapshotKey, int32_t 
       _id(std::move(id)) {}
 
 void EventPowerInfo::ShowReward(ChoosableItemDisplayer& displayer) {
-    displayer.Show(_id, "", "+" + std::to_string(DeltaValue()), -1);
+    displayer.ShowEventPower(*this);
 }
 
 // ---- Choices and recaps ----
@@ -221,6 +228,8 @@ IDisplayableRewardInfo* Info::GetDisplayableRewardInfo() const {
             return trainingCardInfo.get();
         case Gain::EVENT_POWER:
             return eventPowerInfo.get();
+        case Gain::SKIN:
+            return skinInfo.get();
         default:
             return nullptr;
     }
@@ -243,11 +252,21 @@ ASnapshotRewardInfo* Info::SnapshotInfo() const {
 
 std::string Info::ResourceId() const {
     if (const ASnapshotRewardInfo* counted = SnapshotInfo()) return counted->SnapshotKey();
-    if (highlightedInfo) return highlightedInfo->itemId;
+    if (skinInfo) return skinInfo->SkinId();
+    if (emojiInfo) return emojiInfo->ItemId();
+    if (coachIconInfo) return coachIconInfo->ItemId();
+    if (perkInfo) return perkInfo->PerkId();
+    if (permaBoostInfo && permaBoostInfo->PermaBoostItem())
+        return permaBoostInfo->PermaBoostItem()->ItemID();
     if (chestInfo) return chestInfo->chest.chestResult.chestId;
     if (vanityChestInfo) return vanityChestInfo->chest.chestResult.chestId;
     if (choosableInfo) return "choosable_" + choosableInfo->lootpoolId;
     return {};
+}
+
+bool Info::IsDuplicatedCollectible() const {
+    return (skinInfo && skinInfo->isDuplicated) || (emojiInfo && emojiInfo->isDuplicated) ||
+           (coachIconInfo && coachIconInfo->isDuplicated);
 }
 
 }  // namespace game::rewards

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "gamedata/loot/loot_pool_item_selector.h"
+#include "rewards/infos/highlighted_infos.h"
 #include "rewards/infos/reward_info.h"
 #include "rewards/page/reward_manager.h"
 
 namespace game {
+class Equipment;
 class Currency;
 class CurrencyManager;
 }  // namespace game
@@ -40,9 +42,10 @@ private:
 /// Tokens of one gadget. The first tokens of a gadget never owned make a new-gadget card.
 class GadgetInfo : public ASnapshotRewardInfo, public IDisplayableRewardInfo {
 public:
-    GadgetInfo(std::string gadgetId, int32_t delta, std::shared_ptr<UserDataSnapshot> snapshot,
-               bool isVip);
+    GadgetInfo(std::shared_ptr<Equipment> gadget, int32_t delta,
+               std::shared_ptr<UserDataSnapshot> snapshot, bool isVip);
     const std::string& GadgetId() const { return _gadgetId; }
+    const Equipment* GetEquipment() const { return _equipment.get(); }
     /// Tokens for the next level (the counter's top).
     int32_t MaxToken() const { return _maxToken; }
     bool IsNew() const;
@@ -57,6 +60,7 @@ public:
     void StopCurrencyCounterFill(ChoosableItemDisplayer& displayer, engine::Routine fill) override;
 
 private:
+    std::shared_ptr<Equipment> _equipment;
     std::string _gadgetId;
     int32_t _maxToken = 0;
     bool _wasNew = false;
@@ -108,31 +112,19 @@ private:
     std::string _id;
 };
 
-// ---- Highlighted gains ----
-
-/// A skin, emoji, coach icon, perk or perma boost: its id, translated name and rarity, and for
-/// the collectibles whether the player already held it (then gems follow it).
-struct HighlightedInfo {
-    Gain gain = Gain::SKIN;
-    ResourcePtr resource;
-    std::string itemId;
-    std::string displayName;
-    std::string description;
-    int32_t raritySortOrder = -1;
-    bool isDuplicated = false;
-};
-
 // ---- Chests ----
 
 struct ChestInfo {
     RewardManager::Chest chest;
     /// The count of rewards left that the chest shows as its cards go by.
     int32_t rewardCount = 0;
+    /// Unused by ordinary chests; a vanity chest's skin lives on its own record.
+    std::shared_ptr<SkinInfo> vanitySkin;
 };
 
 struct VanityChestInfo {
     RewardManager::Chest chest;
-    std::shared_ptr<HighlightedInfo> vanitySkin;
+    std::shared_ptr<SkinInfo> vanitySkin;
 };
 
 // ---- Choices and recaps ----
@@ -170,7 +162,11 @@ struct Info {
     std::shared_ptr<ChestInfo> chestInfo;
     std::shared_ptr<RecapInfo> recapInfo;
     std::shared_ptr<TrainingCardInfo> trainingCardInfo;
-    std::shared_ptr<HighlightedInfo> highlightedInfo;
+    std::shared_ptr<SkinInfo> skinInfo;
+    std::shared_ptr<PermaBoostInfo> permaBoostInfo;
+    std::shared_ptr<EmojiInfo> emojiInfo;
+    std::shared_ptr<CoachIconInfo> coachIconInfo;
+    std::shared_ptr<PerkInfo> perkInfo;
     std::shared_ptr<EventPowerInfo> eventPowerInfo;
     std::shared_ptr<ChoosableInfo> choosableInfo;
     std::shared_ptr<VanityChestInfo> vanityChestInfo;
@@ -183,6 +179,8 @@ struct Info {
     ASnapshotRewardInfo* SnapshotInfo() const;
     /// The name a recap card or a test reads for the card.
     std::string ResourceId() const;
+    /// A skin, emoji or coach icon the player already had: its gems follow it.
+    bool IsDuplicatedCollectible() const;
 };
 
 }  // namespace game::rewards

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "rewards/infos/highlighted_infos.h"
 #include "rewards/infos/reward_infos.h"
 
 namespace game::rewards {
@@ -60,25 +61,72 @@ public:
 private:
 };
 
-/// Skins, emojis, coach icons, perks and perma boosts: one highlighted card each, whose
-/// continue button ends it. A collectible the data does not know gives no card.
-class HighlightedInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
+/// Skins: a highlighted card each, granted when the card starts, that ends on the card's
+/// continue button (or its convert button for a duplicate, whose gems follow).
+class SkinInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
 public:
-    HighlightedInfoProcessor(RewardPage& page, Gain gain)
-        : RewardInfoProcessor(page), _gain(gain) {}
     using RewardInfoProcessor::Process;
+    using RewardInfoProcessor::RewardInfoProcessor;
     engine::Routine Show(std::shared_ptr<Info> info) override;
     std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
     std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
-    Gain GetGain() const { return _gain; }
-    /// The continue button was pressed.
     void Next() { _next = true; }
 
 private:
-    bool IsOfKind(const ResourcePtr& resource) const;
-
-    Gain _gain;
     bool _next = false;
+};
+
+/// Emojis: a highlighted card each that ends on the continue handshake. An emoji the table
+/// lacks gives no card.
+class EmojiInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
+public:
+    using RewardInfoProcessor::Process;
+    using RewardInfoProcessor::RewardInfoProcessor;
+    engine::Routine Show(std::shared_ptr<Info> info) override;
+    std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
+    std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
+    void Next() { _next = true; }
+
+private:
+    bool _next = false;
+};
+
+/// Coach icons: as emojis, over the best rarity's background.
+class CoachIconInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
+public:
+    static constexpr int COACH_ICON_BACKGROUND_INDEX = 3;
+    using RewardInfoProcessor::Process;
+    using RewardInfoProcessor::RewardInfoProcessor;
+    engine::Routine Show(std::shared_ptr<Info> info) override;
+    std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
+    std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
+    void Next() { _next = true; }
+
+private:
+    bool _next = false;
+};
+
+/// Perks: a highlighted card each that ends on a tap.
+class PerkInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
+public:
+    static constexpr int PERK_BACKGROUND_INDEX = 3;
+    using RewardInfoProcessor::Process;
+    using RewardInfoProcessor::RewardInfoProcessor;
+    engine::Routine Show(std::shared_ptr<Info> info) override;
+    std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
+    std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
+};
+
+/// Perma boosts: the champ shows the boost on a highlighted card that ends on a tap; a first
+/// unlock plays over the default background, an upgrade over the best rarity's.
+class PermaBoostInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
+public:
+    static constexpr int UPGRADE_BACKGROUND_INDEX = 3;
+    using RewardInfoProcessor::Process;
+    using RewardInfoProcessor::RewardInfoProcessor;
+    engine::Routine Show(std::shared_ptr<Info> info) override;
+    std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
+    std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
 };
 
 /// A chest that arrives, opens on a tap and stays while its cards count down.
@@ -99,7 +147,7 @@ private:
 /// A vanity chest: the chest and its one skin shown together.
 class VanityChestInfoProcessor : public RewardInfoProcessor<RewardManager::Chest> {
 public:
-    VanityChestInfoProcessor(RewardPage& page, HighlightedInfoProcessor& skins);
+    VanityChestInfoProcessor(RewardPage& page, SkinInfoProcessor& skins);
     using RewardInfoProcessor::Process;
     engine::Routine Show(std::shared_ptr<Info> info) override;
     std::shared_ptr<Info> Process(const RewardManager::Chest& chest) override;
@@ -108,11 +156,11 @@ public:
         return chests;
     }
     void Next() { _next = true; }
-    float VanityArrivalLength() const { return _vanityArrivalLength; }
+    float VanityArrivalLength() const { return vanityArrivalLength; }
 
 private:
-    engine::Ref<HighlightedInfoProcessor> _skinInfoProcessor;
-    float _vanityArrivalLength = 0;
+    engine::Ref<SkinInfoProcessor> _skinInfoProcessor;
+    float vanityArrivalLength = 0;
     bool _next = false;
 };
 

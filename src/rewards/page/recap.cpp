@@ -8,7 +8,6 @@
 #include "engine/scene/scene_object.h"
 #include "engine/text/number_format.h"
 #include "engine/ui/graphic.h"
-#include "rewards/displayer/resource_displayer.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "inventory/currencies/currency.h"
@@ -16,6 +15,7 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "rewards/displayer/resource_displayer.h"
 #include "rewards/page/reward_cards.h"
 #include "rewards/page/reward_page.h"
 #include "ui/flow/sound/sound_manager.h"
@@ -44,8 +44,8 @@ uiflow::SoundManager* Sound() {
 }
 
 bool IsDuplicateCollectible(const Info& info) {
-    return (info.gain == Gain::SKIN || info.gain == Gain::EMOJI) && info.highlightedInfo &&
-           info.highlightedInfo->isDuplicated;
+    return (info.skinInfo && info.skinInfo->isDuplicated) ||
+           (info.emojiInfo && info.emojiInfo->isDuplicated);
 }
 
 }  // namespace
@@ -102,13 +102,13 @@ void RecapUiManager::DisplayCard(const Info& info, RecapCardUi& card) {
             card.SetEventPower(info.eventPowerInfo->Id(), info.eventPowerInfo->DeltaValue());
             break;
         case Gain::SKIN:
-            card.SetSkin(info.highlightedInfo->itemId, true);
+            card.SetSkin(info.skinInfo->SkinId(), true);
             break;
         case Gain::EMOJI:
-            card.SetEmoji(info.highlightedInfo->itemId);
+            card.SetEmoji(info.emojiInfo->ItemId());
             break;
         case Gain::COACH_ICON:
-            card.SetCoachIcon(info.highlightedInfo->itemId);
+            card.SetCoachIcon(info.coachIconInfo->ItemId());
             break;
         default:
             break;

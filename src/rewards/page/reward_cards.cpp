@@ -3,78 +3,122 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
+#include "collection/emojis/emoji_display.h"
+#include "core/managers/game_manager.h"
 #include "core/resources/resource_asset_center.h"
+#include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
 #include "engine/async/scheduler.h"
+#include "engine/base/log.h"
 #include "engine/render/color.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "engine/text/number_format.h"
 #include "engine/time/clock.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
+#include "gadgets/equipment.h"
+#include "gadgets/equipment_rarity_specs.h"
+#include "gadgets/screens/token_counter_ui.h"
 #include "inventory/currencies/currency.h"
+#include "inventory/rarity/rarity.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "progression/training/training_data.h"
+#include "progression/training/training_manager.h"
+#include "race/runtime/characters/dynamic_character_manager.h"
+#include "race/runtime/characters/race_lookups.h"
+#include "race/simulation/permaboost/permaboost_tables.h"
 #include "rewards/chests/chest_assets_center.h"
+#include "rewards/displayer/resource_displayer.h"
+#include "rewards/infos/highlighted_infos.h"
 #include "rewards/infos/reward_processors.h"
+#include "rewards/page/flying_reward_items.h"
 #include "rewards/page/reward_page.h"
+#include "rewards/page/reward_page_sound.h"
+#include "shell/lobby/character_ui_display.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/widgets/reward_cards.h"
+#include "ui/widgets/ui_state_machine.h"
 
 namespace game::rewards {
 namespace {
 
-constexpr float COUNTER_GROWN_SCALE = 1.15f;
+constexpr const char* LOG_EMITTER = "RewardCards";
+constexpr float COUNTER_GROWN_SCALE = 1.17f;
+constexpr float COUNTER_GROW_SECONDS = 0.23f;
+constexpr float BUMP_SCALE = 1.3f;
+constexpr float BUMP_UP_SECONDS = 0.07f;
+constexpr float BUMP_DOWN_SECONDS = 0.17f;
+const std::string EMPTY;
+
+using uiflow::Localize;
 
 void SetText(const engine::Ref<engine::ui::Text>& label, const std::string& text) {
     if (label) label->SetText(text);
 }
 
-void SetSprite(const engine::Ref<engine::ui::Image>& image, const std::string& sprite) {
-    if (image) image->SetSprite(sprite);
+void SetTextColor(const engine::Ref<engine::ui::Text>& label, const engine::render::Color& color) {
+    if (label) label->SetColor(color);
 }
 
-void SetBand(const engine::Ref<engine::ui::Image>& band, int rarityIndex) {
-    if (!band) return;
-    if (const auto color = engine::render::Color::FromHex(RarityColor(rarityIndex)))
-        band->SetColor(*color);
+void SetSprite(const engine::Ref<engine::ui::Image>& image, const std::string& sprite) {
+    if (image && !sprite.empty()) image->SetSprite(sprite);
 }
 
 void SetShown(const engine::Ref<engine::SceneObject>& object, bool active) {
     if (object) object->SetActive(active);
 }
 
-std::string Number(int32_t value) {
-    return engine::FormatInteger(value, "N0", engine::CurrentCulture());
+void SetShown(const engine::Ref<engine::ui::Button>& button, bool active) {
+    if (button) button->GetSceneObject().SetActive(active);
 }
 
-const char* RarityTerm(int sortOrder) {
-    static const char* const terms[] = {"RARITY_COMMON", "RARITY_RARE", "RARITY_EPIC",
-                                        "RARITY_LEGENDARY"};
-    return sortOrder >= 0 && sortOrder < 4 ? terms[sortOrder] : nullptr;
+void SetGroup(const engine::Ref<engine::ui::CanvasGroup>& group, bool shown) {
+    if (!group) return;
+    group->SetAlpha(shown ? 1.f : 0.f);
+    group->SetInteractable(shown);
+    group->SetBlocksRaycasts(shown);
 }
 
-/// Counts a label from `from` to `to`, easing out, over `duration` after `delay`.
-engine::Routine CountLabel(engine::Behaviour* host, engine::Ref<engine::ui::Text> label,
-                           engine::Ref<engine::ui::Image> fill, engine::Ref<RewardPage> page,
-                           int32_t from, int32_t to, int32_t max, float duration, float delay) {
-    if (delay > 0) co_await engine::WaitSeconds(std::chrono::duration<double>(delay));
-    const double start = engine::Clock::Time();
-    for (;;) {
-        const double t =
-            duration > 0 ? std::min(1.0, (engine::Clock::Time() - start) / duration) : 1.0;
-        const double eased = 1 - (1 - t) * (1 - t);
-        const auto value = int32_t(std::lround(from + (to - from) * eased));
-        const std::string text = max > 0 ? Number(value) + " / " + Number(max) : Number(value);
-        if (label) label->SetText(text);
-        if (fill && max > 0) fill->SetFillAmount(float(value) / float(max));
-        if (t >= 1) break;
-        co_await engine::NextFrame{};
+const engine::render::Color WHITE{1, 1, 1, 1};
+
+/// The name of a training type as its terms spell it.
+const char* TrainingTypeName(TrainingType type) {
+    switch (type) {
+        case TrainingType::Run:
+            return "Run";
+        case TrainingType::Swim:
+            return "Swim";
+        case TrainingType::Climb:
+            return "Climb";
+        case TrainingType::Fly:
+            return "Fly";
+        case TrainingType::Mystery:
+            return "Mystery";
+        default:
+            return "None";
     }
-    (void)host;
-    if (page) page->EndAnim();
+}
+
+std::optional<engine::render::Color> ColorOfRarity(int rarityIndex) {
+    return engine::render::Color::FromHex(RarityColor(rarityIndex));
+}
+
+void SendCharacterDisplay(CharacterUIDisplayEnum state,
+                          std::shared_ptr<deterministic::PermaBoostItemData> boost = {}) {
+    events::EventBus* bus = GameEventBus();
+    if (!bus) return;
+    auto event = std::make_shared<CharacterUIDisplayEvent>();
+    event->displayState = state;
+    // TODO(collection): the skin shown (the card's skin, or CurrentSkin of the skin service for
+    // a perma boost), once the skin service and its records exist.
+    event->permaBoostItem = std::move(boost);
+    bus->DispatchEvent(event);
 }
 
 }  // namespace
@@ -110,186 +154,581 @@ std::string RarityColor(int rarityIndex) {
     return colors[rarityIndex];
 }
 
+std::string RarityText(int rarityIndex) {
+    static const char* const terms[] = {"RARITY_COMMON", "RARITY_RARE", "RARITY_EPIC",
+                                        "RARITY_LEGENDARY"};
+    if (rarityIndex < 0 || rarityIndex > 3) return {};
+    return Localize::Translate(terms[rarityIndex]);
+}
+
 // ---- Counted card ----
 
-void RewardItemDisplayer::Show(const std::string& resourceId, const std::string& name,
-                               const std::string& quantity, int rarityIndex) {
-    SetShown(card, true);
-    SetSprite(icon, RewardSpriteName(resourceId));
-    SetBand(band, rarityIndex);
-    SetText(nameLabel, name);
-    SetText(quantityLabel, quantity);
-    SetShown(counter, false);
+void RewardItemDisplayer::SetState(const char* state) {
+    if (_uiStateMachine) _uiStateMachine->SetState(state, true);
 }
 
-void RewardItemDisplayer::ShowCurrency(const CurrencyInfo& info) {
-    Currency* currency = info.GetCurrency();
-    Show(info.SnapshotKey(), currency ? currency->CurrencyLocalizedName() : info.SnapshotKey(),
-         "x" + Number(info.DeltaValue()), -1);
-    if (currency) SetSprite(icon, RewardSpriteName(currency->UserInventoryKey()));
-    if (currency && !currency->currencyIcon.empty()) SetSprite(counterIcon, currency->currencyIcon);
-    _tokens = false;
-    SetShown(counter, true);
-}
-
-void RewardItemDisplayer::ShowGadget(const GadgetInfo& info) {
-    Show(info.GadgetId(), info.DisplayName(), "x" + Number(info.DeltaValue()),
-         info.GetBackgroundPerRarity());
-    SetSprite(counterIcon, RewardSpriteName(info.GadgetId()));
-    _tokens = true;
-    SetShown(counter, true);
-}
-
-void RewardItemDisplayer::ShowInstantTraining(const TrainingCardInfo& info) {
-    const std::string terrain = info.TerrainId().empty() ? "" : "TERRAIN_" + info.TerrainId();
-    std::string name = info.DisplayName();
-    if (name.empty()) {
-        name = uiflow::Localize::Translate("REWARD_TRAINING_CARD");
-        if (!terrain.empty()) name += " " + uiflow::Localize::Translate(terrain);
-    }
-    Show(info.ID(), name, "+" + Number(info.DeltaValue()), info.RarityIndex());
-}
-
-void RewardItemDisplayer::ShowEventPower(const EventPowerInfo& info) {
-    Show(info.Id(), uiflow::Localize::Translate("REWARD_EVENT_POWER"),
-         "+" + Number(info.DeltaValue()), EventPowerInfoProcessor::EventPowerRarityIndex);
+void RewardItemDisplayer::Display() {
+    if (_selfCanvasGroup) _selfCanvasGroup->SetAlpha(1);
+    GetSceneObject().SetActive(true);
 }
 
 void RewardItemDisplayer::Hide() {
-    StopCounterFill();
-    SetShown(card, false);
+    if (_selfCanvasGroup) _selfCanvasGroup->SetAlpha(0);
 }
 
-void RewardItemDisplayer::SetCurrencyCounterUi(int32_t value) {
-    SetText(counterLabel, Number(value));
-    if (counterFill) counterFill->SetFillAmount(1);
+void RewardItemDisplayer::ShowCurrency(const CurrencyInfo& info) {
+    Display();
+    SetState(CURRENCY_UI_STATE_NAME);
+    Currency* currency = info.GetCurrency();
+    const std::string name = currency ? currency->CurrencyLocalizedName() : info.SnapshotKey();
+    if (resourceDisplayer) resourceDisplayer->Set(info.SnapshotKey(), info.DeltaValue());
+    SetText(_title, name);
+    SetText(_subtitle, Localize::Translate("RESOURCE_CARD"));
+    SetTextColor(_subtitle, WHITE);
+    SetText(_dynamicInfoTitle, Localize::TranslateSingleXParam("CURRENT_CURRENCY", name));
+    // TODO(ui/flow): the currency's graphic UI theme on the info area, once the theme
+    // appliers exist; until then the info band keeps the card's colour.
+    if (currency) SetSprite(_currencyCounterIcon, currency->currencyIcon);
+    ShowConversionBonusText(!info.FromDuplicatedResourceId().empty());
 }
 
-void RewardItemDisplayer::SetTokenCounterUi(int32_t value, int32_t max, bool isMaxLevel) {
-    if (isMaxLevel) {
-        SetText(counterLabel, "MAX");
-        if (counterFill) counterFill->SetFillAmount(1);
+void RewardItemDisplayer::ShowInstantTraining(const TrainingCardInfo& info) {
+    Display();
+    SetState(TRAINING_UI_STATE_NAME);
+    ShowConversionBonusText(false);
+    if (resourceDisplayer) resourceDisplayer->Set(info.ID(), info.DeltaValue());
+    const auto data = training::TrainingManager::GetTrainingDataFromId(info.ID());
+    if (!data) {
+        SetText(_title, info.ID());
+        SetText(_subtitle, "");
         return;
     }
-    SetText(counterLabel, max > 0 ? Number(value) + " / " + Number(max) : Number(value));
-    if (counterFill) counterFill->SetFillAmount(max > 0 ? float(value) / float(max) : 1);
+    SetText(_title, Localize::Translate(TrainingTypeName(data->TrainingType)));
+    SetText(_subtitle, Localize::Translate(data->TrainingRarity));
+    const auto color = ColorOfRarity(info.RarityIndex());
+    SetTextColor(_subtitle, info.RarityIndex() >= 0 && color ? *color : WHITE);
+}
+
+void RewardItemDisplayer::ShowEventPower(const EventPowerInfo& info) {
+    Display();
+    SetState(EVENT_POWER_UI_STATE_NAME);
+    ShowConversionBonusText(false);
+    if (resourceDisplayer) resourceDisplayer->Set(info.Id(), info.DeltaValue());
+    const ResourcePtr power = InventoryResourceFactory::ResourceFromResourceId(info.Id(), 1);
+    const auto name = As<EventPowerInventoryResource>(power) ? power->GetLocalizedName()
+                                                             : std::optional<std::string>{};
+    if (name && !name->empty()) SetText(_title, *name);
+    SetText(_subtitle, "");
+    SetTextColor(_subtitle, WHITE);
+}
+
+void RewardItemDisplayer::ShowGadget(const GadgetInfo& info) {
+    Display();
+    SetState(GADGET_UI_STATE_NAME);
+    ShowConversionBonusText(false);
+    const Equipment* gadget = info.GetEquipment();
+    if (resourceDisplayer)
+        resourceDisplayer->Set(gadget ? gadget->UniqueStringId() : info.GadgetId(),
+                               info.DeltaValue());
+    SetText(_title, info.DisplayName());
+    SetText(_subtitle, Localize::Translate("GADGET"));
+    SetTextColor(_subtitle, WHITE);
+    if (gadget)
+        SetText(_dynamicInfoTitle,
+                fmt::format("{0} {1}", Localize::Translate("LEVEL"), gadget->ItemLevel()));
+    SetSprite(_tokenCounterIconUpgradable, _levelUpReadySprite);
+    SetSprite(_tokenCounterIconNotUpgradable, _levelUpNotReadySprite);
+    _currentTokenBaseSize = 1;
+    for (const auto* icon : {&_tokenCounterIconUpgradable, &_tokenCounterIconNotUpgradable})
+        if (*icon) (*icon)->GetTransform().SetLocalScale({1, 1, 1});
+}
+
+void RewardItemDisplayer::ShowConversionBonusText(bool shown) { SetShown(_conversionBonus, shown); }
+
+void RewardItemDisplayer::SetCurrencyCounterUi(int32_t value) {
+    SetText(_currencyCounterText, fmt::format("{0}", value));
+}
+
+void RewardItemDisplayer::SetTokenCounterUi(float value, float max, bool isMaxLevel) {
+    const auto shown = int32_t(value);
+    if (_tokenCounterUi) {
+        if (isMaxLevel) {
+            _tokenCounterUi->SetCurrentCount(fmt::format("{0}", shown));
+            _tokenCounterUi->SetFillAmount(1);
+        } else {
+            _tokenCounterUi->SetCurrentCount(fmt::format("{0} / {1}", shown, int32_t(max)));
+            _tokenCounterUi->SetFillAmount(max > 0 ? value / max : 1);
+        }
+    }
+    const bool upgradable = value >= max && !isMaxLevel;
+    if (_tokenCounterUi) _tokenCounterUi->SetIsUpgradable(upgradable);
+    if (upgradable) SetText(_dynamicInfoTitle, Localize::Translate("LEVEL_UP_READY"));
 }
 
 void RewardItemDisplayer::GrowUpCounter() {
-    if (counter)
-        counter->GetTransform().SetLocalScale({COUNTER_GROWN_SCALE, COUNTER_GROWN_SCALE, 1});
+    for (const auto* holder : {&_tokenCounterHolder, &_currencyCounterHolder}) {
+        if (!*holder) continue;
+        engine::animation::Sequence::Create(**holder).Append(engine::animation::Tweens::LocalScale(
+            (*holder)->GetTransform(), {COUNTER_GROWN_SCALE, COUNTER_GROWN_SCALE, 1},
+            COUNTER_GROW_SECONDS));
+    }
 }
 
 void RewardItemDisplayer::GrowDownCounter() {
-    if (counter) counter->GetTransform().SetLocalScale({1, 1, 1});
+    for (const auto* holder : {&_tokenCounterHolder, &_currencyCounterHolder}) {
+        if (!*holder) continue;
+        engine::animation::Sequence::Create(**holder).Append(engine::animation::Tweens::LocalScale(
+            (*holder)->GetTransform(), {1, 1, 1}, COUNTER_GROW_SECONDS));
+    }
 }
 
-engine::Routine RewardItemDisplayer::PlayCounterFill(int32_t from, int32_t to, int32_t max,
-                                                     float duration, float delay) {
-    StopCounterFill();
-    _fill = CountLabel(this, counterLabel, counterFill, page, from, to, max, duration, delay);
-    return _fill;
+engine::Routine RewardItemDisplayer::PlayCurrencyCounterFill(const CurrencyInfo& info,
+                                                             float duration, float delay,
+                                                             std::function<void()> onComplete) {
+    FillTarget target{info.InitialValue(), info.FinalValue(), 0, false, false};
+    return CounterFill(target, duration, delay, std::move(onComplete));
 }
 
-void RewardItemDisplayer::StopCounterFill() { _fill.Stop(); }
+engine::Routine RewardItemDisplayer::PlayEquipmentFill(const GadgetInfo& info, float duration,
+                                                       float delay,
+                                                       std::function<void()> onComplete) {
+    const Equipment* gadget = info.GetEquipment();
+    FillTarget target{info.InitialValue(), info.FinalValue(), float(info.MaxToken()), true,
+                      gadget && gadget->IsMaxLevel()};
+    return CounterFill(target, duration, delay, std::move(onComplete));
+}
+
+void RewardItemDisplayer::ShowFillValue(const FillTarget& target, int32_t shown) {
+    if (target.tokens)
+        SetTokenCounterUi(float(shown), target.max, target.isMaxLevel);
+    else
+        SetCurrencyCounterUi(shown);
+}
+
+engine::Routine RewardItemDisplayer::CounterFill(FillTarget target, float duration, float delay,
+                                                 std::function<void()> onComplete) {
+    if (delay > 0) co_await engine::WaitSeconds(std::chrono::duration<double>(delay));
+    RewardPageSound* sound = _rewardPageSound.Get();
+    if (duration > 0) {
+        if (sound && target.final >= SIMPLE_DOT_THRESHOLD) sound->PlayContinueGaugeFill();
+        int32_t previous = 0;
+        float elapsed = 0;
+        while (elapsed < duration) {
+            elapsed += float(engine::Clock::DeltaTime());
+            const float progress =
+                std::clamp(_fillAnimationCurve.Evaluate(elapsed / duration), 0.f, 1.f);
+            const float value =
+                float(target.initial) + progress * float(target.final - target.initial);
+            const auto shown = int32_t(value);
+            ShowFillValue(target, shown);
+            if (shown != previous) {
+                BumpCounterAnim();
+                if (target.final - shown < SIMPLE_DOT_THRESHOLD && sound) {
+                    sound->StopContinueGaugeFill();
+                    sound->PlaySimpleGaugeFillDot();
+                }
+            }
+            previous = shown;
+            if (elapsed >= duration) break;
+            co_await engine::NextFrame{};
+        }
+        if (sound) sound->StopContinueGaugeFill();
+    }
+    if (onComplete) onComplete();
+}
+
+void RewardItemDisplayer::Bump(const engine::Ref<engine::ui::Image>& icon, float baseSize,
+                               size_t slot) {
+    if (!icon || !icon->GetSceneObject().ActiveInHierarchy()) return;
+    _bumpTweens[slot].Kill(true);
+    engine::Transform& transform = icon->GetTransform();
+    const glm::vec3 base{baseSize, baseSize, 1};
+    const glm::vec3 current = transform.LocalScale();
+    transform.SetLocalScale(current + (base - current) * BUMP_RESET_FORCE);
+    _bumpTweens[slot] =
+        engine::animation::Sequence::Create(icon->GetSceneObject())
+            .Append(engine::animation::Tweens::LocalScale(transform, base * BUMP_SCALE,
+                                                          BUMP_UP_SECONDS))
+            .Append(engine::animation::Tweens::LocalScale(transform, base, BUMP_DOWN_SECONDS));
+}
+
+void RewardItemDisplayer::BumpCounterAnim() {
+    const double now = engine::Clock::Time();
+    if (_lastBumpTime >= 0 && now - _lastBumpTime < MIN_BUMP_DELAY) return;
+    Bump(_currencyCounterIcon, 1, 0);
+    Bump(_tokenCounterIconUpgradable, _currentTokenBaseSize, 1);
+    Bump(_tokenCounterIconNotUpgradable, _currentTokenBaseSize, 2);
+    _lastBumpTime = now;
+}
+
+const std::string& RewardItemDisplayer::Title() const { return _title ? _title->GetText() : EMPTY; }
+const std::string& RewardItemDisplayer::Subtitle() const {
+    return _subtitle ? _subtitle->GetText() : EMPTY;
+}
+const std::string& RewardItemDisplayer::DynamicInfoTitle() const {
+    return _dynamicInfoTitle ? _dynamicInfoTitle->GetText() : EMPTY;
+}
 
 // ---- Highlighted card ----
 
 void HighlightedRewardDisplayer::Awake() {
     engine::Behaviour::Awake();
-    if (continueButton)
-        continueButton->onClick.Add(this, &HighlightedRewardDisplayer::TapToContinueAction);
+    if (equipSkinButton)
+        equipSkinButton->onClick.Add(this, &HighlightedRewardDisplayer::EquipSkinAction);
+    if (convertSkinButton)
+        convertSkinButton->onClick.Add(this, &HighlightedRewardDisplayer::TapToContinueAction);
+    if (tapToContinueButton)
+        tapToContinueButton->onClick.Add(this, &HighlightedRewardDisplayer::TapToContinueAction);
 }
 
-void HighlightedRewardDisplayer::Display() { SetShown(card, true); }
-
-void HighlightedRewardDisplayer::Hide() { SetShown(card, false); }
-
-void HighlightedRewardDisplayer::SetupGadgetData(const GadgetInfo& info) {
-    SetSprite(icon, RewardSpriteName(info.GadgetId()));
-    SetBand(band, info.GetBackgroundPerRarity());
-    SetText(nameLabel, info.DisplayName());
-    SetText(rarityLabel, "x" + Number(info.DeltaValue()));
-    SetText(descriptionLabel, "");
-    SetShown(newRibbon, true);
+void HighlightedRewardDisplayer::OnDestroy() {
+    HideEmoji();
+    engine::Behaviour::OnDestroy();
 }
 
-void HighlightedRewardDisplayer::SetupHighlightedData(const HighlightedInfo& info) {
-    SetSprite(icon, RewardSpriteName(info.itemId));
-    SetBand(band, info.raritySortOrder);
-    SetText(nameLabel, info.displayName);
-    const char* rarity = RarityTerm(info.raritySortOrder);
-    SetText(rarityLabel, rarity ? uiflow::Localize::Translate(rarity) : "");
-    SetText(descriptionLabel, info.description);
-    SetShown(newRibbon, !info.isDuplicated);
+void HighlightedRewardDisplayer::SetState(const char* state) {
+    if (_uiStateMachine) _uiStateMachine->SetState(state, true);
 }
 
-void HighlightedRewardDisplayer::ShowContinueButton(bool shown) {
-    if (continueButton) continueButton->GetSceneObject().SetActive(shown);
+const std::string& HighlightedRewardDisplayer::CurrentState() const {
+    if (!_uiStateMachine || !_uiStateMachine->CurrentState()) return EMPTY;
+    return *_uiStateMachine->CurrentState();
 }
 
-void HighlightedRewardDisplayer::RegisterProcessor(HighlightedInfoProcessor& processor) {
-    for (const auto& kept : _processors)
-        if (kept.Get() == &processor) return;
-    _processors.emplace_back(&processor);
+void HighlightedRewardDisplayer::Display() {
+    GetSceneObject().SetActive(true);
+    SetGroup(_selfCanvasGroup, true);
+    SetShown(equippedLabel, false);
 }
 
-void HighlightedRewardDisplayer::RegisterVanityChestProcessor(VanityChestInfoProcessor& processor) {
-    _vanityChestProcessor = &processor;
+void HighlightedRewardDisplayer::Hide() {
+    HideSkin();
+    HideEmoji();
+    SetGroup(_selfCanvasGroup, false);
+}
+
+void HighlightedRewardDisplayer::SetNewThingTitle(const std::string& title) {
+    if (!_newThingTitleText) return;
+    _newThingTitleText->SetText(title);
+    // An empty title leaves no empty ribbon over the card.
+    if (engine::Transform* ribbon = _newThingTitleText->GetTransform().Parent())
+        ribbon->GetSceneObject().SetActive(!title.empty());
+}
+
+void HighlightedRewardDisplayer::SetBand(int rarityIndex) {
+    if (!_cardBackImage) return;
+    if (const auto color = ColorOfRarity(rarityIndex)) _cardBackImage->SetColor(*color);
+    if (const auto color = ColorOfRarity(rarityIndex)) SetTextColor(_rarityText, *color);
+}
+
+void HighlightedRewardDisplayer::SetupGadgetData(const Equipment& gadget) {
+    SetState(GADGET_UI_STATE_NAME);
+    SetNewThingTitle(Localize::Translate("NEW_GADGET"));
+    SetText(_rewardTitleText, gadget.LocalizedDisplayName());
+    SetText(_rarityText, gadget.LocalizedItemRarity());
+    SetTextColor(_rarityText, gadget.rarityColor());
+    if (const Rarity* link = gadget.RarityLink(); link && _gadgetDescriptionBackground)
+        _gadgetDescriptionBackground->SetColor(link->SecondaryColor());
+    // The band behind the picture takes the rarity's colour: the rarity's own card picture is a
+    // whole card face, which would not fit the band.
+    if (_cardBackImage) _cardBackImage->SetColor(gadget.rarityColor());
+    SetText(_descriptionText, gadget.LocalizedDescription());
+    if (_rewardIcon) {
+        const std::string icon = gadget.FullIcon();
+        SetSprite(_rewardIcon, icon.empty() ? RewardSpriteName(gadget.UniqueStringId()) : icon);
+        _rewardIcon->SetColor(WHITE);
+    }
+}
+
+void HighlightedRewardDisplayer::SetupSkinData(const SkinInfo& info) {
+    _currentSkinInfo = std::make_shared<SkinInfo>(info);
+    DisplaySkin(info, info.isDuplicated);
+    SetState(info.isDuplicated ? SKIN_DUPLICATED_UI_STATE_NAME : SKIN_UI_STATE_NAME);
+    SetNewThingTitle(Localize::Translate("NEW_SKIN_UNLOCKED"));
+    SetText(_rewardTitleText, info.DisplayName());
+    SetSprite(_rewardIcon, RewardSpriteName(info.SkinId()));
+    if (_rewardIcon) _rewardIcon->SetColor(WHITE);
+    SetBand(info.RaritySortOrder());
+    SetText(_rarityText, RarityText(info.RaritySortOrder()));
+}
+
+void HighlightedRewardDisplayer::DisplaySkin(const SkinInfo& info, bool isDuplicated) {
+    (void)info;
+    SendCharacterDisplay(CharacterUIDisplayEnum::DISPLAY);
+    // TODO(collection): show the equip button for a skin that is no duplicate, once SetSkin of
+    // the skin service can make it the champ's; until then the card offers no equip.
+    (void)isDuplicated;
+    SetShown(equipSkinButton, false);
+}
+
+void HighlightedRewardDisplayer::HideSkin() {
+    if (!_currentSkinInfo) return;
+    SendCharacterDisplay(CharacterUIDisplayEnum::HIDE);
+}
+
+void HighlightedRewardDisplayer::EquipSkinAction() {
+    if (!_currentSkinInfo) return;
+    // TODO(collection): SetSkin of the skin service with the card's skin.
+    SetShown(equipSkinButton, false);
+    SetShown(equippedLabel, true);
+}
+
+void HighlightedRewardDisplayer::SetupPermaBoostData(const PermaBoostInfo& info) {
+    SendCharacterDisplay(CharacterUIDisplayEnum::DISPLAY, info.PermaBoostItem());
+    const bool upgrade = info.IsUpgrade();
+    SetBand(-1);
+    SetState(upgrade ? PERMA_BOOST_UI_UPGRADE_STATE_NAME : PERMA_BOOST_UNLOCK_UI_STATE_NAME);
+    SetNewThingTitle(Localize::Translate("FRAME_COMPLETED"));
+    SetText(_rewardTitleText, Localize::Translate(upgrade ? "UPGRADE_PERMA_BOOST_LEVEL"
+                                                          : "NEW_PERMA_BOOST_UNLOCKED"));
+    ui::PermaBoostInfoUi* panel =
+        upgrade ? permaBoostInfoUiOnUpgrade.Get() : permaBoostInfoUiOnUnlock.Get();
+    if (panel && info.PermaBoostItem()) panel->SetPermaBoost(*info.PermaBoostItem());
+}
+
+void HighlightedRewardDisplayer::HidePermaBoostData(const PermaBoostInfo& info) {
+    SendCharacterDisplay(CharacterUIDisplayEnum::HIDE, info.PermaBoostItem());
+}
+
+void HighlightedRewardDisplayer::SetupPerkData(const PerkInfo& info) {
+    SetState(PERK_UI_STATE_NAME);
+    SetBand(-1);
+    SetNewThingTitle(Localize::Translate("NEW_PERK_UNLOCKED"));
+    SetText(_rewardTitleText, info.DisplayName());
+    // A perk without a picture of its own keeps the icon it had.
+    if (_perkIcon && engine::render::SpriteLibrary::Shared().Has("rewards/items/" + info.PerkId()))
+        _perkIcon->SetSprite("rewards/items/" + info.PerkId());
+    SetText(_perkInfoUi, info.Description());
+}
+
+void HighlightedRewardDisplayer::SetupEmojiData(const EmojiInfo& info) {
+    SetState(info.isDuplicated ? EMOJI_DUPLICATED_UI_STATE_NAME : EMOJI_UI_STATE_NAME);
+    SetNewThingTitle(Localize::Translate("EMOJI"));
+    SetText(_rewardTitleText, info.DisplayName());
+    SetText(_rarityText, RarityText(info.RaritySortOrder()));
+    SetBand(info.RaritySortOrder());
+    HideEmoji();
+    // Without an animated template the emoji shows as its picture.
+    SetSprite(_rewardIcon, RewardSpriteName(info.ItemId()));
+    if (_rewardIcon)
+        _rewardIcon->SetColor(info.TemplateAddress().empty() ? WHITE
+                                                             : engine::render::Color{1, 1, 1, 0});
+    if (emojiHolder && !info.TemplateAddress().empty()) InstantiateEmoji(info.TemplateAddress());
+}
+
+engine::Task<void> HighlightedRewardDisplayer::InstantiateEmoji(std::string address) {
+    const int load = ++_emojiLoad;
+    engine::Ref<engine::SceneObject> instance = co_await engine::Addressables::InstantiateAsync(
+        address, engine::Ref<engine::Transform>(&emojiHolder->GetTransform()));
+    if (!instance) co_return;
+    // A later card or a hide came first: this instance is no longer wanted.
+    if (load != _emojiLoad || !emojiHolder) {
+        engine::Addressables::ReleaseInstance(*instance);
+        co_return;
+    }
+    _emojiInstance = instance;
+    _emojiAnimator = instance->GetComponentInChildren<EmojiAnimator>();
+    if (_emojiAnimator) _emojiAnimator->Play();
+}
+
+void HighlightedRewardDisplayer::HideEmoji() {
+    ++_emojiLoad;
+    if (_emojiInstance) engine::Addressables::ReleaseInstance(*_emojiInstance);
+    _emojiInstance = nullptr;
+    _emojiAnimator = nullptr;
+}
+
+void HighlightedRewardDisplayer::SetupCoachIconData(const CoachIconInfo& info) {
+    SetState(info.isDuplicated ? COACH_ICON_DUPLICATED_UI_STATE_NAME : COACH_ICON_STATE_NAME);
+    SetBand(-1);
+    SetNewThingTitle("");
+    SetText(_rewardTitleText, Localize::Translate("NEW_COACH_ICON"));
+    SetText(_rarityText, "");
+    if (resourceDisplayer) resourceDisplayer->Set(info.ItemId(), 1);
+}
+
+void HighlightedRewardDisplayer::SetSkinInfoProcessor(SkinInfoProcessor* processor) {
+    _currentSkinInfoProcessor = processor;
+}
+void HighlightedRewardDisplayer::SetEmojiInfoProcessor(EmojiInfoProcessor* processor) {
+    _currentEmojiInfoProcessor = processor;
+}
+void HighlightedRewardDisplayer::SetCoachIconInfoProcessor(CoachIconInfoProcessor* processor) {
+    _currentCoachIconInfoProcessor = processor;
+}
+void HighlightedRewardDisplayer::SetVanityChestInfoProcessor(VanityChestInfoProcessor* processor) {
+    _vanityChestInfoProcessor = processor;
 }
 
 void HighlightedRewardDisplayer::TapToContinueAction() {
-    for (const auto& processor : _processors)
-        if (processor) processor->Next();
-    if (_vanityChestProcessor) _vanityChestProcessor->Next();
+    if (_currentSkinInfoProcessor) _currentSkinInfoProcessor->Next();
+    if (_currentEmojiInfoProcessor) _currentEmojiInfoProcessor->Next();
+    if (_currentCoachIconInfoProcessor) _currentCoachIconInfoProcessor->Next();
+    if (_vanityChestInfoProcessor) _vanityChestInfoProcessor->Next();
 }
 
-// ---- Chest ----
+// ---- Highlighted card of a choice ----
 
-void ChestRewardDisplayer::SetChest(const std::string& chestId, const std::string& name) {
-    _displayed = true;
-    SetShown(chest, true);
-    SetSprite(chestImage, ChestAssetsCenter::GetChestSpriteById(chestId));
-    SetText(chestName, name);
+void HighlightedChoosableRewardDisplayer::SetupSkinData(const SkinInfo& info) {
+    DisplaySkin(info, info.isDuplicated);
+    SetState(info.isDuplicated ? SKIN_DUPLICATED_UI_STATE_NAME : SKIN_UI_STATE_NAME);
+    SetNewThingTitle(Localize::Translate("NEW_SKIN"));
+    SetText(_rewardTitleText, info.DisplayName());
+    // The champ drawn in the raw image stands where the picture would.
+    if (_rewardIcon) _rewardIcon->SetColor({1, 1, 1, 0});
 }
 
-void ChestRewardDisplayer::SetRewardCount(int32_t count) {
-    _rewardCount = std::max(count, 0);
-    SetText(countLabel, Number(_rewardCount));
-    SetShown(countBadge, _rewardCount > 0);
+void HighlightedChoosableRewardDisplayer::DisplaySkin(const SkinInfo& info, bool isDuplicated) {
+    (void)info;
+    (void)isDuplicated;
+    HideSkin();
+    GameManager* game = GameManager::Instance();
+    auto* characters = game ? game->GetManager<DynamicCharacterManager>() : nullptr;
+    if (!characters) return;
+    try {
+        DynamicCharacterRendererParam param;
+        // TODO(collection): the card's skin record, once the skin service holds them.
+        param.width = width;
+        param.height = height;
+        param.idleType = IdleType::NONE;
+        DynamicCharacterRenderer& renderer = characters->Get(param);
+        dynamicCharacterRenderer = &renderer;
+        if (rawImage) rawImage->SetTexture(renderer.RenderTexture());
+    } catch (const std::exception& error) {
+        // The card shows without the champ.
+        engine::Log::Warning(std::string("[DisplaySkin] ") + error.what(), LOG_EMITTER);
+    }
 }
 
-void ChestRewardDisplayer::Hide() {
-    _displayed = false;
-    SetShown(chest, false);
+void HighlightedChoosableRewardDisplayer::HideSkin() {
+    DynamicCharacterRenderer* renderer = dynamicCharacterRenderer.Get();
+    dynamicCharacterRenderer = nullptr;
+    if (!renderer) return;
+    GameManager* game = GameManager::Instance();
+    if (auto* characters = game ? game->GetManager<DynamicCharacterManager>() : nullptr)
+        characters->Dispose(*renderer);
+    if (rawImage) rawImage->SetTexture(nullptr);
 }
 
-// ---- Choice ----
+// ---- One side of a choice ----
 
-void ChoosableItemDisplayer::Show(const std::string& resourceId, const std::string& name,
-                                  const std::string& quantity, int rarityIndex) {
-    SetSprite(icon, RewardSpriteName(resourceId));
-    SetBand(band, rarityIndex);
-    SetText(nameLabel, name);
-    SetText(quantityLabel, quantity);
-    SetText(counterLabel, "");
+void ChoosableItemDisplayer::Hide() {
+    if (rewardItemDisplayer) rewardItemDisplayer->Hide();
+    if (highlightedChoosableRewardDisplayer) highlightedChoosableRewardDisplayer->Hide();
 }
 
-void ChoosableItemDisplayer::SetCounter(int32_t value, int32_t max) {
-    SetText(counterLabel, max > 0 ? Number(value) + " / " + Number(max) : Number(value));
+void ChoosableItemDisplayer::Show(IDisplayableRewardInfo& info) {
+    Hide();
+    info.ShowReward(*this);
 }
 
-engine::Routine ChoosableItemDisplayer::PlayCounterFill(int32_t from, int32_t to, int32_t max,
-                                                        float duration, float delay) {
-    _fill.Stop();
-    _fill = CountLabel(this, counterLabel, {}, page, from, to, max, duration, delay);
-    return _fill;
+void ChoosableItemDisplayer::ReleaseRenderTexture() {
+    if (highlightedChoosableRewardDisplayer) highlightedChoosableRewardDisplayer->Hide();
 }
 
-void ChoosableItemDisplayer::StopCounterFill(int32_t finalValue, int32_t max) {
-    _fill.Stop();
-    SetCounter(finalValue, max);
+void ChoosableItemDisplayer::ShowGadget(const GadgetInfo& info) {
+    const Equipment* gadget = info.GetEquipment();
+    if (info.IsNew() && gadget && highlightedChoosableRewardDisplayer) {
+        highlightedChoosableRewardDisplayer->Display();
+        highlightedChoosableRewardDisplayer->SetupGadgetData(*gadget);
+        return;
+    }
+    if (!rewardItemDisplayer) return;
+    rewardItemDisplayer->ShowGadget(info);
+    rewardItemDisplayer->SetTokenCounterUi(float(info.InitialValue()), float(info.MaxToken()),
+                                           gadget && gadget->IsMaxLevel());
 }
+
+void ChoosableItemDisplayer::ShowSkin(const SkinInfo& info) {
+    if (!highlightedChoosableRewardDisplayer) return;
+    highlightedChoosableRewardDisplayer->Display();
+    highlightedChoosableRewardDisplayer->SetupSkinData(info);
+}
+
+void ChoosableItemDisplayer::ShowEmoji(const EmojiInfo& info) {
+    if (!highlightedChoosableRewardDisplayer) return;
+    highlightedChoosableRewardDisplayer->Display();
+    highlightedChoosableRewardDisplayer->SetupEmojiData(info);
+}
+
+void ChoosableItemDisplayer::ShowCoachIcon(const CoachIconInfo& info) {
+    if (!highlightedChoosableRewardDisplayer) return;
+    highlightedChoosableRewardDisplayer->Display();
+    highlightedChoosableRewardDisplayer->SetupCoachIconData(info);
+}
+
+void ChoosableItemDisplayer::ShowPermaBoost(const PermaBoostInfo& info) {
+    if (!highlightedChoosableRewardDisplayer) return;
+    highlightedChoosableRewardDisplayer->Display();
+    highlightedChoosableRewardDisplayer->SetupPermaBoostData(info);
+}
+
+void ChoosableItemDisplayer::ShowCurrency(const CurrencyInfo& info) {
+    if (!rewardItemDisplayer) return;
+    rewardItemDisplayer->ShowCurrency(info);
+    rewardItemDisplayer->SetCurrencyCounterUi(info.InitialValue());
+}
+
+void ChoosableItemDisplayer::ShowEventPower(const EventPowerInfo& info) {
+    if (rewardItemDisplayer) rewardItemDisplayer->ShowEventPower(info);
+}
+
+void ChoosableItemDisplayer::ShowInstantTraining(const TrainingCardInfo& info) {
+    if (rewardItemDisplayer) rewardItemDisplayer->ShowInstantTraining(info);
+    if (onTrainingDisplay) onTrainingDisplay();
+}
+
+engine::Routine ChoosableItemDisplayer::PlayCurrencyCounterFill(const CurrencyInfo& info,
+                                                                float duration, float delay,
+                                                                std::function<void()> onComplete) {
+    if (!rewardItemDisplayer) return {};
+    rewardItemDisplayer->SetCurrencyCounterUi(info.InitialValue());
+    rewardItemDisplayer->GrowUpCounter();
+    return rewardItemDisplayer->PlayCurrencyCounterFill(info, duration, delay,
+                                                        std::move(onComplete));
+}
+
+void ChoosableItemDisplayer::StopCurrencyCounterFill(const CurrencyInfo& info, engine::Routine fill,
+                                                     RewardPageSound* sound,
+                                                     DozevoraRazidController* flying) {
+    fill.Stop();
+    if (flying) flying->InstantCompleteMovingItems();
+    if (rewardItemDisplayer) {
+        rewardItemDisplayer->SetCurrencyCounterUi(info.FinalValue());
+        rewardItemDisplayer->GrowDownCounter();
+    }
+    if (sound) sound->StopContinueGaugeFill();
+}
+
+engine::Routine ChoosableItemDisplayer::PlayGadgetCounterFill(const GadgetInfo& info,
+                                                              float duration, float delay,
+                                                              std::function<void()> onComplete) {
+    if (!rewardItemDisplayer) return {};
+    rewardItemDisplayer->GrowUpCounter();
+    return rewardItemDisplayer->PlayEquipmentFill(info, duration, delay, std::move(onComplete));
+}
+
+void ChoosableItemDisplayer::StopGadgetCounterFill(const GadgetInfo& info, engine::Routine fill,
+                                                   RewardPageSound* sound,
+                                                   DozevoraRazidController* flying) {
+    fill.Stop();
+    if (flying) flying->InstantCompleteMovingItems();
+    if (rewardItemDisplayer) {
+        const Equipment* gadget = info.GetEquipment();
+        rewardItemDisplayer->SetTokenCounterUi(float(info.FinalValue()), float(info.MaxToken()),
+                                               gadget && gadget->IsMaxLevel());
+        rewardItemDisplayer->GrowDownCounter();
+    }
+    if (sound) sound->StopContinueGaugeFill();
+}
+
+EmojiAnimator* ChoosableItemDisplayer::GetEmojiAnimator() const {
+    return highlightedChoosableRewardDisplayer
+               ? highlightedChoosableRewardDisplayer->CurrentEmojiAnimator()
+               : nullptr;
+}
+
+// ---- The two sides of a choice ----
 
 void ChoosableRewardDisplayer::Awake() {
     engine::Behaviour::Awake();
@@ -303,6 +742,8 @@ void ChoosableRewardDisplayer::Display() { SetShown(panel, true); }
 
 void ChoosableRewardDisplayer::Hide() {
     _processor = nullptr;
+    for (ChoosableItemDisplayer* side : {left.Get(), right.Get()})
+        if (side) side->ReleaseRenderTexture();
     SetShown(panel, false);
 }
 
@@ -313,7 +754,7 @@ void ChoosableRewardDisplayer::SetChoosableRewards(ChoosableInfo& info,
     for (size_t i = 0; i < 2; ++i) {
         IDisplayableRewardInfo* shown =
             info.choice[i].info ? info.choice[i].info->GetDisplayableRewardInfo() : nullptr;
-        if (sides[i] && shown) shown->ShowReward(*sides[i]);
+        if (sides[i] && shown) sides[i]->Show(*shown);
     }
 }
 
@@ -327,51 +768,185 @@ ChoosableItemDisplayer* ChoosableRewardDisplayer::GetSelectedItemDisplayer(int i
     return index == 0 ? left.Get() : (index == 1 ? right.Get() : nullptr);
 }
 
+// ---- Chest ----
+
+void ChestRewardDisplayer::Awake() {
+    engine::Behaviour::Awake();
+    _currentChestTemplate = _templateToReplace;
+    if (!_templateToReplace) return;
+    // The chest clips address the chest by the first one's name.
+    const std::string name = _templateToReplace->Name();
+    for (const auto& chest : _chestObjects)
+        if (chest) chest->SetName(name);
+}
+
+void ChestRewardDisplayer::SetChest(const std::string& chestId, const std::string& theme) {
+    ChestAsset* asset =
+        _chestAssetsCenter ? _chestAssetsCenter->GetChestAssetByThemeName(theme) : nullptr;
+    _currentChestAsset = asset;
+    _currentAnimatorControllerForReward = asset ? asset->theme : std::string{};
+    _chestDisplayed = true;
+    SetText(_chestName, ChestAssetsCenter::GetChestNameById(chestId));
+    if (_chestName) _chestName->GetSceneObject().SetActive(true);
+    if (asset && asset->theme.find("training_pack") != std::string::npos) {
+        SetSprite(_bagImage, RewardSpriteName(chestId));
+        SetShown(_trainingBagHolder, true);
+        SetShown(_chestHolder, false);
+        return;
+    }
+    const int32_t index = asset ? asset->spriteIndex : 0;
+    if (index >= 0 && size_t(index) < _chestObjects.size() && _chestObjects[size_t(index)]) {
+        SetShown(_currentChestTemplate, false);
+        _currentChestTemplate = _chestObjects[size_t(index)];
+        SetShown(_currentChestTemplate, true);
+        _currentChestTemplate->GetTransform().SetAsFirstSibling();
+    } else {
+        engine::Log::Warning("[SetChest] The chest theme \"" + theme + "\" has no chest object",
+                             LOG_EMITTER);
+    }
+    SetShown(_trainingBagHolder, false);
+    SetShown(_chestHolder, true);
+}
+
+void ChestRewardDisplayer::SetRewardCount(int32_t count) {
+    _rewardCount = std::max(count, 0);
+    SetText(_cardCountLeftText, fmt::format("{0}", _rewardCount));
+    SetShown(_cardCountLeftBadge, _chestDisplayed && _rewardCount > 0);
+}
+
+void ChestRewardDisplayer::Hide() {
+    _chestDisplayed = false;
+    SetShown(_cardCountLeftBadge, false);
+    if (_chestName) _chestName->GetSceneObject().SetActive(false);
+    SetShown(_trainingBagHolder, false);
+    SetShown(_chestHolder, false);
+}
+
+// ---- Vanity chest ----
+
+void VanityChestRewardDisplayer::Display(const VanityChestInfo& info) {
+    if (canvasGroup) canvasGroup->SetAlpha(1);
+    _chestId = info.chest.chestResult.chestId;
+    SetSprite(chestImage, RewardSpriteName(_chestId));
+    SetShown(_defaultBackground, false);
+    for (const VanityContent& content : vanityContentPerId) {
+        SetShown(content.background, false);
+        SetShown(content.fx, false);
+    }
+    const VanityContent* found = Find(_chestId);
+    if (found && found->background)
+        SetShown(found->background, true);
+    else
+        SetShown(_defaultBackground, true);
+}
+
+const VanityChestRewardDisplayer::VanityContent* VanityChestRewardDisplayer::Find(
+    const std::string& chestId) const {
+    for (const VanityContent& content : vanityContentPerId)
+        if (content.chestId == chestId) return &content;
+    return nullptr;
+}
+
+void VanityChestRewardDisplayer::Hide() {
+    if (canvasGroup) canvasGroup->SetAlpha(0);
+}
+
+void VanityChestRewardDisplayer::SetBackgroundPerRarity(int rarityIndex) {
+    for (size_t i = 0; i < _backgroundPerRarity.size(); ++i)
+        SetShown(_backgroundPerRarity[i], int(i) == rarityIndex);
+}
+
+void VanityChestRewardDisplayer::ShowVanityChestFX() {
+    if (const VanityContent* found = Find(_chestId)) SetShown(found->fx, true);
+}
+
+// ---- Card effects ----
+
+void CardParticleController::SetRewardFXPerRarity(int rarityIndex) {
+    for (size_t i = 0; i < _rewardFxPerRarities.size(); ++i)
+        SetShown(_rewardFxPerRarities[i], int(i) == rarityIndex);
+}
+
+void CardParticleController::ClearRewardFXPerRarity() {
+    for (const auto& fx : _rewardFxPerRarities) SetShown(fx, false);
+}
+
+// ---- Instant training card ----
+
+void InstantTrainingCardUi::InitializeTrainingCard(const std::string& sprite,
+                                                   const std::string& terrainId, int32_t quantity) {
+    SetSprite(trainingImage, sprite);
+    if (trainingText)
+        trainingText->SetText(terrainId.empty() ? std::string{}
+                                                : Localize::Translate(terrainId + "_instant"));
+    SetText(trainingValue, fmt::format("{0}{1}", "+", quantity));
+}
+
 REGISTER_TYPE(RewardItemDisplayer, engine::Behaviour) {
     type.FullName("Game.Rewards.RewardItemDisplayer");
-    type.Field("card", &RewardItemDisplayer::card);
-    type.Field("icon", &RewardItemDisplayer::icon);
-    type.Field("band", &RewardItemDisplayer::band, engine::Optional);
-    type.Field("nameLabel", &RewardItemDisplayer::nameLabel);
-    type.Field("quantityLabel", &RewardItemDisplayer::quantityLabel);
-    type.Field("counter", &RewardItemDisplayer::counter);
-    type.Field("counterIcon", &RewardItemDisplayer::counterIcon, engine::Optional);
-    type.Field("counterLabel", &RewardItemDisplayer::counterLabel);
-    type.Field("counterFill", &RewardItemDisplayer::counterFill, engine::Optional);
-    type.Field("page", &RewardItemDisplayer::page);
+    type.Field("_levelUpReadySprite", &RewardItemDisplayer::_levelUpReadySprite, engine::Optional);
+    type.Field("_levelUpNotReadySprite", &RewardItemDisplayer::_levelUpNotReadySprite,
+               engine::Optional);
+    type.Field("_rewardPageSound", &RewardItemDisplayer::_rewardPageSound, engine::Optional);
+    type.Field("_fillAnimationCurve", &RewardItemDisplayer::_fillAnimationCurve, engine::Optional);
+    type.Field("resourceDisplayer", &RewardItemDisplayer::resourceDisplayer);
+    type.Field("_title", &RewardItemDisplayer::_title);
+    type.Field("_subtitle", &RewardItemDisplayer::_subtitle);
+    type.Field("_dynamicInfoTitle", &RewardItemDisplayer::_dynamicInfoTitle);
+    type.Field("_dynamicInfoBackground", &RewardItemDisplayer::_dynamicInfoBackground,
+               engine::Optional);
+    type.Field("_conversionBonus", &RewardItemDisplayer::_conversionBonus);
+    type.Field("_tokenCounterUi", &RewardItemDisplayer::_tokenCounterUi);
+    type.Field("_tokenCounterIconUpgradable", &RewardItemDisplayer::_tokenCounterIconUpgradable);
+    type.Field("_tokenCounterIconNotUpgradable",
+               &RewardItemDisplayer::_tokenCounterIconNotUpgradable);
+    type.Field("_tokenCounterHolder", &RewardItemDisplayer::_tokenCounterHolder);
+    type.Field("_currencyCounterIcon", &RewardItemDisplayer::_currencyCounterIcon);
+    type.Field("_currencyCounterText", &RewardItemDisplayer::_currencyCounterText);
+    type.Field("_currencyCounterHolder", &RewardItemDisplayer::_currencyCounterHolder);
+    type.Field("_selfCanvasGroup", &RewardItemDisplayer::_selfCanvasGroup);
+    type.Field("_uiStateMachine", &RewardItemDisplayer::_uiStateMachine);
 }
 
 REGISTER_TYPE(HighlightedRewardDisplayer, engine::Behaviour) {
     type.FullName("Game.Rewards.HighlightedRewardDisplayer");
-    type.Field("card", &HighlightedRewardDisplayer::card);
-    type.Field("icon", &HighlightedRewardDisplayer::icon);
-    type.Field("band", &HighlightedRewardDisplayer::band, engine::Optional);
-    type.Field("nameLabel", &HighlightedRewardDisplayer::nameLabel);
-    type.Field("rarityLabel", &HighlightedRewardDisplayer::rarityLabel, engine::Optional);
-    type.Field("descriptionLabel", &HighlightedRewardDisplayer::descriptionLabel, engine::Optional);
-    type.Field("newRibbon", &HighlightedRewardDisplayer::newRibbon, engine::Optional);
-    type.Field("continueButton", &HighlightedRewardDisplayer::continueButton);
+    type.Field("_cardBackImage", &HighlightedRewardDisplayer::_cardBackImage, engine::Optional);
+    type.Field("_rewardIcon", &HighlightedRewardDisplayer::_rewardIcon);
+    type.Field("_perkIcon", &HighlightedRewardDisplayer::_perkIcon);
+    type.Field("permaBoostInfoUiOnUnlock", &HighlightedRewardDisplayer::permaBoostInfoUiOnUnlock);
+    type.Field("permaBoostInfoUiOnUpgrade", &HighlightedRewardDisplayer::permaBoostInfoUiOnUpgrade);
+    type.Field("_perkInfoUi", &HighlightedRewardDisplayer::_perkInfoUi);
+    type.Field("resourceDisplayer", &HighlightedRewardDisplayer::resourceDisplayer);
+    type.Field("_gadgetDescriptionBackground",
+               &HighlightedRewardDisplayer::_gadgetDescriptionBackground, engine::Optional);
+    type.Field("_newThingTitleText", &HighlightedRewardDisplayer::_newThingTitleText);
+    type.Field("_rewardTitleText", &HighlightedRewardDisplayer::_rewardTitleText);
+    type.Field("_rarityText", &HighlightedRewardDisplayer::_rarityText);
+    type.Field("_descriptionText", &HighlightedRewardDisplayer::_descriptionText);
+    type.Field("equipSkinButton", &HighlightedRewardDisplayer::equipSkinButton);
+    type.Field("convertSkinButton", &HighlightedRewardDisplayer::convertSkinButton);
+    type.Field("equippedLabel", &HighlightedRewardDisplayer::equippedLabel);
+    type.Field("tapToContinueButton", &HighlightedRewardDisplayer::tapToContinueButton);
+    type.Field("emojiHolder", &HighlightedRewardDisplayer::emojiHolder);
+    type.Field("_selfCanvasGroup", &HighlightedRewardDisplayer::_selfCanvasGroup);
+    type.Field("_uiStateMachine", &HighlightedRewardDisplayer::_uiStateMachine);
     type.Method("TapToContinueAction", &HighlightedRewardDisplayer::TapToContinueAction);
+    type.Method("EquipSkinAction", &HighlightedRewardDisplayer::EquipSkinAction);
 }
 
-REGISTER_TYPE(ChestRewardDisplayer, engine::Behaviour) {
-    type.FullName("Game.Rewards.ChestRewardDisplayer");
-    type.Field("chest", &ChestRewardDisplayer::chest);
-    type.Field("chestImage", &ChestRewardDisplayer::chestImage);
-    type.Field("chestName", &ChestRewardDisplayer::chestName, engine::Optional);
-    type.Field("countLabel", &ChestRewardDisplayer::countLabel, engine::Optional);
-    type.Field("countBadge", &ChestRewardDisplayer::countBadge, engine::Optional);
+REGISTER_TYPE(HighlightedChoosableRewardDisplayer, HighlightedRewardDisplayer) {
+    type.FullName("Game.Rewards.HighlightedChoosableRewardDisplayer");
+    type.Field("width", &HighlightedChoosableRewardDisplayer::width, engine::Optional);
+    type.Field("height", &HighlightedChoosableRewardDisplayer::height, engine::Optional);
+    type.Field("rawImage", &HighlightedChoosableRewardDisplayer::rawImage);
 }
 
 REGISTER_TYPE(ChoosableItemDisplayer, engine::Behaviour) {
     type.FullName("Game.Rewards.ChoosableItemDisplayer");
-    type.Field("icon", &ChoosableItemDisplayer::icon);
-    type.Field("band", &ChoosableItemDisplayer::band, engine::Optional);
-    type.Field("nameLabel", &ChoosableItemDisplayer::nameLabel);
-    type.Field("quantityLabel", &ChoosableItemDisplayer::quantityLabel);
-    type.Field("counterLabel", &ChoosableItemDisplayer::counterLabel, engine::Optional);
+    type.Field("rewardItemDisplayer", &ChoosableItemDisplayer::rewardItemDisplayer);
+    type.Field("highlightedChoosableRewardDisplayer",
+               &ChoosableItemDisplayer::highlightedChoosableRewardDisplayer);
     type.Field("button", &ChoosableItemDisplayer::button);
-    type.Field("page", &ChoosableItemDisplayer::page, engine::Optional);
 }
 
 REGISTER_TYPE(ChoosableRewardDisplayer, engine::Behaviour) {
@@ -379,6 +954,51 @@ REGISTER_TYPE(ChoosableRewardDisplayer, engine::Behaviour) {
     type.Field("panel", &ChoosableRewardDisplayer::panel);
     type.Field("left", &ChoosableRewardDisplayer::left);
     type.Field("right", &ChoosableRewardDisplayer::right);
+}
+
+REGISTER_TYPE(ChestRewardDisplayer, engine::Behaviour) {
+    type.FullName("Game.Rewards.ChestRewardDisplayer");
+    type.Field("_chestAssetsCenter", &ChestRewardDisplayer::_chestAssetsCenter);
+    type.Field("_cardCountLeftText", &ChestRewardDisplayer::_cardCountLeftText);
+    type.Field("_cardCountLeftBadge", &ChestRewardDisplayer::_cardCountLeftBadge, engine::Optional);
+    type.Field("_chestName", &ChestRewardDisplayer::_chestName, engine::Optional);
+    type.Field("_trainingBagHolder", &ChestRewardDisplayer::_trainingBagHolder);
+    type.Field("_bagImage", &ChestRewardDisplayer::_bagImage);
+    type.Field("_chestHolder", &ChestRewardDisplayer::_chestHolder);
+    type.Field("_templateToReplace", &ChestRewardDisplayer::_templateToReplace);
+    type.Field("_chestObjects", &ChestRewardDisplayer::_chestObjects);
+}
+
+REGISTER_TYPE(VanityChestRewardDisplayer::VanityContent) {
+    type.Field("chestId", &VanityChestRewardDisplayer::VanityContent::chestId);
+    type.Field("background", &VanityChestRewardDisplayer::VanityContent::background,
+               engine::Optional);
+    type.Field("fx", &VanityChestRewardDisplayer::VanityContent::fx, engine::Optional);
+}
+
+REGISTER_TYPE(VanityChestRewardDisplayer, engine::Behaviour) {
+    type.FullName("Game.Rewards.VanityChestRewardDisplayer");
+    type.Field("canvasGroup", &VanityChestRewardDisplayer::canvasGroup);
+    type.Field("vanityContentPerId", &VanityChestRewardDisplayer::vanityContentPerId,
+               engine::Optional);
+    type.Field("_defaultBackground", &VanityChestRewardDisplayer::_defaultBackground);
+    type.Field("_backgroundPerRarity", &VanityChestRewardDisplayer::_backgroundPerRarity,
+               engine::Optional);
+    type.Field("chestImage", &VanityChestRewardDisplayer::chestImage);
+    type.Method("ShowVanityChestFX", &VanityChestRewardDisplayer::ShowVanityChestFX);
+}
+
+REGISTER_TYPE(CardParticleController, engine::Behaviour) {
+    type.FullName("Game.Rewards.CardParticleController");
+    type.Field("_rewardFxPerRarities", &CardParticleController::_rewardFxPerRarities,
+               engine::Optional);
+}
+
+REGISTER_TYPE(InstantTrainingCardUi, engine::Behaviour) {
+    type.FullName("Game.Rewards.InstantTrainingCardUi");
+    type.Field("trainingImage", &InstantTrainingCardUi::trainingImage);
+    type.Field("trainingText", &InstantTrainingCardUi::trainingText, engine::Optional);
+    type.Field("trainingValue", &InstantTrainingCardUi::trainingValue);
 }
 
 }  // namespace game::rewards

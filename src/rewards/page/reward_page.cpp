@@ -115,9 +115,16 @@ void RewardPage::Awake() {
         std::make_unique<TapToLabelAnimator>(_animator.Get(), TAP_TO_LAYER, _tapToLabel.Get());
     _tapToLabelAnimator->Hide();
     if (_closeButton) _closeButton->onClick.Add(this, &RewardPage::OnCloseClicked);
+    // The cards count with the page's sounds.
+    if (_rewardItemDisplayer && !_rewardItemDisplayer->_rewardPageSound)
+        _rewardItemDisplayer->_rewardPageSound = _rewardPageSound;
     if (ChoosableRewardDisplayer* choice = _choosableRewardDisplayer.Get()) {
-        for (ChoosableItemDisplayer* side : {choice->left.Get(), choice->right.Get()})
-            if (side) side->page = this;
+        for (ChoosableItemDisplayer* side : {choice->left.Get(), choice->right.Get()}) {
+            if (!side) continue;
+            side->page = this;
+            if (RewardItemDisplayer* counted = side->rewardItemDisplayer.Get())
+                if (!counted->_rewardPageSound) counted->_rewardPageSound = _rewardPageSound;
+        }
     }
     if (UIFlowManager::ConfigsSet())
         UIFlowManager::AddListener(UIFlowManager::State::Close, UIIds::RecapPopup,
@@ -145,11 +152,11 @@ void RewardPage::CreateProcessors() {
     make(_gadgetInfoProcessor);
     make(_trainingInfoProcessor);
     make(_eventPowerInfoProcessor);
-    make(_skinInfoProcessor, Gain::SKIN);
-    make(_emojiInfoProcessor, Gain::EMOJI);
-    make(_coachIconInfoProcessor, Gain::COACH_ICON);
-    make(_perkInfoProcessor, Gain::PERK);
-    make(_permaBoostInfoProcessor, Gain::PERMA_BOOST);
+    make(_skinInfoProcessor);
+    make(_emojiInfoProcessor);
+    make(_coachIconInfoProcessor);
+    make(_perkInfoProcessor);
+    make(_permaBoostInfoProcessor);
     make(_chestInfoProcessor);
     make(_vanityChestInfoProcessor, *_skinInfoProcessor);
     make(_choosableInfoProcessor);
@@ -205,7 +212,8 @@ engine::Routine RewardPage::OpenAllRoutine() {
     TakeAccountLossOnSnapshot();
     GetRewardInfo(infos);
     GetChestInfo(infos);
-    if (auto* trainings = training::TrainingManager::Instance()) trainings->UpdateTrainingsFromInventory();
+    if (auto* trainings = training::TrainingManager::Instance())
+        trainings->UpdateTrainingsFromInventory();
     co_await ShowInfo(std::move(infos));
     if (_closeButton) _closeButton->GetSceneObject().SetActive(true);
 }
@@ -280,10 +288,10 @@ void RewardPage::FillInfos(std::vector<std::shared_ptr<Info>>& target,
         for (const auto& info : kind) {
             target.push_back(info);
             std::shared_ptr<Info> gems;
-            if (info->highlightedInfo->isDuplicated)
-                gems = TakeConversion(conversions, info->highlightedInfo->itemId);
+            if (info->IsDuplicatedCollectible())
+                gems = TakeConversion(conversions, info->ResourceId());
             if (gems) target.push_back(gems);
-            recapList.push_back(info->highlightedInfo->isDuplicated && gems ? gems : info);
+            recapList.push_back(info->IsDuplicatedCollectible() && gems ? gems : info);
         }
     };
     append(perks);
@@ -339,7 +347,8 @@ void RewardPage::OnCloseClicked() {
         const bool hadLast =
             UIFlowManager::TryGetLastClosedConfig(UILayerIds::PageLayer, lastClosed);
         UIFlowManager::OpenElement(UIIds::LevelUpPopup);
-        if (UIFlowManager::IsOpened(UIIds::EndGameView)) UIFlowManager::CloseElement(UIIds::EndGameView);
+        if (UIFlowManager::IsOpened(UIIds::EndGameView))
+            UIFlowManager::CloseElement(UIIds::EndGameView);
         if (hadLast && lastClosed.config)
             UIFlowManager::SetLastClosedConfig(UILayerIds::PageLayer, *lastClosed.config,
                                                lastClosed.payload);
@@ -381,6 +390,10 @@ engine::Routine RewardPage::WaitForClick() {
 
 float RewardPage::GetFillAnimDuration(float value) const {
     return std::min(0.2f * value, _fillAnimDuration);
+}
+
+void RewardPage::ShowVanityChestFX() {
+    if (_vanityChestRewardDisplayer) _vanityChestRewardDisplayer->ShowVanityChestFX();
 }
 
 void RewardPage::ShowLegendaryConfettis() {
@@ -506,6 +519,8 @@ REGISTER_TYPE(RewardPage, uiflow::AUIFlowBehaviour) {
     type.Field("_rewardItemDisplayer", &RewardPage::_rewardItemDisplayer);
     type.Field("_highlightedRewardDisplayer", &RewardPage::_highlightedRewardDisplayer);
     type.Field("_chestRewardDisplayer", &RewardPage::_chestRewardDisplayer);
+    type.Field("_vanityChestRewardDisplayer", &RewardPage::_vanityChestRewardDisplayer);
+    type.Field("_cardParticleController", &RewardPage::_cardParticleController, engine::Optional);
     type.Field("_choosableRewardDisplayer", &RewardPage::_choosableRewardDisplayer);
     type.Field("_rewardBackgroundController", &RewardPage::_rewardBackgroundController);
     type.Field("_recapManager", &RewardPage::_recapManager);

@@ -44,7 +44,13 @@ class CurrencyInfoProcessor;
 class GadgetInfoProcessor;
 class TrainingInfoProcessor;
 class EventPowerInfoProcessor;
-class HighlightedInfoProcessor;
+class SkinInfoProcessor;
+class EmojiInfoProcessor;
+class CoachIconInfoProcessor;
+class PerkInfoProcessor;
+class PermaBoostInfoProcessor;
+class VanityChestRewardDisplayer;
+class CardParticleController;
 class ChestInfoProcessor;
 class VanityChestInfoProcessor;
 class ChoosableInfoProcessor;
@@ -120,7 +126,7 @@ public:
     void LevelUpShown() { _hadLevelUp = true; }
     bool HadLevelUp() const { return _hadLevelUp; }
     void ShowLegendaryConfettis();
-    void ShowVanityChestFX() {}
+    void ShowVanityChestFX();
     /// Plays a card state by name on a layer; a state the controller lacks is skipped.
     void Play(const char* state, int layer = REWARD_LAYER);
     void PlaySound(RewardPageSoundCue cue);
@@ -160,7 +166,7 @@ public:
     int CurrentRewardIndex() const { return _currentRewardIndex; }
     bool IsShowing() const { return _openingRoutine.IsRunning(); }
     TapToLabelAnimator& TapToLabel() { return *_tapToLabelAnimator; }
-    HighlightedInfoProcessor& SkinProcessor() const { return *_skinInfoProcessor; }
+    SkinInfoProcessor& SkinProcessor() const { return *_skinInfoProcessor; }
 
     void OnCloseClicked();
 
@@ -171,6 +177,8 @@ public:
     engine::Ref<RewardItemDisplayer> _rewardItemDisplayer;
     engine::Ref<HighlightedRewardDisplayer> _highlightedRewardDisplayer;
     engine::Ref<ChestRewardDisplayer> _chestRewardDisplayer;
+    engine::Ref<VanityChestRewardDisplayer> _vanityChestRewardDisplayer;
+    engine::Ref<CardParticleController> _cardParticleController;
     engine::Ref<ChoosableRewardDisplayer> _choosableRewardDisplayer;
     engine::Ref<RewardBackgroundController> _rewardBackgroundController;
     engine::Ref<RecapManager> _recapManager;
@@ -221,11 +229,11 @@ private:
     engine::Ref<GadgetInfoProcessor> _gadgetInfoProcessor;
     engine::Ref<TrainingInfoProcessor> _trainingInfoProcessor;
     engine::Ref<EventPowerInfoProcessor> _eventPowerInfoProcessor;
-    engine::Ref<HighlightedInfoProcessor> _skinInfoProcessor;
-    engine::Ref<HighlightedInfoProcessor> _emojiInfoProcessor;
-    engine::Ref<HighlightedInfoProcessor> _coachIconInfoProcessor;
-    engine::Ref<HighlightedInfoProcessor> _perkInfoProcessor;
-    engine::Ref<HighlightedInfoProcessor> _permaBoostInfoProcessor;
+    engine::Ref<SkinInfoProcessor> _skinInfoProcessor;
+    engine::Ref<EmojiInfoProcessor> _emojiInfoProcessor;
+    engine::Ref<CoachIconInfoProcessor> _coachIconInfoProcessor;
+    engine::Ref<PerkInfoProcessor> _perkInfoProcessor;
+    engine::Ref<PermaBoostInfoProcessor> _permaBoostInfoProcessor;
     engine::Ref<ChestInfoProcessor> _chestInfoProcessor;
     engine::Ref<VanityChestInfoProcessor> _vanityChestInfoProcessor;
     engine::Ref<ChoosableInfoProcessor> _choosableInfoProcessor;
