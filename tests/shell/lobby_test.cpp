@@ -3,11 +3,13 @@
 // list groups the player's gadgets.
 #include <gtest/gtest.h>
 
+#include "collection/screens/selected_item_ui.h"
 #include "data/cloud/data_cache.h"
 #include "engine/assets/asset_database.h"
 #include "engine/ui/text.h"
 #include "gadgets/equipment.h"
 #include "gadgets/gadgets_fixture.h"
+#include "gadgets/screens/equipment_collection_lobby_menu.h"
 #include "gadgets/screens/equipment_slot_ui.h"
 #include "shell/home/flying_text.h"
 #include "shell/lobby/lobby_equipment_handler.h"
@@ -151,6 +153,35 @@ TEST_F(LobbyTest, ATerrainFilterNarrowsTheListAndAFilterWithoutGadgetsSaysSo) {
     FilterOf(lobby, LobbyFilterType::All).OnClick();
     EXPECT_EQ(Cards(lobby).size(), 2u);
     EXPECT_FALSE(lobby._noGadgetTerrainFilterSceneObject->ActiveSelf());
+}
+
+TEST_F(LobbyTest, TheGadgetPageListsOwnedGadgetsFirstCyclesItsFourOrdersAndLeadsBack) {
+    Grant({{"gadget_shoes", 1}, {"gadget_wings", 1}});
+    LobbyMenu& lobby = OpenLobby();
+    lobby.OnGadgetButtonClick();
+    RunFrames(2);
+    auto* page = ScreenComponent<EquipmentCollectionLobbyMenu>(UIIds::LobbyEquipmentPage);
+    ASSERT_TRUE(page);
+    std::vector<std::string> owned;
+    for (const auto& gadget : page->UpgradableEquipments())
+        owned.push_back(gadget->UniqueStringId());
+    // By rarity: the common shoes before the rare wings.
+    EXPECT_EQ(owned, (std::vector<std::string>{"gadget_shoes", "gadget_wings"}));
+    EXPECT_EQ(page->LockedEquipments().size(), gadgets->GetAll().size() - 2);
+    EXPECT_TRUE(page->lockedTitle->GetSceneObject().ActiveSelf());
+
+    std::vector<std::string> names;
+    for (int i = 0; i < 4; ++i) {
+        names.push_back(page->OnSortClick());
+        RunFrames(60);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Rarest first", "Low level first",
+                                               "High level first", "Common first"}));
+    EXPECT_EQ(dataCache->GetInt(EquipmentCollectionLobbyMenu::SORTING_INDEX_KEY, -1), 0);
+
+    page->OpenTargetUIId();
+    RunFrames(2);
+    EXPECT_TRUE(IsOpen(UIIds::LobbyPage));
 }
 
 TEST_F(LobbyTest, LeavingTheLobbyReturnsToTheHomePage) {

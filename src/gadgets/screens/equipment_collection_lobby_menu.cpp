@@ -11,16 +11,6 @@
 #include "ui/widgets/item_sorters.h"
 
 namespace game {
-namespace {
-
-using Item = std::shared_ptr<Equipment>;
-
-bool SplitByAvailabilityStatus(const Item& gadget) {
-    return !gadget->IsUnlockedInTrophyRoad() || gadget->IsAvailable();
-}
-
-}  // namespace
-
 void EquipmentCollectionLobbyMenu::CreateAllSlots() {
     engine::SceneObject* slotTemplate = _equipmentSlotUITemplate.Get();
     engine::SceneObject* holder = unlockedCollectionHolder.Get();

@@ -291,11 +291,19 @@ int EquipmentCollectionMenu::SortLockedEquipments(const Item& a, const Item& b) 
     return (levelA > levelB) - (levelA < levelB);
 }
 
+bool EquipmentCollectionMenu::SplitUnlockedItems(const Item& gadget) { return !gadget->IsLocked(); }
+
+bool EquipmentCollectionMenu::SplitByAvailabilityStatus(const Item& gadget) {
+    return !gadget->IsUnlockedInTrophyRoad() || gadget->IsAvailable();
+}
+
+bool EquipmentCollectionMenu::FilterNotOwnedOut(const Item& gadget) { return !Owned(*gadget); }
+
+bool EquipmentCollectionMenu::FilterOwnedOut(const Item& gadget) { return Owned(*gadget); }
+
 void EquipmentCollectionMenu::InitSorters() {
     using Sorter = ui::GadgetCollectionCategoryUISorter;
-    const std::vector<Sorter::Predicate> split = {
-        [](const Item& g) { return !g->IsLocked(); },
-        [](const Item& g) { return !g->IsUnlockedInTrophyRoad() || g->IsAvailable(); }};
+    const std::vector<Sorter::Predicate> split = {&SplitUnlockedItems, &SplitByAvailabilityStatus};
     const std::vector<Sorter::Comparison> subSorting = {
         &EquipmentCollectionMenu::SortLockedEquipments};
     const struct {
@@ -304,10 +312,8 @@ void EquipmentCollectionMenu::InitSorters() {
         std::optional<std::vector<Sorter::Predicate>> filter;
     } modes[] = {
         {"COLLECTION_ALL", true, std::nullopt},
-        {"COLLECTION_OWNED", true,
-         std::vector<Sorter::Predicate>{[](const Item& g) { return !Owned(*g); }}},
-        {"COLLECTION_NOT_OWNED", false,
-         std::vector<Sorter::Predicate>{[](const Item& g) { return Owned(*g); }}},
+        {"COLLECTION_OWNED", true, std::vector<Sorter::Predicate>{&FilterNotOwnedOut}},
+        {"COLLECTION_NOT_OWNED", false, std::vector<Sorter::Predicate>{&FilterOwnedOut}},
     };
     gadgetSorter.clear();
     for (const auto& mode : modes) {

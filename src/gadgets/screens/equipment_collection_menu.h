@@ -67,6 +67,13 @@ public:
     void SetTargetClose(uiflow::UIIds id) { _targetUIId = id; }
     void OpenTargetUIId();
 
+    // The rules of the sorters: a split rule groups the gadgets it holds for, a filter rule
+    // leaves them out.
+    static bool SplitUnlockedItems(const std::shared_ptr<Equipment>& gadget);
+    static bool SplitByAvailabilityStatus(const std::shared_ptr<Equipment>& gadget);
+    static bool FilterNotOwnedOut(const std::shared_ptr<Equipment>& gadget);
+    static bool FilterOwnedOut(const std::shared_ptr<Equipment>& gadget);
+
     /// The comparison of the gadgets not owned: league, then rarity, then level.
     static int SortLockedEquipments(const std::shared_ptr<Equipment>& a,
                                     const std::shared_ptr<Equipment>& b);

@@ -337,10 +337,12 @@ void RacePreviewManager::RefreshPreviewsOnTrophyRoadOpen(const uiflow::Payload& 
     if (!open || !road) return;
     const auto level = open->trophiesToAdd > 0 ? road->GetNextTrophyRoadLevel(false)
                                                : road->GetPreviousTrophyRoadLevel(false);
-    const bool held =
-        std::any_of(_renderPreviews.begin(), _renderPreviews.end(),
-                    [&](const RenderPreview& r) { return r.trophyRoadLevel == level; });
-    if (!held) RefreshPreviews(false);
+    if (IsUpdateNeeded(level)) RefreshPreviews(false);
+}
+
+bool RacePreviewManager::IsUpdateNeeded(const std::shared_ptr<TrophyRoadLevel>& level) const {
+    return std::none_of(_renderPreviews.begin(), _renderPreviews.end(),
+                        [&](const RenderPreview& r) { return r.trophyRoadLevel == level; });
 }
 
 bool RacePreviewManager::TryGetPreviewTexture(

@@ -111,6 +111,8 @@ private:
     engine::Routine RenderRecords(std::vector<RenderPreview*> records);
     engine::Routine GenerateTrophyRoadRenderPreview(RenderPreview* record);
     void RefreshPreviewsOnTrophyRoadOpen(const uiflow::Payload& payload);
+    /// No record holds exactly that level.
+    bool IsUpdateNeeded(const std::shared_ptr<TrophyRoadLevel>& level) const;
     std::shared_ptr<TrophyRoadLevel> GetPreviousLevel() const;
     void GenerateCamera(RuntimeRaceGenerationParameters& parameters);
     void InstantiateStartEndLines(RuntimeRaceGenerationParameters& parameters);
