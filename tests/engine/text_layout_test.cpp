@@ -152,3 +152,70 @@ TEST(TextShaper, TheSingleRunPathGivesRaqmsGlyphs) {
 
 }  // namespace
 }  // namespace engine::text
+
+namespace engine::text {
+namespace {
+
+void ExpectSameLayout(const TextLayout& a, const TextLayout& b, std::string_view what) {
+    EXPECT_EQ(a.plain, b.plain) << what;
+    EXPECT_EQ(a.links, b.links) << what;
+    EXPECT_EQ(a.truncated, b.truncated) << what;
+    EXPECT_FLOAT_EQ(a.size, b.size) << what;
+    EXPECT_FLOAT_EQ(a.extent.x, b.extent.x) << what;
+    EXPECT_FLOAT_EQ(a.extent.y, b.extent.y) << what;
+    ASSERT_EQ(a.lines.size(), b.lines.size()) << what;
+    for (size_t i = 0; i < a.lines.size(); ++i) {
+        EXPECT_FLOAT_EQ(a.lines[i].top, b.lines[i].top) << what << " line " << i;
+        EXPECT_FLOAT_EQ(a.lines[i].left, b.lines[i].left) << what << " line " << i;
+        EXPECT_FLOAT_EQ(a.lines[i].width, b.lines[i].width) << what << " line " << i;
+    }
+    ASSERT_EQ(a.glyphs.size(), b.glyphs.size()) << what;
+    for (size_t i = 0; i < a.glyphs.size(); ++i) {
+        EXPECT_EQ(a.glyphs[i].glyph, b.glyphs[i].glyph) << what << " glyph " << i;
+        EXPECT_EQ(a.glyphs[i].link, b.glyphs[i].link) << what << " glyph " << i;
+        EXPECT_EQ(a.glyphs[i].color.has_value(), b.glyphs[i].color.has_value()) << what;
+        EXPECT_FLOAT_EQ(a.glyphs[i].pen.x, b.glyphs[i].pen.x) << what << " glyph " << i;
+        EXPECT_FLOAT_EQ(a.glyphs[i].pen.y, b.glyphs[i].pen.y) << what << " glyph " << i;
+    }
+}
+
+// Laying texts out one after another into the same storage, as a recycled row does, must leave
+// nothing of the one before: each result equals a layout made afresh.
+TEST(TextLayout, ReusedStorageGivesWhatAFreshLayoutGives) {
+    TextSettings wrapped = Plain();
+    wrapped.wrap = true;
+    TextSettings cut = Plain();
+    cut.overflow = TextOverflow::Ellipsis;
+    TextSettings fitted = Plain();
+    fitted.autoSize = true;
+    fitted.minSize = 20;
+    fitted.maxSize = 80;
+    TextSettings middle = wrapped;
+    middle.vertical = VerticalAlign::Middle;
+    middle.horizontal = HorizontalAlign::Right;
+    struct Case {
+        const char* text;
+        TextSettings settings;
+        glm::vec2 box;
+    };
+    const Case cases[] = {
+        {"Champions of the island, and of every island after it", wrapped, {300, 0}},
+        {"Go", Plain(), {0, 0}},
+        {"Champions of the island", cut, {200, 60}},
+        {"<color=#FF0000>Red</color> and <link=\"rules\">rules</link>", wrapped, {400, 0}},
+        {"Tournament", fitted, {120, 200}},
+        {"", wrapped, {300, 0}},
+        {"Line one\nLine two\nLine three", middle, {500, 400}},
+        {"Gold", Plain(30), {0, 0}},
+    };
+    TextLayout reused;
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            LayoutTextInto(reused, c.text, c.settings, c.box);
+            ExpectSameLayout(reused, LayoutText(c.text, c.settings, c.box), c.text);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine::text

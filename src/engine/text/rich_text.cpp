@@ -27,9 +27,20 @@ std::optional<float> Number(std::string_view s) {
 }
 
 struct Builder {
-    RichText text;
-    std::vector<RichStyle> stack{RichStyle{}};
-    std::vector<std::string> open;  // tag names, innermost last
+    explicit Builder(RichText& out) : text(out) {
+        text.plain.clear();
+        text.spans.clear();
+        text.sprites.clear();
+        text.links.clear();
+        stack.clear();
+        stack.emplace_back();
+        open.clear();
+    }
+
+    RichText& text;
+    // Kept between parses so that their storage is reused.
+    static thread_local std::vector<RichStyle> stack;
+    static thread_local std::vector<std::string> open;  // tag names, innermost last
 
     void Append(std::string_view piece) {
         if (piece.empty()) return;
@@ -85,17 +96,33 @@ struct Builder {
     }
 };
 
+thread_local std::vector<RichStyle> Builder::stack;
+thread_local std::vector<std::string> Builder::open;
+
 }  // namespace
 
 RichText RichText::Plain(std::string_view text) {
     RichText rich;
-    rich.plain = text;
-    if (!text.empty()) rich.spans.push_back({0, text.size(), {}});
+    PlainInto(text, rich);
     return rich;
 }
 
+void RichText::PlainInto(std::string_view text, RichText& out) {
+    out.plain.assign(text);
+    out.spans.clear();
+    out.sprites.clear();
+    out.links.clear();
+    if (!text.empty()) out.spans.push_back({0, text.size(), {}});
+}
+
 RichText RichText::Parse(std::string_view markup) {
-    Builder builder;
+    RichText rich;
+    ParseInto(markup, rich);
+    return rich;
+}
+
+void RichText::ParseInto(std::string_view markup, RichText& out) {
+    Builder builder(out);
     size_t i = 0;
     while (i < markup.size()) {
         const size_t open = markup.find('<', i);
@@ -146,7 +173,6 @@ RichText RichText::Parse(std::string_view markup) {
         if (value.starts_with('=')) value.remove_prefix(1);
         if (!builder.Open(name, value)) builder.Append(whole);
     }
-    return std::move(builder.text);
 }
 
 }  // namespace engine::text

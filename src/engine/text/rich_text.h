@@ -43,6 +43,10 @@ struct RichText {
 
     static RichText Parse(std::string_view markup);
     static RichText Plain(std::string_view text);
+    /// The same into `out`, reusing its storage (text laid out again and again allocates nothing
+    /// once its buffers have grown).
+    static void ParseInto(std::string_view markup, RichText& out);
+    static void PlainInto(std::string_view text, RichText& out);
     /// The plain text with tags taken out, for measuring and searching.
     static std::string Strip(std::string_view markup) { return Parse(markup).plain; }
 };

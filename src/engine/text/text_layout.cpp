@@ -29,47 +29,71 @@ const RichSpan* SpanAt(const RichText& rich, size_t offset) {
     return nullptr;
 }
 
-std::vector<SizeRun> SizeRuns(const RichText& rich, size_t begin, size_t end, float base) {
-    std::vector<SizeRun> runs;
+void SizeRuns(const RichText& rich, size_t begin, size_t end, float base,
+              std::vector<SizeRun>& runs) {
+    runs.clear();
     for (const RichSpan& span : rich.spans) {
         const size_t b = std::max(span.begin, begin);
         const size_t e = std::min(span.end, end);
         if (b >= e) continue;
         runs.push_back({b - begin, e - begin, SizeOf(span.style, base)});
     }
-    return runs;
 }
 
 struct Piece {
     size_t begin, end;  // a line's bytes in the plain text
 };
 
+// Working storage of a layout, kept between layouts so that laying text out again (a row of a
+// list coming into view, a counter ticking) allocates nothing once it has grown.
+struct Scratch {
+    RichText rich;
+    std::vector<Piece> pieces;
+    std::vector<ShapedLine> shaped;  // the lines of one layout; later entries keep their storage
+    std::vector<SizeRun> runs;
+    std::vector<size_t> starts;
+    std::vector<float> widths;
+    ShapedLine paragraph;  // a paragraph shaped whole to measure its characters
+    ShapedLine trialLine;  // an ellipsis attempt
+    std::string candidate;
+    TextLayout trialLayout;  // an auto-size attempt
+    TextLayout measure;      // a preferred size
+};
+
+Scratch& TheScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
 class Layouter {
 public:
     Layouter(const RichText& rich, const TextSettings& settings, glm::vec2 box, float size,
-             TextShaper& shaper, render::SpriteLibrary* sprites)
+             TextShaper& shaper, render::SpriteLibrary* sprites, Scratch& scratch)
         : _rich(rich),
           _settings(settings),
           _box(box),
           _size(size),
           _shaper(shaper),
-          _sprites(sprites) {}
+          _sprites(sprites),
+          _scratch(scratch) {}
 
-    TextLayout Run() {
-        TextLayout layout;
+    void Run(TextLayout& layout) {
+        layout.glyphs.clear();
+        layout.lines.clear();
+        layout.links.assign(_rich.links.begin(), _rich.links.end());
+        layout.plain.assign(_rich.plain);
         layout.size = _size;
-        layout.plain = _rich.plain;
-        layout.links = _rich.links;
-        std::vector<Piece> lines = BreakLines();
-        float y = 0;
-        float widest = 0;
-        std::vector<ShapedLine> shaped;
-        for (const Piece& piece : lines) shaped.push_back(ShapeLine(piece));
+        layout.truncated = false;
+        std::vector<Piece>& lines = _scratch.pieces;
+        BreakLines(lines);
+        std::vector<ShapedLine>& shaped = _scratch.shaped;
+        if (shaped.size() < lines.size()) shaped.resize(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) ShapeLine(lines[i], shaped[i]);
         const bool limited = _box.y > 0 && _settings.overflow != TextOverflow::Overflow;
-        size_t kept = shaped.size();
+        size_t kept = lines.size();
         if (limited) {
             float height = 0;
-            for (size_t i = 0; i < shaped.size(); ++i) {
+            for (size_t i = 0; i < lines.size(); ++i) {
                 height += LineHeight(shaped[i]);
                 if (height > _box.y + 0.01f && i > 0) {
                     kept = i;
@@ -77,15 +101,15 @@ public:
                 }
             }
         }
-        if (kept < shaped.size()) {
+        if (kept < lines.size()) {
             layout.truncated = true;
-            shaped.resize(kept);
-            lines.resize(kept);
             if (_settings.overflow == TextOverflow::Ellipsis)
-                AddEllipsis(shaped.back(), lines.back(), true);
+                AddEllipsis(shaped[kept - 1], lines[kept - 1], true);
         }
         const float boxWidth = _box.x > 0 ? _box.x : 0;
-        for (size_t i = 0; i < shaped.size(); ++i) {
+        float y = 0;
+        float widest = 0;
+        for (size_t i = 0; i < kept; ++i) {
             ShapedLine& line = shaped[i];
             if (!_settings.wrap && _box.x > 0 && line.width > _box.x + 0.01f &&
                 _settings.overflow != TextOverflow::Overflow) {
@@ -116,7 +140,6 @@ public:
             }
             for (auto& glyph : layout.glyphs) glyph.pen.y += shift;
         }
-        return layout;
     }
 
 private:
@@ -137,22 +160,20 @@ private:
         return 0;
     }
 
-    ShapedLine ShapeLine(const Piece& piece) {
+    void ShapeLine(const Piece& piece, ShapedLine& line) {
         const std::string_view text =
             std::string_view(_rich.plain).substr(piece.begin, piece.end - piece.begin);
-        const auto runs = SizeRuns(_rich, piece.begin, piece.end, _size);
-        ShapedLine line = _shaper.Shape(text, runs, _size);
+        SizeRuns(_rich, piece.begin, piece.end, _size, _scratch.runs);
+        _shaper.ShapeInto(text, _scratch.runs, _size, line);
         line.width = 0;
         for (ShapedGlyph& glyph : line.glyphs) {
             glyph.cluster += static_cast<uint32_t>(piece.begin);
-            if (const auto* sprite = SpriteAt(glyph.cluster)) {
-                (void)sprite;
+            if (SpriteAt(glyph.cluster)) {
                 glyph.advance = glyph.size * 1.1f;
                 glyph.glyph = 0;
             }
             line.width += glyph.advance;
         }
-        return line;
     }
 
     const RichSprite* SpriteAt(size_t offset) const {
@@ -162,10 +183,13 @@ private:
         return nullptr;
     }
 
-    // Widths of each character in logical order, from one shaping of the paragraph.
-    std::vector<float> CharacterWidths(const Piece& paragraph, std::vector<size_t>& starts) {
-        const ShapedLine line = ShapeLine(paragraph);
-        std::vector<float> widths;
+    // Widths of each character in logical order, from one shaping of the paragraph; `starts`
+    // gets each character's byte offset.
+    void CharacterWidths(const Piece& paragraph, std::vector<size_t>& starts,
+                         std::vector<float>& widths) {
+        ShapedLine& line = _scratch.paragraph;
+        ShapeLine(paragraph, line);
+        starts.clear();
         for (size_t i = paragraph.begin; i < paragraph.end;) {
             starts.push_back(i);
             NextCodePoint(_rich.plain, i);
@@ -176,11 +200,10 @@ private:
                 std::upper_bound(starts.begin(), starts.end(), glyph.cluster) - starts.begin() - 1;
             if (at >= 0) widths[static_cast<size_t>(at)] += glyph.advance;
         }
-        return widths;
     }
 
-    std::vector<Piece> BreakLines() {
-        std::vector<Piece> lines;
+    void BreakLines(std::vector<Piece>& lines) {
+        lines.clear();
         const std::string& text = _rich.plain;
         size_t begin = 0;
         while (true) {
@@ -194,12 +217,12 @@ private:
             if (newline == std::string::npos) break;
             begin = newline + 1;
         }
-        return lines;
     }
 
     void Wrap(Piece paragraph, std::vector<Piece>& lines) {
-        std::vector<size_t> starts;
-        const std::vector<float> widths = CharacterWidths(paragraph, starts);
+        std::vector<size_t>& starts = _scratch.starts;
+        std::vector<float>& widths = _scratch.widths;
+        CharacterWidths(paragraph, starts, widths);
         size_t lineStart = 0;  // index into starts
         float width = 0;
         std::optional<size_t> lastBreak;  // index of the first character after a break chance
@@ -233,23 +256,26 @@ private:
 
     // Cuts the line's end until it fits the box with "…" (or nothing) after it.
     void AddEllipsis(ShapedLine& line, Piece& piece, bool withMark) {
-        const std::string mark = withMark ? "\xE2\x80\xA6" : "";
+        const std::string_view mark = withMark ? "\xE2\x80\xA6" : "";
         const float limit = _box.x > 0 ? _box.x : 1e9f;
-        std::vector<size_t> starts;
+        std::vector<size_t>& starts = _scratch.starts;
+        starts.clear();
         for (size_t i = piece.begin; i < piece.end;) {
             starts.push_back(i);
             NextCodePoint(_rich.plain, i);
         }
-        std::string original = _rich.plain;
+        const std::string_view plain = _rich.plain;
+        std::string& candidate = _scratch.candidate;
+        ShapedLine& trial = _scratch.trialLine;
         for (size_t keep = starts.size(); keep > 0; --keep) {
             const size_t end = keep == starts.size() ? piece.end : starts[keep];
             if (keep != starts.size() || withMark) {
-                std::string candidate = original.substr(piece.begin, end - piece.begin);
+                candidate.assign(plain.substr(piece.begin, end - piece.begin));
                 while (!candidate.empty() && candidate.back() == ' ') candidate.pop_back();
                 candidate += mark;
-                auto runs = SizeRuns(_rich, piece.begin, end, _size);
-                if (!runs.empty()) runs.back().end = candidate.size();
-                ShapedLine trial = _shaper.Shape(candidate, runs, _size);
+                SizeRuns(_rich, piece.begin, end, _size, _scratch.runs);
+                if (!_scratch.runs.empty()) _scratch.runs.back().end = candidate.size();
+                _shaper.ShapeInto(candidate, _scratch.runs, _size, trial);
                 if (trial.width <= limit + 0.01f || keep == 1) {
                     for (ShapedGlyph& glyph : trial.glyphs)
                         glyph.cluster += static_cast<uint32_t>(piece.begin);
@@ -260,7 +286,7 @@ private:
                                 static_cast<uint32_t>(end > piece.begin ? end - 1 : piece.begin);
                         }
                     }
-                    line = trial;
+                    std::swap(line, trial);
                     return;
                 }
             }
@@ -297,6 +323,7 @@ private:
     float _size;
     TextShaper& _shaper;
     render::SpriteLibrary* _sprites;
+    Scratch& _scratch;
 };
 
 bool Fits(const TextLayout& layout, glm::vec2 box) {
@@ -319,11 +346,19 @@ std::optional<std::string> TextLayout::LinkAt(glm::vec2 point) const {
     return std::nullopt;
 }
 
-TextLayout LayoutText(std::string_view text, const TextSettings& settings, glm::vec2 box,
-                      TextShaper& shaper, render::SpriteLibrary* sprites) {
-    const RichText rich = settings.richText ? RichText::Parse(text) : RichText::Plain(text);
-    if (!settings.autoSize)
-        return Layouter(rich, settings, box, settings.size, shaper, sprites).Run();
+void LayoutTextInto(TextLayout& out, std::string_view text, const TextSettings& settings,
+                    glm::vec2 box, TextShaper& shaper, render::SpriteLibrary* sprites) {
+    Scratch& scratch = TheScratch();
+    RichText& rich = scratch.rich;
+    if (settings.richText) {
+        RichText::ParseInto(text, rich);
+    } else {
+        RichText::PlainInto(text, rich);
+    }
+    if (!settings.autoSize) {
+        Layouter(rich, settings, box, settings.size, shaper, sprites, scratch).Run(out);
+        return;
+    }
     // Auto-size: the largest whole size in [minSize, maxSize] at which all of it fits.
     TextSettings trial = settings;
     trial.overflow = TextOverflow::Overflow;
@@ -332,15 +367,29 @@ TextLayout LayoutText(std::string_view text, const TextSettings& settings, glm::
     int best = low;
     while (low <= high) {
         const int middle = (low + high) / 2;
-        if (Fits(Layouter(rich, trial, box, static_cast<float>(middle), shaper, sprites).Run(),
-                 box)) {
+        Layouter(rich, trial, box, static_cast<float>(middle), shaper, sprites, scratch)
+            .Run(scratch.trialLayout);
+        if (Fits(scratch.trialLayout, box)) {
             best = middle;
             low = middle + 1;
         } else {
             high = middle - 1;
         }
     }
-    return Layouter(rich, settings, box, static_cast<float>(best), shaper, sprites).Run();
+    Layouter(rich, settings, box, static_cast<float>(best), shaper, sprites, scratch).Run(out);
+}
+
+void LayoutTextInto(TextLayout& out, std::string_view text, const TextSettings& settings,
+                    glm::vec2 box) {
+    LayoutTextInto(out, text, settings, box, TextShaper::Shared(),
+                   &render::SpriteLibrary::Shared());
+}
+
+TextLayout LayoutText(std::string_view text, const TextSettings& settings, glm::vec2 box,
+                      TextShaper& shaper, render::SpriteLibrary* sprites) {
+    TextLayout layout;
+    LayoutTextInto(layout, text, settings, box, shaper, sprites);
+    return layout;
 }
 
 TextLayout LayoutText(std::string_view text, const TextSettings& settings, glm::vec2 box) {
@@ -351,7 +400,9 @@ glm::vec2 PreferredTextSize(std::string_view text, const TextSettings& settings,
     TextSettings free = settings;
     free.autoSize = false;
     free.overflow = TextOverflow::Overflow;
-    return LayoutText(text, free, {maxWidth, 0}).extent;
+    TextLayout& measure = TheScratch().measure;
+    LayoutTextInto(measure, text, free, {maxWidth, 0});
+    return measure.extent;
 }
 
 }  // namespace engine::text

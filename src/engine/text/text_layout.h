@@ -81,6 +81,12 @@ struct TextLayout {
 TextLayout LayoutText(std::string_view text, const TextSettings& settings, glm::vec2 box,
                       TextShaper& shaper, render::SpriteLibrary* sprites);
 TextLayout LayoutText(std::string_view text, const TextSettings& settings, glm::vec2 box);
+/// The same into `out`, reusing its storage and the layouter's own: once their buffers have
+/// grown, laying text out allocates nothing. Main thread only, like the shaper.
+void LayoutTextInto(TextLayout& out, std::string_view text, const TextSettings& settings,
+                    glm::vec2 box, TextShaper& shaper, render::SpriteLibrary* sprites);
+void LayoutTextInto(TextLayout& out, std::string_view text, const TextSettings& settings,
+                    glm::vec2 box);
 
 /// The size the text wants: its width unwrapped and its height at that width.
 glm::vec2 PreferredTextSize(std::string_view text, const TextSettings& settings,

@@ -96,10 +96,24 @@ TextShaper& TextShaper::Shared() {
 ShapedLine TextShaper::Shape(std::string_view text, std::span<const SizeRun> sizes,
                              float defaultSize) {
     ShapedLine line;
+    ShapeInto(text, sizes, defaultSize, line);
+    return line;
+}
+
+void TextShaper::ShapeInto(std::string_view text, std::span<const SizeRun> sizes,
+                           float defaultSize, ShapedLine& line) {
+    line.glyphs.clear();
+    line.width = 0;
+    line.ascent = 0;
+    line.descent = 0;
+    line.rightToLeft = false;
     FontFile& primary = _fonts.Primary();
     float largest = 0;
-    std::vector<FaceRun> runs;
-    std::vector<size_t> dropped;  // clusters no font draws
+    // Kept between calls so that shaping reuses their storage.
+    thread_local std::vector<FaceRun> runs;
+    thread_local std::vector<size_t> dropped;  // clusters no font draws
+    runs.clear();
+    dropped.clear();
     bool bidi = false;
     size_t sizeIndex = 0;
     for (size_t i = 0; i < text.size();) {
@@ -133,7 +147,7 @@ ShapedLine TextShaper::Shape(std::string_view text, std::span<const SizeRun> siz
     FT_Face metrics = primary.FaceAt(largest);
     line.ascent = static_cast<float>(metrics->size->metrics.ascender) / 64.0f;
     line.descent = -static_cast<float>(metrics->size->metrics.descender) / 64.0f;
-    if (text.empty()) return line;
+    if (text.empty()) return;
     if (_fastPath && runs.size() == 1 && !bidi && dropped.empty()) {
         static hb_buffer_t* buffer = hb_buffer_create();
         hb_buffer_reset(buffer);
@@ -162,7 +176,7 @@ ShapedLine TextShaper::Shape(std::string_view text, std::span<const SizeRun> siz
             line.width += shaped.advance;
             line.glyphs.push_back(shaped);
         }
-        return line;
+        return;
     }
 
     raqm_t* rq = raqm_create();
@@ -170,7 +184,8 @@ ShapedLine TextShaper::Shape(std::string_view text, std::span<const SizeRun> siz
     raqm_set_par_direction(rq, RAQM_DIRECTION_DEFAULT);
     // Unhinted outlines: the same advances at every screen scale.
     raqm_set_freetype_load_flags(rq, FT_LOAD_NO_HINTING);
-    std::vector<std::pair<FT_Face, FaceRun*>> faces;
+    thread_local std::vector<std::pair<FT_Face, FaceRun*>> faces;
+    faces.clear();
     for (FaceRun& run : runs) {
         FT_Face face = run.font->FaceAt(run.size);
         raqm_set_freetype_face_range(rq, face, run.begin, run.end - run.begin);
@@ -179,7 +194,7 @@ ShapedLine TextShaper::Shape(std::string_view text, std::span<const SizeRun> siz
     if (!raqm_layout(rq)) {
         raqm_destroy(rq);
         Log::Error(fmt::format("cannot shape text \"{}\"", text), "Text");
-        return line;
+        return;
     }
     size_t count = 0;
     raqm_glyph_t* glyphs = raqm_get_glyphs(rq, &count);
@@ -222,7 +237,6 @@ ShapedLine TextShaper::Shape(std::string_view text, std::span<const SizeRun> siz
             break;
     }
     raqm_destroy(rq);
-    return line;
 }
 
 }  // namespace engine::text

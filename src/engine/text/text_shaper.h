@@ -52,6 +52,10 @@ public:
     /// Shapes one line; `sizes` must cover the text in order (empty: all at `defaultSize`).
     ShapedLine Shape(std::string_view utf8, std::span<const SizeRun> sizes,
                      float defaultSize = 40.0f);
+    /// The same into `line`, whose glyph storage is reused: shaping a line no longer than one
+    /// shaped before allocates nothing.
+    void ShapeInto(std::string_view utf8, std::span<const SizeRun> sizes, float defaultSize,
+                   ShapedLine& line);
 
     static TextShaper& Shared();
     /// Turns the single-run path off, so that every line goes through Raqm (to compare them).

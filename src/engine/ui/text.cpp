@@ -82,23 +82,39 @@ bool SameSettings(const text::TextSettings& a, const text::TextSettings& b) {
 const text::TextLayout& Text::Layout() const {
     const text::TextSettings settings = Settings();
     const glm::vec2 box = GetRectTransform().Size();
-    if (!_cache || _cache->text != _text || _cache->box != box ||
-        !SameSettings(_cache->settings, settings)) {
-        _cache = Cache{_text, settings, box, text::LayoutText(_text, settings, box)};
+    Cache& cache = _cache;
+    if (!cache.valid || cache.text != _text || cache.box != box ||
+        !SameSettings(cache.settings, settings)) {
+        // In place, so that a label whose text changes (a counter, a recycled row) reuses the
+        // storage of its last layout.
+        cache.text.assign(_text);
+        cache.settings = settings;
+        cache.box = box;
+        text::LayoutTextInto(cache.layout, _text, settings, box);
+        cache.valid = true;
     }
-    return _cache->layout;
+    return cache.layout;
+}
+
+void Text::Remember(SizeCache& cache, const std::string& text, float boxWidth,
+                    const text::TextSettings& settings, float answer) {
+    cache.valid = true;
+    cache.text.assign(text);
+    cache.boxWidth = boxWidth;
+    cache.settings = settings;
+    cache.answer = answer;
 }
 
 float Text::PreferredWidth() const {
     text::TextSettings settings = Settings();
     settings.autoSize = false;
     settings.size = _autoSize ? _maxSize : _fontSize;
-    if (_preferredWidth && _preferredWidth->text == _text &&
-        SameSettings(_preferredWidth->settings, settings)) {
-        return _preferredWidth->answer;
+    if (_preferredWidth.valid && _preferredWidth.text == _text &&
+        SameSettings(_preferredWidth.settings, settings)) {
+        return _preferredWidth.answer;
     }
     const float width = text::PreferredTextSize(_text, settings).x;
-    _preferredWidth = SizeCache{_text, 0, settings, width};
+    Remember(_preferredWidth, _text, 0, settings, width);
     return width;
 }
 
@@ -106,12 +122,12 @@ float Text::PreferredHeight() const {
     text::TextSettings settings = Settings();
     settings.autoSize = false;
     const float width = _wrap ? GetRectTransform().Size().x : 0;
-    if (_preferredHeight && _preferredHeight->text == _text &&
-        _preferredHeight->boxWidth == width && SameSettings(_preferredHeight->settings, settings)) {
-        return _preferredHeight->answer;
+    if (_preferredHeight.valid && _preferredHeight.text == _text &&
+        _preferredHeight.boxWidth == width && SameSettings(_preferredHeight.settings, settings)) {
+        return _preferredHeight.answer;
     }
     const float height = text::PreferredTextSize(_text, settings, width).y;
-    _preferredHeight = SizeCache{_text, width, settings, height};
+    Remember(_preferredHeight, _text, width, settings, height);
     return height;
 }
 

@@ -81,21 +81,25 @@ private:
     int _maxVisibleGlyphs = -1;
 
     struct Cache {
+        bool valid = false;
         std::string text;
         text::TextSettings settings;
         glm::vec2 box{-1, -1};
         text::TextLayout layout;
     };
-    mutable std::optional<Cache> _cache;
+    mutable Cache _cache;
     // Layout asks for sizes every frame; they change only with the text, settings or width.
     struct SizeCache {
+        bool valid = false;
         std::string text;
         float boxWidth = -1;
         text::TextSettings settings;
         float answer = 0;
     };
-    mutable std::optional<SizeCache> _preferredWidth;
-    mutable std::optional<SizeCache> _preferredHeight;
+    static void Remember(SizeCache& cache, const std::string& text, float boxWidth,
+                         const text::TextSettings& settings, float answer);
+    mutable SizeCache _preferredWidth;
+    mutable SizeCache _preferredHeight;
 };
 
 /// Shows the game's version ("v7.2.10") in the Text on its object.
