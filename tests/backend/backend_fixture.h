@@ -18,20 +18,13 @@
 #include "engine/storage/data_folder.h"
 #include "engine/web/web_routing.h"
 #include "localserver/server.h"
+#include "support/config_folder.h"
 #include "support/engine_test.h"
 
 namespace pellwick::backend::testing {
 
-/// The secrets the game and the server share live in a folder of this test program only.
 inline const std::filesystem::path& ConfigFolder() {
-    static const std::filesystem::path folder = [] {
-        auto made = std::filesystem::temp_directory_path() /
-                    ("qv-backend-config-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(made);
-        ::setenv("XDG_CONFIG_HOME", made.c_str(), 1);
-        return made;
-    }();
-    return folder;
+    return engine::testing::TestConfigFolder("backend");
 }
 
 class BackendTest : public engine::testing::EngineTest {

@@ -23,19 +23,12 @@
 #include "localserver/server.h"
 #include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
+#include "support/config_folder.h"
 
 namespace pellwick::data::testing {
 
-/// The secrets the game and the server share live in a folder of this test program only.
 inline const std::filesystem::path& SharedConfigFolder() {
-    static const std::filesystem::path folder = [] {
-        auto made = std::filesystem::temp_directory_path() /
-                    ("qv-data-config-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(made);
-        ::setenv("XDG_CONFIG_HOME", made.c_str(), 1);
-        return made;
-    }();
-    return folder;
+    return engine::testing::TestConfigFolder("data");
 }
 
 class CloudTest : public DataTest {
