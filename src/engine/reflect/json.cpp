@@ -339,43 +339,6 @@ protected:
     uint32_t _line = 1;
 };
 
-void WriteString(std::string& out, const std::string& text) {
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char buffer[8];
-                    std::snprintf(buffer, sizeof(buffer), "\\u%04x", unsigned(c));
-                    out += buffer;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
 
 [[noreturn]] void Mismatch(const JsonValue& json, const JsonReadOptions& options,
                            const std::string& what) {
@@ -618,6 +581,44 @@ private:
 
 }  // namespace
 
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char buffer[8];
+                    std::snprintf(buffer, sizeof(buffer), "\\u%04x", unsigned(c));
+                    out += buffer;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
 void ReadJsonText(std::string_view text, const TypeInfo& type, void* value,
                   const JsonReadOptions& options) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -755,7 +756,7 @@ void JsonValue::WriteTo(std::string& out, bool indented, int depth) const {
             out += _text;
             break;
         case Type::String:
-            WriteString(out, _text);
+            AppendJsonString(out, _text);
             break;
         case Type::Array:
             out += '[';
@@ -772,7 +773,7 @@ void JsonValue::WriteTo(std::string& out, bool indented, int depth) const {
             for (size_t i = 0; i < _members.size(); ++i) {
                 if (i) out += ',';
                 newline(depth + 1);
-                WriteString(out, _members[i].first);
+                AppendJsonString(out, _members[i].first);
                 out += indented ? ": " : ":";
                 _members[i].second.WriteTo(out, indented, depth + 1);
             }

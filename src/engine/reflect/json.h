@@ -129,6 +129,10 @@ void ReadValue(const JsonValue& json, const TypeInfo& type, void* value,
 /// calling ReadValue, but records are filled as the text is read, without a whole tree.
 void ReadJsonText(std::string_view text, const TypeInfo& type, void* value,
                   const JsonReadOptions& options = {});
+/// Appends `text` to `out` as a JSON string: quoted, with quotes, backslashes and control
+/// characters escaped.
+void AppendJsonString(std::string& out, std::string_view text);
+
 /// Writes the fields of `object` in declaration order; absent text is written as "".
 JsonValue WriteRecord(const void* object, const TypeInfo& type);
 JsonValue WriteValue(const void* value, const TypeInfo& type);

@@ -42,51 +42,22 @@ std::string FloatText(float value) {
     return std::string(text, end);
 }
 
-void AppendQuoted(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += fmt::format("\\u{:04x}", int(c));
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
 
 /// Written by hand rather than through a document tree: the game saves on every focus loss.
 std::string Encode(const std::map<std::string, Value, std::less<>>& values) {
     std::string out = "{";
     for (const auto& [key, value] : values) {
         if (out.size() > 1) out += ',';
-        AppendQuoted(out, key);
+        AppendJsonString(out, key);
         if (const int* number = std::get_if<int>(&value)) {
             out += fmt::format(":{{\"i\":{}}}", *number);
         } else if (const float* real = std::get_if<float>(&value)) {
             out += ":{\"f\":";
-            AppendQuoted(out, FloatText(*real));
+            AppendJsonString(out, FloatText(*real));
             out += '}';
         } else {
             out += ":{\"s\":";
-            AppendQuoted(out, std::get<std::string>(value));
+            AppendJsonString(out, std::get<std::string>(value));
             out += '}';
         }
     }
