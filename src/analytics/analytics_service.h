@@ -46,7 +46,7 @@ public:
     AnalyticsService();
     ~AnalyticsService() override;
 
-    /// The value of the hub's own events.
+    /// What each of the hub's own events is worth.
     static constexpr float DEFAULT_VALUE = 1;
 
     // Sends: each returns at once; a failure of the delivery is logged.

@@ -40,8 +40,8 @@ public:
 /// they were added; one modifier may serve several values, and added twice to a value it counts twice.
 ///
 /// `modified` is raised when the value goes out of date (a modifier added, removed or changed)
-/// and after each recomputation. A new raw value marks it out of date silently: listeners hear
-/// of it at the next recomputation. The value unsubscribes from its modifiers when it goes.
+/// and after each recomputation. Setting a new raw value only marks it stale, quietly; listeners
+/// learn of it when it is next recomputed. The value unsubscribes from its modifiers when it goes.
 /// Main thread only.
 template <class T>
 class AlterableValue {

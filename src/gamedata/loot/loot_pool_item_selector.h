@@ -11,8 +11,8 @@
 
 namespace game::gamedata {
 
-/// On whose behalf a new collectible is drawn; decides the availability pools that apply and
-/// whether the league multiplier does.
+/// Who a collectible is drawn for: it picks the availability pools that count and whether
+/// the league's factor is applied.
 enum class AvailabilitySource : int32_t { Default = 0, Event = 1, Offer = 2 };
 
 /// A reward to keep out of a draw: its id, kind and rarity.

@@ -30,8 +30,8 @@ namespace game::gamedata {
 class RequirementConfig;
 
 /// Turns every REQUIREMENTS row into its kind at start and answers whether a requirement id
-/// holds. An id without rows, or an empty id, holds. Kinds are shared: the lists handed out
-/// are the factory's own. Main thread only; evaluations never interleave.
+/// holds. An id without rows, or an empty id, holds. Kinds are shared: callers get lists that
+/// the factory keeps. Main thread only; evaluations never interleave.
 class RequirementsFactory : public DataClassGenerator {
 public:
     static constexpr const char* TROPHIES_RESOURCE_ID = "currency_trophies";

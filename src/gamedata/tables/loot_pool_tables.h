@@ -82,7 +82,7 @@ public:
 
     const LootPoolDictionary& LootPools() const { return *_lootPools; }
     void SetLootPools(LootPoolDictionary pools) { *_lootPools = std::move(pools); }
-    /// Every row appended to a pool, in order; for inspection only.
+    /// The rows added to a pool, oldest first; only for looking at.
     const std::vector<SerializedLootPoolItem>& EditorDebugOnly() const { return *_editorDebugOnly; }
 
 private:

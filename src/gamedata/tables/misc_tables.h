@@ -46,7 +46,7 @@ struct LiveOpsAddressablePopupsConfig {
     std::vector<SerializedLiveOpsAddressablePopup> LiveOpsAddressablePopups;
 };
 
-/// A condition on a race result of type T.
+/// Says whether a race's result, of type T, meets a rule.
 template <class T>
 class AWinCondition {
 public:

@@ -26,7 +26,7 @@ class Currency : public engine::Object {
 public:
     static constexpr const char* TOTAL_SPENT_SUFFIX = "_total_spent";
 
-    /// The inventory quantity of the currency's resource id.
+    /// How much of this currency the inventory holds.
     int32_t CurrentValue() const;
     /// The resource of `additionalId` with quantity 1, parsed once.
     const ResourcePtr& InventoryResource() const;

@@ -36,7 +36,7 @@ public:
 
     /// 0 for the same asset, 1 when `other` is missing, else by sort order ascending.
     int CompareTo(const Rarity* other) const;
-    /// The same asset or an equal sort order; false for a missing one.
+    /// True for the very same asset or one sorting at the same place; false against none.
     bool Equals(const Rarity* other) const;
     size_t HashCode() const;
 

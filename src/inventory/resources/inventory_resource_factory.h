@@ -33,9 +33,9 @@ public:
         return resource != nullptr;
     }
 
-    /// Whether granting the id would still give the player something new.
+    /// False when the player already has all this id could give.
     static bool CanBeAReward(std::string_view resourceId);
-    /// A skin, a gadget token or an emoji: owned at most once.
+    /// Skins, gadget tokens and emojis: a player never holds two.
     static bool IsCollectionResource(const IInventoryResource* resource);
     /// The kind's class name up to "InventoryResource": "Gems" for gems.
     static std::string GetOldItemTypeName(const IInventoryResource& resource);

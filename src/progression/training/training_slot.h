@@ -27,8 +27,8 @@ using TrainingSlotEvent = engine::Signal<TrainingSlot&>;
 
 /// One training slot of the home row: it holds a bag and trains it for the bag's duration. Its
 /// status, bag id and countdown are saved with the player's data under keys made from
-/// `_mainOrder`, so the countdown goes on while the game is closed. The slot knows nothing of
-/// the other slots; the queue and the rewards are the training manager's. A data asset; the
+/// `_mainOrder`, so the countdown goes on while the game is closed. A slot never looks at its
+/// neighbours; the queue and the rewards are the training manager's. A data asset; the
 /// status is read from the store once and then cached. Main thread only.
 class TrainingSlot : public engine::Object {
 public:

@@ -30,7 +30,7 @@ public:
     /// The factor for the current counter in the list: that of the last row whose wins the
     /// counter reaches, 1 at or below the first row's wins or for an unknown or empty list.
     static float GetMultiplierFromStreak(const std::string& listId);
-    /// The wins of the list's last row, the counter's cap; 0 for an unknown list.
+    /// The highest streak the list counts (its last row's wins); 0 when the list is unknown.
     static int32_t GetMaxStreakValue(const std::string& listId);
     /// Whether the place (1 for the winner) keeps the streak going.
     static bool IsInWinStreak(int32_t position);

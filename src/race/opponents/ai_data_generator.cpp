@@ -72,7 +72,7 @@ void AiDataGenerator::Initialize(const gamedata::GameData& data) {
                 "AI_PROFILES that is not hand-made",
                 row.PROFILE_ID, row.PLAYER_ID));
         }
-        // TODO(collection): the skin of SKIN_ID from the skin service.
+        // TODO(collection): dress the opponent in its SKIN_ID once skins exist.
         handMade->HandMadeAis.emplace_back(
             row.TROPHIES, row.RUN_LEVEL, row.SWIM_LEVEL, row.CLIMB_LEVEL, row.FLY_LEVEL,
             GadgetOfNumericId(row.GADGET_ID), row.GADGET_LEVEL, nullptr, row.CHARACTER_NAME,

@@ -21,8 +21,8 @@ struct SerializedAiProfileItem;
 }  // namespace gamedata
 
 /// Turns the balancing document's three AI tables into the opponents' ladder and the AI
-/// profiles by id, and keeps the two daily values some profiles are built from. Rows and
-/// profiles are rebuilt as new objects at every `Initialize`. Main thread only.
+/// profiles by id, and keeps the two daily values some profiles are built from. Each
+/// `Initialize` builds fresh rows and profiles. Main thread only.
 class AiDataGenerator : public gamedata::DataClassGenerator, public IAiDataGenerator {
 public:
     static constexpr const char* DAILY_EVENT_POWER_KEY = "game.ai_daily_event_power";

@@ -34,8 +34,8 @@ struct PowerSplit {
 };
 
 /// How the opponents of a race are made: one per AI_PROFILES row, the kind chosen by the row's
-/// type. `GenerateCharacterFromProfile` draws one opponent. A profile lives as long as the data
-/// generator that built it; values it took at construction do not follow the player after.
+/// type. `GenerateCharacterFromProfile` draws one opponent. A profile dies with the data generator
+/// that made it; values it took at construction do not follow the player after.
 class AiProfile {
 public:
     explicit AiProfile(gamedata::SerializedAiProfileItem row = {}) : _serializedAiProfileItem(std::move(row)) {}

@@ -255,8 +255,8 @@ engine::Task<void> OnlineMatchmaking::DownloadForCurrentRace(
     if (!InEventLobby()) {
         if (const auto level = CurrentRoadLevel()) DownloadTrophyRoadRaceData(*level, collect);
     }
-    // TODO(events): in an event lobby with a current event, DownloadEventData (currentEvent,
-    // collect).
+    // TODO(events): an event lobby also fetches its running event's data
+    // (DownloadEventData into `collect`).
     try {
         std::vector<engine::AnyTask> tasks;
         std::vector<engine::Task<void>> running;

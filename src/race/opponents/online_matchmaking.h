@@ -70,8 +70,8 @@ public:
     void DownloadCurrentEventLevelData(const uiflow::Payload& payload);
     void DownloadAllCurrentEventLevelData(const uiflow::Payload& payload);
     void DownloadTrophyRoadRaceData(const TrophyRoadLevel& level, const Download& download);
-    /// Downloads what the race about to start needs, then calls `onLoadingFinish`; a second
-    /// call while one runs returns at once without calling its callback.
+    /// Fetches all the coming race needs and then calls `onLoadingFinish`; calling again
+    /// before that ends returns at once, and that callback is never called.
     void DownloadPlayerDataForCurrentRace(std::function<void()> onLoadingFinish);
     void DownloadOnlinePlayersDataAsyncFromUrlInBackground(std::string url,
                                                            std::string raceUniqueId);

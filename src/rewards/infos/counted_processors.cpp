@@ -29,7 +29,7 @@ std::string TapToContinue() {
 }
 
 bool IsVipReward(const ResourcePtr&) {
-    // TODO(missions): IsInVipPendingRewards of the mission manager for the resource.
+    // TODO(missions): ask the mission manager whether this resource waits as a VIP reward.
     return false;
 }
 

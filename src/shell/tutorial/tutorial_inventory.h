@@ -14,7 +14,8 @@ struct TutorialSectionData {
     std::vector<std::string> tutorialStepsDone;
 };
 
-/// The saved tutorial progress: one entry per section with saved steps, in first-save order.
+/// What the player has done of the tutorial, as saved: a section appears once it has a saved
+/// step, in the order sections were first saved.
 struct TutorialInventoryItem {
     std::vector<TutorialSectionData> stepsDoneBySectionId;
 

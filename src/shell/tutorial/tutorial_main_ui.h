@@ -50,8 +50,8 @@ public:
     static constexpr float FADE_DURATION = 0.3f;
     static constexpr int CHARACTER_TEXTURE_SIZE = 1024;
 
-    /// Shows the panel and starts the step's animation; the section's state plays again only
-    /// when the section changes.
+    /// Brings the panel up and plays the step; the section's own state replays only on a
+    /// change of section.
     void PlayStep(TutorialAnimatedStep& step);
     /// Hides the panel and frees the character and its texture.
     void IdleState();

@@ -16,7 +16,7 @@ namespace pellwick::social {
 
 class GameServerAuthModule;
 
-/// The public profile of a player that others see: the base of the game's profile type. The
+/// What other players see of a player; the game's own profile type derives from it. The
 /// game's type adds its fields and registers itself with this as its base.
 class ASocialProfile {
 public:

@@ -58,15 +58,15 @@ public:
     static int32_t GetGadgetPercentageInt(float value);
     static float GetGadgetSpeed(float value) { return value * DISPLAY_GADGET_COEF; }
 
-    /// None when the stored template itself is read for a screen.
+    /// Unset when a screen reads the stored template itself.
     engine::Ref<Character> character;
     std::shared_ptr<Equipment> equipment;
     int32_t gadgetLevel = 1;
     int32_t currentUseCount = 0;
     engine::Ref<GadgetBehaviour> gadgetBehaviour;
-    /// Distance done when the last start-distance state was entered; -1 while unset.
+    /// How far the racer had gone on entering the latest start-distance state; -1 before.
     float startDistance = -1;
-    /// Engine time when the last start-duration state was entered; -1 while unset.
+    /// The engine's clock on entering the latest start-duration state; -1 before.
     float startTime = -1;
     float charge = 0;
 };

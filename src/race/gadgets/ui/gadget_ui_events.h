@@ -31,7 +31,7 @@ public:
 };
 /// The gadget shows no state; queued while unheard.
 class NotActiveUIStateEvent : public AGadgetUIEvent {};
-/// A state activator's update, for the player's racer only.
+/// Sent when a state activator changes; only the player's own racer sends it.
 class UpdateUIStateEvent : public AGadgetUIEvent {
 public:
     engine::Ref<GraphicGadgetStateActivator> graphicGadgetStateActivator;

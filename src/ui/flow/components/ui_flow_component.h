@@ -23,7 +23,7 @@ namespace game::uiflow {
 class UIConfig;
 class UIFlowElement;
 
-/// The base of the game's screen widgets: linked to one screen, it hears that screen open and
+/// What the game's screen widgets derive from: tied to one screen, it hears that screen open and
 /// close, counts as open in between (while its object is active) and can run a periodic update
 /// meanwhile. Derived widgets override the open and close hooks and `OnUpdate`.
 class UIFlowComponent : public engine::Behaviour {

@@ -13,7 +13,7 @@
 
 namespace pellwick::zemtweener {
 
-/// One field of a tween's data record: the value the field should reach (or start from, in an
+/// A single member of the record a tween animates: the value the field should reach (or start from, in an
 /// initial state), and whether the field takes part in the tween at all. Writing the value
 /// flags it for good; fields nobody flagged are left alone, so one record can animate, say,
 /// only a transform's scale. `Animate` is each value type's interpolation; the progress may lie
