@@ -3,23 +3,33 @@
 #include "content/migrations/user_data_snapshots.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/number_format.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
+#include "gadgets/equipment.h"
+#include "gadgets/equipment_manager.h"
+#include "gadgets/equipment_rarity_specs.h"
+#include "gadgets/screens/token_counter_ui.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "progression/training/training_data.h"
+#include "progression/training/training_manager.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "rewards/page/reward_cards.h"
 #include "rewards/page/reward_page.h"
+#include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_flow_manager.h"
+#include "ui/widgets/reward_cards.h"
 
 namespace game::rewards {
 namespace {
@@ -30,10 +40,6 @@ using uiflow::UIIds;
 constexpr float SEQUENCED_CARD_DELAY = 0.2f;
 constexpr const char* LOG_EMITTER = "RecapManager";
 
-std::string Amount(int32_t quantity) {
-    return "x" + engine::FormatInteger(quantity, "N0", engine::CurrentCulture());
-}
-
 void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }
@@ -41,6 +47,22 @@ void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
 uiflow::SoundManager* Sound() {
     GameManager* game = GameManager::Instance();
     return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
+}
+
+/// The terrain a training type trains, as its terms name it.
+std::string TerrainName(TrainingType type) {
+    switch (type) {
+        case TrainingType::Run:
+            return "RUN";
+        case TrainingType::Swim:
+            return "SWIM";
+        case TrainingType::Climb:
+            return "CLIMB";
+        case TrainingType::Fly:
+            return "FLY";
+        default:
+            return "";
+    }
 }
 
 bool IsDuplicateCollectible(const Info& info) {
@@ -146,19 +168,95 @@ engine::Routine RecapUiManager::PopulateChildren(std::vector<std::shared_ptr<Inf
     co_await engine::WaitSeconds(std::chrono::duration<double>(delay));
 }
 
-void BonusRewardDisplayer::Activate() { Show(panel, true); }
-void BonusRewardDisplayer::Deactivate() { Show(panel, false); }
+void BonusRewardDisplayer::Activate() {
+    GetSceneObject().SetActive(true);
+    if (canvasGroup) canvasGroup->SetAlpha(1);
+    if (!animator) return;
+    // The state is named with its layer; the animator knows it by its own name on that layer.
+    const std::string_view state =
+        std::string_view(BONUS_CARD_STATE).substr(std::string_view(BONUS_CARD_STATE).find('.') + 1);
+    if (animator->HasState(state, 0)) animator->Play(state, 0, 0);
+}
+
+void BonusRewardDisplayer::Deactivate() {
+    if (canvasGroup) canvasGroup->SetAlpha(0);
+    // Out of the recap's layout too, so that the cards close up without a bonus.
+    GetSceneObject().SetActive(false);
+}
+
+void BonusRewardDisplayer::ShowOnly(engine::SceneObject* card) {
+    Show(equipmentHolder, equipmentHolder.Get() == card);
+    if (instantTrainingCardUi)
+        instantTrainingCardUi->GetSceneObject().SetActive(
+            &instantTrainingCardUi->GetSceneObject() == card);
+    if (consumablesCardUi)
+        consumablesCardUi->GetSceneObject().SetActive(&consumablesCardUi->GetSceneObject() == card);
+}
+
+void BonusRewardDisplayer::ShowTokens(const EquipmentTokenInventoryResource& tokens,
+                                      const UserDataSnapshot* snapshot) {
+    ShowOnly(equipmentHolder.Get());
+    EquipmentManager* gadgets = EquipmentManager::Instance();
+    const auto gadget =
+        gadgets ? gadgets->GetEquipmentByStringId(tokens.GadgetUniqueId()) : nullptr;
+    if (quantity) quantity->SetText(fmt::format("{0}{1}", "x", tokens.Quantity()));
+    if (!gadget) {
+        engine::Log::Error("[DisplayBonusReward] The gadget " + tokens.ResourceId() +
+                               " is not in the gadget table",
+                           LOG_EMITTER);
+        return;
+    }
+    const bool locked = gadget->IsLocked();
+    if (tokenCounter) tokenCounter->GetSceneObject().SetActive(!locked);
+    Show(isNewGo, locked);
+    if (level)
+        level->SetText(uiflow::Localize::Translate("LEVEL") + " " +
+                       std::to_string(gadget->ItemLevel()));
+    if (const EquipmentRaritySpecs* rarity = gadget->ItemRarity(); rarity && rarityBackground)
+        if (!rarity->unlockedBg.empty()) rarityBackground->SetSprite(rarity->unlockedBg);
+    if (itemImage) {
+        const std::string icon = gadget->Icon();
+        itemImage->SetSprite(icon.empty() ? RewardSpriteName(gadget->UniqueStringId()) : icon);
+    }
+    if (!tokenCounter || locked) return;
+    const int32_t count =
+        snapshot ? gadget->GetCurrentTokenCount(*snapshot) : gadget->CurrentTokenCount();
+    const int32_t milestone = gadget->NextTokenMilestone();
+    tokenCounter->SetCurrentCount(fmt::format("{0} / {1}", count, milestone));
+    tokenCounter->SetFillAmount(milestone > 0 ? float(count) / float(milestone) : 1.f);
+    tokenCounter->SetIsUpgradable(count >= milestone);
+}
 
 void BonusRewardDisplayer::DisplayBonusReward(const ResourcePtr& reward,
                                               const UserDataSnapshot* snapshot) {
     Activate();
-    if (!reward) return;
-    if (itemImage) itemImage->SetSprite(RewardSpriteName(reward->ResourceId()));
-    if (quantity) quantity->SetText(Amount(reward->Quantity()));
-    const bool isNew = As<EquipmentTokenInventoryResource>(reward) && snapshot &&
-                       snapshot->GetQuantity(reward->ResourceId()) < 1;
-    Show(isNewGo, isNew);
-    if (uiflow::SoundManager* sound = Sound()) sound->PlayUIAppearSound();
+    if (reward) {
+        CurrencyManager* currencies = CurrencyManager::Instance();
+        if (const auto tokens = As<EquipmentTokenInventoryResource>(reward)) {
+            ShowTokens(*tokens, snapshot);
+        } else if (As<TrainingCardInventoryResource>(reward)) {
+            ShowOnly(instantTrainingCardUi ? &instantTrainingCardUi->GetSceneObject() : nullptr);
+            const auto data =
+                training::TrainingManager::GetTrainingDataFromId(reward->ResourceId());
+            if (instantTrainingCardUi && data)
+                instantTrainingCardUi->InitializeTrainingCard(
+                    RewardSpriteName(reward->ResourceId()), TerrainName(data->TrainingType),
+                    data->TrainingPoints);
+        } else if (currencies && currencies->IsCurrencyType(*reward)) {
+            ShowOnly(consumablesCardUi ? &consumablesCardUi->GetSceneObject() : nullptr);
+            Currency* currency = currencies->GetCurrencyFromId(reward->ResourceId());
+            if (consumablesCardUi && currency) {
+                consumablesCardUi->WonValueLabel(reward->Quantity());
+                consumablesCardUi->SetCurrency(*currency);
+            }
+        }
+    }
+    if (uiflow::SoundManager* sound = Sound()) {
+        if (bonusRewardAppearClipId.Id.empty())
+            sound->PlayUIAppearSound();
+        else
+            sound->PlaySfx(bonusRewardAppearClipId, uiflow::SfxTag::UI);
+    }
 }
 
 // ---- Popup ----
@@ -339,10 +437,19 @@ REGISTER_TYPE(RecapUiManager, engine::Behaviour) {
 
 REGISTER_TYPE(BonusRewardDisplayer, engine::Behaviour) {
     type.FullName("Game.Rewards.BonusRewardDisplayer");
-    type.Field("panel", &BonusRewardDisplayer::panel);
-    type.Field("itemImage", &BonusRewardDisplayer::itemImage);
+    type.Field("canvasGroup", &BonusRewardDisplayer::canvasGroup);
+    type.Field("animator", &BonusRewardDisplayer::animator, engine::Optional);
+    type.Field("equipmentHolder", &BonusRewardDisplayer::equipmentHolder);
+    type.Field("tokenCounter", &BonusRewardDisplayer::tokenCounter);
     type.Field("quantity", &BonusRewardDisplayer::quantity);
-    type.Field("isNewGo", &BonusRewardDisplayer::isNewGo, engine::Optional);
+    type.Field("level", &BonusRewardDisplayer::level);
+    type.Field("rarityBackground", &BonusRewardDisplayer::rarityBackground, engine::Optional);
+    type.Field("itemImage", &BonusRewardDisplayer::itemImage);
+    type.Field("isNewGo", &BonusRewardDisplayer::isNewGo);
+    type.Field("instantTrainingCardUi", &BonusRewardDisplayer::instantTrainingCardUi);
+    type.Field("consumablesCardUi", &BonusRewardDisplayer::consumablesCardUi);
+    type.Field("bonusRewardAppearClipId", &BonusRewardDisplayer::bonusRewardAppearClipId,
+               engine::Optional);
 }
 
 REGISTER_TYPE(RecapPopup, uiflow::AUIFlowBehaviour) {

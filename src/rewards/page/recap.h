@@ -10,6 +10,7 @@
 #include "engine/scene/behaviour.h"
 #include "inventory/inventory_events.h"
 #include "rewards/infos/reward_infos.h"
+#include "services/audio/audio_settings.h"
 #include "ui/flow/ui_flow_behaviours.h"
 
 namespace engine {
@@ -21,16 +22,25 @@ class CanvasGroup;
 class Image;
 class Text;
 }  // namespace engine::ui
+namespace engine::animation {
+class Animator;
+}
 namespace game {
 class Currency;
+class EquipmentTokenInventoryResource;
+class TokenCounterUi;
 class UserDataSnapshot;
 namespace events {
 class EventBusScriptable;
+}
+namespace ui {
+class CurrencyCardUi;
 }
 }  // namespace game
 
 namespace game::rewards {
 
+class InstantTrainingCardUi;
 class ResourceDisplayer;
 
 class RecapManager;
@@ -76,20 +86,35 @@ private:
     bool _initialized = false;
 };
 
-/// The bonus offered after a chest: its picture, amount and whether it is new.
+/// The bonus offered after a chest, on the card of its kind: gadget tokens with the gadget's
+/// counter (or its "new" mark for a gadget not owned), a training card, or a currency.
 class BonusRewardDisplayer : public engine::Behaviour {
 public:
+    static constexpr const char* BONUS_CARD_STATE = "Base Layer.BonusCard";
+
+    /// Shows the card and plays its appearance from the start.
     void Activate();
     void Deactivate();
     void DisplayBonusReward(const ResourcePtr& reward, const UserDataSnapshot* snapshot);
 
-    engine::Ref<engine::SceneObject> panel;
-    engine::Ref<engine::ui::Image> itemImage;
+    engine::Ref<engine::ui::CanvasGroup> canvasGroup;
+    engine::Ref<engine::animation::Animator> animator;
+    engine::Ref<engine::SceneObject> equipmentHolder;
+    engine::Ref<TokenCounterUi> tokenCounter;
     engine::Ref<engine::ui::Text> quantity;
+    engine::Ref<engine::ui::Text> level;
+    engine::Ref<engine::ui::Image> rarityBackground;
+    engine::Ref<engine::ui::Image> itemImage;
     engine::Ref<engine::SceneObject> isNewGo;
+    engine::Ref<InstantTrainingCardUi> instantTrainingCardUi;
+    engine::Ref<ui::CurrencyCardUi> consumablesCardUi;
+    pellwick::audio::ClipId bonusRewardAppearClipId;
 
 private:
     REFLECT(BonusRewardDisplayer);
+    void ShowOnly(engine::SceneObject* card);
+    void ShowTokens(const EquipmentTokenInventoryResource& tokens,
+                    const UserDataSnapshot* snapshot);
 };
 
 /// The recap popup: the chest's cards, then a tap anywhere closes it, or, with a bonus, its
