@@ -4,6 +4,7 @@
 
 #include "content/migrations/user_data_snapshots.h"
 #include "engine/assets/addressables.h"
+#include "engine/assets/resources.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -14,6 +15,7 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
 #include "rewards/chests/chest_assets_center.h"
+#include "rewards/chests/chest_service.h"
 #include "rewards/infos/highlighted_infos.h"
 #include "rewards/infos/reward_infos.h"
 #include "rewards/page/reward_cards.h"
@@ -288,6 +290,41 @@ TEST_F(HighlightedInfos, APermaBoostAtLevelTwoIsAnUpgradeAndAGrantedSkinIsKept) 
     EXPECT_EQ(skin->DisplayName(), "LAGOON");
     skin->OnReceive();
     EXPECT_EQ(Held("skin_lagoon"), 1);
+}
+
+}  // namespace
+}  // namespace game::rewards
+
+namespace game::rewards {
+namespace {
+
+TEST(ChestSprites, TheAtlasesNameEveryChestPictureAndAMissingAtlasGivesNone) {
+    auto& service = engine::New<ChestService>();
+    const auto sprite = [&](const char* name, bool is3D) {
+        auto task = service.GetSprite(name, is3D);
+        EXPECT_TRUE(task.IsCompleted());
+        return task.Result();
+    };
+    EXPECT_EQ(sprite("chest_gold_3d", true), "rewards/chests/chest_gold");
+    EXPECT_EQ(sprite("trainingpack_run_rare_small", false), "rewards/chests/chest_training");
+    EXPECT_EQ(sprite("chest_gold_3d", false), std::nullopt) << "the 3D name is not an icon";
+    EXPECT_EQ(sprite("chest_nothing_big", false), std::nullopt);
+
+    // An atlas that cannot be loaded is logged and gives no picture, each time it is asked.
+    auto& broken = engine::New<ChestService>();
+    engine::Resources::SetLoadOverride(
+        [](std::string_view path, const engine::TypeInfo& type) -> engine::Object* {
+            if (path == ChestService::CHEST_SPRITE_ATLAS_2D) return nullptr;
+            return engine::Resources::LoadBuiltIn(path, type);
+        });
+    gamedata::testing::LoggedErrors errors;
+    auto task = broken.GetSprite("chest_gold_big", false);
+    engine::Resources::SetLoadOverride(nullptr);
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_EQ(task.Result(), std::nullopt);
+    EXPECT_TRUE(errors.Contains("Could not load sprite atlas: Icon_Chest_Atlas"));
+    engine::Object::DestroyImmediate(&service);
+    engine::Object::DestroyImmediate(&broken);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
 #include "rewards/chests/chest_assets_center.h"
+#include "rewards/chests/chest_service.h"
 #include "rewards/displayer/sub_displayers.h"
 #include "rewards/page/reward_cards.h"
 #include "ui/flow/localization/localize.h"
@@ -172,22 +173,27 @@ bool ChestResourceDisplayed::TryParseResourceDisplayerType(const std::string& pr
     return Accept(prefix == "chest", ResourceDisplayerType::Chest, kind);
 }
 
-std::string ChestResourceDisplayed::ChestSpriteName(const std::string& chestId,
-                                                    ChestDisplayMode mode) {
-    std::string name;
-    if (const auto data = gamedata::GameDataLoader::GetGameData()) {
-        gamedata::ChestData chest;
-        if (data->ChestConfig().TryGetChestData(chestId, chest)) {
-            const auto& row = chest.SerializedChest;
-            name = mode == ChestDisplayMode::Default          ? row.CHEST_SPRITE_3D
-                   : mode == ChestDisplayMode::AlternativeBig ? row.CHEST_SPRITE_2D_BIG
-                                                              : row.CHEST_SPRITE_2D_SMALL;
-        }
-    }
-    // A row's own picture when one is drawn, else the chest's theme picture.
-    const std::string own = "rewards/chests/" + name;
-    if (!name.empty() && engine::render::SpriteLibrary::Shared().Has(own)) return own;
+std::string ChestResourceDisplayed::ChestRowSpriteName(const std::string& chestId,
+                                                       ChestDisplayMode mode) {
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    gamedata::ChestData chest;
+    if (!data || !data->ChestConfig().TryGetChestData(chestId, chest)) return {};
+    const auto& row = chest.SerializedChest;
+    return mode == ChestDisplayMode::Default          ? row.CHEST_SPRITE_3D
+           : mode == ChestDisplayMode::AlternativeBig ? row.CHEST_SPRITE_2D_BIG
+                                                      : row.CHEST_SPRITE_2D_SMALL;
+}
+
+std::string ChestResourceDisplayed::ChestSpriteName(const std::string& chestId, ChestDisplayMode) {
     return ChestAssetsCenter::GetChestSpriteById(chestId);
+}
+
+engine::Task<void> ChestResourceDisplayed::LoadChestImage(std::string spriteName, bool is3D) {
+    ChestService* chests = ChestService::Instance();
+    if (!chests || spriteName.empty()) co_return;
+    const std::optional<std::string> sprite = co_await chests->GetSprite(spriteName, is3D);
+    // Without an answer the view keeps the picture it shows.
+    if (sprite) SetImage(resourceImage.Get(), *sprite);
 }
 
 void ChestResourceDisplayed::SetResource() {
@@ -200,6 +206,8 @@ void ChestResourceDisplayed::ApplyResourcePreset(const AResourcePreset& preset) 
     const auto& own = static_cast<const ResourcePreset&>(preset);
     SetupQuantity(&preset);
     SetImage(resourceImage.Get(), ChestSpriteName(_context.rewardId, own.chestImage));
+    LoadChestImage(ChestRowSpriteName(_context.rewardId, own.chestImage),
+                   own.chestImage == ChestDisplayMode::Default);
     const bool vanity = _context.rewardId == "chest_vanitychest";
     const bool spooky = _context.rewardId == "chest_spookyvanitychest";
     if (!vanity && !spooky) return;
@@ -271,7 +279,8 @@ void CurrencyResourceDisplayed::Clear() {
 
 bool InstantTrainingResourceDisplayed::TryParseResourceDisplayerType(
     const std::string& prefix, const std::string& rewardId, ResourceDisplayerType& kind) const {
-    const bool accepted = prefix == "training" || (prefix == "mystery" && Contains(rewardId, "training"));
+    const bool accepted =
+        prefix == "training" || (prefix == "mystery" && Contains(rewardId, "training"));
     return Accept(accepted, ResourceDisplayerType::InstantTraining, kind);
 }
 
@@ -290,7 +299,8 @@ void InstantTrainingResourceDisplayed::ApplyResourcePreset(const AResourcePreset
     if (own.overrideShowName && nameDisplayer && _inventoryResource)
         nameDisplayer->ShowName(*_inventoryResource);
     if (own.localizedType == InstantTrainingLocalizedType::Terrain && nameDisplayer) {
-        if (const auto training = training::TrainingManager::GetTrainingDataFromId(_context.resourceId))
+        if (const auto training =
+                training::TrainingManager::GetTrainingDataFromId(_context.resourceId))
             nameDisplayer->LocalizeText(uiflow::Localize::Translate(
                 training::TrainingTypeName(training->TrainingType) + "_instant"));
     }
@@ -365,8 +375,7 @@ void ChoosableResourceDisplayed::Clear() { ClearImage(resourceImage.Get()); }
 
 // ---- Default ----
 
-bool DefaultResourceDisplayed::TryParseResourceDisplayerType(const std::string&,
-                                                             const std::string&,
+bool DefaultResourceDisplayed::TryParseResourceDisplayerType(const std::string&, const std::string&,
                                                              ResourceDisplayerType& kind) const {
     return Accept(false, ResourceDisplayerType::Default, kind);
 }
@@ -630,9 +639,11 @@ REGISTER_TYPE(InstantTrainingResourceDisplayed::InstantTrainingLocalizedType) {
 
 REGISTER_TYPE(InstantTrainingResourceDisplayed::ResourcePreset, AResourcePreset) {
     type.FullName("Game.Rewards.InstantTrainingResourcePreset");
-    type.Field("smallTokenSprite", &InstantTrainingResourceDisplayed::ResourcePreset::smallTokenSprite,
+    type.Field("smallTokenSprite",
+               &InstantTrainingResourceDisplayed::ResourcePreset::smallTokenSprite,
                engine::Optional);
-    type.Field("overrideShowName", &InstantTrainingResourceDisplayed::ResourcePreset::overrideShowName,
+    type.Field("overrideShowName",
+               &InstantTrainingResourceDisplayed::ResourcePreset::overrideShowName,
                engine::Optional);
     type.Field("localizedType", &InstantTrainingResourceDisplayed::ResourcePreset::localizedType,
                engine::Optional);
@@ -672,8 +683,8 @@ REGISTER_TYPE(ChoosableResourceDisplayed, AResourceDisplayed) {
 
 REGISTER_TYPE(DefaultResourceDisplayed::ResourcePreset, AResourcePreset) {
     type.FullName("Game.Rewards.DefaultResourcePreset");
-    type.Field("overrideHideQuantity", &DefaultResourceDisplayed::ResourcePreset::overrideHideQuantity,
-               engine::Optional);
+    type.Field("overrideHideQuantity",
+               &DefaultResourceDisplayed::ResourcePreset::overrideHideQuantity, engine::Optional);
 }
 
 REGISTER_TYPE(DefaultResourceDisplayed, AResourceDisplayed) {
@@ -691,8 +702,8 @@ REGISTER_TYPE(ASelectableResourceDisplayed, AResourceDisplayed) {
 
 REGISTER_TYPE(EmojiResourceDisplayed::ResourcePreset, AResourcePreset) {
     type.FullName("Game.Rewards.EmojiResourcePreset");
-    type.Field("showRarityBackground", &EmojiResourceDisplayed::ResourcePreset::showRarityBackground,
-               engine::Optional);
+    type.Field("showRarityBackground",
+               &EmojiResourceDisplayed::ResourcePreset::showRarityBackground, engine::Optional);
     type.Field("emojiSize", &EmojiResourceDisplayed::ResourcePreset::emojiSize, engine::Optional);
     type.Field("playEmojiOnClick", &EmojiResourceDisplayed::ResourcePreset::playEmojiOnClick,
                engine::Optional);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/async/task.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
@@ -93,23 +94,23 @@ private:
 };
 
 /// Declares a view's kind, the ids it accepts and its three per-kind steps.
-#define QV_RESOURCE_VIEW(Kind)                                                                   \
-public:                                                                                          \
-    ResourceDisplayerType GetResourceDisplayerType() const override {                            \
-        return ResourceDisplayerType::Kind;                                                      \
-    }                                                                                            \
-    bool TryParseResourceDisplayerType(const std::string& prefix, const std::string& rewardId,   \
-                                       ResourceDisplayerType& kind) const override;              \
-                                                                                                 \
-protected:                                                                                       \
-    void SetResource() override;                                                                 \
-    void Clear() override;                                                                       \
-    void ApplyResourcePreset(const AResourcePreset& preset) override;                            \
-                                                                                                 \
+#define QV_RESOURCE_VIEW(Kind)                                                                 \
+public:                                                                                        \
+    ResourceDisplayerType GetResourceDisplayerType() const override {                          \
+        return ResourceDisplayerType::Kind;                                                    \
+    }                                                                                          \
+    bool TryParseResourceDisplayerType(const std::string& prefix, const std::string& rewardId, \
+                                       ResourceDisplayerType& kind) const override;            \
+                                                                                               \
+protected:                                                                                     \
+    void SetResource() override;                                                               \
+    void Clear() override;                                                                     \
+    void ApplyResourcePreset(const AResourcePreset& preset) override;                          \
+                                                                                               \
 public:
 
 /// A preset class of one kind.
-#define QV_RESOURCE_PRESET(Kind)                                                                 \
+#define QV_RESOURCE_PRESET(Kind) \
     ResourceDisplayerType GetTarget() const override { return ResourceDisplayerType::Kind; }
 
 class SkinResourceDisplayed : public AResourceDisplayed {
@@ -145,8 +146,10 @@ class ChestResourceDisplayed : public AResourceDisplayed {
     private:
         REFLECT(ResourcePreset);
     };
-    /// The name of the picture of a chest row for a mode.
+    /// The picture a chest shows before its atlas answers: its theme's.
     static std::string ChestSpriteName(const std::string& chestId, ChestDisplayMode mode);
+    /// The sprite name of a chest row's column for a mode; empty for a chest the table lacks.
+    static std::string ChestRowSpriteName(const std::string& chestId, ChestDisplayMode mode);
 
     engine::Ref<engine::ui::Image> resourceImage;
     engine::Ref<engine::ui::RectTransform> vanityChestRoot;
@@ -155,12 +158,18 @@ class ChestResourceDisplayed : public AResourceDisplayed {
 
 private:
     REFLECT(ChestResourceDisplayed);
+    /// Belongs to the view: a view gone before the atlas answers is left alone.
+    engine::Task<void> LoadChestImage(std::string spriteName, bool is3D);
     engine::Ref<engine::SceneObject> _pooledVanityChestFX;
 };
 
 class CurrencyResourceDisplayed : public AResourceDisplayed {
     QV_RESOURCE_VIEW(Currency)
-    enum class CurrencyDisplayMode : int32_t { Default = 0, Alternative = 1, QuantityDependent = 2 };
+    enum class CurrencyDisplayMode : int32_t {
+        Default = 0,
+        Alternative = 1,
+        QuantityDependent = 2
+    };
     class ResourcePreset : public AResourcePreset {
     public:
         QV_RESOURCE_PRESET(Currency)
