@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <set>
+
 #include "analytics/analytics_service.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/utf.h"
@@ -28,6 +30,45 @@ void CustomAnalyticsManager::Send(std::string_view eventName, const AnalyticsPar
     auto* hub = pellwick::services::ServicesManager::Instance()
                     .GetService<pellwick::analytics::AnalyticsService>(true);
     if (hub) hub->SendEvent(eventName, 1, &params);
+}
+
+bool CustomAnalyticsManager::HasHub() {
+    return pellwick::services::ServicesManager::Instance()
+               .GetService<pellwick::analytics::AnalyticsService>(true) != nullptr;
+}
+
+bool CustomAnalyticsManager::TakeFirstReport(const std::string& stepName) {
+    // Kept for the whole process: a reload of the main scene makes a new manager, and the
+    // steps it reported before must stay reported.
+    static std::set<std::string> reported;
+    return reported.insert(stepName).second;
+}
+
+void CustomAnalyticsManager::TutorialStepComplete(const std::string& sectionId,
+                                                  const std::string& stepId, int32_t globalIndex,
+                                                  const std::string& description,
+                                                  const std::string& legacyStepName,
+                                                  int32_t legacyStepIndex) {
+    if (!HasHub() || !TakeFirstReport(stepId)) return;
+    AnalyticsParameters parameters;
+    parameters["tutorial_id"] = sectionId;
+    parameters["step_name"] = stepId;
+    parameters["step_id"] = globalIndex;
+    parameters["step_desc"] = description;
+    parameters["step_error"] = std::string();
+    parameters["legacy_step_name"] = legacyStepName;
+    parameters["legacy_step_id"] = legacyStepIndex;
+    Send("tutorial_step_completed", parameters);
+}
+
+void CustomAnalyticsManager::FtueStepComplete(const std::string& type, int32_t stepId,
+                                              const std::string& stepName) {
+    if (!HasHub() || !TakeFirstReport(stepName)) return;
+    AnalyticsParameters parameters;
+    parameters["ftue_type"] = type;
+    parameters["ftue_step_id"] = stepId;
+    parameters["ftue_step_name"] = stepName;
+    Send("ftue_step_complete", parameters);
 }
 
 void CustomAnalyticsManager::OpenPageAnalytics(const std::string& pageName,

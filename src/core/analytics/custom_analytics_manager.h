@@ -42,6 +42,13 @@ public:
     void ButtonClickEvent(const std::string& buttonType, const std::string& location,
                           const std::string& locationType,
                           pellwick::analytics::AnalyticsParameters extra = {});
+    /// "tutorial_step_completed", at most once per step id in a run of the application.
+    void TutorialStepComplete(const std::string& sectionId, const std::string& stepId,
+                              int32_t globalIndex, const std::string& description,
+                              const std::string& legacyStepName, int32_t legacyStepIndex);
+    /// "ftue_step_complete", at most once per step name in a run of the application; the names
+    /// share one record with the tutorial's step ids.
+    void FtueStepComplete(const std::string& type, int32_t stepId, const std::string& stepName);
     /// "url_open": a link the player opened, with the addresses it led through.
     void OpenUrlEvent(const std::string& url, const std::string& host,
                       const std::optional<std::string>& location);
@@ -79,6 +86,11 @@ private:
     REFLECT(CustomAnalyticsManager);
 
     void Send(std::string_view eventName, const pellwick::analytics::AnalyticsParameters& params);
+
+    /// Whether the hub is there to send to.
+    static bool HasHub();
+    /// Records `stepName` as reported; false when it was already.
+    static bool TakeFirstReport(const std::string& stepName);
 
     std::string _lastMenu;
     double _lastMenuOpenedAt = 0;

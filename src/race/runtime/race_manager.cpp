@@ -47,6 +47,7 @@
 #include "race/simulation/permaboost/permaboost_tables.h"
 #include "race/simulation/speed/speed_calculator.h"
 #include "race/simulation/terrain/terrain_nodes.h"
+#include "shell/tutorial/tutorial_manager_anim.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game {
@@ -108,12 +109,13 @@ void RaceManager::OnStart() {
                                    CallbackDelegate(this, &RaceManager::OnMainPageOpen));
     }
     if (trophies && trophies->CurrentValue() > 0) WaitForRaceInitialization = false;
-    // TODO(shell): the first-race tutorial sets a new player's first race up during the loading
-    // (SetFirstRaceInstant) and its mini trailer ends the wait; until it does, nothing waits.
-    WaitForRaceInitialization = false;
+    // Only the home page's opening decides whether a first race is coming; without screens
+    // there is none to wait for.
+    if (!UIFlowManager::ConfigsSet()) WaitForRaceInitialization = false;
 }
 
 void RaceManager::OnDestroy() {
+    ListenAutomaticRace(false);
     if (UIFlowManager::ConfigsSet()) {
         UIFlowManager::RemoveListener(UIFlowManager::State::Open, UIIds::MainPage,
                                       CallbackDelegate(this, &RaceManager::OnMainPageOpen));
@@ -121,7 +123,33 @@ void RaceManager::OnDestroy() {
     AMonoManager::OnDestroy();
 }
 
-void RaceManager::OnMainPageOpen(const uiflow::Payload&) { CloseAllRaces(); }
+void RaceManager::OnMainPageOpen(const uiflow::Payload&) {
+    // The tutorial hears the home page first: it may have just begun a new player's first race,
+    // which starts from here without the lobby.
+    if (IsSettingFirstRace()) return;
+    CloseAllRaces();
+    // Nothing set a first race up, so the loading has nothing to wait for (a returning player
+    // without trophies, or a first race switched off).
+    WaitForRaceInitialization = false;
+}
+
+void RaceManager::ListenAutomaticRace(bool listen) {
+    if (listen == _listensAutomaticRace) return;
+    events::EventBus* bus = GameBus();
+    if (!bus) return;
+    if (listen)
+        bus->AddListener(this, &RaceManager::OnTutorialStepDone);
+    else
+        bus->RemoveListener(this, &RaceManager::OnTutorialStepDone);
+    _listensAutomaticRace = listen;
+}
+
+void RaceManager::OnTutorialStepDone(tutorial::TutorialStepDoneEvent event) {
+    if (!event.tutorialStep || event.tutorialStep->TutorialStepId() != AUTOMATIC_RACE_STEP_ID)
+        return;
+    ListenAutomaticRace(false);
+    StartRaceAfterIntro();
+}
 
 void RaceManager::OnNewDay() {
     SetNbEventRacesPlayedToday(0);
@@ -303,8 +331,9 @@ void RaceManager::SetRaceInstant() {
 
 void RaceManager::SetFirstRaceInstant() {
     const bool noTrophies = !trophies || trophies->CurrentValue() == 0;
-    // TODO(gamedata): and the general configuration does not display the mini trailer.
-    WaitForRaceInitialization = noTrophies;
+    const auto gameData = gamedata::GameDataLoader::GetGameData();
+    const bool trailer = gameData && gameData->GeneralConfig().DisplayMiniTrailer();
+    WaitForRaceInitialization = noTrophies && !trailer;
     _skipLobbyForNextRace = true;
     SetRace();
 }
@@ -437,8 +466,7 @@ engine::Routine RaceManager::SetRaceRoutine(std::shared_ptr<ARace> race) {
         } else {
             FirstRaceEvent.Invoke();
             DisplayRace();
-            // TODO(shell): listen to the tutorial's "AutomaticRace" step, which starts the race.
-            StartRaceAfterIntro();
+            ListenAutomaticRace(true);
         }
         UIFlowManager::OpenElement(UIIds::InGamePage);
         _skipLobbyForNextRace = false;
@@ -478,6 +506,8 @@ void RaceManager::StartRaceAfterIntro() {
 }
 
 void RaceManager::StartTutoRaceAfterIntro() {
+    // The player started the first race: the tutorial's automatic start must not start it again.
+    ListenAutomaticRace(false);
     DisplayRace();
     _introRoutine = StartTutoRaceRoutine();
 }
@@ -646,6 +676,7 @@ void RaceManager::StopRaceRoutines() {
 // ---- Removal --------------------------------------------------------------------------------
 
 void RaceManager::CloseAllRaces() {
+    ListenAutomaticRace(false);
     if (lastRace && lastRace->Result()) {
         // TODO(race/generation): release the theme asset of a generated race.
         lastRace->Result()->CloseRace();

@@ -38,6 +38,9 @@ class EventBusScriptable;
 namespace uiflow {
 class Payload;
 }
+namespace tutorial {
+struct TutorialStepDoneEvent;
+}
 
 class ARace;
 class CharacterManager;
@@ -100,6 +103,8 @@ private:
 class RaceManager : public AMonoManager, public INewDayListenerManager {
 public:
     static constexpr const char* LOG_EMITTER = "RaceManager";
+    /// The tutorial step whose end starts a new player's first race.
+    static constexpr const char* AUTOMATIC_RACE_STEP_ID = "AutomaticRace";
     static constexpr size_t MAX_NUMBER_OF_CHARACTERS = 18;
     static constexpr size_t MAX_NUMBER_OF_RACE_COMPLETIONS = 6;
     static constexpr const char* NB_TROPHY_ROAD_RACES_TODAY_KEY =
@@ -314,6 +319,12 @@ private:
     engine::Routine StartTutoRaceRoutine();
     engine::Routine UpdatePositionRoutine();
     void OnMainPageOpen(const uiflow::Payload& payload);
+    /// The first race waits for the tutorial's "AutomaticRace" step, unless the player taps
+    /// it off first.
+    void OnTutorialStepDone(tutorial::TutorialStepDoneEvent event);
+    void ListenAutomaticRace(bool listen);
+    /// A brand-new player's first race is being set up to start without the lobby.
+    bool IsSettingFirstRace() const { return IsSettingRace() && _skipLobbyForNextRace; }
     /// Reads the level of the lobby, counts the race and answers the number of racers.
     int32_t PrepareLevel();
     std::shared_ptr<ARace> PrepareRaceObject(std::shared_ptr<ARace> race, int32_t& numberOfRacers);
@@ -331,6 +342,7 @@ private:
     engine::Ref<RaceBehavior> _currentRaceBehavior;
     engine::Ref<Character> _player;
     bool _skipLobbyForNextRace = false;
+    bool _listensAutomaticRace = false;
     bool _isRacing = false;
     bool _raceIsFinished = false;
     float _lastRaceGenerationTime = 0;

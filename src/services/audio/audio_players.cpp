@@ -190,7 +190,10 @@ void AudioClipHandler::Awake() { audioTransform = &GetTransform(); }
 
 void AudioClipHandler::Play(AudioClipData& data, float volumeModifier) {
     Data = &data;
-    if (data.ChanceToTrigger < float(engine::Random::Range(0, 100))) return;
+    // A certain sound draws nothing: a draw here would move every later draw of the game's
+    // shared source (chests, wheels) with each sound that happens to play.
+    if (data.ChanceToTrigger < 100 && data.ChanceToTrigger < float(engine::Random::Range(0, 100)))
+        return;
     duration = 9999;  // until the clip has loaded
     isAlive = true;
     delay = data.DelayToTrigger;

@@ -268,8 +268,16 @@ uiflow::SoundManager* TutorialMainUI::Sound() {
 }
 
 void TutorialMainUI::PlayVoice(int pool, int forcedIndex) {
-    if (auto* sound = Sound())
-        sound->PlaySfxInSoundPool(PoolId(pool), uiflow::SfxTag::PlayerSound, forcedIndex);
+    auto* sound = Sound();
+    if (!sound) return;
+    if (forcedIndex < 0) {
+        // The coach picks its own clip: a draw from the game's shared source would move every
+        // later draw (chests, wheels) that players and replays count on.
+        const int32_t size = sound->SoundPoolSize(PoolId(pool));
+        if (size <= 0) return;
+        forcedIndex = _voiceRandom.Next(size);
+    }
+    sound->PlaySfxInSoundPool(PoolId(pool), uiflow::SfxTag::PlayerSound, forcedIndex);
 }
 
 void TutorialMainUI::PlayHelloVoice(int forcedIndex) {

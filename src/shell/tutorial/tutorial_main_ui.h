@@ -8,6 +8,7 @@
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
+#include "engine/time/random.h"
 
 namespace engine {
 class SceneObject;
@@ -49,6 +50,7 @@ public:
     static constexpr const char* TUTORIAL_IDLE_STATE_NAME = "TutorialPanelIdle";
     static constexpr float FADE_DURATION = 0.3f;
     static constexpr int CHARACTER_TEXTURE_SIZE = 1024;
+    static constexpr int32_t VOICE_SEED = 20814;
 
     /// Brings the panel up and plays the step; the section's own state replays only on a
     /// change of section.
@@ -116,6 +118,8 @@ private:
     engine::Ref<uiflow::SoundManager> _soundManager;
     engine::animation::Sequence _tapFade;
     engine::Routine _characterRoutine;
+    /// The coach's own picks among the clips of a voice.
+    engine::SubtractiveRandom _voiceRandom{VOICE_SEED};
 };
 
 }  // namespace game::tutorial

@@ -50,9 +50,11 @@ void InputField::Apply(std::string value, bool notify) {
 
 void InputField::Focus() {
     if (!IsInteractable()) return;
+    const bool wasFocused = _focused;
     _focused = true;
     EventSystem::SetFocus(this, this);
     Show();
+    if (!wasFocused) onSelect.Invoke(text);
 }
 
 void InputField::OnPointerClick(const PointerEvent&) { Focus(); }

@@ -30,6 +30,8 @@ public:
     Ref<Text> placeholder;
     Signal<std::string> onValueChanged;
     Signal<std::string> onEndEdit;
+    /// The field takes the focus (a tap into it), with its text then.
+    Signal<std::string> onSelect;
 
 protected:
     void Start() override { Show(); }

@@ -249,6 +249,12 @@ int32_t SoundManager::PlaySfxInSoundPool(PoolId soundPoolId, SfxTag sfxTag, int3
     return PlaySfx(clips[static_cast<size_t>(index)], sfxTag);
 }
 
+int32_t SoundManager::SoundPoolSize(PoolId soundPoolId) const {
+    if (!_pools) return 0;
+    const auto found = _pools->find(soundPoolId);
+    return found == _pools->end() ? 0 : static_cast<int32_t>(found->second.clips.size());
+}
+
 void SoundManager::StopSfx(int32_t handlerId) {
     if (handlerId == -1 || !_audioService) return;
     _audioService->StopPlayingSfx(handlerId);

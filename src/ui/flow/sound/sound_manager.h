@@ -118,6 +118,8 @@ public:
     int32_t PlaySfx(const ClipId& sfxClipId, SfxTag sfxTag, float cooldown);
     /// A clip of the pool: at random for a negative index.
     int32_t PlaySfxInSoundPool(PoolId soundPoolId, SfxTag sfxTag, int32_t forcedIndex = -1);
+    /// How many clips the pool holds; 0 for a pool that is not there.
+    int32_t SoundPoolSize(PoolId soundPoolId) const;
     void StopSfx(int32_t handlerId);
     void FlushHandlers();
 
