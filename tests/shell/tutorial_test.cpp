@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,18 @@
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "inventory/inventory_fixture.h"
+#include "race/runtime/race_manager.h"
+#include "shell/tutorial/first_race_manager.h"
+#include "shell/tutorial/mini_trailer_handler.h"
+#include "shell/tutorial/tutorial_analytics_controller.h"
 #include "shell/tutorial/tutorial_inventory.h"
+#include "shell/tutorial/tutorial_step_controllers.h"
 #include "shell/tutorial/tutorial_main_ui.h"
 #include "shell/tutorial/tutorial_manager_anim.h"
 #include "ui/flow/ui_flow_element.h"
 // After the element, which the fixture's screen look-up reads.
 #include "shell_fixture.h"
+#include "progression/training/training_assets.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game::tutorial {
@@ -49,6 +56,8 @@ protected:
         TypedInventoryTest::SetUp();
         FlowScreens::SetUp();
         data::TutorialInventory::Forget();
+        // The balancing is process-wide: each test starts from the shipped switches.
+        shipped.emplace(gamedata::testing::ShippedDocument());
         log = &engine::New<StepLog>();
         Bus().AddListener(log, &StepLog::Started);
         Bus().AddListener(log, &StepLog::Ended);
@@ -83,19 +92,34 @@ protected:
         return step;
     }
     /// The game's tutorial prefab with these sections (none keeps the shipped ones), started.
+    /// Its controllers hear the test's bus and its first-race screen the test's race manager.
     TutorialManagerAnim& StartTutorial(std::vector<TutorialSection> sections = {}) {
-        instance = &engine::Addressables::Instantiate("shell/tutorial/tutorial", &root->GetTransform());
+        holder = &engine::SceneObject::Create("Holder", &root->GetTransform());
+        holder->SetActive(false);
+        instance = &engine::Addressables::Instantiate("shell/tutorial/tutorial", &holder->GetTransform());
         tutorial = instance->GetComponent<TutorialManagerAnim>();
         panel = instance->GetComponent<TutorialMainUI>();
+        firstRace = instance->GetComponentInChildren<FirstRaceManager>(true);
         tutorial->_eventBusScriptable = bus;
+        instance->GetComponent<TutorialEventController>()->eventBusScriptable = bus;
+        instance->GetComponent<TutorialAnalyticsController>()->eventBusScriptable = bus;
+        instance->GetComponent<TutorialChangeNameStartController>()->eventBusScriptable = bus;
+        firstRace->raceManager = race;
         tutorial->trophyCurrency = &CurrencyAsset("Trophies");
-        if (!sections.empty()) tutorial->tutorialSections = std::move(sections);
+        if (!sections.empty()) {
+            tutorial->tutorialSections = std::move(sections);
+            // As the authoring does: every step gets its analytics record.
+            instance->GetComponent<TutorialAnalyticsController>()->UpdateSteps();
+        }
+        holder->SetActive(true);
+        gameManager->RegisterManager(*tutorial);
         tutorial->DoStart();
         RunFrames(1);
         return *tutorial;
     }
     void DropTutorial() {
-        if (instance) engine::Object::DestroyImmediate(instance.Get());
+        if (holder) engine::Object::DestroyImmediate(holder.Get());
+        holder = {};
         instance = {};
         RunFrames(1);
     }
@@ -118,10 +142,14 @@ protected:
         return {section};
     }
 
+    std::optional<gamedata::testing::LoadedGameData> shipped;
     StepLog* log = nullptr;
     UnlockCondition* always = nullptr;
     std::vector<UnlockCondition*> conditions;
+    engine::Ref<engine::SceneObject> holder;
     engine::Ref<engine::SceneObject> instance;
+    RaceManager* race = nullptr;
+    FirstRaceManager* firstRace = nullptr;
     TutorialManagerAnim* tutorial = nullptr;
     TutorialMainUI* panel = nullptr;
 };
@@ -324,6 +352,107 @@ TEST_F(TutorialTest, ATapStepWithAnEmptyTextPromptsAtOnce) {
     EXPECT_TRUE(panel->IsTapToContinueShown()) << "otherwise the step could never be left";
     panel->CompleteStep();
     EXPECT_FALSE(tutorial->HasCurrentTutorial());
+}
+
+// ---- The first race and the trailer ----
+
+TEST_F(TutorialTest, TheFirstRaceScreenTakesItsTapOnlyAfterTheDelayAndStartsTheRaceOnce) {
+    race = &engine::SceneObject::Create("Race", &root->GetTransform()).AddComponent<RaceManager>();
+    StartTutorial();
+    int countdowns = 0;
+    race->OnCountdownStart.Add(root.Get(), "count", [&countdowns] { ++countdowns; });
+    EXPECT_FALSE(firstRace->IsVisible()) << "hidden until the first race is ready";
+    race->FirstRaceEvent.Invoke();
+    RunFrames(2);
+    EXPECT_TRUE(firstRace->IsVisible());
+    EXPECT_FALSE(firstRace->IsTapToPlayEnabled());
+    firstRace->CloseUI();
+    EXPECT_TRUE(firstRace->IsVisible()) << "a tap inside the delay starts nothing";
+    RunSeconds(firstRace->tapToPlayDelay * 0.8f);
+    EXPECT_FALSE(firstRace->IsTapToPlayEnabled());
+    RunSeconds(firstRace->tapToPlayDelay * 0.4f);
+    ASSERT_TRUE(firstRace->IsTapToPlayEnabled());
+    EXPECT_EQ(countdowns, 0);
+    firstRace->tapToPlayButton->Click();
+    EXPECT_FALSE(firstRace->IsVisible());
+    EXPECT_FALSE(firstRace->canvasGroup->BlocksRaycasts()) << "the race's own buttons take taps";
+    EXPECT_EQ(countdowns, 1) << "the tutorial's countdown began";
+    firstRace->CloseUI();
+    EXPECT_EQ(countdowns, 1);
+}
+
+TEST_F(TutorialTest, ANewPlayersTrailerEndsItsStepOnceWhicheverWayItEnds) {
+    for (const bool skip : {true, false}) {
+        StartTutorial();
+        UIFlowManager::OpenElement(UIIds::MainPage);
+        RunFrames(3);
+        ASSERT_EQ(Current(), "StartMiniTrailer") << skip;
+        ASSERT_TRUE(IsOpen(UIIds::MiniTrailerPage)) << "the step opens the trailer";
+        EXPECT_FALSE(RaceManager::WaitForRaceInitialization) << "the loading waits no more";
+        auto* trailer = ScreenComponent<MiniTrailerHandler>(UIIds::MiniTrailerPage);
+        ASSERT_TRUE(trailer);
+        RunSeconds(2);
+        EXPECT_GT(trailer->_fillImage->FillAmount(), 0.1f);
+        EXPECT_LT(trailer->_fillImage->FillAmount(), 0.5f);
+        EXPECT_NEAR(trailer->CurrentTime(), 2, 0.2);
+        EXPECT_GT(trailer->TotalAnimationTime(), 2);
+        if (skip) {
+            trailer->OnTapSkip();
+            EXPECT_FALSE(trailer->_animator->Enabled());
+        } else {
+            trailer->OnTapToContinue();
+            RunFrames(2);
+            EXPECT_EQ(trailer->_animator->CurrentStateName(), "Outro");
+        }
+        EXPECT_FALSE(trailer->_skipButton->ActiveSelf());
+        EXPECT_EQ(log->done, (std::vector<std::string>{"StartMiniTrailer"}));
+        EXPECT_FALSE(tutorial->HasCurrentTutorial()) << "nothing else plays over the trailer";
+        trailer->OnTapSkip();
+        trailer->OnTapToContinue();
+        EXPECT_EQ(log->done.size(), 1u) << "a second tap ends nothing more";
+        UIFlowManager::CloseElement(UIIds::MiniTrailerPage);
+        UIFlowManager::CloseElement(UIIds::MainPage);
+        RunFrames(2);
+        DropTutorial();
+        log->done.clear();
+    }
+}
+
+TEST_F(TutorialTest, TheTrainingStepEndsWithTheFirstFinishedSlotOnly) {
+    TutorialSection section;
+    section.tutorialSectionId = "training";
+    section.tutorialSteps = {Step("WaitForOpening", 0, {always}), Step("Next", 1, {always})};
+    StartTutorial({section});
+    training::events::TrainingSlotDoneEvent slotDone;
+    Bus().DispatchEvent(slotDone);
+    tutorial->ForceCheckTutorialStep();
+    EXPECT_EQ(Current(), "WaitForOpening") << "a slot before the step changes nothing";
+    Bus().DispatchEvent(slotDone);
+    EXPECT_EQ(Current(), "Next");
+    Bus().DispatchEvent(slotDone);
+    EXPECT_EQ(Current(), "Next") << "the second slot is not the tutorial's";
+    EXPECT_EQ(log->done, (std::vector<std::string>{"WaitForOpening"}));
+}
+
+TEST_F(TutorialTest, AStepWithoutAnalyticsRecordSaysSoAndTheRecordsNumberEveryStep) {
+    TutorialSection section;
+    section.tutorialSectionId = "first_race";
+    section.tutorialSteps = {Step("Unlisted", 0, {always}), Step("AutomaticRace", 1, {always})};
+    StartTutorial({section});
+    auto* analytics = instance->GetComponent<TutorialAnalyticsController>();
+    analytics->analyticsDataByTutorialStepId.erase("Unlisted");
+    game::testing::ErrorLog errors;
+    tutorial->ForceCheckTutorialStep();
+    tutorial->SetCurrentStepDone();
+    EXPECT_TRUE(errors.Contains(
+        "TutorialStep Unlisted of Section first_race has not been found in the analytics data"));
+    EXPECT_FALSE(errors.Contains("AutomaticRace"));
+
+    analytics->analyticsDataByTutorialStepId.clear();
+    analytics->UpdateSteps();
+    EXPECT_EQ(analytics->analyticsDataByTutorialStepId.size(), 2u);
+    EXPECT_EQ(analytics->analyticsDataByTutorialStepId.at("AutomaticRace").globalIndex, 1);
+    EXPECT_EQ(analytics->analyticsDataByTutorialStepId.at("Unlisted").newName, "Unlisted");
 }
 
 }  // namespace
