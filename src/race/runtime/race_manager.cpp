@@ -124,9 +124,9 @@ void RaceManager::OnDestroy() {
 }
 
 void RaceManager::OnMainPageOpen(const uiflow::Payload&) {
-    // The tutorial hears the home page first: it may have just begun a new player's first race,
-    // which starts from here without the lobby.
-    if (IsSettingFirstRace()) return;
+    // A new player's first race starts over the home page without the lobby: the home page's
+    // opening does not close it while it is set up or waits for its tap.
+    if (IsSettingFirstRace() || _listensAutomaticRace) return;
     CloseAllRaces();
     // Nothing set a first race up, so the loading has nothing to wait for (a returning player
     // without trophies, or a first race switched off).
