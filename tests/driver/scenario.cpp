@@ -17,6 +17,7 @@
 #include "engine/base/log.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
+#include "engine/base/shared_secrets.h"
 #include "localserver/server.h"
 #include "services/app_id/application_id.h"
 
@@ -73,6 +74,9 @@ void Scenario::StartServer() {
     // The secrets the game shares with its server live in the configuration folder the game is
     // given (see StartGame), never in the real user's.
     server.secretsFile = _runDir / "home/config/quorvane/secrets.json";
+    // Made here, with a salt of the lowest cost: the game and the server each hash every signed
+    // login, which under the sanitisers on a loaded machine could outlast the login's timeout.
+    engine::SharedSecrets::LoadOrCreate(server.secretsFile, 4);
     _server = std::make_unique<localserver::Server>(server);
     _server->Start();
     _options.serverUrl = _server->Address();

@@ -43,7 +43,7 @@ std::string PemOf(EVP_PKEY* key, bool privatePart) {
     return text;
 }
 
-SharedSecrets MakeSecrets() {
+SharedSecrets MakeSecrets(int bcryptCost) {
     EVP_PKEY* key = EVP_RSA_gen(2048);
     if (key == nullptr) throw std::runtime_error("Could not make an RSA key");
     SharedSecrets secrets;
@@ -55,7 +55,7 @@ SharedSecrets MakeSecrets() {
         throw;
     }
     EVP_PKEY_free(key);
-    secrets.bcryptSalt = NewBcryptSalt(10);
+    secrets.bcryptSalt = NewBcryptSalt(bcryptCost);
     return secrets;
 }
 
@@ -79,7 +79,7 @@ void WriteAll(int fd, const std::string& text, const std::filesystem::path& file
 
 // Writes a complete file beside the target and links it into place, so that the target is
 // either absent or whole, and a second process racing us keeps whichever file landed first.
-void CreateExclusively(const std::filesystem::path& file) {
+void CreateExclusively(const std::filesystem::path& file, int bcryptCost) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     ::chmod(file.parent_path().c_str(), 0700);
@@ -91,7 +91,7 @@ void CreateExclusively(const std::filesystem::path& file) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) throw Failure(file, "its folder is not writable");
     try {
-        WriteAll(fd, ToText(MakeSecrets()), file);
+        WriteAll(fd, ToText(MakeSecrets(bcryptCost)), file);
     } catch (...) {
         ::close(fd);
         ::unlink(temporary.c_str());
@@ -187,9 +187,9 @@ std::filesystem::path SharedSecrets::DefaultFile() {
     return base / "quorvane" / "secrets.json";
 }
 
-SharedSecrets SharedSecrets::LoadOrCreate(const std::filesystem::path& file) {
+SharedSecrets SharedSecrets::LoadOrCreate(const std::filesystem::path& file, int bcryptCost) {
     std::error_code error;
-    if (!std::filesystem::exists(file, error)) CreateExclusively(file);
+    if (!std::filesystem::exists(file, error)) CreateExclusively(file, bcryptCost);
     return Read(file);
 }
 

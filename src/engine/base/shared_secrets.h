@@ -24,10 +24,12 @@ struct SharedSecrets {
     /// $XDG_CONFIG_HOME/quorvane/secrets.json, or ~/.config/quorvane/secrets.json.
     static std::filesystem::path DefaultFile();
 
-    /// Reads the file, or makes it (and its folder) when it does not exist. Throws
-    /// std::runtime_error naming the file when it cannot be made or read, is malformed, or can be
-    /// read by anyone but its owner; an existing file is never rewritten.
-    static SharedSecrets LoadOrCreate(const std::filesystem::path& file = DefaultFile());
+    /// Reads the file, or makes it (and its folder) when it does not exist, with a new salt of
+    /// `bcryptCost` (tests make cheap ones, so that a signed login under the sanitisers takes
+    /// milliseconds). Throws std::runtime_error naming the file when it cannot be made or read,
+    /// is malformed, or can be read by anyone but its owner; an existing file is never rewritten.
+    static SharedSecrets LoadOrCreate(const std::filesystem::path& file = DefaultFile(),
+                                      int bcryptCost = 10);
 };
 
 }  // namespace engine
