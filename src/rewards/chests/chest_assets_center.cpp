@@ -31,7 +31,11 @@ std::string ChestAssetsCenter::GetChestThemeById(const std::string& chestId) {
 std::string ChestAssetsCenter::GetChestSpriteById(const std::string& chestId) {
     const std::string own = "rewards/chests/" + chestId;
     if (engine::render::SpriteLibrary::Shared().Has(own)) return own;
-    const std::string theme = "rewards/chests/chest_" + GetChestThemeById(chestId);
+    const std::string themeName = GetChestThemeById(chestId);
+    // Every training bag theme shows the bag.
+    if (themeName.find(TRAINING_PACK_THEME) != std::string::npos)
+        return "rewards/chests/chest_training";
+    const std::string theme = "rewards/chests/chest_" + themeName;
     if (engine::render::SpriteLibrary::Shared().Has(theme)) return theme;
     return "core/chest";
 }

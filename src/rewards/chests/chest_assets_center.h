@@ -34,6 +34,9 @@ private:
 /// theme. Unknown chests and themes answer the empty text or none.
 class ChestAssetsCenter : public engine::Object {
 public:
+    /// The part of a theme's name that makes its chests training bags.
+    static constexpr const char* TRAINING_PACK_THEME = "training_pack";
+
     /// The translated DISPLAY_NAME of the chest; empty for a chest the table lacks.
     static std::string GetChestNameById(const std::string& chestId);
     /// The chest's THEME; empty for a chest the table lacks.

@@ -788,7 +788,7 @@ void ChestRewardDisplayer::SetChest(const std::string& chestId, const std::strin
     _chestDisplayed = true;
     SetText(_chestName, ChestAssetsCenter::GetChestNameById(chestId));
     if (_chestName) _chestName->GetSceneObject().SetActive(true);
-    if (asset && asset->theme.find("training_pack") != std::string::npos) {
+    if (asset && asset->theme.find(ChestAssetsCenter::TRAINING_PACK_THEME) != std::string::npos) {
         SetSprite(_bagImage, RewardSpriteName(chestId));
         SetShown(_trainingBagHolder, true);
         SetShown(_chestHolder, false);
