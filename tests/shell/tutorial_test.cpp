@@ -8,27 +8,31 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/animator.h"
-#include "engine/assets/addressables.h"
+#include "analytics/analytics_records.h"
+#include "analytics/analytics_service.h"
+#include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "data/cloud/data_cache.h"
+#include "engine/animation/animator.h"
+#include "engine/assets/addressables.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/typewriter.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "inventory/inventory_fixture.h"
 #include "race/runtime/race_manager.h"
+#include "services/core/services_manager.h"
 #include "shell/tutorial/first_race_manager.h"
 #include "shell/tutorial/mini_trailer_handler.h"
 #include "shell/tutorial/tutorial_analytics_controller.h"
 #include "shell/tutorial/tutorial_inventory.h"
-#include "shell/tutorial/tutorial_step_controllers.h"
 #include "shell/tutorial/tutorial_main_ui.h"
 #include "shell/tutorial/tutorial_manager_anim.h"
+#include "shell/tutorial/tutorial_step_controllers.h"
 #include "ui/flow/ui_flow_element.h"
 // After the element, which the fixture's screen look-up reads.
-#include "shell_fixture.h"
 #include "progression/training/training_assets.h"
+#include "shell_fixture.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game::tutorial {
@@ -50,7 +54,8 @@ public:
     std::vector<std::string> started, done;
 };
 
-class TutorialTest : public game::testing::TypedInventoryTest, protected game::testing::FlowScreens {
+class TutorialTest : public game::testing::TypedInventoryTest,
+                     protected game::testing::FlowScreens {
 protected:
     void SetUp() override {
         TypedInventoryTest::SetUp();
@@ -96,7 +101,8 @@ protected:
     TutorialManagerAnim& StartTutorial(std::vector<TutorialSection> sections = {}) {
         holder = &engine::SceneObject::Create("Holder", &root->GetTransform());
         holder->SetActive(false);
-        instance = &engine::Addressables::Instantiate("shell/tutorial/tutorial", &holder->GetTransform());
+        instance =
+            &engine::Addressables::Instantiate("shell/tutorial/tutorial", &holder->GetTransform());
         tutorial = instance->GetComponent<TutorialManagerAnim>();
         panel = instance->GetComponent<TutorialMainUI>();
         firstRace = instance->GetComponentInChildren<FirstRaceManager>(true);
@@ -168,8 +174,9 @@ TEST_F(TutorialTest, ACheckpointSavesItsSectionUpToItAndARestartResumesAfterIt) 
     EXPECT_EQ(Current(), "D");
     EXPECT_EQ(log->started, (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_EQ(log->done, (std::vector<std::string>{"A", "B", "C"}));
-    EXPECT_EQ(GameServices::DataCache()->GetStringFromFile("tutorial.inventory"),
-              R"({"value":{"stepsDoneBySectionId":[{"tutorialSectionId":"first","tutorialStepsDone":["A","B","C"]}]}})");
+    EXPECT_EQ(
+        GameServices::DataCache()->GetStringFromFile("tutorial.inventory"),
+        R"({"value":{"stepsDoneBySectionId":[{"tutorialSectionId":"first","tutorialStepsDone":["A","B","C"]}]}})");
 
     RestartTutorial(FourSteps());
     tutorial->ForceCheckTutorialStep();
@@ -453,6 +460,37 @@ TEST_F(TutorialTest, AStepWithoutAnalyticsRecordSaysSoAndTheRecordsNumberEverySt
     EXPECT_EQ(analytics->analyticsDataByTutorialStepId.size(), 2u);
     EXPECT_EQ(analytics->analyticsDataByTutorialStepId.at("AutomaticRace").globalIndex, 1);
     EXPECT_EQ(analytics->analyticsDataByTutorialStepId.at("Unlisted").newName, "Unlisted");
+}
+
+TEST_F(TutorialTest, AFinishedStepIsReportedOnceInARunOfTheGameEvenAcrossScenes) {
+    auto* hub = pellwick::services::ServicesManager::Instance()
+                    .GetService<pellwick::analytics::AnalyticsService>(true);
+    ASSERT_TRUE(hub);
+    std::vector<std::string> reports;
+    const auto record = [&reports](pellwick::analytics::UserEvent& event) {
+        if (event.Key == "tutorial_step_completed") reports.push_back(event.GetParametersString());
+    };
+    // Before the hub has started its providers, events wait as early ones.
+    hub->OnEvent.Add({log, "record", record});
+    hub->OnEarlyEvent.Add({log, "early", record});
+    auto& analytics = engine::New<CustomAnalyticsManager>();
+    gameManager->RegisterManager(analytics);
+    TutorialSection section;
+    section.tutorialSectionId = "reported";
+    section.tutorialSteps = {Step("ReportedOnce", 0, {always})};
+    section.tutorialSteps[0].technicalParameters.canBeTriggeredSeveralTime = true;
+    StartTutorial({section});
+    tutorial->ForceCheckTutorialStep();
+    tutorial->SetCurrentStepDone();
+    ASSERT_EQ(reports.size(), 1u);
+    for (const char* part : {"tutorial_id", "reported", "step_name", "ReportedOnce", "step_id"})
+        EXPECT_NE(reports[0].find(part), std::string::npos) << part << " in " << reports[0];
+    tutorial->SetCurrentStepDone();
+    RestartTutorial({section});
+    tutorial->ForceCheckTutorialStep();
+    tutorial->SetCurrentStepDone();
+    EXPECT_EQ(reports.size(), 1u) << "done again in memory and in a new scene, not reported again";
+    engine::Object::DestroyImmediate(&analytics);
 }
 
 }  // namespace

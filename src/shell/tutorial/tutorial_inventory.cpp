@@ -69,8 +69,7 @@ void TutorialInventory::MarkStepAsDone(const std::string& sectionId, const std::
     if (std::find(steps->begin(), steps->end(), stepId) == steps->end()) steps->push_back(stepId);
 }
 
-void TutorialInventory::MarkStepAsUnDone(const std::string& sectionId,
-                                         const std::string& stepId) {
+void TutorialInventory::MarkStepAsUnDone(const std::string& sectionId, const std::string& stepId) {
     if (auto* steps = Item().TryGetValue(sectionId))
         steps->erase(std::remove(steps->begin(), steps->end(), stepId), steps->end());
 }

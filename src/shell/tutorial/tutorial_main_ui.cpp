@@ -64,8 +64,7 @@ using uiflow::PoolId;
 void TutorialMainUI::Awake() {
     DisableTapToContinue();
     if (tutorialCharacterRawImage) tutorialCharacterRawImage->SetEnabled(false);
-    if (tutorialCharacterRenderCam)
-        tutorialCharacterRenderCam->GetSceneObject().SetActive(false);
+    if (tutorialCharacterRenderCam) tutorialCharacterRenderCam->GetSceneObject().SetActive(false);
     if (selfCanvas) selfCanvas->SetEnabled(false);
 }
 
@@ -108,8 +107,7 @@ void TutorialMainUI::IdleState() {
     ReleaseRenderTexture();
     DisableTapToContinue();
     _characterRoutine.Stop();
-    if (tutorialCharacterRenderCam)
-        tutorialCharacterRenderCam->GetSceneObject().SetActive(false);
+    if (tutorialCharacterRenderCam) tutorialCharacterRenderCam->GetSceneObject().SetActive(false);
     if (selfCanvas) selfCanvas->SetEnabled(false);
 }
 
@@ -179,9 +177,7 @@ bool TutorialMainUI::IsTapToContinueShown() const {
     return completeStepButtonGo && completeStepButtonGo->ActiveSelf();
 }
 
-void TutorialMainUI::DisplayTutorialCharacter() {
-    _characterRoutine = DisplayCharacterRoutine();
-}
+void TutorialMainUI::DisplayTutorialCharacter() { _characterRoutine = DisplayCharacterRoutine(); }
 
 engine::Routine TutorialMainUI::DisplayCharacterRoutine() {
     if (!_currentTutorialStep) co_return;
@@ -203,12 +199,12 @@ engine::Routine TutorialMainUI::DisplayCharacterRoutine() {
         _previousStepCharacterTemplateID = address;
         engine::Ref<engine::SceneObject> instance;
         try {
-            instance = co_await engine::Addressables::InstantiateAsync(address,
-                                                                       tutorialCharacterHolder);
+            instance =
+                co_await engine::Addressables::InstantiateAsync(address, tutorialCharacterHolder);
         } catch (const std::exception& error) {
-            engine::Log::Error("[TutorialMainUI.DisplayTutorialCharacter] " +
-                                   std::string(error.what()),
-                               LOG_EMITTER);
+            engine::Log::Error(
+                "[TutorialMainUI.DisplayTutorialCharacter] " + std::string(error.what()),
+                LOG_EMITTER);
         }
         _handle = instance;
         DestroyHolderChildren(instance.Get());
@@ -218,8 +214,7 @@ engine::Routine TutorialMainUI::DisplayCharacterRoutine() {
 
 void TutorialMainUI::HideTutorialCharacter() {
     _characterRoutine.Stop();
-    if (tutorialCharacterRenderCam)
-        tutorialCharacterRenderCam->GetSceneObject().SetActive(false);
+    if (tutorialCharacterRenderCam) tutorialCharacterRenderCam->GetSceneObject().SetActive(false);
     if (tutorialCharacterRawImage) tutorialCharacterRawImage->SetEnabled(false);
     ReleaseRenderTexture();
     DestroyHolderChildren(nullptr);
@@ -315,17 +310,20 @@ void TutorialMainUI::PlayChampVoice(ChampEmotionTag emotion) {
 
 void TutorialMainUI::PlayChampVoiceNamed(const std::string& emotion) {
     static const std::pair<const char*, ChampEmotionTag> kNames[] = {
-        {"Happy", ChampEmotionTag::Happy},         {"Win", ChampEmotionTag::Win},
-        {"Lose", ChampEmotionTag::Lose},           {"Excitement", ChampEmotionTag::Excitement},
-        {"Wonder", ChampEmotionTag::Wonder},       {"Teaching", ChampEmotionTag::Teaching},
-        {"Hello", ChampEmotionTag::Hello},         {"Disagreement", ChampEmotionTag::Disagreement},
+        {"Happy", ChampEmotionTag::Happy},
+        {"Win", ChampEmotionTag::Win},
+        {"Lose", ChampEmotionTag::Lose},
+        {"Excitement", ChampEmotionTag::Excitement},
+        {"Wonder", ChampEmotionTag::Wonder},
+        {"Teaching", ChampEmotionTag::Teaching},
+        {"Hello", ChampEmotionTag::Hello},
+        {"Disagreement", ChampEmotionTag::Disagreement},
         {"Questioning", ChampEmotionTag::Questioning},
     };
     for (const auto& [name, tag] : kNames) {
         if (emotion == name) return PlayChampVoice(tag);
     }
-    engine::Log::Warning("[TutorialMainUI.PlayChampVoice] unknown emotion " + emotion,
-                         LOG_EMITTER);
+    engine::Log::Warning("[TutorialMainUI.PlayChampVoice] unknown emotion " + emotion, LOG_EMITTER);
 }
 
 }  // namespace game::tutorial

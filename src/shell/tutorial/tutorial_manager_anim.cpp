@@ -45,11 +45,11 @@ constexpr const char* CLOSE_KEY = "TutorialManagerAnim.OnElementClosed";
 
 /// The screens whose opening may bring a step, each checked at priority 0.
 constexpr UIIds kCheckedOnOpen[] = {
-    UIIds::LobbyPage,        UIIds::EventsPage,           UIIds::SubEventPage,
-    UIIds::EquipmentPage,    UIIds::SkinCollection,       UIIds::EmojiCollection,
-    UIIds::PopupNewEvent,    UIIds::PopupNewLiveEvent,    UIIds::PopupTraining_Upgrade,
-    UIIds::TrophyRoadPage,   UIIds::InGamePage,           UIIds::RedirectionPopup,
-    UIIds::RewardPage,       UIIds::FriendlistCenterPage, UIIds::GalleryPage,
+    UIIds::LobbyPage,      UIIds::EventsPage,           UIIds::SubEventPage,
+    UIIds::EquipmentPage,  UIIds::SkinCollection,       UIIds::EmojiCollection,
+    UIIds::PopupNewEvent,  UIIds::PopupNewLiveEvent,    UIIds::PopupTraining_Upgrade,
+    UIIds::TrophyRoadPage, UIIds::InGamePage,           UIIds::RedirectionPopup,
+    UIIds::RewardPage,     UIIds::FriendlistCenterPage, UIIds::GalleryPage,
     UIIds::DioramaPage,
 };
 // Above the popup chain's own listener (0), so that a step that starts on the home page holds
@@ -196,7 +196,8 @@ engine::Routine TutorialManagerAnim::WaitDelayAndSetStepDone(float delay) {
 }
 
 bool TutorialManagerAnim::IsStepDone(const std::string& sectionId, const std::string& stepId) {
-    if (const TutorialAnimatedStep* step = FindStep(sectionId + "." + stepId)) return step->IsDone();
+    if (const TutorialAnimatedStep* step = FindStep(sectionId + "." + stepId))
+        return step->IsDone();
     engine::Log::Error("The tutorial step " + stepId + " of " + sectionId +
                            " section was not found. Be sure the step is setup inside the section "
                            "on the TutorialManager",

@@ -13,10 +13,10 @@
 #include "progression/training/training_assets.h"
 #include "progression/training/training_slot.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "services/core/services_manager.h"
 #include "shell/tutorial/tutorial_ids.h"
 #include "shell/tutorial/tutorial_manager_anim.h"
 #include "social/game/quorvane_social_service.h"
-#include "services/core/services_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game::tutorial {
@@ -172,22 +172,20 @@ void TutorialChangeNameStopController::OnCloseCustomNamePopup(const uiflow::Payl
 void TutorialChangeNameStopController::CompleteTutorialStep(std::string) {
     TutorialManagerAnim* tutorial = _tutorialManager.Get();
     const TutorialAnimatedStep* current = tutorial ? tutorial->CurrentTutorialStep() : nullptr;
-    if (!current || !TutorialChangeNameStartController::IsHowShouldICallYouStep(
-                        current->TutorialStepId()))
+    if (!current ||
+        !TutorialChangeNameStartController::IsHowShouldICallYouStep(current->TutorialStepId()))
         return;
     tutorial->SetCurrentStepDone();
     if (coachNameInputField)
-        coachNameInputField->onSelect.Remove(
-            engine::Signal<std::string>::Handler(
-                this, &TutorialChangeNameStopController::CompleteTutorialStep));
+        coachNameInputField->onSelect.Remove(engine::Signal<std::string>::Handler(
+            this, &TutorialChangeNameStopController::CompleteTutorialStep));
 }
 
 void TutorialChangeNameStopController::Unsubscribe() {
     if (!_subscribed) return;
     if (coachNameInputField)
-        coachNameInputField->onSelect.Remove(
-            engine::Signal<std::string>::Handler(
-                this, &TutorialChangeNameStopController::CompleteTutorialStep));
+        coachNameInputField->onSelect.Remove(engine::Signal<std::string>::Handler(
+            this, &TutorialChangeNameStopController::CompleteTutorialStep));
     UIFlowManager::RemoveListener(
         UIFlowManager::State::Close, UIIds::CustomNamePopup,
         uiflow::CallbackDelegate(this, &TutorialChangeNameStopController::OnCloseCustomNamePopup));
@@ -283,7 +281,8 @@ void TutorialTrophyRoadController::ShrinkUselessSteps() {
 void TutorialTrophyRoadController::ForceShrinkIfNeeded(TrophyRoadScrollableElement& element) {
     const TrophyRoadUiElementData& data = element.Data();
     const int32_t trophies = data.nextStepTrophiesValue;
-    const TrophyRoadManager* road = trophyRoadMenu ? trophyRoadMenu->GetTrophyRoadManager() : nullptr;
+    const TrophyRoadManager* road =
+        trophyRoadMenu ? trophyRoadMenu->GetTrophyRoadManager() : nullptr;
     if (!road) {
         GameManager* game = GameManager::Instance();
         road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
@@ -330,7 +329,8 @@ void TrainingCountDown::OnEnable() {
 
 engine::Routine TrainingCountDown::CountDownRoutine() {
     while (true) {
-        if (!trainingSlot || trainingSlot->GetStatus() != training::TrainingSlot::Status::IN_PROGRESS) {
+        if (!trainingSlot ||
+            trainingSlot->GetStatus() != training::TrainingSlot::Status::IN_PROGRESS) {
             if (canvasGroup) canvasGroup->SetAlpha(0);
             co_return;
         }
