@@ -52,14 +52,46 @@ void CharacterUIDisplayer::UpdateCharacterFromGameData(CharacterUpdateEvent even
 }
 
 void CharacterUIDisplayer::OnCharacterDisplayEvent(CharacterUIDisplayEvent& event) {
-    if (event.displayState != CharacterUIDisplayEnum::DISPLAY) return;
+    const bool boost = event.permaBoostItem && !event.permaBoostItem->ItemID().empty();
+    if (event.displayState != CharacterUIDisplayEnum::DISPLAY) {
+        if (boost) {
+            if (engine::Transform* offset = offsetTransform.Get())
+                offset->SetLocalPosition(glm::vec3(0));
+            SetDefaultCamSettings();
+        }
+        return;
+    }
     if (event.equipment) {
         DisplayCharacter(event.equipment);
         return;
     }
-    // A perma-boost's showcase is the view's own display; a skin alone is a plain display.
-    const bool boost = event.permaBoostItem && !event.permaBoostItem->ItemID().empty();
-    if (event.skin && !boost) DisplayCharacter(event.skin, nullptr, IdleType::IDLE, {});
+    // The view's own display plays a perma-boost; this one frames it by its terrain. A skin
+    // alone is a plain display.
+    if (boost) {
+        UnEquip();
+        SetPermaBoostCamSettings(event.permaBoostItem->Terrain());
+        if (engine::Transform* offset = offsetTransform.Get())
+            offset->SetLocalPosition(GetOffsetPerTerrain(event.permaBoostItem->Terrain()));
+        return;
+    }
+    if (event.skin) DisplayCharacter(event.skin, nullptr, IdleType::IDLE, {});
+}
+
+void CharacterUIDisplayer::SetPermaBoostCamSettings(TrackTerrain terrain) {
+    const auto slot = static_cast<int32_t>(terrain);
+    if (slot < 1 || slot > static_cast<int32_t>(permaBoostTerrainCams.size()) ||
+        !permaBoostTerrainCams[slot - 1]) {
+        SetDefaultCamSettings();
+        return;
+    }
+    SetupCamTransform(permaBoostTerrainCams[slot - 1].Get());
+    if (engine::Transform* offset = offsetTransform.Get()) offset->SetLocalPosition(glm::vec3(0));
+}
+
+glm::vec3 CharacterUIDisplayer::GetOffsetPerTerrain(TrackTerrain terrain) const {
+    for (const auto& parameters : permaBoostUITerrainParameters)
+        if (parameters.terrainType == terrain) return parameters.offsetPerTerrain;
+    return glm::vec3(0);
 }
 
 void CharacterUIDisplayer::DisplayCharacter(std::shared_ptr<Equipment> equipment) {
@@ -173,6 +205,12 @@ REGISTER_TYPE(CharacterSpecialAnimationCameraSettings) {
     type.Field("offset", &CharacterSpecialAnimationCameraSettings::offset, engine::Optional);
 }
 
+REGISTER_TYPE(PermaBoostUITerrainParameters) {
+    type.Field("terrainType", &PermaBoostUITerrainParameters::terrainType);
+    type.Field("offsetPerTerrain", &PermaBoostUITerrainParameters::offsetPerTerrain,
+               engine::Optional);
+}
+
 REGISTER_TYPE(CharacterUIDisplayer, engine::Behaviour) {
     using D = CharacterUIDisplayer;
     type.FullName("Game.CharacterUIDisplayer");
@@ -181,6 +219,9 @@ REGISTER_TYPE(CharacterUIDisplayer, engine::Behaviour) {
     type.Field("lobbyCamSettings", &D::lobbyCamSettings, engine::Optional);
     type.Field("specialAnimationSettings", &D::specialAnimationSettings, engine::Optional);
     type.Field("offsetTransform", &D::offsetTransform, engine::Optional);
+    type.Field("permaBoostTerrainCams", &D::permaBoostTerrainCams, engine::Optional);
+    type.Field("permaBoostUITerrainParameters", &D::permaBoostUITerrainParameters,
+               engine::Optional);
     type.Field("camTransform", &D::camTransform, engine::Optional);
     type.Field("defaultCamTransform", &D::defaultCamTransform, engine::Optional);
     type.Field("shouldListenToEvent", &D::shouldListenToEvent, engine::Optional);

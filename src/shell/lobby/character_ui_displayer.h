@@ -11,6 +11,7 @@
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
 #include "race/runtime/characters/character_animator.h"
+#include "race/simulation/core/terrain.h"
 
 namespace engine {
 class SceneObject;
@@ -37,6 +38,12 @@ struct CharacterSpecialAnimationCameraSettings {
     IdleType animationType = IdleType::NONE;
     engine::Ref<engine::Transform> camPreset;
     glm::vec3 offset{0};
+};
+
+/// Where the champ stands in the frame while it shows a perma-boost of a terrain.
+struct PermaBoostUITerrainParameters {
+    TrackTerrain terrainType = TrackTerrain::NONE;
+    glm::vec3 offsetPerTerrain{0};
 };
 
 /// The champ of the menus: it takes the gadget the lobby picked (or none), an idle pose and an
@@ -71,6 +78,9 @@ public:
     engine::Ref<CharacterAnimator> characterAnimator;
     std::vector<CharacterDisplayerCameraSettings> lobbyCamSettings;
     std::vector<CharacterSpecialAnimationCameraSettings> specialAnimationSettings;
+    /// Slot i - 1 frames a perma-boost of terrain i (run 1, swim 2, climb 3, fly 4).
+    std::vector<engine::Ref<engine::Transform>> permaBoostTerrainCams;
+    std::vector<PermaBoostUITerrainParameters> permaBoostUITerrainParameters;
     engine::Ref<engine::Transform> offsetTransform;
     engine::Ref<engine::Transform> camTransform;
     engine::Ref<engine::Transform> defaultCamTransform;
@@ -86,6 +96,10 @@ private:
     void SetupCamTransform(const engine::Transform* preset);
     void SetLobbyCamSettings(const Equipment& equipment);
     void SetIdleCamera(IdleType idleType);
+    /// The camera place for a perma-boost's terrain; the default one for a terrain without a slot
+    /// (none among them).
+    void SetPermaBoostCamSettings(TrackTerrain terrain);
+    glm::vec3 GetOffsetPerTerrain(TrackTerrain terrain) const;
     void UnEquip();
     engine::Routine SetEquipmentGraphicsRoutine();
 
