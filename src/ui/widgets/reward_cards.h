@@ -110,8 +110,7 @@ private:
     REFLECT(NextLevelText);
 };
 
-// TODO(rewards): ChoosableRewardDisplayer (the two-way choice panel over the reward page's
-// choosable item displayers and choice processor), once the reward presentation exists.
+// The two-way choice panel of the reward page is rewards::ChoosableRewardDisplayer.
 // TODO(missions): PerkInfoUi (a perk's translated description), once the perks exist.
 
 }  // namespace game::ui
