@@ -4,16 +4,16 @@
 
 namespace game {
 
-std::unordered_map<std::type_index, engine::Ref<ALocatableBehaviour>>& BehaviourLocator::Map() {
-    static std::unordered_map<std::type_index, engine::Ref<ALocatableBehaviour>> map;
+std::unordered_map<std::type_index, engine::Ref<engine::Behaviour>>& BehaviourLocator::Map() {
+    static std::unordered_map<std::type_index, engine::Ref<engine::Behaviour>> map;
     return map;
 }
 
-void BehaviourLocator::Register(ALocatableBehaviour& behaviour) {
-    Map()[std::type_index(typeid(behaviour))] = engine::Ref<ALocatableBehaviour>(&behaviour);
+void BehaviourLocator::Register(engine::Behaviour& behaviour) {
+    Map()[std::type_index(typeid(behaviour))] = engine::Ref<engine::Behaviour>(&behaviour);
 }
 
-ALocatableBehaviour* BehaviourLocator::Find(std::type_index type) {
+engine::Behaviour* BehaviourLocator::Find(std::type_index type) {
     const auto found = Map().find(type);
     // A component that went with its scene answers none rather than a dead object.
     return found == Map().end() ? nullptr : found->second.Get();

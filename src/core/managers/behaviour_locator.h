@@ -16,8 +16,9 @@ class ALocatableBehaviour;
 /// replaces the earlier; one that was destroyed is answered as none. Main thread only.
 class BehaviourLocator {
 public:
-    /// Enters `behaviour` under its exact class.
-    static void Register(ALocatableBehaviour& behaviour);
+    /// Enters `behaviour` under its exact class. An `ALocatableBehaviour` does so by itself; a
+    /// screen script that has another base calls it when it is created.
+    static void Register(engine::Behaviour& behaviour);
     /// The live component registered under exactly `T`, or null.
     template <class T>
     static T* Get() {
@@ -25,8 +26,8 @@ public:
     }
 
 private:
-    static ALocatableBehaviour* Find(std::type_index type);
-    static std::unordered_map<std::type_index, engine::Ref<ALocatableBehaviour>>& Map();
+    static engine::Behaviour* Find(std::type_index type);
+    static std::unordered_map<std::type_index, engine::Ref<engine::Behaviour>>& Map();
 };
 
 /// A component that the behaviour locator can find: it registers itself when it is created,

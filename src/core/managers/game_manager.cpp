@@ -17,6 +17,8 @@
 #include "engine/time/clock.h"
 #include "inventory/sync/inventory_patch_manager.h"
 #include "services/logging/zem_log.h"
+#include "shell/badges/in_game_notification_manager.h"
+#include "shell/badges/red_dot_manager.h"
 
 namespace game {
 namespace {
@@ -67,6 +69,7 @@ IManager* GameManager::GetManager(const engine::TypeInfo* type) const {
 
 LevelManager* GameManager::levelManager() const { return GetManager<LevelManager>(); }
 TimeManager* GameManager::timeManager() const { return GetManager<TimeManager>(); }
+RedDotManager* GameManager::redDotManager() const { return GetManager<RedDotManager>(); }
 ResourceAssetCenter* GameManager::resourceAssetCenter() const {
     return GetManager<ResourceAssetCenter>();
 }
@@ -102,6 +105,9 @@ void GameManager::InitPOCOManagers() {
     auto& coachIcons = engine::New<CoachIconInventoryManager>();
     RegisterManager(coachIcons);
     _pocoManagers.emplace_back(coachIcons);
+    auto& notifications = engine::New<InGameNotificationManager>();
+    RegisterManager(notifications);
+    _pocoManagers.emplace_back(notifications);
     // TODO(core): make and register the plain managers of the features (emoji inventory, perma
     // boosts, tournaments, seasons, missions, perks, vault, daily gift and the others) as each
     // class lands, in their fixed creation order.

@@ -20,6 +20,7 @@
 namespace game {
 
 class LevelManager;
+class RedDotManager;
 class ResourceAssetCenter;
 class TimeManager;
 
@@ -60,6 +61,7 @@ public:
 
     // The managers most asked for; null when the scene has none.
     LevelManager* levelManager() const;
+    RedDotManager* redDotManager() const;
     ResourceAssetCenter* resourceAssetCenter() const;
     TimeManager* timeManager() const;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/data/game_services.h"
+#include "core/managers/behaviour_locator.h"
 #include "data/cloud/data_cache.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -46,6 +47,8 @@ std::string WithoutClone(std::string name) {
 // ---- Creation ----------------------------------------------------------------------------------
 
 void EquipmentCollectionMenu::Awake() {
+    // The badges count new and upgradable gadgets through the menu.
+    BehaviourLocator::Register(*this);
     DoAwake();
     uiflow::AUIFlowBehaviour::Awake();
 }
@@ -451,12 +454,12 @@ void EquipmentCollectionMenu::OnOpen(const uiflow::Payload& payload) {
     InitNavbar(InitSort());
     HandleEquipmentShowRequirements();
     for (const auto& slot : _allSlots) {
-        if (slot) slot->ToggleNotification(false);
+        if (slot) slot->ToggleNotification(false, false);
     }
     for (const auto& gadget : _allNotifiedEquipments) {
         const auto found = _gadgetsToSlotUis.find(gadget);
         if (found == _gadgetsToSlotUis.end() || !found->second) continue;
-        found->second->ToggleNotification(true);
+        found->second->ToggleNotification(true, false);
         _allNotifiedSlots.push_back(found->second);
     }
     if (engine::ui::ScrollView* scroll = _scrollInventory.Get())
@@ -527,8 +530,7 @@ void EquipmentCollectionMenu::OnGoldChanged(int32_t, int32_t) { UpdateAllSlots()
 void EquipmentCollectionMenu::OnClickSlot(EquipmentSlotUI* slot) {
     if (!slot) return;
     std::erase(_allNotifiedEquipments, slot->CurrentEquipment());
-    // TODO(shell): refresh the gadget badge of the badge manager.
-    slot->ToggleNotification(false);
+    slot->ToggleNotification(false, true);
     OnClickSlotInfo(slot);
 }
 

@@ -1,5 +1,9 @@
 #include "gadgets/screens/equipment_slot_ui.h"
 
+#include "shell/badges/red_dot_manager.h"
+#include "shell/badges/red_dot_manager_setup.h"
+#include "shell/badges/red_dot_ui.h"
+
 #include "core/managers/game_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/async/scheduler.h"
@@ -257,15 +261,19 @@ void EquipmentSlotUI::SetIsUpgradable(bool upgradable) {
 }
 
 void EquipmentSlotUI::ToggleNotification(bool enable, bool refreshNavbar) {
-    // TODO(shell): `SetNewOffer` of the badge manager on the badge, and with `refreshNavbar` its
-    // `RefreshNavbarGadget` without a soft refresh.
-    (void)refreshNavbar;
-    if (engine::SceneObject* dot = _redDot.Get()) dot->SetActive(enable);
+    RedDotManager* badges = RedDotManager::Instance();
+    RedDotUI* dot = _redDot.Get();
+    if (dot && badges) {
+        badges->SetNewOffer(enable, *dot);
+    } else if (dot) {
+        dot->SetFromBool(enable, RedDotManagerSetup::CreateNewOffer(RedDotManager::DEFAULT_RED));
+    }
+    if (refreshNavbar && badges) badges->RefreshNavbarGadget(false);
 }
 
 bool EquipmentSlotUI::IsNotificationShown() const {
-    const engine::SceneObject* dot = _redDot.Get();
-    return dot && dot->ActiveSelf();
+    const RedDotUI* dot = _redDot.Get();
+    return dot && dot->Holds(static_cast<int32_t>(RedDotManagerSetup::RedDotLayer::NewOffer));
 }
 
 void EquipmentSlotUI::ToggleItemTag(bool enable) {

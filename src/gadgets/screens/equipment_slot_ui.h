@@ -27,6 +27,7 @@ class Text;
 namespace game {
 
 class Equipment;
+class RedDotUI;
 class TokenCounterUi;
 
 /// The base of the gadget, skin and emoji cards: the hall-of-fame marker.
@@ -117,7 +118,7 @@ public:
     /// Tinted grey while the gadget is not owned, or not available.
     std::vector<engine::Ref<engine::ui::Graphic>> _lockedGrayScales;
     std::vector<engine::Ref<engine::ui::Graphic>> _notAvailableGrayScales;
-    engine::Ref<engine::SceneObject> _redDot;
+    engine::Ref<RedDotUI> _redDot;
     engine::Ref<engine::ui::Image> _unlockedItemTag;
     engine::Ref<engine::ui::Image> _lockedItemTag;
     engine::Ref<engine::ui::Image> _unavailableItemTag;

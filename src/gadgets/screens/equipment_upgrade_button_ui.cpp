@@ -1,5 +1,7 @@
 #include "gadgets/screens/equipment_upgrade_button_ui.h"
 
+#include "shell/badges/red_dot_manager.h"
+
 #include <fmt/format.h>
 
 #include "core/events/event_bus_scriptable.h"
@@ -130,7 +132,7 @@ void EquipmentUpgradeButtonUI::ConfirmPurchase(std::shared_ptr<Equipment> equipm
     EquipmentUpgradeMenu::OpenParam param{equipment, {tokens, milestone}};
     uiflow::UIFlowManager::OpenElement(uiflow::UIIds::EquipmentUpgradePopup,
                                        uiflow::Payload::Of(std::move(param)));
-    // TODO(shell): RefreshNavbarGadget of the badge manager, without a soft refresh.
+    if (RedDotManager* badges = RedDotManager::Instance()) badges->RefreshNavbarGadget(false);
 }
 
 REGISTER_TYPE(EquipmentUpgradeButtonUI, engine::Behaviour) {

@@ -19,6 +19,8 @@
 #include "inventory/xp/xp_widgets.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "services/core/services_manager.h"
+#include "shell/badges/in_game_notification.h"
+#include "shell/badges/in_game_notification_manager.h"
 #include "ui/flow/ui_config.h"
 
 namespace game {
@@ -307,24 +309,32 @@ bool XpManager::AddFillXpNotification() {
         !HasEnoughTrophiesForFillXp()) {
         return false;
     }
-    // TODO(ui/flow): hand an XP notification to the in-game notification manager, which opens
-    // the panel when its turn comes; without that manager the panel is asked for at once.
-    OpenFillXp();
+    // The queue opens the panel when the notice's turn comes (XpNotification).
+    InGameNotificationManager* notifications = InGameNotificationManager::Instance();
+    if (!notifications) return false;
+    notifications->AddNotification(std::make_shared<XpNotification>());
     return true;
 }
 
-void XpManager::OpenFillXp() {
-    TryEndNotification();
-    if (!_hasReceivedXp || !_shouldOpenFillXp || IsLaunchingXpRoad()) return;
-    _hasNotification = true;
+void XpManager::OpenFillXp(std::shared_ptr<XpNotification> notification) {
+    // More XP came in while the panel played: the same notice goes on, it is not ended, or the
+    // queue would show the next notice over the panel.
+    if (notification != _xpNotification) TryEndNotification();
+    _xpNotification = notification;
+    // Without a panel nothing would ever end the notice and the queue would stand still.
+    if (!_hasReceivedXp || !_shouldOpenFillXp || IsLaunchingXpRoad() || !fillXp) {
+        TryEndNotification();
+        return;
+    }
     // The panel calls OnCloseFillXp when it has shown the new XP.
-    if (fillXp) fillXp->OnOpen();
+    fillXp->OnOpen();
 }
 
 bool XpManager::TryEndNotification() {
-    const bool had = _hasNotification;
-    _hasNotification = false;
-    return had;
+    const std::shared_ptr<XpNotification> notification = std::move(_xpNotification);
+    _xpNotification.reset();
+    if (notification) notification->EndNotification();
+    return notification != nullptr;
 }
 
 void XpManager::OnCloseFillXp(int32_t addAmount) {
@@ -337,7 +347,7 @@ void XpManager::OnCloseFillXp(int32_t addAmount) {
     } else {
         SetLastReceivedXp(PreviousXpAmount + addAmount);
         if (_hasReceivedXp) {
-            OpenFillXp();
+            OpenFillXp(_xpNotification);
         } else {
             TryEndNotification();
         }

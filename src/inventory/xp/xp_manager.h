@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ namespace game {
 
 class FillXp;
 class InventoryManager;
+class XpNotification;
 
 /// One contribution to the computed XP: the id that gave points and how many.
 struct XpLogEntry {
@@ -99,9 +101,13 @@ public:
     /// did.
     bool AddFillXpNotification();
     bool HasEnoughTrophiesForFillXp() const;
-    /// Opens the fill-XP panel when new XP is waiting and no XP road launch is pending.
-    void OpenFillXp();
+    /// Ends the notification that opened the panel before and keeps `notification` in its
+    /// place; opens the fill-XP panel when new XP is waiting and no XP road launch is pending,
+    /// and ends `notification` at once otherwise.
+    void OpenFillXp(std::shared_ptr<XpNotification> notification);
+    /// Ends the kept notification, if any, and forgets it; true when there was one.
     bool TryEndNotification();
+    const std::shared_ptr<XpNotification>& CurrentNotification() const { return _xpNotification; }
     /// The fill-XP panel closed after showing `addAmount` of new XP.
     void OnCloseFillXp(int32_t addAmount);
     bool IsLaunchingXpRoad() const { return launchXpRoadPageRoutine.IsRunning(); }
@@ -154,9 +160,8 @@ private:
     bool _shouldOpenFillXp = true;
     bool LevelUpFlow = false;
     int32_t LevelUpXp = 0;
-    // TODO(ui/flow): the XP in-game notification that opened the panel, once the in-game
-    // notification manager exists; until then the panel is announced without one.
-    bool _hasNotification = false;
+    /// The in-game notification that opened the panel, or none.
+    std::shared_ptr<XpNotification> _xpNotification;
     std::optional<uiflow::ConfigOpenDescriptor> _lastClosedConfigXpRoad;
     /// The level whose reward the XP road granted last and whose end is still to be told.
     std::optional<gamedata::SerializedXpLevelsItem> _levelAwaitingEnd;

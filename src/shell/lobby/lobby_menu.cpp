@@ -40,6 +40,7 @@
 #include "race/runtime/characters/dynamic_character_manager.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
+#include "shell/badges/red_dot_manager.h"
 #include "shell/home/flying_text.h"
 #include "shell/home/race_title_header_ui.h"
 #include "shell/lobby/lobby_equipment_handler.h"
@@ -373,7 +374,7 @@ void LobbyMenu::FillLobbyInfoGeneral(const std::shared_ptr<ARace>& race, const s
                                      bool updateLastPick) {
     EquipmentManager* gadgets = EquipmentManager::Instance();
     _unlockedGadgets = gadgets ? gadgets->GetAllUnlocked().size() : 0;
-    // TODO(shell): refresh the navigation bar's gadget badge (`RefreshNavbarGadget`).
+    if (RedDotManager* badges = RedDotManager::Instance()) badges->RefreshNavbarGadget(false);
     const bool anyGadget = _unlockedGadgets > 0;
     SetShown(_equipmentListHolderSceneObject, anyGadget);
     SetShown(_equipmentInfoHolderSceneObject, anyGadget);

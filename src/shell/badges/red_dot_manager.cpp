@@ -1,0 +1,374 @@
+#include "shell/badges/red_dot_manager.h"
+
+#include <utility>
+
+#include "core/events/event_bus_scriptable.h"
+#include "core/managers/behaviour_locator.h"
+#include "core/managers/game_manager.h"
+#include "engine/reflect/type_registry.h"
+#include "gadgets/screens/equipment_collection_menu.h"
+#include "gamedata/unlock/unlock_condition.h"
+#include "shell/badges/red_dot_manager_setup.h"
+#include "shell/badges/red_dot_ui.h"
+#include "ui/flow/ui_flow_manager.h"
+#include "ui/flow/ui_flow_pool.h"
+
+namespace game {
+namespace {
+
+using uiflow::UIFlowManager;
+using uiflow::UIIds;
+using Setup = RedDotManagerSetup;
+
+constexpr RedDotRegisterType ALL_TYPES[] = {
+    RedDotRegisterType::None,          RedDotRegisterType::Skin,
+    RedDotRegisterType::Gadget,        RedDotRegisterType::Event,
+    RedDotRegisterType::Shop,          RedDotRegisterType::Emoji,
+    RedDotRegisterType::Collection,    RedDotRegisterType::Tournament,
+    RedDotRegisterType::Mission,       RedDotRegisterType::Friend,
+    RedDotRegisterType::FriendReferral, RedDotRegisterType::HomeNavbar,
+    RedDotRegisterType::LiveEvent,     RedDotRegisterType::HofRevealableItems,
+    RedDotRegisterType::HofFrame,      RedDotRegisterType::HofGallery,
+};
+
+/// Adds or removes the badge's listener of the channel `E`.
+template <class E>
+void Subscribe(events::EventBus& bus, RedDotUI& badge, bool add) {
+    events::EventListener<E> listener(&badge, &RedDotUI::OnNotifOf<E>);
+    if (add) {
+        bus.AddListener<E>(std::move(listener), false);
+    } else {
+        bus.RemoveListener<E>(listener);
+    }
+}
+
+/// The channel of each register type; false for the types that have none.
+bool SubscribeByType(events::EventBus& bus, RedDotUI& badge, RedDotRegisterType type,
+                     bool add) {
+    switch (type) {
+        case RedDotRegisterType::Skin: Subscribe<SkinRedDotEvent>(bus, badge, add); break;
+        case RedDotRegisterType::Gadget: Subscribe<GadgetRedDotEvent>(bus, badge, add); break;
+        case RedDotRegisterType::Event: Subscribe<EventRedDotEvent>(bus, badge, add); break;
+        case RedDotRegisterType::Shop: Subscribe<ShopRedDotEvent>(bus, badge, add); break;
+        case RedDotRegisterType::Emoji: Subscribe<EmojiRedDotEvent>(bus, badge, add); break;
+        case RedDotRegisterType::Collection:
+            Subscribe<CollectionRedDotEvent>(bus, badge, add);
+            break;
+        case RedDotRegisterType::Mission: Subscribe<MissionsRedDotEvent>(bus, badge, add); break;
+        case RedDotRegisterType::Friend: Subscribe<FriendRedDotEvent>(bus, badge, add); break;
+        case RedDotRegisterType::FriendReferral:
+            Subscribe<FriendRewardRedDotEvent>(bus, badge, add);
+            break;
+        case RedDotRegisterType::LiveEvent:
+            Subscribe<LiveEventRedDotEvent>(bus, badge, add);
+            break;
+        case RedDotRegisterType::HofRevealableItems:
+            Subscribe<HofRevealableItemsRedDotEvent>(bus, badge, add);
+            break;
+        case RedDotRegisterType::HofFrame: Subscribe<HofFrameRedDotEvent>(bus, badge, add); break;
+        case RedDotRegisterType::HofGallery:
+            Subscribe<HofGalleryRedDotEvent>(bus, badge, add);
+            break;
+        default: return false;
+    }
+    return true;
+}
+
+bool Unlocked(const engine::Ref<gamedata::UnlockCondition>& condition) {
+    gamedata::UnlockCondition* found = condition.Get();
+    return found && found->IsUnlocked();
+}
+
+}  // namespace
+
+RedDotManager::RedDotManager() {
+    for (RedDotRegisterType type : ALL_TYPES) _currentDotStatesDictionary[type];
+}
+
+RedDotManager* RedDotManager::Instance() {
+    GameManager* manager = GameManager::Instance();
+    return manager ? manager->GetManager<RedDotManager>() : nullptr;
+}
+
+void RedDotManager::OnStart() {
+    Listen(true);
+    PrepareMenusAndStart();
+}
+
+engine::Task<void> RedDotManager::PrepareMenusAndStart() {
+    if (uiflow::UIFlowPool* pool = uiFlowPool.Get(); pool && !menusToPrepare.empty())
+        co_await pool->AsyncLoadStartupConfigs(menusToPrepare);
+    SetIsStarted(true);
+}
+
+void RedDotManager::OnDestroy() {
+    Listen(false);
+    AMonoManager::OnDestroy();
+}
+
+void RedDotManager::Listen(bool listen) {
+    if (listen == _listening || !UIFlowManager::ConfigsSet()) return;
+    using State = UIFlowManager::State;
+    const std::pair<UIIds, void (RedDotManager::*)(const uiflow::Payload&)> listeners[] = {
+        {UIIds::NavBar, &RedDotManager::OnNavBarOpen},
+        {UIIds::MainPage, &RedDotManager::OnMainPageOpen},
+        {UIIds::EquipmentPage, &RedDotManager::OnCollectionPageOpen},
+        {UIIds::SkinCollection, &RedDotManager::OnCollectionPageOpen},
+        {UIIds::EmojiCollection, &RedDotManager::OnCollectionPageOpen},
+    };
+    for (const auto& [id, method] : listeners) {
+        if (listen) {
+            UIFlowManager::AddListener(State::Open, id, uiflow::CallbackDelegate(this, method));
+        } else {
+            UIFlowManager::RemoveListener(State::Open, id, uiflow::CallbackDelegate(this, method));
+        }
+    }
+    _listening = listen;
+}
+
+void RedDotManager::OnNavBarOpen(const uiflow::Payload&) { RefreshNavbar(); }
+
+void RedDotManager::OnMainPageOpen(const uiflow::Payload&) {
+    RefreshMission();
+    // TODO(ui/flow): the navigation bar refreshes the feature badges when it opens with the home
+    // page; until the bar exists the home page does it.
+    if (!UIFlowManager::IsOpened(UIIds::NavBar)) RefreshNavbar();
+}
+
+void RedDotManager::OnCollectionPageOpen(const uiflow::Payload&) { RefreshHofButton(); }
+
+// ---- Counts ------------------------------------------------------------------------------------
+
+EquipmentCollectionMenu* RedDotManager::EquipmentMenu() const {
+    return BehaviourLocator::Get<EquipmentCollectionMenu>();
+}
+
+int32_t RedDotManager::CountUpgradableEquipment() const {
+    EquipmentCollectionMenu* menu = EquipmentMenu();
+    return menu ? menu->CountUpgradableEquipment() : 0;
+}
+
+int32_t RedDotManager::NewEquipmentCount() const {
+    EquipmentCollectionMenu* menu = EquipmentMenu();
+    return menu ? menu->NewEquipmentCount() : 0;
+}
+
+int32_t RedDotManager::CountNotifiedSkins() const {
+    // TODO(collection): `CountNotifiedSkins` of the skin collection menu.
+    return 0;
+}
+
+int32_t RedDotManager::CountNotifiedEmoji() const {
+    // TODO(collection): `CountNotifiedEmoji` of the emoji inventory manager.
+    return 0;
+}
+
+// ---- Refreshing --------------------------------------------------------------------------------
+
+events::EventBus* RedDotManager::Bus() const {
+    if (events::EventBusScriptable* holder = eventBusScriptable.Get())
+        return &holder->GetEventBus();
+    GameManager* manager = GameManager::Instance();
+    auto* found = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
+    return found ? &found->GetEventBus() : nullptr;
+}
+
+const std::vector<RedDotEventPtr>& RedDotManager::CurrentState(RedDotRegisterType type) {
+    return _currentDotStatesDictionary[type];
+}
+
+void RedDotManager::Broadcast(RedDotRegisterType type, std::vector<RedDotEventPtr> sent) {
+    std::vector<RedDotEventPtr>& state = _currentDotStatesDictionary[type];
+    state.clear();
+    events::EventBus* bus = Bus();
+    for (RedDotEventPtr& event : sent) {
+        if (bus) bus->DispatchEvent(event, false);
+        state.push_back(std::move(event));
+    }
+}
+
+void RedDotManager::RefreshNavbar() {
+    RefreshNavbarSkin(true);
+    RefreshNavbarGadget(true);
+    RefreshNavbarEmoji(true);
+    RefreshNavbarCollection();
+    RefreshNavbarEvent();
+    RefreshNavbarShop();
+}
+
+void RedDotManager::RefreshNavbarSkin(bool soft) {
+    const auto type = RedDotRegisterType::Skin;
+    Broadcast(type, {std::make_shared<SkinRedDotEvent>(
+                        CountNotifiedSkins(), Setup::CreateNewSkin(CountNotifiedSkins(), red),
+                        type)});
+    if (!soft) RefreshNavbarCollection();
+}
+
+void RedDotManager::RefreshNavbarGadget(bool soft) {
+    const auto type = RedDotRegisterType::Gadget;
+    const int32_t upgradable = CountUpgradableEquipment();
+    const int32_t fresh = NewEquipmentCount();
+    Broadcast(type,
+              {std::make_shared<GadgetRedDotEvent>(
+                   upgradable, Setup::CreateUpgradeAvailable(upgradable, green), type),
+               std::make_shared<GadgetRedDotEvent>(fresh, Setup::CreateNewGadget(fresh, red),
+                                                   type)});
+    if (!soft) RefreshNavbarCollection();
+}
+
+void RedDotManager::RefreshNavbarEmoji(bool soft) {
+    const auto type = RedDotRegisterType::Emoji;
+    const int32_t count = CountNotifiedEmoji();
+    Broadcast(type, {std::make_shared<EmojiRedDotEvent>(
+                        count, Setup::CreateNewEmoji(count, red), type)});
+    if (!soft) RefreshNavbarCollection();
+}
+
+void RedDotManager::RefreshNavbarCollection() {
+    const auto type = RedDotRegisterType::Collection;
+    const int32_t upgradable = CountUpgradableEquipment();
+    const int32_t fresh = NewEquipmentCount() + CountNotifiedEmoji() + CountNotifiedSkins();
+    Broadcast(type,
+              {std::make_shared<CollectionRedDotEvent>(
+                   upgradable, Setup::CreateUpgradeAvailable(upgradable, green), type),
+               std::make_shared<CollectionRedDotEvent>(fresh, Setup::CreateCollection(fresh, red),
+                                                       type)});
+}
+
+void RedDotManager::RefreshNavbarEvent() {
+    const auto type = RedDotRegisterType::Event;
+    // TODO(events): `HasNewEvents` of the event center manager.
+    const bool hasNewEvents = false;
+    const int32_t value = hasNewEvents && Unlocked(eventCondition) ? 1 : 0;
+    Broadcast(type, {std::make_shared<EventRedDotEvent>(value, Setup::CreateNewOffer(red), type)});
+}
+
+void RedDotManager::RefreshNavbarShop() {
+    const auto type = RedDotRegisterType::Shop;
+    // TODO(shop): `HasFreeOffer` and `HasNewOffer` of the shop menu.
+    const bool hasFreeOffer = false;
+    const bool hasNewOffer = false;
+    const bool unlocked = Unlocked(shopCondition);
+    Broadcast(type, {std::make_shared<ShopRedDotEvent>(hasFreeOffer && unlocked ? 1 : 0,
+                                                       Setup::CreateFreeOffer(green), type),
+                     std::make_shared<ShopRedDotEvent>(hasNewOffer && unlocked ? 1 : 0,
+                                                       Setup::CreateNewOffer(red), type)});
+}
+
+void RedDotManager::RefreshMission() {
+    const auto type = RedDotRegisterType::Mission;
+    // TODO(missions): `CountClaimableMissions` and `CountNewMissions` of the mission manager,
+    // found through the game manager by each manager instance.
+    const int32_t claimable = 0;
+    const int32_t fresh = 0;
+    Broadcast(type, {std::make_shared<MissionsRedDotEvent>(
+                         claimable, Setup::CreateCompleteMission(claimable, red), type),
+                     std::make_shared<MissionsRedDotEvent>(
+                         fresh, Setup::CreateNewMission(fresh, red), type)});
+}
+
+void RedDotManager::RefreshHofButton() {
+    // TODO(collection): rebuild the hall of fame's lists (`RefreshGalleriesAndFramesLists`) and,
+    // once its unlock condition holds, count the revealable items of its visible frames.
+    const int32_t count = 0;
+    Broadcast(RedDotRegisterType::HofRevealableItems,
+              {std::make_shared<HofRevealableItemsRedDotEvent>(
+                  count, Setup::CreateHofRevealableItems(count, red))});
+}
+
+void RedDotManager::TriggerRedDot(const RedDotEventPtr& event) {
+    if (!event) return;
+    if (events::EventBus* bus = Bus()) bus->DispatchEvent(event, false);
+}
+
+// ---- Badges ------------------------------------------------------------------------------------
+
+void RedDotManager::RegisterToEventBus(RedDotUI& badge) {
+    const RedDotRegisterType type = badge.SavedRegisterType();
+    if (type == RedDotRegisterType::None) return;
+    if (events::EventBus* bus = Bus()) SubscribeByType(*bus, badge, type, true);
+    // A copy: a badge may ask for a refresh while it is shown the state.
+    const std::vector<RedDotEventPtr> state = _currentDotStatesDictionary[type];
+    for (const RedDotEventPtr& event : state) badge.OnNotif(*event);
+}
+
+void RedDotManager::UnregisterFromEventBus(RedDotUI& badge) {
+    const RedDotRegisterType type = badge.SavedRegisterType();
+    if (type == RedDotRegisterType::None) return;
+    if (events::EventBus* bus = Bus()) SubscribeByType(*bus, badge, type, false);
+}
+
+bool RedDotManager::SetFreeOffer(bool show, RedDotUI& badge) {
+    return Setup::SetFreeOffer(show, badge, green);
+}
+bool RedDotManager::SetNewOffer(bool show, RedDotUI& badge) {
+    return Setup::SetNewOffer(show, badge, red);
+}
+bool RedDotManager::SetNewMission(bool show, RedDotUI& badge) {
+    return Setup::SetNewMission(show, badge, red);
+}
+bool RedDotManager::SetNewDailyGiftExclamationMark(bool show, RedDotUI& badge) {
+    return Setup::SetNewDailyGiftExclamationMark(show, badge, red);
+}
+bool RedDotManager::SetExclamationMark(bool show, RedDotUI& badge) {
+    return Setup::SetExclamationMark(show, badge, red);
+}
+bool RedDotManager::SetTournamentMark(bool show, RedDotUI& badge) {
+    return Setup::SetTournamentMark(show, badge, red);
+}
+bool RedDotManager::SetNewPendingInvites(int32_t count, RedDotUI& badge) {
+    return Setup::SetNewPendingInvites(count, badge, red);
+}
+bool RedDotManager::SetSilhouette(int32_t count, RedDotUI& badge) {
+    return Setup::SetSilhouette(count, badge, red);
+}
+bool RedDotManager::SetNewHofFrame(int32_t count, RedDotUI& badge) {
+    return Setup::SetNewHofFrame(count, badge, red);
+}
+bool RedDotManager::SetNewHofGallery(int32_t count, RedDotUI& badge) {
+    return Setup::SetNewHofGallery(count, badge, red);
+}
+
+std::string RedDotManager::GetSpecialOfferLocalId(const std::string& offerId) {
+    return SPECIAL_OFFER_LOCAL_ID_PREFIX + offerId;
+}
+std::string RedDotManager::GetGalleryRedDotId(const std::string& galleryId) {
+    return HOF_ID_PREFIX + galleryId;
+}
+std::string RedDotManager::GetFrameRedDotId(const std::string& frameId) {
+    return HOF_ID_PREFIX + frameId;
+}
+
+REGISTER_TYPE(RedDotRegisterType) {
+    type.FullName("Game.RedDotRegisterType");
+    type.Value("None", RedDotRegisterType::None);
+    type.Value("Skin", RedDotRegisterType::Skin);
+    type.Value("Gadget", RedDotRegisterType::Gadget);
+    type.Value("Event", RedDotRegisterType::Event);
+    type.Value("Shop", RedDotRegisterType::Shop);
+    type.Value("Emoji", RedDotRegisterType::Emoji);
+    type.Value("Collection", RedDotRegisterType::Collection);
+    type.Value("Tournament", RedDotRegisterType::Tournament);
+    type.Value("Mission", RedDotRegisterType::Mission);
+    type.Value("Friend", RedDotRegisterType::Friend);
+    type.Value("FriendReferral", RedDotRegisterType::FriendReferral);
+    type.Value("HomeNavbar", RedDotRegisterType::HomeNavbar);
+    type.Value("LiveEvent", RedDotRegisterType::LiveEvent);
+    type.Value("HofRevealableItems", RedDotRegisterType::HofRevealableItems);
+    type.Value("HofFrame", RedDotRegisterType::HofFrame);
+    type.Value("HofGallery", RedDotRegisterType::HofGallery);
+}
+
+REGISTER_TYPE(RedDotManager, AMonoManager) {
+    type.FullName("Game.RedDotManager");
+    type.Field("eventCondition", &RedDotManager::eventCondition, engine::Optional);
+    type.Field("shopCondition", &RedDotManager::shopCondition, engine::Optional);
+    type.Field("eventBusScriptable", &RedDotManager::eventBusScriptable, engine::Optional);
+    type.Field("menusToPrepare", &RedDotManager::menusToPrepare);
+    type.Field("uiFlowPool", &RedDotManager::uiFlowPool, engine::Optional);
+    type.Field("green", &RedDotManager::green);
+    type.Field("red", &RedDotManager::red);
+    type.Field("gold", &RedDotManager::gold);
+}
+
+}  // namespace game
