@@ -1,9 +1,5 @@
 #include "gadgets/screens/equipment_slot_ui.h"
 
-#include "shell/badges/red_dot_manager.h"
-#include "shell/badges/red_dot_manager_setup.h"
-#include "shell/badges/red_dot_ui.h"
-
 #include "core/managers/game_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/async/scheduler.h"
@@ -19,6 +15,9 @@
 #include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/screens/token_counter_ui.h"
 #include "progression/trophyroad/league.h"
+#include "shell/badges/red_dot_manager.h"
+#include "shell/badges/red_dot_manager_setup.h"
+#include "shell/badges/red_dot_ui.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
 

@@ -1,7 +1,5 @@
 #include "gadgets/screens/equipment_upgrade_button_ui.h"
 
-#include "shell/badges/red_dot_manager.h"
-
 #include <fmt/format.h>
 
 #include "core/events/event_bus_scriptable.h"
@@ -18,6 +16,7 @@
 #include "inventory/inventory_events.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/resource_kinds.h"
+#include "shell/badges/red_dot_manager.h"
 #include "shell/home/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"

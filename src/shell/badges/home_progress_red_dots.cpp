@@ -26,7 +26,8 @@ int32_t HomeProgressRedDots::CountFinishedTrainings() {
     const training::TrainingManager* training = training::TrainingManager::Instance();
     if (!training) return 0;
     int32_t count = 0;
-    for (training::TrainingSlot* slot : training->AllTrainings()) count += slot && slot->CanCollect();
+    for (training::TrainingSlot* slot : training->AllTrainings())
+        count += slot && slot->CanCollect();
     return count;
 }
 

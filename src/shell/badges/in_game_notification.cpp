@@ -8,9 +8,12 @@ namespace {
 
 const char* StatusName(InGameNotificationStatus status) {
     switch (status) {
-        case InGameNotificationStatus::Started: return "Started";
-        case InGameNotificationStatus::Finished: return "Finished";
-        default: return "None";
+        case InGameNotificationStatus::Started:
+            return "Started";
+        case InGameNotificationStatus::Finished:
+            return "Finished";
+        default:
+            return "None";
     }
 }
 

@@ -61,9 +61,14 @@ bool InGameNotificationManager::Step() {
     if (_notifications.empty()) return false;
     const InGameNotificationPtr head = _notifications.front();
     switch (head->Status) {
-        case Status::Finished: _notifications.erase(_notifications.begin()); break;
-        case Status::None: head->LaunchNotification(); break;
-        case Status::Started: break;
+        case Status::Finished:
+            _notifications.erase(_notifications.begin());
+            break;
+        case Status::None:
+            head->LaunchNotification();
+            break;
+        case Status::Started:
+            break;
     }
     return true;
 }

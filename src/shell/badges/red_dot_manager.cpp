@@ -21,14 +21,14 @@ using uiflow::UIIds;
 using Setup = RedDotManagerSetup;
 
 constexpr RedDotRegisterType ALL_TYPES[] = {
-    RedDotRegisterType::None,          RedDotRegisterType::Skin,
-    RedDotRegisterType::Gadget,        RedDotRegisterType::Event,
-    RedDotRegisterType::Shop,          RedDotRegisterType::Emoji,
-    RedDotRegisterType::Collection,    RedDotRegisterType::Tournament,
-    RedDotRegisterType::Mission,       RedDotRegisterType::Friend,
+    RedDotRegisterType::None,           RedDotRegisterType::Skin,
+    RedDotRegisterType::Gadget,         RedDotRegisterType::Event,
+    RedDotRegisterType::Shop,           RedDotRegisterType::Emoji,
+    RedDotRegisterType::Collection,     RedDotRegisterType::Tournament,
+    RedDotRegisterType::Mission,        RedDotRegisterType::Friend,
     RedDotRegisterType::FriendReferral, RedDotRegisterType::HomeNavbar,
-    RedDotRegisterType::LiveEvent,     RedDotRegisterType::HofRevealableItems,
-    RedDotRegisterType::HofFrame,      RedDotRegisterType::HofGallery,
+    RedDotRegisterType::LiveEvent,      RedDotRegisterType::HofRevealableItems,
+    RedDotRegisterType::HofFrame,       RedDotRegisterType::HofGallery,
 };
 
 /// Adds or removes the badge's listener of the channel `E`.
@@ -43,19 +43,32 @@ void Subscribe(events::EventBus& bus, RedDotUI& badge, bool add) {
 }
 
 /// The channel of each register type; false for the types that have none.
-bool SubscribeByType(events::EventBus& bus, RedDotUI& badge, RedDotRegisterType type,
-                     bool add) {
+bool SubscribeByType(events::EventBus& bus, RedDotUI& badge, RedDotRegisterType type, bool add) {
     switch (type) {
-        case RedDotRegisterType::Skin: Subscribe<SkinRedDotEvent>(bus, badge, add); break;
-        case RedDotRegisterType::Gadget: Subscribe<GadgetRedDotEvent>(bus, badge, add); break;
-        case RedDotRegisterType::Event: Subscribe<EventRedDotEvent>(bus, badge, add); break;
-        case RedDotRegisterType::Shop: Subscribe<ShopRedDotEvent>(bus, badge, add); break;
-        case RedDotRegisterType::Emoji: Subscribe<EmojiRedDotEvent>(bus, badge, add); break;
+        case RedDotRegisterType::Skin:
+            Subscribe<SkinRedDotEvent>(bus, badge, add);
+            break;
+        case RedDotRegisterType::Gadget:
+            Subscribe<GadgetRedDotEvent>(bus, badge, add);
+            break;
+        case RedDotRegisterType::Event:
+            Subscribe<EventRedDotEvent>(bus, badge, add);
+            break;
+        case RedDotRegisterType::Shop:
+            Subscribe<ShopRedDotEvent>(bus, badge, add);
+            break;
+        case RedDotRegisterType::Emoji:
+            Subscribe<EmojiRedDotEvent>(bus, badge, add);
+            break;
         case RedDotRegisterType::Collection:
             Subscribe<CollectionRedDotEvent>(bus, badge, add);
             break;
-        case RedDotRegisterType::Mission: Subscribe<MissionsRedDotEvent>(bus, badge, add); break;
-        case RedDotRegisterType::Friend: Subscribe<FriendRedDotEvent>(bus, badge, add); break;
+        case RedDotRegisterType::Mission:
+            Subscribe<MissionsRedDotEvent>(bus, badge, add);
+            break;
+        case RedDotRegisterType::Friend:
+            Subscribe<FriendRedDotEvent>(bus, badge, add);
+            break;
         case RedDotRegisterType::FriendReferral:
             Subscribe<FriendRewardRedDotEvent>(bus, badge, add);
             break;
@@ -65,11 +78,14 @@ bool SubscribeByType(events::EventBus& bus, RedDotUI& badge, RedDotRegisterType 
         case RedDotRegisterType::HofRevealableItems:
             Subscribe<HofRevealableItemsRedDotEvent>(bus, badge, add);
             break;
-        case RedDotRegisterType::HofFrame: Subscribe<HofFrameRedDotEvent>(bus, badge, add); break;
+        case RedDotRegisterType::HofFrame:
+            Subscribe<HofFrameRedDotEvent>(bus, badge, add);
+            break;
         case RedDotRegisterType::HofGallery:
             Subscribe<HofGalleryRedDotEvent>(bus, badge, add);
             break;
-        default: return false;
+        default:
+            return false;
     }
     return true;
 }
@@ -198,9 +214,9 @@ void RedDotManager::RefreshNavbar() {
 
 void RedDotManager::RefreshNavbarSkin(bool soft) {
     const auto type = RedDotRegisterType::Skin;
-    Broadcast(type, {std::make_shared<SkinRedDotEvent>(
-                        CountNotifiedSkins(), Setup::CreateNewSkin(CountNotifiedSkins(), red),
-                        type)});
+    Broadcast(type,
+              {std::make_shared<SkinRedDotEvent>(
+                  CountNotifiedSkins(), Setup::CreateNewSkin(CountNotifiedSkins(), red), type)});
     if (!soft) RefreshNavbarCollection();
 }
 
@@ -208,19 +224,18 @@ void RedDotManager::RefreshNavbarGadget(bool soft) {
     const auto type = RedDotRegisterType::Gadget;
     const int32_t upgradable = CountUpgradableEquipment();
     const int32_t fresh = NewEquipmentCount();
-    Broadcast(type,
-              {std::make_shared<GadgetRedDotEvent>(
-                   upgradable, Setup::CreateUpgradeAvailable(upgradable, green), type),
-               std::make_shared<GadgetRedDotEvent>(fresh, Setup::CreateNewGadget(fresh, red),
-                                                   type)});
+    Broadcast(type, {std::make_shared<GadgetRedDotEvent>(
+                         upgradable, Setup::CreateUpgradeAvailable(upgradable, green), type),
+                     std::make_shared<GadgetRedDotEvent>(fresh, Setup::CreateNewGadget(fresh, red),
+                                                         type)});
     if (!soft) RefreshNavbarCollection();
 }
 
 void RedDotManager::RefreshNavbarEmoji(bool soft) {
     const auto type = RedDotRegisterType::Emoji;
     const int32_t count = CountNotifiedEmoji();
-    Broadcast(type, {std::make_shared<EmojiRedDotEvent>(
-                        count, Setup::CreateNewEmoji(count, red), type)});
+    Broadcast(type,
+              {std::make_shared<EmojiRedDotEvent>(count, Setup::CreateNewEmoji(count, red), type)});
     if (!soft) RefreshNavbarCollection();
 }
 
@@ -228,11 +243,10 @@ void RedDotManager::RefreshNavbarCollection() {
     const auto type = RedDotRegisterType::Collection;
     const int32_t upgradable = CountUpgradableEquipment();
     const int32_t fresh = NewEquipmentCount() + CountNotifiedEmoji() + CountNotifiedSkins();
-    Broadcast(type,
-              {std::make_shared<CollectionRedDotEvent>(
-                   upgradable, Setup::CreateUpgradeAvailable(upgradable, green), type),
-               std::make_shared<CollectionRedDotEvent>(fresh, Setup::CreateCollection(fresh, red),
-                                                       type)});
+    Broadcast(type, {std::make_shared<CollectionRedDotEvent>(
+                         upgradable, Setup::CreateUpgradeAvailable(upgradable, green), type),
+                     std::make_shared<CollectionRedDotEvent>(
+                         fresh, Setup::CreateCollection(fresh, red), type)});
 }
 
 void RedDotManager::RefreshNavbarEvent() {

@@ -90,8 +90,7 @@ bool RedDotManagerSetup::SetNewOffer(bool show, RedDotUI& badge, Color32 color) 
 bool RedDotManagerSetup::SetNewMission(bool show, RedDotUI& badge, Color32 color) {
     return badge.SetFromBool(show, CreateNewMission(color));
 }
-bool RedDotManagerSetup::SetNewDailyGiftExclamationMark(bool show, RedDotUI& badge,
-                                                        Color32 color) {
+bool RedDotManagerSetup::SetNewDailyGiftExclamationMark(bool show, RedDotUI& badge, Color32 color) {
     return badge.SetFromBool(show, CreateExclamationMark(color));
 }
 bool RedDotManagerSetup::SetExclamationMark(bool show, RedDotUI& badge, Color32 color) {

@@ -71,8 +71,7 @@ public:
                                                engine::render::Color32 color);
     static bool SetExclamationMark(bool show, RedDotUI& badge, engine::render::Color32 color);
     static bool SetTournamentMark(bool show, RedDotUI& badge, engine::render::Color32 color);
-    static bool SetNewPendingInvites(int32_t count, RedDotUI& badge,
-                                     engine::render::Color32 color);
+    static bool SetNewPendingInvites(int32_t count, RedDotUI& badge, engine::render::Color32 color);
     static bool SetSilhouette(int32_t count, RedDotUI& badge, engine::render::Color32 color);
     static bool SetNewHofFrame(int32_t count, RedDotUI& badge, engine::render::Color32 color);
     static bool SetNewHofGallery(int32_t count, RedDotUI& badge, engine::render::Color32 color);

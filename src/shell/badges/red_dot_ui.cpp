@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "core/managers/game_manager.h"
 #include "shell/badges/red_dot_manager.h"
 #include "shell/badges/red_dot_manager_setup.h"
 
@@ -85,8 +85,9 @@ void RedDotUI::ForceToggleOn(const std::string& text, int32_t count, const RedDo
     }
     RedDotManager* manager = RedDotManager::Instance();
     const engine::render::Color32 red = manager ? manager->Red() : RedDotManager::DEFAULT_RED;
-    SetFromInt(count, RedDotData(text, RedDotManagerSetup::ToColor(red),
-                                 static_cast<int32_t>(RedDotManagerSetup::RedDotLayer::BagAvailable)));
+    SetFromInt(count,
+               RedDotData(text, RedDotManagerSetup::ToColor(red),
+                          static_cast<int32_t>(RedDotManagerSetup::RedDotLayer::BagAvailable)));
 }
 
 void RedDotUI::Reset() {

@@ -35,8 +35,7 @@ public:
     /// The bus listener: the event's count and content.
     void OnNotif(RedDotEvent& event);
     /// Shows `text` in red on the bag layer, or `data` when given, for a count above 0.
-    void ForceToggleOn(const std::string& text, int32_t count,
-                       const RedDotData* data = nullptr);
+    void ForceToggleOn(const std::string& text, int32_t count, const RedDotData* data = nullptr);
     void Reset();
     void RemoveAll() { Reset(); }
     /// Draws the content of the highest layer, or the empty dot.
