@@ -1,10 +1,12 @@
 #include "shell/badges/home_progress_red_dots.h"
 
-#include <string>
+#include <chrono>
 
+#include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "inventory/xp/xp_manager.h"
-#include "progression/training/training_manager.h"
+#include "progression/training/training_screens.h"
 #include "progression/training/training_slot.h"
 #include "shell/badges/red_dot_manager.h"
 #include "shell/badges/red_dot_manager_setup.h"
@@ -22,18 +24,12 @@ int32_t HomeProgressRedDots::CountCollectableXpLevels() {
     return count;
 }
 
-int32_t HomeProgressRedDots::CountFinishedTrainings() {
-    const training::TrainingManager* training = training::TrainingManager::Instance();
-    if (!training) return 0;
-    int32_t count = 0;
-    for (training::TrainingSlot* slot : training->AllTrainings())
-        count += slot && slot->CanCollect();
-    return count;
-}
-
-void HomeProgressRedDots::OnOpen() {
-    uiflow::UIFlowComponent::OnOpen();
-    Refresh();
+engine::Routine HomeProgressRedDots::RefreshRoutine() {
+    // Ends with the page's deactivation; the next showing starts it again.
+    while (true) {
+        Refresh();
+        co_await engine::WaitSeconds(std::chrono::duration<double>(refreshDelay));
+    }
 }
 
 void HomeProgressRedDots::Refresh() {
@@ -43,16 +39,24 @@ void HomeProgressRedDots::Refresh() {
         const int32_t levels = CountCollectableXpLevels();
         badge->SetFromInt(levels, RedDotManagerSetup::CreateBagAvailable(levels, red));
     }
-    if (RedDotUI* badge = trainingBadge.Get()) {
-        const int32_t bags = CountFinishedTrainings();
-        badge->SetFromInt(bags, RedDotManagerSetup::CreateBagAvailable(bags, red));
+    const RedDotData finished("!", RedDotManagerSetup::ToColor(red),
+                              static_cast<int32_t>(RedDotManagerSetup::RedDotLayer::BagAvailable));
+    for (const engine::Ref<RedDotUI>& ref : trainingBadges) {
+        RedDotUI* badge = ref.Get();
+        if (!badge) continue;
+        engine::Transform* card = badge->GetTransform().Parent();
+        auto* slotUi =
+            card ? card->GetSceneObject().GetComponent<training::TrainingSlotUi>() : nullptr;
+        training::TrainingSlot* slot = slotUi ? slotUi->GetTrainingSlot() : nullptr;
+        badge->SetFromBool(slot && slot->CanCollect(), finished);
     }
 }
 
-REGISTER_TYPE(HomeProgressRedDots, uiflow::UIFlowComponent) {
+REGISTER_TYPE(HomeProgressRedDots, engine::Behaviour) {
     type.FullName("Game.HomeProgressRedDots");
     type.Field("xpRoadBadge", &HomeProgressRedDots::xpRoadBadge, engine::Optional);
-    type.Field("trainingBadge", &HomeProgressRedDots::trainingBadge, engine::Optional);
+    type.Field("trainingBadges", &HomeProgressRedDots::trainingBadges);
+    type.Field("refreshDelay", &HomeProgressRedDots::refreshDelay);
 }
 
 }  // namespace game
