@@ -42,8 +42,7 @@ void InGameNotificationManager::AddNotification(const InGameNotificationPtr& not
 void InGameNotificationManager::StartDisplay() {
     _isDisplaying = true;
     _displayRoutine = {};
-    auto* executor =
-        pellwick::services::ServicesManager::Instance().GetService<pellwick::MainThreadExecutor>();
+    pellwick::MainThreadExecutor* executor = Executor();
     if (!executor) {
         // Without the services (a bare test scene) the manager hosts its own display.
         _displayRoutine = DisplayRoutine(this);
@@ -55,6 +54,14 @@ void InGameNotificationManager::StartDisplay() {
         self->_displayRoutine = DisplayRoutine(self.Get());
         return self->_displayRoutine;
     });
+}
+
+pellwick::MainThreadExecutor* InGameNotificationManager::Executor() {
+    if (!_lazyMainThreadExecutor) {
+        _lazyMainThreadExecutor = pellwick::services::ServicesManager::Instance()
+                                      .GetService<pellwick::MainThreadExecutor>();
+    }
+    return _lazyMainThreadExecutor.Get();
 }
 
 bool InGameNotificationManager::Step() {

@@ -4,8 +4,13 @@
 
 #include "core/managers/manager.h"
 #include "engine/async/routine.h"
+#include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "shell/badges/in_game_notification.h"
+
+namespace pellwick {
+class MainThreadExecutor;
+}
 
 namespace game {
 
@@ -43,7 +48,11 @@ private:
     /// One step on the head of the queue; false once the queue is empty.
     bool Step();
 
+    pellwick::MainThreadExecutor* Executor();
+
     std::vector<InGameNotificationPtr> _notifications;
+    /// Found on first use, and again once the one it found is gone.
+    engine::Ref<pellwick::MainThreadExecutor> _lazyMainThreadExecutor;
     engine::Routine _displayRoutine;
     /// From the display's request to its end, including the frame it waits to be hosted.
     bool _isDisplaying = false;

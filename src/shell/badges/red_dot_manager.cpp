@@ -156,7 +156,9 @@ void RedDotManager::OnCollectionPageOpen(const uiflow::Payload&) { RefreshHofBut
 // ---- Counts ------------------------------------------------------------------------------------
 
 EquipmentCollectionMenu* RedDotManager::EquipmentMenu() const {
-    return BehaviourLocator::Get<EquipmentCollectionMenu>();
+    if (!_equipmentCollectionMenu)
+        _equipmentCollectionMenu = BehaviourLocator::Get<EquipmentCollectionMenu>();
+    return _equipmentCollectionMenu.Get();
 }
 
 int32_t RedDotManager::CountUpgradableEquipment() const {

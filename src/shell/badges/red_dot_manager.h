@@ -125,6 +125,11 @@ private:
     void OnMainPageOpen(const uiflow::Payload& payload);
     void OnCollectionPageOpen(const uiflow::Payload& payload);
 
+    /// Found on first use, and again once the screen it found is gone.
+    mutable engine::Ref<EquipmentCollectionMenu> _equipmentCollectionMenu;
+    // TODO(collection): the skin collection menu, the emoji inventory manager and the hall of
+    // fame, found the same way.
+    // TODO(shop): the shop menu.
     std::map<RedDotRegisterType, std::vector<RedDotEventPtr>> _currentDotStatesDictionary;
     bool _listening = false;
 };
