@@ -113,7 +113,11 @@ float Text::PreferredWidth() const {
         SameSettings(_preferredWidth.settings, settings)) {
         return _preferredWidth.answer;
     }
-    const float width = text::PreferredTextSize(_text, settings).x;
+    // Unwrapped, at its own size and never cut, the label's drawn layout is the measure: one
+    // layout serves both.
+    const bool drawnIsMeasure = !_autoSize && !_wrap && _overflow == text::TextOverflow::Overflow;
+    const float width =
+        drawnIsMeasure ? Layout().extent.x : text::PreferredTextSize(_text, settings).x;
     Remember(_preferredWidth, _text, 0, settings, width);
     return width;
 }
@@ -126,7 +130,11 @@ float Text::PreferredHeight() const {
         _preferredHeight.boxWidth == width && SameSettings(_preferredHeight.settings, settings)) {
         return _preferredHeight.answer;
     }
-    const float height = text::PreferredTextSize(_text, settings, width).y;
+    // The drawn layout wraps at the same width; at its own size and never cut, its height is
+    // the one wanted.
+    const bool drawnIsMeasure = !_autoSize && _overflow == text::TextOverflow::Overflow;
+    const float height =
+        drawnIsMeasure ? Layout().extent.y : text::PreferredTextSize(_text, settings, width).y;
     Remember(_preferredHeight, _text, width, settings, height);
     return height;
 }
