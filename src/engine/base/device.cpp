@@ -1,5 +1,6 @@
 #include "engine/base/device.h"
 
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@ namespace engine {
 namespace {
 std::optional<int> overrideProcessors;
 std::optional<float> overrideMemory;
+std::optional<std::string> overrideSystem;
+std::optional<bool> overrideReachable;
 }  // namespace
 
 int Device::ProcessorCount() {
@@ -23,6 +26,21 @@ float Device::SystemMemoryMB() {
     const long pageSize = sysconf(_SC_PAGE_SIZE);
     if (pages <= 0 || pageSize <= 0) return 0;
     return float(double(pages) * double(pageSize) / (1024.0 * 1024.0));
+}
+
+std::string Device::OperatingSystemDescription() {
+    if (overrideSystem) return *overrideSystem;
+    utsname name{};
+    if (uname(&name) != 0) return "Unknown";
+    return std::string(name.sysname) + "-" + name.release + " " + name.version;
+}
+
+bool Device::InternetReachable() { return overrideReachable.value_or(true); }
+
+void Device::OverrideSystem(std::optional<std::string> osDescription,
+                            std::optional<bool> internetReachable) {
+    overrideSystem = std::move(osDescription);
+    overrideReachable = internetReachable;
 }
 
 void Device::Override(std::optional<int> processors, std::optional<float> memoryMB) {
