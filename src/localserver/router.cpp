@@ -102,6 +102,15 @@ static Response ServeLink(const Request& request) {
     return Response::Text(404, "Not found");
 }
 
+/// The desktop ad network's start: the game's stand-in network begins serving ads once this
+/// answers, so a spoiled route plays a network that never starts.
+static Response ServeAdNetwork(const Request& request) {
+    if (request.segments.size() == 3 && request.segments[1] == "sdk" &&
+        request.segments[2] == "start")
+        return Response::Json(200, json{{"started", true}}.dump());
+    return Response::Text(404, "Not found");
+}
+
 void RouteRequest(Context& context, Request request, Respond respond) {
     const std::string first = request.segments.empty() ? "" : request.segments[0];
     if (first.empty()) {
@@ -128,13 +137,14 @@ void RouteRequest(Context& context, Request request, Respond respond) {
     }
     if (first == "pubsub") return HandlePublish(context, std::move(request), std::move(respond));
     if (first == "links") return respond(ServeLink(request));
+    if (first == "ads") return respond(ServeAdNetwork(request));
     respond(Response::Text(404, "Not found"));
 }
 
 std::optional<Response> RefuseBeforeBody(Context& context, const Request& head) {
     const std::string first = head.segments.empty() ? "" : head.segments[0];
     static const std::set<std::string> kReadOnly = {"",    "remote",  "content", "snapshots",
-                                                    "ip",  "geo",     "json.gp", "links"};
+                                                    "ip",  "geo",     "json.gp", "links", "ads"};
     static const std::set<std::string> kWithBodies = {"backend", "oauth2", "pubsub", "v2"};
     if (kReadOnly.contains(first)) {
         if (head.method == "GET" || head.method == "HEAD") return std::nullopt;

@@ -131,6 +131,30 @@ void CustomAnalyticsManager::ButtonClickEvent(const std::string& buttonType,
     Send("button_click", extra);
 }
 
+void CustomAnalyticsManager::OnRewardedVideoImpression(const std::string& funnelId,
+                                                       const std::string& source,
+                                                       const std::string& location) {
+    AnalyticsParameters params;
+    params["funnel_id"] = funnelId;
+    params["source"] = source;
+    params["location"] = location;
+    Send("impression_rewarded", params);
+}
+
+void CustomAnalyticsManager::OnRewardedVideoClicked(const std::optional<std::string>& funnelId,
+                                                    const std::string& source,
+                                                    const std::string& location,
+                                                    bool isRewardedReady,
+                                                    bool isInterstitialReady) {
+    AnalyticsParameters params;
+    if (funnelId) params["funnel_id"] = *funnelId;
+    params["source"] = source;
+    params["location"] = location;
+    params["is_rewarded_ready"] = isRewardedReady;
+    params["is_interstitial_ready"] = isInterstitialReady;
+    Send("clicked_rewarded", params);
+}
+
 void CustomAnalyticsManager::OnTrainingBagQueued(const std::string& queuedPackId,
                                                  const std::string& mainPackId,
                                                  const std::string& mainTimeLeft,

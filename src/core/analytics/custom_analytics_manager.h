@@ -49,6 +49,14 @@ public:
     /// "ftue_step_complete", at most once per step name in a run of the application; the names
     /// share one record with the tutorial's step ids.
     void FtueStepComplete(const std::string& type, int32_t stepId, const std::string& stepName);
+    /// "impression_rewarded": a rewarded-video button was shown at `location`.
+    void OnRewardedVideoImpression(const std::string& funnelId, const std::string& source,
+                                   const std::string& location);
+    /// "clicked_rewarded": the player asked for a rewarded video; the funnel id is that of the
+    /// impression at the location, when there was one.
+    void OnRewardedVideoClicked(const std::optional<std::string>& funnelId,
+                                const std::string& source, const std::string& location,
+                                bool isRewardedReady, bool isInterstitialReady);
     /// "url_open": a link the player opened, with the addresses it led through.
     void OpenUrlEvent(const std::string& url, const std::string& host,
                       const std::optional<std::string>& location);

@@ -31,11 +31,7 @@ constexpr double kAntiSpamSeconds = 2.0;
 
 int Milliseconds(float seconds) { return int(engine::RoundHalfToEven(double(seconds) * 1000.0)); }
 
-const AdsConfig& Config() {
-    static AdsConfig blank;
-    const AdsConfig* config = AdsConfig::Instance();
-    return config ? *config : blank;
-}
+const AdsConfig& Config() { return AdsConfig::OrBlank(); }
 
 const std::vector<IRuleGroup*>& GroupsOf(RuleSetController* ruleSet, AD_TYPE type) {
     static const std::vector<IRuleGroup*> none;
@@ -61,7 +57,7 @@ AdController::AdController(AD_TYPE selfType, AdsAnalyticsController* analytics,
       RuleSet(ruleSet),
       _selfType(selfType),
       _ruleGroups(GroupsOf(ruleSet, selfType)) {
-    _loadingBackOff = std::make_unique<data::ExponentialBackOffAsync>(
+    _loadingBackOff = engine::MakeOwned<data::ExponentialBackOffAsync>(
         [this](const std::string& loopId, int index) { return AttemptToLoadAd(loopId, index); },
         Milliseconds(loadingConfig.initialTimeToWaitInSeconds),
         Milliseconds(loadingConfig.maximumTimeToWaitInSeconds), loadingConfig.multiplier,

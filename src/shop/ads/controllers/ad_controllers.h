@@ -83,7 +83,7 @@ private:
     float Playtime() const;
     void OnPaid(const AdResponse& response);
 
-    std::unique_ptr<data::ExponentialBackOffAsync> _loadingBackOff;
+    engine::Owned<data::ExponentialBackOffAsync> _loadingBackOff;
     AD_TYPE _selfType;
     std::vector<IRuleGroup*> _ruleGroups;
     float _startLoadTime = 0;

@@ -43,11 +43,7 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
     return joined;
 }
 
-const AdsConfig& Ads() {
-    static AdsConfig blank;
-    const AdsConfig* config = AdsConfig::Instance();
-    return config ? *config : blank;
-}
+const AdsConfig& Ads() { return AdsConfig::OrBlank(); }
 
 }  // namespace
 

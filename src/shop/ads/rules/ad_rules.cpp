@@ -16,11 +16,7 @@ namespace pellwick::ads {
 
 namespace {
 
-const AdsConfig& Config() {
-    static AdsConfig blank;
-    const AdsConfig* config = AdsConfig::Instance();
-    return config ? *config : blank;
-}
+const AdsConfig& Config() { return AdsConfig::OrBlank(); }
 
 AbstractAdsProvider* CurrentProvider() {
     AdsService* ads = services::ServicesManager::Instance().GetService<AdsService>(true);

@@ -10,6 +10,10 @@ AdsConfig* AdsConfig::Instance() {
     return services::ConfigGetter::Kept<AdsConfig>(FOLDER, NAME);
 }
 
+AdsConfig& AdsConfig::OrBlank() {
+    return services::ConfigGetter::KeptOrBlank<AdsConfig>(FOLDER, NAME);
+}
+
 void RemoteAdsConfigDTO::CopyTo(AdsConfig& config) const {
     // Written as the section says, without the setters' floor.
     config.timeBeforeFirstAd = timeBeforeFirstAd;

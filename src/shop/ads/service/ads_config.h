@@ -38,6 +38,8 @@ public:
 
     /// The settings asset, or null (logged) while it is missing.
     static AdsConfig* Instance();
+    /// The settings asset, or one blank asset while it is missing.
+    static AdsConfig& OrBlank();
 
     bool HasBanner() const { return hasBanner; }
     bool HasInterstitials() const { return hasInterstitials; }

@@ -119,6 +119,8 @@ engine::Task<services::ServiceInitializationResponse> AdsService::AsyncInit() {
         co_return services::ServiceInitializationResponse(services::ServiceStatus::SUCCESS,
                                                           "Disabled on this low tier device");
     }
+    if (AdsAnalyticsController* previous = _analyticsController.Get())
+        engine::Object::DestroyImmediate(previous);
     _analyticsController = &engine::New<AdsAnalyticsController>(_analytics.Get(), _dataCache.Get());
     _analyticsController->SetOwner(this);
     try {
