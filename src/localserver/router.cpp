@@ -102,12 +102,18 @@ static Response ServeLink(const Request& request) {
     return Response::Text(404, "Not found");
 }
 
-/// The desktop ad network's start: the game's stand-in network begins serving ads once this
-/// answers, so a spoiled route plays a network that never starts.
+/// The desktop ad network: the game's stand-in network begins serving ads once its start
+/// answers, and has an ad of a format while that format's fill answers, so spoiled routes play
+/// a network that never starts or has nothing to show.
 static Response ServeAdNetwork(const Request& request) {
     if (request.segments.size() == 3 && request.segments[1] == "sdk" &&
         request.segments[2] == "start")
         return Response::Json(200, json{{"started", true}}.dump());
+    // Whether the network has an ad of a format to serve now.
+    static const std::set<std::string> kFormats = {"rewarded", "interstitial", "banner"};
+    if (request.segments.size() == 4 && request.segments[1] == "sdk" &&
+        request.segments[2] == "fill" && kFormats.contains(request.segments[3]))
+        return Response::Json(200, json{{"fill", true}}.dump());
     return Response::Text(404, "Not found");
 }
 

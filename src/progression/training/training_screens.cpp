@@ -24,6 +24,9 @@
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
 #include "progression/training/training_widgets.h"
+#include "core/time/timer.h"
+#include "shop/ads/game/custom_ads_manager.h"
+#include "shop/ads/game/rewarded_ads.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/widgets/ui_state_machine.h"
 
@@ -167,9 +170,9 @@ void TrainingSlotUi::SetupSlotInformations(TrainingSlot& slot) {
     if (!pack) return;
     const bool skippable = pack->PackDuration() > SKIPPABLE_SECONDS;
     SetFinishNow(status == Status::IN_PROGRESS && skippable && !isDummy);
-    // TODO(shop): also only while the rewarded-video counter "training_remaining_rewarded" has a
-    // view left; until rewarded videos exist the block stays hidden.
-    SetRewarded(false);
+    AdsRewardedCountManager* counts = AdsRewardedCountManager::Shared();
+    SetRewarded(status == Status::IN_PROGRESS && skippable && !isDummy && counts &&
+                counts->GetRemainingRewarded(TrainingPopup::REWARDED_TRAINING_KEY) >= 1);
     ToggleHolders(true);
     if (_trainingImage) _trainingImage->SetSprite(TrainingSpriteOf(pack->PackId()));
     switch (_nameType) {
@@ -323,9 +326,10 @@ int32_t TrainingPopup::TrainingBagAvailableRewardedPerDay() {
 
 void TrainingPopup::Awake() {
     AUIFlowBehaviour::Awake();
-    // TODO(shop): the rewarded-video button with its daily counter "training_remaining_rewarded"
-    // (TrainingBagAvailableRewardedPerDay a day, source SOURCE, location LOCATION); until
-    // rewarded videos exist it stays hidden.
+    if (rewardedAdsUI) {
+        rewardedAdsUI->Init(REWARDED_TRAINING_KEY, SOURCE, LOCATION,
+                            TrainingBagAvailableRewardedPerDay(), false);
+    }
     if (_startTrainingButton)
         _startTrainingButton->onClick.Add(this, &TrainingPopup::OnClickStartTraining);
     if (_instantTrainingButton)
@@ -456,8 +460,34 @@ void TrainingPopup::OnClickInstantTraining() {
 }
 
 void TrainingPopup::OnClickRewarded() {
-    // TODO(shop): a rewarded video that, once watched, takes trainingBagRewardedMinutes off the
-    // slot's countdown, uses one view of the daily counter and closes the popup.
+    if (rewardedAdsUI && !rewardedAdsUI->CanClick()) return;
+    CustomAdsManager* ads = CustomAdsManager::Instance();
+    if (!ads) return;
+    pellwick::ads::ContextMap context;
+    context["source"] = std::string(SOURCE);
+    context["location"] = std::string(LOCATION);
+    engine::Ref<TrainingPopup> self = this;
+    ads->LaunchRewarded(
+        SOURCE, LOCATION,
+        [self](const std::string& funnelId) {
+            if (TrainingPopup* popup = self.Get()) popup->OnRewardedWatch(funnelId);
+        },
+        std::move(context));
+}
+
+void TrainingPopup::OnRewardedWatch(const std::string& funnelId) {
+    TrainingSlot* slot = _currentOpenTrainingSlot.Get();
+    Timer* timer = slot ? slot->CurrentTimer() : nullptr;
+    if (timer) {
+        const int32_t seconds = std::min(TrainingBagRewardedMinutes() * 60,
+                                         std::max(0, timer->TimeLeft()));
+        timer->RemoveTime(seconds);
+        pellwick::logging::ZemLog::Info(LogEmitter(), "[OnRewardedWatch] " + std::to_string(seconds) +
+                                                          " seconds off the training, funnel " +
+                                                          funnelId);
+    }
+    if (rewardedAdsUI) rewardedAdsUI->Consume();
+    Close();
 }
 
 void TrainingPopup::AddToQueueButton() {
@@ -538,6 +568,7 @@ REGISTER_TYPE(TrainingPopup, uiflow::AUIFlowBehaviour) {
     type.Field("_instantTrainingButton", &T::_instantTrainingButton, optional);
     type.Field("_startTrainingButton", &T::_startTrainingButton, optional);
     type.Field("_rewardedButton", &T::_rewardedButton, optional);
+    type.Field("rewardedAdsUI", &T::rewardedAdsUI, optional);
     type.Method("OnClickStartTraining", &T::OnClickStartTraining);
     type.Method("OnClickInstantTraining", &T::OnClickInstantTraining);
     type.Method("OnClickRewarded", &T::OnClickRewarded);

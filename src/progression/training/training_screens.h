@@ -28,6 +28,10 @@ namespace game::training::events {
 struct ForceRefreshTrainingSlotUI;
 }
 
+namespace game {
+class RewardedAdsUI;
+}
+
 namespace game::training {
 
 class TrainingManager;
@@ -214,6 +218,7 @@ public:
     engine::Ref<engine::ui::Button> _instantTrainingButton;
     engine::Ref<engine::ui::Button> _startTrainingButton;
     engine::Ref<engine::ui::Button> _rewardedButton;
+    engine::Ref<RewardedAdsUI> rewardedAdsUI;
 
     /// Minutes a watched video takes off, and videos a day, from the game data.
     static int32_t TrainingBagRewardedMinutes();
@@ -229,6 +234,8 @@ private:
 
     void OnSlotFinished(TrainingSlot& slot);
     void Close();
+    /// The video was watched: the open slot's bag trains that much less.
+    void OnRewardedWatch(const std::string& funnelId);
 
     bool _open = false;
     engine::Ref<TrainingSlot> _currentOpenTrainingSlot;

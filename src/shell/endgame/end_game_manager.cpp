@@ -31,6 +31,10 @@
 #include "race/runtime/track/camera_manager.h"
 #include "rewards/page/reward_manager.h"
 #include "ui/flow/ui_flow_manager.h"
+#include "services/core/services_manager.h"
+#include "shop/ads/game/custom_ads_manager.h"
+#include "shop/ads/rules/ad_rules.h"
+#include "shop/ads/service/ads_service.h"
 
 namespace game {
 
@@ -167,7 +171,7 @@ void EndGameManager::SetEndGame(int32_t playerPosition, int32_t finisherCount) {
         _previousEventGaugeValue = _nextEventGaugeValue = 0;
     }
 
-    // TODO(shop): count the race in the ads rules (won or lost games).
+    CountRaceInAdRules(_hasWon);
 
     _isGettingBronzeLeague = false;
     _isGettingReward = false;
@@ -594,17 +598,37 @@ void EndGameManager::CloseEndGameView(const Payload&) {
     UIFlowManager::CloseElement(UIIds::EndGameView);
 }
 
+void EndGameManager::CountRaceInAdRules(bool won) {
+    auto* ads = pellwick::services::ServicesManager::Instance().GetService<pellwick::ads::AdsService>(true);
+    pellwick::ads::RuleSetController* rules = ads ? ads->GetRuleSetController() : nullptr;
+    if (!rules) return;
+    if (won) {
+        if (auto* rule = rules->FindRule<pellwick::ads::WonGamesRule>()) rule->IncreaseWonGamesCount();
+    } else if (auto* rule = rules->FindRule<pellwick::ads::LostGamesRule>()) {
+        rule->IncreaseLostGamesCount();
+    }
+}
+
 void EndGameManager::OnCloseEndGameViewScreen(const Payload& payload) {
     SetPlayerActive(false);
     // TODO(events): a gauge event with a wheel at the position leaves the navigation to the wheel.
+    const bool noTrophies = _trophiesToAdd == 0;
     if (_trophiesToAdd != 0 && miniTrophyRoadCondition && miniTrophyRoadCondition->IsUnlocked()) {
         if (trophies) trophies->OnAddCurrency(_trophiesToAdd);
         _trophiesToAdd = 0;
     }
-    // TODO(shop): one interstitial at "endgame" unless the payload skips it, the next step
-    // running when it ends; until ads exist the next step runs at once.
-    (void)payload;
-    NextAfterResult();
+    const auto* close = payload.TryAs<EndGameCloseParam>();
+    const bool skip = (close && close->skipInterstitial) ||
+                      (noTrophies && !_isGettingReward && _isOpeningWheel);
+    CustomAdsManager* ads = CustomAdsManager::Instance();
+    if (skip || !ads) {
+        NextAfterResult();
+    } else {
+        engine::Ref<EndGameManager> self = this;
+        ads->LaunchInterstitial(END_GAME_LOCATION, [self](bool, const std::string&) {
+            if (EndGameManager* manager = self.Get()) manager->NextAfterResult();
+        });
+    }
     if (_eventBusScriptable)
         _eventBusScriptable->GetEventBus().DispatchEvent(OnCloseEndGameView{_hasWon});
 }

@@ -196,6 +196,8 @@ private:
     void CloseEndGameView(const uiflow::Payload& payload);
     void CleanResources(const uiflow::Payload& payload);
     void NextAfterResult();
+    /// Counts the race as won or lost in the interstitial rules, when ads run.
+    static void CountRaceInAdRules(bool won);
 
     int32_t _baseTrophies = 0;
     int32_t _maxTrophiesReached = 0;

@@ -9,6 +9,7 @@
 #include "data/date/date_service.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/resources.h"
+#include "engine/base/log.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -228,6 +229,15 @@ void RewardedAdsUI::CheckLaunchImpression() {
 
 void RewardedAdsUI::OnOpen() {
     UIFlowComponent::OnOpen();
+    UpdateText();
+    // A screen may tell of its opening before it shows: the impression then waits for it.
+    _impressionPending = !GetSceneObject().ActiveInHierarchy();
+    if (!_impressionPending) CheckLaunchImpression();
+}
+
+void RewardedAdsUI::OnEnable() {
+    if (!_impressionPending) return;
+    _impressionPending = false;
     CheckLaunchImpression();
 }
 

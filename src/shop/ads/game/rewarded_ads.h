@@ -105,6 +105,7 @@ public:
 
 protected:
     void OnOpen() override;
+    void OnEnable() override;
     void OnDestroy() override;
 
 private:
@@ -119,6 +120,7 @@ private:
     std::string _source;
     std::string _location;
     engine::Routine _countdown;
+    bool _impressionPending = false;
 };
 
 /// Sets a button animator's ad-available flag from whether a rewarded video is ready.

@@ -136,6 +136,21 @@ void StandInMediationSdk::CreateBanner(const std::string& adUnitId, BannerPositi
     Load(AD_TYPE::BANNER, adUnitId);
 }
 
+engine::Task<bool> StandInMediationSdk::HasFill(AD_TYPE format) {
+    const FakeAdsProviderConfig* config = FakeAdsProviderConfig::Instance();
+    if (!config || config->NetworkAddress().empty()) co_return false;
+    std::string address = config->NetworkAddress();
+    const size_t slash = address.rfind('/');
+    if (slash != std::string::npos) address.resize(slash);
+    const char* name = format == AD_TYPE::INTERSTITIAL ? "interstitial"
+                       : format == AD_TYPE::REWARDED   ? "rewarded"
+                                                       : "banner";
+    engine::WebRequest request = engine::WebRequest::Get(address + "/fill/" + name);
+    request.SetTimeout(10);
+    const engine::WebResponse response = co_await request.Send();
+    co_return response.IsSuccess() && response.status == 200;
+}
+
 engine::Task<void> StandInMediationSdk::Load(AD_TYPE format, std::string adUnitId) {
     MediationNotices& notices = format == AD_TYPE::INTERSTITIAL ? Interstitial()
                                 : format == AD_TYPE::REWARDED   ? Rewarded()
@@ -143,6 +158,11 @@ engine::Task<void> StandInMediationSdk::Load(AD_TYPE format, std::string adUnitI
     FakeAdsProvider* network = Network();
     if (!_initialized || !network) {
         notices.loadFailed.Invoke(adUnitId, Error(-1009, "No network", "NO_NETWORK"));
+        co_return;
+    }
+    if (!co_await HasFill(format)) {
+        Loaded(format) = false;
+        notices.loadFailed.Invoke(adUnitId, Error(204, "no ad to serve", "NO_FILL"));
         co_return;
     }
     const AdResponse response = format == AD_TYPE::INTERSTITIAL ? co_await network->LoadInterstitial()

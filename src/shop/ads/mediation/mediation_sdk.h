@@ -112,8 +112,9 @@ private:
 };
 
 /// The desktop's mediation network. It starts once its network address (in the fake provider's
-/// settings) answers, so an unreachable network never starts; its ads are the fake provider's
-/// mock-ups, and each impression pays a small made-up revenue. A rewarded mock-up watched to
+/// settings) answers, so an unreachable network never starts; before each load it asks the
+/// network beside that address whether it has an ad of the format ("fill/rewarded"); its ads
+/// are the fake provider's mock-ups, and each impression pays a small made-up revenue. A rewarded mock-up watched to
 /// its end gives the reward notice, then the hidden notice.
 class StandInMediationSdk : public MediationSdk {
 public:
@@ -151,6 +152,8 @@ public:
 private:
     engine::Task<void> Start();
     engine::Task<void> Load(AD_TYPE format, std::string adUnitId);
+    /// Asks the network whether it has an ad of the format now.
+    engine::Task<bool> HasFill(AD_TYPE format);
     engine::Task<void> Show(AD_TYPE format, std::string adUnitId);
     FakeAdsProvider* Network() const;
     MediationAdInfo Info(AD_TYPE format, const std::string& adUnitId) const;
