@@ -1,5 +1,7 @@
 #include "rewards/page/recap.h"
 
+#include "shop/ads/game/custom_ads_manager.h"
+
 #include "content/migrations/user_data_snapshots.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
@@ -313,7 +315,10 @@ void RecapPopup::DisplayBonusReward(const OpenParam& param) {
     if (bonusRewardDisplayer)
         bonusRewardDisplayer->DisplayBonusReward(chest.bonusReward, param.snapshot.get());
     Show(rewardButton, chest.HasRewardedVideoOption());
-    // TODO(shop): RewardedButtonImpression of the ads manager ("recap_popup", the chest id).
+    if (chest.HasRewardedVideoOption()) {
+        if (CustomAdsManager* ads = CustomAdsManager::Instance())
+            ads->RewardedButtonImpression("recap_popup", chest.chestResult.chestId);
+    }
 }
 
 void RecapPopup::OnBuy() {
@@ -373,9 +378,17 @@ void RecapManager::PurchaseGemItem() {
 }
 
 void RecapManager::PurchaseRewardedItem() {
-    // TODO(shop): LaunchRewarded of the ads manager ("recap_popup", the chest id as location,
-    // RewardedInventoryAnalytics "bonusReward"), whose success calls PurchaseBonusReward(true,
-    // funnel id). Without ads nothing is granted and the popup stays.
+    CustomAdsManager* ads = CustomAdsManager::Instance();
+    if (!ads || !_currentRecap) return;
+    pellwick::ads::ContextMap context;
+    context["rewarded_inventory_analytics"] = std::string("bonusReward");
+    const engine::Ref<RecapManager> self = this;
+    ads->LaunchRewarded("recap_popup", _currentRecap->chest.chestResult.chestId,
+                        [self](const std::string& funnelId) {
+                            if (RecapManager* manager = self.Get())
+                                manager->PurchaseBonusReward(true, funnelId);
+                        },
+                        std::move(context));
 }
 
 void RecapManager::PurchaseBonusReward(bool isRewarded, const std::string& funnelId) {

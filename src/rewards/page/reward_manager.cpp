@@ -1,5 +1,7 @@
 #include "rewards/page/reward_manager.h"
 
+#include "shop/ads/game/custom_ads_manager.h"
+
 #include <any>
 #include <map>
 
@@ -268,9 +270,17 @@ bool RewardManager::TryReopenSavedUIConfigs() {
     for (const ConfigToReopen& record : records) {
         UIConfig* config = record.config.Get();
         if (!config) continue;
-        // TODO(shop): with `fromInter`, LaunchInterstitial of the ads manager at
-        // `interLocation`, opening the screen when the ad ends; until ads exist it opens now.
-        UIFlowManager::OpenElement(*config, record.payload, uiflow::OpenType::DEFAULT);
+        CustomAdsManager* ads = record.fromInter ? CustomAdsManager::Instance() : nullptr;
+        if (!ads || !ads->CanShowInterstitialNow()) {
+            UIFlowManager::OpenElement(*config, record.payload, uiflow::OpenType::DEFAULT);
+            continue;
+        }
+        const engine::Ref<UIConfig> target = config;
+        const uiflow::Payload payload = record.payload;
+        ads->LaunchInterstitial(record.interLocation, [target, payload](bool, const std::string&) {
+            if (UIConfig* reopened = target.Get())
+                UIFlowManager::OpenElement(*reopened, payload, uiflow::OpenType::DEFAULT);
+        });
     }
     return true;
 }

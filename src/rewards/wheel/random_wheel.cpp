@@ -1,5 +1,7 @@
 #include "rewards/wheel/random_wheel.h"
 
+#include "shop/ads/game/rewarded_ads.h"
+
 #include "core/managers/game_manager.h"
 #include "core/settings/haptic_manager.h"
 #include "engine/base/log.h"
@@ -138,8 +140,8 @@ void RandomWheelDataGenerator::Initialize(const gamedata::WheelConfig& config) {
             row.ITEM_ID, std::make_shared<RandomWheel>(row.ITEM_ID, row.DISPLAY_NAME,
                                                        row.NB_DAILY_REWARDED_RESPIN,
                                                        row.GEM_COST_TO_RESPIN, row.THEME, row.TYPE));
-        // TODO(shop): RegisterRewarded of the rewarded-ads counter under the wheel id, with the
-        // daily value NB_DAILY_REWARDED_RESPIN.
+        if (AdsRewardedCountManager* counts = AdsRewardedCountManager::Shared())
+            counts->RegisterRewarded(row.ITEM_ID, row.NB_DAILY_REWARDED_RESPIN);
     }
     for (const gamedata::SerializedWheelContentItem& row : config.WheelContents()) {
         auto wheel = _randomWheels.find(row.WHEEL_ID);

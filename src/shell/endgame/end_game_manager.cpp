@@ -621,7 +621,8 @@ void EndGameManager::OnCloseEndGameViewScreen(const Payload& payload) {
     const bool skip = (close && close->skipInterstitial) ||
                       (noTrophies && !_isGettingReward && _isOpeningWheel);
     CustomAdsManager* ads = CustomAdsManager::Instance();
-    if (skip || !ads) {
+    // The next step runs at once when no interstitial can show.
+    if (skip || !ads || !ads->CanShowInterstitialNow()) {
         NextAfterResult();
     } else {
         engine::Ref<EndGameManager> self = this;

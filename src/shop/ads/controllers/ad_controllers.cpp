@@ -287,10 +287,15 @@ void FullscreenAdController::ShowLoadingScreen() {
         if (_loadingScreenInstance || address.empty()) {
             created.TrySetResult(false);
         } else {
-            engine::SceneObject& screen = engine::Addressables::Instantiate(address);
-            engine::SceneObject::DontDestroyOnLoad(screen);
-            _loadingScreenInstance = &screen;
-            created.TrySetResult(true);
+            try {
+                engine::SceneObject& screen = engine::Addressables::Instantiate(address);
+                engine::SceneObject::DontDestroyOnLoad(screen);
+                _loadingScreenInstance = &screen;
+            } catch (const std::exception& error) {
+                // Without its screen the ad still loads and shows.
+                engine::Log::Exception(error, "FullscreenAdController.ShowLoadingScreen");
+            }
+            created.TrySetResult(bool(_loadingScreenInstance));
         }
         _loadingScreenTcs.reset();
     };
@@ -485,7 +490,14 @@ void RewardedAdController::CreateRewardWaitingScreen(Record adData) {
     const std::string& address = Config().RewardWaitingScreenTemplate();
     // The display may be over by now: a screen after its end would wait for nothing.
     if (_rewardWaitingScreenInstance || address.empty() || !_waitForRewardForceRewardTcs) return;
-    engine::SceneObject& object = engine::Addressables::Instantiate(address);
+    engine::SceneObject* made = nullptr;
+    try {
+        made = &engine::Addressables::Instantiate(address);
+    } catch (const std::exception& error) {
+        engine::Log::Exception(error, "RewardedAdController.CreateRewardWaitingScreen");
+        return;
+    }
+    engine::SceneObject& object = *made;
     engine::SceneObject::DontDestroyOnLoad(object);
     auto* screen = object.GetComponent<WaitingForRewardScreenScript>();
     if (!screen) {

@@ -80,6 +80,12 @@ bool CustomAdsManager::AreInterstitialsUnlocked() const {
     return factory->IsValid(*requirements);
 }
 
+bool CustomAdsManager::CanShowInterstitialNow() {
+    pellwick::ads::AdsService* ads = Ads();
+    return ads && AreInterstitialsUnlocked() && _hasInterstitial &&
+           ads->IsAdReady(AD_TYPE::INTERSTITIAL) && ads->CanDisplay(AD_TYPE::INTERSTITIAL);
+}
+
 void CustomAdsManager::TriggerFailure() {
     if (_noAdAvailableMsg.empty()) _noAdAvailableMsg = uiflow::Localize::Translate("NO_AD_AVAILABLE_ERROR");
     if (uiflow::FlyingTextDisplayer* text = _flyingTextDisplayer.Get()) text->Show(_noAdAvailableMsg);

@@ -54,6 +54,10 @@ public:
                             SuccessInterstitialCallbackDelegate onEnd, std::string funnelId = {},
                             bool forceShouldDisplay = false,
                             pellwick::ads::ContextMap analyticsContext = {});
+    /// Whether an interstitial launched now would show: unlocked, configured, loaded and
+    /// allowed by the rules. Callers whose next step must not wait a frame for a refusal ask
+    /// this first.
+    bool CanShowInterstitialNow();
     /// The floating "no video" message and the fail sound.
     void TriggerFailure();
     void StartRewarded();

@@ -295,31 +295,28 @@ void RewardedMechanism::OnDismissed(AdResponse& dismissal) {
     dismissal.customFields["elapsed_time"] = Invariant(elapsed);
     dismissal.customFields["has_reward_task"] = std::string(hasRewardTask ? "True" : "False");
     dismissal.customFields["got_reward_callback"] = std::string(gotReward ? "True" : "False");
-    if (hasRewardTask && dismissal.status == AD_STATUS::SUCCESS) {
-        DecideReward(dismissal);
-    } else if (_displayTcs) {
-        _displayTcs->TrySetResult(dismissal);
-    }
-    if (!hasRewardTask || dismissal.status != AD_STATUS::SUCCESS) {
-        _displayTcs.reset();
-        _shouldRewardTcs.reset();
-    }
     startedAt = -1;
+    if (hasRewardTask && dismissal.status == AD_STATUS::SUCCESS) {
+        // The reward notice may follow the dismissal: its source stays while the decision waits.
+        DecideReward(dismissal);
+        return;
+    }
+    if (_displayTcs) _displayTcs->TrySetResult(dismissal);
+    _displayTcs.reset();
+    _shouldRewardTcs.reset();
 }
 
 engine::Task<void> RewardedMechanism::DecideReward(AdResponse dismissal) {
     const engine::CompletionSource<AdResponse> reward = *_shouldRewardTcs;
     std::optional<engine::CompletionSource<AdResponse>> display = _displayTcs;
-    _displayTcs.reset();
-    _shouldRewardTcs.reset();
     const auto wait = std::chrono::milliseconds(int64_t(double(_delayToRewardUser) * 1000));
     const size_t first = co_await engine::WhenAny({reward.Task(), engine::DelayRealtime(wait)});
-    if (!display) co_return;
-    if (first == 0) {
-        display->TrySetResult(reward.Task().Result());
-    } else {
-        display->TrySetResult(dismissal);
-    }
+    if (display) display->TrySetResult(first == 0 ? reward.Task().Result() : dismissal);
+    // A display that started meanwhile has sources of its own.
+    if (_displayTcs && display && _displayTcs->Task().State() == display->Task().State())
+        _displayTcs.reset();
+    if (_shouldRewardTcs && _shouldRewardTcs->Task().State() == reward.Task().State())
+        _shouldRewardTcs.reset();
 }
 
 // ---- Banner --------------------------------------------------------------------------------
