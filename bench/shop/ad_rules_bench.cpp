@@ -13,7 +13,7 @@ namespace pellwick::ads {
 namespace {
 
 data::timer::GameTimerService& Timer() {
-    static data::timer::GameTimerService& timer = [] () -> data::timer::GameTimerService& {
+    static data::timer::GameTimerService& timer = []() -> data::timer::GameTimerService& {
         auto& made = engine::New<data::timer::GameTimerService>();
         made.SetOutlivesScenes();
         made.AsyncInit();
@@ -39,9 +39,9 @@ void EveryRuleGroup(benchmark::State& state) {
         allowed &= RuleSetExtension::ValidForAll(rules.BannerRuleGroups());
         benchmark::DoNotOptimize(allowed);
     }
-    state.counters["groups"] = double(rules.InterstitialRuleGroups().size() +
-                                      rules.RewardedRuleGroups().size() +
-                                      rules.BannerRuleGroups().size());
+    state.counters["groups"] =
+        double(rules.InterstitialRuleGroups().size() + rules.RewardedRuleGroups().size() +
+               rules.BannerRuleGroups().size());
 }
 BENCHMARK(EveryRuleGroup)->Unit(benchmark::kMicrosecond);
 

@@ -32,13 +32,13 @@ TEST(AdsLowTierDevice, FollowsMemoryAndTheSystemsApiLevel) {
         bool lowTier;
     };
     const Case cases[] = {
-        {1499, "Linux-6.1", true},                  // too little memory anywhere
-        {8000, "Linux-6.1 #1 SMP", false},          // not a mobile system
-        {3000, "Android OS 14 / API-23", true},     // below 24
-        {1999, "Android OS 10 / API-29", true},     // little memory and below 30
+        {1499, "Linux-6.1", true},               // too little memory anywhere
+        {8000, "Linux-6.1 #1 SMP", false},       // not a mobile system
+        {3000, "Android OS 14 / API-23", true},  // below 24
+        {1999, "Android OS 10 / API-29", true},  // little memory and below 30
         {2000, "Android OS 10 / API-29", false},
         {3000, "Android OS 7 / API-24 (N2G48)", false},  // "24 (N2G48)" is no whole number
-        {1600, "Android OS without level", false},  // no '-': level 30
+        {1600, "Android OS without level", false},       // no '-': level 30
         {1600, "Android-30", false},
     };
     for (const Case& c : cases)
@@ -97,9 +97,13 @@ protected:
         timer->SetOutlivesScenes();
         timer->AsyncInit();
         const AdsConfig& config = AdsConfig::OrBlank();
-        saved = {config.timeBeforeFirstAd, config.timeBetweenAds, config.gamesCountBetweenAds,
-                 config.wonGamesCountBetweenAds, config.lostGamesCountBetweenAds,
-                 config.onlyPrintAfterLoseWhenMaxLoseReached, config.adRuleGroups};
+        saved = {config.timeBeforeFirstAd,
+                 config.timeBetweenAds,
+                 config.gamesCountBetweenAds,
+                 config.wonGamesCountBetweenAds,
+                 config.lostGamesCountBetweenAds,
+                 config.onlyPrintAfterLoseWhenMaxLoseReached,
+                 config.adRuleGroups};
         ruleSet = engine::MakeOwned<RuleSetController>(timer, nullptr);
         // The rules are objects of the settings and keep their counts from test to test, as
         // they do from one start of the ads service to the next.
@@ -257,7 +261,9 @@ public:
     void InitializeSdk() override {}
     void ShowMediationDebugger() override {}
     void SetDoNotSell(bool) override {}
-    ConsentDialogState GetConsentDialogState() const override { return ConsentDialogState::APPLIES; }
+    ConsentDialogState GetConsentDialogState() const override {
+        return ConsentDialogState::APPLIES;
+    }
     void SetHasUserConsent(bool) override {}
     void SetUserId(const std::string&) override {}
     bool IsInterstitialReady(const std::string&) override { return interstitialReady; }
@@ -319,9 +325,9 @@ TEST_F(MechanismTest, ALoadAfterTheLoadedAdWentAsksTheNetworkAgain) {
 
 TEST_F(MechanismTest, ARewardedAdPaysWhenTheRewardComesOrAfterLongEnough) {
     struct Case {
-        double watched;          // seconds before the ad is closed
-        double rewardAfterClose; // seconds after closing; negative: never
-        double rewardBefore;     // seconds before closing the reward comes; negative: never
+        double watched;           // seconds before the ad is closed
+        double rewardAfterClose;  // seconds after closing; negative: never
+        double rewardBefore;      // seconds before closing the reward comes; negative: never
         AD_STATUS answer;
     };
     const Case cases[] = {

@@ -37,10 +37,14 @@ const std::vector<IRuleGroup*>& GroupsOf(RuleSetController* ruleSet, AD_TYPE typ
     static const std::vector<IRuleGroup*> none;
     if (!ruleSet) return none;
     switch (type) {
-        case AD_TYPE::REWARDED: return ruleSet->RewardedRuleGroups();
-        case AD_TYPE::INTERSTITIAL: return ruleSet->InterstitialRuleGroups();
-        case AD_TYPE::BANNER: return ruleSet->BannerRuleGroups();
-        default: return none;
+        case AD_TYPE::REWARDED:
+            return ruleSet->RewardedRuleGroups();
+        case AD_TYPE::INTERSTITIAL:
+            return ruleSet->InterstitialRuleGroups();
+        case AD_TYPE::BANNER:
+            return ruleSet->BannerRuleGroups();
+        default:
+            return none;
     }
 }
 
@@ -262,13 +266,10 @@ engine::Task<AD_STATUS> BannerAdController::ReShowBannerIfNeeded() {
 
 // ---- Full-screen formats -------------------------------------------------------------------
 
-FullscreenAdController::FullscreenAdController(AD_TYPE type, AdsService* service,
-                                               data::timer::GameTimerService* gameTimer,
-                                               RuleSetController* ruleSet,
-                                               AdsAnalyticsController* analytics,
-                                               MainThreadExecutor* executor,
-                                               AbstractAdsProvider* provider,
-                                               const LoadingConfig& loadingConfig)
+FullscreenAdController::FullscreenAdController(
+    AD_TYPE type, AdsService* service, data::timer::GameTimerService* gameTimer,
+    RuleSetController* ruleSet, AdsAnalyticsController* analytics, MainThreadExecutor* executor,
+    AbstractAdsProvider* provider, const LoadingConfig& loadingConfig)
     : AdController(type, analytics, provider, gameTimer, ruleSet, loadingConfig),
       _adsService(service),
       _mainThreadExecutor(executor) {}
@@ -347,12 +348,9 @@ engine::Task<void> FullscreenAdController::ReloadAfterAdClosed() {
 
 // ---- Interstitial --------------------------------------------------------------------------
 
-InterstitialAdController::InterstitialAdController(AdsService* service,
-                                                   data::timer::GameTimerService* gameTimer,
-                                                   RuleSetController* ruleSet,
-                                                   AdsAnalyticsController* analytics,
-                                                   MainThreadExecutor* executor,
-                                                   AbstractAdsProvider* provider)
+InterstitialAdController::InterstitialAdController(
+    AdsService* service, data::timer::GameTimerService* gameTimer, RuleSetController* ruleSet,
+    AdsAnalyticsController* analytics, MainThreadExecutor* executor, AbstractAdsProvider* provider)
     : FullscreenAdController(AD_TYPE::INTERSTITIAL, service, gameTimer, ruleSet, analytics,
                              executor, provider, Config().InterstitialLoadConfig()) {}
 
@@ -386,13 +384,10 @@ engine::Task<AdResponse> InterstitialAdController::DisplayAdFromProvider(Record 
 
 // ---- Rewarded ------------------------------------------------------------------------------
 
-RewardedAdController::RewardedAdController(AdsService* service,
-                                           data::timer::GameTimerService* gameTimer,
-                                           RuleSetController* ruleSet,
-                                           AdsAnalyticsController* analytics,
-                                           MainThreadExecutor* executor,
-                                           AbstractAdsProvider* provider,
-                                           InterstitialAdController* interstitial)
+RewardedAdController::RewardedAdController(
+    AdsService* service, data::timer::GameTimerService* gameTimer, RuleSetController* ruleSet,
+    AdsAnalyticsController* analytics, MainThreadExecutor* executor, AbstractAdsProvider* provider,
+    InterstitialAdController* interstitial)
     : FullscreenAdController(AD_TYPE::REWARDED, service, gameTimer, ruleSet, analytics, executor,
                              provider, Config().RewardedLoadConfig()),
       _interstitialAdController(interstitial) {}
@@ -501,9 +496,9 @@ void RewardedAdController::CreateRewardWaitingScreen(Record adData) {
     engine::SceneObject::DontDestroyOnLoad(object);
     auto* screen = object.GetComponent<WaitingForRewardScreenScript>();
     if (!screen) {
-        engine::Log::Error("the reward-waiting screen " + address +
-                               " has no WaitingForRewardScreenScript",
-                           "AdsService");
+        engine::Log::Error(
+            "the reward-waiting screen " + address + " has no WaitingForRewardScreenScript",
+            "AdsService");
         engine::Object::Destroy(&object);
         return;
     }

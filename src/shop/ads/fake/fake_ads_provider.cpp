@@ -24,7 +24,8 @@
 namespace pellwick::ads {
 
 FakeAdsProviderConfig* FakeAdsProviderConfig::Instance() {
-    FakeAdsProviderConfig* config = services::ConfigGetter::Kept<FakeAdsProviderConfig>(FOLDER, NAME);
+    FakeAdsProviderConfig* config =
+        services::ConfigGetter::Kept<FakeAdsProviderConfig>(FOLDER, NAME);
     if (!config) return nullptr;
     if (config->bannerView.empty() || config->fullScreenView.empty()) {
         engine::Log::Error("FakeAdsProviderSettings needs both views: bannerView '" +
@@ -36,8 +37,7 @@ FakeAdsProviderConfig* FakeAdsProviderConfig::Instance() {
     return config;
 }
 
-FakeAdsProvider::FakeAdsProvider()
-    : _editorAdMechanism(engine::New<EditorAdMechanism>()) {}
+FakeAdsProvider::FakeAdsProvider() : _editorAdMechanism(engine::New<EditorAdMechanism>()) {}
 
 FakeAdsProvider::~FakeAdsProvider() = default;
 
@@ -115,8 +115,8 @@ void FakeAdsProvider::CloseFakeAd(bool success, bool reward) {
     engine::CompletionSource<AdResponse> closed = *_fullScreenTcs;
     _fullScreenTcs.reset();
     closed.TrySetResult(success && reward ? AdResponse::SuccessReward()
-                        : success        ? AdResponse::Success()
-                                         : AdResponse::FailureDefinite());
+                        : success         ? AdResponse::Success()
+                                          : AdResponse::FailureDefinite());
 }
 
 engine::Task<AdResponse> FakeAdsProvider::DisplayBanner() {
@@ -153,8 +153,8 @@ float FakeAdsProvider::DurationBeforeDisplayingAdCloseButton() const {
 
 float FakeAdsDisplayer::Playtime() {
     if (!_gameTimer)
-        _gameTimer = services::ServicesManager::Instance()
-                         .GetService<data::timer::GameTimerService>(true);
+        _gameTimer =
+            services::ServicesManager::Instance().GetService<data::timer::GameTimerService>(true);
     if (data::timer::GameTimerService* timer = _gameTimer.Get())
         return timer->GetPlaytimeSinceStartup();
     return float(engine::Clock::UnscaledTime());
@@ -164,9 +164,14 @@ void FakeAdsDisplayer::Init(AD_TYPE format) {
     _fakeAds = services::ServicesManager::Instance().GetService<FakeAdsProvider>(true);
     switch (format) {
         case AD_TYPE::INTERSTITIAL:
-        case AD_TYPE::REWARDED: PrintFullScreen(format); break;
-        case AD_TYPE::BANNER: break;
-        default: engine::Object::Destroy(&GetSceneObject()); break;
+        case AD_TYPE::REWARDED:
+            PrintFullScreen(format);
+            break;
+        case AD_TYPE::BANNER:
+            break;
+        default:
+            engine::Object::Destroy(&GetSceneObject());
+            break;
     }
 }
 

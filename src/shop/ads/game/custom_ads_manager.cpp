@@ -38,7 +38,8 @@ CustomAdsManager* CustomAdsManager::Instance() {
 }
 
 pellwick::ads::AdsService* CustomAdsManager::Ads() const {
-    return pellwick::services::ServicesManager::Instance().GetService<pellwick::ads::AdsService>(true);
+    return pellwick::services::ServicesManager::Instance().GetService<pellwick::ads::AdsService>(
+        true);
 }
 
 CustomAnalyticsManager* CustomAdsManager::Analytics() const {
@@ -87,8 +88,10 @@ bool CustomAdsManager::CanShowInterstitialNow() {
 }
 
 void CustomAdsManager::TriggerFailure() {
-    if (_noAdAvailableMsg.empty()) _noAdAvailableMsg = uiflow::Localize::Translate("NO_AD_AVAILABLE_ERROR");
-    if (uiflow::FlyingTextDisplayer* text = _flyingTextDisplayer.Get()) text->Show(_noAdAvailableMsg);
+    if (_noAdAvailableMsg.empty())
+        _noAdAvailableMsg = uiflow::Localize::Translate("NO_AD_AVAILABLE_ERROR");
+    if (uiflow::FlyingTextDisplayer* text = _flyingTextDisplayer.Get())
+        text->Show(_noAdAvailableMsg);
     GameManager* game = GameManager::Instance();
     if (auto* sound = game ? game->GetManager<uiflow::SoundManager>() : nullptr)
         sound->PlayUIFailSound();

@@ -46,13 +46,13 @@ public:
         return IsAdReady(pellwick::ads::AD_TYPE::INTERSTITIAL, withFeedback);
     }
     bool AreInterstitialsUnlocked() const;
-    void RewardedButtonImpression(const std::string& source, const std::optional<std::string>& location);
+    void RewardedButtonImpression(const std::string& source,
+                                  const std::optional<std::string>& location);
     void LaunchRewarded(const std::string& source, const std::string& location,
                         SuccessRewardedCallbackDelegate onSuccess,
                         pellwick::ads::ContextMap analyticsContext = {});
-    void LaunchInterstitial(const std::string& location,
-                            SuccessInterstitialCallbackDelegate onEnd, std::string funnelId = {},
-                            bool forceShouldDisplay = false,
+    void LaunchInterstitial(const std::string& location, SuccessInterstitialCallbackDelegate onEnd,
+                            std::string funnelId = {}, bool forceShouldDisplay = false,
                             pellwick::ads::ContextMap analyticsContext = {});
     /// Whether an interstitial launched now would show: unlocked, configured, loaded and
     /// allowed by the rules. Callers whose next step must not wait a frame for a refusal ask

@@ -9,8 +9,8 @@
 #include "data/date/date_service.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/resources.h"
-#include "engine/base/log.h"
 #include "engine/async/scheduler.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
@@ -256,7 +256,8 @@ engine::Routine AdButtonAnimation::Poll() {
     using namespace std::chrono_literals;
     while (true) {
         CustomAdsManager* ads = CustomAdsManager::Instance();
-        if (ads && buttonAnimator) buttonAnimator->SetBool(adAvailableBoolean, ads->IsRewardedReady(false));
+        if (ads && buttonAnimator)
+            buttonAnimator->SetBool(adAvailableBoolean, ads->IsRewardedReady(false));
         co_await engine::WaitSeconds(0.1s);
     }
 }
@@ -291,8 +292,8 @@ void GemRewardButton::OnClick() {
     InventoryManager* inventory = InventoryManager::Instance();
     if (!inventory) return;
     std::vector<ResourcePtr> resources;
-    if (ResourcePtr gems = InventoryResourceFactory::ResourceFromResourceId(GemsInventoryResource::ID,
-                                                                            _gemsValue))
+    if (ResourcePtr gems =
+            InventoryResourceFactory::ResourceFromResourceId(GemsInventoryResource::ID, _gemsValue))
         resources.push_back(gems);
     if (ResourcePtr marker = InventoryResourceFactory::ResourceFromResourceId(MarkerId(), 1))
         resources.push_back(marker);
@@ -335,7 +336,8 @@ REGISTER_TYPE(AdsRewardedCountManager, engine::Object) {
 
 REGISTER_TYPE(AdsRewardedCountManagerController, engine::Behaviour) {
     type.FullName("Game.Monetization.Ads.Behaviors.AdsRewardedCountManagerController");
-    type.Field("adsRewardedCountManager", &AdsRewardedCountManagerController::adsRewardedCountManager);
+    type.Field("adsRewardedCountManager",
+               &AdsRewardedCountManagerController::adsRewardedCountManager);
 }
 
 REGISTER_TYPE(RewardedAdsUI, uiflow::UIFlowComponent) {

@@ -36,9 +36,12 @@ AdMechanism::~AdMechanism() { Dispose(); }
 MediationNotices& AdMechanism::Notices() const {
     MediationSdk& sdk = MediationSdk::Instance();
     switch (_adType) {
-        case AD_TYPE::INTERSTITIAL: return sdk.Interstitial();
-        case AD_TYPE::REWARDED: return sdk.Rewarded();
-        default: return sdk.Banner();
+        case AD_TYPE::INTERSTITIAL:
+            return sdk.Interstitial();
+        case AD_TYPE::REWARDED:
+            return sdk.Rewarded();
+        default:
+            return sdk.Banner();
     }
 }
 
@@ -73,15 +76,24 @@ void AdMechanism::Dispose() {
 
 std::string AdMechanism::GetErrorMessage(const MediationErrorInfo& error) {
     switch (error.code) {
-        case 204: return "No fill";
-        case -5001: return "Ad failed to load";
-        case -4205: return "Ad failed to display";
-        case -1009: return "No network";
-        case -1001: return "Network timeout";
-        case -1000: return "Network error";
-        case -24: return "Attempt to show an not loaded yet";
-        case -23: return "An ad is already being shown";
-        default: return error.message;
+        case 204:
+            return "No fill";
+        case -5001:
+            return "Ad failed to load";
+        case -4205:
+            return "Ad failed to display";
+        case -1009:
+            return "No network";
+        case -1001:
+            return "Network timeout";
+        case -1000:
+            return "Network error";
+        case -24:
+            return "Attempt to show an not loaded yet";
+        case -23:
+            return "An ad is already being shown";
+        default:
+            return error.message;
     }
 }
 
@@ -153,7 +165,8 @@ void AdMechanism::OnLoadedEvent(const std::string& adUnitId, const MediationAdIn
     if (_sdkAnalytics) _sdkAnalytics->OnLoadSuccessEvent(_adType, response.ToDictionary(true));
 }
 
-void AdMechanism::OnFailedToLoadEvent(const std::string& adUnitId, const MediationErrorInfo& error) {
+void AdMechanism::OnFailedToLoadEvent(const std::string& adUnitId,
+                                      const MediationErrorInfo& error) {
     if (adUnitId != _adId) return;
     const AdResponse response = ConvertFromErrorInfo(error);
     OnFailedToLoad(response);
@@ -212,9 +225,9 @@ void AdMechanism::OnFailedToDisplay(const AdResponse& response, const MediationE
         _displayTcs->TrySetResult(response);
         _displayTcs.reset();
     }
-    engine::Log::Warning(_adId + " => " + std::to_string(error.code) + " " + error.codeName + " " +
-                             error.message,
-                         kEmitter);
+    engine::Log::Warning(
+        _adId + " => " + std::to_string(error.code) + " " + error.codeName + " " + error.message,
+        kEmitter);
 }
 
 void AdMechanism::OnDismissed(AdResponse& response) {
@@ -286,12 +299,11 @@ void RewardedMechanism::OnRewardedEvent(const std::string& adUnitId, const Media
 }
 
 void RewardedMechanism::OnDismissed(AdResponse& dismissal) {
-    const float elapsed =
-        startedAt > 0 ? float(engine::Clock::UnscaledTime()) - startedAt : -1.0f;
+    const float elapsed = startedAt > 0 ? float(engine::Clock::UnscaledTime()) - startedAt : -1.0f;
     const bool hasRewardTask = _shouldRewardTcs.has_value();
     const bool gotReward = hasRewardTask && _shouldRewardTcs->IsDone();
     dismissal.status = !hasRewardTask || elapsed >= kRewardAfterSeconds ? AD_STATUS::SUCCESS_REWARD
-                                                                         : AD_STATUS::SUCCESS;
+                                                                        : AD_STATUS::SUCCESS;
     dismissal.customFields["elapsed_time"] = Invariant(elapsed);
     dismissal.customFields["has_reward_task"] = std::string(hasRewardTask ? "True" : "False");
     dismissal.customFields["got_reward_callback"] = std::string(gotReward ? "True" : "False");

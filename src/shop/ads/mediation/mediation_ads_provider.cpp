@@ -86,9 +86,8 @@ void MediationAdsProvider::InitializeFromConfig() {
     _configRewardedId = config.androidRewardedVideoId;
     _configInterstitialId = config.androidInterstitialVideoId;
     _configBannerId = config.androidBannerId;
-    auto* remote =
-        services::ServicesManager::Instance().GetService<backend::remote_settings::RemoteSettingsService>(
-            true);
+    auto* remote = services::ServicesManager::Instance()
+                       .GetService<backend::remote_settings::RemoteSettingsService>(true);
     if (!remote) return;
     try {
         const RemoteAdsFileDTO file = remote->GetConfig<RemoteAdsFileDTO>();
@@ -187,12 +186,12 @@ void MediationAdsProvider::SetupUserId(std::vector<std::string>* issues) {
 
 void MediationAdsProvider::SetupMechanisms() {
     const AdsConfig& ads = Ads();
-    _interstitialMechanism = engine::MakeOwned<InterstitialMechanism>(_sdkAnalytics.Get(),
-                                                                     _interstitialId);
+    _interstitialMechanism =
+        engine::MakeOwned<InterstitialMechanism>(_sdkAnalytics.Get(), _interstitialId);
     _rewardedMechanism = engine::MakeOwned<RewardedMechanism>(_sdkAnalytics.Get(), _rewardedId,
-                                                             ads.DelayToRewardUser());
-    _bannerMechanism = engine::MakeOwned<BannerMechanism>(_sdkAnalytics.Get(), _bannerId,
-                                                         ads.GetBannerPosition());
+                                                              ads.DelayToRewardUser());
+    _bannerMechanism =
+        engine::MakeOwned<BannerMechanism>(_sdkAnalytics.Get(), _bannerId, ads.GetBannerPosition());
 }
 
 engine::Task<void> MediationAdsProvider::InitializeSdk() {
@@ -251,7 +250,9 @@ bool MediationAdsProvider::IsInterstitialReady() {
 bool MediationAdsProvider::IsRewardedReady() {
     return _rewardedMechanism && _rewardedMechanism->IsReady();
 }
-bool MediationAdsProvider::IsBannerReady() { return _bannerMechanism && _bannerMechanism->IsReady(); }
+bool MediationAdsProvider::IsBannerReady() {
+    return _bannerMechanism && _bannerMechanism->IsReady();
+}
 bool MediationAdsProvider::IsInterstitialIdSetup() {
     return _interstitialMechanism && _interstitialMechanism->IsSetup();
 }
@@ -280,9 +281,12 @@ engine::Task<AdResponse> MediationAdsProvider::HideBanner() { return _bannerMech
 
 AbstractAdMechanism& MediationAdsProvider::GetAdMechanism(AD_TYPE adType) {
     switch (adType) {
-        case AD_TYPE::REWARDED: return *_rewardedMechanism;
-        case AD_TYPE::INTERSTITIAL: return *_interstitialMechanism;
-        case AD_TYPE::BANNER: return *_bannerMechanism;
+        case AD_TYPE::REWARDED:
+            return *_rewardedMechanism;
+        case AD_TYPE::INTERSTITIAL:
+            return *_interstitialMechanism;
+        case AD_TYPE::BANNER:
+            return *_bannerMechanism;
         default:
             throw std::out_of_range(
                 "Specified argument was out of the range of valid values. (Parameter 'adType')");

@@ -61,11 +61,11 @@ engine::Task<void> StandInMediationSdk::Start() {
         const engine::WebResponse response = co_await request.Send();
         started = response.IsSuccess() && response.status == 200;
         if (!started) {
-            engine::Log::Warning("the ad network did not start: " +
-                                     (response.error.empty() ? "status " +
-                                                                   std::to_string(response.status)
-                                                             : response.error),
-                                 kEmitter);
+            engine::Log::Warning(
+                "the ad network did not start: " +
+                    (response.error.empty() ? "status " + std::to_string(response.status)
+                                            : response.error),
+                kEmitter);
         }
     } else {
         engine::Log::Warning("the ad network has no address and does not start", kEmitter);
@@ -85,9 +85,12 @@ void StandInMediationSdk::ShowMediationDebugger() {
 
 bool& StandInMediationSdk::Loaded(AD_TYPE format) {
     switch (format) {
-        case AD_TYPE::INTERSTITIAL: return _interstitialLoaded;
-        case AD_TYPE::REWARDED: return _rewardedLoaded;
-        default: return _bannerLoaded;
+        case AD_TYPE::INTERSTITIAL:
+            return _interstitialLoaded;
+        case AD_TYPE::REWARDED:
+            return _rewardedLoaded;
+        default:
+            return _bannerLoaded;
     }
 }
 
@@ -165,9 +168,10 @@ engine::Task<void> StandInMediationSdk::Load(AD_TYPE format, std::string adUnitI
         notices.loadFailed.Invoke(adUnitId, Error(204, "no ad to serve", "NO_FILL"));
         co_return;
     }
-    const AdResponse response = format == AD_TYPE::INTERSTITIAL ? co_await network->LoadInterstitial()
-                                : format == AD_TYPE::REWARDED   ? co_await network->LoadRewarded()
-                                                                : co_await network->LoadBanner();
+    const AdResponse response = format == AD_TYPE::INTERSTITIAL
+                                    ? co_await network->LoadInterstitial()
+                                : format == AD_TYPE::REWARDED ? co_await network->LoadRewarded()
+                                                              : co_await network->LoadBanner();
     if (!response.IsSuccessOrReward()) {
         Loaded(format) = false;
         notices.loadFailed.Invoke(adUnitId, Error(204, "no ad to serve", "NO_FILL"));
@@ -182,23 +186,24 @@ engine::Task<void> StandInMediationSdk::Show(AD_TYPE format, std::string adUnitI
     FakeAdsProvider* network = Network();
     const MediationAdInfo info = Info(format, adUnitId);
     if (!network || !Loaded(format)) {
-        notices.displayFailed.Invoke(adUnitId,
-                                     Error(-24, "the ad is not loaded", "AD_NOT_LOADED"), info);
+        notices.displayFailed.Invoke(adUnitId, Error(-24, "the ad is not loaded", "AD_NOT_LOADED"),
+                                     info);
         co_return;
     }
     if (network->IsShowingFullScreen()) {
-        notices.displayFailed.Invoke(adUnitId, Error(-23, "an ad shows", "FULLSCREEN_AD_ALREADY_SHOWING"),
-                                     info);
+        notices.displayFailed.Invoke(
+            adUnitId, Error(-23, "an ad shows", "FULLSCREEN_AD_ALREADY_SHOWING"), info);
         co_return;
     }
     Loaded(format) = false;
     notices.displayed.Invoke(adUnitId, info);
     notices.revenuePaid.Invoke(adUnitId, info);
-    const AdResponse result = format == AD_TYPE::INTERSTITIAL ? co_await network->DisplayInterstitial()
-                                                              : co_await network->DisplayRewarded();
+    const AdResponse result = format == AD_TYPE::INTERSTITIAL
+                                  ? co_await network->DisplayInterstitial()
+                                  : co_await network->DisplayRewarded();
     if (result.status == AD_STATUS::FAILURE_DEFINITE) {
-        notices.displayFailed.Invoke(adUnitId, Error(-4205, "the ad did not play", "AD_DISPLAY_FAILED"),
-                                     info);
+        notices.displayFailed.Invoke(
+            adUnitId, Error(-4205, "the ad did not play", "AD_DISPLAY_FAILED"), info);
         co_return;
     }
     if (format == AD_TYPE::REWARDED && result.status == AD_STATUS::SUCCESS_REWARD)
@@ -222,7 +227,8 @@ void StandInMediationSdk::HideBanner(const std::string& adUnitId) {
     FakeAdsProvider* network = Network();
     if (!network) return;
     engine::Task<AdResponse> hidden = network->HideBanner();
-    hidden.OnDone([this, adUnitId] { Banner().collapsed.Invoke(adUnitId, Info(AD_TYPE::BANNER, adUnitId)); });
+    hidden.OnDone(
+        [this, adUnitId] { Banner().collapsed.Invoke(adUnitId, Info(AD_TYPE::BANNER, adUnitId)); });
 }
 
 // ---- Mediated network options --------------------------------------------------------------
@@ -245,7 +251,8 @@ void AudienceNetwork::SetDataProcessingOptions(std::vector<std::string> options,
 const std::vector<std::string>& AudienceNetwork::DataProcessingOptions() { return Options(); }
 
 void AdSettings::SetAdvertiserTrackingEnabled(bool) {
-    engine::Log::Info("[Ads] Set FAN AdvertiserTrackingEnabled Failed. No flag set up.", "AdSettings");
+    engine::Log::Info("[Ads] Set FAN AdvertiserTrackingEnabled Failed. No flag set up.",
+                      "AdSettings");
 }
 
 }  // namespace pellwick::ads

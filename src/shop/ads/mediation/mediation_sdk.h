@@ -114,8 +114,8 @@ private:
 /// The desktop's mediation network. It starts once its network address (in the fake provider's
 /// settings) answers, so an unreachable network never starts; before each load it asks the
 /// network beside that address whether it has an ad of the format ("fill/rewarded"); its ads
-/// are the fake provider's mock-ups, and each impression pays a small made-up revenue. A rewarded mock-up watched to
-/// its end gives the reward notice, then the hidden notice.
+/// are the fake provider's mock-ups, and each impression pays a small made-up revenue. A rewarded
+/// mock-up watched to its end gives the reward notice, then the hidden notice.
 class StandInMediationSdk : public MediationSdk {
 public:
     bool IsInitialized() const override { return _initialized; }

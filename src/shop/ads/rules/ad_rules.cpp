@@ -23,7 +23,6 @@ AbstractAdsProvider* CurrentProvider() {
     return ads ? ads->Provider() : nullptr;
 }
 
-
 }  // namespace
 
 // ---- Rules ---------------------------------------------------------------------------------
@@ -307,9 +306,7 @@ REGISTER_TYPE(RuleGroupBase, engine::Object) {
 REGISTER_TYPE(InterstitialRuleGroup, RuleGroupBase) {
     type.FullName("Pellwick.Ads.InterstitialRuleGroup");
 }
-REGISTER_TYPE(RewardedRuleGroup, RuleGroupBase) {
-    type.FullName("Pellwick.Ads.RewardedRuleGroup");
-}
+REGISTER_TYPE(RewardedRuleGroup, RuleGroupBase) { type.FullName("Pellwick.Ads.RewardedRuleGroup"); }
 REGISTER_TYPE(BannerRuleGroup, RuleGroupBase) { type.FullName("Pellwick.Ads.BannerRuleGroup"); }
 REGISTER_TYPE(TimeIntervalsRuleGroup, InterstitialRuleGroup) {
     type.FullName("Pellwick.Ads.TimeIntervalsRuleGroup");

@@ -308,7 +308,9 @@ public:
     data::timer::GameTimerService* GameTimerService() const { return _gameTimer.Get(); }
     AbstractAdsProvider* AdsProvider() const { return _adsProvider; }
     const std::vector<IRuleGroup*>& RewardedRuleGroups() const { return _rewardedRuleGroups; }
-    const std::vector<IRuleGroup*>& InterstitialRuleGroups() const { return _interstitialRuleGroups; }
+    const std::vector<IRuleGroup*>& InterstitialRuleGroups() const {
+        return _interstitialRuleGroups;
+    }
     const std::vector<IRuleGroup*>& BannerRuleGroups() const { return _bannerRuleGroups; }
     const std::vector<IValidator*>& Validators() const { return _validators; }
 

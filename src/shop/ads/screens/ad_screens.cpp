@@ -115,9 +115,14 @@ void BannerSafeAreaContainer::ComputeBannerHeight(float screenWidth) {
     using device::DeviceHardwareDetector;
     const int32_t width = int32_t(screenWidth);
     switch (DeviceHardwareDetector::GetDeviceTypeWithoutEditor()) {
-        case DeviceHardwareDetector::DEVICE_TYPE::TABLET: _bannerHeight = width * 90 / 728; break;
-        case DeviceHardwareDetector::DEVICE_TYPE::PHONE: _bannerHeight = width * 50 / 320; break;
-        default: break;
+        case DeviceHardwareDetector::DEVICE_TYPE::TABLET:
+            _bannerHeight = width * 90 / 728;
+            break;
+        case DeviceHardwareDetector::DEVICE_TYPE::PHONE:
+            _bannerHeight = width * 50 / 320;
+            break;
+        default:
+            break;
     }
 }
 
@@ -205,7 +210,8 @@ void SafeAreaCanvas::Watch() {
     if (area.x != lastSafeArea.x || area.y != lastSafeArea.y || area.width != lastSafeArea.width ||
         area.height != lastSafeArea.height) {
         lastSafeArea = area;
-        for (SafeAreaCanvas* helper : std::vector<SafeAreaCanvas*>(helpers())) helper->ApplySafeArea();
+        for (SafeAreaCanvas* helper : std::vector<SafeAreaCanvas*>(helpers()))
+            helper->ApplySafeArea();
     }
     const glm::vec2 resolution = Screen::Size();
     if (resolution != lastResolution) {
@@ -237,7 +243,8 @@ REGISTER_TYPE(LoadingScreenScript, engine::Behaviour) {
 
 REGISTER_TYPE(WaitingForRewardScreenScript, LoadingScreenScript) {
     type.FullName("Pellwick.Ads.WaitingForRewardScreenScript");
-    type.Field("timeBeforeGetRewardDisplay", &WaitingForRewardScreenScript::timeBeforeGetRewardDisplay);
+    type.Field("timeBeforeGetRewardDisplay",
+               &WaitingForRewardScreenScript::timeBeforeGetRewardDisplay);
     type.Field("getRewardButton", &WaitingForRewardScreenScript::getRewardButton, engine::Optional);
     type.Method("OnGetRewardClick", &WaitingForRewardScreenScript::OnGetRewardClick);
 }

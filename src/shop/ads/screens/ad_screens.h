@@ -18,7 +18,7 @@
 namespace engine {
 class SceneObject;
 class Transform;
-}
+}  // namespace engine
 namespace engine::ui {
 class Canvas;
 class CanvasGroup;

@@ -10,7 +10,8 @@
 namespace pellwick::ads {
 
 AdsService* ARewardedButton::Ads() {
-    if (!_adsService) _adsService = services::ServicesManager::Instance().GetService<AdsService>(true);
+    if (!_adsService)
+        _adsService = services::ServicesManager::Instance().GetService<AdsService>(true);
     return _adsService.Get();
 }
 

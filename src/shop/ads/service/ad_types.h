@@ -9,7 +9,13 @@
 namespace pellwick::ads {
 
 /// The kinds of ad the package knows.
-enum class AD_TYPE : int32_t { REWARDED = 0, INTERSTITIAL = 1, BANNER = 2, CROSS_PROMOTION = 3, NONE = 4 };
+enum class AD_TYPE : int32_t {
+    REWARDED = 0,
+    INTERSTITIAL = 1,
+    BANNER = 2,
+    CROSS_PROMOTION = 3,
+    NONE = 4
+};
 
 /// The outcome of a load or a display; odd values are successes.
 enum class AD_STATUS : int32_t {

@@ -6,9 +6,7 @@
 
 namespace pellwick::ads {
 
-AdsConfig* AdsConfig::Instance() {
-    return services::ConfigGetter::Kept<AdsConfig>(FOLDER, NAME);
-}
+AdsConfig* AdsConfig::Instance() { return services::ConfigGetter::Kept<AdsConfig>(FOLDER, NAME); }
 
 AdsConfig& AdsConfig::OrBlank() {
     return services::ConfigGetter::KeptOrBlank<AdsConfig>(FOLDER, NAME);

@@ -24,7 +24,9 @@ struct LoadingConfig {
     int32_t maximumRepetition = -1;  // attempts in all; -1 for no limit
 
     float TimeoutDelayInSeconds() const { return timeoutDelayInSeconds; }
-    void SetTimeoutDelayInSeconds(float seconds) { timeoutDelayInSeconds = std::max(0.0f, seconds); }
+    void SetTimeoutDelayInSeconds(float seconds) {
+        timeoutDelayInSeconds = std::max(0.0f, seconds);
+    }
 };
 
 /// The ads package's settings asset ("PellwickServices/Ads/AdsService"): which kinds are used,
@@ -54,7 +56,9 @@ public:
     int32_t GamesCountBetweenAds() const { return gamesCountBetweenAds; }
     int32_t WonGamesCountBetweenAds() const { return wonGamesCountBetweenAds; }
     int32_t LostGamesCountBetweenAds() const { return lostGamesCountBetweenAds; }
-    bool OnlyPrintAfterLoseWhenMaxLoseReached() const { return onlyPrintAfterLoseWhenMaxLoseReached; }
+    bool OnlyPrintAfterLoseWhenMaxLoseReached() const {
+        return onlyPrintAfterLoseWhenMaxLoseReached;
+    }
     bool PrintWhenTimersAndGamesConditionsAreFulfilled() const {
         return printWhenTimersAndGamesConditionsAreFulfilled;
     }
@@ -72,7 +76,9 @@ public:
     void SetTimeBetweenAds(int32_t value) { timeBetweenAds = std::max(0, value); }
     void SetGamesCountBetweenAds(int32_t value) { gamesCountBetweenAds = std::max(0, value); }
     void SetWonGamesCountBetweenAds(int32_t value) { wonGamesCountBetweenAds = std::max(0, value); }
-    void SetLostGamesCountBetweenAds(int32_t value) { lostGamesCountBetweenAds = std::max(0, value); }
+    void SetLostGamesCountBetweenAds(int32_t value) {
+        lostGamesCountBetweenAds = std::max(0, value);
+    }
     void SetLoadingScreenMaxTime(float value) { loadingScreenMaxTime = std::max(0.0f, value); }
     void SetSplashScreenAdsLoadingTimeout(float value) {
         splashScreenAdsLoadingTimeout = std::max(0.0f, value);

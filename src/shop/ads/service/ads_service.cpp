@@ -71,8 +71,8 @@ bool AdsService::CheckIfAdsShouldBeDisabled(float memoryMB, const std::string& o
     std::string piece = "30";
     if (dash != std::string::npos) {
         const size_t next = osDescription.find('-', dash + 1);
-        piece = osDescription.substr(dash + 1, next == std::string::npos ? std::string::npos
-                                                                         : next - dash - 1);
+        piece = osDescription.substr(
+            dash + 1, next == std::string::npos ? std::string::npos : next - dash - 1);
     }
     int apiLevel = 0;
     if (!WholeInteger(piece, apiLevel)) return false;
@@ -90,10 +90,11 @@ engine::Task<services::ServiceInitializationResponse> AdsService::AsyncInit() {
     _remoteSettings = locator.GetService<backend::remote_settings::RemoteSettingsService>();
 
     AdsConfig* config = Config();
-    const char* missing = !config                                      ? "the settings asset"
-                          : config->LoadingScreenTemplate().empty()       ? "loadingScreenTemplate"
-                          : config->RewardWaitingScreenTemplate().empty() ? "rewardWaitingScreenTemplate"
-                                                                          : nullptr;
+    const char* missing = !config                                   ? "the settings asset"
+                          : config->LoadingScreenTemplate().empty() ? "loadingScreenTemplate"
+                          : config->RewardWaitingScreenTemplate().empty()
+                              ? "rewardWaitingScreenTemplate"
+                              : nullptr;
     if (missing) {
         engine::Log::Error(std::string("AdsService is missing ") + missing, kEmitter);
         co_return services::ServiceInitializationResponse(services::ServiceStatus::FAILURE,
@@ -106,8 +107,8 @@ engine::Task<services::ServiceInitializationResponse> AdsService::AsyncInit() {
             if (remote.ads) remote.ads->CopyTo(*config);
         } catch (const std::exception& error) {
             // A malformed section keeps the shipped settings.
-            engine::Log::Error(std::string("the remote ads section cannot be read: ") + error.what(),
-                               kEmitter);
+            engine::Log::Error(
+                std::string("the remote ads section cannot be read: ") + error.what(), kEmitter);
         }
     }
 
@@ -194,8 +195,10 @@ bool AdsService::IsAdReady(AD_TYPE type) const {
     switch (type) {
         case AD_TYPE::REWARDED:
         case AD_TYPE::INTERSTITIAL:
-        case AD_TYPE::BANNER: return GetMechanism(type).IsAdReady();
-        default: return false;
+        case AD_TYPE::BANNER:
+            return GetMechanism(type).IsAdReady();
+        default:
+            return false;
     }
 }
 
@@ -204,18 +207,27 @@ bool AdsService::CanDisplay(AD_TYPE type) const {
     switch (type) {
         case AD_TYPE::REWARDED:
         case AD_TYPE::INTERSTITIAL:
-        case AD_TYPE::BANNER: return GetMechanism(type).AreRuleSetsValid();
-        default: return false;
+        case AD_TYPE::BANNER:
+            return GetMechanism(type).AreRuleSetsValid();
+        default:
+            return false;
     }
 }
 
 AdController& AdsService::GetMechanism(AD_TYPE type) const {
     AdController* controller = nullptr;
     switch (type) {
-        case AD_TYPE::REWARDED: controller = _rewardedAdController.Get(); break;
-        case AD_TYPE::INTERSTITIAL: controller = _interstitialAdController.Get(); break;
-        case AD_TYPE::BANNER: controller = _bannerAdController.Get(); break;
-        case AD_TYPE::CROSS_PROMOTION: throw std::logic_error("Cross promotion not supported yet");
+        case AD_TYPE::REWARDED:
+            controller = _rewardedAdController.Get();
+            break;
+        case AD_TYPE::INTERSTITIAL:
+            controller = _interstitialAdController.Get();
+            break;
+        case AD_TYPE::BANNER:
+            controller = _bannerAdController.Get();
+            break;
+        case AD_TYPE::CROSS_PROMOTION:
+            throw std::logic_error("Cross promotion not supported yet");
         default:
             throw std::out_of_range(
                 "Specified argument was out of the range of valid values. (Parameter 'adType')");
@@ -245,19 +257,23 @@ bool AdsService::CanServe(AD_TYPE type) const {
     const AdsConfig* config = Config();
     if (!config) return false;
     switch (type) {
-        case AD_TYPE::BANNER: return config->HasBanner() && _bannerAdController;
-        case AD_TYPE::INTERSTITIAL: return config->HasInterstitials() && _interstitialAdController;
-        case AD_TYPE::REWARDED: return config->HasRewarded() && _rewardedAdController;
-        default: return false;
+        case AD_TYPE::BANNER:
+            return config->HasBanner() && _bannerAdController;
+        case AD_TYPE::INTERSTITIAL:
+            return config->HasInterstitials() && _interstitialAdController;
+        case AD_TYPE::REWARDED:
+            return config->HasRewarded() && _rewardedAdController;
+        default:
+            return false;
     }
 }
 
 engine::Task<AD_STATUS> AdsService::Display(AdController* controller, AdData adData,
                                             std::vector<IValidator*> rules) {
-    engine::Task<AdResponse> display = controller->SafelyDisplayAd(std::move(adData), std::move(rules));
-    const AdResponse response = _mainThreadExecutor
-                                    ? co_await _mainThreadExecutor->RunTask(display)
-                                    : co_await display;
+    engine::Task<AdResponse> display =
+        controller->SafelyDisplayAd(std::move(adData), std::move(rules));
+    const AdResponse response =
+        _mainThreadExecutor ? co_await _mainThreadExecutor->RunTask(display) : co_await display;
     co_return response.status;
 }
 
@@ -291,11 +307,10 @@ engine::Task<AD_STATUS> AdsService::ForceShowInterstitial(std::string location,
 engine::Task<AD_STATUS> AdsService::ShowRewarded(AdData adData, std::function<void()> onReward,
                                                  std::vector<IValidator*> rules) {
     if (!CanServe(AD_TYPE::REWARDED)) co_return AD_STATUS::FAILURE_DEFINITE;
-    engine::Task<AdResponse> display =
-        _rewardedAdController->ShowRewarded(std::move(adData), std::move(onReward), std::move(rules));
-    const AdResponse response = _mainThreadExecutor
-                                    ? co_await _mainThreadExecutor->RunTask(display)
-                                    : co_await display;
+    engine::Task<AdResponse> display = _rewardedAdController->ShowRewarded(
+        std::move(adData), std::move(onReward), std::move(rules));
+    const AdResponse response =
+        _mainThreadExecutor ? co_await _mainThreadExecutor->RunTask(display) : co_await display;
     co_return response.status;
 }
 
@@ -320,10 +335,10 @@ AdData AdsService::SendRewardedButtonImpression(std::string location, bool inter
 
 // ---- Events --------------------------------------------------------------------------------
 
-#define ADS_EVENT(Name, ...)                                  \
-    engine::Signal<__VA_ARGS__>& AdsService::Name() {         \
-        static engine::Signal<__VA_ARGS__> signal;            \
-        return signal;                                        \
+#define ADS_EVENT(Name, ...)                          \
+    engine::Signal<__VA_ARGS__>& AdsService::Name() { \
+        static engine::Signal<__VA_ARGS__> signal;    \
+        return signal;                                \
     }
 ADS_EVENT(OnInterstitialLoaded, const AdResponse&)
 ADS_EVENT(OnInterstitialStarted, const std::string&)
@@ -337,7 +352,9 @@ ADS_EVENT(OnBannerClosed, const AdResponse&)
 ADS_EVENT(OnPaidDisplayEvent, AD_TYPE, const AdResponse&)
 #undef ADS_EVENT
 
-void AdsService::TriggerOnInterstitialLoaded(const AdResponse& r) { OnInterstitialLoaded().Invoke(r); }
+void AdsService::TriggerOnInterstitialLoaded(const AdResponse& r) {
+    OnInterstitialLoaded().Invoke(r);
+}
 void AdsService::TriggerOnInterstitialStarted(const std::string& l) {
     OnInterstitialStarted().Invoke(l);
 }

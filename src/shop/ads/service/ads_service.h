@@ -124,7 +124,8 @@ public:
 
     static void TriggerOnInterstitialLoaded(const AdResponse& response);
     static void TriggerOnInterstitialStarted(const std::string& location);
-    static void TriggerOnInterstitialClosed(const std::string& location, const AdResponse& response);
+    static void TriggerOnInterstitialClosed(const std::string& location,
+                                            const AdResponse& response);
     static void TriggerOnRewardedLoaded(const AdResponse& response);
     static void TriggerOnRewardedStarted(const std::string& location);
     static void TriggerOnRewardedClosed(const std::string& location, const AdResponse& response);
