@@ -31,12 +31,21 @@ def assemble(folder):
 def main():
     text = json.dumps(assemble(FOLDER), ensure_ascii=False, separators=(",", ":"))
     line = "defaultBaselineData: '" + text.replace("'", "''") + "'"
-    asset = ASSET.read_text()
-    if re.search(r"^defaultBaselineData: .*$", asset, re.M):
-        asset = re.sub(r"^defaultBaselineData: .*$", lambda _: line, asset, flags=re.M)
-    else:
-        asset = asset.rstrip("\n") + "\n" + line + "\n"
-    ASSET.write_text(asset)
+    # A rebase that met two bakes leaves conflict markers around two data lines: both go, and
+    # the new line takes the place of the first.
+    kept, placed = [], False
+    for existing in ASSET.read_text().splitlines():
+        if re.match(r"^(<<<<<<< |=======$|>>>>>>> )", existing):
+            continue
+        if existing.startswith("defaultBaselineData: "):
+            if not placed:
+                kept.append(line)
+                placed = True
+            continue
+        kept.append(existing)
+    if not placed:
+        kept.append(line)
+    ASSET.write_text("\n".join(kept) + "\n")
     return 0
 
 
