@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cctype>
 
+#include <fmt/format.h>
+
 #include "engine/async/scheduler.h"
+#include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/random.h"
 #include "progression/training/training_assets.h"
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
+#include "progression/training/training_slot.h"
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/characters/race_lookups.h"
@@ -84,6 +88,8 @@ bool SameText(std::string_view a, std::string_view b) {
            });
 }
 
+constexpr const char* kLogEmitter = "HomeCharacterAnimator";
+
 training::TrainingManager* Trainings() { return training::TrainingManager::Instance(); }
 
 /// What the training slots hold now; nothing trains without the training manager.
@@ -122,6 +128,19 @@ void HomeCharacterAnimator::Awake() {
     ClearTrainingProps();
 }
 
+void HomeCharacterAnimator::Start() {
+    // The bags are followed while the champ is hidden too: a bag is often collected from a page
+    // that has closed the home page.
+    ListenToTrainings(true);
+    if (!AnyScreenOpen()) GetSceneObject().SetActive(false);
+}
+
+bool HomeCharacterAnimator::AnyScreenOpen() const {
+    return std::any_of(_configs.begin(), _configs.end(), [](const auto& config) {
+        return config && config->State() == uiflow::UIConfig::StateEnum::OPENED;
+    });
+}
+
 void HomeCharacterAnimator::OnDestroy() {
     ListenToTrainings(false);
     for (const auto& config : _configs) {
@@ -140,7 +159,6 @@ void HomeCharacterAnimator::OnScreenOpen(const uiflow::Payload&) {
 }
 
 void HomeCharacterAnimator::OnScreenClose(const uiflow::Payload&) {
-    ListenToTrainings(false);
     GetSceneObject().SetActive(false);
 }
 
@@ -148,11 +166,11 @@ void HomeCharacterAnimator::ListenToTrainings(bool on) {
     training::TrainingManager* trainings = Trainings();
     if (on == _listensToTrainings || !trainings) return;
     _listensToTrainings = on;
-    const training::TrainingEvent::Listener listener(this,
-                                                     &HomeCharacterAnimator::OnTrainingChanged);
-    for (training::TrainingEvent* event :
-         {trainings->OnStartTraining(), trainings->OnCollectTraining(),
-          trainings->OnFinishTraining()}) {
+    const std::pair<training::TrainingEvent*, training::TrainingEvent::Listener> listeners[] = {
+        {trainings->OnStartTraining(), {this, &HomeCharacterAnimator::OnTrainingStarted}},
+        {trainings->OnFinishTraining(), {this, &HomeCharacterAnimator::OnTrainingFinished}},
+        {trainings->OnCollectTraining(), {this, &HomeCharacterAnimator::OnTrainingCollected}}};
+    for (const auto& [event, listener] : listeners) {
         if (!event) continue;
         if (on) {
             event->AddListener(listener);
@@ -164,9 +182,34 @@ void HomeCharacterAnimator::ListenToTrainings(bool on) {
     // controller has one.
 }
 
-void HomeCharacterAnimator::OnTrainingChanged(training::TrainingSlot&) {
-    if (GetSceneObject().ActiveSelf()) InitCharacterAnimator(CurrentSlots());
+namespace {
+
+std::optional<TrainingPack> PackOf(training::TrainingSlot& slot) {
+    const auto pack = slot.CurrentTrainingPackData();
+    if (!pack) return std::nullopt;
+    return TrainingPack{pack->Terrain(), pack->PackRarity()};
 }
+
+}  // namespace
+
+// The start is told before the slot's countdown begins, so the bag comes from the slot itself.
+void HomeCharacterAnimator::OnTrainingStarted(training::TrainingSlot& slot) {
+    if (const auto pack = PackOf(slot)) ShowTrainingState(*pack);
+}
+
+void HomeCharacterAnimator::OnTrainingFinished(training::TrainingSlot& slot) {
+    training::TrainingManager* trainings = Trainings();
+    training::TrainingSlot* other = trainings ? trainings->GetCurrentInProgressTraining() : nullptr;
+    if (other && other != &slot) {
+        if (const auto pack = PackOf(*other)) {
+            ShowTrainingState(*pack);
+            return;
+        }
+    }
+    ShowFinishPose();
+}
+
+void HomeCharacterAnimator::OnTrainingCollected(training::TrainingSlot&) { ShowFinishPose(); }
 
 AnimatorComponent* HomeCharacterAnimator::ChampAnimator() const {
     CharacterAnimator* champ = _characterAnimator.Get();
@@ -195,9 +238,10 @@ void HomeCharacterAnimator::Apply(const TrainingSlotsState& slots) {
     } else if (slots.inProgress) {
         ShowTrainingState(*slots.inProgress);
     } else {
-        animator->SetInteger(CharacterIdleInt,
-                             slots.hasEmptySlot ? IDLE_POSE : IDLE_START_TRAINING);
+        const int idle = slots.hasEmptySlot ? IDLE_POSE : IDLE_START_TRAINING;
+        animator->SetInteger(CharacterIdleInt, idle);
         animator->SetBool(CharacterBool, false);
+        engine::Log::Info(fmt::format("home champ idle {}", idle), kLogEmitter);
     }
 }
 
@@ -206,6 +250,7 @@ void HomeCharacterAnimator::ShowFinishPose() {
     if (AnimatorComponent* animator = ChampAnimator()) {
         animator->SetInteger(CharacterIdleInt, FINISH_POSE);
         animator->SetBool(CharacterBool, false);
+        engine::Log::Info("home champ finish pose", kLogEmitter);
     }
 }
 
@@ -218,6 +263,8 @@ void HomeCharacterAnimator::ShowTrainingState(const TrainingPack& pack) {
         animator->SetInteger(CharacterStateInt, *pose);
     }
     animator->SetBool(CharacterBool, true);
+    engine::Log::Info(fmt::format("home champ training {} {}", pack.terrain, pack.rarity),
+                      kLogEmitter);
 }
 
 engine::SceneObject* HomeCharacterAnimator::FindProp(const TrainingPack& pack) const {

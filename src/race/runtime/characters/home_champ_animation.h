@@ -87,14 +87,19 @@ public:
 
 protected:
     void Awake() override;
+    /// Out of sight until one of its screens opens.
+    void Start() override;
     void OnDestroy() override;
 
 private:
     REFLECT(HomeCharacterAnimator);
+    bool AnyScreenOpen() const;
     void OnScreenOpen(const uiflow::Payload& payload);
     void OnScreenClose(const uiflow::Payload& payload);
-    /// A bag started, finished or was collected: the champ takes the pose of the slots now.
-    void OnTrainingChanged(training::TrainingSlot& slot);
+    void OnTrainingStarted(training::TrainingSlot& slot);
+    /// Another bag in progress takes over; with none the champ shows its finish pose.
+    void OnTrainingFinished(training::TrainingSlot& slot);
+    void OnTrainingCollected(training::TrainingSlot& slot);
     void ListenToTrainings(bool on);
     engine::Routine ApplyWhenAnimated(TrainingSlotsState slots, bool wasActive);
     void Apply(const TrainingSlotsState& slots);
