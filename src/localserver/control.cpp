@@ -92,6 +92,11 @@ Response Handle(Server& server, const Request& request) {
         return Ok();
     }
     if (method == "DELETE" && path == "/remote") return server.ClearRemoteValues(), Ok();
+    if (method == "POST" && path == "/store") {
+        const json body = Body(request);
+        server.ControlStore(TextOf(body, "action"), TextOf(body, "product"));
+        return Ok();
+    }
     if (method == "POST" && path == "/patch") {
         const json body = Body(request);
         if (!body.contains("patch") || !body["patch"].is_object())

@@ -18,6 +18,8 @@ class Server;
 ///   POST /patch {"entity", "player", "patch": {...}}         place a server patch
 ///   POST /notification {"userId", "code", "subject", "content": {...}}  leave a game-server
 ///                                                            player a notification
+///   POST /store {"action": "fail"|"cancel"|"refund", "product"}   fail or cancel the store's
+///                                        next purchase of a product, or refund its latest one
 ///   GET /requests [{"method", "path", "body"}]; DELETE /requests forgets them
 ///   GET /events [{"topic", "name", "attributes", "data"}]    the analytics messages stored
 ///

@@ -40,6 +40,14 @@ constexpr std::string_view kSchema[] = {
     )sql",
     // Tokens are kept as digests from here on; the step's code turns the stored ones.
     "SELECT 1",
+    // The store stand-in: the purchases it took and the faults it is to play.
+    R"sql(
+    CREATE TABLE store_purchases (
+        transaction_id TEXT PRIMARY KEY, account TEXT NOT NULL, product TEXT NOT NULL,
+        state TEXT NOT NULL, receipt TEXT NOT NULL, created_ms INTEGER NOT NULL);
+    CREATE INDEX store_purchases_account ON store_purchases (account, state);
+    CREATE TABLE store_faults (product TEXT PRIMARY KEY, reason TEXT NOT NULL);
+    )sql",
 };
 
 // Replaces every token stored in the clear by its digest, so that sessions given out before

@@ -6,6 +6,7 @@
 #include "localserver/context.h"
 #include "localserver/remote_settings.h"
 #include "localserver/snapshot_routes.h"
+#include "localserver/store_routes.h"
 
 #include <arpa/inet.h>
 #include <openssl/rand.h>
@@ -144,6 +145,7 @@ void RouteRequest(Context& context, Request request, Respond respond) {
     if (first == "pubsub") return HandlePublish(context, std::move(request), std::move(respond));
     if (first == "links") return respond(ServeLink(request));
     if (first == "ads") return respond(ServeAdNetwork(request));
+    if (first == "store") return HandleStore(context, std::move(request), std::move(respond));
     respond(Response::Text(404, "Not found"));
 }
 
@@ -151,7 +153,8 @@ std::optional<Response> RefuseBeforeBody(Context& context, const Request& head) 
     const std::string first = head.segments.empty() ? "" : head.segments[0];
     static const std::set<std::string> kReadOnly = {"",    "remote",  "content", "snapshots",
                                                     "ip",  "geo",     "json.gp", "links", "ads"};
-    static const std::set<std::string> kWithBodies = {"backend", "oauth2", "pubsub", "v2"};
+    static const std::set<std::string> kWithBodies = {"backend", "oauth2", "pubsub", "v2",
+                                                       "store"};
     if (kReadOnly.contains(first)) {
         if (head.method == "GET" || head.method == "HEAD") return std::nullopt;
         return RefusedBeforeRoute(head.target, 405, "Method not allowed");

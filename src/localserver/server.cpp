@@ -1,4 +1,5 @@
 #include "localserver/server.h"
+#include "localserver/store_routes.h"
 #include "localserver/signature_checks.h"
 
 #include "engine/base/log.h"
@@ -1113,6 +1114,11 @@ int64_t Server::NowMilliseconds() const { return _impl->clock.NowMilliseconds();
 void Server::SetRemoteValue(const std::string& dottedPath, const std::string& json) {
     if (!_impl->remote) throw std::logic_error("The server is not started");
     _impl->remote->SetValue(dottedPath, json);
+}
+
+void Server::ControlStore(const std::string& action, const std::string& product) {
+    if (!_impl->context) throw std::logic_error("The server is not started");
+    localserver::ControlStore(*_impl->context, action, product);
 }
 
 void Server::ClearRemoteValues() {

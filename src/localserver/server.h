@@ -164,6 +164,8 @@ public:
     /// dotted path ("section.key.key") with a JSON text, making the objects on the way. Throws
     /// std::invalid_argument when the path is empty or the value is not JSON.
     void SetRemoteValue(const std::string& dottedPath, const std::string& json);
+    /// Plays a fault of the store stand-in (see ControlStore in store_routes.h).
+    void ControlStore(const std::string& action, const std::string& product);
     void ClearRemoteValues();
     /// Adds a server patch (a JSON object with "patchId", "timestamp", "titleKey", ..., "data")
     /// to the player's list under "OnlineDataCache.ServerPatches", which the game fetches with
