@@ -1,5 +1,7 @@
 #include "inventory/inventory_manager.h"
 
+#include "shop/iap_wrapper_manager.h"
+
 #include "content/migrations/user_data_snapshots.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
@@ -187,7 +189,10 @@ void InventoryManager::AddResourcesToInventory(std::vector<ResourcePtr>& resourc
     for (ResourcePtr& compensation : GetDuplicatedItems(resources))
         resources.push_back(std::move(compensation));
     if (IsFromIAP(resources)) {
-        // TODO(shop): take the funnel id of the store purchase in progress.
+        if (auto* wrapper = IAPWrapperManager::Instance()) {
+            if (const auto record = wrapper->InProgressIAPPurchaseData())
+                analytics.funnelId = record->funnelId;
+        }
         analytics.costType = InventoryManagerAnalytics::IAP_COST_TYPE;
     }
     const std::shared_ptr<RewardModel> model =

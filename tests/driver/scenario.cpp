@@ -201,6 +201,13 @@ void Scenario::Execute(const ScriptLine& line) {
             OwnServer(line).SetDelay(line.name, std::chrono::milliseconds(
                                                     std::llround(line.seconds * 1000)));
             return;
+        case LineKind::Store:
+            try {
+                OwnServer(line).ControlStore(line.name, line.value);
+            } catch (const std::invalid_argument& error) {
+                throw LineFailure{error.what()};
+            }
+            return;
         case LineKind::Remote:
             try {
                 OwnServer(line).SetRemoteValue(line.name, line.value);

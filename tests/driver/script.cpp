@@ -49,6 +49,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ServerAnswer, "server answer"},
     {LineKind::ServerDelay, "server delay"},
     {LineKind::Remote, "remote"},
+    {LineKind::Store, "store"},
     {LineKind::Patch, "patch"},
     {LineKind::DiskFull, "disk full"},
     {LineKind::DiskOk, "disk ok"},
@@ -328,6 +329,14 @@ void LineParser::Parse() {
             if (!(line.seconds >= 0 && line.seconds <= 600)) {
                 throw std::invalid_argument("the seconds must lie in 0..600");
             }
+            break;
+        case LineKind::Store:
+            line.name = Word("the store's action");
+            if (line.name != "fail" && line.name != "cancel" && line.name != "refund") {
+                throw std::invalid_argument(fmt::format(
+                    "the store's action must be fail, cancel or refund, not \"{}\"", line.name));
+            }
+            line.value = Word("the product");
             break;
         case LineKind::Remote: {
             line.name = Word("the key path");

@@ -31,6 +31,7 @@ enum class LineKind {
     ServerUp,
     ServerAnswer,
     ServerDelay,
+    Store,
     Remote,
     Patch,
     DiskFull,

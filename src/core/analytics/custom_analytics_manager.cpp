@@ -71,6 +71,35 @@ void CustomAnalyticsManager::FtueStepComplete(const std::string& type, int32_t s
     Send("ftue_step_complete", parameters);
 }
 
+void CustomAnalyticsManager::LogNullIAPPurchaseData() {
+    Send("null_iap_purchase_data", AnalyticsParameters{});
+}
+
+namespace {
+void SendConversion(const std::string& eventName) {
+    auto* hub = pellwick::services::ServicesManager::Instance()
+                    .GetService<pellwick::analytics::AnalyticsService>(true);
+    if (hub) hub->SendConversionEvent("", eventName);
+}
+}  // namespace
+
+void CustomAnalyticsManager::SendNthIAPPurchasedConversionEvent(int32_t count) {
+    if (count == 2) SendConversion("2ndIAP");
+    if (count == 3) SendConversion("3rdIAP");
+    if (count == 4) SendConversion("4thIAP");
+}
+
+void CustomAnalyticsManager::SendPackPurchased(const std::string& purchaseSource) {
+    if (purchaseSource == "welcome_kit") SendConversion("WelcomeKitPurchase");
+}
+
+void CustomAnalyticsManager::SendIAPValueConversionEvent(float amountInUsd) {
+    for (const int32_t threshold : _iapValueThresholds) {
+        SendConversion(amountInUsd >= float(threshold) ? fmt::format("iap_{}_or_more", threshold)
+                                                       : fmt::format("iap_under_{}", threshold));
+    }
+}
+
 void CustomAnalyticsManager::OpenPageAnalytics(const std::string& pageName,
                                                std::optional<AnalyticsParameters> params) {
     AnalyticsParameters parameters = params ? std::move(*params) : AnalyticsParameters{};
@@ -226,6 +255,8 @@ void CustomAnalyticsManager::OnMailSupportOpenFromLoading() {
     ButtonClickEvent("action", "loading_issue_popup", "mail_support");
 }
 
-REGISTER_TYPE(CustomAnalyticsManager, AScriptableManager) {}
+REGISTER_TYPE(CustomAnalyticsManager, AScriptableManager) {
+    type.Field("_iapValueThresholds", &CustomAnalyticsManager::_iapValueThresholds, engine::Optional);
+}
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "analytics/analytics_parameters.h"
@@ -85,6 +86,13 @@ public:
         Send("island_started", params);
     }
 
+    /// The store purchase reports: a purchase asked for with no record, the second to fourth
+    /// purchase of the player, a welcome kit, and the spending thresholds a purchase reaches.
+    void LogNullIAPPurchaseData();
+    void SendNthIAPPurchasedConversionEvent(int32_t count);
+    void SendPackPurchased(const std::string& purchaseSource);
+    void SendIAPValueConversionEvent(float amountInUsd);
+
     const std::string& LastOpenedMenu() const { return _lastMenu; }
 
 protected:
@@ -102,6 +110,8 @@ private:
 
     std::string _lastMenu;
     double _lastMenuOpenedAt = 0;
+    /// The amounts in US dollars that a purchase is reported against.
+    std::vector<int32_t> _iapValueThresholds = {5, 10, 20, 50, 100};
 };
 
 }  // namespace game

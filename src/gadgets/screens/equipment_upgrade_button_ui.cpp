@@ -1,5 +1,9 @@
 #include "gadgets/screens/equipment_upgrade_button_ui.h"
 
+#include "core/managers/game_manager.h"
+#include "shop/purchase_price.h"
+#include "shop/shop_manager.h"
+
 #include <fmt/format.h>
 
 #include "core/events/event_bus_scriptable.h"
@@ -101,11 +105,14 @@ void EquipmentUpgradeButtonUI::OnClickUpgrade() {
 }
 
 void EquipmentUpgradeButtonUI::TriggerCantBuy(std::shared_ptr<Equipment> equipment) {
-    const Currency* coins = gold.Get();
-    const int32_t missing = equipment->GetCost() - (coins ? coins->CurrentValue() : 0);
-    // TODO(shop): invoke the not-enough-gold event with (missing, its gem price, a confirm
-    // action that runs ConfirmPurchase for this gadget), answered by PopupNotEnoughCoin.
-    (void)missing;
+    GameManager* game = GameManager::Instance();
+    ShopManager* shop = game ? game->GetManager<ShopManager>() : nullptr;
+    if (!shop) return;
+    // Once the missing gold is bought with gems, the upgrade runs as if it had been affordable.
+    const engine::Ref<EquipmentUpgradeButtonUI> self(this);
+    shop->TriggerNotEnoughCurrency(CoinsPurchasePrice(equipment->GetCost()), [self, equipment] {
+        if (self) self->ConfirmPurchase(equipment);
+    });
 }
 
 void EquipmentUpgradeButtonUI::ConfirmPurchase(std::shared_ptr<Equipment> equipment) {

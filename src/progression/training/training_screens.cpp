@@ -1,5 +1,7 @@
 #include "progression/training/training_screens.h"
 
+#include "shop/popups/not_enough_popups.h"
+
 #include <chrono>
 
 #include "core/events/event_bus_scriptable.h"
@@ -450,9 +452,10 @@ void TrainingPopup::OnClickInstantTraining() {
     InventoryManager* inventory = InventoryManager::Instance();
     const int32_t gems = inventory ? inventory->GetQuantity(GemsInventoryResource::ID) : 0;
     if (gems < price) {
-        // TODO(shop): the not-enough-gems flow with the missing price; until the shop exists
-        // the slot stays as it is.
         pellwick::logging::ZemLog::Info(LogEmitter(), "[OnClickInstantTraining] not enough gems");
+        uiflow::UIFlowManager::OpenElement(
+            uiflow::UIIds::PopupNotEnoughGem,
+            uiflow::Payload::Of(PopupNotEnoughGems::OpenParam{price - gems}));
         return;
     }
     if (TrainingManager* trainings = Trainings())

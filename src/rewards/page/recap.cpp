@@ -1,6 +1,7 @@
 #include "rewards/page/recap.h"
 
 #include "shop/ads/game/custom_ads_manager.h"
+#include "shop/popups/not_enough_popups.h"
 
 #include "content/migrations/user_data_snapshots.h"
 #include "core/events/event_bus_scriptable.h"
@@ -371,7 +372,9 @@ void RecapManager::PurchaseGemItem() {
     }
     if (uiflow::SoundManager* sound = Sound()) sound->PlayUIFailSound();
     const int32_t missing = chest.bonusRewardPriceAmount - held;
-    // TODO(shop): open PopupNotEnoughGem with its OpenParam {missingQuantity = `missing`}.
+    uiflow::UIFlowManager::OpenElement(
+        uiflow::UIIds::PopupNotEnoughGem,
+        uiflow::Payload::Of(PopupNotEnoughGems::OpenParam{missing}));
     engine::Log::Info("[PurchaseGemItem] " + std::to_string(missing) +
                           " more gems are needed for the bonus reward",
                       LOG_EMITTER);

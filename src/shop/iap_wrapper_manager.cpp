@@ -1,0 +1,242 @@
+#include "shop/iap_wrapper_manager.h"
+
+#include <fmt/format.h>
+
+#include "core/analytics/custom_analytics_manager.h"
+#include "core/data/game_services.h"
+#include "core/events/event_bus_scriptable.h"
+#include "core/managers/game_manager.h"
+#include "data/cloud/data_cache.h"
+#include "engine/reflect/type_registry.h"
+#include "extensions/tasks/tasks_extensions.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_data_loader.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/inventory_manager.h"
+#include "progression/trophyroad/league.h"
+#include "progression/trophyroad/trophy_road_manager.h"
+#include "services/core/services_manager.h"
+#include "services/logging/zem_log.h"
+#include "shop/iap/iap_service.h"
+#include "shop/purchase_price.h"
+#include "ui/flow/localization/language_settings_manager.h"
+
+namespace game {
+
+using pellwick::iap::IAPContext;
+using pellwick::iap::IAPPurchaseDataPtr;
+using pellwick::iap::IAPResultUtil;
+using pellwick::iap::IAPStatus;
+using pellwick::logging::ZemLog;
+
+namespace {
+
+std::string ContextValue(const pellwick::iap::IAPPurchaseData& record, const char* key) {
+    const auto found = record.Context.find(key);
+    return found == record.Context.end() ? std::string() : found->second;
+}
+
+template <class T>
+T* Manager() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<T>() : nullptr;
+}
+
+}  // namespace
+
+IAPWrapperManager* IAPWrapperManager::Instance() { return Manager<IAPWrapperManager>(); }
+
+void IAPWrapperManager::OnStart() {
+    if (auto* bus = Bus(); bus && !_listening) {
+        bus->AddListener(this, &IAPWrapperManager::OnIAPCancel);
+        bus->AddListener(this, &IAPWrapperManager::OnIAPSuccess);
+        _listening = true;
+    }
+    SetIsStarted(true);
+}
+
+void IAPWrapperManager::DoDestroy() {
+    AScriptableManager::DoDestroy();
+    if (auto* bus = Bus(); bus && _listening) {
+        bus->RemoveListener(this, &IAPWrapperManager::OnIAPCancel);
+        bus->RemoveListener(this, &IAPWrapperManager::OnIAPSuccess);
+    }
+    _listening = false;
+    _callbacksByFunnel.clear();
+}
+
+events::EventBus* IAPWrapperManager::Bus() const {
+    return _eventBusScriptable ? &_eventBusScriptable->GetEventBus() : nullptr;
+}
+
+pellwick::iap::IAPService* IAPWrapperManager::Service() const {
+    return pellwick::services::ServicesManager::Instance().GetService<pellwick::iap::IAPService>(
+        true);
+}
+
+IAPContext IAPWrapperManager::GetDefaultPurchaseParams(const std::string& offerId) {
+    IAPContext context;
+    context[OFFER_ID_KEY] = offerId;
+    context[OFFER_NAME_KEY] = offerId;
+    context[COST_TYPE] = "IAP";
+    auto* road = Manager<TrophyRoadManager>();
+    if (!road) return context;
+    const int32_t trophies = road->Trophies() ? road->Trophies()->CurrentValue() : 0;
+    context[CURRENT_TROPHY_COUNT] = std::to_string(trophies);
+    auto* inventory = InventoryManager::Instance();
+    context[CURRENT_GEM_COUNT] =
+        std::to_string(inventory ? inventory->GetQuantity("currency_hardcurrency") : 0);
+    if (auto* languages = Manager<uiflow::LanguageSettingsManager>())
+        context[LANGUAGE] = languages->Language().value_or("");
+    if (const LeaguePtr league = road->GetLeagueFromTrophies(trophies)) {
+        context[CURRENT_LEAGUE] = league->LeagueId();
+        const auto data = gamedata::GameDataLoader::GetGameData();
+        if (data && data->GeneralConfig().SubLeagueIcons())
+            context[CURRENT_SUB_LEAGUE] = league->SubLeagueId();
+    }
+    context[CURRENT_LEAGUE_ID] = std::to_string(road->GetLeagueIndexFromTrophies(trophies));
+    // TODO(liveevents): an offer of the rolling special offers tells whether it is cyclical and
+    // lists its rewards ("rewards_list", "rewards_values").
+    context[IS_CYCLICAL] = "False";
+    if (offerId.find("christmas") != std::string::npos) context["live_ops"] = "christmas2023_event";
+    // TODO(analytics): the endless cycle's island entries (FillEndlessAnalytics).
+    return context;
+}
+
+IAPPurchaseDataPtr IAPWrapperManager::SendIAPImpression(const std::string& offerId,
+                                                        const IapPurchasePrice* price,
+                                                        const std::string& location) {
+    const IAPContext context = GetDefaultPurchaseParams(offerId);
+    if (!price) {
+        ZemLog::Error(LOG_EMITTER, "Price is null for " + offerId);
+        return nullptr;
+    }
+    auto* service = Service();
+    IAPPurchaseDataPtr record =
+        service ? service->InitiatePurchase(price->BundleId, location, offerId, &context) : nullptr;
+    if (!record) ZemLog::Error(LOG_EMITTER, "Cannot purchase product " + price->BundleId);
+    return record;
+}
+
+void IAPWrapperManager::MakeIAPTransaction(IAPPurchaseDataPtr record, SuccessCallback success,
+                                           CancelCallback cancel) {
+    if (!record) {
+        ZemLog::Error(LOG_EMITTER, "Cannot purchase product ");
+        if (auto* analytics = Manager<CustomAnalyticsManager>()) analytics->LogNullIAPPurchaseData();
+        throw std::invalid_argument("iapPurchaseData is null while attempting a transaction");
+    }
+    // Each purchase answers its own callbacks: a second purchase started before the first one
+    // ended must not take the first one's grant.
+    _callbacksByFunnel[record->funnelId] = Callbacks{std::move(success), std::move(cancel)};
+    pellwick::extensions::TasksExtensions::HandleBackgroundException(
+        AsyncMakeIAPTransaction(record));
+}
+
+engine::Task<IAPPurchaseDataPtr> IAPWrapperManager::AsyncMakeIAPTransaction(
+    IAPPurchaseDataPtr record) {
+    auto* service = Service();
+    if (!record || !service) {
+        ZemLog::Error(LOG_EMITTER, "Called MakeIAPTransaction without iapPurchaseData");
+        co_return nullptr;
+    }
+    if (auto* bus = Bus()) bus->DispatchEvent(IAPStartEvent{{}, record->productId});
+    const bool collectedBefore = record->status == IAPStatus::Collected;
+    IAPPurchaseDataPtr result = co_await service->PurchaseProduct(record);
+    _inProgressIAPPurchaseData = result;
+    if (!result) co_return result;
+    if (collectedBefore || result->status == IAPStatus::Collected) {
+        // Its content was granted already: buying it again must pay again, not grant again.
+        ZemLog::Error(LOG_EMITTER, "The purchase " + result->funnelId + " was collected already");
+        DispatchOutcome(*result, false);
+        co_return result;
+    }
+    if (IAPResultUtil::IsProcessed(result->status)) {
+        // The buyer grants while the success event is delivered. Only a purchase whose own
+        // success callback ran is collected; any other stays pending for the pending grant.
+        DispatchOutcome(*result, true);
+        if (_grantedFunnels.erase(result->funnelId) > 0) MarkPurchaseAsCollected(result);
+    } else {
+        DispatchOutcome(*result, false);
+    }
+    co_return result;
+}
+
+void IAPWrapperManager::DispatchOutcome(const pellwick::iap::IAPPurchaseData& record,
+                                        bool success) {
+    auto* bus = Bus();
+    if (!bus) return;
+    const std::string offerId = ContextValue(record, OFFER_ID_KEY);
+    if (success) {
+        bus->DispatchEvent(
+            IAPSuccessEvent{{}, record.productId, offerId, record.funnelId, record.iapAttemptId});
+    } else {
+        const int32_t code = record.errorCode != 0 ? record.errorCode
+                                                   : pellwick::iap::IAPErrorCodes::IMPLEMENTATION_ERROR;
+        bus->DispatchEvent(IAPFailedEvent{
+            {}, record.productId, offerId, record.funnelId, record.iapAttemptId, code});
+    }
+}
+
+void IAPWrapperManager::OnIAPSuccess(IAPSuccessEvent event) {
+    const auto found = _callbacksByFunnel.find(event.funnelId);
+    if (found == _callbacksByFunnel.end()) return;
+    const Callbacks callbacks = std::move(found->second);
+    _callbacksByFunnel.erase(found);
+    if (!callbacks.success) return;
+    callbacks.success(event);
+    _grantedFunnels.insert(event.funnelId);
+}
+
+void IAPWrapperManager::OnIAPCancel(IAPFailedEvent event) {
+    const auto found = _callbacksByFunnel.find(event.funnelId);
+    if (found == _callbacksByFunnel.end()) return;
+    const Callbacks callbacks = std::move(found->second);
+    _callbacksByFunnel.erase(found);
+    if (callbacks.cancel) callbacks.cancel(event);
+}
+
+std::vector<IAPPurchaseDataPtr> IAPWrapperManager::GetInProgressIAPPurchases() const {
+    auto* service = Service();
+    return service ? service->GetPendingPurchases() : std::vector<IAPPurchaseDataPtr>();
+}
+
+engine::Task<std::vector<IAPPurchaseDataPtr>> IAPWrapperManager::AsyncRetryIAPTransaction() {
+    auto* service = Service();
+    if (!service) co_return std::vector<IAPPurchaseDataPtr>();
+    std::vector<IAPPurchaseDataPtr> records = co_await service->ProcessPendingPurchases();
+    for (const IAPPurchaseDataPtr& record : records)
+        DispatchOutcome(*record, IAPResultUtil::IsProcessed(record->status));
+    co_return records;
+}
+
+void IAPWrapperManager::MarkPurchasesAsCollected(const std::vector<IAPPurchaseDataPtr>& records) {
+    auto* service = Service();
+    auto* analytics = Manager<CustomAnalyticsManager>();
+    for (const IAPPurchaseDataPtr& record : records) {
+        if (!record || record->status == IAPStatus::Collected) continue;
+        if (service) service->MarkPurchaseAsCollected(record);
+        const int32_t count = TotalIapPurchasedCount() + 1;
+        if (auto* cache = GameServices::DataCache())
+            cache->SetInt(TOTAL_IAP_PURCHASED_COUNT, count, true, false);
+        if (!analytics) continue;
+        analytics->SendNthIAPPurchasedConversionEvent(count);
+        analytics->SendPackPurchased(record->source);
+        analytics->SendIAPValueConversionEvent(record->amountInUsd);
+    }
+}
+
+void IAPWrapperManager::MarkPurchaseAsCollected(IAPPurchaseDataPtr record) {
+    MarkPurchasesAsCollected({std::move(record)});
+}
+
+int32_t IAPWrapperManager::TotalIapPurchasedCount() const {
+    auto* cache = GameServices::DataCache();
+    return cache ? cache->GetInt(TOTAL_IAP_PURCHASED_COUNT, 0) : 0;
+}
+
+REGISTER_TYPE(IAPWrapperManager, AScriptableManager) {
+    type.FullName("Game.Shop.IAPWrapperManager");
+    type.Field("_eventBusScriptable", &IAPWrapperManager::_eventBusScriptable);
+}
+
+}  // namespace game

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/events/event_bus.h"
+#include "core/managers/manager.h"
+#include "engine/async/task.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "shop/iap/iap_purchase_data.h"
+
+namespace pellwick::iap {
+class IAPService;
+}
+namespace game::events {
+class EventBusScriptable;
+}
+
+namespace game {
+
+class IapPurchasePrice;
+
+/// A store purchase is starting.
+struct IAPStartEvent : events::IEvent {
+    std::string bundleId;
+};
+
+/// A store purchase was paid and processed; its content is to be granted now.
+struct IAPSuccessEvent : events::IEvent {
+    std::string bundleId;
+    std::string offerId;
+    std::string funnelId;
+    std::string iapAttemptId;
+};
+
+/// A store purchase failed or was cancelled.
+struct IAPFailedEvent : events::IEvent {
+    std::string bundleId;
+    std::string offerId;
+    std::string funnelId;
+    std::string iapAttemptId;
+    int32_t errorCode = 0;
+};
+
+using SuccessPurchaseCallbackDelegate = std::function<void(
+    const std::string& bundleId, const std::string& offerId, const std::string& funnelId,
+    const std::string& attemptId)>;
+
+/// The game's side of store purchases: builds a purchase's analytics context, opens its funnel,
+/// runs it and turns its outcome into bus events, replays the purchases that the store left
+/// pending, and marks purchases collected once their content is granted. Each purchase keeps
+/// its own callbacks, which only its own outcome answers. A data-asset manager; main thread.
+class IAPWrapperManager : public AScriptableManager {
+public:
+    static constexpr const char* OFFER_ID_KEY = "offer_id";
+    static constexpr const char* LOCATION_KEY = "shop";
+    static constexpr const char* SOURCE_KEY = "source";
+    static constexpr const char* FUNNEL_KEY = "funnel";
+    static constexpr const char* OFFER_TYPE_KEY = "offer_type";
+    static constexpr const char* COST_TYPE = "cost_type";
+    static constexpr const char* OFFER_NAME_KEY = "offer_name";
+    static constexpr const char* CURRENT_TROPHY_COUNT = "current_trophy_count";
+    static constexpr const char* CURRENT_GEM_COUNT = "current_gems_count";
+    static constexpr const char* LANGUAGE = "language";
+    static constexpr const char* CURRENT_LEAGUE = "current_league";
+    static constexpr const char* CURRENT_SUB_LEAGUE = "current_sub_league";
+    static constexpr const char* CURRENT_LEAGUE_ID = "current_league_id";
+    static constexpr const char* IS_CYCLICAL = "is_cyclical";
+    static constexpr const char* REWARDS_LIST = "rewards_list";
+    static constexpr const char* REWARDS_VALUES = "rewards_values";
+    static constexpr const char* LOG_EMITTER = "IAPWrapperManager";
+    static constexpr const char* TOTAL_IAP_PURCHASED_COUNT = "TotalIapPurchasedCount";
+
+    using SuccessCallback = std::function<void(const IAPSuccessEvent&)>;
+    using CancelCallback = std::function<void(const IAPFailedEvent&)>;
+
+    /// The game manager's wrapper; null before the main scene.
+    static IAPWrapperManager* Instance();
+
+    pellwick::iap::IAPContext GetDefaultPurchaseParams(const std::string& offerId);
+    /// Opens the purchase funnel of an offer; null (logged) without a price or a store record.
+    pellwick::iap::IAPPurchaseDataPtr SendIAPImpression(const std::string& offerId,
+                                                       const IapPurchasePrice* price,
+                                                       const std::string& location);
+    /// Buys the record's product; `success` or `cancel` answers this purchase alone. Throws
+    /// std::invalid_argument without a record.
+    void MakeIAPTransaction(pellwick::iap::IAPPurchaseDataPtr record, SuccessCallback success,
+                            CancelCallback cancel);
+    engine::Task<pellwick::iap::IAPPurchaseDataPtr> AsyncMakeIAPTransaction(
+        pellwick::iap::IAPPurchaseDataPtr record);
+    std::vector<pellwick::iap::IAPPurchaseDataPtr> GetInProgressIAPPurchases() const;
+    /// Has the store answer for every pending purchase and tells the bus of each.
+    engine::Task<std::vector<pellwick::iap::IAPPurchaseDataPtr>> AsyncRetryIAPTransaction();
+    void MarkPurchasesAsCollected(const std::vector<pellwick::iap::IAPPurchaseDataPtr>& records);
+    void MarkPurchaseAsCollected(pellwick::iap::IAPPurchaseDataPtr record);
+
+    /// The record of the latest store purchase; never cleared.
+    pellwick::iap::IAPPurchaseDataPtr InProgressIAPPurchaseData() const {
+        return _inProgressIAPPurchaseData;
+    }
+    int32_t TotalIapPurchasedCount() const;
+
+    void DoDestroy() override;
+
+protected:
+    void OnStart() override;
+
+private:
+    REFLECT(IAPWrapperManager);
+
+    struct Callbacks {
+        SuccessCallback success;
+        CancelCallback cancel;
+    };
+
+    void OnIAPSuccess(IAPSuccessEvent event);
+    void OnIAPCancel(IAPFailedEvent event);
+    void DispatchOutcome(const pellwick::iap::IAPPurchaseData& record, bool success);
+    pellwick::iap::IAPService* Service() const;
+    events::EventBus* Bus() const;
+
+    engine::Ref<events::EventBusScriptable> _eventBusScriptable;
+    std::map<std::string, Callbacks> _callbacksByFunnel;
+    std::set<std::string> _grantedFunnels;
+    pellwick::iap::IAPPurchaseDataPtr _inProgressIAPPurchaseData;
+    bool _listening = false;
+};
+
+}  // namespace game
