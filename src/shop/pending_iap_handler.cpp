@@ -1,5 +1,8 @@
 #include "shop/pending_iap_handler.h"
 
+#include <fmt/format.h>
+
+#include "engine/base/log.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/inventory_events.h"
@@ -68,6 +71,8 @@ engine::Task<void> PendingIAPHandler::ProcessPendingOffersAsync() {
     ++_currentSessionRetries;
     const std::vector<IAPPurchaseDataPtr> answered =
         co_await _iapWrapperManager->AsyncRetryIAPTransaction();
+    engine::Log::Info(fmt::format("The store answered for {} pending purchase(s)", answered.size()),
+                      LOG_ID);
     try {
         for (const IAPPurchaseDataPtr& record : answered) {
             if (!IAPResultUtil::IsProcessed(record->status)) continue;

@@ -4,6 +4,7 @@
 
 #include "data/date/date_service.h"
 #include "engine/async/when.h"
+#include "engine/base/log.h"
 #include "engine/text/guid.h"
 #include "engine/time/clock.h"
 #include "extensions/tasks/tasks_extensions.h"
@@ -171,6 +172,9 @@ void IAPPurchaseController::OnPurchaseSuccess(platform::StoreProduct product) {
     record->storePayload = product.receipt;
     record->transactionId = product.transactionId;
     record->status = IAPStatus::SuccessPayment;
+    engine::Log::Info("The store reported a paid purchase of " + product.id +
+                          (record->isRestoredPurchase ? " that nothing waited for" : ""),
+                      kEmitter);
     _data.SetInProgress(*record);
     _analytics.SendPurchaseAnalytics(*record);
     extensions::TasksExtensions::HandleBackgroundException(Process(record));

@@ -179,7 +179,11 @@ void PopupNotEnoughGems::BuildCards() {
 }
 
 void PopupNotEnoughGems::OnOpen(const Payload& payload) {
-    if (const auto* param = payload.TryAs<OpenParam>()) SetMissingGemQuantity(param->missingQuantity);
+    if (const auto* param = payload.TryAs<OpenParam>()) {
+        SetMissingGemQuantity(param->missingQuantity);
+    } else if (text) {
+        text->SetText(uiflow::Localize::Translate("NOT_ENOUGH_GEMS_MESSAGE"));
+    }
     Open();
 }
 
