@@ -98,6 +98,16 @@ engine::Task<IAPPurchaseDataPtr> IAPPurchaseController::PurchaseProduct(IAPPurch
         _analytics.SendPurchaseAnalytics(*failed);
         co_return failed;
     }
+    if (_purchaseTcs && record->IsSame(_purchaseInProgress.get())) {
+        // The waiting purchase itself was asked again: only this request fails. The store's
+        // answer still goes to the first wait, and the waiting record is left as it is.
+        IAPPurchaseDataPtr again = record->Clone();
+        again->iapAttemptId = NewId();
+        again->status = IAPStatus::Triggered;
+        _analytics.SendPurchaseAnalytics(*again);
+        co_return Fail(again, IAPErrorCodes::ALREADY_IN_PROGRESS,
+                       "There is already an IAP in progress", false, false);
+    }
     record->iapAttemptId = NewId();
     if (IAPPurchaseDataPtr pending = _data.GetExistingInProgress(*record)) record = pending;
     if (IAPResultUtil::IsProcessed(record->status)) co_return record;
@@ -126,12 +136,6 @@ engine::Task<IAPPurchaseDataPtr> IAPPurchaseController::PurchaseProduct(IAPPurch
                        "Product either not found or not available for purchase", true);
     }
     if (_purchaseTcs) {
-        if (record->IsSame(_purchaseInProgress.get())) {
-            // The waiting purchase itself was asked again: only this request fails, the store's
-            // answer still goes to the first wait and its record stays pending.
-            co_return Fail(record->Clone(), IAPErrorCodes::ALREADY_IN_PROGRESS,
-                           "There is already an IAP in progress", false, false);
-        }
         co_return Fail(record, IAPErrorCodes::ALREADY_IN_PROGRESS,
                        "There is already an IAP in progress", true);
     }
