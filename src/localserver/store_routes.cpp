@@ -54,7 +54,8 @@ std::string Text(const json& body, const char* name) {
     if (!body.contains(name) || !body[name].is_string() || body[name].get<std::string>().empty())
         throw StoreRefusal(400, fmt::format("\"{}\" must be a text", name));
     std::string text = body[name].get<std::string>();
-    if (text.size() > kLongestText) throw StoreRefusal(400, fmt::format("\"{}\" is too long", name));
+    if (text.size() > kLongestText)
+        throw StoreRefusal(400, fmt::format("\"{}\" is too long", name));
     return text;
 }
 
@@ -109,8 +110,8 @@ void Purchase(Context& context, const json& body, const Respond& respond) {
     context.db.Write(
         [&context, account, product, transaction, receipt, failure](Connection& connection) {
             {
-                Statement fault = connection.Prepare(
-                    "SELECT reason FROM store_faults WHERE product = ?");
+                Statement fault =
+                    connection.Prepare("SELECT reason FROM store_faults WHERE product = ?");
                 fault.Bind(1, product);
                 if (fault.Step()) *failure = fault.Text(0);
             }
@@ -142,8 +143,8 @@ void Purchase(Context& context, const json& body, const Respond& respond) {
                                                       : "The payment was declined"}}}}
                              .dump()));
             }
-            respond(Response::Json(200,
-                                   PurchaseJson(receipt, signature, transaction, product).dump()));
+            respond(
+                Response::Json(200, PurchaseJson(receipt, signature, transaction, product).dump()));
         });
 }
 
@@ -274,8 +275,7 @@ void ControlStore(Context& context, const std::string& action, const std::string
             .Run();
         refunded = connection.Changes() > 0;
     });
-    if (!refunded)
-        throw std::invalid_argument(fmt::format("No purchase of {} to refund", product));
+    if (!refunded) throw std::invalid_argument(fmt::format("No purchase of {} to refund", product));
 }
 
 }  // namespace localserver

@@ -58,9 +58,8 @@ json Signed(json body) {
 }
 
 engine::Task<engine::WebResponse> Post(std::string action, json body) {
-    engine::WebRequest request =
-        engine::WebRequest::Post(kStoreUrl + action, Signed(std::move(body)).dump(),
-                                 "application/json");
+    engine::WebRequest request = engine::WebRequest::Post(
+        kStoreUrl + action, Signed(std::move(body)).dump(), "application/json");
     request.SetTimeout(kTimeoutSeconds);
     co_return co_await request.Send();
 }

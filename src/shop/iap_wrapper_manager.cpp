@@ -122,7 +122,8 @@ void IAPWrapperManager::MakeIAPTransaction(IAPPurchaseDataPtr record, SuccessCal
                                            CancelCallback cancel) {
     if (!record) {
         ZemLog::Error(LOG_EMITTER, "Cannot purchase product ");
-        if (auto* analytics = Manager<CustomAnalyticsManager>()) analytics->LogNullIAPPurchaseData();
+        if (auto* analytics = Manager<CustomAnalyticsManager>())
+            analytics->LogNullIAPPurchaseData();
         throw std::invalid_argument("iapPurchaseData is null while attempting a transaction");
     }
     // Each purchase answers its own callbacks: a second purchase started before the first one
@@ -170,8 +171,9 @@ void IAPWrapperManager::DispatchOutcome(const pellwick::iap::IAPPurchaseData& re
         bus->DispatchEvent(
             IAPSuccessEvent{{}, record.productId, offerId, record.funnelId, record.iapAttemptId});
     } else {
-        const int32_t code = record.errorCode != 0 ? record.errorCode
-                                                   : pellwick::iap::IAPErrorCodes::IMPLEMENTATION_ERROR;
+        const int32_t code = record.errorCode != 0
+                                 ? record.errorCode
+                                 : pellwick::iap::IAPErrorCodes::IMPLEMENTATION_ERROR;
         bus->DispatchEvent(IAPFailedEvent{
             {}, record.productId, offerId, record.funnelId, record.iapAttemptId, code});
     }

@@ -47,9 +47,9 @@ struct IAPFailedEvent : events::IEvent {
     int32_t errorCode = 0;
 };
 
-using SuccessPurchaseCallbackDelegate = std::function<void(
-    const std::string& bundleId, const std::string& offerId, const std::string& funnelId,
-    const std::string& attemptId)>;
+using SuccessPurchaseCallbackDelegate =
+    std::function<void(const std::string& bundleId, const std::string& offerId,
+                       const std::string& funnelId, const std::string& attemptId)>;
 
 /// The game's side of store purchases: builds a purchase's analytics context, opens its funnel,
 /// runs it and turns its outcome into bus events, replays the purchases that the store left
@@ -85,8 +85,8 @@ public:
     pellwick::iap::IAPContext GetDefaultPurchaseParams(const std::string& offerId);
     /// Opens the purchase funnel of an offer; null (logged) without a price or a store record.
     pellwick::iap::IAPPurchaseDataPtr SendIAPImpression(const std::string& offerId,
-                                                       const IapPurchasePrice* price,
-                                                       const std::string& location);
+                                                        const IapPurchasePrice* price,
+                                                        const std::string& location);
     /// Buys the record's product; `success` or `cancel` answers this purchase alone. Throws
     /// std::invalid_argument without a record.
     void MakeIAPTransaction(pellwick::iap::IAPPurchaseDataPtr record, SuccessCallback success,

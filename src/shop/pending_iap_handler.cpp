@@ -3,13 +3,13 @@
 #include <fmt/format.h>
 
 #include "engine/base/log.h"
+#include "extensions/tasks/tasks_extensions.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/inventory_events.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
-#include "extensions/tasks/tasks_extensions.h"
 #include "services/logging/zem_log.h"
 #include "shop/iap_wrapper_manager.h"
 #include "shop/purchase_price.h"
@@ -120,8 +120,8 @@ bool PendingIAPHandler::ProcessInventoryTransactionFromOffer(const IAPPurchaseDa
     } else {
         for (const auto& [id, row] : _shopItemsById) {
             if (id != offerId) continue;
-            rewards.push_back(InventoryResourceFactory::ResourceFromResourceId(row.REWARD_ID,
-                                                                               row.QUANTITY));
+            rewards.push_back(
+                InventoryResourceFactory::ResourceFromResourceId(row.REWARD_ID, row.QUANTITY));
             params.source = SHOP_SOURCE;
             break;
         }

@@ -43,8 +43,8 @@ std::string PurchasePrice::KindOf(const std::string& priceId) {
     const size_t first = priceId.find('_');
     if (first == std::string::npos) return {};
     const size_t second = priceId.find('_', first + 1);
-    return priceId.substr(first + 1, second == std::string::npos ? std::string::npos
-                                                                 : second - first - 1);
+    return priceId.substr(first + 1,
+                          second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
 std::shared_ptr<PurchasePrice> PurchasePrice::GetPriceById(const std::string& priceId,
@@ -58,8 +58,8 @@ std::shared_ptr<PurchasePrice> PurchasePrice::GetPriceById(const std::string& pr
     return std::make_shared<FreePurchasePrice>();
 }
 
-std::shared_ptr<PurchasePrice> PurchasePrice::GetPriceBy(const gamedata::SerializedLootPoolItem& row,
-                                                         const std::string& location) {
+std::shared_ptr<PurchasePrice> PurchasePrice::GetPriceBy(
+    const gamedata::SerializedLootPoolItem& row, const std::string& location) {
     return GetPriceById(row.PRICE_ID.value_or(""), row.FinalPrice(), location);
 }
 

@@ -4,12 +4,12 @@
 
 #include <fmt/format.h>
 
+#include "content/migrations/versioning_tool.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "core/time/time_manager.h"
 #include "core/time/timer.h"
-#include "content/migrations/versioning_tool.h"
 #include "data/date/date_service.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/json.h"
@@ -88,8 +88,9 @@ void ShopManager::OnStart() {
     RestartMidnightTimer();
     if (!_refreshRoutine.IsRunning()) _refreshRoutine = RefreshRoutine();
     if (!_listeningToMainPage) {
-        UIFlowManager::AddListener(State::Open, UIIds::MainPage,
-                                   uiflow::CallbackDelegate(this, &ShopManager::CheckForActivation));
+        UIFlowManager::AddListener(
+            State::Open, UIIds::MainPage,
+            uiflow::CallbackDelegate(this, &ShopManager::CheckForActivation));
         _listeningToMainPage = true;
     }
 }
@@ -111,8 +112,8 @@ void ShopManager::LoadLayer() {
     try {
         engine::FromJsonOverwrite(text, _blackMarketLayer, CURRENT_LAYER_KEY);
     } catch (const std::exception& error) {
-        ZemLog::Error(LOG_EMITTER, "failed to parse blackmarket json string " + text +
-                                       ", reason " + error.what());
+        ZemLog::Error(LOG_EMITTER, "failed to parse blackmarket json string " + text + ", reason " +
+                                       error.what());
         _blackMarketLayer = gamedata::SerializedBlackMarketLayoutItem();
     }
 }
@@ -123,11 +124,13 @@ void ShopManager::IndexShopItems() {
     shopItemsByCategory.clear();
     _shopCategories.clear();
     for (const gamedata::SerializedShopItem& row : *_shopConfig.shopItems) {
-        auto category = std::find_if(shopItemsByCategory.begin(), shopItemsByCategory.end(),
-                                     [&](const auto& entry) { return entry.first == row.CATEGORY; });
+        auto category =
+            std::find_if(shopItemsByCategory.begin(), shopItemsByCategory.end(),
+                         [&](const auto& entry) { return entry.first == row.CATEGORY; });
         if (category == shopItemsByCategory.end()) {
             _shopCategories.push_back(row.CATEGORY);
-            shopItemsByCategory.emplace_back(row.CATEGORY, std::vector<gamedata::SerializedShopItem>{});
+            shopItemsByCategory.emplace_back(row.CATEGORY,
+                                             std::vector<gamedata::SerializedShopItem>{});
             category = std::prev(shopItemsByCategory.end());
         }
         category->second.push_back(row);
@@ -233,8 +236,9 @@ void ShopManager::CheckForActivation(const uiflow::Payload&) {
 
 void ShopManager::DoDestroy() {
     if (_listeningToMainPage) {
-        UIFlowManager::RemoveListener(State::Open, UIIds::MainPage,
-                                      uiflow::CallbackDelegate(this, &ShopManager::CheckForActivation));
+        UIFlowManager::RemoveListener(
+            State::Open, UIIds::MainPage,
+            uiflow::CallbackDelegate(this, &ShopManager::CheckForActivation));
         _listeningToMainPage = false;
     }
 }
@@ -307,7 +311,8 @@ void ShopManager::TriggerNotEnoughCurrency(const PurchasePrice& price, Action co
         const int32_t held = _goldCurrency ? _goldCurrency->CurrentValue() : 0;
         const int32_t missing = price.Price - held;
         if (_notEnoughGoldEvent)
-            _notEnoughGoldEvent->Invoke(missing, ConvertGoldToGemPrice(missing), std::move(confirm));
+            _notEnoughGoldEvent->Invoke(missing, ConvertGoldToGemPrice(missing),
+                                        std::move(confirm));
     } else if (price.priceType == PurchasePrice::PriceType::GEMS) {
         if (_notEnoughGemsEvent) _notEnoughGemsEvent->Invoke(price.Price, 0, nullptr);
     }
@@ -357,8 +362,8 @@ float ShopManager::GetCostValueByPrice(const PurchasePrice& price) {
             const auto& store = static_cast<const IapPurchasePrice&>(price);
             auto* service = pellwick::services::ServicesManager::Instance()
                                 .GetService<pellwick::iap::IAPService>(true);
-            const auto metadata = service ? service->GetProductMetaData(store.BundleId)
-                                          : std::nullopt;
+            const auto metadata =
+                service ? service->GetProductMetaData(store.BundleId) : std::nullopt;
             // Without the store's metadata (not connected yet) the value is unknown.
             if (!metadata) return 0;
             float usd = -1;
@@ -382,8 +387,8 @@ void ShopManager::TESTProcess() { GetPendingIAPHandler().ProcessPendingOffers();
 
 PendingIAPHandler& ShopManager::GetPendingIAPHandler() {
     if (!_pendingIAPHandler)
-        _pendingIAPHandler = engine::Owned<PendingIAPHandler>(engine::New<PendingIAPHandler>(
-            InventoryManager::Instance(), _iapWrapperManager.Get()));
+        _pendingIAPHandler = engine::Owned<PendingIAPHandler>(
+            engine::New<PendingIAPHandler>(InventoryManager::Instance(), _iapWrapperManager.Get()));
     return *_pendingIAPHandler;
 }
 

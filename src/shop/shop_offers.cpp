@@ -106,8 +106,7 @@ REGISTER_TYPE(ActiveSpecialOffer) {
     type.Field("_offerId", &ActiveSpecialOffer::_offerId, engine::Optional);
     type.Field("_startTimeInEpoch", &ActiveSpecialOffer::_startTimeInEpoch, engine::Optional);
     type.Field("_duration", &ActiveSpecialOffer::_duration, engine::Optional);
-    type.Field("_currentDisplayCount", &ActiveSpecialOffer::_currentDisplayCount,
-               engine::Optional);
+    type.Field("_currentDisplayCount", &ActiveSpecialOffer::_currentDisplayCount, engine::Optional);
     type.Field("_currentOccurenceCount", &ActiveSpecialOffer::_currentOccurenceCount,
                engine::Optional);
     type.Field("_currentPurchaseCount", &ActiveSpecialOffer::_currentPurchaseCount,

@@ -37,9 +37,9 @@ protected:
     }
 
     int Verify(const json& purchase, const std::string& account = "store_device") {
-        return Post("verify", Signed({{"receipt", purchase["receipt"]},
-                                      {"signature", purchase["signature"]}},
-                                     account))
+        return Post("verify",
+                    Signed({{"receipt", purchase["receipt"]}, {"signature", purchase["signature"]}},
+                           account))
             .status;
     }
 };

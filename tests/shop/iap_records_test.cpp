@@ -105,7 +105,8 @@ protected:
 };
 
 TEST_F(IAPFunnelParameters, PricesAndErrorsAreReportedOnlyWhenKnown) {
-    IAPPurchaseData bare = Record("unknown_product", "f1", {{"offer_id", "o"}, {"product_id", "spoof"}});
+    IAPPurchaseData bare =
+        Record("unknown_product", "f1", {{"offer_id", "o"}, {"product_id", "spoof"}});
     bare.amountInUsd = -1;
     const auto none = Parameters(bare);
     EXPECT_EQ(std::get<std::string>(none.at("product_type")), "");

@@ -85,7 +85,8 @@ TEST(Availability, CountsDownToZeroAndRefills) {
 TEST(ShopManager, GoldCostsOneGemPerTwelveRoundedUp) {
     const std::pair<int32_t, int32_t> cases[] = {{0, 0},  {1, 1},  {12, 1}, {13, 2},
                                                  {24, 2}, {25, 3}, {30, 3}, {250, 21}};
-    for (const auto& [gold, gems] : cases) EXPECT_EQ(ShopManager::ConvertGoldToGemPrice(gold), gems) << gold;
+    for (const auto& [gold, gems] : cases)
+        EXPECT_EQ(ShopManager::ConvertGoldToGemPrice(gold), gems) << gold;
 }
 
 TEST(ShopManager, CostTypesAndValuesForAnalytics) {

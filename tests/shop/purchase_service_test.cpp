@@ -71,9 +71,8 @@ protected:
         store = &engine::New<IAPStoreController>(*config, *events, compliance, checker);
         queries = std::make_unique<IAPQueries>(*converter, *store);
         analytics = std::make_unique<IAPAnalytics>(*config, *data, nullptr);
-        controller = &engine::New<IAPPurchaseController>(*analytics, compliance, compliance, *config,
-                                                         *events, *data, *queries, *store,
-                                                         nullptr);
+        controller = &engine::New<IAPPurchaseController>(
+            *analytics, compliance, compliance, *config, *events, *data, *queries, *store, nullptr);
         store->InitializePurchasing();
         ASSERT_TRUE(RunUntilTrue([this] { return store->IsInitialized(); }));
     }
@@ -88,8 +87,10 @@ protected:
     }
 
     IAPPurchaseDataPtr Impression() {
-        const IAPContext context{{"offer_id", "shop_gems_small"}, {"offer_name", "shop_gems_small"}};
-        return controller->InitiatePurchase(kGems, "not_enough_gems", "shop_gems_small", &context, "");
+        const IAPContext context{{"offer_id", "shop_gems_small"},
+                                 {"offer_name", "shop_gems_small"}};
+        return controller->InitiatePurchase(kGems, "not_enough_gems", "shop_gems_small", &context,
+                                            "");
     }
 
     IAPPurchaseDataPtr Buy(IAPPurchaseDataPtr record) {
@@ -160,8 +161,8 @@ TEST_F(PurchaseFunnel, BuyingTheWaitingPurchaseAgainFailsOnlyTheSecondRequest) {
 }
 
 TEST_F(PurchaseFunnel, TheStoresRefusalsFailThePurchaseAndLeaveNothingPending) {
-    const std::pair<const char*, int32_t> cases[] = {{"fail", IAPErrorCodes::NATIVE_PURCHASE_FAILED},
-                                                     {"cancel", IAPErrorCodes::USER_CANCELLED}};
+    const std::pair<const char*, int32_t> cases[] = {
+        {"fail", IAPErrorCodes::NATIVE_PURCHASE_FAILED}, {"cancel", IAPErrorCodes::USER_CANCELLED}};
     for (const auto& [action, code] : cases) {
         ControlStore(action);
         const IAPPurchaseDataPtr failed = Buy(Impression());

@@ -67,12 +67,11 @@ void IAPAnalytics::SendPurchaseAnalytics(const IAPPurchaseData& record) {
     if (!_analyticsService) return;
     auto parameters = GetAdditionalParameters(record);
     if (record.status == IAPStatus::Processed) {
-        _analyticsService->SendIapEvent(record.transactionId, "", record.funnelId,
-                                        record.productId, record.location,
-                                        IAPPurchaseData::quantity, record.currencyCode,
-                                        record.localizedPrice, record.amountInUsd,
-                                        _persistantData.TotalAmount(), record.s2sAdjustRevenue,
-                                        parameters.get());
+        _analyticsService->SendIapEvent(record.transactionId, "", record.funnelId, record.productId,
+                                        record.location, IAPPurchaseData::quantity,
+                                        record.currencyCode, record.localizedPrice,
+                                        record.amountInUsd, _persistantData.TotalAmount(),
+                                        record.s2sAdjustRevenue, parameters.get());
     } else if (const char* name = EventName(record.status)) {
         _analyticsService->SendEvent(name, 1, parameters.get());
     }

@@ -18,11 +18,13 @@ namespace {
 constexpr const char* kEmitter = "IAPService";
 }
 
-IAPPurchaseController::IAPPurchaseController(
-    IAPAnalytics& analytics, IPurchasingComplianceAccessor& compliance,
-    IPurchasingComplianceController& complianceController, IAPConfig& config, IAPEvents& events,
-    IAPPersistantData& data, IAPQueries& queries, IAPStoreController& store,
-    data::date::OnlineDateService* onlineDate)
+IAPPurchaseController::IAPPurchaseController(IAPAnalytics& analytics,
+                                             IPurchasingComplianceAccessor& compliance,
+                                             IPurchasingComplianceController& complianceController,
+                                             IAPConfig& config, IAPEvents& events,
+                                             IAPPersistantData& data, IAPQueries& queries,
+                                             IAPStoreController& store,
+                                             data::date::OnlineDateService* onlineDate)
     : _analytics(analytics),
       _compliance(compliance),
       _complianceController(complianceController),
@@ -41,8 +43,8 @@ IAPPurchaseController::IAPPurchaseController(
 void IAPPurchaseController::Dispose() {
     if (!_listening) return;
     _listening = false;
-    _store.OnPurchaseSuccess.Remove(
-        engine::Signal<platform::StoreProduct>::Handler(this, &IAPPurchaseController::OnPurchaseSuccess));
+    _store.OnPurchaseSuccess.Remove(engine::Signal<platform::StoreProduct>::Handler(
+        this, &IAPPurchaseController::OnPurchaseSuccess));
     _store.OnPurchaseFailedWithDescription.Remove(
         engine::Signal<platform::StoreProduct, platform::StorePurchaseFailureDescription>::Handler(
             this, &IAPPurchaseController::OnPurchaseFailed));
@@ -213,8 +215,8 @@ void IAPPurchaseController::OnPurchaseFailed(platform::StoreProduct product,
                                              platform::StorePurchaseFailureDescription failure) {
     IAPPurchaseDataPtr record = _data.GetInProgressByPurchasedProduct(product.id, product.receipt);
     if (!record) {
-        logging::ZemLog::Error(kEmitter,
-                               "Purchase failed but no pending purchase was found for this product");
+        logging::ZemLog::Error(
+            kEmitter, "Purchase failed but no pending purchase was found for this product");
         return;
     }
     const std::string message =
@@ -231,8 +233,7 @@ void IAPPurchaseController::OnPurchaseFailed(platform::StoreProduct product,
 IAPPurchaseDataPtr IAPPurchaseController::Fail(IAPPurchaseDataPtr record, int32_t code,
                                                std::string message, bool remove,
                                                bool completeWaiting) {
-    logging::ZemLog::Error(kEmitter,
-                           "[Purchase Failed for " + record->productId + "] " + message);
+    logging::ZemLog::Error(kEmitter, "[Purchase Failed for " + record->productId + "] " + message);
     record->errorMessage = std::move(message);
     record->errorCode = code;
     record->status = IAPStatus::Failure;

@@ -28,10 +28,9 @@ class IAPStoreController;
 class IAPPurchaseController : public engine::Object {
 public:
     IAPPurchaseController(IAPAnalytics& analytics, IPurchasingComplianceAccessor& compliance,
-                          IPurchasingComplianceController& complianceController,
-                          IAPConfig& config, IAPEvents& events, IAPPersistantData& data,
-                          IAPQueries& queries, IAPStoreController& store,
-                          data::date::OnlineDateService* onlineDate);
+                          IPurchasingComplianceController& complianceController, IAPConfig& config,
+                          IAPEvents& events, IAPPersistantData& data, IAPQueries& queries,
+                          IAPStoreController& store, data::date::OnlineDateService* onlineDate);
 
     /// The record of an impression: the pending record of the same purchase when there is one,
     /// else a new one (not saved). Null without the store's metadata of the product.

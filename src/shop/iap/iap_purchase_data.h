@@ -40,7 +40,9 @@ struct IAPErrorCodes {
 
 struct IAPResultUtil {
     /// The store took the payment.
-    static bool IsPaid(IAPStatus status) { return int32_t(status) >= int32_t(IAPStatus::SuccessPayment); }
+    static bool IsPaid(IAPStatus status) {
+        return int32_t(status) >= int32_t(IAPStatus::SuccessPayment);
+    }
     /// Processed or collected: its content may be granted.
     static bool IsProcessed(IAPStatus status) {
         return int32_t(status) >= int32_t(IAPStatus::Processed);

@@ -45,16 +45,17 @@ engine::Task<ServiceInitializationResponse> IAPService::AsyncInit() {
     if (!_data) _data = std::make_unique<IAPPersistantData>(dataCache);
     const bool connect = !_store;
     if (!_store) {
-        auto& store = engine::New<IAPStoreController>(*_config, *_events, *_compliance, onlineChecker);
+        auto& store =
+            engine::New<IAPStoreController>(*_config, *_events, *_compliance, onlineChecker);
         store.SetOutlivesScenes();
         _store = engine::Owned<IAPStoreController>(store);
         _store->OnInitializationSuccess.Add(this, &IAPService::OnStoreInitialized);
     }
     _queries = std::make_unique<IAPQueries>(*_converter, *_store);
     _analytics = std::make_unique<IAPAnalytics>(*_config, *_data, analytics);
-    auto& controller = engine::New<IAPPurchaseController>(*_analytics, *_compliance, *_compliance,
-                                                          *_config, *_events, *_data, *_queries,
-                                                          *_store, onlineDate);
+    auto& controller =
+        engine::New<IAPPurchaseController>(*_analytics, *_compliance, *_compliance, *_config,
+                                           *_events, *_data, *_queries, *_store, onlineDate);
     controller.SetOutlivesScenes();
     _purchaseController = engine::Owned<IAPPurchaseController>(controller);
     // TODO(devtools): the purchase developer object "IAPManagerDebug" while the in-game editor

@@ -90,8 +90,8 @@ void IAPStoreController::OnInitializeFailed(platform::StoreInitializationFailure
                                             std::string message) {
     if (message.empty()) message = "Unknown message";
     const std::string name(platform::NameOf(reason));
-    logging::ZemLog::Error(kEmitter, fmt::format("The store connection failed: {} ({})", name,
-                                                 message));
+    logging::ZemLog::Error(kEmitter,
+                           fmt::format("The store connection failed: {} ({})", name, message));
     _events.ControllerInitializeFailure.Invoke(name);
     extensions::TasksExtensions::HandleBackgroundException(
         RetryInitialization(_config.RetryFetchProductsInterval()));
@@ -107,8 +107,8 @@ platform::StorePurchaseProcessingResult IAPStoreController::ProcessPurchase(
     try {
         OnPurchaseSuccess.Invoke(product);
     } catch (const std::exception& error) {
-        logging::ZemLog::Error(kEmitter, std::string("Had an error when processing the purchase : ") +
-                                             error.what());
+        logging::ZemLog::Error(
+            kEmitter, std::string("Had an error when processing the purchase : ") + error.what());
         return platform::StorePurchaseProcessingResult::Pending;
     }
     return platform::StorePurchaseProcessingResult::Complete;

@@ -122,9 +122,9 @@ void GemPackRow::Init(const gamedata::SerializedShopItem& item, PopupNotEnoughGe
 void GemPackRow::Open() {
     const auto price = PurchasePrice::GetPriceBy(_item, "");
     _price = std::dynamic_pointer_cast<IapPurchasePrice>(price);
-    if (_price) _price->onPriceUpdated.Add(this, engine::CallbackKey("price"), [this](PurchasePrice&) {
-        OnPriceUpdated();
-    });
+    if (_price)
+        _price->onPriceUpdated.Add(this, engine::CallbackKey("price"),
+                                   [this](PurchasePrice&) { OnPriceUpdated(); });
     Refresh();
 }
 
@@ -189,7 +189,8 @@ void PopupNotEnoughGems::OnOpen(const Payload& payload) {
 
 void PopupNotEnoughGems::SetMissingGemQuantity(int32_t missing) {
     if (text)
-        text->SetText(uiflow::Localize::TranslateSingleXParam("MORE_GEMS", std::to_string(missing)));
+        text->SetText(
+            uiflow::Localize::TranslateSingleXParam("MORE_GEMS", std::to_string(missing)));
 }
 
 void PopupNotEnoughGems::Open() {
@@ -202,7 +203,8 @@ void PopupNotEnoughGems::Open() {
 void PopupNotEnoughGems::MakePurchase(const gamedata::SerializedShopItem& item,
                                       InventoryAnalyticsParams params,
                                       pellwick::iap::IAPPurchaseDataPtr record) {
-    const auto price = std::dynamic_pointer_cast<IapPurchasePrice>(PurchasePrice::GetPriceBy(item, ""));
+    const auto price =
+        std::dynamic_pointer_cast<IapPurchasePrice>(PurchasePrice::GetPriceBy(item, ""));
     auto* wrapper = IAPWrapperManager::Instance();
     // Opened before the store had loaded, a row holds no record: nothing can be bought yet.
     if (!price || price->PriceWithCurrencyCode.empty() || !record || !wrapper) {
@@ -221,8 +223,8 @@ void PopupNotEnoughGems::MakePurchase(const gamedata::SerializedShopItem& item,
 void PopupNotEnoughGems::RequestGems(const gamedata::SerializedShopItem& item,
                                      const IAPSuccessEvent& event,
                                      InventoryAnalyticsParams params) {
-    const ResourcePtr gems = InventoryResourceFactory::ResourceFromResourceId(item.REWARD_ID,
-                                                                              item.QUANTITY);
+    const ResourcePtr gems =
+        InventoryResourceFactory::ResourceFromResourceId(item.REWARD_ID, item.QUANTITY);
     const auto price = PurchasePrice::GetPriceBy(item, "");
     params.costType = ShopManager::GetCostTypeByPrice(*price);
     params.costValue = ShopManager::GetCostValueByPrice(*price);
@@ -264,10 +266,12 @@ void NotEnoughCoinsPopup::OnOpen(const Payload& payload) {
         _missingGoldTxt->SetText(uiflow::Localize::TranslateSingleXParam(
             "YOU_NEED_X", "<color=#FFE600>" + std::to_string(_openParam.missingGold)));
     if (_gemPriceTxt) {
-        const bool affordable = _gemsCurrency && _gemsCurrency->CanAddCurrency(-_openParam.gemPrice);
+        const bool affordable =
+            _gemsCurrency && _gemsCurrency->CanAddCurrency(-_openParam.gemPrice);
         const std::string& colour = _gemPriceTextColor.at(affordable ? 0 : 1);
         _gemPriceTxt->SetText(std::to_string(_openParam.gemPrice));
-        if (const auto parsed = engine::render::Color::FromHex(colour)) _gemPriceTxt->SetColor(*parsed);
+        if (const auto parsed = engine::render::Color::FromHex(colour))
+            _gemPriceTxt->SetColor(*parsed);
     }
 }
 
