@@ -102,7 +102,8 @@ void ShopManager::LoadTables() {
         _blackMarketConfig = data->BlackMarketConfig();
         _specialOfferConfig = data->SpecialOfferConfig();
     }
-    _lootPoolItemSelector = gamedata::LootPoolItemSelector::Create();
+    // The shop's own selector: it is not handed to the inventory, whose grants keep theirs.
+    _lootPoolItemSelector = std::make_shared<gamedata::LootPoolItemSelector>();
 }
 
 void ShopManager::LoadLayer() {
@@ -205,9 +206,14 @@ void ShopManager::LoadNewBlackMarket() {
         if (!layout) continue;
         if (!factory || factory->IsValid(layout->REQUIREMENT_ID)) qualifying.push_back(layout);
     }
-    _blackMarketLayer = qualifying.empty()
-                            ? gamedata::SerializedBlackMarketLayoutItem()
-                            : *qualifying[engine::Random::Range(0, int(qualifying.size()))];
+    // A single candidate takes no draw, so that the shared random source is left as it was.
+    if (qualifying.empty()) {
+        _blackMarketLayer = gamedata::SerializedBlackMarketLayoutItem();
+    } else if (qualifying.size() == 1) {
+        _blackMarketLayer = *qualifying.front();
+    } else {
+        _blackMarketLayer = *qualifying[engine::Random::Range(0, int(qualifying.size()))];
+    }
     if (auto* cache = GameServices::DataCache())
         cache->SetStringInFile(CURRENT_LAYER_KEY, engine::ToJson(_blackMarketLayer), true, false);
     const auto& slots = _blackMarketConfig.SlotItems();
