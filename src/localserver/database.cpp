@@ -42,11 +42,11 @@ constexpr std::string_view kSchema[] = {
     "SELECT 1",
     // The store stand-in: the purchases it took and the faults it is to play.
     R"sql(
-    CREATE TABLE store_purchases (
+    CREATE TABLE IF NOT EXISTS store_purchases (
         transaction_id TEXT PRIMARY KEY, account TEXT NOT NULL, product TEXT NOT NULL,
         state TEXT NOT NULL, receipt TEXT NOT NULL, created_ms INTEGER NOT NULL);
-    CREATE INDEX store_purchases_account ON store_purchases (account, state);
-    CREATE TABLE store_faults (product TEXT PRIMARY KEY, reason TEXT NOT NULL);
+    CREATE INDEX IF NOT EXISTS store_purchases_account ON store_purchases (account, state);
+    CREATE TABLE IF NOT EXISTS store_faults (product TEXT PRIMARY KEY, reason TEXT NOT NULL);
     )sql",
 };
 
