@@ -1,5 +1,8 @@
 #include "gamedata/requirements/requirement_kinds.h"
 
+#include "services/core/services_manager.h"
+#include "shop/iap/iap_service.h"
+
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -459,8 +462,9 @@ TotalIAPAmountRequirement::TotalIAPAmountRequirement(const SerializedRequirement
 }
 
 bool TotalIAPAmountRequirement::IsValid(RequirementsFactory&) {
-    // TODO(shop): the purchase service's lifetime amount of store purchases.
-    return Compares(0.0f, Value);
+    auto* purchases = pellwick::services::ServicesManager::Instance()
+                          .GetService<pellwick::iap::IAPService>(true);
+    return Compares(purchases ? purchases->GetIapLtv() : 0.0f, Value);
 }
 
 SpecialOfferRequirement::SpecialOfferRequirement(const SerializedRequirementItem& row)
