@@ -12,8 +12,11 @@
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "support/engine_test.h"
+#include "ui/flow/ui_config.h"
 
 namespace game::uiflow {
 namespace {
@@ -86,6 +89,61 @@ TEST_F(FlyingTextTest, TheBusAndStyleNamesReachTheDisplayer) {
     EXPECT_EQ(Shown(), (std::vector<std::string>{
                            "<color=#FFC933><b>Reach 400 trophies</b></color>", "No connection",
                            "plain"}));
+}
+
+// A screen of the flow's layer: an opaque image over the whole screen, sorted as the flow sorts
+// the screens it opens on that layer.
+engine::SceneObject& ScreenOnLayer(const char* layer) {
+    const auto* found = engine::Resources::Load<UILayer>(std::string("UIFlow/Layers/") + layer);
+    EXPECT_TRUE(found) << layer;
+    engine::SceneObject& root =
+        engine::SceneObject::Create(layer, engine::TypeOf<engine::ui::RectTransform>(), nullptr);
+    root.AddComponent<engine::ui::Canvas>().SetSortingOrder(found ? found->layerIndex : 0);
+    engine::SceneObject& cover = engine::SceneObject::Create(
+        "Cover", engine::TypeOf<engine::ui::RectTransform>(), &root.GetTransform());
+    auto& rect = static_cast<engine::ui::RectTransform&>(cover.GetTransform());
+    rect.SetAnchors({0, 0}, {1, 1});
+    rect.SetSizeDelta({0, 0});
+    cover.AddComponent<engine::ui::Image>();
+    return root;
+}
+
+// The alpha at which the message's text is seen on top of everything, or 0 when it is hidden.
+float TopAlphaOf(const std::string& text) {
+    const auto shown = engine::ui::CanvasSystem::VisibleGraphics();
+    for (const engine::ui::VisibleGraphic& graphic : shown) {
+        const auto* label = graphic.graphic->GetSceneObject().GetComponent<engine::ui::Text>();
+        if (!label || label->GetText() != text) continue;
+        for (const engine::ui::VisibleGraphic& other : shown) {
+            if (other.depth > graphic.depth && other.alpha >= 0.99f &&
+                other.graphic->GetSceneObject().Name() == "Cover") {
+                return 0;
+            }
+        }
+        return graphic.alpha;
+    }
+    return 0;
+}
+
+TEST_F(FlyingTextTest, AMessageIsSeenOverPopupsForItsWholeTimeAndUnderTooltips) {
+    ScreenOnLayer("PopupsLayer");
+    ScreenOnLayer("CurrenciesOverPopupLayer");
+    displayer->Show("No video");
+    RunSeconds(0.1);
+    const float fadingIn = TopAlphaOf("No video");
+    EXPECT_GT(fadingIn, 0.2f);
+    EXPECT_LT(fadingIn, 0.95f);
+    for (double step : {0.4, 0.7, 0.8}) {  // at 0.5 s, 1.2 s and 2 s
+        RunSeconds(step);
+        EXPECT_FLOAT_EQ(TopAlphaOf("No video"), 1) << "neither hidden nor brightened past its colour";
+    }
+    // Fading out, and under a tooltip.
+    RunSeconds(0.5);
+    EXPECT_GT(TopAlphaOf("No video"), 0);
+    ScreenOnLayer("TooltipsLayer");
+    EXPECT_EQ(TopAlphaOf("No video"), 0) << "a tooltip lies over the message";
+    RunSeconds(0.7);
+    EXPECT_EQ(displayer->ShownCount(), 0u);
 }
 
 }  // namespace
