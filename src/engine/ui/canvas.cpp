@@ -1,6 +1,5 @@
 #include "engine/ui/canvas.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/reflect/type_registry.h"
@@ -79,8 +78,6 @@ void CanvasGroup::Changed() {
 }
 
 void CanvasGroup::SetAlpha(float alpha) {
-    // A curve that overshoots must not brighten what lies under the group past its own colours.
-    alpha = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
     if (alpha == _alpha) return;
     _alpha = alpha;
     Changed();
@@ -113,10 +110,7 @@ void CanvasGroup::SetIgnoreParentGroups(bool value) {
 
 void CanvasGroup::OnEnable() { Changed(); }
 void CanvasGroup::OnDisable() { Changed(); }
-void CanvasGroup::OnFieldsLoaded() {
-    _alpha = std::isnan(_alpha) ? 0.0f : std::clamp(_alpha, 0.0f, 1.0f);
-    Changed();
-}
+void CanvasGroup::OnFieldsLoaded() { Changed(); }
 
 void Mask::OnEnable() {
     if (auto* rect = AsRect(&GetTransform())) rect->SetDrawDirty();

@@ -82,7 +82,6 @@ private:
 class CanvasGroup : public Behaviour {
 public:
     float Alpha() const { return _alpha; }
-    /// Kept within 0 to 1: a fade curve that overshoots stops at fully shown.
     void SetAlpha(float alpha);
     bool Interactable() const { return _interactable; }
     void SetInteractable(bool value);

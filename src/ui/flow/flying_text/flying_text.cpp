@@ -67,7 +67,10 @@ void FlyingTextBehaviour::SetMsg(std::string_view message, std::string_view styl
 }
 
 void FlyingTextBehaviour::alpha(float value) {
-    if (_canvasGroup) _canvasGroup->SetAlpha(value);
+    // The fade curve is smooth between its keys and overshoots them a little: past 1 it would
+    // darken the see-through pill beyond its own colour.
+    if (_canvasGroup)
+        _canvasGroup->SetAlpha(std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f));
 }
 
 // ---- the displayer ---------------------------------------------------------------------------
@@ -99,7 +102,8 @@ FlyingTextBehaviour* FlyingTextDisplayer::Take() {
     }
     if (!_flyingTextPrefab) return nullptr;
     engine::SceneObject& copy = engine::SceneObject::Instantiate(
-        _flyingTextPrefab->GetSceneObject(), _flyingTextHolder ? _flyingTextHolder.Get() : &GetTransform());
+        _flyingTextPrefab->GetSceneObject(),
+        _flyingTextHolder ? _flyingTextHolder.Get() : &GetTransform());
     copy.SetActive(true);
     return copy.GetComponent<FlyingTextBehaviour>();
 }
@@ -116,14 +120,16 @@ void FlyingTextDisplayer::Show(std::string_view message, const TextStyle* style)
 
 void FlyingTextDisplayer::LateUpdate() {
     const float now = GameTime();
-    std::erase_if(_busyPool, [](const engine::Ref<FlyingTextBehaviour>& instance) { return !instance; });
+    std::erase_if(_busyPool,
+                  [](const engine::Ref<FlyingTextBehaviour>& instance) { return !instance; });
     for (const engine::Ref<FlyingTextBehaviour>& instance : _busyPool) {
         const float elapsed = now - instance->startTime;
         if (elapsed > _maxShowingTime) {
             instance->alpha(0);
             _freePool.push_back(instance);
         } else {
-            instance->alpha(_alphaACurve.Evaluate(_maxShowingTime > 0 ? elapsed / _maxShowingTime : 1));
+            instance->alpha(
+                _alphaACurve.Evaluate(_maxShowingTime > 0 ? elapsed / _maxShowingTime : 1));
         }
     }
     std::erase_if(_busyPool, [this](const engine::Ref<FlyingTextBehaviour>& instance) {
