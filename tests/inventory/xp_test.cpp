@@ -11,7 +11,7 @@
 #include "inventory/xp/xp_manager.h"
 #include "inventory/xp/xp_road_page.h"
 #include "inventory/xp/xp_widgets.h"
-#include "ui/widgets/carousel.h"
+#include "ui/flow/widgets/carousel.h"
 
 namespace game::testing {
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "services/core/services_manager.h"
+#include "ui/flow/navbar/nav_bar_element.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -179,9 +180,12 @@ void CollectionNavbarManager::InitNavbar(const std::string& localisedTitle,
         bar->Init(localisedTitle, count, sortText, std::move(sort), openedPage, navigation);
 }
 
-void CollectionNavbarManager::SetConfig(uiflow::UIConfig*) {
-    // TODO(ui/flow): point the bottom navigation bar's collection button at the config
-    // (`SetIndex` of its element) once the navigation bar exists.
+void CollectionNavbarManager::SetNavBarElement(uiflow::NavBarElement* element) {
+    _navBarElement = engine::Ref<uiflow::NavBarElement>(element);
+}
+
+void CollectionNavbarManager::SetConfig(uiflow::UIConfig* config) {
+    if (uiflow::NavBarElement* element = _navBarElement.Get()) element->SetIndex(config);
 }
 
 void CollectionNavbarManager::SendSortButtonAnalytics(

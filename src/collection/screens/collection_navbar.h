@@ -22,8 +22,9 @@ class Button;
 class Text;
 }  // namespace engine::ui
 namespace game::uiflow {
+class NavBarElement;
 class UIConfig;
-}
+}  // namespace game::uiflow
 
 namespace game {
 
@@ -124,6 +125,8 @@ public:
                     CollectionNavbar::CollectionPage openedPage, bool navigation);
     /// Points the bottom navigation bar's collection button at a collection screen.
     void SetConfig(uiflow::UIConfig* config);
+    /// The bottom navigation bar's collection button, handed over by the bar as it wakes.
+    void SetNavBarElement(uiflow::NavBarElement* element);
     /// "change_filter" for a category filter, else "change_sorting", with the sorter's
     /// parameters and the tab.
     template <class T>
@@ -144,6 +147,7 @@ protected:
 
 private:
     REFLECT(CollectionNavbarManager);
+    engine::Ref<uiflow::NavBarElement> _navBarElement;
 };
 
 /// The page analytics of one collection screen: at most one sort or filter event a visit,

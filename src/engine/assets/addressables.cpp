@@ -7,6 +7,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/content_store.h"
 #include "engine/assets/parsed_files.h"
+#include "engine/assets/resources.h"
 #include "engine/async/workers.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/sprite.h"
@@ -220,5 +221,37 @@ void Addressables::Forget() {
 }
 
 REGISTER_TYPE(AssetReference) { type.Field("address", &AssetReference::address); }
+
+}  // namespace engine
+
+namespace engine {
+
+Task<Addressables::Locations> Addressables::LoadResourceLocationsAsync(std::string label) {
+    Locations locations;
+    locations.paths = Resources::PathsWithLabel(label);
+    locations.succeeded = true;
+    return Task<Locations>::FromResult(std::move(locations));
+}
+
+Task<Addressables::LoadedAssets> Addressables::LoadAssetsAsync(std::string label,
+                                                               const TypeInfo* type) {
+    LoadedAssets loaded;
+    if (!type) {
+        loaded.error = "no type to load the label '" + label + "' as";
+        return Task<LoadedAssets>::FromResult(std::move(loaded));
+    }
+    for (const std::string& path : Resources::PathsWithLabel(label)) {
+        Object* asset = Resources::Load(path, *type);
+        if (!asset) {
+            loaded.error = "the asset '" + path + "' of the label '" + label +
+                           "' is not a readable " + type->FullName();
+            loaded.result.clear();
+            return Task<LoadedAssets>::FromResult(std::move(loaded));
+        }
+        loaded.result.push_back(asset);
+    }
+    loaded.succeeded = true;
+    return Task<LoadedAssets>::FromResult(std::move(loaded));
+}
 
 }  // namespace engine

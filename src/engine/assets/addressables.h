@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/async/task.h"
 #include "engine/object/object.h"
@@ -15,6 +16,7 @@ struct Sprite;
 namespace engine {
 
 class SceneObject;
+class TypeInfo;
 class Transform;
 
 /// Names an asset by its address, to be loaded when it is needed.
@@ -138,6 +140,22 @@ public:
     /// Destroys an instance made from an address; false, destroying nothing, for any other
     /// object.
     static bool ReleaseInstance(SceneObject& instance);
+
+    /// Where the assets of a label are: the data-asset paths that carry it (Resources), in path
+    /// order. Answers `succeeded` with no location for a label nothing carries.
+    struct Locations {
+        bool succeeded = false;
+        std::vector<std::string> paths;
+    };
+    static Task<Locations> LoadResourceLocationsAsync(std::string label);
+    /// Every data asset of a label as `type`, in path order. An asset that cannot be read or is
+    /// of another type fails the whole load: `succeeded` false, `error` naming it, no result.
+    struct LoadedAssets {
+        bool succeeded = false;
+        std::vector<Object*> result;
+        std::string error;
+    };
+    static Task<LoadedAssets> LoadAssetsAsync(std::string label, const TypeInfo* type);
 
     /// Forgets every loaded prefab and parsed file, so that the next load reads the assets
     /// folder again (a new assets root). Assets still held stay alive until given back.

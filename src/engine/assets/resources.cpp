@@ -21,6 +21,8 @@ struct Cache {
     std::set<std::string, std::less<>>
         loading;  // assets being read, to refuse a cycle of references
     bool indexed = false;
+    std::map<std::string, std::vector<std::string>, std::less<>> labels;  // label to paths
+    bool labelled = false;
 };
 
 Cache& TheCache() {
@@ -60,6 +62,38 @@ void Index(Cache& cache) {
             if (!part.is_directory(error) || part.path().filename() == "resources") continue;
             const fs::path nested = part.path() / "resources";
             if (fs::is_directory(nested, error)) IndexFolder(cache, nested);
+        }
+    }
+}
+
+/// The labels a data asset's file names on its top-level `labels:` line, without parsing the
+/// rest of the file: a label search reads every data asset's text, not its whole tree.
+std::vector<std::string> LabelsOf(const fs::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    std::string line;
+    while (std::getline(stream, line)) {
+        if (line.rfind("labels:", 0) != 0) continue;
+        const JsonValue parsed = AssetDatabase::ReadYamlText(line, file.string());
+        const JsonValue* list = parsed.Find("labels");
+        std::vector<std::string> found;
+        if (!list) return found;
+        if (list->IsString()) return {list->Text()};
+        for (size_t i = 0; list->IsArray() && i < list->Size(); ++i)
+            found.push_back((*list)[i].Text());
+        return found;
+    }
+    return {};
+}
+
+void IndexLabels(Cache& cache) {
+    if (cache.labelled) return;
+    cache.labelled = true;
+    for (const auto& [key, file] : cache.index) {
+        if (file.extension() != ".yaml") continue;
+        try {
+            for (const std::string& label : LabelsOf(file)) cache.labels[label].push_back(key);
+        } catch (const AssetError& error) {
+            Log::Error(error.what(), "Resources");
         }
     }
 }
@@ -156,6 +190,7 @@ Object* Resources::ReadDataAsset(const JsonValue& document, std::string_view sou
     object->SetOutlivesScenes();  // kept by the cache for the process
     JsonValue fields = document;
     fields.Remove("type");
+    fields.Remove("labels");
     try {
         JsonReadOptions options;
         options.source = std::string(source);
@@ -191,6 +226,14 @@ std::vector<Object*> Resources::LoadAll(std::string_view folder, const TypeInfo&
     return found;
 }
 
+std::vector<std::string> Resources::PathsWithLabel(std::string_view label) {
+    Cache& cache = TheCache();
+    Index(cache);
+    IndexLabels(cache);
+    const auto found = cache.labels.find(label);
+    return found == cache.labels.end() ? std::vector<std::string>{} : found->second;
+}
+
 bool Resources::Exists(std::string_view path) {
     Index(TheCache());
     return TheCache().index.count(path) > 0;
@@ -213,6 +256,8 @@ void Resources::Unload() {
     cache.loaded.clear();
     cache.index.clear();
     cache.indexed = false;
+    cache.labels.clear();
+    cache.labelled = false;
 }
 
 std::string Resources::ResolveReference(const FieldInfo& field, const JsonValue& value,

@@ -35,6 +35,10 @@ public:
     /// Every asset of a folder whose class is, or derives from, `type`.
     static std::vector<Object*> LoadAll(std::string_view folder, const TypeInfo& type);
     static bool Exists(std::string_view path);
+    /// The paths of the data assets that carry `label` in their `labels` list, in path order.
+    /// A data asset names its labels beside its type (`labels: [GraphicThemes]`); the labels
+    /// are read from the files' top-level `labels:` lines once, at the first call.
+    static std::vector<std::string> PathsWithLabel(std::string_view label);
     /// The text of a plain file under a resources folder ("PellwickerGameAccounts.txt"), if any.
     static std::optional<std::string> LoadText(std::string_view path);
 

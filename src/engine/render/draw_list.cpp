@@ -79,6 +79,21 @@ void DrawList::AddQuadVertices(const UiVertex vertices[4], Texture* texture) {
     _batches.back().indexCount += 6;
 }
 
+void DrawList::AddVertices(const UiVertex vertices[4], Texture* texture) {
+    AddQuadVertices(vertices, texture);
+}
+
+Texture* DrawList::QuadTexture(size_t index) const {
+    const auto firstIndex = static_cast<uint32_t>(index * 6);
+    for (const DrawBatch& batch : _batches) {
+        if (firstIndex < batch.firstIndex || firstIndex >= batch.firstIndex + batch.indexCount)
+            continue;
+        const auto slot = static_cast<int>(_vertices[index * 4].slot + 0.5f);
+        return slot >= 0 && slot < batch.textureCount ? batch.textures[slot] : nullptr;
+    }
+    return nullptr;
+}
+
 void DrawList::AddQuad(const glm::vec2 corners[4], const AtlasRegion& region, glm::vec2 uv0,
                        glm::vec2 uv1, Color color, const ClipRect& clip) {
     if (color.a <= 0.0f || clip.Empty()) return;
@@ -92,7 +107,8 @@ void DrawList::AddQuad(const glm::vec2 corners[4], const AtlasRegion& region, gl
                        uvs[i].y,
                        packed,
                        {clip.x0, clip.y0, clip.x1, clip.y1},
-                       0};
+                       0,
+                       _grey};
     }
     AddQuadVertices(vertices, region.page);
 }
@@ -122,7 +138,8 @@ void DrawList::AddGradient(glm::vec4 rect, const AtlasRegion& white, const Color
                        v,
                        colors[i].ToRgba8(),
                        {clip.x0, clip.y0, clip.x1, clip.y1},
-                       0};
+                       0,
+                       _grey};
     }
     AddQuadVertices(vertices, white.page);
 }

@@ -23,6 +23,7 @@ struct UiVertex {
     uint32_t color;  // RGBA8, straight alpha
     float clip[4];
     float slot;  // which of its batch's textures the vertex samples
+    float grey;  // 0 draws in full colour, 1 in shades of grey
 };
 
 /// A run of triangles drawn in one call: they sample up to `kMaxTextures` textures, each
@@ -56,6 +57,14 @@ public:
 
     /// Adds another list's quads after these, joining batches where the texture carries on.
     void Append(const DrawList& other);
+    /// Adds one quad of vertices as they are (their slot is set here) sampling `texture`.
+    void AddVertices(const UiVertex vertices[4], Texture* texture);
+    /// The texture the quad at `index` samples.
+    Texture* QuadTexture(size_t index) const;
+    /// How grey the quads added from now on draw, from 0 (full colour) to 1.
+    void SetGreyscale(float amount) { _grey = amount; }
+    float Greyscale() const { return _grey; }
+    std::vector<UiVertex>& MutableVertices() { return _vertices; }
 
     const std::vector<UiVertex>& Vertices() const { return _vertices; }
     const std::vector<uint32_t>& Indices() const { return _indices; }
@@ -68,6 +77,7 @@ private:
     std::vector<UiVertex> _vertices;
     std::vector<uint32_t> _indices;
     std::vector<DrawBatch> _batches;
+    float _grey = 0;
 };
 
 }  // namespace engine::render

@@ -22,7 +22,9 @@ layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 color;
 layout(location = 3) in vec4 clip;
 layout(location = 4) in float slot;
+layout(location = 5) in float grey;
 uniform vec2 target;
+out float vGrey;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vPixel;
@@ -31,6 +33,7 @@ flat out int vSlot;
 void main() {
     vUv = uv;
     vSlot = int(slot + 0.5);
+    vGrey = grey;
     vColor = vec4(color.rgb * color.a, color.a);
     vPixel = position;
     vClip = clip;
@@ -42,6 +45,7 @@ constexpr const char* kUiFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
+in float vGrey;
 in highp vec2 vPixel;
 flat in highp vec4 vClip;
 flat in int vSlot;
@@ -58,7 +62,9 @@ vec4 Sample() {
 }
 void main() {
     if (vPixel.x < vClip.x || vPixel.y < vClip.y || vPixel.x >= vClip.z || vPixel.y >= vClip.w) discard;
-    outColor = Sample() * vColor;
+    vec4 picture = Sample() * vColor;
+    float luma = dot(picture.rgb, vec3(0.299, 0.587, 0.114));
+    outColor = vec4(mix(picture.rgb, vec3(luma), vGrey), picture.a);
 }
 )";
 
@@ -266,6 +272,9 @@ public:
         glEnableVertexAttribArray(4);
         glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(UiVertex, slot)));
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(UiVertex, grey)));
 
         glGenVertexArrays(1, &_worldArray);
         glGenBuffers(1, &_worldVertices);

@@ -8,6 +8,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/render/asset_paths.h"
 #include "engine/render/image.h"
+#include "engine/render/material_property_block.h"
 #include "engine/render/texture.h"
 
 namespace engine::render {
@@ -42,7 +43,40 @@ Material& Material::Clone() const {
     copy.transparent = transparent;
     copy._texture = _texture;
     copy._loaded = _loaded;
+    copy._floats = _floats;
     return copy;
+}
+
+namespace {
+
+bool IsGreyscale(int id) {
+    static const int greyscaleId = MaterialPropertyBlock::PropertyToId("_Greyscale");
+    static const int coefficientId = MaterialPropertyBlock::PropertyToId("_GreyscaleCoef");
+    return id == greyscaleId || id == coefficientId;
+}
+
+}  // namespace
+
+void Material::SetFloat(int id, float value) {
+    if (IsGreyscale(id)) {
+        greyscale = value;
+        return;
+    }
+    for (auto& [key, kept] : _floats) {
+        if (key == id) {
+            kept = value;
+            return;
+        }
+    }
+    _floats.emplace_back(id, value);
+}
+
+float Material::GetFloat(int id) const {
+    if (IsGreyscale(id)) return greyscale;
+    for (const auto& [key, kept] : _floats) {
+        if (key == id) return kept;
+    }
+    return 0;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/object/object.h"
 #include "engine/reflect/reflect.h"
@@ -35,6 +37,11 @@ public:
     /// the material draws untextured.
     const std::shared_ptr<Texture>& GetTexture() const;
     bool Blended() const { return transparent; }
+    /// A float property by id (`MaterialPropertyBlock::PropertyToId`): "_Greyscale", and
+    /// "_GreyscaleCoef" as the UI names it, are `greyscale`; any other is kept for the effects
+    /// that read it, 0 until set.
+    void SetFloat(int id, float value);
+    float GetFloat(int id) const;
 
     Color color = Color::Rgb(0xFFFFFF);
     bool vertexColors = true;  // multiply by the mesh's vertex colours
@@ -50,6 +57,7 @@ private:
 
     mutable std::shared_ptr<Texture> _texture;
     mutable std::string _loaded;  // the path _texture was read from
+    std::vector<std::pair<int, float>> _floats;
 };
 
 }  // namespace engine::render

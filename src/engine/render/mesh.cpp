@@ -144,7 +144,7 @@ void Mesh::SetColor(uint32_t color) {
 namespace {
 
 // A face with the whole texture on it, a at one corner and c at the opposite one.
-void Quad(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
+void AddQuadFace(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
     const glm::vec2 first[3] = {{0, 0}, {0, 1}, {1, 1}};
     const glm::vec2 second[3] = {{0, 0}, {1, 1}, {1, 0}};
     mesh.AddTriangle(a, b, c, first);
@@ -186,12 +186,25 @@ std::shared_ptr<Mesh> Mesh::Box() {
     const float h = 0.5f;
     const glm::vec3 p[8] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
                             {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
-    Quad(*mesh, p[0], p[3], p[2], p[1]);  // front (z-)
-    Quad(*mesh, p[5], p[6], p[7], p[4]);  // back (z+)
-    Quad(*mesh, p[4], p[7], p[3], p[0]);  // left
-    Quad(*mesh, p[1], p[2], p[6], p[5]);  // right
-    Quad(*mesh, p[3], p[7], p[6], p[2]);  // top
-    Quad(*mesh, p[4], p[0], p[1], p[5]);  // bottom
+    AddQuadFace(*mesh, p[0], p[3], p[2], p[1]);  // front (z-)
+    AddQuadFace(*mesh, p[5], p[6], p[7], p[4]);  // back (z+)
+    AddQuadFace(*mesh, p[4], p[7], p[3], p[0]);  // left
+    AddQuadFace(*mesh, p[1], p[2], p[6], p[5]);  // right
+    AddQuadFace(*mesh, p[3], p[7], p[6], p[2]);  // top
+    AddQuadFace(*mesh, p[4], p[0], p[1], p[5]);  // bottom
+    mesh->ComputeBounds();
+    return mesh;
+}
+
+std::shared_ptr<Mesh> Mesh::Quad() {
+    auto mesh = std::make_shared<Mesh>();
+    const float h = 0.5f;
+    // Facing a camera that looks along z, the picture upright: v runs down from the top edge.
+    const glm::vec3 a{-h, -h, 0}, b{-h, h, 0}, c{h, h, 0}, d{h, -h, 0};
+    const glm::vec2 first[3] = {{0, 1}, {0, 0}, {1, 0}};
+    const glm::vec2 second[3] = {{0, 1}, {1, 0}, {1, 1}};
+    mesh->AddTriangle(a, b, c, first);
+    mesh->AddTriangle(a, c, d, second);
     mesh->ComputeBounds();
     return mesh;
 }
@@ -234,9 +247,9 @@ std::shared_ptr<Mesh> Mesh::Wedge() {
     const float h = 0.5f;
     // A ramp rising toward +z: a box with its upper front edge cut away.
     const glm::vec3 a{-h, -h, -h}, b{h, -h, -h}, c{h, -h, h}, d{-h, -h, h}, e{-h, h, h}, f{h, h, h};
-    Quad(*mesh, d, a, b, c);  // bottom
-    Quad(*mesh, c, f, e, d);  // back
-    Quad(*mesh, a, e, f, b);  // slope
+    AddQuadFace(*mesh, d, a, b, c);  // bottom
+    AddQuadFace(*mesh, c, f, e, d);  // back
+    AddQuadFace(*mesh, a, e, f, b);  // slope
     const glm::vec2 left[3] = {{0, 0}, {1, 0}, {1, 1}};
     const glm::vec2 right[3] = {{0, 0}, {1, 1}, {1, 0}};
     mesh->AddTriangle(a, d, e, left);
@@ -254,6 +267,8 @@ std::shared_ptr<const Mesh> Mesh::Primitive(std::string_view name) {
         made = Box();
     else if (name == "Sphere")
         made = Sphere();
+    else if (name == "Quad")
+        made = Quad();
     else if (name == "Capsule")
         made = Capsule();
     else if (name == "Cylinder")

@@ -68,9 +68,11 @@ struct Mesh {
     static void RemoveReleaseSink(std::vector<uint64_t>* sink);
 
     /// The primitives, about one unit across and centred on the origin: "Box", "Sphere",
-    /// "Capsule", "Cylinder", "Cone", "Wedge". Null for another name.
+    /// "Capsule", "Cylinder", "Cone", "Wedge", and "Quad" (a flat square facing z-, its texture
+    /// upright). Null for another name.
     static std::shared_ptr<const Mesh> Primitive(std::string_view name);
     static std::shared_ptr<Mesh> Box();
+    static std::shared_ptr<Mesh> Quad();
     static std::shared_ptr<Mesh> Sphere(int rings = 8, int segments = 12);
     static std::shared_ptr<Mesh> Capsule(int rings = 8, int segments = 12);
     static std::shared_ptr<Mesh> Cylinder(int segments = 12);

@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
 
@@ -28,6 +29,10 @@ REGISTER_TYPE(ParticleSystem, Behaviour) {
     type.Field("size", &ParticleSystem::size);
     type.Field("startColor", &ParticleSystem::startColor);
     type.Field("endColor", &ParticleSystem::endColor);
+    type.Field("startFromGradient", &ParticleSystem::startFromGradient);
+    type.Field("startGradient", &ParticleSystem::startGradient);
+    type.Field("colorOverLifetime", &ParticleSystem::colorOverLifetime);
+    type.Field("lifetimeGradient", &ParticleSystem::lifetimeGradient);
     type.Field("playOnAwake", &ParticleSystem::playOnAwake);
     type.Field("seed", &ParticleSystem::seed);
     type.Field("simulationSpeed", &ParticleSystem::simulationSpeed);
@@ -87,9 +92,43 @@ void ParticleSystem::Emit(int count) {
             start = origin + shape.position +
                     Transform::FromEuler(shape.rotation) * (inBox * shape.scale);
         }
-        _particles.push_back({start, direction * speed * (0.5f + 0.5f * Random()), 0,
-                              lifetime * (0.75f + 0.25f * Random())});
+        Particle& made = _particles.emplace_back();
+        made.position = start;
+        made.velocity = direction * speed * (0.5f + 0.5f * Random());
+        made.lifetime = lifetime * (0.75f + 0.25f * Random());
+        made.start = startFromGradient ? startGradient.Evaluate(Random()) : startColor;
     }
+}
+
+void ParticleSystem::SetStartColor(Color color) {
+    startColor = color;
+    startFromGradient = false;
+}
+
+void ParticleSystem::SetStartColor(const ColorGradient& gradient) {
+    startGradient = gradient;
+    startFromGradient = true;
+}
+
+void ParticleSystem::SetColorOverLifetime(const ColorGradient& gradient) {
+    lifetimeGradient = gradient;
+    colorOverLifetime = true;
+}
+
+Color ParticleSystem::ColorOf(const Particle& particle) const {
+    const float t = particle.lifetime > 0 ? particle.age / particle.lifetime : 1;
+    if (colorOverLifetime) return particle.start * lifetimeGradient.Evaluate(t);
+    return Color::Lerp(particle.start, endColor, t);
+}
+
+void ParticleSystem::StopWithChildren() {
+    for (ParticleSystem* system : GetSceneObject().GetComponentsInChildren<ParticleSystem>(true))
+        system->Stop();
+}
+
+void ParticleSystem::PlayWithChildren() {
+    for (ParticleSystem* system : GetSceneObject().GetComponentsInChildren<ParticleSystem>(true))
+        system->Play();
 }
 
 void ParticleSystem::GetCustomParticleData(std::vector<glm::vec4>& data) const {
@@ -147,7 +186,7 @@ void ParticleSystem::AddTo(WorldTriangles& out, glm::vec3 eye, glm::vec3 up) con
         const glm::vec3 right = glm::normalize(glm::cross(up, toEye)) * half;
         const glm::vec3 upward = glm::normalize(glm::cross(toEye, right)) * half;
         add(p.position - right - upward, p.position - right + upward, p.position + right + upward,
-            p.position + right - upward, Color::Lerp(startColor, endColor, t));
+            p.position + right - upward, ColorOf(p));
     }
     for (size_t i = 0; i + 1 < _trail.size(); ++i) {
         const glm::vec3 a = _trail[i].first, b = _trail[i + 1].first;

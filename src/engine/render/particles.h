@@ -8,6 +8,7 @@
 #include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
+#include "engine/render/color_gradient.h"
 #include "engine/render/world_frame.h"
 #include "engine/scene/behaviour.h"
 
@@ -24,7 +25,8 @@ public:
         glm::vec3 velocity;
         float age = 0;
         float lifetime = 1;
-        glm::vec4 custom{0};  // the first custom data stream: any four numbers a game keeps
+        glm::vec4 custom{0};      // the first custom data stream: any four numbers a game keeps
+        Color start{1, 1, 1, 1};  // its start colour, drawn when it was emitted
     };
 
     /// Starts the bursts from the first (also when `playOnAwake`).
@@ -45,6 +47,19 @@ public:
     void GetCustomParticleData(std::vector<glm::vec4>& data) const;
     /// Writes the stream back, one value per live particle in order; extra values are ignored.
     void SetCustomParticleData(const std::vector<glm::vec4>& data);
+    /// Particles start in one colour from now on.
+    void SetStartColor(Color color);
+    /// Particles start in a colour drawn at random along the gradient from now on.
+    void SetStartColor(const ColorGradient& gradient);
+    /// Particles take the gradient's colour at their age's share of their lifetime, times their
+    /// start colour, instead of fading to `endColor`.
+    void SetColorOverLifetime(const ColorGradient& gradient);
+    /// The colour a particle is drawn in now.
+    Color ColorOf(const Particle& particle) const;
+    /// Stops (keeping the live particles) or plays this system and every one below it.
+    void StopWithChildren();
+    void PlayWithChildren();
+
     /// Adds the particles and trail, facing a camera at `eye` with that up direction.
     void AddTo(WorldTriangles& out, glm::vec3 eye, glm::vec3 up) const;
 
@@ -67,6 +82,10 @@ public:
     float size = 0.25f;
     Color startColor = Color::Rgb(0xFFC933);
     Color endColor = Color::Rgb(0xFFFFFF, 0);
+    bool startFromGradient = false;  // start colours drawn along `startGradient`
+    ColorGradient startGradient;
+    bool colorOverLifetime = false;  // colours along `lifetimeGradient` rather than to `endColor`
+    ColorGradient lifetimeGradient;
     bool playOnAwake = false;
     uint32_t seed = 1;
     float trailLength = 0;  // seconds of path the trail keeps; 0 draws none

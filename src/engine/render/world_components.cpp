@@ -1,10 +1,12 @@
 #include "engine/render/world_components.h"
 
+#include <filesystem>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/asset_paths.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
@@ -26,6 +28,60 @@ REGISTER_TYPE(MeshRenderer, Behaviour) {
     type.Field("blobShadow", &MeshRenderer::blobShadow);
     type.Field("shadowRadius", &MeshRenderer::shadowRadius);
     type.Field("groundHeight", &MeshRenderer::groundHeight);
+}
+
+REGISTER_TYPE(SpriteRenderer, MeshRenderer) {
+    type.FullName("SpriteRenderer");
+    type.Field("sprite", &SpriteRenderer::_sprite, SpriteName);
+}
+
+std::string SpriteRenderer::SpriteFile(std::string_view name) {
+    const size_t slash = name.rfind('/');
+    if (slash == std::string_view::npos) return {};
+    const std::string folder(name.substr(0, slash));
+    const std::string file(name.substr(slash + 1));
+    for (const std::string& candidate :
+         {folder + "/sprites/" + file + ".svg", folder + "/" + file + ".svg"}) {
+        if (std::filesystem::is_regular_file(AssetPath(candidate))) return candidate;
+    }
+    return {};
+}
+
+void SpriteRenderer::SetSprite(std::string name) {
+    if (name == _sprite) return;
+    _sprite = std::move(name);
+    Refresh();
+}
+
+void SpriteRenderer::OnFieldsLoaded() {
+    MeshRenderer::OnFieldsLoaded();
+    Refresh();
+}
+
+void SpriteRenderer::OnDestroy() {
+    if (Material* own = _own.Get()) Object::Destroy(own);
+    MeshRenderer::OnDestroy();
+}
+
+void SpriteRenderer::Refresh() {
+    mesh = "Quad";
+    const std::string file = SpriteFile(_sprite);
+    if (file.empty()) {
+        material = {};
+        mesh = {};
+        return;
+    }
+    if (!_own) {
+        Material& made = New<Material>();
+        made.SetName("Sprite");
+        made.shading = Shading::Unlit;
+        made.transparent = true;
+        made.vertexColors = false;
+        made.textureSize = 256;
+        _own = Ref<Material>(&made);
+    }
+    _own->texture = file;
+    material = _own;
 }
 
 Color MeshRenderer::DrawnColor() const {

@@ -58,6 +58,31 @@ private:
     MaterialPropertyBlock _propertyBlock;
 };
 
+/// A flat picture in the world: a sprite of the library on a square "Quad" facing z-, one
+/// unit across (scale the object to size it), unlit and see-through, tinted by `color`. It
+/// owns a material of its own, made from the sprite's file when the sprite changes.
+class SpriteRenderer : public MeshRenderer {
+public:
+    /// A sprite name of the library ("core/coin"); empty draws nothing.
+    const std::string& Sprite() const { return _sprite; }
+    void SetSprite(std::string name);
+    Color GetColor() const { return color; }
+    void SetColor(Color value) { color = value; }
+    /// The file below assets/ that a sprite name is drawn from, or empty when there is none.
+    static std::string SpriteFile(std::string_view name);
+
+protected:
+    void OnFieldsLoaded() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(SpriteRenderer);
+    void Refresh();
+
+    std::string _sprite;
+    Ref<Material> _own;
+};
+
 /// The one warm light of the world; it shines along its transform's forward axis.
 class DirectionalLight : public Behaviour {
 public:

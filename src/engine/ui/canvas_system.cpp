@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/mesh_effects.h"
 
 namespace engine::ui {
 namespace {
@@ -275,7 +276,24 @@ void CanvasSystem::Rebuild(Canvas& canvas, bool quads) {
         }
         context.alpha = state.alpha;
         context.clip = clip;
+        const float grey = graphic.DrawnGreyscale();
+        if (!graphic.HasMeshEffects()) {
+            canvas._drawList.SetGreyscale(grey);
+            graphic.Populate(context);
+            canvas._drawList.SetGreyscale(0);
+            return;
+        }
+        // The graphic's own quads first, so that its effects change those alone.
+        static render::DrawList& own = *new render::DrawList;
+        own.Clear();
+        own.SetGreyscale(grey);
+        context.list = &own;
         graphic.Populate(context);
+        context.list = &canvas._drawList;
+        for (MeshEffect* effect : graphic.GetSceneObject().GetComponents<MeshEffect>()) {
+            if (effect->IsActiveAndEnabled()) effect->ModifyMesh(own, scale);
+        }
+        canvas._drawList.Append(own);
     };
     Walk(canvas.GetRectTransform(), canvas, StateAbove(canvas, scale), scale, /*cull=*/true, visit);
     canvas._hitsDirty = false;

@@ -7,6 +7,7 @@
 
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
@@ -17,6 +18,23 @@ namespace engine::ui {
 REGISTER_TYPE(Graphic, Behaviour) {
     type.Field("color", &Graphic::_color);
     type.Field("raycastTarget", &Graphic::_raycastTarget);
+    type.Field("material", &Graphic::_material, Optional);
+}
+
+void Graphic::SetMaterial(render::Material* material) {
+    if (_material.Get() == material) return;
+    _material = Ref<render::Material>(material);
+    SetVerticesDirty();
+}
+
+float Graphic::DrawnGreyscale() const {
+    const render::Material* material = _material.Get();
+    return material ? std::clamp(material->greyscale, 0.0f, 1.0f) : 0.0f;
+}
+
+void Graphic::CountMeshEffect(int change) {
+    _meshEffects = std::max(0, _meshEffects + change);
+    SetVerticesDirty();
 }
 
 REGISTER_TYPE(Image::Type) {

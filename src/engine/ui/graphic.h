@@ -15,6 +15,7 @@
 namespace engine::render {
 struct Sprite;
 class Camera;
+class Material;
 class Texture;
 }  // namespace engine::render
 
@@ -61,6 +62,18 @@ public:
     void SetRaycastTarget(bool value);
     RectTransform& GetRectTransform() const;
 
+    /// The material the graphic draws with, or null for the plain look. Of a material, a canvas
+    /// draws its greyscale (the UI's greyscale look is a material of its own per graphic).
+    render::Material* GetMaterial() const { return _material.Get(); }
+    void SetMaterial(render::Material* material);
+    /// Call after changing a material that the graphic draws with: it is drawn again.
+    void SetMaterialDirty() { SetVerticesDirty(); }
+    /// How grey the graphic draws: its material's greyscale, 0 without one.
+    float DrawnGreyscale() const;
+    /// The mesh effects (`MeshEffect`) enabled on the graphic's object; they count themselves.
+    bool HasMeshEffects() const { return _meshEffects > 0; }
+    void CountMeshEffect(int change);
+
     /// Adds the graphic's quads; the canvas calls it in drawing order, when it rebuilds.
     virtual void Populate(const UiDrawContext& context) {}
     /// Whether a canvas point hits the graphic (inside its rectangle, by default).
@@ -100,6 +113,8 @@ protected:
     render::Color _color{1, 1, 1, 1};
     bool _raycastTarget = true;
     std::optional<Rect> _rectClipping;
+    Ref<render::Material> _material;
+    int _meshEffects = 0;
 
 protected:
     /// Adds the quad for the local rectangle `r` with UVs `uv0`-`uv1` of `region`.

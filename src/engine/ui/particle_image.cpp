@@ -1,7 +1,7 @@
 #include "engine/ui/particle_image.h"
 
-#include "engine/reflect/type_registry.h"
 #include <glm/glm.hpp>
+#include "engine/reflect/type_registry.h"
 
 #include "engine/render/particles.h"
 #include "engine/render/sprite.h"
@@ -9,9 +9,7 @@
 
 namespace engine::ui {
 
-REGISTER_TYPE(ParticleImage, Image) {
-    type.FullName("ParticleImage");
-}
+REGISTER_TYPE(ParticleImage, Image) { type.FullName("ParticleImage"); }
 
 void ParticleImage::Awake() {
     Image::Awake();
@@ -36,7 +34,7 @@ void ParticleImage::Populate(const UiDrawContext& context) {
         const float t = p.lifetime > 0 ? p.age / p.lifetime : 1;
         const float half = _system->size * (1 - 0.6f * t) * 0.5f;
         const glm::vec3 at = glm::vec3(toLocal * glm::vec4(p.position, 1));
-        render::Color tint = render::Color::Lerp(_system->startColor, _system->endColor, t);
+        render::Color tint = _system->ColorOf(p);
         tint.r *= _color.r;
         tint.g *= _color.g;
         tint.b *= _color.b;

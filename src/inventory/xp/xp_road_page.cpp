@@ -36,7 +36,7 @@
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_element.h"
-#include "ui/widgets/carousel.h"
+#include "ui/flow/widgets/carousel.h"
 #include "ui/widgets/curve_behaviours.h"
 
 namespace game {
@@ -469,10 +469,10 @@ void XpRoadPage::Awake() {
     }
     if (roadCarousel) roadCarousel->DisableInput();
     if (focusedItemsCarousel) {
-        focusedItemsCarousel->onCarouselMoveStart.Add(this,
+        focusedItemsCarousel->OnCarouselMoveStart.Add(this,
                                                       &XpRoadPage::FocusedItemOnCarouselMoveStart);
-        focusedItemsCarousel->onCarouselMoved.Add(this, &XpRoadPage::FocusedItemsOnCarouselMoved);
-        focusedItemsCarousel->onCarouselMoveEnded.Add(this,
+        focusedItemsCarousel->OnCarouselMoved.Add(this, &XpRoadPage::FocusedItemsOnCarouselMoved);
+        focusedItemsCarousel->OnCarouselMoveEnded.Add(this,
                                                       &XpRoadPage::FocusedItemOnCarouselMoveEnded);
     }
     if (infoButton) infoButton->onClick.Add(this, &XpRoadPage::OnInfoButtonClick);
@@ -494,9 +494,9 @@ void XpRoadPage::OnDestroy() {
     }
     _listening = false;
     if (focusedItemsCarousel) {
-        focusedItemsCarousel->onCarouselMoveStart.RemoveAllOf(this);
-        focusedItemsCarousel->onCarouselMoved.RemoveAllOf(this);
-        focusedItemsCarousel->onCarouselMoveEnded.RemoveAllOf(this);
+        focusedItemsCarousel->OnCarouselMoveStart.RemoveAllOf(this);
+        focusedItemsCarousel->OnCarouselMoved.RemoveAllOf(this);
+        focusedItemsCarousel->OnCarouselMoveEnded.RemoveAllOf(this);
     }
     if (infoButton) infoButton->onClick.RemoveAllOf(this);
     AUIFlowBehaviour::OnDestroy();
@@ -722,7 +722,7 @@ void XpRoadPage::LevelingUpAfterUnlockCallback() {
     }
     const auto target = GetLevelFromIndex(next);
     if (focusedItemsCarousel) {
-        focusedItemsCarousel->onCarouselMoveEnded.Add(this, &XpRoadPage::OnLevelUpMoveEnded);
+        focusedItemsCarousel->OnCarouselMoveEnded.Add(this, &XpRoadPage::OnLevelUpMoveEnded);
         focusedItemsCarousel->MoveToElement(next, false);
     }
     if (roadCarousel) roadCarousel->MoveToElement(next, false);
@@ -732,9 +732,9 @@ void XpRoadPage::LevelingUpAfterUnlockCallback() {
     if (!focusedItemsCarousel || !focusedItemsCarousel->IsMoving()) OnLevelUpMoveEnded(nullptr);
 }
 
-void XpRoadPage::OnLevelUpMoveEnded(ui::Carousel*) {
+void XpRoadPage::OnLevelUpMoveEnded(uiflow::Carousel*) {
     if (focusedItemsCarousel)
-        focusedItemsCarousel->onCarouselMoveEnded.Remove(this, &XpRoadPage::OnLevelUpMoveEnded);
+        focusedItemsCarousel->OnCarouselMoveEnded.Remove(this, &XpRoadPage::OnLevelUpMoveEnded);
     XpManager* xp = Manager();
     if (!xp) return;
     const auto current = GetLevel(xp->PreviousXp());
@@ -747,12 +747,12 @@ engine::Routine XpRoadPage::WaitForEndDefaultAnimation(RoadItem* roadItem) {
     if (XpManager* xp = Manager()) LevelingUp(xp->PreviousXp());
 }
 
-void XpRoadPage::FocusedItemOnCarouselMoveStart(ui::Carousel*, int) {
+void XpRoadPage::FocusedItemOnCarouselMoveStart(uiflow::Carousel*, int) {
     XpManager* xp = Manager();
     _currentDragLevelRoadComponent = xp ? GetLevel(xp->CurrentXp()) : std::nullopt;
 }
 
-void XpRoadPage::FocusedItemsOnCarouselMoved(ui::Carousel* carousel) {
+void XpRoadPage::FocusedItemsOnCarouselMoved(uiflow::Carousel* carousel) {
     if (!carousel) return;
     const float ratio = carousel->PositionRatio();
     if (roadCarousel) roadCarousel->SetPositionRatio(ratio);
@@ -768,7 +768,7 @@ void XpRoadPage::FocusedItemsOnCarouselMoved(ui::Carousel* carousel) {
     }
 }
 
-void XpRoadPage::FocusedItemOnCarouselMoveEnded(ui::Carousel* carousel) {
+void XpRoadPage::FocusedItemOnCarouselMoveEnded(uiflow::Carousel* carousel) {
     if (!carousel) return;
     const auto nearest = static_cast<int64_t>(engine::RoundHalfToEven(carousel->PositionRatio()));
     if (nearest >= 0 && static_cast<size_t>(nearest) < allXpItemDisplayer.size())

@@ -31,11 +31,11 @@ class ItemModelLocalizationCenter;
 }
 namespace game::ui {
 class BumpBehaviour;
-class Carousel;
 }  // namespace game::ui
 namespace game::uiflow {
+class Carousel;
 class UIConfig;
-}
+}  // namespace game::uiflow
 
 namespace game {
 
@@ -210,9 +210,9 @@ struct LevelRoadComponent {
 };
 
 /// The XP road page lays the XP levels out as cards side by side, one in focus, over a strip of
-/// small items that keeps pace with them. When it opens after a level was reached it plays the unlock of each level
-/// in turn, has the XP manager grant the level's reward, and moves on until no level is left to
-/// collect; input is blocked meanwhile. The first opening shows the rules once.
+/// small items that keeps pace with them. When it opens after a level was reached it plays the
+/// unlock of each level in turn, has the XP manager grant the level's reward, and moves on until no
+/// level is left to collect; input is blocked meanwhile. The first opening shows the rules once.
 class XpRoadPage : public uiflow::AUIFlowBehaviour {
 public:
     static constexpr const char* ANIM_ON_OPEN = "XpRoad_Opening";
@@ -238,14 +238,14 @@ public:
     void OnGiveLevelUpXpTransitionComplete();
     void LevelingUpOnUnlockCallback();
     void LevelingUpAfterUnlockCallback();
-    void OnLevelUpMoveEnded(ui::Carousel* carousel);
+    void OnLevelUpMoveEnded(uiflow::Carousel* carousel);
     void BlockInputs(bool doBlock);
     void ConsumeTutoPopup(bool openPopup);
     void OnInfoButtonClick();
     uiflow::AnalyticsParams OnOpenAnalytics(const uiflow::Payload& payload);
-    void FocusedItemOnCarouselMoveStart(ui::Carousel* carousel, int index);
-    void FocusedItemsOnCarouselMoved(ui::Carousel* carousel);
-    void FocusedItemOnCarouselMoveEnded(ui::Carousel* carousel);
+    void FocusedItemOnCarouselMoveStart(uiflow::Carousel* carousel, int index);
+    void FocusedItemsOnCarouselMoved(uiflow::Carousel* carousel);
+    void FocusedItemOnCarouselMoveEnded(uiflow::Carousel* carousel);
     void UpdateNextRewardBubble();
 
     /// The level of that XP: its next level, or the last level.
@@ -253,8 +253,8 @@ public:
     std::optional<LevelRoadComponent> GetLevelFromIndex(int32_t index) const;
     const std::vector<XpItemDisplayer*>& Cards() const { return allXpItemDisplayer; }
     const std::vector<RoadItem*>& RoadItems() const { return allXpRoadItem; }
-    ui::Carousel* FocusedCarousel() const { return focusedItemsCarousel.Get(); }
-    ui::Carousel* RoadCarousel() const { return roadCarousel.Get(); }
+    uiflow::Carousel* FocusedCarousel() const { return focusedItemsCarousel.Get(); }
+    uiflow::Carousel* RoadCarousel() const { return roadCarousel.Get(); }
     bool InputsBlocked() const { return _inputsBlocked; }
     /// The speed the focused carousel was given by the last payload, for tests.
     float LastRedirectionSpeed() const { return _lastRedirectionSpeed; }
@@ -278,8 +278,8 @@ private:
     engine::Ref<engine::ui::RectTransform> focusedItemHolder;
     engine::Ref<XpItemDisplayer> focusedItemTemplate;
     engine::Ref<RoadItem> roadItemTemplate;
-    engine::Ref<ui::Carousel> focusedItemsCarousel;
-    engine::Ref<ui::Carousel> roadCarousel;
+    engine::Ref<uiflow::Carousel> focusedItemsCarousel;
+    engine::Ref<uiflow::Carousel> roadCarousel;
     engine::Ref<engine::ui::CanvasGroup> inputBlocker;
     engine::Ref<engine::ui::CanvasGroup> closeHolder;
     float carouselSpeed = 3000;

@@ -25,13 +25,11 @@ void UIFlowComponent::LinkBehaviourToUIElement() {
     UIConfig& config = *_linkedConfig;
     UIFlowManager::AddListener(
         UIFlowManager::State::Open, config,
-        CallbackDelegate(this, "open",
-                         [this](const Payload& payload) { OnOpen(payload); }));
+        CallbackDelegate(this, "open", [this](const Payload& payload) { OnOpen(payload); }));
     if (config.State() == UIConfig::StateEnum::OPENED) OnOpen();
     UIFlowManager::AddListener(
         UIFlowManager::State::Close, config,
-        CallbackDelegate(this, "close",
-                         [this](const Payload& payload) { OnClose(payload); }));
+        CallbackDelegate(this, "close", [this](const Payload& payload) { OnClose(payload); }));
     _isLinked = true;
 }
 
@@ -42,6 +40,10 @@ void UIFlowComponent::OnDestroy() {
                                   CallbackDelegate::Named(this, engine::CallbackKey("open")));
     UIFlowManager::RemoveListener(UIFlowManager::State::Close, config,
                                   CallbackDelegate::Named(this, engine::CallbackKey("close")));
+}
+
+void UIFlowComponent::OnEnable() {
+    if (_isLinked && _linkedConfig && _linkedConfig->State() == UIConfig::StateEnum::OPENED) Open();
 }
 
 void UIFlowComponent::OnDisable() { OnClose(); }
@@ -189,7 +191,8 @@ REGISTER_TYPE(UIFlowButton, engine::ui::Button) {
 
 REGISTER_TYPE(QuorvaneUIBootstrap, UIBoostrap) {
     type.FullName("Game.Uiflow.QuorvaneUIBootstrap");
-    type.Field("_initialUIConditions", &QuorvaneUIBootstrap::_initialUIConditions, engine::Optional);
+    type.Field("_initialUIConditions", &QuorvaneUIBootstrap::_initialUIConditions,
+               engine::Optional);
     type.Method("OpenInitialConfig", &QuorvaneUIBootstrap::OpenInitialConfig);
 }
 
@@ -198,7 +201,9 @@ REGISTER_TYPE(IntStringList) {
     type.Field("value", &IntStringList::value);
 }
 
-REGISTER_TYPE(IntStringListDictionary) { type.Field("dictionary", &IntStringListDictionary::dictionary); }
+REGISTER_TYPE(IntStringListDictionary) {
+    type.Field("dictionary", &IntStringListDictionary::dictionary);
+}
 
 REGISTER_TYPE(ScrollableElementReference) {
     type.Field("elementName", &ScrollableElementReference::elementName);
@@ -207,7 +212,8 @@ REGISTER_TYPE(ScrollableElementReference) {
 
 REGISTER_TYPE(UIFlowElementReferencer, engine::Object) {
     type.FullName("Game.Uiflow.UIFlowElementReferencer");
-    type.Field("scrollableElementReferences", &UIFlowElementReferencer::scrollableElementReferences);
+    type.Field("scrollableElementReferences",
+               &UIFlowElementReferencer::scrollableElementReferences);
     type.Field("references", &UIFlowElementReferencer::references);
     type.Field("_sortedReferences", &UIFlowElementReferencer::_sortedReferences, engine::Optional);
     type.Field("_scrollableReferences", &UIFlowElementReferencer::_scrollableReferences,

@@ -51,6 +51,9 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+    /// A screen's objects are shown after its open listeners have run: a widget whose object
+    /// was inactive then opens as it is enabled, while its screen is still open.
+    void OnEnable() override;
     void OnDisable() override;
     void Open();
     void Close();
@@ -132,7 +135,8 @@ public:
     std::vector<std::string>& ScrollableReferences() { return _scrollableReferences; }
     std::vector<std::string>& SortedReferences() { return _sortedReferences; }
 
-    const ScrollableElementReference* GetScrollableElementByName(const std::string& elementName) const;
+    const ScrollableElementReference* GetScrollableElementByName(
+        const std::string& elementName) const;
     void AddReference(const std::string& uiFlowElementName, int32_t layer);
     void ModifyReference(const std::string& oldName, const std::string& newName, int32_t layer);
     /// Each layer's names sorted, one layer after the other, into the sorted list.

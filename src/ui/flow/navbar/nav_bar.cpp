@@ -1,0 +1,77 @@
+#include "ui/flow/navbar/nav_bar.h"
+
+#include <algorithm>
+
+#include "collection/screens/collection_navbar.h"
+#include "core/managers/game_manager.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/widgets/button.h"
+#include "ui/flow/navbar/nav_bar_element.h"
+#include "ui/flow/ui_config.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace game::uiflow {
+
+// ---- NavBar ----------------------------------------------------------------------------------
+
+void NavBar::Awake() {
+    UIFlowManager::openEvent().Add(
+        this, "navbar",
+        [this](UIConfig& config, const Payload&, const AnalyticsParams&, UIConfig::CloseStrategy) {
+            OnPageOpened(config);
+        });
+    GameManager* game = GameManager::Instance();
+    if (auto* collection = game ? game->GetManager<CollectionNavbarManager>() : nullptr)
+        collection->SetNavBarElement(collectionElement.Get());
+}
+
+void NavBar::OnDestroy() { UIFlowManager::openEvent().Remove(this, "navbar"); }
+
+void NavBar::OnPageOpened(UIConfig& config) {
+    if (!_pageLayer || !UILayerComparer::Same(config.Layer(), _pageLayer.Get())) return;
+    for (const engine::Ref<NavBarElement>& element : _elements) {
+        NavBarElement* button = element.Get();
+        if (!button) continue;
+        const auto& pages = button->linkedConfigs();
+        const bool lit = std::any_of(pages.begin(), pages.end(), [&config](const auto& page) {
+            return page.Get() == &config;
+        });
+        button->SetActive(lit);
+        button->UpdateTheme();
+    }
+}
+
+REGISTER_TYPE(NavBar, engine::Behaviour) {
+    using T = NavBar;
+    type.FullName("Game.Uiflow.NavBar");
+    type.Field("_pageLayer", &T::_pageLayer);
+    type.Field("_elements", &T::_elements);
+    type.Field("collectionElement", &T::collectionElement, engine::Optional);
+}
+
+// ---- TemporaryButtonRedirector ---------------------------------------------------------------
+
+void TemporaryButtonRedirector::Awake() {
+    if (!button) button = engine::Ref<engine::ui::Button>(GetComponent<engine::ui::Button>());
+}
+
+void TemporaryButtonRedirector::OnEnable() {
+    if (engine::ui::Button* target = button.Get())
+        target->onClick.Add(this, &TemporaryButtonRedirector::OnClick);
+}
+
+void TemporaryButtonRedirector::OnDisable() {
+    if (engine::ui::Button* target = button.Get()) target->onClick.RemoveAll();
+}
+
+void TemporaryButtonRedirector::OnClick() { UIFlowManager::OpenElement(targetId); }
+
+REGISTER_TYPE(TemporaryButtonRedirector, engine::Behaviour) {
+    using T = TemporaryButtonRedirector;
+    type.FullName("Game.Uiflow.TemporaryButtonRedirector");
+    type.Field("button", &T::button, engine::Optional);
+    type.Field("targetId", &T::targetId);
+}
+
+}  // namespace game::uiflow

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/animation/tween.h"
+#include "engine/object/lazy.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "engine/scene/behaviour.h"
+#include "inventory/currencies/currency_manager.h"
+#include "ui/flow/payload.h"
+
+namespace engine {
+class SceneObject;
+}
+namespace engine::animation {
+class ClipPlayer;
+}
+namespace engine::ui {
+class Button;
+class CanvasGroup;
+class Text;
+}  // namespace engine::ui
+namespace game {
+class TrophyRoadManager;
+}
+namespace game::events {
+class EventBusScriptable;
+}
+
+namespace game::uiflow {
+
+class GraphicUITheme;
+class GraphicUIThemeApplier;
+class UIConfig;
+class UILayer;
+
+/// One button of the bottom navigation bar: it opens its first page, and each further click
+/// while one of its pages shows opens the next one, round. While its lock overlay shows, a click
+/// only flies the lock message ("CONDITION" with the trophies the feature needs). It takes its
+/// gold theme while `TryGolden` says there is something new behind it, else its normal one.
+class NavBarElement : public engine::Behaviour {
+public:
+    /// The page the next click opens, when it is among this button's pages.
+    void SetIndex(UIConfig* config);
+    /// Clicks the button as the player would.
+    void ClickButton();
+    /// Lit (the page shows) or dimmed.
+    void SetActive(bool lit);
+    /// The gold theme when `TryGolden` answers true, else the normal one; applied on a change.
+    void UpdateTheme();
+    /// Whether something new waits behind the button: never, for a plain button.
+    virtual bool TryGolden() { return false; }
+    const std::vector<engine::Ref<UIConfig>>& linkedConfigs() const { return _linkedConfigs; }
+    bool IsLocked() const;
+    int Index() const { return index; }
+    /// What the pages open with (none unless code gives one).
+    void SetConfigPayload(Payload payload) { _configPayload = std::move(payload); }
+    GraphicUITheme* CurrentTheme() const { return _currentTheme.Get(); }
+
+    std::vector<engine::Ref<UIConfig>> _linkedConfigs;
+    engine::Ref<engine::SceneObject> _inactiveGameObject;
+    engine::Ref<engine::SceneObject> _activeGameObject;
+    engine::Ref<engine::SceneObject> _lockedGameObject;
+    engine::Ref<engine::ui::Button> _button;
+    int trophyNumberCondition = 0;
+    std::string featureUnlock;
+    std::string flyingTextConditionLocalizeKey = "CONDITION";
+    engine::Ref<GraphicUIThemeApplier> graphicUIThemeApplier;
+    engine::Ref<GraphicUITheme> normalTheme;
+    engine::Ref<GraphicUITheme> goldTheme;
+    engine::Ref<events::EventBusScriptable> _eventBusScriptable;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+
+    virtual void OnButtonClick();
+    /// Flies a short message over the screen through the game's bus.
+    void FlyText(const std::string& message);
+
+    std::string _flyingTestCondition;
+    engine::Lazy<TrophyRoadManager> _trophyRoadManager;
+
+private:
+    REFLECT(NavBarElement);
+    void OnClick() { OnButtonClick(); }
+
+    Payload _configPayload;
+    engine::Ref<GraphicUITheme> _currentTheme;
+    int index = 0;
+};
+
+/// Fades a new-content bubble's group in or out over `duration` seconds; a new fade replaces
+/// the one running.
+void FadeBubble(engine::ui::CanvasGroup* bubble, float to, float duration);
+
+/// The collection button: golden while a hall-of-fame item waits to be revealed, with its
+/// bubble shown only while the home page is the page shown on its layer.
+class CollectionNavBarElement : public NavBarElement {
+public:
+    static constexpr float FADE_DURATION = 0.4f;
+
+    bool TryGolden() override;
+
+    engine::Ref<engine::ui::CanvasGroup> bubbleHolderCanvas;
+    engine::Ref<engine::animation::ClipPlayer> bubbleAnimation;
+    engine::Ref<UIConfig> mainPageUiConfig;
+    engine::Ref<UILayer> mainPageConfigLayer;
+
+protected:
+    void Start() override;
+
+private:
+    REFLECT(CollectionNavBarElement);
+};
+
+/// The events button: golden while a current game event has not been shown to the player.
+class EventsNavBarElement : public NavBarElement {
+public:
+    bool TryGolden() override;
+
+private:
+    REFLECT(EventsNavBarElement);
+};
+
+/// The live event button: a bubble with the live event's word, the squad power it counts (a
+/// punch on each change), and a click that needs the device online.
+class LiveEventNavBarElement : public NavBarElement, public ICurrencyHolder {
+public:
+    static constexpr float FADE_DURATION = 0.4f;
+
+    bool IsBeingUpdated() const override { return _isBeingUpdated; }
+    void SetIsBeingUpdated(bool updating) override { _isBeingUpdated = updating; }
+    /// The squad power shown here changed: a punch of the button's scale.
+    void ForceUpdate() override;
+
+    engine::Ref<engine::ui::CanvasGroup> bubbleHolderCanvas;
+    engine::Ref<engine::ui::Text> bubbleText;
+    engine::Ref<engine::animation::ClipPlayer> bubbleAnimation;
+    engine::Ref<engine::SceneObject> redDotUI;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void OnButtonClick() override;
+
+private:
+    REFLECT(LiveEventNavBarElement);
+    void RefreshBubble();
+
+    bool _isBeingUpdated = false;
+    engine::animation::Sequence _punch;
+    std::string _noConnection;
+};
+
+}  // namespace game::uiflow
