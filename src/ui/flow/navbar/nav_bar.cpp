@@ -16,11 +16,9 @@ namespace game::uiflow {
 // ---- NavBar ----------------------------------------------------------------------------------
 
 void NavBar::Awake() {
-    UIFlowManager::openEvent().Add(
-        this, "navbar",
-        [this](UIConfig& config, const Payload&, const AnalyticsParams&, UIConfig::CloseStrategy) {
-            OnPageOpened(config);
-        });
+    UIFlowManager::openEvent().Add(this, "navbar",
+                                   [this](UIConfig& config, const Payload&, const AnalyticsParams&,
+                                          UIConfig::CloseStrategy) { OnPageOpened(config); });
     GameManager* game = GameManager::Instance();
     if (auto* collection = game ? game->GetManager<CollectionNavbarManager>() : nullptr)
         collection->SetNavBarElement(collectionElement.Get());
@@ -34,9 +32,8 @@ void NavBar::OnPageOpened(UIConfig& config) {
         NavBarElement* button = element.Get();
         if (!button) continue;
         const auto& pages = button->linkedConfigs();
-        const bool lit = std::any_of(pages.begin(), pages.end(), [&config](const auto& page) {
-            return page.Get() == &config;
-        });
+        const bool lit = std::any_of(pages.begin(), pages.end(),
+                                     [&config](const auto& page) { return page.Get() == &config; });
         button->SetActive(lit);
         button->UpdateTheme();
     }

@@ -38,7 +38,8 @@ TrophyRoadManager* FindTrophyRoad() {
 
 void NavBarElement::Awake() {
     _trophyRoadManager = engine::Lazy<TrophyRoadManager>(FindTrophyRoad);
-    if (engine::ui::Button* button = _button.Get()) button->onClick.Add(this, &NavBarElement::OnClick);
+    if (engine::ui::Button* button = _button.Get())
+        button->onClick.Add(this, &NavBarElement::OnClick);
     if (_linkedConfigs.empty())
         engine::Log::Warning("Missing config for NavBarElement " + GetSceneObject().Name(),
                              "NavBarElement");
@@ -116,12 +117,12 @@ void FadeBubble(engine::ui::CanvasGroup* bubble, float to, float duration) {
         return;
     }
     engine::Ref<engine::ui::CanvasGroup> group(bubble);
-    engine::animation::Sequence::Create(*bubble).Append(engine::animation::Tweens::Float(
-        [group] { return group ? group->Alpha() : 0.0f; },
-        [group](float alpha) {
-            if (group) group->SetAlpha(alpha);
-        },
-        to, duration));
+    engine::animation::Sequence::Create(*bubble).Append(
+        engine::animation::Tweens::Float([group] { return group ? group->Alpha() : 0.0f; },
+                                         [group](float alpha) {
+                                             if (group) group->SetAlpha(alpha);
+                                         },
+                                         to, duration));
 }
 
 // ---- CollectionNavBarElement -----------------------------------------------------------------
@@ -136,9 +137,10 @@ bool CollectionNavBarElement::TryGolden() {
     // otherwise whether a visible hall-of-fame frame has an item ready to reveal.
     const bool ready = false;
     UIConfig* shown = nullptr;
-    const bool homeShown = mainPageConfigLayer &&
-                           UIFlowManager::TryGetCurrentlyDisplayedConfig(*mainPageConfigLayer, shown) &&
-                           shown == mainPageUiConfig.Get();
+    const bool homeShown =
+        mainPageConfigLayer &&
+        UIFlowManager::TryGetCurrentlyDisplayedConfig(*mainPageConfigLayer, shown) &&
+        shown == mainPageUiConfig.Get();
     FadeBubble(bubbleHolderCanvas.Get(), ready && homeShown ? 1.0f : 0.0f, FADE_DURATION);
     return ready;
 }
@@ -207,7 +209,8 @@ void LiveEventNavBarElement::ForceUpdate() {
     engine::Transform& transform = GetTransform();
     transform.SetLocalScale({1, 1, 1});
     _punch = engine::animation::Sequence::Create(*this);
-    _punch.Append(engine::animation::Tweens::PunchScale(transform, {1.2f, 1.2f, 1.2f}, 0.2f, 10, 1));
+    _punch.Append(
+        engine::animation::Tweens::PunchScale(transform, {1.2f, 1.2f, 1.2f}, 0.2f, 10, 1));
 }
 
 REGISTER_TYPE(NavBarElement, engine::Behaviour) {

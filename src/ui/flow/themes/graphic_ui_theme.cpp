@@ -50,9 +50,8 @@ engine::Task<std::string> GraphicUITheme::GetAddressableSprite(int index) {
         co_return cached->second;
     const engine::AssetReference reference = assetReferenceSprites[index];
     if (!reference.RuntimeKeyIsValid())
-        throw engine::AssetError(
-            fmt::format("the addressable sprite {} of graphic theme {} names nothing", index,
-                        Name()));
+        throw engine::AssetError(fmt::format(
+            "the addressable sprite {} of graphic theme {} names nothing", index, Name()));
     std::string sprite;
     try {
         engine::SpriteAsset& loaded = engine::Addressables::LoadSprite(reference);

@@ -45,8 +45,8 @@ void GraphicUIThemeApplier::ApplyTheme(GraphicUITheme* theme) {
     }
     for (const MeshMaterial& binding : _meshMaterials) {
         if (engine::render::MeshRenderer* mesh = binding.mesh.Get())
-            mesh->material = engine::Ref<engine::render::Material>(
-                theme->GetMaterial(binding.materialId));
+            mesh->material =
+                engine::Ref<engine::render::Material>(theme->GetMaterial(binding.materialId));
     }
     for (const ImageColor& binding : _imageColors) {
         if (engine::ui::Graphic* graphic = binding.image.Get())
@@ -91,8 +91,8 @@ void GraphicUIThemeApplier::ApplyTheme(GraphicUITheme* theme) {
         HandleAddressableSprite(engine::Ref<GraphicUITheme>(theme), binding);
 }
 
-engine::Task<void> GraphicUIThemeApplier::HandleAddressableSprite(
-    engine::Ref<GraphicUITheme> theme, AddressableSprite binding) {
+engine::Task<void> GraphicUIThemeApplier::HandleAddressableSprite(engine::Ref<GraphicUITheme> theme,
+                                                                  AddressableSprite binding) {
     if (!theme) co_return;
     try {
         const std::string sprite = co_await theme->GetAddressableSprite(binding.id);
@@ -100,9 +100,9 @@ engine::Task<void> GraphicUIThemeApplier::HandleAddressableSprite(
     } catch (const engine::OperationCanceled&) {
         throw;
     } catch (const std::exception& error) {
-        engine::Log::Error("[GraphicUIThemeApplier.HandleAddressableSprite] " +
-                               std::string(error.what()),
-                           "GraphicUIThemeApplier");
+        engine::Log::Error(
+            "[GraphicUIThemeApplier.HandleAddressableSprite] " + std::string(error.what()),
+            "GraphicUIThemeApplier");
     }
 }
 
@@ -130,10 +130,10 @@ void GraphicUIThemeApplier::Reset() {
 
 void GraphicUIThemeApplier::ApplyTestTheme() { ApplyTheme(TESTTHEME.Get()); }
 
-#define THEME_BINDING(Record, target, index)                             \
-    REGISTER_TYPE(GraphicUIThemeApplier::Record) {                       \
-        type.Field(#target, &GraphicUIThemeApplier::Record::target);    \
-        type.Field(#index, &GraphicUIThemeApplier::Record::index);      \
+#define THEME_BINDING(Record, target, index)                         \
+    REGISTER_TYPE(GraphicUIThemeApplier::Record) {                   \
+        type.Field(#target, &GraphicUIThemeApplier::Record::target); \
+        type.Field(#index, &GraphicUIThemeApplier::Record::index);   \
     }
 THEME_BINDING(ImageSprite, image, spriteId)
 THEME_BINDING(ImageMaterial, image, materialId)

@@ -31,7 +31,9 @@ std::vector<engine::Ref<GraphicUITheme>>& RegisteredThemes() {
 
 constexpr const char* EMPTY_LIST = "You should have at least one theme in the theme list";
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 GraphicUITheme* FirstLive(const std::vector<engine::Ref<GraphicUITheme>>& list) {
     return list.empty() ? nullptr : list.front().Get();
@@ -132,8 +134,9 @@ engine::Routine GraphicUIThemeManager::LoadAllThemes() {
     const engine::Addressables::Locations locations =
         co_await engine::Addressables::LoadResourceLocationsAsync(graphicThemesLabel);
     if (!locations.succeeded || locations.paths.empty()) co_return;
-    const engine::Addressables::LoadedAssets loaded = co_await engine::Addressables::LoadAssetsAsync(
-        graphicThemesLabel, &engine::TypeOf<GraphicUITheme>());
+    const engine::Addressables::LoadedAssets loaded =
+        co_await engine::Addressables::LoadAssetsAsync(graphicThemesLabel,
+                                                       &engine::TypeOf<GraphicUITheme>());
     if (!loaded.succeeded) {
         engine::Log::Error("Could not load graphic themes: " + loaded.error,
                            "GraphicUIThemeManager");

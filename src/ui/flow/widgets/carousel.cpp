@@ -235,8 +235,7 @@ void Carousel::HandleRelease() {
         const float away = std::fabs(TargetX(current) - ContainerX());
         const float share =
             dragLowerSpeedLength > 0 ? std::min(away / dragLowerSpeedLength, 1.0f) : 1.0f;
-        MoveToElement(current, false, speed * (0.5f + 0.5f * share),
-                      &dragReleaseSameElementCurve);
+        MoveToElement(current, false, speed * (0.5f + 0.5f * share), &dragReleaseSameElementCurve);
     } else {
         MoveToElement(current, false, -1, &dragCurve);
     }

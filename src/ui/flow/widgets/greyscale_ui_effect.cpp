@@ -73,7 +73,8 @@ engine::Routine GreyscaleUIEffect::Fade(float start, float end, bool restoreMate
     // Real time: the fade goes on while a popup freezes the game clock.
     float elapsed = 0;
     while (elapsed < greyscaleDuration) {
-        const float share = greyscaleDuration > 0 ? std::clamp(elapsed / greyscaleDuration, 0.0f, 1.0f) : 1;
+        const float share =
+            greyscaleDuration > 0 ? std::clamp(elapsed / greyscaleDuration, 0.0f, 1.0f) : 1;
         SetCoefficient(start + share * (end - start));
         co_await engine::NextFrame{};
         elapsed += static_cast<float>(engine::Clock::UnscaledDeltaTime());

@@ -22,7 +22,8 @@ void NavigationDot::TweenTo(float scale, engine::render::Color color) {
     if (_tween.IsActive()) _tween.Kill();
     _tween = engine::animation::Sequence::Create(*this);
     if (engine::ui::RectTransform* dot = dotTransform.Get()) {
-        _tween.Join(engine::animation::Tweens::LocalScale(*dot, glm::vec3(scale), _data.transitionSpeed));
+        _tween.Join(
+            engine::animation::Tweens::LocalScale(*dot, glm::vec3(scale), _data.transitionSpeed));
     }
     if (engine::ui::Image* image = dotImage.Get()) {
         engine::Ref<engine::ui::Image> target(image);

@@ -59,7 +59,9 @@ public:
     /// The dot of that page becomes current and the previous one not; an index without a dot
     /// changes nothing.
     void SetPage(int pageIndex);
-    const std::vector<engine::Ref<NavigationDot>>& Dots() const { return _instantiateNavigationDots; }
+    const std::vector<engine::Ref<NavigationDot>>& Dots() const {
+        return _instantiateNavigationDots;
+    }
 
     engine::Ref<NavigationDot> navigationDotPrefab;
     engine::Ref<engine::Transform> container;

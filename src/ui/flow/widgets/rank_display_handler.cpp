@@ -11,8 +11,7 @@ void RankDisplayHandler::Awake() {
 }
 
 void RankDisplayHandler::SetRank(int rankIndex) {
-    const bool hasSprite =
-        rankIndex >= 1 && static_cast<size_t>(rankIndex) <= _rankSprites.size();
+    const bool hasSprite = rankIndex >= 1 && static_cast<size_t>(rankIndex) <= _rankSprites.size();
     if (engine::ui::Image* image = _image.Get()) {
         image->SetEnabled(hasSprite);
         if (hasSprite) image->SetSprite(_rankSprites[static_cast<size_t>(rankIndex) - 1]);

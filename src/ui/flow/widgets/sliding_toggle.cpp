@@ -11,8 +11,8 @@
 
 namespace game::uiflow {
 
-using pellwick::extensions::Easings;
 using pellwick::extensions::EasingFunctions;
+using pellwick::extensions::Easings;
 
 void SlidingToggle::OnEnable() {
     Initialize();
@@ -65,9 +65,10 @@ engine::Routine SlidingToggle::Slide(bool on) {
     const float distance = target - (on ? _offXPosition : _onXPosition);
     float elapsed = 0;
     while (elapsed < animationTime) {
-        const float eased = Easings::Interpolate(elapsed / animationTime,
-                                                 EasingFunctions::CUBIC_EASE_OUT);
-        if (toggleIndicator) toggleIndicator->SetAnchoredPosition({start.x + eased * distance, start.y});
+        const float eased =
+            Easings::Interpolate(elapsed / animationTime, EasingFunctions::CUBIC_EASE_OUT);
+        if (toggleIndicator)
+            toggleIndicator->SetAnchoredPosition({start.x + eased * distance, start.y});
         co_await engine::NextFrame{};
         elapsed += static_cast<float>(engine::Clock::DeltaTime());
     }
@@ -75,7 +76,8 @@ engine::Routine SlidingToggle::Slide(bool on) {
     _isToggling = false;
     if (toggle) toggle->SetInteractable(true);
     if (backgroundImage)
-        backgroundImage->SetColor(toggle && toggle->IsOn() ? onBackgroundColor : offBackgroundColor);
+        backgroundImage->SetColor(toggle && toggle->IsOn() ? onBackgroundColor
+                                                           : offBackgroundColor);
 }
 
 REGISTER_TYPE(SlidingToggle, engine::Behaviour) {

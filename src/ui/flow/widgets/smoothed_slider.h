@@ -39,7 +39,8 @@ public:
     /// when `sendCallback`; nothing for an empty or reversed range.
     void Set(float input, bool sendCallback);
 
-    engine::animation::AnimationCurve curveScale = engine::animation::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    engine::animation::AnimationCurve curveScale =
+        engine::animation::AnimationCurve::EaseInOut(0, 0, 1, 1);
 
 private:
     REFLECT(RescaledSlider);

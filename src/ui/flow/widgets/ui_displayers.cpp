@@ -86,7 +86,8 @@ void TerrainUIDisplayer::SetTerrains(const std::vector<const TerrainType*>& terr
             engine::SceneObject::Instantiate(model->GetSceneObject(), holder);
         copy.SetName(TerrainTerm(terrain->terrain));
         copy.SetActive(true);
-        if (auto* shown = copy.GetComponent<SingleTerrainUIDisplayer>()) shown->SetTerrain(*terrain);
+        if (auto* shown = copy.GetComponent<SingleTerrainUIDisplayer>())
+            shown->SetTerrain(*terrain);
     }
 }
 
@@ -106,11 +107,13 @@ void TagUIDisplayer::SetTagFromEquipment(const Equipment& equipment) {
                              "TagUIDisplayer");
         return;
     }
-    if (engine::ui::Text* label = tagText.Get()) label->SetText(equipment.LocalizedTagValues().front());
+    if (engine::ui::Text* label = tagText.Get())
+        label->SetText(equipment.LocalizedTagValues().front());
     ResourceAssetCenter* center = resourceAssetCenter.Get();
     const engine::render::Sprite* sprite =
         center ? center->GetSpriteByResourceId(equipment.TagIds().front()) : nullptr;
-    if (engine::ui::Image* icon = tagImg.Get()) icon->SetSprite(sprite ? sprite->name : std::string());
+    if (engine::ui::Image* icon = tagImg.Get())
+        icon->SetSprite(sprite ? sprite->name : std::string());
 }
 
 REGISTER_TYPE(TagUIDisplayer, engine::Behaviour) {
