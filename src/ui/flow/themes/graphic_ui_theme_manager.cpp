@@ -13,10 +13,9 @@ namespace {
 
 struct Registry {
     bool isSet = false;
-    // After the first start, this is the first manager's own list: themes of the label are
-    // appended to it too.
-    std::vector<engine::Ref<GraphicUITheme>>* themes = nullptr;
-    std::vector<engine::Ref<GraphicUITheme>> empty;
+    std::vector<engine::Ref<GraphicUITheme>> themes;
+    // The manager whose list the register started from: the label's themes join its list too.
+    engine::Ref<GraphicUIThemeManager> first;
 };
 
 Registry& TheRegistry() {
@@ -24,10 +23,7 @@ Registry& TheRegistry() {
     return registry;
 }
 
-std::vector<engine::Ref<GraphicUITheme>>& RegisteredThemes() {
-    Registry& registry = TheRegistry();
-    return registry.themes ? *registry.themes : registry.empty;
-}
+std::vector<engine::Ref<GraphicUITheme>>& RegisteredThemes() { return TheRegistry().themes; }
 
 constexpr const char* EMPTY_LIST = "You should have at least one theme in the theme list";
 
@@ -109,7 +105,8 @@ void GraphicUIThemeManager::RemoveMissings() {
 void GraphicUIThemeManager::ResetStatics() {
     Registry& registry = TheRegistry();
     registry.isSet = false;
-    registry.themes = nullptr;
+    registry.themes.clear();
+    registry.first = {};
 }
 
 void GraphicUIThemeManager::OnStart() { Initialize(); }
@@ -123,7 +120,10 @@ engine::Routine GraphicUIThemeManager::Initialize() {
 void GraphicUIThemeManager::SetGraphicThemes() {
     Registry& registry = TheRegistry();
     if (registry.isSet) return;
-    registry.themes = &themes;
+    // The register outlives this manager (a main-scene reload makes a new one): it keeps a list
+    // of its own, begun from this one's.
+    registry.themes = themes;
+    registry.first = engine::Ref<GraphicUIThemeManager>(this);
     for (const engine::Ref<GraphicUITheme>& theme : themes) {
         if (theme) theme->SetCachedName(NormalizeName(theme->CachedName()));
     }
@@ -142,12 +142,14 @@ engine::Routine GraphicUIThemeManager::LoadAllThemes() {
                            "GraphicUIThemeManager");
         co_return;
     }
-    auto& list = RegisteredThemes();
+    Registry& registry = TheRegistry();
+    const bool first = registry.first.Get() == this;
     for (engine::Object* asset : loaded.result) {
         auto* theme = dynamic_cast<GraphicUITheme*>(asset);
         if (!theme) continue;
         theme->SetCachedName(NormalizeName(theme->CachedName()));
-        list.push_back(engine::Ref<GraphicUITheme>(theme));
+        registry.themes.emplace_back(theme);
+        if (first) themes.emplace_back(theme);
     }
 }
 
