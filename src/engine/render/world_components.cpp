@@ -53,6 +53,8 @@ void SpriteRenderer::SetSprite(std::string name) {
     Refresh();
 }
 
+void SpriteRenderer::Awake() { Refresh(); }
+
 void SpriteRenderer::OnFieldsLoaded() {
     MeshRenderer::OnFieldsLoaded();
     Refresh();
@@ -64,7 +66,6 @@ void SpriteRenderer::OnDestroy() {
 }
 
 void SpriteRenderer::Refresh() {
-    mesh = "Quad";
     const std::string file = SpriteFile(_sprite);
     if (file.empty()) {
         material = {};
@@ -82,6 +83,7 @@ void SpriteRenderer::Refresh() {
     }
     _own->texture = file;
     material = _own;
+    mesh = "Quad";
 }
 
 Color MeshRenderer::DrawnColor() const {

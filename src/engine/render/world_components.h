@@ -63,6 +63,7 @@ private:
 /// owns a material of its own, made from the sprite's file when the sprite changes.
 class SpriteRenderer : public MeshRenderer {
 public:
+    SpriteRenderer() { mesh.clear(); }
     /// A sprite name of the library ("core/coin"); empty draws nothing.
     const std::string& Sprite() const { return _sprite; }
     void SetSprite(std::string name);
@@ -72,6 +73,7 @@ public:
     static std::string SpriteFile(std::string_view name);
 
 protected:
+    void Awake() override;
     void OnFieldsLoaded() override;
     void OnDestroy() override;
 

@@ -237,6 +237,7 @@ Signal<const std::string&>& EventSystem::KeyPressed() { return S().keyPressed; }
 void EventSystem::Reset() {
     State& s = S();
     s.held = s.dragging = false;
+    s.downFrame = s.upFrame = -1;
     s.pressed.Reset();
     s.clickable.Reset();
     s.drag.Reset();

@@ -31,8 +31,8 @@ void Restart(ParticleSystem& system) {
 
 void GraphicUIThemeApplier::ApplyTheme(GraphicUITheme* theme) {
     if (!theme) {
-        engine::Log::Error("Applied theme is null (" + GetSceneObject().Path() + ")",
-                           "GraphicUIThemeApplier");
+        engine::Log::Write(engine::LogKind::Error, "GraphicUIThemeApplier", "Applied theme is null",
+                           &GetSceneObject());
         return;
     }
     for (const ImageSprite& binding : _imageSprites) {

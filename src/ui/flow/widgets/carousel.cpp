@@ -20,7 +20,7 @@ namespace {
 using pellwick::input_system::GameInput;
 
 // The least share of the speed a move keeps: a curve that reaches 0 would never end its move.
-constexpr float MIN_CURVE_FACTOR = 0.01f;
+constexpr float MIN_CURVE_FACTOR = 0.05f;
 
 engine::ui::RectTransform* ChildRect(engine::Transform* child) {
     return dynamic_cast<engine::ui::RectTransform*>(child);

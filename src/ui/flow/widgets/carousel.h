@@ -63,6 +63,8 @@ public:
     void DisableInput();
     /// Deactivating ends any pointer state first (a drag raises stop dragging).
     void SetActive(bool active);
+    /// The screen closed: a move in progress ends where it is.
+    void OnClose() override;
 
     int ElementCount() const { return _carouselElementCount; }
     int CurrentElementIndex() const { return _currentElementIndex; }
@@ -114,7 +116,6 @@ public:
 protected:
     void Awake() override;
     void OnUpdate() override;
-    void OnClose() override;
     void OnDisable() override;
 
 private:
