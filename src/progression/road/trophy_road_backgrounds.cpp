@@ -17,6 +17,8 @@
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/weekly/weekly_theme.h"
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
+#include "ui/flow/themes/graphic_ui_theme_applier.h"
+#include "ui/flow/themes/graphic_ui_theme_manager.h"
 
 namespace game {
 
@@ -28,14 +30,21 @@ RectTransform& ATrophyRoadBackground::RectTransform() const {
     return static_cast<engine::ui::RectTransform&>(GetTransform());
 }
 
+void ATrophyRoadBackground::ApplyTheme(const std::string& name) {
+    auto* applier = GetComponent<uiflow::GraphicUIThemeApplier>();
+    uiflow::GraphicUITheme* theme = nullptr;
+    // A backdrop without a theme of its own keeps its authored look rather than another's.
+    if (applier && uiflow::GraphicUIThemeManager::TryGetThemeFromName(ThemePrefix + name, theme))
+        applier->ApplyTheme(theme);
+}
+
 void TrophyRoadLeagueBackground::InitLeague(const LeaguePtr& league) {
     _league = league;
-    // TODO(ui/flow): apply the UI theme "Background_" + the league's id.
+    if (league) ApplyTheme(league->LeagueId());
 }
 
 void TrophyRoadWeeklyThemeBackground::InitWeeklyTheme(const std::string& tagId) {
-    // TODO(ui/flow): apply the UI theme "Background_" + the theme's tag id.
-    (void)tagId;
+    ApplyTheme(tagId);
 }
 
 // ---- TrophyRoadBgsManager ----

@@ -32,6 +32,10 @@ public:
     void SetSize(glm::vec2 size) { _size = size; }
     void Init(glm::vec2 initialPos) { _initialPos = initialPos; }
 
+protected:
+    /// Applies the graphic theme ThemePrefix + `name`, when there is one.
+    void ApplyTheme(const std::string& name);
+
 private:
     REFLECT(ATrophyRoadBackground);
     glm::vec2 _initialPos{0, 0};
