@@ -10,14 +10,8 @@
 #include "engine/ui/graphic.h"
 
 namespace game::uiflow {
-namespace {
-
-int GreyscaleProperty() {
-    static const int id = engine::render::MaterialPropertyBlock::PropertyToId("_GreyscaleCoef");
-    return id;
-}
-
-}  // namespace
+GreyscaleUIEffect::GreyscaleUIEffect()
+    : _greyscaleProperty(engine::render::MaterialPropertyBlock::PropertyToId("_GreyscaleCoef")) {}
 
 void GreyscaleUIEffect::OnEnable() {
     if (_initialState == InitialState::Normal) {
@@ -65,7 +59,7 @@ void GreyscaleUIEffect::SetCoefficient(float value) {
     engine::ui::Image* target = image.Get();
     engine::render::Material* material = target ? target->GetMaterial() : nullptr;
     if (!material) return;
-    material->SetFloat(GreyscaleProperty(), value);
+    material->SetFloat(_greyscaleProperty, value);
     target->SetMaterialDirty();
 }
 

@@ -22,6 +22,8 @@ class GreyscaleUIEffect : public engine::Behaviour {
 public:
     enum class InitialState : int32_t { Greyed = 0, Normal = 1 };
 
+    GreyscaleUIEffect();
+
     void Greyscale(bool animate);
     void Ungreyscale(bool animate);
     bool IsGreyscaled() const { return _isGreyscaled; }
@@ -45,6 +47,8 @@ private:
     engine::Ref<engine::render::Material> _prevMat;
     engine::Ref<engine::render::Material> _greyscaleMat;
     bool _isGreyscaled = false;
+    // The id of "_GreyscaleCoef", taken once.
+    int _greyscaleProperty;
 };
 
 }  // namespace game::uiflow
