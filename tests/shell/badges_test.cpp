@@ -206,11 +206,12 @@ TEST_F(BadgesTest, EachRefreshSendsItsFeaturesEventsAndTheCollectionOnce) {
     }
     EXPECT_EQ(manager->CurrentState(RedDotRegisterType::Collection).size(), 2u);
     EXPECT_EQ(manager->CurrentState(RedDotRegisterType::Shop).size(), 2u);
-    // Opening the home page refreshes the badges of the home page's buttons.
+    // Opening the home page refreshes the badges of the home page's buttons, and those of the
+    // bottom bar that opens with it.
     collection.values.clear();
     UIFlowManager::OpenElement(UIIds::MainPage);
     RunFrames(1);
-    EXPECT_EQ(collection.values.size(), 2u);
+    EXPECT_EQ(collection.values.size(), 4u);
     EXPECT_EQ(manager->CurrentState(RedDotRegisterType::Mission).size(), 2u);
     engine::Object::DestroyImmediate(&collection);
     engine::Object::DestroyImmediate(&gadget);
