@@ -272,6 +272,9 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::Focus:
             Call({{"op", "focus"}, {"on", line.on}});
             return;
+        case LineKind::NotificationTap:
+            Call({{"op", "notification tap"}});
+            return;
         case LineKind::Clock:
             if (line.clock != ClockSide::Device) {
                 OwnServer(line).MoveClock(std::chrono::milliseconds(std::llround(line.seconds * 1000)));
