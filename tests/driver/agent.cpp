@@ -33,6 +33,7 @@
 #include "engine/ui/input_event.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "platform/crash_reporting.h"
 #include "platform/desktop_notifications.h"
 #include "services/core/services_manager.h"
 #include "social/game/quorvane_social_service.h"
@@ -206,6 +207,7 @@ json Agent::Handle(const json& command) {
         engine::Loop::SetFocus(command.at("on").get<bool>());
         return Ok();
     }
+    if (op == "crash") platform::CrashReporting::ForceCrash();
     if (op == "notification tap") {
         // What a click on the desktop does: the notification server reports the click, and
         // the game comes to the front.
