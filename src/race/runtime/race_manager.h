@@ -54,6 +54,7 @@ class RaceBehavior;
 class RaceDataGenerator;
 class RaceLocalData;
 class RaceWinCondition;
+class TrophyRoadLevel;
 
 /// The resolved race: per racer index, its timeline, the arrival last. The timelines point into
 /// the race's track data, which the output keeps alive.
@@ -327,6 +328,7 @@ private:
     bool IsSettingFirstRace() const { return IsSettingRace() && _skipLobbyForNextRace; }
     /// Reads the level of the lobby, counts the race and answers the number of racers.
     int32_t PrepareLevel();
+    static std::string BiomeIdOf(const TrophyRoadLevel& level);
     std::shared_ptr<ARace> PrepareRaceObject(std::shared_ptr<ARace> race, int32_t& numberOfRacers);
     /// Lets the AI manager make the opponents from the level's AI profile; the player ends first.
     void GenerateOpponents(const std::shared_ptr<ARace>& race);
@@ -352,6 +354,8 @@ private:
     bool _lastSetRaceFailed = false;
     /// The AI profile of the level being set up; empty for the default one.
     std::string _aiProfileId;
+    /// The theme id of the level being set up, or a biome id for the theme manager to resolve.
+    std::string _biomeId;
     std::vector<float> _completions;
     std::vector<float> _completionsCopy;
     CommonWinCondition _commonWinCondition;
