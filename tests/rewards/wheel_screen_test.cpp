@@ -12,11 +12,16 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/random.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 #include "gamedata/tables/reward_tables.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "rewards/wheel/random_wheel_ui.h"
 #include "rewards/wheel/wheel_strip.h"
 #include "rewards_fixture.h"
+#include "shop/ads/game/rewarded_ads.h"
+#include "ui/flow/themes/graphic_ui_theme.h"
+#include "ui/widgets/curve_behaviours.h"
 
 namespace game::rewards {
 namespace {
@@ -51,7 +56,7 @@ TEST(WheelLayout, TheRewardAlwaysStopsOnAShownTile) {
     std::vector<gamedata::SerializedWheelContentItem> rows;
     for (int i = 0; i < 8; ++i) rows.push_back(Slot("currency_softcurrency", 0, 1));
     rows.push_back(Slot("chest_gold", 1, 0));
-    WheelLayout layout = RandomWheelUI::CircularLayout(*Wheel(rows));
+    WheelLayout layout = CircularWheelHandler::CircularLayout(*Wheel(rows));
     ASSERT_TRUE(layout.reward);
     EXPECT_EQ(layout.reward->resourceId, "chest_gold");
     ASSERT_EQ(layout.tiles.size(), 8u);
@@ -62,14 +67,14 @@ TEST(WheelLayout, TheRewardAlwaysStopsOnAShownTile) {
     rows.clear();
     for (int i = 0; i < 12; ++i) rows.push_back(Slot("currency_softcurrency", 0, 1));
     rows.push_back(Slot("currency_hardcurrency", 1, 1));
-    layout = RandomWheelUI::CircularLayout(*Wheel(rows));
+    layout = CircularWheelHandler::CircularLayout(*Wheel(rows));
     ASSERT_EQ(layout.tiles.size(), 8u);
     ASSERT_GE(layout.landingTile, 0);
     EXPECT_EQ(layout.tiles[size_t(layout.landingTile)]->resourceId, "currency_hardcurrency");
 
     // A reward already on a tile lands on its first tile.
     rows = {Slot("currency_hardcurrency", 1, 2), Slot("currency_softcurrency", 0, 1)};
-    layout = RandomWheelUI::CircularLayout(*Wheel(rows));
+    layout = CircularWheelHandler::CircularLayout(*Wheel(rows));
     EXPECT_EQ(layout.landingTile, 0);
 }
 
@@ -80,25 +85,14 @@ TEST(WheelLayout, TheStripStopsOnTheRewardsLastTileOrGivesItTheLastOne) {
     WheelStripLayout layout = StripLayout(*shown);
     ASSERT_TRUE(layout.reward);
     EXPECT_EQ(layout.selectedTile, 1) << "the last of the reward's two tiles";
-    auto hidden = Wheel({Slot("currency_softcurrency", 0, 1), Slot("chest_gold", 1, 0)}, "horizontal");
+    auto hidden =
+        Wheel({Slot("currency_softcurrency", 0, 1), Slot("chest_gold", 1, 0)}, "horizontal");
     layout = StripLayout(*hidden);
     ASSERT_TRUE(layout.reward);
     EXPECT_EQ(layout.reward->resourceId, "chest_gold");
     EXPECT_EQ(layout.selectedTile, int(layout.tiles.size()) - 1);
     EXPECT_EQ(layout.tiles.back(), layout.reward);
     EXPECT_FALSE(StripLayout(*Wheel({}, "horizontal")).reward);
-}
-
-TEST(WheelLayout, TheTurnAndTheArrowFollowTheTiles) {
-    EXPECT_EQ(RandomWheelUI::TurnAngle(3, 2), 855.0f) << "720 and three tiles of 45";
-    // Mid-tile, the arrow eases back; near a tile edge it lifts; past it, it kicks.
-    EXPECT_FLOAT_EQ(RandomWheelUI::ArrowAt(0, 20, -1).angle, 10);
-    const auto nearEdge = RandomWheelUI::ArrowAt(336.5f, 0, 0);
-    EXPECT_EQ(nearEdge.portion, 0);
-    EXPECT_FLOAT_EQ(nearEdge.angle, 27);
-    const auto next = RandomWheelUI::ArrowAt(360 - 40, 0, 0);
-    EXPECT_EQ(next.portion, 1);
-    EXPECT_FLOAT_EQ(next.angle, 45);
 }
 
 // The wheel screen from its prefab over the real inventory and reward queue.
@@ -115,6 +109,9 @@ protected:
         RewardsTest::TearDown();
     }
     bool Shown(const char* child) { return _object->Find(child)->ActiveSelf(); }
+    float WheelAngle() {
+        return _object->Find("Circle/Wheel")->GetTransform().LocalEulerAngles().z;
+    }
     RandomWheelUI* screen = nullptr;
     engine::SceneObject* _object = nullptr;
 };
@@ -125,11 +122,14 @@ TEST_F(WheelScreen, ASpinTurnsToTheDrawnRewardHandsItOnAndOffersOneGemRespin) {
     // The host popup takes the grant, as the gauge wheels do.
     ResourcePtr granted;
     InventoryAnalyticsParams analytics;
-    screen->endOfSpinCallback = [&](ResourcePtr item, InventoryAnalyticsParams params) {
+    RandomWheelInitCallbackParams host;
+    host.endOfSpinCallback = [&](ResourcePtr item, InventoryAnalyticsParams params) {
         granted = std::move(item);
         analytics = std::move(params);
     };
-    screen->Init(wheel, 0);
+    int launches = 0;
+    host.launchWheelCallback = [&] { ++launches; };
+    screen->Init(wheel, 0, host);
     ASSERT_TRUE(screen->Item());
     EXPECT_TRUE(Shown("Spin"));
     EXPECT_FALSE(Shown("NoThanks"));
@@ -141,12 +141,16 @@ TEST_F(WheelScreen, ASpinTurnsToTheDrawnRewardHandsItOnAndOffersOneGemRespin) {
     EXPECT_EQ(granted->ResourceId(), screen->Item()->ResourceId()) << "the reward drawn before";
     EXPECT_EQ(analytics.costType, "Free");
     EXPECT_EQ(analytics.location, "wheel_test");
-    EXPECT_NEAR(std::fmod(-screen->wheelTransform->LocalEulerAngles().z + 3600, 360),
-                45.0f * landing, 0.5f)
+    EXPECT_EQ(launches, 1);
+    EXPECT_NEAR(std::fmod(-WheelAngle() + 3600, 360), 45.0f * landing, 0.5f)
         << "the wheel stopped with the landing tile under the arrow";
+    EXPECT_TRUE(Shown("Reward")) << "the reward shows once the wheel stops";
 
-    // Back on the wheel after the reward page: one respin for gems, then none.
-    screen->Init(wheel, 1);
+    // Back on the wheel after the reward page with no video left today: one respin for gems,
+    // then none.
+    AdsRewardedCountManager::Shared()->SetRemainingRewarded("wheel_test", 0);
+    screen->Init(wheel, 1, host);
+    EXPECT_FALSE(Shown("SpinAgain"));
     EXPECT_TRUE(Shown("Respin"));
     EXPECT_TRUE(Shown("NoThanks"));
     if (Held("currency_hardcurrency") < 10) Grant({{"currency_hardcurrency", 10}});
@@ -165,10 +169,11 @@ TEST_F(WheelScreen, AHorizontalWheelSpinsItsStripToTheDrawnReward) {
     auto wheel = Wheel({Slot("currency_hardcurrency", 1, 1), Slot("currency_softcurrency", 2, 1)},
                        "horizontal");
     ResourcePtr granted;
-    screen->endOfSpinCallback = [&](ResourcePtr item, InventoryAnalyticsParams) {
+    RandomWheelInitCallbackParams host;
+    host.endOfSpinCallback = [&](ResourcePtr item, InventoryAnalyticsParams) {
         granted = std::move(item);
     };
-    screen->Init(wheel, 0);
+    screen->Init(wheel, 0, host);
     EXPECT_TRUE(Shown("Strip"));
     EXPECT_FALSE(Shown("Circle"));
     ASSERT_TRUE(screen->Item());
@@ -181,8 +186,13 @@ TEST_F(WheelScreen, AHorizontalWheelSpinsItsStripToTheDrawnReward) {
 
 TEST_F(WheelScreen, TooFewGemsSpendNothingAndAnEmptyWheelOnlyLetsThePlayerLeave) {
     engine::Random::Seed(3);
-    screen->Init(Wheel({Slot("currency_softcurrency", 1, 1)}), 1);
+    AdsRewardedCountManager::Shared()->SetRemainingRewarded("wheel_test", 0);
     Grant({{"currency_hardcurrency", -Held("currency_hardcurrency")}});
+    screen->Init(Wheel({Slot("currency_softcurrency", 1, 1)}), 1);
+    EXPECT_TRUE(Shown("Respin"));
+    EXPECT_EQ(screen->priceGem->GetText(), "10");
+    EXPECT_EQ(screen->priceGem->GetColor().g, screen->priceTextColor[1].g)
+        << "the price reads in its short-of-gems colour";
     EXPECT_FALSE(screen->BuyRespin());
     EXPECT_EQ(Held("currency_hardcurrency"), 0);
     EXPECT_FALSE(screen->IsTurning());
@@ -197,6 +207,89 @@ TEST_F(WheelScreen, TooFewGemsSpendNothingAndAnEmptyWheelOnlyLetsThePlayerLeave)
     EXPECT_FALSE(screen->IsTurning());
 }
 
+TEST_F(WheelScreen, AVideoLeftTodayOffersTheRespinForItAndEitherRespinComesOnce) {
+    engine::Random::Seed(4);
+    auto wheel = Wheel({Slot("currency_softcurrency", 1, 1)});
+    AdsRewardedCountManager::Shared()->SetRemainingRewarded("wheel_test", 2);
+    screen->Init(wheel, 1);
+    EXPECT_TRUE(Shown("SpinAgain"));
+    EXPECT_FALSE(Shown("Respin"));
+    EXPECT_FALSE(Shown("Spin"));
+    EXPECT_TRUE(Shown("NoThanks"));
+    // After a respin the visit's next init offers none.
+    screen->Init(wheel, 2);
+    EXPECT_FALSE(screen->BuyRespin());
+    screen->RewardedRespin();
+    EXPECT_FALSE(screen->IsTurning());
+    EXPECT_FALSE(Shown("SpinAgain"));
+    EXPECT_FALSE(Shown("Respin"));
+
+    // The race's result decides the buttons before the wheel is laid out again.
+    EndGameOpenParam result;
+    result.wheelSpinCount = 0;
+    screen->ResetWheel(result);
+    EXPECT_TRUE(Shown("Spin"));
+    EXPECT_FALSE(Shown("NoThanks"));
+    result.wheelSpinCount = 1;
+    screen->ResetWheel(result);
+    EXPECT_FALSE(Shown("Spin"));
+    EXPECT_TRUE(Shown("SpinAgain"));
+    EXPECT_TRUE(Shown("Respin"));
+    EXPECT_TRUE(Shown("NoThanks"));
+}
+
+TEST_F(WheelScreen, TheTurnBendsTheCurvesToTheLandingTileAndTheArrowTicksOverTheEdges) {
+    EXPECT_EQ(CircularWheelHandler::TurnAngle(3, 2), 855.0f) << "720 and three tiles of 45";
+    CircularWheelHandler& handler = screen->_circularWheelHandler;
+    handler.SetRotationCurve(3);
+    EXPECT_FLOAT_EQ(handler.SavedRotationTime(), 2.375f);
+    const auto& z = handler._rotationCurveBehaviour->ZRotationCurve().Keys();
+    ASSERT_GE(z.size(), 2u);
+    EXPECT_FLOAT_EQ(z[1].time, 2.375f);
+    EXPECT_FLOAT_EQ(z[1].value, -855.0f);
+    EXPECT_FLOAT_EQ(handler._rotationCurveBehaviour->XRotationCurve().Keys()[1].time, 2.375f);
+
+    auto* arrow = _object->Find("Circle/Arrow")->GetComponent<WheelArrow>();
+    ASSERT_TRUE(arrow);
+    arrow->OnOpen();
+    EXPECT_FLOAT_EQ(arrow->step, 45);
+    EXPECT_FLOAT_EQ(arrow->offset, 22.5f);
+    // Mid-tile the arrow eases back; near a tile edge it lifts; past it, it kicks.
+    EXPECT_FLOAT_EQ(arrow->PoseAt(0, 20).angle, 10);
+    arrow->lastPortion = 0;
+    const auto nearEdge = arrow->PoseAt(336.5f, 0);
+    EXPECT_EQ(nearEdge.portion, 0);
+    EXPECT_FLOAT_EQ(nearEdge.angle, 27);
+    const auto next = arrow->PoseAt(360 - 40, 0);
+    EXPECT_EQ(next.portion, 1);
+    EXPECT_FLOAT_EQ(next.angle, 45);
+}
+
+TEST_F(WheelScreen, StripTilesTakeTheThemesGoldOddAndEvenSprites) {
+    auto* tile = _object->Find("Strip/Tile")->GetComponent<WheelItemReward>();
+    ASSERT_TRUE(tile);
+    auto& theme = engine::New<uiflow::GraphicUITheme>();
+    theme._spriteList = {"rewards/wheel/tile_even", "rewards/wheel/tile_odd",
+                         "rewards/wheel/tile_gold"};
+    gamedata::SerializedWheelContentItem row = Slot("currency_softcurrency", 1, 1);
+    auto element = std::make_shared<RandomWheelElement>(row);
+    randomitemselector::ui::UIRandomItem cell{};
+    const struct {
+        bool gold;
+        int index;
+        const char* sprite;
+    } cases[] = {{false, 0, "rewards/wheel/tile_even"},
+                 {false, 3, "rewards/wheel/tile_odd"},
+                 {true, 4, "rewards/wheel/tile_gold"}};
+    for (const auto& c : cases) {
+        RandomWheelInitItem item(element, {}, &theme, 0, 1, 2, c.gold);
+        item.OnBecameVisible(cell, *tile, c.index);
+        EXPECT_EQ(tile->background->SpriteName(), c.sprite) << c.index;
+    }
+    EXPECT_EQ(RandomWheelInitItem(element, {}).Id(), "currency_softcurrencyx10");
+    engine::Object::DestroyImmediate(&theme);
+}
+
 // The wheel drawn headless at both sizes over a page, as the event popup will hold it.
 // QUORVANE_PICTURES=<folder> keeps the pictures for a look.
 TEST_F(WheelScreen, TheCircleDrawsItsEightRewardsAtBothSizes) {
@@ -207,15 +300,17 @@ TEST_F(WheelScreen, TheCircleDrawsItsEightRewardsAtBothSizes) {
     ASSERT_TRUE(screen->Item());
     RunFrames(2);
     for (int i = 0; i < 8; ++i)
-        EXPECT_TRUE(screen->_wheelRewards[size_t(i)]->CurrentResourceDisplayed()) << i;
+        EXPECT_TRUE(
+            screen->_circularWheelHandler._wheelRewards[size_t(i)]->CurrentResourceDisplayed())
+            << i;
     for (const glm::ivec2 size : {glm::ivec2(540, 960), glm::ivec2(1080, 1920)}) {
         auto& gl = ::testsupport::OffscreenGl::At(size.x, size.y);
         const engine::render::Image picture =
             engine::render::FramePresenter::Capture(*gl.renderer, size);
         if (const char* dir = std::getenv("QUORVANE_PICTURES"))
-            engine::render::WritePngFile(
-                picture, (std::filesystem::path(dir) / fmt::format("wheel_{}x{}.png", size.x, size.y))
-                             .string());
+            engine::render::WritePngFile(picture, (std::filesystem::path(dir) /
+                                                   fmt::format("wheel_{}x{}.png", size.x, size.y))
+                                                      .string());
         // The wheel's hub is drawn in the middle of its disc, above the screen's centre.
         const engine::render::Color hub = picture.Pixel(size.x / 2, int(size.y * 0.40625f));
         EXPECT_GT(hub.r + hub.g + hub.b, 2.4f) << "the cream hub at " << size.x;

@@ -1,5 +1,9 @@
 #include "rewards/displayer/resource_views.h"
 
+#include "gadgets/equipment.h"
+#include "gadgets/equipment_manager.h"
+#include "gadgets/screens/token_counter_ui.h"
+
 #include "core/resources/resource_asset_center.h"
 #include "engine/render/color.h"
 #include "engine/render/sprite.h"
@@ -518,14 +522,30 @@ void GadgetResourceDisplayed::SetResource() {
 void GadgetResourceDisplayed::ApplyResourcePreset(const AResourcePreset& preset) {
     const auto& own = static_cast<const ResourcePreset&>(preset);
     SetAlpha(rarityShadow, own.showRarityShadow ? 1 : 0);
-    // TODO(gadgets): the gadget's token counter (SetEquipment of a TokenCounterUi) when the
-    // preset shows tokens, once the gadget screens have their token counter.
+    if (own.showToken) SetTokenCounter();
     SetupQuantity(&preset);
     ApplySelectionAndLock(own.showSelectedOnClick, own.showLockedGadget);
 }
 
+void GadgetResourceDisplayed::SetTokenCounter() {
+    if (!tokenCounterUi) return;
+    EquipmentManager* equipments = EquipmentManager::Instance();
+    const std::shared_ptr<Equipment> gadget =
+        equipments ? equipments->GetEquipmentByStringId(_context.rewardId) : nullptr;
+    if (!gadget) return;
+    tokenCounterUi->GetSceneObject().SetActive(true);
+    tokenCounterUi->SetEquipment(*gadget);
+}
+
+void GadgetResourceDisplayed::ClearTokenCounter() {
+    if (!tokenCounterUi) return;
+    tokenCounterUi->Hide();
+    tokenCounterUi->GetSceneObject().SetActive(false);
+}
+
 void GadgetResourceDisplayed::Clear() {
     SetAlpha(rarityShadow, 0);
+    ClearTokenCounter();
     ClearSelection();
     ClearImage(resourceImage.Get());
 }
@@ -734,6 +754,7 @@ REGISTER_TYPE(GadgetResourceDisplayed::ResourcePreset, AResourcePreset) {
 REGISTER_TYPE(GadgetResourceDisplayed, ASelectableResourceDisplayed) {
     type.FullName("Game.Rewards.GadgetResourceDisplayed");
     type.Field("rarityShadow", &GadgetResourceDisplayed::rarityShadow, engine::Optional);
+    type.Field("tokenCounterUi", &GadgetResourceDisplayed::tokenCounterUi, engine::Optional);
     type.Field("hofDisplayer", &GadgetResourceDisplayed::hofDisplayer, engine::Optional);
 }
 

@@ -21,6 +21,10 @@ class Image;
 class RectTransform;
 }  // namespace engine::ui
 
+namespace game {
+class TokenCounterUi;
+}
+
 namespace game::rewards {
 
 class ButtonDisplayer;
@@ -346,7 +350,12 @@ class GadgetResourceDisplayed : public ASelectableResourceDisplayed {
         REFLECT(ResourcePreset);
     };
 
+    /// The gadget's tokens toward its next level, when the preset shows them.
+    void SetTokenCounter();
+    void ClearTokenCounter();
+
     engine::Ref<engine::ui::CanvasGroup> rarityShadow;
+    engine::Ref<TokenCounterUi> tokenCounterUi;
     engine::Ref<HofDisplayer> hofDisplayer;
 
 private:

@@ -118,7 +118,8 @@ RandomWheel::GetAvailableUniqueElementsPercentWeight(bool mergeSimilarItems) con
             found.value().Percentage += share;
             continue;
         }
-        ResourcePtr resource = InventoryResourceFactory::ResourceFromResourceId(element->resourceId, 1);
+        ResourcePtr resource =
+            InventoryResourceFactory::ResourceFromResourceId(element->resourceId, 1);
         if (As<ChestInventoryResource>(resource) &&
             element->resourceId.find("generictrainingbag") != std::string::npos)
             resource = std::make_shared<TrainingPackInventoryResource>(element->resourceId, 1);
@@ -137,9 +138,9 @@ void RandomWheelDataGenerator::Initialize(const gamedata::WheelConfig& config) {
     for (const gamedata::SerializedWheelItem& row : config.Wheels()) {
         if (_defaultKey.empty()) _defaultKey = row.ITEM_ID;
         _randomWheels.insert_or_assign(
-            row.ITEM_ID, std::make_shared<RandomWheel>(row.ITEM_ID, row.DISPLAY_NAME,
-                                                       row.NB_DAILY_REWARDED_RESPIN,
-                                                       row.GEM_COST_TO_RESPIN, row.THEME, row.TYPE));
+            row.ITEM_ID, std::make_shared<RandomWheel>(
+                             row.ITEM_ID, row.DISPLAY_NAME, row.NB_DAILY_REWARDED_RESPIN,
+                             row.GEM_COST_TO_RESPIN, row.THEME, row.TYPE));
         if (AdsRewardedCountManager* counts = AdsRewardedCountManager::Shared())
             counts->RegisterRewarded(row.ITEM_ID, row.NB_DAILY_REWARDED_RESPIN);
     }
@@ -150,7 +151,8 @@ void RandomWheelDataGenerator::Initialize(const gamedata::WheelConfig& config) {
         wheel.value()->WheelUniqueElements.push_back(element);
         if (element->isBestReward) wheel.value()->BestWheelElements.push_back(element);
         if (element->isDisplayedInBanner) wheel.value()->BannerWheelElements.push_back(element);
-        if (element->isDisplayedInInfoPopup) wheel.value()->InfoPopupWheelElements.push_back(element);
+        if (element->isDisplayedInInfoPopup)
+            wheel.value()->InfoPopupWheelElements.push_back(element);
     }
     for (auto& [id, wheel] : _randomWheels) {
         auto& elements = wheel->WheelUniqueElements;
@@ -158,7 +160,8 @@ void RandomWheelDataGenerator::Initialize(const gamedata::WheelConfig& config) {
             engine::Log::Error("There are no elements in the wheel : " + id, LOG_EMITTER);
             continue;
         }
-        while (elements.size() < size_t(MINIMUM_WHEEL_ELEMENTS)) elements.push_back(elements.back());
+        while (elements.size() < size_t(MINIMUM_WHEEL_ELEMENTS))
+            elements.push_back(elements.back());
     }
 }
 
@@ -176,8 +179,10 @@ LoadedWheels& Wheels() {
     const auto data = gamedata::GameDataLoader::GetGameData();
     if (data != wheels.data) {
         wheels.data = data;
-        if (data) wheels.generator.Initialize(data->WheelConfig());
-        else wheels.generator = {};
+        if (data)
+            wheels.generator.Initialize(data->WheelConfig());
+        else
+            wheels.generator = {};
     }
     return wheels;
 }
@@ -211,6 +216,8 @@ void RandomWheelManager::OnNewSectionWheel() {
     haptic::HapticManager::SetHaptic(haptic::HapticFeedbackType::ImpactLight);
 }
 
-REGISTER_TYPE(RandomWheelManager, AMonoManager) { type.FullName("Game.Rewards.RandomWheelManager"); }
+REGISTER_TYPE(RandomWheelManager, AMonoManager) {
+    type.FullName("Game.Rewards.RandomWheelManager");
+}
 
 }  // namespace game::rewards

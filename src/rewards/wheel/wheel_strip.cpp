@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/animation/animator.h"
 #include "engine/render/color.h"
+#include "engine/scene/scene_object.h"
 #include "engine/ui/graphic.h"
 #include "rewards/displayer/resource_displayer.h"
+#include "ui/flow/themes/graphic_ui_theme.h"
 
 namespace game::rewards {
 
@@ -13,29 +16,53 @@ using randomitemselector::ui::UIRandomItem;
 using randomitemselector::ui::WheelUIRandomItemSelectorConfig;
 
 RandomWheelInitItem::RandomWheelInitItem(WheelElementPtr element,
-                                         engine::Ref<engine::ui::RectTransform> tile)
-    : _element(std::move(element)) {
+                                         engine::Ref<engine::ui::RectTransform> tile,
+                                         engine::Ref<uiflow::GraphicUITheme> theme,
+                                         int evenItemsSpriteId, int oddItemsSpriteId,
+                                         int goldTileSpriteId, bool hasGoldTile)
+    : _currentTheme(std::move(theme)),
+      _evenItemsSpriteId(evenItemsSpriteId),
+      _oddItemsSpriteId(oddItemsSpriteId),
+      _goldTileSpriteId(goldTileSpriteId),
+      _hasGoldTile(hasGoldTile),
+      _item(std::move(element)) {
     template_ = std::move(tile);
 }
 
 std::string RandomWheelInitItem::Id() const {
-    if (!_element) return {};
-    std::string id = _element->resourceId;
+    if (!_item) return {};
+    std::string id = _item->resourceId;
     std::erase(id, ' ');
-    return id + QUANTITY_SEPARATOR + std::to_string(_element->resourceQuantity);
+    return id + QUANTITY_SEPARATOR + std::to_string(_item->resourceQuantity);
 }
 
 void RandomWheelInitItem::OnBecameVisible(UIRandomItem&, WheelItemReward& tile, int index) {
     if (ResourceDisplayer* displayer = tile.GetResourceDisplayer())
-        displayer->Set(_element->resourceId, _element->resourceQuantity);
-    if (!tile.background) return;
-    // Gold tiles stand out; the others alternate.
-    const uint32_t rgb = hasGoldTile() ? 0xFFD84D : (index % 2 ? 0xFFF8EC : 0xD7ECFF);
-    tile.background->SetColor(engine::render::Color::Rgb(rgb));
+        displayer->Set(_item->resourceId, _item->resourceQuantity);
+    engine::ui::Image* background = tile.background.Get();
+    if (!background) background = tile.GetSceneObject().GetComponentInChildren<engine::ui::Image>();
+    if (!background) return;
+    const int spriteId = _hasGoldTile ? _goldTileSpriteId
+                         : index % 2  ? _oddItemsSpriteId
+                                      : _evenItemsSpriteId;
+    if (uiflow::GraphicUITheme* theme = _currentTheme.Get()) {
+        const std::string sprite = theme->GetSprite(spriteId);
+        if (!sprite.empty()) {
+            background->SetSprite(sprite);
+            background->SetColor(engine::render::Color{});
+            return;
+        }
+    }
+    // Without a theme the tiles still read apart: gold stands out and the others alternate.
+    const uint32_t rgb = _hasGoldTile ? 0xFFD84D : (index % 2 ? 0xFFF8EC : 0xD7ECFF);
+    background->SetColor(engine::render::Color::Rgb(rgb));
 }
 
 void RandomWheelInitItem::OnSelected(UIRandomItem&, WheelItemReward& tile) {
-    if (tile.background) tile.background->SetColor(engine::render::Color::Rgb(0x4CD964));
+    if (tile.highlightClip.empty()) return;
+    if (engine::animation::ClipPlayer* player =
+            tile.GetSceneObject().GetComponentInChildren<engine::animation::ClipPlayer>())
+        player->Play(tile.highlightClip);
 }
 
 std::vector<WheelUIRandomItemSelector::Validator> WheelUIRandomItemSelector::GetShuffleValidators()
@@ -73,6 +100,7 @@ REGISTER_TYPE(WheelItemReward, engine::Behaviour) {
     type.FullName("Game.Rewards.WheelItemReward");
     type.Field("resourceDisplayer", &WheelItemReward::resourceDisplayer);
     type.Field("background", &WheelItemReward::background, engine::Optional);
+    type.Field("highlightClip", &WheelItemReward::highlightClip, engine::Optional);
 }
 
 REGISTER_TYPE(WheelUIRandomItemSelector, randomitemselector::ui::AUIRandomItemSelector) {

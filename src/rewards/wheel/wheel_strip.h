@@ -14,6 +14,9 @@
 namespace engine::ui {
 class Image;
 }
+namespace game::uiflow {
+class GraphicUITheme;
+}
 
 namespace game::rewards {
 
@@ -26,28 +29,41 @@ public:
 
     engine::Ref<ResourceDisplayer> resourceDisplayer;
     engine::Ref<engine::ui::Image> background;
+    /// The clip played when the strip stops on this tile.
+    std::string highlightClip;
 
 private:
     REFLECT(WheelItemReward);
 };
 
-/// A reward of the horizontal wheel as the strip shows it.
+/// A reward of the horizontal wheel as the strip shows it: its tile takes the theme's gold
+/// sprite, or the odd or even one by its place on the strip.
 class RandomWheelInitItem : public randomitemselector::ui::AGenericInitItem<WheelItemReward> {
 public:
     static constexpr const char* QUANTITY_SEPARATOR = "x";
+    static constexpr const char* HIGHLIGHT_CLIP = "HorizontalHighlight";
 
-    RandomWheelInitItem(WheelElementPtr element, engine::Ref<engine::ui::RectTransform> tile);
+    RandomWheelInitItem(WheelElementPtr element, engine::Ref<engine::ui::RectTransform> tile,
+                        engine::Ref<uiflow::GraphicUITheme> theme = {}, int evenItemsSpriteId = 0,
+                        int oddItemsSpriteId = 1, int goldTileSpriteId = 2,
+                        bool hasGoldTile = false);
     /// The reward id without its blanks, "x" and the quantity.
     std::string Id() const override;
-    bool hasGoldTile() const { return _element && _element->hasGoldTile; }
-    const WheelElementPtr& Element() const { return _element; }
+    std::string GetItemId() const { return Id(); }
+    bool hasGoldTile() const { return _hasGoldTile; }
+    const WheelElementPtr& Element() const { return _item; }
 
     void OnBecameVisible(randomitemselector::ui::UIRandomItem& cell, WheelItemReward& tile,
                          int index) override;
     void OnSelected(randomitemselector::ui::UIRandomItem& cell, WheelItemReward& tile) override;
 
 private:
-    WheelElementPtr _element;
+    engine::Ref<uiflow::GraphicUITheme> _currentTheme;
+    int _evenItemsSpriteId = 0;
+    int _oddItemsSpriteId = 1;
+    int _goldTileSpriteId = 2;
+    bool _hasGoldTile = false;
+    WheelElementPtr _item;
 };
 
 /// The strip of the horizontal wheel, which can also keep two gold tiles apart.
