@@ -70,4 +70,42 @@ private:
     REFLECT(CustomMusicPlayer);
 };
 
+/// The mini trailer's sound cues, called by its timeline's events; each forwards to the sound
+/// manager's cue of the same name (the wonder voice as the player's sound).
+class MiniTrailerSound : public engine::Behaviour {
+public:
+    void PlayTrailerTvSfx();
+    void PlayWonderVoice(int32_t forcedIndex);
+    void PlayChampThinkingVoice();
+    void PlayDreamingSfx();
+    void PlayChampPhysicalEffort1();
+    void PlayChampPhysicalEffort2();
+    void PlayChampPhysicalEffort3();
+    void PlaySweatingSfx();
+    void PlayTreadmillSfx();
+    void PlayCrowdSfx();
+    void PlayMiniTrailerVoice1();
+    void PlayMiniTrailerVoice2();
+    void PlayMiniTrailerVoice3();
+
+private:
+    REFLECT(MiniTrailerSound);
+};
+
+/// The hall of fame's clip ids, kept as a data asset. The hall of fame plays its sounds through
+/// the sound manager's own ids, so nothing reads these yet.
+class HallOfFameSounds : public engine::Object {
+public:
+    ClipId hofFrameDiscover;
+    ClipId hofFrameObservationOn;
+    ClipId hofFrameObservationOff;
+    ClipId hofNewCapacityJingle;
+    ClipId hofNewCapacityTokenMovement;
+    ClipId hofNewCapacityVuipFx;
+    ClipId hofSilhouetteReveal;
+
+private:
+    REFLECT(HallOfFameSounds);
+};
+
 }  // namespace game::uiflow
