@@ -27,8 +27,6 @@ enum class LineKind {
     Run,
     Clock,
     Focus,
-    NotificationTap,
-    Crash,
     ServerDown,
     ServerUp,
     ServerAnswer,

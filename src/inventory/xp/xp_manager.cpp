@@ -46,6 +46,13 @@ EquipmentManager* Gadgets() {
     return game ? game->GetManager<EquipmentManager>() : nullptr;
 }
 
+bool CarriesTheBar(const uiflow::UIConfig& config) {
+    for (const engine::Ref<uiflow::UIConfig>& linked : config.LinkedConfigs()) {
+        if (linked && linked->Id() == UIIds::NavBar) return true;
+    }
+    return false;
+}
+
 const std::vector<SerializedXpLevelsItem>& NoLevels() {
     static const std::vector<SerializedXpLevelsItem> none;
     return none;
@@ -87,6 +94,10 @@ void XpManager::OnStart() {
     if (UIFlowManager::ConfigsSet()) {
         UIFlowManager::AddListener(UIFlowManager::State::Open, UIIds::MainPage,
                                    uiflow::CallbackDelegate(this, &XpManager::OnMainPageOpen));
+        UIFlowManager::loadEvent().Add(
+            this, "xp_road",
+            [this](uiflow::UIConfig& config, const uiflow::Payload&, const uiflow::AnalyticsParams&,
+                   uiflow::UIConfig::CloseStrategy) { OnScreenLoading(config); });
     }
     Started() = engine::Ref<XpManager>(this);
     SetIsStarted(true);
@@ -99,6 +110,7 @@ void XpManager::OnDestroy() {
     if (UIFlowManager::ConfigsSet()) {
         UIFlowManager::RemoveListener(UIFlowManager::State::Open, UIIds::MainPage,
                                       uiflow::CallbackDelegate(this, &XpManager::OnMainPageOpen));
+        UIFlowManager::loadEvent().Remove(this, "xp_road");
     }
     AMonoManager::OnDestroy();
 }
@@ -111,6 +123,26 @@ void XpManager::OnMainPageOpen(const uiflow::Payload&) {
     // The home page stands in for the app shell's popup chain, which announces new XP each
     // time the player comes back to it.
     AddFillXpNotification();
+}
+
+void XpManager::OnScreenLoading(uiflow::UIConfig& config) {
+    const uiflow::UILayer* layer = config.Layer();
+    if (!layer || layer->Id() != UILayerIds::PageLayer) return;
+    const bool roadOpen = UIFlowManager::IsOpened(UIIds::XpRoadPage);
+    if (config.Id() != UIIds::XpRoadPage) {
+        // Only a main page, one that carries the bottom bar, takes the road's place; a page
+        // such as the reward page hands back to the road.
+        if (roadOpen && CarriesTheBar(config)) _pageOpeningOverXpRoad = true;
+        return;
+    }
+    if (roadOpen) return;
+    // The page under the road while it is still shown: the flow's stack may later report the
+    // road itself as the page closed last.
+    uiflow::ConfigOpenDescriptor shown;
+    _pageUnderXpRoad.reset();
+    if (UIFlowManager::TryGetCurrentlyDisplayedConfig(UILayerIds::PageLayer, shown) &&
+        shown.config && shown.config->Id() != UIIds::XpRoadPage && shown.config->Opened())
+        _pageUnderXpRoad = shown;
 }
 
 void XpManager::OnAfterInventoryAdd(AfterInventoryAddEvent) {
@@ -427,10 +459,16 @@ bool XpManager::HasReceivedLevelReward(const SerializedXpLevelsItem& level) cons
 void XpManager::OnOpenXpRoad() {
     launchXpRoadPageRoutine.Stop();
     launchXpRoadPageRoutine = {};
+    _pageOpeningOverXpRoad = false;
     if (_lastClosedConfigXpRoad) return;
     uiflow::ConfigOpenDescriptor last;
-    if (UIFlowManager::TryGetLastClosedConfig(UILayerIds::PageLayer, last) && last.config)
+    if (UIFlowManager::TryGetLastClosedConfig(UILayerIds::PageLayer, last) && last.config &&
+        last.config->Id() != UIIds::XpRoadPage) {
         _lastClosedConfigXpRoad = last;
+    } else if (_pageUnderXpRoad) {
+        _lastClosedConfigXpRoad = _pageUnderXpRoad;
+    }
+    _pageUnderXpRoad.reset();
 }
 
 void XpManager::OnCloseXpRoad() {
@@ -446,8 +484,11 @@ void XpManager::OnCloseXpRoad() {
     if (_lastClosedConfigXpRoad) {
         const uiflow::ConfigOpenDescriptor page = *_lastClosedConfigXpRoad;
         _lastClosedConfigXpRoad.reset();
-        if (page.config) UIFlowManager::OpenElement(*page.config, page.payload);
+        // Left through the bottom bar: the page chosen there is already on its way.
+        if (page.config && !_pageOpeningOverXpRoad)
+            UIFlowManager::OpenElement(*page.config, page.payload);
     }
+    _pageOpeningOverXpRoad = false;
     CalculateXpFromInventory();
 }
 

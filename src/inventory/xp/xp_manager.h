@@ -137,6 +137,7 @@ private:
 
     void OnAfterInventoryAdd(AfterInventoryAddEvent event);
     void OnMainPageOpen(const uiflow::Payload& payload);
+    void OnScreenLoading(uiflow::UIConfig& config);
     void StartLaunch();
     engine::Routine LaunchLevelUpXpRoad();
     bool IsScreenBusy() const;
@@ -163,6 +164,10 @@ private:
     /// The in-game notification that opened the panel, or none.
     std::shared_ptr<XpNotification> _xpNotification;
     std::optional<uiflow::ConfigOpenDescriptor> _lastClosedConfigXpRoad;
+    /// Another page started opening over the open XP road (the bottom bar): that page replaces
+    /// the road, and the page the road came from stays closed.
+    bool _pageOpeningOverXpRoad = false;
+    std::optional<uiflow::ConfigOpenDescriptor> _pageUnderXpRoad;
     /// The level whose reward the XP road granted last and whose end is still to be told.
     std::optional<gamedata::SerializedXpLevelsItem> _levelAwaitingEnd;
     engine::Routine launchXpRoadPageRoutine;

@@ -21,9 +21,6 @@ class Currency;
 class ResourceAssetCenter;
 class TerrainType;
 }  // namespace game
-namespace game::uiflow {
-class GraphicUIThemeApplier;
-}
 namespace game::deterministic {
 class PermaBoostItemData;
 }
@@ -50,8 +47,8 @@ public:
     engine::Ref<engine::ui::Text> _defaultNumberText;
     std::vector<CorrespondingCurrencyCustomText> _customLabelForCurrency;
     engine::Ref<engine::ui::Image> _currencyImage;
-    /// Takes the currency's theme, when it names one.
-    engine::Ref<uiflow::GraphicUIThemeApplier> _graphicUIThemeApplier;
+    // TODO(ui/flow): a GraphicUIThemeApplier `_graphicUIThemeApplier` that applies the
+    // currency's theme once the theme appliers exist.
 
 protected:
     void Awake() override;

@@ -26,10 +26,6 @@ class Slider;
 class Text;
 }  // namespace engine::ui
 
-namespace game::rewards {
-class ResourceDisplayer;
-}
-
 namespace game::ui {
 
 /// One reward marker on a gauge: its reward, its milestone value and idle, claim and claimed
@@ -42,8 +38,7 @@ public:
     void ClaimAnim();
     void SetAsClaimed();
 
-    /// Shows the milestone's reward; a marker without one shows only its value.
-    engine::Ref<rewards::ResourceDisplayer> resourceDisplayer;
+    // TODO(rewards): a ResourceDisplayer `resourceDisplayer` that shows the milestone's reward.
     engine::Ref<engine::ui::Text> currencyNotchCountText;
     engine::Ref<engine::animation::ClipPlayer> animation;
     std::string idleAnim;
