@@ -541,4 +541,19 @@ GameJson GameServer::Impl::StoreNotification(Connection& connection, const std::
                     {"persistent", true}};
 }
 
+std::optional<Response> GameServer::RefuseBeforeBody(const Request& head) const {
+    const std::string path = head.Path();
+    try {
+        if (path == "/v2/account/authenticate/custom" || path == "/v2/account/session/refresh") {
+            if (!HasClientKey(head, _impl->clientKeys))
+                throw GameRefusal(401, kUnauthenticated, "The client key is not known here");
+        } else {
+            _impl->Authenticate(head);
+        }
+    } catch (const GameRefusal& refusal) {
+        return Refused(refusal.http, refusal.code, refusal.what());
+    }
+    return std::nullopt;
+}
+
 }  // namespace localserver

@@ -3,6 +3,7 @@
 #include "localserver/http_message.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ public:
     GameServer& operator=(const GameServer&) = delete;
 
     void Handle(Request request, Respond respond);
+    /// Asked with the head of a request that carries a body, before the body is read: the
+    /// refusal of a request without the credential its route needs (the client key for signing
+    /// in and refreshing, a live session for the rest), or none when the body may be read.
+    std::optional<Response> RefuseBeforeBody(const Request& head) const;
     /// Stores a notification for a player and pushes it to their sockets, as the server's own
     /// features and its operators do (a profile changed by support, a squad's invitation).
     /// Throws std::invalid_argument for an unknown player or content that is not JSON.

@@ -867,6 +867,9 @@ struct Server::Impl {
             },
             options.maxConnections, bodies);
         gameServerListener->clock = &clock;
+        gameServerListener->admit = [this](const Request& head) {
+            return gameServer->RefuseBeforeBody(head);
+        };
         gamePort = gameServerListener->Open(options.gamePort);
         // The game reaches it through the game-facing port too, as every other service. Start
         // holds stateLock.
@@ -976,7 +979,9 @@ void Server::Start() {
     impl.game->admit = [&impl](const Request& head) -> std::optional<Response> {
         // A spoiled or delayed route is the test's to answer, whatever the path.
         if (impl.AnswerFor(head.Path()) || impl.DelayFor(head.Path())) return std::nullopt;
-        auto refused = RefuseBeforeBody(*impl.context, head);
+        auto refused = head.Path().starts_with("/v2/") && impl.gameServer
+                           ? impl.gameServer->RefuseBeforeBody(head)
+                           : RefuseBeforeBody(*impl.context, head);
         if (refused) impl.Record(head);  // without its body, which was never read
         return refused;
     };

@@ -201,6 +201,15 @@ TEST_F(Hostile, ABodyNoRouteWouldTakeIsRefusedBeforeItIsRead) {
          head("POST /backend/players-data/bulk HTTP/1.1", "Authorization: Bearer forged\r\n"),
          "HTTP/1.1 401"},
         {server->ControlPort(), head("POST /patch HTTP/1.1"), "HTTP/1.1 401"},
+        // The game server wants its client key or a live session before the body, on its own
+        // port and through the game's.
+        {server->GamePort(), head("POST /v2/rpc/profile HTTP/1.1"), "HTTP/1.1 401"},
+        {server->GamePort(),
+         head("POST /v2/rpc/profile HTTP/1.1", "Authorization: Bearer forged\r\n"),
+         "HTTP/1.1 401"},
+        {server->GamePort(), head("POST /v2/account/authenticate/custom HTTP/1.1"),
+         "HTTP/1.1 401"},
+        {server->Port(), head("POST /v2/rpc/profile HTTP/1.1"), "HTTP/1.1 401"},
     };
     for (const auto& c : cases) {
         const auto started = std::chrono::steady_clock::now();
