@@ -75,7 +75,7 @@ engine::Routine ChestInfoProcessor::Show(std::shared_ptr<Info> info) {
 // ---- Vanity chest ----
 
 VanityChestInfoProcessor::VanityChestInfoProcessor(RewardPage& page, SkinInfoProcessor& skins)
-    : RewardInfoProcessor(page), _skinInfoProcessor(&skins) {
+    : AContinuedInfoProcessor(page), _skinInfoProcessor(&skins) {
     if (engine::animation::Animator* animator = page._animator.Get()) {
         for (const auto& clip : animator->Clips()) {
             if (!clip || clip->name.find(VANITY_ARRIVAL_CLIP) == std::string::npos) continue;
@@ -131,9 +131,7 @@ engine::Routine VanityChestInfoProcessor::Show(std::shared_ptr<Info> info) {
     page.Play(RewardPageAnimName::VANITY_CHEST_OPENED, RewardPage::CHEST_LAYER);
     page.TapToLabel().Show(uiflow::Localize::Translate(RewardPageLocalizeKey::TAP_TO_CONTINUE));
     co_await engine::WaitSeconds(std::chrono::duration<double>(0.3));
-    _next = false;
-    while (!_next) co_await engine::NextFrame{};
-    _next = false;
+    co_await WaitForNext();
     page.TapToLabel().Hide();
     if (chest) chest->Hide();
     if (highlighted) highlighted->Hide();

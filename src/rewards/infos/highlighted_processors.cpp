@@ -58,13 +58,6 @@ void HideItemCard(RewardPage& page) {
     if (page._rewardItemDisplayer) page._rewardItemDisplayer->Hide();
 }
 
-/// Waits for the continue or convert button; a press from before the wait is dropped.
-engine::Routine WaitForNext(bool* next) {
-    *next = false;
-    while (!*next) co_await engine::NextFrame{};
-    *next = false;
-}
-
 }  // namespace
 
 // ---- Skins ----
@@ -106,7 +99,7 @@ engine::Routine SkinInfoProcessor::Show(std::shared_ptr<Info> info) {
     page.Play(skin.isDuplicated ? A::HIGHLIGHTED_SKIN_SHOWN_DUPLICATE : A::HIGHLIGHTED_SKIN_SHOWN);
     if (!skin.isDuplicated) page.TapToLabel().Show(TapToContinue());
     co_await engine::WaitSeconds(std::chrono::duration<double>(CONTINUE_GRACE_SECONDS));
-    co_await WaitForNext(&_next);
+    co_await WaitForNext();
     page.Play(A::WAITING_REWARD);
     page.TapToLabel().Hide();
     if (skin.isVip) page.ShowVip(false);
@@ -148,7 +141,7 @@ engine::Routine EmojiInfoProcessor::Show(std::shared_ptr<Info> info) {
                                  : A::HIGHLIGHTED_EMOJI_SHOWN);
     if (!emoji.isDuplicated) page.TapToLabel().Show(TapToContinue());
     co_await engine::WaitSeconds(std::chrono::duration<double>(CONTINUE_GRACE_SECONDS));
-    co_await WaitForNext(&_next);
+    co_await WaitForNext();
     page.Play(A::WAITING_REWARD);
     page.TapToLabel().Hide();
     if (highlighted) highlighted->Hide();
@@ -190,7 +183,7 @@ engine::Routine CoachIconInfoProcessor::Show(std::shared_ptr<Info> info) {
                                 : A::HIGHLIGHTED_EMOJI_SHOWN);
     if (!icon.isDuplicated) page.TapToLabel().Show(TapToContinue());
     co_await engine::WaitSeconds(std::chrono::duration<double>(CONTINUE_GRACE_SECONDS));
-    co_await WaitForNext(&_next);
+    co_await WaitForNext();
     page.Play(A::WAITING_REWARD);
     page.TapToLabel().Hide();
     if (highlighted) highlighted->Hide();

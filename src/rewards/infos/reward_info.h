@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/async/routine.h"
+#include "engine/async/scheduler.h"
 #include "engine/object/object.h"
 #include "inventory/resources/inventory_resource.h"
 
@@ -141,7 +142,8 @@ public:
     using ARewardInfoProcessor::ARewardInfoProcessor;
 
     virtual std::shared_ptr<Info> Process(const T& element) = 0;
-    virtual std::vector<T> PreProcess(const std::vector<T>& elements) = 0;
+    /// Every element as it comes, unless a kind keeps, splits or merges its own.
+    virtual std::vector<T> PreProcess(const std::vector<T>& elements) { return elements; }
 
     std::vector<std::shared_ptr<Info>> Process(const std::vector<T>& elements) {
         std::vector<std::shared_ptr<Info>> infos;
@@ -150,6 +152,25 @@ public:
         }
         return infos;
     }
+};
+
+/// A processor whose cards wait for the card's continue (or convert) button: `Next` is that
+/// press, and a press from before the wait is dropped.
+template <class T>
+class AContinuedInfoProcessor : public RewardInfoProcessor<T> {
+public:
+    using RewardInfoProcessor<T>::RewardInfoProcessor;
+    void Next() { _next = true; }
+
+protected:
+    engine::Routine WaitForNext() {
+        _next = false;
+        while (!_next) co_await engine::NextFrame{};
+        _next = false;
+    }
+
+private:
+    bool _next = false;
 };
 
 }  // namespace game::rewards

@@ -17,8 +17,6 @@ public:
     engine::Routine Show(std::shared_ptr<Info> info) override;
     std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
     std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
-
-private:
 };
 
 /// Gadget tokens: an ordinary counted card, or the new-gadget card for a gadget's first tokens.
@@ -44,8 +42,6 @@ public:
     engine::Routine Show(std::shared_ptr<Info> info) override;
     std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
     std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
-
-private:
 };
 
 /// Event power, collected when the cards are built.
@@ -57,53 +53,39 @@ public:
     engine::Routine Show(std::shared_ptr<Info> info) override;
     std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
     std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
-
-private:
 };
 
 /// Skins: a highlighted card each, granted when the card starts, that ends on the card's
 /// continue button (or its convert button for a duplicate, whose gems follow).
-class SkinInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
+class SkinInfoProcessor : public AContinuedInfoProcessor<ResourcePtr> {
 public:
+    using AContinuedInfoProcessor::AContinuedInfoProcessor;
     using RewardInfoProcessor::Process;
-    using RewardInfoProcessor::RewardInfoProcessor;
     engine::Routine Show(std::shared_ptr<Info> info) override;
     std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
     std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
-    void Next() { _next = true; }
-
-private:
-    bool _next = false;
 };
 
 /// Emojis: a highlighted card each that ends on the continue handshake. An emoji the table
 /// lacks gives no card.
-class EmojiInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
+class EmojiInfoProcessor : public AContinuedInfoProcessor<ResourcePtr> {
 public:
+    using AContinuedInfoProcessor::AContinuedInfoProcessor;
     using RewardInfoProcessor::Process;
-    using RewardInfoProcessor::RewardInfoProcessor;
     engine::Routine Show(std::shared_ptr<Info> info) override;
     std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
     std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
-    void Next() { _next = true; }
-
-private:
-    bool _next = false;
 };
 
 /// Coach icons: as emojis, over the best rarity's background.
-class CoachIconInfoProcessor : public RewardInfoProcessor<ResourcePtr> {
+class CoachIconInfoProcessor : public AContinuedInfoProcessor<ResourcePtr> {
 public:
     static constexpr int COACH_ICON_BACKGROUND_INDEX = 3;
+    using AContinuedInfoProcessor::AContinuedInfoProcessor;
     using RewardInfoProcessor::Process;
-    using RewardInfoProcessor::RewardInfoProcessor;
     engine::Routine Show(std::shared_ptr<Info> info) override;
     std::shared_ptr<Info> Process(const ResourcePtr& resource) override;
     std::vector<ResourcePtr> PreProcess(const std::vector<ResourcePtr>& resources) override;
-    void Next() { _next = true; }
-
-private:
-    bool _next = false;
 };
 
 /// Perks: a highlighted card each that ends on a tap.
@@ -136,32 +118,20 @@ public:
     using RewardInfoProcessor::RewardInfoProcessor;
     engine::Routine Show(std::shared_ptr<Info> info) override;
     std::shared_ptr<Info> Process(const RewardManager::Chest& chest) override;
-    std::vector<RewardManager::Chest> PreProcess(
-        const std::vector<RewardManager::Chest>& chests) override {
-        return chests;
-    }
-
-private:
 };
 
 /// A vanity chest: the chest and its one skin shown together.
-class VanityChestInfoProcessor : public RewardInfoProcessor<RewardManager::Chest> {
+class VanityChestInfoProcessor : public AContinuedInfoProcessor<RewardManager::Chest> {
 public:
     VanityChestInfoProcessor(RewardPage& page, SkinInfoProcessor& skins);
     using RewardInfoProcessor::Process;
     engine::Routine Show(std::shared_ptr<Info> info) override;
     std::shared_ptr<Info> Process(const RewardManager::Chest& chest) override;
-    std::vector<RewardManager::Chest> PreProcess(
-        const std::vector<RewardManager::Chest>& chests) override {
-        return chests;
-    }
-    void Next() { _next = true; }
     float VanityArrivalLength() const { return vanityArrivalLength; }
 
 private:
     engine::Ref<SkinInfoProcessor> _skinInfoProcessor;
     float vanityArrivalLength = 0;
-    bool _next = false;
 };
 
 /// Two rewards drawn from a pool, side by side; the player keeps the one tapped.
@@ -191,12 +161,6 @@ public:
     using RewardInfoProcessor::RewardInfoProcessor;
     engine::Routine Show(std::shared_ptr<Info> info) override;
     std::shared_ptr<Info> Process(const std::shared_ptr<RecapInfo>& recap) override;
-    std::vector<std::shared_ptr<RecapInfo>> PreProcess(
-        const std::vector<std::shared_ptr<RecapInfo>>& recaps) override {
-        return recaps;
-    }
-
-private:
 };
 
 }  // namespace game::rewards
