@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene/scene_object.h"
+#include "engine/ui/widgets/button.h"
+#include "gamedata/unlock/unlock_condition.h"
+
 #include "engine/assets/addressables.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/rect_transform.h"
@@ -116,6 +120,25 @@ TEST_F(ChestInfoPanel, AChestWithoutRowsShowsNoSection) {
     panel->SetChestInfoFromId("chest_silver");
     EXPECT_TRUE(panel->_singleHighlightChestInfoUi->parentObject->ActiveSelf());
     EXPECT_FALSE(panel->_multipleHighlightChestInfoUi->parentObject->ActiveSelf());
+}
+
+TEST_F(ChestInfoPanel, TheOddsButtonFollowsItsUnlockCondition) {
+    ASSERT_TRUE(panel->_infoButton);
+    panel->SetChestInfoFromId("chest_silver");
+    EXPECT_TRUE(panel->_infoButton->GetSceneObject().ActiveSelf()) << "no condition: always";
+    auto& condition = engine::New<gamedata::UnlockCondition>();
+    condition.conditionType = gamedata::ConditionType::UserInventory;
+    condition.resourceId = "chest_silver";
+    condition.value = 1;
+    panel->_infoButtonCondition = &condition;
+    for (const bool reverse : {false, true}) {
+        condition.reverseCondition = reverse;
+        const bool unlocked = condition.IsUnlocked();
+        panel->SetChestInfoFromId("chest_silver");
+        EXPECT_EQ(panel->_infoButton->GetSceneObject().ActiveSelf(), unlocked) << reverse;
+    }
+    panel->_infoButtonCondition = {};
+    engine::Object::DestroyImmediate(&condition);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "rewards/chests/chest_info.h"
 
+#include "gamedata/unlock/unlock_condition.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -156,8 +158,10 @@ void ChestInfoResourceDisplayer::Hide() { GetSceneObject().SetActive(false); }
 
 std::string SingleHighlightChestInfoUI::GetHighlightTextLocalized(const ItemInfo& item) {
     if (item.Type != ChestInfoHelpers::ITEM_TYPE_TRAINING) return Translated(item.ItemId);
-    const std::string terrain = ChestInfoHelpers::FirstWordIn(item.ItemId, ChestInfoHelpers::TRAININGS);
-    const std::string rarity = ChestInfoHelpers::FirstWordIn(item.ItemId, ChestInfoHelpers::RARITIES);
+    const std::string terrain =
+        ChestInfoHelpers::FirstWordIn(item.ItemId, ChestInfoHelpers::TRAININGS);
+    const std::string rarity =
+        ChestInfoHelpers::FirstWordIn(item.ItemId, ChestInfoHelpers::RARITIES);
     return (terrain.empty() ? std::string() : Translated(terrain)) + "\n" + Translated("TOKEN") +
            "\n" + (rarity.empty() ? std::string() : Translated(rarity));
 }
@@ -205,13 +209,17 @@ std::vector<std::string> MultipleHighlightChestInfoUI::ShownItemIds() const { re
 engine::Routine MultipleHighlightChestInfoUI::ScrollRoutine() {
     for (;;) {
         co_await engine::WaitSeconds(std::chrono::duration<double>(updatePeriod));
-        ChestInfoResourceDisplayer* first =
-            chestInfoResourceDisplayers.empty() ? nullptr : chestInfoResourceDisplayers.front().Get();
-        if (first) engine::animation::Tweens::LocalScale(first->GetTransform(), glm::vec3(0), SCALE_DURATION);
+        ChestInfoResourceDisplayer* first = chestInfoResourceDisplayers.empty()
+                                                ? nullptr
+                                                : chestInfoResourceDisplayers.front().Get();
+        if (first)
+            engine::animation::Tweens::LocalScale(first->GetTransform(), glm::vec3(0),
+                                                  SCALE_DURATION);
         co_await engine::WaitSeconds(std::chrono::duration<double>(0.056));
         const double start = engine::Clock::Time();
         for (;;) {
-            const float t = std::clamp(float((engine::Clock::Time() - start) / SCROLL_DURATION), 0.0f, 1.0f);
+            const float t =
+                std::clamp(float((engine::Clock::Time() - start) / SCROLL_DURATION), 0.0f, 1.0f);
             if (horizontalLayoutGroup) {
                 glm::vec4 padding = horizontalLayoutGroup->Padding();
                 padding.x = engine::RoundHalfToEven(t * float(animationPaddingTarget));
@@ -228,7 +236,8 @@ engine::Routine MultipleHighlightChestInfoUI::ScrollRoutine() {
         if (first) first->GetTransform().SetLocalScale(glm::vec3(1));
         if (ChestInfoResourceDisplayer* last = chestInfoResourceDisplayers.back().Get()) {
             last->GetTransform().SetLocalScale(glm::vec3(0));
-            engine::animation::Tweens::LocalScale(last->GetTransform(), glm::vec3(1), SCALE_DURATION);
+            engine::animation::Tweens::LocalScale(last->GetTransform(), glm::vec3(1),
+                                                  SCALE_DURATION);
         }
         ++_currentIndex;
         ShowFrom(_currentIndex);
@@ -282,7 +291,8 @@ void SplitContentChestInfoUI::Set(const SplitContentInfoData& data) {
         part.Set(groups[i].ContentTitle, WithLeagueQuantities(groups[i].ItemInfos));
         Show(part.parentObject, true);
     }
-    for (size_t index : _availableSplitContentUis) Show(_splitContentUis[index].parentObject, false);
+    for (size_t index : _availableSplitContentUis)
+        Show(_splitContentUis[index].parentObject, false);
 }
 
 void SplitContentChestInfoUI::SetActive(bool active) {
@@ -292,7 +302,7 @@ void SplitContentChestInfoUI::SetActive(bool active) {
 void AdditionalTextChestInfoUI::Set(const AdditionalInfoData& data) {
     if (_additionalInfoText) _additionalInfoText->SetText(Translated(data.Text));
     if (!_image || data.ItemId.empty()) return;
-    const std::string sprite = RewardSpriteName(data.ItemId);
+    const std::string sprite = RewardSpriteName(resourceIdFormatter.FormatResourceId(data.ItemId));
     if (sprite.empty() || sprite == "kit/star")
         engine::Log::Error("Couldn't find sprite for " + data.ItemId, "AdditionalTextChestInfoUI");
     else
@@ -301,7 +311,7 @@ void AdditionalTextChestInfoUI::Set(const AdditionalInfoData& data) {
 
 void AdditionalTextChestInfoUI::Set(const std::string& imageId, const std::string& text) {
     if (_additionalInfoText) _additionalInfoText->SetText(text);
-    if (_image) _image->SetSprite(RewardSpriteName(imageId));
+    if (_image) _image->SetSprite(RewardSpriteName(resourceIdFormatter.FormatResourceId(imageId)));
 }
 
 void AdditionalTextChestInfoUI::SetActive(bool active) { Show(_parentObject, active); }
@@ -318,10 +328,14 @@ void ChestInfoUI::SetChestInfoFromId(const std::string& chestId) {
 
 void ChestInfoUI::SetChestInfo(const ChestInfoData& data, const std::string& chestId) {
     if (auto* part = _singleHighlightChestInfoUi.Get()) part->SetActive(data.HasSingleHighlight);
-    if (auto* part = _multipleHighlightChestInfoUi.Get()) part->SetActive(data.HasMultipleHighlight);
+    if (auto* part = _multipleHighlightChestInfoUi.Get())
+        part->SetActive(data.HasMultipleHighlight);
     if (auto* part = _splitContentChestInfoUi.Get()) part->SetActive(data.HasSplitContent);
     if (auto* part = _additionalTextChestInfoUi.Get()) part->SetActive(data.HasAdditionalInfo);
-    // TODO(progression): show the info button only while its unlock condition holds.
+    if (_infoButton) {
+        gamedata::UnlockCondition* condition = _infoButtonCondition.Get();
+        _infoButton->GetSceneObject().SetActive(!condition || condition->IsUnlocked());
+    }
     if (data.HasSingleHighlight && _singleHighlightChestInfoUi)
         _singleHighlightChestInfoUi->Set(data.SingleHighlight);
     if (data.HasMultipleHighlight && _multipleHighlightChestInfoUi)
@@ -340,7 +354,8 @@ void ChestInfoUI::OpenLegalChestInfo() {
     if (!_chestData) return;
     uiflow::UIFlowManager::OpenElement(
         uiflow::UIIds::PopUpInfosLoot,
-        uiflow::Payload::Of(LegalChestInfoUI::ChestOpenParam{*_chestData}), uiflow::OpenType::DEFAULT);
+        uiflow::Payload::Of(LegalChestInfoUI::ChestOpenParam{*_chestData}),
+        uiflow::OpenType::DEFAULT);
 }
 
 void ChestContentInfoUIPopup::OnOpen(const uiflow::Payload& payload) {
@@ -350,10 +365,13 @@ void ChestContentInfoUIPopup::OnOpen(const uiflow::Payload& payload) {
 void ChestContentInfoUIPopup::OpenInfo(const OpenParam& param) {
     if (_chestImage) _chestImage->SetSprite(ChestAssetsCenter::GetChestSpriteById(param.rewardId));
     if (_title) {
-        auto* names = engine::Resources::Load<gamedata::ItemModelLocalizationCenter>(
-            "Game/ItemModelLocalizationCenter");
-        _title->SetText(names && param.itemModel ? names->GetLocalizedItemModelName(*param.itemModel)
-                                                 : ChestAssetsCenter::GetChestNameById(param.rewardId));
+        gamedata::ItemModelLocalizationCenter* names = _itemModelLocalizationCenter.Get();
+        if (!names)
+            names = engine::Resources::Load<gamedata::ItemModelLocalizationCenter>(
+                "Game/ItemModelLocalizationCenter");
+        _title->SetText(names && param.itemModel
+                            ? names->GetLocalizedItemModelName(*param.itemModel)
+                            : ChestAssetsCenter::GetChestNameById(param.rewardId));
     }
     if (_chestInfoUI) _chestInfoUI->SetChestInfoFromId(param.rewardId);
 }
@@ -369,7 +387,8 @@ REGISTER_TYPE(SingleHighlightChestInfoUI, engine::Behaviour) {
     type.FullName("Game.Rewards.SingleHighlightChestInfoUI");
     type.Field("singleHighlightText", &SingleHighlightChestInfoUI::singleHighlightText);
     type.Field("singleTextObject", &SingleHighlightChestInfoUI::singleTextObject, engine::Optional);
-    type.Field("chestInfoResourceDisplayer", &SingleHighlightChestInfoUI::chestInfoResourceDisplayer);
+    type.Field("chestInfoResourceDisplayer",
+               &SingleHighlightChestInfoUI::chestInfoResourceDisplayer);
     type.Field("parentObject", &SingleHighlightChestInfoUI::parentObject);
 }
 
@@ -414,10 +433,12 @@ REGISTER_TYPE(ChestInfoUI, engine::Behaviour) {
                engine::Optional);
     type.Field("_multipleHighlightChestInfoUi", &ChestInfoUI::_multipleHighlightChestInfoUi,
                engine::Optional);
-    type.Field("_splitContentChestInfoUi", &ChestInfoUI::_splitContentChestInfoUi, engine::Optional);
+    type.Field("_splitContentChestInfoUi", &ChestInfoUI::_splitContentChestInfoUi,
+               engine::Optional);
     type.Field("_additionalTextChestInfoUi", &ChestInfoUI::_additionalTextChestInfoUi,
                engine::Optional);
     type.Field("_infoButton", &ChestInfoUI::_infoButton, engine::Optional);
+    type.Field("_infoButtonCondition", &ChestInfoUI::_infoButtonCondition, engine::Optional);
 }
 
 REGISTER_TYPE(ChestContentInfoUIPopup, uiflow::AUIFlowBehaviour) {
@@ -425,6 +446,10 @@ REGISTER_TYPE(ChestContentInfoUIPopup, uiflow::AUIFlowBehaviour) {
     type.Field("_title", &ChestContentInfoUIPopup::_title);
     type.Field("_chestInfoUI", &ChestContentInfoUIPopup::_chestInfoUI);
     type.Field("_chestImage", &ChestContentInfoUIPopup::_chestImage, engine::Optional);
+    type.Field("_itemModelLocalizationCenter",
+               &ChestContentInfoUIPopup::_itemModelLocalizationCenter, engine::Optional);
 }
+
+REGISTER_TYPE(ChestEvent, engine::Object) { type.FullName("Game.Rewards.ChestEvent"); }
 
 }  // namespace game::rewards

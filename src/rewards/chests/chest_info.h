@@ -9,10 +9,13 @@
 #include "engine/async/routine.h"
 #include "engine/base/ordered_map.h"
 #include "engine/object/ref.h"
+#include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
 #include "gamedata/tables/chest_tables.h"
 #include "inventory/resources/inventory_resource.h"
+#include "inventory/widgets/reward_display_helpers.h"
+#include "rewards/page/reward_manager.h"
 #include "ui/flow/ui_flow_behaviours.h"
 
 namespace engine {
@@ -27,7 +30,9 @@ class Text;
 }  // namespace engine::ui
 namespace game::gamedata {
 struct ChestInfoConfig;
-}
+class ItemModelLocalizationCenter;
+class UnlockCondition;
+}  // namespace game::gamedata
 
 namespace game::rewards {
 
@@ -90,8 +95,20 @@ private:
 class ChestInfoHelpers {
 public:
     static constexpr const char* ITEM_TYPE_TRAINING = "Training";
-    static constexpr const char* RARITIES[4] = {"Common", "Rare", "Epic", "Legendary"};
-    static constexpr const char* TRAININGS[4] = {"Fly", "Run", "Climb", "Swim"};
+    static constexpr const char* RARITY_COMMON = "Common";
+    static constexpr const char* RARITY_RARE = "Rare";
+    static constexpr const char* RARITY_EPIC = "Epic";
+    static constexpr const char* RARITY_LEGENDARY = "Legendary";
+    static constexpr const char* TRAINING_FLY = "Fly";
+    static constexpr const char* TRAINING_RUN = "Run";
+    static constexpr const char* TRAINING_CLIMB = "Climb";
+    static constexpr const char* TRAINING_SWIM = "Swim";
+    /// In rank order: an id's rank is the first of these it holds.
+    static constexpr const char* RARITIES[4] = {RARITY_COMMON, RARITY_RARE, RARITY_EPIC,
+                                                RARITY_LEGENDARY};
+    /// In the order an id is searched for its terrain.
+    static constexpr const char* TRAININGS[4] = {TRAINING_FLY, TRAINING_RUN, TRAINING_CLIMB,
+                                                 TRAINING_SWIM};
 
     /// 0 to 3 for the first rarity word the id holds, in any case; -1 for none.
     static int ItemInfoToRarityId(const ItemInfo& item);
@@ -196,6 +213,8 @@ public:
     engine::Ref<engine::ui::Text> _additionalInfoText;
     engine::Ref<engine::ui::Image> _image;
     engine::Ref<engine::SceneObject> _parentObject;
+    /// Names the icon's sprite from the line's item id (small tokens where asked).
+    ResourceIdFormatter resourceIdFormatter;
 
 private:
     REFLECT(AdditionalTextChestInfoUI);
@@ -220,6 +239,8 @@ public:
     engine::Ref<SplitContentChestInfoUI> _splitContentChestInfoUi;
     engine::Ref<AdditionalTextChestInfoUI> _additionalTextChestInfoUi;
     engine::Ref<engine::ui::Button> _infoButton;
+    /// The info button shows while this holds; always without one.
+    engine::Ref<gamedata::UnlockCondition> _infoButtonCondition;
 
 protected:
     void Awake() override;
@@ -247,9 +268,25 @@ public:
     engine::Ref<engine::ui::Text> _title;
     engine::Ref<ChestInfoUI> _chestInfoUI;
     engine::Ref<engine::ui::Image> _chestImage;
+    /// Names the chest; the game's shared centre when not set.
+    engine::Ref<gamedata::ItemModelLocalizationCenter> _itemModelLocalizationCenter;
 
 private:
     REFLECT(ChestContentInfoUIPopup);
+};
+
+/// An event that carries an opened chest, kept as a data asset so that screens can share it.
+class ChestEvent : public engine::Object {
+public:
+    using Handler = engine::Signal<const RewardManager::Chest&>::Handler;
+
+    void AddListener(Handler handler) { _chestEvent.Add(std::move(handler)); }
+    void RemoveListener(const Handler& handler) { _chestEvent.Remove(handler); }
+    void Invoke(const RewardManager::Chest& chest) { _chestEvent.Invoke(chest); }
+
+private:
+    REFLECT(ChestEvent);
+    engine::Signal<const RewardManager::Chest&> _chestEvent;
 };
 
 }  // namespace game::rewards
