@@ -30,6 +30,7 @@
 #include "platform/audio_device.h"
 #include "platform/localization.h"
 #include "platform/window.h"
+#include "devtools/editor/in_game_editor.h"
 
 namespace app {
 namespace {
@@ -68,6 +69,7 @@ GameApp::~GameApp() {
 bool GameApp::Boot() {
     engine::MainThread::Claim();
     if (_options.seed) engine::Random::Seed(*_options.seed);
+    pellwick::ingame::editor::InGameEditor::SetEnabledForRun(_options.devtools);
     try {
         engine::DataFolder::Open(_options.dataDir);
     } catch (const engine::DataFolderError& failure) {

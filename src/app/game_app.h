@@ -32,6 +32,8 @@ struct GameOptions {
     /// A developer scene to open in place of the home screen once the game has started (the
     /// race debug scene, "race/gadgets/scenes/RaceDebug"); empty for none.
     std::string developerScene;
+    /// Switches the developer overlay on for the run, in a build that carries it.
+    bool devtools = false;
 };
 
 /// The game as one object: it takes the data folder, starts or reaches the back end, loads the

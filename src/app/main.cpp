@@ -13,6 +13,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--race-debug", raceDebug,
                  "Open the race debug scene once the game has started: step a race with the space "
                  "key, write its race times and draw its timelines");
+    cli.add_flag("--devtools", options.devtools,
+                 "Switch the developer overlay on (in builds that carry it): the quote key or the "
+                 "strip at the top of the screen opens the editor and the log console");
     CLI11_PARSE(cli, argc, argv);
     if (raceDebug) options.developerScene = "race/gadgets/scenes/RaceDebug";
     app::GameApp game(options);

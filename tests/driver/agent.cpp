@@ -248,6 +248,7 @@ json Agent::Boot(const json& options) {
     game.width = options.value("width", 540);
     game.height = options.value("height", 960);
     if (options.contains("seed")) game.seed = options.at("seed").get<uint32_t>();
+    game.devtools = options.value("devtools", false);
     game.simulatedTime = true;
     game.simulatedFrameSeconds = 1.0 / options.value("framesPerSecond", 60.0);
     // A full disk stays full across restarts, as a real one would.

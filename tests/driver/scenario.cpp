@@ -307,6 +307,14 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::Size:
             Call({{"op", "size"}, {"width", static_cast<int>(line.dx)}, {"height", static_cast<int>(line.dy)}});
             return;
+        case LineKind::Devtools:
+            // The overlay is switched when a game starts: a running game starts again.
+            _devtools = line.on;
+            if (_game) {
+                StopGame(true);
+                StartGame();
+            }
+            return;
         case LineKind::DiskFull:
         case LineKind::DiskOk:
             _diskFull = line.kind == LineKind::DiskFull;
@@ -505,6 +513,7 @@ void Scenario::StartGame() {
                     {"height", _options.height},
                     {"allow", _allowed},
                     {"diskFull", _diskFull},
+                    {"devtools", _devtools},
                     {"framesPerSecond", _framesPerSecond}};
     if (_options.seed) options["seed"] = *_options.seed;
     Call({{"op", "boot"}, {"options", options}});

@@ -109,6 +109,7 @@ private:
     int _processCount = 0;
     std::vector<std::string> _allowed;
     bool _diskFull = false;
+    bool _devtools = false;
     /// How fast the played machine draws (`machine fps`); it stays so across restarts.
     int _framesPerSecond = 60;
     /// The key and file of an armed `kill writing` line, until the game dies writing it.

@@ -59,6 +59,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::Wipe, "wipe"},
     {LineKind::Give, "give"},
     {LineKind::Seed, "seed"},
+    {LineKind::Devtools, "devtools"},
     {LineKind::Open, "open"},
     {LineKind::Scene, "scene"},
     {LineKind::ExpectQuantity, "expect quantity"},
@@ -213,6 +214,9 @@ void LineParser::Parse() {
             break;
         case LineKind::Seed:
             line.count = ParseInteger(Next("the seed"), "the seed");
+            break;
+        case LineKind::Devtools:
+            Choice("on or off", {"on", "off"}, line.on);
             break;
         case LineKind::Scene:
             line.name = Word("the scene name");

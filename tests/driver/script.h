@@ -58,6 +58,7 @@ enum class LineKind {
     SocialFollow,
     WaitOnline,
     WaitNotification,
+    Devtools,
 };
 
 /// The words that start a line of this kind ("wait text", "server answer").

@@ -20,6 +20,7 @@
 #include "extensions/tasks/tasks_extensions.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
+#include "devtools/editor/in_game_editor.h"
 
 namespace pellwick::data {
 
@@ -108,8 +109,11 @@ engine::Task<ServiceInitializationResponse> DataCache::AsyncInit() {
             _isFirstSession = firstSession->Detected();
     }
     if (!_dataCacheLocal) throw std::runtime_error("DataCache: the local store has not started");
-    // TODO(devtools): when InGameEditor::IsAvailable, add a "DataCacheDebug" object carrying a
-    // DataCacheDebug component and keep the component in _debug.
+    if (ingame::editor::InGameEditor::IsAvailable() && !_debug) {
+        engine::SceneObject& debug = engine::SceneObject::Create("DataCacheDebug");
+        _debug = &debug.AddComponent<DataCacheDebug>();
+        engine::SceneObject::DontDestroyOnLoad(debug);
+    }
     if (config.OfflineMode()) co_return ServiceInitializationResponse::Success();
 
     // Evaluated before anything is fetched or made.

@@ -14,6 +14,7 @@
 #include "services/core/config_getter.h"
 #include "services/core/services_manager_events.h"
 #include "services/logging/zem_log.h"
+#include "devtools/editor/in_game_editor.h"
 
 namespace pellwick::services {
 
@@ -157,8 +158,13 @@ void ServicesInitializer::Awake() {
     // Settled before any service exists, before the local store first writes.
     analytics::ProcessValues::IsFreshInstall();
     _stats = ServicesInitializerStats();
-    // TODO(devtools): when InGameEditor::IsAvailable, add a "ServicesInitializerDebug" object with
-    // a ServicesInitializerDebug; the editor reports itself unavailable, so the view is never made.
+    if (ingame::editor::InGameEditor::IsAvailable()) {
+        engine::SceneObject& debug = engine::SceneObject::Create("ServicesInitializerDebug");
+        debug.AddComponent<ServicesInitializerDebug>();
+        engine::SceneObject::DontDestroyOnLoad(debug);
+        // The overlay comes up with the services, so that it captures their start.
+        ingame::editor::InGameEditor::OnGameStartStatic();
+    }
     const ServicesInitializerSettings* settings = ServicesInitializerSettings::Instance();
     if (!settings || !settings->instantiateServicesOnAwake) return;
     InstantiateServices();
