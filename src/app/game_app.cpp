@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/managers/game_manager.h"
+#include "devtools/editor/in_game_editor.h"
 #include "engine/app/loop.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/content_store.h"
@@ -30,7 +31,6 @@
 #include "platform/audio_device.h"
 #include "platform/localization.h"
 #include "platform/window.h"
-#include "devtools/editor/in_game_editor.h"
 
 namespace app {
 namespace {

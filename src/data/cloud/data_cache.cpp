@@ -8,6 +8,7 @@
 #include "data/cloud/data_cache_online_config.h"
 #include "data/cloud/data_cache_patcher.h"
 #include "data/debounced_processor.h"
+#include "devtools/editor/in_game_editor.h"
 #include "engine/app/loop.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
@@ -20,7 +21,6 @@
 #include "extensions/tasks/tasks_extensions.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
-#include "devtools/editor/in_game_editor.h"
 
 namespace pellwick::data {
 

@@ -64,8 +64,8 @@ std::string Now() {
 }
 
 std::string DeviceLine() {
-    return "*Device:* " + DeviceModel() + " | *DeviceType:* " + DeviceType() +
-           " | *DeviceName:* " + DeviceName() + "\n";
+    return "*Device:* " + DeviceModel() + " | *DeviceType:* " + DeviceType() + " | *DeviceName:* " +
+           DeviceName() + "\n";
 }
 
 /// A response's status as the failure texts spell it.
@@ -133,11 +133,11 @@ std::vector<std::string> LogSystem::ListSeparation(const std::string& text) {
 
 std::string LogSystem::FindUserID(const std::string& name, const std::string& body,
                                   std::string& error) {
-    return FindId("members", name, body, error,
-                  "No corresponding user ID found with this user name: ",
-                  "no corresponding user ID for ",
-                  "Invalid parsing from slack response when finding user id. ",
-                  "invalid parsing from slack response");
+    return FindId(
+        "members", name, body, error,
+        "No corresponding user ID found with this user name: ", "no corresponding user ID for ",
+        "Invalid parsing from slack response when finding user id. ",
+        "invalid parsing from slack response");
 }
 
 std::string LogSystem::FindChannelID(const std::string& name, const std::string& body,
@@ -159,7 +159,8 @@ engine::Task<std::optional<engine::WebResponse>> PostForm(std::string url,
             engine::WebRequest::Post(std::move(url), form.Body(), form.ContentType());
         request.SetTimeout(30);
         engine::WebResponse response = co_await request.Send();
-        if (response.result == engine::WebResult::ConnectionError) throw std::runtime_error(response.error);
+        if (response.result == engine::WebResult::ConnectionError)
+            throw std::runtime_error(response.error);
         co_return response;
     } catch (const std::exception& failure) {
         engine::Log::Warning(std::string(LogSystem::debugLogID) + warning + failure.what());
@@ -225,7 +226,8 @@ engine::Task<std::optional<engine::WebResponse>> LogSystem::GetSlackChannels(std
 
 void LogSystem::ShareLogsPopupRequest() {
     if (_logs.empty()) return;
-    if (engine::SceneObject* popup = prefabsRefs.validationPopupRequest.Get()) popup->SetActive(true);
+    if (engine::SceneObject* popup = prefabsRefs.validationPopupRequest.Get())
+        popup->SetActive(true);
 }
 
 void LogSystem::CancelShareLogs() {
@@ -290,7 +292,8 @@ engine::Task<void> LogSystem::ShareText() {
         } else {
             try {
                 const nlohmann::json json = nlohmann::json::parse(members->body);
-                for (const nlohmann::json& member : json.value("members", nlohmann::json::array())) {
+                for (const nlohmann::json& member :
+                     json.value("members", nlohmann::json::array())) {
                     if (member.at("name").get<std::string>() == target) {
                         target = member.at("id").get<std::string>();
                         break;
@@ -312,24 +315,27 @@ engine::Task<void> LogSystem::ShareText() {
     }
     std::string stamp;
     const int count = logsList.Count();
-    const std::string identityLine =
-        identity ? "*App:* " + identity->slug + " | *Version:* " + identity->version +
-                       " | *Build:* " + identity->build + "\n"
-                 : "";
+    const std::string identityLine = identity ? "*App:* " + identity->slug + " | *Version:* " +
+                                                    identity->version + " | *Build:* " +
+                                                    identity->build + "\n"
+                                              : "";
     const bool single = _isLogDetail && _logDetailId >= 0 && _logDetailId < int(_logs.size());
-    const std::string kindName = single ? LogTypeName(_logs[size_t(_logDetailId)]->GetLogType()) : "";
+    const std::string kindName =
+        single ? LogTypeName(_logs[size_t(_logDetailId)]->GetLogType()) : "";
     const std::string summary =
-        identityLine + (single ? "*Log Type:* " + kindName : "*Logs Count:* " + std::to_string(count)) +
+        identityLine +
+        (single ? "*Log Type:* " + kindName : "*Logs Count:* " + std::to_string(count)) +
         " | *From:* " + DeviceName();
     const std::string logText =
-        single ? "*Sharing a single log:*\n\n*Log Type:* " + kindName + "\n*Date:* " + Now() +
-                     "\n" + DeviceLine() + kSeparator + kSeparator +
-                     logsList.ToStringOneLog(_logDetailId)
-               : "*Sharing all logs:*\n\n*Logs Count:* " + std::to_string(count) + "\n(Info: " +
-                     std::to_string(_logsInfo.size()) + " | Warning: " +
-                     std::to_string(_logsWarning.size()) + " | Error/Assert/Exception: " +
-                     std::to_string(_logsError.size()) + ")\n*Date:* " + Now() + "\n" +
-                     DeviceLine() + kSeparator + kSeparator + logsList.ToString();
+        single
+            ? "*Sharing a single log:*\n\n*Log Type:* " + kindName + "\n*Date:* " + Now() + "\n" +
+                  DeviceLine() + kSeparator + kSeparator + logsList.ToStringOneLog(_logDetailId)
+            : "*Sharing all logs:*\n\n*Logs Count:* " + std::to_string(count) +
+                  "\n(Info: " + std::to_string(_logsInfo.size()) +
+                  " | Warning: " + std::to_string(_logsWarning.size()) +
+                  " | Error/Assert/Exception: " + std::to_string(_logsError.size()) +
+                  ")\n*Date:* " + Now() + "\n" + DeviceLine() + kSeparator + kSeparator +
+                  logsList.ToString();
 
     auto answer = co_await SendCurlSlackRequest("true", summary, target, token, "");
     if (!answer) {
@@ -362,8 +368,8 @@ engine::Task<void> LogSystem::ShareText() {
                         good = true;
                         error.clear();
                         stamp = backup.ts;
-                        engine::Log::Warning(std::string(debugLogID) + "Channel not found: " +
-                                             previousTarget +
+                        engine::Log::Warning(std::string(debugLogID) +
+                                             "Channel not found: " + previousTarget +
                                              "\nSuccessfully sent on the Slack backup channel! "
                                              "Check on #share-logs");
                     } else {
@@ -381,8 +387,9 @@ engine::Task<void> LogSystem::ShareText() {
     }
     // The log text goes in the summary's thread before success is told, and every piece is
     // judged: a lost piece is a failed share.
-    const std::vector<std::string> pieces =
-        logText.size() <= kSinglePostLimit ? std::vector<std::string>{logText} : ListSeparation(logText);
+    const std::vector<std::string> pieces = logText.size() <= kSinglePostLimit
+                                                ? std::vector<std::string>{logText}
+                                                : ListSeparation(logText);
     for (const std::string& piece : pieces) {
         const auto reply = co_await SendCurlSlackRequest("true", piece, target, token, stamp);
         std::string replyError;
@@ -394,8 +401,8 @@ engine::Task<void> LogSystem::ShareText() {
             replyError = read.error + " " + StatusText(*reply);
         }
         if (!replyError.empty()) {
-            ShowResultPopup(false, custom ? previousTarget : appLabel, custom ? previousTarget : target,
-                            replyError);
+            ShowResultPopup(false, custom ? previousTarget : appLabel,
+                            custom ? previousTarget : target, replyError);
             co_return;
         }
     }
@@ -412,7 +419,8 @@ engine::Task<void> LogSystem::ShareFile() {
     std::string error;
     std::string previousTarget;
     std::string target;
-    if (DropdownHandler* dropdown = DropdownHandler::GetInstance()) target = dropdown->GetDropdownResult();
+    if (DropdownHandler* dropdown = DropdownHandler::GetInstance())
+        target = dropdown->GetDropdownResult();
     if (target.empty()) target = InGameEditor::Instance().DefaultSlackChannel();
     const std::optional<Identity> identity = AppIdentity();
     const std::string appLabel = identity ? "app_" + identity->slug : "";
@@ -439,8 +447,8 @@ engine::Task<void> LogSystem::ShareFile() {
             }
             if (!StatusSucceeded(*members)) {
                 error = StatusText(*members);
-                engine::Log::Error(id + "Error when sending request to slack user: " + previousTarget +
-                                   ": " + error);
+                engine::Log::Error(id + "Error when sending request to slack user: " +
+                                   previousTarget + ": " + error);
                 ShowResultPopup(false, previousTarget, previousTarget, error);
                 co_return;
             }
@@ -462,11 +470,13 @@ engine::Task<void> LogSystem::ShareFile() {
     const int count = logsList.Count();
     const engine::DateTime utc(engine::Clock::UtcNowTicks(), engine::DateTimeKind::Utc);
     std::string fileName = "logs";
-    if (identity) fileName += "_" + identity->version + "(" + identity->build + ")_" + identity->slug;
+    if (identity)
+        fileName += "_" + identity->version + "(" + identity->build + ")_" + identity->slug;
     fileName += "_" + std::to_string(utc.Year()) + "_" + std::to_string(utc.Month()) + "_" +
                 std::to_string(utc.Day()) + " " + utc.ToString("hh:mm:ss tt");
     const bool single = _isLogDetail && _logDetailId >= 0 && _logDetailId < int(_logs.size());
-    const std::string kindName = single ? LogTypeName(_logs[size_t(_logDetailId)]->GetLogType()) : "";
+    const std::string kindName =
+        single ? LogTypeName(_logs[size_t(_logDetailId)]->GetLogType()) : "";
     const std::string summary =
         (identity ? "*App:* " + identity->slug + " | *Version:* " + identity->version +
                         " | *Build:* " + identity->build + "\n"
@@ -479,8 +489,9 @@ engine::Task<void> LogSystem::ShareFile() {
         (identity ? "App: " + identity->slug + " | Version: " + identity->version +
                         " | Build: " + identity->build + "\n"
                   : "") +
-        "Logs Count: " + std::to_string(count) + " | From: " + DeviceName() + "\n(Info: " +
-        std::to_string(_logsInfo.size()) + " | Warning: " + std::to_string(_logsWarning.size()) +
+        "Logs Count: " + std::to_string(count) + " | From: " + DeviceName() +
+        "\n(Info: " + std::to_string(_logsInfo.size()) +
+        " | Warning: " + std::to_string(_logsWarning.size()) +
         " | Error/Assert/Exception: " + std::to_string(_logsError.size()) + ")\nDate: " + Now() +
         "\nDevice: " + DeviceModel() + "\nDeviceType: " + DeviceType() +
         "\nDeviceName: " + DeviceName() + "\n" + kSeparator + kSeparator + logsList.ToString();
@@ -495,7 +506,8 @@ engine::Task<void> LogSystem::ShareFile() {
     }
     if (!StatusSucceeded(*answer)) {
         error = StatusText(*answer);
-        engine::Log::Error(id + "Error when sending request to slack channel: " + target + ": " + error);
+        engine::Log::Error(id + "Error when sending request to slack channel: " + target + ": " +
+                           error);
         ShowResultPopup(false, appLabel, target, error);
         co_return;
     }
@@ -511,34 +523,41 @@ engine::Task<void> LogSystem::ShareFile() {
             answer = co_await SendCurlSlackRequest("true", summary, target, token, "");
             if (!answer) {
                 error = "No response from request";
-                engine::Log::Error(id + "No response from request when sending message to slack "
-                                        "channel: #share-logs: " + error);
+                engine::Log::Error(id +
+                                   "No response from request when sending message to slack "
+                                   "channel: #share-logs: " +
+                                   error);
                 ShowResultPopup(false, appLabel, target, error);
                 co_return;
             }
             if (!StatusSucceeded(*answer)) {
                 error = StatusText(*answer);
-                engine::Log::Error(id + "Error when sending message to slack channel: " +
-                                   previousTarget + ": channel_not_found.\nFailed to backup on "
-                                   "#share-logs channel: " + error);
+                engine::Log::Error(
+                    id + "Error when sending message to slack channel: " + previousTarget +
+                    ": channel_not_found.\nFailed to backup on "
+                    "#share-logs channel: " +
+                    error);
                 error += " channel_not_found";
             } else if (const SlackAnswer backup = ReadAnswer(answer->body); backup.ok) {
                 good = true;
                 error.clear();
                 stamp = backup.ts;
-                engine::Log::Warning(id + "Error when sending message to slack channel: " +
-                                     previousTarget + ": channel_not_found.\nSuccessfully sent on "
-                                     "the Slack backup channel! Check on #share-logs");
+                engine::Log::Warning(
+                    id + "Error when sending message to slack channel: " + previousTarget +
+                    ": channel_not_found.\nSuccessfully sent on "
+                    "the Slack backup channel! Check on #share-logs");
             } else {
                 error = backup.error + " " + StatusText(*answer);
-                engine::Log::Warning(id + "Error when sending message to slack channel: " +
-                                     previousTarget + ": channel_not_found.\nFailed to backup on "
-                                     "#share-logs channel: " + error);
+                engine::Log::Warning(
+                    id + "Error when sending message to slack channel: " + previousTarget +
+                    ": channel_not_found.\nFailed to backup on "
+                    "#share-logs channel: " +
+                    error);
             }
         } else {
             error += " " + StatusText(*answer);
-            engine::Log::Error(id + "Error when sending request to slack channel: " + target + ": " +
-                               error);
+            engine::Log::Error(id + "Error when sending request to slack channel: " + target +
+                               ": " + error);
         }
     }
     if (!good) {
@@ -557,8 +576,8 @@ engine::Task<void> LogSystem::ShareFile() {
         }
         if (!replyError.empty()) {
             if (custom) target = previousTarget;
-            engine::Log::Error(id + "Error when sending request to slack channel: " + target + ": " +
-                               replyError);
+            engine::Log::Error(id + "Error when sending request to slack channel: " + target +
+                               ": " + replyError);
             ShowResultPopup(false, appLabel, target, replyError);
             co_return;
         }
@@ -602,7 +621,8 @@ engine::Task<void> LogSystem::ShareFile() {
         if (!StatusSucceeded(*upload)) {
             if (custom) target = previousTarget;
             error = StatusText(*upload);
-            engine::Log::Error(id + "Error when sending file to slack channel: " + target + ": " + error);
+            engine::Log::Error(id + "Error when sending file to slack channel: " + target + ": " +
+                               error);
             ShowResultPopup(false, appLabel, target, error);
             co_return;
         }
@@ -623,14 +643,15 @@ engine::Task<void> LogSystem::ShareFile() {
             }
             if (!StatusSucceeded(*joined)) {
                 error += " " + StatusText(*joined);
-                engine::Log::Error(id + "Error when sending request when joining channel: " + target +
-                                   ": " + error);
+                engine::Log::Error(id + "Error when sending request when joining channel: " +
+                                   target + ": " + error);
                 ShowResultPopup(false, appLabel, target, error);
                 co_return;
             }
             if (const SlackAnswer join = ReadAnswer(joined->body); !join.ok) {
                 error = join.error + " " + StatusText(*joined);
-                engine::Log::Error(id + "Error when joining slack channel: " + target + ": " + error);
+                engine::Log::Error(id + "Error when joining slack channel: " + target + ": " +
+                                   error);
                 ShowResultPopup(false, appLabel, target, error);
                 co_return;
             }
@@ -638,7 +659,8 @@ engine::Task<void> LogSystem::ShareFile() {
         }
         if (custom) target = previousTarget;
         error += " " + StatusText(*upload);
-        engine::Log::Error(id + "Error when sending request to slack channel: " + target + ": " + error);
+        engine::Log::Error(id + "Error when sending request to slack channel: " + target + ": " +
+                           error);
         ShowResultPopup(false, appLabel, target, error);
         co_return;
     }
@@ -657,15 +679,16 @@ void LogSystem::ShowResultPopup(bool success, const std::string& appLabel,
             title->SetColor({0, 163 / 255.0f, 1, 1});
         }
         text = std::string("sent on Slack !") + "\n\n" + (custom ? "user: " : "Check on ") +
-               (!appLabel.empty() || target == kBackupChannel ? target : std::string("Empty app-name"));
+               (!appLabel.empty() || target == kBackupChannel ? target
+                                                              : std::string("Empty app-name"));
     } else {
         if (status) status->SetSprite(prefabsRefs.failureImage);
         if (title) {
             title->SetText("Failure");
             title->SetColor({1, 1 / 255.0f, 62 / 255.0f, 1});
         }
-        text = "Error sending data to slack " + std::string(custom ? "user\n" : "channel\n") + target +
-               "\n\n" + error;
+        text = "Error sending data to slack " + std::string(custom ? "user\n" : "channel\n") +
+               target + "\n\n" + error;
         engine::Log::Error(std::string(debugLogID) +
                            (custom ? "Error sending data to slack user: "
                                    : "Error sending data to slack channel: ") +
@@ -691,7 +714,8 @@ void DropdownHandler::Start() {
     appChannel.clear();
     result.clear();
     if (inputField) inputField->SetTextWithoutNotify("");
-    if (const std::optional<Identity> identity = AppIdentity()) appChannel = "#app_" + identity->slug;
+    if (const std::optional<Identity> identity = AppIdentity())
+        appChannel = "#app_" + identity->slug;
     std::vector<std::string> options{InGameEditor::Instance().DefaultSlackChannel()};
     if (!appChannel.empty()) options.push_back(appChannel);
     if (std::find(options.begin(), options.end(), kBackupChannel) == options.end())

@@ -39,10 +39,14 @@ std::string Lower(std::string_view text) {
 
 int ToConsoleKind(engine::LogKind kind) {
     switch (kind) {
-        case engine::LogKind::Info: return int(LogType::Log);
-        case engine::LogKind::Warning: return int(LogType::Warning);
-        case engine::LogKind::Error: return int(LogType::Error);
-        case engine::LogKind::Exception: return int(LogType::Exception);
+        case engine::LogKind::Info:
+            return int(LogType::Log);
+        case engine::LogKind::Warning:
+            return int(LogType::Warning);
+        case engine::LogKind::Error:
+            return int(LogType::Error);
+        case engine::LogKind::Exception:
+            return int(LogType::Exception);
     }
     return int(LogType::Log);
 }
@@ -51,11 +55,16 @@ int ToConsoleKind(engine::LogKind kind) {
 
 std::string LogTypeName(int logType) {
     switch (LogType(logType)) {
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Log";
-        case LogType::Exception: return "Exception";
+        case LogType::Error:
+            return "Error";
+        case LogType::Assert:
+            return "Assert";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Log:
+            return "Log";
+        case LogType::Exception:
+            return "Exception";
     }
     return std::to_string(logType);
 }
@@ -142,13 +151,17 @@ void LogSystem::OnDestroy() {
 void LogSystem::Start() {
     _isFilterTextOn = false;
     _isSelectedInfo = _isSelectedWarning = _isSelectedError = true;
-    for (engine::ui::Text* counter : {prefabsRefs.infoLogsCount.Get(),
-                                      prefabsRefs.warningLogsCount.Get(),
-                                      prefabsRefs.errorLogsCount.Get()}) {
+    for (engine::ui::Text* counter :
+         {prefabsRefs.infoLogsCount.Get(), prefabsRefs.warningLogsCount.Get(),
+          prefabsRefs.errorLogsCount.Get()}) {
         if (counter) counter->SetText("0");
     }
     _closed = true;
     UpdateAppVersions();
+    // Bringing the overlay up moves it to the scene kept across loads, which ends the routines
+    // it had: the drain starts again here, before the first frame.
+    if (!runningCoroutine.IsRunning()) runningCoroutine = FillRoutine();
+    SetPlayPauseIcon();
 }
 
 void LogSystem::HandleLog(std::string message, std::string stackTrace, int logType) {
@@ -261,7 +274,8 @@ void LogSystem::FilterText() {
         SetResetControlVisible(true);
         const std::string needle = Lower(text);
         for (auto it = _logs.rbegin(); it != _logs.rend(); ++it) {
-            const bool matches = Lower((*it)->GetLogDescription()).find(needle) != std::string::npos;
+            const bool matches =
+                Lower((*it)->GetLogDescription()).find(needle) != std::string::npos;
             if (matches) {
                 _filterTextLogs.insert(it->get());
             } else {
@@ -317,8 +331,8 @@ void LogSystem::CreateLogEntryTransform(const LogEntryPtr& entry) {
     container->shortDescription = showTime
                                       ? entry->GetTime() + " " + entry->GetLogShortDescription()
                                       : entry->GetLogShortDescription();
-    container->longDescription = showTime ? entry->GetTime() + " " + entry->GetLogDescription()
-                                          : entry->GetLogDescription();
+    container->longDescription =
+        showTime ? entry->GetTime() + " " + entry->GetLogDescription() : entry->GetLogDescription();
     container->id = entry->GetIndex();
     container->isBackgroundActive = (++_defaultHeight % 2) == 1;
     _logContainerList.push_back(container);
@@ -338,7 +352,7 @@ void LogSystem::UpdateLogsTransform(LogTemplateContainer& container, bool active
 }
 
 std::string LogSystem::CounterText(int which) const {
-    const size_t count = which == 0 ? _logsInfo.size()
+    const size_t count = which == 0   ? _logsInfo.size()
                          : which == 1 ? _logsWarning.size()
                                       : _logsError.size();
     return count > 999 ? std::string("999+") : std::to_string(count);

@@ -105,7 +105,8 @@ private:
 class LogList {
 public:
     void AddLog(const LogEntryPtr& entry, const ContainerPtr& container);
-    void AddLog(const std::vector<LogEntryPtr>& entries, const std::vector<ContainerPtr>& containers);
+    void AddLog(const std::vector<LogEntryPtr>& entries,
+                const std::vector<ContainerPtr>& containers);
     const std::vector<Log>& GetLogList() const { return _logList; }
     const Log& GetLogList(int i) const { return _logList.at(size_t(i)); }
     void Clear();
@@ -224,15 +225,19 @@ public:
     static std::vector<std::string> ListSeparation(const std::string& text);
 
     // The workspace's requests: each answers the response, or none when sending failed.
-    engine::Task<std::optional<engine::WebResponse>> SendCurlSlackRequest(
-        std::string asUser, std::string text, std::string channel, std::string token,
-        std::string threadStamp);
-    engine::Task<std::optional<engine::WebResponse>> SendFileToSlack(
-        std::string content, std::string channelId, std::string token, std::string fileName,
-        std::string threadStamp);
+    engine::Task<std::optional<engine::WebResponse>> SendCurlSlackRequest(std::string asUser,
+                                                                          std::string text,
+                                                                          std::string channel,
+                                                                          std::string token,
+                                                                          std::string threadStamp);
+    engine::Task<std::optional<engine::WebResponse>> SendFileToSlack(std::string content,
+                                                                     std::string channelId,
+                                                                     std::string token,
+                                                                     std::string fileName,
+                                                                     std::string threadStamp);
     engine::Task<std::optional<engine::WebResponse>> GetSlackMember(std::string token);
     engine::Task<std::optional<engine::WebResponse>> JoinSlackChannel(std::string token,
-                                                                        std::string channelId);
+                                                                      std::string channelId);
     engine::Task<std::optional<engine::WebResponse>> GetSlackChannels(std::string token);
     /// The id of the first member (channel) of that exact name, or "-1" with `error` set.
     static std::string FindUserID(const std::string& name, const std::string& body,

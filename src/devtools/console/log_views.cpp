@@ -124,7 +124,8 @@ void LogSystem::ShowLogDetails(LogTemplate& row) {
     float sum = 0;
     for (size_t k = 0; k < lines.size(); ++k) {
         const int n = int(k) + 1;
-        engine::SceneObject& made = engine::Addressables::Instantiate(consoleRefs.logDetail, content);
+        engine::SceneObject& made =
+            engine::Addressables::Instantiate(consoleRefs.logDetail, content);
         made.SetName("DetailLine" + std::to_string(n));
         auto* line = made.GetComponent<LogTemplate>();
         if (!line) continue;
@@ -151,7 +152,9 @@ void LogSystem::ShowLogDetails(LogTemplate& row) {
     content->SetSizeDelta({content->SizeDelta().x, sum + 20});
 }
 
-float LogSystem::HeightCalculation(engine::ui::Text& label) { return label.PreferredHeight() + 120; }
+float LogSystem::HeightCalculation(engine::ui::Text& label) {
+    return label.PreferredHeight() + 120;
+}
 
 void LogSystem::CopyToClipboard() {
     engine::ui::Clipboard::SetText(logDetailToCopy);
@@ -192,10 +195,12 @@ void LogSystem::UpdateAppVersions() {
 void LogSystem::OnServicesInitialized() {
     services::ServicesManagerEvents::RemoveOnServicesInitialized(
         engine::Callback<void()>(this, &LogSystem::OnServicesInitialized));
-    auto* identity = services::ServicesManager::Instance().GetService<app_id::ApplicationIdService>(true);
+    auto* identity =
+        services::ServicesManager::Instance().GetService<app_id::ApplicationIdService>(true);
     engine::ui::Text* label = prefabsRefs.versionBuildInfo.Get();
     if (!identity || !label) return;
-    label->SetText("v" + identity->Version() + " (" + std::to_string(identity->BuildNumber()) + ")");
+    label->SetText("v" + identity->Version() + " (" + std::to_string(identity->BuildNumber()) +
+                   ")");
 }
 
 }  // namespace pellwick::ingame::editor

@@ -160,7 +160,6 @@ void NotificationCommands::SaveSettings() {
         settings.GetSettings(kindAndOn.first).enabledOnDevice = kindAndOn.second;
         engine::Preferences::SetInt(key, kindAndOn.second ? 1 : 0);
     }
-    engine::Preferences::Save();
 }
 
 REGISTER_TYPE(NotificationText, engine::Behaviour) {
@@ -196,8 +195,9 @@ EXPOSE_MEMBERS(NotificationCommands) {
         .Field("warningEnabled", ExposeFieldAttribute(group))
         .Field("assertEnabled", ExposeFieldAttribute(group))
         .Field("logEnabled", ExposeFieldAttribute(group))
-        .Method("Save", &NotificationCommands::Save, {},
-                ExposeMethodAttribute({.AutoCloseEditor = true, .GroupName = "Error Notifications"}));
+        .Method(
+            "Save", &NotificationCommands::Save, {},
+            ExposeMethodAttribute({.AutoCloseEditor = true, .GroupName = "Error Notifications"}));
 }
 
 }  // namespace pellwick::ingame::editor

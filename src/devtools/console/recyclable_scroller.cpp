@@ -22,14 +22,12 @@ void LogTemplate::OnClick() {
 }
 
 void CellScript::ConfigureLogCell(const LogTemplateInfo& row) {
-    if (background)
-        background->SetColor(row.backgroundActive ? Rgb(33, 34, 37) : Rgb(20, 21, 23));
+    if (background) background->SetColor(row.backgroundActive ? Rgb(33, 34, 37) : Rgb(20, 21, 23));
     if (typeLabel) {
-        const int kind = row.logType == "Warning" ? 2
-                         : (row.logType == "Error" || row.logType == "Assert" ||
-                            row.logType == "Exception")
-                             ? 0
-                             : 3;
+        const int kind =
+            row.logType == "Warning"                                                            ? 2
+            : (row.logType == "Error" || row.logType == "Assert" || row.logType == "Exception") ? 0
+                                                                                                : 3;
         UpdateLogType(*typeLabel, kind);
     }
     if (descriptionLabel) descriptionLabel->SetText(row.description);
@@ -55,7 +53,8 @@ void CellScript::UpdateLogType(engine::ui::Image& image, int logType) {
             image.SetSprite(refs.errorLogsAsset);
             image.SetColor(Rgb(255, 1, 62));
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -87,7 +86,8 @@ void RecyclableScroller::UpdateRecyclableScroller(LogSystem& console) {
 
 void RecyclableScroller::SetCell(engine::ui::RectTransform& cell, int index) {
     if (index < 0 || index >= int(_templateList.size())) return;
-    if (auto* script = cell.GetComponent<CellScript>()) script->ConfigureLogCell(_templateList[size_t(index)]);
+    if (auto* script = cell.GetComponent<CellScript>())
+        script->ConfigureLogCell(_templateList[size_t(index)]);
     cell.GetSceneObject().SetName("LogRow" + _templateList[size_t(index)].id);
 }
 

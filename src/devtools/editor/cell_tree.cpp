@@ -42,6 +42,7 @@ InGameEditorCell& GetCellForType(InGameEditorUI& window, const engine::TypeInfo&
     engine::ui::RectTransform* holder = cell.refs.serializationHolder.Get();
     engine::SceneObject& editorObject =
         engine::Addressables::Instantiate(editorAddress, holder ? holder : &parent);
+    editorObject.SetName("Editor");
     if (auto* editorOfValue = editorObject.GetComponentInChildren<TypeSerialization>(true)) {
         cell.typeSerialization = editorOfValue;
         editorOfValue->SetCell(&cell);
@@ -66,14 +67,16 @@ CellGroupInstance::CellGroupInstance(InGameEditorUI& window, const std::string& 
                                      const engine::TypeInfo& classType,
                                      engine::ui::RectTransform& holder)
     : instance(object), isStatic(object == nullptr), type(&classType), _window(&window) {
-    InGameEditorCell& row = MakeRow(window, InGameEditor::Instance().prefabsRefs.instanceCellPrefab, holder);
+    InGameEditorCell& row =
+        MakeRow(window, InGameEditor::Instance().prefabsRefs.instanceCellPrefab, holder);
     row.SetupInstanceCell(groupName, object, displayName);
     row.SetupIndent(1);
     row.SetChildrenVisibility(false, false);
     cell = &row;
 }
 
-InGameEditorCell* CellGroupInstance::GetCellFor(const ParentExposedRepresentation& representation) const {
+InGameEditorCell* CellGroupInstance::GetCellFor(
+    const ParentExposedRepresentation& representation) const {
     for (const auto& [rep, row] : representations) {
         if (rep.get() == &representation) return row.Get();
     }
@@ -85,8 +88,8 @@ InGameEditorCell* CellGroupInstance::GetOrCreateCellFor(const RepresentationPtr&
     if (InGameEditorCell* existing = GetCellFor(*representation)) return existing;
     engine::ui::RectTransform* holder = cell ? cell->refs.cellSubContentHolder.Get() : nullptr;
     if (!holder) return nullptr;
-    InGameEditorCell* row = CellTree::CreateMemberCell(*_window, classType, representation,
-                                                       isStatic ? nullptr : instance.Get(), *holder, false);
+    InGameEditorCell* row = CellTree::CreateMemberCell(
+        *_window, classType, representation, isStatic ? nullptr : instance.Get(), *holder, false);
     if (row) representations.emplace_back(representation, row);
     return row;
 }
@@ -94,7 +97,8 @@ InGameEditorCell* CellGroupInstance::GetOrCreateCellFor(const RepresentationPtr&
 CellGroup::CellGroup(InGameEditorUI& window, const std::string& groupName,
                      engine::ui::RectTransform& holder)
     : _window(&window) {
-    InGameEditorCell& row = MakeRow(window, InGameEditor::Instance().prefabsRefs.groupCellPrefab, holder);
+    InGameEditorCell& row =
+        MakeRow(window, InGameEditor::Instance().prefabsRefs.groupCellPrefab, holder);
     row.SetupGroupCell(groupName);
     cell = &row;
 }
@@ -130,7 +134,8 @@ CellGroup* CellTree::GetGroup(const std::string& groupName) {
     return nullptr;
 }
 
-CellGroup& CellTree::GetOrCreateGroup(const std::string& groupName, engine::ui::RectTransform& holder) {
+CellGroup& CellTree::GetOrCreateGroup(const std::string& groupName,
+                                      engine::ui::RectTransform& holder) {
     if (CellGroup* existing = GetGroup(groupName)) return *existing;
     groups.emplace_back(groupName, std::make_unique<CellGroup>(*_window, groupName, holder));
     return *groups.back().second;
@@ -157,13 +162,15 @@ CellGroupInstance* CellTree::GetInstance(engine::Object* object, const std::stri
 
 InGameEditorCell* CellTree::CreateGenericCellFor(const engine::TypeInfo& type,
                                                  const RepresentationPtr& representation,
-                                                 const std::string& groupName, engine::Object* object,
+                                                 const std::string& groupName,
+                                                 engine::Object* object,
                                                  const std::string& displayName,
                                                  engine::ui::RectTransform& holder) {
     CellGroup& group = GetOrCreateGroup(groupName, holder);
     engine::ui::RectTransform* groupHolder = group.cell->refs.cellSubContentHolder.Get();
     if (!groupHolder) return nullptr;
-    CellGroupInstance& entry = group.GetOrCreateInstanceCell(object, displayName, type, *groupHolder);
+    CellGroupInstance& entry =
+        group.GetOrCreateInstanceCell(object, displayName, type, *groupHolder);
     return entry.GetOrCreateCellFor(representation, type);
 }
 
@@ -183,10 +190,14 @@ engine::BoxedValue CellTree::GetDefaultValue(const engine::TypeInfo& type) {
     switch (type.Kind()) {
         case TypeKind::Int:
         case TypeKind::UInt:
-        case TypeKind::Float: return engine::BoxedValue::Of(int32_t{0});
-        case TypeKind::String: return engine::BoxedValue::Of(std::string());
-        case TypeKind::Bool: return engine::BoxedValue::Of(false);
-        default: break;
+        case TypeKind::Float:
+            return engine::BoxedValue::Of(int32_t{0});
+        case TypeKind::String:
+            return engine::BoxedValue::Of(std::string());
+        case TypeKind::Bool:
+            return engine::BoxedValue::Of(false);
+        default:
+            break;
     }
     if (&type == &engine::TypeOf<glm::vec2>()) return engine::BoxedValue::Of(glm::vec2(0));
     if (&type == &engine::TypeOf<glm::vec3>()) return engine::BoxedValue::Of(glm::vec3(0));
@@ -196,8 +207,8 @@ engine::BoxedValue CellTree::GetDefaultValue(const engine::TypeInfo& type) {
 
 InGameEditorCell* CellTree::CreateMemberCell(InGameEditorUI& window, const engine::TypeInfo& type,
                                              const RepresentationPtr& representation,
-                                             engine::Object* object, engine::ui::RectTransform& parent,
-                                             bool favorite) {
+                                             engine::Object* object,
+                                             engine::ui::RectTransform& parent, bool favorite) {
     InGameEditorCell* row = nullptr;
     if (auto* method = dynamic_cast<const ExposedMethodRepresentation*>(representation.get())) {
         const PrefabsRefs& prefabs = InGameEditor::Instance().prefabsRefs;
@@ -218,8 +229,10 @@ InGameEditorCell* CellTree::CreateMemberCell(InGameEditorUI& window, const engin
             engine::ui::RectTransform* holder = row->refs.parameters.Get();
             for (size_t i = 0; i < parameters.size(); ++i) {
                 const engine::TypeInfo& parameterType = parameters[i].Type();
-                InGameEditorCell& child = GetCellForType(window, parameterType, holder ? *holder : parent, true);
-                engine::BoxedValue value = args && !args->empty() ? (*args)[i] : GetDefaultValue(parameterType);
+                InGameEditorCell& child =
+                    GetCellForType(window, parameterType, holder ? *holder : parent, true);
+                engine::BoxedValue value =
+                    args && !args->empty() ? (*args)[i] : GetDefaultValue(parameterType);
                 if (const auto previous = ExposedMembers::HasPreviousValue(
                         {fullName, parameters[i].name, &parameterType, {}})) {
                     value = *previous;
@@ -228,8 +241,8 @@ InGameEditorCell* CellTree::CreateMemberCell(InGameEditorUI& window, const engin
                     value = engine::ConvertValue(value, parameterType);
                 } catch (const std::exception& error) {
                     engine::Log::Warning("Parameter '" + parameters[i].name + "' of '" +
-                                         method->MemberName() + "' starts at its default: " +
-                                         error.what());
+                                         method->MemberName() +
+                                         "' starts at its default: " + error.what());
                     value = engine::BoxedValue::DefaultOf(parameterType);
                 }
                 // A parameter row carries the default settings of a value marker.

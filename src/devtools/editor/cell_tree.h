@@ -41,10 +41,12 @@ private:
 /// One group's row and its object entries.
 class CellGroup {
 public:
-    CellGroup(InGameEditorUI& window, const std::string& groupName, engine::ui::RectTransform& holder);
+    CellGroup(InGameEditorUI& window, const std::string& groupName,
+              engine::ui::RectTransform& holder);
     /// The entry of an object; null asks for the static members' entry.
     CellGroupInstance* GetInstanceCellFor(engine::Object* object);
-    CellGroupInstance& GetOrCreateInstanceCell(engine::Object* object, const std::string& displayName,
+    CellGroupInstance& GetOrCreateInstanceCell(engine::Object* object,
+                                               const std::string& displayName,
                                                const engine::TypeInfo& type,
                                                engine::ui::RectTransform& holder);
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/reflect/boxed_value.h"
 #include <functional>
 #include <memory>
 #include <typeindex>
+#include "engine/reflect/boxed_value.h"
 
 #include "engine/reflect/type_registry.h"
 
@@ -107,8 +107,7 @@ public:
 /// Marks a method that the overlay can run, with its parameters typed in.
 class ExposeMethodAttribute : public ParentExposeAttribute {
 public:
-    ExposeMethodAttribute(const ExposeSettings& settings = {})
-        : ParentExposeAttribute(settings) {}
+    ExposeMethodAttribute(const ExposeSettings& settings = {}) : ParentExposeAttribute(settings) {}
 };
 
 /// One declared parameter of an exposed method.
@@ -173,9 +172,9 @@ public:
     }
     template <class M>
     ExposeBuilder& StaticField(std::string name, M* variable, ExposeFieldAttribute marker = {}) {
-        _entry.fields.push_back(
-            {std::move(name), std::make_shared<const ExposeFieldAttribute>(std::move(marker)),
-             &engine::TypeOf<M>, static_cast<void*>(variable)});
+        _entry.fields.push_back({std::move(name),
+                                 std::make_shared<const ExposeFieldAttribute>(std::move(marker)),
+                                 &engine::TypeOf<M>, static_cast<void*>(variable)});
         return *this;
     }
     /// A property of the class's type registration.
@@ -259,10 +258,10 @@ bool IsExposedClass(const engine::TypeInfo& type);
 ///     EXPOSE_MEMBERS(UtilityFunctions) {
 ///         expose.Class().Field("showFPS", ExposeFieldAttribute({.GroupName = "Utility"}));
 ///     }
-#define EXPOSE_MEMBERS(Class)                                                               \
-    static void QV_CONCAT(QvExpose_, __LINE__)(                                             \
-        ::pellwick::ingame::editor::ExposeBuilder<Class> & expose);                         \
-    static const ::pellwick::ingame::editor::detail::ExposeRegister<Class> QV_CONCAT(      \
-        qvExposeRegistration_, __LINE__)(&QV_CONCAT(QvExpose_, __LINE__));                  \
-    static void QV_CONCAT(QvExpose_, __LINE__)(                                             \
+#define EXPOSE_MEMBERS(Class)                                                                   \
+    static void QV_CONCAT(QvExpose_,                                                            \
+                          __LINE__)(::pellwick::ingame::editor::ExposeBuilder<Class> & expose); \
+    static const ::pellwick::ingame::editor::detail::ExposeRegister<Class> QV_CONCAT(           \
+        qvExposeRegistration_, __LINE__)(&QV_CONCAT(QvExpose_, __LINE__));                      \
+    static void QV_CONCAT(QvExpose_, __LINE__)(                                                 \
         [[maybe_unused]] ::pellwick::ingame::editor::ExposeBuilder<Class> & expose)

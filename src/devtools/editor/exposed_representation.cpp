@@ -63,7 +63,8 @@ void CollectFields(const engine::TypeInfo& owner, const engine::TypeInfo& declar
                     owner, field.name, field.staticType(), field.staticAddress, *field.marker));
             }
         } else if (const engine::FieldInfo* info = OwnField(declaring, field.name)) {
-            out.push_back(std::make_shared<ExposedFieldRepresentation>(owner, *info, *field.marker));
+            out.push_back(
+                std::make_shared<ExposedFieldRepresentation>(owner, *info, *field.marker));
         } else {
             engine::Log::Error("Exposed field '" + field.name + "' is not a field of " +
                                declaring.FullName());
@@ -76,24 +77,36 @@ void CollectFields(const engine::TypeInfo& owner, const engine::TypeInfo& declar
 std::string TypeFullName(const engine::TypeInfo& type) {
     using engine::TypeKind;
     switch (type.Kind()) {
-        case TypeKind::Bool: return "System.Boolean";
-        case TypeKind::String: return "System.String";
-        case TypeKind::Float: return type.Size() == 4 ? "System.Single" : "System.Double";
+        case TypeKind::Bool:
+            return "System.Boolean";
+        case TypeKind::String:
+            return "System.String";
+        case TypeKind::Float:
+            return type.Size() == 4 ? "System.Single" : "System.Double";
         case TypeKind::Int:
             switch (type.Size()) {
-                case 1: return "System.SByte";
-                case 2: return "System.Int16";
-                case 4: return "System.Int32";
-                default: return "System.Int64";
+                case 1:
+                    return "System.SByte";
+                case 2:
+                    return "System.Int16";
+                case 4:
+                    return "System.Int32";
+                default:
+                    return "System.Int64";
             }
         case TypeKind::UInt:
             switch (type.Size()) {
-                case 1: return "System.Byte";
-                case 2: return "System.UInt16";
-                case 4: return "System.UInt32";
-                default: return "System.UInt64";
+                case 1:
+                    return "System.Byte";
+                case 2:
+                    return "System.UInt16";
+                case 4:
+                    return "System.UInt32";
+                default:
+                    return "System.UInt64";
             }
-        default: return type.FullName();
+        default:
+            return type.FullName();
     }
 }
 
@@ -257,8 +270,8 @@ std::vector<RepresentationPtr> ExposedMembers::FindExposedProperties(const engin
                 out.push_back(
                     std::make_shared<ExposedPropertyRepresentation>(type, *info, *property.marker));
             } else {
-                engine::Log::Error("Exposed property '" + property.name + "' is not a property of " +
-                                   t->FullName());
+                engine::Log::Error("Exposed property '" + property.name +
+                                   "' is not a property of " + t->FullName());
             }
         }
     }
@@ -292,8 +305,7 @@ std::vector<engine::Object*> ExposedMembers::GetInstancesOfType(const engine::Ty
         if (isComponent) {
             auto* component = dynamic_cast<engine::Component*>(object);
             engine::Ref<engine::SceneObject> owner(&component->GetSceneObject());
-            if (!extensions::SceneObjectExtensions::IsSceneObject(owner) ||
-                !owner->GetScene()) {
+            if (!extensions::SceneObjectExtensions::IsSceneObject(owner) || !owner->GetScene()) {
                 continue;
             }
         } else if (dynamic_cast<engine::Component*>(object)) {

@@ -1,5 +1,6 @@
 #include "devtools/editor/in_game_editor_cell.h"
 
+#include "data/data_cache_local.h"
 #include "devtools/console/log_system.h"
 #include "devtools/editor/in_game_editor.h"
 #include "devtools/editor/in_game_editor_ui.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/widgets/button.h"
 #include "extensions/image/color_extensions.h"
 #include "extensions/scene/scene_object_extensions.h"
-#include "data/data_cache_local.h"
 #include "services/core/services_manager.h"
 #include "services/reflection/type_reflection.h"
 
@@ -29,6 +29,12 @@ data::DataCacheLocal* DeviceStore() {
 }
 
 }  // namespace
+
+void InGameEditorCell::SetWindow(InGameEditorUI* window) { _window = window; }
+
+InGameEditorUI* InGameEditorCell::Window() const {
+    return dynamic_cast<InGameEditorUI*>(_window.Get());
+}
 
 void InGameEditorCell::Awake() {
     if (refs.button) refs.button->onClick.Add(this, &InGameEditorCell::OnHeaderClick);
@@ -85,8 +91,9 @@ void InGameEditorCell::SetLabel(const std::string& objectName, const std::string
 void InGameEditorCell::SetupGroupCell(const std::string& name) {
     SetLabel(name, name);
     if (refs.text) {
-        refs.text->SetColor(name.empty() ? engine::render::Color{1, 1, 1, 1}
-                                         : extensions::ColorExtensions::GetUniqueColor(name, 0.6f, 1));
+        refs.text->SetColor(name.empty()
+                                ? engine::render::Color{1, 1, 1, 1}
+                                : extensions::ColorExtensions::GetUniqueColor(name, 0.6f, 1));
     }
     groupName = name;
     SetupIndent(0);
@@ -183,7 +190,7 @@ void InGameEditorCell::ToggleChildrenVisibility(bool forceRebuildLayout) {
 }
 
 void InGameEditorCell::RebuildLayout() {
-    if (InGameEditorUI* window = _window.Get()) window->RebuildLayout();
+    if (InGameEditorUI* window = Window()) window->RebuildLayout();
 }
 
 void InGameEditorCell::HideArrow() {
@@ -214,7 +221,8 @@ void InGameEditorCell::OnEnable() {
 void InGameEditorCell::OnDisable() { InGameEditor::Instance().InvokeMethodPopup(false); }
 
 void InGameEditorCell::UpdateVisualValue() {
-    if (TypeSerialization* editorOfValue = typeSerialization.Get()) editorOfValue->DisplayValue(Value());
+    if (TypeSerialization* editorOfValue = typeSerialization.Get())
+        editorOfValue->DisplayValue(Value());
 }
 
 void InGameEditorCell::InvokeMethod() {
@@ -250,8 +258,8 @@ std::string InGameEditorCell::GetFavoriteCacheKey() const {
     engine::Object* object = instance.Get();
     if (auto* component = dynamic_cast<engine::Component*>(object)) {
         return key + "_" +
-               extensions::SceneObjectExtensions::GetHierarchyName(component->GetSceneObject()) + "." +
-               reflection::TypeReflection::GetSimpleName(object->GetType());
+               extensions::SceneObjectExtensions::GetHierarchyName(component->GetSceneObject()) +
+               "." + reflection::TypeReflection::GetSimpleName(object->GetType());
     }
     if (object && object->GetType().IsObject()) {
         return key + "_" + reflection::TypeReflection::GetSimpleName(object->GetType()) + "." +
@@ -275,7 +283,7 @@ void InGameEditorCell::SetFavorite() {
         return;
     }
     if (data::DataCacheLocal* store = DeviceStore()) store->SetBool(GetFavoriteCacheKey(), true);
-    if (InGameEditorUI* window = _window.Get()) {
+    if (InGameEditorUI* window = Window()) {
         window->GetOrCreateFavoriteCell(representation, hasInstance ? instance.Get() : nullptr);
         window->UpdateFavoriteView();
     }
@@ -291,7 +299,7 @@ void InGameEditorCell::UnsetFavorite() {
     const bool forced = representation && representation->exposeAttribute &&
                         representation->exposeAttribute->ForceFavorite;
     if (!forced) {
-        if (InGameEditorUI* window = _window.Get())
+        if (InGameEditorUI* window = Window())
             window->RemoveFavorite(representation, hasInstance ? instance.Get() : nullptr);
     }
     UpdateFavoriteUI();

@@ -59,7 +59,8 @@ public:
     bool IsParameterRow() const { return _isParameterRow; }
 
     void SetupGroupCell(const std::string& name);
-    void SetupInstanceCell(const std::string& group, engine::Object* object, const std::string& text);
+    void SetupInstanceCell(const std::string& group, engine::Object* object,
+                           const std::string& text);
     void SetupFieldCell(const engine::TypeInfo& classType, RepresentationPtr representation,
                         engine::Object* object, bool favorite);
     void SetupPropertyCell(const engine::TypeInfo& classType, RepresentationPtr representation,
@@ -67,9 +68,11 @@ public:
     void SetupMethodCell(const engine::TypeInfo& classType, RepresentationPtr representation,
                          engine::Object* object, bool favorite,
                          std::vector<engine::Ref<InGameEditorCell>> children);
-    void SetupParameterFieldCell(const engine::TypeInfo& classType, RepresentationPtr representation,
-                                 engine::Object* object, bool favorite, engine::BoxedValue value,
-                                 const std::string& methodFullName, const std::string& parameterName);
+    void SetupParameterFieldCell(const engine::TypeInfo& classType,
+                                 RepresentationPtr representation, engine::Object* object,
+                                 bool favorite, engine::BoxedValue value,
+                                 const std::string& methodFullName,
+                                 const std::string& parameterName);
     void SetupIndent(int level);
 
     void SetChildrenVisibility(bool visible, bool forceRebuildLayout);
@@ -91,7 +94,7 @@ public:
     static std::string GetInstanceName(engine::Object* object);
     /// Hides the fold arrow (the empty tree's only row).
     void HideArrow();
-    void SetWindow(InGameEditorUI* window) { _window = window; }
+    void SetWindow(InGameEditorUI* window);
 
     InGameEditorCellRefs refs;
     std::string groupName;
@@ -117,7 +120,9 @@ private:
     void ColourBackground();
 
     bool _isParameterRow = false;
-    engine::Ref<InGameEditorUI> _window;
+    InGameEditorUI* Window() const;
+
+    engine::Ref<engine::Object> _window;  // the InGameEditorUI that made the row
 };
 
 }  // namespace pellwick::ingame::editor

@@ -35,8 +35,10 @@ void InGameEditorUI::Awake() {
     if (!InGameEditor::IsAvailable()) return;
     if (_autoCompleteButton)
         _autoCompleteButton->onClick.Add(this, &InGameEditorUI::AutoCompleteButtonCallback);
-    if (_historyUpButton) _historyUpButton->onClick.Add(this, &InGameEditorUI::UpdateToPreviousCommand);
-    if (_historyDownButton) _historyDownButton->onClick.Add(this, &InGameEditorUI::UpdateToNextCommand);
+    if (_historyUpButton)
+        _historyUpButton->onClick.Add(this, &InGameEditorUI::UpdateToPreviousCommand);
+    if (_historyDownButton)
+        _historyDownButton->onClick.Add(this, &InGameEditorUI::UpdateToNextCommand);
     if (_validatedButton) _validatedButton->onClick.Add(this, &InGameEditorUI::TryLaunchCommand);
     if (clearButton) clearButton->onClick.Add(this, &InGameEditorUI::ClearInput);
     if (_mobileInputField) {
@@ -162,13 +164,26 @@ void InGameEditorUI::SetupButton(const OpenEditorButtonVariables& variables) {
     glm::vec2 anchor;
     bool strip = false;
     switch (variables.position) {
-        case EditorButtonPosition::TopLeft: anchor = {0, 1}; break;
-        case EditorButtonPosition::TopCenter: anchor = {0.5f, 1}, strip = true; break;
-        case EditorButtonPosition::TopRight: anchor = {1, 1}; break;
-        case EditorButtonPosition::BottomLeft: anchor = {0, 0}; break;
-        case EditorButtonPosition::BottomCenter: anchor = {0.5f, 0}, strip = true; break;
-        case EditorButtonPosition::BottomRight: anchor = {1, 0}; break;
-        default: return;
+        case EditorButtonPosition::TopLeft:
+            anchor = {0, 1};
+            break;
+        case EditorButtonPosition::TopCenter:
+            anchor = {0.5f, 1}, strip = true;
+            break;
+        case EditorButtonPosition::TopRight:
+            anchor = {1, 1};
+            break;
+        case EditorButtonPosition::BottomLeft:
+            anchor = {0, 0};
+            break;
+        case EditorButtonPosition::BottomCenter:
+            anchor = {0.5f, 0}, strip = true;
+            break;
+        case EditorButtonPosition::BottomRight:
+            anchor = {1, 0};
+            break;
+        default:
+            return;
     }
     SetActive(openButtonRefs.squareSprite, !strip);
     SetActive(openButtonRefs.rectSprite, strip);
@@ -197,21 +212,24 @@ const std::vector<const engine::TypeInfo*>& InGameEditorUI::GetExposedTypes() {
     return _exposedTypes;
 }
 
-const std::vector<RepresentationPtr>& InGameEditorUI::GetExposedFields(const engine::TypeInfo& type) {
+const std::vector<RepresentationPtr>& InGameEditorUI::GetExposedFields(
+    const engine::TypeInfo& type) {
     auto found = _exposedFields.find(&type);
     if (found == _exposedFields.end())
         found = _exposedFields.emplace(&type, InGameEditor::FindExposedFields(type)).first;
     return found->second;
 }
 
-const std::vector<RepresentationPtr>& InGameEditorUI::GetExposedProperties(const engine::TypeInfo& type) {
+const std::vector<RepresentationPtr>& InGameEditorUI::GetExposedProperties(
+    const engine::TypeInfo& type) {
     auto found = _exposedProperties.find(&type);
     if (found == _exposedProperties.end())
         found = _exposedProperties.emplace(&type, InGameEditor::FindExposedProperties(type)).first;
     return found->second;
 }
 
-const std::vector<RepresentationPtr>& InGameEditorUI::GetExposedMethods(const engine::TypeInfo& type) {
+const std::vector<RepresentationPtr>& InGameEditorUI::GetExposedMethods(
+    const engine::TypeInfo& type) {
     auto found = _exposedMethods.find(&type);
     if (found == _exposedMethods.end())
         found = _exposedMethods.emplace(&type, InGameEditor::FindExposedMethods(type)).first;
@@ -227,7 +245,8 @@ void InGameEditorUI::CreateUI() {
     // The old rows go at the end of the frame, after the new ones exist.
     for (engine::ui::RectTransform* holder : {cellsHolder.Get(), favCellsHolder.Get()}) {
         if (!holder) continue;
-        for (engine::SceneObject* child : extensions::SceneObjectExtensions::GetChildren(holder->GetSceneObject())) {
+        for (engine::SceneObject* child :
+             extensions::SceneObjectExtensions::GetChildren(holder->GetSceneObject())) {
             child->SetActive(false);
             engine::Object::Destroy(child);
         }
@@ -263,7 +282,8 @@ void InGameEditorUI::CreateClassesCells() {
             for (engine::Object* object : objects) {
                 engine::Object* rowObject = member->isStatic ? nullptr : object;
                 tree->CreateGenericCellFor(*type, member, group, rowObject,
-                                           ExposedMembers::GetInstanceName(rowObject), *cellsHolder);
+                                           ExposedMembers::GetInstanceName(rowObject),
+                                           *cellsHolder);
                 if (member->isStatic) break;
             }
         }
@@ -312,13 +332,15 @@ void InGameEditorUI::ToggleInstanceVisibility(CellGroupInstance& entry, bool reb
 
 void InGameEditorUI::SetAllInstancesVisibility(bool visible) {
     if (!tree) return;
-    for (CellGroupInstance* entry : tree->GetAllInstances()) SetInstanceVisibility(*entry, visible, false);
+    for (CellGroupInstance* entry : tree->GetAllInstances())
+        SetInstanceVisibility(*entry, visible, false);
     RebuildLayout();
 }
 
 void InGameEditorUI::ToggleAllInstancesVisibility() {
     if (!tree) return;
-    for (CellGroupInstance* entry : tree->GetAllInstances()) ToggleInstanceVisibility(*entry, false);
+    for (CellGroupInstance* entry : tree->GetAllInstances())
+        ToggleInstanceVisibility(*entry, false);
     RebuildLayout();
 }
 
@@ -351,7 +373,8 @@ engine::Routine InGameEditorUI::RebuildRoutine(engine::Ref<engine::ui::RectTrans
 }
 
 void InGameEditorUI::ScrollToCellGroup(CellGroup& group) {
-    if (group.cell) ScrollRoutine(dynamic_cast<engine::ui::RectTransform*>(&group.cell->GetTransform()));
+    if (group.cell)
+        ScrollRoutine(dynamic_cast<engine::ui::RectTransform*>(&group.cell->GetTransform()));
 }
 
 engine::Routine InGameEditorUI::ScrollRoutine(engine::Ref<engine::ui::RectTransform> groupRow) {
@@ -390,7 +413,9 @@ InGameEditorCell& InGameEditorUI::GetOrCreateFavoriteCell(const RepresentationPt
         made = CellTree::CreateMemberCell(*this, *representation->type, representation, object,
                                           *favCellsHolder, true);
     }
-    if (!made) throw std::runtime_error("the favourites panel cannot hold " + representation->MemberName());
+    if (!made)
+        throw std::runtime_error("the favourites panel cannot hold " +
+                                 representation->MemberName());
     if (!object) {
         favoriteStaticCells.emplace_back(representation.get(), made);
     } else {
@@ -405,9 +430,11 @@ InGameEditorCell& InGameEditorUI::GetOrCreateFavoriteCell(const RepresentationPt
     return *made;
 }
 
-void InGameEditorUI::RemoveFavoriteCell(const RepresentationPtr& representation, engine::Object* object) {
+void InGameEditorUI::RemoveFavoriteCell(const RepresentationPtr& representation,
+                                        engine::Object* object) {
     if (!object) {
-        std::erase_if(favoriteStaticCells, [&](const auto& e) { return e.first == representation.get(); });
+        std::erase_if(favoriteStaticCells,
+                      [&](const auto& e) { return e.first == representation.get(); });
         return;
     }
     auto entry = std::find_if(favoriteCells.begin(), favoriteCells.end(),
@@ -423,7 +450,8 @@ void InGameEditorUI::AddFavorite(const RepresentationPtr& representation, engine
     UpdateFavoriteView();
 }
 
-void InGameEditorUI::RemoveFavorite(const RepresentationPtr& representation, engine::Object* object) {
+void InGameEditorUI::RemoveFavorite(const RepresentationPtr& representation,
+                                    engine::Object* object) {
     InGameEditorCell& cell = GetOrCreateFavoriteCell(representation, object);
     cell.GetSceneObject().SetActive(false);
     engine::Object::Destroy(&cell.GetSceneObject());
@@ -492,7 +520,8 @@ void InGameEditorUI::SetupCommands() {
         for (const auto& list : {GetExposedProperties(*type), GetExposedMethods(*type)})
             members.insert(members.end(), list.begin(), list.end());
         std::vector<engine::Ref<engine::Object>> objects;
-        for (engine::Object* object : ExposedMembers::GetInstancesOfType(*type)) objects.emplace_back(object);
+        for (engine::Object* object : ExposedMembers::GetInstancesOfType(*type))
+            objects.emplace_back(object);
         for (auto& [group, representations] : SortRepresentationsByGroups(members))
             commands.push_back({group, representations, objects});
     }

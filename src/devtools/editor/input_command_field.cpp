@@ -71,6 +71,11 @@ bool Matches(std::string_view name, std::string_view fragment) {
     return !fragment.empty() && InputCommandHelper::ContainsString(name, fragment);
 }
 
+bool SameName(std::string_view name, std::string_view piece) {
+    return !piece.empty() && name.size() == piece.size() &&
+           InputCommandHelper::ContainsString(name, piece);
+}
+
 }  // namespace
 
 bool AutoCompleter::HasInputCommandAfter(int index, const std::string& fragment) const {
@@ -92,7 +97,8 @@ bool AutoCompleter::HasCommandRepresentationAfter(const InputCommand& command,
                                                   engine::Object* object, int index,
                                                   const std::string& fragment) const {
     for (size_t k = size_t(index) + 1; k < command.ExposedRepresentations.size(); ++k) {
-        if (Matches(command.ExposedRepresentations[k]->GetCommandKey(object), fragment)) return true;
+        if (Matches(command.ExposedRepresentations[k]->GetCommandKey(object), fragment))
+            return true;
     }
     return false;
 }
@@ -118,8 +124,9 @@ bool AutoCompleter::TryFindInputCommand(std::string& group, std::string& object,
     for (size_t k = 0; k < _inputCommands.size(); ++k) {
         const InputCommand& candidate = _inputCommands[k];
         if (!Matches(candidate.GroupName, group)) continue;
-        const bool take = !_prevInputCommand || (candidate.GroupName != _prevInputCommand->GroupName &&
-                                                 int(k) > _prevInputCommandIndex);
+        const bool take =
+            !_prevInputCommand || (candidate.GroupName != _prevInputCommand->GroupName &&
+                                   int(k) > _prevInputCommandIndex);
         if (!take) continue;
         _prevInputCommandIndex = HasInputCommandAfter(int(k), group) ? int(k) : -1;
         group = candidate.GroupName;
@@ -155,7 +162,8 @@ bool AutoCompleter::TryFindInstance(const InputCommand& command, std::string& ob
         if (!candidate) continue;
         const std::string name = GetInstanceName(candidate);
         if (!Matches(name, object)) continue;
-        const bool take = !hasPick || (name != GetInstanceName(picked) && int(k) > _prevInstanceIndex);
+        const bool take =
+            !hasPick || (name != GetInstanceName(picked) && int(k) > _prevInstanceIndex);
         if (!take) continue;
         _prevInstanceIndex = HasInstanceAfter(command, int(k), object) ? int(k) : -1;
         object = name;
@@ -222,17 +230,16 @@ void AutoCompleter::ClearCommands(const std::string& text) {
     // A pick is kept only while its piece still names it, so that an edited command never
     // launches the member picked before the edit.
     const Pieces pieces = Split(text, COMMAND_SEPARATOR);
-    if (_prevInputCommand && !Matches(_prevInputCommand->GroupName, pieces.Get(0))) ForgetGroup();
-    if (!_prevInputCommand && pieces.Get(0).empty()) ForgetGroup();
+    if (!_prevInputCommand || !SameName(_prevInputCommand->GroupName, pieces.Get(0))) ForgetGroup();
     if (pieces.all.size() >= 2) {
         engine::Object* picked = _prevInstance.Get();
-        if (!picked || !Matches(GetInstanceName(picked), pieces.Get(1))) ForgetInstance();
+        if (!picked || !SameName(GetInstanceName(picked), pieces.Get(1))) ForgetInstance();
     }
     if (pieces.all.size() >= 3) {
         std::string member = pieces.Get(2);
         RemoteParametersFromCommandkey(member);
         if (!_prevCommandRepresentation ||
-            !Matches(_prevCommandRepresentation->GetCommandKey(_prevInstance.Get()), member)) {
+            !SameName(_prevCommandRepresentation->MemberName(), member)) {
             ForgetRepresentation();
         }
     }
@@ -267,10 +274,10 @@ bool TryParseParameters(const std::string& command, Values& values,
     for (size_t i = 0; i < pieces.all.size() && i < values.size(); ++i) {
         std::string piece = pieces.all[i];
         std::erase(piece, '"');
-        const engine::TypeInfo* type = i < declaredTypes.size() && declaredTypes[i]
-                                           ? declaredTypes[i]
-                                           : values[i].Type();
-        if (!type) throw std::invalid_argument("Object reference not set to an instance of an object.");
+        const engine::TypeInfo* type =
+            i < declaredTypes.size() && declaredTypes[i] ? declaredTypes[i] : values[i].Type();
+        if (!type)
+            throw std::invalid_argument("Object reference not set to an instance of an object.");
         values[i] = engine::ParseInvariant(piece, *type);
     }
     return true;
@@ -289,7 +296,6 @@ void CommandHistory::SaveCommands() {
         joined += _commandsList[i];
     }
     engine::Preferences::SetString(COMMANDS_LIST_KEY, joined);
-    engine::Preferences::Save();
     engine::Log::Info("historic of commands : " + joined);
 }
 
@@ -408,7 +414,8 @@ void MobileInputField::OnKey(const engine::ui::InputEvent& event) {
         if (!_keyboardText.empty()) {
             // Drops the last character, not only its last byte.
             size_t cut = _keyboardText.size() - 1;
-            while (cut > 0 && (static_cast<unsigned char>(_keyboardText[cut]) & 0xC0) == 0x80) --cut;
+            while (cut > 0 && (static_cast<unsigned char>(_keyboardText[cut]) & 0xC0) == 0x80)
+                --cut;
             _keyboardText.resize(cut);
         }
     } else if (event.key == "Escape") {

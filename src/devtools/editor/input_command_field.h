@@ -58,7 +58,8 @@ public:
     bool TryFindCommandRepresentation(const InputCommand& command, engine::Object* object,
                                       std::string& member);
     bool HasInputCommandAfter(int index, const std::string& fragment) const;
-    bool HasInstanceAfter(const InputCommand& command, int index, const std::string& fragment) const;
+    bool HasInstanceAfter(const InputCommand& command, int index,
+                          const std::string& fragment) const;
     bool HasCommandRepresentationAfter(const InputCommand& command, engine::Object* object,
                                        int index, const std::string& fragment) const;
     static std::string GetInstanceName(engine::Object* object);

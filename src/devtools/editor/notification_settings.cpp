@@ -6,11 +6,16 @@ namespace pellwick::ingame::editor {
 
 NotificationsViewSettings& NotificationSettings::GetSettings(int32_t logType) {
     switch (LogType(logType)) {
-        case LogType::Error: return _error;
-        case LogType::Assert: return _assert;
-        case LogType::Warning: return _warning;
-        case LogType::Log: return _log;
-        case LogType::Exception: return _exception;
+        case LogType::Error:
+            return _error;
+        case LogType::Assert:
+            return _assert;
+        case LogType::Warning:
+            return _warning;
+        case LogType::Log:
+            return _log;
+        case LogType::Exception:
+            return _exception;
     }
     return _empty;
 }

@@ -109,10 +109,12 @@ void NumericsSerialization<T>::SetupNumerics(const ParentEditableExposeAttribute
     if (vars.useShifter) {
         vars.shifterValue = a.ShifterValue;
         // The step is read without the member's bounds: they apply to the result only.
-        const std::string text = engine::FormatFloat(vars.shifterValue, {}, engine::CurrentCulture());
+        const std::string text =
+            engine::FormatFloat(vars.shifterValue, {}, engine::CurrentCulture());
         shifterTValue = T{};
         if (!extensions::StringExtensions::TryParse<T>(text, shifterTValue)) {
-            engine::Log::Error("Couldn't parse '" + text + "' to " + TypeFullName(engine::TypeOf<T>()));
+            engine::Log::Error("Couldn't parse '" + text + "' to " +
+                               TypeFullName(engine::TypeOf<T>()));
         }
     }
 }
@@ -183,7 +185,8 @@ void NumericsSerialization<T>::ChangeShifter(T step, bool subtract) {
 template <class T>
 void NumericsSerialization<T>::SetReadOnly(bool readOnly) {
     engine::ui::Selectable* widgets[] = {vars.inputField.Get(), vars.slider.Get(),
-                                         vars.shifterPlusButton.Get(), vars.shifterMinusButton.Get()};
+                                         vars.shifterPlusButton.Get(),
+                                         vars.shifterMinusButton.Get()};
     for (engine::ui::Selectable* widget : widgets) {
         if (!widget) continue;
         widget->SetInteractable(!readOnly);
@@ -248,8 +251,10 @@ REGISTER_TYPE(BaseNumericsSerialization, TypeSerialization) {
         .Field("vars", &BaseNumericsSerialization::vars);
 }
 
-#define QV_REGISTER_NUMERIC(Name) \
-    REGISTER_TYPE(Name, BaseNumericsSerialization) { type.FullName("Pellwick.InGame.Editor." #Name); }
+#define QV_REGISTER_NUMERIC(Name)                       \
+    REGISTER_TYPE(Name, BaseNumericsSerialization) {    \
+        type.FullName("Pellwick.InGame.Editor." #Name); \
+    }
 
 QV_REGISTER_NUMERIC(ByteSerialization)
 QV_REGISTER_NUMERIC(SbyteSerialization)

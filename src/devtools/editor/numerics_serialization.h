@@ -78,10 +78,10 @@ private:
     std::string TextOf(T value) const;
 };
 
-#define QV_NUMERIC_SERIALIZATION(Name, T)                   \
-    class Name : public NumericsSerialization<T> {          \
-    private:                                                \
-        REFLECT(Name);                                      \
+#define QV_NUMERIC_SERIALIZATION(Name, T)          \
+    class Name : public NumericsSerialization<T> { \
+    private:                                       \
+        REFLECT(Name);                             \
     };
 
 QV_NUMERIC_SERIALIZATION(ByteSerialization, uint8_t)

@@ -207,8 +207,8 @@ void VectorSerialization::OnComponentChanged(int component, const std::string& s
     if (!row || component >= _components) return;
     engine::BoxedValue current = row->Value();
     if (current.Type() != &VectorType()) return;
-    const auto parsed = engine::TryParseNumber<float>(str, engine::Groups::Allowed,
-                                                      engine::CurrentCulture());
+    const auto parsed =
+        engine::TryParseNumber<float>(str, engine::Groups::Allowed, engine::CurrentCulture());
     if (!parsed) return;
     static_cast<float*>(current.Data())[component] = *parsed;
     ChangeValue(current);

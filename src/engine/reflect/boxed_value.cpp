@@ -44,10 +44,18 @@ Number ReadNumber(const TypeInfo& type, const void* data) {
         case TypeKind::UInt:
             n.kind = Number::Kind::Unsigned;
             switch (type.Size()) {
-                case 1: n.u = *static_cast<const uint8_t*>(data); break;
-                case 2: n.u = *static_cast<const uint16_t*>(data); break;
-                case 4: n.u = *static_cast<const uint32_t*>(data); break;
-                default: n.u = *static_cast<const uint64_t*>(data); break;
+                case 1:
+                    n.u = *static_cast<const uint8_t*>(data);
+                    break;
+                case 2:
+                    n.u = *static_cast<const uint16_t*>(data);
+                    break;
+                case 4:
+                    n.u = *static_cast<const uint32_t*>(data);
+                    break;
+                default:
+                    n.u = *static_cast<const uint64_t*>(data);
+                    break;
             }
             return n;
         case TypeKind::Bool:
@@ -55,10 +63,18 @@ Number ReadNumber(const TypeInfo& type, const void* data) {
             return n;
         default:
             switch (type.Size()) {
-                case 1: n.i = *static_cast<const int8_t*>(data); break;
-                case 2: n.i = *static_cast<const int16_t*>(data); break;
-                case 4: n.i = *static_cast<const int32_t*>(data); break;
-                default: n.i = *static_cast<const int64_t*>(data); break;
+                case 1:
+                    n.i = *static_cast<const int8_t*>(data);
+                    break;
+                case 2:
+                    n.i = *static_cast<const int16_t*>(data);
+                    break;
+                case 4:
+                    n.i = *static_cast<const int32_t*>(data);
+                    break;
+                default:
+                    n.i = *static_cast<const int64_t*>(data);
+                    break;
             }
             if (type.Kind() == TypeKind::Enum && !type._isSigned && type.Size() < 8) {
                 n.kind = Number::Kind::Unsigned;
@@ -102,9 +118,12 @@ void StoreInteger(const Number& n, const TypeInfo& type, void* out) {
 
 double AsDouble(const Number& n) {
     switch (n.kind) {
-        case Number::Kind::Floating: return n.d;
-        case Number::Kind::Unsigned: return double(n.u);
-        default: return double(n.i);
+        case Number::Kind::Floating:
+            return n.d;
+        case Number::Kind::Unsigned:
+            return double(n.u);
+        default:
+            return double(n.i);
     }
 }
 
@@ -140,7 +159,8 @@ void StoreNumber(const Number& n, const TypeInfo& type, void* out) {
 }
 
 template <class T>
-Number ParseTyped(std::string_view text, const TypeInfo& type, NumberCulture culture, Groups groups) {
+Number ParseTyped(std::string_view text, const TypeInfo& type, NumberCulture culture,
+                  Groups groups) {
     const Parsed<T> parsed = ParseNumber<T>(text, groups, culture);
     if (parsed.status == ParseStatus::Overflow) Overflow(type);
     if (!parsed) {
@@ -188,8 +208,10 @@ std::string NumberText(const Number& n, const TypeInfo& type, NumberCulture cult
         case Number::Kind::Floating:
             return type.Size() == 4 ? FormatFloat(float(n.d), {}, culture)
                                     : FormatDouble(n.d, {}, culture);
-        case Number::Kind::Unsigned: return FormatUnsigned(n.u, {}, culture);
-        default: return FormatInteger(n.i, {}, culture);
+        case Number::Kind::Unsigned:
+            return FormatUnsigned(n.u, {}, culture);
+        default:
+            return FormatInteger(n.i, {}, culture);
     }
 }
 
@@ -262,11 +284,14 @@ std::string BoxedValue::ToText(NumberCulture culture) const {
     const TypeInfo& type = *_type;
     int components = 0;
     switch (type.Kind()) {
-        case TypeKind::Bool: return *static_cast<const bool*>(Data()) ? "True" : "False";
-        case TypeKind::String: return *static_cast<const std::string*>(Data());
+        case TypeKind::Bool:
+            return *static_cast<const bool*>(Data()) ? "True" : "False";
+        case TypeKind::String:
+            return *static_cast<const std::string*>(Data());
         case TypeKind::Int:
         case TypeKind::UInt:
-        case TypeKind::Float: return NumberText(ReadNumber(type, Data()), type, culture);
+        case TypeKind::Float:
+            return NumberText(ReadNumber(type, Data()), type, culture);
         case TypeKind::Enum: {
             const Number n = ReadNumber(type, Data());
             const int64_t value = n.kind == Number::Kind::Unsigned ? int64_t(n.u) : n.i;
@@ -277,7 +302,8 @@ std::string BoxedValue::ToText(NumberCulture culture) const {
             const Object* object = type.RefValue().get(Data());
             return object ? object->Name() : std::string("null");
         }
-        default: break;
+        default:
+            break;
     }
     if (IsVector(type, components)) {
         const auto* values = static_cast<const float*>(Data());
@@ -317,10 +343,10 @@ BoxedValue ConvertValue(const BoxedValue& value, const TypeInfo& type, NumberCul
         return FromText(*static_cast<const std::string*>(value.Data()), type, culture,
                         Groups::Allowed);
     }
-    const bool fromNumber = IsNumericType(from) || from.Kind() == TypeKind::Bool ||
-                            from.Kind() == TypeKind::Enum;
-    const bool toNumber = IsNumericType(type) || type.Kind() == TypeKind::Bool ||
-                          type.Kind() == TypeKind::Enum;
+    const bool fromNumber =
+        IsNumericType(from) || from.Kind() == TypeKind::Bool || from.Kind() == TypeKind::Enum;
+    const bool toNumber =
+        IsNumericType(type) || type.Kind() == TypeKind::Bool || type.Kind() == TypeKind::Enum;
     if (fromNumber && toNumber) {
         BoxedValue out = BoxedValue::DefaultOf(type);
         const Number n = ReadNumber(from, value.Data());

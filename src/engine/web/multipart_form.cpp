@@ -85,13 +85,14 @@ std::string MultipartForm::ContentType() const {
     return "multipart/form-data; boundary=" + Boundary();
 }
 
-std::vector<std::pair<std::string, std::string>> MultipartForm::Parse(std::string_view body,
-                                                                      std::string_view contentType) {
+std::vector<std::pair<std::string, std::string>> MultipartForm::Parse(
+    std::string_view body, std::string_view contentType) {
     std::vector<std::pair<std::string, std::string>> fields;
     const size_t at = contentType.find("boundary=");
     if (at == std::string_view::npos) return {};
     std::string boundary(contentType.substr(at + 9));
-    if (boundary.size() >= 2 && boundary.front() == '"') boundary = boundary.substr(1, boundary.size() - 2);
+    if (boundary.size() >= 2 && boundary.front() == '"')
+        boundary = boundary.substr(1, boundary.size() - 2);
     const std::string delimiter = "--" + boundary;
     size_t position = body.find(delimiter);
     while (position != std::string_view::npos) {

@@ -4,6 +4,7 @@
 #include "analytics/analytics_records.h"
 #include "analytics/analytics_service.h"
 #include "analytics/performance/system_performance.h"
+#include "devtools/editor/in_game_editor.h"
 #include "engine/async/when.h"
 #include "engine/base/device.h"
 #include "engine/reflect/type_registry.h"
@@ -14,7 +15,6 @@
 #include "services/core/config_getter.h"
 #include "services/core/services_manager_events.h"
 #include "services/logging/zem_log.h"
-#include "devtools/editor/in_game_editor.h"
 
 namespace pellwick::services {
 

@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "engine/base/log.h"
-#include "engine/text/number_format.h"
 #include "engine/scene/scene_object.h"
+#include "engine/text/number_format.h"
 #include "engine/time/clock.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -35,11 +35,16 @@ ScreenWatch& Watch() {
 
 const char* OrientationName(Orientation orientation) {
     switch (orientation) {
-        case Orientation::Portrait: return "Portrait";
-        case Orientation::PortraitUpsideDown: return "PortraitUpsideDown";
-        case Orientation::LandscapeLeft: return "LandscapeLeft";
-        case Orientation::LandscapeRight: return "LandscapeRight";
-        case Orientation::AutoRotation: return "AutoRotation";
+        case Orientation::Portrait:
+            return "Portrait";
+        case Orientation::PortraitUpsideDown:
+            return "PortraitUpsideDown";
+        case Orientation::LandscapeLeft:
+            return "LandscapeLeft";
+        case Orientation::LandscapeRight:
+            return "LandscapeRight";
+        case Orientation::AutoRotation:
+            return "AutoRotation";
     }
     return "Unknown";
 }
@@ -86,7 +91,8 @@ void CanvasHelper::Awake() {
 }
 
 void CanvasHelper::OnDestroy() {
-    std::erase_if(Watch().helpers, [this](const auto& helper) { return !helper || helper.Get() == this; });
+    std::erase_if(Watch().helpers,
+                  [this](const auto& helper) { return !helper || helper.Get() == this; });
 }
 
 void CanvasHelper::ApplySafeArea() {
@@ -110,8 +116,9 @@ void CanvasHelper::Update() {
 void CanvasHelper::OrientationChanged() {
     ScreenWatch& watch = Watch();
     const Orientation now = engine::ui::Screen::GetOrientation();
-    engine::Log::Info(std::string("Orientation changed from ") + OrientationName(watch.lastOrientation) +
-                      " to " + OrientationName(now) + " at " + GameTime());
+    engine::Log::Info(std::string("Orientation changed from ") +
+                      OrientationName(watch.lastOrientation) + " to " + OrientationName(now) +
+                      " at " + GameTime());
     watch.lastOrientation = now;
     watch.lastResolution = engine::ui::Screen::Size();
     watch.isLandscape = now == Orientation::LandscapeLeft || now == Orientation::LandscapeRight;

@@ -79,8 +79,9 @@ engine::Routine FPSCounter::FPSCount() {
         std::string shown = std::to_string(rate);
         if (showFrameTiming) {
             DetermineResolution();
-            shown = fmt::format("{} GPU: {} CPU: {}", rate, engine::FormatDouble(_gpuFrameTime, "F2"),
-                                engine::FormatDouble(_cpuFrameTime, "F2"));
+            shown =
+                fmt::format("{} GPU: {} CPU: {}", rate, engine::FormatDouble(_gpuFrameTime, "F2"),
+                            engine::FormatDouble(_cpuFrameTime, "F2"));
         }
         if (engine::ui::Text* label = text.Get()) {
             label->SetText(shown);
@@ -95,7 +96,8 @@ void FPSCounter::DetermineResolution() {
     // The renderer keeps no frame timings on this platform.
     const int timings = 0;
     if (timings < NUM_FRAME_TIMINGS) {
-        engine::Log::Info(fmt::format("Skipping frame {}, didn't get enough frame timings.", _frameCount));
+        engine::Log::Info(
+            fmt::format("Skipping frame {}, didn't get enough frame timings.", _frameCount));
     }
 }
 
@@ -105,7 +107,8 @@ std::string MemoryConsumption::ToSize(int64_t value, SizeUnits unit) {
     return engine::FormatDouble(scaled, "0.00", engine::CurrentCulture()) + names[int(unit)];
 }
 
-float MemoryConsumption::GradientPosition(double usedBytes, float minMegabytes, float maxMegabytes) {
+float MemoryConsumption::GradientPosition(double usedBytes, float minMegabytes,
+                                          float maxMegabytes) {
     const double low = minMegabytes * moConvertor;
     const double high = maxMegabytes * moConvertor;
     if (low == high) return 0;
@@ -137,7 +140,8 @@ engine::Routine MemoryConsumption::UpdateMemoryUsage() {
             lastUsed = double(*used);
         }
         if (engine::ui::Text* label = _text.Get()) {
-            label->SetColor(colorGradient.Evaluate(GradientPosition(lastUsed, _minMemory, _maxMemory)));
+            label->SetColor(
+                colorGradient.Evaluate(GradientPosition(lastUsed, _minMemory, _maxMemory)));
             statsText = built;
             label->SetText(statsText);
         }
@@ -157,7 +161,8 @@ void UtilityFunctions::Apply() {
     if (console) console->SetActive(showConsole);
     if (fpsCounter) {
         fpsCounter->SetActive(showFPS);
-        if (auto* counter = fpsCounter->GetComponent<FPSCounter>()) counter->showFrameTiming = showFrameTiming;
+        if (auto* counter = fpsCounter->GetComponent<FPSCounter>())
+            counter->showFrameTiming = showFrameTiming;
     }
     if (memoryConsumption) memoryConsumption->SetEnabled(showMemory);
     InGameEditor& settings = InGameEditor::Instance();
