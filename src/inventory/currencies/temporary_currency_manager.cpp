@@ -19,7 +19,25 @@ void TemporaryCurrencyManager::OnStart() {
     SetIsStarted(true);
     CurrencyManager* currencies = CurrencyManager::Instance();
     if (!currencies || currencies->TemporaryCurrencies().empty()) return;
-    // TODO(ui/flow): run CheckCurrencyAvailability on every opening of the main page.
+    if (!uiflow::UIFlowManager::ConfigsSet()) return;
+    uiflow::UIFlowManager::AddListener(
+        uiflow::UIFlowManager::State::Open, uiflow::UIIds::MainPage,
+        uiflow::CallbackDelegate(this, &TemporaryCurrencyManager::OnMainPageOpen));
+    _listening = true;
+}
+
+void TemporaryCurrencyManager::OnDestroy() {
+    if (_listening && uiflow::UIFlowManager::ConfigsSet()) {
+        uiflow::UIFlowManager::RemoveListener(
+            uiflow::UIFlowManager::State::Open, uiflow::UIIds::MainPage,
+            uiflow::CallbackDelegate(this, &TemporaryCurrencyManager::OnMainPageOpen));
+    }
+    _listening = false;
+    AMonoManager::OnDestroy();
+}
+
+void TemporaryCurrencyManager::OnMainPageOpen(const uiflow::Payload&) {
+    CheckCurrencyAvailability();
 }
 
 bool TemporaryCurrencyManager::TryApplyTemporaryCurrencyConversion(

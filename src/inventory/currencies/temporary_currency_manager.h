@@ -4,6 +4,7 @@
 
 #include "core/managers/manager.h"
 #include "engine/reflect/reflect.h"
+#include "ui/flow/payload.h"
 
 namespace game {
 
@@ -47,9 +48,14 @@ public:
 
 protected:
     void OnStart() override;
+    void OnDestroy() override;
 
 private:
     REFLECT(TemporaryCurrencyManager);
+
+    /// Each return to the home page converts what ended events left.
+    void OnMainPageOpen(const uiflow::Payload& payload);
+    bool _listening = false;
 
     std::string _christmasConversionPopupTitleLocalized;
     std::string _christmasConversionPopupDescLocalized;
