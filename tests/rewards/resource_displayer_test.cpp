@@ -3,6 +3,7 @@
 #include "engine/assets/addressables.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -10,6 +11,7 @@
 #include "rewards/displayer/resource_views.h"
 #include "rewards/displayer/sub_displayers.h"
 #include "rewards_fixture.h"
+#include "ui/flow/widgets/greyscale_ui_effect.h"
 
 namespace game::rewards {
 namespace {
@@ -148,9 +150,40 @@ TEST_F(ResourceDisplayerTest, ABlockedRedirectionHidesTheTapAndOverridesFollowTh
     EXPECT_NE(View().RectTransformHolder()->SizeDelta(), wide.sizeDelta);
 }
 
+TEST_F(ResourceDisplayerTest, ALockedCoachIconIsGreyAndOnlyAnOwnedOneCanBeSelected) {
+    auto& preset = engine::New<CoachIconResourceDisplayed::ResourcePreset>();
+    preset.showSelectedOnClick = true;
+    preset.showLockedCoachIcon = true;
+    for (ResourcePresetEntry& entry : displayer->resourcePresets) {
+        if (dynamic_cast<CoachIconResourceDisplayed::ResourcePreset*>(entry.preset.Get()))
+            entry.preset = &preset;
+    }
+    const auto view = [&] { return dynamic_cast<CoachIconResourceDisplayed*>(&View()); };
+    const auto tick = [&] { return view()->selectedTick->Alpha(); };
+
+    displayer->Set("coachicon_whistle", 0);
+    ASSERT_TRUE(view());
+    EXPECT_TRUE(view()->IsGrey());
+    EXPECT_TRUE(view()->imageUIEffect->IsGreyscaled());
+    view()->Select();
+    RunFrames(30);
+    EXPECT_EQ(tick(), 0) << "nothing to select at quantity 0";
+
+    displayer->Set("coachicon_whistle", 1);
+    EXPECT_FALSE(view()->IsGrey());
+    EXPECT_FALSE(view()->imageUIEffect->IsGreyscaled());
+    view()->Select();
+    RunFrames(30);
+    EXPECT_EQ(tick(), 1) << "the selection clip brought the tick in";
+    view()->Unselect();
+    EXPECT_EQ(tick(), 0);
+    EXPECT_EQ(view()->selectedBackground->Alpha(), 0);
+    engine::Object::DestroyImmediate(&preset);
+}
+
 TEST(ResourceRectApplier, TheFirstMatchingEntryWinsAndDefaultServesTheRest) {
-    engine::SceneObject& object =
-        engine::SceneObject::Create("Applied", engine::TypeOf<engine::ui::RectTransform>(), nullptr);
+    engine::SceneObject& object = engine::SceneObject::Create(
+        "Applied", engine::TypeOf<engine::ui::RectTransform>(), nullptr);
     auto& rect = static_cast<engine::ui::RectTransform&>(object.GetTransform());
     auto& applier = object.AddComponent<ResourceRectTransformApplier>();
     applier.rectTransform = &rect;
@@ -164,10 +197,9 @@ TEST(ResourceRectApplier, TheFirstMatchingEntryWinsAndDefaultServesTheRest) {
         {{{ResourceDisplayerType::Default}}, sized(20)},
         {{{ResourceDisplayerType::Default, ResourceDisplayerType::Chest}}, sized(30)},
     };
-    const std::pair<ResourceDisplayerType, float> cases[] = {
-        {ResourceDisplayerType::Emoji, 10},
-        {ResourceDisplayerType::Chest, 30},
-        {ResourceDisplayerType::Currency, 30}};
+    const std::pair<ResourceDisplayerType, float> cases[] = {{ResourceDisplayerType::Emoji, 10},
+                                                             {ResourceDisplayerType::Chest, 30},
+                                                             {ResourceDisplayerType::Currency, 30}};
     for (const auto& [kind, width] : cases) {
         applier.SetResource(kind);
         EXPECT_EQ(rect.SizeDelta().x, width) << int(kind);

@@ -1,8 +1,10 @@
 #include "rewards/displayer/resource_views.h"
 
+#include "engine/animation/animator.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
 #include "gadgets/screens/token_counter_ui.h"
+#include "ui/flow/widgets/greyscale_ui_effect.h"
 
 #include "core/resources/resource_asset_center.h"
 #include "engine/render/color.h"
@@ -419,6 +421,7 @@ void ASelectableResourceDisplayed::ApplySelectionAndLock(bool showSelectedOnClic
                                                          bool showLocked) {
     const int32_t quantity = _inventoryResource ? _inventoryResource->Quantity() : 0;
     _selectable = showSelectedOnClick && quantity > 0;
+    if (selectedAnimation) selectedAnimation->SetEnabled(_selectable);
     if (_selectable && Button()) {
         Button()->onClick.Remove(this, &ASelectableResourceDisplayed::Select);
         Button()->onClick.Add(this, &ASelectableResourceDisplayed::Select);
@@ -428,6 +431,10 @@ void ASelectableResourceDisplayed::ApplySelectionAndLock(bool showSelectedOnClic
 
 void ASelectableResourceDisplayed::Select() {
     if (!_selectable) return;
+    // The clip brings the background and the tick in; without one they show at once.
+    if (selectedAnimation && !selectedAnimationClip.empty() &&
+        selectedAnimation->Play(selectedAnimationClip))
+        return;
     SetAlpha(selectedBackground, 1);
     SetAlpha(selectedTick, 1);
 }
@@ -440,6 +447,16 @@ void ASelectableResourceDisplayed::Unselect() {
 
 void ASelectableResourceDisplayed::SetGreyState(bool grey) {
     _grey = grey;
+    if (uiflow::GreyscaleUIEffect* effect = imageUIEffect.Get()) {
+        // A view is filled before it is shown, and the effect takes this state on enabling.
+        effect->_initialState = grey ? uiflow::GreyscaleUIEffect::InitialState::Greyed
+                                     : uiflow::GreyscaleUIEffect::InitialState::Normal;
+        if (grey)
+            effect->Greyscale(false);
+        else
+            effect->Ungreyscale(false);
+        return;
+    }
     if (resourceImage && !(resourceImage->GetColor() == TRANSPARENT))
         resourceImage->SetColor(grey ? GREYED : OPAQUE);
 }
@@ -447,6 +464,10 @@ void ASelectableResourceDisplayed::SetGreyState(bool grey) {
 void ASelectableResourceDisplayed::ClearSelection() {
     Unselect();
     _selectable = false;
+    if (selectedAnimation) {
+        selectedAnimation->Stop();
+        selectedAnimation->SetEnabled(false);
+    }
 }
 
 // ---- Emoji ----
@@ -715,6 +736,11 @@ REGISTER_TYPE(DefaultResourceDisplayed, AResourceDisplayed) {
 REGISTER_TYPE(ASelectableResourceDisplayed, AResourceDisplayed) {
     type.FullName("Game.Rewards.ASelectableResourceDisplayed");
     type.Field("resourceImage", &ASelectableResourceDisplayed::resourceImage);
+    type.Field("selectedAnimation", &ASelectableResourceDisplayed::selectedAnimation,
+               engine::Optional);
+    type.Field("selectedAnimationClip", &ASelectableResourceDisplayed::selectedAnimationClip,
+               engine::Optional);
+    type.Field("imageUIEffect", &ASelectableResourceDisplayed::imageUIEffect, engine::Optional);
     type.Field("selectedBackground", &ASelectableResourceDisplayed::selectedBackground,
                engine::Optional);
     type.Field("selectedTick", &ASelectableResourceDisplayed::selectedTick, engine::Optional);

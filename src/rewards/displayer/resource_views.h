@@ -21,8 +21,14 @@ class Image;
 class RectTransform;
 }  // namespace engine::ui
 
+namespace engine::animation {
+class ClipPlayer;
+}
 namespace game {
 class TokenCounterUi;
+}
+namespace game::uiflow {
+class GreyscaleUIEffect;
 }
 
 namespace game::rewards {
@@ -296,7 +302,13 @@ public:
     /// The picture that the locked look greys.
     engine::Ref<engine::ui::Image> resourceImage;
     engine::Ref<engine::ui::CanvasGroup> selectedBackground;
+    /// The tick of a selected view (the emoji and coach icon views call it their tick holder).
     engine::Ref<engine::ui::CanvasGroup> selectedTick;
+    /// Plays `selectedAnimationClip` on a selection; enabled only while the view is selectable.
+    engine::Ref<engine::animation::ClipPlayer> selectedAnimation;
+    std::string selectedAnimationClip;
+    /// Greys the picture of a locked view; without one the picture is tinted.
+    engine::Ref<uiflow::GreyscaleUIEffect> imageUIEffect;
 
 protected:
     /// The end of every preset of these views: selection on tap and the locked look.
