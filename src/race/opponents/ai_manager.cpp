@@ -16,6 +16,7 @@
 #include "inventory/currencies/currency.h"
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
+#include "race/gadgets/permaboost/perma_boost_factory.h"
 #include "race/opponents/ai_data_generator.h"
 #include "race/opponents/online_matchmaking.h"
 #include "race/opponents/random_pickers.h"
@@ -229,30 +230,45 @@ void AiManager::GenerateRaceAI(RaceAIParams& params) {
 }
 
 void AiManager::LogOpponent(const CharacterData& record) {
+    std::string boosts;
+    for (const auto& boost : record.permaBoostItems) {
+        const auto leveled =
+            std::dynamic_pointer_cast<deterministic::PermaBoostLeveledItemData>(boost);
+        if (!leveled) continue;
+        boosts += fmt::format("{}{} at level {}", boosts.empty() ? "" : ", ", leveled->ItemID(),
+                              leveled->CurrentLevel());
+    }
     engine::Log::Info(
         fmt::format("[GenerateRaceAI] opponent {}: {} trophies, power {} ({:.2f} / {:.2f} / "
-                    "{:.2f} / {:.2f}), {} level {}, speeds {:.3f} / {:.3f} / {:.3f} / {:.3f}",
+                    "{:.2f} / {:.2f}), {} level {}, speeds {:.3f} / {:.3f} / {:.3f} / {:.3f}, {}",
                     record.characterName, record.trophies, record.powerLevel, record.runPowerLevel,
                     record.swimPowerLevel, record.climbPowerLevel, record.flyPowerLevel,
                     record.pickedGadget ? record.pickedGadget->uniqueStringId() : "no gadget",
                     record.gadgetLevel, record.runSpeed, record.swimSpeed, record.climbSpeed,
-                    record.flySpeed),
+                    record.flySpeed, boosts.empty() ? "no boosts" : "boosts " + boosts),
         LOG_EMITTER);
 }
 
-std::vector<std::shared_ptr<deterministic::PermaBoostItemData>> AiManager::OpponentPermaBoosts(
-    int32_t opponentTrophies) const {
-    const auto generator =
+std::unique_ptr<deterministic::PermaBoostAIManager> AiManager::PermaBoostAI() {
+    auto generator =
         gamedata::DataClassGenerator::GetDataGenerator<deterministic::PermaBoostDataGenerator>();
-    if (!generator) return {};
-    const deterministic::PermaBoostAIManager ai(
-        generator,
+    if (!generator) return nullptr;
+    return std::make_unique<deterministic::PermaBoostAIManager>(
+        std::move(generator),
         [](float trophies) {
             return GetPermaBoostLevelFromTrophies(static_cast<int32_t>(trophies));
         },
         [] { return static_cast<float>(PlayerTrophies()); });
+}
+
+std::vector<std::shared_ptr<deterministic::PermaBoostItemData>> AiManager::OpponentPermaBoosts(
+    int32_t opponentTrophies) const {
+    // The factory draws an opponent's boosts only where the player's perma-boost inventory
+    // exists, as it does in the game once the tables are loaded.
+    const auto inventory = permaboost::PlayerPermaBoostInventory();
+    const auto ai = PermaBoostAI();
     return deterministic::PermaBoostFactory::BuildPermaBoostData(
-        false, static_cast<float>(opponentTrophies), nullptr, &ai);
+        false, static_cast<float>(opponentTrophies), inventory.get(), ai.get());
 }
 
 void AiManager::AdjustTrophiesAndVip(AiCharacterData& record) const {

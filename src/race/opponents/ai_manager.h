@@ -22,6 +22,9 @@ class Currency;
 class OnlineMatchmaking;
 class RandomString;
 class SpeedCalculator;
+namespace deterministic {
+class PermaBoostAIManager;
+}
 
 /// What a race hands to the opponent generation: its racers (the player's among them), the
 /// level's AI profile id, and the level's forced skin and ban lists.
@@ -128,6 +131,9 @@ public:
     static int32_t GetGadgetLevelFromTrophies(int32_t trophies);
     static int32_t GetPermaBoostLevelFromTrophies(int32_t trophies);
     static bool IsValidRange(IntRange range);
+    /// The drawer of opponents' perma-boosts: the ladder's level range for their trophies, the
+    /// player's trophies for an opponent with none. Null before the game data is loaded.
+    static std::unique_ptr<deterministic::PermaBoostAIManager> PermaBoostAI();
     /// Forgets the one-row cache of the ladder look-up.
     static void ResetLastTrophies();
     float GetPowerLevelFromProfile(const std::string& profileId) const;

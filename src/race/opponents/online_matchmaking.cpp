@@ -23,6 +23,7 @@
 #include "race/opponents/random_pickers.h"
 #include "race/runtime/data_downloader.h"
 #include "race/runtime/race_id_utilities.h"
+#include "race/gadgets/permaboost/perma_boost_factory.h"
 #include "race/simulation/permaboost/permaboost_factory.h"
 #include "services/app_id/application_id.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -119,11 +120,8 @@ RaceMatchmakingData OnlineDataParser::ParseRaceMatchmakingData(const std::string
                                          raceId, content.size(), MAX_BYTES),
                              LOG_EMITTER);
     }
-    // TODO(race/simulation): the game's perma-boost inventory once a manager holds it; the
-    // recorded boosts need only the catalogue, all at level 1.
-    const deterministic::PermaBoostInventoryManager boosts(
-        gamedata::DataClassGenerator::GetDataGenerator<deterministic::PermaBoostDataGenerator>(),
-        nullptr, nullptr);
+    // The game's perma-boost inventory names the recorded boosts; they all race at level 1.
+    const auto boosts = permaboost::PlayerPermaBoostInventory();
     size_t lines = 0;
     CSVParser::Parse(std::string_view(content).substr(0, MAX_BYTES),
                      [&](const std::vector<std::string>& fields) {
@@ -142,8 +140,8 @@ RaceMatchmakingData OnlineDataParser::ParseRaceMatchmakingData(const std::string
                          row.gadgetLevel = ParseInt(column(7));
                          row.skinName = CleanId(column(8));
                          row.trophies = ParseInt(column(9));
-                         if (!column(10).empty())
-                             row.permaBoostItems = boosts.GetPermaBoostItemsFromString(column(10));
+                         if (boosts && !column(10).empty())
+                             row.permaBoostItems = boosts->GetPermaBoostItemsFromString(column(10));
                          row.isVip = ParseVip(column(11));
                          row.chosenModifierId = Trim(column(12));
                          row.coachIconId = Trim(column(13));

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "data/cloud/data_cache.h"
+#include "gamedata/data_class_generator.h"
 #include "engine/time/random.h"
 #include "race/opponents/online_matchmaking.h"
 #include "race/opponents/opponents_fixture.h"
+#include "race/simulation/permaboost/permaboost_tables.h"
 
 namespace game::testing {
 namespace {
@@ -108,6 +111,36 @@ TEST_F(OpponentsTest, HandMadeOpponentsKeepTheirRowsAndTakeTurnsAcrossRaces) {
 
 // A fixed seed gives the same field, draw for draw, whatever the build: the values below are
 // the release build's as much as the development build's.
+// Every opponent races with the perma-boosts its trophies earn on the shipped tables: the
+// lists must not be left empty, and each boost is levelled from the tables, none twice.
+TEST_F(OpponentsTest, OpponentsRaceWithPermaBoostsDrawnForTheirTrophies) {
+    const auto generator =
+        gamedata::DataClassGenerator::GetDataGenerator<deterministic::PermaBoostDataGenerator>();
+    ASSERT_TRUE(generator);
+    SetTrophies(3000);
+    engine::Random::Seed(7);
+    size_t levelled = 0;
+    for (int race = 0; race < 3; ++race) {
+        const auto field = Generate("ai_road");
+        for (size_t i = 1; i < field.size(); ++i) {
+            const CharacterData& record = *field[i]->LinkedCharacterData();
+            std::set<std::string> ids;
+            for (const auto& boost : record.permaBoostItems) {
+                const auto leveled =
+                    std::dynamic_pointer_cast<deterministic::PermaBoostLeveledItemData>(boost);
+                ASSERT_TRUE(leveled) << boost->ItemID();
+                EXPECT_GE(leveled->CurrentLevel(), 1) << boost->ItemID();
+                EXPECT_LE(leveled->CurrentLevel(), 5) << boost->ItemID();
+                std::shared_ptr<deterministic::PermaBoostItemData> row;
+                EXPECT_TRUE(generator->TryGetPermaBoostById(boost->ItemID(), row));
+                EXPECT_TRUE(ids.insert(boost->ItemID()).second) << boost->ItemID();
+            }
+            levelled += record.permaBoostItems.size();
+        }
+    }
+    EXPECT_GT(levelled, 15u) << "fifteen opponents near 3,000 trophies";
+}
+
 TEST_F(OpponentsTest, AFixedSeedGivesTheSameOpponents) {
     SetTrophies(777);
     const auto draw = [this] {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -428,12 +429,18 @@ void PermaBoostController::OnSpeedEnter(deterministic::PermaBoostSpeedEnterEvent
     const auto* data = racer ? racer->LinkedCharacterData().get() : nullptr;
     if (!data) return;
     const deterministic::PermaBoostTypes type = deterministic::PermaBoostUtility::Cast(event.mode);
+    std::string fired;
     for (const auto& boost : data->permaBoostItems) {
         auto leveled = std::dynamic_pointer_cast<deterministic::PermaBoostLeveledItemData>(boost);
         if (leveled && leveled->Terrain() == terrain && leveled->PermaBoostType() == type) {
+            fired += fmt::format(" {} {}", leveled->ItemID(), leveled->CurrentLevel());
             AnalyticsRaceBoost.push_back(leveled);
         }
     }
+    engine::Log::Info(fmt::format("[PermaBoostSpeedEnter] {} bonus of {}:{}",
+                                  type == deterministic::PermaBoostTypes::start ? "start" : "end",
+                                  racer->GetSceneObject().Name(), fired.empty() ? " none" : fired),
+                      "PermaBoostController");
 }
 
 void PermaBoostController::OnSpeedExit(deterministic::PermaBoostSpeedExitEvent& event) {

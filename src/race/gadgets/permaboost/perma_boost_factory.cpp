@@ -1,12 +1,14 @@
 #include "race/gadgets/permaboost/perma_boost_factory.h"
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <stdexcept>
 
 #include "data/inventory/player_inventory_service.h"
 #include "gamedata/data_class_generator.h"
 #include "race/gadgets/permaboost/perma_boost_behaviours.h"
 #include "race/gadgets/permaboost/perma_boost_controller.h"
+#include "race/opponents/ai_manager.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/simulation/permaboost/permaboost_factory.h"
@@ -62,12 +64,16 @@ Behaviours PermaBoostFactory::BuildFromInventory(
 Behaviours PermaBoostFactory::BuildFromAIManager(Character* character,
                                                  PermaBoostController& controller) {
     Behaviours list;
-    // TODO(race/opponents): a new draw of the opponent's boosts from the AI manager
-    // (TryGetPermaBoostItems); until it exists the racer's own list is shown.
-    if (!character || !character->LinkedCharacterData()) return list;
-    for (const auto& boost : character->LinkedCharacterData()->permaBoostItems) {
-        AddPermaBoost(list, character, boost, controller);
-    }
+    if (!character) return list;
+    const auto ai = AiManager::PermaBoostAI();
+    if (!ai) return list;
+    // A draw of its own: the boosts the simulation raced with come back as its recorded events,
+    // which the controller follows whatever this list holds.
+    const CharacterData* data = character->LinkedCharacterData().get();
+    std::vector<std::shared_ptr<deterministic::PermaBoostLeveledItemData>> drawn;
+    if (!ai->TryGetPermaBoostItems(data ? static_cast<float>(data->trophies) : 0.f, drawn))
+        return list;
+    for (auto& boost : drawn) AddPermaBoost(list, character, std::move(boost), controller);
     return list;
 }
 
@@ -84,12 +90,17 @@ std::unique_ptr<deterministic::PermaBoostInventoryManager> PlayerPermaBoostInven
         gamedata::DataClassGenerator::GetDataGenerator<deterministic::PermaBoostDataGenerator>();
     if (!generator) return nullptr;
     using pellwick::data::inventory::PlayerInventoryService;
-    const auto quantity = [](const std::string& id) -> int32_t {
+    const auto held = [](const std::string& resourceId) -> int32_t {
         auto* inventory =
             pellwick::services::ServicesManager::Instance().GetService<PlayerInventoryService>(
                 true);
-        if (!inventory || !inventory->InventoryMap().contains(id)) return 0;
-        return inventory->GetQuantity(id);
+        if (!inventory || !inventory->InventoryMap().contains(resourceId)) return 0;
+        return inventory->GetQuantity(resourceId);
+    };
+    // Rewards grant a boost under its resource id, the kind first ("permaboost_start_run"); a
+    // level held under the bare table id counts too, and the larger of the two is the level.
+    const auto quantity = [held](const std::string& id) -> int32_t {
+        return std::max(held(id), held(std::string(PERMA_BOOST_RESOURCE_PREFIX) + id));
     };
     // TODO(collection): the hall-of-fame quantities once the hall of fame exists.
     auto inventory = std::make_unique<deterministic::PermaBoostInventoryManager>(

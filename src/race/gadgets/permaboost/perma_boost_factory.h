@@ -33,11 +33,15 @@ struct PermaBoostFactory {
     static Behaviours BuildFromInventory(Character* character,
                                          const deterministic::PermaBoostInventoryManager* inventory,
                                          PermaBoostController& controller);
+    /// An opponent's boosts drawn afresh for its trophies; none before the tables are loaded.
     static Behaviours BuildFromAIManager(Character* character, PermaBoostController& controller);
     static Behaviours AddCustomPermaBoost(Character* character,
                                           std::shared_ptr<deterministic::PermaBoostItemData> boost,
                                           PermaBoostController& controller);
 };
+
+/// The kind that starts the resource id of a perma-boost in the player's inventory.
+inline constexpr const char* PERMA_BOOST_RESOURCE_PREFIX = "permaboost_";
 
 /// The player's perma-boosts at the levels the inventory holds, from the game data's tables;
 /// none before the game data is loaded.
