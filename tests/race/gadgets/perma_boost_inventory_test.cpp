@@ -19,8 +19,8 @@ std::map<std::string, int32_t> Levels() {
     const auto inventory = permaboost::PlayerPermaBoostInventory();
     if (!inventory) return levels;
     for (const auto& item : inventory->PermaBoostInventoryItems()) {
-        const auto leveled =
-            std::dynamic_pointer_cast<deterministic::PermaBoostLeveledItemData>(item.PermaBoostItem);
+        const auto leveled = std::dynamic_pointer_cast<deterministic::PermaBoostLeveledItemData>(
+            item.PermaBoostItem);
         levels[item.PermaBoostItem->ItemID()] = leveled ? leveled->CurrentLevel() : -1;
     }
     return levels;

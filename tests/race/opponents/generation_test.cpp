@@ -6,8 +6,8 @@
 #include <set>
 
 #include "data/cloud/data_cache.h"
-#include "gamedata/data_class_generator.h"
 #include "engine/time/random.h"
+#include "gamedata/data_class_generator.h"
 #include "race/opponents/online_matchmaking.h"
 #include "race/opponents/opponents_fixture.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
@@ -149,21 +149,39 @@ TEST_F(OpponentsTest, AFixedSeedGivesTheSameOpponents) {
         std::vector<std::string> lines;
         for (const auto& racer : Generate("ai_road")) {
             const CharacterData& r = *racer->LinkedCharacterData();
-            lines.push_back(fmt::format("{} {} {} {:.6f} {:.6f} {:.6f} {:.6f} {:.6f} {:.6f}",
+            std::string boosts;
+            for (const auto& boost : r.permaBoostItems) {
+                const auto leveled =
+                    std::dynamic_pointer_cast<deterministic::PermaBoostLeveledItemData>(boost);
+                boosts +=
+                    fmt::format(" {}{}", boost->ItemID(), leveled ? leveled->CurrentLevel() : 0);
+            }
+            lines.push_back(fmt::format("{} {} {} {:.6f} {:.6f} {:.6f} {:.6f} {:.6f} {:.6f}{}",
                                         r.characterName, r.trophies, r.powerLevel, r.runPowerLevel,
                                         r.swimPowerLevel, r.climbPowerLevel, r.flyPowerLevel,
-                                        r.runSpeed, r.flySpeed));
+                                        r.runSpeed, r.flySpeed, boosts));
         }
         return lines;
     };
-    const std::vector<std::string> expected = {
-        " 0 4 1.000000 1.000000 1.000000 1.000000 9.190294 9.190294",
-        "Bramble 794 5 1.390707 2.100025 1.009114 0.664666 9.204411 9.178179",
-        "Noodle 785 5 0.667653 0.652473 1.110672 2.589100 9.178287 9.247707",
-        "Ziggy 772 5 0.769729 0.967670 1.621315 2.336831 9.181974 9.238592",
-        "Mossy 779 5 0.854638 1.423340 1.083731 1.881782 9.185042 9.222153",
-        "Fizzwick 797 5 1.551220 1.578072 1.287325 0.907175 9.210209 9.186941",
+    // Every boost of the tables at the ladder's level for the opponent; the player's own come
+    // only when the race sets its racer up.
+    const auto all = [](int level) {
+        std::string text;
+        for (const char* id :
+             {"start_run", "start_swim", "start_climb", "start_fly", "end_run", "end_swim",
+              "end_climb", "end_fly", "ongoing_run", "transition_swim"})
+            text += fmt::format(" {}{}", id, level);
+        return text;
     };
+    const std::vector<std::string> expected = {
+        " 0 4 1.000000 1.000000 1.000000 1.000000 9.188716 9.188716",
+        "Lupin 760 5 1.910418 1.440326 0.984007 1.157784 9.221608 9.194416" + all(1),
+        "Bouncer 763 5 0.996623 1.563496 1.275797 1.726542 9.188594 9.214965" + all(1),
+        "Pipkin 757 5 1.088961 1.265941 2.507096 0.901283 9.191930 9.185149" + all(2),
+        "Ziggy 763 5 2.901461 1.002405 0.724843 1.028965 9.257414 9.189762" + all(2),
+        "Noodle 764 5 0.667653 0.652473 1.110672 2.589100 9.176708 9.246128" + all(1),
+    };
+
     EXPECT_EQ(draw(), expected);
     EXPECT_EQ(draw(), expected);
 }

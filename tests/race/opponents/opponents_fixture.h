@@ -1,6 +1,7 @@
 #pragma once
-// The opponents as a race meets them: the shipped balancing loaded, the player's trophies in
-// the typed inventory, an AI manager started on them and racers made from the champ prefab.
+// The opponents as a race meets them: the shipped balancing and perma-boost tables loaded, the
+// player's trophies in the typed inventory, an AI manager started on them and racers made from
+// the champ prefab.
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "race/opponents/character_data.h"
 #include "race/opponents/random_pickers.h"
 #include "race/runtime/characters/race_character.h"
+#include "race/simulation/permaboost/permaboost_tables.h"
 
 namespace game::testing {
 
@@ -24,6 +26,10 @@ protected:
         TypedInventoryTest::SetUp();
         data = std::make_unique<gamedata::testing::LoadedGameData>(
             gamedata::testing::ShippedDocument(edits));
+        // The perma-boost tables, as the game-data loader's simulation kinds make them.
+        permaBoosts = std::make_shared<deterministic::PermaBoostDataGenerator>();
+        permaBoosts->Initialize();
+        permaBoosts->Register();
         engine::SceneObject& object = engine::SceneObject::Create("Opponents");
         ai = &object.AddComponent<AiManager>();
         ai->trophies = &CurrencyAsset("Trophies");
@@ -40,6 +46,7 @@ protected:
         AiManager::CurrentProfile.reset();
         AiManager::CurrentRace.reset();
         AiManager::AiDataGenerator.reset();
+        permaBoosts.reset();
         data.reset();
         TypedInventoryTest::TearDown();
     }
@@ -75,6 +82,7 @@ protected:
 
     std::vector<std::pair<std::string, std::string>> edits;
     std::unique_ptr<gamedata::testing::LoadedGameData> data;
+    std::shared_ptr<deterministic::PermaBoostDataGenerator> permaBoosts;
     AiManager* ai = nullptr;
     std::vector<engine::Ref<Character>> racers;
 

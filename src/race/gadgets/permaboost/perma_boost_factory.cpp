@@ -1,8 +1,9 @@
 #include "race/gadgets/permaboost/perma_boost_factory.h"
 
-#include <fmt/format.h>
 #include <algorithm>
 #include <stdexcept>
+
+#include <fmt/format.h>
 
 #include "data/inventory/player_inventory_service.h"
 #include "gamedata/data_class_generator.h"
