@@ -48,6 +48,16 @@ constexpr std::string_view kSchema[] = {
     CREATE INDEX IF NOT EXISTS store_purchases_account ON store_purchases (account, state);
     CREATE TABLE IF NOT EXISTS store_faults (product TEXT PRIMARY KEY, reason TEXT NOT NULL);
     )sql",
+    // What the crash-reporting and support partners received from the game.
+    R"sql(
+    CREATE TABLE IF NOT EXISTS crash_reports (
+        id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, message TEXT NOT NULL,
+        stack TEXT NOT NULL, log TEXT NOT NULL, app_version TEXT NOT NULL,
+        device_id TEXT NOT NULL, received_ms INTEGER NOT NULL);
+    CREATE TABLE IF NOT EXISTS support_sessions (
+        id INTEGER PRIMARY KEY AUTOINCREMENT, action TEXT NOT NULL, user_id TEXT NOT NULL,
+        user_name TEXT NOT NULL, fields TEXT NOT NULL, received_ms INTEGER NOT NULL);
+    )sql",
 };
 
 // Replaces every token stored in the clear by its digest, so that sessions given out before

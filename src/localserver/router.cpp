@@ -6,6 +6,7 @@
 #include "localserver/context.h"
 #include "localserver/remote_settings.h"
 #include "localserver/snapshot_routes.h"
+#include "localserver/partner_records.h"
 #include "localserver/store_routes.h"
 
 #include <arpa/inet.h>
@@ -146,6 +147,9 @@ void RouteRequest(Context& context, Request request, Respond respond) {
     if (first == "links") return respond(ServeLink(request));
     if (first == "ads") return respond(ServeAdNetwork(request));
     if (first == "store") return HandleStore(context, std::move(request), std::move(respond));
+    if (first == "crashreports")
+        return HandleCrashReports(context, std::move(request), std::move(respond));
+    if (first == "support") return HandleSupport(context, std::move(request), std::move(respond));
     respond(Response::Text(404, "Not found"));
 }
 
@@ -154,7 +158,7 @@ std::optional<Response> RefuseBeforeBody(Context& context, const Request& head) 
     static const std::set<std::string> kReadOnly = {"",    "remote",  "content", "snapshots",
                                                     "ip",  "geo",     "json.gp", "links", "ads"};
     static const std::set<std::string> kWithBodies = {"backend", "oauth2", "pubsub", "v2",
-                                                       "store"};
+                                                       "store", "crashreports", "support"};
     if (kReadOnly.contains(first)) {
         if (head.method == "GET" || head.method == "HEAD") return std::nullopt;
         return RefusedBeforeRoute(head.target, 405, "Method not allowed");

@@ -33,6 +33,8 @@
 #include "engine/ui/input_event.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "platform/crash_reporting.h"
+#include "platform/desktop_notifications.h"
 #include "services/core/services_manager.h"
 #include "social/game/quorvane_social_service.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -203,6 +205,17 @@ json Agent::Handle(const json& command) {
     }
     if (op == "focus") {
         engine::Loop::SetFocus(command.at("on").get<bool>());
+        return Ok();
+    }
+    if (op == "crash") platform::CrashReporting::ForceCrash();
+    if (op == "notification tap") {
+        // What a click on the desktop does: the notification server reports the click, and
+        // the game comes to the front.
+        platform::DesktopNotifications* desktop = platform::DesktopNotifications::Current();
+        const auto shown = desktop ? desktop->LatestShown() : std::nullopt;
+        if (!shown) return Fail("no notification of the game is shown");
+        desktop->ReportActivation(*shown);
+        engine::Loop::SetFocus(true);
         return Ok();
     }
     if (op == "clock") {

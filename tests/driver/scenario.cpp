@@ -272,6 +272,19 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::Focus:
             Call({{"op", "focus"}, {"on", line.on}});
             return;
+        case LineKind::NotificationTap:
+            Call({{"op", "notification tap"}});
+            return;
+        case LineKind::Crash: {
+            // The game answers nothing: it dies of the signal it raised.
+            const std::optional<json> reply = _game->Call({{"op", "crash"}});
+            const ProcessEnd end = _game->WaitForExit();
+            _game.reset();
+            if (reply || !end.signaled || end.code != SIGSEGV)
+                throw LineFailure{fmt::format("the game did not crash by SIGSEGV: it {}", end.Describe())};
+            StartGame();
+            return;
+        }
         case LineKind::Clock:
             if (line.clock != ClockSide::Device) {
                 OwnServer(line).MoveClock(std::chrono::milliseconds(std::llround(line.seconds * 1000)));

@@ -44,6 +44,8 @@ constexpr KindWords kKinds[] = {
     {LineKind::Run, "run"},
     {LineKind::Clock, "clock"},
     {LineKind::Focus, "focus"},
+    {LineKind::NotificationTap, "notification tap"},
+    {LineKind::Crash, "crash"},
     {LineKind::ServerDown, "server down"},
     {LineKind::ServerUp, "server up"},
     {LineKind::ServerAnswer, "server answer"},
@@ -394,6 +396,8 @@ void LineParser::Parse() {
         case LineKind::Kill:
         case LineKind::Wipe:
         case LineKind::Dump:
+        case LineKind::NotificationTap:
+        case LineKind::Crash:
             break;
     }
     End();

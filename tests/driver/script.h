@@ -27,6 +27,8 @@ enum class LineKind {
     Run,
     Clock,
     Focus,
+    NotificationTap,
+    Crash,
     ServerDown,
     ServerUp,
     ServerAnswer,

@@ -1,0 +1,97 @@
+#include "analytics/partners/crash/crashlytics_service.h"
+
+#include "engine/async/main_thread.h"
+#include "engine/base/log.h"
+#include "engine/object/object.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/storage/data_folder.h"
+#include "extensions/tasks/tasks_extensions.h"
+#include "platform/crash_reporting.h"
+#include "platform/device_identity.h"
+#include "services/app_id/application_id.h"
+#include "services/consent/consent_storage.h"
+#include "services/core/services_manager.h"
+
+namespace pellwick::analytics::crashlytics_bridge {
+
+using gdpr::consent::ConsentStorage;
+
+CrashlyticsService::~CrashlyticsService() { Unsubscribe(); }
+
+std::vector<services::ServiceClass> CrashlyticsService::GetDependencyClasses() {
+    // TODO(analytics/partners): start after FirebaseInitializerService too, whose readiness
+    // status WaitToBeReady awaits.
+    return {&engine::TypeOf<ConsentStorage>()};
+}
+
+engine::Task<services::ServiceInitializationResponse> CrashlyticsService::AsyncInit() {
+    extensions::TasksExtensions::HandleBackgroundException(InitCrashlytics());
+    // The debug component exists only where the in-game editor does, which no build has.
+    co_return services::ServiceInitializationResponse::Success();
+}
+
+engine::Task<bool> CrashlyticsService::WaitToBeReady() {
+    // TODO(analytics/partners): await the status of FirebaseInitializerService, and on any
+    // other answer than success log "Failed to initialize Firebase because the status is
+    // '{0}'" and answer false.
+    co_return true;
+}
+
+engine::Task<void> CrashlyticsService::InitCrashlytics() {
+    _consentStorage = services::ServicesManager::Instance().GetService<ConsentStorage>();
+    if (!co_await WaitToBeReady()) co_return;
+    Unsubscribe();
+    if (_consentStorage) {
+        _consentListener = _consentStorage->AddOnUserConsentChanged([handle = Handle(), this] {
+            // The notice may come from any thread; the switch is set on the main one.
+            engine::MainThread::Post([handle, this] {
+                if (engine::ObjectTable::IsAlive(handle)) OnUserConsentChanged();
+            });
+        });
+    }
+    platform::CrashReporting::Start({engine::DataFolder::Path() / "crash_reports", REPORTS_URL,
+                                     app_id::ApplicationIdStatic::Version(),
+                                     platform::DeviceIdentity::DeviceId()});
+    platform::CrashReporting::SetUncaughtExceptionsFatal(false);
+    _logSink = engine::Log::AddSink([handle = Handle(), this](const engine::LogEntry& entry) {
+        if (entry.kind != engine::LogKind::Exception) return;
+        // The stack is taken here, on the thread that logged, where it still tells the story.
+        std::string text(entry.text);
+        if (!entry.emitter.empty()) text = std::string(entry.emitter) + ": " + text;
+        std::string stack = platform::CrashReporting::CurrentStack();
+        engine::MainThread::Post([handle, this, text = std::move(text), stack = std::move(stack)] {
+            if (engine::ObjectTable::IsAlive(handle)) HandleException(text, stack, true);
+        });
+    });
+}
+
+void CrashlyticsService::HandleException(const std::string& logText, const std::string& stackTrace,
+                                         bool isException) {
+    if (!isException) return;
+    const CrashlyticsException exception(logText, stackTrace);
+    platform::CrashReporting::RecordException(exception.what(), exception.StackTrace());
+}
+
+void CrashlyticsService::OnUserConsentChanged() {
+    if (!_consentStorage || _consentStorage->ConsentMode() != gdpr::consent::ConsentModeType::TcfV2)
+        return;
+    platform::CrashReporting::SetCrashCollectionEnabled(
+        _consentStorage->GetConsent(std::optional<std::string>(CONSENT_TEMPLATE_ID)));
+}
+
+void CrashlyticsService::Unsubscribe() {
+    if (_consentListener && _consentStorage)
+        _consentStorage->RemoveOnUserConsentChanged(*_consentListener);
+    _consentListener.reset();
+    if (_logSink) engine::Log::RemoveSink(*_logSink);
+    _logSink.reset();
+}
+
+void CrashlyticsService::ResetService() { Unsubscribe(); }
+
+REGISTER_TYPE(CrashlyticsService, services::Service) {
+    type.FullName("Pellwick.Analytics.CrashlyticsBridge.CrashlyticsService")
+        .Interface<services::IServiceWithDependencies>();
+}
+
+}  // namespace pellwick::analytics::crashlytics_bridge

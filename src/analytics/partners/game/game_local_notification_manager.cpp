@@ -1,0 +1,301 @@
+#include "analytics/partners/game/game_local_notification_manager.h"
+
+#include <algorithm>
+
+#include "analytics/partners/notifications/local_notifications_service.h"
+#include "analytics/partners/notifications/notif.h"
+#include "core/managers/game_manager.h"
+#include "core/time/timer.h"
+#include "data/date/date_service.h"
+#include "engine/base/log.h"
+#include "engine/base/numeric.h"
+#include "engine/base/stable_sort.h"
+#include "engine/reflect/type_registry.h"
+#include "gamedata/unlock/unlock_condition.h"
+#include "inventory/currencies/refreshable_currency.h"
+#include "platform/localization.h"
+#include "progression/training/training_assets.h"
+#include "progression/training/training_data.h"
+#include "progression/training/training_manager.h"
+#include "progression/training/training_slot.h"
+#include "services/core/services_manager.h"
+#include "shop/shop_manager.h"
+
+namespace game {
+
+using pellwick::notifications::LocalNotificationsService;
+using pellwick::notifications::Notif;
+using pellwick::notifications::NotificationScheduler;
+using pellwick::notifications::TIME_UNITS;
+
+namespace {
+
+constexpr int32_t kSecondsPerDay = 86'400;
+
+template <class T>
+T* Manager() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<T>() : nullptr;
+}
+
+template <class T>
+T* Service() {
+    return pellwick::services::ServicesManager::Instance().GetService<T>(true);
+}
+
+int32_t WholeSeconds(double seconds) { return engine::TruncateToInt32(seconds); }
+
+/// Runs one feature's step: a failure there ends that step alone, silently, as a missing
+/// manager or timer does.
+template <class Step>
+void Guarded(Step step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
+
+void GameLocalNotificationManager::OnStart() {
+    _service = Service<LocalNotificationsService>();
+    if (_service) {
+        _service->ResetAllActionsOnApplicationClose();
+        _service->AddNotificationScheduler(
+            NotificationScheduler(this, &GameLocalNotificationManager::OnAppClose));
+    }
+    if (onTrainingStart) {
+        const training::TrainingEvent::Listener listener(
+            this, &GameLocalNotificationManager::OnTrainingStart);
+        onTrainingStart->RemoveListener(listener);
+        onTrainingStart->AddListener(listener);
+    }
+    SetIsStarted(true);
+}
+
+void GameLocalNotificationManager::OnDestroyed() {
+    // The service and the training event outlive the scene: a focus loss during a reload must
+    // not find this manager's scheduler still registered.
+    Unregister();
+    engine::Behaviour::OnDestroyed();
+}
+
+void GameLocalNotificationManager::Unregister() {
+    if (_service) {
+        _service->RemoveNotificationScheduler(
+            NotificationScheduler(this, &GameLocalNotificationManager::OnAppClose));
+    }
+    if (onTrainingStart) {
+        onTrainingStart->RemoveListener(training::TrainingEvent::Listener(
+            this, &GameLocalNotificationManager::OnTrainingStart));
+    }
+}
+
+void GameLocalNotificationManager::OnTrainingStart(training::TrainingSlot& slot) {
+    const auto pack = slot.CurrentTrainingPackData();
+    if (pack && pack->PackDuration() > 60 && _service) _service->AskForNotifications();
+}
+
+void GameLocalNotificationManager::OnAppClose(std::vector<Notif>& notifs) {
+    if (!shopUnlock || !shopUnlock->IsUnlocked()) return;
+    // TODO(liveevents): the community events' timers, one entry a text of each available live
+    // event's notification; an ended event is skipped and the next ones still looked at.
+    // TODO(events): the daily gifts' timers (an event without a running gift timer is skipped,
+    // the later ones still looked at) and the cyclic events' timers.
+    AddTraining(notifs);
+    Guarded([this] { AddFreeRewards(); });
+    // TODO(events): the rotating events in progress and those still to be played, from the
+    // event centre's slots and the event notification table.
+    Guarded([this] { AddWeeklyTheme(); });
+    // TODO(tournaments): the tournament's steps from the tournament notification table, for a
+    // player whose rank lies within each row's share.
+    Guarded([this] { AddTickets(); });
+    AppendLowPrio(notifs);
+}
+
+void GameLocalNotificationManager::AddTraining(std::vector<Notif>& notifs) {
+    auto* trainings = Manager<training::TrainingManager>();
+    if (!trainings || trainings->HasOnlyEmptySlot()) return;
+    for (training::TrainingSlot* slot : trainings->AllTrainings()) {
+        if (!slot || !slot->IsInProgress()) continue;
+        const auto pack = slot->CurrentTrainingPackData();
+        if (!pack || pack->PackDuration() <= 60 || !slot->CurrentTimer()) continue;
+        std::string terrain = pack->Terrain();
+        std::transform(terrain.begin(), terrain.end(), terrain.begin(),
+                       [](unsigned char c) { return char(std::toupper(c)); });
+        const std::string message = Translate(LOCA_TRAINING_OVER + terrain);
+        const int32_t left = slot->CurrentTimer()->TimeLeft();
+        for (int32_t day = 0; day < daysCountToReTriggerNotifications; ++day) {
+            notifs.push_back(
+                MakeNotif(engine::SaturatingToInt32(double(int64_t(day) * kSecondsPerDay + left)),
+                          LocalNotificationIds::TRAINING, message));
+        }
+        return;
+    }
+    notifs.push_back(MakeNotif(MINIMUM_DELAY_TIME, LocalNotificationIds::TRAINING,
+                               Translate(LOCA_TRAINING_START)));
+}
+
+std::optional<int32_t> GameLocalNotificationManager::FreeRewardDelay(engine::DateTime localNow,
+                                                                     int32_t hour,
+                                                                     bool freeItemNow) {
+    const engine::DateTime midnight = localNow.Date().AddDays(1);
+    int64_t delay =
+        int64_t(WholeSeconds((midnight - localNow).TotalSeconds())) + int64_t(hour) * 3'600;
+    if (delay > kSecondsPerDay) {
+        if (!freeItemNow) return std::nullopt;
+        delay -= kSecondsPerDay;
+    }
+    return engine::SaturatingToInt32(double(delay));
+}
+
+void GameLocalNotificationManager::AddFreeRewards() {
+    auto* shop = Manager<ShopManager>();
+    auto* localDate = Service<pellwick::data::date::LocalDateService>();
+    if (!shop || !localDate) return;
+    const auto delay = FreeRewardDelay(localDate->Now(), timeToTriggerNextNotification,
+                                       shop->AnyFreeItemsAvailable());
+    if (!delay) return;
+    AddLowPrioNotification(_lowPrioNotifications, *delay, LocalNotificationIds::FREE,
+                           Translate(LOCA_FREE), daysCountToReTriggerNotifications);
+}
+
+std::array<int32_t, 3> GameLocalNotificationManager::WeeklyThemeDelays(engine::DateTime now) {
+    const int today = int(now.DayOfWeek());
+    int daysAhead = (int(engine::DayOfWeek::Monday) - today + 7) % 7;
+    if (daysAhead == 0) daysAhead = 7;
+    const engine::DateTime monday = now.Date().AddDays(daysAhead);
+    std::array<int32_t, 3> delays{};
+    for (int i = 0; i < 3; ++i)
+        delays[size_t(i)] = WholeSeconds((monday.AddHours(9.0 * i) - now).TotalSeconds());
+    return delays;
+}
+
+void GameLocalNotificationManager::AddWeeklyTheme() {
+    auto* onlineDate = Service<pellwick::data::date::OnlineDateService>();
+    if (!onlineDate) return;
+    const std::string message = Translate(LOCA_WEEKLY_THEME);
+    for (const int32_t delay : WeeklyThemeDelays(onlineDate->Now())) {
+        AddLowPrioNotification(_lowPrioNotifications, delay, LocalNotificationIds::WEEKLY_THEME,
+                               message, daysCountToReTriggerNotifications);
+    }
+}
+
+std::optional<int32_t> GameLocalNotificationManager::TicketsDelay(int64_t secondsLeft) {
+    if (secondsLeft <= 0) return std::nullopt;
+    return engine::SaturatingToInt32(double(std::max<int64_t>(secondsLeft, MINIMUM_DELAY_TIME)));
+}
+
+void GameLocalNotificationManager::AddTickets() {
+    if (!ticketUnlockCondition || !ticketUnlockCondition->IsUnlocked()) return;
+    auto* currencies = Manager<RefreshableCurrencyManager>();
+    auto* localDate = Service<pellwick::data::date::LocalDateService>();
+    if (!currencies || !currencies->MainTicketCurrency() || !localDate) return;
+    const int64_t left =
+        currencies->MainTicketCurrency()->GetTicketsFullTime() - localDate->TimestampSecondsUtc();
+    const auto delay = TicketsDelay(left);
+    if (!delay) return;
+    AddLowPrioNotification(_lowPrioNotifications, *delay, LocalNotificationIds::TICKETS,
+                           Translate(LOCA_TICKETS), daysCountToReTriggerNotifications);
+}
+
+void GameLocalNotificationManager::AddLowPrioNotification(std::vector<LocalNotification>& into,
+                                                          int32_t delay, const std::string& id,
+                                                          const std::string& message,
+                                                          int32_t days) {
+    for (int32_t day = 0; day < days; ++day) {
+        into.push_back(
+            {engine::SaturatingToInt32(double(int64_t(delay) + int64_t(day) * kSecondsPerDay)), id,
+             message});
+    }
+}
+
+void GameLocalNotificationManager::AppendLowPrio(std::vector<Notif>& notifs) {
+    engine::StableSort(_lowPrioNotifications,
+                       [](const LocalNotification& a, const LocalNotification& b) {
+                           return a.StartSeconds < b.StartSeconds;
+                       });
+    for (const LocalNotification& entry : _lowPrioNotifications)
+        notifs.push_back(MakeNotif(entry.StartSeconds, entry.Id, entry.Msg));
+    _lowPrioNotifications.clear();
+}
+
+Notif GameLocalNotificationManager::MakeNotif(int32_t delay, const std::string& id,
+                                              const std::string& message) const {
+    Notif notif(delay, TIME_UNITS::Seconds, "", message, id);
+    notif.smallIcon = androidSmallIcon;
+    notif.largeIcon = androidLargeIcon;
+    notif.color = {1, 1, 1, 1};
+    notif.multiLine = true;
+    return notif;
+}
+
+std::string GameLocalNotificationManager::Translate(const std::string& term) {
+    if (auto text = platform::Localization::GetTranslation(term)) return *text;
+    engine::Log::Warning("no translation of " + term, LOG_EMITTER);
+    return term;
+}
+
+void GameLocalNotificationManager::ScheduleTestNotification() {
+    if (validatedTestNotificationDelaySeconds < 1) return;
+    std::string id = LocalNotificationIds::TEST;
+    std::string message = testNotificationMessage;
+    switch (localNotificationId) {
+        case LocalNotificationId::Ticket:
+            id = LocalNotificationIds::TICKETS;
+            message = Translate(LOCA_TICKETS);
+            break;
+        case LocalNotificationId::Free:
+            id = LocalNotificationIds::FREE;
+            message = Translate(LOCA_FREE);
+            break;
+        case LocalNotificationId::WeeklyTheme:
+            id = LocalNotificationIds::WEEKLY_THEME;
+            message = Translate(LOCA_WEEKLY_THEME);
+            break;
+        // TODO(tournaments): the first tournament notification's text for `Tournament`.
+        // TODO(events): a random event notification's text for the three event kinds, and
+        // TODO(liveevents): the first community event text for `CommunityEventTimer`.
+        default:
+            break;
+    }
+    testNotificationId = id;
+    AddLowPrioNotification(_lowPrioNotifications, validatedTestNotificationDelaySeconds, id,
+                           message, daysCountToReTriggerNotifications);
+}
+
+void GameLocalNotificationManager::GetAllScheduleNotifications() {
+    std::vector<Notif> dropped;
+    OnAppClose(dropped);
+}
+
+REGISTER_TYPE(LocalNotificationId) {
+    using E = LocalNotificationId;
+    type.FullName("Game.LocalNotificationId")
+        .Value("Default", E::Default)
+        .Value("Tournament", E::Tournament)
+        .Value("Ticket", E::Ticket)
+        .Value("Free", E::Free)
+        .Value("EventNotPlayed", E::EventNotPlayed)
+        .Value("EventAlreadyPlayed", E::EventAlreadyPlayed)
+        .Value("EventTimer", E::EventTimer)
+        .Value("CommunityEventTimer", E::CommunityEventTimer)
+        .Value("WeeklyTheme", E::WeeklyTheme);
+}
+
+REGISTER_TYPE(GameLocalNotificationManager, AMonoManager) {
+    using M = GameLocalNotificationManager;
+    type.FullName("Game.GameLocalNotificationManager")
+        .Field("timeToTriggerNextNotification", &M::timeToTriggerNextNotification)
+        .Field("daysCountToReTriggerNotifications", &M::daysCountToReTriggerNotifications)
+        .Field("shopUnlock", &M::shopUnlock)
+        .Field("onTrainingStart", &M::onTrainingStart)
+        .Field("ticketUnlockCondition", &M::ticketUnlockCondition)
+        .Field("androidSmallIcon", &M::androidSmallIcon, engine::Optional)
+        .Field("androidLargeIcon", &M::androidLargeIcon, engine::Optional)
+        .Field("skipNotifOnEditor", &M::skipNotifOnEditor, engine::Optional)
+        .Field("testNotificationDelaySeconds", &M::testNotificationDelaySeconds, engine::Optional)
+        .Field("localNotificationId", &M::localNotificationId, engine::Optional);
+}
+
+}  // namespace game

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/managers/manager.h"
+#include "engine/object/lazy.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "engine/time/date_time.h"
+
+namespace pellwick::notifications {
+class LocalNotificationsService;
+struct Notif;
+}  // namespace pellwick::notifications
+namespace game::gamedata {
+class UnlockCondition;
+}
+namespace game::training {
+class TrainingEvent;
+class TrainingSlot;
+}  // namespace game::training
+
+namespace game {
+
+/// The ids the game's notifications carry as their callback data; several entries share one,
+/// and the remote overrides address them by it.
+struct LocalNotificationIds {
+    static constexpr const char* TEST = "test";
+    static constexpr const char* TOURNAMENT = "tournament";
+    static constexpr const char* TICKETS = "tickets";
+    static constexpr const char* FREE = "free";
+    static constexpr const char* COMMUNITY_EVENTS_TIMERS = "community event timers";
+    static constexpr const char* EVENTS_TIMERS = "event timers";
+    static constexpr const char* EVENTS = "event";
+    static constexpr const char* WEEKLY_THEME = "weekly_theme";
+    static constexpr const char* TRAINING = "training";
+    static constexpr const char* DAILY_GIFT_TIMERS = "daily gift timers";
+};
+
+/// The kind of a developer test notification.
+enum class LocalNotificationId : int32_t {
+    Default = 0,
+    Tournament = 1,
+    Ticket = 2,
+    Free = 3,
+    EventNotPlayed = 4,
+    EventAlreadyPlayed = 5,
+    EventTimer = 6,
+    CommunityEventTimer = 7,
+    WeeklyTheme = 8,
+};
+
+/// A notification waiting to be put in order with the others of its pass.
+struct LocalNotification {
+    int32_t StartSeconds = 0;
+    std::string Id;
+    std::string Msg;
+};
+
+/// Decides what the game leaves behind as local notifications when the player puts it away:
+/// the training under way, the shop's free reward, the weekly theme and full tickets. It is the
+/// game's one scheduler of the local notifications service, and asks for the notification
+/// permission when a long training starts. A manager of the main scene.
+class GameLocalNotificationManager : public AMonoManager {
+public:
+    static constexpr const char* LOG_EMITTER = "GameLocalNotificationManager";
+    static constexpr const char* LOCA_FREE = "NOTIF_FREE_RWD";
+    static constexpr const char* LOCA_TICKETS = "NOTIF_TICKETS";
+    static constexpr const char* LOCA_WEEKLY_THEME = "WEEKLY_THEME_NOTIFICATION";
+    static constexpr const char* LOCA_TRAINING_START = "NOTIF_TRAINING_START";
+    static constexpr const char* LOCA_TRAINING_OVER = "NOTIF_TRAINING_OVER_";
+    static constexpr int32_t MINIMUM_DELAY_TIME = 300;
+
+    /// The scheduler: appends the game's entries to the service's list.
+    void OnAppClose(std::vector<pellwick::notifications::Notif>& notifs);
+    void OnTrainingStart(training::TrainingSlot& slot);
+
+    // The rules of the single steps, on plain values.
+    /// Seconds until the free reward's hour (`hour` after local midnight): today when that hour
+    /// is still ahead and a free item waits now, else tomorrow; nothing when the hour is ahead
+    /// today and nothing is free.
+    static std::optional<int32_t> FreeRewardDelay(engine::DateTime localNow, int32_t hour,
+                                                  bool freeItemNow);
+    /// Seconds from `now` to the next Monday's 00:00, 09:00 and 18:00.
+    static std::array<int32_t, 3> WeeklyThemeDelays(engine::DateTime now);
+    /// Seconds until the tickets are full, at least the minimum; nothing once they are full.
+    static std::optional<int32_t> TicketsDelay(int64_t secondsLeft);
+    /// The entry for `delay`, repeated on each of the next `days` days.
+    static void AddLowPrioNotification(std::vector<LocalNotification>& into, int32_t delay,
+                                       const std::string& id, const std::string& message,
+                                       int32_t days);
+
+    // Developer operations; nothing in the game calls them.
+    void ScheduleATestNotification() {
+        validatedTestNotificationDelaySeconds = testNotificationDelaySeconds;
+    }
+    void ScheduleTestNotification();
+    void GetAllScheduleNotifications();
+
+protected:
+    void OnStart() override;
+    void OnDestroyed() override;
+
+private:
+    REFLECT(GameLocalNotificationManager);
+
+    void AddTraining(std::vector<pellwick::notifications::Notif>& notifs);
+    void AddFreeRewards();
+    void AddWeeklyTheme();
+    void AddTickets();
+    void AppendLowPrio(std::vector<pellwick::notifications::Notif>& notifs);
+    pellwick::notifications::Notif MakeNotif(int32_t delay, const std::string& id,
+                                             const std::string& message) const;
+    static std::string Translate(const std::string& term);
+    void Unregister();
+
+    int32_t timeToTriggerNextNotification = 18;
+    int32_t daysCountToReTriggerNotifications = 1;
+    engine::Ref<gamedata::UnlockCondition> shopUnlock;
+    engine::Ref<training::TrainingEvent> onTrainingStart;
+    engine::Ref<gamedata::UnlockCondition> ticketUnlockCondition;
+    std::string androidSmallIcon;
+    std::string androidLargeIcon;
+    bool skipNotifOnEditor = true;
+    int32_t testNotificationDelaySeconds = 30;
+    LocalNotificationId localNotificationId = LocalNotificationId::Default;
+
+    std::vector<LocalNotification> _lowPrioNotifications;
+    engine::Ref<pellwick::notifications::LocalNotificationsService> _service;
+    std::string testNotificationMessage = "This is a test notification: BOOP";
+    std::string testNotificationId;
+    int32_t validatedTestNotificationDelaySeconds = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "analytics/partners/game/game_local_notification_manager.h"
+
+namespace game {
+namespace {
+
+TEST(GameLocalNotificationRules, TheFreeRewardWaitsForItsHourTodayOnlyWhenSomethingIsFreeNow) {
+    struct Case {
+        int hourNow;
+        bool freeNow;
+        std::optional<int32_t> delay;
+    };
+    const Case cases[] = {
+        {10, true, 8 * 3'600},      // 18:00 today
+        {10, false, std::nullopt},  // the hour is ahead today and nothing is free
+        {20, false, 22 * 3'600},    // 18:00 tomorrow, whatever the shop holds
+        {18, true, 24 * 3'600},     // on the hour: tomorrow's
+    };
+    for (const Case& c : cases) {
+        const engine::DateTime now(2026, 3, 7, c.hourNow, 0, 0);
+        EXPECT_EQ(GameLocalNotificationManager::FreeRewardDelay(now, 18, c.freeNow), c.delay)
+            << c.hourNow << " " << c.freeNow;
+    }
+}
+
+TEST(GameLocalNotificationRules, TheWeeklyThemeIsAnnouncedThreeTimesOnTheNextMonday) {
+    // A Monday at 08:00: the next Monday is a week ahead.
+    const engine::DateTime monday(2026, 3, 2, 8, 0, 0);
+    ASSERT_EQ(monday.DayOfWeek(), engine::DayOfWeek::Monday);
+    const int32_t toMidnight = 7 * 86'400 - 8 * 3'600;
+    EXPECT_EQ(
+        GameLocalNotificationManager::WeeklyThemeDelays(monday),
+        (std::array<int32_t, 3>{toMidnight, toMidnight + 9 * 3'600, toMidnight + 18 * 3'600}));
+    const engine::DateTime sunday(2026, 3, 8, 23, 30, 0);
+    EXPECT_EQ(GameLocalNotificationManager::WeeklyThemeDelays(sunday)[0], 1'800);
+}
+
+TEST(GameLocalNotificationRules, TicketsWaitAtLeastFiveMinutesAndNotOnceFull) {
+    const std::pair<int64_t, std::optional<int32_t>> cases[] = {
+        {120, 300}, {4'000, 4'000}, {0, std::nullopt}, {-50, std::nullopt}};
+    for (const auto& [left, delay] : cases)
+        EXPECT_EQ(GameLocalNotificationManager::TicketsDelay(left), delay) << left;
+}
+
+TEST(GameLocalNotificationRules, ARepeatedEntryComesOncePerDay) {
+    std::vector<LocalNotification> entries;
+    GameLocalNotificationManager::AddLowPrioNotification(entries, 3'600, "training", "m", 3);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].StartSeconds, 90'000);
+    EXPECT_EQ(entries[2].StartSeconds, 176'400);
+    GameLocalNotificationManager::AddLowPrioNotification(entries, 10, "free", "m", 0);
+    EXPECT_EQ(entries.size(), 3u);
+    // Far delays saturate instead of wrapping round into the past.
+    GameLocalNotificationManager::AddLowPrioNotification(entries, INT32_MAX, "far", "m", 2);
+    EXPECT_EQ(entries.back().StartSeconds, INT32_MAX);
+}
+
+}  // namespace
+}  // namespace game
