@@ -13,6 +13,7 @@
 namespace localserver {
 
 class Database;
+class PushPartner;
 class RemoteSettings;
 class SignatureChecks;
 
@@ -42,6 +43,8 @@ struct Context {
     RemoteSettings& remote;
     std::filesystem::path contentDir;
     SignatureChecks& signatures;
+    // The push messaging partner, once the server has made it.
+    PushPartner* push = nullptr;
 };
 
 /// 32 random bytes as 64 lower-case hexadecimal digits, for tokens.

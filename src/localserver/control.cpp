@@ -114,6 +114,30 @@ Response Handle(Server& server, const Request& request) {
                                      body.contains("content") ? body["content"].dump() : "{}");
         return Ok();
     }
+    if (method == "POST" && path == "/push") {
+        // A push message as the partner's console sends one: a notification part, data texts.
+        const json body = Body(request);
+        json message = {{"from", TextOf(body, "from", false)}};
+        if (body.contains("title") || body.contains("body"))
+            message["notification"] = {{"title", TextOf(body, "title", false)},
+                                       {"body", TextOf(body, "body", false)}};
+        if (body.contains("link")) message["link"] = TextOf(body, "link");
+        json data = json::object();
+        if (body.contains("data")) {
+            if (!body["data"].is_object()) throw std::invalid_argument("\"data\" must be an object");
+            for (const auto& [key, value] : body["data"].items()) {
+                if (!value.is_string()) throw std::invalid_argument("the data's values must be texts");
+                data[key] = value;
+            }
+        }
+        message["data"] = data;
+        const auto optional = [&](const char* name) -> std::optional<std::string> {
+            if (!body.contains(name)) return std::nullopt;
+            return TextOf(body, name);
+        };
+        const int reached = server.SendPush(optional("token"), optional("topic"), message.dump());
+        return Response::Json(200, json{{"ok", true}, {"reached", reached}}.dump());
+    }
     if (method == "GET" && path == "/patches") {
         const auto entity = request.QueryValue("entity");
         const auto player = request.QueryValue("player");

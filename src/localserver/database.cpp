@@ -58,6 +58,12 @@ constexpr std::string_view kSchema[] = {
         id INTEGER PRIMARY KEY AUTOINCREMENT, action TEXT NOT NULL, user_id TEXT NOT NULL,
         user_name TEXT NOT NULL, fields TEXT NOT NULL, received_ms INTEGER NOT NULL);
     )sql",
+    // The push partner's devices, and the token and language each player registered.
+    R"sql(
+    CREATE TABLE IF NOT EXISTS push_devices (device TEXT PRIMARY KEY, token TEXT NOT NULL UNIQUE);
+    CREATE TABLE IF NOT EXISTS push_registrations (
+        user_id TEXT PRIMARY KEY, token TEXT NOT NULL, language TEXT NOT NULL);
+    )sql",
 };
 
 // Replaces every token stored in the clear by its digest, so that sessions given out before

@@ -3,6 +3,7 @@
 
 #include "engine/text/guid.h"
 #include "engine/text/utf.h"
+#include "localserver/push_partner.h"
 #include "localserver/game_server_impl.h"
 
 #include <algorithm>
@@ -25,6 +26,9 @@ constexpr std::string_view kReservedNames[] = {"admin", "moderator", "quorvane",
 constexpr int64_t kReferralWindowSeconds = 7 * 24 * 3600;
 constexpr int kLongestList = 200;
 constexpr int kMostBatchEntries = 50;
+// The squad push notifications a player may send.
+constexpr int64_t kWakeUpSquad = 502;
+constexpr int64_t kSquadOffer = 503;
 
 GameJson Ok(GameJson body = GameJson::object()) {
     body["status"] = 0;
@@ -185,6 +189,56 @@ void GameServer::Impl::SeedStoredPlayers() {
                 .Run();
         }
     });
+}
+
+int GameServer::Impl::SendSquadPush(const std::string& userId, const GameJson& payload) {
+    const int64_t type = NumberOf(payload, "notificationType");
+    if (type != kWakeUpSquad && type != kSquadOffer)
+        throw CallRefusal(kInvalidArgument, "\"notificationType\" must be 502 or 503");
+    const std::string target = TextOf(payload, "targetedUserId");
+    const GameJson& offer = Member(payload, "offerPayload");
+    if (!offer.is_null() && !offer.is_object())
+        throw CallRefusal(kInvalidArgument, "\"offerPayload\" must be an object");
+    // Without an addressee the server chooses: the sender's friends.
+    std::vector<std::string> addressees;
+    if (!target.empty()) {
+        if (!UserExists(target)) throw CallRefusal(kNotFound, "USER_NOT_FOUND");
+        addressees.push_back(target);
+    } else {
+        context.db.Read([&](Connection& connection) {
+            Statement rows = connection.Prepare(
+                "SELECT friend_id FROM game_friends WHERE user_id = ? AND state = 0");
+            rows.Bind(1, userId);
+            while (rows.Step()) addressees.push_back(rows.Text(0));
+            return 0;
+        });
+    }
+    const std::string sender = ProfileOf(userId).value("userName", "");
+    GameJson data = {{"notificationType", std::to_string(type)}, {"senderId", userId}};
+    for (const char* key : {"offerId", "funnelId"}) {
+        const std::string value = offer.is_object() ? TextOf(offer, key) : "";
+        if (!value.empty()) data[key] = value;
+    }
+    const GameJson message = {
+        {"from", "squad"},
+        {"notification",
+         {{"title", "Quorvane"},
+          {"body", type == kWakeUpSquad ? sender + " needs you in the squad race!"
+                                        : sender + " bought a squad offer for the whole squad!"}}},
+        {"data", data}};
+    int sent = 0;
+    for (const std::string& addressee : addressees) {
+        const std::optional<std::string> token = context.db.Read([&](Connection& connection) {
+            Statement row = connection.Prepare("SELECT token FROM push_registrations WHERE user_id = ?");
+            row.Bind(1, addressee);
+            return row.Step() ? std::optional<std::string>(row.Text(0)) : std::nullopt;
+        });
+        if (token && context.push)
+            sent += context.push->Send(*token, std::nullopt, nlohmann::json::parse(message.dump()));
+    }
+    if (!target.empty() && sent == 0)
+        throw CallRefusal(kNotFound, "The player has registered no push token");
+    return sent;
 }
 
 std::string GameServer::Impl::Call(const std::string& userId, const std::string& name,
@@ -601,6 +655,28 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
             }
         });
         answer = Ok();
+    } else if (name == "save_fcm_registration_token") {
+        const std::string token = TextOf(payload, "token");
+        std::string language = TextOf(payload, "languageCode");
+        if (token.empty() || token.size() > 256)
+            throw CallRefusal(kInvalidArgument, "\"token\" must be a text of 1 to 256 characters");
+        if (language.empty()) language = "en";
+        if (language.size() > 16) throw CallRefusal(kInvalidArgument, "\"languageCode\" is too long");
+        // Only a token the push partner gave out can reach a device.
+        if (context.push && !context.push->IsKnown(token))
+            throw CallRefusal(kInvalidArgument, "The push partner knows no such token");
+        context.db.WriteAndWait([&](Connection& connection) {
+            connection
+                .Prepare("INSERT OR REPLACE INTO push_registrations (user_id, token, language) "
+                         "VALUES (?, ?, ?)")
+                .Bind(1, userId)
+                .Bind(2, token)
+                .Bind(3, language)
+                .Run();
+        });
+        answer = Ok();
+    } else if (name == "squad_push_notif") {
+        answer = Ok({{"sent", SendSquadPush(userId, payload)}});
     } else {
         throw GameRefusal(404, kNotFound, "No such call: " + name);
     }

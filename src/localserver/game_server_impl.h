@@ -114,6 +114,9 @@ struct GameServer::Impl {
     void OnSocketOpen(const std::shared_ptr<WebSocketPeer>& socket, const std::string& userId);
     void OnSocketMessage(const std::shared_ptr<WebSocketPeer>& socket, std::string_view text);
     void OnSocketClose(const std::shared_ptr<WebSocketPeer>& socket);
+    /// Pushes a squad notification to its addressee's device, or to the sender's friends';
+    /// answers how many devices it reached.
+    int SendSquadPush(const std::string& userId, const GameJson& payload);
     /// Sends the notifications to every socket of their user.
     void Push(const std::string& userId, const GameJson& notification);
     bool IsOnline(const std::string& userId);

@@ -7,6 +7,7 @@
 #include "localserver/remote_settings.h"
 #include "localserver/snapshot_routes.h"
 #include "localserver/partner_records.h"
+#include "localserver/push_partner.h"
 #include "localserver/store_routes.h"
 
 #include <arpa/inet.h>
@@ -150,6 +151,7 @@ void RouteRequest(Context& context, Request request, Respond respond) {
     if (first == "crashreports")
         return HandleCrashReports(context, std::move(request), std::move(respond));
     if (first == "support") return HandleSupport(context, std::move(request), std::move(respond));
+    if (first == "push" && context.push) return context.push->Handle(request, std::move(respond));
     respond(Response::Text(404, "Not found"));
 }
 
@@ -158,7 +160,7 @@ std::optional<Response> RefuseBeforeBody(Context& context, const Request& head) 
     static const std::set<std::string> kReadOnly = {"",    "remote",  "content", "snapshots",
                                                     "ip",  "geo",     "json.gp", "links", "ads"};
     static const std::set<std::string> kWithBodies = {"backend", "oauth2", "pubsub", "v2",
-                                                       "store", "crashreports", "support"};
+                                                       "store", "crashreports", "support", "push"};
     if (kReadOnly.contains(first)) {
         if (head.method == "GET" || head.method == "HEAD") return std::nullopt;
         return RefusedBeforeRoute(head.target, 405, "Method not allowed");

@@ -1,4 +1,5 @@
 #include "localserver/server.h"
+#include "localserver/push_partner.h"
 #include "localserver/store_routes.h"
 #include "localserver/signature_checks.h"
 
@@ -757,6 +758,7 @@ struct Server::Impl {
     std::unique_ptr<RemoteSettings> remote;
     std::unique_ptr<SignatureChecks> signatures;
     std::unique_ptr<Context> context;
+    std::unique_ptr<PushPartner> push;
     std::unique_ptr<Pool> pool;
     std::unique_ptr<Pool> controlPool;
     std::shared_ptr<BodyBudget> bodies;
@@ -956,6 +958,9 @@ void Server::Start() {
     impl.context =
         std::make_unique<Context>(Context{*impl.db, std::move(secrets), impl.clock, *impl.remote,
                                           options.contentDir, *impl.signatures});
+    impl.push = std::make_unique<PushPartner>(*impl.context);
+    impl.context->push = impl.push.get();
+    impl.webSockets["/push/v1/socket"] = impl.push->Route();
     const int threads =
         options.threads > 0
             ? options.threads
@@ -1173,6 +1178,11 @@ void Server::PlaceGameNotification(const std::string& userId, int code, const st
                                    const std::string& contentJson) {
     if (!_impl->gameServer) throw std::logic_error("The server is not started");
     _impl->gameServer->PlaceNotification(userId, code, subject, contentJson);
+}
+
+int Server::SendPush(const std::optional<std::string>& token, const std::optional<std::string>& topic,
+                     const std::string& messageJson) {
+    return _impl->push->Send(token, topic, nlohmann::json::parse(messageJson));
 }
 
 void Server::AddWebSocketRoute(std::string path, WebSocketRoute route) {

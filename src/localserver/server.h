@@ -191,6 +191,11 @@ public:
     void PlaceGameNotification(const std::string& userId, int code, const std::string& subject,
                                const std::string& contentJson);
 
+    /// Sends a push message (its JSON) to a device's token, to a topic, or to every listening
+    /// device; answers how many devices it reaches.
+    int SendPush(const std::optional<std::string>& token, const std::optional<std::string>& topic,
+                 const std::string& messageJson);
+
     /// Serves a WebSocket route at this path (upgrade requests elsewhere answer 404).
     void AddWebSocketRoute(std::string path, WebSocketRoute route);
 
