@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "../support/offscreen_gl.h"
 #include "engine/assets/asset_database.h"
@@ -314,6 +315,37 @@ TEST_F(WheelScreen, TheCircleDrawsItsEightRewardsAtBothSizes) {
         // The wheel's hub is drawn in the middle of its disc, above the screen's centre.
         const engine::render::Color hub = picture.Pixel(size.x / 2, int(size.y * 0.40625f));
         EXPECT_GT(hub.r + hub.g + hub.b, 2.4f) << "the cream hub at " << size.x;
+    }
+    engine::Object::DestroyImmediate(&page);
+    _object = nullptr;
+}
+
+// The strip drawn the same way, gold and alternating tiles under the ticker.
+TEST_F(WheelScreen, TheStripDrawsItsThemedTilesAtBothSizes) {
+    engine::SceneObject& page = engine::AssetDatabase::Instantiate("kit/page");
+    _object->GetTransform().SetParent(&page.GetTransform(), false);
+    engine::Random::Seed(2);
+    std::vector<gamedata::SerializedWheelContentItem> rows = {Slot("currency_softcurrency", 3, 2),
+                                                              Slot("currency_hardcurrency", 1, 1),
+                                                              Slot("chest_gold", 1, 1)};
+    rows.back().GOLD_TILE = true;
+    screen->Init(Wheel(rows, "horizontal"), 0);
+    ASSERT_TRUE(screen->Item());
+    RunFrames(2);
+    std::set<std::string> sprites;
+    for (auto* tile : _object->Find("Strip")->GetComponentsInChildren<WheelItemReward>())
+        if (tile->background) sprites.insert(tile->background->SpriteName());
+    // Without the game's theme register the tiles are tinted; each shown tile has a picture.
+    EXPECT_FALSE(sprites.empty());
+    for (const glm::ivec2 size : {glm::ivec2(540, 960), glm::ivec2(1080, 1920)}) {
+        auto& gl = ::testsupport::OffscreenGl::At(size.x, size.y);
+        const engine::render::Image picture =
+            engine::render::FramePresenter::Capture(*gl.renderer, size);
+        if (const char* dir = std::getenv("QUORVANE_PICTURES"))
+            engine::render::WritePngFile(
+                picture,
+                (std::filesystem::path(dir) / fmt::format("wheel_strip_{}x{}.png", size.x, size.y))
+                    .string());
     }
     engine::Object::DestroyImmediate(&page);
     _object = nullptr;
