@@ -8,6 +8,7 @@
 #include "core/data/level_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "core/time/time_manager.h"
+#include "devtools/debug/third_party_login_manager.h"
 #include "engine/app/loop.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/stable_sort.h"
@@ -108,6 +109,9 @@ void GameManager::InitPOCOManagers() {
     auto& notifications = engine::New<InGameNotificationManager>();
     RegisterManager(notifications);
     _pocoManagers.emplace_back(notifications);
+    auto& thirdPartyLogin = engine::New<ThirdPartyLoginManager>();
+    RegisterManager(thirdPartyLogin);
+    _pocoManagers.emplace_back(thirdPartyLogin);
     // TODO(core): make and register the plain managers of the features (emoji inventory, perma
     // boosts, tournaments, seasons, missions, perks, vault, daily gift and the others) as each
     // class lands, in their fixed creation order.

@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "extensions/scene/scene_object_extensions.h"
 #include "services/reflection/type_reflection.h"
 
@@ -39,6 +40,10 @@ engine::BoxedValue CommandDefault(const engine::TypeInfo& type) {
 }
 
 const engine::FieldInfo* OwnField(const engine::TypeInfo& type, const std::string& name) {
+    // The class's own field first: a base's field of the same name is hidden by it.
+    for (const engine::FieldInfo& field : type._fields) {
+        if (field.name == name) return &field;
+    }
     for (const engine::FieldInfo* field : type.Fields()) {
         if (field->name == name) return field;
     }
@@ -70,6 +75,16 @@ void CollectFields(const engine::TypeInfo& owner, const engine::TypeInfo& declar
                                declaring.FullName());
         }
     }
+}
+
+/// The object and every object above it are scene objects: a template's parts are not, though
+/// only the template's root carries the mark.
+bool InScene(engine::SceneObject& object) {
+    if (!object.GetScene()) return false;
+    for (engine::Transform* t = &object.GetTransform(); t; t = t->Parent()) {
+        if (!extensions::SceneObjectExtensions::IsSceneObject(&t->GetSceneObject())) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -304,10 +319,7 @@ std::vector<engine::Object*> ExposedMembers::GetInstancesOfType(const engine::Ty
         if (!object->IsAlive() || !object->GetType().IsA(type)) continue;
         if (isComponent) {
             auto* component = dynamic_cast<engine::Component*>(object);
-            engine::Ref<engine::SceneObject> owner(&component->GetSceneObject());
-            if (!extensions::SceneObjectExtensions::IsSceneObject(owner) || !owner->GetScene()) {
-                continue;
-            }
+            if (!InScene(component->GetSceneObject())) continue;
         } else if (dynamic_cast<engine::Component*>(object)) {
             continue;
         }

@@ -127,7 +127,11 @@ void EnumSerialization::DisplayValue(const engine::BoxedValue& o) {
     const std::string text = o.ToText();
     const auto found = std::find(names.begin(), names.end(), text);
     const int index = found == names.end() ? -1 : int(found - names.begin());
-    if (dropdown) dropdown->SetValueWithoutNotify(index);
+    if (!dropdown) return;
+    dropdown->SetValueWithoutNotify(index);
+    // The caption is shown again even when the index did not change (options were replaced).
+    if (engine::ui::Text* caption = dropdown->captionText.Get())
+        caption->SetText(index >= 0 ? names[size_t(index)] : std::string());
 }
 
 void EnumSerialization::OnInputChanged(int32_t value) {
