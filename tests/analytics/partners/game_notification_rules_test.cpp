@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "analytics/partners/game/game_local_notification_manager.h"
+#include "analytics/partners/game/helpshift_manager.h"
+
+#include <tuple>
 
 namespace game {
 namespace {
@@ -58,3 +61,21 @@ TEST(GameLocalNotificationRules, ARepeatedEntryComesOncePerDay) {
 
 }  // namespace
 }  // namespace game
+
+namespace {
+
+TEST(HelpshiftPayerLevel, IsTheFirstLevelReachedInStoredOrderElseTheLast) {
+    using Level = HelpshiftManager::PayerLevel;
+    const std::vector<Level> descending = {{100, "big"}, {20, "mid"}, {0, "none"}};
+    const std::vector<Level> noFloor = {{100, "big"}, {20, "mid"}};
+    const std::tuple<const std::vector<Level>*, double, std::string> cases[] = {
+        {&descending, 25.5, "mid"},
+        {&descending, 0, "none"},
+        {&descending, 100, "big"},
+        {&noFloor, 5, "mid"}};
+    for (const auto& [levels, spent, title] : cases)
+        EXPECT_EQ(HelpshiftManager::GetPayerLevel(*levels, spent)->payerTitle, title) << spent;
+    EXPECT_EQ(HelpshiftManager::GetPayerLevel({}, 10), nullptr);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "backend/login/zem_login.h"
+#include "analytics/partners/game/helpshift_manager.h"
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -94,7 +95,8 @@ void SettingsMenu::OnLanguageClick() {
 }
 
 void SettingsMenu::OnSupportClick() {
-    // TODO(analytics): open the support FAQ through the support manager once it exists.
+    GameManager* game = GameManager::Instance();
+    if (auto* support = game ? game->GetManager<HelpshiftManager>() : nullptr) support->ShowHelpshiftFAQ();
 }
 
 void SettingsMenu::ClickShowGdpr() {

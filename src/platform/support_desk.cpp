@@ -1,0 +1,63 @@
+#include "platform/support_desk.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/url_opener.h"
+#include "engine/base/log.h"
+#include "engine/web/web_request.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kEmitter = "SupportDesk";
+constexpr const char* kDesk = "http://quorvane.localhost";
+
+}  // namespace
+
+SupportDesk& SupportDesk::Instance() {
+    static SupportDesk desk;
+    return desk;
+}
+
+void SupportDesk::Install(std::string appId, std::string domain, std::string) {
+    _appId = std::move(appId);
+    _domain = std::move(domain);
+}
+
+void SupportDesk::Login(std::string userDetailsJson) { _user = std::move(userDetailsJson); }
+
+void SupportDesk::SetLanguage(std::string languageCode) { _language = std::move(languageCode); }
+
+void SupportDesk::ShowFAQ(std::string configurationJson) {
+    Open("faq", _user, std::move(configurationJson), _language);
+}
+
+void SupportDesk::ShowConversation(std::string configurationJson) {
+    Open("conversation", _user, std::move(configurationJson), _language);
+}
+
+engine::Task<void> SupportDesk::Open(std::string action, std::string user,
+                                     std::string configuration, std::string language) {
+    const nlohmann::json details = nlohmann::json::parse(user, nullptr, false);
+    const nlohmann::json config = nlohmann::json::parse(configuration, nullptr, false);
+    nlohmann::json session = {{"action", action}, {"language", language}};
+    for (const char* key : {"userId", "userName", "userEmail"}) {
+        if (details.is_object() && details.contains(key)) session[key] = details[key];
+    }
+    if (config.is_object() && config.contains("customIssueFields"))
+        session["customIssueFields"] = config["customIssueFields"];
+    engine::WebRequest request = engine::WebRequest::Post(
+        std::string(kDesk) + "/support/v1/sessions",
+        session.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
+    request.SetTimeout(20);
+    const engine::WebResponse response = co_await request.Send();
+    const nlohmann::json answer = nlohmann::json::parse(response.body, nullptr, false);
+    if (!response.IsSuccess() || response.status != 201 || !answer.is_object() ||
+        !answer.contains("page") || !answer["page"].is_string()) {
+        engine::Log::Warning("the support desk did not open a session: " + response.body, kEmitter);
+        co_return;
+    }
+    engine::UrlOpener::Open(std::string(kDesk) + answer["page"].get<std::string>());
+}
+
+}  // namespace platform
