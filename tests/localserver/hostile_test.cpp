@@ -2,9 +2,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <map>
 #include <thread>
+
+#include <fmt/format.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace localserver::testing {
 namespace {
@@ -57,6 +64,55 @@ TEST_F(Hostile, OverTheConnectionCapTheOldestIdleIsClosedAndBusyOnesAreKept) {
     EXPECT_EQ(refused.rfind("HTTP/1.1 503", 0), 0u) << refused;
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1000ms);
     for (auto& status : busy) EXPECT_EQ(status.get(), 200);
+}
+
+// The game runs the server in its own process, so idle clients must not take the descriptors
+// that its saves need: with a low limit and many more clients than the cap, files still open.
+TEST_F(Hostile, ClientsBeyondTheCapLeaveTheGameDescriptorsForItsSaves) {
+    rlimit own{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+    rlimit lowered = own;
+    lowered.rlim_cur = 256;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    server.reset();
+    client.reset();
+    options.maxConnections = 0;  // the cap follows the lowered limit
+    StartServer();
+    const uint16_t port = server->Port();
+
+    // Another process holds 400 connections open; their descriptors are its own.
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        ::setrlimit(RLIMIT_NOFILE, &own);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < 400; ++i) {
+            const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+            if (socket < 0) break;
+            ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+        ::sleep(30);
+        ::_exit(0);
+    }
+    std::this_thread::sleep_for(1500ms);
+
+    // Meanwhile the game writes 60 files at once.
+    std::vector<int> files;
+    for (int i = 0; i < 60; ++i) {
+        const std::filesystem::path path = folder / fmt::format("save_{}.json", i);
+        const int file = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        EXPECT_GE(file, 0) << "save " << i << ": " << std::strerror(errno);
+        if (file < 0) break;
+        EXPECT_EQ(::write(file, "{}", 2), 2);
+        files.push_back(file);
+    }
+    for (const int file : files) ::close(file);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::setrlimit(RLIMIT_NOFILE, &own);
 }
 
 TEST_F(Hostile, UnfinishedBodiesHoldNoMoreThanTheirBudgetAndGiveItBack) {
