@@ -41,8 +41,8 @@ struct RaritySceneObject {
 };
 
 /// On the race screen, the player's gadget: its icon in its rarity frame with its tag, one look
-/// at rest and one in use (while the gadget's speed state runs), a particle effect while a race
-/// modifier boosts the gadget, and the stack arrows of stacking gadgets. The player's racer sets
+/// at rest and one in use (while the gadget's speed state runs), sparks while one of the race's
+/// modifiers strengthens it, and up arrows for a gadget that stacks. The player's racer sets
 /// it up once a race; every listener it adds goes with the widget. Main thread only.
 class EquipmentInGameUI : public engine::Behaviour {
 public:

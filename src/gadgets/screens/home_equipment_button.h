@@ -23,9 +23,9 @@ class EquipmentEvent;
 struct AfterInventoryAddEvent;
 
 /// On the home page, the button of the gadget in use, showing its name, icon and level over its
-/// rarity's background, with "Unlocked" once any gadget is owned, and "New" when the most expensive upgrade
-/// that has its tokens can also be paid. Listens to the upgrade and pick events from `OnStart`
-/// until it is destroyed. Main thread only.
+/// rarity's background, with "Unlocked" once any gadget is owned, and "New" when the dearest
+/// upgrade whose tokens are owned is affordable in gold as well. Listens to the upgrade and pick
+/// events from `OnStart` until it is destroyed. Main thread only.
 class HomeEquipmentButton : public engine::Behaviour {
 public:
     /// Subscribes and shows the gadget in use; bound on the home page.

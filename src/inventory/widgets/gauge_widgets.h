@@ -39,8 +39,8 @@ enum class ValueDisplayStyle : int32_t {
 };
 
 /// A currency gauge's bar shows a value out of a maximum, either in proportion or by uneven steps
-/// (the milestones of a gauge road, each interval given an equal share of the bar), at once or
-/// filled over a short time, with a value text and an optional bubble above the fill.
+/// (the milestones of a gauge road, each interval given an equal share of the bar), set at once or
+/// animated briefly, with the figure written beside it and, if wanted, a bubble above the fill.
 class CurrencyGaugeUI : public engine::Behaviour {
 public:
     static constexpr float BubbleProgressionOffset = 45.0f;

@@ -210,9 +210,10 @@ struct LevelRoadComponent {
 };
 
 /// The XP road page lays the XP levels out as cards side by side, one in focus, over a strip of
-/// small items that keeps pace with them. When it opens after a level was reached it plays the
-/// unlock of each level in turn, has the XP manager grant the level's reward, and moves on until no
-/// level is left to collect; input is blocked meanwhile. The first opening shows the rules once.
+/// small items that keeps pace with them. Opened once a new level is reached, it unlocks
+/// the waiting levels one after another, has the XP manager grant the level's reward, and moves on
+/// until no level is left to collect; input is blocked meanwhile. The first opening shows the rules
+/// once.
 class XpRoadPage : public uiflow::AUIFlowBehaviour {
 public:
     static constexpr const char* ANIM_ON_OPEN = "XpRoad_Opening";

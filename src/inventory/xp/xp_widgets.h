@@ -26,8 +26,8 @@ class MagneticGauge;
 class XpManager;
 
 /// The panel that fills the XP gauge with what the player earned since it was last shown,
-/// from the acknowledged XP to the current XP, level by level, and tells the XP manager how much
-/// it showed when it closes. One fill runs at a time.
+/// starting at the XP already shown and climbing one level at a time to today's XP, and tells the
+/// XP manager how much it showed when it closes. One fill runs at a time.
 class FillXp : public engine::Behaviour {
 public:
     // Clips of the XP clips folder, by name.

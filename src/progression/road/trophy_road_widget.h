@@ -50,11 +50,11 @@ private:
     REFLECT(LeagueUI);
 };
 
-/// The small trophy panel seen on the home page and after a race: trophy count, current
-/// league, a gauge from the last reward level to the next with that reward, and a backdrop for
-/// the fixed road, the weekly master league or the champion league. It can count trophies up or
-/// down one at a time, pausing on reward levels and leagues. It refreshes when `linkedScreen`
-/// opens.
+/// The small trophy panel seen on the home page and after a race: trophy count, present
+/// league, a bar running from the reward level passed to the coming one (its reward shown), and a
+/// backdrop for the fixed road, the weekly master league or the champion league. It can also tick
+/// the count towards a new figure, trophy by trophy, halting at each reward level and league. It
+/// refreshes when `linkedScreen` opens.
 class TrophyRoadWidget : public engine::Behaviour {
 public:
     void UpdateTrophiesInstant(bool updateReward);

@@ -43,7 +43,7 @@ class TrainingSlotUi;
 std::string TrainingSpriteOf(const std::string& resourceId);
 
 /// The races still to run before the next training bag, a tick for each race the current bag
-/// asks, on the first empty slot of the home row and on the race's result. States "InProgress",
+/// asks; shown in the home row's first free slot and with the race's result. States "InProgress",
 /// "Finished" and "Full"; marks "Empty", "AlreadyChecked" and "Checked".
 class TrainingRaceCountUI : public engine::Behaviour {
 public:

@@ -795,8 +795,8 @@ std::string TrophyRoadManager::GetNextUnlockedEventId() const {
     for (const auto& level : Levels()) {
         if (level->ToTrophies() <= current) continue;
         if (level->HasEventUnlock()) return level->EventUnlockId();
-        // TODO(events): a feature unlock text that is the id of an existing game event
-        // (`EventIdExist` of the event center manager) is returned too.
+        // TODO(events): also answer an unlock text naming a game event the event centre
+        // knows (`EventIdExist`).
     }
     return std::string();
 }

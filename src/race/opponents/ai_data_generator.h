@@ -29,8 +29,8 @@ public:
     static constexpr const char* dailyTrophiesDataName = "game.ai_daily_trophies";
     static constexpr int32_t MIN_DAILY_TROPHIES = 700;
 
-    /// Builds rows and profiles from the loaded document. A hand-made row whose profile id
-    /// names a profile of another kind is a data error (std::runtime_error naming it).
+    /// Builds rows and profiles from the loaded document. Pointing a hand-made row at a profile
+    /// of the wrong kind fails the build with a std::runtime_error that names the row.
     void Initialize() override;
     /// The same from a document's game data.
     void Initialize(const gamedata::GameData& data);

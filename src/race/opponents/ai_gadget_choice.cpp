@@ -181,9 +181,9 @@ void AiManager::ApplyEventualGadgetRestriction(
     const GameManager* manager = GameManager::Instance();
     if (!manager || manager->CurrentLobbyType() == LobbyType::League) return;
     // TODO(events): the restriction list of the current event level's RESTRICTION_ID; the last
-    // gadget-level restriction gives the bounds (GetMinAndMaxGadgetLevel), each opponent is
-    // clamped with ClampGadgetLevel in list order, and the first opponent without a gadget stops
-    // the walk with "Picked gadget for AI is null for event: {0} and level: {1}".
+    // gadget-level restriction gives the bounds (GetMinAndMaxGadgetLevel), ClampGadgetLevel is
+    // applied to the opponents in order; an opponent with no gadget ends the walk and logs the
+    // null-gadget error with the event and level.
     (void)characters;
 }
 

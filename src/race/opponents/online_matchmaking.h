@@ -49,8 +49,8 @@ private:
 };
 
 /// Keeps, per unique race id, the recorded online players that some opponents are filled from.
-/// It downloads the snapshot files of the races the player is about to run (the next trophy-road
-/// levels, the running events' current levels) ahead of time, and hands rows out without
+/// Snapshot files are fetched early for races the player will soon meet (upcoming road levels,
+/// each running event's present level), and hands rows out without
 /// repetition. Main thread only; the downloads are awaited on it.
 class OnlineMatchmaking : public engine::Object {
 public:

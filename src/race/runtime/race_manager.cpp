@@ -24,8 +24,10 @@
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/currencies/currency.h"
+#include "progression/trophyroad/trophy_road_level.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "race/gadgets/behaviour/gadget_behaviours_manager.h"
+#include "race/generation/theme/race_theme_manager.h"
 #include "race/generation/track/runtime_race_generator.h"
 #include "race/opponents/ai_manager.h"
 #include "race/opponents/character_data.h"
@@ -342,6 +344,7 @@ int32_t RaceManager::PrepareLevel() {
     const GameManager* gameManager = GameManager::Instance();
     int32_t numberOfRacers = 0;
     _aiProfileId.clear();
+    _biomeId.clear();
     if (gameManager && gameManager->CurrentLobbyType() != LobbyType::League) {
         SetNbEventRacesPlayedToday(NbEventRacesPlayedToday() + 1);
         // TODO(events): the current event level's win rank, AI profile, forced skin, ban list,
@@ -356,10 +359,23 @@ int32_t RaceManager::PrepareLevel() {
         if (const auto level = road ? road->GetCurrentTrophyRoadLevel() : nullptr) {
             numberOfRacers = level->NumberOfChamps();
             _aiProfileId = level->AiId();
-            // TODO(race/generation): the race theme of the level's biome (`BiomeId`).
+            _biomeId = BiomeIdOf(*level);
         }
     }
     return numberOfRacers < 1 ? 6 : numberOfRacers;
+}
+
+std::string RaceManager::BiomeIdOf(const TrophyRoadLevel& level) {
+    const GameManager* gameManager = GameManager::Instance();
+    auto* themes = gameManager ? gameManager->GetManager<RaceThemeManager>() : nullptr;
+    if (!themes) return level.BiomeId();
+    try {
+        return themes->GetBiomeId(level);
+    } catch (const std::exception& error) {
+        // The track's own theme load logs it again and falls back to the default theme.
+        engine::Log::Warning(std::string("[PrepareLevel] ") + error.what(), "RaceManager");
+        return level.BiomeId();
+    }
 }
 
 std::shared_ptr<ARace> RaceManager::PrepareRaceObject(std::shared_ptr<ARace> race,
@@ -375,8 +391,7 @@ std::shared_ptr<ARace> RaceManager::PrepareRaceObject(std::shared_ptr<ARace> rac
     }
     if (auto* generated = dynamic_cast<RuntimeRace*>(race.get())) {
         engine::SceneObject& container = engine::SceneObject::Create(race->RaceId(), RaceParent());
-        // TODO(race/generation): the biome id of the level's race theme.
-        generated->SetupRaceParameters(&container.GetTransform(), std::string(), numberOfRacers,
+        generated->SetupRaceParameters(&container.GetTransform(), _biomeId, numberOfRacers,
                                        confettiPrefab);
     }
     return race;
@@ -502,6 +517,7 @@ void RaceManager::DisplayRace() {
 void RaceManager::StartRaceAfterIntro() {
     DisplayRace();
     RaceBehavior* track = lastRace ? lastRace->Result() : nullptr;
+    if (track) track->PlayIntroduction();
     _introRoutine = StartRaceRoutine(track ? track->introTravellingTime : 0);
 }
 

@@ -54,6 +54,7 @@ class RaceBehavior;
 class RaceDataGenerator;
 class RaceLocalData;
 class RaceWinCondition;
+class TrophyRoadLevel;
 
 /// The resolved race: per racer index, its timeline, the arrival last. The timelines point into
 /// the race's track data, which the output keeps alive.
@@ -91,13 +92,13 @@ private:
 
 /// Owns the single race in progress, from picking it to handing the result to the end of race: it
 /// picks the race and its level for the lobby the player is in, creates the racers, has the track
-/// built and the whole race resolved ahead of time, plays the intro and the countdown, starts the
-/// playback, ranks the racers while they run, records the finishing order and tells the end of
-/// race when the player's champ is through (`OnCharacterRaceFinished`). It also keeps the daily
-/// race counters and answers race look-ups for the rest of the game.
+/// built and the whole race resolved ahead of time, shows the intro and counts down, then runs the
+/// replay, keeps the standings current, notes who crossed the line in which order and informs the
+/// end of race when the player's champ is through (`OnCharacterRaceFinished`). It also keeps the
+/// daily race counters and answers race look-ups for the rest of the game.
 ///
-/// Main thread only. The set-up, the intro, the ranking and the in-race UI wait are frame
-/// routines of this component; `FinishRace` and `CloseAllRaces` stop all of them. At most one
+/// Main thread only. Set-up, intro, standings and the wait for the in-race screen each run
+/// as a frame routine here; `FinishRace` and `CloseAllRaces` stop all of them. At most one
 /// set-up runs at a time: `SetRace` is refused while one does, and every way out of a set-up
 /// (a track that could not be built, a stop by `CloseAllRaces`) makes the next one possible.
 class RaceManager : public AMonoManager, public INewDayListenerManager {
@@ -188,7 +189,7 @@ public:
 
     // ---- During and after the race ----
     void UpdatePosition(bool isLastUpdateAfterFinishRace);
-    /// Called by the track's end gate for each racer that reaches it, in arrival order.
+    /// The finish gate calls this once per racer crossing it, first arrival first.
     void OnCharacterFinishRace(Character& character);
     /// Ends the race; does nothing unless racing.
     void FinishRace();
@@ -327,6 +328,7 @@ private:
     bool IsSettingFirstRace() const { return IsSettingRace() && _skipLobbyForNextRace; }
     /// Reads the level of the lobby, counts the race and answers the number of racers.
     int32_t PrepareLevel();
+    static std::string BiomeIdOf(const TrophyRoadLevel& level);
     std::shared_ptr<ARace> PrepareRaceObject(std::shared_ptr<ARace> race, int32_t& numberOfRacers);
     /// Lets the AI manager make the opponents from the level's AI profile; the player ends first.
     void GenerateOpponents(const std::shared_ptr<ARace>& race);
@@ -352,6 +354,8 @@ private:
     bool _lastSetRaceFailed = false;
     /// The AI profile of the level being set up; empty for the default one.
     std::string _aiProfileId;
+    /// The theme id of the level being set up, or a biome id for the theme manager to resolve.
+    std::string _biomeId;
     std::vector<float> _completions;
     std::vector<float> _completionsCopy;
     CommonWinCondition _commonWinCondition;

@@ -312,8 +312,8 @@ std::vector<ResourcePtr> EventPowerInfoProcessor::PreProcess(
 std::shared_ptr<Info> EventPowerInfoProcessor::Process(const ResourcePtr& resource) {
     const auto power = As<EventPowerInventoryResource>(resource);
     if (!power) return nullptr;
-    // TODO(progression): the key "event_power_" and the EventPowerId of the unified power
-    // container built for the id and icon; until the container serves it the key is the
+    // TODO(progression): key the card as "event_power_" plus the EventPowerId once a power
+    // container exists to give it; until the container serves it the key is the
     // resource's own.
     if (auto* trainings = training::TrainingManager::Instance())
         trainings->CollectEventPower(power);

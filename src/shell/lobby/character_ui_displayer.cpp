@@ -10,6 +10,7 @@
 #include "race/gadgets/behaviour/gadget_behaviours_manager.h"
 #include "race/gadgets/ui/graphics_gadget_behaviour_ui.h"
 #include "race/opponents/character_data.h"
+#include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/characters/race_lookups.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
@@ -150,6 +151,8 @@ engine::Routine CharacterUIDisplayer::SetEquipmentGraphicsRoutine() {
     if (GraphicsGadgetBehaviourUI* ui = behaviour->GetGraphicsGadgetBehaviourUI())
         ui->EnableAnimationForUI(racer);
     if (animator) animator->SetAllTerrainLayers(false);
+    if (CharacterModifier* modifier = racer->characterModifier.Get())
+        modifier->RefreshModifierDisplay(*behaviour);
 }
 
 void CharacterUIDisplayer::SetupCamTransform(const engine::Transform* preset) {

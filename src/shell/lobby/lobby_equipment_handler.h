@@ -236,8 +236,8 @@ private:
 };
 
 /// Sorts the lobby's candidate gadgets into the groups of the gadget list, with their tags.
-/// A locked gadget that is not recommended, a locked recommended gadget that is not allowed and
-/// a gadget neither allowed nor soft-disallowed appear in no group.
+/// Left out of every group: locked gadgets nobody recommends, locked recommended ones the race
+/// forbids, and any gadget that is neither allowed nor only softly discouraged.
 EquipmentGroups BuildEquipmentGroups(EquipmentGroupsInput input);
 
 }  // namespace game

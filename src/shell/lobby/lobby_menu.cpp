@@ -254,7 +254,7 @@ bool LobbyMenu::IsOnChampionTRLobby() const {
 }
 
 void LobbyMenu::OnOpenLeagueLobby() {
-    // Picks raised by the list's own default selection are not echoed back while it builds.
+    // While the list builds, the pick it makes by default must not come back to us as the player's.
     ListenToPicks(false);
     GameManager* game = GameManager::Instance();
     if (game) game->SetCurrentLobbyType(LobbyType::League);

@@ -97,10 +97,10 @@ private:
     REFLECT(LobbyPanelDisplayer);
 };
 
-/// The race lobby, between the home page (or an event page) and the race. It shows the coming
-/// race, its modifiers, the champ's power against the recommended one and the gadgets to choose
-/// from, and its start button runs the checks a race start needs, remembers the gadget picked
-/// for the race and hands over to the race loading.
+/// The race lobby, the stop before a race that the home page or an event page leads to. On it are
+/// the next race, its modifiers, the champ's power against the recommended one and the gadgets to
+/// choose from, and its start button runs the checks a race start needs, stores the chosen gadget
+/// for that race and passes on to the loading of the race.
 ///
 /// One component serves both lobby screens, `LobbyPage` and `LobbyPageEvents`: the open payload
 /// (`OpenType`) picks which lobby is built, and the choice is published as `CurrentLobbyType` of

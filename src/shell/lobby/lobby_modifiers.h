@@ -89,8 +89,8 @@ private:
     REFLECT(ModifierItem);
 };
 
-/// The lobby's card of one race modifier, or of the race's restrictions: an icon and a rich-text
-/// tooltip made of a title, a line about the affected gadgets and one entry per gadget group.
+/// The lobby's card of one race modifier, or of the race's restrictions: an icon, and a rich-text
+/// tooltip: a heading, which gadgets it touches, then a line for each gadget group.
 class LobbyModifierUI : public engine::Behaviour {
 public:
     static constexpr const char* CARD_RARITY_SPRITE_KEY = "modifier_card_";

@@ -21,8 +21,8 @@ class IAPStoreController;
 
 /// The in-app purchase service: runs every store purchase as a funnel of states, keeps the
 /// unfinished ones so that none is lost when the application stops, keeps the lifetime amount
-/// spent in US dollars and answers price questions about the catalogue. Which offer a product
-/// belongs to and what it grants is the game's business. Usable once `AsyncInit` has returned;
+/// spent in US dollars and answers price questions about the catalogue. Offers and what a product
+/// gives are left to the game. Usable once `AsyncInit` has returned;
 /// prices exist once the products are loaded. Lives for the process; main thread only.
 class IAPService : public services::Service, public services::IServiceWithDependencies {
 public:

@@ -35,8 +35,9 @@ private:
 /// When a punch-scale button runs its action.
 enum class ActionTriggerMode : int { After = 0, Before = 1, OnPunch = 2 };
 
-/// A button whose click punches an object's scale and runs the action set with `Init` before,
-/// half-way through or after the punch. A second click restarts the punch from the rest scale.
+/// A button that, when clicked, gives an object's scale a quick punch and runs the `Init` action at
+/// the moment chosen: ahead of the punch, at its middle or once it ends. A second click restarts
+/// the punch from the rest scale.
 class PunchScaleButton : public engine::Behaviour {
 public:
     static constexpr glm::vec3 Vector3One{1, 1, 1};

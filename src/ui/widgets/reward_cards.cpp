@@ -17,6 +17,8 @@
 #include "race/generation/terrain/terrain_type.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/themes/graphic_ui_theme_applier.h"
+#include "ui/flow/themes/graphic_ui_theme_manager.h"
 
 namespace game::ui {
 namespace {
@@ -60,6 +62,9 @@ void CurrencyCardUi::SetCurrency(Currency& currency) {
     _wonValueLabel =
         own != _labelByCurrency.end() && own->second ? own->second : _defaultNumberText;
     Show(_wonValueLabel, true);
+    if (_graphicUIThemeApplier && !currency.graphicUiTheme.empty())
+        _graphicUIThemeApplier->ApplyTheme(
+            uiflow::GraphicUIThemeManager::GetThemeFromName(currency.graphicUiTheme));
     if (_currencyImage) _currencyImage->SetSprite(currency.rewardIcon);
     if (currencyNameLabel) currencyNameLabel->SetText(currency.CurrencyLocalizedName());
 }
@@ -135,6 +140,7 @@ REGISTER_TYPE(CurrencyCardUi, engine::Behaviour) {
     type.Field("_defaultNumberText", &CurrencyCardUi::_defaultNumberText, engine::Optional);
     type.Field("_customLabelForCurrency", &CurrencyCardUi::_customLabelForCurrency);
     type.Field("_currencyImage", &CurrencyCardUi::_currencyImage, engine::Optional);
+    type.Field("_graphicUIThemeApplier", &CurrencyCardUi::_graphicUIThemeApplier, engine::Optional);
 }
 
 REGISTER_TYPE(PermaBoostInfoUi, engine::Behaviour) {

@@ -21,6 +21,9 @@ class Currency;
 class ResourceAssetCenter;
 class TerrainType;
 }  // namespace game
+namespace game::uiflow {
+class GraphicUIThemeApplier;
+}
 namespace game::deterministic {
 class PermaBoostItemData;
 }
@@ -47,8 +50,8 @@ public:
     engine::Ref<engine::ui::Text> _defaultNumberText;
     std::vector<CorrespondingCurrencyCustomText> _customLabelForCurrency;
     engine::Ref<engine::ui::Image> _currencyImage;
-    // TODO(ui/flow): a GraphicUIThemeApplier `_graphicUIThemeApplier` that applies the
-    // currency's theme once the theme appliers exist.
+    /// Takes the currency's theme, when it names one.
+    engine::Ref<uiflow::GraphicUIThemeApplier> _graphicUIThemeApplier;
 
 protected:
     void Awake() override;

@@ -19,6 +19,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/slider.h"
+#include "rewards/displayer/resource_displayer.h"
 #include "ui/flow/sound/sound_manager.h"
 
 namespace game::ui {
@@ -31,7 +32,9 @@ void RewardGaugeUIItem::Awake() {
 }
 
 void RewardGaugeUIItem::Set(const RoadElementPtr& element, float ratio) {
-    // TODO(rewards): resourceDisplayer->Set(element->GetReward()) once the displayer exists.
+    if (resourceDisplayer) {
+        if (ResourcePtr reward = element->GetReward()) resourceDisplayer->Set(std::move(reward));
+    }
     if (rectTransform) {
         rectTransform->SetAnchorMin({ratio, 0.5f});
         rectTransform->SetAnchorMax({ratio, 0.5f});
@@ -282,6 +285,7 @@ void SplitRewardGaugeView::HideRewards() {
 
 REGISTER_TYPE(RewardGaugeUIItem, engine::Behaviour) {
     using R = RewardGaugeUIItem;
+    type.Field("resourceDisplayer", &R::resourceDisplayer, engine::Optional);
     type.Field("currencyNotchCountText", &R::currencyNotchCountText, engine::Optional);
     type.Field("animation", &R::animation, engine::Optional);
     type.Field("idleAnim", &R::idleAnim);

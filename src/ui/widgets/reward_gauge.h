@@ -26,6 +26,10 @@ class Slider;
 class Text;
 }  // namespace engine::ui
 
+namespace game::rewards {
+class ResourceDisplayer;
+}
+
 namespace game::ui {
 
 /// One reward marker on a gauge: its reward, its milestone value and idle, claim and claimed
@@ -38,7 +42,8 @@ public:
     void ClaimAnim();
     void SetAsClaimed();
 
-    // TODO(rewards): a ResourceDisplayer `resourceDisplayer` that shows the milestone's reward.
+    /// Shows the milestone's reward; a marker without one shows only its value.
+    engine::Ref<rewards::ResourceDisplayer> resourceDisplayer;
     engine::Ref<engine::ui::Text> currencyNotchCountText;
     engine::Ref<engine::animation::ClipPlayer> animation;
     std::string idleAnim;

@@ -69,9 +69,13 @@ void WidgetGallery::Start() {
 void WidgetGallery::InitGauge() {
     if (!gauge) return;
     std::vector<RoadElementPtr> milestones;
+    // Gold, then gems, then gold again, so that both currency looks show on the markers.
+    const char* rewards[] = {"currency_softcurrency", "currency_hardcurrency",
+                             "currency_softcurrency", "currency_hardcurrency"};
+    int index = 0;
     for (const int64_t value : {10, 30, 60, 100})
         milestones.push_back(
-            std::make_shared<GaugeRewardRoadElement>(value, "gold", 50, std::nullopt));
+            std::make_shared<GaugeRewardRoadElement>(value, rewards[index++], 50, std::nullopt));
     gauge->Initialize(std::move(milestones), _gaugeValue, 0);
 }
 

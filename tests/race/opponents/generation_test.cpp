@@ -206,8 +206,8 @@ RaceMatchmakingData Recorded(const std::string& id, int rows) {
 }
 
 // Two online opponents asked for and five recordings cached: the first two opponents take
-// trophies and name too, the next two only the VIP flag and coach icon, and the fifth finds a
-// single recording left, fewer than two, and keeps what its profile drew.
+// trophies and name too, the next two borrow just the VIP mark and the coach's icon, and for the
+// fifth only one recording remains (under the two needed), so it keeps its own drawn values.
 TEST_F(OpponentsTest, RecordedPlayersFillTheFirstOpponentsWholeAndTheNextInPart) {
     ai->GetOnlineMatchmaking()->Store(Recorded("", 5));
     const auto profile = AiManager::GetAiProfile("ai_road");

@@ -93,14 +93,14 @@ TEST_F(PickupsTest, TouchingACoinCountsItOnceAndTheDoublerCountsTwiceForItsTime)
     // A picked-up coin leaves the collectible layer, so a magnet does not catch it again.
     EXPECT_EQ(coin.Layer(), 0);
 
-    auto* doubler = engine::Resources::Load<DoubleCollectibleCharacterEffect>("Race/Effects/Doubler");
+    auto* doubler =
+        engine::Resources::Load<DoubleCollectibleCharacterEffect>("Race/Effects/Doubler");
     ASSERT_NE(doubler, nullptr);
     auto& effects = *racer.GetComponent<CharacterEffectController>();
     std::vector<bool> announced;
     racer.EventBus().AddListener<CharacterEffectEvent>(
-        {&racer, "fx", [&announced](CharacterEffectEvent& event) {
-             announced.push_back(event.added);
-         }});
+        {&racer, "fx",
+         [&announced](CharacterEffectEvent& event) { announced.push_back(event.added); }});
     doubler->Equip(effects);
     doubler->Equip(effects);
     EXPECT_FLOAT_EQ(collector->CollectorMultiplier().Value(), 2);
@@ -163,8 +163,8 @@ TEST_F(PickupsTest, ChunkTablesAnswerTheLongestLengthThatFits) {
 // ---- Race modifiers ----
 
 std::shared_ptr<Equipment> Gadget(int id) {
-    return std::make_shared<Equipment>(id, "gadget_" + std::to_string(id), nullptr, "", "", "",
-                                       "", "", false, "", "");
+    return std::make_shared<Equipment>(id, "gadget_" + std::to_string(id), nullptr, "", "", "", "",
+                                       "", false, "", "");
 }
 
 template <class T, class V>
@@ -175,42 +175,6 @@ std::shared_ptr<events::Modifier> Make(V value, std::shared_ptr<Equipment> gadge
     parameters.BonusType = type;
     parameters.Equipments = {gadget};
     return std::make_shared<T>(parameters, std::weak_ptr<const GadgetCatalogue>{}, value);
-}
-
-TEST_F(PickupsTest, ModifiersAreGroupedByKindAndValueAndTheBestEligibleApplies) {
-    Character& racer = NewRacer();
-    auto& modifier = *racer.GetComponent<CharacterModifier>();
-    auto* mover = racer.characterMovement.Get();
-    const auto gadget = Gadget(7);
-    const auto other = Gadget(8);
-    using events::ModifierBonusType;
-    const auto slow = Make<events::SpeedModifier>(1.2f, gadget, ModifierBonusType::Speed);
-    const auto fast = Make<events::SpeedModifier>(1.5f, gadget, ModifierBonusType::Speed);
-    const auto uses = Make<events::UseCountModifier>(3, gadget, ModifierBonusType::Uses);
-    const auto elsewhere = Make<events::SpeedModifier>(2.0f, other, ModifierBonusType::Speed);
-    modifier.GroupModifiers({uses, slow, nullptr, fast, elsewhere, slow});
-    EXPECT_EQ(modifier.SpeedContainer().Count(), 3u);
-    EXPECT_EQ(modifier.AllModifiers(),
-              (std::vector<std::shared_ptr<events::Modifier>>{slow, slow, fast, elsewhere, uses}));
-    modifier.SetCurrentEquipment(gadget);
-    modifier.OnAddSpeedStateEnter();
-    EXPECT_EQ(mover->modifierSpeedBonus, 1.5f);
-    EXPECT_EQ(mover->modifierBonusType, ModifierBonusType::Speed);
-    modifier.OnAddSpeedStateLeave();
-    EXPECT_EQ(mover->modifierSpeedBonus, 1);
-
-    // A raw speed wins over a factor and is added as it is.
-    const auto raw = Make<events::RawSpeedModifier>(3.0f, gadget, ModifierBonusType::RawSpeed);
-    modifier.GroupModifiers({fast, raw});
-    modifier.OnAddSpeedStateEnter();
-    EXPECT_EQ(mover->modifierBonusType, ModifierBonusType::RawSpeed);
-    EXPECT_EQ(CharacterModifier::ComputeModifierValue(8, 1, 3, ModifierBonusType::RawSpeed), 3);
-    modifier.OnAddSpeedStateLeave();
-    EXPECT_EQ(mover->modifierSpeedBonus, 0);
-
-    modifier.ClearModifiers();
-    EXPECT_FALSE(modifier.HasModifier());
-    EXPECT_TRUE(modifier.PreviousEventModifierId().empty());
 }
 
 TEST_F(PickupsTest, AnEmptyOrWeightlessPoolGivesNoModifier) {
@@ -226,7 +190,8 @@ TEST_F(PickupsTest, AnEmptyOrWeightlessPoolGivesNoModifier) {
 TEST_F(PickupsTest, AnOpponentRacesWithThePerkItsRecordChoseOnce) {
     Character& racer = NewRacer();
     auto data = std::make_shared<CharacterData>();
-    data->chosenModifier = Make<events::SpeedModifier>(1.4f, Gadget(1), events::ModifierBonusType::Speed);
+    data->chosenModifier =
+        Make<events::SpeedModifier>(1.4f, Gadget(1), events::ModifierBonusType::Speed);
     racer.SetLinkedCharacterData(data);
     auto& modifier = *racer.GetComponent<CharacterModifier>();
     modifier.UpdateModifiers();

@@ -14,9 +14,11 @@
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
 #include "engine/base/stable_sort.h"
+#include "engine/camera/target_group.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
+#include "race/generation/cameras/camera_generator.h"
 #include "race/generation/track/race_theme.h"
 #include "race/generation/track/runtime_race_generator.h"
 #include "race/generation/waygates/way_gate.h"
@@ -24,6 +26,7 @@
 #include "race/runtime/characters/character_events.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race_manager.h"
+#include "race/runtime/track/camera_manager.h"
 #include "race/runtime/track/deterministic_character_movement.h"
 #include "race/runtime/track/race_behavior.h"
 #include "support/engine_test.h"
@@ -193,6 +196,49 @@ TEST_F(PlaybackTest, AClosedRaceFiresNothingMoreAndARacerWithoutPlaybackHasNoCom
     RunSeconds(output.at(0).back().Time + 1);
     EXPECT_EQ(movement->RaceProgress, progress) << "the playback stopped where it stood";
     EXPECT_TRUE(finishers.empty()) << "the finish of a closed race never fires";
+}
+
+TEST_F(PlaybackTest, PlacedRacersGetTheFreeCamerasAndTheIntroductionTurnsFromTheFinishToThePlayer) {
+    RaceBehavior* track = Generate("RSCFR", 3);
+    ASSERT_NE(track, nullptr);
+    ASSERT_TRUE(track->cameraSwitch);
+    ASSERT_GE(track->cameraSwitch->cameraSets.size(), 2u);
+    ASSERT_TRUE(track->introductionCameraParameters);
+    track->cameraSwitch->SetCameraSet(1);
+    track->GetSceneObject().SetActive(false);
+    auto racers = Racers({6, 6, 6});
+    std::swap(racers[0], racers[1]);  // the player races on lane 1
+    track->SetRace(racers);
+
+    EXPECT_TRUE(track->cameraSwitch->cameraSets[0]->ActiveSelf());
+    EXPECT_FALSE(track->cameraSwitch->cameraSets[1]->ActiveSelf());
+    ASSERT_FALSE(track->targetGroups.empty());
+    const auto& framed = track->targetGroups.front()->targets;
+    ASSERT_EQ(framed.size(), 4u) << "the three racers and the finish";
+    EXPECT_EQ(framed.back().target.Get(), &track->wayGates.back()->GetTransform());
+    const IntroductionCameraParameters& intro = *track->introductionCameraParameters;
+    const float introLength =
+        std::max(intro.lerpEndWeightIntro.Duration(), intro.lerpPlayerWeightIntro.Duration());
+    ASSERT_GT(introLength, 0);
+    EXPECT_FLOAT_EQ(framed[3].weight, intro.lerpEndWeightIntro.Evaluate(0));
+    EXPECT_FLOAT_EQ(framed[1].weight, intro.lerpPlayerWeightIntro.Evaluate(0));
+
+    // The weights wait while the track is hidden, then follow their curves to their ends.
+    RunSeconds(introLength + 1);
+    EXPECT_FLOAT_EQ(framed[3].weight, intro.lerpEndWeightIntro.Evaluate(0));
+    track->GetSceneObject().SetActive(true);
+    RunSeconds(introLength + 0.5);
+    EXPECT_FLOAT_EQ(framed[3].weight,
+                    intro.lerpEndWeightIntro.Evaluate(intro.lerpEndWeightIntro.Duration()));
+    EXPECT_FLOAT_EQ(framed[1].weight,
+                    intro.lerpPlayerWeightIntro.Evaluate(intro.lerpPlayerWeightIntro.Duration()));
+    EXPECT_EQ(framed[0].weight, 0) << "opponents keep no weight";
+
+    track->StartRace();
+    ASSERT_EQ(track->targetGroups.front()->targets.size(), 3u) << "the finish leaves the group";
+    EXPECT_EQ(track->targetGroups.front()->targets[1].weight, 1);
+    engine::Object::DestroyImmediate(&track->GetSceneObject());
+    RunFrames(2);
 }
 
 TEST_F(PlaybackTest, ATrackCutForMoreLanesThanRacersPlacesOnlyTheRacersItHas) {

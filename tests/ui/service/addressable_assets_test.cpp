@@ -141,5 +141,61 @@ TEST_F(AddressableAssetsTest, ALibraryKeyResolvesToItsFirstEntryOrTheFallback) {
     EXPECT_EQ(sprite->Address(), "kit/close");
 }
 
+TEST_F(AddressableAssetsTest, TemplateReferencesLoadBoundToARequesterOrHeldByThemselves) {
+    AssetReferenceTemplate<ui::ButtonView> reference;
+    reference.address = kPrefab;
+    SceneObject& requester = SceneObject::Create("Requester");
+    Ref<ui::ButtonView> onTemplate =
+        Finish(Utility::LoadTemplateAsync<ui::ButtonView>(reference, &requester)).Result();
+    ASSERT_TRUE(onTemplate);
+    EXPECT_FALSE(onTemplate->GetSceneObject().ActiveSelf()) << "the template itself, not a copy";
+    EXPECT_EQ(requester.GetComponent<RequesterReleaser>()->Count(), 1u);
+
+    // The reference's own load holds the prefab as long as the reference does.
+    {
+        AssetReferenceTemplate<ui::ButtonView> own;
+        own.address = kPrefab;
+        EXPECT_TRUE(Finish(own.LoadAssetAsync()).Result());
+        EXPECT_EQ(Addressables::LoadCount(kPrefab), 2);
+    }
+    EXPECT_EQ(Addressables::LoadCount(kPrefab), 1);
+    engine::Object::Destroy(&requester);
+    RunFrames(2);
+    EXPECT_EQ(Addressables::LoadCount(kPrefab), 0);
+
+    // An instance through the template reference gets its releaser like any other.
+    Ref<ui::ButtonView> instance =
+        Finish(Utility::InstantiateTemplateAsync<ui::ButtonView>(reference)).Result();
+    ASSERT_TRUE(instance);
+    EXPECT_TRUE(instance->GetComponent<InstanceReleaser>());
+}
+
+TEST_F(AddressableAssetsTest, AtlasRequestsLoadByNameThroughOneSubscription) {
+    namespace render = engine::render;
+    render::SpriteAtlasManager::Clear();
+    render::SpriteAtlas* answered = nullptr;
+    bool called = false;
+    auto keep = [&](render::SpriteAtlas* atlas) {
+        called = true;
+        answered = atlas;
+    };
+    render::SpriteAtlasManager::RequestAtlas("ChestsSpriteAtlas", keep);
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(answered) << "nobody listens yet";
+
+    SpriteAtlasRequestHandler::Initialize();
+    SpriteAtlasRequestHandler::Initialize();
+    EXPECT_EQ(render::SpriteAtlasManager::AtlasRequested().Count(), 1u);
+    render::SpriteAtlasManager::RequestAtlas("ChestsSpriteAtlas", keep);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(render::SpriteAtlasManager::Registered("ChestsSpriteAtlas"), answered);
+
+    answered = nullptr;
+    render::SpriteAtlasManager::RequestAtlas("NoSuchAtlas", keep);
+    EXPECT_FALSE(answered);
+    EXPECT_FALSE(render::SpriteAtlasManager::Registered("NoSuchAtlas"));
+    render::SpriteAtlasManager::Clear();
+}
+
 }  // namespace
 }  // namespace pellwick::addressables_essentials

@@ -14,9 +14,9 @@
 // The real-time states of a gadget's own machine. A builder is a data asset that describes one
 // state (its per-level values, its speed kind) and makes a fresh state object each time the
 // machine enters it. The states set the bonus fields of the wearing champ's real-time movement,
-// count uses, fill or drain the charge and stamp the start distance and time that conditions
-// measure from. Measures: time is the champ's `GetTimeSinceRaceStart`, distance its
-// `GetCurrentLengthDone`.
+// tally the uses, charge or empty the gauge, and note where and when the state began so that
+// conditions can measure from there. Measures: time is the champ's `GetTimeSinceRaceStart`,
+// distance its `GetCurrentLengthDone`.
 
 namespace game {
 

@@ -319,8 +319,8 @@ private:
     REFLECT(DeterministicRaceVisualizer);
 };
 
-/// Feeds the debug scene's gadgets and balancing curves from the scene instead of the remote
-/// game data, once the game manager has started.
+/// Once the game manager is up, hands it the gadgets and curves placed in the debug scene, so
+/// that a test race ignores what the server's game data says.
 class DeterministicFakeRemoteDebug : public engine::Behaviour {
 public:
     void Import();

@@ -50,10 +50,10 @@ struct DeterministicTerrainToSprite {
 /// The bar of the in-race gadget widget. It samples nothing: each gadget record of the player's
 /// replayed timeline becomes a linear law of the fill ratio over the distance the racer covers
 /// in the simulation, evaluated once a frame against the playback's `DeterministicRaceProgress`.
-/// A bonus with a known length drains the bar as that length is run; a charge fills it over the
-/// distance the simulation computed; a discharge empties it; a malus without end shows the greyed
-/// bar with its terrain's icon. At most one law runs at a time; a new one stops the running one,
-/// which calls its exit callback. Main thread only.
+/// A bonus with a known length drains the bar as that length is run; a charge raises it across the
+/// stretch the simulation worked out, and a discharge lowers it; a malus without end shows the
+/// greyed bar with its terrain's icon. At most one law runs at a time; a new one stops the running
+/// one, which calls its exit callback. Main thread only.
 class DeterministicGaugeBar : public engine::Behaviour {
 public:
     using Action = engine::Callback<void()>;

@@ -26,9 +26,9 @@ class EventBusScriptable;
 enum class DistanceDurationComputeType : int32_t { FIRST = 0, SUM = 1, SWITCH = 2 };
 
 /// The figures the in-race gadget widget shows, read once from the gadget's machine when the
-/// behaviour is initialised: the maximum use count, the bonus distance or duration, the charge
-/// limit and whether the boost drains the charge. It also poses menu champs with the gadget.
-/// Lives with the gadget's object. Main thread only.
+/// behaviour is initialised: how many uses it allows, how far or how long its bonus lasts, the
+/// most charge it holds and whether boosting spends that charge. It also poses menu champs with the
+/// gadget. Lives with the gadget's object. Main thread only.
 class GraphicsGadgetBehaviourUI : public engine::Behaviour {
 public:
     void Init();

@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/material.h"
 #include "engine/text/utf.h"
@@ -11,6 +12,12 @@
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
+#include "progression/trophyroad/league.h"
+#include "progression/trophyroad/trophy_road_level.h"
+#include "progression/trophyroad/trophy_road_manager.h"
+#include "progression/trophyroad/weekly/weekly_theme.h"
+#include "progression/trophyroad/weekly/weekly_theme_manager.h"
+#include "services/logging/zem_log.h"
 
 namespace game {
 
@@ -50,9 +57,11 @@ std::string Folded(const std::string& text) {
 }  // namespace
 
 void RaceThemeManager::OnStart() {
-    // TODO(progression): take the trophy road and weekly theme managers for the road levels'
-    // biome (the stretch of the weekly league draws from the current weekly theme's pool).
-    // TODO(events): the biome of a game event level, with its associated race id.
+    if (GameManager* game = GameManager::Instance()) {
+        _trophyRoadManager = engine::Ref<TrophyRoadManager>(game->GetManager<TrophyRoadManager>());
+        _weeklyThemeManager =
+            engine::Ref<WeeklyThemeManager>(game->GetManager<WeeklyThemeManager>());
+    }
     BuildCollections();
     SetIsStarted(true);
 }
@@ -110,6 +119,32 @@ RaceThemeReference RaceThemeManager::GetRaceThemeReference(const std::string& id
     }
     if (pool.size() == 0) throw std::runtime_error("Cannot call next on a empty pool !");
     return *pool.RandomElement(random);
+}
+
+bool RaceThemeManager::IsInWeeklyStretch(const TrophyRoadLevel& level) {
+    TrophyRoadManager* road = _trophyRoadManager.Get();
+    if (!road) return false;
+    try {
+        const auto weeklyLeague = road->WeeklyThemeLeague();
+        return weeklyLeague && weeklyLeague->Trophies() < level.FromTrophies() &&
+               level.FromTrophies() < road->ChampionTrophiesValue();
+    } catch (const std::exception& error) {
+        // A road table without its master league has no weekly stretch.
+        pellwick::logging::ZemLog::Warning(LOG_EMITTER,
+                                           std::string("[GetBiomeId] ") + error.what());
+        return false;
+    }
+}
+
+std::string RaceThemeManager::GetBiomeId(const TrophyRoadLevel& level) {
+    std::string biomeId = level.BiomeId();
+    if (IsInWeeklyStretch(level)) {
+        const WeeklyThemeManager* weekly = _weeklyThemeManager.Get();
+        if (const auto& theme = weekly ? weekly->WeeklyTheme() : nullptr) {
+            biomeId = theme->BiomePoolId();
+        }
+    }
+    return GetRaceThemeReference(biomeId, level.RaceId()).id;
 }
 
 engine::render::Material* RaceThemeManager::GetBiomePreviewMaterial(

@@ -14,6 +14,10 @@ class Material;
 
 namespace game {
 
+class TrophyRoadLevel;
+class TrophyRoadManager;
+class WeeklyThemeManager;
+
 /// A race theme asset by its resource path, with the material of its track previews.
 struct RaceThemeReference {
     std::string raceTheme;  // the theme's resource path ("RaceThemes/Meadow")
@@ -45,6 +49,12 @@ public:
     /// The theme for a theme, biome or biome pool id; throws std::runtime_error "Cannot call next
     /// on a empty pool !" when no theme of the biome is eligible.
     RaceThemeReference GetRaceThemeReference(const std::string& id, const std::string& raceId);
+    /// The id of the theme chosen for a road level: its own biome, or the current weekly theme's
+    /// biome pool while the level lies in the weekly stretch of the road, seeded by its race id.
+    /// Throws as `GetRaceThemeReference` does.
+    std::string GetBiomeId(const TrophyRoadLevel& level);
+    // TODO(events): GetBiomeId of a game event level: the level's biome with its associated race
+    // id.
     /// The preview material of a theme, or the default one.
     engine::render::Material* GetBiomePreviewMaterial(const std::string& themeId) const;
     const std::string& DefaultRaceTheme() const { return defaultRaceTheme; }
@@ -60,6 +70,11 @@ private:
     REFLECT(RaceThemeManager);
 
     void BuildCollections();
+    /// True when the level starts above the weekly league's trophies and below the champion's.
+    bool IsInWeeklyStretch(const TrophyRoadLevel& level);
+
+    engine::Ref<TrophyRoadManager> _trophyRoadManager;
+    engine::Ref<WeeklyThemeManager> _weeklyThemeManager;
 
     std::map<std::string, const BiomeRaceTheme*> _biomeRaceThemesDictionary;
     std::vector<RaceThemeReference> _raceThemes;

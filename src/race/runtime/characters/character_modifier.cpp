@@ -1,7 +1,6 @@
 #include "race/runtime/characters/character_modifier.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include <fmt/format.h>
 
@@ -21,29 +20,41 @@
 #include "race/simulation/gadgets/gadget_initializers.h"
 #include "race/simulation/gadgets/gadget_state_machine_data.h"
 #include "services/logging/zem_log.h"
+#include "ui/flow/ui_flow_manager.h"
+#include "ui/flow/ui_ids.h"
 
 namespace game {
 
 using events::Modifier;
 using events::ModifierBonusType;
+using events::ModifierUtility;
 using ModifierList = std::vector<std::shared_ptr<Modifier>>;
 
 REGISTER_TYPE(CharacterModifier, engine::Behaviour) {
     type.Field("character", &CharacterModifier::character, engine::Optional);
     type.Field("characterMovement", &CharacterModifier::characterMovement, engine::Optional);
+    type.Field("defaultGadgetModifierFxs", &CharacterModifier::defaultGadgetModifierFxs,
+               engine::Optional);
+    type.Field("eventBus", &CharacterModifier::eventBus, engine::Optional);
 }
 
 REGISTER_TYPE(DeterministicCharacterModifier, engine::Behaviour) {
     type.Field("character", &DeterministicCharacterModifier::character, engine::Optional);
+    type.Field("defaultGadgetModifierFxs",
+               &DeterministicCharacterModifier::defaultGadgetModifierFxs, engine::Optional);
 }
 
 namespace {
 
-std::optional<int32_t> ReadInteger(const std::string& text) {
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+/// The racer's current gadget's graphics, or none.
+GraphicGadgetBehaviour* CurrentGraphics(const Character* racer) {
+    GadgetBehaviour* gadget = racer ? racer->CurrentGadgetBehaviour() : nullptr;
+    return gadget ? gadget->GetGraphicGadgetBehaviour() : nullptr;
+}
+
+void ToggleFxs(GraphicGadgetBehaviour* graphics, bool active,
+               const std::vector<engine::Ref<AModifierFx>>& fxs) {
+    if (graphics) graphics->ToggleModifierFxs(active, &fxs);
 }
 
 }  // namespace
@@ -74,6 +85,8 @@ void CharacterModifier::Awake() {
     if (!characterMovement) characterMovement = GetComponent<CharacterMovement>();
 }
 
+void CharacterModifier::OnDisable() { Unhook(); }
+
 ModifierList CharacterModifier::AllModifiers() const {
     ModifierList all;
     const auto append = [&all](const auto& container) {
@@ -81,162 +94,186 @@ ModifierList CharacterModifier::AllModifiers() const {
             all.insert(all.end(), group.begin(), group.end());
         }
     };
-    append(_speed);
-    append(_useCount);
-    append(_rawSpeed);
-    append(_rawDistance);
+    append(_groupedSpeedModifierContainer);
+    append(_groupedUseCountModifierContainer);
+    append(_groupedRawSpeedModifierContainer);
+    append(_groupedRawDistanceModifierContainer);
     return all;
 }
 
 void CharacterModifier::ClearModifiers() {
-    _speed = {};
-    _useCount = {};
-    _rawSpeed = {};
-    _rawDistance = {};
+    _groupedSpeedModifierContainer.Clear();
+    _groupedUseCountModifierContainer.Clear();
+    _groupedRawSpeedModifierContainer.Clear();
+    _groupedRawDistanceModifierContainer.Clear();
     _previousEventModifierId.clear();
 }
 
 void CharacterModifier::GroupModifiers(const ModifierList& modifiers) {
-    _speed = {};
-    _useCount = {};
-    _rawSpeed = {};
-    _rawDistance = {};
-    for (const std::shared_ptr<Modifier>& modifier : modifiers) {
-        if (!modifier) continue;
-        if (auto* speed = dynamic_cast<events::SpeedModifier*>(modifier.get())) {
-            _speed.Add(speed->SpeedValue(), modifier);
-        } else if (auto* uses = dynamic_cast<events::UseCountModifier*>(modifier.get())) {
-            _useCount.Add(uses->UseNumber(), modifier);
-        } else if (auto* added = dynamic_cast<events::AddUseCountModifier*>(modifier.get())) {
-            _useCount.Add(added->UseNumber(), modifier);
-        } else if (auto* raw = dynamic_cast<events::RawSpeedModifier*>(modifier.get())) {
-            _rawSpeed.Add(raw->SpeedValue(), modifier);
-        } else if (auto* distance = dynamic_cast<events::RawDistanceModifier*>(modifier.get())) {
-            _rawDistance.Add(distance->DistanceValue(), modifier);
+    events::GroupedModifiers grouped = ModifierUtility::GroupModifiers(modifiers);
+    _groupedSpeedModifierContainer = std::move(grouped.speed);
+    _groupedUseCountModifierContainer = std::move(grouped.useCount);
+    _groupedRawSpeedModifierContainer = std::move(grouped.rawSpeed);
+    _groupedRawDistanceModifierContainer = std::move(grouped.rawDistance);
+}
+
+TrophyRoadManager* CharacterModifier::GetTrophyRoadManager() {
+    if (!_trophyRoadManager) {
+        if (GameManager* game = GameManager::Instance()) {
+            _trophyRoadManager = game->GetManager<TrophyRoadManager>();
         }
     }
+    return _trophyRoadManager.Get();
 }
 
 void CharacterModifier::UpdateModifiers() {
     GameManager* gameManager = GameManager::Instance();
     if (gameManager && gameManager->CurrentLobbyType() == LobbyType::League) {
-        auto* road = gameManager->GetManager<TrophyRoadManager>();
+        TrophyRoadManager* road = GetTrophyRoadManager();
         const auto level = road ? road->GetCurrentTrophyRoadLevel() : nullptr;
         const std::string id = level ? level->ModifierID() : std::string();
         if (id.empty()) {
             ClearModifiers();
-            _previousTrophyRoadModifierId.clear();
-        } else if (id != _previousTrophyRoadModifierId) {
+        } else if (id != _previousEventModifierId) {
             ClearModifiers();
             GroupModifiers(level->Modifiers());
-            _previousTrophyRoadModifierId = id;
+            _previousEventModifierId = id;
         }
         return;
     }
     // TODO(events): in the event lobby, the current event level's fixed list, its seeded pool
     // draw, or in a perk-choice event the player's chosen perk; an opponent takes the forced
     // id, its own chosen perk (CharacterData::chosenModifier, drawn once per race by the set-up)
-    // or one PickFromPool draw, where an empty pool gives no modifier.
+    // or one PickFromPool draw, where an empty pool gives no modifier and an id missing from the
+    // modifier table logs "Could not find modifier with id " and the id.
     const Character* racer = character.Get();
-    if (racer && !racer->isPlayer && racer->LinkedCharacterData()->chosenModifier) {
+    if (racer && !racer->isPlayer && racer->LinkedCharacterData() &&
+        racer->LinkedCharacterData()->chosenModifier) {
         ClearModifiers();
         GroupModifiers({racer->LinkedCharacterData()->chosenModifier});
     }
 }
 
-void CharacterModifier::Initialize() {
-    for (const auto& hooked : _hookedStates) {
-        if (auto* state = dynamic_cast<AGadgetStateBuilder*>(hooked.Get())) {
-            state->enterStateEvent.Remove(this, "add speed on");
-            state->leaveStateEvent.Remove(this, "add speed off");
-        }
+void CharacterModifier::Unhook() {
+    for (const auto& state : _currentGadgetAddSpeedStateBuilders) {
+        if (!state || !state->IsPositiveAddSpeedState()) continue;
+        state->enterStateEvent.Remove(this, "add speed on");
+        state->leaveStateEvent.Remove(this, "add speed off");
     }
-    _hookedStates.clear();
-    const Character* racer = character.Get();
-    if (GadgetBehaviour* gadget = racer ? racer->CurrentGadgetBehaviour() : nullptr) {
-        for (auto* state : gadget->GetAllStateBuildersByType<GadgetAddSpeedStateBuilder>()) {
-            if (!state->IsPositiveAddSpeedState()) continue;
-            state->enterStateEvent.Add(this, "add speed on",
-                                       [this](GadgetData) { OnAddSpeedStateEnter(); });
-            state->leaveStateEvent.Add(this, "add speed off",
-                                       [this](GadgetData) { OnAddSpeedStateLeave(); });
-            _hookedStates.emplace_back(state);
-        }
+    for (const auto& state : _currentGadgetConsumeUseCountStateBuilders) {
+        if (!state) continue;
+        state->enterStateEvent.Remove(this, "use count on");
+        state->leaveStateEvent.Remove(this, "use count off");
     }
-    SetCurrentEquipment(racer ? racer->LinkedCharacterData()->pickedGadget : nullptr);
 }
 
-void CharacterModifier::SetCurrentEquipment(std::shared_ptr<Equipment> equipment) {
-    _currentEquipment = std::move(equipment);
+void CharacterModifier::Initialize() {
+    Unhook();
+    const Character* racer = character.Get();
+    GadgetBehaviour* gadget = racer ? racer->CurrentGadgetBehaviour() : nullptr;
+    if (!gadget) return;
+    const GadgetBehaviourData* data = gadget->GetGadgetBehaviourData();
+    _currentEquipment = data ? data->equipment : nullptr;
+    _currentGadgetAddSpeedStateBuilders.clear();
+    for (auto* state : gadget->GetAllStateBuildersByType<GadgetAddSpeedStateBuilder>()) {
+        _currentGadgetAddSpeedStateBuilders.emplace_back(state);
+        if (!state->IsPositiveAddSpeedState()) continue;
+        state->enterStateEvent.Add(this, "add speed on",
+                                   [this](GadgetData entered) { OnAddSpeedStateEnter(entered); });
+        state->leaveStateEvent.Add(this, "add speed off",
+                                   [this](GadgetData left) { OnAddSpeedStateLeave(left); });
+    }
+    _currentGadgetConsumeUseCountStateBuilders.clear();
+    for (auto* state : gadget->GetAllStateBuildersByType<GadgetConsumeUseCountStateBuilder>()) {
+        _currentGadgetConsumeUseCountStateBuilders.emplace_back(state);
+        state->enterStateEvent.Add(
+            this, "use count on", [this](GadgetData entered) { OnAddUseCountStateEnter(entered); });
+        state->leaveStateEvent.Add(this, "use count off",
+                                   [this](GadgetData left) { OnAddUseCountStateLeave(left); });
+    }
 }
 
 bool CharacterModifier::IsEligible(const ModifierList& group) const {
-    if (group.empty() || !_currentEquipment) return false;
-    const Character* racer = character.Get();
-    const bool opponent = racer && !racer->isPlayer;
-    for (const std::shared_ptr<Modifier>& modifier : group) {
-        const std::vector<int32_t> ids = modifier->ConcernedGadgetIds();
-        if (std::find(ids.begin(), ids.end(), _currentEquipment->uniqueId()) == ids.end()) {
-            return false;
-        }
-        if (opponent && modifier->Type() == events::AffectedEquipmentType::GadgetLevel) {
-            const std::optional<int32_t> level = ReadInteger(modifier->RestrictionValue());
-            if (!level || racer->LinkedCharacterData()->gadgetLevel < *level) return false;
-        }
-    }
-    return true;
+    return _currentEquipment &&
+           ModifierUtility::IsEquipmentEligible(*_currentEquipment, group, character.Get());
 }
 
-template <class Container>
-std::optional<float> CharacterModifier::Highest(const Container& container) const {
-    std::optional<float> highest;
-    for (const auto& [value, group] : container.groups) {
-        if (!IsEligible(group)) continue;
-        if (!highest || static_cast<float>(value) > *highest) highest = static_cast<float>(value);
-    }
-    return highest;
+bool CharacterModifier::IsCurrentGadget(const GadgetBehaviourData* data) const {
+    const Character* racer = character.Get();
+    const GadgetBehaviour* gadget = racer ? racer->CurrentGadgetBehaviour() : nullptr;
+    return data && gadget && gadget->GetGadgetBehaviourData() == data;
 }
 
-void CharacterModifier::OnAddSpeedStateEnter() {
-    const std::optional<float> raw = Highest(_rawSpeed);
-    const std::optional<float> speed = Highest(_speed);
-    if (!raw && !speed) return;
+void CharacterModifier::DispatchInGameUI(bool active) {
     const Character* racer = character.Get();
-    if (racer && racer->isPlayer) {
-        if (events::EventBus* bus = GameEventBus()) {
-            bus->DispatchEvent(EquipmentInGameUIEvent{.Active = true});
-        }
-    }
+    if (!racer || !racer->isPlayer) return;
+    events::EventBus* bus = eventBus ? &eventBus->GetEventBus() : GameEventBus();
+    if (bus) bus->DispatchEvent(EquipmentInGameUIEvent{.Active = active});
+}
+
+void CharacterModifier::OnAddSpeedStateEnter(GadgetBehaviourData* data) {
+    if (!IsCurrentGadget(data) || !_currentEquipment) return;
+    const Equipment& gadget = *_currentEquipment;
+    const Character* racer = character.Get();
+    const bool rawEligible =
+        ModifierUtility::IsEquipmentEligible(gadget, _groupedRawSpeedModifierContainer, racer);
+    const bool speedEligible =
+        ModifierUtility::IsEquipmentEligible(gadget, _groupedSpeedModifierContainer, racer);
+    if (!rawEligible && !speedEligible) return;
+    DispatchInGameUI(true);
     CharacterMovement* mover = characterMovement.Get();
-    ToggleModifierFX(true);
-    if (!mover) return;
-    mover->modifierSpeedBonus = raw ? *raw : *speed;
-    mover->modifierBonusType = raw ? ModifierBonusType::RawSpeed : ModifierBonusType::Speed;
+    if (rawEligible) {
+        ToggleModifierFX(true);
+        if (!mover) return;
+        mover->modifierSpeedBonus = ModifierUtility::GetHighestRawSpeedForEquipment(
+            gadget, _groupedRawSpeedModifierContainer, racer);
+        mover->modifierBonusType = ModifierBonusType::RawSpeed;
+    } else {
+        ToggleModifierFX(true);
+        if (!mover) return;
+        mover->modifierSpeedBonus = ModifierUtility::GetHighestSpeedForEquipment(
+            gadget, _groupedSpeedModifierContainer, racer);
+        mover->modifierBonusType = ModifierBonusType::Speed;
+    }
 }
 
-void CharacterModifier::OnAddSpeedStateLeave() {
+void CharacterModifier::OnAddSpeedStateLeave(GadgetBehaviourData* data) {
+    if (!IsCurrentGadget(data)) return;
     if (CharacterMovement* mover = characterMovement.Get()) mover->ResetModifierBonus();
+    DispatchInGameUI(false);
+}
+
+void CharacterModifier::OnAddUseCountStateEnter(GadgetBehaviourData* data) {
     const Character* racer = character.Get();
-    if (racer && racer->isPlayer) {
-        if (events::EventBus* bus = GameEventBus()) {
-            bus->DispatchEvent(EquipmentInGameUIEvent{.Active = false});
-        }
+    if (!racer || !racer->CurrentGadgetBehaviour() || !IsCurrentGadget(data)) return;
+    if (_currentEquipment && ModifierUtility::IsEquipmentEligible(
+                                 *_currentEquipment, _groupedUseCountModifierContainer, racer)) {
+        ToggleModifierFX(true);
     }
 }
 
-namespace {
+void CharacterModifier::OnAddUseCountStateLeave(GadgetBehaviourData*) {}
 
-void ToggleGadgetModifierFx(const Character* racer, bool active) {
-    GadgetBehaviour* gadget = racer ? racer->CurrentGadgetBehaviour() : nullptr;
-    if (GraphicGadgetBehaviour* graphics = gadget ? gadget->GetGraphicGadgetBehaviour() : nullptr) {
-        graphics->ToggleModifierFxs(active);
-    }
+void CharacterModifier::RefreshModifierDisplay(GadgetBehaviour& shown) {
+    UpdateModifiers();
+    const bool display = uiflow::UIFlowManager::IsOpened(uiflow::UIIds::LobbyPage) ||
+                         uiflow::UIFlowManager::IsOpened(uiflow::UIIds::LobbyPageEvents);
+    const GadgetBehaviourData* data = shown.GetGadgetBehaviourData();
+    if (!data || !data->equipment) return;
+    const Equipment& gadget = *data->equipment;
+    const Character* racer = character.Get();
+    GraphicGadgetBehaviour* graphics = shown.GetGraphicGadgetBehaviour();
+    if (ModifierUtility::IsEquipmentEligible(gadget, _groupedSpeedModifierContainer, racer))
+        ToggleModifierFX(display, graphics);
+    if (ModifierUtility::IsEquipmentEligible(gadget, _groupedUseCountModifierContainer, racer))
+        ToggleModifierFX(display, graphics);
+    if (ModifierUtility::IsEquipmentEligible(gadget, _groupedRawSpeedModifierContainer, racer))
+        ToggleModifierFX(display, graphics);
 }
 
-}  // namespace
-
-void CharacterModifier::ToggleModifierFX(bool isActive) {
-    ToggleGadgetModifierFx(character.Get(), isActive);
+void CharacterModifier::ToggleModifierFX(bool isActive, GraphicGadgetBehaviour* graphics) {
+    if (!graphics) graphics = CurrentGraphics(character.Get());
+    ToggleFxs(graphics, isActive, defaultGadgetModifierFxs);
 }
 
 void DeterministicCharacterModifier::Start() {
@@ -274,7 +311,7 @@ void DeterministicCharacterModifier::OnBonusSpeedExit(deterministic::GadgetBonus
 }
 
 void DeterministicCharacterModifier::Toggle(bool active) {
-    ToggleGadgetModifierFx(character.Get(), active);
+    ToggleFxs(CurrentGraphics(character.Get()), active, defaultGadgetModifierFxs);
 }
 
 }  // namespace game

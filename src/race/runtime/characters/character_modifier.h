@@ -8,17 +8,28 @@
 #include <vector>
 
 #include "core/events/event_bus.h"
-#include "engine/base/ordered_map.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
 #include "events/modifiers/display_modifiers.h"
+#include "events/modifiers/modifier_utility.h"
 
 namespace game {
 
+class AModifierFx;
 class Character;
 class CharacterMovement;
 class Equipment;
+class GadgetAddSpeedStateBuilder;
+class GadgetBehaviour;
+class GadgetBehaviourData;
+class GadgetConsumeUseCountStateBuilder;
+class GraphicGadgetBehaviour;
+class TrophyRoadManager;
+
+namespace events {
+class EventBusScriptable;
+}
 
 namespace deterministic {
 struct CompetitorInitEvent;
@@ -26,20 +37,11 @@ struct GadgetBonusSpeedEnterEvent;
 struct GadgetBonusSpeedExitEvent;
 }  // namespace deterministic
 
-/// Modifiers of one kind, grouped by the value they carry, in the order they were added.
-template <class Value>
-struct GroupedModifierContainer {
-    engine::OrderedMap<Value, std::vector<std::shared_ptr<events::Modifier>>> groups;
-
-    size_t Count() const { return groups.size(); }
-    void Add(Value value, std::shared_ptr<events::Modifier> modifier) {
-        groups[value].push_back(std::move(modifier));
-    }
-};
-using GroupedSpeedModifierContainer = GroupedModifierContainer<float>;
-using GroupedUseCountModifierContainer = GroupedModifierContainer<int32_t>;
-using GroupedRawSpeedModifierContainer = GroupedModifierContainer<float>;
-using GroupedRawDistanceModifierContainer = GroupedModifierContainer<float>;
+using events::GroupedModifierContainer;
+using events::GroupedRawDistanceModifierContainer;
+using events::GroupedRawSpeedModifierContainer;
+using events::GroupedSpeedModifierContainer;
+using events::GroupedUseCountModifierContainer;
 
 /// Sent on the game-wide bus for the player's racer while the modifier's speed applies.
 struct EquipmentInGameUIEvent : events::IEvent {
@@ -54,7 +56,8 @@ struct ModifierPoolEntry {
 
 /// The modifiers a racer carries, sorted by kind and value: it picks those that apply to the racer
 /// in the current race, hands the real-time movement the modifier's speed while the gadget's
-/// add-speed state runs, and answers them for display.
+/// add-speed state runs, lights the gadget's modifier effects, and answers the modifiers for
+/// display. Main thread only.
 class CharacterModifier : public engine::Behaviour {
 public:
     /// The speed a modifier adds: `modifierValue` itself for a raw speed, else the share of the
@@ -68,52 +71,78 @@ public:
     /// Speed, use-count, raw-speed then raw-distance groups, each in order.
     std::vector<std::shared_ptr<events::Modifier>> AllModifiers() const;
     bool HasModifier() const { return !AllModifiers().empty(); }
+    /// Chooses this racer's modifiers for the current lobby; the same trophy road level leaves
+    /// them as they are.
     void UpdateModifiers();
-    /// Unhooks the earlier gadget's states, then hooks the current gadget's.
+    /// Lets go of the earlier gadget's states, then listens to the current gadget's add-speed
+    /// and use-count states.
     void Initialize();
     void ClearModifiers();
     /// Replaces the four containers by the modifiers of `modifiers`, sorted by kind.
     void GroupModifiers(const std::vector<std::shared_ptr<events::Modifier>>& modifiers);
-    void ToggleModifierFX(bool isActive);
+    /// For the lobby's champ: chooses the modifiers, then shows the effects of those that apply
+    /// to the gadget shown, while a lobby page is open.
+    void RefreshModifierDisplay(GadgetBehaviour& shown);
+    /// Switches the modifier effects on `graphics`, or on the racer's current gadget's; nothing
+    /// without them.
+    void ToggleModifierFX(bool isActive, GraphicGadgetBehaviour* graphics = nullptr);
 
-    /// A positive add-speed state of the racer's gadget starts or ends.
-    void OnAddSpeedStateEnter();
-    void OnAddSpeedStateLeave();
+    /// A positive add-speed state of a gadget starts or ends; only the racer's current gadget
+    /// counts.
+    void OnAddSpeedStateEnter(GadgetBehaviourData* data);
+    void OnAddSpeedStateLeave(GadgetBehaviourData* data);
+    /// A use-count state of the gadget starts: a use-count modifier lights the effects.
+    void OnAddUseCountStateEnter(GadgetBehaviourData* data);
+    void OnAddUseCountStateLeave(GadgetBehaviourData* data);
 
-    /// Whether every modifier of a non-empty group concerns the gadget (and, for an opponent, a
-    /// gadget-level modifier's level holds).
+    /// Whether every modifier of a non-empty group concerns the racer's gadget (and, for an
+    /// opponent, a gadget-level modifier's level holds).
     bool IsEligible(const std::vector<std::shared_ptr<events::Modifier>>& group) const;
 
-    const GroupedSpeedModifierContainer& SpeedContainer() const { return _speed; }
-    const GroupedUseCountModifierContainer& UseCountContainer() const { return _useCount; }
-    const GroupedRawSpeedModifierContainer& RawSpeedContainer() const { return _rawSpeed; }
-    const GroupedRawDistanceModifierContainer& RawDistanceContainer() const { return _rawDistance; }
+    const GroupedSpeedModifierContainer& SpeedContainer() const {
+        return _groupedSpeedModifierContainer;
+    }
+    const GroupedUseCountModifierContainer& UseCountContainer() const {
+        return _groupedUseCountModifierContainer;
+    }
+    const GroupedRawSpeedModifierContainer& RawSpeedContainer() const {
+        return _groupedRawSpeedModifierContainer;
+    }
+    const GroupedRawDistanceModifierContainer& RawDistanceContainer() const {
+        return _groupedRawDistanceModifierContainer;
+    }
     const std::string& PreviousEventModifierId() const { return _previousEventModifierId; }
-    /// The gadget the modifiers are checked against: the racer's gadget when its states are
-    /// hooked.
-    void SetCurrentEquipment(std::shared_ptr<Equipment> equipment);
+    const std::shared_ptr<Equipment>& CurrentEquipment() const { return _currentEquipment; }
 
     engine::Ref<Character> character;
     engine::Ref<CharacterMovement> characterMovement;
+    /// The effects lit on the gadget's graphics while a modifier applies.
+    std::vector<engine::Ref<AModifierFx>> defaultGadgetModifierFxs;
+    engine::Ref<events::EventBusScriptable> eventBus;
 
 protected:
     void Awake() override;
+    void OnDisable() override;
 
 private:
     REFLECT(CharacterModifier);
-    /// The highest value of an eligible group; none when no group is.
-    template <class Container>
-    std::optional<float> Highest(const Container& container) const;
 
-    GroupedSpeedModifierContainer _speed;
-    GroupedUseCountModifierContainer _useCount;
-    GroupedRawSpeedModifierContainer _rawSpeed;
-    GroupedRawDistanceModifierContainer _rawDistance;
+    void Unhook();
+    bool IsCurrentGadget(const GadgetBehaviourData* data) const;
+    void DispatchInGameUI(bool active);
+    TrophyRoadManager* GetTrophyRoadManager();
+
+    GroupedSpeedModifierContainer _groupedSpeedModifierContainer;
+    GroupedUseCountModifierContainer _groupedUseCountModifierContainer;
+    GroupedRawSpeedModifierContainer _groupedRawSpeedModifierContainer;
+    GroupedRawDistanceModifierContainer _groupedRawDistanceModifierContainer;
     std::shared_ptr<Equipment> _currentEquipment;
+    std::vector<engine::Ref<GadgetAddSpeedStateBuilder>> _currentGadgetAddSpeedStateBuilders;
+    std::vector<engine::Ref<GadgetConsumeUseCountStateBuilder>>
+        _currentGadgetConsumeUseCountStateBuilders;
+    // TODO(events): the event center manager, for the modifiers of the event lobby.
+    engine::Ref<TrophyRoadManager> _trophyRoadManager;
     std::string _previousEventModifierId;
-    /// The gadget states this component listens to, to let go of them on the next gadget.
-    std::vector<engine::Ref<engine::Object>> _hookedStates;
-    std::string _previousTrophyRoadModifierId;
 };
 
 /// Switches a played-back racer's gadget modifier effects from its timeline's events.
@@ -122,6 +151,7 @@ public:
     bool DisplayModifierFx() const { return _displayModifierFx; }
 
     engine::Ref<Character> character;
+    std::vector<engine::Ref<AModifierFx>> defaultGadgetModifierFxs;
 
 protected:
     void Start() override;

@@ -23,8 +23,8 @@ class Character;
 class RaceBehavior;
 class RaceManager;
 
-/// The minimap of the in-race page: a straight bar stands for the whole course and one marker
-/// per racer slides along it with the distance the racer ran, the player's marker apart.
+/// The minimap of the in-race page: the course drawn as one straight bar, with a marker for
+/// every racer moving along it as that racer covers ground; the player's marker looks different.
 class RaceMiniMapDrawer : public engine::Behaviour {
 public:
     /// One piece of the bar and the course lengths it covers.

@@ -22,10 +22,10 @@ class UnequipGadgetEvent;
 class WayGate;
 
 /// Plays one racer's resolved timeline on screen: a single tween sequence, built at the start,
-/// moves the racer through its lane points of the way gates so that it stands at each recorded
-/// position at the recorded time, dispatches the recorded events on the racer's bus at those
-/// moments and handles every gate as the racer passes it (terrain changes, camera switches, the
-/// finish). Nothing is simulated here: every timing comes from the timeline. Main thread only.
+/// carries the racer along its lane through the way gates, reaching each saved point exactly when
+/// the timeline says, fires the saved events on the racer's bus when they fall due and handles
+/// every gate as the racer passes it (terrain changes, camera switches, the finish). Nothing is
+/// simulated here: every timing comes from the timeline. Main thread only.
 class DeterministicCharacterMovement : public engine::Behaviour {
 public:
     /// Replaces any running playback by one of `resolution` through `wayGates` (in track order)

@@ -9,7 +9,9 @@
 #include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/stable_sort.h"
+#include "engine/camera/camera_blend.h"
 #include "engine/camera/camera_brain.h"
+#include "engine/camera/camera_timeline.h"
 #include "engine/camera/clear_shot.h"
 #include "engine/camera/target_group.h"
 #include "engine/camera/virtual_camera.h"
@@ -21,6 +23,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
+#include "race/generation/cameras/camera_generator.h"
 #include "race/generation/cameras/camera_parameters.h"
 #include "race/generation/terrain/terrain_type.h"
 #include "race/generation/track/editor_race_chunk.h"
@@ -220,8 +223,8 @@ void RaceBehavior::SetRace(const std::vector<engine::Ref<Character>>& characters
     }
     ClearTargetGroups();
     SetTargetGroupWeights(1, 0);
-    // TODO(race/generation): show camera set 0 of the camera switch and start the introduction
-    // weights once the camera sets and the introduction parameters exist.
+    if (cameraSwitch) cameraSwitch->SetCameraSet(0);
+    TargetGroupsForIntroduction();
     if (cameraSelector && introClearShotCameraId >= 0) {
         cameraSelector->RefreshChildren();
         const auto& children = cameraSelector->ChildCameras();
@@ -230,9 +233,10 @@ void RaceBehavior::SetRace(const std::vector<engine::Ref<Character>>& characters
         }
     }
     CameraManager::ChangeBrainDefaultBlend(defaultBlendDefinition);
-    if (CameraManager* cameras = GetCameraManager()) {
-        // TODO(race/generation): the race's generated cameras; until a track brings them, the
-        // camera manager's stand-in follows the player's champ.
+    CameraManager* cameras = GetCameraManager();
+    if (cameras) {
+        // A track without generated cameras (a hand-made one) is watched by the camera
+        // manager's stand-in, which follows the player's champ.
         Character* player = nullptr;
         for (const auto& character : charactersOnRace) {
             if (character && character->isPlayer) player = character.Get();
@@ -240,7 +244,16 @@ void RaceBehavior::SetRace(const std::vector<engine::Ref<Character>>& characters
         cameras->FollowWithStandInCamera(!cameraSelector && player ? &player->GetTransform()
                                                                    : nullptr);
     }
-    if (cameraSelector) _initialBlend = cameraSelector->customBlends;
+    if (cameraSelector) {
+        const CameraGenerator* generator = cameras ? cameras->GetCameraGenerator() : nullptr;
+        const CameraGeneratorParameters* parameters = generator ? generator->Parameters() : nullptr;
+        if (parameters && parameters->cameraBlendInit) {
+            _initialBlend = parameters->cameraBlendInit->customBlends;
+            cameraSelector->customBlends = _initialBlend;
+        } else {
+            _initialBlend = cameraSelector->customBlends;
+        }
+    }
     if (RaceManager* manager = GetRaceManager()) manager->OnRaceSet.Invoke(*this);
 }
 
@@ -265,7 +278,11 @@ void RaceBehavior::StartRace() {
             timeline->second, gates, _deterministicResolution.raceData);
     }
     SetTargetGroupWeights(1, 0);
-    // TODO(race/generation): apply the introduction parameters' camera mode override.
+    if (!introductionCameraParameters) return;
+    if (CameraManager* cameras = GetCameraManager()) {
+        cameras->SetCameraMode(
+            static_cast<CameraModeOverride>(introductionCameraParameters->CameraMode()));
+    }
 }
 
 bool RaceBehavior::IsPowerGroundRace() const {
@@ -350,8 +367,34 @@ void RaceBehavior::SetTargetGroupWeights(int32_t playerWeight, int32_t aiWeight)
 
 void RaceBehavior::TargetGroupsForIntroduction() {
     if (!handleIntroduction || !introductionCameraParameters) return;
-    // TODO(race/generation): animate the finish's and the player's weights along the
-    // introduction parameters' curves.
+    if (targetGroups.empty() || !targetGroups.front() || wayGates.empty() || !wayGates.back()) {
+        return;
+    }
+    engine::TargetGroup& group = *targetGroups.front();
+    group.AddMember(wayGates.back()->GetTransform(), 1, 1);
+    StopIntoductionCoroutines();
+    const auto finishIndex = static_cast<int32_t>(group.targets.size()) - 1;
+    int32_t playerIndex = 0;
+    for (size_t i = 0; i < charactersOnRace.size(); ++i) {
+        if (charactersOnRace[i] && charactersOnRace[i]->isPlayer) {
+            playerIndex = static_cast<int32_t>(i);
+        }
+    }
+    const engine::Ref<RaceBehavior> self(this);
+    const IntroductionCameraParameters& intro = *introductionCameraParameters;
+    _intoductionCoroutine[0] =
+        IntroductionWeightLerp(self, intro.lerpEndWeightIntro, finishIndex, 0);
+    _intoductionCoroutine[1] =
+        IntroductionWeightLerp(self, intro.lerpPlayerWeightIntro, playerIndex, 1);
+}
+
+void RaceBehavior::PlayIntroduction() {
+    if (!handleIntroduction || !cameraSelector) return;
+    for (engine::TimelinePlayer* player :
+         cameraSelector->GetSceneObject().GetComponentsInChildren<engine::TimelinePlayer>(true)) {
+        player->SetTime(0);
+        player->Play();
+    }
 }
 
 void RaceBehavior::StopIntoductionCoroutines() {
@@ -367,20 +410,22 @@ void RaceBehavior::SetGroupZeroWeight(int32_t memberIndex, float weight) {
     members[index].weight = weight;
 }
 
-engine::Routine RaceBehavior::IntroductionWeightLerp(const engine::animation::AnimationCurve* curve,
+engine::Routine RaceBehavior::IntroductionWeightLerp(engine::Ref<RaceBehavior> race,
+                                                     engine::animation::AnimationCurve curve,
                                                      int32_t memberIndex, int32_t slot) {
-    if (!curve) co_return;
-    SetGroupZeroWeight(memberIndex, curve->Evaluate(0));
-    co_await engine::WaitUntil{[this] { return GetSceneObject().ActiveInHierarchy(); }};
-    const float total = curve->Duration();
+    if (!race) co_return;
+    race->SetGroupZeroWeight(memberIndex, curve.Evaluate(0));
+    while (race && !race->GetSceneObject().ActiveInHierarchy()) co_await engine::NextFrame{};
+    const float total = curve.Duration();
     float time = 0;
-    while (time < total) {
-        SetGroupZeroWeight(memberIndex, curve->Evaluate(time));
+    while (race && time < total) {
+        race->SetGroupZeroWeight(memberIndex, curve.Evaluate(time));
         co_await engine::NextFrame{};
         time += static_cast<float>(engine::Clock::DeltaTime());
     }
-    SetGroupZeroWeight(memberIndex, curve->Evaluate(total));
-    _intoductionCoroutine[static_cast<size_t>(slot)] = engine::Routine();
+    if (!race) co_return;
+    race->SetGroupZeroWeight(memberIndex, curve.Evaluate(total));
+    race->_intoductionCoroutine[static_cast<size_t>(slot)] = engine::Routine();
 }
 
 void RaceBehavior::OnTerrainEnterChangeCamera(const TerrainType& terrain) {

@@ -100,6 +100,8 @@ public:
     void SetRaceCamera(int32_t cameraId);
     void SetTargetGroupWeights(int32_t playerWeight, int32_t aiWeight);
     void TargetGroupsForIntroduction();
+    /// Plays the introduction camera's travel from its start, once the track is shown.
+    void PlayIntroduction();
     void StopIntoductionCoroutines();
     void OnTerrainEnterChangeCamera(const TerrainType& terrain);
     /// Position of the camera under the rig group, or 0 for a camera outside it.
@@ -169,8 +171,11 @@ protected:
 private:
     REFLECT(RaceBehavior);
 
-    engine::Routine IntroductionWeightLerp(const engine::animation::AnimationCurve* curve,
-                                           int32_t memberIndex, int32_t slot);
+    /// Not a routine of the track: it waits while the track is hidden, which would end a routine
+    /// that the track hosts.
+    static engine::Routine IntroductionWeightLerp(engine::Ref<RaceBehavior> race,
+                                                  engine::animation::AnimationCurve curve,
+                                                  int32_t memberIndex, int32_t slot);
     void SetGroupZeroWeight(int32_t memberIndex, float weight);
     void ClearTargetGroups();
 

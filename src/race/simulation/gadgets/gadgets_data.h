@@ -37,7 +37,7 @@ struct SerializedGadgetItem {
         return TROPHY_ROAD_RECOMMENDED_REQUIREMENT.value_or("");
     }
     std::string GadgetTypeLocalizationKey() const { return LOCALIZATION_KEY_GADGET_TYPE.value_or(""); }
-    /// Rows are equal when ID, ITEM_ID, AI_REQUIREMENT and SPECIFIC_AVAILABILITY are.
+    /// Two rows compare equal on their ID, ITEM_ID, AI_REQUIREMENT and SPECIFIC_AVAILABILITY alone.
     friend bool operator==(const SerializedGadgetItem& a, const SerializedGadgetItem& b);
     size_t Hash() const;
 };

@@ -6,7 +6,7 @@
 
 namespace pellwick::ads {
 
-/// The analytics record of one ad funnel: one display request or one load attempt. The
+/// What analytics hears about a single ad: either one request to show or one try at loading. The
 /// controllers fill it step by step and hand it to the ad analytics at each step.
 struct AdData {
     ContextMap context;

@@ -30,8 +30,8 @@ enum class ACTION : int32_t { DISPLAY = 0, LOAD = 1 };
 
 enum class BannerPosition : int32_t { BOTTOM = 0, TOP = 1 };
 
-/// The step of an ad's life that an analytics event reports; its lower-cased name is the first
-/// word of the event's name.
+/// Where in its life an ad was when an analytics event fired; the event's name begins with this
+/// value in lower case.
 enum class STATUS : int32_t {
     SPAMMING = 0,
     REQUEST = 1,

@@ -73,8 +73,8 @@ public:
     AbstractAdsProvider* Provider() const { return _adsProvider; }
     bool AreAdsDisabled() const { return _areAdsDisabled; }
 
-    /// Called once by the mediation bridge after its network started: builds the controllers
-    /// and starts the first loads (at once when online, else at the next online notice). Does
+    /// The mediation bridge calls this a single time once its network is up; it makes the
+    /// controllers and begins loading (at once when online, else at the next online notice). Does
     /// nothing when the service has no rule set (misconfigured, or ads off on this device).
     engine::Task<void> DefineAdProvider(AbstractAdsProvider* provider);
 

@@ -10,9 +10,9 @@
 namespace game::uiflow {
 
 /// A grid of equal cells, as the canvas's grid lays them out, except that with a child alignment
-/// on the horizontal centre an incomplete last row sits centred under the full rows instead of
-/// starting at the left. Reward grids set its cell size from code, training screens its column
-/// count.
+/// on the horizontal centre a last row with gaps is placed in the middle below the others rather
+/// than against the left edge. Reward grids set its cell size from code, training screens its
+/// column count.
 class CenteredGridLayoutGroup : public engine::ui::LayoutGroup {
 public:
     enum class Corner : int32_t { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };

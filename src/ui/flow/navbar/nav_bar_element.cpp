@@ -134,7 +134,7 @@ void CollectionNavBarElement::Start() {
 
 bool CollectionNavBarElement::TryGolden() {
     // TODO(collection): false with the bubble's alpha at 0 while the hall of fame is locked;
-    // otherwise whether a visible hall-of-fame frame has an item ready to reveal.
+    // once open, true if some frame on show holds an item waiting to be revealed.
     const bool ready = false;
     UIConfig* shown = nullptr;
     const bool homeShown =
@@ -148,8 +148,8 @@ bool CollectionNavBarElement::TryGolden() {
 // ---- EventsNavBarElement ---------------------------------------------------------------------
 
 bool EventsNavBarElement::TryGolden() {
-    // TODO(events): true when a current game event of the event center is in progress and its
-    // display has not been revealed to the player yet.
+    // TODO(events): true while some running event of the event centre has not yet been shown
+    // to the player.
     return false;
 }
 

@@ -111,7 +111,7 @@ public:
 private:
     REFLECT(GraphicUIThemeApplier);
 
-    /// Loads one addressable sprite and sets it on the bound image; nothing awaits it.
+    /// Fetches a sprite by address and puts it on the bound image when it arrives; fire and forget.
     engine::Task<void> HandleAddressableSprite(engine::Ref<GraphicUITheme> theme,
                                                AddressableSprite binding);
 };

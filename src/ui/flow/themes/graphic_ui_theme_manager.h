@@ -24,8 +24,8 @@ class GraphicUITheme;
 class GraphicUIThemeManager : public AMonoManager {
 public:
     /// The theme of that name. An empty name answers `fallback` as it is, even null; an unknown
-    /// one answers `fallback`, or else the first registered theme. Throws `std::logic_error`
-    /// "You should have at least one theme in the theme list" when none is registered.
+    /// one answers `fallback`, or else the first registered theme. With no theme registered at
+    /// all it throws `std::logic_error`.
     static GraphicUITheme* GetThemeFromName(std::string_view themeName,
                                             GraphicUITheme* fallback = nullptr);
     /// True with the theme of that name; false otherwise, `theme` then holding the first

@@ -27,10 +27,10 @@ using CarouselMoveStartDelegate = engine::Signal<Carousel*, int>;
 using CarouselChildrenUpdatedDelegate = engine::Signal<Carousel*>;
 using CarouselMovedUpdatedDelegate = engine::Signal<Carousel*>;
 
-/// A row of elements of one width that the player drags sideways; released, it glides to the
-/// previous, the next or the same element, with a rubber band past both ends. Code moves it to
-/// an element, instantly or animated, or places it at a fractional element index; its events
-/// let a second carousel or other widgets follow it.
+/// A row of elements of one width that the player drags sideways; let go, it settles on the
+/// neighbour on either side or back where it was, and stretches elastically beyond its ends. Code
+/// moves it to an element, instantly or animated, or places it at a fractional element index; its
+/// events let a second carousel or other widgets follow it.
 ///
 /// The elements are the container's children (less `ignoredChildren`), laid out by
 /// `PositionChildren`; the container's anchored x is the position. The pointer is polled once

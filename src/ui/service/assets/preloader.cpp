@@ -1,6 +1,7 @@
 #include "ui/service/assets/preloader.h"
 
 #include "engine/assets/asset_database.h"
+#include "engine/assets/resources.h"
 #include "engine/async/when.h"
 #include "engine/reflect/type_registry.h"
 
@@ -68,14 +69,27 @@ std::string AtlasedSpriteLibrary::GetSpriteAddress(const std::string& key) const
 void AtlasedSpriteLibrary::LoadSprite(const std::string& key,
                                       engine::Ref<engine::SceneObject> requester,
                                       engine::Callback<void(engine::SpriteAsset*)> onLoaded) const {
-    AddressableAssetsUtility::LoadAsset<engine::SpriteAsset>(
-        GetSpriteAddress(key), std::move(requester), std::move(onLoaded));
+    LoadAssetHandler::LoadAsset<engine::SpriteAsset>(GetSpriteAddress(key), std::move(requester),
+                                                     std::move(onLoaded));
 }
 
 engine::Task<engine::Ref<engine::SpriteAsset>> AtlasedSpriteLibrary::LoadSpriteAsync(
     const std::string& key, engine::Ref<engine::SceneObject> requester) const {
-    return AddressableAssetsUtility::LoadAssetAsync<engine::SpriteAsset>(GetSpriteAddress(key),
-                                                                         std::move(requester));
+    return LoadAssetHandler::LoadAssetAsync<engine::SpriteAsset>(GetSpriteAddress(key),
+                                                                 std::move(requester));
+}
+
+void SpriteAtlasRequestHandler::Initialize() {
+    auto& requested = engine::render::SpriteAtlasManager::AtlasRequested();
+    requested.Remove(engine::Forever, &SpriteAtlasRequestHandler::OnAtlasRequested);
+    requested.Add(engine::Forever, &SpriteAtlasRequestHandler::OnAtlasRequested);
+}
+
+void SpriteAtlasRequestHandler::OnAtlasRequested(
+    const std::string& assetName, engine::render::SpriteAtlasManager::AtlasCallback callback) {
+    engine::render::SpriteAtlas* atlas =
+        engine::Resources::Load<engine::render::SpriteAtlas>(assetName);
+    if (callback) callback(atlas);
 }
 
 REGISTER_TYPE(AtlasedSpriteReferenceEntry) {

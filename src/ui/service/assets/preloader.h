@@ -8,7 +8,8 @@
 #include "engine/object/callback.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
-#include "ui/service/assets/addressable_assets_utility.h"
+#include "engine/render/sprite_atlas.h"
+#include "ui/service/assets/load_asset_handler.h"
 
 namespace pellwick::addressables_essentials {
 
@@ -64,6 +65,18 @@ public:
 
 private:
     REFLECT(AtlasedSpriteLibrary);
+};
+
+/// Answers the engine's requests for atlases not registered yet by loading the atlas whose
+/// address is the requested name. The load is the engine's own, held for the rest of the run;
+/// the callback gets whatever it gave, null when nothing is there. Nothing subscribes it but
+/// `Initialize`, which the application calls before the first atlas is needed.
+class SpriteAtlasRequestHandler {
+public:
+    /// Subscribes once, however often it is called.
+    static void Initialize();
+    static void OnAtlasRequested(const std::string& assetName,
+                                 engine::render::SpriteAtlasManager::AtlasCallback callback);
 };
 
 }  // namespace pellwick::addressables_essentials

@@ -155,7 +155,7 @@ private:
     glm::vec2 RecycleRightToLeft();
 };
 
-/// A scroll view that shows any number of items with a small ring of cells made from
+/// Scrolls through as many items as needed while reusing a handful of cells copied from
 /// `PrototypeCell`, as a line or as a grid of `Segments` cells per row (vertical) or column
 /// (horizontal). Inert until `Initialize`; each call builds a new recycling system.
 class RecyclingScrollList : public engine::ui::ScrollView {

@@ -35,7 +35,7 @@ struct SpawnCallbacks {
     engine::Signal<int> onGlobalSpawnEnd;
 };
 
-/// Makes a burst of items appear around a start point and fly one after another to a target,
+/// Pops a cluster of items out near a start point and sends them, one by one, to a target,
 /// shaking a start and an end graphic and playing haptics on the way. Items are pooled: copies
 /// of a template (made at `Init` and on demand, never destroyed) or a list of existing items.
 /// Launches may overlap; each counts its own items, and events tell launches apart by their

@@ -1,5 +1,6 @@
 #include "ui/service/rating/rating_popup_service.h"
 
+#include "analytics/navigation/navigation_events_service.h"
 #include "data/data_cache_local.h"
 #include "engine/app/url_opener.h"
 #include "engine/assets/addressables.h"
@@ -33,11 +34,14 @@ engine::SceneObject* FindNamed(std::string_view name) {
 }  // namespace
 
 std::vector<services::ServiceClass> RatingPopUpService::GetDependencyClasses() {
-    return {&engine::TypeOf<data::DataCacheLocal>()};
+    return {&engine::TypeOf<data::DataCacheLocal>(),
+            &engine::TypeOf<analytics::NavigationEventsService>()};
 }
 
 engine::Task<services::ServiceInitializationResponse> RatingPopUpService::AsyncInit() {
     _dataCache = services::ServicesManager::Instance().GetService<data::DataCacheLocal>();
+    _navigationEvents =
+        services::ServicesManager::Instance().GetService<analytics::NavigationEventsService>(true);
     co_return services::ServiceInitializationResponse::Success();
 }
 
@@ -53,8 +57,7 @@ engine::Task<MESSAGE_STATE> RatingPopUpService::ShowRatePopUp(std::string locati
                                                               AndroidPopUpOptions options) {
     if (_alreadyShownThisSession) co_return MESSAGE_STATE::NOT_SHOWN;
     _alreadyShownThisSession = true;
-    // TODO(analytics): report the popup with ShowPopup of NavigationEventsService, name
-    // ANALYTICS_POPUP_ID and `location`.
+    if (_navigationEvents) _navigationEvents->ShowPopup(ANALYTICS_POPUP_ID, location);
     engine::Log::Info("[RatingPopUpService] rating popup asked at " + location);
     co_return co_await ShowOnAndroid(std::move(options));
 }

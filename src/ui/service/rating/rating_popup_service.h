@@ -14,6 +14,9 @@
 namespace pellwick::data {
 class DataCacheLocal;
 }
+namespace pellwick::analytics {
+class NavigationEventsService;
+}
 
 namespace pellwick::services::meta_game::rating {
 
@@ -63,6 +66,7 @@ public:
 private:
     REFLECT(RatingPopUpService);
     engine::Ref<data::DataCacheLocal> _dataCache;
+    engine::Ref<analytics::NavigationEventsService> _navigationEvents;
     bool _alreadyShownThisSession = false;
 };
 

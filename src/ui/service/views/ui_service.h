@@ -81,8 +81,8 @@ class PageController;
 class PopupController;
 class HUDController;
 
-/// The general view service: one root with its containers, one page at a time, popups on a
-/// stack or in a queue under one dimming layer, and any number of HUDs. Views are prefabs
+/// The general view service: one root with its containers, a single page on show, popups
+/// stacked or queued beneath one shared dimmer, and as many HUDs as wanted. Views are prefabs
 /// loaded by address and driven through `AUIView`. The typed forms answer the view as `T`, or
 /// null when it is of another type; the callback forms call back only when the load worked
 /// and log a failure. A popup closes by hiding itself: its end of hide calls `PopPopup`,

@@ -43,8 +43,8 @@ class IHUD : public virtual IView {};
 
 /// A view driven by the controllers of `UIService`. It is created deactivated (invisible,
 /// letting taps through); `Show` activates it and plays its show animation, `Hide` plays the
-/// hide animation and then deactivates it. `IsShown` is true from the start of a show until the
-/// start of a hide; a second `Show` or `Hide` does nothing. Main thread only.
+/// hide animation and then deactivates it. `IsShown` turns true as a show begins and false as a
+/// hide begins; a second `Show` or `Hide` does nothing. Main thread only.
 class AUIView : public engine::Behaviour, public virtual IView {
 public:
     /// Keeps the request and the service, then lets the view fill itself (`Initialize`).

@@ -1,0 +1,97 @@
+// The theme a trophy road level races on: its own biome, or the week's biome pool in the weekly
+// stretch of the shipped road.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/assets/resources.h"
+#include "engine/scene/scene_object.h"
+#include "gamedata/gamedata_fixture.h"
+#include "progression/trophyroad/league.h"
+#include "progression/trophyroad/road_fixture.h"
+#include "progression/trophyroad/trophy_road_level.h"
+#include "progression/trophyroad/weekly/weekly_theme.h"
+#include "progression/trophyroad/weekly/weekly_theme_manager.h"
+#include "race/generation/theme/race_theme_manager.h"
+#include "race/runtime/race.h"
+
+namespace game::testing {
+namespace {
+
+using gamedata::testing::LoadedGameData;
+using gamedata::testing::ShippedDocument;
+
+class RaceThemeChoiceTest : public TrophyRoadTest {
+protected:
+    void SetUp() override {
+        TrophyRoadTest::SetUp();
+        data = std::make_unique<LoadedGameData>(ShippedDocument());
+        catalogue = std::make_shared<RaceDataGenerator>();
+        catalogue->Initialize();
+        catalogue->Register();
+        const auto& config = data->Data().TrophyRoadConfig();
+        Road(*config.TrophyRoadLevels, *config.LeagueItems);
+        gameManager->RegisterManager(*road);
+        _weeklyObject = &engine::SceneObject::Create("WeeklyThemeManager");
+        weekly = &_weeklyObject->AddComponent<WeeklyThemeManager>();
+        weekly->SetTrophies(&CurrencyAsset("Trophies"));
+        gameManager->RegisterManager(*weekly);
+        weekly->DoStart();
+        themes = engine::Resources::Load<RaceThemeManager>("Game/RaceThemeManager");
+        ASSERT_NE(themes, nullptr);
+        gameManager->RegisterManager(*themes);
+        themes->DoStart();
+    }
+    void TearDown() override {
+        if (_weeklyObject) engine::Object::DestroyImmediate(_weeklyObject);
+        data.reset();
+        TrophyRoadTest::TearDown();
+    }
+    static TrophyRoadLevel Level(int32_t from, const std::string& raceId,
+                                 const std::string& biome) {
+        return TrophyRoadLevel("league_test", from, from + 100, raceId, "", "", 0, "", "", "",
+                               "SMALL", "", biome, 6);
+    }
+
+    std::unique_ptr<LoadedGameData> data;
+    std::shared_ptr<RaceDataGenerator> catalogue;
+    WeeklyThemeManager* weekly = nullptr;
+    RaceThemeManager* themes = nullptr;
+
+private:
+    engine::SceneObject* _weeklyObject = nullptr;
+};
+
+TEST_F(RaceThemeChoiceTest, ALevelRacesInItsBiomeAndTheWeeklyStretchDrawsFromTheWeeksPool) {
+    ASSERT_TRUE(weekly->WeeklyTheme());
+    const std::string pool = weekly->WeeklyTheme()->BiomePoolId();
+    const int32_t weeklyStart = road->WeeklyThemeLeague()->Trophies();
+    const int32_t champion = road->ChampionTrophiesValue();
+    ASSERT_LT(weeklyStart + 1, champion);
+
+    for (const std::string biome : {"Lagoon", "Sky", "Cliffs"}) {
+        EXPECT_EQ(themes->GetBiomeId(Level(100, "Race3", biome)), biome);
+        // The stretch starts strictly above the weekly league's own trophies.
+        EXPECT_EQ(themes->GetBiomeId(Level(weeklyStart, "Race3", biome)), biome);
+        EXPECT_EQ(themes->GetBiomeId(Level(champion, "Race3", biome)), biome);
+    }
+    EXPECT_EQ(themes->GetBiomeId(Level(100, "Race3", "NoSuchBiome")), "Meadow")
+        << "an unknown biome falls back to the first";
+
+    std::set<std::string> drawn;
+    for (int race = 0; race < 12; ++race) {
+        const std::string raceId = "rotation_" + std::to_string(race);
+        const std::string id = themes->GetBiomeId(Level(weeklyStart + 1, raceId, "Sky"));
+        EXPECT_EQ(id, themes->GetRaceThemeReference(pool, raceId).id) << raceId;
+        EXPECT_EQ(themes->GetBiomeId(Level(weeklyStart + 1, raceId, "Sky")), id)
+            << "a race keeps its theme";
+        drawn.insert(id);
+    }
+    EXPECT_TRUE(drawn.size() > 1 || !drawn.count("Sky"))
+        << "the weekly stretch ignores the level's own biome";
+}
+
+}  // namespace
+}  // namespace game::testing
