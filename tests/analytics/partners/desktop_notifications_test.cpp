@@ -37,8 +37,13 @@ public:
         }
     }
     ~PrivateBus() {
-        if (_pid > 0) ::kill(_pid, SIGTERM);
-        std::filesystem::remove_all(_folder);
+        if (_pid > 0) {
+            ::kill(_pid, SIGTERM);
+            // The daemon removes its socket as it ends; let it finish before clearing the folder.
+            for (int i = 0; i < 200 && ::kill(_pid, 0) == 0; ++i) ::usleep(10'000);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(_folder, ignored);
     }
     const std::string& Address() const { return _address; }
 
