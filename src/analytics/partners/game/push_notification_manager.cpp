@@ -4,6 +4,7 @@
 #include "data/data_cache_local.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/ui/clipboard.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "platform/localization.h"
 #include "services/core/services_manager.h"
@@ -138,8 +139,8 @@ engine::Task<bool> PushNotificationManager::SendNotificationToUser(std::string u
 }
 
 void PushNotificationManager::GetPushNotificationToken() {
-    // TODO(platform): copy the token to the system clipboard once one is reachable without the
-    // window.
+    if (const auto token = GetPushToken(); token && !token->empty())
+        engine::ui::Clipboard::SetText(*token);
 }
 
 void PushNotificationManager::SendPushNotification() {
