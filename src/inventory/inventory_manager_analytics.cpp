@@ -15,6 +15,8 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/rarity/rarity.h"
 #include "inventory/resources/resource_kinds.h"
+#include "progression/training/power_training_container.h"
+#include "progression/training/training_manager.h"
 #include "services/core/services_manager.h"
 
 namespace game {
@@ -272,8 +274,17 @@ void InventoryManagerAnalytics::FillChoosableAnalytics(int32_t choosableId, int3
     extra.insert_or_assign("choosableId", choosableId);
     extra.insert_or_assign("choosableOptionId", chooseIndex);
     extra.insert_or_assign("is_choosable", std::string("1"));
-    // TODO(progression): once training exists, also send the player's overall power and the
-    // level of each of the four terrains.
+    training::TrainingManager* training = training::TrainingManager::Instance();
+    if (!training) return;
+    // The shared container caches its levels: read the inventory first, the pick may follow a
+    // training grant.
+    upgrader::PowerTrainingContainer& power = training->DefaultPowerTrainingContainer();
+    power.UpdateFromInventory();
+    extra.insert_or_assign("total_power_level", power.GetPowerLevel());
+    extra.insert_or_assign("player_run_level", power.GetRunTrainingLevel());
+    extra.insert_or_assign("player_swim_level", power.GetSwimTrainingLevel());
+    extra.insert_or_assign("player_climb_level", power.GetClimbTrainingLevel());
+    extra.insert_or_assign("player_fly_level", power.GetFlyTrainingLevel());
 }
 
 void InventoryManagerAnalytics::FillRejectedChoosableAnalytics(int32_t chooseIndex,

@@ -3,6 +3,8 @@
 #include "gamedata/requirements/requirement_kinds.h"
 #include "gamedata/tables/requirement_tables.h"
 #include "gamedata/tables/training_tables.h"
+#include "inventory/inventory_events.h"
+#include "inventory/inventory_manager_analytics.h"
 #include "inventory/resources/resource_kinds.h"
 #include "race/opponents/character_data.h"
 #include "training_fixture.h"
@@ -145,6 +147,32 @@ TEST_F(TrainingPowerTest, TheDefaultContainerCachesLevelsUntilItReadsTheInventor
     EXPECT_EQ(training->GetPlayerLevel(terrains[3]), 4);
     training->UpdateTrainingsFromInventory();
     EXPECT_EQ(training->GetPlayerLevel(TrackTerrain::RUN), 3);
+}
+
+TEST_F(TrainingPowerTest, AChoosablePickReportsThePowerReadFromTheInventory) {
+    manager->SetQuantity("training_run", 4);
+    manager->SetQuantity("training_swim", 2);
+    manager->SetQuantity("training_climb", 1);
+    manager->SetQuantity("training_fly", 6);
+    // The shared container still holds what it read before these grants.
+    training->DefaultPowerTrainingContainer().UpdateFromInventory();
+    manager->SetQuantity("training_climb", 3);
+    ASSERT_NE(manager->Analytics(), nullptr);
+    // The pick finds the training manager as the game does, by its class.
+    gameManager->RegisterManager(*training);
+    ASSERT_EQ(TrainingManager::Instance(), training);
+    InventoryAnalyticsParams params;
+    manager->Analytics()->FillChoosableAnalytics(7, 1, params);
+    const auto& extra = params.Extra();
+    const std::pair<const char*, int32_t> cases[] = {
+        {"choosableId", 7},      {"choosableOptionId", 1}, {"total_power_level", 15},
+        {"player_run_level", 4}, {"player_swim_level", 2}, {"player_climb_level", 3},
+        {"player_fly_level", 6}};
+    for (const auto& [key, value] : cases) {
+        const auto found = extra.find(key);
+        ASSERT_NE(found, extra.end()) << key;
+        EXPECT_EQ(std::get<int32_t>(found->second), value) << key;
+    }
 }
 
 TEST_F(TrainingPowerTest, EventContainersKeepTheirOwnIdsAndAUnifiedOneStartsAtOne) {
