@@ -31,9 +31,8 @@ engine::Task<services::ServiceInitializationResponse> CrashlyticsService::AsyncI
 }
 
 engine::Task<bool> CrashlyticsService::WaitToBeReady() {
-    // TODO(analytics/partners): await the status of FirebaseInitializerService, and on any
-    // other answer than success log "Failed to initialize Firebase because the status is
-    // '{0}'" and answer false.
+    // TODO(analytics/partners): await the readiness status of FirebaseInitializerService, and
+    // on a failure log it as an error and answer false.
     co_return true;
 }
 

@@ -77,8 +77,8 @@ struct Notif {
     std::optional<NotificationMetadata> metadata;
 };
 
-/// Seconds in one unit of a delay; for years, the span from now to the same moment that many
-/// calendar years later.
+/// Seconds in one unit of a delay. A year has no fixed length: it is measured on the calendar
+/// from now, over the `duration` years asked for.
 int64_t SecondsPerUnit(TIME_UNITS unit, int32_t duration);
 
 /// What the platform says of the notification that opened the game.

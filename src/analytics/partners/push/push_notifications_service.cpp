@@ -69,9 +69,8 @@ engine::Task<services::ServiceInitializationResponse> PushNotificationsService::
 }
 
 engine::Task<bool> PushNotificationsService::WaitToBeReady() {
-    // TODO(analytics/partners): await the status of FirebaseInitializerService; on any other
-    // answer than success log "Failed to initialize Firebase because the status is '{0}'" with
-    // the emitter and answer false.
+    // TODO(analytics/partners): await the readiness status of FirebaseInitializerService, and
+    // on a failure log it as an error of this service and answer false.
     extensions::TasksExtensions::HandleBackgroundException(TryFetchToken());
     co_return true;
 }
