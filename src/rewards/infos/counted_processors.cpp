@@ -191,7 +191,8 @@ engine::Routine GadgetInfoProcessor::ShowCard(std::shared_ptr<Info> info) {
     const bool isMaxLevel = gadget.GetEquipment()->IsMaxLevel();
     if (page._rewardBackgroundController)
         page._rewardBackgroundController->SetBackgroundPerRarity(rarity);
-    if (page._rewardPageSound) page._rewardPageSound->currentEquipmentRarity = rarity;
+    if (page._rewardPageSound)
+        page._rewardPageSound->currentEquipmentRarity = gadget.GetEquipment()->RarityLink();
     if (page._cardParticleController) page._cardParticleController->SetRewardFXPerRarity(rarity);
     page.Play(RewardPageAnimName::CARD_SHOWING);
     if (item) {
@@ -224,7 +225,8 @@ engine::Routine GadgetInfoProcessor::ShowNewCard(std::shared_ptr<Info> info) {
     const int rarity = gadget.GetBackgroundPerRarity();
     if (page._rewardBackgroundController)
         page._rewardBackgroundController->SetBackgroundPerRarity(rarity);
-    if (page._rewardPageSound) page._rewardPageSound->currentEquipmentRarity = rarity;
+    if (page._rewardPageSound)
+        page._rewardPageSound->currentEquipmentRarity = gadget.GetEquipment()->RarityLink();
     if (page._rewardItemDisplayer) page._rewardItemDisplayer->Hide();
     page.Play(RewardPageAnimName::HIGHLIGHTED_CARD_SHOWING);
     page.PlaySound(RewardPageSoundCue::NewCardReveal);

@@ -93,7 +93,7 @@ engine::Routine SkinInfoProcessor::Show(std::shared_ptr<Info> info) {
         highlighted->Display();
         highlighted->SetupSkinData(skin);
     }
-    page.PlaySound(RewardPageSoundCue::SkinReveal);
+    if (page._rewardPageSound) page._rewardPageSound->PlaySkinRevealSound(skin.RaritySortOrder());
     co_await page.WaitForEndAnimOrClick();
     if (skin.isVip) page.ShowVip(true);
     page.Play(skin.isDuplicated ? A::HIGHLIGHTED_SKIN_SHOWN_DUPLICATE : A::HIGHLIGHTED_SKIN_SHOWN);

@@ -1,7 +1,13 @@
 #include "rewards/page/reward_page_sound.h"
 
+#include <stdexcept>
+
+#include <fmt/format.h>
+
 #include "core/managers/game_manager.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/time/clock.h"
+#include "inventory/rarity/rarity.h"
 #include "ui/flow/sound/sound_manager.h"
 
 namespace game::rewards {
@@ -14,9 +20,6 @@ uiflow::SoundManager* Sound() {
     return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
 }
 
-/// Two gauge dots closer than this make one.
-constexpr double DOT_SPACING_SECONDS = 0.05;
-
 }  // namespace
 
 void RewardPageSound::PlayClip(const ClipId& clip) {
@@ -24,109 +27,129 @@ void RewardPageSound::PlayClip(const ClipId& clip) {
     if (uiflow::SoundManager* sound = Sound()) sound->PlaySfx(clip, uiflow::SfxTag::Reward);
 }
 
-const RewardPageSound::ChestThemeSounds* RewardPageSound::CurrentChest() const {
-    for (const ChestThemeSounds& sounds : chestSounds)
-        if (sounds.theme == currentChestTheme) return &sounds;
-    return chestSounds.empty() ? nullptr : &chestSounds.front();
+const ChestClipIds* RewardPageSound::CurrentChest() const {
+    for (const ChestClipIds& clips : chestClips)
+        if (clips.theme == currentChestTheme) return &clips;
+    return chestClips.empty() ? nullptr : &chestClips.front();
 }
 
-const ClipId& RewardPageSound::ByRarity(const std::vector<ClipId>& clips, int rarity) {
-    static const ClipId none;
-    if (clips.empty()) return none;
-    if (rarity < 0 || size_t(rarity) >= clips.size()) return clips.front();
-    return clips[size_t(rarity)];
+const RewardClipIds* RewardPageSound::CurrentRaritySet() const {
+    for (size_t i = 0; i < equipmentRarities.size(); ++i) {
+        if (Rarity::Same(equipmentRarities[i].Get(), currentEquipmentRarity))
+            return i < rewardClips.size() ? &rewardClips[i] : nullptr;
+    }
+    throw std::runtime_error(
+        fmt::format("No rarity of type {0} found in RewardPageSound",
+                    currentEquipmentRarity ? currentEquipmentRarity->RarityId() : "none"));
 }
 
 void RewardPageSound::PlayChestArriveSound() {
-    if (const ChestThemeSounds* chest = CurrentChest()) PlayClip(chest->arrive);
+    if (const ChestClipIds* chest = CurrentChest()) PlayClip(chest->arrive);
 }
 
 void RewardPageSound::PlayChestOpenSound() {
-    if (const ChestThemeSounds* chest = CurrentChest()) PlayClip(chest->open);
+    if (const ChestClipIds* chest = CurrentChest()) PlayClip(chest->open);
+}
+
+void RewardPageSound::PlayChestLoopSound() {
+    if (const ChestClipIds* chest = CurrentChest()) PlayClip(chest->loop);
 }
 
 void RewardPageSound::PlayCardRevealSound() {
-    PlayClip(ByRarity(revealByRarity, currentEquipmentRarity));
+    if (const RewardClipIds* clips = CurrentRaritySet()) PlayClip(clips->reveal);
 }
 
 void RewardPageSound::PlayNewCardRevealSound() {
-    PlayClip(ByRarity(newRevealByRarity, currentEquipmentRarity));
+    if (const RewardClipIds* clips = CurrentRaritySet()) PlayClip(clips->newReveal);
 }
 
-void RewardPageSound::PlayCurrencyCardRevealSound() { PlayClip(ByRarity(revealByRarity, 0)); }
+void RewardPageSound::PlayCurrencyCardRevealSound() {
+    if (!rewardClips.empty()) PlayClip(rewardClips.front().reveal);
+}
 
-void RewardPageSound::PlayInstantTrainingRevealSound() { PlayClip(ByRarity(revealByRarity, 0)); }
+void RewardPageSound::PlayInstantTrainingRevealSound() {
+    if (!rewardClips.empty()) PlayClip(rewardClips.front().reveal);
+}
 
-void RewardPageSound::PlaySkinRevealSound() {
-    PlayClip(ByRarity(newRevealByRarity, currentEquipmentRarity));
+void RewardPageSound::PlaySkinRevealSound(int raritySortOrder) {
+    if (raritySortOrder < 0 || size_t(raritySortOrder) >= rewardClips.size()) return;
+    PlayClip(rewardClips[size_t(raritySortOrder)].newReveal);
 }
 
 void RewardPageSound::PlayContinueGaugeFill() {
-    if (_gaugeHandle >= 0 || !gaugeFill.IsValid()) return;
-    if (uiflow::SoundManager* sound = Sound())
-        _gaugeHandle = sound->PlaySfx(gaugeFill, uiflow::SfxTag::Reward);
+    uiflow::SoundManager* sound = Sound();
+    _gaugeHandlerId = sound && gaugeFillClipId.IsValid()
+                          ? sound->PlaySfx(gaugeFillClipId, uiflow::SfxTag::Reward)
+                          : -1;
 }
 
 void RewardPageSound::StopContinueGaugeFill() {
-    if (_gaugeHandle >= 0) {
-        if (uiflow::SoundManager* sound = Sound()) sound->StopSfx(_gaugeHandle);
-    }
-    _gaugeHandle = -1;
-    _lastDot = engine::Clock::Time();
+    if (_gaugeHandlerId < 0) return;
+    if (uiflow::SoundManager* sound = Sound()) sound->StopSfx(_gaugeHandlerId);
+    _gaugeHandlerId = -1;
+    _lastSimpleGaugeDotTime = engine::Clock::Time() + MIN_SIMPLE_GAUGE_DOT_DELAY;
 }
 
 void RewardPageSound::PlaySimpleGaugeFillDot() {
     const double now = engine::Clock::Time();
-    if (_lastDot >= 0 && now - _lastDot < DOT_SPACING_SECONDS) return;
-    _lastDot = now;
-    PlayClip(gaugeDot);
+    if (now - _lastSimpleGaugeDotTime < MIN_SIMPLE_GAUGE_DOT_DELAY) return;
+    PlayClip(gaugeFillSimpleClipId);
+    _lastSimpleGaugeDotTime = now;
+}
+
+void RewardPageSound::PlayNewAbilityVuipFx() {
+    if (uiflow::SoundManager* sound = Sound()) sound->PlayNewAbilityVuipFx();
+}
+
+void RewardPageSound::PlayNewAbilityJingleSound() {
+    if (uiflow::SoundManager* sound = Sound()) sound->PlayNewAbilityJingle();
 }
 
 void RewardPageSound::Play(RewardPageSoundCue cue) {
     switch (cue) {
         case RewardPageSoundCue::ChestArrive:
-            PlayChestArriveSound();
-            break;
+            return PlayChestArriveSound();
         case RewardPageSoundCue::ChestOpen:
-            PlayChestOpenSound();
-            break;
+            return PlayChestOpenSound();
+        case RewardPageSoundCue::ChestLoop:
+            return PlayChestLoopSound();
         case RewardPageSoundCue::CardReveal:
-            PlayCardRevealSound();
-            break;
+            return PlayCardRevealSound();
         case RewardPageSoundCue::NewCardReveal:
-            PlayNewCardRevealSound();
-            break;
+            return PlayNewCardRevealSound();
         case RewardPageSoundCue::CurrencyReveal:
-            PlayCurrencyCardRevealSound();
-            break;
+            return PlayCurrencyCardRevealSound();
         case RewardPageSoundCue::InstantTrainingReveal:
-            PlayInstantTrainingRevealSound();
-            break;
-        case RewardPageSoundCue::SkinReveal:
-            PlaySkinRevealSound();
-            break;
+            return PlayInstantTrainingRevealSound();
         case RewardPageSoundCue::StartGaugeFill:
-            PlayContinueGaugeFill();
-            break;
+            return PlayContinueGaugeFill();
         case RewardPageSoundCue::StopGaugeFill:
-            StopContinueGaugeFill();
-            break;
+            return StopContinueGaugeFill();
     }
+}
+
+REGISTER_TYPE(ChestClipIds) {
+    type.FullName("Game.Rewards.ChestClipIds");
+    type.Field("theme", &ChestClipIds::theme);
+    type.Field("arrive", &ChestClipIds::arrive, engine::Optional);
+    type.Field("loop", &ChestClipIds::loop, engine::Optional);
+    type.Field("open", &ChestClipIds::open, engine::Optional);
+}
+
+REGISTER_TYPE(RewardClipIds) {
+    type.FullName("Game.Rewards.RewardClipIds");
+    type.Field("reveal", &RewardClipIds::reveal, engine::Optional);
+    type.Field("newReveal", &RewardClipIds::newReveal, engine::Optional);
 }
 
 REGISTER_TYPE(RewardPageSound, engine::Behaviour) {
     type.FullName("Game.Rewards.RewardPageSound");
-    type.Field("chestSounds", &RewardPageSound::chestSounds, engine::Optional);
-    type.Field("revealByRarity", &RewardPageSound::revealByRarity, engine::Optional);
-    type.Field("newRevealByRarity", &RewardPageSound::newRevealByRarity, engine::Optional);
-    type.Field("gaugeFill", &RewardPageSound::gaugeFill, engine::Optional);
-    type.Field("gaugeDot", &RewardPageSound::gaugeDot, engine::Optional);
-}
-
-REGISTER_TYPE(RewardPageSound::ChestThemeSounds) {
-    type.Field("theme", &RewardPageSound::ChestThemeSounds::theme);
-    type.Field("arrive", &RewardPageSound::ChestThemeSounds::arrive, engine::Optional);
-    type.Field("open", &RewardPageSound::ChestThemeSounds::open, engine::Optional);
+    type.Field("chestClips", &RewardPageSound::chestClips, engine::Optional);
+    type.Field("rewardClips", &RewardPageSound::rewardClips, engine::Optional);
+    type.Field("gaugeFillClipId", &RewardPageSound::gaugeFillClipId, engine::Optional);
+    type.Field("gaugeFillSimpleClipId", &RewardPageSound::gaugeFillSimpleClipId,
+               engine::Optional);
+    type.Field("equipmentRarities", &RewardPageSound::equipmentRarities, engine::Optional);
 }
 
 }  // namespace game::rewards

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
 #include "services/audio/audio_settings.h"
+
+namespace game {
+class Rarity;
+}
 
 namespace game::rewards {
 
@@ -13,56 +20,75 @@ namespace game::rewards {
 enum class RewardPageSoundCue {
     ChestArrive,
     ChestOpen,
+    ChestLoop,
     CardReveal,
     NewCardReveal,
     CurrencyReveal,
     InstantTrainingReveal,
-    SkinReveal,
     StartGaugeFill,
     StopGaugeFill,
 };
 
-/// Plays the reward page's sounds: a chest's arrival and opening by its theme, a card's reveal
-/// by its rarity, and the looping gauge fill with its dots.
+/// One chest look's sounds.
+struct ChestClipIds {
+    std::string theme;
+    pellwick::audio::ClipId arrive;
+    pellwick::audio::ClipId loop;
+    pellwick::audio::ClipId open;
+};
+
+/// One rarity's card reveals.
+struct RewardClipIds {
+    pellwick::audio::ClipId reveal;
+    pellwick::audio::ClipId newReveal;
+};
+
+/// The reward page's sound set: a chest's arrival, loop and opening by its look (the first set
+/// for a look it does not list), a card's reveal by its gadget rarity (the first set also serves
+/// currencies and instant training), a skin's by its rarity's sort order, and the gauge-fill loop
+/// with its dots, at most one dot every 0.05 s and none for 0.1 s after the loop stops. Sounds go
+/// through the game's sound manager, as rewards. Main thread only.
 class RewardPageSound : public engine::Behaviour {
 public:
-    /// One theme's chest sounds.
-    struct ChestThemeSounds {
-        std::string theme;
-        pellwick::audio::ClipId arrive;
-        pellwick::audio::ClipId open;
-    };
+    static constexpr double MIN_SIMPLE_GAUGE_DOT_DELAY = 0.05;
 
     void PlayChestArriveSound();
     void PlayChestOpenSound();
+    void PlayChestLoopSound();
+    /// Throw std::runtime_error "No rarity of type {0} found in RewardPageSound" when the
+    /// current gadget rarity is not in `equipmentRarities` (a set-up error).
     void PlayCardRevealSound();
     void PlayNewCardRevealSound();
     void PlayCurrencyCardRevealSound();
     void PlayInstantTrainingRevealSound();
-    void PlaySkinRevealSound();
+    /// The new reveal of the set at the skin rarity's sort order; nothing outside the list.
+    void PlaySkinRevealSound(int raritySortOrder);
     void PlayContinueGaugeFill();
     void StopContinueGaugeFill();
     void PlaySimpleGaugeFillDot();
+    void PlayNewAbilityVuipFx();
+    void PlayNewAbilityJingleSound();
     void Play(RewardPageSoundCue cue);
 
+    std::vector<ChestClipIds> chestClips;
+    /// One set per entry of `equipmentRarities`, in the same order.
+    std::vector<RewardClipIds> rewardClips;
+    pellwick::audio::ClipId gaugeFillClipId;
+    pellwick::audio::ClipId gaugeFillSimpleClipId;
+    std::vector<engine::Ref<Rarity>> equipmentRarities;
+    /// Set by the page before it plays chest sounds.
     std::string currentChestTheme;
-    int currentEquipmentRarity = 0;
-    std::vector<ChestThemeSounds> chestSounds;
-    /// Reveals by rarity, common first.
-    std::vector<pellwick::audio::ClipId> revealByRarity;
-    std::vector<pellwick::audio::ClipId> newRevealByRarity;
-    pellwick::audio::ClipId gaugeFill;
-    pellwick::audio::ClipId gaugeDot;
+    /// Set by the page before it plays a gadget card's sounds.
+    const Rarity* currentEquipmentRarity = nullptr;
 
 private:
     REFLECT(RewardPageSound);
     void PlayClip(const pellwick::audio::ClipId& clip);
-    const ChestThemeSounds* CurrentChest() const;
-    static const pellwick::audio::ClipId& ByRarity(
-        const std::vector<pellwick::audio::ClipId>& clips, int rarity);
+    const ChestClipIds* CurrentChest() const;
+    const RewardClipIds* CurrentRaritySet() const;
 
-    int32_t _gaugeHandle = -1;
-    double _lastDot = -1;
+    int32_t _gaugeHandlerId = -1;
+    double _lastSimpleGaugeDotTime = -std::numeric_limits<double>::infinity();
 };
 
 }  // namespace game::rewards
