@@ -9,6 +9,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/storage/preferences.h"
 #include "engine/time/clock.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/widgets/input_field.h"
 #include "support/engine_test.h"
 
@@ -185,6 +186,66 @@ TEST(LogSharing, LookUpsAnswerTheFirstIdOrMinusOne) {
     EXPECT_EQ(error, "no corresponding user ID for bob");
     EXPECT_EQ(LogSystem::FindChannelID("logs", "{not json", error), "-1");
     EXPECT_EQ(error, "invalid parsing from slack response for channel ID");
+}
+
+}  // namespace
+}  // namespace pellwick::ingame::editor
+
+namespace pellwick::ingame::editor {
+namespace {
+
+class NotificationViewTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        InGameEditor::SetEnabledForRun(true);
+        InGameEditor::Instance().notificationSettings = NotificationSettings{};
+        engine::SceneObject& root = engine::SceneObject::Create("Notifications");
+        view = &root.AddComponent<NotificationView>();
+        auto& vignette = engine::SceneObject::Create("Vignette", &root.GetTransform());
+        view->_vignetteCanvasGroup = &vignette.AddComponent<engine::ui::CanvasGroup>();
+        view->_vignetteCanvasGroup->SetAlpha(0);  // the view hides its vignette as it is made
+        view->_notificationTextPrefab = "devtools/console/notification_text";
+    }
+    void TearDown() override {
+        InGameEditor::SetEnabledForRun(false);
+        EngineTest::TearDown();
+    }
+    NotificationView* view = nullptr;
+};
+
+TEST_F(NotificationViewTest, AnErrorFlashesItsTextAndVignetteWhileAPlainLogDoesNot) {
+    view->TryShowNotification(LogEntry(int(LogType::Log), "plain", "plain", 0, "[t]"));
+    EXPECT_EQ(view->TextCount(), 0);
+    EXPECT_FLOAT_EQ(view->VignetteAlpha(), 0);
+    for (int i = 0; i < 3; ++i) {
+        view->TryShowNotification(LogEntry(int(LogType::Error), "boom", "boom", i, "[t]"));
+        EXPECT_EQ(view->TextCount(), i + 1) << i;
+    }
+    EXPECT_FLOAT_EQ(view->VignetteAlpha(), 1);
+    RunSeconds(0.5);
+    EXPECT_GT(view->VignetteAlpha(), 0.2f);
+    EXPECT_LT(view->VignetteAlpha(), 0.8f);
+    RunSeconds(2);
+    EXPECT_FLOAT_EQ(view->VignetteAlpha(), 0);
+    // The texts went back to the pool: a new error reuses one.
+    view->TryShowNotification(LogEntry(int(LogType::Error), "again", "again", 3, "[t]"));
+    EXPECT_EQ(view->TextCount(), 3);
+}
+
+TEST_F(NotificationViewTest, SavedSwitchesAreReadAtTheNextStart) {
+    engine::Preferences::DeleteAll();
+    auto& commands = engine::SceneObject::Create("Commands").AddComponent<NotificationCommands>();
+    EXPECT_TRUE(commands.errorEnabled);
+    EXPECT_FALSE(commands.logEnabled);
+    commands.logEnabled = true;
+    commands.Save();
+    EXPECT_EQ(engine::Preferences::GetInt(NotificationCommands::LOG_PLAYER_PREF_KEY), 1);
+    InGameEditor::Instance().notificationSettings = NotificationSettings{};
+    auto& next = engine::SceneObject::Create("Next").AddComponent<NotificationCommands>();
+    EXPECT_TRUE(next.logEnabled);
+    view->TryShowNotification(LogEntry(int(LogType::Log), "plain", "plain", 0, "[t]"));
+    EXPECT_EQ(view->TextCount(), 0);
 }
 
 }  // namespace

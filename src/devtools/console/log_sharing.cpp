@@ -569,6 +569,9 @@ engine::Task<void> LogSystem::ShareFile() {
         std::string replyError;
         if (!reply) {
             replyError = "No response from request when sending log detail";
+            engine::Log::Error(
+                id + "No response from request when sending message to slack channel: " + target +
+                " to share a log detail. Error: " + replyError);
         } else if (!StatusSucceeded(*reply)) {
             replyError = StatusText(*reply);
         } else if (const SlackAnswer read = ReadAnswer(reply->body); !read.ok) {

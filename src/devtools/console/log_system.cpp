@@ -70,7 +70,8 @@ std::string LogTypeName(int logType) {
 }
 
 std::string LogEntry::ToString() const {
-    return _time + " " + LogTypeName(_logType) + ": " + _logDescription;
+    const std::string kind = _logType == int(LogType::Log) ? "Info" : LogTypeName(_logType);
+    return _time + " - [" + std::to_string(_index) + "] - Type: " + kind + "\n" + _logDescription;
 }
 
 void LogList::AddLog(const LogEntryPtr& entry, const ContainerPtr& container) {
@@ -101,13 +102,14 @@ bool LogList::Contains(const ContainerPtr& container) const {
 
 std::string LogList::ToString() const {
     std::string text;
-    for (const Log& log : _logList) text += log.GetLogEntry()->ToString() + "\n";
+    for (const Log& log : _logList)
+        text += log.GetLogEntry()->ToString() + "\n\n" + std::string(37, '-') + "\n";
     return text;
 }
 
 std::string LogList::ToStringOneLog(int i) const {
     if (i < 0 || i >= Count()) return {};
-    return _logList[size_t(i)].GetLogEntry()->ToString() + "\n";
+    return _logList[size_t(i)].GetLogEntry()->ToString();
 }
 
 LogSystem* LogSystem::GetInstance() { return TheInstance().Get(); }
@@ -389,6 +391,7 @@ void LogSystem::EraseDisplayedLogs() {
     ClearLogDetailList();
     logsList.Clear();
     _logContainerList.clear();
+    _filterTextLogs.clear();
     _displayedLogsInts.clear();
     _displayedLogsIntsList.clear();
     _defaultHeight = 0;
