@@ -7,6 +7,10 @@
 #include "localserver/server.h"
 
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -251,6 +255,77 @@ void DurableBulkWrite(benchmark::State& state) {
     }
 }
 
+/// 1,100 idle connections held open by another process (the usual limit of 1,024 open files
+/// here), while new clients ask the timestamp route one after another: their latency, and the
+/// processor time the server spends meanwhile.
+void IdleConnections(benchmark::State& state) {
+    rlimit own{};
+    ::getrlimit(RLIMIT_NOFILE, &own);
+    rlimit usual = own;
+    usual.rlim_cur = std::min<rlim_t>(own.rlim_max, 1024);
+    ::setrlimit(RLIMIT_NOFILE, &usual);
+    LocalServerRun run(0);
+    const uint16_t port = run.server->Port();
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::setrlimit(RLIMIT_NOFILE, &own);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < 1100; ++i) {
+            const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+            if (socket < 0) break;
+            ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+        ::sleep(60);
+        ::_exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    for (auto _ : state) {
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        const auto started = Clock::now();
+        std::vector<double> latencies;
+        int failures = 0;
+        for (int i = 0; i < 200; ++i) {
+            const auto asked = Clock::now();
+            try {
+                asio::io_context context;
+                beast::tcp_stream stream(context);
+                stream.expires_after(std::chrono::seconds(5));
+                stream.connect(tcp::endpoint(asio::ip::address_v4::loopback(), port));
+                http::write(stream, Post(fmt::format("/backend/{}/public/timestamp", kEntity),
+                                         "platform=android", "application/x-www-form-urlencoded"));
+                beast::flat_buffer buffer;
+                http::response<http::string_body> response;
+                http::read(stream, buffer, response);
+                if (response.result_int() != 200) ++failures;
+            } catch (const std::exception&) {
+                ++failures;
+            }
+            latencies.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - asked).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const double wall = std::chrono::duration<double>(Clock::now() - started).count();
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+        const double cpu = seconds(after.ru_utime) - seconds(before.ru_utime) +
+                           seconds(after.ru_stime) - seconds(before.ru_stime);
+        std::sort(latencies.begin(), latencies.end());
+        state.counters["p50_ms"] = latencies[latencies.size() / 2];
+        state.counters["p99_ms"] = latencies[latencies.size() * 99 / 100];
+        state.counters["failures"] = failures;
+        // The clients' own work is in this figure too, so it bounds the server's from above.
+        state.counters["process_core_percent"] = 100 * cpu / wall;
+    }
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::setrlimit(RLIMIT_NOFILE, &own);
+}
+
 }  // namespace
 
 BENCHMARK(MinimalFixedBody)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -261,3 +336,4 @@ BENCHMARK(DurableBulkWrite)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(IdleConnections)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
