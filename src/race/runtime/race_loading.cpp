@@ -19,6 +19,7 @@
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
+#include "race/runtime/tools/race_test_tools.h"
 #include "race/runtime/track/race_behavior.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
@@ -235,7 +236,11 @@ void RaceTesterLoadingScreen::Awake() {
     for (char& letter : name)
         letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
     if (loadingText) loadingText->SetText("PLEASE WAIT " + name);
-    // TODO(race/runtime/characters): hide on the race tester's ready event.
+    RaceTester::raceTesterReady().Add(this, &RaceTesterLoadingScreen::OnRaceTesterReady);
+}
+
+void RaceTesterLoadingScreen::OnDestroy() {
+    RaceTester::raceTesterReady().Remove(this, &RaceTesterLoadingScreen::OnRaceTesterReady);
 }
 
 void RaceTesterLoadingScreen::OnRaceTesterReady() { GetSceneObject().SetActive(false); }

@@ -119,6 +119,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     REFLECT(RaceTesterLoadingScreen);

@@ -6,9 +6,14 @@
 
 #include "engine/base/stable_sort.h"
 #include "engine/storage/data_folder.h"
+#include "engine/text/unicode.h"
 #include "engine/time/clock.h"
 #include "engine/ui/text.h"
 #include "gadgets/equipment.h"
+#include "gadgets/equipment_manager.h"
+#include "gadgets/equipment_rarity_specs.h"
+#include "gamedata/tables/ai_tables.h"
+#include "inventory/rarity/rarity.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/race.h"
 #include "race/runtime/track/race_behavior.h"
@@ -63,9 +68,9 @@ std::string InDataFolder(const std::string& name) {
 
 std::string BiomeName(BiomeEnum biome) {
     static constexpr const char* names[] = {
-        "Beach", "Canyon", "CoralReef", "Crystal", "Forest", "ForestSnow", "Jungle", "Meadow",
-        "Mecha", "OutdoorStadium", "Park", "SkyHotAirBalloon", "SkyPurple", "SkyStorm", "Sport",
-        "Swamp", "Volcano", "WinterSportStation"};
+        "Beach",     "Canyon",   "CoralReef", "Crystal",        "Forest",  "ForestSnow",
+        "Jungle",    "Meadow",   "Mecha",     "OutdoorStadium", "Park",    "SkyHotAirBalloon",
+        "SkyPurple", "SkyStorm", "Sport",     "Swamp",          "Volcano", "WinterSportStation"};
     const auto index = static_cast<size_t>(biome);
     return index < std::size(names) ? names[index] : std::to_string(static_cast<int>(biome));
 }
@@ -155,8 +160,8 @@ std::shared_ptr<ARace> CustomRaceParameters::TryGenerateRace(
                               "empty");
                 return nullptr;
             }
-            auto race = std::make_shared<RuntimeRace>(sequence + "_" + BiomeName(biomeId),
-                                                      sequence, raceParent, nullptr);
+            auto race = std::make_shared<RuntimeRace>(sequence + "_" + BiomeName(biomeId), sequence,
+                                                      raceParent, nullptr);
             race->SetupRaceParameters(nullptr, BiomeName(biomeId), racersPerRace, confettiPrefab);
             return race;
         }
@@ -179,6 +184,25 @@ std::shared_ptr<ARace> CustomRaceParameters::TryGenerateRace(
     }
     return nullptr;
 }
+
+namespace {
+
+/// The rarity named `id` (case ignored): the rarity manager's, or else one a gadget carries.
+const Rarity* WantedRarity(const std::string& id,
+                           const std::vector<std::shared_ptr<Equipment>>& gadgets) {
+    if (const RarityManager* rarities = RarityManager::Instance()) {
+        if (const Rarity* found = rarities->GetRarity(id)) return found;
+    }
+    const std::string lower = engine::ToLower(id);
+    for (const auto& gadget : gadgets) {
+        const EquipmentRaritySpecs* specs = gadget ? gadget->ItemRarity() : nullptr;
+        const Rarity* rarity = specs ? specs->LinkedRarity() : nullptr;
+        if (rarity && engine::ToLower(rarity->RarityId()) == lower) return rarity;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 std::vector<std::shared_ptr<Equipment>> CustomModifierParams::GetConcernedEquipments(
     const std::vector<std::shared_ptr<Equipment>>& all,
@@ -208,10 +232,21 @@ std::vector<std::shared_ptr<Equipment>> CustomModifierParams::GetConcernedEquipm
             }
             return concerned;
         }
-        case events::AffectedEquipmentType::Rarity:
-            // TODO(gamedata): compare each gadget's rarity with the rarity of id
-            // restrictionValue through the rarity manager's comparison.
-            return {};
+        case events::AffectedEquipmentType::Rarity: {
+            const Rarity* wanted = WantedRarity(restrictionValue, all);
+            if (!wanted) return {};
+            for (const auto& gadget : all) {
+                const EquipmentRaritySpecs* specs = gadget->ItemRarity();
+                const Rarity* own = specs ? specs->LinkedRarity() : nullptr;
+                if (!own) continue;
+                const bool matches = gamedata::OperationUtil::Compare(
+                    operation, own, wanted,
+                    [](const Rarity* a, const Rarity* b) { return a->CompareTo(b); },
+                    [](const Rarity* a, const Rarity* b) { return a->Equals(b); });
+                if (matches) concerned.push_back(gadget);
+            }
+            return concerned;
+        }
     }
     return {};
 }
@@ -282,7 +317,8 @@ void RaceProfileParameter::CopyParameter(int32_t flags, const RaceProfileParamet
     if (has(ProfileParametersEnum::EquipmentLevel)) gadgetLevel = other.gadgetLevel;
     if (has(ProfileParametersEnum::PickedSkin)) pickedSkin = other.pickedSkin;
     if (has(ProfileParametersEnum::Ability)) permaBoostLvls = other.permaBoostLvls;
-    if (has(ProfileParametersEnum::AiHandmadeRemoteId)) aiHandmadeRemoteId = other.aiHandmadeRemoteId;
+    if (has(ProfileParametersEnum::AiHandmadeRemoteId))
+        aiHandmadeRemoteId = other.aiHandmadeRemoteId;
     if (has(ProfileParametersEnum::AiProfileRemoteId)) aiProfileRemoteId = other.aiProfileRemoteId;
 }
 
@@ -293,6 +329,28 @@ void RaceProfileParameter::OverrideWithCharacterData(const CharacterData& data) 
     flyPowerLevel = data.flyPowerLevel;
     pickedGadget = data.pickedGadget ? data.pickedGadget->uniqueStringId() : std::string();
     gadgetLevel = data.gadgetLevel;
+}
+
+void RaceProfileParameter::OverrideWithAI(const gamedata::SerializedAiHandMadeItem& row,
+                                          const EquipmentManager& gadgets) {
+    runPowerLevel = row.RunLevel();
+    swimPowerLevel = row.SwimLevel();
+    climbPowerLevel = row.ClimbLevel();
+    flyPowerLevel = row.FlyLevel();
+    if (const auto gadget = gadgets.GetEquipmentById(row.GadgetId())) {
+        pickedGadget = gadget->uniqueStringId();
+    }
+    gadgetLevel = row.GadgetLevel();
+}
+
+std::vector<std::shared_ptr<Equipment>> RaceReviewer::GadgetList(
+    const EquipmentManager& gadgets) const {
+    std::vector<std::shared_ptr<Equipment>> list;
+    for (const std::string& id : gadgetLists) {
+        std::shared_ptr<Equipment> gadget;
+        if (gadgets.TryGetEquipmentByStringId(id, gadget) && gadget) list.push_back(gadget);
+    }
+    return list;
 }
 
 std::string RaceReviewer::CSVPath() const { return InDataFolder(csvFileName + ".csv"); }

@@ -24,27 +24,53 @@ class Text;
 }
 }  // namespace engine
 
+namespace game::gamedata {
+struct SerializedAiHandMadeItem;
+}
+
 namespace game {
 
 class ARace;
 class Character;
 class CharacterData;
 class Equipment;
+class EquipmentManager;
 class RaceBehavior;
 class RaceLocalData;
 
 /// The biomes a tested race can be dressed in.
 enum class BiomeEnum : int32_t {
-    Beach = 0, Canyon = 1, CoralReef = 2, Crystal = 3, Forest = 4, ForestSnow = 5, Jungle = 6,
-    Meadow = 7, Mecha = 8, OutdoorStadium = 9, Park = 10, SkyHotAirBalloon = 11, SkyPurple = 12,
-    SkyStorm = 13, Sport = 14, Swamp = 15, Volcano = 16, WinterSportStation = 17
+    Beach = 0,
+    Canyon = 1,
+    CoralReef = 2,
+    Crystal = 3,
+    Forest = 4,
+    ForestSnow = 5,
+    Jungle = 6,
+    Meadow = 7,
+    Mecha = 8,
+    OutdoorStadium = 9,
+    Park = 10,
+    SkyHotAirBalloon = 11,
+    SkyPurple = 12,
+    SkyStorm = 13,
+    Sport = 14,
+    Swamp = 15,
+    Volcano = 16,
+    WinterSportStation = 17
 };
 std::string BiomeName(BiomeEnum biome);
 
 /// Which profile values a tester overrides, one decimal digit each.
 enum class ProfileParametersEnum : int32_t {
-    Trophies = 1, RunPower = 10, SwimPower = 100, ClimbPower = 1000, FlyPower = 10000,
-    Gadget = 100000, GadgetLevel = 1000000, PickedSkin = 10000000
+    Trophies = 1,
+    RunPower = 10,
+    SwimPower = 100,
+    ClimbPower = 1000,
+    FlyPower = 10000,
+    Gadget = 100000,
+    GadgetLevel = 1000000,
+    PickedSkin = 10000000
 };
 
 /// The designers' race tester: plays one configured race outside the normal flow. The screens
@@ -166,19 +192,38 @@ namespace reviewer {
 
 enum class CustomRaceMode : int32_t { Sequence = 0, RaceLocalData = 1, Remote = 2 };
 enum class RecommendedGadgetMode : int32_t { RemoteId = 0, Custom = 1, Simulation = 2 };
-enum class AiProfileType : int32_t { DEFINED = 0, PLAYER_BASED_POWER = 1, PLAYER_POWER_ADAPTATIVE = 2 };
+enum class AiProfileType : int32_t {
+    DEFINED = 0,
+    PLAYER_BASED_POWER = 1,
+    PLAYER_POWER_ADAPTATIVE = 2
+};
 enum class RaceProfileMode : int32_t {
-    Custom = 0, RemoteHandmade = 1, RemoteAiProfile = 2, CustomAiProfile = 3
+    Custom = 0,
+    RemoteHandmade = 1,
+    RemoteAiProfile = 2,
+    CustomAiProfile = 3
 };
 enum class PermaBoostRaceReviewer : int32_t {
-    permaboost_start_run = 0, permaboost_start_swim = 1, permaboost_start_climb = 2,
-    permaboost_start_fly = 3, permaboost_end_run = 4, permaboost_end_swim = 5,
-    permaboost_end_climb = 6, permaboost_end_fly = 7
+    permaboost_start_run = 0,
+    permaboost_start_swim = 1,
+    permaboost_start_climb = 2,
+    permaboost_start_fly = 3,
+    permaboost_end_run = 4,
+    permaboost_end_swim = 5,
+    permaboost_end_climb = 6,
+    permaboost_end_fly = 7
 };
 /// The reviewer's profile values to copy, as bit flags.
 enum class ProfileParametersEnum : int32_t {
-    RunPower = 1, SwimPower = 2, ClimbPower = 4, FlyPower = 8, Equipment = 16,
-    EquipmentLevel = 32, PickedSkin = 64, Ability = 128, AiHandmadeRemoteId = 256,
+    RunPower = 1,
+    SwimPower = 2,
+    ClimbPower = 4,
+    FlyPower = 8,
+    Equipment = 16,
+    EquipmentLevel = 32,
+    PickedSkin = 64,
+    Ability = 128,
+    AiHandmadeRemoteId = 256,
     AiProfileRemoteId = 512
 };
 
@@ -263,6 +308,10 @@ struct RaceProfileParameter {
     void CopyParameter(int32_t flags, const RaceProfileParameter& other);
     /// The record's four terrain levels, its gadget's id and level.
     void OverrideWithCharacterData(const CharacterData& data);
+    /// A hand-made opponent's four terrain levels, the id of its gadget (looked up in
+    /// `gadgets`; an unknown gadget leaves the id as it is) and its gadget level.
+    void OverrideWithAI(const gamedata::SerializedAiHandMadeItem& row,
+                        const EquipmentManager& gadgets);
 
     RaceProfileMode raceProfileMode = RaceProfileMode::Custom;
     std::string aiHandmadeRemoteId;
@@ -319,10 +368,17 @@ public:
     enum class RacePreviewMode : int32_t { Never = 0, NotIfTooMany = 1, Always = 2 };
     enum class RaceGadgetMode : int32_t { FromProfile = 0, FromList = 1, AllGadget = 2 };
     enum class RaceSelection : int32_t {
-        Custom = 0, AllFromRaceManager = 1, AllFromRemote = 2, AllRacesIslands = 3
+        Custom = 0,
+        AllFromRaceManager = 1,
+        AllFromRemote = 2,
+        AllRacesIslands = 3
     };
     enum class ModifierMode : int32_t { None = 0, Remote = 1, Custom = 2 };
-    enum class RacePlayMode : int32_t { FullExperience = 0, ExcludeIntroduction = 1, InstantResolve = 2 };
+    enum class RacePlayMode : int32_t {
+        FullExperience = 0,
+        ExcludeIntroduction = 1,
+        InstantResolve = 2
+    };
     enum class SpeedCalculationMode : int32_t { General = 0, Individual = 1 };
     enum class PowerBase : int32_t { Average = 0, Player = 1 };
 
@@ -336,6 +392,8 @@ public:
         return raceProfileParameters;
     }
     const std::vector<std::string>& GadgetListIds() const { return gadgetLists; }
+    /// The gadgets of `gadgetLists` in list order; ids the manager does not know are left out.
+    std::vector<std::shared_ptr<Equipment>> GadgetList(const EquipmentManager& gadgets) const;
     const std::vector<CustomRaceParameters>& GetCustomRaceParameters() const {
         return customRaceParameters;
     }

@@ -20,6 +20,7 @@
 #include "race/generation/terrain/terrain_type.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
+#include "race/runtime/tools/race_test_tools.h"
 #include "race/runtime/track/race_behavior.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -105,6 +106,17 @@ void CameraManager::CheatSwitchCamera() {
     SetCameraMode(_currentCameraMode == CameraMode::Follow ? CameraMode::Free : CameraMode::Follow);
 }
 
+void CameraManager::SwitchCameraRaceTester() {
+    _cameraMode = _cameraMode == CameraMode::Follow ? CameraMode::Free : CameraMode::Follow;
+    _currentCameraMode = _cameraMode;
+    const RaceTester* tester = RaceTester::Instance();
+    RaceBehavior* track = tester ? tester->CurrentRaceBehaviour() : nullptr;
+    if (track && track->cameraSwitch) {
+        track->cameraSwitch->SetCameraSet(_cameraMode == CameraMode::Free ? 0 : 1);
+    }
+    AddCameraTimer(_cameraMode);
+}
+
 void CameraManager::AddCameraTimer(CameraMode mode) {
     const auto now = static_cast<float>(engine::Clock::Time());
     if (mode == CameraMode::Free) {
@@ -173,6 +185,7 @@ REGISTER_TYPE(CameraManager, AMonoManager) {
     type.Field("standInFollowCamera", &CameraManager::standInFollowCamera, engine::Optional);
     type.Field("powerGrindCameraParameters", &CameraManager::powerGrindCameraParameters,
                engine::Optional);
+    type.Method("SwitchCameraRaceTester", &CameraManager::SwitchCameraRaceTester);
 }
 
 // ---- CameraSwitch ---------------------------------------------------------------------------

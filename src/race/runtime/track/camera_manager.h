@@ -66,6 +66,8 @@ public:
     /// Set 0 of the current track for `Free`, set 1 for any other mode.
     void ApplyCameraMode(CameraMode mode);
     void CheatSwitchCamera();
+    /// The race tester's camera button: the other mode, on the tester's own track.
+    void SwitchCameraRaceTester();
     void AddCameraTimer(CameraMode mode);
     void AddCameraTimerAtFinishLine() { AddCameraTimer(_currentCameraMode); }
     void ResetCameraTimer();
