@@ -55,6 +55,26 @@ TEST_F(TweenTest, ASequencePlaysInOrderAndJoinsTogether) {
     EXPECT_FALSE(sequence.IsActive());
 }
 
+TEST_F(TweenTest, GotoJumpsAheadAlongChainedPathsWithoutCallingWhatItPasses) {
+    Transform& t = SceneObject::Create("Runner").GetTransform();
+    auto& listener = New<Listener>();
+    Sequence sequence = Sequence::Create(t);
+    sequence.Append(Tweens::LinearPath(t, {{0, 0, 10}}, 1))
+        .InsertCallback(1, {&listener, &Listener::Done})
+        .Append(Tweens::LinearPath(t, {{0, 0, 20}}, 1))
+        .InsertCallback(1.9f, {&listener, &Listener::Done});
+    sequence.Goto(1.5f);
+    EXPECT_FLOAT_EQ(sequence.Elapsed(), 1.5f);
+    EXPECT_NEAR(t.Position().z, 15, 1e-4f) << "the second leg starts where the first ended";
+    EXPECT_EQ(listener.completed, 0) << "the callback passed over is skipped";
+    sequence.Goto(0.5f);
+    EXPECT_NEAR(t.Position().z, 15, 1e-4f) << "no way back";
+    RunSeconds(0.45);
+    EXPECT_EQ(listener.completed, 1) << "the callbacks ahead still come";
+    sequence.Goto(9);
+    EXPECT_NEAR(t.Position().z, 20, 1e-4f);
+}
+
 TEST_F(TweenTest, AnEndlessSpinGoesRoundUntilKilledAndKillCanJumpToTheEnd) {
     Transform& t = SceneObject::Create("Spinner").GetTransform();
     Sequence spin = Sequence::Create(t);

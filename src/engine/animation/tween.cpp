@@ -586,6 +586,19 @@ float Sequence::Duration() const { return _state ? _state->Duration() : 0; }
 
 int Sequence::CompletedLoops() const { return _state ? _state->completedLoops : 0; }
 
+float Sequence::Elapsed() const { return _state ? _state->elapsed : 0; }
+
+void Sequence::Goto(float seconds) {
+    if (!IsActive() || _state->reversed) return;
+    const float to = std::min(seconds, _state->Duration());
+    if (to <= _state->elapsed) return;
+    _state->elapsed = to;
+    for (State::TimedCallback& callback : _state->callbacks) {
+        if (callback.at <= to) callback.fired = true;
+    }
+    _state->PlayItems();
+}
+
 void Sequence::AdvanceAll(float deltaSeconds, float unscaledDeltaSeconds) {
     // By index: a tween's callback may start new sequences, which play from the next frame.
     auto& playing = Playing();

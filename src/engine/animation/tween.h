@@ -148,6 +148,12 @@ public:
     float Duration() const;
     /// How many passes have ended.
     int CompletedLoops() const;
+    /// The time played in the current pass, in seconds.
+    float Elapsed() const;
+    /// Jumps ahead to `seconds` of the current pass (at most its end): the tweens take their
+    /// state of that time, in order, and the callbacks passed over are skipped, never called.
+    /// An earlier time than the one played changes nothing.
+    void Goto(float seconds);
 
     /// Stops every sequence that belongs to `target`, as `Kill` does.
     static void KillAll(const Object& target, bool complete = false);

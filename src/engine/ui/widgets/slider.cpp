@@ -78,6 +78,11 @@ void Slider::OnPointerDown(const PointerEvent& event) {
     if (IsInteractable()) SetFromPointer(event);
 }
 
+void Slider::OnPointerUp(const PointerEvent& event) {
+    Selectable::OnPointerUp(event);
+    onRelease.Invoke();
+}
+
 void Slider::OnDrag(const PointerEvent& event) {
     if (IsInteractable()) SetFromPointer(event);
 }

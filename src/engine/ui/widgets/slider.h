@@ -21,6 +21,7 @@ public:
     void SetNormalizedValue(float fraction);
 
     void OnPointerDown(const PointerEvent& event) override;
+    void OnPointerUp(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;
 
     float minValue = 0;
@@ -30,6 +31,8 @@ public:
     Ref<RectTransform> fillRect;
     Ref<RectTransform> handleRect;
     Signal<float> onValueChanged;
+    /// The pointer that pressed the slider lets go, after a drag or a plain press.
+    Signal<> onRelease;
 
 protected:
     void Start() override { ShowValue(); }

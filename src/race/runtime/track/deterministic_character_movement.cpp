@@ -200,6 +200,14 @@ void DeterministicCharacterMovement::BuildSequence() {
     }
 }
 
+void DeterministicCharacterMovement::DispatchEvents(
+    const deterministic::DeterministicCompetitorOutput& entry) {
+    if (!_charater) return;
+    for (const auto& record : entry.Events) {
+        if (record) DispatchRecorded(record);
+    }
+}
+
 void DeterministicCharacterMovement::DispatchRecorded(
     const std::shared_ptr<const deterministic::IEvent>& record) {
     const deterministic::IEvent& recorded = *record;

@@ -38,6 +38,12 @@ public:
     void Refresh();
     /// Stops the playback without completing it: callbacks not reached never fire.
     void TerminateSequence();
+    /// Seconds of the timeline played so far; 0 without a playback.
+    float PlaybackTime() const { return _moveSequence.Elapsed(); }
+    /// Jumps the playback ahead to `seconds`; the gates and events passed over are skipped.
+    void GotoPlaybackTime(float seconds) { _moveSequence.Goto(seconds); }
+    /// Sends the events an entry recorded on the racer's bus, as the playback does.
+    void DispatchEvents(const deterministic::DeterministicCompetitorOutput& entry);
     /// Called when playback carries the racer through a gate.
     void OnWayGateReached(WayGate& wayGate);
     /// The polyline's length, with the hop from `previous` to its first point when given.
