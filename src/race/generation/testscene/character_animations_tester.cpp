@@ -566,7 +566,8 @@ void CharacterAnimationsTester::EquipGadget(std::shared_ptr<Equipment> gadget) {
     if (GraphicGadgetBehaviour* graphics = behaviour->GetGraphicGadgetBehaviour()) {
         for (const auto& activator : graphics->StateActivators()) {
             if (activator)
-                activator->onEnter.Add(this, &CharacterAnimationsTester::OnActivatorEnter);
+                activator->onEnter.Add(
+                    this, &CharacterAnimationsTester::UpdateSpeedMultiplierOperability);
         }
     }
     if (const auto& data = champ->LinkedCharacterData()) {
@@ -772,7 +773,8 @@ void CharacterAnimationsTester::OnTerrainEnter(RaceTerrainEvent&) {
     FollowActivator(CurrentActivator());
 }
 
-void CharacterAnimationsTester::OnActivatorEnter(GraphicGadgetStateActivator& activator) {
+void CharacterAnimationsTester::UpdateSpeedMultiplierOperability(
+    GraphicGadgetStateActivator& activator) {
     Character* champ = character.Get();
     TerrainType* terrain = champ ? champ->currentTerrain.Get() : nullptr;
     if (!IsActivable(&activator) && terrain == _previousTerrain.Get()) return;

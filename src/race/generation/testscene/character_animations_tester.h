@@ -173,7 +173,7 @@ private:
     RaceManager* GetRaceManager();
     void ListenToScreen();
     void OnTerrainEnter(RaceTerrainEvent& event);
-    void OnActivatorEnter(GraphicGadgetStateActivator& activator);
+    void UpdateSpeedMultiplierOperability(GraphicGadgetStateActivator& activator);
     void FollowActivator(GraphicGadgetStateActivator* activator);
     void OnMoveUpdate(float speed);
     void UpdateCharacterMovementSpeed(WayGate& gate);
