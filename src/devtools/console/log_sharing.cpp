@@ -9,6 +9,7 @@
 #include "engine/async/scheduler.h"
 #include "engine/base/device.h"
 #include "engine/base/log.h"
+#include "engine/base/shared_secrets.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
 #include "engine/time/date_time.h"
@@ -224,6 +225,18 @@ engine::Task<std::optional<engine::WebResponse>> LogSystem::GetSlackChannels(std
         "Exception when sending HTTP request get channels information. Exception: ");
 }
 
+std::string LogSystem::BotToken() const {
+    if (!slackBotToken.empty()) return slackBotToken;
+    // Without a configured token the console speaks to the desktop's stand-in workspace, whose
+    // token comes from the secrets the game shares with its local server.
+    try {
+        return engine::SharedSecrets::LoadOrCreate().VouchFor("chat-workspace");
+    } catch (const std::exception& error) {
+        engine::Log::Warning(std::string(debugLogID) + "no workspace token: " + error.what());
+        return {};
+    }
+}
+
 void LogSystem::ShareLogsPopupRequest() {
     if (_logs.empty()) return;
     if (engine::SceneObject* popup = prefabsRefs.validationPopupRequest.Get())
@@ -274,7 +287,7 @@ engine::Task<void> LogSystem::ShareText() {
     if (target.empty()) target = kBackupChannel;
     const std::optional<Identity> identity = AppIdentity();
     const std::string appLabel = identity ? "app_" + identity->slug : "";
-    const std::string token = slackBotToken;
+    const std::string token = BotToken();
     bool failed = false;
     if (target == CustomChannelEntry) {
         target = prefabsRefs.customShare ? prefabsRefs.customShare->GetText() : "";
@@ -424,7 +437,7 @@ engine::Task<void> LogSystem::ShareFile() {
     if (target.empty()) target = InGameEditor::Instance().DefaultSlackChannel();
     const std::optional<Identity> identity = AppIdentity();
     const std::string appLabel = identity ? "app_" + identity->slug : "";
-    const std::string token = slackBotToken;
+    const std::string token = BotToken();
     const std::string id(debugLogID);
     if (target == CustomChannelEntry) {
         const std::string typed = prefabsRefs.customShare ? prefabsRefs.customShare->GetText() : "";

@@ -291,6 +291,8 @@ private:
     void ShowResultPopup(bool success, const std::string& appLabel, const std::string& target,
                          const std::string& error);
     void SetShareButtonsActive(bool active);
+    /// The configured bot token, else the desktop stand-in workspace's.
+    std::string BotToken() const;
     bool MatchesFilters(const LogEntry& entry) const;
     void SetResetControlVisible(bool visible);
     void SetPlayPauseIcon();
