@@ -17,7 +17,7 @@ namespace pellwick::ingame::editor {
 
 using Values = std::vector<engine::BoxedValue>;
 
-/// One marked member of one class, shared by every live object of that class: how the overlay
+/// How the overlay sees a marked member of a class (the same for all the class's objects): how it
 /// names it, reads it, writes it and runs it. Made by the marker scan and never changed.
 class ParentExposedRepresentation {
 public:
