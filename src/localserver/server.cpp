@@ -1043,6 +1043,9 @@ void Server::Stop() {
     if (impl.controlPool) impl.controlPool->Join();
     impl.pool->Join();
     impl.gameServer.reset();
+    // The devices' sockets hold streams of the pool's context, so they end before it does.
+    impl.context->push = nullptr;
+    impl.push.reset();
     // Checks still queued write their logins before the database closes.
     impl.signatures.reset();
     // The queued writes finish here; their answers go to contexts that no longer run.
