@@ -64,6 +64,12 @@ constexpr std::string_view kSchema[] = {
     CREATE TABLE IF NOT EXISTS push_registrations (
         user_id TEXT PRIMARY KEY, token TEXT NOT NULL, language TEXT NOT NULL);
     )sql",
+    // The partner stand-ins: what each partner SDK sent.
+    R"sql(
+    CREATE TABLE IF NOT EXISTS partner_records (
+        id INTEGER PRIMARY KEY, partner TEXT NOT NULL, kind TEXT NOT NULL, body TEXT NOT NULL,
+        received_ms INTEGER NOT NULL);
+    )sql",
 };
 
 // Replaces every token stored in the clear by its digest, so that sessions given out before

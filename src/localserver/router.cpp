@@ -4,6 +4,7 @@
 #include "localserver/backend_routes.h"
 #include "localserver/chat_routes.h"
 #include "localserver/content_files.h"
+#include "localserver/partner_routes.h"
 #include "localserver/context.h"
 #include "localserver/remote_settings.h"
 #include "localserver/snapshot_routes.h"
@@ -154,6 +155,7 @@ void RouteRequest(Context& context, Request request, Respond respond) {
         return HandleCrashReports(context, std::move(request), std::move(respond));
     if (first == "support") return HandleSupport(context, std::move(request), std::move(respond));
     if (first == "push" && context.push) return context.push->Handle(request, std::move(respond));
+    if (first == "partners") return HandlePartner(context, std::move(request), std::move(respond));
     respond(Response::Text(404, "Not found"));
 }
 
@@ -162,7 +164,8 @@ std::optional<Response> RefuseBeforeBody(Context& context, const Request& head) 
     static const std::set<std::string> kReadOnly = {"",    "remote",  "content", "snapshots",
                                                     "ip",  "geo",     "json.gp", "links", "ads"};
     static const std::set<std::string> kWithBodies = {"backend", "oauth2", "pubsub", "v2",
-                                                       "store", "crashreports", "support", "push", "chat"};
+                                                       "store", "crashreports", "support", "push",
+                                                       "chat", "partners"};
     if (kReadOnly.contains(first)) {
         if (head.method == "GET" || head.method == "HEAD") return std::nullopt;
         return RefusedBeforeRoute(head.target, 405, "Method not allowed");

@@ -79,6 +79,10 @@ void Scenario::StartServer() {
     engine::SharedSecrets::LoadOrCreate(server.secretsFile, 4);
     _server = std::make_unique<localserver::Server>(server);
     _server->Start();
+    // A run answers the consent popup through the test flow that grants every consent, so the
+    // boot goes on as for a player who accepted; a scenario about consent sets the flow back
+    // to 0 before its game starts.
+    _server->SetRemoteValue("gdpr.consentTestFlow", "1");
     _options.serverUrl = _server->Address();
 }
 

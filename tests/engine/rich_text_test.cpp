@@ -8,7 +8,7 @@ namespace {
 TEST(RichText, TagsBecomeSpansAndUnknownTagsStayAsText) {
     const RichText rich = RichText::Parse(
         "Win <color=#FFC933>50 <b>gold</b></color> <size=150%>now</size><sprite name=\"kit/coin\"> "
-        "<link=\"rules\">rules</link> <wave>x</wave> <noparse><b></noparse>");
+        "<u><link=\"rules\">rules</link></u> <wave>x</wave> <noparse><b></noparse>");
     EXPECT_EQ(rich.plain, "Win 50 gold now\xEF\xBF\xBC rules <wave>x</wave> <b>");
     ASSERT_EQ(rich.sprites.size(), 1u);
     EXPECT_EQ(rich.sprites[0].name, "kit/coin");
@@ -29,6 +29,8 @@ TEST(RichText, TagsBecomeSpansAndUnknownTagsStayAsText) {
     EXPECT_EQ(styleAt("gold").color, render::Color::FromHex("#FFC933"));
     EXPECT_FLOAT_EQ(styleAt("now").sizeScale, 1.5f);
     EXPECT_EQ(styleAt("rules").link, 0);
+    EXPECT_TRUE(styleAt("rules").underline);
+    EXPECT_FALSE(styleAt("now").underline);
     EXPECT_FALSE(styleAt("Win").color.has_value());
 }
 

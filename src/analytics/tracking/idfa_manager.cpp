@@ -3,6 +3,8 @@
 #include "analytics/analytics_service.h"
 #include "data/data_cache_local.h"
 #include "engine/reflect/reflect.h"
+#include "engine/reflect/type_info.h"
+#include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
 
 namespace pellwick::analytics::tracking {
@@ -16,9 +18,23 @@ IdfaManager::IdfaManager() : _bridge(std::make_unique<IdfaEditorBridge>()) {}
 
 IdfaManager::~IdfaManager() = default;
 
+namespace {
+
+// The privacy service's class, when the build has one and the process runs it.
+services::ServiceClass PrivacyServiceClass() {
+    const engine::TypeInfo* type =
+        engine::TypeRegistry::FindByFullName(PrivacyConsentSource::SERVICE_NAME);
+    if (!type || !services::ServicesManager::Instance().GetServiceWrapper(type)) return nullptr;
+    return type;
+}
+
+}  // namespace
+
 std::vector<services::ServiceClass> IdfaManager::GetDependencyClasses() {
-    // TODO(analytics): PrivacyService joins the dependencies once it exists.
-    return {&engine::TypeOf<AnalyticsService>(), &engine::TypeOf<data::DataCacheLocal>()};
+    std::vector<services::ServiceClass> classes = {&engine::TypeOf<AnalyticsService>(),
+                                                   &engine::TypeOf<data::DataCacheLocal>()};
+    if (services::ServiceClass privacy = PrivacyServiceClass()) classes.push_back(privacy);
+    return classes;
 }
 
 data::DataCacheLocal* IdfaManager::DataCache() {
@@ -40,9 +56,11 @@ std::string IdfaManager::GetIdfa() {
 }
 
 PrivacyUserConsent IdfaManager::GetUserConsent() {
-    // TODO(analytics): GetUserConsent of PrivacyService once it exists; until then what that
-    // service answers before its start.
-    return PrivacyUserConsent::NotDetermined;
+    services::ServiceClass privacy = PrivacyServiceClass();
+    services::ServiceWrapper* wrapper =
+        privacy ? services::ServicesManager::Instance().GetServiceWrapper(privacy) : nullptr;
+    auto* source = wrapper ? dynamic_cast<PrivacyConsentSource*>(wrapper->Instance()) : nullptr;
+    return source ? source->GetUserConsent() : PrivacyUserConsent::NotDetermined;
 }
 
 bool IdfaManager::IsUserLat() {

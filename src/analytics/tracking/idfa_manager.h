@@ -24,6 +24,15 @@ enum class PrivacyUserConsent : int32_t {
     Authorized = 3,
 };
 
+/// The privacy service as the advertising identifier sees it. That service starts above this
+/// layer (after the consent popup), so the identifier finds it by its registered name.
+class PrivacyConsentSource {
+public:
+    static constexpr const char* SERVICE_NAME = "Pellwick.PrivacyServiceNS.PrivacyService";
+    virtual ~PrivacyConsentSource() = default;
+    virtual PrivacyUserConsent GetUserConsent() = 0;
+};
+
 /// Where the advertising identifier comes from.
 class AbstractIdfaBridge {
 public:
@@ -66,6 +75,7 @@ public:
     /// text of the bridge is answered but never stored over a real identifier.
     std::string GetIdfa();
     bool IsDefaultIdfa(std::string_view idfa) { return _bridge->IsDefaultIdfa(idfa); }
+    /// The privacy service's answer; `NotDetermined` while it has not started.
     PrivacyUserConsent GetUserConsent();
     /// Limited ad tracking: consent neither NotSubmitted nor Authorized.
     bool IsUserLat();

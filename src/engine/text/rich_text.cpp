@@ -68,6 +68,8 @@ struct Builder {
             style.bold = true;
         } else if (name == "i") {
             style.italic = true;
+        } else if (name == "u") {
+            style.underline = true;
         } else if (name == "color") {
             const auto color = render::Color::FromHex(Unquote(value));
             if (!color) return false;

@@ -16,6 +16,7 @@ struct RichStyle {
     std::optional<float> size;           // an absolute size in canvas units, over sizeScale
     bool bold = false;
     bool italic = false;
+    bool underline = false;
     int link = -1;  // index into RichText::links
     bool operator==(const RichStyle&) const = default;
 };

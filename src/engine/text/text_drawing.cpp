@@ -5,6 +5,7 @@
 #include <span>
 
 #include "engine/render/sprite.h"
+#include "engine/render/texture_atlas.h"
 #include "engine/text/font_glyph_cache.h"
 #include "engine/text/font_library.h"
 #include "engine/text/text_layout.h"
@@ -72,6 +73,17 @@ void DrawText(render::DrawList& list, const TextLayout& layout, glm::vec2 origin
         const int pixels = std::max(1, static_cast<int>(std::lround(glyph.size * raster)));
         AddGlyph(list, cache.Get(*glyph.font, glyph.glyph, pixels, glyph.bold, glyph.italic), pen,
                  stretch, color, clip);
+    }
+    // Underlines go over the fills, one bar per glyph, so that a run of them reads as one line.
+    for (const PlacedGlyph& glyph : glyphs) {
+        if (!glyph.underline || glyph.sprite) continue;
+        render::Color color = glyph.color.value_or(look.color);
+        color.a *= look.alpha;
+        const glm::vec2 pen = penOf(glyph);
+        const float thickness = std::max(1.0f, std::round(glyph.size * scale * 0.07f));
+        const glm::vec4 bar{pen.x, pen.y + std::round(glyph.size * scale * 0.12f),
+                            std::ceil(glyph.advance * scale), thickness};
+        list.AddRect(bar, render::TextureAtlas::Shared().White(), color, clip);
     }
 }
 

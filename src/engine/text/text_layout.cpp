@@ -307,6 +307,7 @@ private:
                 out.color = span->style.color;
                 out.bold = span->style.bold;
                 out.italic = span->style.italic;
+                out.underline = span->style.underline;
                 out.link = span->style.link;
             }
             if (const RichSprite* sprite = SpriteAt(glyph.cluster)) {

@@ -49,6 +49,7 @@ struct PlacedGlyph {
     std::optional<render::Color> color;  // from a tag; unset uses the component's colour
     bool bold = false;
     bool italic = false;
+    bool underline = false;
     const render::Sprite* sprite = nullptr;
     int link = -1;
     int line = 0;

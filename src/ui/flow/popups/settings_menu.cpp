@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "analytics/partners/consent/gdpr_manager.h"
 #include "backend/login/zem_login.h"
 #include "analytics/partners/game/helpshift_manager.h"
+#include "extensions/tasks/tasks_extensions.h"
+#include "services/core/services_manager.h"
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -100,7 +103,11 @@ void SettingsMenu::OnSupportClick() {
 }
 
 void SettingsMenu::ClickShowGdpr() {
-    // TODO(analytics): show the consent popup with the location "settings".
+    auto* consent = pellwick::services::ServicesManager::Instance()
+                        .GetService<pellwick::gdpr::GDPRManager>(true);
+    if (!consent) return;
+    // The popup stores its answer by itself; the settings stay open underneath.
+    pellwick::extensions::TasksExtensions::HandleBackgroundException(consent->ShowPopUp("settings"));
 }
 
 void SettingsMenu::OnOpened(const Payload&) {
