@@ -8,10 +8,13 @@
 #include <fstream>
 #include <thread>
 
+#include "analytics/partners/consent/gdpr_popup.h"
+#include "analytics/partners/consent/pellwick_gdpr_provider.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/web/web_request.h"
+#include "services/core/services_manager.h"
 
 namespace app {
 namespace {
@@ -22,6 +25,16 @@ fs::path FreshFolder(const std::string& name) {
     const fs::path folder = fs::temp_directory_path() / ("quorvane-app-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(folder);
     return folder;
+}
+
+// The own consent popup on screen, if any.
+pellwick::gdpr::pellwick_popup::GdprPopupBehaviour* ShownConsentPopup() {
+    auto* manager =
+        pellwick::services::ServicesManager::Instance().GetService<pellwick::gdpr::GDPRManager>(true);
+    auto* provider = manager ? dynamic_cast<pellwick::gdpr::pellwick_popup::PellwickGdprProvider*>(
+                                   manager->Provider())
+                             : nullptr;
+    return provider ? provider->Controller().Popup() : nullptr;
 }
 
 TEST(GameApp, BootsTheServicesSceneThenTheLoadingSceneThenMain) {
@@ -39,10 +52,21 @@ TEST(GameApp, BootsTheServicesSceneThenTheLoadingSceneThenMain) {
     // The loading screen waits for the required services, whose requests run on the network
     // workers: give them real time, as a player's machine would.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // A first launch asks for consent before "Main": the player accepts everything.
+    bool answered = false;
     while (loaded.size() < 3 && std::chrono::steady_clock::now() < deadline) {
         game.Step(1.0 / 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (answered) continue;
+        if (auto* popup = ShownConsentPopup()) {
+            EXPECT_EQ(loaded.size(), 2u) << "the popup holds the loading screen";
+            static_cast<pellwick::gdpr::pellwick_popup::FirstPage*>(
+                popup->Page(pellwick::gdpr::pellwick_popup::PageName::FirstPage))
+                ->AcceptAll();
+            answered = true;
+        }
     }
+    EXPECT_TRUE(answered);
     EXPECT_EQ(loaded, (std::vector<std::string>{"Services", "LoadingScene", "Main"}));
     ASSERT_NE(engine::SceneManager::FindByName("Main"), nullptr);
     EXPECT_EQ(engine::SceneManager::ActiveScene()->Name(), "Services") << "additive loads keep the first scene active";

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "analytics/analytics_service.h"
+#include "analytics/partners/attribution/conversion_events_service.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/utf.h"
 #include "engine/time/clock.h"
@@ -76,10 +77,12 @@ void CustomAnalyticsManager::LogNullIAPPurchaseData() {
 }
 
 namespace {
+// The conversion events service sends a milestone only when its settings give it a token.
 void SendConversion(const std::string& eventName) {
-    auto* hub = pellwick::services::ServicesManager::Instance()
-                    .GetService<pellwick::analytics::AnalyticsService>(true);
-    if (hub) hub->SendConversionEvent("", eventName);
+    auto* conversions =
+        pellwick::services::ServicesManager::Instance()
+            .GetService<pellwick::analytics::conversion_events::ConversionEventsService>(true);
+    if (conversions) conversions->TriggerCustomByName(eventName);
 }
 }  // namespace
 

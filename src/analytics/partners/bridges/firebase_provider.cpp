@@ -1,0 +1,199 @@
+#include "analytics/partners/bridges/firebase_provider.h"
+
+#include <fmt/format.h>
+
+#include "analytics/analytics_records.h"
+#include "analytics/analytics_service.h"
+#include "engine/async/scheduler.h"
+#include "engine/async/when.h"
+#include "engine/reflect/type_registry.h"
+#include "extensions/tasks/tasks_extensions.h"
+#include "services/core/services_initializer.h"
+#include "services/core/services_manager.h"
+#include "services/logging/zem_log.h"
+
+namespace pellwick::firebase {
+
+using services::ServiceInitializationResponse;
+
+std::optional<engine::Task<ServiceInitializationResponse>> FirebaseInitializerService::StatusTask()
+    const {
+    if (!_tcs) return std::nullopt;
+    return _tcs->Task();
+}
+
+void FirebaseInitializerService::InitializeFirebase() {
+    if (_tcs) return;
+    _tcs = std::make_shared<engine::CompletionSource<ServiceInitializationResponse>>();
+    const auto status = _tcs;
+    analytics::partner_sdks::ProductAnalyticsSdk::Instance().CheckDependencies(
+        [status](analytics::partner_sdks::DependencyStatus answer) {
+            if (answer == analytics::partner_sdks::DependencyStatus::Available) {
+                status->TrySetResult(ServiceInitializationResponse::Success());
+                return;
+            }
+            status->TrySetResult(ServiceInitializationResponse::Failure());
+            logging::ZemLog::Error(fmt::format("Could not resolve all Firebase dependencies: {}",
+                                               analytics::partner_sdks::DependencyStatusName(answer)));
+        });
+}
+
+engine::Task<ServiceInitializationResponse> FirebaseInitializerService::AsyncInit() {
+    if (_tcs && _tcs->IsDone()) co_return _tcs->Task().Result();
+    InitializeFirebase();
+    const auto status = _tcs->Task();
+    co_await engine::WhenAny(
+        {status, engine::DelayRealtime(std::chrono::seconds(WarningTimeoutSeconds))});
+    if (status.IsCompleted()) co_return status.Result();
+    co_return ServiceInitializationResponse(
+        services::ServiceStatus::SUCCESS,
+        fmt::format("Release from init after {}s", WarningTimeoutSeconds));
+}
+
+REGISTER_TYPE(FirebaseInitializerService, services::Service) {
+    type.FullName("Pellwick.Firebase.FirebaseInitializerService");
+}
+
+}  // namespace pellwick::firebase
+
+namespace pellwick::analytics::firebase {
+
+namespace {
+
+using partner_sdks::Parameter;
+using services::ServiceInitializationResponse;
+
+pellwick::firebase::FirebaseInitializerService* Initializer() {
+    return services::ServicesManager::Instance()
+        .GetService<pellwick::firebase::FirebaseInitializerService>(true);
+}
+
+bool IsWordCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           (static_cast<unsigned char>(c) >= 0x80);
+}
+
+std::string ResponseText(const ServiceInitializationResponse& response) {
+    return fmt::format("{} ({})", services::ServiceStatusName(response.Status()),
+                       response.GetLogFriendlyDetails());
+}
+
+}  // namespace
+
+FirebaseProvider::~FirebaseProvider() { Unsubscribe(); }
+
+std::vector<services::ServiceClass> FirebaseProvider::GetDependencyClasses() {
+    return {&engine::TypeOf<AnalyticsService>(),
+            &engine::TypeOf<pellwick::firebase::FirebaseInitializerService>()};
+}
+
+engine::Task<ServiceInitializationResponse> FirebaseProvider::AsyncInit() {
+    _initialization = InitializeFirebase();
+    extensions::TasksExtensions::HandleBackgroundException(*_initialization);
+    return engine::Task<ServiceInitializationResponse>::FromResult(ServiceInitializationResponse::Success());
+}
+
+engine::Task<void> FirebaseProvider::InitializeFirebase() {
+    _analytics = services::ServicesManager::Instance().GetService<AnalyticsService>(true);
+    auto* initializer = Initializer();
+    if (_analytics && !_subscribed) {
+        _analytics->OnEvent.Add({this, &FirebaseProvider::OnEvent});
+        _analytics->OnIapRevenue.Add({this, &FirebaseProvider::OnIapRevenue});
+        _analytics->OnAdRevenue.Add({this, &FirebaseProvider::OnAdRevenue});
+        _analytics->OnConversionEvent.Add({this, &FirebaseProvider::OnConversionEvent});
+        _subscribed = true;
+    }
+    if (initializer) {
+        if (auto status = initializer->StatusTask()) co_await *status;
+    }
+    auto& sdk = partner_sdks::ProductAnalyticsSdk::Instance();
+    sdk.SetAnalyticsCollectionEnabled(true);
+    sdk.SetConsent({{partner_sdks::ConsentType::AdStorage, partner_sdks::ConsentStatus::Granted},
+                    {partner_sdks::ConsentType::AnalyticsStorage, partner_sdks::ConsentStatus::Granted}});
+}
+
+void FirebaseProvider::Unsubscribe() {
+    if (!_subscribed || !_analytics) return;
+    _analytics->OnEvent.Remove({this, &FirebaseProvider::OnEvent});
+    _analytics->OnIapRevenue.Remove({this, &FirebaseProvider::OnIapRevenue});
+    _analytics->OnAdRevenue.Remove({this, &FirebaseProvider::OnAdRevenue});
+    _analytics->OnConversionEvent.Remove({this, &FirebaseProvider::OnConversionEvent});
+    _subscribed = false;
+}
+
+void FirebaseProvider::ResetService() { Unsubscribe(); }
+
+engine::Task<bool> FirebaseProvider::WaitToBeReady() {
+    auto* initializer = Initializer();
+    const auto status = initializer ? initializer->StatusTask() : std::nullopt;
+    if (!status) {
+        logging::ZemLog::Error("Failed to initialize Firebase because the status is 'NOT_STARTED'");
+        co_return false;
+    }
+    const ServiceInitializationResponse result = co_await *status;
+    if (result == ServiceInitializationResponse::Success()) co_return true;
+    logging::ZemLog::Error(
+        fmt::format("Failed to initialize Firebase because the status is '{}'", ResponseText(result)));
+    co_return false;
+}
+
+std::string FirebaseProvider::CleanEventName(std::string_view name) {
+    std::string cleaned(name);
+    for (char& c : cleaned) {
+        if (!IsWordCharacter(c)) c = '_';
+    }
+    if (!cleaned.empty() && cleaned[0] >= '0' && cleaned[0] <= '9') cleaned = "event_" + cleaned;
+    return cleaned;
+}
+
+std::vector<Parameter> FirebaseProvider::ConvertIntoFirebaseParameters(const AttributeList& parameters,
+                                                                       float eventValue) {
+    std::vector<Parameter> converted;
+    converted.push_back({"value", double(eventValue)});
+    for (const AnalyticsAttribute& attribute : parameters) {
+        if (converted.size() >= ParametersLimit) break;
+        converted.push_back({attribute.Key, attribute.Value.value_or(std::string())});
+    }
+    return converted;
+}
+
+engine::Task<void> FirebaseProvider::SendEvent(std::string name, std::vector<Parameter> parameters) {
+    if (!co_await WaitToBeReady()) co_return;
+    partner_sdks::ProductAnalyticsSdk::Instance().LogEvent(name, parameters);
+}
+
+void FirebaseProvider::OnEvent(UserEvent& record) {
+    SendEvent(CleanEventName(record.Key), ConvertIntoFirebaseParameters(record.Parameters, record.EventValue));
+}
+
+void FirebaseProvider::OnConversionEvent(ConversionEvent& record) {
+    SendEvent(CleanEventName(record.EventName),
+              ConvertIntoFirebaseParameters(record.Parameters, record.EventValue));
+}
+
+void FirebaseProvider::OnIapRevenue(IapRevenueEvent& record) {
+    std::vector<Parameter> parameters = {{"quantity", int64_t(record.Quantity)},
+                                         {"price", record.UnitPrice},
+                                         {"value", double(record.EventValue)},
+                                         {"currency", record.Currency},
+                                         {"item_id", record.ProductId}};
+    if (!record.TransactionId.empty()) parameters.push_back({"transaction_id", record.TransactionId});
+    SendEvent("purchase", std::move(parameters));
+}
+
+void FirebaseProvider::OnAdRevenue(AdRevenueEvent& record) {
+    SendEvent("custom_ad_impression", {{"ad_platform", record.MediationName},
+                                       {"ad_source", record.NetworkName},
+                                       {"ad_unit_name", record.AdUnitIdentifier},
+                                       {"ad_format", record.Placement},
+                                       {"currency", record.Currency},
+                                       {"value", record.Revenue},
+                                       {"value", double(record.EventValue)}});
+}
+
+REGISTER_TYPE(FirebaseProvider, services::Service) {
+    type.FullName("Pellwick.Analytics.Firebase.FirebaseProvider")
+        .Interface<services::IServiceWithDependencies>();
+}
+
+}  // namespace pellwick::analytics::firebase

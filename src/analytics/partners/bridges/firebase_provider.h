@@ -1,0 +1,90 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analytics/analytics_parameters.h"
+#include "analytics/partners/bridges/partner_sdks.h"
+#include "engine/async/completion_source.h"
+#include "engine/reflect/reflect.h"
+#include "services/core/service.h"
+
+namespace pellwick::analytics {
+class AnalyticsService;
+class AdRevenueEvent;
+class ConversionEvent;
+class IapRevenueEvent;
+class UserEvent;
+}  // namespace pellwick::analytics
+
+namespace pellwick::firebase {
+
+/// Asks the product-analytics SDK once per process whether it can run, and publishes the answer
+/// as a status that its bridges await. Its own start holds the others for a second at most.
+class FirebaseInitializerService : public services::Service {
+public:
+    static constexpr int WarningTimeoutSeconds = 1;
+
+    engine::Task<services::ServiceInitializationResponse> AsyncInit() override;
+    /// The status survives a reset.
+    void ResetService() override {}
+
+    /// The status, or none before the first start: the shared success or failure response.
+    std::optional<engine::Task<services::ServiceInitializationResponse>> StatusTask() const;
+
+private:
+    REFLECT(FirebaseInitializerService);
+    void InitializeFirebase();
+    std::shared_ptr<engine::CompletionSource<services::ServiceInitializationResponse>> _tcs;
+};
+
+}  // namespace pellwick::firebase
+
+namespace pellwick::analytics::firebase {
+
+/// The hub's provider for the product-analytics partner: every event, purchase, ad revenue and
+/// conversion is logged with typed parameters once the SDK is known to run. It grants the SDK
+/// its storage consents without reading the consent storage.
+class FirebaseProvider : public services::Service, public services::IServiceWithDependencies {
+public:
+    static constexpr size_t ParametersLimit = 25;
+
+    ~FirebaseProvider() override;
+    std::vector<services::ServiceClass> GetDependencyClasses() override;
+    engine::Task<services::ServiceInitializationResponse> AsyncInit() override;
+    void ResetService() override;
+
+    engine::Task<bool> WaitToBeReady();
+    static std::vector<partner_sdks::Parameter> ConvertIntoFirebaseParameters(
+        const AttributeList& parameters, float eventValue);
+    static std::string CleanEventName(std::string_view name);
+
+    /// The background part of the last start (tests).
+    const std::optional<engine::Task<void>>& Initialization() const { return _initialization; }
+
+private:
+    REFLECT(FirebaseProvider);
+    engine::Task<void> InitializeFirebase();
+    void OnEvent(UserEvent& record);
+    void OnIapRevenue(IapRevenueEvent& record);
+    void OnAdRevenue(AdRevenueEvent& record);
+    void OnConversionEvent(ConversionEvent& record);
+    engine::Task<void> SendEvent(std::string name, std::vector<partner_sdks::Parameter> parameters);
+    void Unsubscribe();
+
+    AnalyticsService* _analytics = nullptr;
+    std::optional<engine::Task<void>> _initialization;
+    bool _subscribed = false;
+};
+
+struct AnalyticsBridgeFirebaseVersion {
+    static constexpr std::string_view Version = "5.2.0-preview-develop.3";
+};
+struct Firebase_initializerVersion {
+    static constexpr std::string_view Version = "1.4.7-preview-develop.2";
+};
+
+}  // namespace pellwick::analytics::firebase
