@@ -93,7 +93,8 @@ void Store(Context& context, const std::string& partner, const std::string& kind
         });
 }
 
-void Consent(Context& context, const Request& request, Respond respond) {
+// Takes the answer by reference: a refusal thrown here is answered by the caller.
+void Consent(Context& context, const Request& request, const Respond& respond) {
     const std::string kind = request.segments.size() == 3 ? request.segments[2] : "";
     if (kind == "start" && request.method == "GET")
         return respond(Response::Json(200, ConsentNotice().dump()));
@@ -103,7 +104,7 @@ void Consent(Context& context, const Request& request, Respond respond) {
             answer["consents"].size() > kMostServices)
             throw PartnerRefusal(400, "\"consents\" must be a list of services");
         const std::string tcString = EncodeConsent(answer);
-        return Store(context, "consent", "tcdata", request.body, std::move(respond),
+        return Store(context, "consent", "tcdata", request.body, respond,
                      json{{"tcString", tcString}});
     }
     throw PartnerRefusal(404, "Not found");
@@ -116,7 +117,7 @@ void HandlePartner(Context& context, Request request, Respond respond) {
         if (request.segments.size() < 2 || !IsName(request.segments[1]))
             throw PartnerRefusal(404, "Not found");
         const std::string& partner = request.segments[1];
-        if (partner == "consent") return Consent(context, request, std::move(respond));
+        if (partner == "consent") return Consent(context, request, respond);
         if (request.segments.size() != 3 || !IsName(request.segments[2]))
             throw PartnerRefusal(404, "Not found");
         if (request.method != "POST") throw PartnerRefusal(405, "Method not allowed");

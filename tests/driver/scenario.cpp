@@ -94,6 +94,15 @@ localserver::Server& Scenario::OwnServer(const ScriptLine& line) {
     return *_server;
 }
 
+void Scenario::ExpectNoRequest(const ScriptLine& line) {
+    // The requests of the whole run: a route that must stay unused was never called.
+    for (const localserver::ReceivedRequest& request : OwnServer(line).Requests()) {
+        const std::string path = request.path.substr(0, request.path.find('?'));
+        if (request.method == line.name && (request.path == line.value || path == line.value))
+            throw LineFailure{fmt::format("the server received {} {}", request.method, request.path)};
+    }
+}
+
 void Scenario::WaitRequest(const ScriptLine& line) {
     localserver::Server& server = OwnServer(line);
     for (int frame = 0; frame <= kWaitFrames; ++frame) {
@@ -294,6 +303,9 @@ void Scenario::Execute(const ScriptLine& line) {
                 OwnServer(line).MoveClock(std::chrono::milliseconds(std::llround(line.seconds * 1000)));
             }
             if (line.clock != ClockSide::Server) Call({{"op", "clock"}, {"seconds", line.seconds}});
+            return;
+        case LineKind::ExpectNoRequest:
+            ExpectNoRequest(line);
             return;
         case LineKind::WaitRequest:
             WaitRequest(line);

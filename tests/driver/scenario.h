@@ -64,6 +64,7 @@ private:
     void StartServer();
     localserver::Server& OwnServer(const ScriptLine& line);
     void WaitRequest(const ScriptLine& line);
+    void ExpectNoRequest(const ScriptLine& line);
     void WaitEvent(const ScriptLine& line);
     void ExpectSaved(const ScriptLine& line) const;
     /// The preferences as saved on disk; an empty object when there are none yet.

@@ -67,6 +67,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectQuantity, "expect quantity"},
     {LineKind::ExpectSaved, "expect saved"},
     {LineKind::ExpectNoText, "expect no text"},
+    {LineKind::ExpectNoRequest, "expect no request"},
     {LineKind::Allow, "allow"},
     {LineKind::Shot, "shot"},
     {LineKind::Dump, "dump"},
@@ -243,7 +244,8 @@ void LineParser::Parse() {
         case LineKind::Type:
             line.value = Quoted("the text");
             break;
-        case LineKind::WaitRequest: {
+        case LineKind::WaitRequest:
+        case LineKind::ExpectNoRequest: {
             static const std::set<std::string, std::less<>> methods = {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE"};
             line.name = Word("the method");
             if (!methods.contains(line.name)) {

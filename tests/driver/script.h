@@ -49,6 +49,7 @@ enum class LineKind {
     ExpectQuantity,
     ExpectSaved,
     ExpectNoText,
+    ExpectNoRequest,
     Allow,
     Shot,
     Dump,

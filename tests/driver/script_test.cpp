@@ -36,6 +36,7 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
         {R"(wait text "Play now")", LineKind::WaitText, "", "Play now"},
         {R"(wait log "saved \"a\" \\ b")", LineKind::WaitLog, "", R"(saved "a" \ b)"},
         {"wait request POST /backend/players-data/bulk", LineKind::WaitRequest, "POST", "/backend/players-data/bulk"},
+        {"expect no request POST /partners/game_analytics/design", LineKind::ExpectNoRequest, "POST", "/partners/game_analytics/design"},
         {"wait event race_end", LineKind::WaitEvent, "race_end", ""},
         {"release", LineKind::Release, "", ""},
         {R"(type "Zoé")", LineKind::Type, "", "Zoé"},

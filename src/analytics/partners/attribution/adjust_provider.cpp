@@ -176,7 +176,7 @@ engine::Task<services::ServiceInitializationResponse> AdjustProvider::AsyncInit(
     config.deferredDeeplinkDelegate = [self](const std::string& link) {
         if (self) self->OnDeferredDeeplink(link);
     };
-    _wrapper = engine::Owned<AdjustWrapper>(engine::New<AdjustWrapper>(config, executor, _analytics));
+    _wrapper = engine::Owned<AdjustWrapper>(engine::New<AdjustWrapper>(config, executor, _analytics.Get()));
 
     const std::string deviceId =
         deviceIds && deviceIds->DeviceIdentifier() ? *deviceIds->DeviceIdentifier() : std::string();

@@ -153,7 +153,7 @@ private:
     void Unsubscribe();
 
     AdjustAnalyticsConfig* _config = nullptr;
-    AnalyticsService* _analytics = nullptr;
+    engine::Ref<AnalyticsService> _analytics;
     engine::Owned<AdjustWrapper> _wrapper;
     std::string _userIdConcat;
     std::optional<std::string> _adid;

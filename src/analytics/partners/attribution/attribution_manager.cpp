@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/number_format.h"
+#include "engine/text/unicode.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "services/core/services_manager.h"
 
@@ -80,6 +81,62 @@ std::string ConversionValueConfig::ToString() const {
                        method_chosen,
                        ad_iap_bins_parameters ? ad_iap_bins_parameters->ToString() : "",
                        ltv_bins_parameters ? ltv_bins_parameters->ToString() : "");
+}
+
+// The native entry points of the other platform; this build has no such side.
+void Attribution_registerAttribution() {}
+void Attribution_setConversionValue(int32_t, int32_t, bool) {}
+
+void iOSAttribution::Init(analytics::AnalyticsService* analytics) {
+    _analytics = analytics;
+    Attribution_registerAttribution();
+}
+
+engine::Task<int32_t> iOSAttribution::SetConversionValue(int32_t value, CoarseConversionValue coarse) {
+    if (_pending) return _pending->Task();
+    try {
+        _pending.emplace();
+        _value = std::clamp(value, 0, 63);
+        _coarse = coarse;
+        const auto answer = _pending->Task();
+        if (_analytics) {
+            auto parameters = analytics::AnalyticsService::ParamDictPool().GetOne();
+            (*parameters)["conversion value"] = _value;
+            (*parameters)["coarse conversion value"] = int32_t(_coarse);
+            _analytics->SendEvent("conversion value try update", 1, parameters.get());
+            analytics::AnalyticsService::ParamDictPool().ReturnOne(std::move(parameters));
+        }
+        Attribution_setConversionValue(_value, int32_t(_coarse), false);
+        return answer;
+    } catch (const std::exception& error) {
+        engine::Log::Error(error.what(), kEmitter);
+        _pending.reset();
+        return engine::Task<int32_t>::FromResult(-1);
+    }
+}
+
+void iOSAttribution::SetConversionValue_Callback(const std::string& message) {
+    const size_t bar = message.find('|');
+    const std::string flag = message.substr(0, bar);
+    const std::string error = bar == std::string::npos ? std::string() : message.substr(bar + 1);
+    std::string word = engine::ToLower(flag);
+    while (!word.empty() && word.back() == ' ') word.pop_back();
+    while (!word.empty() && word.front() == ' ') word.erase(word.begin());
+    const bool accepted = word == "true";
+    if (!error.empty()) {
+        engine::Log::Error("Conversion value error: " + error, kEmitter);
+        if (_analytics) {
+            auto parameters = analytics::AnalyticsService::ParamDictPool().GetOne();
+            (*parameters)["error"] = error;
+            (*parameters)["conversion value"] = _value;
+            (*parameters)["coarse conversion value"] = int32_t(_coarse);
+            _analytics->SendEvent("conversion value update failed", 1, parameters.get());
+            analytics::AnalyticsService::ParamDictPool().ReturnOne(std::move(parameters));
+        }
+    }
+    auto pending = std::move(_pending);
+    _pending.reset();
+    if (pending) pending->TrySetResult(accepted ? _value : -1);
 }
 
 void AbstractConversionValueController::SetNewConversionValue(int32_t value,
@@ -272,16 +329,16 @@ engine::Task<services::ServiceInitializationResponse> AttributionManager::AsyncI
     const bool firstDay =
         sessions && int64_t(sessions->GetMillisecondsTimeSinceInstall()) <= kFirstDayMilliseconds;
     if (_nativeAttribution->IsAffected() && firstDay) {
-        _nativeAttribution->Init(_analytics);
+        _nativeAttribution->Init(_analytics.Get());
         _conversionValueController =
-            ConversionValueControllerRouter::GetController(this, _analytics, _config);
+            ConversionValueControllerRouter::GetController(this, _analytics.Get(), _config);
         if (_conversionValueController) _conversionValueController->InitConversionValue();
     }
     co_return services::ServiceInitializationResponse::Success();
 }
 
 void AttributionManager::ResetService() {
-    _analytics = nullptr;
+    _analytics = {};
     if (_conversionValueController) _conversionValueController->Dispose();
     _conversionValueController.reset();
 }
@@ -341,6 +398,10 @@ REGISTER_TYPE(ConversionValueConfig) {
 REGISTER_TYPE(RemoteSettingsData) {
     type.FullName("Pellwick.Attribution.RemoteSettingsData")
         .Field("conversion_value", &RemoteSettingsData::conversion_value);
+}
+
+REGISTER_TYPE(iOSAttribution, engine::Behaviour) {
+    type.FullName("Pellwick.Attribution.iOSAttribution");
 }
 
 REGISTER_TYPE(AttributionManager, services::Service) {

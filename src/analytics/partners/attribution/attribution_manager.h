@@ -7,7 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/async/completion_source.h"
 #include "engine/async/task.h"
+#include "engine/object/ref.h"
+#include "engine/scene/behaviour.h"
 #include "engine/reflect/reflect.h"
 #include "services/core/service.h"
 
@@ -69,6 +72,24 @@ public:
     }
 };
 
+/// The other mobile platform's install attribution, a component that the native side calls back
+/// with "true|" or "false|error". Its native entry points do nothing in this build.
+class iOSAttribution : public engine::Behaviour, public INativeAttribution {
+public:
+    bool IsAffected() override { return true; }
+    void Init(analytics::AnalyticsService* analytics) override;
+    engine::Task<int32_t> SetConversionValue(int32_t value, CoarseConversionValue coarse) override;
+    /// The native answer: a boolean text, "|" and an error text that may itself hold "|".
+    void SetConversionValue_Callback(const std::string& message);
+
+private:
+    REFLECT(iOSAttribution);
+    analytics::AnalyticsService* _analytics = nullptr;
+    std::optional<engine::CompletionSource<int32_t>> _pending;
+    int32_t _value = 0;
+    CoarseConversionValue _coarse = CoarseConversionValue::Low;
+};
+
 /// Derives the conversion value from the player's revenue, one method per subclass.
 class AbstractConversionValueController {
 public:
@@ -105,7 +126,7 @@ protected:
 private:
     void OnAdRevenue(analytics::AdRevenueEvent& record);
     void OnIapRevenue(analytics::IapRevenueEvent& record);
-    analytics::AnalyticsService* _analytics;
+    engine::Ref<analytics::AnalyticsService> _analytics;
     bool _subscribed = false;
 };
 
@@ -180,7 +201,7 @@ private:
     std::unique_ptr<INativeAttribution> _nativeAttribution;
     std::unique_ptr<AbstractConversionValueController> _conversionValueController;
     ConversionValueConfig _config;
-    analytics::AnalyticsService* _analytics = nullptr;
+    engine::Ref<analytics::AnalyticsService> _analytics;
 };
 
 struct AttributionVersion {

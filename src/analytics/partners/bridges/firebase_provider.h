@@ -75,7 +75,7 @@ private:
     engine::Task<void> SendEvent(std::string name, std::vector<partner_sdks::Parameter> parameters);
     void Unsubscribe();
 
-    AnalyticsService* _analytics = nullptr;
+    engine::Ref<AnalyticsService> _analytics;
     std::optional<engine::Task<void>> _initialization;
     bool _subscribed = false;
 };

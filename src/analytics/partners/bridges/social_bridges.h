@@ -87,8 +87,8 @@ private:
     void OnIapRevenue(IapRevenueEvent& record);
     void Unsubscribe();
 
-    AnalyticsService* _analytics = nullptr;
-    gdpr::consent::ConsentStorage* _consentStorage = nullptr;
+    engine::Ref<AnalyticsService> _analytics;
+    engine::Ref<gdpr::consent::ConsentStorage> _consentStorage;
     MainThreadExecutor* _mainThreadExecutor = nullptr;
     std::unique_ptr<GameAnalyticsWrapper> _gameAnalyticsWrapper;
     std::optional<int> _consentListener;

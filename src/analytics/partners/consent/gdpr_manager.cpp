@@ -59,7 +59,7 @@ GdprRemoteConfig RemoteSettingsHandler::GetConfig() {
     return data.gdpr;
 }
 
-void RemoteSettingsHandler::Forget() { Kept().reset(); }
+void RemoteSettingsHandler::Keep(std::optional<GdprRemoteConfig> config) { Kept() = std::move(config); }
 
 }  // namespace remote_config
 

@@ -58,8 +58,8 @@ struct RemoteSettingsData {
 class RemoteSettingsHandler {
 public:
     static GdprRemoteConfig GetConfig();
-    /// Forgets the kept section (tests).
-    static void Forget();
+    /// Keeps a section as if it had been read (tests); none forgets it, so the next call reads.
+    static void Keep(std::optional<GdprRemoteConfig> config);
 };
 
 }  // namespace remote_config

@@ -313,7 +313,7 @@ void UserCentricsProvider::SetUserConsent(const std::string& tcString,
     consent::ConsentMap map;
     for (const ServiceConsent& service : consents) {
         if (map.find(service.templateId) != map.end()) {
-            engine::Log::Error("Couldn't add " + service.templateId + " to consentMap");
+            engine::Log::Warning("Couldn't add " + service.templateId + " to consentMap");
             continue;
         }
         map[service.templateId] = service.isEssential ? 2 : (service.status ? 1 : 0);

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "../analytics_hub_fixture.h"
+#include "analytics/partners/bridges/firebase_provider.h"
+#include "analytics/partners/bridges/partner_sdks.h"
+#include "analytics/partners/bridges/social_bridges.h"
+#include "engine/base/log.h"
+#include "services/consent/consent_storage.h"
+
+namespace pellwick::analytics {
+namespace {
+
+using partner_sdks::DependencyStatus;
+using partner_sdks::Parameter;
+using testing::AnalyticsHubTest;
+
+/// The product-analytics SDK as a recorder, whose dependency check answers when told.
+class ProductAnalyticsRecorder : public partner_sdks::ProductAnalyticsSdk {
+public:
+    void CheckDependencies(std::function<void(DependencyStatus)> callback) override {
+        pending = std::move(callback);
+    }
+    void SetAnalyticsCollectionEnabled(bool enabled) override { collection = enabled; }
+    void SetConsent(const std::map<partner_sdks::ConsentType, partner_sdks::ConsentStatus>& given) override {
+        consent = given;
+    }
+    void LogEvent(const std::string& name, const std::vector<Parameter>& parameters) override {
+        logged.emplace_back(name, parameters);
+    }
+    std::function<void(DependencyStatus)> pending;
+    bool collection = false;
+    std::map<partner_sdks::ConsentType, partner_sdks::ConsentStatus> consent;
+    std::vector<std::pair<std::string, std::vector<Parameter>>> logged;
+};
+
+class FirebaseTest : public AnalyticsHubTest {
+protected:
+    void SetUp() override {
+        AnalyticsHubTest::SetUp();
+        partner_sdks::ProductAnalyticsSdk::Use(&sdk);
+        hub = &StartHub();
+    }
+    void TearDown() override {
+        partner_sdks::ProductAnalyticsSdk::Use(nullptr);
+        AnalyticsHubTest::TearDown();
+    }
+    ProductAnalyticsRecorder sdk;
+    AnalyticsService* hub = nullptr;
+};
+
+TEST(FirebaseNames, NonWordCharactersBecomeUnderscoresAndADigitFirstGetsAPrefix) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"race-end", "race_end"}, {"3d_race", "event_3d_race"}, {"open menu", "open_menu"},
+        {"ok_name", "ok_name"},   {"", ""}};
+    for (const auto& [name, cleaned] : cases)
+        EXPECT_EQ(firebase::FirebaseProvider::CleanEventName(name), cleaned) << name;
+}
+
+TEST(FirebaseNames, AnEventCarriesItsValueAndAtMostTwentyFourOfItsParameters) {
+    AttributeList thirty;
+    for (int i = 0; i < 30; ++i) thirty.push_back({"p" + std::to_string(i), std::to_string(i)});
+    const auto converted = firebase::FirebaseProvider::ConvertIntoFirebaseParameters(thirty, 2);
+    ASSERT_EQ(converted.size(), 25u);
+    EXPECT_EQ(converted[0].name, "value");
+    EXPECT_EQ(std::get<double>(converted[0].value), 2.0);
+    EXPECT_EQ(converted[24].name, "p23");
+    EXPECT_EQ(firebase::FirebaseProvider::ConvertIntoFirebaseParameters({}, 1).size(), 1u);
+}
+
+TEST_F(FirebaseTest, EventsWaitForALateCheckAndPurchasesAndAdsHaveTheirOwnForms) {
+    auto& initializer = StartService<pellwick::firebase::FirebaseInitializerService>();
+    RunSeconds(1.5);
+    ASSERT_TRUE(initializer.StatusTask());
+    EXPECT_FALSE(initializer.StatusTask()->IsCompleted()) << "the check has not answered";
+    StartService<firebase::FirebaseProvider>();
+    EndServicesStart();
+    hub->SendEvent("race-end", 1);
+    hub->SendIapEvent("", "", "f", "gems", "shop", 2, "EUR", 1.5, 3, 3, false);
+    hub->SendAdEvent("ad", "med", 0.5, "USD", "net", "unit", "place");
+    RunFrames(2);
+    EXPECT_TRUE(sdk.logged.empty());
+    sdk.pending(DependencyStatus::Available);
+    RunFrames(3);
+    EXPECT_TRUE(sdk.collection);
+    EXPECT_EQ(sdk.consent.size(), 2u);
+    std::vector<std::string> names;
+    for (const auto& [name, parameters] : sdk.logged) names.push_back(name);
+    ASSERT_NE(std::find(names.begin(), names.end(), "race_end"), names.end());
+    for (const auto& [name, parameters] : sdk.logged) {
+        if (name == "purchase") {
+            ASSERT_EQ(parameters.size(), 5u) << "no transaction id";
+            EXPECT_EQ(parameters[0].name, "quantity");
+            EXPECT_EQ(std::get<int64_t>(parameters[0].value), 2);
+        }
+        if (name == "custom_ad_impression") {
+            ASSERT_EQ(parameters.size(), 7u);
+            EXPECT_EQ(parameters[5].name, "value");
+            EXPECT_EQ(parameters[6].name, "value");
+        }
+    }
+    EXPECT_NE(std::find(names.begin(), names.end(), "purchase"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "custom_ad_impression"), names.end());
+}
+
+TEST_F(FirebaseTest, WithMissingDependenciesEachEventIsDroppedWithAnError) {
+    auto& initializer = StartService<pellwick::firebase::FirebaseInitializerService>();
+    sdk.pending(DependencyStatus::UnavailableMissing);
+    RunFrames(1);
+    EXPECT_EQ(initializer.StatusTask()->Result(), services::ServiceInitializationResponse::Failure());
+    StartService<firebase::FirebaseProvider>();
+    int errors = 0;
+    const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
+        if (entry.text.find("Failed to initialize Firebase because the status is") != std::string::npos)
+            ++errors;
+    });
+    const size_t before = sdk.logged.size();
+    hub->SendEvent("a", 1);
+    hub->SendEvent("b", 1);
+    EndServicesStart();
+    RunFrames(3);
+    engine::Log::RemoveSink(sink);
+    EXPECT_GE(errors, 2);
+    EXPECT_EQ(sdk.logged.size(), before);
+}
+
+/// The game-analytics SDK as a recorder.
+class GameAnalyticsRecorder : public partner_sdks::GameAnalyticsSdk {
+public:
+    void Initialize() override { ++initializations; }
+    void SetEnabledEventSubmission(bool enabled) override { submissions.push_back(enabled); }
+    void NewDesignEvent(const std::string& id, float) override { designs.push_back(id); }
+    void NewBusinessEvent(const std::string& currency, int32_t amount, const std::string& type,
+                          const std::string& id, const std::string& cart) override {
+        businesses.push_back(currency + " " + std::to_string(amount) + " " + type + " " + id + " " + cart);
+    }
+    int initializations = 0;
+    std::vector<bool> submissions;
+    std::vector<std::string> designs, businesses;
+};
+
+class GameAnalyticsTest : public AnalyticsHubTest {
+protected:
+    void SetUp() override {
+        AnalyticsHubTest::SetUp();
+        partner_sdks::GameAnalyticsSdk::Use(&sdk);
+        GameAnalyticsWrapper::IsInitialized() = false;
+        hub = &StartHub();
+        storage = &StartService<gdpr::consent::ConsentStorage>();
+    }
+    void TearDown() override {
+        partner_sdks::GameAnalyticsSdk::Use(nullptr);
+        AnalyticsHubTest::TearDown();
+    }
+    GameAnalyticsRecorder sdk;
+    AnalyticsService* hub = nullptr;
+    gdpr::consent::ConsentStorage* storage = nullptr;
+};
+
+TEST_F(GameAnalyticsTest, SubmissionFollowsTheConsentKeyOfTheStoragesMode) {
+    storage->FromDictionary({{"third_party_analytics", 1}});
+    auto& provider = StartService<GameAnalyticsProvider>();
+    EXPECT_EQ(sdk.submissions, std::vector<bool>{true});
+    storage->FromDictionary({{"third_party_analytics", 0}});
+    EXPECT_EQ(sdk.submissions.back(), false);
+
+    // The framework's mode reads the game-analytics service's template id alone.
+    storage->SetConsentMode(gdpr::consent::ConsentModeType::TcfV2);
+    storage->FromDictionary({{"third_party_analytics", 1}, {"other", 1}});
+    EXPECT_EQ(sdk.submissions.back(), false);
+    storage->FromDictionary({{"bQTbuxnTb", 2}});
+    EXPECT_EQ(sdk.submissions.back(), true);
+    provider.ResetService();
+    const size_t count = sdk.submissions.size();
+    storage->FromDictionary({{"bQTbuxnTb", 0}});
+    EXPECT_EQ(sdk.submissions.size(), count) << "no listener after a reset";
+}
+
+TEST_F(GameAnalyticsTest, EventsBecomeDesignEventsAndPurchasesWholeBusinessEventsOnce) {
+    StartService<GameAnalyticsProvider>();
+    auto& second = engine::New<GameAnalyticsProvider>();
+    second.AsyncInit();
+    EndServicesStart();
+    hub->SendIapEvent("t", "", "f", "gems", "shop", 3, "EUR", 1.99, 5.97f, 5.97f, false);
+    hub->SendEvent("race_end", 1);
+    RunFrames(2);
+    EXPECT_EQ(sdk.initializations, 1) << "the SDK is set up once per process";
+    EXPECT_NE(std::find(sdk.businesses.begin(), sdk.businesses.end(), "EUR 5 IAP gems shop"),
+              sdk.businesses.end());
+    EXPECT_NE(std::find(sdk.designs.begin(), sdk.designs.end(), "race_end"), sdk.designs.end());
+    second.ResetService();
+    engine::Object::Destroy(&second);
+}
+
+}  // namespace
+}  // namespace pellwick::analytics

@@ -1,0 +1,54 @@
+#include "localserver/partner_routes.h"
+#include "localserver/test_client.h"
+
+namespace localserver::testing {
+namespace {
+
+using PartnerStandIns = ServerTest;
+
+TEST_F(PartnerStandIns, TheConsentVendorGivesItsNoticeAndAStringPerAnswer) {
+    const Reply notice = client->Send("GET", "/partners/consent/start?settingsId=n1");
+    ASSERT_EQ(notice.status, 200) << notice.body;
+    bool hasGameAnalytics = false;
+    const json body = notice.Json();
+    for (const json& service : body["services"])
+        hasGameAnalytics |= service["templateId"] == "bQTbuxnTb";
+    EXPECT_TRUE(hasGameAnalytics);
+
+    const json yes = {{"settingsId", "n1"}, {"consents", {{{"templateId", "a"}, {"status", true}}}}};
+    const json no = {{"settingsId", "n1"}, {"consents", {{{"templateId", "a"}, {"status", false}}}}};
+    const Reply first = client->Json("POST", "/partners/consent/tcdata", yes);
+    ASSERT_EQ(first.status, 200) << first.body;
+    const std::string string = first.Json()["tcString"];
+    EXPECT_FALSE(string.empty());
+    EXPECT_EQ(client->Json("POST", "/partners/consent/tcdata", yes).Json()["tcString"], string);
+    EXPECT_NE(client->Json("POST", "/partners/consent/tcdata", no).Json()["tcString"], string);
+
+    const std::pair<std::string, std::string> refused[] = {
+        {"[]", "a JSON object"},
+        {R"({"consents":7})", "must be a list of services"},
+        {std::string(600, '[') + std::string(600, ']'), "nests"},
+    };
+    for (const auto& [body, reason] : refused) {
+        const Reply reply = client->Send("POST", "/partners/consent/tcdata", body);
+        EXPECT_EQ(reply.status, 400) << body;
+        EXPECT_NE(reply.body.find(reason), std::string::npos) << reply.body;
+    }
+}
+
+TEST_F(PartnerStandIns, EachPartnerKeepsWhatItReceivedAndRefusesOddNamesAndBodies) {
+    EXPECT_EQ(client->Json("POST", "/partners/attribution/event", {{"eventToken", "t"}}).status, 200);
+    EXPECT_EQ(client->Json("POST", "/partners/game_analytics/design", {{"eventId", "e"}}).status, 200);
+    const std::pair<std::string, int> refused[] = {
+        {"/partners/attribution/Event", 404},   {"/partners/../x/event", 404},
+        {"/partners/attribution", 404},         {"/partners/attribution/a/b", 404},
+        {"/partners/" + std::string(40, 'a') + "/k", 404},
+    };
+    for (const auto& [path, status] : refused)
+        EXPECT_EQ(client->Json("POST", path, json::object()).status, status) << path;
+    EXPECT_EQ(client->Send("POST", "/partners/attribution/event", "not json").status, 400);
+    EXPECT_EQ(client->Send("GET", "/partners/attribution/event").status, 405);
+}
+
+}  // namespace
+}  // namespace localserver::testing
