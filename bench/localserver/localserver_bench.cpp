@@ -282,7 +282,20 @@ void IdleConnections(benchmark::State& state) {
         ::_exit(0);
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    auto processSeconds = [&] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    };
     for (auto _ : state) {
+        // Two seconds with nothing asked: what the held connections alone cost the server.
+        const double idleStart = processSeconds();
+        const auto idleFrom = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        state.counters["idle_core_percent"] =
+            100 * (processSeconds() - idleStart) /
+            std::chrono::duration<double>(Clock::now() - idleFrom).count();
         rusage before{};
         ::getrusage(RUSAGE_SELF, &before);
         const auto started = Clock::now();
@@ -311,7 +324,6 @@ void IdleConnections(benchmark::State& state) {
         const double wall = std::chrono::duration<double>(Clock::now() - started).count();
         rusage after{};
         ::getrusage(RUSAGE_SELF, &after);
-        auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
         const double cpu = seconds(after.ru_utime) - seconds(before.ru_utime) +
                            seconds(after.ru_stime) - seconds(before.ru_stime);
         std::sort(latencies.begin(), latencies.end());
