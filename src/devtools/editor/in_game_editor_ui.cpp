@@ -475,8 +475,14 @@ float InGameEditorUI::GetCalculatedFavoritescrollViewHeight() const {
 }
 
 void InGameEditorUI::SetFavoriteScrollViewHeight(float height) {
-    if (engine::ui::RectTransform* rect = scrollViewRectTransform.Get())
-        rect->SetSizeDelta({rect->SizeDelta().x, height});
+    engine::ui::RectTransform* rect = scrollViewRectTransform.Get();
+    if (!rect) return;
+    rect->SetSizeDelta({rect->SizeDelta().x, height});
+    // Inside a layout group the panel's height is what its layout element asks for.
+    if (auto* element = rect->GetComponent<engine::ui::LayoutElement>()) {
+        element->SetMinHeight(height);
+        element->SetPreferredHeight(height);
+    }
 }
 
 void InGameEditorUI::EnableFavoriteView(bool enabled) { SetActive(favoriteView, enabled); }
