@@ -1,5 +1,8 @@
 #include "analytics/partners/crash/crashlytics_service.h"
 
+#include "analytics/partners/bridges/firebase_provider.h"
+#include "analytics/partners/firebase_readiness.h"
+
 #include "engine/async/main_thread.h"
 #include "engine/base/log.h"
 #include "engine/object/object.h"
@@ -19,9 +22,8 @@ using gdpr::consent::ConsentStorage;
 CrashlyticsService::~CrashlyticsService() { Unsubscribe(); }
 
 std::vector<services::ServiceClass> CrashlyticsService::GetDependencyClasses() {
-    // TODO(analytics/partners): start after FirebaseInitializerService too, whose readiness
-    // status WaitToBeReady awaits.
-    return {&engine::TypeOf<ConsentStorage>()};
+    return {&engine::TypeOf<pellwick::firebase::FirebaseInitializerService>(),
+            &engine::TypeOf<ConsentStorage>()};
 }
 
 engine::Task<services::ServiceInitializationResponse> CrashlyticsService::AsyncInit() {
@@ -31,9 +33,7 @@ engine::Task<services::ServiceInitializationResponse> CrashlyticsService::AsyncI
 }
 
 engine::Task<bool> CrashlyticsService::WaitToBeReady() {
-    // TODO(analytics/partners): await the readiness status of FirebaseInitializerService, and
-    // on a failure log it as an error and answer false.
-    co_return true;
+    co_return co_await AwaitFirebase("CrashlyticsService");
 }
 
 engine::Task<void> CrashlyticsService::InitCrashlytics() {

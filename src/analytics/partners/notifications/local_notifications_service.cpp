@@ -1,6 +1,7 @@
 #include "analytics/partners/notifications/local_notifications_service.h"
 
 #include "analytics/analytics_service.h"
+#include "analytics/partners/consent/gdpr_manager.h"
 #include "analytics/partners/notifications/analytics_notification_service.h"
 #include "analytics/partners/notifications/desktop_notifications_controller.h"
 #include "analytics/partners/notifications/local_notifications_settings.h"
@@ -19,13 +20,13 @@ namespace pellwick::notifications {
 LocalNotificationsService::~LocalNotificationsService() { Unsubscribe(); }
 
 std::vector<services::ServiceClass> LocalNotificationsService::GetDependencyClasses() {
-    // TODO(analytics/partners): start after the consent manager (GDPRManager), so that the
-    // permission prompt follows the consent popup.
+    // After the consent manager, so that the permission prompt follows the consent popup.
     return {&engine::TypeOf<analytics::AnalyticsService>(),
             &engine::TypeOf<data::DataCacheLocal>(),
             &engine::TypeOf<MainThreadExecutor>(),
             &engine::TypeOf<data::date::OnlineDateService>(),
             &engine::TypeOf<backend::remote_settings::RemoteSettingsService>(),
+            &engine::TypeOf<gdpr::GDPRManager>(),
             &engine::TypeOf<AnalyticsNotificationService>()};
 }
 

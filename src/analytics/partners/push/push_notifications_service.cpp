@@ -5,6 +5,8 @@
 #include <charconv>
 
 #include "analytics/analytics_service.h"
+#include "analytics/partners/bridges/firebase_provider.h"
+#include "analytics/partners/firebase_readiness.h"
 #include "analytics/partners/notifications/local_notifications_service.h"
 #include "data/data_cache_local.h"
 #include "engine/base/log.h"
@@ -53,10 +55,10 @@ std::string PushNotification::ToString() const {
 PushNotificationsService::~PushNotificationsService() { Unsubscribe(); }
 
 std::vector<services::ServiceClass> PushNotificationsService::GetDependencyClasses() {
-    // TODO(analytics/partners): FirebaseInitializerService too, last.
     return {&engine::TypeOf<analytics::AnalyticsService>(), &engine::TypeOf<MainThreadExecutor>(),
             &engine::TypeOf<notifications::LocalNotificationsService>(),
-            &engine::TypeOf<data::DataCacheLocal>()};
+            &engine::TypeOf<data::DataCacheLocal>(),
+            &engine::TypeOf<pellwick::firebase::FirebaseInitializerService>()};
 }
 
 engine::Task<services::ServiceInitializationResponse> PushNotificationsService::AsyncInit() {
@@ -69,8 +71,7 @@ engine::Task<services::ServiceInitializationResponse> PushNotificationsService::
 }
 
 engine::Task<bool> PushNotificationsService::WaitToBeReady() {
-    // TODO(analytics/partners): await the readiness status of FirebaseInitializerService, and
-    // on a failure log it as an error of this service and answer false.
+    if (!co_await analytics::AwaitFirebase(LOG_EMITTER)) co_return false;
     extensions::TasksExtensions::HandleBackgroundException(TryFetchToken());
     co_return true;
 }
