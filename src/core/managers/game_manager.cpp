@@ -16,6 +16,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/clock.h"
+#include "gadgets/screens/equipment_in_game_ui.h"
 #include "inventory/sync/inventory_patch_manager.h"
 #include "services/logging/zem_log.h"
 #include "shell/badges/in_game_notification_manager.h"
@@ -258,6 +259,8 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::PutGameInBackground() { engine::Loop::MoveToBackground(); }
+
+void GameManager::SetEquipmentInGameUi(EquipmentInGameUI* widget) { _equipmentInGameUi = widget; }
 
 engine::Task<void> GameManager::ResetGame() {
     if (pellwick::data::DataCache* cache = GameServices::DataCache())

@@ -19,6 +19,7 @@
 
 namespace game {
 
+class EquipmentInGameUI;
 class LevelManager;
 class RedDotManager;
 class ResourceAssetCenter;
@@ -76,6 +77,9 @@ public:
     void SetCurrentLobbyType(LobbyType lobby) { _currentLobbyType = lobby; }
     bool InhibateApplicationListeners() const { return _inhibateApplicationListeners; }
     void SetInhibateApplicationListeners(bool inhibit) { _inhibateApplicationListeners = inhibit; }
+    /// The gadget widget of the open race page; null when no race page has one.
+    EquipmentInGameUI* EquipmentInGameUi() const { return _equipmentInGameUi.Get(); }
+    void SetEquipmentInGameUi(EquipmentInGameUI* widget);
 
     /// Asks the platform to move the application to the background without quitting.
     void PutGameInBackground();
@@ -133,6 +137,7 @@ private:
     };
 
     std::vector<Entry> _managers;
+    engine::Ref<EquipmentInGameUI> _equipmentInGameUi;
     std::vector<engine::Owned<VIZORManager>> _pocoManagers;
     std::unordered_map<const engine::TypeInfo*, Entry> _typeToManagers;
     std::vector<Entry> _destroyableManagers;

@@ -5,14 +5,18 @@
 #include <cmath>
 #include <limits>
 
+#include "core/events/event_bus.h"
+#include "core/managers/test_game_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "gadget_fixture.h"
+#include "gadgets/screens/equipment_in_game_ui.h"
 #include "race/gadgets/graphics/gadget_state_activators.h"
 #include "race/gadgets/graphics/graphic_gadget_behaviour.h"
 #include "race/gadgets/ui/deterministic_gauge_bar.h"
 #include "race/gadgets/ui/gadget_stacking_ui.h"
+#include "race/gadgets/ui/gadget_ui_events.h"
 #include "race/gadgets/ui/graphics_gadget_behaviour_ui.h"
 #include "race/runtime/characters/character_events.h"
 #include "race/runtime/characters/race_lookups.h"
@@ -244,6 +248,62 @@ TEST_F(GadgetWidgetTest, AnEquipUndoneInTheSameFrameShowsNothing) {
     Send<EquipGadgetEvent>();
     RunFrames(2);
     EXPECT_TRUE(model.ActiveSelf()) << "an equip that stays shows the models";
+}
+
+/// The state UI announcements an activator makes on the game-wide bus, in order.
+struct StateAnnouncements : engine::Object {
+    StateAnnouncements() {
+        GameEventBus()->AddListener(this, &StateAnnouncements::OnActive);
+        GameEventBus()->AddListener(this, &StateAnnouncements::OnInactive);
+    }
+    void OnActive(ActivateUIStateEvent& event) { seen.push_back(Name(event.character, "on")); }
+    void OnInactive(NotActiveUIStateEvent& event) { seen.push_back(Name(event.character, "off")); }
+    static std::string Name(const engine::Ref<Character>& racer, const char* state) {
+        return (racer ? racer->GetSceneObject().Name() : "?") + " " + state;
+    }
+    std::vector<std::string> seen;
+};
+
+// The race page's gadget widget, once the game manager holds it, takes the player's gadget
+// states (the opponents' only reach the bus); with no widget nothing is announced at all.
+TEST_F(GadgetWidgetTest, AStateSwitchesThePlayersEquipmentWidgetAndTellsTheStateUIs) {
+    StateAnnouncements heard;
+    engine::SceneObject& main = engine::SceneObject::Create("Main");
+    TestGameManager& manager = main.AddComponent<TestGameManager>();
+    engine::SceneObject& widgetObject = engine::SceneObject::Create("Widget");
+    widgetObject.SetActive(false);
+    auto& widget = widgetObject.AddComponent<EquipmentInGameUI>();
+    engine::SceneObject& idle = engine::SceneObject::Create("Idle", &widgetObject.GetTransform());
+    engine::SceneObject& inUse = engine::SceneObject::Create("InUse", &widgetObject.GetTransform());
+    widget.inactiveSceneObjects = {&idle};
+    widget.activeSceneObjects = {&inUse};
+    widgetObject.SetActive(true);
+
+    engine::SceneObject& opponentObject = engine::SceneObject::Create("Opponent");
+    Character& opponent = opponentObject.AddComponent<Character>();
+    opponent.isPlayer = false;
+    auto activator = [](Character& racer) -> GraphicGadgetStateActivator& {
+        engine::SceneObject& object = engine::SceneObject::Create("State");
+        auto& made = object.AddComponent<GraphicGadgetStateActivator>();
+        made.BindCharacter(&racer);
+        return made;
+    };
+    GraphicGadgetStateActivator& players = activator(*character);
+    GraphicGadgetStateActivator& opponents = activator(opponent);
+
+    players.OnEnter(nullptr, true);
+    EXPECT_TRUE(heard.seen.empty()) << "no widget yet";
+    manager.SetEquipmentInGameUi(&widget);
+    players.OnEnter(nullptr, true);
+    EXPECT_TRUE(widget.IsActiveLook());
+    EXPECT_TRUE(inUse.ActiveSelf());
+    EXPECT_FALSE(idle.ActiveSelf());
+    opponents.OnLeave(static_cast<const GadgetEvent*>(nullptr));
+    EXPECT_TRUE(widget.IsActiveLook()) << "an opponent's state leaves the widget alone";
+    players.OnLeave(static_cast<const GadgetEvent*>(nullptr));
+    EXPECT_FALSE(widget.IsActiveLook());
+    EXPECT_TRUE(idle.ActiveSelf());
+    EXPECT_EQ(heard.seen, (std::vector<std::string>{"Racer on", "Opponent off", "Racer off"}));
 }
 
 TEST_F(GadgetWidgetTest, TheConversionToolTurnsPlainActivatorsIntoTheKindTheirNameSays) {

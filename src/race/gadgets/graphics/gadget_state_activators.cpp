@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "core/events/event_bus_scriptable.h"
+#include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
@@ -17,6 +18,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "gadgets/character_equipment_graphics.h"
+#include "gadgets/screens/equipment_in_game_ui.h"
 #include "race/gadgets/behaviour/gadget_states.h"
 #include "race/gadgets/graphics/graphic_gadget_behaviour.h"
 #include "race/gadgets/ui/gadget_ui_events.h"
@@ -110,8 +112,9 @@ bool GraphicGadgetStateActivator::IsPlayer() const {
 }
 
 EquipmentInGameUI* GraphicGadgetStateActivator::EquipmentWidget() {
-    // TODO(gadgets): the game manager's in-race equipment widget (EquipmentInGameUi), cached in
-    // _equipmentInGameUI once found; until the collection brings it, no racer has one.
+    if (EquipmentInGameUI* cached = _equipmentInGameUI.Get()) return cached;
+    const GameManager* manager = GameManager::Instance();
+    _equipmentInGameUI = manager ? manager->EquipmentInGameUi() : nullptr;
     return _equipmentInGameUI.Get();
 }
 
@@ -237,7 +240,7 @@ void GraphicGadgetStateActivator::ActivateDeactivateEquipmentGraphics(bool activ
     events::EventBus* bus = Bus();
     if (activateDeactivateGadgetGraphic) {
         if (!updateEquipmentUI || !widget || !_activateDeactivateEquipmentGraphic) return;
-        // TODO(gadgets): SetState(active) of the equipment widget for the player's racer.
+        if (IsPlayer()) EquipmentWidget()->SetState(active);
         if (!bus) return;
         if (active) {
             auto event = std::make_shared<ActivateUIStateEvent>();
@@ -252,7 +255,7 @@ void GraphicGadgetStateActivator::ActivateDeactivateEquipmentGraphics(bool activ
         return;
     }
     if (!updateEquipmentUI || !widget) return;
-    // TODO(gadgets): SetState(false) of the equipment widget for the player's racer.
+    if (IsPlayer()) EquipmentWidget()->SetState(false);
     if (!bus) return;
     auto event = std::make_shared<NotActiveUIStateEvent>();
     event->character = _character;
