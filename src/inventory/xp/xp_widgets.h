@@ -95,7 +95,7 @@ private:
 class XpTokenInfo : public engine::Behaviour {
 public:
     /// The rich-text tag that draws the XP icon.
-    static constexpr const char* ICON_TAG = "<sprite name=\"Xp\">";
+    static constexpr const char* ICON_TAG = "<sprite name=\"core/xp_star\">";
 
     void SetObtainAmount(int32_t amount);
     void SetUpgradeAmount(int32_t amount);

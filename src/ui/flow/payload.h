@@ -51,6 +51,14 @@ public:
         return Is<T>() ? static_cast<T*>(_value.get()) : nullptr;
     }
 
+    /// The shared record as a `T`, or null for an empty payload or another type.
+    template <class T>
+    std::shared_ptr<T> TryShare() const {
+        return Is<T>() ? std::static_pointer_cast<T>(_value) : nullptr;
+    }
+    /// The record's type as the compiler names it; empty for an empty payload.
+    std::string TypeName() const { return _type ? _type->name() : std::string(); }
+
     /// Identity: the same record, or both empty.
     bool SameAs(const Payload& other) const { return _value == other._value; }
 

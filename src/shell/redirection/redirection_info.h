@@ -1,0 +1,181 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/async/routine.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "engine/scene/behaviour.h"
+#include "gamedata/tables/chest_tables.h"
+#include "ui/flow/payload.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace engine {
+class SceneObject;
+}
+namespace engine::ui {
+class Image;
+class Text;
+class RectTransform;
+}  // namespace engine::ui
+
+namespace game {
+
+class Equipment;
+class EquipmentSlotUI;
+class StatsLayoutUi;
+class EquipmentUpgradeButtonUI;
+class EquipmentEvent;
+class Rarity;
+class ResourceAssetCenter;
+namespace gamedata {
+class ItemModelLocalizationCenter;
+}
+namespace rewards {
+class ChestInfoUI;
+}
+
+namespace shell {
+
+/// The payload kinds an item panel serves; the factory picks a template by this.
+enum class RedirectionPayloadKind : int32_t { Equipment = 0, SkinDto = 1, EmojiItemData = 2, SerializedChest = 3 };
+
+/// The upper panel of the redirection popup: the item's picture, name, description and
+/// rarity. The popup's factory creates one per opening and destroys it at the next opening or
+/// at close.
+class ARedirectionInfo : public engine::Behaviour {
+public:
+    virtual RedirectionPayloadKind RedirectionType() const = 0;
+    /// The height the popup gives the panel.
+    virtual float RedirectionInfoHeight() const;
+    virtual std::string AnalyticsRedirectionTypeString() const = 0;
+    /// The kind theme the popup applies; none lets it use its default.
+    virtual std::optional<std::string> GetThemeToApply() const { return std::nullopt; }
+    /// The rarity's name, lower case as in the balancing; none without a rarity.
+    virtual std::optional<std::string> GetRarity() const = 0;
+    virtual std::string resourceId() const = 0;
+    /// Never shown while the hall-of-fame pages are open; needs the item in the hall of fame.
+    virtual bool ShouldShowHofButton() const;
+    virtual bool IsInHof() const;
+
+    /// Fills the panel from the payload; false for a payload of another kind.
+    virtual bool Init(const uiflow::Payload& payload, uiflow::AnalyticsParams params) = 0;
+
+    engine::Ref<engine::ui::Image> itemImg;
+    engine::Ref<engine::ui::Text> itemNameText;
+    engine::Ref<engine::ui::Text> rarityUIDisplayer;
+    engine::Ref<engine::ui::Text> descriptionText;
+    engine::Ref<engine::SceneObject> hofRedirectionButton;
+
+protected:
+    void UpdatedHofButton();
+    /// "redirection_clicked" with the panel's kind and the popup's parameters.
+    void SendClickAnalyticsEvent(bool available);
+    void ShowRarity(const Rarity* rarity);
+
+    uiflow::AnalyticsParams _defaultAnalyticsParams;
+
+private:
+    REFLECT(ARedirectionInfo);
+};
+
+/// Reads a payload's record by value; a shared model is read as the shared pointer itself.
+template <class T>
+bool ReadPayload(const uiflow::Payload& payload, T& out) {
+    const T* value = payload.TryAs<T>();
+    if (value) out = *value;
+    return value != nullptr;
+}
+template <class U>
+bool ReadPayload(const uiflow::Payload& payload, std::shared_ptr<U>& out) {
+    out = payload.TryShare<U>();
+    return out != nullptr;
+}
+
+/// A panel for one payload kind: `Init` keeps the payload and fills the panel once.
+template <class T>
+class AGenericRedirectionInfo : public ARedirectionInfo {
+public:
+    bool Init(const uiflow::Payload& payload, uiflow::AnalyticsParams params) override {
+        if (!ReadPayload(payload, _payload)) return false;
+        _defaultAnalyticsParams = params ? std::move(params) : std::make_shared<uiflow::AnalyticsMap>();
+        InitUI();
+        return true;
+    }
+    const T& Payload() const { return _payload; }
+
+protected:
+    virtual void InitUI() = 0;
+    T _payload{};
+};
+
+/// A gadget: its card, name, description, rarity, level and tokens, and the upgrade button
+/// while a screen that offers upgrades is open.
+class EquipmentRedirectionInfo : public AGenericRedirectionInfo<std::shared_ptr<Equipment>> {
+public:
+    RedirectionPayloadKind RedirectionType() const override { return RedirectionPayloadKind::Equipment; }
+    float RedirectionInfoHeight() const override;
+    std::string AnalyticsRedirectionTypeString() const override { return "hof"; }
+    std::optional<std::string> GetThemeToApply() const override;
+    std::optional<std::string> GetRarity() const override;
+    std::string resourceId() const override;
+    bool ShouldShowHofButton() const override;
+    /// True while a gadget page or a lobby is open.
+    static bool ShouldShowUpgradeButton();
+    /// Refreshes the panel when its own gadget was upgraded.
+    void OnUpgradeItem(std::shared_ptr<Equipment> equipment);
+
+    engine::Ref<engine::ui::RectTransform> contentRectTransform;
+    engine::Ref<EquipmentSlotUI> equipmentSlotUI;
+    engine::Ref<StatsLayoutUi> statsLayoutUI;
+    engine::Ref<engine::SceneObject> lockedText;
+    engine::Ref<engine::SceneObject> notFoundText;
+    engine::Ref<engine::SceneObject> unlockedHolder;
+    engine::Ref<engine::ui::Text> levelText;
+    engine::Ref<engine::ui::Text> tokenCounterUi;
+    engine::Ref<EquipmentEvent> onUpgradeItemEvent;
+    std::vector<engine::Ref<engine::SceneObject>> equipmentUpgradeButtonRefs;
+    engine::Ref<EquipmentUpgradeButtonUI> equipmentUpgradeButtonUI;
+    std::string gadgetThemePrefix = "Redirection_Gadget_";
+    /// The kind themes a gadget may propose; filled by the popup from its own list.
+    std::vector<std::string> knownThemes;
+
+protected:
+    void InitUI() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    REFLECT(EquipmentRedirectionInfo);
+    engine::Routine SizeRoutine();
+    engine::Routine _sizing;
+};
+
+/// A chest: its picture, name and what it can give.
+class ChestRedirectionInfo : public AGenericRedirectionInfo<gamedata::SerializedChest> {
+public:
+    RedirectionPayloadKind RedirectionType() const override { return RedirectionPayloadKind::SerializedChest; }
+    /// The info rectangle plus the background's offset above and below.
+    float RedirectionInfoHeight() const override;
+    std::string AnalyticsRedirectionTypeString() const override { return "chest"; }
+    std::optional<std::string> GetRarity() const override;
+    std::string resourceId() const override { return {}; }
+    bool IsInHof() const override { return false; }
+
+    engine::Ref<ResourceAssetCenter> resourceAssetCenter;
+    engine::Ref<gamedata::ItemModelLocalizationCenter> itemModelLocalizationCenter;
+    engine::Ref<rewards::ChestInfoUI> chestInfoUI;
+    engine::Ref<engine::ui::RectTransform> infoRectTransform;
+    float bgOffset = 20;
+
+protected:
+    void InitUI() override;
+
+private:
+    REFLECT(ChestRedirectionInfo);
+};
+
+}  // namespace shell
+}  // namespace game

@@ -1,0 +1,564 @@
+#include "shell/redirection/redirection_modules.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "core/managers/game_manager.h"
+#include "core/resources/resource_asset_center.h"
+#include "core/time/time_manager.h"
+#include "engine/async/scheduler.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
+#include "core/events/event_bus_scriptable.h"
+#include "gamedata/game_data_loader.h"
+#include "gamedata/localization/item_model_localization_center.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/resources/resource_kinds.h"
+#include "progression/road/trophy_road_menu.h"
+#include "progression/trophyroad/league.h"
+#include "progression/trophyroad/trophy_road_manager.h"
+#include "services/logging/zem_log.h"
+#include "ui/flow/flying_text/flying_text.h"
+#include "ui/flow/localization/localize.h"
+#include "ui/flow/sound/sound_manager.h"
+#include "ui/flow/ui_ids.h"
+
+namespace game::shell {
+
+using pellwick::logging::ZemLog;
+using uiflow::Localize;
+using uiflow::Payload;
+using uiflow::UIFlowManager;
+using uiflow::UIIds;
+
+namespace {
+
+std::optional<int32_t> ParseWhole(const std::string& text) {
+    int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || at != end) return std::nullopt;
+    return value;
+}
+
+void SetSprite(const engine::Ref<engine::ui::Image>& image, ResourceAssetCenter* center,
+               const std::string& resourceId) {
+    engine::ui::Image* target = image.Get();
+    const auto* sprite = center && target ? center->GetSpriteByResourceId(resourceId) : nullptr;
+    if (sprite) target->SetSprite(sprite->name);
+}
+
+void SetText(const engine::Ref<engine::ui::Text>& label, const std::string& text) {
+    if (engine::ui::Text* target = label.Get()) target->SetText(text);
+}
+
+/// Opens a screen when the game has it; a screen of a feature not written yet opens nothing.
+void OpenIfPresent(UIIds id, Payload payload = {}) {
+    uiflow::UIConfig* config = nullptr;
+    if (!UIFlowManager::TryGetConfig(id, config)) return;
+    UIFlowManager::OpenElement(*config, std::move(payload));
+}
+
+void OpenTrophyRoadAt(int32_t trophyCount) {
+    OpenIfPresent(UIIds::TrophyRoadPage,
+                  Payload::Of(TrophyRoadMenu::LeagueOpenParam{trophyCount}));
+}
+
+}  // namespace
+
+// ---- Base ----
+
+bool ARedirectionModuleUI::Init(const Payload& payload, uiflow::AnalyticsParams params) {
+    defaultAnalyticsParams = std::move(params);
+    const auto* row = payload.TryAs<RedirectionRow>();
+    if (!row) {
+        ZemLog::Error("ARedirectionModuleUI", "[Init] payload is not SerializedRedirectionItem...");
+        return false;
+    }
+    _redirection = *row;
+    if (!TryInitDataFromPayLoad()) {
+        ZemLog::Error("ARedirectionModuleUI", "[Init] InitDataFromPayLoad failed...");
+        return false;
+    }
+    const bool unlocked = IsFeatureUnlocked();
+    if (engine::SceneObject* content = contentHolder.Get()) content->SetActive(unlocked);
+    if (!unlocked) return ShowFeatureLocked();
+    InitUI();
+    return true;
+}
+
+bool ARedirectionModuleUI::ShowFeatureLocked() {
+    FeatureLockedRedirectionModuleUI* overlayTemplate = featureLockedTemplate.Get();
+    if (!overlayTemplate) return false;
+    engine::SceneObject& copy = engine::SceneObject::Instantiate(overlayTemplate->GetSceneObject(),
+                                                                 &GetSceneObject().GetTransform());
+    copy.SetName("FeatureLocked");
+    copy.SetActive(true);
+    auto* overlay = copy.GetComponent<FeatureLockedRedirectionModuleUI>();
+    if (!overlay) return false;
+    const int32_t needed = TrophiesToUnlockFeature();
+    const RedirectionRow row(_redirection.Priority(), _redirection.RESOURCE_ID,
+                             RedirectionRow::RedirectionTypeEnum::FeatureLocked,
+                             std::to_string(needed), std::nullopt);
+    if (!overlay->Init(Payload::Of(row), nullptr)) return false;
+    overlay->SetupFeatureUI(featureToUnlockSprite, Localize::Translate(featureToUnlockLocKey),
+                            Localize::TranslateSingleXParam("REACH_TROPHIES",
+                                                            std::to_string(needed)));
+    return true;
+}
+
+void ARedirectionModuleUI::OnEnable() {
+    if (engine::ui::Button* button = redirectionButton.Get())
+        button->onClick.Add(this, &ARedirectionModuleUI::OnClick);
+}
+
+void ARedirectionModuleUI::OnDisable() {
+    if (engine::ui::Button* button = redirectionButton.Get())
+        button->onClick.Remove(this, &ARedirectionModuleUI::OnClick);
+}
+
+void ARedirectionModuleUI::OnClick() {
+    SendClickAnalytics(true);
+    PlaySelectSound();
+}
+
+bool ARedirectionModuleUI::IsFeatureUnlocked() { return BestTrophies() >= TrophiesToUnlockFeature(); }
+
+int32_t ARedirectionModuleUI::BestTrophies() const {
+    const Currency* currency = trophies.Get();
+    return currency ? currency->MaxCurrencyReached() : 0;
+}
+
+TrophyRoadManager* ARedirectionModuleUI::TrophyRoad() const {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<TrophyRoadManager>() : nullptr;
+}
+
+int32_t ARedirectionModuleUI::FeatureTrophies(const std::string& featureName) const {
+    TrophyRoadManager* road = TrophyRoad();
+    return road ? road->GetTrophiesForFeatureUnlock(featureName) : 0;
+}
+
+void ARedirectionModuleUI::SendClickAnalytics(bool) {
+    // TODO(analytics): OnRedirectionClick of the custom analytics manager, which sends
+    // "redirection_clicked" with the module's type and the popup's parameters.
+}
+
+void ARedirectionModuleUI::ShowFlyingText(const std::string& message) const {
+    GameManager* game = GameManager::Instance();
+    auto* holder = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    if (holder) holder->GetEventBus().DispatchEvent(FlyingTextEvent(message, ""));
+}
+
+void ARedirectionModuleUI::PlaySelectSound() const {
+    GameManager* game = GameManager::Instance();
+    if (auto* sound = game ? game->GetManager<uiflow::SoundManager>() : nullptr)
+        sound->PlayUISelectSound();
+}
+
+void ARedirectionModuleUI::CloseRedirection() {
+    UIFlowManager::CloseElement(UIIds::RedirectionPopup, {}, true);
+}
+
+// ---- Trophies and the feature-locked overlay ----
+
+bool TrophiesRedirectionModuleUI::TryInitDataFromPayLoad() {
+    _trophyRoadUnlockStep = FeatureTrophies("trophyroad");
+    const auto count = ParseWhole(_redirection.TargetId());
+    if (!count) return false;
+    _trophiesCount = *count;
+    return true;
+}
+
+void TrophiesRedirectionModuleUI::InitUI() {
+    const int32_t shown = BestTrophies() < _trophyRoadUnlockStep ? _trophyRoadUnlockStep
+                                                                 : _trophiesCount;
+    SetText(descriptionText, Localize::TranslateSingleXParam("REACH_TROPHIES", std::to_string(shown)));
+}
+
+void TrophiesRedirectionModuleUI::OnClick() {
+    if (BestTrophies() < _trophyRoadUnlockStep) {
+        SendClickAnalytics(false);
+        ShowFlyingText(Localize::TranslateSingleXParam("REACH_TROPHIES_ROAD",
+                                                       std::to_string(_trophyRoadUnlockStep)));
+        return;
+    }
+    SendClickAnalytics(true);
+    CloseRedirection();
+    OpenTrophyRoadAt(_trophiesCount);
+}
+
+void FeatureLockedRedirectionModuleUI::SetupFeatureUI(const std::string& sprite,
+                                                      const std::string& title,
+                                                      const std::string& description) {
+    if (engine::ui::Image* image = moduleImg.Get(); image && !sprite.empty()) image->SetSprite(sprite);
+    SetText(titleText, title);
+    SetText(descriptionText, description);
+}
+
+// ---- League ----
+
+bool LeagueRedirectionModuleUI::TryInitDataFromPayLoad() {
+    TrophyRoadManager* road = TrophyRoad();
+    if (road && road->TryGetLeagueFromId(_redirection.TargetId(), _league) && _league) return true;
+    ZemLog::Error("LeagueRedirectionModuleUI", "[TryInitDataFromPayLoad] League with id " +
+                                                   _redirection.TargetId() + " not found.");
+    return false;
+}
+
+void LeagueRedirectionModuleUI::InitUI() {
+    SetSprite(moduleImg, resourceAssetCenter.Get(), _redirection.TargetId());
+    SetText(titleText, Localize::TranslateSingleXParam("REACH_LEAGUE", _league->LocalizedDisplayName()));
+}
+
+void LeagueRedirectionModuleUI::OnClick() {
+    ARedirectionModuleUI::OnClick();
+    const int32_t at = _league ? _league->Trophies() : 0;
+    CloseRedirection();
+    OpenTrophyRoadAt(at);
+}
+
+// ---- Chest ----
+
+bool ChestRedirectionModuleUI::TryInitDataFromPayLoad() {
+    const std::string& chestId = _redirection.TargetId();
+    auto data = gamedata::GameDataLoader::GetGameData();
+    gamedata::ChestData chest;
+    if (!data || !data->ChestConfig().TryGetChestData(chestId, chest)) {
+        ZemLog::Error("ChestRedirectionModuleUI",
+                      "[InitUI] Chest data not found for chest id: " + chestId);
+        return false;
+    }
+    _chest = chest.SerializedChest;
+    if (!InventoryResourceFactory::TryGetResourceFromResourceId(chestId, 1, _chestInventoryResource)) {
+        ZemLog::Error("ChestRedirectionModuleUI",
+                      "[TryInitDataFromPayLoad] Chest inventory resource not found for chest id: " +
+                          chestId);
+        return false;
+    }
+    return true;
+}
+
+void ChestRedirectionModuleUI::InitUI() {
+    const std::string& chestId = _redirection.TargetId();
+    SetSprite(moduleImg, resourceAssetCenter.Get(),
+              chestId == "chest_vanitychest" ? VANITY_CHEST_SPRITE_ID : chestId);
+    gamedata::ItemModelLocalizationCenter* names = itemModelLocalizationCenter.Get();
+    SetText(titleText, names ? names->GetLocalizedItemModelName(*_chestInventoryResource) : chestId);
+}
+
+void ChestRedirectionModuleUI::OnClick() {
+    ARedirectionModuleUI::OnClick();
+    UIFlowManager::OpenElement(UIIds::RedirectionPopup, Payload::Of(_chest),
+                               uiflow::OpenType::STACK);
+}
+
+// ---- XP road ----
+
+bool XPRoadRedirectionModuleUI::TryInitDataFromPayLoad() {
+    _levelIndex = ParseWhole(_redirection.TargetId()).value_or(-1);
+    return true;
+}
+
+void XPRoadRedirectionModuleUI::InitUI() {
+    SetText(descriptionText,
+            _levelIndex == -1 ? Localize::Translate(anyLevelLocaTextKey)
+                              : Localize::TranslateSingleXParam(reachLevelLocaTextKey,
+                                                                std::to_string(_levelIndex)));
+}
+
+void XPRoadRedirectionModuleUI::OnClick() {
+    ARedirectionModuleUI::OnClick();
+    CloseRedirection();
+    OpenIfPresent(UIIds::XpRoadPage, _levelIndex < 0 ? Payload() : Payload::Of(_levelIndex));
+}
+
+// ---- Shop ----
+
+void BasicChestsRedirectionModuleUI::OnClick() {
+    ARedirectionModuleUI::OnClick();
+    CloseRedirection();
+    // TODO(shop): the shop page reads the text payload "Chests" as its chests category.
+    OpenIfPresent(UIIds::ShopPage, Payload::Of(std::string("Chests")));
+}
+
+void ShopRedirectionModuleUI::OnClick() {
+    BasicChestsRedirectionModuleUI::OnClick();
+    CloseRedirection();
+    OpenIfPresent(UIIds::ShopPage, Payload::Of(category));
+}
+
+// ---- Live modules ----
+
+void ALiveRedirectionModuleUI::InitUI() {
+    const bool live = IsLive();
+    if (engine::SceneObject* holder = liveDescHolder.Get()) {
+        holder->SetActive(live);
+        _timer.Stop();
+        if (live) _timer = UpdateTimer();
+    }
+    if (engine::ui::Image* button = liveButtonThemeApplier.Get())
+        button->SetColor(live ? liveButtonTheme : notLiveButtonTheme);
+    if (engine::ui::Text* text = descriptionText.Get()) text->GetSceneObject().SetActive(!live);
+}
+
+void ALiveRedirectionModuleUI::OnDisable() {
+    _timer.Stop();
+    ARedirectionModuleUI::OnDisable();
+}
+
+void ALiveRedirectionModuleUI::OnClick() {
+    const bool live = IsLive();
+    SendClickAnalytics(live);
+    GameManager* game = GameManager::Instance();
+    auto* sound = game ? game->GetManager<uiflow::SoundManager>() : nullptr;
+    if (live) {
+        if (sound) sound->PlayUISelectSound();
+        RedirectTo();
+        return;
+    }
+    if (sound) sound->PlayUIFailSound();
+    ShowFlyingTextNotLive();
+}
+
+std::string ALiveRedirectionModuleUI::GetNotLiveFlyingText() {
+    return Localize::Translate(notLiveFlyingTextKey);
+}
+
+void ALiveRedirectionModuleUI::ShowFlyingTextNotLive() { ShowFlyingText(GetNotLiveFlyingText()); }
+
+std::string ALiveRedirectionModuleUI::GetLiveDescText() {
+    return Localize::Translate(notAvailableTextKey, placeHolderText, GetColouredRemainingTimeString());
+}
+
+std::string ALiveRedirectionModuleUI::GetColouredRemainingTimeString() {
+    const std::string time = GetRemainingTimeString();
+    if (remainingTimeColor.a <= 0) return time;
+    const auto byte = [](float channel) {
+        return static_cast<int>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255));
+    };
+    return fmt::format("<color=#{:02X}{:02X}{:02X}{:02X}>{}</color>", byte(remainingTimeColor.r),
+                       byte(remainingTimeColor.g), byte(remainingTimeColor.b),
+                       byte(remainingTimeColor.a), time);
+}
+
+void ALiveRedirectionModuleUI::RefreshLiveText() { SetText(liveDescText, GetLiveDescText()); }
+
+engine::Routine ALiveRedirectionModuleUI::UpdateTimer() {
+    const int64_t seconds = GetRemainingSeconds();
+    if (seconds < 1) {
+        RefreshLiveText();
+        co_return;
+    }
+    const float delay = TimeManager::GetUpdateDelay(engine::TimeSpan::FromSeconds(static_cast<double>(seconds)));
+    while (GetSceneObject().ActiveInHierarchy()) {
+        RefreshLiveText();
+        co_await engine::WaitSeconds(std::chrono::duration<double>(delay));
+    }
+}
+
+// Events, offers, daily deals, tournaments and missions are features of their own; until they
+// are written none of their places is live, and each module says so when pressed.
+
+bool EventRedirectionModuleUI::TryInitDataFromPayLoad() {
+    // TODO(events): find the event by the row (the wheel slot "treasure_hunt" or "fortunewheel",
+    // "dailyrace", the target id, or a current event giving the resource) through the event
+    // center, and its trophies requirement; without an event center no event is found.
+    _displayTrophiesRedirection = false;
+    _requiredTrophies = -1;
+    return true;
+}
+
+bool EventRedirectionModuleUI::IsLive() {
+    // TODO(events): live while the event is current and its requirements hold.
+    return _displayTrophiesRedirection;
+}
+
+void EventRedirectionModuleUI::InitUI() {
+    ALiveRedirectionModuleUI::InitUI();
+    SetText(titleText, Localize::Translate(COMING_SOON));
+    if (engine::SceneObject* clock = animatedClock.Get()) clock->SetActive(false);
+}
+
+void EventRedirectionModuleUI::RedirectTo() {
+    CloseRedirection();
+    if (_displayTrophiesRedirection) OpenTrophyRoadAt(_requiredTrophies);
+    // TODO(events): otherwise open EventsPage with the event.
+}
+
+bool OfferRedirectionModuleUI::IsLive() {
+    // TODO(shop): live while an active rolling offer holds the resource.
+    return false;
+}
+
+void OfferRedirectionModuleUI::InitUI() {
+    ALiveRedirectionModuleUI::InitUI();
+    SetText(titleText, Localize::Translate("BUNDLE_OFFER"));
+}
+
+void OfferRedirectionModuleUI::RedirectTo() {
+    // TODO(shop): close the popup and open ShopPage with the active offer.
+}
+
+bool DailyDealsRedirectionModuleUI::IsLive() {
+    // TODO(shop): live while a daily deal not bought yet gives the resource.
+    return false;
+}
+
+void DailyDealsRedirectionModuleUI::RedirectTo() {
+    CloseRedirection();
+    OpenIfPresent(UIIds::ShopPage, Payload::Of(std::string("BlackMarket")));
+}
+
+bool TournamentRedirectionModuleUI::TryInitDataFromPayLoad() {
+    _isChest = static_cast<bool>(std::dynamic_pointer_cast<ChestInventoryResource>(
+        InventoryResourceFactory::ResourceFromResourceId(_redirection.ResourceId(), 1)));
+    return true;
+}
+
+bool TournamentRedirectionModuleUI::IsLive() {
+    // TODO(tournaments): live when the current tournament's best reward, or for a chest the
+    // best reward of one of its divisions, is the resource.
+    return false;
+}
+
+void TournamentRedirectionModuleUI::InitUI() {
+    ALiveRedirectionModuleUI::InitUI();
+    const bool live = IsLive();
+    const std::string& key = _isChest ? (live ? chestLiveLocaTextKey : chestNotLiveLocaTextKey)
+                                      : (live ? bestLiveLocaTextKey : bestNotLiveLocaTextKey);
+    SetText(descriptionText, Localize::Translate(key));
+}
+
+void TournamentRedirectionModuleUI::RedirectTo() {
+    // TODO(tournaments): close the popup, open MainPage, then the tournament in progress and its
+    // division list.
+}
+
+bool ChampPassRedirectionModuleUI::IsLive() {
+    // TODO(missions): live when online, the season loaded and the resource is a reward of the
+    // mission gauge, the pass or a mission.
+    return false;
+}
+
+void ChampPassRedirectionModuleUI::RedirectTo() {
+    CloseRedirection();
+    OpenIfPresent(UIIds::MissionCenterPage);
+}
+
+REGISTER_TYPE(ARedirectionModuleUI, engine::Behaviour) {
+    using engine::FieldFlags;
+    type.FullName("Game.Shell.ARedirectionModuleUI");
+    type.Field("moduleImg", &ARedirectionModuleUI::moduleImg, FieldFlags::Optional);
+    type.Field("titleText", &ARedirectionModuleUI::titleText, FieldFlags::Optional);
+    type.Field("descriptionText", &ARedirectionModuleUI::descriptionText, FieldFlags::Optional);
+    type.Field("redirectionButton", &ARedirectionModuleUI::redirectionButton, FieldFlags::Optional);
+    type.Field("contentHolder", &ARedirectionModuleUI::contentHolder, FieldFlags::Optional);
+    type.Field("featureLockedTemplate", &ARedirectionModuleUI::featureLockedTemplate,
+               FieldFlags::Optional);
+    type.Field("trophies", &ARedirectionModuleUI::trophies);
+    type.Field("featureToUnlockLocKey", &ARedirectionModuleUI::featureToUnlockLocKey,
+               FieldFlags::Optional);
+    type.Field("featureToUnlockSprite", &ARedirectionModuleUI::featureToUnlockSprite,
+               FieldFlags::Optional);
+    type.Method("OnClick", &ARedirectionModuleUI::OnClick);
+}
+
+REGISTER_TYPE(TrophiesRedirectionModuleUI, ARedirectionModuleUI) {
+    type.FullName("Game.Shell.TrophiesRedirectionModuleUI");
+}
+
+REGISTER_TYPE(FeatureLockedRedirectionModuleUI, TrophiesRedirectionModuleUI) {
+    type.FullName("Game.Shell.FeatureLockedRedirectionModuleUI");
+}
+
+REGISTER_TYPE(LeagueRedirectionModuleUI, ARedirectionModuleUI) {
+    type.FullName("Game.Shell.LeagueRedirectionModuleUI");
+    type.Field("resourceAssetCenter", &LeagueRedirectionModuleUI::resourceAssetCenter);
+}
+
+REGISTER_TYPE(ChestRedirectionModuleUI, ARedirectionModuleUI) {
+    type.FullName("Game.Shell.ChestRedirectionModuleUI");
+    type.Field("resourceAssetCenter", &ChestRedirectionModuleUI::resourceAssetCenter);
+    type.Field("itemModelLocalizationCenter", &ChestRedirectionModuleUI::itemModelLocalizationCenter);
+}
+
+REGISTER_TYPE(XPRoadRedirectionModuleUI, ARedirectionModuleUI) {
+    using engine::FieldFlags;
+    type.FullName("Game.Shell.XPRoadRedirectionModuleUI");
+    type.Field("reachLevelLocaTextKey", &XPRoadRedirectionModuleUI::reachLevelLocaTextKey,
+               FieldFlags::Optional);
+    type.Field("anyLevelLocaTextKey", &XPRoadRedirectionModuleUI::anyLevelLocaTextKey,
+               FieldFlags::Optional);
+}
+
+REGISTER_TYPE(BasicChestsRedirectionModuleUI, ARedirectionModuleUI) {
+    type.FullName("Game.Shell.BasicChestsRedirectionModuleUI");
+}
+
+REGISTER_TYPE(ShopCategory) {
+    type.FullName("Game.Shell.ShopCategory");
+    type.Value("Top", ShopCategory::Top);
+    type.Value("Gems", ShopCategory::Gems);
+    type.Value("Gold", ShopCategory::Gold);
+    type.Value("Tickets", ShopCategory::Tickets);
+    type.Value("Chests", ShopCategory::Chests);
+    type.Value("BoostPacks", ShopCategory::BoostPacks);
+    type.Value("BlackMarket", ShopCategory::BlackMarket);
+}
+
+REGISTER_TYPE(ShopRedirectionModuleUI, BasicChestsRedirectionModuleUI) {
+    using engine::FieldFlags;
+    type.FullName("Game.Shell.ShopRedirectionModuleUI");
+    type.Field("category", &ShopRedirectionModuleUI::category, FieldFlags::Optional);
+}
+
+REGISTER_TYPE(ALiveRedirectionModuleUI, ARedirectionModuleUI) {
+    using engine::FieldFlags;
+    type.FullName("Game.Shell.ALiveRedirectionModuleUI");
+    type.Field("liveDescHolder", &ALiveRedirectionModuleUI::liveDescHolder, FieldFlags::Optional);
+    type.Field("liveDescText", &ALiveRedirectionModuleUI::liveDescText, FieldFlags::Optional);
+    type.Field("notLiveFlyingTextKey", &ALiveRedirectionModuleUI::notLiveFlyingTextKey, FieldFlags::Optional);
+    type.Field("notAvailableTextKey", &ALiveRedirectionModuleUI::notAvailableTextKey, FieldFlags::Optional);
+    type.Field("placeHolderText", &ALiveRedirectionModuleUI::placeHolderText, FieldFlags::Optional);
+    type.Field("remainingTimeColor", &ALiveRedirectionModuleUI::remainingTimeColor, FieldFlags::Optional);
+    type.Field("liveButtonThemeApplier", &ALiveRedirectionModuleUI::liveButtonThemeApplier, FieldFlags::Optional);
+    type.Field("liveButtonTheme", &ALiveRedirectionModuleUI::liveButtonTheme, FieldFlags::Optional);
+    type.Field("notLiveButtonTheme", &ALiveRedirectionModuleUI::notLiveButtonTheme, FieldFlags::Optional);
+}
+
+REGISTER_TYPE(EventRedirectionModuleUI, ALiveRedirectionModuleUI) {
+    type.FullName("Game.Shell.EventRedirectionModuleUI");
+    type.Field("animatedClock", &EventRedirectionModuleUI::animatedClock, engine::FieldFlags::Optional);
+}
+
+REGISTER_TYPE(OfferRedirectionModuleUI, ALiveRedirectionModuleUI) {
+    type.FullName("Game.Shell.OfferRedirectionModuleUI");
+}
+
+REGISTER_TYPE(DailyDealsRedirectionModuleUI, ALiveRedirectionModuleUI) {
+    type.FullName("Game.Shell.DailyDealsRedirectionModuleUI");
+}
+
+REGISTER_TYPE(TournamentRedirectionModuleUI, ALiveRedirectionModuleUI) {
+    using engine::FieldFlags;
+    type.FullName("Game.Shell.TournamentRedirectionModuleUI");
+    type.Field("bestLiveLocaTextKey", &TournamentRedirectionModuleUI::bestLiveLocaTextKey, FieldFlags::Optional);
+    type.Field("bestNotLiveLocaTextKey", &TournamentRedirectionModuleUI::bestNotLiveLocaTextKey, FieldFlags::Optional);
+    type.Field("chestLiveLocaTextKey", &TournamentRedirectionModuleUI::chestLiveLocaTextKey, FieldFlags::Optional);
+    type.Field("chestNotLiveLocaTextKey", &TournamentRedirectionModuleUI::chestNotLiveLocaTextKey, FieldFlags::Optional);
+}
+
+REGISTER_TYPE(ChampPassRedirectionModuleUI, ALiveRedirectionModuleUI) {
+    type.FullName("Game.Shell.ChampPassRedirectionModuleUI");
+}
+
+}  // namespace game::shell
