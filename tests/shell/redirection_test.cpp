@@ -8,11 +8,14 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "gadgets/equipment.h"
+#include "gadgets/gadgets_fixture.h"
 #include "gamedata/gamedata_fixture.h"
 #include "inventory/inventory_fixture.h"
+#include "rewards/displayer/sub_displayers.h"
 #include "shell/redirection/redirection_info.h"
 #include "shell/redirection/redirection_modules.h"
 #include "shell/redirection/redirection_popup_ui.h"
+#include "shell/redirection/small_redirection_text_handler.h"
 #include "shell_fixture.h"
 #include "ui/flow/flying_text/flying_text.h"
 
@@ -89,8 +92,7 @@ protected:
 
 TEST_F(RedirectionTest, ALockedGadgetListsItsPlacesByPriorityAndSkipsUnmetRequirements) {
     LoadRows({Row(5, "gadget_rocket", "chest", "chest_gold"),
-              Row(1, "gadget_rocket", "trophies", "500"),
-              Row(3, "gadget_rocket", "xp road", "4"),
+              Row(1, "gadget_rocket", "trophies", "500"), Row(3, "gadget_rocket", "xp road", "4"),
               Row(2, "gadget_rocket", "basic chests", "", "req_trophies_1000"),
               Row(1, "gadget_shoes", "trophies", "20")});
     RedirectionPopupUI& popup = Open(Payload::Share(Gadget("gadget_rocket", 0)));
@@ -154,12 +156,16 @@ TEST_F(RedirectionTest, OwnedOrOutsideAListScreenTheItemStandsWithoutPlaces) {
 }
 
 TEST_F(RedirectionTest, PastThreeModulesTheNextPeeksOutOfTheList) {
-    LoadRows({Row(1, "gadget_rocket", "trophies", "100"), Row(2, "gadget_rocket", "trophies", "200"),
-              Row(3, "gadget_rocket", "trophies", "300"), Row(4, "gadget_rocket", "trophies", "400")});
+    LoadRows(
+        {Row(1, "gadget_rocket", "trophies", "100"), Row(2, "gadget_rocket", "trophies", "200"),
+         Row(3, "gadget_rocket", "trophies", "300"), Row(4, "gadget_rocket", "trophies", "400")});
     RedirectionPopupUI& popup = Open(Payload::Share(Gadget("gadget_rocket", 0)));
     ASSERT_EQ(popup.ShownRedirections(), 4);
-    const float module = popup.ShownModules()[0]->GetSceneObject()
-                             .GetComponent<engine::ui::RectTransform>()->Size().y;
+    const float module = popup.ShownModules()[0]
+                             ->GetSceneObject()
+                             .GetComponent<engine::ui::RectTransform>()
+                             ->Size()
+                             .y;
     EXPECT_FLOAT_EQ(popup.DisplayedRedirectionsHeight(), 3 * module);
     RunFrames(3);
     float below = 0;
@@ -169,12 +175,14 @@ TEST_F(RedirectionTest, PastThreeModulesTheNextPeeksOutOfTheList) {
                            popup.spaceBeforeRedirections + 3 * module +
                            2 * popup.modulesLayoutGroup->Spacing() + popup.teasingScrollHeight +
                            below + 2 * popup.margins;
-    EXPECT_FLOAT_EQ(popup.popupRectTransform->Size().y, expected);
+    // A frame taller than the screen keeps its close button on it: the list gives up the rest.
+    const float room = root->GetComponent<engine::ui::RectTransform>()->Size().y - 2 * 96;
+    EXPECT_FLOAT_EQ(popup.popupRectTransform->Size().y, std::min(expected, room));
 }
 
 TEST_F(RedirectionTest, TheChestModuleOpensTheChestOverTheGadget) {
-    LoadRows({Row(1, "gadget_rocket", "chest", "chest_gold"),
-              Row(1, "chest_gold", "xp road", "x")});
+    LoadRows(
+        {Row(1, "gadget_rocket", "chest", "chest_gold"), Row(1, "chest_gold", "xp road", "x")});
     RedirectionPopupUI& popup = Open(Payload::Share(Gadget("gadget_rocket", 0)));
     ASSERT_EQ(popup.ShownModules().size(), 1u);
     EXPECT_EQ(popup.ShownModules()[0]->titleText->GetText(), "Golden Chest");
@@ -203,7 +211,7 @@ TEST_F(RedirectionTest, APlaceThatIsNotOpenNowAnswersWithAFlyingText) {
     for (ARedirectionModuleUI* module : popup.ShownModules()) module->OnClick();
     RunFrames(1);
     EXPECT_EQ(heard.texts, (std::vector<std::string>{"No event gives it right now.",
-                                               "Not in today's deals. Come back tomorrow!"}));
+                                                     "Not in today's deals. Come back tomorrow!"}));
     EXPECT_TRUE(IsOpen(UIIds::RedirectionPopup));
     Bus().RemoveListener(&heard, &Heard::Text);
     engine::Object::DestroyImmediate(&heard);
@@ -216,6 +224,72 @@ TEST_F(RedirectionTest, ABadPayloadIsLoggedAndShowsNothing) {
     RunFrames(3);
     EXPECT_TRUE(errors.Contains("Unknown payload type"));
     EXPECT_FALSE(IsOpen(UIIds::RedirectionPopup));
+}
+
+TEST_F(RedirectionTest, TheShortTextTellsTheFirstPlaceAnEventFirst) {
+    LoadRows({Row(1, "gadget_rocket", "trophies", "500"), Row(2, "gadget_rocket", "event"),
+              Row(1, "gadget_shoes", "trophies", "20", "req_trophies_1000"),
+              Row(3, "gadget_wings", "shop"), Row(4, "gadget_wings", "event dailyrace"),
+              Row(1, "chest_gold", "xp road", "4")});
+    const std::pair<const char*, const char*> cases[] = {
+        // An event beats a place of higher priority; requirements play no part.
+        {"gadget_rocket", "In events"},
+        {"gadget_shoes", "At 20 trophies"},
+        {"gadget_wings", "In the daily race"},
+        {"chest_gold", "On the XP road"},
+        {"gadget_gills", ""},
+    };
+    for (const auto& [resource, text] : cases)
+        EXPECT_EQ(shell::SmallRedirectionTextHandler::GetSmallRedirectionText(resource), text)
+            << resource;
+}
+
+/// Taps on shown resources, with the real gadgets and the game's screens.
+class RedirectionFromTapsTest : public testing::GadgetsTest, protected testing::FlowScreens {
+protected:
+    void SetUp() override {
+        GadgetsTest::SetUp();
+        FlowScreens::SetUp();
+        gameManager->RegisterManager(*gadgets);
+    }
+    void TearDown() override {
+        FlowScreens::TearDown();
+        GadgetsTest::TearDown();
+    }
+};
+
+TEST_F(RedirectionFromTapsTest, ATappedItemOpensWhereItIsFoundAndOtherResourcesDoNot) {
+    auto& holder = engine::SceneObject::Create("Displayer", &root->GetTransform());
+    auto& tap = holder.AddComponent<rewards::ButtonDisplayer>();
+    // Every gadget kind stands for its gadget; a chest for its row.
+    const std::pair<ResourcePtr, const char*> items[] = {
+        {InventoryResourceFactory::ResourceFromResourceId("gadget_rocket", 1), "gadget_rocket"},
+        {std::make_shared<EquipmentLevelInventoryResource>("gadget_rocket", 1), "gadget_rocket"},
+        {std::make_shared<EquipmentAvailabilityInventoryResource>("gadget_wings", 1),
+         "gadget_wings"},
+        {InventoryResourceFactory::ResourceFromResourceId("chest_gold", 1), "chest_gold"},
+    };
+    for (const auto& [resource, shown] : items) {
+        ASSERT_TRUE(resource) << shown;
+        tap.Setup(resource, {}, true);
+        tap.OnResourceClicked();
+        RunFrames(3);
+        auto* popup = ScreenComponent<RedirectionPopupUI>(UIIds::RedirectionPopup);
+        ASSERT_TRUE(popup && IsOpen(UIIds::RedirectionPopup)) << resource->ResourceId();
+        EXPECT_EQ(popup->CurrentResourceId(), shown) << resource->ResourceId();
+        UIFlowManager::CloseElement(UIIds::RedirectionPopup, {}, true);
+        RunFrames(40);
+    }
+    // A currency stands for no item; without a tooltip origin its tap shows nothing. An inactive
+    // button does nothing at all.
+    tap.Setup(InventoryResourceFactory::ResourceFromResourceId("currency_softcurrency", 10), {},
+              true);
+    tap.OnResourceClicked();
+    tap.Setup(InventoryResourceFactory::ResourceFromResourceId("gadget_rocket", 1), {}, false);
+    tap.OnResourceClicked();
+    RunFrames(3);
+    EXPECT_FALSE(IsOpen(UIIds::RedirectionPopup));
+    EXPECT_FALSE(IsOpen(UIIds::Tooltip));
 }
 
 }  // namespace

@@ -250,6 +250,20 @@ void CustomAnalyticsManager::MissingCharacterAnalytics(char16_t character) {
     Send("missing_character_in_fonts", parameters);
 }
 
+void CustomAnalyticsManager::OnRedirectionClick(bool available, bool inHallOfFame,
+                                                const std::string& redirectionType,
+                                                const AnalyticsParameters* extra) {
+    AnalyticsParameters parameters;
+    parameters["is_redirection_available"] = available;
+    parameters["redirection_type"] = redirectionType;
+    parameters["is_in_hof"] = inHallOfFame;
+    if (extra) {
+        for (const auto& [key, value] : *extra)
+            if (parameters.count(key) == 0) parameters[key] = value;
+    }
+    Send("redirection_clicked", parameters);
+}
+
 void CustomAnalyticsManager::OnSupportOpenFromLoading() {
     ButtonClickEvent("action", "loading_issue_popup", "helpshift_support");
 }

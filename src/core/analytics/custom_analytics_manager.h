@@ -92,6 +92,10 @@ public:
     void SendNthIAPPurchasedConversionEvent(int32_t count);
     void SendPackPurchased(const std::string& purchaseSource);
     void SendIAPValueConversionEvent(float amountInUsd);
+    /// "redirection_clicked": a tap on a place of the redirection popup or on its item panel's
+    /// button. The extra parameters (the popup's item) never overwrite the three of the tap.
+    void OnRedirectionClick(bool available, bool inHallOfFame, const std::string& redirectionType,
+                            const pellwick::analytics::AnalyticsParameters* extra = nullptr);
 
     const std::string& LastOpenedMenu() const { return _lastMenu; }
 

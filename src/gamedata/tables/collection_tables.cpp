@@ -99,6 +99,43 @@ SerializedRedirectionItem::RedirectionTypeEnum SerializedRedirectionItem::TypeFr
     return T::Unknown;
 }
 
+std::string SerializedRedirectionItem::TypeName(RedirectionTypeEnum kind) {
+    using T = RedirectionTypeEnum;
+    switch (kind) {
+        case T::Trophies:
+            return "Trophies";
+        case T::League:
+            return "League";
+        case T::Event:
+            return "Event";
+        case T::Offer:
+            return "Offer";
+        case T::BlackMarket:
+            return "BlackMarket";
+        case T::Tournament:
+            return "Tournament";
+        case T::XPRoad:
+            return "XPRoad";
+        case T::Missions:
+            return "Missions";
+        case T::Chest:
+            return "Chest";
+        case T::BasicChests:
+            return "BasicChests";
+        case T::FeatureLocked:
+            return "FeatureLocked";
+        case T::DailyRace:
+            return "DailyRace";
+        case T::FortuneWheel:
+            return "FortuneWheel";
+        case T::Shop:
+            return "Shop";
+        case T::Unknown:
+            return "Unknown";
+    }
+    return std::to_string(static_cast<int32_t>(kind));
+}
+
 void SerializedRedirectionItem::OnAfterDeserialize() {
     if (ResourceId().empty() || KeyOf(REDIRECTION_TYPE).empty()) return;
     _redirectionType = TypeFromText(*REDIRECTION_TYPE);

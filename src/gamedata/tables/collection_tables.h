@@ -178,6 +178,8 @@ struct SerializedRedirectionItem {
     /// Sets the kind from its text when the row names a resource and a kind.
     void OnAfterDeserialize();
     static RedirectionTypeEnum TypeFromText(const std::string& text);
+    /// The kind's member name ("Trophies", "BlackMarket"); the number for a value out of range.
+    static std::string TypeName(RedirectionTypeEnum kind);
 
     int32_t Priority() const { return PRIORITY; }
     const std::string& ResourceId() const { return KeyOf(RESOURCE_ID); }

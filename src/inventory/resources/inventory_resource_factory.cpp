@@ -4,7 +4,10 @@
 #include <stdexcept>
 
 #include "core/data/game_services.h"
+#include "core/managers/game_manager.h"
 #include "engine/text/unicode.h"
+#include "gadgets/equipment_manager.h"
+#include "gamedata/game_data_loader.h"
 #include "inventory/rarity/rarity.h"
 #include "inventory/resources/resource_kinds.h"
 #include "services/logging/zem_log.h"
@@ -14,7 +17,7 @@ namespace {
 
 constexpr std::string_view LOG_EMITTER = "InventoryResourceFactory";
 
-ResourcePtr Currency(const std::string& fullId, const std::string& name, int32_t quantity) {
+ResourcePtr CurrencyResource(const std::string& fullId, const std::string& name, int32_t quantity) {
     if (name.starts_with("squadpower")) {
         const size_t last = name.rfind('_');
         const std::string eventId = last == std::string::npos ? "" : name.substr(last + 1);
@@ -75,7 +78,7 @@ ResourcePtr InventoryResourceFactory::ResourceFromResourceId(std::string_view re
 
     if (kind == "currency" || kind == "currencies" || kind == "resources" || kind == "energy" ||
         kind == "powergrind")
-        return Currency(normalised, rest, quantity);
+        return CurrencyResource(normalised, rest, quantity);
     if (kind == "chest") return Chest(rest, quantity);
     if (kind == "training")
         return std::make_shared<TrainingCardInventoryResource>(normalised, quantity);
@@ -134,6 +137,26 @@ std::string InventoryResourceFactory::GetOldItemTypeName(const IInventoryResourc
     const size_t at = name.find("InventoryResource");
     if (at == std::string_view::npos || at == 0) return std::string(name);
     return std::string(name.substr(0, at));
+}
+
+uiflow::Payload InventoryResourceFactory::GetObjectFromInventoryResource(
+    const IInventoryResource& resource) {
+    if (const auto* gadgetResource = dynamic_cast<const IEquipmentResource*>(&resource)) {
+        GameManager* game = GameManager::Instance();
+        auto* gadgets = game ? game->GetManager<EquipmentManager>() : nullptr;
+        auto gadget =
+            gadgets ? gadgets->GetEquipmentByStringId(gadgetResource->GadgetUniqueId()) : nullptr;
+        return uiflow::Payload::Share(std::move(gadget));
+    }
+    if (dynamic_cast<const ChestInventoryResource*>(&resource)) {
+        auto data = gamedata::GameDataLoader::GetGameData();
+        gamedata::ChestData chest;
+        if (data && data->ChestConfig().TryGetChestData(resource.ResourceId(), chest))
+            return uiflow::Payload::Of(chest.SerializedChest);
+    }
+    // TODO(collection): the skin record of a skin and the emoji data of an emoji, once the skin
+    // service and the emoji inventory hold them.
+    return {};
 }
 
 bool InventoryResourceFactory::TryGetRarityItemFromInventoryResource(

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "inventory/resources/inventory_resource.h"
+#include "ui/flow/payload.h"
 
 namespace game {
 
@@ -39,6 +40,10 @@ public:
     static bool IsCollectionResource(const IInventoryResource* resource);
     /// The kind's class name up to "InventoryResource": "Gems" for gems.
     static std::string GetOldItemTypeName(const IInventoryResource& resource);
+    /// The item a resource stands for, as the screens that show items take it: the shared gadget
+    /// of a gadget's tokens, level, upgrades or availability, the chest row of a chest; empty
+    /// for every other kind and for an item the game does not have.
+    static uiflow::Payload GetObjectFromInventoryResource(const IInventoryResource& resource);
     /// The rarity-bearing item behind a resource, or false.
     static bool TryGetRarityItemFromInventoryResource(const ResourcePtr& resource,
                                                       const IRarityItem*& rarityItem);

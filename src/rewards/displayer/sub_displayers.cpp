@@ -11,14 +11,13 @@
 #include "engine/ui/widgets/button.h"
 #include "gamedata/localization/item_model_localization_center.h"
 #include "inventory/rarity/rarity.h"
+#include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/resource_center.h"
-#include "rewards/chests/chest_info.h"
 #include "rewards/displayer/resource_views.h"
-#include "ui/flow/ui_config.h"
-#include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/tooltip/tooltip.h"
+#include "ui/flow/ui_flow_manager.h"
 
 namespace game::rewards {
 namespace {
@@ -38,37 +37,13 @@ void ApplyTextOverride(engine::ui::Text* text, engine::ui::RectTransform* rect,
         text->SetAutoSize(look.enableAutoSizing);
         if (const auto color = engine::render::Color::FromHex(look.color)) text->SetColor(*color);
     }
-    if (rect) utils::RectTransformUtility::SetRectTransformParam(*rect, override->overrideRectTransform);
+    if (rect)
+        utils::RectTransformUtility::SetRectTransformParam(*rect, override->overrideRectTransform);
 }
 
 uiflow::SoundManager* Sound() {
     GameManager* game = GameManager::Instance();
     return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
-}
-
-/// The kinds whose tap tells where the thing can be obtained rather than what it is.
-bool IsObtainable(const IInventoryResource& resource) {
-    return dynamic_cast<const EquipmentTokenInventoryResource*>(&resource) ||
-           dynamic_cast<const TrainingPackInventoryResource*>(&resource) ||
-           dynamic_cast<const SkinInventoryResource*>(&resource) ||
-           dynamic_cast<const EmojiInventoryResource*>(&resource) ||
-           dynamic_cast<const ChestInventoryResource*>(&resource);
-}
-
-/// Opens what a chest or training bag can give; false for another resource.
-bool OpenChestContents(const IInventoryResource& resource) {
-    if (!dynamic_cast<const ChestInventoryResource*>(&resource) &&
-        !dynamic_cast<const TrainingPackInventoryResource*>(&resource))
-        return false;
-    uiflow::UIConfig* config = nullptr;
-    if (!uiflow::UIFlowManager::ConfigsSet() ||
-        !uiflow::UIFlowManager::TryGetConfig(uiflow::UIIds::PopupChestContentInfoUI, config))
-        return false;
-    if (uiflow::SoundManager* sound = Sound()) sound->PlayUIAppearSound();
-    ChestContentInfoUIPopup::OpenParam param{resource.ResourceId(), resource.Clone()};
-    uiflow::UIFlowManager::OpenElement(*config, uiflow::Payload::Of(std::move(param)),
-                                       uiflow::OpenType::STACK);
-    return true;
 }
 
 /// The glow colour of a rarity theme word, or none for a word without a theme.
@@ -143,7 +118,8 @@ void QuantityDisplayer::Clear() {
 // ---- Tap ----
 
 void ButtonDisplayer::Awake() {
-    if (punchRedirectionButton) punchRedirectionButton->onClick.Add(this, &ButtonDisplayer::OnPunch);
+    if (punchRedirectionButton)
+        punchRedirectionButton->onClick.Add(this, &ButtonDisplayer::OnPunch);
 }
 
 void ButtonDisplayer::Setup(ResourcePtr resource,
@@ -166,11 +142,12 @@ void ButtonDisplayer::OnPunch() {
 void ButtonDisplayer::OnResourceClicked() {
     if (!_activeButton || !_inventoryResource) return;
     const IInventoryResource& resource = *_inventoryResource;
-    // TODO(shop): open RedirectionPopup (open type STACK, after the UI appear sound) with the
-    // gadget, skin, emoji or chest row of an obtainable resource, once the popup and the
-    // inventory's GetObjectFromInventoryResource exist. Until then a chest opens the panel of its
-    // contents, which the redirection would show, and the other kinds their description.
-    if (IsObtainable(resource) && OpenChestContents(resource)) return;
+    if (uiflow::Payload item = InventoryResourceFactory::GetObjectFromInventoryResource(resource)) {
+        if (uiflow::SoundManager* sound = Sound()) sound->PlayUIAppearSound();
+        uiflow::UIFlowManager::OpenElement(uiflow::UIIds::RedirectionPopup, std::move(item),
+                                           uiflow::OpenType::STACK);
+        return;
+    }
     if (!_tooltipOrigin) return;
     const auto* coachIcon = dynamic_cast<const CoachIconInventoryResource*>(&resource);
     const std::string description =

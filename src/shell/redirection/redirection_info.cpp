@@ -1,4 +1,5 @@
 #include "shell/redirection/redirection_info.h"
+#include "shell/redirection/redirection_modules.h"
 
 #include <fmt/format.h>
 
@@ -61,8 +62,9 @@ void ARedirectionInfo::UpdatedHofButton() {
     SetActive(hofRedirectionButton, ShouldShowHofButton());
 }
 
-void ARedirectionInfo::SendClickAnalyticsEvent(bool) {
-    // TODO(analytics): OnRedirectionClick of the custom analytics manager with the panel's kind.
+void ARedirectionInfo::SendClickAnalyticsEvent(bool available) {
+    SendRedirectionClickAnalytics(available, IsInHof(), AnalyticsRedirectionTypeString(),
+                                  _defaultAnalyticsParams);
 }
 
 void ARedirectionInfo::ShowRarity(const Rarity* rarity) {
@@ -149,13 +151,12 @@ void EquipmentRedirectionInfo::InitUI() {
     SetActive(unlockedHolder, !locked);
     if (!locked) {
         if (engine::ui::Text* level = levelText.Get())
-            level->SetText(fmt::format("{} {}", uiflow::Localize::Translate("LEVEL"),
-                                       gadget->ItemLevel()));
+            level->SetText(
+                fmt::format("{} {}", uiflow::Localize::Translate("LEVEL"), gadget->ItemLevel()));
         if (engine::ui::Text* tokens = tokenCounterUi.Get()) {
-            tokens->SetText(gadget->IsMaxLevel()
-                                ? std::to_string(gadget->CurrentTokenCount())
-                                : fmt::format("{}/{}", gadget->CurrentTokenCount(),
-                                              gadget->NextTokenMilestone()));
+            tokens->SetText(gadget->IsMaxLevel() ? std::to_string(gadget->CurrentTokenCount())
+                                                 : fmt::format("{}/{}", gadget->CurrentTokenCount(),
+                                                               gadget->NextTokenMilestone()));
         }
     }
     const bool upgrade = !locked && ShouldShowUpgradeButton();
@@ -174,7 +175,8 @@ engine::Routine EquipmentRedirectionInfo::SizeRoutine() {
     auto* own = GetSceneObject().GetComponent<engine::ui::RectTransform>();
     const engine::ui::RectTransform* content = contentRectTransform.Get();
     if (own && content)
-        own->SetSizeWithCurrentAnchors(engine::ui::RectTransform::Axis::Vertical, content->Size().y);
+        own->SetSizeWithCurrentAnchors(engine::ui::RectTransform::Axis::Vertical,
+                                       content->Size().y);
 }
 
 // ---- Chest ----
@@ -204,7 +206,8 @@ void ChestRedirectionInfo::InitUI() {
         gamedata::ItemModelLocalizationCenter* names = itemModelLocalizationCenter.Get();
         name->SetText(names ? names->GetLocalizedItemModelName(*chest) : _payload.ChestId());
     }
-    if (rewards::ChestInfoUI* info = chestInfoUI.Get()) info->SetChestInfoFromId(_payload.ChestId());
+    if (rewards::ChestInfoUI* info = chestInfoUI.Get())
+        info->SetChestInfoFromId(_payload.ChestId());
     // TODO(rewards): open the content view's highlight part once it has one of its own.
 }
 

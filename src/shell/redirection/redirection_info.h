@@ -40,7 +40,12 @@ class ChestInfoUI;
 namespace shell {
 
 /// The payload kinds an item panel serves; the factory picks a template by this.
-enum class RedirectionPayloadKind : int32_t { Equipment = 0, SkinDto = 1, EmojiItemData = 2, SerializedChest = 3 };
+enum class RedirectionPayloadKind : int32_t {
+    Equipment = 0,
+    SkinDto = 1,
+    EmojiItemData = 2,
+    SerializedChest = 3
+};
 
 /// The upper panel of the redirection popup: the item's picture, name, description and
 /// rarity. The popup's factory creates one per opening and destroys it at the next opening or
@@ -100,7 +105,8 @@ class AGenericRedirectionInfo : public ARedirectionInfo {
 public:
     bool Init(const uiflow::Payload& payload, uiflow::AnalyticsParams params) override {
         if (!ReadPayload(payload, _payload)) return false;
-        _defaultAnalyticsParams = params ? std::move(params) : std::make_shared<uiflow::AnalyticsMap>();
+        _defaultAnalyticsParams =
+            params ? std::move(params) : std::make_shared<uiflow::AnalyticsMap>();
         InitUI();
         return true;
     }
@@ -115,7 +121,9 @@ protected:
 /// while a screen that offers upgrades is open.
 class EquipmentRedirectionInfo : public AGenericRedirectionInfo<std::shared_ptr<Equipment>> {
 public:
-    RedirectionPayloadKind RedirectionType() const override { return RedirectionPayloadKind::Equipment; }
+    RedirectionPayloadKind RedirectionType() const override {
+        return RedirectionPayloadKind::Equipment;
+    }
     float RedirectionInfoHeight() const override;
     std::string AnalyticsRedirectionTypeString() const override { return "hof"; }
     std::optional<std::string> GetThemeToApply() const override;
@@ -156,7 +164,9 @@ private:
 /// A chest: its picture, name and what it can give.
 class ChestRedirectionInfo : public AGenericRedirectionInfo<gamedata::SerializedChest> {
 public:
-    RedirectionPayloadKind RedirectionType() const override { return RedirectionPayloadKind::SerializedChest; }
+    RedirectionPayloadKind RedirectionType() const override {
+        return RedirectionPayloadKind::SerializedChest;
+    }
     /// The info rectangle plus the background's offset above and below.
     float RedirectionInfoHeight() const override;
     std::string AnalyticsRedirectionTypeString() const override { return "chest"; }

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "core/analytics/custom_analytics_manager.h"
+#include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "core/time/time_manager.h"
@@ -16,7 +18,6 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
-#include "core/events/event_bus_scriptable.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/localization/item_model_localization_center.h"
 #include "inventory/currencies/currency.h"
@@ -68,8 +69,7 @@ void OpenIfPresent(UIIds id, Payload payload = {}) {
 }
 
 void OpenTrophyRoadAt(int32_t trophyCount) {
-    OpenIfPresent(UIIds::TrophyRoadPage,
-                  Payload::Of(TrophyRoadMenu::LeagueOpenParam{trophyCount}));
+    OpenIfPresent(UIIds::TrophyRoadPage, Payload::Of(TrophyRoadMenu::LeagueOpenParam{trophyCount}));
 }
 
 }  // namespace
@@ -109,9 +109,9 @@ bool ARedirectionModuleUI::ShowFeatureLocked() {
                              RedirectionRow::RedirectionTypeEnum::FeatureLocked,
                              std::to_string(needed), std::nullopt);
     if (!overlay->Init(Payload::Of(row), nullptr)) return false;
-    overlay->SetupFeatureUI(featureToUnlockSprite, Localize::Translate(featureToUnlockLocKey),
-                            Localize::TranslateSingleXParam("REACH_TROPHIES",
-                                                            std::to_string(needed)));
+    overlay->SetupFeatureUI(
+        featureToUnlockSprite, Localize::Translate(featureToUnlockLocKey),
+        Localize::TranslateSingleXParam("REACH_TROPHIES", std::to_string(needed)));
     return true;
 }
 
@@ -130,7 +130,9 @@ void ARedirectionModuleUI::OnClick() {
     PlaySelectSound();
 }
 
-bool ARedirectionModuleUI::IsFeatureUnlocked() { return BestTrophies() >= TrophiesToUnlockFeature(); }
+bool ARedirectionModuleUI::IsFeatureUnlocked() {
+    return BestTrophies() >= TrophiesToUnlockFeature();
+}
 
 int32_t ARedirectionModuleUI::BestTrophies() const {
     const Currency* currency = trophies.Get();
@@ -147,9 +149,24 @@ int32_t ARedirectionModuleUI::FeatureTrophies(const std::string& featureName) co
     return road ? road->GetTrophiesForFeatureUnlock(featureName) : 0;
 }
 
-void ARedirectionModuleUI::SendClickAnalytics(bool) {
-    // TODO(analytics): OnRedirectionClick of the custom analytics manager, which sends
-    // "redirection_clicked" with the module's type and the popup's parameters.
+void SendRedirectionClickAnalytics(bool available, bool inHallOfFame, const std::string& type,
+                                   const uiflow::AnalyticsParams& params) {
+    GameManager* game = GameManager::Instance();
+    auto* analytics = game ? game->GetManager<CustomAnalyticsManager>() : nullptr;
+    if (!analytics) return;
+    pellwick::analytics::AnalyticsParameters extra;
+    if (params) {
+        for (const auto& [key, value] : *params)
+            if (auto sent = pellwick::analytics::FromAny(value)) extra[key] = *sent;
+    }
+    analytics->OnRedirectionClick(available, inHallOfFame, type, &extra);
+}
+
+void ARedirectionModuleUI::SendClickAnalytics(bool available) {
+    // TODO(collection): whether the hall of fame holds the row's resource; nothing is in it yet.
+    const bool inHallOfFame = false;
+    SendRedirectionClickAnalytics(available, inHallOfFame, AnalyticsRedirectionTypeString(),
+                                  defaultAnalyticsParams);
 }
 
 void ARedirectionModuleUI::ShowFlyingText(const std::string& message) const {
@@ -179,9 +196,10 @@ bool TrophiesRedirectionModuleUI::TryInitDataFromPayLoad() {
 }
 
 void TrophiesRedirectionModuleUI::InitUI() {
-    const int32_t shown = BestTrophies() < _trophyRoadUnlockStep ? _trophyRoadUnlockStep
-                                                                 : _trophiesCount;
-    SetText(descriptionText, Localize::TranslateSingleXParam("REACH_TROPHIES", std::to_string(shown)));
+    const int32_t shown =
+        BestTrophies() < _trophyRoadUnlockStep ? _trophyRoadUnlockStep : _trophiesCount;
+    SetText(descriptionText,
+            Localize::TranslateSingleXParam("REACH_TROPHIES", std::to_string(shown)));
 }
 
 void TrophiesRedirectionModuleUI::OnClick() {
@@ -199,7 +217,8 @@ void TrophiesRedirectionModuleUI::OnClick() {
 void FeatureLockedRedirectionModuleUI::SetupFeatureUI(const std::string& sprite,
                                                       const std::string& title,
                                                       const std::string& description) {
-    if (engine::ui::Image* image = moduleImg.Get(); image && !sprite.empty()) image->SetSprite(sprite);
+    if (engine::ui::Image* image = moduleImg.Get(); image && !sprite.empty())
+        image->SetSprite(sprite);
     SetText(titleText, title);
     SetText(descriptionText, description);
 }
@@ -216,7 +235,8 @@ bool LeagueRedirectionModuleUI::TryInitDataFromPayLoad() {
 
 void LeagueRedirectionModuleUI::InitUI() {
     SetSprite(moduleImg, resourceAssetCenter.Get(), _redirection.TargetId());
-    SetText(titleText, Localize::TranslateSingleXParam("REACH_LEAGUE", _league->LocalizedDisplayName()));
+    SetText(titleText,
+            Localize::TranslateSingleXParam("REACH_LEAGUE", _league->LocalizedDisplayName()));
 }
 
 void LeagueRedirectionModuleUI::OnClick() {
@@ -238,10 +258,11 @@ bool ChestRedirectionModuleUI::TryInitDataFromPayLoad() {
         return false;
     }
     _chest = chest.SerializedChest;
-    if (!InventoryResourceFactory::TryGetResourceFromResourceId(chestId, 1, _chestInventoryResource)) {
-        ZemLog::Error("ChestRedirectionModuleUI",
-                      "[TryInitDataFromPayLoad] Chest inventory resource not found for chest id: " +
-                          chestId);
+    if (!InventoryResourceFactory::TryGetResourceFromResourceId(chestId, 1,
+                                                                _chestInventoryResource)) {
+        ZemLog::Error(
+            "ChestRedirectionModuleUI",
+            "[TryInitDataFromPayLoad] Chest inventory resource not found for chest id: " + chestId);
         return false;
     }
     return true;
@@ -252,7 +273,8 @@ void ChestRedirectionModuleUI::InitUI() {
     SetSprite(moduleImg, resourceAssetCenter.Get(),
               chestId == "chest_vanitychest" ? VANITY_CHEST_SPRITE_ID : chestId);
     gamedata::ItemModelLocalizationCenter* names = itemModelLocalizationCenter.Get();
-    SetText(titleText, names ? names->GetLocalizedItemModelName(*_chestInventoryResource) : chestId);
+    SetText(titleText,
+            names ? names->GetLocalizedItemModelName(*_chestInventoryResource) : chestId);
 }
 
 void ChestRedirectionModuleUI::OnClick() {
@@ -269,10 +291,10 @@ bool XPRoadRedirectionModuleUI::TryInitDataFromPayLoad() {
 }
 
 void XPRoadRedirectionModuleUI::InitUI() {
-    SetText(descriptionText,
-            _levelIndex == -1 ? Localize::Translate(anyLevelLocaTextKey)
-                              : Localize::TranslateSingleXParam(reachLevelLocaTextKey,
-                                                                std::to_string(_levelIndex)));
+    SetText(descriptionText, _levelIndex == -1
+                                 ? Localize::Translate(anyLevelLocaTextKey)
+                                 : Localize::TranslateSingleXParam(reachLevelLocaTextKey,
+                                                                   std::to_string(_levelIndex)));
 }
 
 void XPRoadRedirectionModuleUI::OnClick() {
@@ -336,7 +358,8 @@ std::string ALiveRedirectionModuleUI::GetNotLiveFlyingText() {
 void ALiveRedirectionModuleUI::ShowFlyingTextNotLive() { ShowFlyingText(GetNotLiveFlyingText()); }
 
 std::string ALiveRedirectionModuleUI::GetLiveDescText() {
-    return Localize::Translate(notAvailableTextKey, placeHolderText, GetColouredRemainingTimeString());
+    return Localize::Translate(notAvailableTextKey, placeHolderText,
+                               GetColouredRemainingTimeString());
 }
 
 std::string ALiveRedirectionModuleUI::GetColouredRemainingTimeString() {
@@ -358,7 +381,8 @@ engine::Routine ALiveRedirectionModuleUI::UpdateTimer() {
         RefreshLiveText();
         co_return;
     }
-    const float delay = TimeManager::GetUpdateDelay(engine::TimeSpan::FromSeconds(static_cast<double>(seconds)));
+    const float delay =
+        TimeManager::GetUpdateDelay(engine::TimeSpan::FromSeconds(static_cast<double>(seconds)));
     while (GetSceneObject().ActiveInHierarchy()) {
         RefreshLiveText();
         co_await engine::WaitSeconds(std::chrono::duration<double>(delay));
@@ -488,7 +512,8 @@ REGISTER_TYPE(LeagueRedirectionModuleUI, ARedirectionModuleUI) {
 REGISTER_TYPE(ChestRedirectionModuleUI, ARedirectionModuleUI) {
     type.FullName("Game.Shell.ChestRedirectionModuleUI");
     type.Field("resourceAssetCenter", &ChestRedirectionModuleUI::resourceAssetCenter);
-    type.Field("itemModelLocalizationCenter", &ChestRedirectionModuleUI::itemModelLocalizationCenter);
+    type.Field("itemModelLocalizationCenter",
+               &ChestRedirectionModuleUI::itemModelLocalizationCenter);
 }
 
 REGISTER_TYPE(XPRoadRedirectionModuleUI, ARedirectionModuleUI) {
@@ -526,18 +551,24 @@ REGISTER_TYPE(ALiveRedirectionModuleUI, ARedirectionModuleUI) {
     type.FullName("Game.Shell.ALiveRedirectionModuleUI");
     type.Field("liveDescHolder", &ALiveRedirectionModuleUI::liveDescHolder, FieldFlags::Optional);
     type.Field("liveDescText", &ALiveRedirectionModuleUI::liveDescText, FieldFlags::Optional);
-    type.Field("notLiveFlyingTextKey", &ALiveRedirectionModuleUI::notLiveFlyingTextKey, FieldFlags::Optional);
-    type.Field("notAvailableTextKey", &ALiveRedirectionModuleUI::notAvailableTextKey, FieldFlags::Optional);
+    type.Field("notLiveFlyingTextKey", &ALiveRedirectionModuleUI::notLiveFlyingTextKey,
+               FieldFlags::Optional);
+    type.Field("notAvailableTextKey", &ALiveRedirectionModuleUI::notAvailableTextKey,
+               FieldFlags::Optional);
     type.Field("placeHolderText", &ALiveRedirectionModuleUI::placeHolderText, FieldFlags::Optional);
-    type.Field("remainingTimeColor", &ALiveRedirectionModuleUI::remainingTimeColor, FieldFlags::Optional);
-    type.Field("liveButtonThemeApplier", &ALiveRedirectionModuleUI::liveButtonThemeApplier, FieldFlags::Optional);
+    type.Field("remainingTimeColor", &ALiveRedirectionModuleUI::remainingTimeColor,
+               FieldFlags::Optional);
+    type.Field("liveButtonThemeApplier", &ALiveRedirectionModuleUI::liveButtonThemeApplier,
+               FieldFlags::Optional);
     type.Field("liveButtonTheme", &ALiveRedirectionModuleUI::liveButtonTheme, FieldFlags::Optional);
-    type.Field("notLiveButtonTheme", &ALiveRedirectionModuleUI::notLiveButtonTheme, FieldFlags::Optional);
+    type.Field("notLiveButtonTheme", &ALiveRedirectionModuleUI::notLiveButtonTheme,
+               FieldFlags::Optional);
 }
 
 REGISTER_TYPE(EventRedirectionModuleUI, ALiveRedirectionModuleUI) {
     type.FullName("Game.Shell.EventRedirectionModuleUI");
-    type.Field("animatedClock", &EventRedirectionModuleUI::animatedClock, engine::FieldFlags::Optional);
+    type.Field("animatedClock", &EventRedirectionModuleUI::animatedClock,
+               engine::FieldFlags::Optional);
 }
 
 REGISTER_TYPE(OfferRedirectionModuleUI, ALiveRedirectionModuleUI) {
@@ -551,10 +582,14 @@ REGISTER_TYPE(DailyDealsRedirectionModuleUI, ALiveRedirectionModuleUI) {
 REGISTER_TYPE(TournamentRedirectionModuleUI, ALiveRedirectionModuleUI) {
     using engine::FieldFlags;
     type.FullName("Game.Shell.TournamentRedirectionModuleUI");
-    type.Field("bestLiveLocaTextKey", &TournamentRedirectionModuleUI::bestLiveLocaTextKey, FieldFlags::Optional);
-    type.Field("bestNotLiveLocaTextKey", &TournamentRedirectionModuleUI::bestNotLiveLocaTextKey, FieldFlags::Optional);
-    type.Field("chestLiveLocaTextKey", &TournamentRedirectionModuleUI::chestLiveLocaTextKey, FieldFlags::Optional);
-    type.Field("chestNotLiveLocaTextKey", &TournamentRedirectionModuleUI::chestNotLiveLocaTextKey, FieldFlags::Optional);
+    type.Field("bestLiveLocaTextKey", &TournamentRedirectionModuleUI::bestLiveLocaTextKey,
+               FieldFlags::Optional);
+    type.Field("bestNotLiveLocaTextKey", &TournamentRedirectionModuleUI::bestNotLiveLocaTextKey,
+               FieldFlags::Optional);
+    type.Field("chestLiveLocaTextKey", &TournamentRedirectionModuleUI::chestLiveLocaTextKey,
+               FieldFlags::Optional);
+    type.Field("chestNotLiveLocaTextKey", &TournamentRedirectionModuleUI::chestNotLiveLocaTextKey,
+               FieldFlags::Optional);
 }
 
 REGISTER_TYPE(ChampPassRedirectionModuleUI, ALiveRedirectionModuleUI) {

@@ -38,6 +38,11 @@ namespace shell {
 
 using RedirectionRow = gamedata::SerializedRedirectionItem;
 
+/// Sends "redirection_clicked" for a tap on a place or on the item panel's button, with the
+/// popup's parameters of the item.
+void SendRedirectionClickAnalytics(bool available, bool inHallOfFame, const std::string& type,
+                                   const uiflow::AnalyticsParams& params);
+
 /// One entry of the redirection popup's list: a place where the item can be obtained and a
 /// button that leads there. Built from one redirection row by `Init`; a module whose feature the
 /// player has not unlocked shows the feature-locked overlay in place of its content.
@@ -192,7 +197,15 @@ private:
 };
 
 /// The shop categories a shop module can lead to.
-enum class ShopCategory : int32_t { Top = 0, Gems = 1, Gold = 2, Tickets = 3, Chests = 4, BoostPacks = 5, BlackMarket = 6 };
+enum class ShopCategory : int32_t {
+    Top = 0,
+    Gems = 1,
+    Gold = 2,
+    Tickets = 3,
+    Chests = 4,
+    BoostPacks = 5,
+    BlackMarket = 6
+};
 
 /// A category of the shop: asks the shop for its chests first, then for the category.
 class ShopRedirectionModuleUI : public BasicChestsRedirectionModuleUI {

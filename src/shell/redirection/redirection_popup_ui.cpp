@@ -9,6 +9,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/canvas_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
@@ -67,28 +68,6 @@ std::optional<RedirectionPayloadKind> KindOf(const Payload& payload) {
     return std::nullopt;
 }
 
-EquipmentManager* Gadgets() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<EquipmentManager>() : nullptr;
-}
-
-/// The item an inventory resource stands for: a gadget for its tokens, a chest row for a chest.
-Payload ObjectFromInventoryResource(const IInventoryResource& resource) {
-    if (dynamic_cast<const EquipmentTokenInventoryResource*>(&resource)) {
-        EquipmentManager* gadgets = Gadgets();
-        if (auto gadget = gadgets ? gadgets->GetEquipmentByStringId(resource.ResourceId()) : nullptr)
-            return Payload::Share(gadget);
-    }
-    if (dynamic_cast<const ChestInventoryResource*>(&resource)) {
-        auto data = gamedata::GameDataLoader::GetGameData();
-        gamedata::ChestData chest;
-        if (data && data->ChestConfig().TryGetChestData(resource.ResourceId(), chest))
-            return Payload::Of(chest.SerializedChest);
-    }
-    // TODO(collection): the skin or emoji a skin or emoji resource stands for.
-    return {};
-}
-
 /// The same item in the one form each kind is served in: a shared gadget, a chest row.
 Payload Normalised(const Payload& payload) {
     if (const auto* gadget = payload.TryAs<std::shared_ptr<Equipment>>())
@@ -98,29 +77,9 @@ Payload Normalised(const Payload& payload) {
     return payload;
 }
 
-std::string TypeName(RowKind kind) {
-    switch (kind) {
-        case RowKind::Trophies: return "Trophies";
-        case RowKind::League: return "League";
-        case RowKind::Event: return "Event";
-        case RowKind::Offer: return "Offer";
-        case RowKind::BlackMarket: return "BlackMarket";
-        case RowKind::Tournament: return "Tournament";
-        case RowKind::XPRoad: return "XPRoad";
-        case RowKind::Missions: return "Missions";
-        case RowKind::Chest: return "Chest";
-        case RowKind::BasicChests: return "BasicChests";
-        case RowKind::FeatureLocked: return "FeatureLocked";
-        case RowKind::DailyRace: return "DailyRace";
-        case RowKind::FortuneWheel: return "FortuneWheel";
-        case RowKind::Shop: return "Shop";
-        case RowKind::Unknown: return "Unknown";
-    }
-    return std::to_string(static_cast<int32_t>(kind));
-}
-
 std::string Capitalised(std::string text) {
-    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     return text;
 }
 
@@ -128,8 +87,8 @@ std::string Capitalised(std::string text) {
 
 // ---- Factory ----
 
-ARedirectionInfo* RedirectionUIFactory::InstantiateRedirectionInfo(const Payload& payload,
-                                                                   engine::Transform& parent) const {
+ARedirectionInfo* RedirectionUIFactory::InstantiateRedirectionInfo(
+    const Payload& payload, engine::Transform& parent) const {
     const auto kind = KindOf(payload);
     ARedirectionInfo* found = nullptr;
     for (const auto& candidate : templates) {
@@ -179,9 +138,9 @@ std::vector<gamedata::SerializedRedirectionItem> RedirectionPopupUI::GetRedirect
 bool RedirectionPopupUI::MayShowRedirections() {
     // The gadget collection counts as a collection screen until the collections' shared frame
     // exists. TODO(collection): drop EquipmentPage once it opens inside CollectionNavbar.
-    for (UIIds id : {UIIds::CollectionNavbar, UIIds::EquipmentPage, UIIds::CollectionSetPage, UIIds::DioramaPage,
-                     UIIds::LobbyPage, UIIds::LobbyPageEvents, UIIds::LobbyPageChristmasEvent2023,
-                     UIIds::LobbyEquipmentPage})
+    for (UIIds id : {UIIds::CollectionNavbar, UIIds::EquipmentPage, UIIds::CollectionSetPage,
+                     UIIds::DioramaPage, UIIds::LobbyPage, UIIds::LobbyPageEvents,
+                     UIIds::LobbyPageChristmasEvent2023, UIIds::LobbyEquipmentPage})
         if (UIFlowManager::IsOpened(id)) return true;
     return false;
 }
@@ -192,7 +151,7 @@ void RedirectionPopupUI::OnOpen(const Payload& payload) {
         return;
     }
     if (const auto resource = payload.TryShare<IInventoryResource>()) {
-        const Payload item = ObjectFromInventoryResource(*resource);
+        const Payload item = InventoryResourceFactory::GetObjectFromInventoryResource(*resource);
         if (!item) {
             ZemLog::Error(EMITTER, "[OnOpen] Unknown payload type: " + resource->ResourceId());
             UIFlowManager::CloseElement(Id());
@@ -217,7 +176,8 @@ void RedirectionPopupUI::OpenFor(const Payload& payload) {
     engine::ui::RectTransform* container = infoContainer.Get();
     const auto make = [&]() -> ARedirectionInfo* {
         if (!container) return nullptr;
-        return redirectionUIFactory.InstantiateRedirectionInfo(payload, container->GetSceneObject().GetTransform());
+        return redirectionUIFactory.InstantiateRedirectionInfo(
+            payload, container->GetSceneObject().GetTransform());
     };
     if (const auto gadget = payload.TryShare<Equipment>()) {
         ARedirectionInfo* info = make();
@@ -245,8 +205,8 @@ void RedirectionPopupUI::OpenFor(const Payload& payload) {
         _isShowingXpTokenInfo = false;
     } else {
         // An item this popup cannot show: it closes rather than stand empty.
-        ZemLog::Error(EMITTER, "[RedirectionPopupUI.OnOpen] Unknown payload type: " +
-                                   payload.TypeName());
+        ZemLog::Error(EMITTER,
+                      "[RedirectionPopupUI.OnOpen] Unknown payload type: " + payload.TypeName());
         UIFlowManager::CloseElement(Id());
         return;
     }
@@ -288,20 +248,32 @@ ARedirectionModuleUI* RedirectionPopupUI::TemplateFor(RowKind kind) const {
         if (!module) continue;
         const auto wanted = [&]() -> const engine::TypeInfo* {
             switch (kind) {
-                case RowKind::Trophies: return &engine::TypeOf<TrophiesRedirectionModuleUI>();
-                case RowKind::League: return &engine::TypeOf<LeagueRedirectionModuleUI>();
-                case RowKind::Chest: return &engine::TypeOf<ChestRedirectionModuleUI>();
-                case RowKind::XPRoad: return &engine::TypeOf<XPRoadRedirectionModuleUI>();
-                case RowKind::BasicChests: return &engine::TypeOf<BasicChestsRedirectionModuleUI>();
-                case RowKind::Shop: return &engine::TypeOf<ShopRedirectionModuleUI>();
+                case RowKind::Trophies:
+                    return &engine::TypeOf<TrophiesRedirectionModuleUI>();
+                case RowKind::League:
+                    return &engine::TypeOf<LeagueRedirectionModuleUI>();
+                case RowKind::Chest:
+                    return &engine::TypeOf<ChestRedirectionModuleUI>();
+                case RowKind::XPRoad:
+                    return &engine::TypeOf<XPRoadRedirectionModuleUI>();
+                case RowKind::BasicChests:
+                    return &engine::TypeOf<BasicChestsRedirectionModuleUI>();
+                case RowKind::Shop:
+                    return &engine::TypeOf<ShopRedirectionModuleUI>();
                 case RowKind::Event:
                 case RowKind::DailyRace:
-                case RowKind::FortuneWheel: return &engine::TypeOf<EventRedirectionModuleUI>();
-                case RowKind::Offer: return &engine::TypeOf<OfferRedirectionModuleUI>();
-                case RowKind::BlackMarket: return &engine::TypeOf<DailyDealsRedirectionModuleUI>();
-                case RowKind::Tournament: return &engine::TypeOf<TournamentRedirectionModuleUI>();
-                case RowKind::Missions: return &engine::TypeOf<ChampPassRedirectionModuleUI>();
-                default: return nullptr;
+                case RowKind::FortuneWheel:
+                    return &engine::TypeOf<EventRedirectionModuleUI>();
+                case RowKind::Offer:
+                    return &engine::TypeOf<OfferRedirectionModuleUI>();
+                case RowKind::BlackMarket:
+                    return &engine::TypeOf<DailyDealsRedirectionModuleUI>();
+                case RowKind::Tournament:
+                    return &engine::TypeOf<TournamentRedirectionModuleUI>();
+                case RowKind::Missions:
+                    return &engine::TypeOf<ChampPassRedirectionModuleUI>();
+                default:
+                    return nullptr;
             }
         }();
         if (wanted && &module->GetType() == wanted) return module;
@@ -328,8 +300,9 @@ void RedirectionPopupUI::SetupRedirectionModules() {
             continue;
         ARedirectionModuleUI* moduleTemplate = TemplateFor(row.RedirectionType());
         if (!moduleTemplate) {
-            ZemLog::Error(EMITTER, "[GetRedirectionModuleUIFromRedirection] Unknown redirection type: " +
-                                       TypeName(row.RedirectionType()));
+            ZemLog::Error(EMITTER,
+                          "[GetRedirectionModuleUIFromRedirection] Unknown redirection type: " +
+                              gamedata::SerializedRedirectionItem::TypeName(row.RedirectionType()));
             continue;
         }
         if (row.RedirectionType() == RowKind::League) {
@@ -356,8 +329,9 @@ void RedirectionPopupUI::SetupRedirectionModules() {
     }
 
     if (_nbRedirections == 0 && placeholderTemplate) {
-        engine::SceneObject& placeholder = engine::SceneObject::Instantiate(
-            placeholderTemplate->GetSceneObject(), &modulesContainer->GetSceneObject().GetTransform());
+        engine::SceneObject& placeholder =
+            engine::SceneObject::Instantiate(placeholderTemplate->GetSceneObject(),
+                                             &modulesContainer->GetSceneObject().GetTransform());
         placeholder.SetName("Placeholder");
         placeholder.SetActive(true);
         _displayedRedirectionsTotalHeight += HeightOf(placeholderTemplate->GetSceneObject());
@@ -411,6 +385,8 @@ engine::Routine RedirectionPopupUI::WaitThenScrollTop() {
 }
 
 void RedirectionPopupUI::SetPopupHeight() {
+    // The heights read here are those of the current layout, which must include this opening.
+    engine::ui::CanvasSystem::UpdateLayout();
     const ARedirectionInfo* info = _currentRedirectionInfo.Get();
     float height = info ? info->RedirectionInfoHeight() : 0;
     if (engine::ui::LayoutElement* element = infoContainerLayoutElement.Get())
@@ -421,8 +397,9 @@ void RedirectionPopupUI::SetPopupHeight() {
             _totalHoldersHeightUnderScrollView += holder->Size().y;
     if (_nbRedirections > 0) {
         const float spacing = modulesLayoutGroup ? modulesLayoutGroup->Spacing() : 0;
-        height += spaceBeforeRedirections + _displayedRedirectionsTotalHeight +
-                  spacing * static_cast<float>(std::min(_nbRedirections, maxRedirectionBeforeScroll) - 1);
+        height +=
+            spaceBeforeRedirections + _displayedRedirectionsTotalHeight +
+            spacing * static_cast<float>(std::min(_nbRedirections, maxRedirectionBeforeScroll) - 1);
         if (_nbRedirections > maxRedirectionBeforeScroll) height += teasingScrollHeight;
     }
     engine::ui::RectTransform* frame = popupRectTransform.Get();
@@ -466,14 +443,15 @@ void RedirectionPopupUI::OnClose(const Payload&) {
     _currentRedirectionInfo = {};
     for (engine::Routine& sequence : _sequences) sequence.Stop();
     _sequences.clear();
-    if (UIFlowManager::IsOpened(UIIds::GoldOverPopup)) UIFlowManager::CloseElement(UIIds::GoldOverPopup);
+    if (UIFlowManager::IsOpened(UIIds::GoldOverPopup))
+        UIFlowManager::CloseElement(UIIds::GoldOverPopup);
 }
 
 uiflow::AnalyticsParams RedirectionPopupUI::OnOpenAnalytics(const Payload& payload) {
     auto params = std::make_shared<uiflow::AnalyticsMap>();
-    (*params)["is_redirection_available"] = !_currentResourceId.empty() &&
-                                            !GetRedirectionsForResource(_currentResourceId).empty() &&
-                                            _isShowingRedirections;
+    (*params)["is_redirection_available"] =
+        !_currentResourceId.empty() && !GetRedirectionsForResource(_currentResourceId).empty() &&
+        _isShowingRedirections;
     (*params)["is_owned"] = _isOwned;
     std::string itemType = "unknown";
     std::string itemId = "unknown";
@@ -506,32 +484,41 @@ REGISTER_TYPE(RedirectionUIFactory) {
 REGISTER_TYPE(RedirectionPopupUI, uiflow::AUIFlowBehaviour) {
     using engine::FieldFlags;
     type.FullName("Game.Shell.RedirectionPopupUI");
-    type.Field("typeGraphicUIThemeApplier", &RedirectionPopupUI::typeGraphicUIThemeApplier, FieldFlags::Optional);
+    type.Field("typeGraphicUIThemeApplier", &RedirectionPopupUI::typeGraphicUIThemeApplier,
+               FieldFlags::Optional);
     type.Field("defaultTypeTheme", &RedirectionPopupUI::defaultTypeTheme, FieldFlags::Optional);
-    type.Field("rarityGraphicUIThemeApplier", &RedirectionPopupUI::rarityGraphicUIThemeApplier, FieldFlags::Optional);
+    type.Field("rarityGraphicUIThemeApplier", &RedirectionPopupUI::rarityGraphicUIThemeApplier,
+               FieldFlags::Optional);
     type.Field("defaultRarityTheme", &RedirectionPopupUI::defaultRarityTheme, FieldFlags::Optional);
     type.Field("rarityThemePrefix", &RedirectionPopupUI::rarityThemePrefix, FieldFlags::Optional);
     type.Field("themes", &RedirectionPopupUI::themes, FieldFlags::Optional);
     type.Field("infoContainer", &RedirectionPopupUI::infoContainer);
-    type.Field("infoContainerLayoutElement", &RedirectionPopupUI::infoContainerLayoutElement, FieldFlags::Optional);
+    type.Field("infoContainerLayoutElement", &RedirectionPopupUI::infoContainerLayoutElement,
+               FieldFlags::Optional);
     type.Field("sliderCharacterUI", &RedirectionPopupUI::sliderCharacterUI, FieldFlags::Optional);
     type.Field("redirectionsTitleHolder", &RedirectionPopupUI::redirectionsTitleHolder);
     type.Field("scrollRect", &RedirectionPopupUI::scrollRect);
     type.Field("scrollView", &RedirectionPopupUI::scrollView, FieldFlags::Optional);
     type.Field("modulesContainer", &RedirectionPopupUI::modulesContainer);
     type.Field("modulesLayoutGroup", &RedirectionPopupUI::modulesLayoutGroup, FieldFlags::Optional);
-    type.Field("collectionTokenInfoHolder", &RedirectionPopupUI::collectionTokenInfoHolder, FieldFlags::Optional);
+    type.Field("collectionTokenInfoHolder", &RedirectionPopupUI::collectionTokenInfoHolder,
+               FieldFlags::Optional);
     type.Field("xpTokenInfo", &RedirectionPopupUI::xpTokenInfo, FieldFlags::Optional);
     type.Field("moduleTemplates", &RedirectionPopupUI::moduleTemplates);
     type.Field("placeholderTemplate", &RedirectionPopupUI::placeholderTemplate);
     type.Field("popupRectTransform", &RedirectionPopupUI::popupRectTransform);
-    type.Field("maxRedirectionBeforeScroll", &RedirectionPopupUI::maxRedirectionBeforeScroll, FieldFlags::Optional);
-    type.Field("spaceBeforeRedirections", &RedirectionPopupUI::spaceBeforeRedirections, FieldFlags::Optional);
+    type.Field("maxRedirectionBeforeScroll", &RedirectionPopupUI::maxRedirectionBeforeScroll,
+               FieldFlags::Optional);
+    type.Field("spaceBeforeRedirections", &RedirectionPopupUI::spaceBeforeRedirections,
+               FieldFlags::Optional);
     type.Field("margins", &RedirectionPopupUI::margins, FieldFlags::Optional);
-    type.Field("teasingScrollHeight", &RedirectionPopupUI::teasingScrollHeight, FieldFlags::Optional);
-    type.Field("holdersUnderScrollView", &RedirectionPopupUI::holdersUnderScrollView, FieldFlags::Optional);
+    type.Field("teasingScrollHeight", &RedirectionPopupUI::teasingScrollHeight,
+               FieldFlags::Optional);
+    type.Field("holdersUnderScrollView", &RedirectionPopupUI::holdersUnderScrollView,
+               FieldFlags::Optional);
     type.Field("trophyCurrency", &RedirectionPopupUI::trophyCurrency);
-    type.Field("particleSystemsToDisable", &RedirectionPopupUI::particleSystemsToDisable, FieldFlags::Optional);
+    type.Field("particleSystemsToDisable", &RedirectionPopupUI::particleSystemsToDisable,
+               FieldFlags::Optional);
     type.Field("vanityChestFX", &RedirectionPopupUI::vanityChestFX, FieldFlags::Optional);
     type.Field("redirectionUIFactory", &RedirectionPopupUI::redirectionUIFactory);
 }

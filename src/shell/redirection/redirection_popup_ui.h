@@ -122,7 +122,8 @@ private:
     void SetupRedirectionModules();
     bool ShowModule(ARedirectionModuleUI& moduleTemplate,
                     const gamedata::SerializedRedirectionItem& row, bool countsBeforeScroll);
-    ARedirectionModuleUI* TemplateFor(gamedata::SerializedRedirectionItem::RedirectionTypeEnum kind) const;
+    ARedirectionModuleUI* TemplateFor(
+        gamedata::SerializedRedirectionItem::RedirectionTypeEnum kind) const;
     void UpdateXpTokenLine(const uiflow::Payload& payload);
     void ApplyTheme(engine::ui::Image* applier, const std::string& name) const;
     bool HasTheme(const std::string& name) const;
