@@ -21,6 +21,7 @@
 #include "services/logging/zem_log.h"
 #include "shell/badges/in_game_notification_manager.h"
 #include "shell/badges/red_dot_manager.h"
+#include "shell/menus/live_ops_addressable_popups_manager.h"
 
 namespace game {
 namespace {
@@ -113,6 +114,9 @@ void GameManager::InitPOCOManagers() {
     auto& thirdPartyLogin = engine::New<ThirdPartyLoginManager>();
     RegisterManager(thirdPartyLogin);
     _pocoManagers.emplace_back(thirdPartyLogin);
+    auto& liveOpsPopups = engine::New<shell::LiveOpsAddressablePopupsManager>();
+    RegisterManager(liveOpsPopups);
+    _pocoManagers.emplace_back(liveOpsPopups);
     // TODO(core): make and register the plain managers of the features (emoji inventory, perma
     // boosts, tournaments, seasons, missions, perks, vault, daily gift and the others) as each
     // class lands, in their fixed creation order.

@@ -9,4 +9,10 @@ REGISTER_TYPE(SerializedTutorialStepItem) {
     type.Field("ENABLED", &SerializedTutorialStepItem::ENABLED);
 }
 
+REGISTER_TYPE(SerializedLiveOpsAddressablePopup) {
+    using P = SerializedLiveOpsAddressablePopup;
+    type.Field("ID", &P::ID).Field("REQUIREMENT_ID", &P::REQUIREMENT_ID);
+    type.Field("ADDRESSABLE_ID", &P::ADDRESSABLE_ID).Field("PRIORITY", &P::PRIORITY);
+}
+
 }  // namespace game::gamedata

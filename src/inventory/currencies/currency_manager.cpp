@@ -10,6 +10,7 @@
 #include "inventory/currencies/temporary_currency.h"
 #include "inventory/widgets/currency_ui.h"
 #include "services/logging/zem_log.h"
+#include "ui/flow/ui_flow_manager.h"
 
 namespace game {
 namespace {
@@ -229,11 +230,14 @@ void CurrencyManager::OnSquadCurrencyIncrease(SquadCurrencyIncreaseEvent& event)
 }
 
 bool CurrencyManager::TryDisplayingCurrency() {
-    if (_pendingIncreaseEvents.empty()) return false;
-    // TODO(ui/flow): open IncreaseCurrencyPopup with the queue as its payload (the popup copies
-    // it while it opens), then empty the queue and answer true. Until the popup can be opened
-    // the increases stay queued.
-    return false;
+    if (_pendingIncreaseEvents.empty() || !uiflow::UIFlowManager::ConfigsSet()) return false;
+    // The popup copies the queue while it opens.
+    std::vector<std::shared_ptr<CurrencyIncreaseEvent>> queue(_pendingIncreaseEvents.begin(),
+                                                              _pendingIncreaseEvents.end());
+    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::IncreaseCurrencyPopup,
+                                       uiflow::Payload::Of(std::move(queue)));
+    _pendingIncreaseEvents.clear();
+    return true;
 }
 
 REGISTER_TYPE(CurrencyEvent) { type.FullName("Game.CurrencyEvent"); }

@@ -3,8 +3,6 @@
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
-#include "inventory/safe_rewards/safe_rewards_service.h"
-#include "services/core/services_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game {
@@ -14,30 +12,7 @@ using uiflow::UIIds;
 
 void InventoryPatchManager::OnStart() {
     ReadPendingPatches();
-    if (UIFlowManager::ConfigsSet()) {
-        UIFlowManager::AddListener(
-            UIFlowManager::State::Open, UIIds::MainPage,
-            uiflow::CallbackDelegate(this, &InventoryPatchManager::OnMainPageOpen));
-        _listening = true;
-    }
     SetIsStarted(true);
-}
-
-void InventoryPatchManager::OnDestroyed() {
-    if (_listening && UIFlowManager::ConfigsSet()) {
-        UIFlowManager::RemoveListener(
-            UIFlowManager::State::Open, UIIds::MainPage,
-            uiflow::CallbackDelegate(this, &InventoryPatchManager::OnMainPageOpen));
-    }
-    _listening = false;
-    VIZORManager::OnDestroyed();
-}
-
-void InventoryPatchManager::OnMainPageOpen(const uiflow::Payload&) {
-    auto* safe =
-        pellwick::services::ServicesManager::Instance().GetService<SafeRewardsService>(true);
-    if (safe && safe->TryOpenSafeRewardPopup()) return;
-    TryDisplayInventoryPatcherPopup();
 }
 
 void InventoryPatchManager::ReadPendingPatches() {

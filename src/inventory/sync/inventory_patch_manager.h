@@ -28,17 +28,11 @@ public:
 
 protected:
     void OnStart() override;
-    void OnDestroyed() override;
 
 private:
     REFLECT(InventoryPatchManager);
 
     void ReadPendingPatches();
-    /// Until the app shell chains its home popups, the home page offers the patch popup, and
-    /// before it the popup that tells a purchase shown when the game stopped is safe.
-    void OnMainPageOpen(const uiflow::Payload& payload);
-
-    bool _listening = false;
 
     std::vector<pellwick::data::ServerPatch> _serverPatches;
 };

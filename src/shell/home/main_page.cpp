@@ -2,7 +2,6 @@
 
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
-#include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "shell/home/home_background.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -20,16 +19,6 @@ void MainPage::OnOpen(const Payload&) {
         _appliedTheme = backgrounds->GetCurrentTheme();
         // TODO(ui/flow): apply `_appliedTheme` through the page's UI theme applier.
     }
-    SetPopUps();
-}
-
-void MainPage::SetPopUps() {
-    // TODO(shell): the rest of the home popup chain around the weekly theme: the compensation
-    // popup before it, the live-event popups after it.
-    GameManager* gameManager = GameManager::Instance();
-    auto* weekly = gameManager ? gameManager->GetManager<WeeklyThemeManager>() : nullptr;
-    WeeklyThemePopupDisplayer* displayer = weekly ? weekly->PopupDisplayer() : nullptr;
-    if (displayer && displayer->MustDisplayWeeklyTheme()) displayer->DisplayWeeklyThemeUiFlow();
 }
 
 std::string MainPage::GetCurrentTrophyRoadRaceReference() const {

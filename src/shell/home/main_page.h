@@ -12,9 +12,10 @@ namespace events {
 class EventBusScriptable;
 }  // namespace events
 
-/// The home page (`MainPage`): it takes the colour theme of the home background in force and
-/// opens the popups that are due each time it opens, and its play button leads to the race lobby
-/// once the coming trophy-road race is on the device.
+/// The home page (`MainPage`): it takes the colour theme of the home background in force each
+/// time it opens, and its play button leads to the race lobby once the coming trophy-road race
+/// is on the device. The popups that greet the player are the popup chain's, which listens to
+/// the same screen.
 class MainPage : public uiflow::AUIFlowBehaviour {
 public:
     bool ListenOpen() const override { return true; }
@@ -29,8 +30,6 @@ public:
     /// The address of the coming trophy-road race's template; empty for a generated race or one
     /// the catalogue lacks.
     std::string GetCurrentTrophyRoadRaceReference() const;
-    /// The popups due on the home page, opened in the chain's order: the week's theme.
-    void SetPopUps();
     /// The theme applied at the last opening.
     const std::string& AppliedTheme() const { return _appliedTheme; }
 

@@ -1,0 +1,93 @@
+#include "shell/menus/live_ops_addressable_popup.h"
+
+#include "engine/reflect/type_registry.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets/button.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "ui/flow/ui_flow_element.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace game::shell {
+
+using uiflow::Payload;
+using uiflow::UIFlowManager;
+using uiflow::UIIds;
+
+// ---- Season announcement ----
+
+void SeasonAnnouncementLiveOpsAddressablePopup::OnOpen(const Payload&) {
+    // Texts of remote content fit themselves; their sizes settle over a few passes.
+    if (engine::ui::RectTransform* body = layoutRebuildBody.Get()) {
+        for (int32_t pass = 0; pass < layoutRebuildCount; ++pass) {
+            engine::ui::CanvasSystem::QueueLayout(*body);
+            engine::ui::CanvasSystem::UpdateLayout();
+        }
+    }
+    // TODO(missions): start the countdown widget on the season manager's season timer.
+}
+
+void SeasonAnnouncementLiveOpsAddressablePopup::OnClose(const Payload&) {
+    // TODO(missions): stop the season countdown started at the opening.
+}
+
+void SeasonAnnouncementLiveOpsAddressablePopup::OpenRedirectionPopup(
+    const std::string& resourceId) {
+    ResourcePtr resource;
+    if (!InventoryResourceFactory::TryGetResourceFromResourceId(resourceId, 1, resource)) return;
+    UIFlowManager::OpenElement(UIIds::RedirectionPopup, Payload::Share(resource),
+                               uiflow::OpenType::STACK);
+}
+
+void SeasonAnnouncementLiveOpsAddressablePopup::ClickOnLiveEventNavBarElementButton() {
+    // TODO(ui/flow): press the first live-event element of the navigation bar's instance, once
+    // the navigation bar exists; without a bar or such an element nothing happens.
+}
+
+// ---- Host ----
+
+std::string LiveOpsAddressablePopupLoader::GetPrefabKey(const Payload& payload) const {
+    const std::string* address = payload.TryAs<std::string>();
+    return address ? *address : std::string();
+}
+
+void LiveOpsAddressablePopupLoader::OnInstantiated() {
+    ALiveOpsAddressablePopup* content = Instance();
+    if (!content) return;
+    for (const auto& button : content->CloseButtons())
+        if (button) button->onClick.Add(this, &LiveOpsAddressablePopupLoader::Close);
+}
+
+void LiveOpsAddressablePopupLoader::OnClose(const Payload& payload) {
+    if (ALiveOpsAddressablePopup* content = Instance()) {
+        content->OnClose(payload);
+        for (const auto& button : content->CloseButtons())
+            if (button) button->onClick.Remove(this, &LiveOpsAddressablePopupLoader::Close);
+    }
+    Reset();
+}
+
+void LiveOpsAddressablePopupLoader::Close() {
+    if (uiflow::UIFlowElement* element = uiElement.Get()) element->ClickCloseButton();
+}
+
+REGISTER_TYPE(ALiveOpsAddressablePopup, engine::Behaviour) {}
+
+REGISTER_TYPE(GenericLiveOpsAddressablePopup, ALiveOpsAddressablePopup) {
+    type.Field("closeButtons", &GenericLiveOpsAddressablePopup::closeButtons);
+}
+
+REGISTER_TYPE(SeasonAnnouncementLiveOpsAddressablePopup, ALiveOpsAddressablePopup) {
+    using S = SeasonAnnouncementLiveOpsAddressablePopup;
+    type.Field("layoutRebuildBody", &S::layoutRebuildBody, engine::Optional);
+    type.Field("layoutRebuildCount", &S::layoutRebuildCount);
+    type.Field("closeButtons", &S::closeButtons);
+    type.Method("OpenRedirectionPopup", &S::OpenRedirectionPopup);
+    type.Method("ClickOnLiveEventNavBarElementButton", &S::ClickOnLiveEventNavBarElementButton);
+}
+
+REGISTER_TYPE(LiveOpsAddressablePopupLoader, uiflow::AUIFlowAddressableLoader) {
+    type.Field("uiElement", &LiveOpsAddressablePopupLoader::uiElement);
+}
+
+}  // namespace game::shell
