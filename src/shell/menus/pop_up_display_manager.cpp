@@ -12,6 +12,7 @@
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "services/core/services_manager.h"
+#include "shop/ads/game/custom_ads_manager.h"
 #include "shell/menus/live_ops_addressable_popups_manager.h"
 #include "shell/tutorial/tutorial_manager_anim.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -84,8 +85,13 @@ bool PopUpDisplayManager::IsDelayBetweenPopupsOver() const {
 
 engine::Task<void> PopUpDisplayManager::SetPopUps() {
     if (!GameManager::IS_STARTED) co_return;
-    // TODO(shop): wait, polling every 25 ms without a time-out, while the ads manager shows an
-    // advertisement; no advertisement shows yet.
+    // The chain looks at the screen as the advertisement leaves it.
+    co_await pellwick::extensions::TasksExtensions::WaitUntil(
+        [] {
+            const CustomAdsManager* ads = CustomAdsManager::Instance();
+            return !ads || !ads->IsShowingAd();
+        },
+        25, -1);
     if (TryFirstPopups()) co_return;
     if (LiveOpsAddressablePopupsManager* liveOps = _liveOpsPopupsManager.Get()) {
         if (co_await liveOps->TryOpenLiveOpsPopup()) co_return;
