@@ -108,11 +108,10 @@ void EquipmentUpgradeButtonUI::TriggerCantBuy(std::shared_ptr<Equipment> equipme
     GameManager* game = GameManager::Instance();
     ShopManager* shop = game ? game->GetManager<ShopManager>() : nullptr;
     if (!shop) return;
-    // Once the missing gold is bought with gems, the upgrade runs as if it had been affordable.
-    const engine::Ref<EquipmentUpgradeButtonUI> self(this);
-    shop->TriggerNotEnoughCurrency(CoinsPurchasePrice(equipment->GetCost()), [self, equipment] {
-        if (self) self->ConfirmPurchase(equipment);
-    });
+    // Once the missing gold is bought with gems, the upgrade runs as if it had been affordable,
+    // even when the popup that held this button has rebuilt its panel meanwhile.
+    shop->TriggerNotEnoughCurrency(CoinsPurchasePrice(equipment->GetCost()),
+                                   [equipment] { ConfirmPurchase(equipment); });
 }
 
 void EquipmentUpgradeButtonUI::ConfirmPurchase(std::shared_ptr<Equipment> equipment) {

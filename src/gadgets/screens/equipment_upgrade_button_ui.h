@@ -41,8 +41,9 @@ public:
     void FillEquipmentInfo(const std::shared_ptr<Equipment>& equipment);
     void OnUpgradeItem(std::shared_ptr<Equipment> equipment);
     void OnClickUpgrade();
-    /// The upgrade itself; every check is made before it is called.
-    void ConfirmPurchase(std::shared_ptr<Equipment> equipment);
+    /// The upgrade itself; every check is made before it is called. It needs no button, so the
+    /// not-enough-gold popup can still run it once the screen that held the button was rebuilt.
+    static void ConfirmPurchase(std::shared_ptr<Equipment> equipment);
     void TriggerCantBuy(std::shared_ptr<Equipment> equipment);
 
     engine::Ref<engine::ui::Button> upgradeButton;
