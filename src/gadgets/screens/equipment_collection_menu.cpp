@@ -469,6 +469,10 @@ void EquipmentCollectionMenu::OnOpen(const uiflow::Payload& payload) {
 void EquipmentCollectionMenu::InitNavbar(const std::string& sortName) {
     CollectionNavbarManager* navbar = FindCollectionNavbarManager();
     if (!navbar) return;
+    // The page fills its own bar: the last bar enabled may be another collection page's, when
+    // this page opens before its objects are enabled again.
+    if (auto* own = GetSceneObject().GetComponentInChildren<CollectionNavbar>(true))
+        navbar->SetNavbar(own);
     const auto total = static_cast<int32_t>(_allEquipments.size());
     const auto owned = total - static_cast<int32_t>(_allLockedEquipments.size());
     navbar->InitNavbar(
