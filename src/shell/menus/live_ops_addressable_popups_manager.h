@@ -15,8 +15,9 @@ class LiveOpsAddressablePopupLoader;
 /// Shows the announcement popups of the live operations: rows of the balancing document name a
 /// popup, the requirement that makes it due, the address of its content and a priority. At
 /// start it keeps the rows whose content exists, by priority; on the home page the popup chain
-/// asks it for the first due one. Each opening counts in the player's inventory, so that the
-/// requirements can limit how often a popup comes back. A plain manager; main thread only.
+/// asks it for the first due one. Every showing adds one to a count kept with the player's
+/// items, which a row's requirement may read to show it only so many times. A plain manager;
+/// main thread only.
 class LiveOpsAddressablePopupsManager : public VIZORManager {
 public:
     LiveOpsAddressablePopupsManager();
