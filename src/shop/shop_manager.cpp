@@ -29,6 +29,8 @@
 #include "inventory/resources/resource_kinds.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
+#include "shop/ads/game/custom_ads_manager.h"
+#include "shop/ads/game/rewarded_ads.h"
 #include "shop/iap/iap_config.h"
 #include "shop/iap/iap_service.h"
 #include "shop/iap_wrapper_manager.h"
@@ -137,9 +139,14 @@ void ShopManager::IndexShopItems() {
         category->second.push_back(row);
         // A duplicate id keeps its first row.
         if (!ShopItemById(row.ITEM_ID)) _shopItemsById.emplace_back(row.ITEM_ID, row);
-        // TODO(shop/ads): register the item's daily counter with the rewarded-ad counters
-        // (key RewardedKey(), initial value DAILY_PURCHASES).
+        if (AdsRewardedCountManager* counts = RewardedCounts())
+            counts->RegisterRewarded(row.RewardedKey(), row.DAILY_PURCHASES);
     }
+}
+
+AdsRewardedCountManager* ShopManager::RewardedCounts() const {
+    if (AdsRewardedCountManager* counts = _adsRewardedCountManager.Get()) return counts;
+    return AdsRewardedCountManager::Shared();
 }
 
 const gamedata::SerializedShopItem* ShopManager::ShopItemById(const std::string& itemId) const {
@@ -235,9 +242,6 @@ void ShopManager::CheckForActivation(const uiflow::Payload&) {
         onActivation.Invoke();
         onShopRefresh.Invoke();
     }
-    // Purchases paid while the game was away are granted as the home page opens.
-    // TODO(shell): the home page's popup chain asks this at its own step instead.
-    TryProcessPendingOffers();
 }
 
 void ShopManager::DoDestroy() {
@@ -296,7 +300,8 @@ bool ShopManager::CanBuy(const PurchasePrice* price) {
         case PurchasePrice::PriceType::IAP:
             return true;
         case PurchasePrice::PriceType::RWD:
-            // TODO(shop/ads): the rewarded ad is ready (IsRewardedReady with its feedback).
+            // The ads manager tells the player itself when no video is ready.
+            if (auto* ads = CustomAdsManager::Instance()) return ads->IsRewardedReady(true);
             return false;
         case PurchasePrice::PriceType::GEMS:
             return _gemsCurrency ? _gemsCurrency->CurrentValue() >= price->Price
@@ -458,6 +463,7 @@ REGISTER_TYPE(ShopManager, AMonoManager) {
     type.Field("_notEnoughGoldEvent", &ShopManager::_notEnoughGoldEvent);
     type.Field("_notEnoughGemsEvent", &ShopManager::_notEnoughGemsEvent);
     type.Field("_iapWrapperManager", &ShopManager::_iapWrapperManager);
+    type.Field("_adsRewardedCountManager", &ShopManager::_adsRewardedCountManager);
 }
 
 }  // namespace game

@@ -27,6 +27,7 @@ class Payload;
 
 namespace game {
 
+class AdsRewardedCountManager;
 class Currency;
 class IAPWrapperManager;
 class InventoryManager;
@@ -91,6 +92,8 @@ public:
         return shopItemsByCategory;
     }
     const gamedata::SerializedShopItem* ShopItemById(const std::string& itemId) const;
+    /// The daily counters asset: the one set on this manager, else the game's.
+    AdsRewardedCountManager* RewardedCounts() const;
     const BlackMarketOffersLoader& BlackMarketOffers() const { return blackMarketOffersLoader; }
 
     // Commands.
@@ -145,6 +148,8 @@ private:
     engine::Ref<TransactionEvent> _notEnoughGoldEvent;
     engine::Ref<TransactionEvent> _notEnoughGemsEvent;
     engine::Ref<IAPWrapperManager> _iapWrapperManager;
+    /// Each shop item's purchases left today.
+    engine::Ref<AdsRewardedCountManager> _adsRewardedCountManager;
 
     std::string _purchasedProduct;
     double _iapCooldown = 0;

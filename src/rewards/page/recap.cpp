@@ -2,6 +2,7 @@
 
 #include "shop/ads/game/custom_ads_manager.h"
 #include "shop/popups/not_enough_popups.h"
+#include "shop/shop_manager.h"
 
 #include "content/migrations/user_data_snapshots.h"
 #include "core/events/event_bus_scriptable.h"
@@ -365,8 +366,12 @@ void RecapManager::PurchaseGemItem() {
         if (CurrencyManager* currencies = CurrencyManager::Instance()) gems = currencies->Gems();
     }
     const int32_t held = gems ? gems->CurrentValue() : 0;
-    // TODO(shop): CanBuy of the shop manager with the bonus's purchase price.
-    if (held >= chest.bonusRewardPriceAmount) {
+    GameManager* game = GameManager::Instance();
+    ShopManager* shop = game ? game->GetManager<ShopManager>() : nullptr;
+    const PurchasePrice* price = chest.bonusRewardPurchasePrice.get();
+    const bool affordable =
+        shop && price ? shop->CanBuy(price) : held >= chest.bonusRewardPriceAmount;
+    if (affordable) {
         PurchaseBonusReward(false, "");
         return;
     }

@@ -1,6 +1,7 @@
 #include "rewards/page/reward_manager.h"
 
 #include "shop/ads/game/custom_ads_manager.h"
+#include "shop/purchase_price.h"
 
 #include <any>
 #include <map>
@@ -98,7 +99,7 @@ void RewardManager::Chest::SetBonusReward(const gamedata::SerializedLootPoolItem
     bonusRewardPrice = row.PriceId().empty() ? nullptr
                                              : InventoryResourceFactory::ResourceFromResourceId(
                                                    row.PriceId(), -row.FinalPrice());
-    // TODO(shop): the price as a `PurchasePrice` (`GetPriceBy` with an empty placement).
+    bonusRewardPurchasePrice = row.PriceId().empty() ? nullptr : PurchasePrice::GetPriceBy(row, "");
     _hasRewardedVideoOption = row.BonusRewarded();
 }
 

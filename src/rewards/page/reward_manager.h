@@ -24,6 +24,7 @@ namespace game {
 
 class CurrencyManager;
 class InventoryManager;
+class PurchasePrice;
 namespace events {
 class EventBusScriptable;
 }
@@ -77,6 +78,8 @@ public:
         /// The price's id and amount as the shop names them ("currency_hardcurrency", 20).
         std::string bonusRewardPriceId;
         int32_t bonusRewardPriceAmount = 0;
+        /// The same price as the shop checks and spends it.
+        std::shared_ptr<PurchasePrice> bonusRewardPurchasePrice;
 
     private:
         bool _hasBonusReward = false;

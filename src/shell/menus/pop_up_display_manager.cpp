@@ -13,6 +13,7 @@
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "services/core/services_manager.h"
 #include "shop/ads/game/custom_ads_manager.h"
+#include "shop/shop_manager.h"
 #include "shell/menus/live_ops_addressable_popups_manager.h"
 #include "shell/tutorial/tutorial_manager_anim.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -98,7 +99,10 @@ engine::Task<void> PopUpDisplayManager::SetPopUps() {
     }
     // TODO(tournaments): stamp and stop when the tournament manager opens a pending tournament
     // start, progress or end popup (awaited).
-    // TODO(shop): stop when the shop manager processes purchases left pending.
+    GameManager* game = GameManager::Instance();
+    if (ShopManager* shop = game ? game->GetManager<ShopManager>() : nullptr;
+        shop && shop->TryProcessPendingOffers())
+        co_return;
     if (IsPopupLayerBusy()) co_return;
     if (TryMiddlePopups()) co_return;
     if (!IsDelayBetweenPopupsOver()) co_return;
