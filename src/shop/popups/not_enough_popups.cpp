@@ -24,6 +24,9 @@
 #include "shop/shop_manager.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
+#include "progression/training/power_training_container.h"
+#include "progression/training/training_manager.h"
+#include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game {
@@ -317,6 +320,64 @@ void NotEnoughBuyChestPopup::ConfirmGoToShopForChest() {
     UIFlowManager::OpenElement(UIIds::ShopPage, Payload::Of(ShopCategory::Chests));
 }
 
+// ---- the power popup ------------------------------------------------------------------------
+
+void PopUpNeedMorePower::Awake() {
+    UIFlowManager::AddListener(UIFlowManager::State::Open, UIIds::PopUpNeedMorePower,
+                               uiflow::CallbackDelegate(this, &PopUpNeedMorePower::OnOpen));
+    if (shopRedirectionButton)
+        shopRedirectionButton->onClick.Add(this, &PopUpNeedMorePower::OnShopRedirection);
+}
+
+void PopUpNeedMorePower::OnDestroy() {
+    if (UIFlowManager::ConfigsSet())
+        UIFlowManager::RemoveListener(UIFlowManager::State::Open, UIIds::PopUpNeedMorePower,
+                                      uiflow::CallbackDelegate(this, &PopUpNeedMorePower::OnOpen));
+    if (shopRedirectionButton)
+        shopRedirectionButton->onClick.Remove(this, &PopUpNeedMorePower::OnShopRedirection);
+}
+
+training::TrainingManager* PopUpNeedMorePower::Training() {
+    if (!_trainingManager) {
+        if (GameManager* game = GameManager::Instance())
+            _trainingManager = game->GetManager<training::TrainingManager>();
+    }
+    return _trainingManager;
+}
+
+void PopUpNeedMorePower::OnOpen(const Payload& payload) {
+    if (const auto* recommended = payload.TryAs<int32_t>()) ShowPowers(*recommended);
+    // A game without a shop page offers no way to it.
+    uiflow::UIConfig* shopPage = nullptr;
+    if (shopRedirectionButton)
+        shopRedirectionButton->GetSceneObject().SetActive(
+            UIFlowManager::TryGetConfig(UIIds::ShopPage, shopPage));
+    if (GameManager* game = GameManager::Instance()) {
+        if (auto* sounds = game->GetManager<uiflow::SoundManager>()) sounds->PlayUIAppearSound();
+    }
+}
+
+void PopUpNeedMorePower::ShowPowers(int32_t recommendedPower) {
+    training::TrainingManager* trainings = Training();
+    if (!trainings) return;
+    upgrader::PowerTrainingContainer& container = trainings->GetPowerTrainingContainer();
+    container.UpdateFromInventory();
+    const int32_t current = trainings->GetTotalPower(&container);
+    // Both numbers take the look of the power's icon; a look the sheet lacks is plain text.
+    const uiflow::TextStyleSheet* sheet = uiflow::TextStyleSheet::Default();
+    const uiflow::TextStyle* style = sheet ? sheet->Find(container.IconId) : nullptr;
+    if (currentPowerText)
+        currentPowerText->SetText(uiflow::TextStyleSheet::Apply(style, std::to_string(current)));
+    if (recommendedPowerText)
+        recommendedPowerText->SetText(
+            uiflow::TextStyleSheet::Apply(style, std::to_string(recommendedPower)));
+}
+
+void PopUpNeedMorePower::OnShopRedirection() {
+    UIFlowManager::CloseElement(UIIds::PopUpNeedMorePower);
+    UIFlowManager::OpenElement(UIIds::ShopPage, Payload::Of(ShopCategory::Chests));
+}
+
 // ---- registration ---------------------------------------------------------------------------
 
 REGISTER_TYPE(NotEnoughPopupManager, AScriptableManager) {
@@ -325,6 +386,13 @@ REGISTER_TYPE(NotEnoughPopupManager, AScriptableManager) {
     type.Field("_notEnoughTicketEvent", &NotEnoughPopupManager::_notEnoughTicketEvent);
     type.Field("_notEnoughGemsEvent", &NotEnoughPopupManager::_notEnoughGemsEvent);
     type.Field("_notEnoughChestEvent", &NotEnoughPopupManager::_notEnoughChestEvent);
+}
+
+REGISTER_TYPE(PopUpNeedMorePower, engine::Behaviour) {
+    type.FullName("Game.Shop.PopUpNeedMorePower");
+    type.Field("currentPowerText", &PopUpNeedMorePower::currentPowerText);
+    type.Field("recommendedPowerText", &PopUpNeedMorePower::recommendedPowerText);
+    type.Field("shopRedirectionButton", &PopUpNeedMorePower::shopRedirectionButton);
 }
 
 REGISTER_TYPE(GemPackRow, engine::Behaviour) {

@@ -33,6 +33,9 @@ class PurchasePrice;
 class ShopManager;
 class TransactionEvent;
 struct IAPSuccessEvent;
+namespace training {
+class TrainingManager;
+}
 
 /// Opens the popup that answers each kind of shortfall that the transaction events announce.
 /// A data-asset manager; main thread only.
@@ -211,6 +214,30 @@ private:
     REFLECT(NotEnoughBuyChestPopup);
 
     uiflow::UIIds _id = uiflow::UIIds::PopupBuyChest;
+};
+
+/// Compares the player's power with the power a race recommends, and leads to the chests of the
+/// shop. A component of its popup's scene object that hears the popup open, with the recommended
+/// power as an int payload.
+class PopUpNeedMorePower : public engine::Behaviour {
+public:
+    void OnOpen(const uiflow::Payload& payload);
+    void ShowPowers(int32_t recommendedPower);
+    void OnShopRedirection();
+
+    engine::Ref<engine::ui::Text> currentPowerText;
+    engine::Ref<engine::ui::Text> recommendedPowerText;
+    engine::Ref<engine::ui::Button> shopRedirectionButton;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(PopUpNeedMorePower);
+    training::TrainingManager* Training();
+
+    training::TrainingManager* _trainingManager = nullptr;
 };
 
 /// The shop page's tabs, as its open payload names them.
