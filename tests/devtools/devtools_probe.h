@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/decimal.h"
 #include "engine/scene/behaviour.h"
 
 namespace pellwick::ingame::editor::testing {
@@ -26,6 +27,7 @@ public:
     int32_t level = 0;
     float scale = 1;
     uint8_t small = 0;
+    engine::Decimal price;
     std::string text;
     bool on = false;
     Mood mood = Mood::Calm;

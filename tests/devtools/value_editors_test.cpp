@@ -125,6 +125,22 @@ TEST_F(NumericEditorTest, AFloatMemberWithASliderIsBoundedAndNotSnapped) {
     EXPECT_TRUE(ByteSerialization::WholeNumbers);
 }
 
+TEST_F(NumericEditorTest, ADecimalMemberKeepsItsDigitsAndAnOverflowingStepReachesTheWidget) {
+    auto& price = EditorFor<DecimalSerialization>(
+        "price", ExposeFieldAttribute({.Shifter = true, .ShifterValue = 0.5f}));
+    price.OnInputChanged("12345678901234567890.125");
+    EXPECT_EQ(probe->price.ToText(), "12345678901234567890.125");
+    price.DecreaseShifter();
+    EXPECT_EQ(probe->price.ToText(), "12345678901234567889.625");
+    EXPECT_EQ(price.vars.inputField->GetText(), "12345678901234567889.625");
+    // Letters write nothing; a sum beyond the largest decimal is an error of the press.
+    price.OnInputChanged("lots");
+    EXPECT_EQ(probe->price.ToText(), "12345678901234567889.625");
+    price.OnInputChanged("79228162514264337593543950335");
+    EXPECT_THROW(price.IncreaseShifter(), std::overflow_error);
+    EXPECT_EQ(probe->price, engine::Decimal::MaxValue());
+}
+
 TEST_F(NumericEditorTest, AParameterRowKeepsItsValueAndWritesNoMember) {
     engine::SceneObject& row = engine::SceneObject::Create("value");
     auto& cell = row.AddComponent<InGameEditorCell>();

@@ -49,12 +49,20 @@ void BaseNumericsSerialization::Awake() {
 
 template <class T>
 std::string NumericsSerialization<T>::TextOf(T value) const {
-    return engine::FormatNumber(value, {}, engine::CurrentCulture());
+    if constexpr (std::is_same_v<T, engine::Decimal>) {
+        return value.ToText(engine::CurrentCulture());
+    } else {
+        return engine::FormatNumber(value, {}, engine::CurrentCulture());
+    }
 }
 
 template <class T>
 float NumericsSerialization<T>::GetFloatValue(T val, float) {
-    return float(val);
+    if constexpr (std::is_same_v<T, engine::Decimal>) {
+        return val.ToFloat();
+    } else {
+        return float(val);
+    }
 }
 
 template <class T>
@@ -213,6 +221,7 @@ template class NumericsSerialization<int64_t>;
 template class NumericsSerialization<uint64_t>;
 template class NumericsSerialization<float>;
 template class NumericsSerialization<double>;
+template class NumericsSerialization<engine::Decimal>;
 
 BaseNumericsSerialization* NumericsSerializationBridge::Serialization() const {
     if (numericsSerialization) return numericsSerialization.Get();
@@ -266,6 +275,7 @@ QV_REGISTER_NUMERIC(LongSerialization)
 QV_REGISTER_NUMERIC(UlongSerialization)
 QV_REGISTER_NUMERIC(FloatSerialization)
 QV_REGISTER_NUMERIC(DoubleSerialization)
+QV_REGISTER_NUMERIC(DecimalSerialization)
 
 REGISTER_TYPE(NumericsSerializationBridge, engine::Behaviour) {
     type.FullName("Pellwick.InGame.Editor.NumericsSerializationBridge")

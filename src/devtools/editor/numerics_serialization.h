@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "devtools/editor/type_serialization.h"
+#include "engine/base/decimal.h"
 
 namespace pellwick::ingame::editor {
 
@@ -73,7 +74,8 @@ public:
     T shifterTValue{};
 
 private:
-    /// Adds or subtracts a step: integers wrap around, floats add in their own precision.
+    /// Adds or subtracts a step: integers wrap around, floats add in their own precision, and a
+    /// decimal sum whose whole part does not fit throws to the widget.
     void ChangeShifter(T step, bool subtract);
     std::string TextOf(T value) const;
 };
@@ -94,6 +96,7 @@ QV_NUMERIC_SERIALIZATION(LongSerialization, int64_t)
 QV_NUMERIC_SERIALIZATION(UlongSerialization, uint64_t)
 QV_NUMERIC_SERIALIZATION(FloatSerialization, float)
 QV_NUMERIC_SERIALIZATION(DoubleSerialization, double)
+QV_NUMERIC_SERIALIZATION(DecimalSerialization, engine::Decimal)
 
 #undef QV_NUMERIC_SERIALIZATION
 

@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/base/decimal.h"
 #include "engine/base/numeric.h"
 #include "engine/object/object.h"
 #include "engine/text/number_parse.h"
@@ -222,8 +223,11 @@ bool IsVector(const TypeInfo& type, int& components) {
     return false;
 }
 
+BoxedValue DecimalFromText(std::string_view text, NumberCulture culture, Groups groups);
+
 BoxedValue FromText(std::string_view text, const TypeInfo& type, NumberCulture culture,
                     Groups groups) {
+    if (&type == &TypeOf<Decimal>()) return DecimalFromText(text, culture, groups);
     BoxedValue out = BoxedValue::DefaultOf(type);
     switch (type.Kind()) {
         case TypeKind::String:
@@ -255,6 +259,43 @@ BoxedValue FromText(std::string_view text, const TypeInfo& type, NumberCulture c
         default:
             throw std::invalid_argument("Cannot convert text to " + type.FullName() + ".");
     }
+}
+
+bool IsDecimal(const TypeInfo& type) { return &type == &TypeOf<Decimal>(); }
+
+Decimal DecimalOf(const Number& n, const TypeInfo& from) {
+    switch (n.kind) {
+        case Number::Kind::Signed:
+            return Decimal(n.i);
+        case Number::Kind::Unsigned:
+            return Decimal::FromUnsigned(n.u);
+        case Number::Kind::Floating: {
+            const auto value =
+                from.Size() == 4 ? Decimal::FromFloat(float(n.d)) : Decimal::FromDouble(n.d);
+            if (!value) Overflow(TypeOf<Decimal>());
+            return *value;
+        }
+    }
+    return {};
+}
+
+/// A decimal as a number of another type, through its double: integers then round half to
+/// even, and a whole part beyond the target throws.
+Number NumberOfDecimal(const Decimal& value) {
+    Number n;
+    n.kind = Number::Kind::Floating;
+    n.d = value.ToDouble();
+    return n;
+}
+
+BoxedValue DecimalFromText(std::string_view text, NumberCulture culture, Groups groups) {
+    const Parsed<Decimal> parsed = Decimal::Parse(text, groups, culture);
+    if (parsed.status == ParseStatus::Overflow) Overflow(TypeOf<Decimal>());
+    if (!parsed) {
+        throw std::invalid_argument("Input string '" + std::string(text) +
+                                    "' was not in a correct format.");
+    }
+    return BoxedValue::Of(parsed.value);
 }
 
 }  // namespace
@@ -305,6 +346,7 @@ std::string BoxedValue::ToText(NumberCulture culture) const {
         default:
             break;
     }
+    if (IsDecimal(type)) return static_cast<const Decimal*>(Data())->ToText(culture);
     if (IsVector(type, components)) {
         const auto* values = static_cast<const float*>(Data());
         std::string text = "(";
@@ -347,6 +389,14 @@ BoxedValue ConvertValue(const BoxedValue& value, const TypeInfo& type, NumberCul
         IsNumericType(from) || from.Kind() == TypeKind::Bool || from.Kind() == TypeKind::Enum;
     const bool toNumber =
         IsNumericType(type) || type.Kind() == TypeKind::Bool || type.Kind() == TypeKind::Enum;
+    if (IsDecimal(type) && fromNumber) {
+        return BoxedValue::Of(DecimalOf(ReadNumber(from, value.Data()), from));
+    }
+    if (IsDecimal(from) && toNumber && type.Kind() != TypeKind::Enum) {
+        BoxedValue out = BoxedValue::DefaultOf(type);
+        StoreNumber(NumberOfDecimal(*value.As<Decimal>()), type, out.Data());
+        return out;
+    }
     if (fromNumber && toNumber) {
         BoxedValue out = BoxedValue::DefaultOf(type);
         const Number n = ReadNumber(from, value.Data());

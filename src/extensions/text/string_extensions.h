@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/base/decimal.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/number_format.h"
 #include "engine/text/number_parse.h"
@@ -52,6 +53,16 @@ T StringExtensions::Parse(std::string_view input) {
         if (!parsed)
             throw std::invalid_argument("Input string " + quoted + " was not in a correct format.");
         return parsed.value;
+    } else if constexpr (std::is_same_v<T, engine::Decimal>) {
+        const auto parsed =
+            engine::Decimal::Parse(input, engine::Groups::Allowed, engine::CurrentCulture());
+        if (parsed.status == engine::ParseStatus::Overflow) {
+            throw ParseOverflowError("Value " + quoted +
+                                     " was either too large or too small for a Decimal.");
+        }
+        if (!parsed)
+            throw std::invalid_argument("Input string " + quoted + " was not in a correct format.");
+        return parsed.value;
     } else if constexpr (std::is_same_v<T, std::string>) {
         return std::string(input);
     } else if constexpr (std::is_enum_v<T>) {
@@ -72,7 +83,7 @@ bool StringExtensions::TryParse(std::string_view input, T& result) {
         result = Parse<T>(input);
         return true;
     } catch (const ParseOverflowError&) {
-        if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+        if constexpr (std::numeric_limits<T>::is_specialized && !std::is_same_v<T, bool>) {
             result = !input.empty() && input[0] == '-' ? std::numeric_limits<T>::lowest()
                                                        : std::numeric_limits<T>::max();
         }
