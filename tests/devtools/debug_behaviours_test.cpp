@@ -3,10 +3,18 @@
 #include "devtools/cheats/gadget_cheats.h"
 #include "devtools/debug/debug_behaviours.h"
 #include "devtools/debug/third_party_login_manager.h"
+#include "engine/app/frame_timing.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/world_components.h"
+#include "engine/render/world_frame.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
 #include "engine/ui/text.h"
+#include "engine/ui/widgets/dropdown.h"
+#include "race/runtime/track/race_behavior.h"
 #include "support/engine_test.h"
 
 namespace game {
@@ -59,6 +67,65 @@ TEST_F(DebugBehavioursTest, TextChangerIgnoresIndexesOutsideItsTexts) {
     }
     changer.ChangeText(1);
     EXPECT_EQ(label.GetText(), "two");
+}
+
+/// The blob shadows a camera sees of one ball over the ground.
+size_t ShadowTriangles(engine::render::Camera& camera) {
+    engine::render::WorldFrame frame;
+    camera.BuildFrame(frame, 1.0f);
+    return frame.transparent.TriangleCount();
+}
+
+TEST_F(DebugBehavioursTest, TheShadowSwitchAndTheQualityLevelsDecideTheBlobShadows) {
+    using engine::render::QualitySettings;
+    auto& camera = engine::SceneObject::Create("Camera").AddComponent<engine::render::Camera>();
+    camera.GetTransform().SetPosition({0, 2, -5});
+    auto& ball = engine::SceneObject::Create("Ball").AddComponent<engine::render::MeshRenderer>();
+    ball.mesh = "Sphere";
+    ball.blobShadow = true;
+    auto& light =
+        engine::SceneObject::Create("Light").AddComponent<engine::render::DirectionalLight>();
+    auto& shadows = engine::SceneObject::Create("Switch").AddComponent<ChangeShadowSetting>();
+    shadows.mainLight = &light;
+    ASSERT_GT(ShadowTriangles(camera), 0u);
+    shadows.OnToggle(false);
+    EXPECT_EQ(light.shadows, engine::render::LightShadows::None);
+    EXPECT_EQ(ShadowTriangles(camera), 0u);
+    shadows.OnToggle(true);
+    EXPECT_GT(ShadowTriangles(camera), 0u);
+
+    // The drop-down lists the levels; choosing the cheapest drops the shadows.
+    engine::SceneObject& choice = engine::SceneObject::Create("Quality");
+    auto& dropdown = choice.AddComponent<engine::ui::Dropdown>();
+    choice.AddComponent<ChangeQualitySettings>().dropdown = &dropdown;
+    RunFrames(1);
+    EXPECT_EQ(dropdown.options, (std::vector<std::string>{"Low", "Medium", "High"}));
+    EXPECT_EQ(dropdown.Value(), 2);
+    dropdown.SetValue(0);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+    EXPECT_EQ(ShadowTriangles(camera), 0u);
+    choice.GetComponent<ChangeQualitySettings>()->OnValueChange(7);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+    QualitySettings::SetQualityLevel(2);
+    EXPECT_GT(ShadowTriangles(camera), 0u);
+}
+
+TEST_F(DebugBehavioursTest, ThePrefabToolGivesTheRaceTenRunnersAndCopiesItInPlace) {
+    engine::SceneObject& track = engine::SceneObject::Create("Track");
+    track.GetTransform().SetPosition({3, 0, 7});
+    auto& race = track.AddComponent<RaceBehavior>();
+    auto& tool = engine::SceneObject::Create("Tool").AddComponent<ModifyScriptInPrefab>();
+    tool.prefab = &track;
+    tool.ChangeComponent();
+    EXPECT_EQ(race.numberOfRunners, 10);
+    tool.InstanciatePrefab();
+    std::vector<engine::SceneObject*> copies;
+    for (engine::SceneObject* root : engine::SceneManager::ActiveScene()->RootObjects())
+        if (root->Name() == "Track(Clone)") copies.push_back(root);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0]->GetTransform().Parent(), nullptr);
+    EXPECT_EQ(copies[0]->GetTransform().Position(), glm::vec3(3, 0, 7));
+    EXPECT_EQ(copies[0]->GetComponent<RaceBehavior>()->numberOfRunners, 10);
 }
 
 TEST(TimeScaleSlider, ShowsAtMostFourCharacters) {

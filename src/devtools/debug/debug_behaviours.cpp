@@ -8,6 +8,8 @@
 #include "engine/base/stable_sort.h"
 #include "engine/render/material.h"
 #include "engine/render/material_property_block.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/text/number_format.h"
@@ -15,17 +17,14 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
+#include "engine/ui/widgets/dropdown.h"
 #include "engine/ui/widgets/slider.h"
+#include "race/runtime/track/race_behavior.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/ui_ids.h"
 
 namespace game {
 namespace {
-
-SetTimeScale::SpeedMode& Mode() {
-    static SetTimeScale::SpeedMode mode = SetTimeScale::SpeedMode::NORMAL;
-    return mode;
-}
 
 double ScaleOf(SetTimeScale::SpeedMode mode) {
     switch (mode) {
@@ -47,30 +46,30 @@ double ScaleOf(SetTimeScale::SpeedMode mode) {
 }  // namespace
 
 void SetTimeScale::SetSpeedMode(SpeedMode mode) {
-    Mode() = mode;
+    _speedMode = mode;
     if (const double scale = ScaleOf(mode); scale > 0) engine::Clock::SetTimeScale(scale);
 }
 
-SetTimeScale::SpeedMode SetTimeScale::CurrentSpeedMode() { return Mode(); }
+SetTimeScale::SpeedMode SetTimeScale::CurrentSpeedMode() { return _speedMode; }
 
 void SetTimeScale::SetIncreaseSpeedMode() {
     const SpeedMode next =
-        Mode() == SpeedMode::ULTRA ? SpeedMode::NORMAL : SpeedMode(int32_t(Mode()) + 1);
+        _speedMode == SpeedMode::ULTRA ? SpeedMode::NORMAL : SpeedMode(int32_t(_speedMode) + 1);
     SetSpeedMode(next);
 }
 
 void SetTimeScale::SetDecreaseSpeedMode() {
     const SpeedMode previous =
-        Mode() == SpeedMode::SLOWX4 ? SpeedMode::NORMAL : SpeedMode(int32_t(Mode()) - 1);
+        _speedMode == SpeedMode::SLOWX4 ? SpeedMode::NORMAL : SpeedMode(int32_t(_speedMode) - 1);
     SetSpeedMode(previous);
 }
 
 void SetTimeScale::SetTimeScaleValueStatic(float value) {
-    if (Mode() == SpeedMode::NORMAL) engine::Clock::SetTimeScale(value);
+    if (_speedMode == SpeedMode::NORMAL) engine::Clock::SetTimeScale(value);
 }
 
 void SetTimeScale::ResetTimeScaleStatic() {
-    if (Mode() == SpeedMode::NORMAL) engine::Clock::SetTimeScale(1);
+    if (_speedMode == SpeedMode::NORMAL) engine::Clock::SetTimeScale(1);
 }
 
 void SetTimeScale::Awake() {
@@ -165,6 +164,47 @@ void ChangeShaderBooleanProperty::ChangeBool(const std::string& name, bool on) {
     if (material)
         material->SetFloat(engine::render::MaterialPropertyBlock::PropertyToId(name),
                            on ? 1.0f : 0.0f);
+}
+
+void ModifyScriptInPrefab::ChangeComponent() {
+    if (!prefab) return;
+    if (auto* race = prefab->GetComponentInChildren<RaceBehavior>(true)) race->numberOfRunners = 10;
+}
+
+void ModifyScriptInPrefab::InstanciatePrefab() {
+    if (!prefab) return;
+    const glm::vec3 position = prefab->GetTransform().Position();
+    const glm::quat rotation = prefab->GetTransform().Rotation();
+    engine::SceneObject& copy = engine::SceneObject::Instantiate(*prefab);
+    copy.GetTransform().SetPosition(position);
+    copy.GetTransform().SetRotation(rotation);
+}
+
+void ChangeQualitySettings::Start() {
+    if (!dropdown) return;
+    dropdown->options = engine::render::QualitySettings::Names();
+    dropdown->SetValueWithoutNotify(engine::render::QualitySettings::GetQualityLevel());
+    dropdown->onValueChanged.Add(this, 1, [this](int level) { OnValueChange(level); });
+}
+
+void ChangeQualitySettings::OnValueChange() {
+    if (dropdown) OnValueChange(dropdown->Value());
+}
+
+void ChangeQualitySettings::OnValueChange(int32_t level) {
+    engine::render::QualitySettings::SetQualityLevel(level);
+}
+
+void ChangeShadowSetting::Start() {
+    if (!toggle) return;
+    toggle->onValueChanged.Add(this, 1, [this](bool on) { OnToggle(on); });
+    OnToggle(toggle->IsOn());
+}
+
+void ChangeShadowSetting::OnToggle(bool on) {
+    if (mainLight)
+        mainLight->shadows =
+            on ? engine::render::LightShadows::Hard : engine::render::LightShadows::None;
 }
 
 void SetWorldRotation::Update() { GetTransform().SetEulerAngles(rotation); }
@@ -283,6 +323,28 @@ REGISTER_TYPE(ChangeShaderBooleanProperty, engine::Behaviour) {
         .Method("OnToggle", &ChangeShaderBooleanProperty::OnToggle);
 }
 
+REGISTER_TYPE(ModifyScriptInPrefab, engine::Behaviour) {
+    type.FullName("ModifyScriptInPrefab")
+        .Field("prefab", &ModifyScriptInPrefab::prefab, engine::Optional)
+        .Method("ChangeComponent", &ModifyScriptInPrefab::ChangeComponent)
+        .Method("InstanciatePrefab", &ModifyScriptInPrefab::InstanciatePrefab);
+}
+
+REGISTER_TYPE(ChangeQualitySettings, engine::Behaviour) {
+    using C = ChangeQualitySettings;
+    type.FullName("ChangeQualitySettings")
+        .Field("dropdown", &C::dropdown, engine::Optional)
+        .Method("OnValueChange", static_cast<void (C::*)()>(&C::OnValueChange))
+        .Method("OnValueChange", static_cast<void (C::*)(int32_t)>(&C::OnValueChange));
+}
+
+REGISTER_TYPE(ChangeShadowSetting, engine::Behaviour) {
+    type.FullName("ChangeShadowSetting")
+        .Field("mainLight", &ChangeShadowSetting::mainLight, engine::Optional)
+        .Field("toggle", &ChangeShadowSetting::toggle, engine::Optional)
+        .Method("OnToggle", &ChangeShadowSetting::OnToggle);
+}
+
 REGISTER_TYPE(SetWorldRotation, engine::Behaviour) {
     type.FullName("SetWorldRotation").Field("rotation", &SetWorldRotation::rotation);
 }
@@ -319,13 +381,34 @@ REGISTER_TYPE(TheTypicalManager, engine::Behaviour) {
         .Field("generalParameter1", &TheTypicalManager::generalParameter1)
         .Field("generalParameter2", &TheTypicalManager::generalParameter2)
         .Field("generalParameter3", &TheTypicalManager::generalParameter3)
-        .Field("testingEditorOnlyParameter", &TheTypicalManager::testingEditorOnlyParameter);
+        .Field("sceneReference0", &TheTypicalManager::sceneReference0, engine::Optional)
+        .Field("sceneReference1", &TheTypicalManager::sceneReference1, engine::Optional)
+        .Field("sceneReference2", &TheTypicalManager::sceneReference2, engine::Optional)
+        .Field("sceneReference3", &TheTypicalManager::sceneReference3, engine::Optional)
+        .Field("generalUIReference0", &TheTypicalManager::generalUIReference0, engine::Optional)
+        .Field("generalUIReference1", &TheTypicalManager::generalUIReference1, engine::Optional)
+        .Field("generalUIReference2", &TheTypicalManager::generalUIReference2, engine::Optional)
+        .Field("generalUIReference3", &TheTypicalManager::generalUIReference3, engine::Optional)
+        .Field("generalUIReference4", &TheTypicalManager::generalUIReference4, engine::Optional)
+        .Field("onStartManagerActions", &TheTypicalManager::onStartManagerActions)
+        .Field("onEndManagerActions", &TheTypicalManager::onEndManagerActions)
+        .Field("onPlayerDoesSomethingParticularActions",
+               &TheTypicalManager::onPlayerDoesSomethingParticularActions)
+        .Field("testingEditorOnlyParameter", &TheTypicalManager::testingEditorOnlyParameter)
+        .Method("UnitTestingMethod1", &TheTypicalManager::UnitTestingMethod1)
+        .Method("UnitTestingMethod2", &TheTypicalManager::UnitTestingMethod2)
+        .Method("GraphToolMethod", &TheTypicalManager::GraphToolMethod)
+        .Method("UAToolMethod", &TheTypicalManager::UAToolMethod);
 }
 
 REGISTER_TYPE(TheTypicalUIElement, engine::Behaviour) {
     type.FullName("TheTypicalUIElement")
         .Field("text", &TheTypicalUIElement::text, engine::Optional)
-        .Field("linkedScriptable", &TheTypicalUIElement::linkedScriptable, engine::Optional);
+        .Field("image", &TheTypicalUIElement::image, engine::Optional)
+        .Field("slider", &TheTypicalUIElement::slider, engine::Optional)
+        .Field("linkedScriptable", &TheTypicalUIElement::linkedScriptable, engine::Optional)
+        .Method("SetUIMethod",
+                static_cast<void (TheTypicalUIElement::*)()>(&TheTypicalUIElement::SetUIMethod));
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/bound_event.h"
 #include "ui/flow/components/ui_flow_component.h"
 #include "ui/flow/payload.h"
 
@@ -15,11 +16,16 @@ namespace engine {
 namespace animation {
 class Animator;
 }
+class Object;
 class SceneObject;
 namespace render {
+class Camera;
+class DirectionalLight;
 class Material;
-}
+}  // namespace render
 namespace ui {
+class Dropdown;
+class Image;
 class Slider;
 class Text;
 class Toggle;
@@ -67,6 +73,8 @@ protected:
 
 private:
     REFLECT(SetTimeScale);
+    /// Shared by every switch for the whole run.
+    static inline SpeedMode _speedMode = SpeedMode::NORMAL;
     bool _listening = false;
 };
 
@@ -158,6 +166,52 @@ private:
     REFLECT(ChangeShaderBooleanProperty);
 };
 
+/// Tries a race set-up on a template object: more runners on its race, or a copy of it.
+class ModifyScriptInPrefab : public engine::Behaviour {
+public:
+    /// Gives the template's race ten runners.
+    void ChangeComponent();
+    /// A copy of the template at the template's own place, at the root of the scene.
+    void InstanciatePrefab();
+
+    engine::Ref<engine::SceneObject> prefab;
+
+private:
+    REFLECT(ModifyScriptInPrefab);
+};
+
+/// A drop-down of the engine's quality levels that switches between them.
+class ChangeQualitySettings : public engine::Behaviour {
+public:
+    /// Takes the level chosen in the drop-down.
+    void OnValueChange();
+    void OnValueChange(int32_t level);
+
+    engine::Ref<engine::ui::Dropdown> dropdown;
+
+protected:
+    void Start() override;
+
+private:
+    REFLECT(ChangeQualitySettings);
+};
+
+/// A switch of the world light's shadows.
+class ChangeShadowSetting : public engine::Behaviour {
+public:
+    void OnToggle(bool on);
+
+    engine::Ref<engine::render::DirectionalLight> mainLight;
+    /// The check box it follows, when one is set: our toggles pass their state to code only.
+    engine::Ref<engine::ui::Toggle> toggle;
+
+protected:
+    void Start() override;
+
+private:
+    REFLECT(ChangeShadowSetting);
+};
+
 /// Holds its object at a world rotation every frame.
 class SetWorldRotation : public engine::Behaviour {
 public:
@@ -238,6 +292,18 @@ public:
     std::string generalParameter1;
     int32_t generalParameter2 = 0;
     float generalParameter3 = 5;
+    engine::Ref<engine::Object> sceneReference0;
+    engine::Ref<engine::SceneObject> sceneReference1;
+    engine::Ref<engine::SceneObject> sceneReference2;
+    engine::Ref<engine::render::Camera> sceneReference3;
+    engine::Ref<engine::ui::Image> generalUIReference0;
+    engine::Ref<engine::ui::Text> generalUIReference1;
+    engine::Ref<engine::ui::Text> generalUIReference2;
+    engine::Ref<engine::ui::Image> generalUIReference3;
+    std::vector<engine::Ref<TheTypicalUIElement>> generalUIReference4;
+    engine::BoundEvent onStartManagerActions;
+    engine::BoundEvent onEndManagerActions;
+    engine::BoundEvent onPlayerDoesSomethingParticularActions;
     int32_t testingEditorOnlyParameter = 0;
 
 private:
@@ -254,6 +320,8 @@ public:
     void SetUIMethod() {}
 
     engine::Ref<engine::ui::Text> text;
+    engine::Ref<engine::ui::Image> image;
+    engine::Ref<engine::ui::Slider> slider;
     engine::Ref<engine::Object> linkedScriptable;
 
 private:

@@ -13,6 +13,7 @@
 
 #include <unordered_map>
 #include "engine/render/particles.h"
+#include "engine/render/quality_settings.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
@@ -119,10 +120,18 @@ MeshRenderer::Bounds MeshRenderer::WorldBounds() const {
     return bounds;
 }
 
+REGISTER_TYPE(LightShadows) {
+    type.FullName("LightShadows")
+        .Value("None", LightShadows::None)
+        .Value("Hard", LightShadows::Hard)
+        .Value("Soft", LightShadows::Soft);
+}
+
 REGISTER_TYPE(DirectionalLight, Behaviour) {
     type.FullName("DirectionalLight");
     type.Field("color", &DirectionalLight::color);
     type.Field("ambient", &DirectionalLight::ambient);
+    type.Field("shadows", &DirectionalLight::shadows);
 }
 
 REGISTER_TYPE(Camera, Behaviour) {
@@ -274,10 +283,13 @@ void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
     frame.hazeColor = haze;
     frame.hazeStart = hazeStart;
     frame.hazeEnd = hazeEnd;
+    const QualityLevel& quality = QualitySettings::Current();
+    bool shadows = quality.blobShadows;
     if (const auto lights = AllActive<DirectionalLight>(); !lights.empty()) {
         frame.lightDirection = glm::normalize(lights.front()->GetTransform().Forward());
         frame.lightColor = lights.front()->color;
         frame.ambient = lights.front()->ambient;
+        shadows = shadows && lights.front()->shadows != LightShadows::None;
     }
     const auto planes = FrustumPlanes(frame.viewProjection);
     const glm::vec3 eye = GetTransform().Position();
@@ -314,7 +326,7 @@ void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
             frame.opaque[at->second].instances.push_back(instance);
             nearest[at->second] = std::min(nearest[at->second], glm::distance(center, eye));
         }
-        if (renderer->blobShadow) {
+        if (shadows && renderer->blobShadow) {
             const float r = renderer->shadowRadius * std::max(std::abs(scale.x), std::abs(scale.z));
             AddBlob(frame.transparent, {center.x, renderer->groundHeight + 0.02f, center.z}, r);
         }
@@ -331,7 +343,10 @@ void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
     for (auto& [distance, draw] : blended) frame.blended.push_back(std::move(draw));
     for (ParticleSystem* particles : AllActive<ParticleSystem>())
         if (particles->drawnInWorld) particles->AddTo(frame.transparent, eye, GetTransform().Up());
-    for (TrailRenderer* trail : AllActive<TrailRenderer>()) trail->AddTo(frame.transparent, eye);
+    if (quality.trails) {
+        for (TrailRenderer* trail : AllActive<TrailRenderer>())
+            trail->AddTo(frame.transparent, eye);
+    }
     lastTriangles = frame.TriangleCount() - frame.transparent.TriangleCount();
 }
 

@@ -85,11 +85,17 @@ private:
     Ref<Material> _own;
 };
 
-/// The one warm light of the world; it shines along its transform's forward axis.
+/// Whether a light casts shadows. The world's shadows are blobs under their renderers, so hard
+/// and soft ones look alike.
+enum class LightShadows : int32_t { None = 0, Hard = 1, Soft = 2 };
+
+/// The one warm light of the world; it shines along its transform's forward axis. With its
+/// shadows off no renderer draws its blob shadow.
 class DirectionalLight : public Behaviour {
 public:
     Color color = Color::Rgb(0xF5E6CC);
     Color ambient = Color::Rgb(0x6A7AA6);
+    LightShadows shadows = LightShadows::Hard;
 
 private:
     REFLECT(DirectionalLight);
