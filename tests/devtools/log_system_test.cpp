@@ -6,6 +6,7 @@
 #include "devtools/console/notification_view.h"
 #include "devtools/editor/in_game_editor.h"
 #include "engine/base/log.h"
+#include "engine/base/log_stream.h"
 #include "engine/scene/scene_object.h"
 #include "engine/storage/preferences.h"
 #include "engine/time/clock.h"
@@ -119,6 +120,35 @@ TEST_F(LogSystemTest, MessagesOfOtherThreadsAreCapturedAndMovedOnTheTimedPass) {
     console.StopRestartCoroutine();
     RunSeconds(1.5);
     EXPECT_EQ(console.LogsWarning().size(), 1u);
+}
+
+TEST_F(LogSystemTest, ErrorsBringTheirStackAndFailedAssertsCountAsErrors) {
+    LogSystem& console = MakeConsole();
+    std::thread worker([] {
+        engine::Log::Error("lost save", "Worker");
+        engine::Log::Info("plain line");
+        engine::LogStream::Assert(true, "holds");
+        engine::LogStream::Assert(false, "broken promise");
+    });
+    worker.join();
+    console.DrainPending();
+    ASSERT_EQ(console.Logs().size(), 3u);
+    const auto& error = *console.Logs()[0];
+    EXPECT_EQ(error.GetLogShortDescription(), "Worker: lost save");
+    EXPECT_TRUE(error.GetLogDescription().starts_with("Worker: lost save\n"));
+    EXPECT_GT(error.GetLogDescription().size(), error.GetLogShortDescription().size() + 10);
+    EXPECT_EQ(console.Logs()[1]->GetLogDescription(), "plain line");
+    EXPECT_EQ(console.Logs()[2]->GetLogType(), int(LogType::Assert));
+    EXPECT_EQ(console.LogsError().size(), 2u);
+
+    // Other sinks of the log see the assert as an error.
+    int errors = 0;
+    const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
+        if (entry.kind == engine::LogKind::Error) ++errors;
+    });
+    engine::LogStream::Assert(false, "again");
+    engine::Log::RemoveSink(sink);
+    EXPECT_EQ(errors, 1);
 }
 
 TEST_F(LogSystemTest, AStoppedClockHoldsThePasses) {

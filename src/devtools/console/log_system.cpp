@@ -9,6 +9,7 @@
 #include "devtools/editor/in_game_editor.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
+#include "engine/base/log_stream.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
 #include "engine/time/date_time.h"
@@ -35,20 +36,6 @@ std::string Lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
     return out;
-}
-
-int ToConsoleKind(engine::LogKind kind) {
-    switch (kind) {
-        case engine::LogKind::Info:
-            return int(LogType::Log);
-        case engine::LogKind::Warning:
-            return int(LogType::Warning);
-        case engine::LogKind::Error:
-            return int(LogType::Error);
-        case engine::LogKind::Exception:
-            return int(LogType::Exception);
-    }
-    return int(LogType::Log);
 }
 
 }  // namespace
@@ -131,17 +118,17 @@ void LogSystem::OnEnable() {
     }
     if (_logSinkId >= 0) return;
     // The sink runs on the logging thread, under the log's own lock: it only queues.
-    _logSinkId = engine::Log::AddSink([this](const engine::LogEntry& entry) {
+    _logSinkId = engine::LogStream::AddListener([this](const engine::LogMessage& entry) {
         std::string message = entry.emitter.empty()
                                   ? std::string(entry.text)
                                   : std::string(entry.emitter) + ": " + std::string(entry.text);
-        HandleLog(std::move(message), {}, ToConsoleKind(entry.kind));
+        HandleLog(std::move(message), std::string(entry.stackTrace), int(entry.kind));
     });
 }
 
 void LogSystem::OnDisable() {
     if (_logSinkId < 0) return;
-    engine::Log::RemoveSink(_logSinkId);
+    engine::LogStream::RemoveListener(_logSinkId);
     _logSinkId = -1;
 }
 
