@@ -1,6 +1,9 @@
 #include "engine/app/loop.h"
 
+#include <chrono>
 #include <vector>
+
+#include "engine/app/frame_timing.h"
 
 #include "engine/async/main_thread.h"
 #include "engine/async/scheduler.h"
@@ -32,6 +35,9 @@ LoopState& State() {
 }  // namespace
 
 void Loop::Step(double realDelta) {
+    using Watch = std::chrono::steady_clock;
+    const Watch::time_point began = Watch::now();
+    double drawMilliseconds = 0;
     LoopState& state = State();
     MainThread::Claim();
     Clock::BeginFrame(realDelta);
@@ -51,15 +57,20 @@ void Loop::Step(double realDelta) {
     Scheduler::Run(FramePhase::Routines);
     BehaviourList::Run(BehaviourPhase::LateUpdate);
     if (state.draw) {
+        const Watch::time_point drawing = Watch::now();
         try {
             state.draw();
         } catch (...) {
             Log::CurrentException("Loop.Draw");
         }
+        drawMilliseconds =
+            std::chrono::duration<double, std::milli>(Watch::now() - drawing).count();
     }
     Scheduler::Run(FramePhase::EndOfFrame);
     ObjectTable::ProcessPendingDestroys();
     ObjectTable::FreeDestroyed();
+    const double whole = std::chrono::duration<double, std::milli>(Watch::now() - began).count();
+    FrameTimingManager::Record(whole - drawMilliseconds, drawMilliseconds);
 }
 
 bool Loop::HasFocus() { return State().focused; }

@@ -1,8 +1,6 @@
 #include "devtools/editor/utility/utility_functions.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -19,29 +17,6 @@
 #include "ui/service/safe_area/safe_area_container.h"
 
 namespace pellwick::ingame::editor::utility {
-namespace {
-
-/// A figure of /proc in kilobytes, as bytes; none when the machine does not give it.
-std::optional<int64_t> ProcKilobytes(const char* file, std::string_view field) {
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.starts_with(field)) continue;
-        std::istringstream numbers(line.substr(field.size()));
-        int64_t kilobytes = 0;
-        if (numbers >> kilobytes) return kilobytes * 1024;
-    }
-    return std::nullopt;
-}
-
-std::optional<int64_t> SystemUsedBytes() {
-    const auto total = ProcKilobytes("/proc/meminfo", "MemTotal:");
-    const auto available = ProcKilobytes("/proc/meminfo", "MemAvailable:");
-    if (!total || !available) return std::nullopt;
-    return *total - *available;
-}
-
-}  // namespace
 
 bool UtilityFunctions::closeAfterInvokingMethod = false;
 
@@ -93,12 +68,16 @@ engine::Routine FPSCounter::FPSCount() {
 void FPSCounter::DetermineResolution() {
     ++_frameCount;
     if (_frameCount < 3) return;
-    // The renderer keeps no frame timings on this platform.
-    const int timings = 0;
+    engine::FrameTimingManager::CaptureFrameTimings();
+    const int timings =
+        engine::FrameTimingManager::GetLatestTimings(NUM_FRAME_TIMINGS, _frameTimings);
     if (timings < NUM_FRAME_TIMINGS) {
         engine::Log::Info(
             fmt::format("Skipping frame {}, didn't get enough frame timings.", _frameCount));
+        return;
     }
+    _gpuFrameTime = _frameTimings[0].gpuFrameTime;
+    _cpuFrameTime = _frameTimings[0].cpuFrameTime;
 }
 
 std::string MemoryConsumption::ToSize(int64_t value, SizeUnits unit) {
@@ -116,12 +95,18 @@ float MemoryConsumption::GradientPosition(double usedBytes, float minMegabytes,
 }
 
 void MemoryConsumption::OnEnable() {
+    totalReservedMemoryRecorder = engine::MemoryCounter::Start("Total Reserved Memory");
+    gcReservedMemoryRecorder = engine::MemoryCounter::Start("GC Reserved Memory");
+    systemUsedMemoryRecorder = engine::MemoryCounter::Start("System Used Memory");
     if (_text) _text->SetEnabled(true);
     StopRoutines();
     UpdateMemoryUsage();
 }
 
 void MemoryConsumption::OnDisable() {
+    totalReservedMemoryRecorder = {};
+    gcReservedMemoryRecorder = {};
+    systemUsedMemoryRecorder = {};
     if (_text) _text->SetEnabled(false);
     StopRoutines();
 }
@@ -131,14 +116,18 @@ engine::Routine MemoryConsumption::UpdateMemoryUsage() {
     while (true) {
         std::string built;
         built.reserve(500);
-        if (const auto total = ProcKilobytes("/proc/self/status", "VmSize:"))
-            built += "TotRM " + ToSize(*total, SizeUnits::MB) + "\n";
-        if (const auto heap = ProcKilobytes("/proc/self/status", "VmData:"))
-            built += "GCRM " + ToSize(*heap, SizeUnits::MB) + "\n";
-        if (const auto used = SystemUsedBytes()) {
-            built += "SysUM " + ToSize(*used, SizeUnits::MB) + "\n";
-            lastUsed = double(*used);
+        const std::pair<engine::MemoryCounter*, const char*> lines[] = {
+            {&totalReservedMemoryRecorder, "TotRM "},
+            {&gcReservedMemoryRecorder, "GCRM "},
+            {&systemUsedMemoryRecorder, "SysUM "},
+        };
+        for (const auto& [counter, label] : lines) {
+            if (!counter->Valid()) continue;
+            counter->Sample();
+            built += label + ToSize(*counter->LastValue(), SizeUnits::MB) + "\n";
         }
+        if (systemUsedMemoryRecorder.Valid())
+            lastUsed = double(*systemUsedMemoryRecorder.LastValue());
         if (engine::ui::Text* label = _text.Get()) {
             label->SetColor(
                 colorGradient.Evaluate(GradientPosition(lastUsed, _minMemory, _maxMemory)));

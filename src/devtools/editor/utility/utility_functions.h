@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/app/frame_timing.h"
 #include "engine/async/routine.h"
+#include "engine/base/memory_counter.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
 #include "engine/render/color_gradient.h"
@@ -26,6 +28,9 @@ public:
     void DetermineResolution();
     /// Frames over real seconds, rounded half to even.
     static int Rate(int64_t frames, double seconds);
+    /// The last frame times obtained, in milliseconds (0 before the first).
+    double GpuFrameTime() const { return _gpuFrameTime; }
+    double CpuFrameTime() const { return _cpuFrameTime; }
 
     float frequency = 0.5f;
     engine::Ref<engine::ui::Text> text;
@@ -40,6 +45,7 @@ private:
 
     int64_t _lastFrameCount = 0;
     double _lastTime = 0;
+    engine::FrameTiming _frameTimings[3];
     uint32_t _frameCount = 0;
     double _gpuFrameTime = 0;
     double _cpuFrameTime = 0;
@@ -71,6 +77,9 @@ private:
     engine::Routine UpdateMemoryUsage();
 
     std::string statsText;
+    engine::MemoryCounter totalReservedMemoryRecorder;
+    engine::MemoryCounter gcReservedMemoryRecorder;
+    engine::MemoryCounter systemUsedMemoryRecorder;
 };
 
 /// The overlay's switches of its read-outs and open button, listed under "Utility".
