@@ -3,17 +3,17 @@
 #include <fmt/format.h>
 
 #include "analytics/partners/consent/gdpr_manager.h"
-#include "backend/login/zem_login.h"
 #include "analytics/partners/game/helpshift_manager.h"
-#include "extensions/tasks/tasks_extensions.h"
-#include "services/core/services_manager.h"
+#include "backend/login/zem_login.h"
 #include "core/managers/game_manager.h"
+#include "devtools/debug/third_party_login_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/clipboard.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
+#include "extensions/tasks/tasks_extensions.h"
 #include "platform/localization.h"
 #include "services/app_id/application_id.h"
 #include "services/core/services_manager.h"
@@ -42,6 +42,8 @@ void SettingsMenu::Awake() {
     _soundManager = Manager<SoundManager>();
     _lazyLanguageSettingsManager =
         engine::Lazy<LanguageSettingsManager>([] { return Manager<LanguageSettingsManager>(); });
+    _lazyThirdPartyLoginManager =
+        engine::Lazy<ThirdPartyLoginManager>([] { return Manager<ThirdPartyLoginManager>(); });
     if (loggedInCheck) loggedInCheck->SetActive(false);
     const std::string current = platform::Localization::CurrentLanguage();
     if (LanguageSettingsManager* languages = _lazyLanguageSettingsManager.Get()) {
@@ -99,15 +101,18 @@ void SettingsMenu::OnLanguageClick() {
 
 void SettingsMenu::OnSupportClick() {
     GameManager* game = GameManager::Instance();
-    if (auto* support = game ? game->GetManager<HelpshiftManager>() : nullptr) support->ShowHelpshiftFAQ();
+    if (auto* support = game ? game->GetManager<HelpshiftManager>() : nullptr)
+        support->ShowHelpshiftFAQ();
 }
 
 void SettingsMenu::ClickShowGdpr() {
-    auto* consent = pellwick::services::ServicesManager::Instance()
-                        .GetService<pellwick::gdpr::GDPRManager>(true);
+    auto* consent =
+        pellwick::services::ServicesManager::Instance().GetService<pellwick::gdpr::GDPRManager>(
+            true);
     if (!consent) return;
     // The popup stores its answer by itself; the settings stay open underneath.
-    pellwick::extensions::TasksExtensions::HandleBackgroundException(consent->ShowPopUp("settings"));
+    pellwick::extensions::TasksExtensions::HandleBackgroundException(
+        consent->ShowPopUp("settings"));
 }
 
 void SettingsMenu::OnOpened(const Payload&) {
@@ -119,8 +124,8 @@ void SettingsMenu::OnClosed(const Payload&) { _isOpen = false; }
 
 void SettingsMenu::OnCheckLoggedIn() {
     if (!_isOpen || !loggedInCheck) return;
-    // TODO(social): show it exactly when the third-party login manager reports a linked account.
-    loggedInCheck->SetActive(false);
+    ThirdPartyLoginManager* login = _lazyThirdPartyLoginManager.Get();
+    loggedInCheck->SetActive(login && login->IsLoggedThirdParty());
 }
 
 // ---- AdditionalInformationController ----------------------------------------------------

@@ -18,6 +18,10 @@ class Toggle;
 }  // namespace ui
 }  // namespace engine
 
+namespace game {
+class ThirdPartyLoginManager;
+}
+
 namespace game::uiflow {
 
 class LanguageSettingsManager;
@@ -58,6 +62,7 @@ private:
     engine::Ref<engine::ui::Button> languagesSettings;
     engine::Ref<engine::ui::Button> supportButton;
     engine::Lazy<LanguageSettingsManager> _lazyLanguageSettingsManager;
+    engine::Lazy<ThirdPartyLoginManager> _lazyThirdPartyLoginManager;
     bool _isOpen = false;
     engine::Ref<SoundManager> _soundManager;
 };
