@@ -208,7 +208,12 @@ engine::Routine RaceLoading::LoadingRoutine() {
         co_await engine::WaitUntil{
             [this] { return !_raceLoadingUI || !_raceLoadingUI->isLoading; }};
     }
-    // TODO(ui/flow): load the race's sound assets and unload the "UI" category's clips.
+    if (GameManager* game = GameManager::Instance()) {
+        if (auto* sounds = game->GetManager<uiflow::SoundManager>()) {
+            co_await sounds->LoadRaceSoundAssetsAsync();
+            sounds->UnloadClipsForCategory("UI");
+        }
+    }
     // The race starts once the set-up has ended with its racers placed on a built track.
     co_await engine::WaitUntil{[manager] { return !manager->IsSettingRace(); }};
     if (manager->LastSetRaceFailed() || !manager->lastRace || !manager->lastRace->Result()) {

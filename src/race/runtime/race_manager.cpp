@@ -11,6 +11,7 @@
 #include "core/data/level_manager.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "ui/flow/sound/sound_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
@@ -62,6 +63,11 @@ using uiflow::UIIds;
 using deterministic::DeterministicTerrain;
 
 pellwick::data::DataCache* Progress() { return GameServices::DataCache(); }
+
+uiflow::SoundManager* Sounds() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
+}
 
 int32_t ReadCounter(const char* key) {
     auto* cache = Progress();
@@ -321,7 +327,7 @@ void RaceManager::SetRace(std::shared_ptr<ARace> race) {
         WaitForRaceInitialization = false;
         return;
     }
-    // TODO(ui/flow): flush the sound manager's handlers.
+    if (uiflow::SoundManager* sounds = Sounds()) sounds->FlushHandlers();
     _lastSetRaceFailed = false;
     _setRaceCoroutine = SetRaceRoutine(std::move(race));
 }
@@ -535,7 +541,7 @@ float RaceManager::AnimationDuration(AnimationClip clip) const {
 engine::Routine RaceManager::StartRaceRoutine(float introTravellingTime) {
     if (lastRace) OnRaceEntered.Invoke(*lastRace);
     // TODO(collection): reset the AI's emoji inventory.
-    // TODO(ui/flow): stop the music with a fade of the countdown's length.
+    if (uiflow::SoundManager* sounds = Sounds()) sounds->StopMusic(introCountdownTime);
     const double uiWaitStart = engine::Clock::UnscaledTime();
     co_await engine::WaitUntil{[this, uiWaitStart] {
         return OnAnimatorTriggerred.Count() > 0 ||
@@ -563,7 +569,7 @@ engine::Routine RaceManager::StartRaceRoutine(float introTravellingTime) {
 
 engine::Routine RaceManager::StartTutoRaceRoutine() {
     if (lastRace) OnRaceEntered.Invoke(*lastRace);
-    // TODO(ui/flow): stop the music with a fade of the tutorial countdown's length.
+    if (uiflow::SoundManager* sounds = Sounds()) sounds->StopMusic(introCounterTimeTuto);
     OnCountdownStart.Invoke();
     OnAnimatorTriggerred.Invoke(AnimatorTrigger::StartTuto);
     co_await WaitGame(introCounterTimeTuto);
@@ -571,7 +577,7 @@ engine::Routine RaceManager::StartTutoRaceRoutine() {
 }
 
 void RaceManager::StartRace() {
-    // TODO(ui/flow): start the race music at a random point.
+    if (uiflow::SoundManager* sounds = Sounds()) sounds->PlayRaceMusic(true);
     RaceBehavior* track = lastRace ? lastRace->Result() : nullptr;
     if (!track) return;
     _rankingRoutine = UpdatePositionRoutine();
@@ -657,7 +663,10 @@ void RaceManager::FinishPlayer(Character& player, int32_t rank, RaceBehavior* tr
     // TODO(gadgets): switch the in-race gadget widget to its inactive state.
     hasWon = _commonWinCondition.HasWon(rank);
     if (hasWon && track && track->particleSystem) track->particleSystem->SetActive(true);
-    // TODO(ui/flow): play the win or lose music, then the main-menu music with a 0.4 s fade.
+    if (uiflow::SoundManager* sounds = Sounds()) {
+        sounds->PlayConsecutiveMusic(hasWon ? sounds->WinClipId() : sounds->LoseClipId(),
+                                     sounds->MainMenuClipId(), 0.4f);
+    }
     if (lastRace) lastRace->IncrementRace();
     if (GameManager* gameManager = GameManager::Instance()) {
         if (auto* levels = gameManager->GetManager<LevelManager>()) levels->IncrementLevel();

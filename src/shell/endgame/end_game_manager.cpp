@@ -30,7 +30,9 @@
 #include "race/runtime/race_manager.h"
 #include "race/runtime/track/camera_manager.h"
 #include "rewards/page/reward_manager.h"
+#include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_flow_manager.h"
+#include "ui/service/haptics/haptic_feedback_service.h"
 #include "services/core/services_manager.h"
 #include "shop/ads/game/custom_ads_manager.h"
 #include "shop/ads/rules/ad_rules.h"
@@ -60,6 +62,11 @@ bool IsMainLeagueLobby() {
 TrophyRoadManager* TrophyRoad() {
     GameManager* gameManager = GameManager::Instance();
     return gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
+}
+
+uiflow::SoundManager* Sounds() {
+    GameManager* gameManager = GameManager::Instance();
+    return gameManager ? gameManager->GetManager<uiflow::SoundManager>() : nullptr;
 }
 
 }  // namespace
@@ -188,7 +195,10 @@ void EndGameManager::SetEndGame(int32_t playerPosition, int32_t finisherCount) {
     // The racers still running get their last places.
     if (RaceManager* races = Races(); races && races->IsRacing()) races->UpdatePosition(true);
     OpenLeaderboardPopup();
-    // TODO(ui/flow): unload the race's sounds and load the "UI" clips.
+    if (uiflow::SoundManager* sounds = Sounds()) {
+        sounds->UnloadRaceSoundAssets();
+        sounds->LoadClipsForCategory("UI");
+    }
     SetEndGameAsync();
 }
 
@@ -449,7 +459,9 @@ void EndGameManager::SetEndGameUI() {
 }
 
 void EndGameManager::OnOpenProgressionPopUp(const Payload&) {
-    // TODO(ui/flow): a light haptic impact and the UI appear sound.
+    pellwick::haptic_feedback::HapticFeedbackHandler::Trigger(
+        pellwick::haptic_feedback::HapticFeedbackType::ImpactLight);
+    if (uiflow::SoundManager* sounds = Sounds()) sounds->PlayUIAppearSound();
     UpdatePlayer();
 }
 
@@ -516,7 +528,8 @@ void EndGameManager::OnCloseTrophyRoadPopup() {
         return;
     }
     if (_isGettingBronzeLeague && HasScreen(UIIds::BronzeLeaguePopUp)) {
-        // TODO(ui/flow): the league level-up sound.
+        if (uiflow::SoundManager* sounds = Sounds())
+            sounds->PlayLeagueLevelUpSound(uiflow::SfxTag::UI);
         UIFlowManager::OpenElement(UIIds::BronzeLeaguePopUp);
         return;
     }
@@ -663,7 +676,7 @@ void EndGameManager::OpenRewardMenu() {
 }
 
 void EndGameManager::GoBackToMenus() {
-    // TODO(ui/flow): flush the sound handlers.
+    if (uiflow::SoundManager* sounds = Sounds()) sounds->FlushHandlers();
     SetPlayerActive(false);
     // TODO(race/runtime): free the racers' skins, then the racers themselves.
     UIFlowManager::AddListener(State::Open, UIIds::MainPage,

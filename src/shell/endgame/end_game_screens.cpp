@@ -11,10 +11,12 @@
 #include "engine/time/clock.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "core/managers/game_manager.h"
 #include "inventory/rewards/leaderboard_reward.h"
 #include "progression/training/training_manager.h"
 #include "progression/training/training_widgets.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game {
@@ -34,7 +36,10 @@ void EndGameUI::OnOpen(const Payload& payload) {
     UIFlowManager::CloseElement(UIIds::InGameLeaderboard);
     const EndGameOpenParam* param = payload.TryAs<EndGameOpenParam>();
     if (!param) return;
-    // TODO(ui/flow): the main-menu music and the default theme.
+    if (GameManager* game = GameManager::Instance()) {
+        if (auto* sounds = game->GetManager<uiflow::SoundManager>()) sounds->PlayMainMenuMusic();
+    }
+    // TODO(shell/endgame): apply the backdrop's default theme through its theme applier.
     if (param->isMainLeague) {
         UIFlowManager::OpenElement(UIIds::ProgressionPopUp, payload);
         return;

@@ -116,7 +116,10 @@ void SoundManager::PlayMusic(const ClipId& musicClipId, float fade) {
         _audioService->PlayMusic(musicClipId, fade);
     } else if (music.PlayingClipId() != musicClipId.Id) {
         _audioService->CrossFadeMusic(musicClipId, fade);
+    } else {
+        return;
     }
+    engine::Log::Info("music " + musicClipId.Id, LOG_EMITTER);
 }
 
 void SoundManager::PlayConsecutiveMusic(const ClipId& musicClipId, const ClipId& nextMusicClipId,
