@@ -1,7 +1,12 @@
 #include "shell/home/main_page.h"
 
+#include "content/remote/race_download_events.h"
+#include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
+#include "race/runtime/race.h"
+#include "race/runtime/race_manager.h"
+#include "services/logging/zem_log.h"
 #include "shell/home/home_background.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -22,18 +27,49 @@ void MainPage::OnOpen(const Payload&) {
 }
 
 std::string MainPage::GetCurrentTrophyRoadRaceReference() const {
-    // TODO(race/runtime): the `raceTemplateRef` of the local data of the race of
-    // `GetCurrentTrophyRoadRaceId` when it is a hand-made race; the error
-    // "[MainPage.GetCurrentTrophyRoadRaceReference] Could not find RaceLocalData for <id>..." when
-    // the catalogue lacks it.
-    return {};
+    GameManager* gameManager = GameManager::Instance();
+    auto* races = gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
+    if (!races) return {};
+    const std::string raceId = races->GetCurrentTrophyRoadRaceId();
+    std::shared_ptr<ARace> race;
+    if (!races->TryGetRaceFromId(raceId, race) || !race) {
+        pellwick::logging::ZemLog::Error(
+            LogEmitter(),
+            "[MainPage.GetCurrentTrophyRoadRaceReference] Could not find "
+            "RaceLocalData for " +
+                raceId + "...");
+        return {};
+    }
+    auto* custom = dynamic_cast<CustomRace*>(race.get());
+    RaceLocalData* data = custom ? custom->GetRaceLocalData() : nullptr;
+    return data ? data->racePrefabRef : std::string();
+}
+
+void MainPage::OnEnable() {
+    AUIFlowBehaviour::OnEnable();
+    if (eventBusScriptable)
+        eventBusScriptable->GetEventBus().AddListener(this, &MainPage::OnRacesDownloaded);
+}
+
+void MainPage::OnDisable() {
+    if (eventBusScriptable)
+        eventBusScriptable->GetEventBus().RemoveListener(this, &MainPage::OnRacesDownloaded);
+    AUIFlowBehaviour::OnDisable();
+}
+
+void MainPage::OnRacesDownloaded(events::RacesDownloadedEvent event) {
+    if (event.GameEventItem) return;
+    // No payload: the lobby reads it as the trophy-road lobby.
+    UIFlowManager::OpenElement(UIIds::LobbyPage);
 }
 
 void MainPage::OnPlayButtonClick() {
     const std::string reference = GetCurrentTrophyRoadRaceReference();
-    if (!reference.empty()) {
-        // TODO(content): dispatch `DownloadRaceEvent` with the reference; the lobby opens on the
-        // `RacesDownloadedEvent` without game event that answers it.
+    if (!reference.empty() && eventBusScriptable) {
+        events::DownloadRaceEvent request;
+        request.assetReferences.push_back(engine::AssetReference{reference});
+        eventBusScriptable->GetEventBus().DispatchEvent(request);
+        return;
     }
     // No payload: the lobby reads it as the trophy-road lobby.
     UIFlowManager::OpenElement(UIIds::LobbyPage);

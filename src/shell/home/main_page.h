@@ -10,6 +10,7 @@ namespace game {
 
 namespace events {
 class EventBusScriptable;
+struct RacesDownloadedEvent;
 }  // namespace events
 
 /// The home page (`MainPage`): it takes the colour theme of the home background in force each
@@ -30,10 +31,17 @@ public:
     /// The address of the coming trophy-road race's template; empty for a generated race or one
     /// the catalogue lacks.
     std::string GetCurrentTrophyRoadRaceReference() const;
+    /// The trophy-road race asked for at play is on the device: the lobby opens. An event's
+    /// races are the event pages' business.
+    void OnRacesDownloaded(events::RacesDownloadedEvent event);
     /// The theme applied at the last opening.
     const std::string& AppliedTheme() const { return _appliedTheme; }
 
     engine::Ref<events::EventBusScriptable> eventBusScriptable;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     REFLECT(MainPage);
