@@ -15,9 +15,11 @@ void MigratorsManager::BeforeStart() {
 }
 
 int32_t MigratorsManager::CurrentPower() const {
-    GameManager* game = GameManager::Instance();
-    auto* trainings = game ? game->GetManager<training::TrainingManager>() : nullptr;
-    return trainings ? trainings->GetTotalPower() : 0;
+    if (!_trainingManager) {
+        GameManager* game = GameManager::Instance();
+        _trainingManager = game ? game->GetManager<training::TrainingManager>() : nullptr;
+    }
+    return _trainingManager ? _trainingManager->GetTotalPower() : 0;
 }
 
 void MigratorsManager::SavePreviousState() {

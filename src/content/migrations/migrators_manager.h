@@ -7,6 +7,10 @@
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 
+namespace game::training {
+class TrainingManager;
+}
+
 namespace game {
 
 class AUserDataMigrator;
@@ -45,6 +49,8 @@ private:
     engine::Ref<Currency> _trophies;
     int32_t _startingTrophies = 0;
     int32_t _startingPowerLevel = 0;
+    /// Taken from the game manager on first use, then kept.
+    mutable engine::Ref<training::TrainingManager> _trainingManager;
     bool _hasToDisplayMigrationPopup = false;
 };
 

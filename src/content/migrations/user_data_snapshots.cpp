@@ -4,6 +4,8 @@
 
 #include "data/inventory/player_inventory_service.h"
 #include "engine/reflect/type_registry.h"
+#include "progression/training/training_assets.h"
+#include "race/generation/terrain/terrain_type.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 
@@ -85,6 +87,24 @@ REGISTER_TYPE(ConnectionUIHandlerData, engine::Object) {
     type.FullName("Game.Online.GameSpecific.Data.ConnectionUIHandlerData");
     type.Field("iapDelayShowConnectionUI", &ConnectionUIHandlerData::iapDelayShowConnectionUI,
                engine::Optional);
+}
+
+TrainingCardResponse::TrainingCardResponse(game::TerrainType* terrainType,
+                                           training::TrainingRaritySpecs* rarity)
+    : _terrainType(terrainType), _trainingRarity(rarity) {}
+
+game::TerrainType* TrainingCardResponse::TerrainType() const { return _terrainType.Get(); }
+
+void TrainingCardResponse::SetTerrainType(game::TerrainType* terrainType) {
+    _terrainType = terrainType;
+}
+
+training::TrainingRaritySpecs* TrainingCardResponse::TrainingRarity() const {
+    return _trainingRarity.Get();
+}
+
+void TrainingCardResponse::SetTrainingRarity(training::TrainingRaritySpecs* rarity) {
+    _trainingRarity = rarity;
 }
 
 }  // namespace game

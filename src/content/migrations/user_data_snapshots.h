@@ -7,10 +7,18 @@
 
 #include "core/managers/manager.h"
 #include "data/inventory/player_inventory.h"
+#include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 
 namespace pellwick::data::inventory {
 class PlayerInventoryService;
+}
+
+namespace game {
+class TerrainType;
+}
+namespace game::training {
+class TrainingRaritySpecs;
 }
 
 namespace game {
@@ -83,5 +91,26 @@ private:
 struct DisplayConnectionUIEvent {};
 /// Tells the connection overlay that the connection check it waited for has ended.
 struct HideConnectionUIEvent {};
+
+/// The base of the game server's typed answers.
+class ServerResponse {
+public:
+    virtual ~ServerResponse() = default;
+};
+
+/// A game server's answer naming one training card: the terrain it trains and its rarity.
+class TrainingCardResponse : public ServerResponse {
+public:
+    TrainingCardResponse(game::TerrainType* terrainType, training::TrainingRaritySpecs* rarity);
+
+    game::TerrainType* TerrainType() const;
+    void SetTerrainType(game::TerrainType* terrainType);
+    training::TrainingRaritySpecs* TrainingRarity() const;
+    void SetTrainingRarity(training::TrainingRaritySpecs* rarity);
+
+private:
+    engine::Ref<game::TerrainType> _terrainType;
+    engine::Ref<training::TrainingRaritySpecs> _trainingRarity;
+};
 
 }  // namespace game

@@ -97,7 +97,4 @@ std::vector<int32_t> PatchedTrainingLevels1_14(const std::vector<int32_t>& level
 /// rounded up; 0 when nothing is missing.
 int32_t TrainingPatchQuantity(float aiPower, int32_t totalPower);
 
-// TODO(progression): the scene components TrainingPatch, TrainingPatch1_14To1_13 and
-// VersioningOnePointSix, which grant these levels through the training manager's power.
-
 }  // namespace game
