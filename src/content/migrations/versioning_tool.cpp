@@ -11,6 +11,7 @@
 #include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
 #include "services/app_id/application_id.h"
+#include "services/logging/zem_log.h"
 
 namespace game {
 namespace {
@@ -125,6 +126,8 @@ void VersioningTool::OnStart() {
     } else {
         if (previous != running) {
             _hasChangedVersionThisSession = true;
+            pellwick::logging::ZemLog::Info(
+                "VersioningTool", "[OnStart] updated from " + previous + " to " + running);
             CallVersionEvents(previous);
             _onVersionChangedEvent.Invoke(*this);
             if (!IsSameMinorVersion(previous, running)) _onVersionMinorChangedEvent.Invoke(*this);

@@ -53,10 +53,10 @@ void Send(const engine::Ref<EventBusScriptable>& bus, const T& event) {
 }  // namespace
 
 addressables_cdn::AddressableCDN* CDNRaceDownloader::Service() {
-    if (!_addressableCDN)
-        _addressableCDN = pellwick::services::ServicesManager::Instance()
-                              .GetService<addressables_cdn::AddressableCDN>();
-    return _addressableCDN;
+    if (!_lazyAddressableCDN)
+        _lazyAddressableCDN = pellwick::services::ServicesManager::Instance()
+                                  .GetService<addressables_cdn::AddressableCDN>();
+    return _lazyAddressableCDN;
 }
 
 void CDNRaceDownloader::OnStart() {

@@ -72,7 +72,7 @@ public:
     engine::Task<bool> DownloadRacesAsync(std::vector<engine::AssetReference> references);
 
     /// Uses this content service instead of looking it up (tests).
-    void UseService(addressables_cdn::AddressableCDN* service) { _addressableCDN = service; }
+    void UseService(addressables_cdn::AddressableCDN* service) { _lazyAddressableCDN = service; }
     int64_t TotalSize() const { return _totalSize; }
     bool IsAutoDownloading() const { return _isAutoDownloading; }
 
@@ -91,7 +91,7 @@ private:
 
     addressables_cdn::AddressableCDN* Service();
 
-    addressables_cdn::AddressableCDN* _addressableCDN = nullptr;
+    addressables_cdn::AddressableCDN* _lazyAddressableCDN = nullptr;
     engine::Lazy<TrophyRoadManager> _lazyTrophyRoadManager;
     engine::Lazy<RaceManager> _lazyRaceManager;
     int64_t _totalSize = 0;
