@@ -1,6 +1,7 @@
 #include "ui/flow/sound/sound_manager.h"
 
 #include <fmt/format.h>
+#include <random>
 #include <stdexcept>
 
 #include "content/remote/addressable_cdn_settings.h"
@@ -21,6 +22,14 @@ namespace game::uiflow {
 namespace {
 
 constexpr const char* LOG_EMITTER = "SoundManager";
+
+// Where a tune starts is not part of the game: it draws from its own generator, so that the
+// draws of a seeded game (opponents, chests) stay the same with the music on or off.
+bool MusicCoinFlip() {
+    static std::minstd_rand generator{std::random_device{}()};
+    return std::uniform_int_distribution<int>(0, 1)(generator) == 1;
+}
+
 constexpr float kTrophyRaceSecondHalf = 38.5f;
 constexpr float kNoClipLength = 3.0f;
 constexpr float kFadeDuration = 1.0f;
@@ -147,7 +156,7 @@ void SoundManager::PlayMainMenuMusic(const Payload&) { PlayMusic(mainMenuClipId,
 void SoundManager::PlayTrophyRaceMusic(bool randomlyPickTime) {
     PlayMusic(trophyRaceClipId, -1);
     if (!randomlyPickTime || !_audioService || !_audioService->Music()) return;
-    const bool secondHalf = engine::Random::Range(0, 2) == 1;
+    const bool secondHalf = MusicCoinFlip();
     _audioService->Music()->UpdateSourceTimer(secondHalf ? kTrophyRaceSecondHalf : 0);
 }
 
