@@ -322,3 +322,32 @@ TEST_F(MigrationsTest, ANewTrophyHighFetchesTheContentItUnlocks) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(MigrationsTest, AMigratorWithItsOwnScreenOpensItAndAnUnknownScreenStopsTheCall) {
+    AUserDataMigrator::UseAppVersion("7.2.0");
+    auto* withScreen = dynamic_cast<CountingMigrator*>(engine::Resources::ReadDataAsset(
+        engine::AssetDatabase::ReadYamlText("type: CountingMigrator\nuuid: 61\n", "test"), "test",
+        "ScreenMigrator"));
+    ASSERT_NE(withScreen, nullptr);
+    madeObjects.push_back(withScreen);
+    auto& plain = Make<CountingMigrator>("PlainMigrator");
+    MigratorsManager& manager = StartManager({&plain, withScreen});
+    ASSERT_TRUE(manager.HasToDisplayMigrationPopup());
+    EXPECT_FALSE(plain.TryDisplayPopup()) << "no screen of its own";
+    // No flow is configured here, so the opening of the migrator's screen (61, PopUpMigrator)
+    // fails as the flow says, naming the screen asked for.
+    try {
+        manager.TryOpenMigrationPopup();
+        ADD_FAILURE() << "the screen was not asked for";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("PopUpMigrator"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(manager.TryOpenMigrationPopup()) << "asked once a start";
+}
+
+}  // namespace
+}  // namespace game

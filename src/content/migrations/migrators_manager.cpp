@@ -49,8 +49,7 @@ bool MigratorsManager::TryOpenMigrationPopup() {
     }
     const int32_t trophies = _trophies ? _trophies->CurrentValue() : 0;
     if (trophies == _startingTrophies && CurrentPower() == _startingPowerLevel) return false;
-    // TODO(ui/flow): open PopUpMigrator with {_startingTrophies, trophies, _startingPowerLevel,
-    // the current power} through OpenElement (DEFAULT) and answer true.
+    // TODO(content): open the summary popup PopUpMigrator with the baseline and current values.
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "inventory/inventory_manager.h"
 #include "services/app_id/application_id.h"
 #include "services/core/services_manager.h"
+#include "ui/flow/ui_flow_manager.h"
 
 namespace game {
 
@@ -89,9 +90,9 @@ bool AUserDataMigrator::HasToMigrate() { return appVersion() >= migratorVersion(
 
 bool AUserDataMigrator::TryDisplayPopup() {
     if (!hasMigratedDuringSession || uuid == 0) return false;
-    // TODO(ui/flow): open the screen `uuid` with PopupPayload() through OpenElement (DEFAULT)
-    // and answer true.
-    return false;
+    uiflow::UIFlowManager::OpenElement(static_cast<uiflow::UIIds>(uuid), PopupPayload(),
+                                       uiflow::OpenType::DEFAULT);
+    return true;
 }
 
 void AUserDataMigrator::BeforeMigration() {
@@ -108,9 +109,9 @@ bool AUserDataMigrator::TryMigration() {
 
 bool AUserDataSubMigrator::TryDisplayPopup() {
     if (!HasMigratedDuringSession() || UIId() == 0) return false;
-    // TODO(ui/flow): open the screen UIId() with PopupPayload() through OpenElement (ENQUEUE)
-    // and answer true.
-    return false;
+    uiflow::UIFlowManager::OpenElement(static_cast<uiflow::UIIds>(UIId()), PopupPayload(),
+                                       uiflow::OpenType::ENQUEUE);
+    return true;
 }
 
 bool AUserDataSequenceMigrator::Migrated() const {

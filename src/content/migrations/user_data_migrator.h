@@ -10,6 +10,7 @@
 #include "engine/reflect/reflect.h"
 #include "engine/text/version.h"
 #include "inventory/resources/inventory_resource.h"
+#include "ui/flow/payload.h"
 
 namespace pellwick::data::inventory {
 class PlayerInventoryService;
@@ -31,7 +32,8 @@ public:
     /// The flag key, from the asset's name.
     std::string HasMigratedKey() const { return MIGRATION_PREFIX + Name(); }
     int32_t UIId() const { return uuid; }
-    virtual const void* PopupPayload() const { return nullptr; }
+    /// What the migrator's own popup is opened with; none by default.
+    virtual uiflow::Payload PopupPayload() const { return {}; }
     virtual int32_t Priority() const { return 1; }
     /// The version it applies from: two to four dotted numbers.
     virtual std::string version() const = 0;
@@ -142,7 +144,9 @@ public:
     static constexpr const char* UNIFIED_POWER_ID_CONTAIN = "power";
     static constexpr const char* PENDING_MIGRATION_PREFIX = "pending_migration.";
 
-    const void* PopupPayload() const override { return &_migrationPopupPayload; }
+    uiflow::Payload PopupPayload() const override {
+        return uiflow::Payload::Of(_migrationPopupPayload);
+    }
     bool DoMigration() override;
     void DebugClearMigration() override;
     /// Whether an id is of the items that 6.0 introduced.
@@ -159,7 +163,9 @@ private:
 template <class T>
 class ASubPopupMigrator5_2_0 : public AUserDataSubMigrator {
 public:
-    const void* PopupPayload() const override { return &_migrationPopupPayload; }
+    uiflow::Payload PopupPayload() const override {
+        return uiflow::Payload::Of(_migrationPopupPayload);
+    }
     bool AutoMigration() const override { return false; }
     void PopulatePayload(std::vector<ResourcePtr> rewards) {
         MarkPending();
