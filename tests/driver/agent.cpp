@@ -1,5 +1,6 @@
 #include "driver/agent.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
@@ -225,6 +226,12 @@ json Agent::Handle(const json& command) {
     if (op == "expect no text") {
         const std::string text = command.at("value");
         if (ScreenReader::ShowsText(text)) return Fail("\"" + text + "\" is on screen");
+        return Ok();
+    }
+    if (op == "expect hidden") {
+        const Target target{command.at("isText").get<bool>(), command.at("target")};
+        if (const auto drawn = Pointer::Drawn(target))
+            return Fail(fmt::format("{} is drawn ({})", target.Describe(), *drawn));
         return Ok();
     }
     if (op == "tap" || op == "drag" || op == "hold") return Press(op, command);

@@ -173,7 +173,7 @@ TEST_F(DriveProgram, AShotIsAPictureOfTheScreenAtItsSize) {
 TEST_F(DriveProgram, PointerLinesReachOnlyWhatAFingerCould) {
     const Outcome held = Drive(
         "wait text \"Play\"\ntap \"Play\"\ntap Sound\nhold Gallery/Music\nrelease\n"
-        "key Escape\ntype \"abc\"\ndump\n",
+        "key Escape\ntype \"abc\"\nexpect hidden \"Away\"\nexpect hidden Nowhere\ndump\n",
         {}, WithAssets("gallery"));
     EXPECT_EQ(held.status, 0) << held.output;
     // The dump lists what a tap reaches now: not the covered, locked or far-away buttons.
@@ -196,6 +196,9 @@ TEST_F(DriveProgram, PointerLinesReachOnlyWhatAFingerCould) {
         {"drag Music 10 0", "Gallery/Music takes no drags"},
         {"release", "no pointer is held"},
         {"hold \"Play\"\ntap Sound", "a pointer is already held"},
+        // Drawn beneath a cover is still drawn: a player sees it through or around the cover.
+        {"expect hidden Shop", "Shop is drawn (Gallery/Shop"},
+        {"expect hidden \"Play\"", "\"Play\" is drawn (Gallery/Play"},
     };
     for (const auto& [line, reason] : refused) {
         const Outcome failed = Drive("wait text \"Play\"\n" + line + "\n", {}, WithAssets("gallery"));

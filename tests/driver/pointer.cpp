@@ -102,6 +102,13 @@ Aim Reach(const VisibleGraphic& shown, engine::Component* handler, const std::st
     return {true, {}, point};
 }
 
+bool UnderPathEnding(const SceneObject& object, const std::string& end) {
+    for (const engine::Transform* t = &object.GetTransform(); t; t = t->Parent()) {
+        if (PathEndsWith(t->GetSceneObject().Path(), end)) return true;
+    }
+    return false;
+}
+
 Aim FindText(const std::string& value, PointerUse use) {
     const std::string name = fmt::format("\"{}\"", value);
     std::optional<Aim> firstFailure;
@@ -186,6 +193,19 @@ std::vector<std::string> Pointer::Tappables(const SceneObject& root) {
             paths.push_back(std::move(path));
     }
     return paths;
+}
+
+std::optional<std::string> Pointer::Drawn(const Target& target) {
+    for (const VisibleGraphic& shown : engine::ui::CanvasSystem::VisibleGraphics()) {
+        const SceneObject& object = shown.graphic->GetSceneObject();
+        if (target.isText) {
+            auto* text = dynamic_cast<engine::ui::Text*>(shown.graphic);
+            if (text && PlainText(*text) == target.value) return object.Path();
+        } else if (UnderPathEnding(object, target.value)) {
+            return object.Path();
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace driver

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct Aim {
 class Pointer {
 public:
     static Aim Find(const Target& target, PointerUse use);
+    /// The path of a graphic that is drawn now as part of the target (a text equal to it, or
+    /// anything at or under an object whose path ends so), covered or not; nothing when none is.
+    static std::optional<std::string> Drawn(const Target& target);
     /// The paths of the objects under `root` that a tap would reach now, in drawing order.
     static std::vector<std::string> Tappables(const engine::SceneObject& root);
 };

@@ -63,10 +63,12 @@ void Scenario::Prepare() {
     if (_options.serverUrl.empty()) StartServer();
 }
 
-void Scenario::StartServer() {
+void Scenario::StartServer(uint16_t port, uint16_t gamePort) {
     // The server lives in the driver, so that a killed game leaves it standing with its state.
     localserver::ServerOptions server;
     server.dataDir = _runDir / "server";
+    server.port = port;
+    server.gamePort = gamePort;
     // What the game's own server would serve: the remote folder of the assets in use.
     server.contentDir = engine::AssetDatabase::Root() / "remote/content";
     server.remoteDir = engine::AssetDatabase::Root() / "remote";
@@ -84,6 +86,23 @@ void Scenario::StartServer() {
     // to 0 before its game starts.
     _server->SetRemoteValue("gdpr.consentTestFlow", "1");
     _options.serverUrl = _server->Address();
+}
+
+void Scenario::ResetServer(const ScriptLine& line) {
+    localserver::Server& old = OwnServer(line);
+    const uint16_t port = old.Port();
+    const uint16_t gamePort = old.GamePort();
+    old.Stop();
+    _server.reset();
+    std::error_code error;
+    std::filesystem::remove_all(_runDir / "server", error);
+    if (error)
+        throw LineFailure{
+            fmt::format("the server's folder cannot be emptied: {}", error.message())};
+    _requestsPassed = 0;
+    _eventsMatched.clear();
+    // On the same ports, so that the games running keep reaching it at the address they know.
+    StartServer(port, gamePort);
 }
 
 localserver::Server& Scenario::OwnServer(const ScriptLine& line) {
@@ -120,36 +139,59 @@ void Scenario::WaitRequest(const ScriptLine& line) {
     throw LineFailure{fmt::format("the server received no {} {} within 120 s", line.name, line.value)};
 }
 
+namespace {
+
+/// Whether a stored analytics message is of the line's name and holds each of its pairs, looked
+/// up among its attributes, then in its data.
+bool EventMatches(const ScriptLine& line, const localserver::StoredAnalyticsEvent& event) {
+    if (event.name != line.name) return false;
+    const json attributes = json::parse(event.attributes, nullptr, false);
+    const json data = json::parse(event.data, nullptr, false);
+    for (const auto& [key, value] : line.pairs) {
+        const json* found = nullptr;
+        if (attributes.is_object() && attributes.contains(key))
+            found = &attributes[key];
+        else if (data.is_object() && data.contains(key))
+            found = &data[key];
+        if (!found) return false;
+        const std::string text = found->is_string() ? found->get<std::string>() : found->dump();
+        if (text != value) return false;
+    }
+    return true;
+}
+
+std::string EventDescription(const ScriptLine& line) {
+    std::string wanted = line.name;
+    for (const auto& [key, value] : line.pairs) wanted += fmt::format(" {}={}", key, value);
+    return wanted;
+}
+
+}  // namespace
+
 void Scenario::WaitEvent(const ScriptLine& line) {
     localserver::Server& server = OwnServer(line);
-    // A key is looked up among the message's attributes, then in its data.
-    const auto matches = [&line](const localserver::StoredAnalyticsEvent& event) {
-        if (event.name != line.name) return false;
-        const json attributes = json::parse(event.attributes, nullptr, false);
-        const json data = json::parse(event.data, nullptr, false);
-        for (const auto& [key, value] : line.pairs) {
-            const json* found = nullptr;
-            if (attributes.is_object() && attributes.contains(key)) found = &attributes[key];
-            else if (data.is_object() && data.contains(key)) found = &data[key];
-            if (!found) return false;
-            const std::string text = found->is_string() ? found->get<std::string>() : found->dump();
-            if (text != value) return false;
-        }
-        return true;
-    };
     for (int frame = 0; frame <= kWaitFrames; ++frame) {
         const std::vector<localserver::StoredAnalyticsEvent> events = server.AnalyticsEvents();
         for (size_t i = 0; i < events.size(); ++i) {
-            if (!_eventsMatched.contains(i) && matches(events[i])) {
+            if (!_eventsMatched.contains(i) && EventMatches(line, events[i])) {
                 _eventsMatched.insert(i);
                 return;
             }
         }
         if (frame < kWaitFrames) RunFrames(1);
     }
-    std::string wanted = line.name;
-    for (const auto& [key, value] : line.pairs) wanted += fmt::format(" {}={}", key, value);
-    throw LineFailure{fmt::format("the server stored no analytics event {} within 120 s", wanted)};
+    throw LineFailure{fmt::format("the server stored no analytics event {} within 120 s",
+                                  EventDescription(line))};
+}
+
+void Scenario::ExpectEvents(const ScriptLine& line) {
+    long long count = 0;
+    for (const localserver::StoredAnalyticsEvent& event : OwnServer(line).AnalyticsEvents())
+        count += EventMatches(line, event) ? 1 : 0;
+    if (count != line.count) {
+        throw LineFailure{fmt::format("the server stored {} analytics events {}, not {}", count,
+                                      EventDescription(line), line.count)};
+    }
 }
 
 int Scenario::Run() {
@@ -206,6 +248,9 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::ServerDown:
         case LineKind::ServerUp:
             OwnServer(line).SetDown(line.kind == LineKind::ServerDown);
+            return;
+        case LineKind::ServerReset:
+            ResetServer(line);
             return;
         case LineKind::ServerAnswer:
             OwnServer(line).SetAnswer(line.name, static_cast<int>(line.count), line.value);
@@ -278,6 +323,11 @@ void Scenario::Execute(const ScriptLine& line) {
             return;
         case LineKind::WaitLog:
             Call({{"op", "wait"}, {"what", "log"}, {"value", line.value}, {"frames", kWaitFrames}});
+            return;
+        case LineKind::ExpectHidden:
+            Call({{"op", "expect hidden"},
+                  {"target", line.target.value},
+                  {"isText", line.target.isText}});
             return;
         case LineKind::ExpectNoText:
             Call({{"op", "expect no text"}, {"value", line.value}});
@@ -365,6 +415,9 @@ void Scenario::Execute(const ScriptLine& line) {
             return;
         case LineKind::WaitEvent:
             WaitEvent(line);
+            return;
+        case LineKind::ExpectEvents:
+            ExpectEvents(line);
             return;
         case LineKind::KillWriting:
             ArmKillWriting(line);

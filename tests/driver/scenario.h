@@ -61,11 +61,15 @@ private:
 
     void Prepare();
     void Execute(const ScriptLine& line);
-    void StartServer();
+    /// Starts the driver's own server, on these ports (0: free ones).
+    void StartServer(uint16_t port = 0, uint16_t gamePort = 0);
+    /// Replaces the driver's server with a fresh one on the same ports: an empty database.
+    void ResetServer(const ScriptLine& line);
     localserver::Server& OwnServer(const ScriptLine& line);
     void WaitRequest(const ScriptLine& line);
     void ExpectNoRequest(const ScriptLine& line);
     void WaitEvent(const ScriptLine& line);
+    void ExpectEvents(const ScriptLine& line);
     void ExpectSaved(const ScriptLine& line) const;
     /// The preferences as saved on disk; an empty object when there are none yet.
     nlohmann::json SavedPreferences() const;
@@ -101,7 +105,7 @@ private:
     std::filesystem::path _runDir;
     std::filesystem::path _savesDir;
     std::unique_ptr<localserver::Server> _server;
-    size_t _requestsPassed = 0;  // requests that an earlier `wait request` went past
+    size_t _requestsPassed = 0;       // requests that an earlier `wait request` went past
     std::set<size_t> _eventsMatched;  // stored analytics messages an earlier `wait event` took
     std::unique_ptr<GameProcess> _game;
     /// The name of the game that `_game` runs, and the other games, which wait meanwhile.

@@ -48,6 +48,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::Crash, "crash"},
     {LineKind::ServerDown, "server down"},
     {LineKind::ServerUp, "server up"},
+    {LineKind::ServerReset, "server reset"},
     {LineKind::ServerAnswer, "server answer"},
     {LineKind::ServerDelay, "server delay"},
     {LineKind::Remote, "remote"},
@@ -67,7 +68,9 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectQuantity, "expect quantity"},
     {LineKind::ExpectSaved, "expect saved"},
     {LineKind::ExpectNoText, "expect no text"},
+    {LineKind::ExpectHidden, "expect hidden"},
     {LineKind::ExpectNoRequest, "expect no request"},
+    {LineKind::ExpectEvents, "expect events"},
     {LineKind::Allow, "allow"},
     {LineKind::Shot, "shot"},
     {LineKind::Dump, "dump"},
@@ -256,7 +259,13 @@ void LineParser::Parse() {
             break;
         }
         case LineKind::WaitEvent:
+        case LineKind::ExpectEvents:
             line.name = Word("the event name");
+            if (line.kind == LineKind::ExpectEvents) {
+                line.count = ParseInteger(Next("the number of events"), "the number of events");
+                if (line.count < 0)
+                    throw std::invalid_argument("the number of events cannot be negative");
+            }
             while (_next < _tokens.size()) {
                 const Token& pair = _tokens[_next++];
                 const size_t equals = pair.text.find('=');
@@ -268,6 +277,7 @@ void LineParser::Parse() {
             break;
         case LineKind::Tap:
         case LineKind::Hold:
+        case LineKind::ExpectHidden:
             line.target = ParseTarget();
             break;
         case LineKind::Drag:
@@ -392,6 +402,7 @@ void LineParser::Parse() {
         case LineKind::Release:
         case LineKind::ServerDown:
         case LineKind::ServerUp:
+        case LineKind::ServerReset:
         case LineKind::DiskFull:
         case LineKind::DiskOk:
         case LineKind::Restart:

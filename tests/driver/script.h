@@ -31,6 +31,7 @@ enum class LineKind {
     Crash,
     ServerDown,
     ServerUp,
+    ServerReset,
     ServerAnswer,
     ServerDelay,
     Store,
@@ -49,7 +50,9 @@ enum class LineKind {
     ExpectQuantity,
     ExpectSaved,
     ExpectNoText,
+    ExpectHidden,
     ExpectNoRequest,
+    ExpectEvents,
     Allow,
     Shot,
     Dump,
@@ -85,9 +88,9 @@ struct ScriptLine {
     int number = 0;
     std::string text;  // the line as written, for reports
 
-    Target target;     // tap, drag, hold
-    std::string name;  // screen id, resource, key name, method, event name, saved key, file...
-    std::string value; // the quoted text, path, JSON or body
+    Target target;       // tap, drag, hold
+    std::string name;    // screen id, resource, key name, method, event name, saved key, file...
+    std::string value;   // the quoted text, path, JSON or body
     double seconds = 0;  // run, clock
     double dx = 0, dy = 0;
     long long count = 0;  // give, expect quantity, monkey actions, answer status
