@@ -8,6 +8,7 @@
 #include <array>
 
 #include "analytics/analytics_service.h"
+#include "backend/login/player_session.h"
 #include "backend/remote_settings/remote_settings_service.h"
 #include "core/boot/force_upgrade_popup.h"
 #include "core/boot/game_loading_settings.h"
@@ -483,6 +484,7 @@ void GameLoading::OpenLoadingIssue(uiflow::LoadingIssuePopup::UiStateName state,
     if (IsLoadingIssueOpen()) return;
     ++_errorsRepetition;
     uiflow::LoadingIssuePopup::OpenParam param{state, message, _errorsRepetition > 1};
+    param.signInRefused = pellwick::backend::login::PlayerSession::SignInRefused();
     uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PopupLoadingIssue,
                                        uiflow::Payload::Of(std::move(param)),
                                        uiflow::OpenType::DEFAULT);
