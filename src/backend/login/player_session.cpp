@@ -6,6 +6,7 @@ namespace pellwick::backend::login {
 namespace {
 
 PlayerSession::Renewal renewal;
+bool signInRefused = false;
 // The renewal under way, which later refusals join.
 std::optional<engine::Task<bool>> running;
 
@@ -46,6 +47,19 @@ engine::Task<bool> PlayerSession::RenewRefusedToken(std::string refused) {
     }
     const engine::Task<bool> renewing = *running;
     co_return co_await renewing;
+}
+
+bool PlayerSession::SignInRefused() { return signInRefused; }
+
+void PlayerSession::SetSignInRefused(bool refused) {
+    const bool turned = refused && !signInRefused;
+    signInRefused = refused;
+    if (turned) SignInRefusals().Invoke();
+}
+
+engine::Signal<>& PlayerSession::SignInRefusals() {
+    static engine::Signal<> refusals;
+    return refusals;
 }
 
 }  // namespace pellwick::backend::login

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/async/task.h"
+#include "engine/object/signal.h"
 
 namespace pellwick::backend::login {
 
@@ -28,6 +29,14 @@ public:
     /// all the requests refused meanwhile, and answers whether the request may be sent again
     /// with the stored token. False without a renewal, or when signing in again failed.
     static engine::Task<bool> RenewRefusedToken(std::string refused);
+
+    /// Whether the server refuses the player's sign-in: it answered a new login with an error,
+    /// or refused a request again after a new login. A connection failure is no refusal. Cleared
+    /// by a login the server accepts.
+    static bool SignInRefused();
+    static void SetSignInRefused(bool refused);
+    /// Told each time the sign-in turns refused, so that the player hears of it. Main thread.
+    static engine::Signal<>& SignInRefusals();
 };
 
 }  // namespace pellwick::backend::login

@@ -34,6 +34,16 @@ namespace {
 
 constexpr const char* kEmitter = "ZemLogin";
 
+/// The server answered the login with a client error (a bad signature, an unknown player): a
+/// refusal, unlike a missing connection or a server fault.
+bool IsRefusal(const responses::ZemApiResponse<AuthResponse>& answer) {
+    if (answer.Status() == ResponseStatus::SUCCESS || !answer.Errors()) return false;
+    for (const responses::ZemApiError& error : *answer.Errors()) {
+        if (error.HttpStatus() >= 400 && error.HttpStatus() < 500) return true;
+    }
+    return false;
+}
+
 analytics::AnalyticsService* Analytics() {
     return services::ServicesManager::Instance().GetService<analytics::AnalyticsService>(true);
 }
@@ -137,6 +147,7 @@ engine::Task<ZemAuthResponse> ZemLoginAPIClient::Auth(std::string authId) {
     body["id"] = authId;
     const auto answer = co_await SendRequest<AuthResponse>(networking::AuthType::SIGNED,
                                                            "player/login", std::move(body));
+    if (IsRefusal(answer)) PlayerSession::SetSignInRefused(true);
     co_return ZemAuthResponse(answer);
 }
 
@@ -312,6 +323,7 @@ engine::Task<ZemAuthResponse> ZemLogin::Auth() {
         _zemUser.authToken = answer.token();
         _zemUser.authId = answer.userId();
         SaveUser();
+        PlayerSession::SetSignInRefused(false);
         co_return answer;
     }
     if (answer.success()) {

@@ -202,12 +202,19 @@ engine::Task<ZemApiClient::Outcome> ZemApiClient::Exchange(AuthType authType, st
     const std::string token = login::PlayerSession::GetToken().value_or("");
     std::optional<RequestMap> again = given;
     Outcome outcome = co_await ExchangeOnce(authType, route, std::move(given));
-    if (outcome.canned || outcome.httpStatus != 401 || token.empty()) co_return outcome;
+    if (outcome.canned || outcome.httpStatus != 401 || token.empty()) {
+        if (!token.empty() && outcome.httpStatus >= 200 && outcome.httpStatus < 300)
+            login::PlayerSession::SetSignInRefused(false);
+        co_return outcome;
+    }
     if (!co_await login::PlayerSession::RenewRefusedToken(token)) co_return outcome;
     outcome = co_await ExchangeOnce(authType, route, std::move(again));
     if (outcome.httpStatus == 401) {
         engine::Log::Error("The server refused the player's token again after a new login, for " +
                            route);
+        login::PlayerSession::SetSignInRefused(true);
+    } else if (outcome.httpStatus >= 200 && outcome.httpStatus < 300) {
+        login::PlayerSession::SetSignInRefused(false);
     }
     co_return outcome;
 }

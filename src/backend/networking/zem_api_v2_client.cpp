@@ -136,10 +136,14 @@ engine::Task<std::string> ZemApiV2Client::Send(std::function<engine::WebRequest(
         if (request->response.status == 401) {
             engine::Log::Error("The server refused the player's token again after a new login, "
                                "for " + url);
+            login::PlayerSession::SetSignInRefused(true);
         }
     }
     const engine::WebResponse response = request->response;
     DisposeRequest(request);
+    // The server took the player's session: a refusal told before is over.
+    if (!token.empty() && response.status >= 200 && response.status < 300)
+        login::PlayerSession::SetSignInRefused(false);
     const std::string prefix = "[ZemApiV2Client][" + std::string(ResultName(response.result)) + "][" +
                                method + "][" + url + "]";
     if (debug) engine::Log::Info(prefix + " Response: " + response.body);

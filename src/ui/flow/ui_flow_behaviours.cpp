@@ -1,5 +1,6 @@
 #include "ui/flow/ui_flow_behaviours.h"
 
+#include "backend/login/player_session.h"
 #include "data/file_storage.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/popups/small_popups.h"
@@ -12,6 +13,27 @@
 namespace game::uiflow {
 
 using pellwick::extensions::TasksExtensions;
+
+namespace {
+
+constexpr engine::CallbackKey kSignInRefusedKey("sign in refused");
+// Once a run: a server that keeps refusing is retried in the background, and each retry signs
+// in anew.
+bool signInRefusalTold = false;
+
+/// The server refuses the player's sign-in while the game runs: the player is told that the
+/// progress is kept on the device but not backed up online.
+void TellSignInRefused() {
+    if (signInRefusalTold) return;
+    signInRefusalTold = true;
+    ConfirmationPopupOpenParam param;
+    param.title = Localize::Translate("SIGN_IN_REFUSED_TITLE");
+    param.question = Localize::Translate("SIGN_IN_REFUSED_BODY");
+    UIFlowManager::OpenElement(UIIds::ConfirmationPopup, Payload::Of(std::move(param)),
+                               OpenType::DEFAULT);
+}
+
+}  // namespace
 
 void AUIFlowBehaviour::Awake() {
     if (ListenOpen())
@@ -81,10 +103,13 @@ void UIBoostrap::OpenInitialConfig() {
 void UIBoostrap::OnEnable() {
     engine::ui::EventSystem::BackPressed().Add(this, &UIBoostrap::OnBackPressed);
     pellwick::data::FileStorage::UnsavedWritesNotice().Add(this, &UIBoostrap::OnUnsavedWrites);
+    pellwick::backend::login::PlayerSession::SignInRefusals().Add(this, kSignInRefusedKey,
+                                                                  [] { TellSignInRefused(); });
 }
 void UIBoostrap::OnDisable() {
     engine::ui::EventSystem::BackPressed().Remove(this, &UIBoostrap::OnBackPressed);
     pellwick::data::FileStorage::UnsavedWritesNotice().Remove(this, &UIBoostrap::OnUnsavedWrites);
+    pellwick::backend::login::PlayerSession::SignInRefusals().Remove(this, kSignInRefusedKey);
 }
 
 void UIBoostrap::OnUnsavedWrites() {

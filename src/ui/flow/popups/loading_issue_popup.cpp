@@ -76,7 +76,10 @@ void LoadingIssuePopup::OnOpened(const Payload& payload) {
         return;
     }
     const OpenParam& param = payload.As<OpenParam>();
-    if (uiStateMachine) uiStateMachine->SetState(NameOf(param.uiStateName));
+    if (uiStateMachine) {
+        uiStateMachine->SetState(param.signInRefused ? std::string(SIGN_IN_REFUSED_STATE)
+                                                     : NameOf(param.uiStateName));
+    }
     if (helpButton) helpButton->GetSceneObject().SetActive(param.displayHelp);
     error = param.errorString;
 }

@@ -56,7 +56,13 @@ public:
         UiStateName uiStateName = UiStateName::HiddenErrorVersion;
         std::string errorString;
         bool displayHelp = false;
+        /// The server refused the player's sign-in: the popup says so, in place of blaming the
+        /// connection.
+        bool signInRefused = false;
     };
+
+    /// The layout that tells of a refused sign-in, whatever the failure's layout.
+    static constexpr const char* SIGN_IN_REFUSED_STATE = "SignInRefused";
 
     static constexpr const char* MAIL_SUBJECT = "Quorvane - Loading issue";
     /// The loading percentage and error a support conversation carries, while set.
