@@ -199,6 +199,9 @@ engine::Task<PUB_SUB_RESPONSE> PubSubClient::PushMessage(std::string json, std::
     engine::Log::Error(fmt::format("Failed to send message to Pub/Sub. [{}][{}] {} // {}",
                                    int(response.result), response.status, response.error, json),
                        kEmitter);
+    // A token the service no longer knows (its data was reset) is never good again before its
+    // end: the next attempt fetches a new one.
+    if (response.status == 401) _tokenMetaData = {};
     co_return PUB_SUB_RESPONSE::LOCAL_RETRYABLE_FAILURE;
 }
 
