@@ -82,7 +82,16 @@ engine::Task<void> AEventsController<T>::Deliver(AnalyticsService* analytics,
     co_await analytics->WaitToBeReadyToProcess();
     if (!record->HasBeenNormalized) analytics->NormalizeEvent(*record);
     self->TriggerEvent(*record);
+    // A record that the stored list holds leaves it only once what the providers stored of it
+    // is on disk as well: a kill in between then finds it in one place or both, never in none.
+    if (self->IsStored(*record)) co_await engine::WaitUntil{self->_dataCache.WrittenCheck()};
     self->Dequeue(record);
+}
+
+template <class T>
+bool AEventsController<T>::IsStored(const T& record) const {
+    std::lock_guard lock(_itemsLock);
+    return std::find(_storedIds.begin(), _storedIds.end(), record.Id) != _storedIds.end();
 }
 
 template <class T>

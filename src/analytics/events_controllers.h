@@ -19,8 +19,10 @@ class PendingRecordsStore;
 /// record waits at the hub's gate, is normalised and raised to the providers, and only then
 /// leaves the list. The list is stored once at the end of a frame in which it changed (and at
 /// once on `StorePending`), so a record delivered within the frame of its send is never written;
-/// the store puts the text on disk half a second later either way. Created by the hub's start;
-/// records stored at an earlier end are sent again, once each, with their first id. Main thread.
+/// the store puts the text on disk half a second later either way. A record of the stored list
+/// leaves it once the store has put on disk what the providers made of it. Created by the hub's
+/// start; records stored at an earlier end are sent again, once each, with their first id. Main
+/// thread.
 template <class T>
 class AEventsController : public std::enable_shared_from_this<AEventsController<T>> {
 public:
@@ -42,6 +44,8 @@ protected:
     static engine::Task<void> Deliver(AnalyticsService* analytics,
                                       std::shared_ptr<AEventsController> self,
                                       std::shared_ptr<T> record);
+    /// Whether the list as last stored holds the record.
+    bool IsStored(const T& record) const;
     void Queue(const std::shared_ptr<T>& record);
     void Dequeue(const std::shared_ptr<T>& record);
     void MarkChanged();

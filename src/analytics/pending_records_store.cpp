@@ -1,6 +1,7 @@
 #include "analytics/pending_records_store.h"
 
 #include "data/data_cache_local.h"
+#include "data/file_storage.h"
 #include "engine/base/log.h"
 
 namespace pellwick::analytics {
@@ -23,12 +24,12 @@ void PendingRecordsStore::Set(const std::string& key, const engine::JsonValue& v
     _dataCache.SetStringInFile(key, value.Write());
 }
 
-}  // namespace pellwick::analytics
-
-namespace pellwick::analytics {
-
 void PendingRecordsStore::SetText(const std::string& key, std::string_view json) {
     _dataCache.SetStringInFile(key, json);
+}
+
+std::function<bool()> PendingRecordsStore::WrittenCheck() const {
+    return data::FileStorage::WrittenCheck();
 }
 
 }  // namespace pellwick::analytics

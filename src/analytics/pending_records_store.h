@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ public:
     void Set(const std::string& key, const engine::JsonValue& value);
     /// Keeps a JSON text made by the caller.
     void SetText(const std::string& key, std::string_view json);
+    /// True, asked later, once everything the stores were given before this call is on disk.
+    std::function<bool()> WrittenCheck() const;
 
 private:
     data::DataCacheLocal& _dataCache;

@@ -40,6 +40,10 @@ struct FileStorage::State {
     std::shared_ptr<engine::CancellationSource> pending;
     double burstStart = -1;
     bool noticeGiven = false;
+    // Texts set so far, and how many of the first of them are known to be on disk; guarded by
+    // `lock`.
+    uint64_t changes = 0;
+    uint64_t written = 0;
 };
 
 namespace {
@@ -55,6 +59,16 @@ constexpr std::string_view kDigestPrefix = "~key-";
 void DebouncedFlush(std::shared_ptr<FileStorage::State> state);
 
 double Now() { return engine::Clock::UnscaledTime(); }
+
+// The states of the stores of the process, for the check over all of them.
+std::mutex& LiveStatesLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::vector<std::weak_ptr<FileStorage::State>>& LiveStates() {
+    static std::vector<std::weak_ptr<FileStorage::State>> states;
+    return states;
+}
 
 bool IsDigestName(std::string_view name) { return name.starts_with(kDigestPrefix); }
 
@@ -127,9 +141,15 @@ void PerformFlush(const std::shared_ptr<FileStorage::State>& state) {
         std::string longKey;  // for a file named by digest
     };
     std::vector<Pending> toWrite;
+    uint64_t upTo = 0;
     {
         std::lock_guard guard(state->lock);
-        if (state->_dirtyKeys.empty()) return;
+        upTo = state->changes;
+        if (state->_dirtyKeys.empty()) {
+            // A failed write would still be listed: every text set so far is on disk.
+            state->written = upTo;
+            return;
+        }
         for (std::string& key : state->_dirtyKeys) {
             const auto found = state->_memoryCache.find(key);
             if (found == state->_memoryCache.end()) continue;
@@ -160,6 +180,7 @@ void PerformFlush(const std::shared_ptr<FileStorage::State>& state) {
         std::lock_guard guard(state->lock);
         if (failed.empty()) {
             state->failingSince = -1;
+            state->written = std::max(state->written, upTo);
             return;
         }
         if (state->failingSince < 0) state->failingSince = Now();
@@ -178,6 +199,36 @@ void PerformFlush(const std::shared_ptr<FileStorage::State>& state) {
 }
 
 }  // namespace
+
+engine::Signal<>& FileStorage::BeforeSave() {
+    static engine::Signal<> saving;
+    return saving;
+}
+
+std::function<bool()> FileStorage::WrittenCheck() {
+    std::vector<std::pair<std::shared_ptr<State>, uint64_t>> marks;
+    {
+        std::lock_guard guard(LiveStatesLock());
+        std::erase_if(LiveStates(), [](const auto& live) { return live.expired(); });
+        for (const std::weak_ptr<State>& live : LiveStates()) {
+            std::shared_ptr<State> state = live.lock();
+            if (!state) continue;
+            uint64_t changes = 0;
+            {
+                std::lock_guard stateGuard(state->lock);
+                changes = state->changes;
+            }
+            marks.emplace_back(std::move(state), changes);
+        }
+    }
+    return [marks = std::move(marks)] {
+        for (const auto& [state, mark] : marks) {
+            std::lock_guard guard(state->lock);
+            if (state->written < mark) return false;
+        }
+        return true;
+    };
+}
 
 engine::Signal<>& FileStorage::UnsavedWritesNotice() {
     static engine::Signal<> notice;
@@ -289,6 +340,11 @@ void DeleteFiles(const std::filesystem::path& folder, std::string_view key,
 
 FileStorage::FileStorage() : _state(std::make_shared<State>()) {
     _state->folder = StoragePath();
+    {
+        std::lock_guard guard(LiveStatesLock());
+        std::erase_if(LiveStates(), [](const auto& live) { return live.expired(); });
+        LiveStates().push_back(_state);
+    }
     engine::Files::CreateFolder(_state->folder);
     engine::Loop::FocusChanged().Add(this, &FileStorage::OnFocusChanged);
     engine::Loop::Quitting().Add(this, &FileStorage::OnQuit);
@@ -348,6 +404,7 @@ bool FileStorage::SetString(std::string_view key, std::string_view value) {
         std::lock_guard guard(_state->lock);
         if (IsDigestName(*name)) _state->_longKeys.try_emplace(*name, key);
         _state->_memoryCache.insert_or_assign(*name, std::string(value));
+        ++_state->changes;
         if (std::find(_state->_dirtyKeys.begin(), _state->_dirtyKeys.end(), *name) ==
             _state->_dirtyKeys.end())
             _state->_dirtyKeys.push_back(*name);

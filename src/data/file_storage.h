@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -83,6 +84,13 @@ public:
     /// Told on the main thread, once per stretch of failing writes, when the writes have failed
     /// for `UnsavedNoticeSeconds`: the game shows the player its system popup then.
     static engine::Signal<>& UnsavedWritesNotice();
+    /// Told on the main thread as the device-local store is about to write everything it holds
+    /// (a save, a reset): owners that put their texts in at the end of a frame put them in now.
+    static engine::Signal<>& BeforeSave();
+    /// A check, cheap to ask every frame from any thread, that answers true once every text set
+    /// in any store of the process before this call is on disk (a later write that succeeds
+    /// counts, a failed one does not).
+    static std::function<bool()> WrittenCheck();
 
     struct State;
 

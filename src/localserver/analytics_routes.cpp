@@ -10,6 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+#include <string>
+
 namespace localserver {
 namespace {
 
@@ -203,6 +206,7 @@ void HandlePublish(Context& context, Request request, Respond respond) {
         std::string name;
         std::string attributes;
         std::string data;
+        std::optional<std::string> id;  // names the message; a second one of the id is dropped
     };
     std::vector<Message> messages;
     for (const json& message : body["messages"]) {
@@ -232,7 +236,15 @@ void HandlePublish(Context& context, Request request, Respond respond) {
         std::string name = attributes.value("name", "");
         const json parsed = ParseJson(data);
         if (name.empty() && parsed.is_object()) name = parsed.value("name", "");
-        messages.push_back({name, attributes.dump(), data});
+        // The early copy that the game sends of an event while it starts shares the event's id
+        // and is a message of its own.
+        std::optional<std::string> id;
+        if (attributes.contains("id")) {
+            id = attributes["id"].get<std::string>();
+            if (parsed.is_object() && parsed.value("is_early_event", json()) == "true")
+                *id += "/early";
+        }
+        messages.push_back({name, attributes.dump(), data, std::move(id)});
     }
     const int64_t now = context.clock.NowMilliseconds();
     auto ids = std::make_shared<json>(json::array());
@@ -252,18 +264,23 @@ void HandlePublish(Context& context, Request request, Respond respond) {
                 if (last.Step()) batch = last.Integer(0);
             }
             for (const auto& message : messages) {
-                connection
-                    .Prepare(
-                        "INSERT INTO analytics_messages (batch, topic, name, attributes, data) "
-                        "VALUES (?, ?, ?, ?, ?)")
-                    .Bind(1, batch)
+                Statement insert = connection.Prepare(
+                    "INSERT OR IGNORE INTO analytics_messages "
+                    "(batch, topic, name, attributes, data, message_id) VALUES (?, ?, ?, ?, ?, ?)");
+                insert.Bind(1, batch)
                     .Bind(2, topic)
                     .Bind(3, message.name)
                     .Bind(4, message.attributes)
-                    .Bind(5, message.data)
-                    .Run();
-                Statement last = connection.Prepare("SELECT last_insert_rowid()");
-                if (last.Step()) ids->push_back(std::to_string(last.Integer(0)));
+                    .Bind(5, message.data);
+                if (message.id) insert.Bind(6, *message.id);
+                insert.Run();
+                // A message stored before answers with the id it was stored under.
+                Statement stored = connection.Prepare(
+                    message.id ? "SELECT id FROM analytics_messages WHERE topic = ? AND "
+                                 "message_id = ?"
+                               : "SELECT last_insert_rowid()");
+                if (message.id) stored.Bind(1, topic).Bind(2, *message.id);
+                if (stored.Step()) ids->push_back(std::to_string(stored.Integer(0)));
             }
         },
         [respond, ids](std::exception_ptr error) {

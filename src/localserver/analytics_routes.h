@@ -15,7 +15,9 @@ struct Context;
 void HandleAccessToken(Context& context, Request request, Respond respond);
 
 /// POST /pubsub/v1/projects/PROJECT/topics/TOPIC:publish: stores a batch of messages of one
-/// of the analytics topics, for a valid access token.
+/// of the analytics topics, for a valid access token. A message whose "id" attribute the topic
+/// already holds (the early copy of an event counts apart) is not stored again, and answers the
+/// id it was stored under.
 void HandlePublish(Context& context, Request request, Respond respond);
 
 /// Standard or URL-safe base64, with or without padding; none for anything else.

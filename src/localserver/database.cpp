@@ -70,6 +70,13 @@ constexpr std::string_view kSchema[] = {
         id INTEGER PRIMARY KEY, partner TEXT NOT NULL, kind TEXT NOT NULL, body TEXT NOT NULL,
         received_ms INTEGER NOT NULL);
     )sql",
+    // A message names itself by its "id" attribute (and whether it is the early copy): one the
+    // game sends again, not knowing whether the first copy arrived, is stored once.
+    R"sql(
+    ALTER TABLE analytics_messages ADD COLUMN message_id TEXT;
+    CREATE UNIQUE INDEX IF NOT EXISTS analytics_messages_by_id
+        ON analytics_messages (topic, message_id);
+    )sql",
 };
 
 // Replaces every token stored in the clear by its digest, so that sessions given out before

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "analytics/analytics_service.h"
 #include "analytics_hub_fixture.h"
 #include "backend/staff/pellwicker_checker_service.h"
@@ -253,7 +256,11 @@ TEST_F(PendingListsTest, PendingListsReachTheStoreAtTheFramesEndOrAtOnceWhenFocu
     EXPECT_NE(stored().find("t-10"), std::string::npos);
     engine::Loop::SetFocus(true);
     services::SessionEvents::TriggerFocusChanged(true);
-    RunFrames(1);
+    // Stored, they leave the list once the store has written what the providers made of them.
+    for (int frame = 0; frame < 600 && stored() != "[]"; ++frame) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(stored(), "[]");
 }
 

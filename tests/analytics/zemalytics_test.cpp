@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "analytics/backend/analytics_messages.h"
 #include "backend/staff/pellwicker_checker_service.h"
+#include "data/file_storage.h"
 #include "engine/async/workers.h"
+#include "engine/storage/files.h"
 #include "engine/text/base64.h"
 #include "engine/time/clock.h"
+#include "services/core/session_events.h"
 #include "zemalytics_fixture.h"
 
 namespace pellwick::analytics::zemalytics {
@@ -74,6 +80,50 @@ TEST_F(ZemalyticsTest, OfflineBatchesStayStoredAndArriveAfterARestartWithTheirFi
     for (const auto& message : messages) ids.insert(Field(message.attributes, "id"));
     EXPECT_EQ(messages.size(), 70u);
     EXPECT_EQ(ids.size(), 70u);
+}
+
+TEST_F(ZemalyticsTest, AStoredEventHandedOnStaysListedUntilItsBatchIsOnDisk) {
+    StartGame();
+    // Unpublished, the batch stays in the store.
+    server->SetDown(true);
+    const std::string list = AnalyticsService::PendingUserEventsKey;
+    const auto onDisk = [](const std::string& name) {
+        return engine::Files::Read(data::FileStorage::StoragePath() / name).value_or("");
+    };
+    const auto runFor = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    // Held back by the closed gate, the event waits in the hub's list, which reaches the disk.
+    services::SessionEvents::TriggerFocusChanged(false);
+    hub->SendEvent("kept", 1);
+    RunFrames(1);
+    store->Save();
+    ASSERT_NE(onDisk(list).find("kept"), std::string::npos);
+
+    // The adapter's batch files cannot be written: as a kill before they reach the disk would
+    // leave it, the event must still be listed once it is handed on.
+    const auto isBatch = [](const std::string& name) {
+        return name.size() == 32 && name.find_first_not_of("0123456789abcdef") == std::string::npos;
+    };
+    engine::Files::SetFaultHook(
+        [isBatch](engine::FileStep step, const std::filesystem::path& path) {
+            return step == engine::FileStep::Write && isBatch(path.filename().string()) ? EIO : 0;
+        });
+    services::SessionEvents::TriggerFocusChanged(true);
+    EXPECT_TRUE(RunUntil([&] { return !provider->UserEvents()->BatchIds().empty(); }));
+    runFor(180);
+    EXPECT_NE(onDisk(list).find("kept"), std::string::npos) << "handed on, it is still listed";
+
+    // Once the batch is written, the list lets the event go.
+    engine::Files::SetFaultHook(nullptr);
+    EXPECT_TRUE(RunUntil([&] { return onDisk(list).find("kept") == std::string::npos; }));
+    bool inABatch = false;
+    for (const std::string& id : provider->UserEvents()->BatchIds())
+        inABatch = inABatch || onDisk(id).find("kept") != std::string::npos;
+    EXPECT_TRUE(inABatch);
 }
 
 TEST_F(ZemalyticsTest, APurchaseIsPublishedAtOnceInARequestOfItsOwnKind) {

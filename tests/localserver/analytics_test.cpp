@@ -117,6 +117,44 @@ TEST_F(Analytics, ASignedAssertionBuysATokenThatPublishesStoredBatches) {
     EXPECT_EQ(Publish("user_events_pellwickers", batch, token).status, 200);
 }
 
+TEST_F(Analytics, AMessageSentAgainUnderItsIdIsStoredOnce) {
+    const std::string token = AskToken(Assertion(Now())).Json()["access_token"];
+    const auto message = [](const std::string& id, const json& data) {
+        json attributes = {{"name", "resource_spend"}};
+        if (!id.empty()) attributes["id"] = id;
+        return json{{"attributes", attributes}, {"data", Base64(data.dump())}};
+    };
+    const json spend = {{"name", "resource_spend"}, {"amount", "-30"}};
+    const json early = {{"name", "resource_spend"}, {"is_early_event", "true"}};
+    const auto first = Publish("user_events", {{"messages", {message("e-1", spend)}}}, token);
+    ASSERT_EQ(first.status, 200) << first.body;
+    // Sent again beside new messages, after a restart of the game that did not know whether the
+    // first copy had arrived; the early copy of the same event and messages without an id are
+    // messages of their own.
+    const auto again = Publish("user_events",
+                               {{"messages",
+                                 {message("e-2", spend), message("e-1", spend),
+                                  message("e-1", early), message("", spend), message("", spend)}}},
+                               token);
+    ASSERT_EQ(again.status, 200) << again.body;
+    EXPECT_EQ(again.Json()["messageIds"][1], first.Json()["messageIds"][0]);
+    EXPECT_EQ(again.Json()["messageIds"].size(), 5u);
+    // The same id on another topic is another message.
+    ASSERT_EQ(
+        Publish("user_events_pellwickers", {{"messages", {message("e-1", spend)}}}, token).status,
+        200);
+    RestartServer();
+    std::vector<std::string> stored;
+    for (const auto& event : server->AnalyticsEvents()) {
+        const json attributes = json::parse(event.attributes);
+        stored.push_back(event.topic + ":" + attributes.value("id", "-") +
+                         (json::parse(event.data).contains("is_early_event") ? "/early" : ""));
+    }
+    EXPECT_EQ(stored, (std::vector<std::string>{"user_events:e-1", "user_events:e-2",
+                                                "user_events:e-1/early", "user_events:-",
+                                                "user_events:-", "user_events_pellwickers:e-1"}));
+}
+
 TEST_F(Analytics, RefusesBadAssertionsAndBadPublishesWithoutStoringAnything) {
     EVP_PKEY* stranger = EVP_RSA_gen(2048);
     BIO* bio = BIO_new(BIO_s_mem());
