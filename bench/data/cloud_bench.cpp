@@ -132,6 +132,30 @@ void UploadOfFiveHundredDirtyKeys(benchmark::State& state) {
 }
 BENCHMARK(UploadOfFiveHundredDirtyKeys)->Unit(benchmark::kMillisecond);
 
+// 500 keys changed and saved online in one frame, as a large grant or a server patch changes
+// them: the markings for the upload and the frame that puts their list in the store.
+void MarkingFiveHundredKeysInAFrame(benchmark::State& state) {
+    CloudRun run;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int i = 0; i < kKeys; ++i)
+            run.cache->SetStringInFile(fmt::format("progress.key_{}", i), std::to_string(round),
+                                       true);
+        engine::Loop::Step(0);
+        state.PauseTiming();
+        // Uploaded, the keys are marked afresh by the next round.
+        for (int upload = 0; upload < 5 && !run.cache->Controller()->DirtyKeys().empty(); ++upload)
+            Pump(run.cache->Controller()->SaveNow());
+        if (!run.cache->Controller()->DirtyKeys().empty()) {
+            state.SkipWithError("the upload left keys marked");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(MarkingFiveHundredKeysInAFrame)->Unit(benchmark::kMillisecond);
+
 // The plain alternative: the same 500 values written to one file, synced and renamed.
 void PlainFileOfFiveHundredValues(benchmark::State& state) {
     CloudRun run;

@@ -111,6 +111,7 @@ engine::Task<services::ServiceInitializationResponse> DataCacheLocal::AsyncInit(
 }
 
 void DataCacheLocal::ResetService() {
+    FileStorage::BeforeSave().Invoke();
     if (_fileStorage) {
         _fileStorage->Flush();
         _fileStorage->Dispose();
@@ -457,6 +458,7 @@ std::map<std::string, std::string> DataCacheLocal::GetAllData() {
 }
 
 void DataCacheLocal::Save() {
+    FileStorage::BeforeSave().Invoke();
     const int entries = int(_cache.size());
     SetInt(CACHE_AVERAGE_COUNT, std::max(entries, Preferences::GetInt(CACHE_AVERAGE_COUNT, 0)));
     if (updatedKeysList && _fileStorage) {

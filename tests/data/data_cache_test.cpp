@@ -165,6 +165,26 @@ TEST_F(DataCacheTest, AFailedOrOfflineUploadKeepsTheKeysAcrossARestartUntilItSuc
     EXPECT_EQ(ServerItems()["name"], "Ada");
 }
 
+TEST_F(DataCacheTest, ManyMarkingsOfAFrameAreStoredByItsEndOrBySaveAndSurviveARestart) {
+    testing::ErrorCapture errors;
+    ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);
+    server->SetDown(true);
+    const std::string marks = DataCacheController::DIRTY_KEYS_CACHE_KEY;
+    const auto stored = [&] { return local->GetStringFromFile(marks).value_or(""); };
+    for (int i = 0; i < 500; ++i) cache->SetInt("key" + std::to_string(i), i, true);
+    // A save within the frame writes them with it.
+    local->Save();
+    EXPECT_NE(OnDisk(marks).value_or("").find("\"key499\""), std::string::npos);
+    cache->SetStringInFile("late", "x", true);
+    RunFrames(1, 0);
+    EXPECT_NE(stored().find("\"late\""), std::string::npos) << "stored by the frame's end";
+    cache->SetStringInFile("last", "y", true);
+    // Started again at once, as a retried boot does, the new controller reads every mark.
+    ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);
+    EXPECT_EQ(cache->Controller()->DirtyKeys().size(), 502u);
+    EXPECT_EQ(cache->Controller()->DirtyKeys().back().key, "last");
+}
+
 TEST_F(DataCacheTest, TheMergeTypesEachValueByItsFormAndFollowsTheRules) {
     testing::ErrorCapture errors;
     ASSERT_EQ(Launch().Status(), ServiceStatus::SUCCESS);

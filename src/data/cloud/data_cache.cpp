@@ -120,7 +120,11 @@ engine::Task<ServiceInitializationResponse> DataCache::AsyncInit() {
     _isLocalProgressionDataEmpty = !HasLocalDataKeys();
     // Without the detection service a device without progression counts as a first session.
     const bool firstSession = _isFirstSession.value_or(_isLocalProgressionDataEmpty);
-    if (_dataCacheController) engine::Object::Destroy(_dataCacheController.Get());
+    if (_dataCacheController) {
+        // Its marks of this frame go to the store before the new controller reads them.
+        _dataCacheController->Dispose();
+        engine::Object::Destroy(_dataCacheController.Get());
+    }
     if (_apiClient) engine::Object::Destroy(_apiClient.Get());
     DataCacheAPIClient& client =
         engine::New<DataCacheAPIClient>(*_dataCacheLocal, firstSession ? 5 : 2);

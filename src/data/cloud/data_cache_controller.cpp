@@ -8,7 +8,9 @@
 #include "data/cloud/data_cache_online_config.h"
 #include "data/data_cache_local.h"
 #include "data/debounced_processor.h"
+#include "data/file_storage.h"
 #include "engine/async/frame.h"
+#include "engine/async/scheduler.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/number_format.h"
@@ -123,6 +125,7 @@ DataCacheController::DataCacheController(DataCacheLocal& local,
                                         config.DebounceWindowMs(), config.DebounceMaxDelayMs());
     processor.SetOwner(this);
     _saveDebouncedProcessor = &processor;
+    FileStorage::BeforeSave().Add(this, &DataCacheController::StoreDirtyKeys);
     LoadDirtyKeys();
     // Keys left marked by an earlier run go out with the next upload.
     if (!_dirtyKeys.empty()) RequestUpload(false);
@@ -135,29 +138,50 @@ void DataCacheController::LoadDirtyKeys() {
     if (!saved) return;
     for (const DirtyKey& dirty : *saved) {
         if (dirty.key.empty()) continue;
-        auto same = std::find_if(_dirtyKeys.begin(), _dirtyKeys.end(),
-                                 [&](const DirtyKey& known) { return known.key == dirty.key; });
-        if (same == _dirtyKeys.end()) {
+        const auto [known, added] = _dirtyIndex.try_emplace(dirty.key, _dirtyKeys.size());
+        if (added) {
             _dirtyKeys.push_back(dirty);
         } else {
-            same->type = dirty.type;
+            _dirtyKeys[known->second].type = dirty.type;
         }
     }
 }
 
 void DataCacheController::SaveDirtyKeys() {
+    // Encoding the list costs its length: a burst of markings is put in the store once, at the
+    // end of its frame, or earlier when the store saves.
+    _dirtyKeysChanged = true;
+    if (_storeScheduled) return;
+    _storeScheduled = true;
+    const engine::Ref<DataCacheController> self = this;
+    engine::Scheduler::Add(
+        engine::FramePhase::EndOfFrame, [] { return true; },
+        [self] {
+            if (!self) return;
+            self->_storeScheduled = false;
+            self->StoreDirtyKeys();
+        });
+}
+
+void DataCacheController::StoreDirtyKeys() {
+    if (!_dirtyKeysChanged || !_dataCacheLocal) return;
+    _dirtyKeysChanged = false;
     _dataCacheLocal->SetObject(DIRTY_KEYS_CACHE_KEY,
                                std::make_shared<std::vector<DirtyKey>>(_dirtyKeys));
 }
 
 void DataCacheController::ClearDirtyKeys() {
     _dirtyKeys.clear();
+    _dirtyIndex.clear();
     SaveDirtyKeys();
 }
 
 void DataCacheController::Dispose() {
+    StoreDirtyKeys();
     if (_saveDebouncedProcessor) _saveDebouncedProcessor->Dispose();
 }
+
+void DataCacheController::OnDestroyed() { StoreDirtyKeys(); }
 
 void DataCacheController::RequestUpload(bool now) {
     DebouncedProcessor& processor = *_saveDebouncedProcessor;
@@ -171,10 +195,11 @@ engine::Task<void> DataCacheController::SetDirty(std::string key, int type, bool
 }
 
 void DataCacheController::AddDirtyKeyIfNotExists(const std::string& key, int type, bool saveNow) {
-    for (DirtyKey& dirty : _dirtyKeys) {
-        if (dirty.key != key) continue;
+    const auto [known, added] = _dirtyIndex.try_emplace(key, _dirtyKeys.size());
+    if (!added) {
         // The latest marking says how the value is read now: a key deleted and then written as
         // a text must go as that text.
+        DirtyKey& dirty = _dirtyKeys[known->second];
         if (dirty.type != type) {
             dirty.type = type;
             SaveDirtyKeys();
@@ -354,6 +379,8 @@ engine::Task<bool> DataCacheController::DeleteCurrentAccount(bool offlineMode, b
         // Nothing deleted may be uploaded again: the marks go with the data.
         _saveDebouncedProcessor->Cancel();
         _dirtyKeys.clear();
+        _dirtyIndex.clear();
+        _dirtyKeysChanged = false;
         DataCacheLocal::ClearAllLocalData();
     }
     co_return true;

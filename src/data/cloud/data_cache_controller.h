@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "backend/networking/zem_api_v2_client.h"
@@ -45,8 +46,9 @@ private:
 /// Keeps the player's data in step with the back end: the list of dirty keys and its debounced
 /// upload, the fetch and merge at start, and the deletion of the account.
 ///
-/// The dirty list is saved under "OnlineDataCache.DirtyKeys" after every change and read back
-/// by a new controller, so keys changed offline, before a crash or before a reload are still
+/// The dirty list is put in the store under "OnlineDataCache.DirtyKeys" at the end of the frame of
+/// a change (or at once when the store saves, is reset or the controller goes) and read back by a
+/// new controller, so keys changed offline, before a crash or before a reload are still
 /// uploaded. One key has one entry, with the type of its latest marking. At most one upload is
 /// in flight. Owned by the data cache, which makes a new one at every online start. Main thread.
 class DataCacheController : public engine::Object {
@@ -85,8 +87,12 @@ public:
 
 private:
     void AddDirtyKeyIfNotExists(const std::string& key, int type, bool saveNow);
+    /// Marks the list for the store at the end of the frame.
     void SaveDirtyKeys();
+    /// Puts the list in the store now when it changed since.
+    void StoreDirtyKeys();
     void LoadDirtyKeys();
+    void OnDestroyed() override;
     void RequestUpload(bool now);
     engine::Task<void> PerformSaveAction();
     engine::Task<bool> PerformSave();
@@ -99,6 +105,9 @@ private:
     engine::Ref<DataCacheAPIClient> _apiClient;
     engine::Ref<DebouncedProcessor> _saveDebouncedProcessor;
     std::vector<DirtyKey> _dirtyKeys;
+    std::unordered_map<std::string, size_t> _dirtyIndex;  // a key's place in `_dirtyKeys`
+    bool _dirtyKeysChanged = false;
+    bool _storeScheduled = false;
 };
 
 /// How a value text of the player's data is stored on the device, told from its form.
