@@ -71,13 +71,24 @@ constexpr std::string_view kSchema[] = {
         received_ms INTEGER NOT NULL);
     )sql",
     // A message names itself by its "id" attribute (and whether it is the early copy): one the
-    // game sends again, not knowing whether the first copy arrived, is stored once.
+    // game sends again, not knowing whether the first copy arrived, is stored once. The step's
+    // code adds the column where the table lacks it.
     R"sql(
-    ALTER TABLE analytics_messages ADD COLUMN message_id TEXT;
     CREATE UNIQUE INDEX IF NOT EXISTS analytics_messages_by_id
         ON analytics_messages (topic, message_id);
     )sql",
 };
+constexpr int64_t kMessageIdStep = 6;
+
+void AddMessageIdColumn(Connection& connection) {
+    {
+        Statement columns = connection.Prepare("PRAGMA table_info(analytics_messages)");
+        while (columns.Step()) {
+            if (columns.Text(1) == "message_id") return;
+        }
+    }
+    connection.Execute("ALTER TABLE analytics_messages ADD COLUMN message_id TEXT");
+}
 
 // Replaces every token stored in the clear by its digest, so that sessions given out before
 // the change stay valid.
@@ -229,6 +240,7 @@ Database::Database(std::filesystem::path file) : _file(std::move(file)) {
             if (read.Step()) version = read.Integer(0);
         }
         for (int64_t step = version; step < static_cast<int64_t>(std::size(kSchema)); ++step) {
+            if (step == kMessageIdStep) AddMessageIdColumn(*_writer);
             _writer->Execute(kSchema[step]);
             if (step == 1) DigestStoredTokens(*_writer);
         }

@@ -38,6 +38,13 @@ TEST_F(AnalyticsHubTest, EventsWaitForTheServicesStartAndAreCopiedEarlyMeanwhile
     EXPECT_EQ(ValueOf(provider->events[1]->Parameters, "is_pellwicker"), "<missing>");
     EXPECT_EQ(ValueOf(provider->events[1]->Parameters, "id"),
               ValueOf(provider->early[1]->Parameters, "id"));
+    // Stored while they waited, they leave the list once the store has written what the
+    // providers made of them.
+    EXPECT_EQ(hub.PendingUserEventCount(), 2u);
+    for (int frame = 0; frame < 600 && hub.PendingUserEventCount() > 0; ++frame) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(hub.PendingUserEventCount(), 0u);
     backend::staff::IsPellwickUserStatic::SetIsPellwickUser(false);
     backend::staff::IsPellwickUserStatic::ForgetCopy();

@@ -275,6 +275,30 @@ TEST(Database, KeepsTokensAsDigestsAndTurnsOnesStoredInTheClear) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(Database, AnOlderDatabaseGainsTheMessageIdsAndKeepsItsMessages) {
+    const auto folder = FreshFolder("message-ids");
+    {
+        Database db(folder / "db.sqlite3");
+        db.WriteAndWait([](Connection& connection) {
+            // As the version before the ids left it.
+            connection.Execute(
+                "DROP INDEX analytics_messages_by_id;"
+                "ALTER TABLE analytics_messages DROP COLUMN message_id;"
+                "INSERT INTO analytics_messages (batch, topic, name, attributes, data) "
+                "VALUES (1, 'user_events', 'kept', '{}', '{}'); PRAGMA user_version=6");
+        });
+    }
+    Database db(folder / "db.sqlite3");
+    const int64_t kept = db.Read([](Connection& connection) {
+        Statement count = connection.Prepare(
+            "SELECT COUNT(*) FROM analytics_messages WHERE name = 'kept' AND message_id IS NULL");
+        count.Step();
+        return count.Integer(0);
+    });
+    EXPECT_EQ(kept, 1);
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(Control, TheDatabaseHoldsNoUsableToken) {
     const std::string token = Login("device-t")["token"];
     Database db(options.dataDir / "server.sqlite3");
