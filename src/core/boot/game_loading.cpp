@@ -484,7 +484,10 @@ void GameLoading::OpenLoadingIssue(uiflow::LoadingIssuePopup::UiStateName state,
     if (IsLoadingIssueOpen()) return;
     ++_errorsRepetition;
     uiflow::LoadingIssuePopup::OpenParam param{state, message, _errorsRepetition > 1};
-    param.signInRefused = pellwick::backend::login::PlayerSession::SignInRefused();
+    // The services failed while the server refuses the player: that is what the player hears,
+    // not a connection problem.
+    param.signInRefused = state == uiflow::LoadingIssuePopup::UiStateName::HiddenErrorVersion &&
+                          pellwick::backend::login::PlayerSession::SignInRefused();
     uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PopupLoadingIssue,
                                        uiflow::Payload::Of(std::move(param)),
                                        uiflow::OpenType::DEFAULT);
