@@ -12,6 +12,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/mesh_effects.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "progression/road/champion_league_cups_page.h"
@@ -31,9 +32,7 @@ using uiflow::UIFlowManager;
 
 namespace {
 
-TrophyRoadManager* RoadManager() {
-    return RoadScreenManager();
-}
+TrophyRoadManager* RoadManager() { return RoadScreenManager(); }
 
 events::EventBus* GameBus() {
     GameManager* manager = GameManager::Instance();
@@ -50,14 +49,25 @@ void IslandTrophyTitle::Awake() {
 }
 
 void IslandTrophyTitle::Set(const IslandSO* island) {
-    // TODO(ui/flow): the island's `gradientPreset` on the text, with its vertex gradient on.
-    if (island && text) text->SetText(island->LocalizedCupName());
+    if (!island) return;
+    if (text) text->SetText(island->LocalizedCupName());
+    const auto& colours = island->gradientPreset;
+    if (vertexGradient && colours.size() >= 2) {
+        vertexGradient->SetColor1(colours[0]);
+        vertexGradient->SetColor2(colours[1]);
+    }
+    SetVertexGradient(colours.size() >= 2);
+}
+
+void IslandTrophyTitle::SetVertexGradient(bool enabled) {
+    if (vertexGradient) vertexGradient->SetEnabled(enabled);
 }
 
 // ---- LeagueInfoButton ----
 
 void LeagueInfoButton::Awake() {
-    if (_leagueInfoButton) _leagueInfoButton->onClick.Add(this, &LeagueInfoButton::OnLeagueInfoButtonClick);
+    if (_leagueInfoButton)
+        _leagueInfoButton->onClick.Add(this, &LeagueInfoButton::OnLeagueInfoButtonClick);
     if (TrophyRoadManager* manager = RoadManager()) Init(manager->GetCurrentLeague());
 }
 
@@ -77,7 +87,7 @@ void LeagueInfoButton::SetActive(bool active) {
 void LeagueInfoButton::Init(const LeaguePtr& league) {
     _league = league;
     if (!league) return;
-    // TODO(ui/flow): switch the title's vertex gradient off.
+    if (trophyTitle) trophyTitle->SetVertexGradient(false);
     if (league->LeagueId() == TrophyRoadManager::CHAMPION_LEAGUE_ID) {
         const GeneratedIsland* island = RoadScreenIsland();
         if (trophyTitle && island && island->islandSo()) {
@@ -85,12 +95,14 @@ void LeagueInfoButton::Init(const LeaguePtr& league) {
         } else if (_titleText) {
             _titleText->SetText(league->LocalizedDisplayName());
         }
-        if (_leagueImage && !league->Sprite2D().empty()) _leagueImage->SetSprite(league->Sprite2D());
+        if (_leagueImage && !league->Sprite2D().empty())
+            _leagueImage->SetSprite(league->Sprite2D());
     } else {
         if (_titleText) _titleText->SetText(league->LocalizedDisplayName());
         if (_leagueImage) {
-            const std::string sprite =
-                league->Sprite().empty() ? ResourceSpriteName(league->SpriteId()) : league->Sprite();
+            const std::string sprite = league->Sprite().empty()
+                                           ? ResourceSpriteName(league->SpriteId())
+                                           : league->Sprite();
             if (!sprite.empty()) _leagueImage->SetSprite(sprite);
         }
     }
@@ -140,9 +152,10 @@ void TrophyRoadLeagueInfoButtonsManager::Init(TrophyRoadVerticalPooledScroller& 
     scroller.scrollEvent.Add(this, &TrophyRoadLeagueInfoButtonsManager::ScrollerOnScrollEvent);
     if (!_leagueInfoButtonTemplate || !_parent) return;
     for (int i = 0; i < 2; ++i) {
-        auto& copy =
-            engine::SceneObject::Instantiate(_leagueInfoButtonTemplate->GetSceneObject(), _parent.Get());
-        copy.SetName(fmt::format("{0}[{1}]", _leagueInfoButtonTemplate->GetSceneObject().Name(), i));
+        auto& copy = engine::SceneObject::Instantiate(_leagueInfoButtonTemplate->GetSceneObject(),
+                                                      _parent.Get());
+        copy.SetName(
+            fmt::format("{0}[{1}]", _leagueInfoButtonTemplate->GetSceneObject().Name(), i));
         copy.SetActive(true);
         auto* button = copy.GetComponent<LeagueInfoButton>();
         button->SetActive(false);
@@ -160,8 +173,8 @@ void TrophyRoadLeagueInfoButtonsManager::ScrollerOnScrollEvent() {
         TryPopuplateSurroundingLeagueScrollerItems(LeagueSwitchDirection::UP))
         ChangeLeague(LeagueSwitchDirection::UP);
     const float d = _scrollOffset - _scroller->CurrentScrollPos().y;
-    const float a =
-        _prevLeagueScrollerItem ? Edge(*_prevLeagueScrollerItem, d) : std::numeric_limits<float>::max();
+    const float a = _prevLeagueScrollerItem ? Edge(*_prevLeagueScrollerItem, d)
+                                            : std::numeric_limits<float>::max();
     if (_nextLeagueScrollerItem) {
         if (TryHandleTopLeague()) return;
         if (Edge(*_nextLeagueScrollerItem, d) < 0) {
@@ -194,7 +207,8 @@ bool TrophyRoadLeagueInfoButtonsManager::TryPopuplateSurroundingLeagueScrollerIt
     Found previous = TryFindLeague(LeagueSwitchDirection::DOWN, start->index);
     Found next = TryFindLeague(LeagueSwitchDirection::UP, start->index);
     if (previous.item == next.item) return false;
-    if (previous.item == _prevLeagueScrollerItem && next.item == _nextLeagueScrollerItem) return false;
+    if (previous.item == _prevLeagueScrollerItem && next.item == _nextLeagueScrollerItem)
+        return false;
     Keep(previous, next);
     return true;
 }
@@ -269,7 +283,8 @@ void TrophyRoadLeagueInfoButtonsManager::ChangeLeague(LeagueSwitchDirection dire
     }
     _currentLeagueInfoButton = taken;
     taken->Init(league);
-    if (events::EventBus* bus = GameBus()) bus->DispatchEvent(TrophyRoadSetLeagueEvent(league, instant));
+    if (events::EventBus* bus = GameBus())
+        bus->DispatchEvent(TrophyRoadSetLeagueEvent(league, instant));
 }
 
 // ---- CycleWidgetContainer ----
@@ -281,8 +296,9 @@ void CycleWidgetContainer::Awake() {
         bus->AddListener(this, &CycleWidgetContainer::OnTrophyRoadSetLeagueEvent);
     // A road shown outside the game's flow (tools, benchmarks) has no page opening to hear.
     if (!UIFlowManager::ConfigsSet()) return;
-    UIFlowManager::AddListener(UIFlowManager::State::Open, uiflow::UIIds::TrophyRoadPage,
-                               uiflow::CallbackDelegate(this, &CycleWidgetContainer::OnOpenTrophyRoadPage));
+    UIFlowManager::AddListener(
+        UIFlowManager::State::Open, uiflow::UIIds::TrophyRoadPage,
+        uiflow::CallbackDelegate(this, &CycleWidgetContainer::OnOpenTrophyRoadPage));
 }
 
 void CycleWidgetContainer::OnDestroy() {
@@ -349,6 +365,7 @@ void CycleWidgetContainer::Setup(const LeaguePtr& league, bool instant) {
 
 REGISTER_TYPE(IslandTrophyTitle, engine::Behaviour) {
     type.Field("text", &IslandTrophyTitle::text, engine::Optional);
+    type.Field("vertexGradient", &IslandTrophyTitle::vertexGradient, engine::Optional);
 }
 
 REGISTER_TYPE(LeagueInfoButton, engine::Behaviour) {

@@ -20,6 +20,7 @@ class Button;
 class CanvasGroup;
 class Image;
 class Text;
+class UIGradient;
 }  // namespace ui
 }  // namespace engine
 
@@ -46,8 +47,11 @@ struct TrophyRoadSetLeagueEvent : events::IEvent {
 class IslandTrophyTitle : public engine::Behaviour {
 public:
     void Set(const IslandSO* island);
+    /// Switches the colour gradient of the text on or off.
+    void SetVertexGradient(bool enabled);
 
     engine::Ref<engine::ui::Text> text;
+    engine::Ref<engine::ui::UIGradient> vertexGradient;
 
 protected:
     void Awake() override;

@@ -2,16 +2,17 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
-#include "progression/road/road_screen_math.h"
-#include "rewards/displayer/resource_displayer.h"
-#include "rewards/page/reward_cards.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "progression/road/road_screen_math.h"
+#include "rewards/displayer/resource_displayer.h"
+#include "rewards/page/reward_cards.h"
 #include "shell/home/flying_text.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/widgets/button_press_animations.h"
 
 namespace game {
@@ -125,7 +126,8 @@ void TrophyRoadEventUiElement::Awake() {
 void TrophyRoadEventUiElement::Init(const TrophyRoadUiElementData& data) {
     _eventData = data;
     if (_eventName) _eventName->SetText(data.linkedEvent.name);
-    // TODO(ui/flow): apply the event's graphic theme `linkedEvent.graphicUITheme`.
+    if (_graphicUiThemeApplier && !data.linkedEvent.graphicUITheme.empty())
+        _graphicUiThemeApplier->ApplyThemeNamed(data.linkedEvent.graphicUITheme);
     if (data.linkedEvent.isCompleted) SetIsCollected(true);
 }
 
@@ -136,7 +138,8 @@ void TrophyRoadEventUiElement::OnClick() {
 // ---- NewFeatureUiElement ----
 
 void NewFeatureUiElement::Awake() {
-    if (punchScaleButton) punchScaleButton->Init([this] { OnClick(); }, ui::ActionTriggerMode::OnPunch);
+    if (punchScaleButton)
+        punchScaleButton->Init([this] { OnClick(); }, ui::ActionTriggerMode::OnPunch);
 }
 
 void NewFeatureUiElement::SetFeature(const TrophyRoadUiElementData& data) {
@@ -186,6 +189,7 @@ REGISTER_TYPE(TrophyRoadEventUiElement, MilestoneUiElement) {
     type.Field("resourceDisplayer", &E::resourceDisplayer, engine::Optional);
     type.Field("_eventName", &E::_eventName, engine::Optional);
     type.Field("eventButton", &E::eventButton, engine::Optional);
+    type.Field("_graphicUiThemeApplier", &E::_graphicUiThemeApplier, engine::Optional);
 }
 
 REGISTER_TYPE(NewFeatureUiElement, MilestoneUiElement) {

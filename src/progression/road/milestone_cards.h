@@ -27,6 +27,9 @@ namespace game {
 namespace ui {
 class PunchScaleButton;
 }
+namespace uiflow {
+class GraphicUIThemeApplier;
+}
 
 enum class EMilestoneType : int32_t { Reward = 0, Event = 1, Feature = 2, LastLevel = 3 };
 
@@ -120,6 +123,7 @@ public:
     engine::Ref<RoadRewardView> resourceDisplayer;
     engine::Ref<engine::ui::Text> _eventName;
     engine::Ref<ui::PunchScaleButton> eventButton;
+    engine::Ref<uiflow::GraphicUIThemeApplier> _graphicUiThemeApplier;
 
 protected:
     void Awake() override;

@@ -26,10 +26,10 @@
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
 #include "progression/training/training_widgets.h"
-#include "core/time/timer.h"
 #include "shop/ads/game/custom_ads_manager.h"
 #include "shop/ads/game/rewarded_ads.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/widgets/ui_state_machine.h"
 
 namespace game::training {
@@ -193,7 +193,7 @@ void TrainingSlotUi::SetupSlotInformations(TrainingSlot& slot) {
             break;
         }
     }
-    // TODO(ui/flow): apply the UI theme named by the bag's theme once themes reach slot views.
+    if (_graphicUiThemeApplier) _graphicUiThemeApplier->ApplyThemeNamed(pack->PackTheme());
     const std::string duration = TimeManager::FormatTimeFull(pack->PackDuration(), true, false);
     if (_timeLeft) _timeLeft->SetText(duration);
     if (_gemPrice) _gemPrice->SetText(own->CurrentGemPriceString());
@@ -482,12 +482,12 @@ void TrainingPopup::OnRewardedWatch(const std::string& funnelId) {
     TrainingSlot* slot = _currentOpenTrainingSlot.Get();
     Timer* timer = slot ? slot->CurrentTimer() : nullptr;
     if (timer) {
-        const int32_t seconds = std::min(TrainingBagRewardedMinutes() * 60,
-                                         std::max(0, timer->TimeLeft()));
+        const int32_t seconds =
+            std::min(TrainingBagRewardedMinutes() * 60, std::max(0, timer->TimeLeft()));
         timer->RemoveTime(seconds);
-        pellwick::logging::ZemLog::Info(LogEmitter(), "[OnRewardedWatch] " + std::to_string(seconds) +
-                                                          " seconds off the training, funnel " +
-                                                          funnelId);
+        pellwick::logging::ZemLog::Info(LogEmitter(),
+                                        "[OnRewardedWatch] " + std::to_string(seconds) +
+                                            " seconds off the training, funnel " + funnelId);
     }
     if (rewardedAdsUI) rewardedAdsUI->Consume();
     Close();
@@ -527,6 +527,7 @@ REGISTER_TYPE(TrainingSlotUi, engine::Behaviour) {
     using T = TrainingSlotUi;
     constexpr auto optional = engine::FieldFlags::Optional;
     type.Field("_trainingSlot", &T::_trainingSlot, optional);
+    type.Field("_graphicUiThemeApplier", &T::_graphicUiThemeApplier, optional);
     type.Field("_timeLeft", &T::_timeLeft, optional);
     type.Field("_timeInProgessLeft", &T::_timeInProgessLeft, optional);
     type.Field("_gemPrice", &T::_gemPrice, optional);

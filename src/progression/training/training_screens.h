@@ -21,6 +21,9 @@ class Image;
 class RectTransform;
 class Text;
 }  // namespace engine::ui
+namespace game::uiflow {
+class GraphicUIThemeApplier;
+}
 namespace game::ui {
 class UIStateMachine;
 }
@@ -106,6 +109,7 @@ public:
     void OnPageClosed();
 
     engine::Ref<TrainingSlot> _trainingSlot;
+    engine::Ref<uiflow::GraphicUIThemeApplier> _graphicUiThemeApplier;
     engine::Ref<engine::ui::Text> _timeLeft;
     engine::Ref<engine::ui::Text> _timeInProgessLeft;
     engine::Ref<engine::ui::Text> _gemPrice;

@@ -252,3 +252,32 @@ TEST_F(GraphicUIThemeTest, AStoppedEmitterStaysStopped) {
 
 }  // namespace
 }  // namespace game::uiflow
+
+namespace game::uiflow {
+namespace {
+
+// A look-up by name answers the first theme on a miss; applying by name must not take it.
+TEST_F(GraphicUIThemeTest, ApplyingByNameTakesOnlyThatThemeAndKeepsTheLookOnAMiss) {
+    GraphicUITheme& first = MakeTheme("First");
+    first._colorList = {Color::Rgb(0x00FF00)};
+    GraphicUITheme& wanted = MakeTheme("Wanted");
+    wanted._colorList = {Color::Rgb(0xFF4D5E)};
+    StartManager({&first, &wanted});
+    auto& root = UiObject("Card", nullptr);
+    auto& image = root.AddComponent<engine::ui::Image>();
+    image.SetColor(Color::Rgb(0x1E2A5A));
+    auto& applier = root.AddComponent<GraphicUIThemeApplier>();
+    applier._imageColors = {{engine::Ref<engine::ui::Graphic>(&image), 0}};
+
+    ErrorCounter errors("Applied theme is null");
+    applier.ApplyThemeNamed("Nothing_such");
+    EXPECT_EQ(image.GetColor(), Color::Rgb(0x1E2A5A));
+    EXPECT_EQ(errors.count, 1);
+    applier.ApplyThemeNamed(" wanted");
+    EXPECT_EQ(image.GetColor(), Color::Rgb(0xFF4D5E));
+    EXPECT_EQ(errors.count, 1);
+    engine::Object::DestroyImmediate(&root);
+}
+
+}  // namespace
+}  // namespace game::uiflow

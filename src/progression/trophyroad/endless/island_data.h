@@ -8,6 +8,7 @@
 #include "engine/object/object.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
+#include "engine/render/color.h"
 #include "gamedata/tables/island_tables.h"
 #include "progression/trophyroad/trophy_road_level.h"
 
@@ -52,8 +53,8 @@ public:
     std::string centeredTrophyIcon;
     std::string trophyIcon2D;
     std::string trophyBackgroundIllustration;
-    /// The name of the text gradient of the cup's name.
-    std::string gradientPreset;
+    /// The cup name's colours from top to bottom; fewer than two leave the name plain.
+    std::vector<engine::render::Color> gradientPreset;
 
 private:
     REFLECT(IslandSO);

@@ -16,6 +16,7 @@
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_element.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -125,7 +126,8 @@ void WeeklyThemeWheelPopup::Initialize(const WeeklyThemePtr& theme) {
     }
     BuildEntries();
     SelectEntry(theme);
-    // TODO(ui/flow): apply the graphic UI theme named ThemePrefix + the tag id.
+    if (_graphicUIThemeApplier)
+        _graphicUIThemeApplier->ApplyThemeNamed(std::string(ThemePrefix) + theme->TagId());
     _launch.Stop();
     _launch = LaunchRoutine();
 }
@@ -225,6 +227,7 @@ REGISTER_TYPE(WeeklyThemeWheelPopup, uiflow::AUIFlowBehaviour) {
     type.Field("_selectWeeklyClip", &P::_selectWeeklyClip);
     type.Field("_endAnimClip", &P::_endAnimClip);
     type.Field("_overlayRefs", &P::_overlayRefs);
+    type.Field("_graphicUIThemeApplier", &P::_graphicUIThemeApplier, engine::Optional);
     type.Field("_itemTemplate", &P::_itemTemplate);
     type.Field("_randomItemSelector", &P::_randomItemSelector);
     type.Field("_tapToContinueButton", &P::_tapToContinueButton);

@@ -27,6 +27,10 @@ class Text;
 }  // namespace ui
 }  // namespace engine
 
+namespace game::uiflow {
+class GraphicUIThemeApplier;
+}
+
 namespace game {
 
 /// The two colours of one wheel cell's background, alternating from cell to cell.
@@ -108,6 +112,7 @@ public:
     WeeklyThemeOverlayRefs _overlayRefs;
     engine::Ref<engine::ui::RectTransform> _itemTemplate;
     engine::Ref<randomitemselector::ui::UIRandomItemSelector> _randomItemSelector;
+    engine::Ref<uiflow::GraphicUIThemeApplier> _graphicUIThemeApplier;
     engine::Ref<engine::ui::Button> _tapToContinueButton;
     engine::Ref<engine::ui::Text> _chosenWeeklyDesc;
     engine::Ref<engine::Transform> _selectedItemTransform;

@@ -1,5 +1,7 @@
 #include "ui/flow/themes/graphic_ui_theme_applier.h"
 
+#include <string>
+
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/material.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/mesh_effects.h"
 #include "engine/ui/text.h"
 #include "ui/flow/themes/graphic_ui_theme.h"
+#include "ui/flow/themes/graphic_ui_theme_manager.h"
 
 namespace game::uiflow {
 namespace {
@@ -28,6 +31,18 @@ void Restart(ParticleSystem& system) {
 }
 
 }  // namespace
+
+void GraphicUIThemeApplier::ApplyThemeNamed(std::string_view themeName) {
+    GraphicUITheme* theme = nullptr;
+    if (!GraphicUIThemeManager::TryGetThemeFromName(themeName, theme)) {
+        engine::Log::Write(
+            engine::LogKind::Error, "GraphicUIThemeApplier",
+            "Applied theme is null: no theme is named \"" + std::string(themeName) + "\"",
+            &GetSceneObject());
+        return;
+    }
+    ApplyTheme(theme);
+}
 
 void GraphicUIThemeApplier::ApplyTheme(GraphicUITheme* theme) {
     if (!theme) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "engine/async/task.h"
@@ -87,6 +88,9 @@ public:
     /// Sets every bound target from `theme`, in the order of the binding lists; addressable
     /// sprites arrive later, as they load. A missing theme is logged and changes nothing.
     void ApplyTheme(GraphicUITheme* theme);
+    /// Applies the registered theme of that name; with none of that name it logs as for a
+    /// missing theme and keeps the current look (never another theme in its place).
+    void ApplyThemeNamed(std::string_view themeName);
     /// Back to neutral before a pooled element is given back: bound sprites cleared, bound
     /// colours, gradients and particle colours white. Materials, text, shadow and sprite-renderer
     /// colours, gradient start colours and addressable sprites keep what a theme set.
