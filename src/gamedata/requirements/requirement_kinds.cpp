@@ -31,6 +31,8 @@
 #include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
+#include "race/opponents/ai_manager.h"
+#include "race/runtime/race_manager.h"
 #include "race/simulation/catalogue/gadget_data_generator.h"
 
 namespace game::gamedata {
@@ -230,6 +232,11 @@ LeagueRequirement::LeagueRequirement(const SerializedRequirementItem& row)
 
 namespace {
 
+RaceManager* RacesOfTheGame() {
+    GameManager* gameManager = GameManager::Instance();
+    return gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
+}
+
 TrophyRoadManager* TrophyRoadOfTheGame() {
     GameManager* gameManager = GameManager::Instance();
     return gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
@@ -331,23 +338,36 @@ std::optional<int32_t> TotalPowerRequirement::GetPowerLevel(RequirementsFactory&
     if (!trainings) return std::nullopt;
     return trainings->GetTotalPower();
 }
-// TODO(progression): the total power minus the power of the current road level's AI profile.
+// How much stronger the player is than the opponents of the level the trophies stand on.
 std::optional<int32_t> PowerThresholdRequirement::Observe(RequirementsFactory&) {
-    return std::nullopt;
+    training::TrainingManager* trainings = TrainingOfTheGame();
+    TrophyRoadManager* road = TrophyRoadOfTheGame();
+    GameManager* game = GameManager::Instance();
+    AiManager* ai = game ? game->GetManager<AiManager>() : nullptr;
+    if (!trainings || !road || !ai) return std::nullopt;
+    const TrophyRoadLevelPtr level = road->GetCurrentTrophyRoadLevel(false);
+    if (!level) return std::nullopt;
+    const float margin = static_cast<float>(trainings->GetTotalPower()) -
+                         ai->GetPowerLevelFromProfile(level->AiId());
+    return engine::TruncateToInt32(margin);
 }
-// TODO(race): the race manager's saved race counters.
+// The race manager's saved counters of the day and since the last new road level.
 std::optional<int32_t> TrophyRoadRacesPlayedTodayRequirement::Observe(RequirementsFactory&) {
-    return std::nullopt;
+    const RaceManager* races = RacesOfTheGame();
+    return races ? std::optional(races->NbTrophyRoadRacesPlayedToday()) : std::nullopt;
 }
 std::optional<int32_t> TrophyRoadRacesPlayedSinceLastNewLevelRequirement::Observe(
     RequirementsFactory&) {
-    return std::nullopt;
+    const RaceManager* races = RacesOfTheGame();
+    return races ? std::optional(races->NbTrophyRoadRacesPlayedSinceLastNewRace()) : std::nullopt;
 }
 std::optional<int32_t> EventRacesPlayedTodayRequirement::Observe(RequirementsFactory&) {
-    return std::nullopt;
+    const RaceManager* races = RacesOfTheGame();
+    return races ? std::optional(races->NbEventRacesPlayedToday()) : std::nullopt;
 }
 std::optional<int32_t> TotalRacesPlayedTodayRequirement::Observe(RequirementsFactory&) {
-    return std::nullopt;
+    const RaceManager* races = RacesOfTheGame();
+    return races ? std::optional(races->NbTotalRacesPlayedToday()) : std::nullopt;
 }
 // TODO(missions): the missions done in the current season.
 std::optional<int32_t> SeasonMissionsDoneRequirement::Observe(RequirementsFactory&) {
@@ -462,8 +482,8 @@ TotalIAPAmountRequirement::TotalIAPAmountRequirement(const SerializedRequirement
 }
 
 bool TotalIAPAmountRequirement::IsValid(RequirementsFactory&) {
-    auto* purchases = pellwick::services::ServicesManager::Instance()
-                          .GetService<pellwick::iap::IAPService>(true);
+    auto* purchases =
+        pellwick::services::ServicesManager::Instance().GetService<pellwick::iap::IAPService>(true);
     return Compares(purchases ? purchases->GetIapLtv() : 0.0f, Value);
 }
 

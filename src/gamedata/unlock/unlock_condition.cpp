@@ -8,6 +8,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/text/unicode.h"
 #include "gadgets/equipment.h"
+#include "gadgets/equipment_manager.h"
 #include "inventory/currencies/currency.h"
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
@@ -163,7 +164,17 @@ bool UnlockCondition::GetIsUnlocked() {
             auto* clock = Service<pellwick::data::date::OnlineDateService>();
             return clock && clock->HasOnlineTime();
         }
-        // TODO(gadgets): the gadget in use, the selected gadget and whether it can be upgraded.
+        case ConditionType::GadgetEquipped: {
+            const EquipmentManager* gadgets = EquipmentManager::Instance();
+            const auto inUse = gadgets ? gadgets->CurrentEquipment() : nullptr;
+            return inUse && _equipment->IsAvailable() &&
+                   inUse->UniqueStringId() == _equipment->UniqueStringId();
+        }
+        case ConditionType::GadgetUpgradable: {
+            const EquipmentManager* gadgets = EquipmentManager::Instance();
+            return gadgets && gadgets->IsUpgradable(*_equipment);
+        }
+        // TODO(gadgets): the gadget manager's selected gadget, once it keeps one.
         case ConditionType::FeatureUnlockValueReached: {
             GameManager* game = GameManager::Instance();
             auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
