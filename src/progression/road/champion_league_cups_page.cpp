@@ -5,7 +5,9 @@
 #include <map>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/tween.h"
 #include "engine/async/scheduler.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
@@ -14,14 +16,14 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
-#include "engine/base/log.h"
+#include "gadgets/screens/equipment_slot_ui.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "progression/road/league_info_buttons.h"
 #include "progression/road/milestone_cards.h"
 #include "progression/road/road_screen_math.h"
+#include "progression/road/trophy_road_menu.h"
 #include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_manager.h"
-#include "progression/road/trophy_road_menu.h"
 #include "rewards/page/reward_manager.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -107,7 +109,8 @@ std::string ElementRollUiController::RandomSprite() {
 }
 
 void ElementRollUiController::Roll(const std::string& finalSprite) {
-    if (std::find(_randomSprites.begin(), _randomSprites.end(), finalSprite) == _randomSprites.end())
+    if (std::find(_randomSprites.begin(), _randomSprites.end(), finalSprite) ==
+        _randomSprites.end())
         _randomSprites.push_back(finalSprite);
     _finalSprite = finalSprite;
     _roll = RollRoutine();
@@ -121,7 +124,8 @@ void ElementRollUiController::Place(ElementToRoll& slot) const {
     const float x = X(slot);
     const float p = outLimit == 0 ? 0 : std::clamp((outLimit + x) / (2 * outLimit), 0.0f, 1.0f);
     if (!slot.holderTransform) return;
-    slot.holderTransform->SetLocalScale(slot.holderBaseScale * Evaluate(xPositionToScaleCurve, p, 1));
+    slot.holderTransform->SetLocalScale(slot.holderBaseScale *
+                                        Evaluate(xPositionToScaleCurve, p, 1));
     slot.holderTransform->SetLocalPosition(
         slot.holderBaseLocalPosition +
         glm::vec3(0, 100 * Evaluate(xPositionToYPositionCurve, p, 0), 0));
@@ -148,12 +152,12 @@ void ElementRollUiController::MoveAll(float dx, bool keepFinal) {
 void ElementRollUiController::TellCentred() {
     const ElementToRoll* centred = nullptr;
     for (const auto& slot : elementToRolls)
-        if (slot && (!centred || std::fabs(X(*slot)) < std::fabs(X(*centred)))) centred = slot.Get();
+        if (slot && (!centred || std::fabs(X(*slot)) < std::fabs(X(*centred))))
+            centred = slot.Get();
     if (!centred) return;
     const auto found = std::find(_randomSprites.begin(), _randomSprites.end(), centred->Sprite());
-    const int32_t index = found == _randomSprites.end()
-                              ? -1
-                              : static_cast<int32_t>(found - _randomSprites.begin());
+    const int32_t index =
+        found == _randomSprites.end() ? -1 : static_cast<int32_t>(found - _randomSprites.begin());
     if (index == _currentSpriteIndex) return;
     _currentSpriteIndex = index;
     onCurrentElementChange.Invoke();
@@ -194,7 +198,8 @@ engine::Routine ElementRollUiController::RollRoutine() {
     for (float elapsed = 0; elapsed < snapDuration;) {
         co_await engine::NextFrame{};
         elapsed += Frame();
-        const float eased = OutElastic(snapDuration > 0 ? std::min(1.0f, elapsed / snapDuration) : 1);
+        const float eased =
+            OutElastic(snapDuration > 0 ? std::min(1.0f, elapsed / snapDuration) : 1);
         for (auto& [slot, fromTo] : moves) {
             engine::ui::RectTransform& rect = slot->RectTransform();
             rect.SetAnchoredPosition(
@@ -252,7 +257,8 @@ void ProgressIcon::SetToDoState() {
 }
 
 float ProgressIcon::DoneAnimationTime() const {
-    return doneAnimationClip.empty() ? 0 : engine::animation::ClipPlayer::ClipLength(doneAnimationClip);
+    return doneAnimationClip.empty() ? 0
+                                     : engine::animation::ClipPlayer::ClipLength(doneAnimationClip);
 }
 
 void ProgressIconStateController::Set(int32_t count, bool animate) {
@@ -315,9 +321,9 @@ void ChampionLeagueCupsPage::OnClose(const uiflow::Payload&) {
     if (animation && !closedAnimationClip.empty()) animation->Play(closedAnimationClip);
     TrophyRoadManager* road = RoadScreenManager();
     if (!road) return;
-    UIFlowManager::OpenElement(
-        uiflow::UIIds::TrophyRoadPage,
-        uiflow::Payload::Of(TrophyRoadMenu::NewIslandOpenParam{road->MaxTrophiesGeneratedLevel() - 1}));
+    UIFlowManager::OpenElement(uiflow::UIIds::TrophyRoadPage,
+                               uiflow::Payload::Of(TrophyRoadMenu::NewIslandOpenParam{
+                                   road->MaxTrophiesGeneratedLevel() - 1}));
 }
 
 engine::Task<void> ChampionLeagueCupsPage::PlayAndWait(std::string clip) {
@@ -363,9 +369,10 @@ void ChampionLeagueCupsPage::PrepareUiData() {
     if (!_previousIslandSo) {
         _previousIslandSo = _currentIslandSo;
         if (mode == CupsPageAnimState::OpenValidIsland || mode == CupsPageAnimState::OpenValidCycle)
-            engine::Log::Error("[ChampionLeagueCupsPage.PrepareUiData] No previous island data "
-                               "found (current island data is used instead",
-                               LOG_EMITTER);
+            engine::Log::Error(
+                "[ChampionLeagueCupsPage.PrepareUiData] No previous island data "
+                "found (current island data is used instead",
+                LOG_EMITTER);
     }
     _islandDoneCount = island->IslandNumber();
     const GeneratedCycle* cycle = endless->CurrentGeneratedCycle().get();
@@ -385,7 +392,8 @@ engine::Routine ChampionLeagueCupsPage::OpeningRoutine() {
     PrepareUiData();
     if (elementRollUiController) elementRollUiController->Init(_allIslandCupIcons);
     if (backgroundRollUiController && elementRollUiController)
-        backgroundRollUiController->Init(_allIslandBackgroundIllustrations, *elementRollUiController);
+        backgroundRollUiController->Init(_allIslandBackgroundIllustrations,
+                                         *elementRollUiController);
     if (tapToContinueButton) tapToContinueButton->GetSceneObject().SetActive(false);
     DestroyGadgetSlots();
     if (cycleRewardResourceDisplayer) {
@@ -446,22 +454,44 @@ engine::Routine ChampionLeagueCupsPage::RollRoutine(bool withPreparation) {
         while (elementRollUiController->IsRolling()) co_await engine::NextFrame{};
     }
     if (current) SetCupName(current);
-    DestroyGadgetSlots();
-    // TODO(gadgets): one gadget slot from `featuredGadgetTemplate` under the holder per gadget of
-    // the island's `FeaturedGadgetsToDisplay`, forced shown as unlocked, once gadget slots exist.
+    SpawnFeaturedGadgets();
     co_await PlayAndWait(selectCupAnimationClip);
     ShowTapButton(&ChampionLeagueCupsPage::OnTapClose);
 }
 
 void ChampionLeagueCupsPage::DestroyGadgetSlots() {
-    for (const engine::Ref<engine::SceneObject>& slot : _instantiatedEquipmentSlotUis)
-        if (slot) engine::Object::Destroy(slot.Get());
+    for (const engine::Ref<EquipmentSlotUI>& slot : _instantiatedEquipmentSlotUis) {
+        if (!slot) continue;
+        engine::SceneObject& card = slot->GetSceneObject();
+        // Out of the holder's layout now; the destruction itself waits for the frame's end.
+        card.GetTransform().SetParent(nullptr);
+        engine::Object::Destroy(&card);
+    }
     _instantiatedEquipmentSlotUis.clear();
+}
+
+void ChampionLeagueCupsPage::SpawnFeaturedGadgets() {
+    DestroyGadgetSlots();
+    const GeneratedIsland* island = RoadScreenIsland();
+    const IslandSO* islandSo = island ? island->islandSo() : nullptr;
+    if (!islandSo || !featuredGadgetTemplate || !cupFeaturedGadgetHolder) return;
+    for (const auto& gadget : islandSo->FeaturedGadgetsToDisplay()) {
+        if (!gadget) continue;
+        engine::SceneObject& card = engine::SceneObject::Instantiate(
+            featuredGadgetTemplate->GetSceneObject(), cupFeaturedGadgetHolder.Get());
+        card.SetActive(true);
+        auto* slot = card.GetComponent<EquipmentSlotUI>();
+        if (!slot) continue;
+        slot->SetEquipment(gadget, true);
+        slot->ForceUnlocked(true, true);
+        _instantiatedEquipmentSlotUis.emplace_back(slot);
+    }
 }
 
 void ChampionLeagueCupsPage::DebugOpenAnimationSequence() {
     if (megaCountCountText)
-        megaCountCountText->SetText(CupCounterText(std::max(_islandDoneCount - 1, 0), _cycleIslandCount));
+        megaCountCountText->SetText(
+            CupCounterText(std::max(_islandDoneCount - 1, 0), _cycleIslandCount));
     if (cupIconStateController) cupIconStateController->Set(_islandDoneCount - 1, false);
     _opening = DebugOpenRoutine();
 }
@@ -472,8 +502,19 @@ engine::Routine ChampionLeagueCupsPage::DebugOpenRoutine() {
 }
 
 void ChampionLeagueCupsPage::AnimEventSpawnFeaturedGadgets() {
-    // TODO(gadgets): each featured gadget slot from 0 to full scale over
-    // `equipmentSlotSpawnDuration`, slot i after i × `equipmentSlotSpawnInterval`, out-back.
+    float delay = 0;
+    for (const engine::Ref<EquipmentSlotUI>& slot : _instantiatedEquipmentSlotUis) {
+        if (!slot) continue;
+        engine::Transform& transform = slot->GetTransform();
+        transform.SetLocalScale({0, 0, 0});
+        auto pop =
+            engine::animation::Tweens::LocalScale(transform, {1, 1, 1}, equipmentSlotSpawnDuration);
+        pop.SetEase(engine::animation::Ease::OutBack);
+        auto sequence = engine::animation::Sequence::Create(slot->GetSceneObject());
+        if (delay > 0) sequence.AppendInterval(delay);
+        sequence.Append(std::move(pop));
+        delay += equipmentSlotSpawnInterval;
+    }
 }
 
 void ChampionLeagueCupsPage::AnimEventUpdateMegaCupIcon() {
@@ -554,6 +595,7 @@ REGISTER_TYPE(ChampionLeagueCupsPage, uiflow::AUIFlowBehaviour) {
     using P = ChampionLeagueCupsPage;
     type.Field("cupTitleText", &P::cupTitleText, engine::Optional);
     type.Field("cycleRewardResourceDisplayer", &P::cycleRewardResourceDisplayer, engine::Optional);
+    type.Field("featuredGadgetTemplate", &P::featuredGadgetTemplate, engine::Optional);
     type.Field("cupFeaturedGadgetHolder", &P::cupFeaturedGadgetHolder, engine::Optional);
     type.Field("elementRollUiController", &P::elementRollUiController, engine::Optional);
     type.Field("backgroundRollUiController", &P::backgroundRollUiController, engine::Optional);

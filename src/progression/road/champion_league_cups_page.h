@@ -30,6 +30,7 @@ class Text;
 namespace game {
 
 class ElementRollUiController;
+class EquipmentSlotUI;
 class IslandSO;
 class IslandTrophyTitle;
 class RoadRewardView;
@@ -37,7 +38,9 @@ class RoadRewardView;
 /// One slot of the spinning row of cups: its picture, lifted and scaled by where it stands.
 class ElementToRoll : public engine::Behaviour {
 public:
-    void SetController(ElementRollUiController* controller) { _elementRollUiController = controller; }
+    void SetController(ElementRollUiController* controller) {
+        _elementRollUiController = controller;
+    }
     engine::ui::RectTransform& RectTransform() const;
     void SetSprite(const std::string& sprite);
     const std::string& Sprite() const;
@@ -198,6 +201,7 @@ public:
 
     engine::Ref<IslandTrophyTitle> cupTitleText;
     engine::Ref<engine::Transform> cupFeaturedGadgetHolder;
+    engine::Ref<EquipmentSlotUI> featuredGadgetTemplate;
     engine::Ref<ElementRollUiController> elementRollUiController;
     engine::Ref<FixElementRollUiController> backgroundRollUiController;
     engine::Ref<engine::ui::Text> megaCountCountText;
@@ -225,6 +229,7 @@ private:
     void PrepareUiData();
     void ShowCup(const IslandSO* island, int32_t count);
     void DestroyGadgetSlots();
+    void SpawnFeaturedGadgets();
     void ShowTapButton(void (ChampionLeagueCupsPage::*action)());
     void OnTapRollWithoutPreparation();
     void OnTapRollWithPreparation();
@@ -236,7 +241,7 @@ private:
     int32_t _cycleIslandCount = 0;
     std::vector<std::string> _allIslandCupIcons;
     std::vector<std::string> _allIslandBackgroundIllustrations;
-    std::vector<engine::Ref<engine::SceneObject>> _instantiatedEquipmentSlotUis;
+    std::vector<engine::Ref<EquipmentSlotUI>> _instantiatedEquipmentSlotUis;
     engine::Ref<IslandSO> _previousIslandSo;
     engine::Ref<IslandSO> _currentIslandSo;
     std::string _cycleRewardId;

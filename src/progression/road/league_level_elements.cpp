@@ -8,15 +8,19 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "gadgets/equipment.h"
+#include "gadgets/equipment_manager.h"
+#include "gadgets/gadget_pool_manager.h"
 #include "gamedata/data_class_generator.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "progression/road/league_info_buttons.h"
 #include "progression/road/road_screen_math.h"
 #include "progression/road/trophy_road_widget.h"
-#include "progression/trophyroad/trophy_road_data_generator.h"
 #include "progression/trophyroad/endless/endless_cycle_manager.h"
+#include "progression/trophyroad/trophy_road_data_generator.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "services/logging/zem_log.h"
+#include "ui/flow/layout/centered_grid_layout_group.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/widgets/button_press_animations.h"
@@ -42,7 +46,8 @@ std::string TopOfPlayers(const League& league) {
 void TrophyRoadGaugeHeightAdapter::UpdateElements() {
     float stacked = 0;
     for (const auto& element : stackElements)
-        if (element && element->GetSceneObject().ActiveInHierarchy()) stacked += element->SizeDelta().y;
+        if (element && element->GetSceneObject().ActiveInHierarchy())
+            stacked += element->SizeDelta().y;
     const float height = std::max(_minHeight, stacked);
     for (const auto& element : toScaleElements)
         if (element) element->SetSizeDelta({element->SizeDelta().x, height});
@@ -74,8 +79,11 @@ void TrophyRoadLeagueIntroUiElement::Awake() {
 
 void TrophyRoadLeagueIntroUiElement::ShowLeague(const LeaguePtr& league) {
     _league = league;
-    // TODO(gadgets): once gadget slots exist, a league shown before its slot pool was set logs
-    // the missing-pool error and makes no slot.
+    if (!_equipmentSlotUiPool)
+        pellwick::logging::ZemLog::Error(
+            "TrophyRoadLeagueIntroUiElement",
+            "you are trying to add equipment ui object without setting a pool for them. Please "
+            "set the pool using SetEquipmentSlotUiPool() before SetLeagueInformations()");
     if (!league) return;
     _hasNewGadget = league->HasGadgetPool();
     if (_leagueIcon) {
@@ -86,9 +94,36 @@ void TrophyRoadLeagueIntroUiElement::ShowLeague(const LeaguePtr& league) {
     if (_topPlayerText) _topPlayerText->SetText(TopOfPlayers(*league));
     HandleGadgetsDisplay();
     Show(_uiShiny, _data.currentTrophiesValue >= _data.startingTrophiesValue);
-    // TODO(gadgets): with a gadget pool, the pool's gadgets sorted by rarity, one `EquipmentSlotUI`
-    // each from the slot pool under `_equipmentsAnchor`, on a grid of `MaxColumnCount` columns
-    // past `ConditionForMaxColumnCount` gadgets and `BaseColumnCount` otherwise.
+    // A view filled again without a reset would otherwise keep its earlier cards.
+    ReleaseGadgetSlots();
+    if (_hasNewGadget) ShowLeagueGadgets(league);
+    // The gadget block shows or hides after the level's other parts were stacked.
+    LayOut();
+}
+
+void TrophyRoadLeagueIntroUiElement::ShowLeagueGadgets(const LeaguePtr& league) {
+    if (!_equipmentSlotUiPool) return;
+    const auto pool = GadgetPoolManager::GetGadgetPool(league->GadgetPoolId());
+    if (!pool) return;
+    // A copy: the pool is shared with the opponents' draws, whose order must not change.
+    EquipmentManager::EquipmentList gadgets = pool->Gadgets();
+    EquipmentManager::SortByRarity(gadgets);
+    if (_centeredGridLayoutGroup)
+        _centeredGridLayoutGroup->constraintCount(
+            static_cast<int>(gadgets.size()) > ConditionForMaxColumnCount ? MaxColumnCount
+                                                                          : BaseColumnCount);
+    for (const auto& gadget : gadgets) {
+        if (!gadget) continue;
+        EquipmentSlotUI& slot = _equipmentSlotUiPool->Get(_equipmentsAnchor.Get());
+        slot.SetEquipment(gadget, true);
+        _equipmentSlotUis.emplace_back(&slot);
+    }
+}
+
+void TrophyRoadLeagueIntroUiElement::ReleaseGadgetSlots() {
+    for (const auto& slot : _equipmentSlotUis)
+        if (slot && _equipmentSlotUiPool) _equipmentSlotUiPool->Release(*slot);
+    _equipmentSlotUis.clear();
 }
 
 void TrophyRoadLeagueIntroUiElement::SetLeagueInformations(const LeaguePtr& league) {
@@ -106,7 +141,8 @@ void TrophyRoadLeagueIntroUiElement::SetIsUnlocked(bool unlocked) {
     _isUnlocked = unlocked;
     Show(_uiShiny, unlocked);
     HandleGadgetsDisplay();
-    // TODO(gadgets): every gadget slot refreshes its information (`UpdateEquipmentInfos`).
+    for (const auto& slot : _equipmentSlotUis)
+        if (slot) slot->UpdateEquipmentInfos();
 }
 
 void TrophyRoadLeagueIntroUiElement::TriggerUnlock() {
@@ -132,6 +168,7 @@ float TrophyRoadLeagueIntroUiElement::ComputeExtraSupposedHeights(
 
 void TrophyRoadLeagueIntroUiElement::Reset() {
     TrophyRoadUiElement::Reset();
+    ReleaseGadgetSlots();
     for (const auto& fx : _fxElements) Show(fx, false);
 }
 
@@ -150,13 +187,14 @@ void TrophyRoadChampionLeagueUiElement::SetLeagueInformations(const LeaguePtr& l
             std::to_string(manager->NumberOfTrophiesBetweenChampionRewards())));
     TrophyRoadLevelPtr last = manager->GetLastTrophyRoadLevel();
     if (_resourceDisplayer && last && !last->RewardId().empty()) {
-        _resourceDisplayer->Set(
-            InventoryResourceFactory::ResourceFromResourceId(last->RewardId(), last->RewardQuantity()));
+        _resourceDisplayer->Set(InventoryResourceFactory::ResourceFromResourceId(
+            last->RewardId(), last->RewardQuantity()));
     }
 }
 
 void TrophyRoadChampionLeagueUiElement::SetTrophySliderFromTrophyQuantity(int32_t q, bool, bool) {
-    if (q >= StartingTrophyCount() && _data.trophyQuantityUiLabel) _data.trophyQuantityUiLabel->Hide();
+    if (q >= StartingTrophyCount() && _data.trophyQuantityUiLabel)
+        _data.trophyQuantityUiLabel->Hide();
     if (_currentTrophyCount) _currentTrophyCount->SetText(std::to_string(q));
 }
 
@@ -175,7 +213,8 @@ void TrophyRoadLastLeagueUiElement::SetData(const TrophyRoadUiElementData& data,
     TrophyRoadUiElementData withoutRewards = data;
     withoutRewards.rewardItems.clear();
     TrophyRoadUiElement::SetData(withoutRewards, previousData);
-    if (topPlayerText && data.currentLeague) topPlayerText->SetText(TopOfPlayers(*data.currentLeague));
+    if (topPlayerText && data.currentLeague)
+        topPlayerText->SetText(TopOfPlayers(*data.currentLeague));
     SetIsUnlocked(data.maxTrophiesValue >= data.currentTrophiesValue);
     TrophyRoadManager* manager = Manager();
     Show(hideCloud, manager && data.currentTrophiesValue < manager->ChampionTrophiesValue());
@@ -204,15 +243,42 @@ float TrophyRoadLastLeagueUiElement::PlayCompleteAnim() { return PlayClip(comple
 void TrophyRoadIslandStartUiElement::SetData(const TrophyRoadUiElementData& data,
                                              const TrophyRoadUiElementData& previousData) {
     TrophyRoadUiElement::SetData(data, previousData);
-    if (startTrophyCountText) startTrophyCountText->SetText(std::to_string(data.startingTrophiesValue));
+    if (startTrophyCountText)
+        startTrophyCountText->SetText(std::to_string(data.startingTrophiesValue));
     const GeneratedIsland* island = RoadScreenIsland();
-    // TODO(gadgets): `SetCupFeaturedGadgets` with the island's `FeaturedGadgetsToDisplay`, one
-    // pooled gadget slot each, once gadget slots exist.
+    if (island && island->islandSo())
+        SetCupFeaturedGadgets(island->islandSo()->FeaturedGadgetsToDisplay());
     if (cupTitle && island) cupTitle->Set(island->islandSo());
 }
 
+void TrophyRoadIslandStartUiElement::SetCupFeaturedGadgets(
+    const std::vector<std::shared_ptr<Equipment>>& gadgets) {
+    CleanUpGadgetSlots();
+    if (!_equipmentSlotUiPool || !cupFeaturedGadgetHolder) return;
+    for (const auto& gadget : gadgets) {
+        if (!gadget) continue;
+        EquipmentSlotUI& slot = _equipmentSlotUiPool->Get(cupFeaturedGadgetHolder.Get());
+        slot.SetEquipment(gadget, true);
+        slot.ForceUnlocked(true, true);
+        _instantiatedEquipmentSlotUis.emplace_back(&slot);
+    }
+}
+
 void TrophyRoadIslandStartUiElement::CleanUpGadgetSlots() {
-    // TODO(gadgets): destroy every `EquipmentSlotUI` under `cupFeaturedGadgetHolder`.
+    if (!cupFeaturedGadgetHolder) return;
+    std::vector<engine::Ref<engine::SceneObject>> cards;
+    for (engine::Transform* child : cupFeaturedGadgetHolder->Children())
+        if (child && child->GetSceneObject().GetComponent<EquipmentSlotUI>())
+            cards.emplace_back(&child->GetSceneObject());
+    for (const auto& card : cards) {
+        EquipmentSlotUI* slot = card->GetComponent<EquipmentSlotUI>();
+        std::erase_if(
+            _instantiatedEquipmentSlotUis,
+            [slot](const engine::Ref<EquipmentSlotUI>& kept) { return kept.Get() == slot; });
+        // Taken out of the holder at once: the destruction itself waits for the frame's end.
+        card->GetTransform().SetParent(nullptr);
+        engine::Object::Destroy(card.Get());
+    }
 }
 
 void TrophyRoadIslandEndUiElement::SetData(const TrophyRoadUiElementData& data,
@@ -260,6 +326,7 @@ REGISTER_TYPE(TrophyRoadLeagueIntroUiElement, TrophyRoadUiElement) {
     type.Field("_gadgetsUnlockHolder", &E::_gadgetsUnlockHolder, engine::Optional);
     type.Field("_equipmentsAnchor", &E::_equipmentsAnchor, engine::Optional);
     type.Field("_topPlayerText", &E::_topPlayerText, engine::Optional);
+    type.Field("_centeredGridLayoutGroup", &E::_centeredGridLayoutGroup, engine::Optional);
 }
 
 REGISTER_TYPE(TrophyRoadChampionLeagueUiElement, TrophyRoadLeagueIntroUiElement) {

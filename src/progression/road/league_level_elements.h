@@ -16,12 +16,9 @@ class Text;
 namespace game {
 
 class IslandTrophyTitle;
-
-/// The pool of gadget slots the road's league and island elements borrow.
-class EquipmentSlotUiPool {
-public:
-    // TODO(gadgets): a pool of `EquipmentSlotUI` made from the screen's slot template.
-};
+namespace uiflow {
+class CenteredGridLayoutGroup;
+}
 
 /// Keeps a gauge tall enough for what is stacked beside it.
 class TrophyRoadGaugeHeightAdapter : public engine::Behaviour {
@@ -80,6 +77,11 @@ public:
     engine::Ref<engine::ui::RectTransform> _gadgetsUnlockHolder;
     engine::Ref<engine::Transform> _equipmentsAnchor;
     engine::Ref<engine::ui::Text> _topPlayerText;
+    engine::Ref<uiflow::CenteredGridLayoutGroup> _centeredGridLayoutGroup;
+
+    const std::vector<engine::Ref<EquipmentSlotUI>>& EquipmentSlotUis() const {
+        return _equipmentSlotUis;
+    }
 
 protected:
     void Awake() override;
@@ -94,8 +96,11 @@ protected:
 private:
     REFLECT(TrophyRoadLeagueIntroUiElement);
     void HandleGadgetsDisplay();
+    void ShowLeagueGadgets(const LeaguePtr& league);
+    void ReleaseGadgetSlots();
 
     EquipmentSlotUiPool* _equipmentSlotUiPool = nullptr;
+    std::vector<engine::Ref<EquipmentSlotUI>> _equipmentSlotUis;
     LeaguePtr _league;
     bool _hasNewGadget = false;
     bool _isUnlocked = false;
@@ -148,7 +153,12 @@ public:
     void SetData(const TrophyRoadUiElementData& data,
                  const TrophyRoadUiElementData& previousData) override;
     void SetEquipmentSlotUiPool(EquipmentSlotUiPool* pool) { _equipmentSlotUiPool = pool; }
+    /// One card per gadget, in order, shown as owned; the previous cards go.
+    void SetCupFeaturedGadgets(const std::vector<std::shared_ptr<Equipment>>& gadgets);
     void CleanUpGadgetSlots();
+    const std::vector<engine::Ref<EquipmentSlotUI>>& InstantiatedEquipmentSlotUis() const {
+        return _instantiatedEquipmentSlotUis;
+    }
 
     engine::Ref<engine::Transform> cupFeaturedGadgetHolder;
     engine::Ref<engine::ui::Text> startTrophyCountText;
@@ -157,6 +167,7 @@ public:
 private:
     REFLECT(TrophyRoadIslandStartUiElement);
     EquipmentSlotUiPool* _equipmentSlotUiPool = nullptr;
+    std::vector<engine::Ref<EquipmentSlotUI>> _instantiatedEquipmentSlotUis;
 };
 
 /// The last level of a generated island, with its completion.

@@ -6,6 +6,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "core/settings/haptic_manager.h"
+#include "core/visual/flexible_grid_layout.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
@@ -15,6 +16,9 @@
 #include "engine/time/clock.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "gadgets/equipment.h"
+#include "gadgets/equipment_manager.h"
+#include "gadgets/gadget_pool_manager.h"
 #include "progression/road/league_level_elements.h"
 #include "progression/road/road_screen_math.h"
 #include "progression/road/trophy_road_list_entries.h"
@@ -403,21 +407,64 @@ void TrophyRoadNewLeaguePopup::OnOpen(const uiflow::Payload& payload) {
     if (_topPlayerText)
         _topPlayerText->SetText(uiflow::Localize::TranslateSingleXParam(
             "TOP_OF_PLAYERS", std::to_string(_league->PercentDisplay())));
-    // TODO(gadgets): with a gadget pool, one pooled `EquipmentSlotUI` per gadget of the pool,
-    // sorted by rarity, each playing "BasicHide", and the open clip with gadgets.
-    if (_animation && !_openAnimationClipWithoutGadget.empty())
-        _animation->Play(_openAnimationClipWithoutGadget);
+    const bool withGadgets = ShowLeagueGadgets();
+    const std::string& clip =
+        withGadgets ? _openAnimationClipWithGadget : _openAnimationClipWithoutGadget;
+    if (_animation && !clip.empty()) _animation->Play(clip);
 }
 
-void TrophyRoadNewLeaguePopup::OnClose(const uiflow::Payload&) {}
+TrophyRoadNewLeaguePopup::~TrophyRoadNewLeaguePopup() = default;
+
+EquipmentSlotUiPool* TrophyRoadNewLeaguePopup::SlotPool() {
+    // Made with the popup's first gadget: a popup still inactive in its pool has not woken yet.
+    if (!_equipmentSlotUiPool && _equipmentSlotUiTemplate)
+        _equipmentSlotUiPool = std::make_unique<EquipmentSlotUiPool>(
+            _equipmentSlotUiTemplate->GetSceneObject(), nullptr, true, 10, 100);
+    return _equipmentSlotUiPool.get();
+}
+
+bool TrophyRoadNewLeaguePopup::ShowLeagueGadgets() {
+    if (!_league || !_league->HasGadgetPool() || !SlotPool() || !_equipmentListHolder) return false;
+    const auto pool = GadgetPoolManager::GetGadgetPool(_league->GadgetPoolId());
+    if (!pool || pool->Gadgets().empty()) return false;
+    EquipmentManager::EquipmentList gadgets = pool->Gadgets();
+    EquipmentManager::SortByRarity(gadgets);
+    for (const auto& gadget : gadgets) {
+        if (!gadget) continue;
+        EquipmentSlotUI& slot = _equipmentSlotUiPool->Get(_equipmentListHolder.Get());
+        slot.SetEquipment(gadget);
+        auto* player = slot.GetSceneObject().GetComponent<engine::animation::ClipPlayer>();
+        if (player && !_hideAnimName.empty()) player->Play(_hideAnimName);
+        _equipmentSlotAnimations.emplace_back(player);
+    }
+    if (_equipmentListHolderGridLayout) _equipmentListHolderGridLayout->OnGridUpdate();
+    return true;
+}
+
+std::vector<engine::Ref<EquipmentSlotUI>> TrophyRoadNewLeaguePopup::ShownGadgetSlots() const {
+    return _equipmentSlotUiPool ? _equipmentSlotUiPool->ActiveObjects()
+                                : std::vector<engine::Ref<EquipmentSlotUI>>{};
+}
+
+void TrophyRoadNewLeaguePopup::OnClose(const uiflow::Payload&) {
+    _displayGadgets.Stop();
+    _equipmentSlotAnimations.clear();
+    if (_equipmentSlotUiPool) _equipmentSlotUiPool->ReleaseAll();
+}
 
 void TrophyRoadNewLeaguePopup::PlayNewLeagueSound() {
     if (SoundManager* sounds = Sounds()) sounds->PlayLeagueLevelUpSound(SfxTag::Reward);
 }
 
-void TrophyRoadNewLeaguePopup::DisplayGadgetsAnim() {
-    // TODO(gadgets): "BasicDisplayBump" on each gadget slot in order, `_delayBetweenGadgets`
-    // apart.
+void TrophyRoadNewLeaguePopup::DisplayGadgetsAnim() { _displayGadgets = DisplayGadgetsRoutine(); }
+
+engine::Routine TrophyRoadNewLeaguePopup::DisplayGadgetsRoutine() {
+    const std::vector<engine::Ref<engine::animation::ClipPlayer>> players =
+        _equipmentSlotAnimations;
+    for (size_t i = 0; i < players.size(); ++i) {
+        if (i > 0) co_await Wait(_delayBetweenGadgets);
+        if (players[i] && !_displayAnimName.empty()) players[i]->Play(_displayAnimName);
+    }
 }
 
 // ---- Registration ----
@@ -464,9 +511,12 @@ REGISTER_TYPE(TrophyRoadNewLeaguePopup, uiflow::AUIFlowBehaviour) {
     type.Field("_newLeagueNameText", &P::_newLeagueNameText, engine::Optional);
     type.Field("_topPlayerText", &P::_topPlayerText, engine::Optional);
     type.Field("_equipmentListHolder", &P::_equipmentListHolder, engine::Optional);
+    type.Field("_equipmentListHolderGridLayout", &P::_equipmentListHolderGridLayout,
+               engine::Optional);
     type.Field("_animation", &P::_animation, engine::Optional);
     type.Field("_openAnimationClipWithGadget", &P::_openAnimationClipWithGadget);
     type.Field("_openAnimationClipWithoutGadget", &P::_openAnimationClipWithoutGadget);
+    type.Field("_equipmentSlotUiTemplate", &P::_equipmentSlotUiTemplate, engine::Optional);
     type.Method("PlayNewLeagueSound", &P::PlayNewLeagueSound);
     type.Method("DisplayGadgetsAnim", &P::DisplayGadgetsAnim);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -140,6 +141,10 @@ private:
 
 /// The popup of a league reached for the first time, and its champion variant: the old and new
 /// icons, the name, the share of players and the gadgets the league brings.
+class EquipmentSlotUI;
+class EquipmentSlotUiPool;
+class FlexibleGridLayout;
+
 class TrophyRoadNewLeaguePopup : public uiflow::AUIFlowBehaviour {
 public:
     static constexpr const char* CHAMPION_LOCA_KEY = "CHAMPION";
@@ -166,13 +171,27 @@ public:
     engine::Ref<engine::ui::Text> _newLeagueNameText;
     engine::Ref<engine::ui::Text> _topPlayerText;
     engine::Ref<engine::Transform> _equipmentListHolder;
+    engine::Ref<FlexibleGridLayout> _equipmentListHolderGridLayout;
     engine::Ref<engine::animation::ClipPlayer> _animation;
     std::string _openAnimationClipWithGadget;
     std::string _openAnimationClipWithoutGadget;
+    engine::Ref<EquipmentSlotUI> _equipmentSlotUiTemplate;
+
+    /// The gadget cards shown now, in the order they bump in.
+    std::vector<engine::Ref<EquipmentSlotUI>> ShownGadgetSlots() const;
+
+    ~TrophyRoadNewLeaguePopup() override;
 
 private:
     REFLECT(TrophyRoadNewLeaguePopup);
+    EquipmentSlotUiPool* SlotPool();
+    bool ShowLeagueGadgets();
+    engine::Routine DisplayGadgetsRoutine();
+
     LeaguePtr _league;
+    std::unique_ptr<EquipmentSlotUiPool> _equipmentSlotUiPool;
+    std::vector<engine::Ref<engine::animation::ClipPlayer>> _equipmentSlotAnimations;
+    engine::Routine _displayGadgets;
 };
 
 }  // namespace game

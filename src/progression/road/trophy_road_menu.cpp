@@ -13,14 +13,14 @@
 #include "engine/ui/widgets/button.h"
 #include "inventory/currencies/currency.h"
 #include "progression/road/league_info_buttons.h"
+#include "progression/road/road_screen_math.h"
 #include "progression/road/trophy_road_backgrounds.h"
 #include "progression/road/trophy_road_endgame_animation.h"
 #include "progression/road/trophy_road_ui_element.h"
-#include "progression/road/road_screen_math.h"
 #include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_manager.h"
-#include "progression/trophyroad/weekly/weekly_theme_reminder.h"
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
+#include "progression/trophyroad/weekly/weekly_theme_reminder.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/widgets/small_components.h"
@@ -32,9 +32,7 @@ using uiflow::UIFlowManager;
 
 // ---- TrophyRoadMenuFactory ----
 
-TrophyRoadManager* TrophyRoadMenuFactory::Manager() const {
-    return RoadScreenManager();
-}
+TrophyRoadManager* TrophyRoadMenuFactory::Manager() const { return RoadScreenManager(); }
 
 TrophyRoadUiElement* TrophyRoadMenuFactory::IslandTemplate(const std::string& address) {
     if (address.empty()) return nullptr;
@@ -42,8 +40,8 @@ TrophyRoadUiElement* TrophyRoadMenuFactory::IslandTemplate(const std::string& ad
     if (held) return held.Get();
     // Made once per address while the list is built, and kept inactive like the other templates.
     try {
-        engine::Transform* parent = _islandTemplatesParent ? _islandTemplatesParent.Get()
-                                                           : &GetTransform();
+        engine::Transform* parent =
+            _islandTemplatesParent ? _islandTemplatesParent.Get() : &GetTransform();
         engine::SceneObject& copy = engine::Addressables::Instantiate(address, parent);
         held = copy.GetComponent<TrophyRoadUiElement>();
         if (!held) {
@@ -52,9 +50,9 @@ TrophyRoadUiElement* TrophyRoadMenuFactory::IslandTemplate(const std::string& ad
             engine::Object::Destroy(&copy);
         }
     } catch (const std::exception& error) {
-        engine::Log::Error(std::string("the island level template ") + address +
-                               " cannot load: " + error.what(),
-                           TrophyRoadManager::LOG_EMITTER);
+        engine::Log::Error(
+            std::string("the island level template ") + address + " cannot load: " + error.what(),
+            TrophyRoadManager::LOG_EMITTER);
     }
     return held.Get();
 }
@@ -87,9 +85,7 @@ int32_t TrophyRoadMenu::TrophyValue() const {
 }
 
 void TrophyRoadMenu::Awake() {
-    _lazyTrophyRoadManager = engine::Lazy<TrophyRoadManager>([] {
-        return RoadScreenManager();
-    });
+    _lazyTrophyRoadManager = engine::Lazy<TrophyRoadManager>([] { return RoadScreenManager(); });
     newIslandAnimatedScrollDownParam.speed = 4000;
     if (_trophyRoadLeagueInfoButtonsManager && _scroller)
         _trophyRoadLeagueInfoButtonsManager->Init(*_scroller);
@@ -139,7 +135,10 @@ void TrophyRoadMenu::InitTrophyRoad() {
         _rewardUiPool = std::make_unique<RewardUiPool>(
             _trophyRoadRewardUiElementTemplate->GetSceneObject(), &GetTransform(), true, 20, 100);
     }
-    // TODO(gadgets): the gadget slot pool from the slot template, capacity 20, at most 100.
+    if (_equipmentSlotUiTemplate) {
+        _equipmentSlotUiPool = std::make_unique<EquipmentSlotUiPool>(
+            _equipmentSlotUiTemplate->GetSceneObject(), &GetTransform(), true, 20, 100);
+    }
     _trophyRoadOverrider = std::make_shared<TrophyRoadOverrider>();
     _trophyRoadUiElementDataGenerator = std::make_unique<TrophyRoadUiElementDataGenerator>(
         _resourceAssetCenter.Get(), _trophyRoadOverrider, _trophyQuantityUiLabel, _newFeaturesList);
@@ -159,8 +158,8 @@ void TrophyRoadMenu::RecordGaugeInterval(const TrophyRoadLevelPtr& level,
         _specialGaugePositions[level->FromTrophies()] = interval;
 }
 
-TrophyRoadScrollableElement::InitParams TrophyRoadMenu::EntryParams(
-    const TrophyRoadLevelPtr& level, int32_t index) {
+TrophyRoadScrollableElement::InitParams TrophyRoadMenu::EntryParams(const TrophyRoadLevelPtr& level,
+                                                                    int32_t index) {
     TrophyRoadManager& manager = *GetTrophyRoadManager();
     TrophyRoadUiElement& piece = _trophyRoadMenuFactory->GetTrophyRoadPieceTemplate(level);
     RecordGaugeInterval(level, piece);
@@ -168,6 +167,7 @@ TrophyRoadScrollableElement::InitParams TrophyRoadMenu::EntryParams(
     params.trophyRoadTemplate = &piece;
     params.trophyRoadManager = &manager;
     params.rewardUiPool = _rewardUiPool.get();
+    params.equipmentSlotUiPool = _equipmentSlotUiPool.get();
     params.trophyRoadUiElementDataGenerator = _trophyRoadUiElementDataGenerator.get();
     params.itemIndex = index;
     params.itemsPerPool = 5;
@@ -190,8 +190,8 @@ void TrophyRoadMenu::GenerateIslandLevels() {
         const TrophyRoadIslandLevelPtr& level = levels[static_cast<size_t>(i)];
         const bool neverShrink = i == 0 || i == _islandLevelsLength - 1;
         _scroller->AddItem(std::make_shared<IslandCycleScrollableElement>(
-                               EntryParams(level, _levelsCount + i), neverShrink,
-                               level->islandSo(), level->regionSo()),
+                               EntryParams(level, _levelsCount + i), neverShrink, level->islandSo(),
+                               level->regionSo()),
                            -1);
     }
     _lastIslandLevelIndex = static_cast<int32_t>(_scroller->ItemCount()) - 1;
@@ -235,7 +235,8 @@ void TrophyRoadMenu::OpenAtCurrentValue(bool animated) {
 void TrophyRoadMenu::OpenFromCurrentToLevel(int32_t trophyCount, float itemScrollCoef) {
     OpenAtCurrentValue(false);
     TrophyRoadManager& manager = *GetTrophyRoadManager();
-    const int32_t index = manager.GetLevelIndex(manager.GetTrophyRoadLevelFromTrophies(trophyCount));
+    const int32_t index =
+        manager.GetLevelIndex(manager.GetTrophyRoadLevelFromTrophies(trophyCount));
     _scroller->GoToItem(index, itemScrollCoef, 0.5f, true, &_redirectScrollParam);
 }
 
@@ -459,6 +460,7 @@ REGISTER_TYPE(TrophyRoadMenu, engine::Behaviour) {
     type.Field("_trophy", &M::_trophy, engine::Optional);
     type.Field("_resourceAssetCenter", &M::_resourceAssetCenter, engine::Optional);
     type.Field("_trophyRoadRewardUiElementTemplate", &M::_trophyRoadRewardUiElementTemplate);
+    type.Field("_equipmentSlotUiTemplate", &M::_equipmentSlotUiTemplate, engine::Optional);
     type.Field("_trophyParticlesController", &M::_trophyParticlesController, engine::Optional);
     type.Field("_scroller", &M::_scroller);
     type.Field("_topArrow", &M::_topArrow, engine::Optional);

@@ -28,6 +28,8 @@ class WeeklyThemeReminder;
 
 class Currency;
 class ResourceAssetCenter;
+class EquipmentSlotUI;
+class EquipmentSlotUiPool;
 class RewardUiPool;
 class TrophyParticlesController;
 class TrophyRoadBgsManager;
@@ -122,7 +124,9 @@ public:
     int32_t LevelsCount() const { return _levelsCount; }
     bool IsBuilt() const { return _built; }
     TrophyRoadOverrider& Overrider() { return *_trophyRoadOverrider; }
-    TrophyRoadEndgameAnimation* EndgameAnimation() const { return _trophyRoadEndgameAnimation.Get(); }
+    TrophyRoadEndgameAnimation* EndgameAnimation() const {
+        return _trophyRoadEndgameAnimation.Get();
+    }
     TrophyRoadBgsManager* BgsManager() const { return _trophyRoadBgsManager.Get(); }
     TrophyRoadLeagueInfoButtonsManager* LeagueInfoButtonsManager() const {
         return _trophyRoadLeagueInfoButtonsManager.Get();
@@ -139,6 +143,7 @@ public:
     engine::Ref<Currency> _trophy;
     engine::Ref<ResourceAssetCenter> _resourceAssetCenter;
     engine::Ref<TrophyRoadRewardUiElement> _trophyRoadRewardUiElementTemplate;
+    engine::Ref<EquipmentSlotUI> _equipmentSlotUiTemplate;
     engine::Ref<TrophyParticlesController> _trophyParticlesController;
     engine::Ref<TrophyRoadVerticalPooledScroller> _scroller;
     engine::Ref<engine::ui::Button> _topArrow;
@@ -162,7 +167,7 @@ private:
     void GenerateIslandLevels();
     void AddEntry(int32_t index);
     TrophyRoadScrollableElement::InitParams EntryParams(const TrophyRoadLevelPtr& level,
-                                                         int32_t index);
+                                                        int32_t index);
     void RecordGaugeInterval(const TrophyRoadLevelPtr& level, const TrophyRoadUiElement& piece);
     int32_t TrophyValue() const;
     void OnEndAnimation(std::function<void()> onCloseCallback);
@@ -178,6 +183,7 @@ private:
     int32_t _lastIslandLevelIndex = 0;
     std::map<int32_t, glm::vec2> _specialGaugePositions;
     std::unique_ptr<RewardUiPool> _rewardUiPool;
+    std::unique_ptr<EquipmentSlotUiPool> _equipmentSlotUiPool;
     std::shared_ptr<TrophyRoadOverrider> _trophyRoadOverrider;
     std::unique_ptr<TrophyRoadUiElementDataGenerator> _trophyRoadUiElementDataGenerator;
     engine::Lazy<TrophyRoadManager> _lazyTrophyRoadManager;

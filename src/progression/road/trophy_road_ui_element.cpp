@@ -26,6 +26,7 @@
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
 #include "services/logging/zem_log.h"
+#include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/widgets/curve_behaviours.h"
 
 namespace game {
@@ -121,8 +122,7 @@ void RaceHolderUi::ToggleAlpha(bool isMain, bool isUnlocked) {
 }
 
 void RaceHolderUi::ApplyTheme(const std::string& themeName) {
-    // TODO(ui/flow): apply the UI theme of that name through the graphic theme applier.
-    (void)themeName;
+    if (_themeApplier) _themeApplier->ApplyThemeNamed(themeName);
 }
 
 const std::string& RaceHolderUi::RaceSprite() const {
@@ -143,9 +143,7 @@ void TrophyRoadUiElement::Init(RewardUiPool* rewardUiPool, TrophyRoadMenu* troph
     _trophyRoadMenu = trophyRoadMenu;
 }
 
-TrophyRoadManager* TrophyRoadUiElement::Manager() const {
-    return RoadScreenManager();
-}
+TrophyRoadManager* TrophyRoadUiElement::Manager() const { return RoadScreenManager(); }
 
 void TrophyRoadUiElement::Update() {
     if (!trophySlider) return;
@@ -214,7 +212,7 @@ void TrophyRoadUiElement::ApplyElementTheme() {
         SameLeague(_data.currentLeague, weekly))
         themeId = weeklyThemes->WeeklyTheme()->TagId();
     if (raceHolder) raceHolder->ApplyTheme(THEME_PREFIX + themeId);
-    // TODO(ui/flow): the element's own graphic theme applier takes the same theme.
+    if (graphicUIThemeApplier) graphicUIThemeApplier->ApplyThemeNamed(THEME_PREFIX + themeId);
 }
 
 void TrophyRoadUiElement::LayOut() {
@@ -250,8 +248,8 @@ void TrophyRoadUiElement::SetRaceInformations(const TrophyRoadLevelPtr& level,
 
 // ---- Reward, event and feature cards ----
 
-void TrophyRoadUiElement::SetRewardUiElements(const std::vector<ResourcePtr>& items,
-                                              bool collected, bool highlighted) {
+void TrophyRoadUiElement::SetRewardUiElements(const std::vector<ResourcePtr>& items, bool collected,
+                                              bool highlighted) {
     if (_data.hasEvent || _data.nextLevelIsLeague || !_rewardUiPool || !rewardUiElementHolder)
         return;
     for (const ResourcePtr& item : items) {
@@ -291,7 +289,8 @@ void TrophyRoadUiElement::SetEvent(const TrophyRoadUiElementData& data) {
     rect.SetLocalPosition({0, 0, 0});
     rect.SetAnchoredPosition({0, 0});
     eventUiElement->Init(data);
-    HandleAndDisplayReward(eventUiElement->ResourceDisplayer(), data.linkedEvent.bestRewardResource);
+    HandleAndDisplayReward(eventUiElement->ResourceDisplayer(),
+                           data.linkedEvent.bestRewardResource);
 }
 
 void TrophyRoadUiElement::SetNewFeature(const TrophyRoadUiElementData& data) {
@@ -327,13 +326,14 @@ void TrophyRoadUiElement::TriggerComplete() {
 
 float TrophyRoadUiElement::GetTrophySliderValue(int32_t q) const {
     return TrophyRoadUiElementDataGenerator::GetTrophySliderValue(_startingTrophyCount,
-                                                                   _nextTrophyCount, q);
+                                                                  _nextTrophyCount, q);
 }
 
 void TrophyRoadUiElement::SetTrophySliderFromTrophyQuantity(int32_t q, bool smoothed,
-                                                           bool forceDisplay) {
+                                                            bool forceDisplay) {
     const float progress = GetTrophySliderValue(q);
-    const float value = sliderFillCurve.Keys().empty() ? progress : sliderFillCurve.Evaluate(progress);
+    const float value =
+        sliderFillCurve.Keys().empty() ? progress : sliderFillCurve.Evaluate(progress);
     SetSliderTarget(value, smoothed);
     SetAlpha(_targetTrophyText.Get(), q < _nextTrophyCount ? 0.5f : 1.0f);
     TrophyRoadManager* manager = Manager();
@@ -347,7 +347,8 @@ void TrophyRoadUiElement::SetTrophySliderFromTrophyQuantity(int32_t q, bool smoo
     if (!_trophyQuantityUiLabel && _data.trophyQuantityUiLabel) {
         _trophyQuantityUiLabel = _data.trophyQuantityUiLabel;
         if (trophyQuantityUiLabelHolder) {
-            _trophyQuantityUiLabel->GetTransform().SetParent(trophyQuantityUiLabelHolder.Get(), false);
+            _trophyQuantityUiLabel->GetTransform().SetParent(trophyQuantityUiLabelHolder.Get(),
+                                                             false);
             _trophyQuantityUiLabel->GetTransform().SetLocalPosition({0, 0, 0});
         }
     }
@@ -550,6 +551,7 @@ REGISTER_TYPE(RaceHolderUi, engine::Behaviour) {
     type.Field("previewMask", &RaceHolderUi::previewMask, engine::Optional);
     type.Field("racePreviewBackgroundImage", &RaceHolderUi::racePreviewBackgroundImage,
                engine::Optional);
+    type.Field("_themeApplier", &RaceHolderUi::_themeApplier, engine::Optional);
 }
 
 REGISTER_TYPE(TrophyRoadUiElement, ScrollableElement) {
@@ -564,6 +566,7 @@ REGISTER_TYPE(TrophyRoadUiElement, ScrollableElement) {
     type.Field("subLeagueTargetTrophyMilestone", &E::subLeagueTargetTrophyMilestone,
                engine::Optional);
     type.Field("subLeagueIcon", &E::subLeagueIcon, engine::Optional);
+    type.Field("graphicUIThemeApplier", &E::graphicUIThemeApplier, engine::Optional);
     type.Field("raceHolder", &E::raceHolder, engine::Optional);
     type.Field("nextRaceHolder", &E::nextRaceHolder, engine::Optional);
     type.Field("rewardUiElementHolder", &E::rewardUiElementHolder, engine::Optional);

@@ -10,10 +10,11 @@
 
 #include "core/pooling/component_object_pool.h"
 #include "engine/animation/animation_curve.h"
-#include "engine/render/color.h"
 #include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
+#include "engine/render/color.h"
+#include "gadgets/screens/equipment_slot_ui.h"
 #include "progression/road/milestone_cards.h"
 #include "progression/road/trophy_road_list_entries.h"
 
@@ -32,12 +33,22 @@ class Text;
 namespace game {
 
 class ARace;
+namespace uiflow {
+class GraphicUIThemeApplier;
+}
 namespace ui {
 class BumpBehaviour;
 }
 
 /// The pool of reward cards the road's elements borrow.
 class RewardUiPool : public pool::ComponentObjectPool<TrophyRoadRewardUiElement> {
+public:
+    using ComponentObjectPool::ComponentObjectPool;
+};
+
+/// The pool of gadget cards the road's league and island elements and the new-league popup
+/// borrow.
+class EquipmentSlotUiPool : public pool::ComponentObjectPool<EquipmentSlotUI> {
 public:
     using ComponentObjectPool::ComponentObjectPool;
 };
@@ -62,6 +73,7 @@ public:
     engine::Ref<engine::ui::Image> previewImage;
     engine::Ref<engine::ui::Image> previewMask;
     engine::Ref<engine::ui::Image> racePreviewBackgroundImage;
+    engine::Ref<uiflow::GraphicUIThemeApplier> _themeApplier;
 
 private:
     REFLECT(RaceHolderUi);
@@ -137,6 +149,7 @@ public:
     engine::Ref<engine::SceneObject> defaultTargetTrophyMilestone;
     engine::Ref<engine::SceneObject> subLeagueTargetTrophyMilestone;
     engine::Ref<engine::ui::Image> subLeagueIcon;
+    engine::Ref<uiflow::GraphicUIThemeApplier> graphicUIThemeApplier;
     engine::Ref<RaceHolderUi> raceHolder;
     engine::Ref<RaceHolderUi> nextRaceHolder;
     engine::Ref<engine::Transform> rewardUiElementHolder;
@@ -176,6 +189,8 @@ protected:
     void CountForHeight(const engine::ui::RectTransform* rectTransform) {
         _toComputeHeightElements.insert(rectTransform);
     }
+    /// Stacks the shown parts again and sizes the element to them.
+    void LayOut();
 
     TrophyRoadUiElementData _data;
     TrophyRoadUiElementData _prevData;
@@ -189,7 +204,6 @@ private:
     void SetEvent(const TrophyRoadUiElementData& data);
     void SetNewFeature(const TrophyRoadUiElementData& data);
     void ApplyElementTheme();
-    void LayOut();
     void SetSliderTarget(float value, bool smoothed);
     engine::Routine BumpRoutine();
     engine::Routine SwapRoutine();
