@@ -11,9 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "analytics/partners/consent/gdpr_popup.h"
 #include "app/game_app.h"
 #include "engine/base/log.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_object.h"
 
 namespace {
 
@@ -34,6 +39,23 @@ double ResidentMb() {
     long resident = 0;
     statm >> pages >> resident;
     return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+/// Answers the consent popup as a player who accepts at once would: on a first start it holds
+/// the loading screen until it is answered. True once answered.
+bool AcceptConsentIfAsked() {
+    using pellwick::gdpr::pellwick_popup::FirstPage;
+    std::vector<engine::Scene*> scenes = engine::SceneManager::LoadedScenes();
+    scenes.push_back(&engine::SceneManager::PersistentScene());
+    for (engine::Scene* scene : scenes) {
+        for (engine::SceneObject* root : scene->RootObjects()) {
+            if (auto* page = root->GetComponentInChildren<FirstPage>()) {
+                page->AcceptAll();
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 /// Boots the game and runs frames at the real clock's pace until "Main" has started its
@@ -59,13 +81,17 @@ Start RunOnce(const fs::path& saves) {
         }
         auto last = Clock::now();
         int frames = 0;
+        bool consentAnswered = false;
         while (!mainUp && Clock::now() - begun < std::chrono::seconds(60)) {
             const auto now = Clock::now();
             game.Step(std::chrono::duration<double>(now - last).count());
             const auto after = Clock::now();
             const double frameMs = std::chrono::duration<double, std::milli>(after - now).count();
+            // Outside the frame's time: the search is the bench's, not the game's.
+            if (!consentAnswered) consentAnswered = AcceptConsentIfAsked();
             // Frames of the loading screen: from the first drawn after it loaded.
-            if (loadingShown && frames++ > 0) start.longestFrameMs = std::max(start.longestFrameMs, frameMs);
+            if (loadingShown && frames++ > 0)
+                start.longestFrameMs = std::max(start.longestFrameMs, frameMs);
             if (!loadingShown) frames = 0;
             last = now;
         }
@@ -90,7 +116,8 @@ Start RunOnce(const fs::path& saves) {
 }
 
 void FirstAndSecondStartToMain(benchmark::State& state) {
-    const fs::path root = fs::temp_directory_path() / ("quorvane-start-" + std::to_string(::getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("quorvane-start-" + std::to_string(::getpid()));
     Start first;
     Start second;
     for (auto _ : state) {
