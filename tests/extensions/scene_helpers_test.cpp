@@ -250,6 +250,19 @@ TEST_F(SceneHelpersTest, CountsCornersInsideTheCameraViewport) {
     EXPECT_TRUE(ShellRectTransformExtensions::IsVisibleFrom(&inside, camera));
     cameraObject.SetActive(false);
     EXPECT_FALSE(ShellRectTransformExtensions::IsVisible(&inside)) << "no main camera";
+
+    // A canvas laid out for 1080 x 1920 on a 540 x 960 screen: its units are half pixels, and
+    // it is drawn over the whole screen, main camera or not.
+    engine::ui::Screen::SetSize({540, 960});
+    RectTransform& root = Box(nullptr, "Canvas", {0, 0}, {1080, 1920});
+    root.GetSceneObject().AddComponent<engine::ui::CanvasScaler>();
+    root.GetSceneObject().AddComponent<engine::ui::Canvas>().FitScreen({540, 960});
+    RectTransform& card = Box(&root, "Card", {700, 1500}, {300, 300});
+    EXPECT_TRUE(ShellRectTransformExtensions::IsFullyVisible(&card))
+        << "the card's far corner is at pixel (500, 900)";
+    RectTransform& below = Box(&root, "Below", {700, -100}, {300, 300});
+    EXPECT_FALSE(ShellRectTransformExtensions::IsFullyVisible(&below));
+    EXPECT_TRUE(ShellRectTransformExtensions::IsVisible(&below));
 }
 
 TEST_F(SceneHelpersTest, KnowsWhetherThePointerIsOverAnActiveButton) {

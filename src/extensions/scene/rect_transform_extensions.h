@@ -32,7 +32,8 @@ private:
 /// holds for canvases drawn over the screen. Main thread only.
 class ShellRectTransformExtensions {
 public:
-    /// From the main camera; false when there is none.
+    /// On the screen, for a rectangle of a canvas (drawn over every camera); otherwise from the
+    /// main camera, and false when there is none.
     static bool IsFullyVisible(const engine::ui::RectTransform* r);
     static bool IsVisible(const engine::ui::RectTransform* r);
     static bool IsFullyVisibleFrom(const engine::ui::RectTransform* r,
