@@ -67,7 +67,7 @@ void EquipmentCollectionLobbyMenu::FillAllSlots() {
             transform.SetParent(&holder.GetTransform(), false);
             transform.SetSiblingIndex(static_cast<int>(i));
             AttachSlot(*slot, gadgets[i]);
-            if (trackNew && IsNew(gadgets[i])) _allNotifiedSlots.emplace_back(slot);
+            if (trackNew && IsNew(gadgets[i])) TrackNotifiedSlot(slot);
         }
     };
     place(_allUpgradableEquipments, 0, *owned, true);

@@ -22,9 +22,12 @@
 #include "inventory/currencies/currency.h"
 #include "progression/trophyroad/league.h"
 #include "services/logging/zem_log.h"
+#include "services/threading/sequence.h"
+#include "shell/badges/red_dot_manager.h"
 #include "shell/lobby/lobby_menu.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
+#include "ui/widgets/scroll_view_helpers.h"
 
 namespace game {
 namespace {
@@ -33,6 +36,11 @@ using pellwick::logging::ZemLog;
 using Item = std::shared_ptr<Equipment>;
 
 constexpr const char* LOG_EMITTER = "EquipmentCollectionMenu";
+/// Content units scrolled between two looks at the new cards.
+constexpr float VISIBILITY_SCROLL_STEP = 250;
+constexpr double FIRST_VISIBILITY_CHECK_DELAY = 0.3;
+/// Just beyond the top, so that the list settles back into place as the screen opens.
+constexpr float OPENING_SCROLL_POSITION = 1.2f;
 
 bool Owned(const Equipment& gadget) { return gadget.IsAvailable() && !gadget.IsLocked(); }
 
@@ -50,7 +58,20 @@ void EquipmentCollectionMenu::Awake() {
     // The badges count new and upgradable gadgets through the menu.
     BehaviourLocator::Register(*this);
     DoAwake();
-    uiflow::AUIFlowBehaviour::Awake();
+}
+
+void EquipmentCollectionMenu::SubscribeToEvents() { uiflow::AUIFlowBehaviour::Awake(); }
+
+void EquipmentCollectionMenu::UnsubscribeToEvents() {
+    uiflow::AUIFlowBehaviour::OnDestroy();
+    if (!_subscribedToAssets) return;
+    if (EquipmentEvent* unlock = OnUnlockItemEvent.Get())
+        unlock->RemoveListener(this, &EquipmentCollectionMenu::OnNewNotifEquipment);
+    if (EquipmentEvent* available = OnNewAvailableItemEvent.Get())
+        available->RemoveListener(this, &EquipmentCollectionMenu::OnNewAvailable);
+    if (EquipmentEvent* upgradable = OnNewUpgradableItemEvent.Get())
+        upgradable->RemoveListener(this, &EquipmentCollectionMenu::OnNewUpgradable);
+    _subscribedToAssets = false;
 }
 
 void EquipmentCollectionMenu::DoAwake() {
@@ -72,33 +93,31 @@ void EquipmentCollectionMenu::DoAwake() {
         if (auto* button = close->GetComponent<engine::ui::Button>())
             button->onClick.Add(this, &EquipmentCollectionMenu::OpenTargetUIId);
     }
+    SubscribeToEvents();
     // Every new screen object starts at the first mode.
     if (pellwick::data::DataCache* cache = GameServices::DataCache())
         cache->SetInt(SortingIndexKey(), 0, true);
 }
 
 void EquipmentCollectionMenu::OnDestroy() {
-    if (_subscribedToAssets) {
-        if (EquipmentEvent* unlock = OnUnlockItemEvent.Get())
-            unlock->RemoveListener(this, &EquipmentCollectionMenu::OnNewNotifEquipment);
-        if (EquipmentEvent* available = OnNewAvailableItemEvent.Get())
-            available->RemoveListener(this, &EquipmentCollectionMenu::OnNewAvailable);
-        if (EquipmentEvent* upgradable = OnNewUpgradableItemEvent.Get())
-            upgradable->RemoveListener(this, &EquipmentCollectionMenu::OnNewUpgradable);
-        _subscribedToAssets = false;
+    if (engine::SceneObject* close = closeButton.Get()) {
+        if (auto* button = close->GetComponent<engine::ui::Button>())
+            button->onClick.Remove(this, &EquipmentCollectionMenu::OpenTargetUIId);
     }
+    UnsubscribeToEvents();
     ListenWhileOpen(false);
     // The sorters' animations walk this screen's lists: they end with it.
     _sortRoutine.Stop();
     StopSorters();
-    uiflow::AUIFlowBehaviour::OnDestroy();
+    if (_visibilityCheck) _visibilityCheck->StopNow();
+    _scrollViewVisibilityChecker.reset();
 }
 
 const std::string& EquipmentCollectionMenu::SortingIndexKey() {
     if (_sortingIndexKey.empty()) {
         const std::string name = WithoutClone(GetSceneObject().Name());
         GetSceneObject().SetName(name);
-        _sortingIndexKey = name + "_" + SORTING_INDEX_KEY;
+        _sortingIndexKey = name + "_GadgetSortingIndex";
     }
     return _sortingIndexKey;
 }
@@ -148,10 +167,19 @@ void EquipmentCollectionMenu::AttachSlot(EquipmentSlotUI& slot,
     slot.GetSceneObject().GetTransform().SetLocalScale({1, 1, 1});
     slot.SetEquipment(gadget, false);
     slot.ToggleItemTag(true);
-    slot.HasBeenSeenOnScreen = false;
+    slot.SetHasBeenSeenOnScreen(false);
     _gadgetsToSlotUis[gadget] = &slot;
     (*_gadgetsToRectTransforms)[gadget] =
         dynamic_cast<engine::ui::RectTransform*>(&slot.GetSceneObject().GetTransform());
+}
+
+void EquipmentCollectionMenu::TrackNotifiedSlot(EquipmentSlotUI* slot) {
+    if (!slot) return;
+    const auto same = [slot](const engine::Ref<EquipmentSlotUI>& held) {
+        return held.Get() == slot;
+    };
+    if (std::none_of(_allNotifiedSlots.begin(), _allNotifiedSlots.end(), same))
+        _allNotifiedSlots.emplace_back(slot);
 }
 
 bool EquipmentCollectionMenu::IsNew(const std::shared_ptr<Equipment>& gadget) const {
@@ -330,13 +358,8 @@ void EquipmentCollectionMenu::InitSorters() {
                                   category.category.Id() + "... Item will not be displayed!");
                 continue;
             }
-            ui::CollectionCategoryHeader header{
-                block->Holder(), block->EmptyText(),
-                [block = engine::Ref<ItemUnlockCategoryUI>(block)](bool ownedFilter) {
-                    if (block) block->SetEmptyText(ownedFilter);
-                }};
-            auto sorter = std::make_shared<Sorter>(mode.ownedFilter, mode.term, std::move(header),
-                                                   split, subSorting, mode.filter);
+            auto sorter = std::make_shared<Sorter>(
+                mode.ownedFilter, mode.term, block->SorterHeader(), split, subSorting, mode.filter);
             sorter->Init(category.equipments, _gadgetsToRectTransforms);
             sorters.push_back(std::move(sorter));
         }
@@ -399,7 +422,26 @@ std::string EquipmentCollectionMenu::OnSortClick() {
     sortersIndex = (sortersIndex + 1) % static_cast<int32_t>(gadgetSorter.size());
     if (pellwick::data::DataCache* cache = GameServices::DataCache())
         cache->SetInt(SortingIndexKey(), sortersIndex, true);
-    return SortEquipment();
+    std::string name = SortEquipment();
+    if (ui::ScrollViewElementBouncer* bouncer = scrollViewElementBouncer.Get()) {
+        bouncer->UpdateElements(BounceElements());
+        bouncer->ResetElementsBounce();
+    }
+    return name;
+}
+
+std::vector<ui::IScrollBounceElement*> EquipmentCollectionMenu::BounceElements() const {
+    std::vector<ui::IScrollBounceElement*> elements;
+    if (sortersIndex < 0 || sortersIndex >= static_cast<int32_t>(gadgetSorter.size()))
+        return elements;
+    for (const auto& sorter : gadgetSorter[sortersIndex]) {
+        for (const auto& gadget : sorter->CurrentList()) {
+            const auto found = _gadgetsToSlotUis.find(gadget);
+            if (found != _gadgetsToSlotUis.end() && found->second)
+                elements.push_back(found->second.Get());
+        }
+    }
+    return elements;
 }
 
 int32_t EquipmentCollectionMenu::CountUpgradableEquipment() const {
@@ -444,6 +486,8 @@ void EquipmentCollectionMenu::OnOpen(const uiflow::Payload& payload) {
     _sortRoutine.Stop();
     isSorting = false;
     _collectionPageAnalytics.OnOpen();
+    // TODO(collection): the hall-of-fame button (`hofButton`) is set up here once the hall of
+    // fame exists.
     // From a lobby the bar cannot lead to the other collections.
     _navigation = !IsLobbyOpenType(payload);
     _allNotifiedSlots.clear();
@@ -456,14 +500,60 @@ void EquipmentCollectionMenu::OnOpen(const uiflow::Payload& payload) {
     for (const auto& slot : _allSlots) {
         if (slot) slot->ToggleNotification(false, false);
     }
+    // Every opening follows the cards of the gadgets still new, so that those seen this time
+    // are no longer new after it.
     for (const auto& gadget : _allNotifiedEquipments) {
         const auto found = _gadgetsToSlotUis.find(gadget);
         if (found == _gadgetsToSlotUis.end() || !found->second) continue;
         found->second->ToggleNotification(true, false);
-        _allNotifiedSlots.push_back(found->second);
+        found->second->SetHasBeenSeenOnScreen(false);
+        TrackNotifiedSlot(found->second.Get());
     }
+    StartVisibilityTracking();
+    if (ui::ScrollViewElementBouncer* bouncer = scrollViewElementBouncer.Get())
+        bouncer->OnOpen(BounceElements());
     if (engine::ui::ScrollView* scroll = _scrollInventory.Get())
-        scroll->SetVerticalNormalizedPosition(1);
+        scroll->SetVerticalNormalizedPosition(OPENING_SCROLL_POSITION);
+}
+
+void EquipmentCollectionMenu::StartVisibilityTracking() {
+    if (!_scrollViewVisibilityChecker) {
+        // The provider reads the list at each check: the lobby adds to it after this.
+        _scrollViewVisibilityChecker = std::make_unique<uiflow::ScrollViewVisibilityChecker>(
+            [this] {
+                std::vector<uiflow::IVisibilityCheckerElement*> elements;
+                for (const auto& slot : _allNotifiedSlots) {
+                    if (slot) elements.push_back(slot.Get());
+                }
+                return elements;
+            },
+            _scrollInventory.Get(), VISIBILITY_SCROLL_STEP);
+    }
+    // The cards are placed by the next layout, and the opening moves the list past its top: the
+    // checker follows the scrolling from its first look on. That look is not one of the
+    // screen's routines, since the screen may open before its objects are active again.
+    if (_visibilityCheck) _visibilityCheck->StopNow();
+    _visibilityCheck = pellwick::legacy::Sequence::Run(
+        [menu = engine::Ref<EquipmentCollectionMenu>(this)] {
+            if (menu) menu->CheckVisibility();
+        },
+        FIRST_VISIBILITY_CHECK_DELAY);
+}
+
+void EquipmentCollectionMenu::CheckVisibility() {
+    if (!_isOpen || !_scrollViewVisibilityChecker) return;
+    _scrollViewVisibilityChecker->RegisterScrollEvent();
+    _scrollViewVisibilityChecker->CheckVisibilityAndUpdateScrollPos();
+}
+
+void EquipmentCollectionMenu::ForgetSeenEquipments() {
+    const size_t before = _allNotifiedEquipments.size();
+    for (const auto& slot : _allNotifiedSlots) {
+        if (slot && slot->HasBeenSeenOnScreen())
+            std::erase(_allNotifiedEquipments, slot->CurrentEquipment());
+    }
+    if (_allNotifiedEquipments.size() == before) return;
+    if (RedDotManager* badges = RedDotManager::Instance()) badges->RefreshNavbarGadget(false);
 }
 
 void EquipmentCollectionMenu::InitNavbar(const std::string& sortName) {
@@ -487,10 +577,14 @@ void EquipmentCollectionMenu::InitNavbar(const std::string& sortName) {
 void EquipmentCollectionMenu::OnClose(const uiflow::Payload&) {
     _isOpen = false;
     ListenWhileOpen(false);
+    if (_visibilityCheck) _visibilityCheck->StopNow();
+    ForgetSeenEquipments();
+    if (_scrollViewVisibilityChecker) _scrollViewVisibilityChecker->UnregisterScrollEvent();
     const bool anyMode = sortersIndex < static_cast<int32_t>(gadgetSorter.size());
     _collectionPageAnalytics.OnClose(anyMode && !gadgetSorter[sortersIndex].empty()
                                          ? gadgetSorter[sortersIndex].front().get()
                                          : nullptr);
+    if (ui::ScrollViewElementBouncer* bouncer = scrollViewElementBouncer.Get()) bouncer->OnClose();
 }
 
 // ---- Reactions ---------------------------------------------------------------------------------
@@ -562,10 +656,13 @@ REGISTER_TYPE(EquipmentCollectionMenu, uiflow::AUIFlowBehaviour) {
     type.Field("_equipmentSlotUITemplate", &EquipmentCollectionMenu::_equipmentSlotUITemplate);
     type.Field("_scrollInventory", &EquipmentCollectionMenu::_scrollInventory);
     type.Field("closeButton", &EquipmentCollectionMenu::closeButton, FieldFlags::Optional);
+    type.Field("hofButton", &EquipmentCollectionMenu::hofButton, FieldFlags::Optional);
     type.Field("collectionCategoryHolder", &EquipmentCollectionMenu::collectionCategoryHolder,
                FieldFlags::Optional);
     type.Field("collectionCategoryUITemplate",
                &EquipmentCollectionMenu::collectionCategoryUITemplate, FieldFlags::Optional);
+    type.Field("scrollViewElementBouncer", &EquipmentCollectionMenu::scrollViewElementBouncer,
+               FieldFlags::Optional);
     type.Field("noGadgetText", &EquipmentCollectionMenu::noGadgetText, FieldFlags::Optional);
     type.Method("OpenTargetUIId", &EquipmentCollectionMenu::OpenTargetUIId);
 }

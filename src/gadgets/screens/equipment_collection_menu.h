@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "engine/reflect/reflect.h"
 #include "gadgets/equipment_manager.h"
 #include "gamedata/tables/collection_tables.h"
+#include "services/threading/sequence.h"
 #include "ui/flow/ui_flow_behaviours.h"
+#include "ui/flow/visibility/visibility_checker.h"
 #include "ui/widgets/item_sorters.h"
 
 namespace engine {
@@ -24,6 +27,11 @@ class ScrollView;
 class Text;
 }  // namespace engine::ui
 
+namespace game::ui {
+class IScrollBounceElement;
+class ScrollViewElementBouncer;
+}  // namespace game::ui
+
 namespace game {
 
 class EquipmentEvent;
@@ -33,7 +41,9 @@ class ItemUnlockCategoryUI;
 /// The gadget collection (`EquipmentPage`): every gadget as a slot in the block of its
 /// collection category, with the owned count over the shown count, and a sort button that
 /// cycles all, owned and not owned. Gadgets unlocked while the screen exists are new until
-/// their slot is tapped. Tapping a slot shows that gadget's detail popup. The screen object is
+/// their slot is tapped, or until the screen closes after their slot has been wholly on screen.
+/// Cards bump as scrolling brings them into view. Tapping a slot shows that gadget's detail
+/// popup. The screen object is
 /// made once by the UI flow; it builds its slots, lists and sorters then. Main thread only.
 class EquipmentCollectionMenu : public uiflow::AUIFlowBehaviour {
 public:
@@ -85,15 +95,26 @@ public:
     engine::Ref<engine::SceneObject> _equipmentSlotUITemplate;
     engine::Ref<engine::ui::ScrollView> _scrollInventory;
     engine::Ref<engine::SceneObject> closeButton;
+    engine::Ref<engine::SceneObject> hofButton;
     engine::Ref<engine::SceneObject> collectionCategoryHolder;
     engine::Ref<engine::SceneObject> collectionCategoryUITemplate;
+    engine::Ref<ui::ScrollViewElementBouncer> scrollViewElementBouncer;
     engine::Ref<engine::ui::Text> noGadgetText;
+
+    /// The gadgets shown new, for the visibility checker; the slots of those being followed.
+    const std::vector<engine::Ref<EquipmentSlotUI>>& NotifiedSlots() const {
+        return _allNotifiedSlots;
+    }
 
 protected:
     void Awake() override;
     void OnDestroy() override;
 
     // The steps that the lobby's gadget page does its own way.
+    /// The screen's opening and closing listeners of the UI flow.
+    virtual void SubscribeToEvents();
+    /// Those, and the gadget event listeners added at creation.
+    virtual void UnsubscribeToEvents();
     virtual void CreateAllSlots();
     virtual void FillLists();
     virtual void FillAllSlots();
@@ -111,6 +132,8 @@ protected:
     /// Shows a gadget on a slot, as a fill does, and records both in the maps.
     void AttachSlot(EquipmentSlotUI& slot, const std::shared_ptr<Equipment>& gadget);
     bool IsNew(const std::shared_ptr<Equipment>& gadget) const;
+    /// Follows the slot of a new gadget until the screen closes; once each.
+    void TrackNotifiedSlot(EquipmentSlotUI* slot);
     std::string SortEquipment();
 
     EquipmentManager::EquipmentList _allEquipments;
@@ -145,6 +168,12 @@ private:
     void OnUpgradeItem(std::shared_ptr<Equipment> equipment);
     void OnGoldChanged(int32_t value, int32_t change);
     void ListenWhileOpen(bool listen);
+    /// The slots of the current mode's sorters, in sorter order.
+    std::vector<ui::IScrollBounceElement*> BounceElements() const;
+    void StartVisibilityTracking();
+    void CheckVisibility();
+    /// Forgets the new gadgets whose slot has been wholly on screen during this opening.
+    void ForgetSeenEquipments();
 
     /// In category order (by priority).
     std::vector<EquipmentCollectionCategoryData> _collectionCategoriesMap;
@@ -157,6 +186,9 @@ private:
     CollectionPageAnalytics<Equipment> _collectionPageAnalytics{ANALYTICS_TAB};
     std::string _sortingIndexKey;
     engine::Routine _sortRoutine;
+    std::unique_ptr<uiflow::ScrollViewVisibilityChecker> _scrollViewVisibilityChecker;
+    /// The first look at the new cards after an opening; none before the first opening.
+    std::optional<pellwick::legacy::Sequence> _visibilityCheck;
     /// The running animations of the current mode's sorters.
     std::vector<engine::Routine> _sorterRoutines;
 };

@@ -10,6 +10,7 @@
 #include "engine/text/unicode.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_rarity_specs.h"
@@ -20,6 +21,7 @@
 #include "shell/badges/red_dot_ui.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
+#include "ui/widgets/curve_behaviours.h"
 
 namespace game {
 namespace {
@@ -328,6 +330,16 @@ void EquipmentSlotUI::OnClickEquip() {
     if (currentEquipment) onClickEquipEvent.Invoke(currentEquipment);
 }
 
+engine::ui::RectTransform* EquipmentSlotUI::VisibilityRectTransform() {
+    return &GetRectTransform();
+}
+
+ui::BumpBehaviour* EquipmentSlotUI::GetBumpBehaviour() { return bumpBehaviour.Get(); }
+
+engine::ui::RectTransform& EquipmentSlotUI::GetRectTransform() {
+    return static_cast<engine::ui::RectTransform&>(GetTransform());
+}
+
 REGISTER_TYPE(EquipmentSlotUI, ACollectionSlotUI) {
     using engine::FieldFlags;
     type.FullName("Game.EquipmentSlotUI");
@@ -370,6 +382,7 @@ REGISTER_TYPE(EquipmentSlotUI, ACollectionSlotUI) {
     type.Field("_recommendedTag", &EquipmentSlotUI::_recommendedTag, FieldFlags::Optional);
     type.Field("_previousPickTag", &EquipmentSlotUI::_previousPickTag, FieldFlags::Optional);
     type.Field("locker", &EquipmentSlotUI::locker, FieldFlags::Optional);
+    type.Field("bumpBehaviour", &EquipmentSlotUI::bumpBehaviour, FieldFlags::Optional);
     type.Field("recommandedDisplayDelayWhenLastPick",
                &EquipmentSlotUI::recommandedDisplayDelayWhenLastPick, FieldFlags::Optional);
     type.Method("OnClick", &EquipmentSlotUI::OnClick);

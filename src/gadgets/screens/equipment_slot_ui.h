@@ -9,6 +9,8 @@
 #include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
+#include "ui/flow/visibility/visibility_checker.h"
+#include "ui/widgets/scroll_view_helpers.h"
 
 namespace engine {
 class SceneObject;
@@ -23,6 +25,10 @@ class Image;
 class RectTransform;
 class Text;
 }  // namespace engine::ui
+
+namespace game::ui {
+class BumpBehaviour;
+}
 
 namespace game {
 
@@ -46,8 +52,11 @@ private:
 /// The card of one gadget in the collection screens and the gadget popups: rarity background,
 /// icon, level, token counter, tag, badge and the overlays of its state (owned, shown but not
 /// owned, not available yet, not allowed in the coming race). Taps are told through the click
-/// events by the gadget's state. Main thread only.
-class EquipmentSlotUI : public ACollectionSlotUI {
+/// events by the gadget's state. A collection screen follows whether a new card has been wholly
+/// on screen, and bumps the cards that scrolling brings into view. Main thread only.
+class EquipmentSlotUI : public ACollectionSlotUI,
+                        public uiflow::IVisibilityCheckerElement,
+                        public ui::IScrollBounceElement {
 public:
     using OnSlotClick = engine::Signal<EquipmentSlotUI*>;
     using OnEquipClick = engine::Signal<std::shared_ptr<Equipment>>;
@@ -100,8 +109,13 @@ public:
     bool IsAvailable() const { return _isAvailable; }
     bool IsSelected() const { return isSelected; }
     bool IsNotificationShown() const;
-    bool HasBeenSeenOnScreen = false;
     bool IsAllowed = true;
+
+    engine::ui::RectTransform* VisibilityRectTransform() override;
+    bool HasBeenSeenOnScreen() const override { return _hasBeenSeenOnScreen; }
+    void SetHasBeenSeenOnScreen(bool seen) override { _hasBeenSeenOnScreen = seen; }
+    ui::BumpBehaviour* GetBumpBehaviour() override;
+    engine::ui::RectTransform& GetRectTransform() override;
 
     OnSlotClick onClickEvent;
     OnSlotClick onClickLockedEvent;
@@ -139,6 +153,8 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> _isNotAllowedSceneObjects;
     std::vector<engine::Ref<engine::SceneObject>> _isUpgradableSceneObjects;
     std::vector<engine::Ref<engine::SceneObject>> _isNotUpgradableSceneObjects;
+    /// Scales the card's face, so that a sorter's own scale of the card stays its own.
+    engine::Ref<ui::BumpBehaviour> bumpBehaviour;
 
 private:
     REFLECT(EquipmentSlotUI);
@@ -155,6 +171,7 @@ private:
     bool _redirectOnClick = false;
     bool _forceVisibility = false;
     bool _itemTagEnabled = true;
+    bool _hasBeenSeenOnScreen = false;
     std::vector<std::string> _modifiersImage;
     engine::Routine _recommendedRoutine;
 };

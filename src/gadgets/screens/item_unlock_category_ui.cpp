@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "gamedata/tables/collection_tables.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/widgets/item_sorters.h"
 
 namespace game {
 
@@ -56,6 +57,12 @@ void ItemUnlockCategoryUI::SetEmptyText(bool ownedFilter) {
                 uiflow::Localize::Translate(EMPTY_NOT_OWNED_LOC_KEY);
         text->SetText(_localizedEmptyNotOwnedInCategory);
     }
+}
+
+ui::CollectionCategoryHeader ItemUnlockCategoryUI::SorterHeader() {
+    return {Holder(), EmptyText(), [block = engine::Ref<ItemUnlockCategoryUI>(this)](bool owned) {
+                if (block) block->SetEmptyText(owned);
+            }};
 }
 
 REGISTER_TYPE(ItemUnlockCategoryUI, engine::Behaviour) {

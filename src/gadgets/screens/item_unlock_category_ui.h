@@ -18,6 +18,9 @@ class Text;
 namespace game::gamedata {
 struct SerializedCollectionCategoryItem;
 }
+namespace game::ui {
+struct CollectionCategoryHeader;
+}
 
 namespace game {
 
@@ -37,6 +40,8 @@ public:
     void UpdateCountText(int32_t count, int32_t unlockedCount);
     /// The owned filter says there is nothing owned; the other says everything is.
     void SetEmptyText(bool ownedFilter);
+    /// What a category sorter needs of this header: the card holder and the empty text.
+    ui::CollectionCategoryHeader SorterHeader();
 
     engine::Ref<engine::SceneObject> holder;
     engine::Ref<engine::ui::Image> titleIcon;

@@ -130,7 +130,8 @@ public:
     static constexpr const char* FILTER_VALUE = "filter_value";
     static constexpr const char* FILTER_NAME_OWNERSHIP = "ownership";
 
-    // TODO(gadgets): a constructor over the category header component once it exists.
+    /// `header` comes from the category's header component (`ItemUnlockCategoryUI::SorterHeader`
+    /// for the gadgets), so that these sorters stay apart from any one collection.
     ACollectionCategorySorter(bool ownedFilter, std::string localizeNameKey,
                               CollectionCategoryHeader header, SortOrder sortOrder,
                               std::optional<std::vector<typename Base::Predicate>> splitRules = {},
