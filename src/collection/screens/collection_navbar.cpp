@@ -16,9 +16,14 @@
 namespace game {
 namespace {
 
-uiflow::SoundManager* Sounds() {
+uiflow::SoundManager* FindSoundManager() {
     GameManager* game = GameManager::Instance();
     return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
+}
+
+pellwick::analytics::AnalyticsService* FindAnalytics() {
+    return pellwick::services::ServicesManager::Instance()
+        .GetService<pellwick::analytics::AnalyticsService>();
 }
 
 }  // namespace
@@ -43,9 +48,11 @@ REGISTER_TYPE(CollectionNavbarButton, engine::Behaviour) {
 // ---- CollectionNavbar --------------------------------------------------------------------------
 
 void CollectionNavbar::Awake() {
+    _lazySoundManager = engine::Lazy<uiflow::SoundManager>(&FindSoundManager);
     if (engine::ui::Button* button = sortButton.Get())
         button->onClick.Add(this, &CollectionNavbar::OnSortButton);
-    if (CollectionNavbarManager* manager = FindCollectionNavbarManager()) manager->SetNavbar(this);
+    if (CollectionNavbarManager* manager = lazyCollectionNavbarManager.Get())
+        manager->SetNavbar(this);
     BuildTabs();
 }
 
@@ -59,7 +66,8 @@ void CollectionNavbar::BuildTabs() {
 
 void CollectionNavbar::OnEnable() {
     // Each collection screen carries a bar: the one shown is the one the screens fill.
-    if (CollectionNavbarManager* manager = FindCollectionNavbarManager()) manager->SetNavbar(this);
+    if (CollectionNavbarManager* manager = lazyCollectionNavbarManager.Get())
+        manager->SetNavbar(this);
 }
 
 void CollectionNavbar::OnDestroy() {
@@ -109,7 +117,7 @@ void CollectionNavbar::SwitchTab(CollectionPage page) {
     _openedPage = page;
     const auto found = navbarButtons.find(page);
     if (found == navbarButtons.end()) return;
-    if (CollectionNavbarManager* manager = FindCollectionNavbarManager())
+    if (CollectionNavbarManager* manager = lazyCollectionNavbarManager.Get())
         manager->SetConfig(found->second.UIConfig.Get());
     if (CollectionNavbarButton* button = found->second.Button.Get()) button->Set(true);
 }
@@ -128,19 +136,20 @@ void CollectionNavbar::OnSortButton() {
 }
 
 void CollectionNavbar::PlaySoundPadlockBreak() {
-    if (uiflow::SoundManager* sounds = Sounds()) sounds->PlayPadlockBreakSound();
+    if (uiflow::SoundManager* sounds = _lazySoundManager.Get()) sounds->PlayPadlockBreakSound();
 }
 void CollectionNavbar::PlayHofSoundFrameDiscover2() {
-    if (uiflow::SoundManager* sounds = Sounds()) sounds->PlayHofSoundFrameDiscover2();
+    if (uiflow::SoundManager* sounds = _lazySoundManager.Get())
+        sounds->PlayHofSoundFrameDiscover2();
 }
 void CollectionNavbar::PlayNewAbilityVuipFx() {
-    if (uiflow::SoundManager* sounds = Sounds()) sounds->PlayNewAbilityVuipFx();
+    if (uiflow::SoundManager* sounds = _lazySoundManager.Get()) sounds->PlayNewAbilityVuipFx();
 }
 void CollectionNavbar::PlaySoundIconSnap() {
-    if (uiflow::SoundManager* sounds = Sounds()) sounds->PlayIconSnapSound();
+    if (uiflow::SoundManager* sounds = _lazySoundManager.Get()) sounds->PlayIconSnapSound();
 }
 void CollectionNavbar::PlaySoundIconSnapLight() {
-    if (uiflow::SoundManager* sounds = Sounds()) sounds->PlayIconSnapLightSound();
+    if (uiflow::SoundManager* sounds = _lazySoundManager.Get()) sounds->PlayIconSnapLightSound();
 }
 
 REGISTER_TYPE(CollectionNavbar, engine::Behaviour) {
@@ -169,7 +178,10 @@ REGISTER_TYPE(CollectionNavbar, engine::Behaviour) {
 
 // ---- CollectionNavbarManager -------------------------------------------------------------------
 
-void CollectionNavbarManager::OnStart() { SetIsStarted(true); }
+void CollectionNavbarManager::OnStart() {
+    _lazyAnalyticsCenter = engine::Lazy<pellwick::analytics::AnalyticsService>(&FindAnalytics);
+    SetIsStarted(true);
+}
 
 void CollectionNavbarManager::InitNavbar(const std::string& localisedTitle,
                                          const std::string& count, const std::string& sortText,
@@ -180,18 +192,18 @@ void CollectionNavbarManager::InitNavbar(const std::string& localisedTitle,
         bar->Init(localisedTitle, count, sortText, std::move(sort), openedPage, navigation);
 }
 
-void CollectionNavbarManager::SetNavBarElement(uiflow::NavBarElement* element) {
-    _navBarElement = engine::Ref<uiflow::NavBarElement>(element);
+void CollectionNavbarManager::SetNavbarElement(uiflow::NavBarElement* element) {
+    navbarElement = engine::Ref<uiflow::NavBarElement>(element);
 }
 
 void CollectionNavbarManager::SetConfig(uiflow::UIConfig* config) {
-    if (uiflow::NavBarElement* element = _navBarElement.Get()) element->SetIndex(config);
+    if (uiflow::NavBarElement* element = navbarElement.Get()) element->SetIndex(config);
 }
 
 void CollectionNavbarManager::SendSortButtonAnalytics(
     const std::string& tab, const std::map<std::string, std::any>& sorterParameters, bool filter) {
-    auto* analytics = pellwick::services::ServicesManager::Instance()
-                          .GetService<pellwick::analytics::AnalyticsService>();
+    pellwick::analytics::AnalyticsService* analytics = _lazyAnalyticsCenter.Get();
+    if (!analytics) analytics = FindAnalytics();
     if (!analytics) return;
     pellwick::analytics::AnalyticsParameters parameters;
     for (const auto& [key, value] : sorterParameters) {

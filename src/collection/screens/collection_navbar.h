@@ -7,6 +7,7 @@
 
 #include "analytics/analytics_parameters.h"
 #include "core/managers/manager.h"
+#include "engine/object/lazy.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
@@ -23,12 +24,20 @@ class Text;
 }  // namespace engine::ui
 namespace game::uiflow {
 class NavBarElement;
+class SoundManager;
 class UIConfig;
 }  // namespace game::uiflow
+namespace pellwick::analytics {
+class AnalyticsService;
+}
 
 namespace game {
 
 class CollectionNavbar;
+class CollectionNavbarManager;
+
+/// The game's collection bar manager, or null outside a game.
+CollectionNavbarManager* FindCollectionNavbarManager();
 
 /// One tab of the collection bar: plays "SelectTab" or "UnselectTab".
 class CollectionNavbarButton : public engine::Behaviour {
@@ -93,6 +102,7 @@ public:
     engine::Ref<uiflow::UIConfig> skinConfig;
     engine::Ref<uiflow::UIConfig> emojiConfig;
     SortFunction onSort;
+    engine::Lazy<CollectionNavbarManager> lazyCollectionNavbarManager{&FindCollectionNavbarManager};
 
 protected:
     void Awake() override;
@@ -107,6 +117,7 @@ private:
 
     std::map<CollectionPage, Tab> navbarButtons;
     CollectionPage _openedPage = CollectionPage::Gadgets;
+    engine::Lazy<uiflow::SoundManager> _lazySoundManager;
 };
 
 /// Lets every collection screen reach the one collection bar, and sends the analytics of a
@@ -126,7 +137,7 @@ public:
     /// Points the bottom navigation bar's collection button at a collection screen.
     void SetConfig(uiflow::UIConfig* config);
     /// The bottom navigation bar's collection button, handed over by the bar as it wakes.
-    void SetNavBarElement(uiflow::NavBarElement* element);
+    void SetNavbarElement(uiflow::NavBarElement* element);
     /// "change_filter" for a category filter, else "change_sorting", with the sorter's
     /// parameters and the tab.
     template <class T>
@@ -141,13 +152,14 @@ public:
     void SetNavbar(CollectionNavbar* bar) { navbar = bar; }
 
     engine::Ref<CollectionNavbar> navbar;
+    engine::Ref<uiflow::NavBarElement> navbarElement;
 
 protected:
     void OnStart() override;
 
 private:
     REFLECT(CollectionNavbarManager);
-    engine::Ref<uiflow::NavBarElement> _navBarElement;
+    engine::Lazy<pellwick::analytics::AnalyticsService> _lazyAnalyticsCenter;
 };
 
 /// The page analytics of one collection screen: at most one sort or filter event a visit,
@@ -172,9 +184,6 @@ private:
     bool _sortingButtonHasBeenPressed = false;
     std::string _tab;
 };
-
-/// The game's collection bar manager, or null outside a game.
-CollectionNavbarManager* FindCollectionNavbarManager();
 
 template <class T>
 CollectionNavbarManager* CollectionPageAnalytics<T>::NavbarManager() {

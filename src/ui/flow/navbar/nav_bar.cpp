@@ -21,7 +21,7 @@ void NavBar::Awake() {
                                           UIConfig::CloseStrategy) { OnPageOpened(config); });
     GameManager* game = GameManager::Instance();
     if (auto* collection = game ? game->GetManager<CollectionNavbarManager>() : nullptr)
-        collection->SetNavBarElement(collectionElement.Get());
+        collection->SetNavbarElement(collectionElement.Get());
 }
 
 void NavBar::OnDestroy() { UIFlowManager::openEvent().Remove(this, "navbar"); }
