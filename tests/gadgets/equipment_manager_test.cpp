@@ -6,6 +6,8 @@
 #include "gadgets/gadget_pool_manager.h"
 #include "gadgets/gadgets_fixture.h"
 #include "gamedata/tables/misc_tables.h"
+#include "gamedata/unlock/unlock_condition.h"
+#include "inventory/resources/inventory_resource_factory.h"
 
 namespace game {
 namespace {
@@ -130,6 +132,56 @@ TEST_F(EquipmentManagerTest, APoolIdIsANamedPoolOrOneGadget) {
     EXPECT_EQ(GadgetPoolManager::GetGadgetPool("gadget_gills")->Gadgets(),
               (std::vector<std::shared_ptr<Equipment>>{Gadget("gadget_gills")}));
     EXPECT_TRUE(GadgetPoolManager::GetGadgetPool("nothing")->Gadgets().empty());
+}
+
+TEST_F(EquipmentManagerTest, ANumberedTokenIdNamesItsGadgetAndATokenYieldsItsGadgetAsRarityItem) {
+    // The wings are gadget number 1 and the shoes number 8 in the authored definitions.
+    const auto wings = InventoryResourceFactory::ResourceFromResourceId("Gadget_1", 2);
+    ASSERT_NE(wings, nullptr);
+    EXPECT_EQ(wings->ResourceId(), "gadget_wings");
+    EXPECT_EQ(InventoryResourceFactory::ResourceFromResourceId("gadget_8", 1)->ResourceId(),
+              "gadget_shoes");
+    try {
+        InventoryResourceFactory::ResourceFromResourceId("gadget_99", 1);
+        ADD_FAILURE() << "a number without a gadget is refused";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "Missing equipment for item id 99");
+    }
+
+    const IRarityItem* item = nullptr;
+    EXPECT_TRUE(InventoryResourceFactory::TryGetRarityItemFromInventoryResource(wings, item));
+    EXPECT_EQ(item, Gadget("gadget_wings").get());
+    const auto unknown = InventoryResourceFactory::ResourceFromResourceId("gadget_nothing", 1);
+    EXPECT_TRUE(InventoryResourceFactory::TryGetRarityItemFromInventoryResource(unknown, item));
+    EXPECT_EQ(item, nullptr) << "found, with no gadget behind it";
+}
+
+TEST_F(EquipmentManagerTest, UnlockConditionsAskTheGadgetInUseTheLobbysPickAndItsTokens) {
+    using gamedata::ConditionType;
+    auto& condition = engine::New<gamedata::UnlockCondition>();
+    condition.equipmentId = "gadget_wings";
+    const auto holds = [&condition](ConditionType type) {
+        condition.conditionType = type;
+        return condition.GetIsUnlocked();
+    };
+    EXPECT_FALSE(holds(ConditionType::GadgetEquipped));
+    EXPECT_FALSE(holds(ConditionType::GadgetUpgradable));
+    // The gills come first and go in use; the wings are owned beside them.
+    Grant({{"gadget_gills", 1}, {"gadget_wings", 1}});
+    EXPECT_FALSE(holds(ConditionType::GadgetEquipped));
+    gadgets->PickEquipment(Gadget("gadget_wings"));
+    EXPECT_TRUE(holds(ConditionType::GadgetEquipped));
+    EXPECT_FALSE(holds(ConditionType::GadgetSelected));
+    gadgets->selectedEquipment = Gadget("gadget_wings");
+    EXPECT_TRUE(holds(ConditionType::GadgetSelected));
+    gadgets->selectedEquipment = Gadget("gadget_gills");
+    EXPECT_FALSE(holds(ConditionType::GadgetSelected));
+
+    ASSERT_GT(Gadget("gadget_wings")->NextTokenMilestone(), 1);
+    EXPECT_FALSE(holds(ConditionType::GadgetUpgradable)) << "one token is not enough";
+    Grant({{"gadget_wings", Gadget("gadget_wings")->NextTokenMilestone()}});
+    EXPECT_TRUE(holds(ConditionType::GadgetUpgradable));
+    engine::Object::DestroyImmediate(&condition);
 }
 
 }  // namespace

@@ -164,17 +164,19 @@ bool UnlockCondition::GetIsUnlocked() {
             auto* clock = Service<pellwick::data::date::OnlineDateService>();
             return clock && clock->HasOnlineTime();
         }
-        case ConditionType::GadgetEquipped: {
+        case ConditionType::GadgetEquipped:
+        case ConditionType::GadgetSelected: {
             const EquipmentManager* gadgets = EquipmentManager::Instance();
-            const auto inUse = gadgets ? gadgets->CurrentEquipment() : nullptr;
-            return inUse && _equipment->IsAvailable() &&
-                   inUse->UniqueStringId() == _equipment->UniqueStringId();
+            if (!gadgets || !_equipment->IsAvailable()) return false;
+            const std::shared_ptr<Equipment> chosen = conditionType == ConditionType::GadgetEquipped
+                                                          ? gadgets->CurrentEquipment()
+                                                          : gadgets->selectedEquipment;
+            return chosen && chosen->UniqueId() == _equipment->UniqueId();
         }
         case ConditionType::GadgetUpgradable: {
             const EquipmentManager* gadgets = EquipmentManager::Instance();
             return gadgets && gadgets->IsUpgradable(*_equipment);
         }
-        // TODO(gadgets): the gadget manager's selected gadget, once it keeps one.
         case ConditionType::FeatureUnlockValueReached: {
             GameManager* game = GameManager::Instance();
             auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;

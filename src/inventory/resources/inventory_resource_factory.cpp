@@ -5,8 +5,10 @@
 
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/scriptable_manager.h"
 #include "engine/text/unicode.h"
 #include "gadgets/equipment_manager.h"
+#include "gadgets/visuals/visual_gadget_so.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/rarity/rarity.h"
 #include "inventory/resources/resource_kinds.h"
@@ -172,7 +174,12 @@ bool InventoryResourceFactory::TryGetRarityItemFromInventoryResource(
         rarityItem = choosable.get();
         return true;
     }
-    // TODO(gadgets): a gadget token yields its gadget, with true even when none is found.
+    if (const auto token = As<EquipmentTokenInventoryResource>(resource)) {
+        // Answered as found even when no gadget has that id: the caller reads a null item.
+        if (EquipmentManager* gadgets = EquipmentManager::Instance())
+            rarityItem = gadgets->GetEquipmentByStringId(token->ResourceId()).get();
+        return true;
+    }
     // TODO(collection): a skin yields its skin record (true even when missing) and an emoji its
     // emoji data (false when missing).
     return false;
@@ -222,8 +229,10 @@ int32_t InventoryResourceFactory::GetGadgetId(std::string_view resourceId) {
 std::string InventoryResourceFactory::GetGadgetUniqueId(std::string_view resourceId) {
     const int32_t number = GetGadgetId(resourceId);
     if (number >= 0) {
-        // TODO(gadgets): the unique string id of the gadget definition of that number, from the
-        // catalogue of gadget definitions; until it exists no number has a definition.
+        const ScriptableManager* definitions = ScriptableManager::Instance();
+        if (const VisualGadgetSO* gadget =
+                definitions ? definitions->GetEquipmentById(number) : nullptr)
+            return gadget->UniqueStringId();
         throw std::invalid_argument("Missing equipment for item id " + std::to_string(number));
     }
     return ReplaceAll(ReplaceAll(std::string(resourceId), "equipments_", "gadget_"),
