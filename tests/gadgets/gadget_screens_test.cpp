@@ -6,12 +6,15 @@
 #include "engine/animation/animator.h"
 #include "engine/assets/asset_database.h"
 #include "engine/ui/text.h"
+#include "events/modifiers/display_modifiers.h"
 #include "gadgets/gadgets_fixture.h"
 #include "gadgets/screens/equipment_slot_ui.h"
 #include "gadgets/screens/home_equipment_button.h"
 #include "gadgets/screens/item_unlock_category_ui.h"
 #include "gadgets/screens/stats_layout_ui.h"
 #include "race/gadgets/stats/gadget_stat_values.h"
+#include "shell/lobby/lobby_modifiers.h"
+#include "ui/flow/localization/localize.h"
 
 namespace game {
 namespace {
@@ -159,6 +162,45 @@ TEST_F(GadgetScreensTest, AStatsFillKeepsOnlyItsOwnLinesWhenANewerFillOrACloseOv
     EXPECT_EQ(layout.CurrentEquipment(), nullptr) << "a closed screen's fill does not finish";
     layout.SetModifier("speed_week");
     EXPECT_EQ(AGadgetStatValue::RequesterCount(), 0) << "every icon hold was given back";
+}
+
+TEST_F(GadgetScreensTest, ARarityModifierUpToARarityShowsEachRarityInItsColour) {
+    const auto modifier = [](gamedata::ComparisonOperation operation) {
+        events::ModifierConstructorParameters parameters;
+        parameters.Id = "mod_speed";
+        parameters.Type = events::AffectedEquipmentType::Rarity;
+        parameters.RestrictionValue = "Rare";
+        parameters.Operation = operation;
+        parameters.IconId = "modifier_speed";
+        parameters.LocalizationKey = "MODIFIER_SPEED";
+        return std::make_shared<events::SpeedModifier>(
+            parameters, std::weak_ptr<const GadgetCatalogue>{}, 1.5f);
+    };
+    const auto colour = [this](const char* rarity) {
+        const EquipmentRaritySpecs& asset = RarityAsset(rarity);
+        return "<color=#" + asset.LinkedRarity()->RarityColor().ToHexRgb() + ">" +
+               uiflow::Localize::Translate(asset.Name()) + "</color>";
+    };
+    const struct {
+        gamedata::ComparisonOperation operation;
+        std::vector<std::string> shown, hidden;
+    } cases[] = {
+        {gamedata::ComparisonOperation::InferiorOrEqual,
+         {colour("Common"), colour("Rare")},
+         {"Epic"}},
+        {gamedata::ComparisonOperation::Inferior, {colour("Common")}, {"Rare", "Epic"}},
+        {gamedata::ComparisonOperation::Equal, {colour("Rare")}, {"Common", "or better"}},
+        {gamedata::ComparisonOperation::SuperiorOrEqual,
+         {colour("Rare") + " or better"},
+         {"Common"}},
+    };
+    for (const auto& c : cases) {
+        auto& card = *Make("shell/modifier_card").GetComponent<LobbyModifierUI>();
+        card.UpdateModifiers(modifier(c.operation));
+        const std::string text = card.TooltipContent({0, 0, 1, 1});
+        for (const auto& shown : c.shown) EXPECT_NE(text.find(shown), std::string::npos) << text;
+        for (const auto& hidden : c.hidden) EXPECT_EQ(text.find(hidden), std::string::npos) << text;
+    }
 }
 
 }  // namespace

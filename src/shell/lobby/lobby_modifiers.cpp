@@ -12,8 +12,10 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "events/modifiers/display_modifiers.h"
+#include "gadgets/equipment_manager.h"
 #include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/gadget_catalogue.h"
+#include "inventory/rarity/rarity.h"
 #include "progression/trophyroad/trophy_road_level.h"
 #include "ui/flow/localization/localize.h"
 
@@ -188,15 +190,34 @@ void LobbyModifierUI::UpdateModifiers(const std::shared_ptr<const Modifier>& mod
                 TagText(value, uiflow::Localize::Translate(CATEGORY_KEY + Upper(value))));
             break;
         case AffectedEquipmentType::Rarity: {
-            // TODO(gadgets): every rarity `GetEquipmentRaritiesFromOperation` gives for the
-            // operations below or at most the named one; each named rarity shows its colour.
-            const auto rarity = equipmentManager
-                                    ? equipmentManager->GetEquipmentRaritiesFromString(Lower(value))
-                                    : nullptr;
+            const auto coloured = [](const EquipmentRaritySpecs& rarity) {
+                const Rarity* link = rarity.LinkedRarity();
+                const std::string name = uiflow::Localize::Translate(rarity.Name());
+                return link ? "<color=#" + link->RarityColor().ToHexRgb() + ">" + name + "</color>"
+                            : name;
+            };
+            const auto operation = modifier->Operation();
+            const EquipmentManager* gadgets = EquipmentManager::Instance();
+            if (operation == gamedata::ComparisonOperation::Inferior ||
+                operation == gamedata::ComparisonOperation::InferiorOrEqual) {
+                // Every rarity up to the named one, each on its own card.
+                if (!gadgets) break;
+                for (EquipmentRaritySpecs* rarity :
+                     gadgets->GetEquipmentRaritiesFromOperation(operation, Lower(value))) {
+                    if (!rarity) continue;
+                    TakeItem().SetIconSprite(std::string("shell/") + CARD_RARITY_SPRITE_KEY +
+                                             Lower(rarity->Name()));
+                    _tooltipRestrictions.push_back(coloured(*rarity));
+                }
+                break;
+            }
+            const auto rarity =
+                gadgets ? gadgets->GetEquipmentRaritiesFromString(Lower(value)) : nullptr;
             TakeItem().SetIconSprite(std::string("shell/") + CARD_RARITY_SPRITE_KEY + Lower(value));
-            const std::string name = uiflow::Localize::Translate(rarity ? rarity->Name() : value);
+            const std::string name =
+                rarity ? coloured(*rarity) : uiflow::Localize::Translate(value);
             _tooltipRestrictions.push_back(
-                modifier->Operation() == gamedata::ComparisonOperation::Equal
+                operation == gamedata::ComparisonOperation::Equal
                     ? name
                     : uiflow::Localize::TranslateSingleXParam(AT_LEAST_X_LOCALIZED_KEY, name));
             break;
