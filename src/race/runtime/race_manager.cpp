@@ -22,6 +22,7 @@
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
 #include "gadgets/equipment.h"
+#include "gadgets/screens/equipment_in_game_ui.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/currencies/currency.h"
@@ -660,7 +661,9 @@ void RaceManager::OnCharacterFinishRace(Character& character) {
 
 void RaceManager::FinishPlayer(Character& player, int32_t rank, RaceBehavior* track) {
     OnAnimatorTriggerred.Invoke(AnimatorTrigger::End);
-    // TODO(gadgets): switch the in-race gadget widget to its inactive state.
+    if (GameManager* game = GameManager::Instance()) {
+        if (EquipmentInGameUI* widget = game->EquipmentInGameUi()) widget->SetState(false);
+    }
     hasWon = _commonWinCondition.HasWon(rank);
     if (hasWon && track && track->particleSystem) track->particleSystem->SetActive(true);
     if (uiflow::SoundManager* sounds = Sounds()) {

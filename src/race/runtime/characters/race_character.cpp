@@ -20,6 +20,7 @@
 #include "gadgets/character_equipment_graphics.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
+#include "gadgets/screens/equipment_in_game_ui.h"
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
 #include "race/gadgets/behaviour/gadget_behaviour.h"
@@ -236,9 +237,13 @@ void Character::StopRoutines() {
     if (_isSettingCharacter) _isSettingCharacter = false;
 }
 
-void Character::SetEquipmentUI(EquipmentInGameUI&) {
-    // TODO(gadgets): equip the player's gadget through the gadget behaviours manager when none
-    // is equipped, then bind the in-race gadget widget to the picked gadget and this racer.
+void Character::SetEquipmentUI(EquipmentInGameUI& widget) {
+    if (!gadgetBehaviour) {
+        GameManager* game = GameManager::Instance();
+        if (auto* gadgets = game ? game->GetManager<GadgetBehavioursManager>() : nullptr)
+            SetGadgetBehaviour(gadgets->EquipPlayerToCharacter(*this));
+    }
+    widget.SetItem(linkedCharacterData ? linkedCharacterData->pickedGadget : nullptr, this);
 }
 
 void Character::SetGadgetBehaviour(GadgetBehaviour* behaviour) {

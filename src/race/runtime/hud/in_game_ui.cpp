@@ -21,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/slider.h"
+#include "gadgets/screens/equipment_in_game_ui.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/general_config.h"
@@ -102,8 +103,6 @@ const std::string& InGameUI::OnYourGadgetLocalized() {
 void InGameUI::OnOpen(const uiflow::Payload&) {
     const UiMode mode = CurrentUiMode();
     if (uiStateMachine) uiStateMachine->SetState(mode == UiMode::MiniMap ? "MiniMap" : "Default");
-    // TODO(gadgets): bind the layout's gadget widget to the player's champ and make it the game
-    // manager's current gadget widget.
     // TODO(events): list the race's modifiers (described as "ON_YOUR_GADGET" in perk-choice
     // events) and the event level's restrictions; listen to the joystick in a power-grind race.
     if (RaceManager* manager = Manager()) {
@@ -113,7 +112,18 @@ void InGameUI::OnOpen(const uiflow::Payload&) {
         manager->OnPositionUpdated.Add(this, &InGameUI::OnPositionUpdated);
         manager->OnCountdownStart.Add(this, &InGameUI::OnCountdownStart);
     }
+    BindEquipmentWidget();
     UpdateCameraSprite();
+}
+
+void InGameUI::BindEquipmentWidget() {
+    EquipmentInGameUI* widget =
+        Layout() < equipmentsInGameUI.size() ? equipmentsInGameUI[Layout()].Get() : nullptr;
+    if (!widget) return;
+    RaceManager* manager = Manager();
+    if (Character* player = manager ? manager->Player() : nullptr) player->SetEquipmentUI(*widget);
+    // The gadget states' activators light the widget up through the game manager.
+    if (GameManager* game = GameManager::Instance()) game->SetEquipmentInGameUi(widget);
 }
 
 void InGameUI::OnClose(const uiflow::Payload&) {
@@ -199,6 +209,7 @@ void InGameUI::Play() {
 }
 
 REGISTER_TYPE(InGameUI, uiflow::AUIFlowBehaviour) {
+    type.Field("equipmentsInGameUI", &InGameUI::equipmentsInGameUI, engine::Optional);
     type.Field("playerPositionUI", &InGameUI::playerPositionUI, engine::Optional);
     type.Field("uiStateMachine", &InGameUI::uiStateMachine, engine::Optional);
     type.Field("cameraButton", &InGameUI::cameraButton, engine::Optional);

@@ -36,6 +36,7 @@ class UIStateMachine;
 
 class Character;
 class CameraManager;
+class EquipmentInGameUI;
 
 /// Shows the player's rank during a race.
 class PlayerPositionUI : public engine::Behaviour {
@@ -52,9 +53,9 @@ private:
     REFLECT(PlayerPositionUI);
 };
 
-/// The in-race page: the player's rank, the camera and names buttons, and the page's intro,
-/// league-name and end animations, played when the race manager asks. It has a default layout
-/// and one with a minimap, chosen by the game configuration.
+/// The in-race page: the player's gadget, the player's rank, the camera and names buttons, and the
+/// page's intro, league-name and end animations, played when the race manager asks. It has a
+/// default layout and one with a minimap, chosen by the game configuration.
 class InGameUI : public uiflow::AUIFlowBehaviour {
 public:
     enum class UiMode : int32_t { Default = 0, MiniMap = 1 };
@@ -85,6 +86,7 @@ public:
     UiMode CurrentUiMode() const;
     const std::string& OnYourGadgetLocalized();
 
+    std::vector<engine::Ref<EquipmentInGameUI>> equipmentsInGameUI;
     std::vector<engine::Ref<PlayerPositionUI>> playerPositionUI;
     engine::Ref<ui::UIStateMachine> uiStateMachine;
     std::vector<engine::Ref<engine::ui::Button>> cameraButton;
@@ -105,6 +107,8 @@ private:
     CameraManager* Cameras() const;
     size_t Layout() const { return static_cast<size_t>(CurrentUiMode()); }
     void OnCountdownStart() { Play(); }
+    /// The layout's gadget widget shows the player's gadget.
+    void BindEquipmentWidget();
 
     engine::Ref<engine::animation::Animator> _inGameAnimator;
     std::string _onYourGadgetLocalized;
