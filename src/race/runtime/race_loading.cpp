@@ -1,5 +1,6 @@
 #include "race/runtime/race_loading.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -15,12 +16,14 @@
 #include "engine/time/random.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/scroll_view.h"
+#include "gadgets/equipment.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
 #include "race/runtime/tools/race_test_tools.h"
 #include "race/runtime/track/race_behavior.h"
+#include "rewards/displayer/resource_displayer.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -82,7 +85,15 @@ void RaceLoadingCharacter::UpdateGadgetUI(Character& character) {
         return;
     }
     equipmentParent->SetActive(true);
-    // TODO(gadgets): show the gadget's resource and its level after the translated prefix.
+    const Equipment& gadget = *data->pickedGadget;
+    if (rewards::ResourceDisplayer* displayer = equipmentDisplayer.Get())
+        displayer->Set(gadget.UniqueStringId(), 1);
+    if (!itemLevelText) return;
+    // An opponent's recorded level never shows below what its gadget's rarity starts at.
+    const int32_t level = character.isPlayer ? gadget.ItemLevel()
+                                             : std::max(data->gadgetLevel, gadget.StartingLevel());
+    itemLevelText->SetText(uiflow::Localize::Translate(itemLevelPrefix) + " " +
+                           std::to_string(level));
 }
 
 void RaceLoadingCharacter::UpdateModifierUI(Character&) {
@@ -95,6 +106,7 @@ REGISTER_TYPE(RaceLoadingCharacter, engine::Behaviour) {
     type.Field("playerName", &RaceLoadingCharacter::playerName, engine::Optional);
     type.Field("trophyText", &RaceLoadingCharacter::trophyText, engine::Optional);
     type.Field("powerText", &RaceLoadingCharacter::powerText, engine::Optional);
+    type.Field("equipmentDisplayer", &RaceLoadingCharacter::equipmentDisplayer, engine::Optional);
     type.Field("equipmentParent", &RaceLoadingCharacter::equipmentParent, engine::Optional);
     type.Field("itemLevelText", &RaceLoadingCharacter::itemLevelText, engine::Optional);
     type.Field("itemLevelPrefix", &RaceLoadingCharacter::itemLevelPrefix, engine::Optional);

@@ -17,6 +17,10 @@ class ScrollView;
 class Text;
 }  // namespace engine::ui
 
+namespace game::rewards {
+class ResourceDisplayer;
+}
+
 namespace game {
 
 class Character;
@@ -36,6 +40,7 @@ public:
     engine::Ref<engine::ui::Text> playerName;
     engine::Ref<engine::ui::Text> trophyText;
     engine::Ref<engine::ui::Text> powerText;
+    engine::Ref<rewards::ResourceDisplayer> equipmentDisplayer;
     engine::Ref<engine::SceneObject> equipmentParent;
     engine::Ref<engine::ui::Text> itemLevelText;
     std::string itemLevelPrefix = "LVL";
