@@ -202,7 +202,13 @@ void GraphicGadgetBehaviour::Init() {
     for (const auto& activator : _stateActivators) {
         if (activator) activator->Init(graphics);
     }
-    for (const GadgetAnimationEventFx& fx : _animationEventFx) PlaceGadgetFx(fx.fx, graphics);
+    for (const GadgetAnimationEventFx& fx : _animationEventFx) {
+        // No champ event can name an effect without a key.
+        if (fx.eventName.empty() && fx.fx.fxObject)
+            engine::Log::Error(fx.fx.fxObject->Name() + " fx animation key is empty !",
+                               LOG_EMITTER);
+        PlaceGadgetFx(fx.fx, graphics);
+    }
     if (!_champAnimatorOverride.empty() && character && character->characterAnimator) {
         character->characterAnimator->SetCharacterAnimator(
             engine::animation::AnimatorController::Load(_champAnimatorOverride));
