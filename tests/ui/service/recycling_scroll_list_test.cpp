@@ -125,6 +125,21 @@ TEST_F(RecyclingScrollListTest, AFewItemsMakeAsManyCellsAndNeverRecycle) {
     EXPECT_EQ(items->fills, fills);
 }
 
+TEST_F(RecyclingScrollListTest, InitialisingAgainWithFewerItemsLeavesNoOldCellOnScreen) {
+    items->count = 5;
+    list->Initialize(*items);
+    items->count = 1;
+    list->Initialize(*items);
+    RunFrames(1);
+    std::vector<std::string> cells;
+    for (engine::Transform* child : list->content->Children()) {
+        const SceneObject& cell = child->GetSceneObject();
+        if (cell.Name() != "Prototype") cells.push_back(cell.Name());
+    }
+    EXPECT_EQ(cells, Shown());
+    EXPECT_EQ(cells.size(), 1u);
+}
+
 TEST_F(RecyclingScrollListTest, AGridFillsRowsAndKeepsTheColumnOfTheLastCell) {
     items->count = 10;
     list->IsGrid = true;

@@ -51,7 +51,10 @@ void ScrollListRecyclingSystem::Store(RectTransform& prototypeCell, RectTransfor
 
 void ScrollListRecyclingSystem::ClearPool() {
     for (const auto& cell : _cellPool) {
-        if (cell) engine::Object::Destroy(&cell->GetSceneObject());
+        if (!cell) continue;
+        // Destroyed only at the end of the frame: hidden now, so that no old item is drawn.
+        cell->GetSceneObject().SetActive(false);
+        engine::Object::Destroy(&cell->GetSceneObject());
     }
     _cellPool.clear();
 }
@@ -449,6 +452,8 @@ void RecyclingScrollList::SetSegments(int value) { _segments = std::max(2, value
 
 void RecyclingScrollList::Initialize(IScrollListDataSource& dataSource) {
     ApplyDirection();
+    // Initialising again builds a new pool: the cells of the one before must go with it.
+    if (_recyclableScrollRect) _recyclableScrollRect->ClearPool();
     if (Direction == EDirectionType::Horizontal)
         _recyclableScrollRect = std::make_unique<HorizontalScrollListRecyclingSystem>();
     else

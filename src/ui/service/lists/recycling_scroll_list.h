@@ -64,6 +64,8 @@ public:
                             IScrollListDataSource& dataSource, bool isGrid, int lines) = 0;
     /// Shows the data source's items again after they changed.
     void RepaintItems();
+    /// Takes the cells of the pool off the screen at once and destroys them.
+    void ClearPool();
 
     // The state, readable for lists that show where they are.
     const std::vector<engine::Ref<engine::ui::RectTransform>>& CellPool() const {
@@ -84,8 +86,6 @@ protected:
     void Store(engine::ui::RectTransform& prototypeCell, engine::ui::RectTransform& viewport,
                engine::ui::RectTransform& content, IScrollListDataSource& dataSource, bool isGrid,
                int lines);
-    /// Destroys the cells of an earlier pool.
-    void ClearPool();
     /// A new cell, sized and under the content, filled with item `index`.
     engine::ui::RectTransform& MakeCell(int index);
     void Fill(int poolIndex, int itemIndex);
