@@ -209,6 +209,14 @@ json Agent::Handle(const json& command) {
         return Ok();
     }
     if (op == "crash") platform::CrashReporting::ForceCrash();
+    if (op == "worker error") {
+        // Written from a thread of its own, as a disk or network worker would, while the game's
+        // thread waits: the entry reaches the log's sinks on that thread.
+        const std::string text = command.at("value");
+        std::thread worker([text] { engine::Log::Error(text, "Worker"); });
+        worker.join();
+        return Ok();
+    }
     if (op == "notification tap") {
         // What a click on the desktop does: the notification server reports the click, and
         // the game comes to the front.
@@ -225,7 +233,9 @@ json Agent::Handle(const json& command) {
     }
     if (op == "expect no text") {
         const std::string text = command.at("value");
-        if (ScreenReader::ShowsText(text)) return Fail("\"" + text + "\" is on screen");
+        const bool containing = command.value("containing", false);
+        if (containing ? ScreenReader::ShowsTextContaining(text) : ScreenReader::ShowsText(text))
+            return Fail("\"" + text + "\" is on screen");
         return Ok();
     }
     if (op == "expect hidden") {
@@ -316,6 +326,11 @@ json Agent::Wait(const std::string& what, const std::string& value, int frames) 
             frames, [&] { return ScreenReader::IsOpen(value); },
             "screen " + value + " did not open within " + seconds + " s");
     }
+    if (what == "text containing") {
+        return RunUntil(
+            frames, [&] { return ScreenReader::ShowsTextContaining(value); },
+            "no text with \"" + value + "\" showed within " + seconds + " s");
+    }
     if (what == "gone") {
         return RunUntil(
             frames, [&] { return !ScreenReader::IsOpen(value); },
@@ -351,7 +366,8 @@ json Agent::Send(engine::ui::InputEvent event) {
 
 json Agent::Press(const std::string& op, const json& command) {
     using Kind = engine::ui::InputEvent::Kind;
-    const Target target{command.at("isText").get<bool>(), command.at("target")};
+    const Target target{command.at("isText").get<bool>(), command.at("target"),
+                        command.value("containing", false)};
     const Aim aim = Pointer::Find(target, op == "drag" ? PointerUse::Drag : PointerUse::Tap);
     if (!aim.reachable) return Fail(aim.reason);
     if (engine::ui::EventSystem::PointerHeld())

@@ -109,12 +109,16 @@ bool UnderPathEnding(const SceneObject& object, const std::string& end) {
     return false;
 }
 
-Aim FindText(const std::string& value, PointerUse use) {
+Aim FindText(const std::string& value, PointerUse use, bool containing) {
     const std::string name = fmt::format("\"{}\"", value);
+    const auto matches = [&](const engine::ui::Text& text) {
+        return containing ? PlainText(text).find(value) != std::string::npos
+                          : PlainText(text) == value;
+    };
     std::optional<Aim> firstFailure;
     for (const VisibleGraphic& shown : engine::ui::CanvasSystem::VisibleGraphics()) {
         auto* text = dynamic_cast<engine::ui::Text*>(shown.graphic);
-        if (!text || PlainText(*text) != value) continue;
+        if (!text || !matches(*text)) continue;
         engine::Component* handler = HandlerOf(*text, use);
         Aim aim = handler ? Reach(shown, handler, name)
                           : Aim{false, fmt::format("{} takes no {}", name,
@@ -125,7 +129,7 @@ Aim FindText(const std::string& value, PointerUse use) {
     if (firstFailure) return *firstFailure;
     for (SceneObject* object : AllObjects()) {
         for (auto* text : object->GetComponents<engine::ui::Text>()) {
-            if (PlainText(*text) == value) {
+            if (matches(*text)) {
                 return {false, fmt::format("{} is not on screen: it is inactive, faded out, masked "
                                            "or outside the screen",
                                            name)};
@@ -179,7 +183,8 @@ Aim FindPath(const std::string& value, PointerUse use) {
 }  // namespace
 
 Aim Pointer::Find(const Target& target, PointerUse use) {
-    return target.isText ? FindText(target.value, use) : FindPath(target.value, use);
+    return target.isText ? FindText(target.value, use, target.containing)
+                         : FindPath(target.value, use);
 }
 
 std::vector<std::string> Pointer::Tappables(const SceneObject& root) {

@@ -318,25 +318,32 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::WaitGone:
             Call({{"op", "wait"}, {"what", "gone"}, {"value", line.name}, {"frames", kWaitFrames}});
             return;
-        case LineKind::WaitText:
-            Call({{"op", "wait"}, {"what", "text"}, {"value", line.value}, {"frames", kWaitFrames}});
+        case LineKind::WaitText: {
+            const int frames = line.seconds > 0 ? int(line.seconds * kFramesPerSecond) : kWaitFrames;
+            Call({{"op", "wait"}, {"what", line.on ? "text containing" : "text"}, {"value", line.value}, {"frames", frames}});
             return;
-        case LineKind::WaitLog:
-            Call({{"op", "wait"}, {"what", "log"}, {"value", line.value}, {"frames", kWaitFrames}});
+        }
+        case LineKind::WaitLog: {
+            const int frames = line.seconds > 0 ? int(line.seconds * kFramesPerSecond) : kWaitFrames;
+            Call({{"op", "wait"}, {"what", "log"}, {"value", line.value}, {"frames", frames}});
             return;
+        }
         case LineKind::ExpectHidden:
             Call({{"op", "expect hidden"},
                   {"target", line.target.value},
                   {"isText", line.target.isText}});
             return;
         case LineKind::ExpectNoText:
-            Call({{"op", "expect no text"}, {"value", line.value}});
+            Call({{"op", "expect no text"}, {"value", line.value}, {"containing", line.on}});
             return;
         case LineKind::Focus:
             Call({{"op", "focus"}, {"on", line.on}});
             return;
         case LineKind::NotificationTap:
             Call({{"op", "notification tap"}});
+            return;
+        case LineKind::WorkerError:
+            Call({{"op", "worker error"}, {"value", line.value}});
             return;
         case LineKind::Crash: {
             // The game answers nothing: it dies of the signal it raised.
@@ -365,10 +372,10 @@ void Scenario::Execute(const ScriptLine& line) {
             return;
         case LineKind::Tap:
         case LineKind::Hold:
-            Call({{"op", line.kind == LineKind::Tap ? "tap" : "hold"}, {"target", line.target.value}, {"isText", line.target.isText}});
+            Call({{"op", line.kind == LineKind::Tap ? "tap" : "hold"}, {"target", line.target.value}, {"isText", line.target.isText}, {"containing", line.target.containing}});
             return;
         case LineKind::Drag:
-            Call({{"op", "drag"}, {"target", line.target.value}, {"isText", line.target.isText}, {"dx", line.dx}, {"dy", line.dy}});
+            Call({{"op", "drag"}, {"target", line.target.value}, {"isText", line.target.isText}, {"containing", line.target.containing}, {"dx", line.dx}, {"dy", line.dy}});
             return;
         case LineKind::Release:
             Call({{"op", "release"}});

@@ -168,4 +168,13 @@ bool ScreenReader::ShowsText(const std::string& text) {
     return false;
 }
 
+bool ScreenReader::ShowsTextContaining(const std::string& part) {
+    for (const OpenScreen& screen : OpenScreens()) {
+        for (const std::string& shown : screen.texts) {
+            if (shown.find(part) != std::string::npos) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace driver

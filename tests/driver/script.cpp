@@ -46,6 +46,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::Focus, "focus"},
     {LineKind::NotificationTap, "notification tap"},
     {LineKind::Crash, "crash"},
+    {LineKind::WorkerError, "worker error"},
     {LineKind::ServerDown, "server down"},
     {LineKind::ServerUp, "server up"},
     {LineKind::ServerReset, "server reset"},
@@ -187,9 +188,15 @@ private:
         return token.text;
     }
     Target ParseTarget() {
-        const Token& token = Next("the target");
-        if (token.text.empty()) throw std::invalid_argument("the target is empty");
-        return {token.quoted, token.text};
+        const Token* token = &Next("the target");
+        bool containing = false;
+        if (!token->quoted && token->text == "containing") {
+            containing = true;
+            token = &Next("the text");
+            if (!token->quoted) throw std::invalid_argument("\"containing\" takes a quoted text");
+        }
+        if (token->text.empty()) throw std::invalid_argument("the target is empty");
+        return {token->quoted, token->text, containing};
     }
     std::string Rest(std::string_view what) {
         if (_next >= _tokens.size()) throw std::invalid_argument(fmt::format("{} is missing", what));
@@ -240,9 +247,29 @@ void LineParser::Parse() {
         case LineKind::WaitNotification:
             line.count = ParseInteger(Next("the notification code"), "the notification code");
             break;
-        case LineKind::WaitText:
         case LineKind::WaitLog:
+        case LineKind::WaitText:
+            if (line.kind == LineKind::WaitText && _next < _tokens.size() && !_tokens[_next].quoted &&
+                _tokens[_next].text == "containing") {
+                ++_next;
+                line.on = true;
+            }
+            line.value = Quoted("the text");
+            if (_next < _tokens.size() && !_tokens[_next].quoted && _tokens[_next].text == "within") {
+                ++_next;
+                line.seconds = ParseNumber(Next("the seconds"), "the seconds");
+                if (!(line.seconds > 0 && line.seconds <= 120))
+                    throw std::invalid_argument("the seconds of \"within\" must be more than 0 and at most 120");
+            }
+            break;
         case LineKind::ExpectNoText:
+            if (_next < _tokens.size() && !_tokens[_next].quoted && _tokens[_next].text == "containing") {
+                ++_next;
+                line.on = true;
+            }
+            line.value = Quoted("the text");
+            break;
+        case LineKind::WorkerError:
         case LineKind::Allow:
         case LineKind::Type:
             line.value = Quoted("the text");
@@ -510,7 +537,10 @@ std::string_view LineKindName(LineKind kind) {
     return "?";
 }
 
-std::string Target::Describe() const { return isText ? fmt::format("\"{}\"", value) : value; }
+std::string Target::Describe() const {
+    if (!isText) return value;
+    return containing ? fmt::format("containing \"{}\"", value) : fmt::format("\"{}\"", value);
+}
 
 std::string ScriptLine::Where() const { return fmt::format("{}:{}: {}", DisplayName(file), number, text); }
 

@@ -29,6 +29,7 @@ enum class LineKind {
     Focus,
     NotificationTap,
     Crash,
+    WorkerError,
     ServerDown,
     ServerUp,
     ServerReset,
@@ -74,6 +75,7 @@ std::string_view LineKindName(LineKind kind);
 struct Target {
     bool isText = false;
     std::string value;
+    bool containing = false;  // a text target: any visible text that holds `value`
 
     std::string Describe() const;
 };
