@@ -138,6 +138,9 @@ void LogSystem::OnDestroy() {
 }
 
 void LogSystem::Start() {
+    // The search field filters as it is typed in; a change made from code does not.
+    if (engine::ui::InputField* search = prefabsRefs.filterText.Get())
+        search->onValueChanged.Add(this, 1, [this](const std::string&) { FilterText(); });
     _isFilterTextOn = false;
     _isSelectedInfo = _isSelectedWarning = _isSelectedError = true;
     for (engine::ui::Text* counter :
