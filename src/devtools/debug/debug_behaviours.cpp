@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "devtools/editor/expose_attributes.h"
 #include "engine/animation/animator.h"
 #include "engine/base/log.h"
 #include "engine/base/numeric.h"
@@ -266,6 +267,20 @@ REGISTER_TYPE(SetTimeScale, engine::Behaviour) {
         .Method("SetTimeScaleValue", &SetTimeScale::SetTimeScaleValue)
         .Method("Speed", &SetTimeScale::Speed)
         .Method("Normal", &SetTimeScale::Normal);
+}
+
+// The overlay carries a speed switch: its modes are offered under "Time".
+EXPOSE_MEMBERS(SetTimeScale) {
+    using pellwick::ingame::editor::ExposeMethodAttribute;
+    const pellwick::ingame::editor::ExposeSettings time{.GroupName = "Time"};
+    expose.Class()
+        .StaticMethod("SetSpeedMode",
+                      static_cast<void (*)(SetTimeScale::SpeedMode)>(&SetTimeScale::SetSpeedMode),
+                      {"mode"}, ExposeMethodAttribute(time))
+        .StaticMethod("SetIncreaseSpeedMode", &SetTimeScale::SetIncreaseSpeedMode, {},
+                      ExposeMethodAttribute(time))
+        .StaticMethod("SetDecreaseSpeedMode", &SetTimeScale::SetDecreaseSpeedMode, {},
+                      ExposeMethodAttribute(time));
 }
 
 REGISTER_TYPE(FPS, engine::Behaviour) {
