@@ -107,6 +107,12 @@ void InGameEditorUI::StartUp() {
     self.SetActive(true);
     engine::SceneObject::DontDestroyOnLoad(self);
     // The engine's event dispatcher is always there: nothing to add for touches and clicks.
+    // The open button and the read-outs follow the settings from here on; the "Utility"
+    // switches change them later, and showing the overlay again keeps what they set.
+    const InGameEditor& settings = InGameEditor::Instance();
+    SetupButton(settings.openEditorButtonVariables);
+    SetupFPSCounter(settings.showFPSCounter);
+    SetupMemoryConsumption(settings.showMemory);
 }
 
 void InGameEditorUI::SetMainViewActive(bool active) {
@@ -237,10 +243,6 @@ const std::vector<RepresentationPtr>& InGameEditorUI::GetExposedMethods(
 }
 
 void InGameEditorUI::CreateUI() {
-    const InGameEditor& settings = InGameEditor::Instance();
-    SetupButton(settings.openEditorButtonVariables);
-    SetupFPSCounter(settings.showFPSCounter);
-    SetupMemoryConsumption(settings.showMemory);
     if (cellHeight < 0) cellHeight = kDefaultCellHeight;
     // The old rows go at the end of the frame, after the new ones exist.
     for (engine::ui::RectTransform* holder : {cellsHolder.Get(), favCellsHolder.Get()}) {

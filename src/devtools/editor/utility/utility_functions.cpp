@@ -153,7 +153,12 @@ void UtilityFunctions::Apply() {
         if (auto* counter = fpsCounter->GetComponent<FPSCounter>())
             counter->showFrameTiming = showFrameTiming;
     }
-    if (memoryConsumption) memoryConsumption->SetEnabled(showMemory);
+    if (memoryConsumption) {
+        // The read-out's object may have been switched off by the settings at start-up: an
+        // enabled read-out on it would show nothing.
+        if (showMemory) memoryConsumption->GetSceneObject().SetActive(true);
+        memoryConsumption->SetEnabled(showMemory);
+    }
     InGameEditor& settings = InGameEditor::Instance();
     settings.openEditorButtonVariables.isInvisible = !showConsole;
     if (IInGameEditorWindow* window = settings.EditorCanvas())
