@@ -1,7 +1,7 @@
 #include "gadgets/screens/equipment_upgrade_button_ui.h"
 
 #include "core/managers/game_manager.h"
-#include "shop/purchase_price.h"
+#include "shop/shop_events.h"
 #include "shop/shop_manager.h"
 
 #include <fmt/format.h>
@@ -105,13 +105,14 @@ void EquipmentUpgradeButtonUI::OnClickUpgrade() {
 }
 
 void EquipmentUpgradeButtonUI::TriggerCantBuy(std::shared_ptr<Equipment> equipment) {
-    GameManager* game = GameManager::Instance();
-    ShopManager* shop = game ? game->GetManager<ShopManager>() : nullptr;
-    if (!shop) return;
+    TransactionEvent* event = cantBuyEvent.Get();
+    if (!event) return;
+    const Currency* held = gold.Get();
+    const int32_t missing = equipment->GetCost() - (held ? held->CurrentValue() : 0);
     // Once the missing gold is bought with gems, the upgrade runs as if it had been affordable,
     // even when the popup that held this button has rebuilt its panel meanwhile.
-    shop->TriggerNotEnoughCurrency(CoinsPurchasePrice(equipment->GetCost()),
-                                   [equipment] { ConfirmPurchase(equipment); });
+    event->Invoke(missing, ShopManager::ConvertGoldToGemPrice(missing),
+                  [equipment] { ConfirmPurchase(equipment); });
 }
 
 void EquipmentUpgradeButtonUI::ConfirmPurchase(std::shared_ptr<Equipment> equipment) {
@@ -156,6 +157,7 @@ REGISTER_TYPE(EquipmentUpgradeButtonUI, engine::Behaviour) {
                FieldFlags::Optional);
     type.Field("priceColors", &EquipmentUpgradeButtonUI::priceColors, FieldFlags::Optional);
     type.Field("gold", &EquipmentUpgradeButtonUI::gold);
+    type.Field("cantBuyEvent", &EquipmentUpgradeButtonUI::cantBuyEvent);
     type.Field("onUpgradeItemEvent", &EquipmentUpgradeButtonUI::onUpgradeItemEvent);
 }
 

@@ -21,6 +21,7 @@ namespace game {
 class Currency;
 class Equipment;
 class EquipmentEvent;
+class TransactionEvent;
 
 /// The token count before an upgrade and the milestone the upgrade spent.
 struct EquipmentUpgradeInfo {
@@ -56,6 +57,8 @@ public:
     std::vector<engine::render::Color> priceColors;
     engine::Ref<Currency> gold;
     engine::Ref<EquipmentEvent> onUpgradeItemEvent;
+    /// The not-enough-gold event, answered by the popup that buys the missing gold.
+    engine::Ref<TransactionEvent> cantBuyEvent;
 
 protected:
     void Awake() override;

@@ -155,34 +155,42 @@ engine::Routine EquipmentUpgradeMenu::PlayUpgradeRoutine(EquipmentUpgradeInfo in
     TokenCounterUi* counter = _tokenCounterUi.Get();
     if (counter) counter->SetFillAmount(1);
 
+    co_await PlayFirstPartAnim(info.prevMileStone);
+    co_await PlaySecondPartAnim(info);
+    if (engine::animation::Animator* clips = animator.Get()) clips->Play("Idle");
+    co_await engine::WaitRealtime(std::chrono::duration<double>(CLOSE_DELAY));
+    SetCloseEnabled(true);
+}
+
+engine::Routine EquipmentUpgradeMenu::PlayFirstPartAnim(int32_t tokenFrom) {
     // The gauge runs down; a tap after the first moments skips to the level-up panel.
     if (engine::animation::Animator* clips = animator.Get()) clips->Play("Openning");
-    _decrement = DecrementTokens(info.prevMileStone, gaugeAnimDelay);
+    _decrement = DecrementTokens(tokenFrom, gaugeAnimDelay);
     co_await engine::WaitRealtime(std::chrono::duration<double>(FIRST_SKIP_DELAY));
-    _playingAnim = true;
-    _onClickAction = [this] { EndAnim(); };
-    while (_playingAnim) co_await engine::NextFrame{};
-    _onClickAction = nullptr;
+    co_await WaitForEndAnimOrClick();
+    // A skip leaves the gauge where it stands.
     StopGaugeSound();
     _decrement.Stop();
+}
 
+engine::Routine EquipmentUpgradeMenu::PlaySecondPartAnim(EquipmentUpgradeInfo info) {
     _statSequence = LaunchStatSequence();
     if (engine::animation::Animator* clips = animator.Get()) clips->Play("DisplayLevelUpInfo");
     if (uiflow::SoundManager* sounds = Sounds()) sounds->PlayEquipmentLevelUp(uiflow::SfxTag::UI);
     FillEquipmentInfo(info);
-    if (counter) {
+    if (TokenCounterUi* counter = _tokenCounterUi.Get()) {
         counter->SetFillAmount(0);
         counter->SetIsUpgradable(false);
         counter->SetCurrentCount(fmt::format("0 / {0}", info.prevTokenCount));
     }
+    co_await WaitForEndAnimOrClick();
+}
+
+engine::Routine EquipmentUpgradeMenu::WaitForEndAnimOrClick() {
     _playingAnim = true;
     _onClickAction = [this] { EndAnim(); };
     while (_playingAnim) co_await engine::NextFrame{};
     _onClickAction = nullptr;
-
-    if (engine::animation::Animator* clips = animator.Get()) clips->Play("Idle");
-    co_await engine::WaitRealtime(std::chrono::duration<double>(CLOSE_DELAY));
-    SetCloseEnabled(true);
 }
 
 engine::Routine EquipmentUpgradeMenu::DecrementTokens(int32_t tokenFrom, float delay) {

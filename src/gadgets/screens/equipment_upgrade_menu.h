@@ -116,6 +116,11 @@ private:
     void CollectStatUpgrades();
     void ReleaseLines();
     engine::Routine PlayUpgradeRoutine(EquipmentUpgradeInfo info);
+    /// The gauge runs down from the milestone's tokens until the clip ends or a tap skips it.
+    engine::Routine PlayFirstPartAnim(int32_t tokenFrom);
+    /// The level-up panel with the changed statistics, until the clip ends or a tap.
+    engine::Routine PlaySecondPartAnim(EquipmentUpgradeInfo info);
+    engine::Routine WaitForEndAnimOrClick();
     engine::Routine DecrementTokens(int32_t tokenFrom, float delay);
     engine::Routine LaunchStatSequence();
     int32_t RarityIndex() const;
