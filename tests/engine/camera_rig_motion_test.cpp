@@ -149,6 +149,25 @@ TEST_F(CameraMotionTest, AClearShotShowsItsChildOfHighestPriorityWithItsOwnBlend
     EXPECT_EQ(Seen(brain), glm::vec3(8, 0, 0)) << "a cut to the one left";
 }
 
+TEST_F(CameraMotionTest, ABlendFromASetSwitchedOffStartsFromWhatTheScreenShowed) {
+    CameraBrain& brain = MakeBrain({Style::Linear, 1, {}});
+    SceneObject& freeSet = SceneObject::Create("FreeSet");
+    SceneObject& holder = SceneObject::Create("ClearShot", &freeSet.GetTransform());
+    holder.AddComponent<ClearShot>().priority = 10;
+    MakeCamera("High", 10, {0, 10, -20}, &holder.GetTransform());
+    RunFrames(1);
+    ASSERT_EQ(Seen(brain), glm::vec3(0, 10, -20));
+
+    // The race's switch: the free set goes off as the follow set comes on.
+    freeSet.SetActive(false);
+    MakeCamera("Follow", 10, {0, 2, -4});
+    RunFrames(30);
+    EXPECT_TRUE(brain.IsBlending());
+    EXPECT_NEAR(Seen(brain).y, 6, 0.3f)
+        << "halfway from the old picture, not from the set's origin";
+    EXPECT_NEAR(Seen(brain).z, -12, 0.5f);
+}
+
 TEST_F(CameraMotionTest, WaitingCamerasUpdateByTheirStandbyModes) {
     MakeBrain({Style::Cut, 0, {}});
     SmoothPath& path = MakePath({{0, 0, 0}, {0, 0, 100}});

@@ -21,8 +21,10 @@ void CameraMixer::StartBlend(VirtualCamera* previous, VirtualCamera* next,
         _from = nullptr;
         return;
     }
-    if (_blending || !previous) {
-        // A new blend in the middle of another starts from the picture of this moment.
+    if (_blending || !previous || !previous->IsActiveAndEnabled()) {
+        // A new blend in the middle of another starts from the picture of this moment, and so
+        // does one from a camera switched off with its set: what it would report now is no
+        // longer what the screen shows.
         _fromPicture = _state;
         _from = nullptr;
     } else {
