@@ -17,6 +17,11 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/scroll_view.h"
 #include "gadgets/equipment.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_data_loader.h"
+#include "gamedata/general_config.h"
+#include "progression/training/power_training_container.h"
+#include "progression/training/training_manager.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
@@ -26,6 +31,8 @@
 #include "rewards/displayer/resource_displayer.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
+#include "ui/flow/themes/graphic_ui_theme.h"
+#include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game {
@@ -44,12 +51,19 @@ uiflow::SoundManager* Sounds() {
 
 // ---- RaceLoadingCharacter -------------------------------------------------------------------
 
-void RaceLoadingCharacter::Awake() {
-    // TODO(gamedata): hide the power text and the gadget part for good when the general
-    // configuration says HideGadgetAndPower.
+static bool HideGadgetAndPower() {
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    return data && data->GeneralConfig().HideGadgetAndPower();
 }
 
-void RaceLoadingCharacter::SetCharacter(Character& character) {
+void RaceLoadingCharacter::Awake() {
+    if (!HideGadgetAndPower()) return;
+    if (powerText) powerText->GetSceneObject().SetActive(false);
+    if (equipmentParent) equipmentParent->SetActive(false);
+}
+
+void RaceLoadingCharacter::SetCharacter(Character& character,
+                                        upgrader::PowerTrainingContainer* container) {
     const auto& data = character.LinkedCharacterData();
     if (character.isPlayer && data) {
         // TODO(collection): the player's name from the player name manager.
@@ -61,20 +75,29 @@ void RaceLoadingCharacter::SetCharacter(Character& character) {
         if (uiflow::Localize::CanTranslate(name)) name = uiflow::Localize::Translate(name);
         playerName->SetText(name);
     }
-    // TODO(collection): the coach icon of the racer's data.
+    if (profileImage && data && !data->pickedCoachIcon.empty())
+        profileImage->Set(data->pickedCoachIcon, 0);
     if (trophyText) trophyText->SetText(std::to_string(data ? data->trophies : 0));
-    UpdatePowerText(character);
-    UpdateGadgetUI(character);
+    if (!HideGadgetAndPower()) {
+        UpdatePowerText(character, container);
+        UpdateGadgetUI(character);
+    }
     GetSceneObject().SetActive(true);
     UpdateModifierUI(character);
 }
 
-void RaceLoadingCharacter::UpdatePowerText(Character& character) {
+void RaceLoadingCharacter::UpdatePowerText(Character& character,
+                                           upgrader::PowerTrainingContainer* container) {
     if (!powerText) return;
     const auto& data = character.LinkedCharacterData();
-    // TODO(progression): the player's total power of the lobby's power container, styled after
-    // its icon.
-    powerText->SetText(std::to_string(data ? data->powerLevel : 0));
+    int32_t power = data ? data->powerLevel : 0;
+    if (character.isPlayer) {
+        GameManager* gameManager = GameManager::Instance();
+        if (auto* training =
+                gameManager ? gameManager->GetManager<training::TrainingManager>() : nullptr)
+            power = training->GetTotalPower(container);
+    }
+    powerText->SetText(std::to_string(power));
 }
 
 void RaceLoadingCharacter::UpdateGadgetUI(Character& character) {
@@ -106,6 +129,7 @@ REGISTER_TYPE(RaceLoadingCharacter, engine::Behaviour) {
     type.Field("playerName", &RaceLoadingCharacter::playerName, engine::Optional);
     type.Field("trophyText", &RaceLoadingCharacter::trophyText, engine::Optional);
     type.Field("powerText", &RaceLoadingCharacter::powerText, engine::Optional);
+    type.Field("profileImage", &RaceLoadingCharacter::profileImage, engine::Optional);
     type.Field("equipmentDisplayer", &RaceLoadingCharacter::equipmentDisplayer, engine::Optional);
     type.Field("equipmentParent", &RaceLoadingCharacter::equipmentParent, engine::Optional);
     type.Field("itemLevelText", &RaceLoadingCharacter::itemLevelText, engine::Optional);
@@ -134,7 +158,9 @@ RaceLoadingCharacter* RaceLoadingUI::GetCharacter() {
 
 void RaceLoadingUI::SetUIWithCharacters(std::vector<engine::Ref<Character>> racers) {
     GetSceneObject().SetActive(true);
-    // TODO(ui/flow): apply the default graphic theme, or the perk-choice event's theme.
+    // TODO(events): the theme named by a perk-choice event's display info in its lobby.
+    if (graphicUIThemeApplier && defaultGraphicUITheme)
+        graphicUIThemeApplier->ApplyTheme(defaultGraphicUITheme.Get());
     _reveal = RevealRoutine(std::move(racers));
 }
 
@@ -152,9 +178,13 @@ engine::Routine RaceLoadingUI::RevealRoutine(std::vector<engine::Ref<Character>>
     const size_t count = racers.size();
     const std::string total = std::to_string(count);
     SetNbCharacterText("0", total);
-    // TODO(progression): fill each card with the lobby's power container.
+    GameManager* gameManager = GameManager::Instance();
+    auto* training = gameManager ? gameManager->GetManager<training::TrainingManager>() : nullptr;
+    upgrader::PowerTrainingContainer* container =
+        training ? &training->GetPowerTrainingContainer() : nullptr;
+    if (container) container->UpdateFromInventory();
     if (count > 0 && racers[0]) {
-        if (RaceLoadingCharacter* card = GetCharacter()) card->SetCharacter(*racers[0]);
+        if (RaceLoadingCharacter* card = GetCharacter()) card->SetCharacter(*racers[0], container);
         PlayNewPlayer();
         SetNbCharacterText("1", total);
     }
@@ -190,6 +220,8 @@ REGISTER_TYPE(RaceLoadingUI, engine::Behaviour) {
     type.Field("resetScrollRect", &RaceLoadingUI::resetScrollRect, engine::Optional);
     type.Field("endTime", &RaceLoadingUI::endTime, engine::Optional);
     type.Field("newPlayerClip", &RaceLoadingUI::newPlayerClip, engine::Optional);
+    type.Field("graphicUIThemeApplier", &RaceLoadingUI::graphicUIThemeApplier, engine::Optional);
+    type.Field("defaultGraphicUITheme", &RaceLoadingUI::defaultGraphicUITheme, engine::Optional);
 }
 
 // ---- RaceLoading ----------------------------------------------------------------------------

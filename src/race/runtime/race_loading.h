@@ -23,23 +23,35 @@ class ResourceDisplayer;
 
 namespace game {
 
+namespace uiflow {
+class GraphicUITheme;
+class GraphicUIThemeApplier;
+}  // namespace uiflow
+namespace upgrader {
+class PowerTrainingContainer;
+}
+
 class Character;
 class RaceManager;
 
-/// One player card of the race loading screen: the racer's name, trophies, power and gadget.
+/// One player card of the race loading screen: the racer's name, coach icon, trophies, power and
+/// gadget with its level.
 class RaceLoadingCharacter : public engine::Behaviour {
 public:
     static constexpr float TIMEOUT = 2.0f;
 
-    /// Fills the card for `character` and shows it.
-    void SetCharacter(Character& character);
-    void UpdatePowerText(Character& character);
+    /// Fills the card for `character` and shows it; the player's power is the total of
+    /// `container` (the lobby's).
+    void SetCharacter(Character& character, upgrader::PowerTrainingContainer* container = nullptr);
+    void UpdatePowerText(Character& character,
+                         upgrader::PowerTrainingContainer* container = nullptr);
     void UpdateGadgetUI(Character& character);
     void UpdateModifierUI(Character& character);
 
     engine::Ref<engine::ui::Text> playerName;
     engine::Ref<engine::ui::Text> trophyText;
     engine::Ref<engine::ui::Text> powerText;
+    engine::Ref<rewards::ResourceDisplayer> profileImage;
     engine::Ref<rewards::ResourceDisplayer> equipmentDisplayer;
     engine::Ref<engine::SceneObject> equipmentParent;
     engine::Ref<engine::ui::Text> itemLevelText;
@@ -78,6 +90,9 @@ public:
     /// Pause after the last card, seconds.
     float endTime = 2;
     std::string newPlayerClip;
+    engine::Ref<uiflow::GraphicUIThemeApplier> graphicUIThemeApplier;
+    /// The screen's look outside perk-choice events.
+    engine::Ref<uiflow::GraphicUITheme> defaultGraphicUITheme;
     bool isLoading = false;
 
 protected:
