@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <limits>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
@@ -22,10 +23,13 @@
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
 #include "gadgets/equipment.h"
+#include "gadgets/gadget_pool_manager.h"
 #include "gadgets/screens/equipment_in_game_ui.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/currencies/currency.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/resources/resource_kinds.h"
 #include "progression/trophyroad/trophy_road_level.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "race/gadgets/behaviour/gadget_behaviours_manager.h"
@@ -35,11 +39,13 @@
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/character_manager.h"
+#include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_win_condition.h"
 #include "race/runtime/track/camera_manager.h"
 #include "race/runtime/track/race_behavior.h"
+#include "race/simulation/catalogue/gadget_pool.h"
 #include "race/simulation/gadgets/gadget_initializers.h"
 #include "race/simulation/gadgets/gadget_state_machine_config.h"
 #include "race/simulation/gadgets/gadget_state_machine_data.h"
@@ -51,6 +57,8 @@
 #include "race/simulation/permaboost/permaboost_tables.h"
 #include "race/simulation/speed/speed_calculator.h"
 #include "race/simulation/terrain/terrain_nodes.h"
+#include "services/audio/audio_players.h"
+#include "services/audio/audio_service.h"
 #include "shell/tutorial/tutorial_manager_anim.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -307,13 +315,46 @@ float RaceManager::GetRaceTime() const {
 }
 
 bool RaceManager::CurrentRaceHasModifier() const {
-    // TODO(race/runtime/characters): ask the player's character modifier once it holds modifiers.
-    return false;
+    const CharacterManager* characters = Characters();
+    const Character* player = characters ? characters->PlayerCharacter() : nullptr;
+    const CharacterModifier* modifier = player ? player->characterModifier.Get() : nullptr;
+    return modifier && modifier->HasModifier();
 }
 
 bool RaceManager::CurrentRaceHasRestriction() const {
     // TODO(events): whether the current event level names a restriction.
     return false;
+}
+
+std::pair<std::vector<std::string>, std::vector<std::string>>
+RaceManager::GetBannedSkinAndGadgetPoolId(const std::string& bannedListId) {
+    std::pair<std::vector<std::string>, std::vector<std::string>> banned;
+    const auto gameData = gamedata::GameDataLoader::GetGameData();
+    if (!gameData || bannedListId.empty()) return banned;
+    const auto& lists = *gameData->BanListConfig().BanLists;
+    const auto found = lists.find(bannedListId);
+    if (found == lists.end()) return banned;
+    auto& [skins, gadgets] = banned;
+    for (const std::string& id : found->second) {
+        ResourcePtr resource;
+        try {
+            resource = InventoryResourceFactory::ResourceFromResourceId(id, 1);
+        } catch (const std::invalid_argument&) {
+            // A numbered gadget the catalogue lacks is no skin and no token.
+        }
+        if (std::dynamic_pointer_cast<SkinInventoryResource>(resource)) {
+            skins.push_back(id);
+        } else if (std::dynamic_pointer_cast<EquipmentTokenInventoryResource>(resource)) {
+            gadgets.push_back(id);
+        } else if (GadgetPoolManager::IsGadgetPool(id)) {
+            if (const auto pool = GadgetPoolManager::GetGadgetPool(id)) {
+                for (const auto& gadget : pool->Gadgets()) {
+                    if (gadget) gadgets.push_back(gadget->UniqueStringId());
+                }
+            }
+        }
+    }
+    return banned;
 }
 
 // ---- Set-up ---------------------------------------------------------------------------------
@@ -354,8 +395,8 @@ int32_t RaceManager::PrepareLevel() {
     _biomeId.clear();
     if (gameManager && gameManager->CurrentLobbyType() != LobbyType::League) {
         SetNbEventRacesPlayedToday(NbEventRacesPlayedToday() + 1);
-        // TODO(events): the current event level's win rank, AI profile, forced skin, ban list,
-        // biome and number of players.
+        // TODO(events): the current event level's win rank, AI profile, forced skin, biome and
+        // number of players, and its bans from GetBannedSkinAndGadgetPoolId(its BannedListId).
     } else {
         _commonWinCondition.SetMinRank(mainLeagueData && mainLeagueData->winCondition
                                            ? mainLeagueData->winCondition->Rank()
@@ -666,9 +707,13 @@ void RaceManager::FinishPlayer(Character& player, int32_t rank, RaceBehavior* tr
     }
     hasWon = _commonWinCondition.HasWon(rank);
     if (hasWon && track && track->particleSystem) track->particleSystem->SetActive(true);
+    std::string music;
     if (uiflow::SoundManager* sounds = Sounds()) {
+        if (!hasWon) sounds->PlayLoseMusic();
         sounds->PlayConsecutiveMusic(hasWon ? sounds->WinClipId() : sounds->LoseClipId(),
                                      sounds->MainMenuClipId(), 0.4f);
+        auto* service = sounds->AudioService();
+        if (service && service->Music()) music = service->Music()->PlayingClipId();
     }
     if (lastRace) lastRace->IncrementRace();
     if (GameManager* gameManager = GameManager::Instance()) {
@@ -678,8 +723,9 @@ void RaceManager::FinishPlayer(Character& player, int32_t rank, RaceBehavior* tr
         }
     }
     engine::Log::Info(
-        fmt::format("race finished: {} at rank {} ({})",
-                    lastRace ? lastRace->RaceId() : std::string(), rank, hasWon ? "won" : "lost"),
+        fmt::format("race finished: {} at rank {} ({}, music \"{}\"), {} of {} racers in",
+                    lastRace ? lastRace->RaceId() : std::string(), rank, hasWon ? "won" : "lost",
+                    music, charactersInOrder.size(), track ? track->numberOfRunners : 0),
         LOG_EMITTER);
     // The end of race numbers the finishers, grants the rewards and opens its screens from here.
     OnCharacterRaceFinished.Invoke(player);
@@ -691,6 +737,8 @@ void RaceManager::FinishRace() {
     // TODO(platform): give the screen's sleep time-out back to the system setting.
     _raceIsFinished = true;
     StopRaceRoutines();
+    engine::Log::Info(fmt::format("race over: {} racers in", charactersInOrder.size()),
+                      LOG_EMITTER);
     if (lastRace) OnRaceFinished.Invoke(*lastRace);
 }
 

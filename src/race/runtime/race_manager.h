@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/events/event_bus.h"
@@ -199,6 +200,11 @@ public:
     float GetRaceTime() const;
     bool CurrentRaceHasModifier() const;
     bool CurrentRaceHasRestriction() const;
+    /// The skins and the gadgets an event level's ban list bans, each in list order: the skin
+    /// ids, then the gadget-token ids and the gadgets of the gadget pools it names. Other ids,
+    /// and a list the game data lacks, ban nothing.
+    static std::pair<std::vector<std::string>, std::vector<std::string>>
+    GetBannedSkinAndGadgetPoolId(const std::string& bannedListId);
 
     // ---- Look-ups ----
     /// True with the race when `id` is known; false with the default race (or null when the

@@ -10,11 +10,14 @@
 #include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "gamedata/gamedata_fixture.h"
+#include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/tables/race_tables.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
 #include "race/runtime/track/race_behavior.h"
+#include "race/simulation/catalogue/simulation_data_generators.h"
 
 namespace game {
 namespace {
@@ -230,6 +233,30 @@ TEST_F(RaceManagerTest, ThePlayerWinsFromThePodiumAndTheRaceEndsWithItsLastRacer
         manager->OnCharacterRaceFinished.RemoveAllOf(&listener);
         manager->OnRaceFinished.RemoveAllOf(&listener);
         manager->CloseAllRaces();
+    }
+}
+
+TEST_F(RaceManagerTest, ABanListBansItsSkinsTokensAndTheGadgetsOfItsPools) {
+    deterministic::SimulationDataGenerators gadgets;
+    auto generators = gadgets.List();
+    generators.insert(generators.begin(), std::make_shared<gamedata::RequirementsFactory>());
+    gamedata::BalancingLoader loader(generators);
+    loader.Start(gamedata::testing::ShippedDocument(
+        {{"game_data.BAN_POOL", R"([{"BAN_POOL_ID":"ban_x","BAN_ITEM":"gadget_shoes"},)"
+                                R"({"BAN_POOL_ID":"ban_x","BAN_ITEM":"skin_royal"},)"
+                                R"({"BAN_POOL_ID":"ban_x","BAN_ITEM":"starter"},)"
+                                R"({"BAN_POOL_ID":"ban_x","BAN_ITEM":"currency_softcurrency"},)"
+                                R"({"BAN_POOL_ID":"ban_y","BAN_ITEM":"skin_blue"}])"},
+         {"game_data.RECOMMENDED_GADGET_POOL",
+          R"([{"POOL_ID":"starter","GADGET_ID":"gadget_wings"},)"
+          R"({"POOL_ID":"starter","GADGET_ID":"gadget_gills"}])"}}));
+    const auto [skins, banned] = RaceManager::GetBannedSkinAndGadgetPoolId("ban_x");
+    EXPECT_EQ(skins, (std::vector<std::string>{"skin_royal"}));
+    EXPECT_EQ(banned, (std::vector<std::string>{"gadget_shoes", "gadget_wings", "gadget_gills"}))
+        << "the token, then the pool's gadgets; the currency is ignored";
+    for (const char* none : {"", "ban_missing"}) {
+        const auto [noSkins, noGadgets] = RaceManager::GetBannedSkinAndGadgetPoolId(none);
+        EXPECT_TRUE(noSkins.empty() && noGadgets.empty()) << none;
     }
 }
 

@@ -65,6 +65,10 @@ CameraMode CameraManager::ToNextCameraMode() {
     _cameraMode = _cameraMode == CameraMode::Follow ? CameraMode::Free : CameraMode::Follow;
     AddCameraAnalytics(_cameraMode);
     SetCameraMode(_cameraMode);
+    engine::Log::Info(
+        std::string("camera mode: ") +
+            (_cameraMode == CameraMode::Free ? FreeCameraAnalytics : FollowCameraAnalytics),
+        "CameraManager");
     return previous;
 }
 
