@@ -183,6 +183,10 @@ engine::render::Image GameApp::Capture() {
                                                    glm::ivec2(engine::ui::Screen::Size()));
 }
 
+engine::render::Renderer* GameApp::WindowRenderer() const {
+    return _display ? _display->renderer.get() : nullptr;
+}
+
 void GameApp::Resize(int width, int height) {
     _options.width = width;
     _options.height = height;

@@ -11,6 +11,7 @@ class Server;
 
 namespace engine::render {
 class Image;
+class Renderer;
 }  // namespace engine::render
 
 namespace app {
@@ -66,6 +67,8 @@ public:
     engine::render::Image Capture();
 
     const GameOptions& Options() const { return _options; }
+    /// The window's renderer; null without a window.
+    engine::render::Renderer* WindowRenderer() const;
 
 private:
     struct Display;

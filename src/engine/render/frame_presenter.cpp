@@ -17,6 +17,11 @@ void FramePresenter::Advance(double gameSeconds, bool layout) {
 
 namespace {
 
+FrameStats& PresentedStats() {
+    static FrameStats stats;
+    return stats;
+}
+
 // Cameras that draw into textures go first, each into its render target on the GPU. Without a
 // sky the picture's background stays clear, so that a champ stands on the card behind it.
 void DrawTargets(Renderer& renderer) {
@@ -62,8 +67,11 @@ bool FramePresenter::Present(Renderer& renderer, glm::ivec2 size) {
     DrawTargets(renderer);
     renderer.BeginFrame(size.x, size.y, Color::Rgb(0x3FA9F5));
     Draw(renderer, size);
+    PresentedStats() = renderer.Stats();
     return true;
 }
+
+const FrameStats& FramePresenter::LastPresentedStats() { return PresentedStats(); }
 
 Image FramePresenter::Capture(Renderer& renderer, glm::ivec2 size) {
     const glm::vec2 screen = ui::Screen::Size();

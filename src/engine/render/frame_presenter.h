@@ -7,6 +7,7 @@
 namespace engine::render {
 
 class Renderer;
+struct FrameStats;
 
 /// Turns the loaded scenes into a frame: the canvases are fitted to the screen and laid out, the
 /// 3D world is drawn through its cameras, then the canvases in sorting order. With the null
@@ -24,6 +25,8 @@ public:
     /// Work of every frame besides drawing: sounds advanced by the game time that passed, and
     /// layout when no frame was drawn (drawing lays out first). Called with or without a window.
     static void Advance(double gameSeconds, bool layout = true);
+    /// The figures of the last frame `Present` drew (draw calls, triangles); zero before any.
+    static const FrameStats& LastPresentedStats();
 };
 
 }  // namespace engine::render
