@@ -12,7 +12,6 @@
 #include "core/data/level_manager.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
-#include "ui/flow/sound/sound_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
@@ -60,6 +59,7 @@
 #include "services/audio/audio_players.h"
 #include "services/audio/audio_service.h"
 #include "shell/tutorial/tutorial_manager_anim.h"
+#include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game {
@@ -723,7 +723,7 @@ void RaceManager::FinishPlayer(Character& player, int32_t rank, RaceBehavior* tr
         }
     }
     engine::Log::Info(
-        fmt::format("race finished: {} at rank {} ({}, music \"{}\"), {} of {} racers in",
+        fmt::format("race finished: {} at rank {} ({}, music {}), {} of {} racers in",
                     lastRace ? lastRace->RaceId() : std::string(), rank, hasWon ? "won" : "lost",
                     music, charactersInOrder.size(), track ? track->numberOfRunners : 0),
         LOG_EMITTER);

@@ -24,6 +24,8 @@ engine::Routine InGameCharacterNamesDisplay::StartRoutine() {
     GameEventBus()->AddListener(this, &InGameCharacterNamesDisplay::OnToggleDisplay);
     display = defaultDisplay;
     _listening = true;
+    // A race placed while the routine waited (the first one can be) gets its names all the same.
+    if (RaceBehavior* race = FindRaceManager()->CurrentRaceBehavior()) OnRaceSet(*race);
 }
 
 void InGameCharacterNamesDisplay::OnRaceSet(RaceBehavior& race) {
