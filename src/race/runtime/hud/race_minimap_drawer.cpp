@@ -14,6 +14,7 @@
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
+#include "race/runtime/track/deterministic_character_movement.h"
 #include "race/runtime/track/race_behavior.h"
 
 namespace game {
@@ -35,6 +36,11 @@ void RaceMiniMapDrawer::Awake() {
         manager->OnRaceLoaded.Add(this, &RaceMiniMapDrawer::OnRaceLoaded);
         manager->OnRaceStarted.Add(this, &RaceMiniMapDrawer::OnRaceStarted);
         manager->OnRaceFinished.Add(this, &RaceMiniMapDrawer::OnRaceFinished);
+        // The page can be made after the race it shows was loaded (its first opening is).
+        if (RaceBehavior* track = manager->CurrentRaceBehavior()) {
+            OnRaceLoaded(*track);
+            _updating = manager->IsRacing();
+        }
     }
 }
 
@@ -133,7 +139,13 @@ void RaceMiniMapDrawer::Update() {
     if (!_updating) return;
     for (const auto& [racer, marker] : _characterToMarker) {
         if (!racer || !marker) continue;
-        const float distance = racer->GetCurrentLengthDone();
+        // A replayed racer keeps its start gate as its target, so its length done says nothing:
+        // its share of its own lane stands for its place along the bar.
+        const DeterministicCharacterMovement* playback =
+            racer->deterministicCharacterMovement.Get();
+        const float distance = playback && playback->IsPlaying()
+                                   ? playback->RaceCompletion() * _raceOverallDistance
+                                   : racer->GetCurrentLengthDone();
         if (distance >= std::numeric_limits<float>::max()) continue;
         SegmentInfo info;
         if (!TryLookupSegmentInfo(distance, info)) continue;
