@@ -14,10 +14,10 @@ void SelectableElement::Select(bool selected) {
     engine::Behaviour* parent = _parent.Get();
     if (!parent || !parent->GetSceneObject().ActiveInHierarchy()) return;
     // The element lives inside its parent, so the routine that the parent owns may use it.
-    _currentSelectRoutine = SelectRoutine(*parent, this, selected);
+    _currentSelectRoutine = SelectRoutine(parent, this, selected);
 }
 
-engine::Routine SelectableElement::SelectRoutine(engine::Behaviour&, SelectableElement* element,
+engine::Routine SelectableElement::SelectRoutine(engine::Behaviour*, SelectableElement* element,
                                                  bool selected) {
     element->_currentSelectRoutine.Stop();
     engine::animation::ClipPlayer* player = element->animation.Get();

@@ -29,7 +29,7 @@ struct SelectableElement {
     std::string idleClip;
 
 private:
-    static engine::Routine SelectRoutine(engine::Behaviour& host, SelectableElement* element,
+    static engine::Routine SelectRoutine(engine::Behaviour* host, SelectableElement* element,
                                          bool selected);
 
     engine::Ref<engine::Behaviour> _parent;
