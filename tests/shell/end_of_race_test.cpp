@@ -5,9 +5,12 @@
 
 #include "engine/ui/text.h"
 #include "gamedata/gamedata_fixture.h"
+#include "gamedata/tables/misc_tables.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/leaderboard_reward.h"
+#include "progression/trophyroad/trophy_road_level.h"
+#include "race/opponents/character_data.h"
 #include "race/runtime/characters/race_character.h"
 #include "shell/endgame/end_game_manager.h"
 #include "shell/endgame/end_game_screens.h"
@@ -33,16 +36,42 @@ protected:
         ShellTest::TearDown();
     }
     /// "lb_race": 30, 20 and 10 trophies for the first three places, -5 for the fourth and
-    /// beyond; "lb_empty" has no rows.
+    /// beyond; "lb_short" only the first three; "lb_empty" has no rows.
     static void InstallRankings() {
         auto generator = std::make_shared<LeaderboardRewardDataGenerator>();
-        generator->SetRows({{"lb_race", "LB_RACE"}, {"lb_empty", "LB_EMPTY"}},
-                           {{"lb_race", 1, "currency_trophies", 30},
-                            {"lb_race", 2, "currency_trophies", 20},
-                            {"lb_race", 3, "currency_trophies", 10},
-                            {"lb_race", 4, "currency_trophies", -5}});
+        generator->SetRows(
+            {{"lb_race", "LB_RACE"}, {"lb_empty", "LB_EMPTY"}, {"lb_short", "LB_SHORT"}},
+            {{"lb_race", 1, "currency_trophies", 30},
+             {"lb_race", 2, "currency_trophies", 20},
+             {"lb_race", 3, "currency_trophies", 10},
+             {"lb_race", 4, "currency_trophies", -5},
+             {"lb_short", 1, "currency_trophies", 30},
+             {"lb_short", 2, "currency_trophies", 20},
+             {"lb_short", 3, "currency_trophies", 10}});
         generator->Initialize();
         LeaderboardRewardManager::Install(generator);
+    }
+
+    /// A racer through the line with its inputs: name, trophies and power.
+    engine::Ref<Character> Racer(const std::string& name, int trophies = 0, int power = 4,
+                                 bool isPlayer = false) {
+        auto& object = engine::SceneObject::Create(name, &root->GetTransform());
+        auto& character = object.AddComponent<Character>();
+        character.isPlayer = isPlayer;
+        auto data = std::make_shared<CharacterData>();
+        data->characterName = name;
+        data->trophies = trophies;
+        data->powerLevel = power;
+        character.SetLinkedCharacterData(data);
+        return &character;
+    }
+    /// `count` finishers named "Racer1"..., the player at `player` named "Champ".
+    std::vector<engine::Ref<Character>> Finishers(int count, int player) {
+        std::vector<engine::Ref<Character>> racers;
+        for (int i = 1; i <= count; ++i)
+            racers.push_back(i == player ? Racer("Champ", 40, 12, true)
+                                         : Racer("Racer" + std::to_string(i), 10 * i, i));
+        return racers;
     }
 
     struct Closed : engine::Object {
@@ -56,7 +85,7 @@ protected:
 TEST_F(EndOfRaceTest, PlacesOneToThreeWinWhateverTheFieldAndFourthLoses) {
     const std::pair<int, bool> cases[] = {{1, true}, {3, true}, {4, false}, {6, false}};
     for (const auto& [position, won] : cases) {
-        manager->SetEndGame(position, 6);
+        manager->SetEndGame(Finishers(position, position));
         EXPECT_EQ(manager->HasWon(), won) << position;
         EXPECT_EQ(manager->PlayerPosition(), position);
         EXPECT_TRUE(manager->IsMainLeague());
@@ -83,17 +112,10 @@ TEST_F(EndOfRaceTest, TheFinishersAreNumberedInOrderAndThePlayerTakesTheirCount)
 TEST_F(EndOfRaceTest, TheFinishRunsTheResultScreensBackToTheHomePage) {
     Closed& closed = engine::New<Closed>();
     bus->GetEventBus().AddListener(&closed, &Closed::Heard);
-    manager->SetEndGame(2, 6);
+    manager->SetEndGame(Finishers(2, 2));
     ASSERT_TRUE(IsOpen(UIIds::InGameLeaderboard));
-    // The leaderboard shows the place of every finisher so far, the player's row marked.
     auto* board = ScreenComponent<LeaderBoardUI>(UIIds::InGameLeaderboard);
     ASSERT_TRUE(board);
-    ASSERT_EQ(board->leaderBoardCharacters.size(), 6u);
-    EXPECT_TRUE(board->leaderBoardCharacters[1]->IsPlayer());
-    EXPECT_FALSE(board->leaderBoardCharacters[0]->IsPlayer());
-
-    RunFrames(30);
-    testing::Shoot("leaderboard");
     board->OnContinue();
     RunFrames(2);
     EXPECT_FALSE(IsOpen(UIIds::InGameLeaderboard));
@@ -193,6 +215,94 @@ TEST_F(EndOfRaceTest, TheRowsShortenAroundThePlayerWhenTheFinishersOutnumberThem
     for (const Case& c : cases)
         EXPECT_EQ(LeaderBoardUI::RowPositions(c.finishers, c.rows, c.player), c.shown)
             << c.finishers << " " << c.player;
+}
+
+TEST_F(EndOfRaceTest, TheLeaderboardShowsEachFinisherWithWhatItsPlacePays) {
+    struct Row {
+        std::string name, gain, power, trophies;
+        bool player, crossed;
+    };
+    const auto rowsOf = [](LeaderBoardUI& board) {
+        std::vector<Row> rows;
+        for (const auto& row : board.leaderBoardCharacters) {
+            if (!row->GetSceneObject().ActiveSelf()) continue;
+            const bool crossed = !row->trophiesSceneObject->ActiveSelf();
+            rows.push_back({row->nameText->GetText(), crossed ? "" : row->trophiesToWin->GetText(),
+                            row->characterPower->GetText(), row->characterTrophies->GetText(),
+                            row->IsPlayer(), crossed});
+        }
+        return rows;
+    };
+    const auto open = [&](std::vector<engine::Ref<Character>> racers, const char* ranking) {
+        LeaderboardOpenParam param;
+        param.charactersInOrder = std::move(racers);
+        param.trophyRoadLevel = std::make_shared<TrophyRoadLevel>(
+            "league_wood", 0, 100, "race_1", "ai", "", 0, ranking, "", "", "SMALL", "", "", 6);
+        param.overridePlayerTrophies = 0;
+        param.overrideUIPlayerPower = 25;
+        UIFlowManager::OpenElement(UIIds::InGameLeaderboard, uiflow::Payload::Of(param));
+        return ScreenComponent<LeaderBoardUI>(UIIds::InGameLeaderboard);
+    };
+
+    // Five finishers on six rows: the ranking's gains, and a cross past its end. The player's
+    // row shows the race's own change, a zero with the minus sign, and the power it was given.
+    LeaderBoardUI* board = open(Finishers(5, 3), "lb_short");
+    ASSERT_TRUE(board);
+    std::vector<Row> rows = rowsOf(*board);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].name, "Racer1");
+    EXPECT_EQ(rows[0].gain, "+30");
+    EXPECT_EQ(rows[0].power, "1");
+    EXPECT_EQ(rows[0].trophies, "10");
+    EXPECT_EQ(rows[1].gain, "+20");
+    EXPECT_TRUE(rows[2].player);
+    EXPECT_EQ(rows[2].name, "Champ");
+    EXPECT_EQ(rows[2].gain, "-0");
+    EXPECT_EQ(rows[2].power, "25");
+    EXPECT_EQ(rows[2].trophies, "40");
+    EXPECT_TRUE(rows[3].crossed);
+    EXPECT_EQ(rows[4].name, "Racer5");
+    EXPECT_TRUE(rows[4].crossed);
+    UIFlowManager::CloseElement(UIIds::InGameLeaderboard);
+    RunFrames(2);
+
+    // Nine finishers, the player eighth: the first three, the divider, then the places around
+    // the player, the last row of the ranking paying on past its end.
+    board = open(Finishers(9, 8), "lb_race");
+    rows = rowsOf(*board);
+    ASSERT_EQ(rows.size(), 6u);
+    const std::vector<std::string> names = {"Racer1", "Racer2", "Racer3",
+                                            "Racer7", "Champ",  "Racer9"};
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].name, names[i]) << i;
+    EXPECT_EQ(rows[3].gain, "-5");
+    EXPECT_TRUE(board->separator->ActiveSelf());
+    EXPECT_EQ(board->separator->GetTransform().SiblingIndex() + 1,
+              board->leaderBoardCharacters[3]->GetTransform().SiblingIndex());
+    UIFlowManager::CloseElement(UIIds::InGameLeaderboard);
+    RunFrames(2);
+
+    // A ranking the balancing lacks pays nothing: every place shows a cross, and the error
+    // names it.
+    testing::ErrorLog errors;
+    board = open(Finishers(2, 2), "lb_gone");
+    rows = rowsOf(*board);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0].crossed && rows[1].crossed);
+    EXPECT_TRUE(errors.Contains("lb_gone"));
+}
+
+TEST_F(EndOfRaceTest, AWinOnlyRaceMarksTheWinningPlacesAndCrossesTheOthers) {
+    UIFlowManager::OpenElement(UIIds::InGameLeaderboard);
+    auto* board = ScreenComponent<LeaderBoardUI>(UIIds::InGameLeaderboard);
+    ASSERT_TRUE(board);
+    board->UpdateEndGameCheckmark(Finishers(4, 4), gamedata::MinRankWinCondition(2));
+    std::vector<std::string> marks;
+    for (const auto& row : board->leaderBoardCharacters) {
+        if (!row->GetSceneObject().ActiveSelf()) continue;
+        marks.push_back(row->singleSpriteImage->SpriteName());
+    }
+    EXPECT_EQ(marks,
+              (std::vector<std::string>{"kit/check", "kit/check", "shell/cross", "shell/cross"}));
 }
 
 TEST_F(EndOfRaceTest, ARowShowsGainsSignedAndColouredAndAZeroByItsOption) {

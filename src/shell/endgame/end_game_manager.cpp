@@ -30,13 +30,13 @@
 #include "race/runtime/race_manager.h"
 #include "race/runtime/track/camera_manager.h"
 #include "rewards/page/reward_manager.h"
-#include "ui/flow/sound/sound_manager.h"
-#include "ui/flow/ui_flow_manager.h"
-#include "ui/service/haptics/haptic_feedback_service.h"
 #include "services/core/services_manager.h"
 #include "shop/ads/game/custom_ads_manager.h"
 #include "shop/ads/rules/ad_rules.h"
 #include "shop/ads/service/ads_service.h"
+#include "ui/flow/sound/sound_manager.h"
+#include "ui/flow/ui_flow_manager.h"
+#include "ui/service/haptics/haptic_feedback_service.h"
 
 namespace game {
 
@@ -138,20 +138,16 @@ void EndGameManager::OnPlayerFinished(Character&) {
 // ---- Settlement ----
 
 void EndGameManager::SetEndGame(const std::vector<engine::Ref<Character>>& charactersInOrder) {
+    _charactersInOrder = charactersInOrder;
     const auto finishers = static_cast<int32_t>(charactersInOrder.size());
-    int32_t playerPosition = finishers;
+    // The player finishes last of those through the line so far.
+    _playerPosition = finishers;
     for (int32_t i = 0; i < finishers; ++i) {
         Character* character = charactersInOrder[static_cast<size_t>(i)].Get();
         if (!character) continue;
         character->currentPosition = i + 1;
-        if (character->isPlayer) playerPosition = i + 1;
+        if (character->isPlayer) _playerPosition = i + 1;
     }
-    SetEndGame(playerPosition, finishers);
-}
-
-void EndGameManager::SetEndGame(int32_t playerPosition, int32_t finisherCount) {
-    _playerPosition = playerPosition;
-    _finisherCount = std::max(finisherCount, playerPosition);
     _baseTrophies = trophies ? trophies->CurrentValue() : 0;
     _maxTrophiesReached = trophies ? trophies->MaxCurrencyReached() : 0;
     _trophiesToAdd = 0;
@@ -222,7 +218,8 @@ const LeaderboardRewardElement* EndGameManager::RewardFromTable(const std::strin
 bool EndGameManager::SettleTrophyRoadRace() {
     TrophyRoadManager* road = TrophyRoad();
     // The race pays by the ranking of the level it leads to; at the road's end, of its own.
-    TrophyRoadLevelPtr next = road ? road->GetNextTrophyRoadLevelFromTrophies(_baseTrophies) : nullptr;
+    TrophyRoadLevelPtr next =
+        road ? road->GetNextTrophyRoadLevelFromTrophies(_baseTrophies) : nullptr;
     if (!next && road) next = road->GetTrophyRoadLevelFromTrophies(_baseTrophies);
     _trophyRoadLeaderboardId = next ? next->LeaderBoardId() : std::string();
     const bool inWinStreak = WinStreakManager::IsInWinStreak(_playerPosition);
@@ -284,7 +281,8 @@ engine::Routine EndGameManager::SetEndGameAsync() {
             const auto finished =
                 road->GetTrophyRoadLevelsFinishedFromTrophiesRange(_maxTrophiesReached, reached);
             if (!finished.empty()) {
-                if (RaceManager* races = Races()) races->SetNbTrophyRoadRacesPlayedSinceLastNewRace(0);
+                if (RaceManager* races = Races())
+                    races->SetNbTrophyRoadRacesPlayedSinceLastNewRace(0);
             }
             const auto levelRewards = road->GetRewardListFromTrophyRoadLevels(finished);
             rewards.insert(rewards.end(), levelRewards.begin(), levelRewards.end());
@@ -411,23 +409,17 @@ void EndGameManager::OnBuyEventButton() {
 // ---- The chain of result screens ----
 
 void EndGameManager::OpenLeaderboardPopup() {
+    LeaderboardOpenParam param;
+    param.charactersInOrder = _charactersInOrder;
+    param.trophies = trophies;
+    param.overrideUIPlayerPower = _playerCurrentPowerLevel;
     if (_isMainLeague) {
-        LeaderboardOpenParam param;
+        param.trophyRoadLevel = _currentTrophyRoadLevel;
+        // The rows show what the places of this race pay: the ranking the settlement read.
         param.leaderboardId = _trophyRoadLeaderboardId;
-        param.trophies = trophies;
         param.overridePlayerTrophies = _leaderboardTrophiesToDisplay;
-        param.overrideUIPlayerPower = _playerCurrentPowerLevel;
-        param.finisherCount = _finisherCount;
-        param.playerPosition = _playerPosition;
-        UIFlowManager::OpenElement(UIIds::InGameLeaderboard, Payload::Of(std::move(param)));
-        return;
     }
     // TODO(events): the power-grind end popup, or the leaderboard with the event and its level.
-    LeaderboardOpenParam param;
-    param.trophies = trophies;
-    param.finisherCount = _finisherCount;
-    param.playerPosition = _playerPosition;
-    param.overrideUIPlayerPower = _playerCurrentPowerLevel;
     UIFlowManager::OpenElement(UIIds::InGameLeaderboard, Payload::Of(std::move(param)));
 }
 
@@ -612,11 +604,13 @@ void EndGameManager::CloseEndGameView(const Payload&) {
 }
 
 void EndGameManager::CountRaceInAdRules(bool won) {
-    auto* ads = pellwick::services::ServicesManager::Instance().GetService<pellwick::ads::AdsService>(true);
+    auto* ads =
+        pellwick::services::ServicesManager::Instance().GetService<pellwick::ads::AdsService>(true);
     pellwick::ads::RuleSetController* rules = ads ? ads->GetRuleSetController() : nullptr;
     if (!rules) return;
     if (won) {
-        if (auto* rule = rules->FindRule<pellwick::ads::WonGamesRule>()) rule->IncreaseWonGamesCount();
+        if (auto* rule = rules->FindRule<pellwick::ads::WonGamesRule>())
+            rule->IncreaseWonGamesCount();
     } else if (auto* rule = rules->FindRule<pellwick::ads::LostGamesRule>()) {
         rule->IncreaseLostGamesCount();
     }
@@ -631,8 +625,8 @@ void EndGameManager::OnCloseEndGameViewScreen(const Payload& payload) {
         _trophiesToAdd = 0;
     }
     const auto* close = payload.TryAs<EndGameCloseParam>();
-    const bool skip = (close && close->skipInterstitial) ||
-                      (noTrophies && !_isGettingReward && _isOpeningWheel);
+    const bool skip =
+        (close && close->skipInterstitial) || (noTrophies && !_isGettingReward && _isOpeningWheel);
     CustomAdsManager* ads = CustomAdsManager::Instance();
     // The next step runs at once when no interstitial can show.
     if (skip || !ads || !ads->CanShowInterstitialNow()) {

@@ -73,15 +73,15 @@ struct OnCloseEndGameView : events::IEvent {
 /// What the race leaderboard opens with: the finishers in finishing order and what the player's
 /// row shows.
 struct LeaderboardOpenParam {
-    // TODO(race/runtime): the finishers themselves (`charactersInOrder`), for their names, coach
-    // icons, power, trophies and gadgets.
-    /// The ranking paying the positions of this race; empty when none is known.
+    std::vector<engine::Ref<Character>> charactersInOrder;
+    /// The trophy-road level the race was played from; none in an event race.
+    std::shared_ptr<TrophyRoadLevel> trophyRoadLevel;
+    /// The ranking that pays this race's places (the coming level's); empty when none is known.
     std::string leaderboardId;
+    // TODO(events): the event and its level (`gameEvent`, `gameEventLevel`) of an event race.
     engine::Ref<Currency> trophies;
     int32_t overridePlayerTrophies = 0;
     int32_t overrideUIPlayerPower = 0;
-    int32_t finisherCount = 0;
-    int32_t playerPosition = 0;
 };
 
 /// Settles a race when the player's champ crosses the finish line, while the others may still
@@ -108,9 +108,6 @@ public:
     /// last: each gets its `currentPosition`, and the player's is their number. The race
     /// manager calls it when the player's champ finishes.
     void SetEndGame(const std::vector<engine::Ref<Character>>& charactersInOrder);
-    /// The settlement of a player finishing at `playerPosition` (1 = first) among the
-    /// `finisherCount` racers through the line so far.
-    void SetEndGame(int32_t playerPosition, int32_t finisherCount);
 
     /// True when the list holds a resource of at least 1 that the reward page shows: gold,
     /// gems, tickets, gadget tokens, chests, training cards, skins, emojis, squad currency,
@@ -204,7 +201,7 @@ private:
     int32_t _trophiesToAdd = 0;
     int32_t _leaderboardTrophiesToDisplay = 0;
     int32_t _playerPosition = 0;
-    int32_t _finisherCount = 0;
+    std::vector<engine::Ref<Character>> _charactersInOrder;
     bool _isGettingBronzeLeague = false;
     bool _isMainLeague = true;
     bool _hasWon = false;

@@ -3,21 +3,35 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/managers/game_manager.h"
+#include "core/resources/resource_asset_center.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
-#include "core/managers/game_manager.h"
+#include "gadgets/equipment.h"
+#include "gamedata/tables/misc_tables.h"
+#include "inventory/currencies/currency.h"
 #include "inventory/rewards/leaderboard_reward.h"
+#include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
 #include "progression/training/training_widgets.h"
+#include "progression/trophyroad/trophy_road_data_generator.h"
+#include "race/opponents/character_data.h"
+#include "race/runtime/characters/race_character.h"
+#include "race/runtime/race_manager.h"
+#include "rewards/displayer/resource_displayer.h"
+#include "rewards/wheel/random_wheel.h"
+#include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_flow_manager.h"
+#include "ui/flow/widgets/rank_display_handler.h"
 
 namespace game {
 
@@ -51,62 +65,140 @@ void EndGameUI::OnOpen(const Payload& payload) {
 
 // ---- LeaderBoardCharacter ----
 
+void LeaderBoardCharacter::Awake() { MakeTrophyOptionTables(); }
+
+void LeaderBoardCharacter::MakeTrophyOptionTables() {
+    if (_tablesMade) return;
+    _tablesMade = true;
+    _signByTrophyOption[0] = "+";
+    _signByTrophyOption[1] = "-";
+    _signByTrophyOption[2] = "+";
+    _colorByTrophyOption[0] = positiveTrophies;
+    _colorByTrophyOption[1] = negativeTrophies;
+    _colorByTrophyOption[2] = neutralTrophies;
+}
+
 void LeaderBoardCharacter::Reset() {
     _isSet = false;
-    GetSceneObject().SetActive(false);
+    SetActive(false);
 }
 
-void LeaderBoardCharacter::FillIdentity(int32_t position, bool isPlayer) {
-    _isPlayer = isPlayer;
-    if (rankText) rankText->SetText(std::to_string(position));
-    if (isPlayerSceneObject) isPlayerSceneObject->SetActive(isPlayer);
-    // TODO(race/runtime/characters): the racer's coach icon, name, power, trophies and gadget
-    // with its level, from the racer's data.
-    if (nameText)
-        nameText->SetText(isPlayer ? uiflow::Localize::Translate("LEADERBOARD_YOU")
-                                   : uiflow::Localize::Translate("LEADERBOARD_RIVAL"));
+void LeaderBoardCharacter::SetActive(bool active) { GetSceneObject().SetActive(active); }
+
+bool LeaderBoardCharacter::IsPlayer() const {
+    const Character* character = _character.Get();
+    return character && character->isPlayer;
 }
 
-void LeaderBoardCharacter::SetLeaderboardCharacter(int32_t position, bool isPlayer, int32_t value,
+void LeaderBoardCharacter::SetRank(const Character& character) {
+    if (rankDisplayer) rankDisplayer->SetRank(character.currentPosition);
+}
+
+void LeaderBoardCharacter::FillIdentity(Character& character, bool raiseToStartingLevel) {
+    _character = &character;
+    const std::shared_ptr<CharacterData>& data = character.LinkedCharacterData();
+    if (profileImage) {
+        if (data && !data->pickedCoachIcon.empty())
+            profileImage->Set(data->pickedCoachIcon, 0);
+        else
+            profileImage->Clear();
+    }
+    if (isPlayerSceneObject) isPlayerSceneObject->SetActive(character.isPlayer);
+    const Equipment* gadget = data ? data->pickedGadget.get() : nullptr;
+    if (equipmentParent) equipmentParent->SetActive(gadget != nullptr);
+    if (gadget) {
+        if (equipmentDisplayer) equipmentDisplayer->Set(gadget->UniqueStringId(), 1);
+        int32_t level = character.isPlayer ? gadget->ItemLevel() : data->gadgetLevel;
+        if (!character.isPlayer && raiseToStartingLevel)
+            level = std::max(level, gadget->StartingLevel());
+        if (itemLevelText)
+            itemLevelText->SetText(uiflow::Localize::Translate(itemLevelPrefix) + " " +
+                                   std::to_string(level));
+    }
+    if (nameText) {
+        // The name tag's name: the player's own reads "Your champ" until they pick one.
+        std::string name = data ? data->characterName : std::string();
+        if (name.empty() && character.isPlayer) name = Character::YOUR_CHAMP_LOCA_KEY;
+        if (uiflow::Localize::CanTranslate(name)) name = uiflow::Localize::Translate(name);
+        nameText->SetText(name);
+    }
+    if (characterPower) {
+        int32_t power = data ? data->powerLevel : 0;
+        std::string styleName;
+        if (auto* trainings = training::TrainingManager::Instance()) {
+            upgrader::PowerTrainingContainer& container = trainings->GetPowerTrainingContainer();
+            styleName = container.IconId;
+            if (character.isPlayer) {
+                container.UpdateFromInventory();
+                power = LeaderBoardUI::OverridePlayerPowerValue;
+            }
+        } else if (character.isPlayer) {
+            power = LeaderBoardUI::OverridePlayerPowerValue;
+        }
+        const uiflow::TextStyleSheet* sheet = uiflow::TextStyleSheet::Default();
+        const uiflow::TextStyle* style = sheet ? sheet->Find(styleName) : nullptr;
+        characterPower->SetText(uiflow::TextStyleSheet::Apply(style, std::to_string(power)));
+    }
+    if (characterTrophies) characterTrophies->SetText(std::to_string(data ? data->trophies : 0));
+}
+
+void LeaderBoardCharacter::SetLeaderboardCharacter(Character& character, int32_t value,
                                                    const std::string& rewardSprite) {
     if (_isSet) return;
     _isSet = true;
     if (currencyImage) currencyImage->SetSprite(rewardSprite);
     if (singleSpriteImage) singleSpriteImage->GetSceneObject().SetActive(false);
     if (trophiesSceneObject) trophiesSceneObject->SetActive(true);
-    FillIdentity(position, isPlayer);
+    FillIdentity(character, true);
     SetTrophiesValue(value, ZeroTrophyOption::neutral);
+    SetRank(character);
+    SetModifierUI();
 }
 
-void LeaderBoardCharacter::SetSingleSpriteReward(int32_t position, bool isPlayer,
-                                                 const std::string& sprite) {
+void LeaderBoardCharacter::SetSingleSpriteReward(Character& character, const std::string& sprite) {
     if (singleSpriteImage) {
-        singleSpriteImage->GetSceneObject().SetActive(!sprite.empty());
+        singleSpriteImage->GetSceneObject().SetActive(true);
+        singleSpriteImage->SetEnabled(!sprite.empty());
         if (!sprite.empty()) singleSpriteImage->SetSprite(sprite);
     }
     if (trophiesSceneObject) trophiesSceneObject->SetActive(false);
-    FillIdentity(position, isPlayer);
+    FillIdentity(character, false);
+    SetRank(character);
+}
+
+void LeaderBoardCharacter::SetCheckMarkCharacter(Character& character, bool won) {
+    SetSingleSpriteReward(character, won ? checkmarkSprite : crossSprite);
+    SetModifierUI();
 }
 
 void LeaderBoardCharacter::SetTrophiesValue(int32_t value, ZeroTrophyOption option) {
-    if (!trophiesToWin) return;
-    if (value >= 1) {
-        trophiesToWin->SetText("+" + std::to_string(value));
-        trophiesToWin->SetColor(positiveTrophies);
-    } else if (value < 0) {
-        trophiesToWin->SetText(std::to_string(value));
-        trophiesToWin->SetColor(negativeTrophies);
-    } else {
-        static constexpr const char* kSigns[] = {"+", "-", "+"};
-        const engine::render::Color colours[] = {positiveTrophies, negativeTrophies,
-                                                 neutralTrophies};
-        const auto index = static_cast<size_t>(option);
-        trophiesToWin->SetText(std::string(kSigns[index]) + "0");
-        trophiesToWin->SetColor(colours[index]);
+    if (trophiesToWin) {
+        if (value >= 1) {
+            trophiesToWin->SetText("+" + std::to_string(value));
+            trophiesToWin->SetColor(positiveTrophies);
+        } else if (value < 0) {
+            trophiesToWin->SetText(std::to_string(value));
+            trophiesToWin->SetColor(negativeTrophies);
+        } else {
+            // A row filled before it was first shown has not woken yet.
+            MakeTrophyOptionTables();
+            const auto index = static_cast<size_t>(option);
+            trophiesToWin->SetText(_signByTrophyOption[index] + "0");
+            trophiesToWin->SetColor(_colorByTrophyOption[index]);
+        }
     }
+    SetModifierUI();
+}
+
+void LeaderBoardCharacter::SetModifierUI() {
+    // TODO(events): in a race of a perk-choice event, the first modifier of the racer's
+    // character modifier as the badge's main sprite; no other race shows it.
+    if (modifierUI) modifierUI->SetActive(false);
 }
 
 // ---- LeaderBoardUI ----
+
+int32_t LeaderBoardUI::OverridePlayerPowerValue = 0;
 
 std::vector<int32_t> LeaderBoardUI::RowPositions(int32_t finishers, int32_t rows, int32_t player) {
     std::vector<int32_t> positions;
@@ -121,55 +213,186 @@ std::vector<int32_t> LeaderBoardUI::RowPositions(int32_t finishers, int32_t rows
     return positions;
 }
 
-void LeaderBoardUI::OnOpen(const Payload& payload) {
-    const LeaderboardOpenParam* param = payload.TryAs<LeaderboardOpenParam>();
-    if (!param || param->finisherCount < 1) return;
-    // TODO(race/runtime): follow `OnLeaderboardUpdated` of the race manager, so rows appear as
-    // the other racers cross the line.
-    Fill(*param);
+void LeaderBoardUI::Awake() {
+    AUIFlowBehaviour::Awake();
+    if (RaceManager* races = Races()) {
+        races->OnLeaderboardReset.Add(this, &LeaderBoardUI::OnLeaderboardReset);
+        races->OnLeaderboardUpdated.Add(this, &LeaderBoardUI::OnLeaderboardUpdated);
+    }
 }
 
-void LeaderBoardUI::Fill(const LeaderboardOpenParam& param) {
+void LeaderBoardUI::OnDestroy() {
+    if (RaceManager* races = _raceManager.Get()) {
+        races->OnLeaderboardReset.Remove(this, &LeaderBoardUI::OnLeaderboardReset);
+        races->OnLeaderboardUpdated.Remove(this, &LeaderBoardUI::OnLeaderboardUpdated);
+    }
+    AUIFlowBehaviour::OnDestroy();
+}
+
+RaceManager* LeaderBoardUI::Races() {
+    if (!_raceManager) {
+        if (GameManager* game = GameManager::Instance())
+            _raceManager = game->GetManager<RaceManager>();
+    }
+    return _raceManager.Get();
+}
+
+void LeaderBoardUI::OnOpen(const Payload& payload) {
+    const LeaderboardOpenParam* param = payload.TryAs<LeaderboardOpenParam>();
+    if (!param || param->charactersInOrder.empty()) return;
+    _trophies = param->trophies;
+    OverridePlayerPowerValue = param->overrideUIPlayerPower;
+    MakeOrderedList(param->charactersInOrder);
+    ResetRows();
+    if (param->trophyRoadLevel) {
+        _currentLevel = param->trophyRoadLevel;
+        _leaderboardId =
+            param->leaderboardId.empty() ? _currentLevel->LeaderBoardId() : param->leaderboardId;
+        UpdateEndGameLeaderboard(_orderedCharacters, _trophies ? _trophies->currencyIcon : "");
+        for (auto& row : leaderBoardCharacters) {
+            if (row && row->IsPlayer())
+                row->SetTrophiesValue(param->overridePlayerTrophies,
+                                      LeaderBoardCharacter::ZeroTrophyOption::negative);
+        }
+        _canUpdate = true;
+        return;
+    }
+    // TODO(events): an event race fills from its level's table (no icon when it starts with a
+    // wheel, the gauge currency's icon for a gauge event) or with check marks by the level's win
+    // condition; until events exist no race reaches here with its event.
+    _currentLevel = nullptr;
+    _leaderboardId.clear();
+    _canUpdate = true;
+}
+
+void LeaderBoardUI::OnLeaderboardReset() { _canUpdate = false; }
+
+void LeaderBoardUI::OnLeaderboardUpdated() {
+    if (!_canUpdate || !UIFlowManager::IsOpened(UIIds::InGameLeaderboard)) return;
+    RaceManager* races = Races();
+    if (!races) return;
+    GameManager* game = GameManager::Instance();
+    if (game && game->CurrentLobbyType() != LobbyType::League) {
+        // TODO(events): the same fills for an event race as at the opening.
+        return;
+    }
+    MakeOrderedList(races->charactersInOrder);
+    UpdateEndGameLeaderboard(_orderedCharacters, _trophies ? _trophies->currencyIcon : "");
+}
+
+void LeaderBoardUI::MakeOrderedList(const std::vector<engine::Ref<Character>>& characters) {
+    _orderedCharacters.clear();
+    for (const auto& character : characters) {
+        if (!character) continue;
+        character->currentPosition = static_cast<int32_t>(_orderedCharacters.size()) + 1;
+        _orderedCharacters.push_back(character);
+    }
+}
+
+void LeaderBoardUI::ResetRows() {
     for (auto& row : leaderBoardCharacters)
         if (row) row->Reset();
+}
+
+std::vector<Character*> LeaderBoardUI::ShownCharacters(int32_t& separatorIndex) const {
+    const auto finishers = static_cast<int32_t>(_orderedCharacters.size());
+    const auto rows = static_cast<int32_t>(leaderBoardCharacters.size());
+    int32_t player = finishers;
+    for (int32_t i = 0; i < finishers; ++i)
+        if (_orderedCharacters[static_cast<size_t>(i)]->isPlayer) player = i + 1;
+    std::vector<Character*> shown;
+    separatorIndex = -1;
+    for (const int32_t position : RowPositions(finishers, rows, player)) {
+        if (position == 0) {
+            separatorIndex = static_cast<int32_t>(shown.size());
+            continue;
+        }
+        shown.push_back(_orderedCharacters[static_cast<size_t>(position - 1)].Get());
+    }
+    return shown;
+}
+
+void LeaderBoardUI::PlaceSeparator(int32_t separatorIndex) {
+    if (!separator || separatorIndex < 0) return;
+    separator->SetActive(true);
+    // The divider stands among the rows: after the row views before it.
+    LeaderBoardCharacter* before = leaderBoardCharacters[static_cast<size_t>(separatorIndex)].Get();
+    if (!before) return;
+    auto& transform = separator->GetTransform();
+    int target = before->GetTransform().SiblingIndex();
+    if (transform.SiblingIndex() < target) --target;
+    transform.SetSiblingIndex(target);
+}
+
+void LeaderBoardUI::UpdateEndGameLeaderboard(const std::vector<engine::Ref<Character>>& characters,
+                                             const std::string& icon) {
+    if (&characters != &_orderedCharacters) MakeOrderedList(characters);
     if (separator) separator->SetActive(false);
     const LeaderboardReward* table = nullptr;
-    if (!param.leaderboardId.empty())
-        LeaderboardRewardManager::TryGetLeaderboardById(param.leaderboardId, table);
-    const int32_t rows = static_cast<int32_t>(leaderBoardCharacters.size());
-    const std::vector<int32_t> positions =
-        RowPositions(param.finisherCount, rows, param.playerPosition);
-    const bool fits = param.finisherCount <= rows;
-    size_t rowIndex = 0;
-    for (size_t i = 0; i < positions.size(); ++i) {
-        const int32_t position = positions[i];
-        if (position == 0) {
-            if (separator) {
-                separator->SetActive(true);
-                separator->GetTransform().SetSiblingIndex(static_cast<int>(i));
-            }
-            continue;
-        }
-        if (rowIndex >= leaderBoardCharacters.size()) break;
-        LeaderBoardCharacter* row = leaderBoardCharacters[rowIndex++].Get();
-        if (!row) continue;
-        row->GetSceneObject().SetActive(true);
-        const bool isPlayer = position == param.playerPosition;
-        // The table's own rows when all fit; past its end a shortened list takes the last one.
+    if (!_leaderboardId.empty() &&
+        !LeaderboardRewardManager::TryGetLeaderboardById(_leaderboardId, table)) {
+        engine::Log::Error("Couldn't find leaderboard with id : " + _leaderboardId,
+                           "LeaderBoardUI");
+        table = nullptr;
+    }
+    const auto finishers = static_cast<int32_t>(_orderedCharacters.size());
+    const auto rows = static_cast<int32_t>(leaderBoardCharacters.size());
+    // All finishers fit: a place past the table's end wins nothing (a cross). Shortened, the
+    // last row of the table pays on.
+    const bool fits = finishers <= rows;
+    int32_t separatorIndex = -1;
+    const std::vector<Character*> shown = ShownCharacters(separatorIndex);
+    PlaceSeparator(separatorIndex);
+    for (size_t i = 0; i < shown.size() && i < leaderBoardCharacters.size(); ++i) {
+        LeaderBoardCharacter* row = leaderBoardCharacters[i].Get();
+        Character* character = shown[i];
+        if (!row || !character) continue;
         const LeaderboardRewardElement* element =
-            table ? table->GetRewardFromPosition(position, !fits) : nullptr;
-        if (isPlayer) {
-            row->SetLeaderboardCharacter(position, true, param.overridePlayerTrophies,
-                                         trophySprite);
-            row->SetTrophiesValue(param.overridePlayerTrophies,
-                                  LeaderBoardCharacter::ZeroTrophyOption::negative);
-            continue;
+            table ? table->GetRewardFromPosition(character->currentPosition, !fits) : nullptr;
+        std::string picture = icon;
+        bool single = false;
+        if (element) {
+            if (picture.empty() && resourceAssetCenter) {
+                if (const auto* sprite =
+                        resourceAssetCenter->GetSpriteByResourceId(element->resourceId))
+                    picture = sprite->name;
+            }
+            std::shared_ptr<rewards::RandomWheel> wheel;
+            single =
+                rewards::RandomWheelManager::TryGetWheelById(element->resourceId, wheel) && wheel;
         }
-        if (!element) {
-            row->SetSingleSpriteReward(position, false, table ? row->crossSprite : "");
-            continue;
+        const int32_t quantity = element ? element->resourceQuantity : 0;
+        if (fits && !element) {
+            row->SetSingleSpriteReward(*character, row->crossSprite);
+            row->SetModifierUI();
+        } else if (fits && (single || picture.empty())) {
+            row->SetSingleSpriteReward(*character, picture);
+        } else {
+            row->SetLeaderboardCharacter(*character, quantity, picture);
+            if (single || picture.empty()) row->SetSingleSpriteReward(*character, picture);
         }
-        row->SetLeaderboardCharacter(position, false, element->resourceQuantity, trophySprite);
+        row->SetActive(true);
+    }
+}
+
+void LeaderBoardUI::UpdateEndGameCheckmark(const std::vector<engine::Ref<Character>>& characters,
+                                           const gamedata::MinRankWinCondition& winCondition) {
+    if (&characters != &_orderedCharacters) MakeOrderedList(characters);
+    if (separator) separator->SetActive(false);
+    int32_t separatorIndex = -1;
+    const std::vector<Character*> shown = ShownCharacters(separatorIndex);
+    PlaceSeparator(separatorIndex);
+    for (size_t i = 0; i < shown.size() && i < leaderBoardCharacters.size(); ++i) {
+        LeaderBoardCharacter* row = leaderBoardCharacters[i].Get();
+        Character* character = shown[i];
+        if (!row || !character) continue;
+        const bool won = winCondition.HasWon(character->currentPosition);
+        if (separatorIndex >= 0)
+            engine::Log::Info("HAS WON : " + std::string(won ? "True" : "False") + " " +
+                                  std::to_string(character->currentPosition),
+                              "LeaderBoardUI");
+        row->SetCheckMarkCharacter(*character, won);
+        row->SetActive(true);
     }
 }
 
@@ -258,26 +481,35 @@ void ProgressionPopup::OnContinue() { UIFlowManager::CloseElement(UIIds::Progres
 REGISTER_TYPE(EndGameUI, uiflow::AUIFlowBehaviour) { type.FullName("Game.EndGameUI"); }
 
 REGISTER_TYPE(LeaderBoardCharacter, engine::Behaviour) {
+    using T = LeaderBoardCharacter;
     type.FullName("Game.LeaderBoardCharacter");
-    type.Field("rankText", &LeaderBoardCharacter::rankText);
-    type.Field("nameText", &LeaderBoardCharacter::nameText, engine::Optional);
-    type.Field("characterPower", &LeaderBoardCharacter::characterPower, engine::Optional);
-    type.Field("trophiesToWin", &LeaderBoardCharacter::trophiesToWin);
-    type.Field("isPlayerSceneObject", &LeaderBoardCharacter::isPlayerSceneObject, engine::Optional);
-    type.Field("trophiesSceneObject", &LeaderBoardCharacter::trophiesSceneObject);
-    type.Field("currencyImage", &LeaderBoardCharacter::currencyImage, engine::Optional);
-    type.Field("singleSpriteImage", &LeaderBoardCharacter::singleSpriteImage, engine::Optional);
-    type.Field("crossSprite", &LeaderBoardCharacter::crossSprite, engine::Optional);
-    type.Field("positiveTrophies", &LeaderBoardCharacter::positiveTrophies, engine::Optional);
-    type.Field("negativeTrophies", &LeaderBoardCharacter::negativeTrophies, engine::Optional);
-    type.Field("neutralTrophies", &LeaderBoardCharacter::neutralTrophies, engine::Optional);
+    type.Field("nameText", &T::nameText, engine::Optional);
+    type.Field("profileImage", &T::profileImage, engine::Optional);
+    type.Field("characterPower", &T::characterPower, engine::Optional);
+    type.Field("characterTrophies", &T::characterTrophies, engine::Optional);
+    type.Field("rankDisplayer", &T::rankDisplayer, engine::Optional);
+    type.Field("trophiesToWin", &T::trophiesToWin);
+    type.Field("itemLevelText", &T::itemLevelText, engine::Optional);
+    type.Field("itemLevelPrefix", &T::itemLevelPrefix, engine::Optional);
+    type.Field("isPlayerSceneObject", &T::isPlayerSceneObject, engine::Optional);
+    type.Field("trophiesSceneObject", &T::trophiesSceneObject);
+    type.Field("positiveTrophies", &T::positiveTrophies, engine::Optional);
+    type.Field("negativeTrophies", &T::negativeTrophies, engine::Optional);
+    type.Field("neutralTrophies", &T::neutralTrophies, engine::Optional);
+    type.Field("currencyImage", &T::currencyImage, engine::Optional);
+    type.Field("equipmentDisplayer", &T::equipmentDisplayer, engine::Optional);
+    type.Field("equipmentParent", &T::equipmentParent, engine::Optional);
+    type.Field("singleSpriteImage", &T::singleSpriteImage, engine::Optional);
+    type.Field("crossSprite", &T::crossSprite, engine::Optional);
+    type.Field("checkmarkSprite", &T::checkmarkSprite, engine::Optional);
+    type.Field("modifierUI", &T::modifierUI, engine::Optional);
 }
 
 REGISTER_TYPE(LeaderBoardUI, uiflow::AUIFlowBehaviour) {
     type.FullName("Game.LeaderBoardUI");
     type.Field("leaderBoardCharacters", &LeaderBoardUI::leaderBoardCharacters);
     type.Field("separator", &LeaderBoardUI::separator, engine::Optional);
-    type.Field("trophySprite", &LeaderBoardUI::trophySprite, engine::Optional);
+    type.Field("resourceAssetCenter", &LeaderBoardUI::resourceAssetCenter, engine::Optional);
     type.Method("OnContinue", &LeaderBoardUI::OnContinue);
 }
 

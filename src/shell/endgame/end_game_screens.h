@@ -24,8 +24,19 @@ class Text;
 namespace game::training {
 class TrainingRaceCountUI;
 }
+namespace game::rewards {
+class ResourceDisplayer;
+}
+namespace game::uiflow {
+class RankDisplayHandler;
+}
+namespace game::gamedata {
+class MinRankWinCondition;
+}
 
 namespace game {
+
+class ResourceAssetCenter;
 
 /// The translation of "POSITION_n" for a finishing position: "1st", "2nd"...
 std::string PositionToString(int32_t position);
@@ -48,48 +59,81 @@ private:
     REFLECT(EndGameUI);
 };
 
-/// One row of the race leaderboard: rank, name, power and what the position wins.
+/// One row of the race leaderboard: the racer's rank, coach icon, name, power, trophies and
+/// gadget, and what its place wins.
 class LeaderBoardCharacter : public engine::Behaviour {
 public:
     enum class ZeroTrophyOption : int32_t { positive = 0, negative = 1, neutral = 2 };
 
-    /// Fills the row once between two resets: the rank, the name and the signed gain.
-    void SetLeaderboardCharacter(int32_t position, bool isPlayer, int32_t value,
+    /// Fills the row once between two resets: the racer, its rank and the signed gain beside
+    /// `rewardSprite`.
+    void SetLeaderboardCharacter(Character& character, int32_t value,
                                  const std::string& rewardSprite);
-    /// The rank and name with one picture in place of the gain (a cross, a wheel...).
-    void SetSingleSpriteReward(int32_t position, bool isPlayer, const std::string& sprite);
+    /// The racer and its rank with one picture in place of the gain (a cross, a wheel...); no
+    /// picture for an empty sprite. Fills the row whether or not it was set.
+    void SetSingleSpriteReward(Character& character, const std::string& sprite);
+    /// A check mark for a racer whose place wins, a cross otherwise.
+    void SetCheckMarkCharacter(Character& character, bool won);
     /// "+n" in the positive colour, "-n" in the negative one, and for 0 the option's sign.
     void SetTrophiesValue(int32_t value, ZeroTrophyOption option);
+    /// The racer's race modifier, shown in perk-choice event races only.
+    void SetModifierUI();
+    /// Hides the row and lets the next fill set it again.
     void Reset();
+    void SetActive(bool active);
     bool IsSet() const { return _isSet; }
-    bool IsPlayer() const { return _isPlayer; }
+    /// The racer shown is the player's champ.
+    bool IsPlayer() const;
+    Character* ShownCharacter() const { return _character.Get(); }
 
-    engine::Ref<engine::ui::Text> rankText;
     engine::Ref<engine::ui::Text> nameText;
+    engine::Ref<rewards::ResourceDisplayer> profileImage;
     engine::Ref<engine::ui::Text> characterPower;
+    engine::Ref<engine::ui::Text> characterTrophies;
+    engine::Ref<uiflow::RankDisplayHandler> rankDisplayer;
     engine::Ref<engine::ui::Text> trophiesToWin;
+    engine::Ref<engine::ui::Text> itemLevelText;
+    std::string itemLevelPrefix = "LVL";
     engine::Ref<engine::SceneObject> isPlayerSceneObject;
     engine::Ref<engine::SceneObject> trophiesSceneObject;
-    engine::Ref<engine::ui::Image> currencyImage;
-    engine::Ref<engine::ui::Image> singleSpriteImage;
-    std::string crossSprite;
     engine::render::Color positiveTrophies{1, 1, 1, 1};
     engine::render::Color negativeTrophies{1, 0.3f, 0.37f, 1};
     engine::render::Color neutralTrophies{1, 1, 1, 1};
+    engine::Ref<engine::ui::Image> currencyImage;
+    engine::Ref<rewards::ResourceDisplayer> equipmentDisplayer;
+    engine::Ref<engine::SceneObject> equipmentParent;
+    engine::Ref<engine::ui::Image> singleSpriteImage;
+    std::string crossSprite;
+    std::string checkmarkSprite;
+    engine::Ref<engine::SceneObject> modifierUI;
+
+protected:
+    void Awake() override;
 
 private:
     REFLECT(LeaderBoardCharacter);
-    void FillIdentity(int32_t position, bool isPlayer);
+    /// Coach icon, player marker, gadget and level, name, power and trophies. The gadget level
+    /// of an opponent rises to its gadget's starting level when `raiseToStartingLevel`.
+    void FillIdentity(Character& character, bool raiseToStartingLevel);
+    void SetRank(const Character& character);
+    void MakeTrophyOptionTables();
 
+    bool _tablesMade = false;
+    std::string _signByTrophyOption[3];
+    engine::render::Color _colorByTrophyOption[3];
     bool _isSet = false;
-    bool _isPlayer = false;
+    engine::Ref<Character> _character;
 };
 
-/// The race leaderboard (`InGameLeaderboard`): one row per finisher with what each position
-/// wins; the list is shortened around the player when there are more finishers than rows.
+/// The race leaderboard (`InGameLeaderboard`): one row per finisher with what each place wins,
+/// growing as the other racers cross the line; the list is shortened around the player when
+/// there are more finishers than rows.
 class LeaderBoardUI : public uiflow::AUIFlowBehaviour {
 public:
     using OpenParam = LeaderboardOpenParam;
+
+    /// The power every row shows for the player.
+    static int32_t OverridePlayerPowerValue;
 
     bool ListenOpen() const override { return true; }
     bool ListenClose() const override { return false; }
@@ -102,16 +146,46 @@ public:
     /// A 0 stands for the divider.
     static std::vector<int32_t> RowPositions(int32_t finishers, int32_t rows, int32_t player);
 
+    /// Fills the rows with what each finisher's place pays in the ranking, beside `icon` (or,
+    /// without one, the picture of the paid resource).
+    void UpdateEndGameLeaderboard(const std::vector<engine::Ref<Character>>& characters,
+                                  const std::string& icon);
+    /// Fills the rows with a check mark for each finisher whose place the condition accepts and
+    /// a cross for the others.
+    void UpdateEndGameCheckmark(const std::vector<engine::Ref<Character>>& characters,
+                                const gamedata::MinRankWinCondition& winCondition);
+
     /// The player continues: the result screens follow.
     void OnContinue();
 
     std::vector<engine::Ref<LeaderBoardCharacter>> leaderBoardCharacters;
     engine::Ref<engine::SceneObject> separator;
-    std::string trophySprite = "inventory/trophy";
+    /// Pictures of paid resources, for rankings that name no icon.
+    engine::Ref<ResourceAssetCenter> resourceAssetCenter;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
 
 private:
     REFLECT(LeaderBoardUI);
-    void Fill(const LeaderboardOpenParam& param);
+
+    /// The finishers in their order, renumbered from 1.
+    void MakeOrderedList(const std::vector<engine::Ref<Character>>& characters);
+    void ResetRows();
+    /// The finishers each row shows, with the divider's place (-1 when not shortened).
+    std::vector<Character*> ShownCharacters(int32_t& separatorIndex) const;
+    void PlaceSeparator(int32_t separatorIndex);
+    void OnLeaderboardReset();
+    void OnLeaderboardUpdated();
+    RaceManager* Races();
+
+    engine::Ref<Currency> _trophies;
+    std::shared_ptr<TrophyRoadLevel> _currentLevel;
+    std::string _leaderboardId;
+    std::vector<engine::Ref<Character>> _orderedCharacters;
+    engine::Ref<RaceManager> _raceManager;
+    bool _canUpdate = false;
 };
 
 /// A trophy counter that counts up (or down) to a new value over a time.
