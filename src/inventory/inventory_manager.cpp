@@ -30,6 +30,16 @@ engine::Ref<InventoryManager>& Started() {
     return instance;
 }
 
+/// The funnel id of a store purchase's grant: the one the caller named, else the purchase in
+/// progress.
+std::string StorePurchaseFunnel(const InventoryAnalyticsParams& analytics) {
+    if (!analytics.funnelId.empty()) return analytics.funnelId;
+    if (auto* wrapper = IAPWrapperManager::Instance()) {
+        if (const auto record = wrapper->InProgressIAPPurchaseData()) return record->funnelId;
+    }
+    return {};
+}
+
 }  // namespace
 
 pellwick::analytics::AnalyticsParameters& InventoryAnalyticsParams::Extra() {
@@ -189,9 +199,12 @@ void InventoryManager::AddResourcesToInventory(std::vector<ResourcePtr>& resourc
     for (ResourcePtr& compensation : GetDuplicatedItems(resources))
         resources.push_back(std::move(compensation));
     if (IsFromIAP(resources)) {
-        if (auto* wrapper = IAPWrapperManager::Instance()) {
-            if (const auto record = wrapper->InProgressIAPPurchaseData())
-                analytics.funnelId = record->funnelId;
+        analytics.funnelId = StorePurchaseFunnel(analytics);
+        // The purchase's own counter goes with its goods, in the same write: the inventory
+        // itself then tells that this purchase was granted.
+        if (!analytics.funnelId.empty()) {
+            resources.push_back(std::make_shared<DefaultInventoryResource>(
+                IAPWrapperManager::GrantedPurchaseId(analytics.funnelId), 1));
         }
         analytics.costType = InventoryManagerAnalytics::IAP_COST_TYPE;
     }

@@ -2,11 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <set>
+
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
+#include "data/file_storage.h"
+#include "data/inventory/player_inventory_service.h"
 #include "engine/reflect/type_registry.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "gamedata/game_data.h"
@@ -23,6 +27,7 @@
 
 namespace game {
 
+using pellwick::data::inventory::PlayerInventoryService;
 using pellwick::iap::IAPContext;
 using pellwick::iap::IAPPurchaseDataPtr;
 using pellwick::iap::IAPResultUtil;
@@ -52,6 +57,7 @@ void IAPWrapperManager::OnStart() {
         bus->AddListener(this, &IAPWrapperManager::OnIAPSuccess);
         _listening = true;
     }
+    ForgetCollectedMarkers();
     SetIsStarted(true);
 }
 
@@ -152,10 +158,10 @@ engine::Task<IAPPurchaseDataPtr> IAPWrapperManager::AsyncMakeIAPTransaction(
         co_return result;
     }
     if (IAPResultUtil::IsProcessed(result->status)) {
-        // The buyer grants while the success event is delivered. Only a purchase whose own
-        // success callback ran is collected; any other stays pending for the pending grant.
+        // The buyer grants while the success event is delivered. Only a purchase whose content
+        // reached the inventory is collected; any other stays pending for the pending grant.
         DispatchOutcome(*result, true);
-        if (_grantedFunnels.erase(result->funnelId) > 0) MarkPurchaseAsCollected(result);
+        if (WasGranted(*result)) MarkPurchaseAsCollected(result);
     } else {
         DispatchOutcome(*result, false);
     }
@@ -184,9 +190,7 @@ void IAPWrapperManager::OnIAPSuccess(IAPSuccessEvent event) {
     if (found == _callbacksByFunnel.end()) return;
     const Callbacks callbacks = std::move(found->second);
     _callbacksByFunnel.erase(found);
-    if (!callbacks.success) return;
-    callbacks.success(event);
-    _grantedFunnels.insert(event.funnelId);
+    if (callbacks.success) callbacks.success(event);
 }
 
 void IAPWrapperManager::OnIAPCancel(IAPFailedEvent event) {
@@ -229,6 +233,42 @@ void IAPWrapperManager::MarkPurchasesAsCollected(const std::vector<IAPPurchaseDa
 
 void IAPWrapperManager::MarkPurchaseAsCollected(IAPPurchaseDataPtr record) {
     MarkPurchasesAsCollected({std::move(record)});
+}
+
+bool IAPWrapperManager::WasGranted(const pellwick::iap::IAPPurchaseData& record) const {
+    auto* inventory = InventoryManager::Instance();
+    return inventory && !record.funnelId.empty() &&
+           inventory->GetQuantity(GrantedPurchaseId(record.funnelId)) > 0;
+}
+
+std::string IAPWrapperManager::GrantedPurchaseId(const std::string& funnelId) {
+    return std::string(GRANTED_PURCHASE_PREFIX) + funnelId;
+}
+
+void IAPWrapperManager::ForgetCollectedMarkers() {
+    auto* service = Service();
+    auto& services = pellwick::services::ServicesManager::Instance();
+    auto* inventory = services.GetService<PlayerInventoryService>();
+    if (!service || !inventory ||
+        services.GetServiceStatus<pellwick::iap::IAPService>() !=
+            pellwick::services::ServiceStatus::SUCCESS ||
+        services.GetServiceStatus<PlayerInventoryService>() !=
+            pellwick::services::ServiceStatus::SUCCESS)
+        return;
+    // A marker whose purchase still pends on disk is what keeps it from a second grant.
+    if (!pellwick::data::FileStorage::WrittenCheck()()) return;
+    std::set<std::string> pending;
+    for (const IAPPurchaseDataPtr& record : service->GetPendingPurchases())
+        pending.insert(record->funnelId);
+    std::vector<std::string> collected;
+    for (const auto& item : inventory->Inventory()) {
+        const std::string_view id = item.resourceId;
+        if (!id.starts_with(GRANTED_PURCHASE_PREFIX)) continue;
+        if (!pending.contains(std::string(id.substr(GRANTED_PURCHASE_PREFIX.size()))))
+            collected.push_back(item.resourceId);
+    }
+    for (const std::string& id : collected) inventory->DeleteResource(id, false);
+    if (!collected.empty()) inventory->UploadNow();
 }
 
 int32_t IAPWrapperManager::TotalIapPurchasedCount() const {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/events/event_bus.h"
@@ -53,8 +53,9 @@ using SuccessPurchaseCallbackDelegate =
 
 /// The game's side of store purchases: builds a purchase's analytics context, opens its funnel,
 /// runs it and turns its outcome into bus events, replays the purchases that the store left
-/// pending, and marks purchases collected once their content is granted. Each purchase keeps
-/// its own callbacks, which only its own outcome answers. A data-asset manager; main thread.
+/// pending, and marks purchases collected once their content is in the inventory. Each purchase
+/// keeps its own callbacks, which only its own outcome answers. A data-asset manager; main
+/// thread.
 class IAPWrapperManager : public AScriptableManager {
 public:
     static constexpr const char* OFFER_ID_KEY = "offer_id";
@@ -75,6 +76,8 @@ public:
     static constexpr const char* REWARDS_VALUES = "rewards_values";
     static constexpr const char* LOG_EMITTER = "IAPWrapperManager";
     static constexpr const char* TOTAL_IAP_PURCHASED_COUNT = "TotalIapPurchasedCount";
+    /// A grant of a store purchase also writes this counter of its funnel with its goods.
+    static constexpr std::string_view GRANTED_PURCHASE_PREFIX = "store_purchase.";
 
     using SuccessCallback = std::function<void(const IAPSuccessEvent&)>;
     using CancelCallback = std::function<void(const IAPFailedEvent&)>;
@@ -96,8 +99,15 @@ public:
     std::vector<pellwick::iap::IAPPurchaseDataPtr> GetInProgressIAPPurchases() const;
     /// Has the store answer for every pending purchase and tells the bus of each.
     engine::Task<std::vector<pellwick::iap::IAPPurchaseDataPtr>> AsyncRetryIAPTransaction();
+    /// Collects each processed record that is not collected yet, and counts it once.
     void MarkPurchasesAsCollected(const std::vector<pellwick::iap::IAPPurchaseDataPtr>& records);
     void MarkPurchaseAsCollected(pellwick::iap::IAPPurchaseDataPtr record);
+    /// The purchase's content is in the inventory: a grant carrying the store-purchase marker
+    /// writes its funnel's counter with the goods. What a kill left uncollected is then
+    /// collected without a second grant.
+    bool WasGranted(const pellwick::iap::IAPPurchaseData& record) const;
+    /// The inventory counter that proves the grant of a purchase's funnel.
+    static std::string GrantedPurchaseId(const std::string& funnelId);
 
     /// The record of the latest store purchase; never cleared.
     pellwick::iap::IAPPurchaseDataPtr InProgressIAPPurchaseData() const {
@@ -121,12 +131,14 @@ private:
     void OnIAPSuccess(IAPSuccessEvent event);
     void OnIAPCancel(IAPFailedEvent event);
     void DispatchOutcome(const pellwick::iap::IAPPurchaseData& record, bool success);
+    /// Removes the purchase markers of purchases that have left the pending list, once that
+    /// list is known to be on disk.
+    void ForgetCollectedMarkers();
     pellwick::iap::IAPService* Service() const;
     events::EventBus* Bus() const;
 
     engine::Ref<events::EventBusScriptable> _eventBusScriptable;
     std::map<std::string, Callbacks> _callbacksByFunnel;
-    std::set<std::string> _grantedFunnels;
     pellwick::iap::IAPPurchaseDataPtr _inProgressIAPPurchaseData;
     bool _listening = false;
 };

@@ -84,8 +84,15 @@ engine::Task<void> PendingIAPHandler::ProcessPendingOffersAsync() {
                 ~Leave() { inGrant.erase(funnel); }
             } leave{_inGrant, record->funnelId};
             // Collected right after its own grant, so that a failure further on grants nothing
-            // twice at the next run.
-            ProcessInventoryTransactionFromOffer(*record);
+            // twice at the next run. A game killed between the grant and the collect left the
+            // grant's marker in the inventory: that purchase is only collected.
+            if (_iapWrapperManager->WasGranted(*record)) {
+                engine::Log::Info("The purchase " + record->funnelId +
+                                      " was granted before the game stopped; collecting it",
+                                  LOG_ID);
+            } else {
+                ProcessInventoryTransactionFromOffer(*record);
+            }
             _iapWrapperManager->MarkPurchaseAsCollected(record);
         }
     } catch (const std::exception& error) {
@@ -108,6 +115,7 @@ bool PendingIAPHandler::ProcessInventoryTransactionFromOffer(const IAPPurchaseDa
     params.costType = "IAP";
     params.costValue = ShopManager::GetCostValueByPrice(*price);
     params.resourceId = offerId;
+    params.funnelId = record.funnelId;
     std::vector<ResourcePtr> rewards;
     const auto& offers = _specialOfferConfig.SpecialOffers();
     if (const auto offer = offers.find(offerId); offer != offers.end()) {
@@ -126,15 +134,16 @@ bool PendingIAPHandler::ProcessInventoryTransactionFromOffer(const IAPPurchaseDa
             break;
         }
     }
+    const bool grantsSomething = !rewards.empty();
     rewards.push_back(std::make_shared<StorePurchaseMarkerResource>(1));
     RewardsVisibilityParams visibility;
     visibility.addRewards = true;
     if (_inventoryManager) _inventoryManager->AddResourcesToInventory(rewards, visibility, params);
-    return rewards.size() > 1;
+    return grantsSomething;
 }
 
 void PendingIAPHandler::ProcessPendingVipOffer() {
-    // TODO(events): grant the VIP pass (VipPassManager.OnVipPassCompensated) unless the player
+    // TODO(missions): grant the VIP pass (VipPassManager.OnVipPassCompensated) unless the player
     // is VIP already.
 }
 

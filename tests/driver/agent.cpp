@@ -195,13 +195,21 @@ json Agent::Handle(const json& command) {
     if (op == "kill writing") {
         // The process dies by its own SIGKILL once the new bytes of the file are in their
         // temporary and before they are synced and put in place: a kill in the middle of a save.
+        // With "after", only a write that follows a finished write of that other file: a kill
+        // between two saves of one change.
         const std::filesystem::path file = command.at("file").get<std::string>();
-        engine::Files::SetFaultHook([file](engine::FileStep step,
-                                           const std::filesystem::path& path) {
-            if (step == engine::FileStep::Sync && std::filesystem::weakly_canonical(path) == file)
-                ::raise(SIGKILL);
-            return 0;
-        });
+        const std::filesystem::path after = command.value("after", std::string());
+        auto armed = std::make_shared<std::atomic<bool>>(after.empty());
+        engine::Files::SetFaultHook(
+            [file, after, armed](engine::FileStep step, const std::filesystem::path& path) {
+                const std::filesystem::path target = std::filesystem::weakly_canonical(path);
+                if (step == engine::FileStep::Sync && target == file && *armed) ::raise(SIGKILL);
+                // The temporary's rename is asked before it is made; the next step of any write
+                // comes after it.
+                if (step == engine::FileStep::Rename && !after.empty() && target == after)
+                    *armed = true;
+                return 0;
+            });
         return Ok();
     }
     if (op == "focus") {

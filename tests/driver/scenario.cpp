@@ -505,7 +505,10 @@ std::filesystem::path Scenario::FileOfKey(const std::string& key) const {
 
 void Scenario::ArmKillWriting(const ScriptLine& line) {
     const std::filesystem::path file = std::filesystem::weakly_canonical(FileOfKey(line.name));
-    Call({{"op", "kill writing"}, {"file", file.string()}});
+    json command{{"op", "kill writing"}, {"file", file.string()}};
+    if (!line.value.empty())
+        command["after"] = std::filesystem::weakly_canonical(FileOfKey(line.value)).string();
+    Call(command);
     _killWriting.emplace(line.name, file);
 }
 

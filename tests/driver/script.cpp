@@ -414,6 +414,12 @@ void LineParser::Parse() {
             break;
         case LineKind::KillWriting:
             line.name = Word("the key");
+            // "kill writing B after A": the kill waits for a write of B that follows one of A.
+            if (_next < _tokens.size()) {
+                if (Word("\"after\"") != "after")
+                    throw std::invalid_argument("only \"after KEY\" may follow the key");
+                line.value = Word("the key written before");
+            }
             break;
         case LineKind::Shot:
             line.name = Next("the file").text;

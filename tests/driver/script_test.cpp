@@ -56,6 +56,8 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
         {"restart", LineKind::Restart, "", ""},
         {"kill", LineKind::Kill, "", ""},
         {"kill writing Player.Name", LineKind::KillWriting, "Player.Name", ""},
+        {"kill writing Player.Name after Player.Level", LineKind::KillWriting, "Player.Name",
+         "Player.Level"},
         {R"(patch {"patchId":"p1","data":[]})", LineKind::Patch, "", R"({"patchId":"p1","data":[]})"},
         {"wipe", LineKind::Wipe, "", ""},
         {"give coins 100", LineKind::Give, "coins", ""},
