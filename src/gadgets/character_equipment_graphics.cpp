@@ -32,17 +32,18 @@ void Collect(engine::Transform& at, const std::vector<std::string>& names,
 }  // namespace
 
 void CharacterEquipmentGraphics::FindBones() const {
-    _bones.clear();
-    if (engine::Transform* root = rootBone.Get()) Collect(*root, boneNames, _bones);
+    serializedCharacterBones.clear();
+    if (engine::Transform* root = rootBone.Get())
+        Collect(*root, boneNames, serializedCharacterBones);
 }
 
 engine::Transform* CharacterEquipmentGraphics::GetBoneByName(std::string_view name) const {
-    auto found = _bones.find(std::string(name));
-    if (found == _bones.end() || !found->second) {
+    auto found = serializedCharacterBones.find(std::string(name));
+    if (found == serializedCharacterBones.end() || !found->second) {
         FindBones();
-        found = _bones.find(std::string(name));
+        found = serializedCharacterBones.find(std::string(name));
     }
-    if (found != _bones.end() && found->second) return found->second.Get();
+    if (found != serializedCharacterBones.end() && found->second) return found->second.Get();
     return rootBone.Get();
 }
 

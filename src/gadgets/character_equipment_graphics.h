@@ -52,7 +52,8 @@ private:
     REFLECT(CharacterEquipmentGraphics);
     void FindBones() const;
 
-    mutable engine::OrderedMap<std::string, engine::Ref<engine::Transform>> _bones;
+    mutable engine::OrderedMap<std::string, engine::Ref<engine::Transform>>
+        serializedCharacterBones;
     bool _useFx = true;
 };
 

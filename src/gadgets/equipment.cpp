@@ -312,16 +312,16 @@ std::string Equipment::GadgetBehaviour() const {
 
 void Equipment::SetGadgetStateMachineFactory(
     std::shared_ptr<const deterministic::IGadgetStateMachineFactory> factory) {
-    if (factory == _factory) return;
+    if (factory == _gadgetStateMachineFactory) return;
     _dtoCache.clear();
-    _factory = std::move(factory);
+    _gadgetStateMachineFactory = std::move(factory);
 }
 
 void Equipment::SetGadgetDtoConverter(
     std::shared_ptr<const deterministic::AGenericContextualGadgetDTOConverter> converter) {
-    if (converter == _converter) return;
+    if (converter == _dtoConverter) return;
     _dtoCache.clear();
-    _converter = std::move(converter);
+    _dtoConverter = std::move(converter);
 }
 
 deterministic::ContextualGadgetDTO Equipment::GetContextualGadgetDTO(int32_t level,
@@ -331,14 +331,14 @@ deterministic::ContextualGadgetDTO Equipment::GetContextualGadgetDTO(int32_t lev
         if (const auto found = _dtoCache.find(level); found != _dtoCache.end())
             return found->second;
     }
-    if (!_factory || !_converter) {
+    if (!_gadgetStateMachineFactory || !_dtoConverter) {
         pellwick::logging::ZemLog::Error(
             LOG_EMITTER, "Gadget state machine factory or DTO converter is not set");
         return {};
     }
-    const auto data = _factory->GenerateStateMachineData(level);
+    const auto data = _gadgetStateMachineFactory->GenerateStateMachineData(level);
     for (const auto& modifier : modifiers) modifier->Apply(*data);
-    auto dto = _converter->Convert(data.get());
+    auto dto = _dtoConverter->Convert(data.get());
     if (const VisualGadgetSO* visual = _visualGadgetSO.Get()) {
         dto.CardIcon = visual->EquipmentCardIcon();
         dto.Icon = visual->EquipmentIcon();
@@ -378,8 +378,10 @@ std::vector<TrackTerrain> Equipment::ConvertTerrainFlags(
 }
 
 float Equipment::GetDisplayBonusFromLevel(int32_t level) const {
-    if (!_visualGadgetSO || _visualGadgetSO->GadgetBehaviour().empty() || !_factory) return 0;
-    const auto data = _factory->GenerateStateMachineData(level);
+    if (!_visualGadgetSO || _visualGadgetSO->GadgetBehaviour().empty() ||
+        !_gadgetStateMachineFactory)
+        return 0;
+    const auto data = _gadgetStateMachineFactory->GenerateStateMachineData(level);
     if (!data) return 0;
     for (const auto& [link, extra] : data->ExtraDataDict) {
         if (link == deterministic::GadgetStateMachineRemoteLink::Malus || !extra) continue;

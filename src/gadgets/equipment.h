@@ -161,11 +161,11 @@ public:
         std::shared_ptr<const deterministic::AGenericContextualGadgetDTOConverter> converter);
     const std::shared_ptr<const deterministic::IGadgetStateMachineFactory>&
     GadgetStateMachineFactory() const {
-        return _factory;
+        return _gadgetStateMachineFactory;
     }
     const std::shared_ptr<const deterministic::AGenericContextualGadgetDTOConverter>&
     GadgetDtoConverter() const {
-        return _converter;
+        return _dtoConverter;
     }
 
     using Modifiers =
@@ -214,8 +214,8 @@ private:
     std::string _localizedDescription;
     std::string _localizedRarity;
     engine::Ref<VisualGadgetSO> _visualGadgetSO;
-    std::shared_ptr<const deterministic::IGadgetStateMachineFactory> _factory;
-    std::shared_ptr<const deterministic::AGenericContextualGadgetDTOConverter> _converter;
+    std::shared_ptr<const deterministic::IGadgetStateMachineFactory> _gadgetStateMachineFactory;
+    std::shared_ptr<const deterministic::AGenericContextualGadgetDTOConverter> _dtoConverter;
     std::map<int32_t, deterministic::ContextualGadgetDTO> _dtoCache;
     std::vector<std::string> _localizedTagValues;
     std::string _collectionCategory;

@@ -7,16 +7,15 @@
 namespace game {
 namespace {
 
-const std::shared_ptr<deterministic::GadgetPool>& DefaultPool() {
-    static const auto pool = std::make_shared<deterministic::GadgetPool>();
-    return pool;
-}
-
+/// The pools of the balancing, once the game data has loaded.
 std::shared_ptr<deterministic::GadgetPoolDataGenerator> Pools() {
     return gamedata::DataClassGenerator::GetDataGenerator<deterministic::GadgetPoolDataGenerator>();
 }
 
 }  // namespace
+
+const std::shared_ptr<deterministic::GadgetPool> GadgetPoolManager::_defaultPool =
+    std::make_shared<deterministic::GadgetPool>();
 
 void GadgetPoolManager::OnStart() { SetIsStarted(true); }
 
@@ -34,7 +33,7 @@ std::shared_ptr<deterministic::GadgetPool> GadgetPoolManager::Resolve(
         pool->AddGadget(std::move(gadget));
         return pool;
     }
-    return DefaultPool();
+    return _defaultPool;
 }
 
 std::shared_ptr<deterministic::GadgetPool> GadgetPoolManager::GetGadgetPool(

@@ -31,6 +31,9 @@ protected:
 
 private:
     REFLECT(GadgetPoolManager);
+
+    /// The empty pool shared by every unknown id.
+    static const std::shared_ptr<deterministic::GadgetPool> _defaultPool;
 };
 
 }  // namespace game

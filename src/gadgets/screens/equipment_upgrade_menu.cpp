@@ -6,10 +6,11 @@
 
 #include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
-#include "engine/assets/resources.h"
+#include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "engine/time/clock.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -67,8 +68,20 @@ REGISTER_TYPE(GadgetStatUpgradeUI, engine::Behaviour) {
 
 void EquipmentUpgradeMenu::Awake() {
     uiflow::AUIFlowBehaviour::Awake();
+    if (engine::SceneObject* line = statUpgradeTemplate.Get()) {
+        engine::SceneObject* holder = statUpgradeHolder.Get();
+        _statUpgradePool = std::make_unique<pool::ComponentObjectPool<GadgetStatUpgradeUI>>(
+            *line, holder ? &holder->GetTransform() : &GetSceneObject().GetTransform(), true, 4,
+            100);
+    }
     if (engine::ui::Button* close = _closeBttn.Get())
         close->onClick.Add(this, &EquipmentUpgradeMenu::OnCloseClick);
+}
+
+void EquipmentUpgradeMenu::OnDestroy() {
+    _statUpgradeSequence.Stop();
+    ReleaseSprites();
+    uiflow::AUIFlowBehaviour::OnDestroy();
 }
 
 void EquipmentUpgradeMenu::OnOpen(const uiflow::Payload& payload) {
@@ -86,8 +99,8 @@ void EquipmentUpgradeMenu::OpenPopup(std::shared_ptr<Equipment> equipment,
     SetCloseEnabled(false);
     _routine.Stop();
     _decrement.Stop();
-    _statSequence.Stop();
-    ReleaseLines();
+    _statUpgradeSequence.Stop();
+    ReleaseSprites();
     CollectStatUpgrades();
     _routine = PlayUpgradeRoutine(info);
 }
@@ -107,10 +120,12 @@ void EquipmentUpgradeMenu::CollectStatUpgrades() {
     }
 }
 
-void EquipmentUpgradeMenu::ReleaseLines() {
-    for (const auto& line : _lines) {
-        if (line) line->GetSceneObject().SetActive(false);
+void EquipmentUpgradeMenu::ReleaseSprites() {
+    for (; _heldSprites > 0; --_heldSprites) AGadgetStatValue::ReleaseSprite();
+    for (const auto& line : _statUpgradeLines) {
+        if (line && _statUpgradePool) _statUpgradePool->Release(*line);
     }
+    _statUpgradeLines.clear();
 }
 
 void EquipmentUpgradeMenu::FillEquipmentInfo(const EquipmentUpgradeInfo& info) {
@@ -174,7 +189,7 @@ engine::Routine EquipmentUpgradeMenu::PlayFirstPartAnim(int32_t tokenFrom) {
 }
 
 engine::Routine EquipmentUpgradeMenu::PlaySecondPartAnim(EquipmentUpgradeInfo info) {
-    _statSequence = LaunchStatSequence();
+    _statUpgradeSequence = LaunchStatSequence();
     if (engine::animation::Animator* clips = animator.Get()) clips->Play("DisplayLevelUpInfo");
     if (uiflow::SoundManager* sounds = Sounds()) sounds->PlayEquipmentLevelUp(uiflow::SfxTag::UI);
     FillEquipmentInfo(info);
@@ -219,27 +234,30 @@ void EquipmentUpgradeMenu::StopGaugeSound() {
 }
 
 engine::Routine EquipmentUpgradeMenu::LaunchStatSequence() {
-    if (_statUpgradedList.empty()) co_return;
-    engine::SceneObject* templateObject = statUpgradeTemplate.Get();
+    if (_statUpgradedList.empty() || !_statUpgradePool) co_return;
+    // The statistics and their icons of this opening; a new opening stops this routine first.
+    const std::vector<GadgetStatUprade> entries = _statUpgradedList;
+    _spriteAtlasRequester =
+        &engine::SceneObject::Create("Sprite Atlas Requester", &GetSceneObject().GetTransform());
+    std::vector<std::string> sprites;
+    for (const GadgetStatUprade& entry : entries) {
+        // The request counts its hold on the atlas at once, unless the atlas cannot load.
+        const int32_t holdsBefore = AGadgetStatValue::RequesterCount();
+        auto request = entry.currentStat->GetSprite(_spriteAtlasRequester);
+        _heldSprites += AGadgetStatValue::RequesterCount() > holdsBefore;
+        const engine::Ref<engine::SpriteAsset> icon = co_await std::move(request);
+        sprites.push_back(icon ? icon->Address() : std::string());
+    }
     engine::SceneObject* holder = statUpgradeHolder.Get();
-    if (!templateObject || !holder) co_return;
-    const auto* atlas =
-        engine::Resources::Load<GadgetIconAtlas>(AGadgetStatValue::ICONS_SPRITE_ATLAS_ADDRESS);
-    for (size_t i = 0; i < _statUpgradedList.size(); ++i) {
-        if (i >= _lines.size()) {
-            engine::SceneObject& made =
-                engine::SceneObject::Instantiate(*templateObject, &holder->GetTransform());
-            made.SetName("Stat" + std::to_string(i));
-            _lines.emplace_back(made.GetComponent<GadgetStatUpgradeUI>());
-        }
-        const GadgetStatUprade& entry = _statUpgradedList[i];
-        GadgetStatUpgradeUI* line = _lines[i].Get();
-        if (!line) continue;
-        std::string sprite;
-        if (atlas) sprite = atlas->Address(entry.currentStat->StatSpriteId()).value_or("");
-        line->GetSceneObject().SetActive(true);
-        line->Show(entry.currentStat->StatName(), entry.currentStat->FormattedValue(),
-                   entry.nextStat->FormattedValue(), entry.statDelta, sprite);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        GadgetStatUpgradeUI& line =
+            _statUpgradePool->Get(holder ? &holder->GetTransform() : nullptr);
+        line.GetSceneObject().SetName("Stat" + std::to_string(i));
+        line.GetSceneObject().GetTransform().SetSiblingIndex(static_cast<int32_t>(i));
+        _statUpgradeLines.emplace_back(&line);
+        const GadgetStatUprade& entry = entries[i];
+        line.Show(entry.currentStat->StatName(), entry.currentStat->FormattedValue(),
+                  entry.nextStat->FormattedValue(), entry.statDelta, sprites[i]);
         co_await engine::WaitRealtime(std::chrono::duration<double>(statUpgradeDelay));
     }
 }
@@ -254,7 +272,8 @@ void EquipmentUpgradeMenu::EndAnim() {
 }
 
 void EquipmentUpgradeMenu::OnCloseClick() {
-    ReleaseLines();
+    _statUpgradeSequence.Stop();
+    ReleaseSprites();
     _statUpgradedList.clear();
     _isOpen = false;
     uiflow::UIFlowManager::CloseElement(uiflow::UIIds::EquipmentUpgradePopup);

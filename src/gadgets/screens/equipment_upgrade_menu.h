@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pooling/component_object_pool.h"
 #include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
@@ -107,6 +108,7 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     REFLECT(EquipmentUpgradeMenu);
@@ -114,7 +116,8 @@ private:
     void OpenPopup(std::shared_ptr<Equipment> equipment, EquipmentUpgradeInfo info);
     void FillEquipmentInfo(const EquipmentUpgradeInfo& info);
     void CollectStatUpgrades();
-    void ReleaseLines();
+    /// Gives back the icons of the shown lines and returns the lines to the pool.
+    void ReleaseSprites();
     engine::Routine PlayUpgradeRoutine(EquipmentUpgradeInfo info);
     /// The gauge runs down from the milestone's tokens until the clip ends or a tap skips it.
     engine::Routine PlayFirstPartAnim(int32_t tokenFrom);
@@ -122,6 +125,7 @@ private:
     engine::Routine PlaySecondPartAnim(EquipmentUpgradeInfo info);
     engine::Routine WaitForEndAnimOrClick();
     engine::Routine DecrementTokens(int32_t tokenFrom, float delay);
+    /// The changed statistics one line after another, once all their icons have come.
     engine::Routine LaunchStatSequence();
     int32_t RarityIndex() const;
     void SetCloseEnabled(bool enabled);
@@ -135,10 +139,16 @@ private:
     /// The gauge-down sound while it plays, else -1.
     int32_t _gaugeDownSoundId = -1;
     std::vector<GadgetStatUprade> _statUpgradedList;
-    std::vector<engine::Ref<GadgetStatUpgradeUI>> _lines;
+    std::unique_ptr<pool::ComponentObjectPool<GadgetStatUpgradeUI>> _statUpgradePool;
+    /// The lines taken from the pool for this opening, in statistic order.
+    std::vector<engine::Ref<GadgetStatUpgradeUI>> _statUpgradeLines;
+    /// Holds the icon atlas while this opening's lines show their icons.
+    engine::Ref<engine::SceneObject> _spriteAtlasRequester;
+    /// Icon requests of this opening that the atlas counted, each given back once.
+    int32_t _heldSprites = 0;
     engine::Routine _routine;
     engine::Routine _decrement;
-    engine::Routine _statSequence;
+    engine::Routine _statUpgradeSequence;
 };
 
 }  // namespace game

@@ -64,12 +64,13 @@ REGISTER_TYPE(GraphicGadgetBehaviour, engine::Behaviour) {
 
 namespace {
 
-// TODO(gadgets): the champ's own equipment and effect parents once the bone registry has them;
-// until then both are its root bone.
+// A champ model that names no parent of its own takes its root bone for either.
 engine::Transform* EquipmentParentOf(CharacterEquipmentGraphics& graphics) {
+    if (engine::Transform* parent = graphics.equipmentParent.Get()) return parent;
     return graphics.rootBone.Get();
 }
 engine::Transform* FxParentOf(CharacterEquipmentGraphics& graphics) {
+    if (engine::Transform* parent = graphics.fxParent.Get()) return parent;
     return graphics.rootBone.Get();
 }
 
