@@ -74,7 +74,8 @@ void AUIRandomItemSelector::Init(Entries& initItems, int totalItemsToDisplay) {
     CreateElements(totalItemsToDisplay);
     if (skipButton) {
         skipButton->onClick.Add(this, &AUIRandomItemSelector::SkipEndWheelAnim);
-        if (ShouldDisplaySkipButton()) skipButton->GetSceneObject().SetActive(true);
+        // Shown once there is a stored result to skip to; a button that answers nothing is not.
+        skipButton->GetSceneObject().SetActive(false);
     }
     _initialized = true;
 }
@@ -257,6 +258,11 @@ void AUIRandomItemSelector::SetupInitItemsToEnableSkip(
     _initItem = std::move(initItem);
     _selectItemTransform = selectItemTransform;
     _skipStored = _initItem != nullptr;
+    if (!skipButton || !_initialized || !_skipStored || !ShouldDisplaySkipButton()) return;
+    // A finished spin took the handler off; a further spin on the same strip brings it back.
+    skipButton->onClick.Remove({this, &AUIRandomItemSelector::SkipEndWheelAnim});
+    skipButton->onClick.Add(this, &AUIRandomItemSelector::SkipEndWheelAnim);
+    skipButton->GetSceneObject().SetActive(true);
 }
 
 float AUIRandomItemSelector::GetFirstTickerDistance(float itemWidth) const {

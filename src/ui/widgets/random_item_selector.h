@@ -161,6 +161,8 @@ public:
     /// Chooses the target cell for `initItem` and spins to it; false when none could be chosen.
     bool TryLaunchAnim(std::shared_ptr<AInitItem> initItem,
                        engine::Ref<engine::Transform> selectItemTransform = {});
+    /// Stores the target the skip shows and, on a built strip whose config allows skipping,
+    /// shows the skip button (which `Init` hides: before this there is nothing to skip to).
     void SetupInitItemsToEnableSkip(std::shared_ptr<AInitItem> initItem,
                                     engine::Ref<engine::Transform> selectItemTransform = {});
     /// Shows the stored target at once; ignored when skipping is off or nothing was stored.

@@ -105,11 +105,12 @@ TEST_F(RandomItemSelectorTest, ASpinLandsOnTheChosenThemeAndOnlyTilesInSightHold
 TEST_F(RandomItemSelectorTest, SkippingShowsTheSameThemeAtOnceAndNeedsStoredData) {
     auto list = List();
     reel->Init(list, 60);
-    EXPECT_TRUE(reel->skipButton->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(reel->skipButton->GetSceneObject().ActiveSelf()) << "nothing to skip to yet";
     reel->SkipEndWheelAnim();  // nothing stored: ignored
     EXPECT_EQ(completed, 0);
 
     reel->SetupInitItemsToEnableSkip(Theme(2));
+    EXPECT_TRUE(reel->skipButton->GetSceneObject().ActiveSelf());
     ASSERT_TRUE(reel->TryLaunchAnim(Theme(2)));
     RunSeconds(0.3);
     reel->skipButton->Click();
@@ -120,6 +121,14 @@ TEST_F(RandomItemSelectorTest, SkippingShowsTheSameThemeAtOnceAndNeedsStoredData
     EXPECT_FALSE(reel->skipButton->GetSceneObject().ActiveSelf());
     RunSeconds(5);
     EXPECT_EQ(completed, 1);  // the stopped spin never completes
+
+    // A further spin on the same strip can be skipped too.
+    reel->SetupInitItemsToEnableSkip(Theme(1));
+    EXPECT_TRUE(reel->skipButton->GetSceneObject().ActiveSelf());
+    ASSERT_TRUE(reel->TryLaunchAnim(Theme(1)));
+    RunSeconds(0.3);
+    reel->skipButton->Click();
+    EXPECT_EQ(completed, 2);
 }
 
 TEST_F(RandomItemSelectorTest, TheTargetCellFollowsTheSelectionType) {
