@@ -4,21 +4,21 @@
 #include <regex>
 
 #include "../gamedata/gamedata_fixture.h"
+#include "engine/scene/scene_object.h"
 #include "engine/time/random.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 #include "gadgets/gadget_catalogue.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/loot/availability_data_generator.h"
 #include "gamedata/loot/chest_picker.h"
-#include "race/simulation/catalogue/simulation_data_generators.h"
 #include "gamedata/loot/loot_pool_item_selector.h"
 #include "gamedata/tables/reward_tables.h"
-#include "rewards/chests/loot_odds_text.h"
 #include "inventory/rewards/leaderboard_reward.h"
+#include "race/simulation/catalogue/simulation_data_generators.h"
+#include "rewards/chests/loot_odds_text.h"
 #include "rewards/page/reward_manager.h"
 #include "rewards/wheel/random_wheel.h"
-#include "engine/scene/scene_object.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/text.h"
 
 namespace game::rewards {
 namespace {
@@ -64,7 +64,8 @@ TEST(LootOdds, TheShownChestOddsAreTheSharesTheChestDraws) {
     gamedata::ChestData chest;
     ASSERT_TRUE(gamedata::GameDataLoader::GetGameData()->ChestConfig().TryGetChestData(
         "chest_silver", chest));
-    const std::string text = LegalChestInfoUI::GenerateLocalizedLegalDescription(chest.SerializedChest);
+    const std::string text =
+        LegalChestInfoUI::GenerateLocalizedLegalDescription(chest.SerializedChest);
     // Coins 100 and 150, then common, rare and epic tokens, then the new gadget's chance.
     const std::vector<double> stated = StatedShares(text);
     ASSERT_EQ(stated.size(), 6u) << text;
@@ -80,9 +81,12 @@ TEST(LootOdds, TheShownChestOddsAreTheSharesTheChestDraws) {
         ASSERT_TRUE(picker.PickFromChest("chest_silver", result, [&](const auto& row) {
             const std::string pool = row.POOL_ID.value_or("");
             ++rows[pool + ":" + std::to_string(row.QUANTITY)];
-            if (pool == "pool_gold_small") ++gold;
-            else if (pool == "pool_gadget_tokens") ++tokens;
-            else if (pool == "pool_rare_gadget") ++extra;
+            if (pool == "pool_gold_small")
+                ++gold;
+            else if (pool == "pool_gadget_tokens")
+                ++tokens;
+            else if (pool == "pool_rare_gadget")
+                ++extra;
         }));
     }
     ASSERT_EQ(gold, CHESTS);
@@ -91,8 +95,8 @@ TEST(LootOdds, TheShownChestOddsAreTheSharesTheChestDraws) {
     const double tolerance = 0.005;
     EXPECT_NEAR(share(rows["pool_gold_small:100"], gold), stated[0], tolerance);
     EXPECT_NEAR(share(rows["pool_gold_small:150"], gold), stated[1], tolerance);
-    const int drawnTokens = rows["pool_gadget_tokens:5"] + rows["pool_gadget_tokens:3"] +
-                            rows["pool_gadget_tokens:1"];
+    const int drawnTokens =
+        rows["pool_gadget_tokens:5"] + rows["pool_gadget_tokens:3"] + rows["pool_gadget_tokens:1"];
     ASSERT_EQ(drawnTokens, 3 * CHESTS);
     ASSERT_EQ(tokens, drawnTokens);
     EXPECT_NEAR(share(rows["pool_gadget_tokens:5"], drawnTokens), stated[2], tolerance);
@@ -176,12 +180,14 @@ TEST(LootOdds, ALegalLineReadsItsDrawCountLabelsAndRewards) {
         {"ADDITIONAL_DRAW", "one chance in two of"},
         {"plain", ""},
     };
-    for (const auto& [word, intro] : intros) EXPECT_EQ(LegalChestInfoUI::GetIntroText(word), intro) << word;
+    for (const auto& [word, intro] : intros)
+        EXPECT_EQ(LegalChestInfoUI::GetIntroText(word), intro) << word;
     EXPECT_EQ(LegalChestInfoUI::HandleRewardAndPercent("LEGAL_COINS_100:25%"), "100 coins: 25%");
     // A reward without its share shows an empty one.
     EXPECT_EQ(LegalChestInfoUI::HandleRewardAndPercent("LEGAL_COINS_100"), "100 coins: ");
-    EXPECT_EQ(LegalChestInfoUI::GetLegalDescContent("NB_DRAW:2 LEGAL_COINS_100:40% LEGAL_COINS_150:60%"),
-              "- 2 draws of  100 coins: 40%,  150 coins: 60%");
+    EXPECT_EQ(
+        LegalChestInfoUI::GetLegalDescContent("NB_DRAW:2 LEGAL_COINS_100:40% LEGAL_COINS_150:60%"),
+        "- 2 draws of  100 coins: 40%,  150 coins: 60%");
     gamedata::SerializedChest chest;
     chest.ITEM_ID = "chest_basic";
     chest.LEGAL = "NB_DRAW:1 LEGAL_COINS_500:100%";
@@ -256,12 +262,12 @@ TEST(FortuneWheel, AWheelWithoutElementsDrawsNothingAndLogs) {
 TEST(FortuneWheel, TheOddsTextGivesALoneCurrencyItsShareAndNamesTheRest) {
     LoadedGameData data(ShippedDocument());
     RandomWheelDataGenerator generator;
-    generator.Initialize(Config({Row("wheel_test", "currency_softcurrency", 30),
-                                 Row("wheel_test", "currency_softcurrency", 20),
-                                 Row("wheel_test", "chest_silver", 50),
-                                 Row("wheel_test", "chest_gold", 0)}));
-    const std::string text =
-        LegalChestInfoUI::GenerateLocalizedLegalWheelDescription(*generator.RandomWheels().at("wheel_test"));
+    generator.Initialize(
+        Config({Row("wheel_test", "currency_softcurrency", 30),
+                Row("wheel_test", "currency_softcurrency", 20),
+                Row("wheel_test", "chest_silver", 50), Row("wheel_test", "chest_gold", 0)}));
+    const std::string text = LegalChestInfoUI::GenerateLocalizedLegalWheelDescription(
+        *generator.RandomWheels().at("wheel_test"));
     // The gold chest weighs 0 but is repeated to fill the wheel: its copies weigh nothing.
     EXPECT_NE(text.find("The wheel stops on:\n"), std::string::npos) << text;
     EXPECT_NE(text.find(": 50%\n"), std::string::npos) << text;
@@ -291,11 +297,13 @@ TEST(LootOdds, TheVanityChestShowsItsOwnPictureAndNoEffects) {
     popup._chestLootInfoUI.description = &Child(chest, "Text").AddComponent<engine::ui::Text>();
     popup._wheelLootInfoUI.lootUIRoot = &wheel;
     popup.vanityChest = &Child(chest, "Vanity");
-    popup.vanityChestImage = &Child(*popup.vanityChest, "Picture").AddComponent<engine::ui::Image>();
+    popup.vanityChestImage =
+        &Child(*popup.vanityChest, "Picture").AddComponent<engine::ui::Image>();
     popup.chestFX = &Child(chest, "Rays");
     const auto& chests = data.Data().ChestConfig().ChestDatas();
 
-    popup.OnOpen(uiflow::Payload::Of(LegalChestInfoUI::ChestOpenParam{chests.at("chest_vanitychest")}));
+    popup.OnOpen(
+        uiflow::Payload::Of(LegalChestInfoUI::ChestOpenParam{chests.at("chest_vanitychest")}));
     EXPECT_TRUE(popup.vanityChest->ActiveSelf());
     EXPECT_FALSE(popup._chestLootInfoUI.image->GetSceneObject().ActiveSelf());
     EXPECT_FALSE(popup.chestFX->ActiveSelf());
@@ -307,8 +315,9 @@ TEST(LootOdds, TheVanityChestShowsItsOwnPictureAndNoEffects) {
     EXPECT_FALSE(popup.vanityChest->ActiveSelf());
     EXPECT_TRUE(popup._chestLootInfoUI.image->GetSceneObject().ActiveSelf());
     EXPECT_TRUE(popup.chestFX->ActiveSelf());
-    EXPECT_EQ(popup._chestLootInfoUI.description->GetText().rfind("Each silver chest holds:\n\n- ", 0),
-              0u)
+    EXPECT_EQ(
+        popup._chestLootInfoUI.description->GetText().rfind("Each silver chest holds:\n\n- ", 0),
+        0u)
         << popup._chestLootInfoUI.description->GetText();
     // Another payload, or none, leaves the popup as it was.
     popup.OnOpen({});
@@ -355,7 +364,7 @@ namespace game::rewards {
 namespace {
 
 TEST(FortuneWheel, ALeaderboardRewardNamesTheWheelItGives) {
-    // Built before the balancing loads, so that the table is these rows and not the shipped ones.
+    // The rows handed over stand, even when another test's balancing is still loaded.
     auto generator = std::make_shared<LeaderboardRewardDataGenerator>();
     generator->SetRows({{"lb", "LB"}}, {{"lb", 1, "wheel_lucky", 1}, {"lb", 2, "chest_gold", 1}});
     generator->Initialize();

@@ -66,8 +66,8 @@ int32_t LeaderboardReward::GetMinimumWinPosition(int32_t maxPosition) const {
 }
 
 void LeaderboardRewardDataGenerator::Initialize() {
-    // The reward tables of the loaded game data, else the rows handed over.
-    if (const auto data = gamedata::GameDataLoader::GetGameData()) {
+    const auto data = _rowsHandedOver ? nullptr : gamedata::GameDataLoader::GetGameData();
+    if (data) {
         _tables.clear();
         _rows.clear();
         for (const auto& row : data->LeaderboardConfig().Leaderboards())

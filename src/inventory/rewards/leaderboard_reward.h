@@ -58,10 +58,13 @@ struct LeaderboardContentEntry {
 /// Builds one reward table per leaderboard id.
 class LeaderboardRewardDataGenerator : public gamedata::DataClassGenerator {
 public:
+    /// Builds the tables from the rows handed over, else from the loaded game data's.
     void Initialize() override;
+    /// Rows that `Initialize` builds from instead of the game data's, whatever is loaded.
     void SetRows(std::vector<LeaderboardEntry> tables, std::vector<LeaderboardContentEntry> rows) {
         _tables = std::move(tables);
         _rows = std::move(rows);
+        _rowsHandedOver = true;
     }
     const engine::OrderedMap<std::string, std::shared_ptr<LeaderboardReward>>& LeaderboardRewards()
         const {
@@ -71,6 +74,7 @@ public:
 private:
     std::vector<LeaderboardEntry> _tables;
     std::vector<LeaderboardContentEntry> _rows;
+    bool _rowsHandedOver = false;
     engine::OrderedMap<std::string, std::shared_ptr<LeaderboardReward>> _leaderboardRewards;
 };
 
