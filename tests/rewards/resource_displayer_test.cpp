@@ -63,9 +63,9 @@ TEST_F(ResourceDisplayerTest, EachKindOfResourceGetsItsViewPictureNameAndQuantit
         {"currency_softcurrency", 250, ResourceDisplayerType::Currency, "core/coin", "x250"},
         {"currency_hardcurrency", 15, ResourceDisplayerType::Currency, "core/gem", "x15"},
         {"chest_gold", 1, ResourceDisplayerType::Chest, "rewards/chests/chest_gold", "x1"},
-        {"gadget_wings", 5, ResourceDisplayerType::Gadget, "rewards/items/gadget", "x5"},
+        {"gadget_wings", 5, ResourceDisplayerType::Gadget, "gadgets/gadget_wings", "x5"},
         {"training_runcommon", 2, ResourceDisplayerType::InstantTraining,
-         "rewards/items/training_card", "x2"},
+         "progression/training/terrain_run", "x2"},
         // Skins, emojis and coach icons are one of a kind: no quantity.
         {"skin_default", 1, ResourceDisplayerType::Skin, "rewards/items/skin", "<hidden>"},
         {"emoji_wave", 1, ResourceDisplayerType::Emoji, "rewards/items/emoji", "<hidden>"},
