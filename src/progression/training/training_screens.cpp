@@ -26,6 +26,7 @@
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
 #include "progression/training/training_widgets.h"
+#include "rewards/chests/chest_info.h"
 #include "shop/ads/game/custom_ads_manager.h"
 #include "shop/ads/game/rewarded_ads.h"
 #include "ui/flow/localization/localize.h"
@@ -375,7 +376,8 @@ void TrainingPopup::OpenTrainingPopUp(TrainingSlot& slot) {
         _titleText->SetText(name.empty() ? Localize::Translate("TRAINING_POPUP_TITLE") : name);
     }
     RefreshUI();
-    // TODO(rewards): the chest info view shows the bag's content and odds by its id.
+    if (const auto pack = slot.CurrentTrainingPackData(); pack && _chestInfoUi)
+        _chestInfoUi->SetChestInfoFromId(pack->PackId());
 }
 
 void TrainingPopup::OnClose(const uiflow::Payload&) {
@@ -563,6 +565,7 @@ REGISTER_TYPE(TrainingPopup, uiflow::AUIFlowBehaviour) {
     type.Field("_trainingSlotUi", &T::_trainingSlotUi);
     type.Field("_uiStateMachine", &T::_uiStateMachine);
     type.Field("_titleText", &T::_titleText, optional);
+    type.Field("_chestInfoUi", &T::_chestInfoUi, optional);
     type.Field("_instantPriceText", &T::_instantPriceText, optional);
     type.Field("_rewardedText", &T::_rewardedText, optional);
     type.Field("queueHolder", &T::queueHolder, optional);

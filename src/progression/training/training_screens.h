@@ -34,6 +34,9 @@ struct ForceRefreshTrainingSlotUI;
 namespace game {
 class RewardedAdsUI;
 }
+namespace game::rewards {
+class ChestInfoUI;
+}
 
 namespace game::training {
 
@@ -223,6 +226,8 @@ public:
     engine::Ref<engine::ui::Button> _startTrainingButton;
     engine::Ref<engine::ui::Button> _rewardedButton;
     engine::Ref<RewardedAdsUI> rewardedAdsUI;
+    /// What the open slot's bag can give, by the bag's id.
+    engine::Ref<rewards::ChestInfoUI> _chestInfoUi;
 
     /// Minutes a watched video takes off, and videos a day, from the game data.
     static int32_t TrainingBagRewardedMinutes();
