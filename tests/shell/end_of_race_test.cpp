@@ -167,6 +167,30 @@ TEST_F(EndOfRaceTest, TheResultPopupShowsThePlaceTheTrophyChangeAndTheLaurelForT
     EXPECT_EQ(PositionToString(2), "2nd");
 }
 
+TEST_F(EndOfRaceTest, TheSmallTrophyRoadShowsThePlaceAndHandsBackOnceWhenItCloses) {
+    int closed = 0;
+    TrophyRoadPopup::OpenParam param;
+    param.playerPosition = 1;
+    param.baseTrophies = 410;
+    param.trophiesToAdd = 30;
+    param.onCloseCallback = [&closed] { ++closed; };
+    UIFlowManager::OpenElement(UIIds::TrophyRoadWidget, uiflow::Payload::Of(param));
+    auto* popup = ScreenComponent<TrophyRoadPopup>(UIIds::TrophyRoadWidget);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->rewardPositionText->GetText(), "1st");
+    EXPECT_TRUE(popup->laurel->ActiveSelf());
+    popup->OnContinue();
+    RunFrames(2);
+    EXPECT_FALSE(IsOpen(UIIds::TrophyRoadWidget));
+    EXPECT_EQ(closed, 1);
+    // Opened again without a callback, it closes without calling the earlier one.
+    UIFlowManager::OpenElement(UIIds::TrophyRoadWidget);
+    RunFrames(2);
+    UIFlowManager::CloseElement(UIIds::TrophyRoadWidget);
+    RunFrames(2);
+    EXPECT_EQ(closed, 1);
+}
+
 TEST_F(EndOfRaceTest, ARankingPaysItsLastRowPastItsEndAndAMissingOneIsLoggedAndPaysNothing) {
     EXPECT_EQ(EndGameManager::RewardFromTable("lb_race", 2)->resourceQuantity, 20);
     EXPECT_EQ(EndGameManager::RewardFromTable("lb_race", 5)->resourceQuantity, -5);

@@ -1,4 +1,5 @@
 #include "shell/endgame/end_game_manager.h"
+#include "shell/endgame/end_game_screens.h"
 
 #include "progression/road/trophy_road_menu.h"
 
@@ -462,8 +463,19 @@ void EndGameManager::OnCloseProgressionPopUp(const Payload&) {
         UIFlowManager::CloseElement(UIIds::EndGameView);
         return;
     }
-    // TODO(shell/endgame): with `miniTrophyRoadCondition` unlocked, the end-of-race trophy popup
-    // whose `TrophyRoadWidget` counts the trophies up; until it exists the road plays the change.
+    engine::Ref<EndGameManager> self = this;
+    const auto onClose = [self] {
+        if (self) self->OnCloseTrophyRoadPopup();
+    };
+    if (miniTrophyRoadCondition && miniTrophyRoadCondition->IsUnlocked()) {
+        TrophyRoadPopup::OpenParam param;
+        param.playerPosition = _playerPosition;
+        param.baseTrophies = _baseTrophies;
+        param.trophiesToAdd = _trophiesToAdd;
+        param.onCloseCallback = onClose;
+        UIFlowManager::OpenElement(UIIds::TrophyRoadWidget, Payload::Of(std::move(param)));
+        return;
+    }
     if (!HasScreen(UIIds::TrophyRoadPopUp)) {
         OnCloseTrophyRoadPopup();
         return;
@@ -472,11 +484,9 @@ void EndGameManager::OnCloseProgressionPopUp(const Payload&) {
     param.trophyCount = _baseTrophies;
     param.maxTrophyCountReached = _maxTrophiesReached;
     param.trophiesToAdd = _trophiesToAdd;
-    param.crownsToAdd = _crownsToAdd;
-    engine::Ref<EndGameManager> self = this;
-    param.onCloseCallback = [self] {
-        if (self) self->OnCloseTrophyRoadPopup();
-    };
+    // The crowns of the position came with the result; the page adds those of a new level.
+    param.crownsToAdd = _delayedCrownsToAdd;
+    param.onCloseCallback = onClose;
     UIFlowManager::OpenElement(UIIds::TrophyRoadPopUp, Payload::Of(std::move(param)));
     EndlessCycleManager* endless = Endless();
     const bool islandMissing = endless && endless->MustLoadCycle() &&

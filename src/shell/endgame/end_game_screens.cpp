@@ -18,6 +18,7 @@
 #include "gamedata/tables/misc_tables.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/rewards/leaderboard_reward.h"
+#include "progression/road/trophy_road_widget.h"
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
 #include "progression/training/training_widgets.h"
@@ -434,12 +435,12 @@ engine::Routine TropheesUI::CountRoutine(float duration, int32_t endValue) {
 
 // ---- Progression popups ----
 
-void ProgressionPopupBase::SetProgressionGlobal(const EndGameOpenParam& param) {
-    if (rewardPositionText) rewardPositionText->SetText(PositionToString(param.playerPosition));
-    if (laurel) laurel->SetActive(param.playerPosition == 1);
+void ProgressionPopupBase::SetProgressionGlobal(int32_t playerPosition) {
+    if (rewardPositionText) rewardPositionText->SetText(PositionToString(playerPosition));
+    if (laurel) laurel->SetActive(playerPosition == 1);
     if (positionBadge && !spritesPerPosition.empty()) {
         const auto last = static_cast<int32_t>(spritesPerPosition.size()) - 1;
-        const int32_t index = std::clamp(param.playerPosition, 0, last);
+        const int32_t index = std::clamp(playerPosition, 0, last);
         positionBadge->SetSprite(spritesPerPosition[static_cast<size_t>(index)]);
     }
 }
@@ -477,6 +478,25 @@ void ProgressionPopup::ShowTrainingBag(const EndGameOpenParam& param) {
 }
 
 void ProgressionPopup::OnContinue() { UIFlowManager::CloseElement(UIIds::ProgressionPopUp); }
+
+void TrophyRoadPopup::OnOpen(const Payload& payload) {
+    const OpenParam* param = payload.TryAs<OpenParam>();
+    if (!param) return;
+    _openParam = *param;
+    SetProgressionGlobal(_openParam.playerPosition);
+    if (_trophyRoadWidget)
+        _trophyRoadWidget->UpdateTrophiesTimed(TIME_PER_TROPHY, _openParam.baseTrophies,
+                                               _openParam.baseTrophies + _openParam.trophiesToAdd);
+}
+
+void TrophyRoadPopup::OnClose(const Payload&) {
+    // The callback may open the next screen, which may reopen this one: take it first.
+    std::function<void()> callback = std::move(_openParam.onCloseCallback);
+    _openParam.onCloseCallback = nullptr;
+    if (callback) callback();
+}
+
+void TrophyRoadPopup::OnContinue() { UIFlowManager::CloseElement(UIIds::TrophyRoadWidget); }
 
 REGISTER_TYPE(EndGameUI, uiflow::AUIFlowBehaviour) { type.FullName("Game.EndGameUI"); }
 
@@ -526,6 +546,12 @@ REGISTER_TYPE(ProgressionPopupBase, uiflow::AUIFlowBehaviour) {
     type.Field("laurel", &ProgressionPopupBase::laurel, engine::Optional);
     type.Field("positionBadge", &ProgressionPopupBase::positionBadge, engine::Optional);
     type.Field("spritesPerPosition", &ProgressionPopupBase::spritesPerPosition, engine::Optional);
+}
+
+REGISTER_TYPE(TrophyRoadPopup, ProgressionPopupBase) {
+    type.FullName("Game.TrophyRoadPopup");
+    type.Field("_trophyRoadWidget", &TrophyRoadPopup::_trophyRoadWidget);
+    type.Method("OnContinue", &TrophyRoadPopup::OnContinue);
 }
 
 REGISTER_TYPE(ProgressionPopup, ProgressionPopupBase) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ class MinRankWinCondition;
 namespace game {
 
 class ResourceAssetCenter;
+class TrophyRoadWidget;
 
 /// The translation of "POSITION_n" for a finishing position: "1st", "2nd"...
 std::string PositionToString(int32_t position);
@@ -212,7 +214,10 @@ class ProgressionPopupBase : public uiflow::AUIFlowBehaviour {
 public:
     /// The position as text, the laurel for a win of first place and the badge of the position
     /// (`spritesPerPosition` at min(position, count - 1), so the first entry is unused).
-    void SetProgressionGlobal(const EndGameOpenParam& param);
+    void SetProgressionGlobal(const EndGameOpenParam& param) {
+        SetProgressionGlobal(param.playerPosition);
+    }
+    void SetProgressionGlobal(int32_t playerPosition);
 
     engine::Ref<engine::ui::Text> rewardPositionText;
     engine::Ref<engine::SceneObject> laurel;
@@ -248,6 +253,35 @@ public:
 
 private:
     REFLECT(ProgressionPopup);
+};
+
+/// The small trophy-road count that replaces the trophy-road page after a race once the mini
+/// trophy road is unlocked (`TrophyRoadWidget`): the place, and the road's widget counting the
+/// trophies from their old value to the new one.
+class TrophyRoadPopup : public ProgressionPopupBase {
+public:
+    struct OpenParam {
+        int32_t playerPosition = 0;
+        int32_t baseTrophies = 0;
+        int32_t trophiesToAdd = 0;
+        /// Called when the popup closes.
+        std::function<void()> onCloseCallback;
+    };
+    static constexpr float TIME_PER_TROPHY = 0.02f;
+
+    bool ListenOpen() const override { return true; }
+    bool ListenClose() const override { return true; }
+    uiflow::UIIds Id() const override { return uiflow::UIIds::TrophyRoadWidget; }
+    void OnOpen(const uiflow::Payload& payload) override;
+    void OnClose(const uiflow::Payload& payload) override;
+    void OnContinue();
+
+    engine::Ref<TrophyRoadWidget> _trophyRoadWidget;
+
+private:
+    REFLECT(TrophyRoadPopup);
+
+    OpenParam _openParam;
 };
 
 }  // namespace game

@@ -91,7 +91,8 @@ engine::Routine IncreaseCurrencyPopup::ShowQueue() {
         // currency without one catches up as usual.
         TrophyParticlesController* particles = nullptr;
         for (const CurrencyToParticles& entry : currencyToParticles)
-            if (entry.currency.Get() == currency && entry.particles) particles = entry.particles.Get();
+            if (entry.currency.Get() == currency && entry.particles)
+                particles = entry.particles.Get();
         float emission = 0;
         if (particles && increase->quantity > 0) {
             particles->EnableParticles(increase->quantity);
