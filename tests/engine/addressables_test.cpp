@@ -115,6 +115,21 @@ TEST_F(PrefabTest, APrefabLivesWhileAHandleOrAnInstanceHoldsIt) {
     EXPECT_TRUE(Addressables::LoadPrefab("ui/row")) << "and the next load builds it anew";
 }
 
+TEST_F(PrefabTest, AHeldPrefabReadsItsTemplateAgainAfterTheScenesAreReset) {
+    Write("ui/row", kRow);
+    PrefabHandle handle = Addressables::LoadPrefab("ui/row");
+    const std::string name = handle->Template().Name();
+    // The end of a run or a test takes the templates' scene down; a holder of the prefab (a
+    // theme that keeps its pieces) reads the template again rather than a destroyed one.
+    SceneManager::Reset();
+    RunFrames(1);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(handle->Template().Name(), name);
+    EXPECT_FALSE(handle->Template().ActiveSelf()) << "a template stays inactive";
+    SceneManager::SetActiveScene(SceneManager::CreateScene("Again"));
+    EXPECT_EQ(handle->Instantiate().Name(), name);
+}
+
 TEST_F(PrefabTest, AnInstanceMadeAsynchronouslyArrivesUnderItsParentUnlessTheParentWentFirst) {
     Write("kit/base", "name: Base\nchildren:\n  Icon: {}\n");
     Write("ui/row", "extends: kit/base\nname: Row\nTest.Badge: {label: Gold, icon: Icon}\n");

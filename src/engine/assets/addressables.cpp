@@ -109,14 +109,17 @@ PrefabAsset::PrefabAsset(std::string address, SceneObject& built, bool active)
 
 void PrefabAsset::OnDestroyed() { Object::DestroyImmediate(_template.Get()); }
 
-SceneObject& PrefabAsset::Instantiate(Transform* parent) {
+SceneObject& PrefabAsset::EnsureTemplate() const {
     if (!_template) {
-        // The scene that kept templates was reset (the end of a run or a test): build anew.
         AssetDatabase::BuiltPrefab built = BuildTemplate(Address());
         _template = built.root;
         _active = built.active;
     }
-    SceneObject& copy = SceneObject::Instantiate(*_template, parent);
+    return *_template;
+}
+
+SceneObject& PrefabAsset::Instantiate(Transform* parent) {
+    SceneObject& copy = SceneObject::Instantiate(EnsureTemplate(), parent);
     copy.SetName(_template->Name());
     copy.SetHideFlags(HideFlags::None);
     auto& hold = New<InstanceHold>(*this);

@@ -70,7 +70,7 @@ public:
     SceneObject& Instantiate(Transform* parent = nullptr);
     /// The inactive template itself, for reading what an instance would be (positions, bounds,
     /// markers) without making one. Never change it.
-    const SceneObject& Template() const { return *_template; }
+    const SceneObject& Template() const { return EnsureTemplate(); }
 
 private:
     friend class Addressables;
@@ -78,9 +78,12 @@ private:
     friend T& New(Args&&...);
     PrefabAsset(std::string address, SceneObject& built, bool active);
     void OnDestroyed() override;
+    /// The template, built anew when the scene that kept templates was reset (the end of a run
+    /// or a test) while the asset lived on.
+    SceneObject& EnsureTemplate() const;
 
-    Ref<SceneObject> _template;
-    bool _active;
+    mutable Ref<SceneObject> _template;
+    mutable bool _active;
 };
 
 /// One hold on a loaded asset. A copy holds once more; destroying the handle or `Release` gives

@@ -122,6 +122,7 @@ TEST_F(PlaybackTest, EveryRacerCrossesEachSegmentStartOnTimeAndFinishesInTheSimu
         std::vector<Witness*> witnesses;
         for (const auto& racer : racers) {
             Witness& witness = engine::New<Witness>();
+            witness.SetOwner(&racer->GetSceneObject());
             witness.index = racer->characterID;
             witness.start = static_cast<float>(engine::Clock::Time());
             witness.finishers = &finishers;
@@ -182,6 +183,7 @@ TEST_F(PlaybackTest, AClosedRaceFiresNothingMoreAndARacerWithoutPlaybackHasNoCom
     output.erase(1);
     std::vector<int32_t> finishers;
     Witness& witness = engine::New<Witness>();
+    witness.SetOwner(&racers[0]->GetSceneObject());
     witness.finishers = &finishers;
     racers[0]->onCharacterFinishedRace.Add(&witness, &Witness::OnFinish);
     track->SetDeterministicResolution(output);
