@@ -43,10 +43,12 @@ using uiflow::UIFlowManager;
 // ---- PlayerPositionUI -----------------------------------------------------------------------
 
 void PlayerPositionUI::UpdateUI(const Character& player) {
-    if (positionAnimator) positionAnimator->SetInteger(POSITION, player.currentPosition);
+    // The ranking that opens a race runs before the racers leave the line and ranks nobody:
+    // level at the start, the player shows as first rather than as a blank.
+    const int32_t position = std::max(player.currentPosition, 1);
+    if (positionAnimator) positionAnimator->SetInteger(POSITION, position);
     if (playerPositionText) {
-        playerPositionText->SetText(
-            Localize::Translate(fmt::format("POSITION_{}", player.currentPosition)));
+        playerPositionText->SetText(Localize::Translate(fmt::format("POSITION_{}", position)));
     }
 }
 

@@ -43,7 +43,8 @@ class PlayerPositionUI : public engine::Behaviour {
 public:
     static constexpr const char* POSITION = "Position";
 
-    /// The rank animation's integer and the translated "POSITION_n" of the racer's rank.
+    /// The rank animation's integer and the translated "POSITION_n" of the racer's rank (1 for a
+    /// racer not ranked yet).
     void UpdateUI(const Character& player);
 
     engine::Ref<engine::ui::Text> playerPositionText;
