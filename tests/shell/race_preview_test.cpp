@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
+#include "progression/trophyroad/trophy_road_level.h"
 #include "shell/lobby/race_preview_manager.h"
 #include "support/engine_test.h"
 
@@ -38,6 +40,42 @@ TEST_F(RacePreviewTest, FlyLettersAreRewrittenAsTheOptionsSay) {
         previews.addSmallFly = c.small;
         EXPECT_EQ(previews.PreviewSequence(c.in), c.out) << c.in << " " << c.big << c.small;
     }
+}
+
+TEST_F(RacePreviewTest, TheWeeklySwapKeepsTheOldPicturesUntilItEnds) {
+    RacePreviewManager& previews = Manager();
+    const auto level = [](int32_t from) {
+        return std::make_shared<TrophyRoadLevel>("league_master", from, from + 200, "race", "ai",
+                                                 "", 0, "", "", "", "SMALL", "", "", 6);
+    };
+    const auto first = level(2200), second = level(2400);
+    const auto records = previews.GetRenderPreviewsToRefresh(true);
+    ASSERT_EQ(records.size(), 3u);
+    records[0]->trophyRoadLevel = first;
+    records[0]->renderTexture = engine::render::Texture::RenderTarget(64, 32);
+    records[1]->trophyRoadLevel = second;
+    records[1]->renderTexture = engine::render::Texture::RenderTarget(64, 32);
+    const auto oldFirst = records[0]->renderTexture;
+    std::shared_ptr<engine::render::Texture> found;
+    EXPECT_FALSE(previews.TryGetWeeklyPreviewTexture(*first, found));
+
+    previews.OnWeeklyThemeAnim();
+    // The leaving races find their old pictures; the new week's draw into new textures of the
+    // same size.
+    ASSERT_TRUE(previews.TryGetWeeklyPreviewTexture(*level(2200), found));
+    EXPECT_EQ(found, oldFirst);
+    EXPECT_FALSE(previews.TryGetWeeklyPreviewTexture(*level(2600), found));
+    EXPECT_EQ(found, nullptr);
+    const auto& renewed = previews.RenderPreviews()[0].renderTexture;
+    ASSERT_NE(renewed, nullptr);
+    EXPECT_NE(renewed, oldFirst);
+    EXPECT_EQ(renewed->Width(), 64);
+    EXPECT_EQ(renewed->Height(), 32);
+    EXPECT_FALSE(previews.IsPictureDrawn(*renewed));
+
+    previews.OnWeeklyThemeAnimEnd();
+    EXPECT_FALSE(previews.TryGetWeeklyPreviewTexture(*first, found));
+    EXPECT_FALSE(previews.IsPictureDrawn(*oldFirst));
 }
 
 TEST(RacePreviewFraming, TheCameraFramesTheTrackByItsHeightOrByItsLengthWhenWider) {

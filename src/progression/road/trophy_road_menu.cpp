@@ -21,6 +21,7 @@
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "progression/trophyroad/weekly/weekly_theme_reminder.h"
+#include "shell/lobby/race_preview_manager.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/widgets/small_components.h"
@@ -325,6 +326,11 @@ engine::Routine TrophyRoadMenu::NewIslandRoutine(int32_t trophyCount) {
 
 // ---- Refreshes ----
 
+RacePreviewManager* TrophyRoadMenu::RacePreviews() const {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<RacePreviewManager>() : nullptr;
+}
+
 WeeklyThemeManager* TrophyRoadMenu::WeeklyThemes() const {
     TrophyRoadManager* manager = GetTrophyRoadManager();
     return manager ? manager->GetWeeklyThemeManager() : nullptr;
@@ -339,8 +345,8 @@ void TrophyRoadMenu::RefreshWeeklyTheme() {
 }
 
 engine::Routine TrophyRoadMenu::WeeklyThemeRevealRoutine(WeeklyThemePtr weeklyTheme) {
-    // TODO(race/runtime): `OnWeeklyThemeAnim` of the race preview manager here, and
-    // `OnWeeklyThemeAnimEnd` at the end, once rendered race previews exist.
+    // The races that leave keep their pictures while the new week's are drawn.
+    if (RacePreviewManager* previews = RacePreviews()) previews->OnWeeklyThemeAnim();
     const LeaguePtr weeklyLeague = WeeklyLeagueOf(*GetTrophyRoadManager());
     const int32_t count = static_cast<int32_t>(_scroller->ItemCount());
     std::vector<std::shared_ptr<TrophyRoadScrollableElement>> around;
@@ -361,6 +367,7 @@ engine::Routine TrophyRoadMenu::WeeklyThemeRevealRoutine(WeeklyThemePtr weeklyTh
         co_await engine::WaitSeconds(
             std::chrono::duration<double>(_weeklyThemeAnimationParams.delayBetweenRaces));
     }
+    if (RacePreviewManager* previews = RacePreviews()) previews->OnWeeklyThemeAnimEnd();
 }
 
 void TrophyRoadMenu::RefreshIslandIfNeeded() {

@@ -27,6 +27,7 @@ namespace game {
 class WeeklyThemeReminder;
 
 class Currency;
+class RacePreviewManager;
 class ResourceAssetCenter;
 class EquipmentSlotUI;
 class EquipmentSlotUiPool;
@@ -174,6 +175,7 @@ private:
     engine::Routine NewIslandRoutine(int32_t trophyCount);
     engine::Routine WeeklyThemeRevealRoutine(WeeklyThemePtr weeklyTheme);
     WeeklyThemeManager* WeeklyThemes() const;
+    RacePreviewManager* RacePreviews() const;
 
     int32_t _levelsCount = 0;
     glm::vec2 _lastScrollPos{0, 0};

@@ -10,6 +10,7 @@
 #include "engine/animation/tween.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
 #include "engine/ui/canvas.h"
@@ -26,6 +27,7 @@
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
 #include "services/logging/zem_log.h"
+#include "shell/lobby/race_preview_manager.h"
 #include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/widgets/curve_behaviours.h"
 
@@ -63,7 +65,6 @@ void SetActive(const engine::Ref<T>& component, bool active) {
 
 void RaceHolderUi::SetRaceInformations(const TrophyRoadLevelPtr& level, const std::string& raceName,
                                        bool getWeeklyTex) {
-    (void)getWeeklyTex;
     if (!level) return;
     auto* manager = RoadScreenManager();
     TrophyRoadLevelPtr current = level;
@@ -84,10 +85,17 @@ void RaceHolderUi::SetRaceInformations(const TrophyRoadLevelPtr& level, const st
         if (_raceImage && !preview.empty()) _raceImage->SetSprite(preview);
         if (_racePreviewImage && !preview.empty()) _racePreviewImage->SetSprite(preview);
     } else {
-        // TODO(race/runtime): the rendered preview of a generated race from the race preview
-        // manager (`TryGetPreviewTexture`, or `TryGetWeeklyPreviewTexture` for the weekly
-        // swap); without one the picture and the name stay as they were.
-        return;
+        // Only the levels around the player have a rendered picture; the others, and a picture
+        // no frame has drawn yet, keep their flag or lock (`ToggleAlpha`).
+        std::shared_ptr<engine::render::Texture> texture;
+        RacePreviewManager* previews = RacePreviewManager::Instance();
+        const bool found =
+            previews && (getWeeklyTex ? previews->TryGetWeeklyPreviewTexture(*current, texture)
+                                      : previews->TryGetPreviewTexture(*current, texture));
+        _previewTexture =
+            found && texture && previews->IsPictureDrawn(*texture) ? texture : nullptr;
+        if (previewImage) previewImage->SetTexture(_previewTexture);
+        if (!found) return;
     }
     if (_raceNameLabel) _raceNameLabel->SetText(raceName);
 }
@@ -97,7 +105,8 @@ void RaceHolderUi::ToggleAlpha(bool isMain, bool isUnlocked) {
         _backgroundCanvasGroup->SetAlpha(isMain ? _alphas[0] : _alphas[1]);
     // A generated race shows its rendered preview; a card without a preview picture shows it
     // as any other race, flag or lock, rather than an empty card.
-    const bool runtime = dynamic_cast<RuntimeRace*>(_currentRace.get()) != nullptr && previewImage;
+    const bool runtime = dynamic_cast<RuntimeRace*>(_currentRace.get()) != nullptr &&
+                         previewImage && _previewTexture;
     if (runtime) {
         SetActive(_raceImage, false);
         SetActive(_racePreviewImage, false);

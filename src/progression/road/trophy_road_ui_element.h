@@ -22,9 +22,13 @@ namespace engine {
 namespace animation {
 class ClipPlayer;
 }
+namespace render {
+class Texture;
+}
 namespace ui {
 class CanvasGroup;
 class Image;
+class RawImage;
 class Slider;
 class Text;
 }  // namespace ui
@@ -70,7 +74,8 @@ public:
     engine::Ref<engine::ui::CanvasGroup> _backgroundCanvasGroup;
     std::vector<float> _alphas{1, 0.7f};
     std::vector<engine::render::Color> _svgColors{{1, 1, 1, 1}, {0.85f, 0.85f, 0.9f, 1}};
-    engine::Ref<engine::ui::Image> previewImage;
+    /// The rendered picture of a generated race, for the levels that have one.
+    engine::Ref<engine::ui::RawImage> previewImage;
     engine::Ref<engine::ui::Image> previewMask;
     engine::Ref<engine::ui::Image> racePreviewBackgroundImage;
     engine::Ref<uiflow::GraphicUIThemeApplier> _themeApplier;
@@ -78,6 +83,7 @@ public:
 private:
     REFLECT(RaceHolderUi);
     std::shared_ptr<ARace> _currentRace;
+    std::shared_ptr<engine::render::Texture> _previewTexture;
 };
 
 /// The view of one trophy road level in the road list: the trophy gauge and its target count,

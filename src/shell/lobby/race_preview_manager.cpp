@@ -86,11 +86,28 @@ void RacePreviewManager::OnStart() {
         uiflow::CallbackDelegate(
             this, "compensation closed",
             [this](const uiflow::Payload& payload) { RefreshPreviews(payload); }));
+    engine::render::Camera::OnPostRender().Add(this, &RacePreviewManager::OnCameraDrawn);
     _rendering = GenerateTrophyRoadPreviewTextures();
+}
+
+void RacePreviewManager::OnCameraDrawn(engine::render::Camera& camera) {
+    if (!camera.HasTarget()) return;
+    const engine::render::Texture* target = camera.TargetTexture().get();
+    for (RenderPreview& record : _renderPreviews)
+        if (record.renderTexture.get() == target) record.pictureDrawn = true;
+}
+
+bool RacePreviewManager::IsPictureDrawn(const engine::render::Texture& texture) const {
+    for (const auto* records : {&_renderPreviews, &_weeklyRenderPreviews}) {
+        for (const RenderPreview& record : *records)
+            if (record.renderTexture.get() == &texture) return record.pictureDrawn;
+    }
+    return false;
 }
 
 void RacePreviewManager::OnDestroy() {
     if (_instance == this) _instance = nullptr;
+    engine::render::Camera::OnPostRender().Remove(this, &RacePreviewManager::OnCameraDrawn);
     if (uiflow::UIFlowManager::ConfigsSet()) {
         uiflow::UIFlowManager::RemoveListener(
             State::Open, uiflow::UIIds::TrophyRoadPopUp,
@@ -345,9 +362,11 @@ bool RacePreviewManager::IsUpdateNeeded(const std::shared_ptr<TrophyRoadLevel>& 
                         [&](const RenderPreview& r) { return r.trophyRoadLevel == level; });
 }
 
-bool RacePreviewManager::TryGetPreviewTexture(
-    const TrophyRoadLevel& level, std::shared_ptr<engine::render::Texture>& texture) const {
-    for (const RenderPreview& record : _renderPreviews) {
+namespace {
+
+bool FindTexture(const std::array<RenderPreview, 3>& records, const TrophyRoadLevel& level,
+                 std::shared_ptr<engine::render::Texture>& texture) {
+    for (const RenderPreview& record : records) {
         if (record.trophyRoadLevel &&
             record.trophyRoadLevel->FromTrophies() == level.FromTrophies()) {
             texture = record.renderTexture;
@@ -356,6 +375,38 @@ bool RacePreviewManager::TryGetPreviewTexture(
     }
     texture.reset();
     return false;
+}
+
+}  // namespace
+
+bool RacePreviewManager::TryGetPreviewTexture(
+    const TrophyRoadLevel& level, std::shared_ptr<engine::render::Texture>& texture) const {
+    return FindTexture(_renderPreviews, level, texture);
+}
+
+bool RacePreviewManager::TryGetWeeklyPreviewTexture(
+    const TrophyRoadLevel& level, std::shared_ptr<engine::render::Texture>& texture) const {
+    return FindTexture(_weeklyRenderPreviews, level, texture);
+}
+
+void RacePreviewManager::OnWeeklyThemeAnim() {
+    for (size_t i = 0; i < _renderPreviews.size(); ++i) {
+        RenderPreview& record = _renderPreviews[i];
+        RenderPreview& kept = _weeklyRenderPreviews[i];
+        kept.trophyRoadLevel = record.trophyRoadLevel;
+        kept.renderTexture = record.renderTexture;
+        kept.pictureDrawn = record.pictureDrawn;
+        record.pictureDrawn = false;
+        const int width = kept.renderTexture ? kept.renderTexture->Width() : trophyRoadTextureWidth;
+        const int height =
+            kept.renderTexture ? kept.renderTexture->Height() : trophyRoadTextureHeight;
+        record.renderTexture = engine::render::Texture::RenderTarget(width, height);
+    }
+    RefreshPreviews(true);
+}
+
+void RacePreviewManager::OnWeeklyThemeAnimEnd() {
+    for (RenderPreview& kept : _weeklyRenderPreviews) kept = RenderPreview{};
 }
 
 REGISTER_TYPE(RacePreviewManager, AMonoManager) {

@@ -17,8 +17,9 @@ class SceneObject;
 class Transform;
 }  // namespace engine
 namespace engine::render {
+class Camera;
 class Texture;
-}
+}  // namespace engine::render
 namespace game {
 
 class RaceTheme;
@@ -35,6 +36,9 @@ struct RenderPreview {
     std::shared_ptr<engine::render::Texture> renderTexture;
     std::shared_ptr<TrophyRoadLevel> trophyRoadLevel;
     std::shared_ptr<RuntimeRaceGenerationParameters> previewParameters;
+    /// A camera has drawn into `renderTexture` since it was made; a run that draws no frames
+    /// never draws one, and a screen then shows something else in its place.
+    bool pictureDrawn = false;
 };
 
 /// Makes the small pictures of races that the menus show. A preview builds the race's track
@@ -65,6 +69,17 @@ public:
     /// trophies.
     bool TryGetPreviewTexture(const TrophyRoadLevel& level,
                               std::shared_ptr<engine::render::Texture>& texture) const;
+    /// Whether a frame has drawn the picture of that texture, one of the records'.
+    bool IsPictureDrawn(const engine::render::Texture& texture) const;
+    /// The same over the pictures kept for the weekly theme's swap; false outside of it.
+    bool TryGetWeeklyPreviewTexture(const TrophyRoadLevel& level,
+                                    std::shared_ptr<engine::render::Texture>& texture) const;
+    /// At the start of the weekly theme's swap on the road: keeps the three pictures as they
+    /// are for the races that leave, and draws the new week's into new textures. The kept
+    /// pictures are the old textures themselves, so nothing is copied on the device.
+    void OnWeeklyThemeAnim();
+    /// At the end of the swap: lets the kept pictures go.
+    void OnWeeklyThemeAnimEnd();
     /// Draws again the trophy-road pictures that need it; a boxed true draws all three.
     void RefreshPreviews(const uiflow::Payload& payload);
     void RefreshPreviews(bool force);
@@ -73,6 +88,9 @@ public:
 
     /// The records in slot order (after a forced refresh: previous, current, next level).
     const std::array<RenderPreview, 3>& RenderPreviews() const { return _renderPreviews; }
+    const std::array<RenderPreview, 3>& WeeklyRenderPreviews() const {
+        return _weeklyRenderPreviews;
+    }
     /// The records that a refresh would draw, each given its new level.
     std::vector<RenderPreview*> GetRenderPreviewsToRefresh(bool force);
     /// "R", "f"... with fly letters rewritten as the preview options say.
@@ -111,6 +129,7 @@ private:
     engine::Routine RenderRecords(std::vector<RenderPreview*> records);
     engine::Routine GenerateTrophyRoadRenderPreview(RenderPreview* record);
     void RefreshPreviewsOnTrophyRoadOpen(const uiflow::Payload& payload);
+    void OnCameraDrawn(engine::render::Camera& camera);
     /// No record holds exactly that level.
     bool IsUpdateNeeded(const std::shared_ptr<TrophyRoadLevel>& level) const;
     std::shared_ptr<TrophyRoadLevel> GetPreviousLevel() const;
@@ -120,6 +139,7 @@ private:
 
     std::unique_ptr<RuntimeRaceGenerator> _runtimeRaceGenerator;
     std::array<RenderPreview, 3> _renderPreviews;
+    std::array<RenderPreview, 3> _weeklyRenderPreviews;
     std::shared_ptr<engine::render::Texture> _lobbyTexture;
     engine::Ref<engine::Transform> _camerasContainer;
     engine::Routine _rendering;
