@@ -3,6 +3,8 @@
 // rankings a race pays from.
 #include <gtest/gtest.h>
 
+#include "engine/animation/animator.h"
+#include "engine/assets/addressables.h"
 #include "engine/ui/text.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/tables/misc_tables.h"
@@ -11,6 +13,7 @@
 #include "inventory/rewards/leaderboard_reward.h"
 #include "progression/trophyroad/trophy_road_level.h"
 #include "race/opponents/character_data.h"
+#include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/race_character.h"
 #include "shell/endgame/end_game_manager.h"
 #include "shell/endgame/end_game_screens.h"
@@ -134,6 +137,29 @@ TEST_F(EndOfRaceTest, TheFinishRunsTheResultScreensBackToTheHomePage) {
     EXPECT_EQ(closed.won, std::vector<bool>{true});
     bus->GetEventBus().RemoveListener(&closed, &Closed::Heard);
     engine::Object::DestroyImmediate(&closed);
+}
+
+TEST_F(EndOfRaceTest, TheResultChampShowsWithTheResultAndStrikesTheWinOrTheLosePose) {
+    engine::SceneObject& champ =
+        engine::Addressables::Instantiate("shell/endgame_champ", &root->GetTransform());
+    manager->playerEndGame = &champ;
+    manager->playerCamera = champ.Find("Camera");
+    manager->playerEndGameAnimator = champ.Find("Champ")->GetComponent<CharacterAnimator>();
+    ASSERT_TRUE(manager->playerEndGameAnimator);
+    const std::pair<int, const char*> cases[] = {{2, "Win"}, {5, "Lose"}};
+    for (const auto& [position, pose] : cases) {
+        manager->SetEndGame(Finishers(position, position));
+        EXPECT_FALSE(champ.ActiveSelf()) << "hidden under the leaderboard";
+        ScreenComponent<LeaderBoardUI>(UIIds::InGameLeaderboard)->OnContinue();
+        RunFrames(3);
+        ASSERT_TRUE(IsOpen(UIIds::ProgressionPopUp));
+        EXPECT_TRUE(champ.ActiveSelf());
+        RunFrames(3);
+        EXPECT_EQ(manager->playerEndGameAnimator->Animator()->CurrentStateName(), pose);
+        ScreenComponent<ProgressionPopup>(UIIds::ProgressionPopUp)->OnContinue();
+        RunFrames(3);
+        EXPECT_FALSE(champ.ActiveSelf()) << "hidden on the way home";
+    }
 }
 
 TEST_F(EndOfRaceTest, TheResultPopupShowsThePlaceTheTrophyChangeAndTheLaurelForTheWinner) {

@@ -27,6 +27,7 @@
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/win_streak_manager.h"
+#include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race_manager.h"
 #include "race/runtime/track/camera_manager.h"
@@ -398,8 +399,16 @@ void EndGameManager::SetPlayerActive(bool active) {
 void EndGameManager::UpdatePlayer() {
     // TODO(events): an event whose progress type is `Random` hides the champ.
     SetPlayerActive(true);
-    // TODO(race/runtime/characters): once the champ's skin and animator are ready, the idle pose
-    // `WIN` after a win and `LOSE` otherwise.
+    _animateCharacter = AnimateCharacter();
+}
+
+engine::Routine EndGameManager::AnimateCharacter() {
+    if (!playerEndGame || !playerEndGame->ActiveInHierarchy() || !playerEndGameAnimator) co_return;
+    // TODO(collection): also wait while the race champ's skin is being put on.
+    while (playerEndGameAnimator && !playerEndGameAnimator->CharacterAnimatorController())
+        co_await engine::NextFrame{};
+    if (!playerEndGameAnimator) co_return;
+    playerEndGameAnimator->SetIdleState(_hasWon ? IdleType::WIN : IdleType::LOSE);
 }
 
 void EndGameManager::OnBuyEventButton() {
@@ -714,6 +723,7 @@ REGISTER_TYPE(EndGameManager, AMonoManager) {
     type.Field("crowns", &EndGameManager::crowns, engine::Optional);
     type.Field("playerCamera", &EndGameManager::playerCamera, engine::Optional);
     type.Field("playerEndGame", &EndGameManager::playerEndGame, engine::Optional);
+    type.Field("playerEndGameAnimator", &EndGameManager::playerEndGameAnimator, engine::Optional);
     type.Field("_inventoryManager", &EndGameManager::_inventoryManager, engine::Optional);
     type.Field("_eventBusScriptable", &EndGameManager::_eventBusScriptable, engine::Optional);
     type.Field("miniTrophyRoadCondition", &EndGameManager::miniTrophyRoadCondition,

@@ -21,6 +21,7 @@ class SceneObject;
 namespace game {
 
 class Character;
+class CharacterAnimator;
 class RaceManager;
 class Currency;
 class EndlessCycleManager;
@@ -147,6 +148,7 @@ public:
     engine::Ref<Currency> crowns;
     engine::Ref<engine::SceneObject> playerCamera;
     engine::Ref<engine::SceneObject> playerEndGame;
+    engine::Ref<CharacterAnimator> playerEndGameAnimator;
     engine::Ref<InventoryManager> _inventoryManager;
     engine::Ref<events::EventBusScriptable> _eventBusScriptable;
     engine::Ref<UnlockCondition> miniTrophyRoadCondition;
@@ -160,6 +162,8 @@ private:
     REFLECT(EndGameManager);
 
     engine::Routine SetEndGameAsync();
+    /// Once the shown champ's animator has its controller, the win or the lose pose.
+    engine::Routine AnimateCharacter();
     /// Pays the trophy-road race by its ranking and the win streak; answers the streak flag.
     bool SettleTrophyRoadRace();
     /// The passed skin and league rewards the player lacks, granted silently.
@@ -213,6 +217,7 @@ private:
     bool _isFinishingIsland = false;
     bool _isFinishingCycle = false;
     engine::Routine _waitForIsland;
+    engine::Routine _animateCharacter;
     bool _isOpeningWheel = false;
     bool _receivedATrainingCard = false;
     std::shared_ptr<const training::TrainingPackData> _trainingPack;

@@ -24,6 +24,7 @@
 #include "progression/training/training_widgets.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "race/opponents/character_data.h"
+#include "race/runtime/characters/dynamic_character_manager.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race_manager.h"
 #include "rewards/displayer/resource_displayer.h"
@@ -62,6 +63,15 @@ void EndGameUI::OnOpen(const Payload& payload) {
     // TODO(events): `EventProgressionPopup` with the same payload. Until events exist an event
     // result shows as a trophy-road one does.
     UIFlowManager::OpenElement(UIIds::ProgressionPopUp, payload);
+}
+
+// ---- EndGameChampView ----
+
+DynamicCharacterRenderer* EndGameChampView::FindChamp() {
+    GameManager* game = GameManager::Instance();
+    auto* endGame = game ? game->GetManager<EndGameManager>() : nullptr;
+    engine::SceneObject* champ = endGame ? endGame->playerEndGame.Get() : nullptr;
+    return champ ? champ->GetComponent<DynamicCharacterRenderer>() : nullptr;
 }
 
 // ---- LeaderBoardCharacter ----
@@ -497,6 +507,8 @@ void TrophyRoadPopup::OnClose(const Payload&) {
 }
 
 void TrophyRoadPopup::OnContinue() { UIFlowManager::CloseElement(UIIds::TrophyRoadWidget); }
+
+REGISTER_TYPE(EndGameChampView, HomeChampView) { type.FullName("Game.EndGameChampView"); }
 
 REGISTER_TYPE(EndGameUI, uiflow::AUIFlowBehaviour) { type.FullName("Game.EndGameUI"); }
 

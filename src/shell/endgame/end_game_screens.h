@@ -11,6 +11,7 @@
 #include "engine/render/color.h"
 #include "engine/scene/behaviour.h"
 #include "shell/endgame/end_game_manager.h"
+#include "shell/home/home_champ_view.h"
 #include "ui/flow/ui_flow_behaviours.h"
 
 namespace engine {
@@ -59,6 +60,16 @@ public:
 
 private:
     REFLECT(EndGameUI);
+};
+
+/// Shows the player's champ of the result screens (the end of race's `playerEndGame`, drawn by
+/// its own camera) in a picture of the result backdrop, while the end of race shows it.
+class EndGameChampView : public HomeChampView {
+protected:
+    DynamicCharacterRenderer* FindChamp() override;
+
+private:
+    REFLECT(EndGameChampView);
 };
 
 /// One row of the race leaderboard: the racer's rank, coach icon, name, power, trophies and

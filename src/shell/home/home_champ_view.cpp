@@ -19,12 +19,17 @@ REGISTER_TYPE(HomeChampView, engine::Behaviour) {
 
 DynamicCharacterRenderer* HomeChampView::Champ() {
     if (DynamicCharacterRenderer* champ = _champ.Get()) return champ;
+    _champ = FindChamp();
+    return _champ.Get();
+}
+
+DynamicCharacterRenderer* HomeChampView::FindChamp() {
     for (engine::Scene* scene : engine::SceneManager::LoadedScenes()) {
         for (engine::SceneObject* root : scene->RootObjects()) {
             auto* home = root->GetComponentInChildren<HomeCharacterAnimator>(true);
             if (!home) continue;
-            _champ = home->GetSceneObject().GetComponent<DynamicCharacterRenderer>();
-            if (_champ) return _champ.Get();
+            if (auto* champ = home->GetSceneObject().GetComponent<DynamicCharacterRenderer>())
+                return champ;
         }
     }
     return nullptr;

@@ -19,7 +19,7 @@ class DynamicCharacterRenderer;
 /// when hidden, so the picture asks for a new one whenever the champ shows without one.
 class HomeChampView : public engine::Behaviour {
 public:
-    /// The champ's view, found once in the loaded scenes; none when no scene holds a home champ.
+    /// The champ's view, found once and kept; none when the scenes hold no such champ.
     DynamicCharacterRenderer* Champ();
 
     engine::Ref<engine::ui::RawImage> image;
@@ -27,6 +27,8 @@ public:
     int32_t height = 400;
 
 protected:
+    /// The home champ of the loaded scenes.
+    virtual DynamicCharacterRenderer* FindChamp();
     void OnEnable() override;
     void LateUpdate() override;
     void OnDisable() override;
