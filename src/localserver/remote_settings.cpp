@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace localserver {
@@ -15,12 +16,30 @@ namespace {
 using json = nlohmann::ordered_json;
 
 // Sets a value at a dotted path, making the objects on the way and replacing whatever was not one.
+// A list's element by its position: "0" to "9999", and only one that the list holds.
+std::optional<size_t> ListIndex(const json& node, const std::string& key) {
+    if (!node.is_array() || key.empty() || key.size() > 4) return std::nullopt;
+    if (!std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const size_t index = std::stoul(key);
+    return index < node.size() ? std::optional<size_t>(index) : std::nullopt;
+}
+
 void SetAtPath(json& document, const std::string& dottedPath, const json& value) {
     json* node = &document;
     size_t start = 0;
     for (;;) {
         const size_t dot = dottedPath.find('.', start);
         const std::string key = dottedPath.substr(start, dot - start);
+        if (const auto index = ListIndex(*node, key)) {
+            if (dot == std::string::npos) {
+                (*node)[*index] = value;
+                return;
+            }
+            node = &(*node)[*index];
+            start = dot + 1;
+            continue;
+        }
         if (!node->is_object()) *node = json::object();
         if (dot == std::string::npos) {
             (*node)[key] = value;

@@ -40,6 +40,12 @@ TEST_F(RemoteAndContent, EntityTagsAnswerNotModifiedUntilTheDocumentChanges) {
     ASSERT_EQ(edited.status, 200);
     EXPECT_EQ(edited.Json()["game_data"]["GENERAL_PARAMETERS"][0]["VALUE"], 5);
     EXPECT_TRUE(edited.Json().contains("module_urls"));
+    // A number names a row of a table, after the edits before it.
+    server->SetRemoteValue("game_data.GENERAL_PARAMETERS", R"([{"KEY":"A","VALUE":1},{"KEY":"B"}])");
+    server->SetRemoteValue("game_data.GENERAL_PARAMETERS.1.VALUE", "2");
+    server->SetRemoteValue("game_data.GENERAL_PARAMETERS.0", R"({"KEY":"C"})");
+    EXPECT_EQ(client->Get(kBaseline).Json()["game_data"]["GENERAL_PARAMETERS"],
+              json::parse(R"([{"KEY":"C"},{"KEY":"B","VALUE":2}])"));
     EXPECT_THROW(server->SetRemoteValue("a..b", "1"), std::invalid_argument);
     EXPECT_THROW(server->SetRemoteValue("a.b", "{not json"), std::invalid_argument);
     server->ClearRemoteValues();
