@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/managers/game_manager.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/material.h"
 #include "engine/text/utf.h"
@@ -94,6 +95,9 @@ RaceThemeReference RaceThemeManager::GetRaceThemeReference(const std::string& id
         const auto pool = pools.find(id);
         if (pool != pools.end() && !pool->second.empty() &&
             data->BiomePoolConfig().TryGetBiomeFromPool(id, drawn, random)) {
+            engine::Log::Info("[GetRaceThemeReference] biome " + drawn + " drawn from the pool " +
+                                  id + (raceId.empty() ? std::string() : " for " + raceId),
+                              LOG_EMITTER);
             biomeId = drawn;
         }
     }

@@ -8,7 +8,9 @@
 
 #include "core/collections/list_utility.h"
 #include "core/managers/game_manager.h"
+#include "engine/base/log.h"
 #include "engine/base/numeric.h"
+#include "engine/camera/clear_shot.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_combiner.h"
@@ -84,6 +86,44 @@ glm::vec2 RendererSize(const engine::SceneObject& piece) {
     return {size.x, size.y};
 }
 
+void AppendPlace(std::string& text, const engine::SceneObject& object) {
+    const glm::vec3 at = object.GetTransform().Position();
+    text += fmt::format("{}@{:.1f},{:.1f},{:.1f};", object.Name(), at.x, at.y, at.z);
+}
+
+/// What a player sees of a built race, as one line: the pieces, islands and cameras with
+/// their places fold into a signature, so two runs of a race can be told apart or matched.
+std::string DescribeTrack(const RaceBehavior& race, const RaceTheme& theme,
+                          const engine::Transform& chunks, float width) {
+    std::string text;
+    size_t pieces = 0;
+    for (const auto& record : race.editorChunks) {
+        if (!record || !record->chunk) continue;
+        AppendPlace(text, *record->chunk);
+        ++pieces;
+    }
+    size_t islands = 0;
+    if (const engine::Transform* holder = chunks.Find("Islands")) {
+        for (const engine::Transform* island : holder->Children()) {
+            AppendPlace(text, island->GetSceneObject());
+            ++islands;
+        }
+    }
+    size_t cameras = 0;
+    if (race.cameraSelector) {
+        for (const engine::Transform* camera :
+             race.cameraSelector->GetSceneObject().GetTransform().Children()) {
+            AppendPlace(text, camera->GetSceneObject());
+            ++cameras;
+        }
+    }
+    return fmt::format(
+        "[GenerateRace] {} in {}: {} pieces, {} gates, {} islands, {} cameras, {} wide, "
+        "signature {:08x}",
+        race.sequence, theme.Name(), pieces, race.wayGates.size(), islands, cameras, width,
+        uint32_t(engine::StableUtf16Hash(text)));
+}
+
 void SetLayerRecursively(engine::SceneObject& object, int layer) {
     object.SetLayer(layer);
     for (engine::Transform* child : object.GetTransform().Children())
@@ -92,17 +132,27 @@ void SetLayerRecursively(engine::SceneObject& object, int layer) {
 
 }  // namespace
 
-RuntimeRaceGenerator::RuntimeRaceGenerator() = default;
+namespace {
+
+RaceWidthOverrider* FindWidthOverrider() {
+    GameManager* gameManager = GameManager::Instance();
+    RaceManager* races = gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
+    return races ? races->raceWidthOverrider.Get() : nullptr;
+}
+
+CameraManager* FindCameraManager() {
+    GameManager* gameManager = GameManager::Instance();
+    return gameManager ? gameManager->GetManager<CameraManager>() : nullptr;
+}
+
+}  // namespace
+
+RuntimeRaceGenerator::RuntimeRaceGenerator()
+    : _lazyRaceWidthOverrider(&FindWidthOverrider), _lazyCameraManager(&FindCameraManager) {}
 RuntimeRaceGenerator::~RuntimeRaceGenerator() = default;
 
 const ChunkData* RuntimeRaceGenerator::LastChunkData() const {
     return _chunkData.empty() ? nullptr : _chunkData.back().get();
-}
-
-RaceWidthOverrider* RuntimeRaceGenerator::WidthOverrider() const {
-    GameManager* gameManager = GameManager::Instance();
-    RaceManager* races = gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
-    return races ? races->raceWidthOverrider.Get() : nullptr;
 }
 
 std::optional<int32_t> RuntimeRaceGenerator::OverriddenWidth() const {
@@ -142,6 +192,11 @@ RaceBehavior* RuntimeRaceGenerator::GenerateRace(RuntimeRaceGenerationParameters
         engine::Transform& container = *parameters.chunksContainer;
         container.SetLocalRotation(container.LocalRotation() *
                                    engine::Transform::FromEuler(parameters.racePreviewRotation));
+        engine::Log::Info(
+            fmt::format("[GenerateRace] preview {} in {}: {} pieces on the RacePreview layer{}",
+                        parameters.sequence, parameters.raceTheme->Name(), _generatedChunks.size(),
+                        parameters.previewMaterial ? ", joined in the preview material" : ""),
+            "RuntimeRaceGenerator");
         return nullptr;
     }
 
@@ -155,6 +210,9 @@ RaceBehavior* RuntimeRaceGenerator::GenerateRace(RuntimeRaceGenerationParameters
     TrackEffects::GenerateFxs(*_parameters->raceTheme,
                               TrackEffects::ComputeTrackBox(_generatedChunks),
                               *_parameters->chunksContainer, *_fxContainer, race->endIsland.Get());
+    engine::Log::Info(DescribeTrack(*race, *_parameters->raceTheme, *_parameters->chunksContainer,
+                                    TrackWidth()),
+                      "RuntimeRaceGenerator");
     return race;
 }
 
@@ -388,8 +446,7 @@ CameraGenerator& RuntimeRaceGenerator::Cameras() {
     // manager (a tool or a test), one generator serves the process: the races it equips keep
     // references into the templates it holds (the introduction's parameters), so it must
     // outlive them, and a generator object of ours may not.
-    GameManager* gameManager = GameManager::Instance();
-    CameraManager* cameras = gameManager ? gameManager->GetManager<CameraManager>() : nullptr;
+    CameraManager* cameras = _lazyCameraManager.Get();
     if (CameraGenerator* owned = cameras ? cameras->GetCameraGenerator() : nullptr) return *owned;
     static CameraGenerator& shared = *new CameraGenerator;
     return shared;

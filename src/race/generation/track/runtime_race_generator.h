@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/assets/addressables.h"
+#include "engine/object/lazy.h"
 #include "engine/object/object.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
@@ -30,6 +31,7 @@ class Texture;
 namespace game {
 
 class CameraGenerator;
+class CameraManager;
 class RaceBehavior;
 
 /// Track and gate widths per number of racers, where the plain rule (3.5 a racer) would not do.
@@ -151,8 +153,12 @@ private:
     void Append(EditorRaceChunk& record, std::unique_ptr<ChunkData> pick);
     std::string ChunkName() const;
 
-    RaceWidthOverrider* WidthOverrider() const;
+    RaceWidthOverrider* WidthOverrider() const { return _lazyRaceWidthOverrider.Get(); }
 
+    /// The race manager's width overrider, or none without a race manager.
+    engine::Lazy<RaceWidthOverrider> _lazyRaceWidthOverrider;
+    /// The camera manager, whose camera generator places the race's cameras.
+    engine::Lazy<CameraManager> _lazyCameraManager;
     RuntimeRaceGenerationParameters* _parameters = nullptr;
     int32_t _numberOfDuplicatedChunks = 0;
     glm::vec2 _defaultChunkSize{CHUNK_WIDTH, CHUNK_LENGTH};
