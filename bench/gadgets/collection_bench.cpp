@@ -17,10 +17,17 @@
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
 #include "gadgets/equipment_rarity_specs.h"
+#include "gadgets/screens/equipment_collection_menu.h"
 #include "gamedata/game_data_loader.h"
 #include "localserver/http_message.h"
 #include "localserver/remote_settings.h"
 #include "race/simulation/catalogue/simulation_data_generators.h"
+#include "engine/assets/resources.h"
+#include "ui/flow/payload.h"
+#include "ui/flow/ui_config.h"
+#include "ui/flow/ui_flow_element.h"
+#include "ui/flow/ui_flow_manager.h"
+#include "ui/flow/ui_flow_pool.h"
 
 namespace {
 
@@ -67,12 +74,26 @@ struct Collection {
         auto& manager = managerObject->AddComponent<game::EquipmentManager>();
         manager.SetCatalogue(std::move(catalogue));
         manager.DoStart();
+        // The screens' configs, as the main scene registers them, so that the page finds its own.
+        using namespace game::uiflow;
+        auto* configs = Resources::Load<UIConfigsSet>("UIFlow/UIConfigsSet");
+        auto* layers = Resources::Load<UILayersSet>("UIFlow/UILayersSet");
+        configs->Init();
+        layers->Init();
     }
 };
 
 Collection& Shared() {
     static Collection& collection = *new Collection;
     return collection;
+}
+
+/// The page made and opened as the flow does it: shown, then told of its opening.
+SceneObject& OpenPage() {
+    SceneObject& page = AssetDatabase::Instantiate("gadgets/equipment_page");
+    page.GetComponent<game::uiflow::UIFlowElement>()->Open();
+    page.GetComponent<game::EquipmentCollectionMenu>()->OnOpen(game::uiflow::Payload{});
+    return page;
 }
 
 void Frame(render::Renderer& renderer) {
@@ -87,7 +108,7 @@ void BM_OpenCollectionOf60ToItsFirstFrame(benchmark::State& state) {
     Shared();
     ui::Screen::SetSize(glm::vec2(kSize));
     for (auto _ : state) {
-        SceneObject& page = AssetDatabase::Instantiate("gadgets/equipment_page");
+        SceneObject& page = OpenPage();
         Frame(*gl.renderer);
         state.PauseTiming();
         Object::DestroyImmediate(&page);
@@ -108,7 +129,7 @@ BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 void BM_CollectionOf60Frame(benchmark::State& state) {
     auto& gl = benchsupport::OffscreenGl::Shared();
     Shared();
-    SceneObject& page = AssetDatabase::Instantiate("gadgets/equipment_page");
+    SceneObject& page = OpenPage();
     ui::Screen::SetSize(glm::vec2(kSize));
     Frame(*gl.renderer);  // rasterises the glyphs and sprites once
     for (auto _ : state) Frame(*gl.renderer);

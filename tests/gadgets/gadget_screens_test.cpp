@@ -5,14 +5,19 @@
 
 #include "engine/animation/animator.h"
 #include "engine/assets/asset_database.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "events/modifiers/display_modifiers.h"
 #include "gadgets/gadgets_fixture.h"
+#include "gadgets/screens/equipment_in_game_ui.h"
 #include "gadgets/screens/equipment_slot_ui.h"
 #include "gadgets/screens/home_equipment_button.h"
 #include "gadgets/screens/item_unlock_category_ui.h"
 #include "gadgets/screens/stats_layout_ui.h"
 #include "race/gadgets/stats/gadget_stat_values.h"
+#include "race/runtime/characters/character_events.h"
+#include "race/runtime/characters/race_character.h"
+#include "race/simulation/gadgets/gadget_events.h"
 #include "shell/lobby/lobby_modifiers.h"
 #include "ui/flow/localization/localize.h"
 
@@ -84,6 +89,70 @@ TEST_F(GadgetScreensTest, TheCollectionPutsEachGadgetInItsCategoryAndBuildsNoBla
     engine::SceneObject& other = Make("gadgets/equipment_page");
     EXPECT_EQ(Cards(other), 0);
     EXPECT_TRUE(other.GetComponentsInChildren<EquipmentSlotUI>(false).empty());
+}
+
+TEST_F(GadgetScreensTest, TheRaceWidgetShowsTheGadgetInItsRarityFrameAndLightsWhileItsSpeedRuns) {
+    // The race page's widget: a frame per rarity, the icon, and the idle and lit looks.
+    engine::SceneObject& card = engine::SceneObject::Create("Equipment");
+    card.SetActive(false);
+    auto& widget = card.AddComponent<EquipmentInGameUI>();
+    auto child = [&card](const std::string& name) -> engine::SceneObject& {
+        return engine::SceneObject::Create(name, &card.GetTransform());
+    };
+    const char* frames[] = {"Common", "Rare", "Epic", "Legendary"};
+    for (const char* frame : frames)
+        widget.raritySceneObjects.push_back({&child(frame), &RarityAsset(frame)});
+    auto& icon = child("Icon").AddComponent<engine::ui::Image>();
+    widget.equipmentIcon = {&icon};
+    engine::SceneObject& rest = child("Rest");
+    engine::SceneObject& glow = child("Glow");
+    widget.inactiveSceneObjects = {&rest};
+    widget.activeSceneObjects = {&glow};
+    card.SetActive(true);
+    engine::SceneObject& racerObject = engine::SceneObject::Create("Racer");
+    Character& racer = racerObject.AddComponent<Character>();
+    auto speed = [&racer](bool on) {
+        using deterministic::DeterministicTerrain;
+        if (on) {
+            racer.EventBus().DispatchEvent(
+                std::make_shared<deterministic::GadgetBonusSpeedEnterEvent>(
+                    50.0f, 1.3f, DeterministicTerrain::Run));
+        } else {
+            racer.EventBus().DispatchEvent(
+                std::make_shared<deterministic::GadgetBonusSpeedExitEvent>("", 0, 0));
+        }
+    };
+
+    const struct {
+        const char* gadget;
+        const char* frame;
+    } cases[] = {{"gadget_shoes", "Common"}, {"gadget_wings", "Rare"}, {"gadget_rocket", "Epic"}};
+    for (const auto& c : cases) {
+        widget.SetItem(Gadget(c.gadget), &racer);
+        EXPECT_TRUE(card.ActiveSelf()) << c.gadget;
+        for (const char* frame : frames)
+            EXPECT_EQ(card.Find(frame)->ActiveSelf(), std::string_view(frame) == c.frame) << c.gadget;
+        EXPECT_EQ(icon.SpriteName(), Gadget(c.gadget)->FullIcon()) << c.gadget;
+        EXPECT_TRUE(rest.ActiveSelf() && !glow.ActiveSelf()) << c.gadget;
+    }
+    speed(true);
+    EXPECT_TRUE(glow.ActiveSelf() && !rest.ActiveSelf());
+    speed(false);
+    EXPECT_TRUE(rest.ActiveSelf() && !glow.ActiveSelf());
+
+    // Without a gadget the widget hides, but still follows the racer's speed until its finish,
+    // however many races set it up before.
+    widget.SetItem(nullptr, &racer);
+    EXPECT_FALSE(card.ActiveSelf());
+    speed(true);
+    EXPECT_TRUE(widget.IsActiveLook());
+    CharacterEndRaceEvent finished;
+    finished.character = &racer;
+    racer.EventBus().DispatchEvent(finished);
+    speed(false);
+    EXPECT_TRUE(widget.IsActiveLook()) << "the finish took the speed listeners off";
+    engine::Object::DestroyImmediate(&card);
+    engine::Object::DestroyImmediate(&racerObject);
 }
 
 TEST_F(GadgetScreensTest, ACategoryHeaderNeverCountsDown) {

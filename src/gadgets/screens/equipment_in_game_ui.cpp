@@ -49,6 +49,9 @@ void EquipmentInGameUI::OnDestroy() {
 void EquipmentInGameUI::SetItem(std::shared_ptr<Equipment> gadget, Character* racer) {
     if (racer) {
         events::EventBus& bus = racer->EventBus();
+        // Each race sets the widget up again on the same racer: taken off first, so that the
+        // finish of that race takes the only copies off.
+        UnsubscribeEvents(racer);
         bus.AddListener(this, &EquipmentInGameUI::OnGadgetStateEnter);
         bus.AddListener(this, &EquipmentInGameUI::OnGadgetStateExit);
         bus.AddListener(this, &EquipmentInGameUI::OnCharacterEndRace);
