@@ -32,6 +32,8 @@
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
+#include "ui/flow/themes/graphic_ui_theme.h"
+#include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/widgets/rank_display_handler.h"
 
@@ -55,7 +57,7 @@ void EndGameUI::OnOpen(const Payload& payload) {
     if (GameManager* game = GameManager::Instance()) {
         if (auto* sounds = game->GetManager<uiflow::SoundManager>()) sounds->PlayMainMenuMusic();
     }
-    // TODO(shell/endgame): apply the backdrop's default theme through its theme applier.
+    if (themeApplier && defaultTheme) themeApplier->ApplyTheme(defaultTheme.Get());
     if (param->isMainLeague) {
         UIFlowManager::OpenElement(UIIds::ProgressionPopUp, payload);
         return;
@@ -510,7 +512,11 @@ void TrophyRoadPopup::OnContinue() { UIFlowManager::CloseElement(UIIds::TrophyRo
 
 REGISTER_TYPE(EndGameChampView, HomeChampView) { type.FullName("Game.EndGameChampView"); }
 
-REGISTER_TYPE(EndGameUI, uiflow::AUIFlowBehaviour) { type.FullName("Game.EndGameUI"); }
+REGISTER_TYPE(EndGameUI, uiflow::AUIFlowBehaviour) {
+    type.FullName("Game.EndGameUI");
+    type.Field("themeApplier", &EndGameUI::themeApplier, engine::Optional);
+    type.Field("defaultTheme", &EndGameUI::defaultTheme, engine::Optional);
+}
 
 REGISTER_TYPE(LeaderBoardCharacter, engine::Behaviour) {
     using T = LeaderBoardCharacter;

@@ -30,8 +30,10 @@ namespace game::rewards {
 class ResourceDisplayer;
 }
 namespace game::uiflow {
+class GraphicUITheme;
+class GraphicUIThemeApplier;
 class RankDisplayHandler;
-}
+}  // namespace game::uiflow
 namespace game::gamedata {
 class MinRankWinCondition;
 }
@@ -57,6 +59,11 @@ public:
     uiflow::UIIds Id() const override { return uiflow::UIIds::EndGameView; }
     void OnOpen(const uiflow::Payload& payload) override;
     void OnClose(const uiflow::Payload&) override {}
+
+    engine::Ref<uiflow::GraphicUIThemeApplier> themeApplier;
+    engine::Ref<uiflow::GraphicUITheme> defaultTheme;
+    // TODO(events): `eventTypeToUIThemes` and `ApplyThemeFromEventType`, the backdrop's theme per
+    // event progress type.
 
 private:
     REFLECT(EndGameUI);
