@@ -9,12 +9,16 @@
 #include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/slider.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_data_loader.h"
+#include "gamedata/general_config.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/resources/inventory_resource_factory.h"
@@ -48,21 +52,52 @@ engine::Task<void> Wait(float seconds) {
 
 // ---- LeagueUI ----
 
+void LeagueUI::OnOpen() {
+    UIFlowComponent::OnOpen();
+    if (leagueType != LeagueType::None) UpdateLeague();
+}
+
+void LeagueUI::UpdateLeague() {
+    TrophyRoadManager* road = RoadScreenManager();
+    if (leagueType == LeagueType::None) {
+        LeaguePtr league;
+        if (linkedLeague.empty() || !road || !road->TryGetLeagueFromId(linkedLeague, league)) {
+            engine::Log::Warning("Can't auto update league UI with type None and no linked league",
+                                 "LeagueUI");
+            return;
+        }
+        UpdateLeague(league);
+        return;
+    }
+    if (leagueType == LeagueType::Slider || !road) return;
+    const Currency* trophies = road->Trophies();
+    const int32_t count = trophies ? trophies->CurrentValue() : 0;
+    if (leagueType == LeagueType::NextLeague) {
+        UpdateLeague(road->GetNextLeagueFromTrophies(count));
+        return;
+    }
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    const bool subLeagues = data && data->GeneralConfig().SubLeagueIcons();
+    UpdateLeague(subLeagues ? road->GetSubLeagueFromTrophies(count)
+                            : road->GetLeagueFromTrophies(count));
+}
+
 void LeagueUI::UpdateLeague(const LeaguePtr& league) {
     if (!league) return;
-    if (leagueName) leagueName->SetText(league->LocalizedDisplayName());
-    if (leagueImage) {
-        const std::string sprite =
-            league->Sprite().empty() ? ResourceSpriteName(league->SpriteId()) : league->Sprite();
-        if (!sprite.empty()) leagueImage->SetSprite(sprite);
-    }
+    for (const auto& text : {leagueLongText, leagueText, leagueShortText})
+        if (text) text->SetText(league->LocalizedDisplayName());
+    if (leagueLevel) leagueLevel->SetText({});
+    if (!leagueImage) return;
+    std::string sprite;
+    if (league->LeagueId() == "league_champion") sprite = league->Sprite2D();
+    if (sprite.empty()) sprite = league->Sprite();
+    if (sprite.empty()) sprite = ResourceSpriteName(league->SpriteId());
+    if (!sprite.empty()) leagueImage->SetSprite(sprite);
 }
 
 // ---- TrophyRoadWidget ----
 
-TrophyRoadManager* TrophyRoadWidget::Manager() const {
-    return RoadScreenManager();
-}
+TrophyRoadManager* TrophyRoadWidget::Manager() const { return RoadScreenManager(); }
 
 void TrophyRoadWidget::Awake() {
     if (!useLockState) {
@@ -177,7 +212,8 @@ void TrophyRoadWidget::SetWidgetForChampionLeague(const LeaguePtr&) {
     TrophyRoadManager* manager = Manager();
     if (!manager || !slider) return;
     const float maximum = static_cast<float>(manager->GetNextChampionRewardValue());
-    const float minimum = maximum - static_cast<float>(manager->NumberOfTrophiesBetweenChampionRewards());
+    const float minimum =
+        maximum - static_cast<float>(manager->NumberOfTrophiesBetweenChampionRewards());
     const float current = trophies ? static_cast<float>(trophies->CurrentValue()) : minimum;
     ShowGauge(minimum, maximum, std::max(current, minimum));
     if (!rewardUI) return;
@@ -298,14 +334,17 @@ void TrophyRoadWidgetButton::OnButtonClick() {
 
 void LeagueInfoPopup::Awake() {
     AUIFlowBehaviour::Awake();
-    if (_weeklyThemeButton) _weeklyThemeButton->onClick.Add(this, &LeagueInfoPopup::OnClickWeeklyThemeInfo);
-    if (_trophyCupButton) _trophyCupButton->onClick.Add(this, &LeagueInfoPopup::OnClickTrophyCupInfo);
+    if (_weeklyThemeButton)
+        _weeklyThemeButton->onClick.Add(this, &LeagueInfoPopup::OnClickWeeklyThemeInfo);
+    if (_trophyCupButton)
+        _trophyCupButton->onClick.Add(this, &LeagueInfoPopup::OnClickTrophyCupInfo);
 }
 
 void LeagueInfoPopup::OnDestroy() {
     if (_weeklyThemeButton)
         _weeklyThemeButton->onClick.Remove(this, &LeagueInfoPopup::OnClickWeeklyThemeInfo);
-    if (_trophyCupButton) _trophyCupButton->onClick.Remove(this, &LeagueInfoPopup::OnClickTrophyCupInfo);
+    if (_trophyCupButton)
+        _trophyCupButton->onClick.Remove(this, &LeagueInfoPopup::OnClickTrophyCupInfo);
     AUIFlowBehaviour::OnDestroy();
 }
 
@@ -323,7 +362,8 @@ void LeagueInfoPopup::OnOpen(const uiflow::Payload& payload) {
     if (_topPlayerText)
         _topPlayerText->SetText(uiflow::Localize::TranslateSingleXParam(
             "TOP_OF_PLAYERS", std::to_string(league.PercentDisplay())));
-    if (_coinMultiplierText) _coinMultiplierText->SetText(fmt::format("{}", league.CurrencyMultiplier()));
+    if (_coinMultiplierText)
+        _coinMultiplierText->SetText(fmt::format("{}", league.CurrencyMultiplier()));
     if (_gadgetMultiplierText)
         _gadgetMultiplierText->SetText(fmt::format("{}", league.GadgetMultiplier()));
     Show(_weeklyThemeSection, league.LeagueId() == TrophyRoadManager::MASTER_LEAGUE_ID);
@@ -342,9 +382,21 @@ void LeagueInfoPopup::OnClickTrophyCupInfo() {
 
 // ---- Registration ----
 
-REGISTER_TYPE(LeagueUI, engine::Behaviour) {
-    type.Field("leagueName", &LeagueUI::leagueName, engine::Optional);
+REGISTER_TYPE(LeagueUI::LeagueType) {
+    type.Value("CurrentLeague", LeagueUI::LeagueType::CurrentLeague);
+    type.Value("NextLeague", LeagueUI::LeagueType::NextLeague);
+    type.Value("None", LeagueUI::LeagueType::None);
+    type.Value("Slider", LeagueUI::LeagueType::Slider);
+}
+
+REGISTER_TYPE(LeagueUI, uiflow::UIFlowComponent) {
+    type.Field("leagueType", &LeagueUI::leagueType, engine::Optional);
+    type.Field("leagueLongText", &LeagueUI::leagueLongText, engine::Optional);
+    type.Field("leagueText", &LeagueUI::leagueText, engine::Optional);
+    type.Field("leagueShortText", &LeagueUI::leagueShortText, engine::Optional);
+    type.Field("leagueLevel", &LeagueUI::leagueLevel, engine::Optional);
     type.Field("leagueImage", &LeagueUI::leagueImage, engine::Optional);
+    type.Field("linkedLeague", &LeagueUI::linkedLeague, engine::Optional);
 }
 
 REGISTER_TYPE(TrophyRoadWidget, engine::Behaviour) {

@@ -9,6 +9,7 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/bound_event.h"
 #include "progression/road/road_types.h"
+#include "ui/flow/components/ui_flow_component.h"
 #include "ui/flow/ui_flow_behaviours.h"
 
 namespace engine {
@@ -38,13 +39,28 @@ namespace gamedata {
 class UnlockCondition;
 }
 
-/// A league's name and picture.
-class LeagueUI : public engine::Behaviour {
+/// A league's name (long, plain and short texts) and badge, on any screen: the current or the
+/// next league of the player's trophies, refreshed as its screen opens, or a league it is given.
+class LeagueUI : public uiflow::UIFlowComponent {
 public:
+    /// Which league the component shows by itself; `Slider` leaves it to its owner (the road's
+    /// widget), `None` shows `linkedLeague`.
+    enum class LeagueType : int32_t { CurrentLeague = 0, NextLeague = 1, None = 2, Slider = 3 };
+
+    void OnOpen() override;
+    /// Shows the league its type names.
+    void UpdateLeague();
+    /// Shows `league`; nothing for none.
     void UpdateLeague(const LeaguePtr& league);
 
-    engine::Ref<engine::ui::Text> leagueName;
+    LeagueType leagueType = LeagueType::CurrentLeague;
+    engine::Ref<engine::ui::Text> leagueLongText;
+    engine::Ref<engine::ui::Text> leagueText;
+    engine::Ref<engine::ui::Text> leagueShortText;
+    engine::Ref<engine::ui::Text> leagueLevel;
     engine::Ref<engine::ui::Image> leagueImage;
+    /// The id of the league shown with the type `None`.
+    std::string linkedLeague;
 
 private:
     REFLECT(LeagueUI);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset_database.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -16,7 +17,6 @@
 #include "progression/road/trophy_road_menu.h"
 #include "progression/road/trophy_road_widget.h"
 #include "progression/trophyroad/road_fixture.h"
-#include "engine/assets/asset_database.h"
 #include "ui/flow/localization/localize.h"
 
 namespace game::testing {
@@ -85,11 +85,12 @@ TEST(TrophyRoadUiElementDataGenerator, SliderValueIsTheShareOfTheRangeReached) {
         int32_t from, to, current;
         float value;
     };
-    const Case cases[] = {{10, 30, 5, 0}, {10, 30, 10, 0}, {10, 30, 15, 0.25f},
+    const Case cases[] = {{10, 30, 5, 0},  {10, 30, 10, 0}, {10, 30, 15, 0.25f},
                           {10, 30, 30, 1}, {10, 30, 31, 1}, {20, 20, 20, 1}};
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(TrophyRoadUiElementDataGenerator::GetTrophySliderValue(c.from, c.to, c.current),
-                        c.value)
+        EXPECT_FLOAT_EQ(
+            TrophyRoadUiElementDataGenerator::GetTrophySliderValue(c.from, c.to, c.current),
+            c.value)
             << c.current;
 }
 
@@ -162,15 +163,16 @@ TEST_F(RoadScreenTest, AnEndOfRaceOpeningShowsSeventyPercentOfTheChange) {
         int32_t before, change, target;
     };
     // The road's end is at 120: a change that crosses it upwards stops one trophy short.
-    const Case cases[] = {{100, 30, 119}, {10, 20, 24}, {20, -5, 16}, {130, -20, 116},
-                          {119, 1, 119},  {0, 0, 0}};
+    const Case cases[] = {{100, 30, 119},  {10, 20, 24},  {20, -5, 16},
+                          {130, -20, 116}, {119, 1, 119}, {0, 0, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(TrophyRoadMenu::EndGameOpenTarget(*road, c.before, c.change), c.target)
             << c.before << " " << c.change;
 }
 
 TEST_F(RoadScreenTest, TheFillTakesLongerOnlyForBigGains) {
-    auto& animation = Keep(SceneObject::Create("Animation")).AddComponent<TrophyRoadEndgameAnimation>();
+    auto& animation =
+        Keep(SceneObject::Create("Animation")).AddComponent<TrophyRoadEndgameAnimation>();
     const std::pair<int32_t, float> cases[] = {{74, 1.3f}, {75, 1.3f}, {150, 2.6f}, {-200, 1.3f}};
     for (const auto& [change, seconds] : cases)
         EXPECT_NEAR(animation.GetFillDurationFromTrophies(change), seconds, 1e-5f) << change;
@@ -235,7 +237,8 @@ TEST_F(RoadScreenTest, AMilestoneSaysAtHowManyTrophiesItUnlocks) {
     data.nextStepTrophiesValue = 60;
     data.currentTrophiesValue = 20;
     const std::string soon = MilestoneUiElement::MilestoneMessage("Shop", data);
-    EXPECT_EQ(soon, "Shop " + uiflow::Localize::TranslateSingleXParam("MILESTONE_UNLOCK_SOON", "60"));
+    EXPECT_EQ(soon,
+              "Shop " + uiflow::Localize::TranslateSingleXParam("MILESTONE_UNLOCK_SOON", "60"));
     data.currentTrophiesValue = 60;
     EXPECT_EQ(MilestoneUiElement::MilestoneMessage("Shop", data),
               "Shop " + uiflow::Localize::TranslateSingleXParam("MILESTONE_UNLOCK_DONE", "60"));
@@ -244,7 +247,8 @@ TEST_F(RoadScreenTest, AMilestoneSaysAtHowManyTrophiesItUnlocks) {
 TEST_F(RoadScreenTest, TheHomeGaugeRunsBetweenTheRewardsAroundTheCount) {
     RectTransform& root = UI("Widget");
     Keep(root.GetSceneObject());
-    auto& slider = UI("Slider", &root.GetSceneObject()).GetSceneObject().AddComponent<engine::ui::Slider>();
+    auto& slider =
+        UI("Slider", &root.GetSceneObject()).GetSceneObject().AddComponent<engine::ui::Slider>();
     auto& widget = root.GetSceneObject().AddComponent<TrophyRoadWidget>();
     widget.slider = &slider;
     struct Case {
@@ -281,7 +285,8 @@ TEST_F(RoadScreenTest, AfterARaceTheRoadPlaysTheChangeAndRevealsTheNewLevelOnce)
     Bus().AddListener<TrophyRoadRaceUpdateEvent>(
         {&witness, "reveal",
          [&revealed](TrophyRoadRaceUpdateEvent event) { revealed.push_back(event.trophyCount); }});
-    SceneObject& screen = Keep(engine::AssetDatabase::Instantiate("progression/road/trophy_road_page"));
+    SceneObject& screen =
+        Keep(engine::AssetDatabase::Instantiate("progression/road/trophy_road_page"));
     auto* menu = screen.GetComponent<TrophyRoadMenu>();
     bool closed = false;
     TrophyRoadMenu::EndGameOpenParam param;
@@ -301,6 +306,53 @@ TEST_F(RoadScreenTest, AfterARaceTheRoadPlaysTheChangeAndRevealsTheNewLevelOnce)
     EXPECT_FALSE(menu->EndgameAnimation()->TrophyAnimationIsRunning());
     EXPECT_TRUE(closed);
     EXPECT_EQ(revealed, (std::vector<int32_t>{30}));
+}
+
+TEST_F(RoadScreenTest, ALeagueDisplayShowsTheLeagueItsTypeNamesOfThePlayersTrophies) {
+    auto& object = Keep(SceneObject::Create("League"));
+    auto& league = object.AddComponent<LeagueUI>();
+    auto& name = object.AddComponent<engine::ui::Text>();
+    league.leagueText = &name;
+    auto& levelObject = SceneObject::Create("Level", &object.GetTransform());
+    auto& level = levelObject.AddComponent<engine::ui::Text>();
+    level.SetText("7");
+    league.leagueLevel = &level;
+    // Each league is named by its id here.
+    const auto nameOf = [this](const char* id) {
+        LeaguePtr found;
+        EXPECT_TRUE(road->TryGetLeagueFromId(id, found)) << id;
+        if (!found) return std::string();
+        found->SetLocalizedDisplayName(id);
+        return std::string(id);
+    };
+    struct Case {
+        LeagueUI::LeagueType type;
+        int trophies;
+        std::string linked;
+        std::string shown;
+    };
+    using Type = LeagueUI::LeagueType;
+    const Case cases[] = {{Type::CurrentLeague, 70, "", nameOf("league_silver")},
+                          {Type::NextLeague, 70, "", nameOf("league_master")},
+                          {Type::None, 70, "league_champion", nameOf("league_champion")}};
+    for (const Case& c : cases) {
+        SetTrophies(c.trophies);
+        name.SetText("?");
+        league.leagueType = c.type;
+        league.linkedLeague = c.linked;
+        league.UpdateLeague();
+        EXPECT_EQ(name.GetText(), c.shown) << static_cast<int>(c.type);
+        EXPECT_EQ(level.GetText(), "");
+    }
+    // The widget's own display shows only what it is given; a missing linked league changes
+    // nothing.
+    name.SetText("?");
+    league.leagueType = Type::Slider;
+    league.UpdateLeague();
+    league.leagueType = Type::None;
+    league.linkedLeague = "league_gone";
+    league.UpdateLeague();
+    EXPECT_EQ(name.GetText(), "?");
 }
 
 }  // namespace
