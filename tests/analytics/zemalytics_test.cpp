@@ -235,6 +235,35 @@ TEST_F(ZemalyticsTest, ATokenIsUsedUntilAMinuteBeforeItsEndAndThenRenewed) {
     online.ResetService();
 }
 
+// A token the publish service no longer knows (its data was reset) is dropped at its refusal,
+// so the next attempt fetches a new one instead of being refused until the token's own end.
+TEST_F(ZemalyticsTest, ATokenThePublishServiceRefusesIsReplacedAtTheNextAttempt) {
+    auto& proxy = engine::New<backend::connectivity::PingProxyService>();
+    auto& online = engine::New<backend::connectivity::OnlineCheckerService>();
+    online.UsePingProxy(&proxy);
+    Await(online.AsyncInit());
+    auto& live = engine::New<PubSubClient>(nullptr, engine::Ref(&online), 3);
+    Await(live.FetchToken());
+    const TokenMetaData first = live.Token();
+    ASSERT_FALSE(first.AccessToken.empty());
+    const std::string body = R"({"messages":[{"data":"e30=","attributes":{"name":"probe"}}]})";
+    server->SetAnswer("user_events:publish", 401,
+                      R"({"error":{"code":401,"status":"UNAUTHENTICATED"}})");
+    const std::string topic = PubSubSettings::Instance()->TopicUrl("user_events");
+    const auto Push = [&] {
+        engine::Task<PUB_SUB_RESPONSE> push = live.PushMessage(body, topic);
+        Await(push);
+        return push.IsCompleted() ? push.Result() : PUB_SUB_RESPONSE::GLOBAL_RETRYABLE_FAILURE;
+    };
+    EXPECT_EQ(Push(), PUB_SUB_RESPONSE::LOCAL_RETRYABLE_FAILURE);
+    server->SetAnswer("user_events:publish", 0);
+    EXPECT_FALSE(live.IsTokenValid());
+    EXPECT_TRUE(RunUntil([&] { return live.IsTokenValid(); }));
+    EXPECT_NE(live.Token().AccessToken, first.AccessToken);
+    EXPECT_EQ(Push(), PUB_SUB_RESPONSE::SUCCESS);
+    online.ResetService();
+}
+
 TEST(ZemalyticsMessages, TrimsLongAttributesDropsExtraOnesAndLeavesDataWhole) {
     const std::string long801(801, 'a');
     IAnalyticsAttributes model;
