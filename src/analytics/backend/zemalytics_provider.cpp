@@ -1,5 +1,6 @@
 #include "analytics/backend/zemalytics_provider.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "analytics/analytics_records.h"
@@ -255,11 +256,17 @@ std::string ZemalyticsUserPropertiesController::GenerateUserPropMessage() {
 }
 
 engine::Task<AsyncResult> ZemalyticsUserPropertiesController::FlushUserProperties() {
+    // A retry of an older loop finds nothing to publish once a newer publish went through.
+    if (!_isDirty) co_return AsyncResult::SUCCEEDED;
     _isDirty = false;
+    const uint64_t publish = ++_publishes;
     const PUB_SUB_RESPONSE result =
         co_await _pubSubClient->PushMessage(GenerateUserPropMessage(), PublishUserPropertiesUrl());
-    if (result == PUB_SUB_RESPONSE::SUCCESS) co_return AsyncResult::SUCCEEDED;
-    _isDirty = true;
+    if (result == PUB_SUB_RESPONSE::SUCCESS) {
+        _lastPublished = std::max(_lastPublished, publish);
+        co_return AsyncResult::SUCCEEDED;
+    }
+    if (_lastPublished < publish) _isDirty = true;
     co_return result == PUB_SUB_RESPONSE::LOCAL_FATAL_FAILURE ? AsyncResult::FAILED_DEFINITE
                                                               : AsyncResult::FAILED_RETRYABLE;
 }

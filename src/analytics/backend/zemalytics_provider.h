@@ -142,6 +142,10 @@ private:
     std::shared_ptr<AttributeList> _userProps;
     std::shared_ptr<AttributeList> _userPropsAttributes;
     bool _isDirty = true;
+    /// Publishes are numbered as they start; a failed one marks the properties changed again
+    /// only when no publish started after it has gone through, since that one carried them.
+    uint64_t _publishes = 0;
+    uint64_t _lastPublished = 0;
     bool _listening = false;
 };
 
