@@ -85,34 +85,33 @@ TEST_F(TimeManagerTest, StartsDailyPeriodsAtTheirHourInLocalTime) {
 }
 
 TEST_F(TimeManagerTest, CrossingLocalMidnightRaisesTheNewDayNoticeOnce) {
-    // The first launch counts as a new day; the notice goes round at once.
     int notices = 0;
     const auto count = [&] { ++notices; };
     SetDeviceLocal(DateTime(2026, 12, 28, 23, 59, 50));
     Restart();
-    gameManager->onNewDayEvent.Add(engine::Callback<void()>(engine::Forever, "count", count));
-    RunSeconds(1.5);
-    EXPECT_EQ(notices, 1);
+    // The first launch counts as a new day, told as soon as the managers have started, before
+    // anything of the day can be counted.
     EXPECT_FALSE(timeManager->ChangedDay());
     EXPECT_EQ(store->GetStringFromFile(TimeManager::PreviousSessionDateKey), "28/12/2026");
     EXPECT_TRUE(Marked(TimeManager::PreviousSessionDateKey));
-    RunSeconds(5);
-    EXPECT_EQ(notices, 1) << "the same day polls quietly";
+    gameManager->onNewDayEvent.Add(engine::Callback<void()>(engine::Forever, "count", count));
+    RunSeconds(6.5);
+    EXPECT_EQ(notices, 0) << "the same day polls quietly";
 
     RunSeconds(10);  // past midnight
-    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(notices, 1);
     RunSeconds(30);
     engine::Loop::SetFocus(false);
     engine::Loop::SetFocus(true);
     RunSeconds(3);
-    EXPECT_EQ(notices, 2) << "once per day, also when focus comes back";
+    EXPECT_EQ(notices, 1) << "once per day, also when focus comes back";
     EXPECT_EQ(store->GetStringFromFile(TimeManager::PreviousSessionDateKey), "29/12/2026");
 
     // A day already handled before a restart stays handled.
     Restart();
     gameManager->onNewDayEvent.Add(engine::Callback<void()>(engine::Forever, "count", count));
     RunSeconds(2);
-    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(notices, 1);
 }
 
 TEST_F(TimeManagerTest, ADateMovedBackCountsAsANewDayToo) {

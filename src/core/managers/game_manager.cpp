@@ -158,6 +158,9 @@ engine::Routine GameManager::StartRoutine() {
         GuardedStart(*manager);
         if (!manager->IsStarted()) co_await WaitForStart(manager);
     }
+    // A day that turned while the game was closed is told before anything counts toward the
+    // new one: a first race set up during the loading would otherwise be counted, then wiped.
+    CheckNewDay();
     onStartEvents.Invoke(*this);
     GLOBAL_PROGRESSION_START = 1.0f;
     IS_STARTED = true;
