@@ -448,7 +448,7 @@ void EndGameManager::SetEndGameUI() {
     _openParam.leaderboardTrophiesToDisplay = _trophiesToAdd;
     _openParam.crownsToAdd = _crownsToAdd;
     _openParam.receivedTrainingCard = _receivedATrainingCard;
-    _openParam.trainingPack = _trainingPack;
+    _openParam.trainingPackData = _trainingPackData;
     _openParam.previousEventGaugeValue = _previousEventGaugeValue;
     _openParam.nextEventGaugeValue = _nextEventGaugeValue;
     if (races) races->CloseAllRaces();
@@ -734,12 +734,12 @@ REGISTER_TYPE(EndGameManager, AMonoManager) {
 // A main-league race counts toward the training bag in force; the race that completes it adds
 // the bag to the race's rewards and puts it into the first empty slot.
 void EndGameManager::AddTrainingBag(std::vector<ResourcePtr>& rewards) {
-    _trainingPack = nullptr;
+    _trainingPackData = nullptr;
     training::TrainingManager* trainings = training::TrainingManager::Instance();
     if (!trainings) return;
     std::shared_ptr<const training::TrainingPackData> pack;
     const bool counts = trainings->TryGetTrainingBagAfterEndGame(_hasWon, pack);
-    _trainingPack = pack;
+    _trainingPackData = pack;
     if (!counts || !pack) return;
     const int32_t races = trainings->NumberOfRacesCounter() + 1;
     trainings->SetNumberOfRacesCounter(races);

@@ -51,7 +51,7 @@ struct EndGameOpenParam {
     int32_t crownsToAdd = 0;
     bool receivedTrainingCard = false;
     /// The training bag in force after the race, for the race counter; none without one.
-    std::shared_ptr<const training::TrainingPackData> trainingPack;
+    std::shared_ptr<const training::TrainingPackData> trainingPackData;
     int32_t previousEventGaugeValue = 0;
     int32_t nextEventGaugeValue = 0;
     int32_t wheelSpinCount = 0;
@@ -220,7 +220,7 @@ private:
     engine::Routine _animateCharacter;
     bool _isOpeningWheel = false;
     bool _receivedATrainingCard = false;
-    std::shared_ptr<const training::TrainingPackData> _trainingPack;
+    std::shared_ptr<const training::TrainingPackData> _trainingPackData;
     int32_t _crownsToAdd = 0;
     int32_t _delayedCrownsToAdd = 0;
     std::string _trophyRoadLeaderboardId;

@@ -483,7 +483,7 @@ void ProgressionPopup::ShowTrainingBag(const EndGameOpenParam& param) {
     if (!trainings) {
         trainingRaceCountUI->SetEmpty();
     } else if (trainings->HasEmptySlot() || param.receivedTrainingCard) {
-        trainingRaceCountUI->SetUIFromEndgame(param.trainingPack, param.receivedTrainingCard);
+        trainingRaceCountUI->SetUIFromEndgame(param.trainingPackData, param.receivedTrainingCard);
     } else {
         trainingRaceCountUI->SetEmpty();
     }

@@ -22,7 +22,7 @@ using State = uiflow::UIFlowManager::State;
 void IncreaseCurrencyPopup::Awake() {
     AUIFlowBehaviour::Awake();
     for (const CurrencyToParticles& entry : currencyToParticles)
-        if (entry.particles) entry.particles->DisableParticles();
+        if (entry.trophyParticlesController) entry.trophyParticlesController->DisableParticles();
     UIFlowManager::AddListener(State::Close, UIIds::MainPage,
                                CallbackDelegate(this, &IncreaseCurrencyPopup::OnMainPageClosed));
 }
@@ -91,8 +91,8 @@ engine::Routine IncreaseCurrencyPopup::ShowQueue() {
         // currency without one catches up as usual.
         TrophyParticlesController* particles = nullptr;
         for (const CurrencyToParticles& entry : currencyToParticles)
-            if (entry.currency.Get() == currency && entry.particles)
-                particles = entry.particles.Get();
+            if (entry.currency.Get() == currency && entry.trophyParticlesController)
+                particles = entry.trophyParticlesController.Get();
         float emission = 0;
         if (particles && increase->quantity > 0) {
             particles->EnableParticles(increase->quantity);
@@ -117,7 +117,8 @@ engine::Routine IncreaseCurrencyPopup::ShowQueue() {
 
 REGISTER_TYPE(CurrencyToParticles) {
     type.Field("currency", &CurrencyToParticles::currency);
-    type.Field("particles", &CurrencyToParticles::particles, engine::Optional);
+    type.Field("trophyParticlesController", &CurrencyToParticles::trophyParticlesController,
+               engine::Optional);
 }
 
 REGISTER_TYPE(IncreaseCurrencyPopup, uiflow::AUIFlowBehaviour) {

@@ -23,7 +23,7 @@ class TrophyParticlesController;
 /// Which burst of particles flies to the counters of a currency.
 struct CurrencyToParticles {
     engine::Ref<Currency> currency;
-    engine::Ref<TrophyParticlesController> particles;
+    engine::Ref<TrophyParticlesController> trophyParticlesController;
 };
 
 /// Shows currencies that grew outside the reward page (the crowns of a race while a tournament
