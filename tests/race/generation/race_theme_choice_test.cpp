@@ -6,7 +6,10 @@
 #include <set>
 #include <string>
 
+#include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
+#include "engine/base/log.h"
+#include "engine/async/routine.h"
 #include "engine/scene/scene_object.h"
 #include "gamedata/gamedata_fixture.h"
 #include "progression/trophyroad/league.h"
@@ -91,6 +94,32 @@ TEST_F(RaceThemeChoiceTest, ALevelRacesInItsBiomeAndTheWeeklyStretchDrawsFromThe
     }
     EXPECT_TRUE(drawn.size() > 1 || !drawn.count("Sky"))
         << "the weekly stretch ignores the level's own biome";
+}
+
+TEST_F(RaceThemeChoiceTest, AThemeThatCannotBeLoadedIsLoggedAndTheDefaultDressesTheRace) {
+    // A malformed theme file answers no asset, as a theme missing from the build does.
+    engine::Resources::SetLoadOverride([](std::string_view path, const engine::TypeInfo& type) {
+        return path == "RaceThemes/Lagoon" ? nullptr : engine::Resources::LoadBuiltIn(path, type);
+    });
+    std::vector<std::string> errors, tracks;
+    const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
+        if (entry.kind == engine::LogKind::Error) errors.emplace_back(entry.text);
+        if (entry.emitter == "RuntimeRaceGenerator") tracks.emplace_back(entry.text);
+    });
+    engine::Addressables::Instantiate("race/generation/terrain_wrapper");
+    engine::SceneObject& container = engine::SceneObject::Create("Race");
+    const auto race = std::make_shared<RuntimeRace>("race_lagoon", "RSSR", "", nullptr);
+    race->SetupRaceParameters(&container.GetTransform(), "Lagoon", 6, "");
+    engine::Routine build = race->InstantiateRace();
+    RunFrames(1);
+    engine::Log::RemoveSink(sink);
+    engine::Resources::SetLoadOverride(nullptr);
+
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Error while instantiating race theme with id Lagoon");
+    ASSERT_NE(race->Result(), nullptr) << "the race still gets its track";
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(tracks[0].rfind("[GenerateRace] RSSR in Meadow:", 0), 0u) << tracks[0];
 }
 
 }  // namespace
