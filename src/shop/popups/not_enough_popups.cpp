@@ -16,7 +16,10 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "progression/training/power_training_container.h"
+#include "progression/training/training_manager.h"
 #include "rewards/page/flying_reward_items.h"
+#include "rewards/page/reward_manager.h"
 #include "services/logging/zem_log.h"
 #include "shop/iap_wrapper_manager.h"
 #include "shop/purchase_price.h"
@@ -24,8 +27,6 @@
 #include "shop/shop_manager.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
-#include "progression/training/power_training_container.h"
-#include "progression/training/training_manager.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -254,6 +255,23 @@ void PopupNotEnoughGems::DisplayBoughtGems(const ResourcePtr& boughtGems) {
     UIFlowManager::CloseElement(UIIds::PopupNotEnoughGem);
 }
 
+void PopupNotEnoughGemsEvent::DisplayBoughtGems(const ResourcePtr&) {
+    RewardManager::ClearUIConfigsToReopen();
+    // TODO(events): during a perk-choice game event (EventCenterManager.CurrentGameEvent) only
+    // the page reopens and the popups stay; no game event runs yet.
+    uiflow::ConfigOpenDescriptor popup;
+    if (UIFlowManager::TryGetLastClosedConfig(uiflow::UILayerIds::PopupsLayer, popup) &&
+        popup.config)
+        RewardManager::AddUIConfigToReopen(*popup.config, popup.payload);
+    uiflow::ConfigOpenDescriptor page;
+    if (UIFlowManager::TryGetCurrentlyDisplayedConfig(uiflow::UILayerIds::PageLayer, page) &&
+        page.config)
+        RewardManager::AddUIConfigToReopen(*page.config, page.payload);
+    UIFlowManager::RemoveAllElementsOnLayer(uiflow::UILayerIds::PopupsLayer);
+    UIFlowManager::CloseElement(UIIds::PopupNotEnoughGemEventVariant);
+    UIFlowManager::OpenElement(UIIds::RewardPage);
+}
+
 // ---- the gold popup -------------------------------------------------------------------------
 
 void NotEnoughCoinsPopup::Start() {
@@ -409,6 +427,10 @@ REGISTER_TYPE(PopupNotEnoughGems, uiflow::AUIFlowBehaviour) {
     type.Field("_cardsParent", &PopupNotEnoughGems::_cardsParent);
     type.Field("text", &PopupNotEnoughGems::text);
     type.Field("_shopCardTemplate", &PopupNotEnoughGems::_shopCardTemplate);
+}
+
+REGISTER_TYPE(PopupNotEnoughGemsEvent, PopupNotEnoughGems) {
+    type.FullName("Game.Shop.PopupNotEnoughGemsEvent");
 }
 
 REGISTER_TYPE(NotEnoughCoinsPopup, uiflow::AUIFlowBehaviour) {

@@ -135,6 +135,20 @@ private:
     bool _built = false;
 };
 
+/// The gem shop popup of event screens (entry fees, wheel and perk respins, renames): the bought
+/// gems go to the reward page, after which the screens under the popup open again.
+class PopupNotEnoughGemsEvent : public PopupNotEnoughGems {
+public:
+    uiflow::UIIds Id() const override { return uiflow::UIIds::PopupNotEnoughGemEventVariant; }
+    void DisplayBoughtGems(const ResourcePtr& boughtGems) override;
+
+protected:
+    bool AddRewardsToPage() const override { return true; }
+
+private:
+    REFLECT(PopupNotEnoughGemsEvent);
+};
+
 /// The gold popup: buys the missing gold with gems, then retries what needed it.
 class NotEnoughCoinsPopup : public uiflow::AUIFlowBehaviour {
 public:
