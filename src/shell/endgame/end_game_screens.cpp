@@ -110,12 +110,14 @@ void LeaderBoardCharacter::SetRank(const Character& character) {
 void LeaderBoardCharacter::FillIdentity(Character& character, bool raiseToStartingLevel) {
     _character = &character;
     const std::shared_ptr<CharacterData>& data = character.LinkedCharacterData();
+    const bool hasCoachIcon = data && !data->pickedCoachIcon.empty();
     if (profileImage) {
-        if (data && !data->pickedCoachIcon.empty())
+        if (hasCoachIcon)
             profileImage->Set(data->pickedCoachIcon, 0);
         else
             profileImage->Clear();
     }
+    if (defaultProfileImage) defaultProfileImage->SetActive(!hasCoachIcon);
     if (isPlayerSceneObject) isPlayerSceneObject->SetActive(character.isPlayer);
     const Equipment* gadget = data ? data->pickedGadget.get() : nullptr;
     if (equipmentParent) equipmentParent->SetActive(gadget != nullptr);
@@ -523,6 +525,7 @@ REGISTER_TYPE(LeaderBoardCharacter, engine::Behaviour) {
     type.FullName("Game.LeaderBoardCharacter");
     type.Field("nameText", &T::nameText, engine::Optional);
     type.Field("profileImage", &T::profileImage, engine::Optional);
+    type.Field("defaultProfileImage", &T::defaultProfileImage, engine::Optional);
     type.Field("characterPower", &T::characterPower, engine::Optional);
     type.Field("characterTrophies", &T::characterTrophies, engine::Optional);
     type.Field("rankDisplayer", &T::rankDisplayer, engine::Optional);

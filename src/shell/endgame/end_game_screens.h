@@ -108,6 +108,8 @@ public:
 
     engine::Ref<engine::ui::Text> nameText;
     engine::Ref<rewards::ResourceDisplayer> profileImage;
+    /// Shown in place of the coach icon for a racer who has none.
+    engine::Ref<engine::SceneObject> defaultProfileImage;
     engine::Ref<engine::ui::Text> characterPower;
     engine::Ref<engine::ui::Text> characterTrophies;
     engine::Ref<uiflow::RankDisplayHandler> rankDisplayer;
