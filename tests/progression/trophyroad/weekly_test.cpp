@@ -212,6 +212,33 @@ TEST_F(WeeklyTest, TheNewYearInsideAWeekIsANewWeekWithTheSameDraws) {
     EXPECT_EQ(RaceIds(), draws);
 }
 
+TEST(WeeklyThemeManager, TheWeekBeforeTheFirstOfAYearIsTheLastOfTheYearBefore) {
+    const struct {
+        engine::DateTime now;
+        int32_t weeks, previous;
+    } cases[] = {
+        {engine::DateTime(2027, 1, 6, 10, 0, 0), 53, 53},    // 2026 has 53 ISO weeks
+        {engine::DateTime(2026, 1, 7, 10, 0, 0), 53, 1},     // a week in the year
+        {engine::DateTime(2025, 12, 31, 10, 0, 0), 53, 52},  // week 1 of 2026 inside 2025
+        {engine::DateTime(2026, 3, 4, 10, 0, 0), 3, 3},      // week 10 over three rows
+        {engine::DateTime(2026, 3, 11, 10, 0, 0), 3, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WeeklyThemeManager::PreviousWeekOfYear(c.now, c.weeks), c.previous)
+            << c.now.Year() << "-" << c.now.Month() << "-" << c.now.Day();
+}
+
+TEST_F(WeeklyTest, TheFirstWeekOfAYearIsANewWeekWithoutAnError) {
+    Start();
+    weekly->UnlockFeature();
+    SetLocalNow(engine::DateTime(2027, 1, 6, 10, 0, 0));
+    RoadErrors errors;
+    weekly->RefreshWeek({});
+    EXPECT_EQ(weekly->CurrentWeekOfYear(), 1);
+    EXPECT_EQ(weekly->CurrentYear(), 2027);
+    EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
+}
+
 TEST_F(WeeklyTest, ThePopupIsDueOnlyInsideTheMasterLeague) {
     Start();
     const std::pair<int32_t, bool> cases[] = {

@@ -104,6 +104,11 @@ std::pair<int32_t, int32_t> WeeklyThemeManager::GetYearAndWeek() {
     return {now.Year(), DateExtensions::GetWeekOfYear(now)};
 }
 
+int32_t WeeklyThemeManager::PreviousWeekOfYear(const engine::DateTime& now, int32_t weeks) {
+    const int32_t previous = DateExtensions::GetWeekOfYear(now.AddDays(-7));
+    return (previous - 1) % std::max(weeks, 1) + 1;
+}
+
 const WeeklyThemePtr& WeeklyThemeManager::WeeklyTheme() const {
     return _weeklyThemePicker.WeeklyTheme();
 }
@@ -194,8 +199,8 @@ void WeeklyThemeManager::OnNewWeek() {
     _weeklyThemePicker.SetWeeklyTheme(year, week);
     DeleteSavedWeeklyRaces();
     GenerateWeeklyRaces();
-    const int32_t count = std::max(_weeklyThemePicker.NumberOfWeek(), 1);
-    const auto oldTheme = _weeklyThemePicker.FetchWeeklyTheme((week - 1) % count);
+    const auto oldTheme = _weeklyThemePicker.FetchWeeklyTheme(
+        PreviousWeekOfYear(LocalDateNow(), _weeklyThemePicker.NumberOfWeek()));
     const auto parameters = GenerateAnalyticsParameters(oldTheme, WeeklyTheme());
     GameManager* gameManager = GameManager::Instance();
     auto* analytics = gameManager ? gameManager->GetManager<CustomAnalyticsManager>() : nullptr;

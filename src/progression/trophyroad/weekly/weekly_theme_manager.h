@@ -83,6 +83,10 @@ public:
     static std::pair<int32_t, int32_t> GetYearAndWeek();
     /// Now, by the local date service (the device clock without it).
     static engine::DateTime LocalNow();
+    /// The week, 1 to `weeks`, whose theme the week before `now` showed: the ISO week seven
+    /// days earlier, wrapped into the table. The first week of a year thus follows the last
+    /// week of the year before, not a week 0 that no table has.
+    static int32_t PreviousWeekOfYear(const engine::DateTime& now, int32_t weeks);
 
     const WeeklyThemePtr& WeeklyTheme() const;
     const WeeklyThemePicker& Picker() const { return _weeklyThemePicker; }
