@@ -293,6 +293,16 @@ TEST_F(DriveProgram, ExpectSavedReadsWhatIsOnDiskAndTheDiskCanFill) {
     const Outcome fresh = Drive("expect saved Launches \"3\"\n");
     EXPECT_EQ(fresh.status, 1);
     EXPECT_NE(fresh.output.find("no value is saved under Launches"), std::string::npos) << fresh.output;
+
+    // "as": the text another game saved under the key, read from that game's own folder.
+    const Outcome same = Drive("expect saved Launches as A\ngame B\nrun 0.2\nexpect saved Launches as A\n",
+                               {"--data-dir", saves.string()});
+    EXPECT_EQ(same.status, 1);
+    EXPECT_NE(same.output.find(":4: expect saved Launches as A"), std::string::npos) << same.output;
+    EXPECT_NE(same.output.find("no value is saved under Launches"), std::string::npos) << same.output;
+    const Outcome absent = Drive("expect saved Launches as C\n", {"--data-dir", saves.string()});
+    EXPECT_EQ(absent.status, 1);
+    EXPECT_NE(absent.output.find("game C has no value saved under Launches"), std::string::npos) << absent.output;
 }
 
 TEST_F(DriveProgram, AnOpenLineNamesAnUnknownIdOrAScreenWithoutConfig) {

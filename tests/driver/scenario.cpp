@@ -465,35 +465,50 @@ void Scenario::Execute(const ScriptLine& line) {
     }
 }
 
-json Scenario::SavedPreferences() const {
-    const std::filesystem::path preferences = _savesDir / engine::DataFolder::PreferencesFile;
+void Scenario::ExpectSaved(const ScriptLine& line) const {
+    const std::optional<std::string> text = SavedText(_savesDir, line.name);
+    if (!text) throw LineFailure{fmt::format("no value is saved under {}", line.name)};
+    if (!line.pairs.empty()) {
+        // Another game's saves, read from its own folder whether it runs or not.
+        const std::string& other = line.pairs.front().second;
+        const std::optional<std::string> theirs = SavedText(SavesOf(other), line.name);
+        if (!theirs) throw LineFailure{fmt::format("game {} has no value saved under {}", other, line.name)};
+        if (*text != *theirs) {
+            throw LineFailure{
+                fmt::format("{} is saved as \"{}\", and game {} saved \"{}\"", line.name, *text, other, *theirs)};
+        }
+        return;
+    }
+    if (*text != line.value) {
+        throw LineFailure{fmt::format("{} is saved as \"{}\", not \"{}\"", line.name, *text, line.value)};
+    }
+}
+
+std::optional<std::string> Scenario::SavedText(const std::filesystem::path& saves, const std::string& key) const {
+    // What is on disk, not what the game holds in memory: the value a kill would leave. Scalars
+    // live in the preferences, every other value in a file of its own in the local data cache.
+    const json saved = SavedPreferences(saves);
+    const auto found = saved.find(key);
+    if (found != saved.end() && found->is_object() && !found->empty()) {
+        const json& value = *found->begin();  // {"i": 3}, {"f": "0.8"} or {"s": "Ada"}
+        return value.is_string() ? value.get<std::string>() : value.dump();
+    }
+    if (const auto name = pellwick::data::FileStorage::SanitizeKey(key)) {
+        const std::filesystem::path file = saves / "DataCacheLocal" / *name;
+        if (std::ifstream in(file, std::ios::binary); in) return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return std::nullopt;
+}
+
+json Scenario::SavedPreferences() const { return SavedPreferences(_savesDir); }
+
+json Scenario::SavedPreferences(const std::filesystem::path& saves) const {
+    const std::filesystem::path preferences = saves / engine::DataFolder::PreferencesFile;
     std::ifstream in(preferences);
     if (!in) return json::object();
     json saved = json::parse(in, nullptr, false);
     if (!saved.is_object()) throw LineFailure{fmt::format("{} is not a JSON object", preferences.string())};
     return saved;
-}
-
-void Scenario::ExpectSaved(const ScriptLine& line) const {
-    // What is on disk, not what the game holds in memory: the value a kill would leave. Scalars
-    // live in the preferences, every other value in a file of its own in the local data cache.
-    std::optional<std::string> text;
-    const json saved = SavedPreferences();
-    const auto found = saved.find(line.name);
-    if (found != saved.end() && found->is_object() && !found->empty()) {
-        const json& value = *found->begin();  // {"i": 3}, {"f": "0.8"} or {"s": "Ada"}
-        text = value.is_string() ? value.get<std::string>() : value.dump();
-    }
-    if (!text) {
-        if (const auto name = pellwick::data::FileStorage::SanitizeKey(line.name)) {
-            const std::filesystem::path file = _savesDir / "DataCacheLocal" / *name;
-            if (std::ifstream in(file, std::ios::binary); in) text = std::string(std::istreambuf_iterator<char>(in), {});
-        }
-    }
-    if (!text) throw LineFailure{fmt::format("no value is saved under {}", line.name)};
-    if (*text != line.value) {
-        throw LineFailure{fmt::format("{} is saved as \"{}\", not \"{}\"", line.name, *text, line.value)};
-    }
 }
 
 std::filesystem::path Scenario::FileOfKey(const std::string& key) const {

@@ -73,6 +73,10 @@ private:
     void ExpectSaved(const ScriptLine& line) const;
     /// The preferences as saved on disk; an empty object when there are none yet.
     nlohmann::json SavedPreferences() const;
+    nlohmann::json SavedPreferences(const std::filesystem::path& saves) const;
+    /// The text saved under a key in a folder of saves: the preferences' value, else the key's
+    /// file of the local data cache; none when neither holds it.
+    std::optional<std::string> SavedText(const std::filesystem::path& saves, const std::string& key) const;
     /// The file that holds KEY on disk: the preferences when they hold it, else the local data
     /// cache's file of that key.
     std::filesystem::path FileOfKey(const std::string& key) const;

@@ -410,6 +410,12 @@ void LineParser::Parse() {
             break;
         case LineKind::ExpectSaved:
             line.name = Word("the key");
+            // "expect saved KEY as B": the same text as game B has saved under KEY.
+            if (_next < _tokens.size() && !_tokens[_next].quoted && _tokens[_next].text == "as") {
+                ++_next;
+                line.pairs = {{"as", Word("the game")}};
+                break;
+            }
             line.value = Quoted("the saved text");
             break;
         case LineKind::KillWriting:

@@ -85,6 +85,16 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
     }
 }
 
+TEST(Script, ComparesASavedKeyWithAnotherGames) {
+    const ScriptLine line = ParseOne("expect saved current_weekly_race as B");
+    EXPECT_EQ(line.kind, LineKind::ExpectSaved);
+    EXPECT_EQ(line.name, "current_weekly_race");
+    ASSERT_EQ(line.pairs.size(), 1u);
+    EXPECT_EQ(line.pairs[0], (std::pair<std::string, std::string>{"as", "B"}));
+    EXPECT_NE(ErrorOf("expect saved current_weekly_race as"), "(parsed)");
+    EXPECT_NE(ErrorOf("expect saved current_weekly_race as \"B\""), "(parsed)");
+}
+
 TEST(Script, ReadsTargetsNumbersAndChoices) {
     EXPECT_TRUE(ParseOne(R"(tap "Play")").target.isText);
     const ScriptLine path = ParseOne("hold Frame/Close");
