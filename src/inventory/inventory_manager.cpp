@@ -292,10 +292,10 @@ void InventoryManager::AddForcedChosenItemToInventory(ResourcePtr chosen) {
 
 bool InventoryManager::TryGenerateBonusReward(const ChestResult& chestResult,
                                               gamedata::SerializedLootPoolItem& row) {
-    if (!chestResult.hasBonusReward || !chestResult.bonusRewardLootPool || !_rewardsModelFactory)
+    if (!chestResult.HasBonusReward || !chestResult.BonusRewardLootPool || !_rewardsModelFactory)
         return false;
-    return _rewardsModelFactory->TryGenerateReward(*chestResult.bonusRewardLootPool, row,
-                                                   gamedata::AvailabilitySource::Default, true);
+    return _rewardsModelFactory->TryGenerateReward(*chestResult.BonusRewardLootPool, row,
+                                                   ChestResult::AvailabilitySource(), true);
 }
 
 bool InventoryManager::TryGenerateChoosableRewards(

@@ -44,7 +44,8 @@ std::string Join(const std::vector<std::string>& parts) {
 /// id; none when no chest drew it, and the sub type then keeps its previous value.
 std::optional<std::string> TrainingSubType(const std::string& id, const RewardModel& model) {
     for (const ChestResult& chest : model.Chests) {
-        for (const std::string& rewardId : chest.mainContentRewardIds) {
+        for (const gamedata::SerializedLootPoolItem& row : chest.MainContent) {
+            const std::string& rewardId = row.RewardId();
             if (rewardId.find(id) != std::string::npos)
                 return rewardId.substr(std::min(id.size(), rewardId.size()));
         }
@@ -150,7 +151,7 @@ void InventoryManagerAnalytics::FillInventoryAnalytics(const RewardModel& model,
     const ChestResult* chest = nullptr;
     if (packId.empty()) {
         if (TryGetFirstChest(model, chest)) {
-            packId = chest->chestId;
+            packId = chest->ChestId();
             if (packType.empty()) packType = ANALYTICS_RESOURCE_PACK_TYPE_CHEST;
         } else {
             packId = ANALYTICS_UNIQUE_RESOURCE_KEY;
@@ -165,7 +166,7 @@ void InventoryManagerAnalytics::FillInventoryAnalytics(const RewardModel& model,
     if (choosable.empty()) {
         choosable = "0";
         for (const ChestResult& opened : model.Chests) {
-            if (!opened.choosableAdditionalResources.empty()) choosable = "1";
+            if (!opened.ChoosableAdditionalResource.empty()) choosable = "1";
         }
     }
     target.Set("is_choosable", choosable);

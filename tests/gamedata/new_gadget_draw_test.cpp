@@ -96,13 +96,13 @@ TEST(ChestOpening, DrawsEachGroupAndTurnsNewGadgetsIntoOnesThePlayerLacks) {
         {InventoryResourceFactory::ResourceFromResourceId("chest_gold", 1)}, false);
     ASSERT_EQ(model->Chests.size(), 1u);
     const ChestResult& chest = model->Chests[0];
-    EXPECT_EQ(chest.chestId, "chest_gold");
+    EXPECT_EQ(chest.ChestId(), "chest_gold");
     // One gold draw, four token draws and one new rare gadget: the only rare one not owned.
-    ASSERT_EQ(chest.mainContentRewardIds.size(), 6u);
-    EXPECT_EQ(chest.mainContentRewardIds.front(), "currency_softcurrency");
-    EXPECT_EQ(chest.mainContentRewardIds.back(), "gadget_dynamo");
-    ASSERT_EQ(chest.choosableAdditionalResources.size(), 1u);
-    EXPECT_EQ(chest.choosableAdditionalResources[0]->ResourceId(), "choosable_pool_choosable");
+    ASSERT_EQ(chest.MainContent.size(), 6u);
+    EXPECT_EQ(chest.MainContent.front().RewardId(), "currency_softcurrency");
+    EXPECT_EQ(chest.MainContent.back().RewardId(), "gadget_dynamo");
+    ASSERT_EQ(chest.ChoosableAdditionalResource.size(), 1u);
+    EXPECT_EQ(chest.ChoosableAdditionalResource[0]->ResourceId(), "choosable_pool_choosable");
     int32_t gold = 0;
     for (const auto& resource : model->ServerResources) {
         if (resource->ResourceId() == "currency_softcurrency") gold += resource->Quantity();
@@ -143,6 +143,49 @@ TEST(ChestOpening, AChestNoRowNamesIsLeftOut) {
         {InventoryResourceFactory::ResourceFromResourceId("chest_nowhere", 1)}, false);
     EXPECT_TRUE(model->Chests.empty());
     EXPECT_TRUE(errors.Contains("Unknown chest chest_nowhere"));
+}
+
+}  // namespace
+}  // namespace game::gamedata
+
+namespace game::gamedata {
+namespace {
+
+/// One test chest: twenty draws from a group of two rows weighing nothing, and two bonus rows.
+Collection ChestOfZeroWeights() {
+    return Collection({
+        {"game_data.CHEST",
+         R"([{"ITEM_ID":"chest_test","DISPLAY_NAME":"CHEST_BASIC_NAME","THEME":"wood"}])"},
+        {"game_data.CHEST_CONTENT",
+         R"([{"ITEM_ID":"chest_test","DRAW_ID":"pick","DRAWS":20,"TYPE":"Reward","LOOT_POOL":"pool_a","WEIGHT":0,"PROBABILITY":1},
+             {"ITEM_ID":"chest_test","DRAW_ID":"pick","DRAWS":1,"TYPE":"Reward","LOOT_POOL":"pool_b","WEIGHT":0,"PROBABILITY":1},
+             {"ITEM_ID":"chest_test","DRAW_ID":"","DRAWS":1,"TYPE":"Bonus Reward","LOOT_POOL":"bonus_first","WEIGHT":1,"PROBABILITY":1},
+             {"ITEM_ID":"chest_test","DRAW_ID":"","DRAWS":1,"TYPE":"Bonus Reward","LOOT_POOL":"bonus_later","WEIGHT":1,"PROBABILITY":1}])"},
+        {"live_ops.LOOT_POOLS",
+         R"([{"POOL_ID":"pool_a","REWARD_ID":"currency_softcurrency","QUANTITY":3,"WEIGHT":1},
+             {"POOL_ID":"pool_b","REWARD_ID":"currency_hardcurrency","QUANTITY":1,"WEIGHT":1}])"},
+    });
+}
+
+TEST(ChestOpening, RowsWeighingNothingGiveTheFirstAndALaterBonusReplacesTheEarlier) {
+    Collection collection = ChestOfZeroWeights();
+    engine::Random::Seed(3);
+    RewardsModelFactory factory(std::make_shared<LootPoolItemSelector>());
+    const auto chest = InventoryResourceFactory::ResourceFromResourceId("chest_test", 1);
+    const auto model = factory.GenerateRewards({chest}, false);
+    ASSERT_EQ(model->Chests.size(), 1u);
+    const ChestResult& opened = model->Chests[0];
+    // The first row's twenty draws stand for the group, and each takes the first row.
+    ASSERT_EQ(opened.MainContent.size(), 20u);
+    for (const auto& row : opened.MainContent) EXPECT_EQ(row.RewardId(), "currency_softcurrency");
+    EXPECT_TRUE(opened.HasBonusReward);
+    EXPECT_EQ(opened.BonusRewardLootPool.value_or(""), "bonus_later");
+    EXPECT_EQ(opened.chestResource->ResourceId(), "chest_test");
+    // The grant's origins follow the chest's item models, summed by resource.
+    EXPECT_EQ(model->GeneratedResourceToInitialResource.at("currency_softcurrency_60"), chest);
+    const auto items = opened.GetAllItemModels();
+    ASSERT_EQ(items.size(), 20u);
+    EXPECT_EQ(items.front()->Quantity(), 3);
 }
 
 }  // namespace

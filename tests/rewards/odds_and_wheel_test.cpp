@@ -14,6 +14,7 @@
 #include "gamedata/loot/chest_picker.h"
 #include "gamedata/loot/loot_pool_item_selector.h"
 #include "gamedata/tables/reward_tables.h"
+#include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/leaderboard_reward.h"
 #include "race/simulation/catalogue/simulation_data_generators.h"
 #include "rewards/chests/loot_odds_text.h"
@@ -76,9 +77,10 @@ TEST(LootOdds, TheShownChestOddsAreTheSharesTheChestDraws) {
     constexpr int CHESTS = 100000;
     std::map<std::string, int> rows;  // pool and reward of each row drawn
     int gold = 0, tokens = 0, extra = 0;
+    const ResourcePtr silver = std::make_shared<ChestInventoryResource>("chest_silver", 1);
     for (int i = 0; i < CHESTS; ++i) {
         ChestResult result;
-        ASSERT_TRUE(picker.PickFromChest("chest_silver", result, [&](const auto& row) {
+        ASSERT_TRUE(picker.PickFromChest(silver, result, [&](const auto& row) {
             const std::string pool = row.POOL_ID.value_or("");
             ++rows[pool + ":" + std::to_string(row.QUANTITY)];
             if (pool == "pool_gold_small")

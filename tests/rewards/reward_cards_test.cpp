@@ -224,7 +224,7 @@ TEST_F(ChestViews, AVanityChestWithoutAnEntryShowsTheDefaultBackgroundAndEffects
     vanity.ShowVanityChestFX();
     EXPECT_TRUE(fx.ActiveSelf());
 
-    info.chest.chestResult.chestId = "chest_stylebox";
+    info.chest.chestResult.SerializedChest.ITEM_ID = "chest_stylebox";
     vanity.Display(info);
     EXPECT_TRUE(fallback.ActiveSelf());
     EXPECT_FALSE(own.ActiveSelf());

@@ -69,7 +69,7 @@ TEST_F(RewardQueue, EachChestOfAGrantListsOnlyWhatItDrewWithCurrenciesMergedFirs
     while (auto chest = rewards->GetNextChest()) {
         // Each chest's own draws: never the plain gold of the grant nor the other chest's.
         int32_t drawnGold = 0;
-        for (const ResourcePtr& drawn : chest->chestResult.drawnResources)
+        for (const ResourcePtr& drawn : chest->chestResult.chestInventoryResources)
             if (drawn->ResourceId() == "currency_softcurrency") drawnGold += drawn->Quantity();
         const auto& cards = chest->chestInventoryResources;
         ASSERT_FALSE(cards.empty());
@@ -92,7 +92,7 @@ TEST_F(RewardQueue, EachChestOfAGrantListsOnlyWhatItDrewWithCurrenciesMergedFirs
 TEST_F(RewardQueue, ATrainingBagListsEveryDrawApart) {
     ChestResult result{"trainingpack_common"};
     for (int i = 0; i < 2; ++i)
-        result.drawnResources.push_back(
+        result.chestInventoryResources.push_back(
             InventoryResourceFactory::ResourceFromResourceId("training_common", 1));
     rewards->AddChest(result);
     const auto chest = rewards->GetNextChest();
@@ -100,7 +100,7 @@ TEST_F(RewardQueue, ATrainingBagListsEveryDrawApart) {
     EXPECT_EQ(Ids(chest->mainContent), (std::vector<std::pair<std::string, int32_t>>{
                                            {"training_common", 1}, {"training_common", 1}}));
     ChestResult plain{"chest_basic"};
-    plain.drawnResources = result.drawnResources;
+    plain.chestInventoryResources = result.chestInventoryResources;
     rewards->AddChest(plain);
     EXPECT_EQ(Ids(rewards->GetNextChest()->mainContent),
               (std::vector<std::pair<std::string, int32_t>>{{"training_common", 2}}));
@@ -108,8 +108,8 @@ TEST_F(RewardQueue, ATrainingBagListsEveryDrawApart) {
 
 TEST_F(RewardQueue, TheBonusRowSetsRewardPriceAndTheVideoOption) {
     ChestResult result{"chest_basic"};
-    result.hasBonusReward = true;
-    result.drawnResources.push_back(
+    result.HasBonusReward = true;
+    result.chestInventoryResources.push_back(
         InventoryResourceFactory::ResourceFromResourceId("currency_softcurrency", 10));
     RewardManager::Chest chest(result, false);
     EXPECT_TRUE(chest.HasBonusReward());

@@ -11,52 +11,57 @@ namespace game::gamedata {
 
 namespace {
 
-const SerializedChestContent& PickRow(const std::vector<const SerializedChestContent*>& rows) {
-    if (rows.size() == 1) return *rows.front();
-    int32_t total = 0;
-    for (const auto* row : rows) total += row->WEIGHT;
-    total = std::max(total, 0);
-    const int32_t dice = engine::Random::Range(0, total);
+/// The group's row for this draw: a group of one row makes no weight roll.
+const SerializedChestContent& PickRow(const ChestContent& group) {
+    const auto& rows = group.Content();
+    if (rows.size() == 1) return rows.front();
+    const int32_t dice = engine::Random::Range(0, group.TotalWeight());
     int32_t running = 0;
-    for (const auto* row : rows) {
-        running += row->WEIGHT;
-        if (dice < running) return *row;
+    for (const auto& row : rows) {
+        running += row.WEIGHT;
+        if (dice < running) return row;
     }
-    return *rows.back();
+    return rows.front();
 }
 
 }  // namespace
 
-bool ChestPicker::PickFromChest(const std::string& chestId, ChestResult& result,
+std::vector<ChestContent> ChestPicker::GenerateValidGroupContent(const ChestData& chest) {
+    const auto factory = RequirementsFactory::Current();
+    std::vector<ChestContent> groups;
+    for (const ChestContent& group : *chest.ChestGroupContents) {
+        std::vector<SerializedChestContent> kept;
+        for (const auto& row : group.Content()) {
+            if (row.REQUIREMENT_ID.empty() || !factory || factory->IsValid(row.REQUIREMENT_ID))
+                kept.push_back(row);
+        }
+        groups.emplace_back(group.Id(), std::move(kept));
+    }
+    return groups;
+}
+
+bool ChestPicker::PickFromChest(const ResourcePtr& chest, ChestResult& result,
                                 const OnReward& onReward) {
     result = {};
     const auto data = GameDataLoader::GetGameData();
-    if (!data || !_selector) return false;
+    if (!chest || !data || !_selector) return false;
     const auto& chests = data->ChestConfig().ChestDatas();
-    const auto chest = chests.find(chestId);
-    if (chest == chests.end()) return false;
-    result.chestId = chestId;
-    const auto factory = RequirementsFactory::Current();
-    for (const ChestContent& group : *chest->second.ChestGroupContents) {
-        std::vector<const SerializedChestContent*> rows;
-        for (const auto& row : group.content) {
-            if (row.REQUIREMENT_ID.empty() || !factory || factory->IsValid(row.REQUIREMENT_ID))
-                rows.push_back(&row);
-        }
-        if (rows.empty() || rows.front()->DRAWS < 1) continue;
-        const float probability = std::clamp(rows.front()->PROBABILITY, 0.0f, 1.0f);
-        for (int32_t draw = 0; draw < rows.front()->DRAWS; ++draw) {
-            if (probability < engine::Random::Value()) continue;
-            const SerializedChestContent& picked = PickRow(rows);
+    const auto found = chests.find(chest->ResourceId());
+    if (found == chests.end()) return false;
+    result = ChestResult(found->second.SerializedChest, chest);
+    for (const ChestContent& group : GenerateValidGroupContent(found->second)) {
+        if (group.Content().empty() || group.Draws() < 1) continue;
+        for (int32_t draw = 0; draw < group.Draws(); ++draw) {
+            if (group.Probability() < engine::Random::Value()) continue;
+            const SerializedChestContent& picked = PickRow(group);
             switch (picked.DrawType) {
                 case DrawContent::BONUS:
-                    result.bonusRewardLootPool = picked.LOOT_POOL;
-                    result.hasBonusReward = true;
+                    result.AddBonusReward(picked.LOOT_POOL);
                     break;
                 case DrawContent::CHOOSABLE_REWARD:
                     if (auto choosable = InventoryResourceFactory::ResourceFromResourceId(
                             "choosable_" + picked.LOOT_POOL, 1))
-                        result.choosableAdditionalResources.push_back(std::move(choosable));
+                        result.AddChoosableAdditionalResource(std::move(choosable));
                     break;
                 default: {
                     SerializedLootPoolItem row;
@@ -64,7 +69,7 @@ bool ChestPicker::PickFromChest(const std::string& chestId, ChestResult& result,
                                                         row, AvailabilitySource::Default, true)) {
                         break;
                     }
-                    result.mainContentRewardIds.push_back(row.RewardId());
+                    result.AddMainContent(row);
                     if (onReward) onReward(row);
                 }
             }

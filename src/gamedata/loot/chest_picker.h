@@ -18,9 +18,14 @@ public:
     explicit ChestPicker(std::shared_ptr<LootPoolItemSelector> selector)
         : _selector(std::move(selector)) {}
 
-    /// False, with an empty result, for an id that no chest has. `onReward` receives each row
-    /// drawn for the chest's main content, in draw order.
-    bool PickFromChest(const std::string& chestId, ChestResult& result, const OnReward& onReward);
+    /// Opens one unit of `chest` (a chest or a training pack, looked up by its id). False, with
+    /// an empty result, for an id that no chest has. `onReward` receives each row drawn for the
+    /// chest's main content, in draw order.
+    bool PickFromChest(const ResourcePtr& chest, ChestResult& result, const OnReward& onReward);
+    /// The chest's draw groups rebuilt from the rows whose requirement holds now, so that a
+    /// group's draws, chance and total weight come from its kept rows; a group that keeps no row
+    /// stays, empty.
+    static std::vector<ChestContent> GenerateValidGroupContent(const ChestData& chest);
 
 private:
     std::shared_ptr<LootPoolItemSelector> _selector;

@@ -65,6 +65,12 @@ struct ChestContent {
     ChestContent() = default;
     ChestContent(std::string groupId, std::vector<SerializedChestContent> rows);
 
+    const std::string& Id() const { return id; }
+    int32_t Draws() const { return draws; }
+    float Probability() const { return probability; }
+    int32_t TotalWeight() const { return totalWeight; }
+    const std::vector<SerializedChestContent>& Content() const { return content; }
+
     std::string id;
     std::vector<SerializedChestContent> content;
     int32_t totalWeight = 0;

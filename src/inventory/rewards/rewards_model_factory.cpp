@@ -178,10 +178,9 @@ void RewardsModelFactory::OpenChest(RewardModel& model, const ResourcePtr& initi
                                     const ResourcePtr& unit) {
     gamedata::ChestPicker picker(_selector);
     ChestResult result;
-    const size_t firstWritten = model.ServerResources.size();
     std::vector<ResourcePtr> drawn;
-    const bool opened = picker.PickFromChest(
-        unit->ResourceId(), result, [&](const gamedata::SerializedLootPoolItem& row) {
+    const bool opened =
+        picker.PickFromChest(unit, result, [&](const gamedata::SerializedLootPoolItem& row) {
             const auto shown = ProcessChestReward(model, row.RewardId(), row.Quantity());
             drawn.insert(drawn.end(), shown.begin(), shown.end());
         });
@@ -190,14 +189,27 @@ void RewardsModelFactory::OpenChest(RewardModel& model, const ResourcePtr& initi
             LOG_EMITTER, "Unknown chest " + unit->ResourceId() + ": it is left out of the grant");
         return;
     }
-    for (size_t i = firstWritten; i < model.ServerResources.size(); ++i)
-        Map(model, model.ServerResources[i], initial);
-    result.drawnResources = std::move(drawn);
-    for (const ResourcePtr& choosable : result.choosableAdditionalResources) {
+    result.chestInventoryResources = std::move(drawn);
+    for (const ResourcePtr& choosable : result.ChoosableAdditionalResource)
         model.ServerResources.push_back(choosable);
-        Map(model, choosable, initial);
-    }
+    GenerateRewardToInitialResourceFromChests(model, result.GetAllItemModels(), initial);
     model.Chests.push_back(std::move(result));
+}
+
+void RewardsModelFactory::GenerateRewardToInitialResourceFromChests(
+    RewardModel& model, const std::vector<ResourcePtr>& itemModels, const ResourcePtr& initial) {
+    engine::OrderedMap<std::string, int32_t> totals;
+    for (const ResourcePtr& item : itemModels) {
+        if (item) totals[item->ResourceId()] += item->Quantity();
+    }
+    for (const auto& [id, quantity] : totals) {
+        ResourcePtr summed;
+        try {
+            summed = InventoryResourceFactory::ResourceFromResourceId(id, quantity);
+        } catch (const std::exception&) {
+        }
+        if (summed) Map(model, summed, initial);
+    }
 }
 
 std::vector<ResourcePtr> RewardsModelFactory::ProcessChestReward(RewardModel& model,

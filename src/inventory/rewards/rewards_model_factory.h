@@ -51,6 +51,10 @@ public:
 private:
     void AddPassThrough(RewardModel& model, const ResourcePtr& resource, bool allowAllCurrencies);
     void OpenChest(RewardModel& model, const ResourcePtr& initial, const ResourcePtr& unit);
+    /// Files a chest's item models, summed by resource id in first-seen order, as coming from
+    /// the chest (or the spent training pack) as granted.
+    static void GenerateRewardToInitialResourceFromChests(
+        RewardModel& model, const std::vector<ResourcePtr>& itemModels, const ResourcePtr& initial);
     void DrawMystery(RewardModel& model, const ResourcePtr& mystery, bool allowAllCurrencies);
 
     std::shared_ptr<gamedata::LootPoolItemSelector> _selector;

@@ -35,7 +35,7 @@ std::string Lower(std::string text) {
 // ---- Chest ----
 
 std::shared_ptr<Info> ChestInfoProcessor::Process(const RewardManager::Chest& chest) {
-    if (chest.chestResult.chestId == VANITY_CHEST_ID && chest.mainContent.size() == 1)
+    if (chest.chestResult.ChestId() == VANITY_CHEST_ID && chest.mainContent.size() == 1)
         return nullptr;
     auto chestInfo = std::make_shared<ChestInfo>(ChestInfo{chest, 0, nullptr});
     for (const ResourcePtr& resource : chest.chestInventoryResources)
@@ -50,7 +50,7 @@ std::shared_ptr<Info> ChestInfoProcessor::Process(const RewardManager::Chest& ch
 engine::Routine ChestInfoProcessor::Show(std::shared_ptr<Info> info) {
     RewardPage& page = Page();
     const ChestInfo& chest = *info->chestInfo;
-    const std::string& chestId = chest.chest.chestResult.chestId;
+    const std::string& chestId = chest.chest.chestResult.ChestId();
     if (page._rewardBackgroundController) page._rewardBackgroundController->SetDefaultBackground();
     const std::string theme = ChestAssetsCenter::GetChestThemeById(chestId);
     if (ChestRewardDisplayer* displayer = page._chestRewardDisplayer.Get()) {
@@ -87,7 +87,7 @@ VanityChestInfoProcessor::VanityChestInfoProcessor(RewardPage& page, SkinInfoPro
 
 std::shared_ptr<Info> VanityChestInfoProcessor::Process(const RewardManager::Chest& chest) {
     if (chest.mainContent.size() != 1 ||
-        Lower(chest.chestResult.chestId).find("vanity") == std::string::npos)
+        Lower(chest.chestResult.ChestId()).find("vanity") == std::string::npos)
         return nullptr;
     SkinInfoProcessor* skins = _skinInfoProcessor.Get();
     if (auto skin = skins ? skins->Process(chest.mainContent.front()) : nullptr) {

@@ -258,8 +258,8 @@ std::string Info::ResourceId() const {
     if (perkInfo) return perkInfo->PerkId();
     if (permaBoostInfo && permaBoostInfo->PermaBoostItem())
         return permaBoostInfo->PermaBoostItem()->ItemID();
-    if (chestInfo) return chestInfo->chest.chestResult.chestId;
-    if (vanityChestInfo) return vanityChestInfo->chest.chestResult.chestId;
+    if (chestInfo) return chestInfo->chest.chestResult.ChestId();
+    if (vanityChestInfo) return vanityChestInfo->chest.chestResult.ChestId();
     if (choosableInfo) return "choosable_" + choosableInfo->lootpoolId;
     return {};
 }

@@ -319,7 +319,7 @@ void RecapPopup::DisplayBonusReward(const OpenParam& param) {
     Show(rewardButton, chest.HasRewardedVideoOption());
     if (chest.HasRewardedVideoOption()) {
         if (CustomAdsManager* ads = CustomAdsManager::Instance())
-            ads->RewardedButtonImpression("recap_popup", chest.chestResult.chestId);
+            ads->RewardedButtonImpression("recap_popup", chest.chestResult.ChestId());
     }
 }
 
@@ -377,9 +377,8 @@ void RecapManager::PurchaseGemItem() {
     }
     if (uiflow::SoundManager* sound = Sound()) sound->PlayUIFailSound();
     const int32_t missing = chest.bonusRewardPriceAmount - held;
-    uiflow::UIFlowManager::OpenElement(
-        uiflow::UIIds::PopupNotEnoughGem,
-        uiflow::Payload::Of(PopupNotEnoughGems::OpenParam{missing}));
+    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PopupNotEnoughGem,
+                                       uiflow::Payload::Of(PopupNotEnoughGems::OpenParam{missing}));
     engine::Log::Info("[PurchaseGemItem] " + std::to_string(missing) +
                           " more gems are needed for the bonus reward",
                       LOG_EMITTER);
@@ -391,12 +390,12 @@ void RecapManager::PurchaseRewardedItem() {
     pellwick::ads::ContextMap context;
     context["rewarded_inventory_analytics"] = std::string("bonusReward");
     const engine::Ref<RecapManager> self = this;
-    ads->LaunchRewarded("recap_popup", _currentRecap->chest.chestResult.chestId,
-                        [self](const std::string& funnelId) {
-                            if (RecapManager* manager = self.Get())
-                                manager->PurchaseBonusReward(true, funnelId);
-                        },
-                        std::move(context));
+    ads->LaunchRewarded(
+        "recap_popup", _currentRecap->chest.chestResult.ChestId(),
+        [self](const std::string& funnelId) {
+            if (RecapManager* manager = self.Get()) manager->PurchaseBonusReward(true, funnelId);
+        },
+        std::move(context));
 }
 
 void RecapManager::PurchaseBonusReward(bool isRewarded, const std::string& funnelId) {
@@ -404,7 +403,7 @@ void RecapManager::PurchaseBonusReward(bool isRewarded, const std::string& funne
     const RewardManager::Chest& chest = _currentRecap->chest;
     if (uiflow::SoundManager* sound = Sound()) sound->PlayUIValidSound();
     InventoryAnalyticsParams analytics;
-    analytics.location = chest.chestResult.chestId;
+    analytics.location = chest.chestResult.ChestId();
     analytics.funnelId = funnelId;
     analytics.source = BONUS_REWARD_ANALYTICS;
     if (isRewarded) {

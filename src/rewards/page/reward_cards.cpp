@@ -826,7 +826,7 @@ void ChestRewardDisplayer::Hide() {
 
 void VanityChestRewardDisplayer::Display(const VanityChestInfo& info) {
     if (canvasGroup) canvasGroup->SetAlpha(1);
-    _chestId = info.chest.chestResult.chestId;
+    _chestId = info.chest.chestResult.ChestId();
     SetSprite(chestImage, RewardSpriteName(_chestId));
     SetShown(_defaultBackground, false);
     for (const VanityContent& content : vanityContentPerId) {

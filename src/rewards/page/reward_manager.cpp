@@ -63,8 +63,8 @@ void MergeInto(std::vector<ResourcePtr>& entries, const ResourcePtr& resource) {
 // ---- Chest ----
 
 RewardManager::Chest::Chest(ChestResult result, bool splitContent)
-    : chestResult(std::move(result)), _hasBonusReward(chestResult.hasBonusReward) {
-    const std::vector<ResourcePtr>& drawn = chestResult.drawnResources;
+    : chestResult(std::move(result)), _hasBonusReward(chestResult.HasBonusReward) {
+    const std::vector<ResourcePtr>& drawn = chestResult.chestInventoryResources;
     if (splitContent) {
         for (const ResourcePtr& resource : drawn) {
             if (!resource || IsDuplicateConversion(resource)) continue;
@@ -85,7 +85,7 @@ RewardManager::Chest::Chest(ChestResult result, bool splitContent)
         chestInventoryResources = std::move(merged);
         chestInventoryResources.insert(chestInventoryResources.end(), apart.begin(), apart.end());
     }
-    for (const ResourcePtr& choosable : chestResult.choosableAdditionalResources) {
+    for (const ResourcePtr& choosable : chestResult.ChoosableAdditionalResource) {
         if (!choosable) continue;
         mainContent.push_back(choosable);
         chestInventoryResources.push_back(choosable);
@@ -161,8 +161,9 @@ void RewardManager::OnBeforeInventoryAdd(BeforeInventoryAddEvent event) {
         for (const ChestResult& chest : model->Chests) AddChest(chest);
         if ((visibility.showRewards || visibility.overrideStoreSafeReward) && model->IsFromIAP) {
             // The page clears the mark at the end of its sequence.
-            if (auto* safe = pellwick::services::ServicesManager::Instance()
-                                 .GetService<SafeRewardsService>(true))
+            if (auto* safe =
+                    pellwick::services::ServicesManager::Instance().GetService<SafeRewardsService>(
+                        true))
                 safe->SetSafety(true);
         }
     }
@@ -202,10 +203,11 @@ void RewardManager::AddLosses(const std::vector<ResourcePtr>& items) {
 }
 
 void RewardManager::AddChest(const ChestResult& result) {
-    if (result.drawnResources.empty() && result.choosableAdditionalResources.empty()) return;
+    if (result.chestInventoryResources.empty() && result.ChoosableAdditionalResource.empty())
+        return;
     // A training bag's row is named without the chest prefix that its resource id carries.
     const std::string id =
-        result.chestId.starts_with("chest_") ? result.chestId : "chest_" + result.chestId;
+        result.ChestId().starts_with("chest_") ? result.ChestId() : "chest_" + result.ChestId();
     const ResourcePtr chest = InventoryResourceFactory::ResourceFromResourceId(id, 1);
     const bool splitContent = static_cast<bool>(As<TrainingPackInventoryResource>(chest));
     _chests.emplace_back(result, splitContent);
@@ -213,7 +215,7 @@ void RewardManager::AddChest(const ChestResult& result) {
 
 bool RewardManager::CurrentRewardHasChoosables() const {
     for (const Chest& chest : _chests)
-        if (!chest.chestResult.choosableAdditionalResources.empty()) return true;
+        if (!chest.chestResult.ChoosableAdditionalResource.empty()) return true;
     return false;
 }
 
