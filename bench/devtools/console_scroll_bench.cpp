@@ -1,6 +1,7 @@
 // The log console holding 1,000 and 100,000 lines, scrolled at full speed up and down its
 // list at 540 x 960 on Mesa's software GL through SDL's offscreen driver: a frame's time with
-// its p99, beside an empty frame of the same size in the same run.
+// its p99, beside an empty frame of the same size in the same run. The overlay is built into dev
+// builds only, so a release build measures the empty frame alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -116,6 +117,14 @@ void BM_ConsoleScrollFrame(benchmark::State& state) {
     console->ClearLogs();
     editor.Hide();
 }
-BENCHMARK(BM_ConsoleScrollFrame)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+[[maybe_unused]] const bool kConsoleMeasured = [] {
+    if (!InGameEditor::IsCompiledIn()) return false;
+    benchmark::RegisterBenchmark("BM_ConsoleScrollFrame", BM_ConsoleScrollFrame)
+        ->Arg(1'000)
+        ->Arg(100'000)
+        ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 }  // namespace
