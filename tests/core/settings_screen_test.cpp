@@ -1,6 +1,6 @@
-// The settings popup in the running game's kit: opened through the screen flow by its button,
-// its switches showing and changing the saved settings, drawn headless at both window sizes and
-// in both languages.
+// The settings popup in the running game's kit: opened through the screen flow by the home
+// page's settings button, its switches showing and changing the saved settings, drawn headless
+// at both window sizes and in both languages.
 // QUORVANE_PICTURES=<folder> keeps the pictures for a look.
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ protected:
         TimeTest::TearDown();
     }
     engine::SceneObject& Screen() {
-        engine::SceneObject& screen = engine::AssetDatabase::Instantiate("core/settings");
+        engine::SceneObject& screen = engine::AssetDatabase::Instantiate("core/settings_button");
         _objects.push_back(engine::Ref<engine::SceneObject>(&screen));
         Frames(2);
         return screen;
@@ -103,7 +103,7 @@ private:
 TEST_F(SettingsScreenTest, TheButtonOpensTheSwitchesWhichChangeTheSavedSettings) {
     engine::SceneObject& button = Screen();
     EXPECT_FALSE(UIFlowManager::IsOpened(UIIds::PopupSettings));
-    button.Find("Open")->GetComponent<engine::ui::Button>()->Click();
+    button.GetComponent<engine::ui::Button>()->Click();
     Frames(30);
     ASSERT_TRUE(UIFlowManager::IsOpened(UIIds::PopupSettings));
     engine::SceneObject& screen = *_ui->Find("PopupsLayer/PopupSettings");
