@@ -193,7 +193,6 @@ void RedirectionPopupUI::OpenFor(const Payload& payload) {
                                 EquipmentRedirectionInfo::ShouldShowUpgradeButton();
         _isShowingXpTokenInfo = locked || (upgradable && !gadget->IsMaxLevel());
         if (!locked && !gadget->IsMaxLevel() && upgradable) {
-            // TODO(shop): the gold counter over popups; its screen comes with the shop.
             uiflow::UIConfig* gold = nullptr;
             if (UIFlowManager::TryGetConfig(UIIds::GoldOverPopup, gold))
                 UIFlowManager::OpenElement(*gold);
