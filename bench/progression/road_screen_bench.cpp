@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../support/offscreen_gl.h"
+#include "core/managers/test_game_manager.h"
 #include "engine/app/loop.h"
 #include "engine/assets/asset_database.h"
 #include "engine/render/frame_presenter.h"
@@ -17,12 +18,12 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets/scroll_view.h"
-#include "core/managers/test_game_manager.h"
 #include "gamedata/tables/trophy_road_tables.h"
 #include "progression/road/trophy_road_menu.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "ui/flow/payload.h"
+#include "ui/flow/themes/graphic_ui_theme_manager.h"
 
 namespace game {
 namespace {
@@ -56,7 +57,8 @@ TrophyRoadManager& Road() {
             row.PERCENT_PLAYER_MAX = 20;
             config.LeagueItems->push_back(row);
         }
-        const char* rewards[] = {"currency_softcurrency", "chest_basic", "currency_hardcurrency", ""};
+        const char* rewards[] = {"currency_softcurrency", "chest_basic", "currency_hardcurrency",
+                                 ""};
         for (int i = 0; i < kLevels; ++i) {
             gamedata::SerializedTrophyRoadLevelItem row;
             row.LEAGUE_ID = leagues[std::min(i / 60, 3)];
@@ -77,6 +79,10 @@ TrophyRoadManager& Road() {
         TrophyRoadManager& made = holder.AddComponent<TrophyRoadManager>();
         made.SetTrophyRoadDataGenerator(generator);
         gameManager.AddCustomManager(made);
+        // The levels take their league's look from the registered themes, as in the game.
+        SceneObject& themes =
+            AssetDatabase::Instantiate("ui/flow/graphic_ui_theme_manager", &main.GetTransform());
+        gameManager.AddCustomManager(*themes.GetComponent<uiflow::GraphicUIThemeManager>());
         gameManager.OnStart();
         for (int i = 0; i < 600 && !gameManager.IsStarted(); ++i) Loop::Step(1.0 / 60.0);
         return made;
