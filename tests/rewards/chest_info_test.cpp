@@ -80,18 +80,27 @@ TEST_F(ChestInfoPanel, AHighlightRowScrollsOnlyWhenItHoldsMoreItemsThanSlots) {
     EXPECT_FALSE(row.chestInfoResourceDisplayers[2]->GetSceneObject().ActiveSelf());
 
     MultipleHighlightInfoData many;
-    for (const char* id : {"a_1", "b_2", "c_3", "d_4", "e_5"}) many.ItemInfos.push_back({id, 1, ""});
+    for (const char* id : {"a_1", "b_2", "c_3", "d_4", "e_5"})
+        many.ItemInfos.push_back({id, 1, ""});
     row.Init(many, true);
     ASSERT_TRUE(row.IsScrolling());
-    const std::vector<std::vector<std::string>> steps = {{"a_1", "b_2", "c_3"},
-                                                         {"b_2", "c_3", "d_4"},
-                                                         {"c_3", "d_4", "e_5"},
-                                                         {"d_4", "e_5", "a_1"}};
+    const std::vector<std::vector<std::string>> steps = {
+        {"a_1", "b_2", "c_3"}, {"b_2", "c_3", "d_4"}, {"c_3", "d_4", "e_5"}, {"d_4", "e_5", "a_1"}};
     for (const auto& shown : steps) {
         EXPECT_EQ(row.ShownItemIds(), shown);
         const auto before = row.ShownItemIds();
         for (int i = 0; i < 120 && row.ShownItemIds() == before; ++i) RunFrames(1);
     }
+
+    // Filled while its screen is hidden, the row starts scrolling once it is shown.
+    row.GetSceneObject().SetActive(false);
+    row.Init(many, true);
+    EXPECT_FALSE(row.IsScrolling());
+    row.GetSceneObject().SetActive(true);
+    EXPECT_TRUE(row.IsScrolling());
+    const auto before = row.ShownItemIds();
+    for (int i = 0; i < 120 && row.ShownItemIds() == before; ++i) RunFrames(1);
+    EXPECT_EQ(row.ShownItemIds(), (std::vector<std::string>{"b_2", "c_3", "d_4"}));
 }
 
 TEST_F(ChestInfoPanel, SplitGroupsSetTheHeightAndATrainingHighlightNamesTerrainAndRarity) {

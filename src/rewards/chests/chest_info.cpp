@@ -179,12 +179,17 @@ void SingleHighlightChestInfoUI::SetActive(bool active) { Show(parentObject, act
 
 void MultipleHighlightChestInfoUI::Init(const MultipleHighlightInfoData& data, bool shouldScroll) {
     _scroll.Stop();
+    _shouldScroll = shouldScroll;
     _currentIndex = 0;
     _itemInfos = WithLeagueQuantities(data.ItemInfos);
     ShowFrom(0);
-    if (shouldScroll && _itemInfos.size() > chestInfoResourceDisplayers.size() &&
-        GetSceneObject().ActiveInHierarchy())
-        _scroll = ScrollRoutine();
+    Open();
+}
+
+void MultipleHighlightChestInfoUI::Open() {
+    // A routine of a hidden object would never run: the row starts again once it is shown.
+    if (!_shouldScroll || _scroll.IsRunning() || !GetSceneObject().ActiveInHierarchy()) return;
+    if (_itemInfos.size() > chestInfoResourceDisplayers.size()) _scroll = ScrollRoutine();
 }
 
 void MultipleHighlightChestInfoUI::ShowFrom(size_t first) {

@@ -154,6 +154,9 @@ public:
     static constexpr float SCROLL_DURATION = 0.13f;
 
     void Init(const MultipleHighlightInfoData& data, bool shouldScroll);
+    /// Starts the row's scrolling when it has more items than slots and was asked to scroll;
+    /// the row also starts by itself each time it is shown, and stops when it is hidden.
+    void Open();
     void SetActive(bool active);
     bool IsScrolling() const { return _scroll.IsRunning(); }
     /// The item each slot shows, in slot order.
@@ -166,12 +169,16 @@ public:
     engine::Ref<engine::SceneObject> parentObject;
     engine::Ref<engine::ui::HorizontalLayoutGroup> horizontalLayoutGroup;
 
+protected:
+    void OnEnable() override { Open(); }
+
 private:
     REFLECT(MultipleHighlightChestInfoUI);
     engine::Routine ScrollRoutine();
     void ShowFrom(size_t first);
 
     engine::Routine _scroll;
+    bool _shouldScroll = false;
     std::vector<ItemInfo> _itemInfos;
     std::vector<std::string> _shown;
     size_t _currentIndex = 0;
@@ -233,6 +240,9 @@ public:
     static int32_t LiveQuantity(const std::string& itemId, int32_t value);
     static int32_t LeagueQuantity(const ItemInfo& item);
     void OpenLegalChestInfo();
+    MultipleHighlightChestInfoUI* MultipleHighlightChestInfoUi() const {
+        return _multipleHighlightChestInfoUi.Get();
+    }
 
     engine::Ref<SingleHighlightChestInfoUI> _singleHighlightChestInfoUi;
     engine::Ref<MultipleHighlightChestInfoUI> _multipleHighlightChestInfoUi;

@@ -206,9 +206,11 @@ void ChestRedirectionInfo::InitUI() {
         gamedata::ItemModelLocalizationCenter* names = itemModelLocalizationCenter.Get();
         name->SetText(names ? names->GetLocalizedItemModelName(*chest) : _payload.ChestId());
     }
-    if (rewards::ChestInfoUI* info = chestInfoUI.Get())
+    if (rewards::ChestInfoUI* info = chestInfoUI.Get()) {
         info->SetChestInfoFromId(_payload.ChestId());
-    // TODO(rewards): open the content view's highlight part once it has one of its own.
+        if (rewards::MultipleHighlightChestInfoUI* row = info->MultipleHighlightChestInfoUi())
+            row->Open();
+    }
 }
 
 REGISTER_TYPE(ARedirectionInfo, engine::Behaviour) {
