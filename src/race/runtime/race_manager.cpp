@@ -1,10 +1,14 @@
 #include "race/runtime/race_manager.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <typeinfo>
 
 #include <fmt/format.h>
 
@@ -455,16 +459,7 @@ void RaceManager::GenerateOpponents(const std::shared_ptr<ARace>& race) {
     charactersOnRace = std::move(params.characters);
 }
 
-engine::Routine RaceManager::SetRaceRoutine(std::shared_ptr<ARace> race) {
-    UIFlowManager::UnregisterLastBackKeyElement();
-    if (lastRace && lastRace->Result()) lastRace->Result()->CloseRace();
-    if (const GameManager* game = GameManager::Instance()) {
-        if (auto* gadgets = game->GetManager<GadgetBehavioursManager>())
-            gadgets->UnEquipAllCharacters();
-    }
-    charactersInOrder.clear();
-    _raceIsFinished = false;
-
+std::shared_ptr<ARace> RaceManager::PrepareRacers(std::shared_ptr<ARace> race) {
     int32_t numberOfRacers = PrepareLevel();
     race = PrepareRaceObject(std::move(race), numberOfRacers);
 
@@ -487,12 +482,53 @@ engine::Routine RaceManager::SetRaceRoutine(std::shared_ptr<ARace> race) {
         setup.player = _player;
         bus->DispatchEvent(setup);
     }
+    return race;
+}
+
+void RaceManager::FailSetRace(const std::string& raceId, const std::exception& error) {
+    std::string reason = error.what();
+    if (reason.empty()) {
+        // An error without a message is named by its type.
+        int status = 0;
+        char* name = abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status);
+        reason = status == 0 && name ? name : typeid(error).name();
+        std::free(name);
+    }
+    engine::Log::Error("[SetRace] the set-up of " + raceId + " failed: " + reason, LOG_EMITTER);
+    EndSetRace(true);
+}
+
+engine::Routine RaceManager::SetRaceRoutine(std::shared_ptr<ARace> race) {
+    UIFlowManager::UnregisterLastBackKeyElement();
+    if (lastRace && lastRace->Result()) lastRace->Result()->CloseRace();
+    if (const GameManager* game = GameManager::Instance()) {
+        if (auto* gadgets = game->GetManager<GadgetBehavioursManager>())
+            gadgets->UnEquipAllCharacters();
+    }
+    charactersInOrder.clear();
+    _raceIsFinished = false;
+
+    // Balancing data that the racers or the resolution cannot be made from must not end the
+    // set-up unseen: it is logged with the race's id and the next set-up is served.
+    const std::string raceId = race->RaceId();
+    try {
+        race = PrepareRacers(std::move(race));
+    } catch (const std::exception& error) {
+        FailSetRace(raceId, error);
+        co_return;
+    }
 
     const double generationStart = engine::Clock::UnscaledTime();
     co_await race->InstantiateRace();
     _lastRaceGenerationTime = static_cast<float>(engine::Clock::UnscaledTime() - generationStart);
 
-    RaceOutput output = GetRaceOutput(*race, charactersOnRace);
+    RaceOutput output;
+    try {
+        output = GetRaceOutput(*race, charactersOnRace);
+    } catch (const std::exception& error) {
+        FailSetRace(race->RaceId(), error);
+        co_return;
+    }
     RaceBehavior* track = race->Result();
     if (!track) {
         engine::Log::Error("[SetRace] the track of " + race->RaceId() +

@@ -336,6 +336,11 @@ private:
     int32_t PrepareLevel();
     static std::string BiomeIdOf(const TrophyRoadLevel& level);
     std::shared_ptr<ARace> PrepareRaceObject(std::shared_ptr<ARace> race, int32_t& numberOfRacers);
+    /// The set-up's first step: the level, the race object, the racers and their looks. Returns
+    /// the race that is set up (the custom sequence's in place of the one asked for).
+    std::shared_ptr<ARace> PrepareRacers(std::shared_ptr<ARace> race);
+    /// Logs why the set-up of `raceId` stopped and lets the next one be served.
+    void FailSetRace(const std::string& raceId, const std::exception& error);
     /// Lets the AI manager make the opponents from the level's AI profile; the player ends first.
     void GenerateOpponents(const std::shared_ptr<ARace>& race);
     void FinishPlayer(Character& player, int32_t rank, RaceBehavior* track);

@@ -2,6 +2,7 @@
 // catalogue's look-ups and counters, the set-up's ways out, and the ranking and finish of a race.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,6 +162,29 @@ TEST_F(RaceManagerTest, ASetUpWhoseTrackCannotBeBuiltEndsAndTheNextOneIsServed) 
     RunFrames(3);
     EXPECT_EQ(manager->NbTrophyRoadRacesPlayedToday(), 2) << "the second set-up was served";
     EXPECT_EQ(manager->NbTrophyRoadRacesPlayedSinceLastNewRace(), 2);
+}
+
+TEST_F(RaceManagerTest, ASetUpThatCannotResolveItsRaceSaysWhichAndTheNextOneIsServed) {
+    // A letter that no terrain has: neither the track nor the resolution can be made of it.
+    catalogue->Build({}, {Generated("Race31_M_Meadow", "RQR")});
+    std::vector<std::string> errors;
+    const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
+        if (entry.kind >= engine::LogKind::Error && entry.emitter == RaceManager::LOG_EMITTER)
+            errors.emplace_back(entry.text);
+    });
+    manager->SetRace();
+    RunFrames(3);
+    engine::Log::RemoveSink(sink);
+    EXPECT_FALSE(manager->IsSettingRace());
+    EXPECT_TRUE(manager->LastSetRaceFailed());
+    EXPECT_EQ(manager->lastRace, nullptr);
+    const bool named = std::any_of(errors.begin(), errors.end(), [](const std::string& text) {
+        return text.find("Race31_M_Meadow") != std::string::npos;
+    });
+    EXPECT_TRUE(named) << "the race manager names the race it could not set up";
+    manager->SetRace();
+    RunFrames(3);
+    EXPECT_EQ(manager->NbTrophyRoadRacesPlayedToday(), 2) << "the second set-up was served";
 }
 
 TEST_F(RaceManagerTest, CloseAllRacesStopsASetUpUnderWayAndLetsTheNextOneRun) {
