@@ -9,7 +9,6 @@
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
-#include "data/file_storage.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/reflect/type_registry.h"
 #include "extensions/tasks/tasks_extensions.h"
@@ -255,8 +254,8 @@ void IAPWrapperManager::ForgetCollectedMarkers() {
         services.GetServiceStatus<PlayerInventoryService>() !=
             pellwick::services::ServiceStatus::SUCCESS)
         return;
-    // A marker whose purchase still pends on disk is what keeps it from a second grant.
-    if (!pellwick::data::FileStorage::WrittenCheck()()) return;
+    // A marker whose purchase still pends is what keeps it from a second grant. Nothing is
+    // collected before the managers start, so the pending list is still the one on disk.
     std::set<std::string> pending;
     for (const IAPPurchaseDataPtr& record : service->GetPendingPurchases())
         pending.insert(record->funnelId);

@@ -131,8 +131,7 @@ private:
     void OnIAPSuccess(IAPSuccessEvent event);
     void OnIAPCancel(IAPFailedEvent event);
     void DispatchOutcome(const pellwick::iap::IAPPurchaseData& record, bool success);
-    /// Removes the purchase markers of purchases that have left the pending list, once that
-    /// list is known to be on disk.
+    /// At start, removes the grant counters of purchases that have left the pending list.
     void ForgetCollectedMarkers();
     pellwick::iap::IAPService* Service() const;
     events::EventBus* Bus() const;
