@@ -41,7 +41,8 @@ TEST_F(RemoteAndContent, EntityTagsAnswerNotModifiedUntilTheDocumentChanges) {
     EXPECT_EQ(edited.Json()["game_data"]["GENERAL_PARAMETERS"][0]["VALUE"], 5);
     EXPECT_TRUE(edited.Json().contains("module_urls"));
     // A number names a row of a table, after the edits before it.
-    server->SetRemoteValue("game_data.GENERAL_PARAMETERS", R"([{"KEY":"A","VALUE":1},{"KEY":"B"}])");
+    server->SetRemoteValue("game_data.GENERAL_PARAMETERS",
+                           R"([{"KEY":"A","VALUE":1},{"KEY":"B"}])");
     server->SetRemoteValue("game_data.GENERAL_PARAMETERS.1.VALUE", "2");
     server->SetRemoteValue("game_data.GENERAL_PARAMETERS.0", R"({"KEY":"C"})");
     EXPECT_EQ(client->Get(kBaseline).Json()["game_data"]["GENERAL_PARAMETERS"],

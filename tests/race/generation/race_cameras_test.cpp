@@ -94,6 +94,23 @@ TEST_F(RaceCamerasTest, EveryCameraGateSwitchesToTheChildOfItsId) {
     ASSERT_NE(race.GetTransform().Find("CameraDescriptions"), nullptr);
 }
 
+TEST_F(RaceCamerasTest, ADollyCameraAndItsTrackAreNamedAfterTheirPlacer) {
+    RaceBehavior& race = Generate("RRSRRCRR");
+    std::vector<std::string> cameras, tracks;
+    for (const engine::VirtualCamera* camera : race.cameraSelector->ChildCameras())
+        cameras.push_back(camera->GetSceneObject().Name());
+    for (const auto* path : race.GetSceneObject().GetComponentsInChildren<engine::SmoothPath>(true))
+        tracks.push_back(path->GetSceneObject().Name());
+    // A generated camera's name is its number, its placer's name for it and its gate.
+    EXPECT_NE(std::find_if(cameras.begin(), cameras.end(),
+                           [](const std::string& name) {
+                               return name.find(" RunDolly_DollyCam_") != std::string::npos;
+                           }),
+              cameras.end())
+        << ::testing::PrintToString(cameras);
+    EXPECT_NE(std::find(tracks.begin(), tracks.end(), "RunDolly_DollyCurve"), tracks.end());
+}
+
 TEST_F(RaceCamerasTest, TheEndCameraStandsBeforeTheFinishAndLaterGatesSwitchNothing) {
     RaceBehavior& race = Generate("RSCFR");
     const auto& children = race.cameraSelector->ChildCameras();

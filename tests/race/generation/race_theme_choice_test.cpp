@@ -8,8 +8,8 @@
 
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
-#include "engine/base/log.h"
 #include "engine/async/routine.h"
+#include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
 #include "gamedata/gamedata_fixture.h"
 #include "progression/trophyroad/league.h"

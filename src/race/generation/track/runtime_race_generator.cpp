@@ -210,9 +210,9 @@ RaceBehavior* RuntimeRaceGenerator::GenerateRace(RuntimeRaceGenerationParameters
     TrackEffects::GenerateFxs(*_parameters->raceTheme,
                               TrackEffects::ComputeTrackBox(_generatedChunks),
                               *_parameters->chunksContainer, *_fxContainer, race->endIsland.Get());
-    engine::Log::Info(DescribeTrack(*race, *_parameters->raceTheme, *_parameters->chunksContainer,
-                                    TrackWidth()),
-                      "RuntimeRaceGenerator");
+    engine::Log::Info(
+        DescribeTrack(*race, *_parameters->raceTheme, *_parameters->chunksContainer, TrackWidth()),
+        "RuntimeRaceGenerator");
     return race;
 }
 
