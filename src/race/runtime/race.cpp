@@ -311,26 +311,26 @@ void RaceDataGenerator::Build(
     const std::vector<gamedata::SerializedRaceItem>& customRaces,
     const std::vector<gamedata::SerializedRuntimeRaceItem>& runtimeRaces) {
     _races.clear();
-    _ids.clear();
+    _racesDictionary.clear();
     for (const auto& row : customRaces) Add(std::make_shared<CustomRace>(row));
     for (const auto& row : runtimeRaces) Add(std::make_shared<RuntimeRace>(row));
 }
 
 void RaceDataGenerator::Add(std::shared_ptr<ARace> race) {
     if (Contains(race->RaceId())) return;
-    _ids.push_back(race->RaceId());
+    _racesDictionary.insert_or_assign(race->RaceId(), race);
     _races.push_back(std::move(race));
 }
 
 bool RaceDataGenerator::Contains(const std::string& id) const {
-    return std::find(_ids.begin(), _ids.end(), id) != _ids.end();
+    return _racesDictionary.find(id) != _racesDictionary.end();
 }
 
 bool RaceDataGenerator::TryGetRaceFromId(const std::string& id,
                                          std::shared_ptr<ARace>& race) const {
     const auto find = [this](const std::string& key) -> std::shared_ptr<ARace> {
-        const auto at = std::find(_ids.begin(), _ids.end(), key);
-        return at == _ids.end() ? nullptr : _races[static_cast<size_t>(at - _ids.begin())];
+        const auto at = _racesDictionary.find(key);
+        return at == _racesDictionary.end() ? nullptr : at->second;
     };
     if (!id.empty()) {
         if (auto found = find(id)) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/async/routine.h"
+#include "engine/base/ordered_map.h"
 #include "engine/object/object.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
@@ -171,6 +172,10 @@ public:
                const std::vector<gamedata::SerializedRuntimeRaceItem>& runtimeRaces);
 
     const std::vector<std::shared_ptr<ARace>>& Races() const { return _races; }
+    /// The races by id, in catalogue order.
+    const engine::OrderedMap<std::string, std::shared_ptr<ARace>>& RacesDictionary() const {
+        return _racesDictionary;
+    }
     bool Contains(const std::string& id) const;
     /// True with the race when `id` is known. Otherwise false with the default race, or with
     /// null (and an error logged) when the catalogue lacks even that.
@@ -181,8 +186,8 @@ public:
 private:
     void Add(std::shared_ptr<ARace> race);
 
+    engine::OrderedMap<std::string, std::shared_ptr<ARace>> _racesDictionary;
     std::vector<std::shared_ptr<ARace>> _races;
-    std::vector<std::string> _ids;
 };
 
 }  // namespace game

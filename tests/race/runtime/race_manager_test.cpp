@@ -100,6 +100,9 @@ TEST_F(RaceManagerTest, TheCatalogueAnswersKnownIdsAndFallsBackToTheDefaultRace)
         {HandMade("hand", 3), HandMade("Race31_M_Meadow", 6)},
         {Generated("meadow_1", "RR"), Generated("meadow_1", "SS"), Generated("hand", "CC")});
     ASSERT_EQ(catalogue->Races().size(), 3u) << "the first row of an id wins";
+    std::vector<std::string> ids;
+    for (const auto& [id, entry] : catalogue->RacesDictionary()) ids.push_back(id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"hand", "Race31_M_Meadow", "meadow_1"}));
     std::shared_ptr<ARace> race;
     EXPECT_TRUE(manager->TryGetRaceFromId("meadow_1", race));
     EXPECT_EQ(race->Sequence(), "RR");
