@@ -790,7 +790,7 @@ void RaceManager::StopRaceRoutines() {
 void RaceManager::CloseAllRaces() {
     ListenAutomaticRace(false);
     if (lastRace && lastRace->Result()) {
-        // TODO(race/generation): release the theme asset of a generated race.
+        // A generated race's theme is a data asset kept for the whole run: nothing to release.
         lastRace->Result()->CloseRace();
     }
     if (engine::Transform* parent = RaceParent()) {
