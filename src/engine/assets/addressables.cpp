@@ -8,6 +8,7 @@
 #include "engine/assets/content_store.h"
 #include "engine/assets/parsed_files.h"
 #include "engine/assets/resources.h"
+#include "engine/async/scheduler.h"
 #include "engine/async/workers.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/sprite.h"
@@ -255,6 +256,16 @@ Task<Addressables::LoadedAssets> Addressables::LoadAssetsAsync(std::string label
     }
     loaded.succeeded = true;
     return Task<LoadedAssets>::FromResult(std::move(loaded));
+}
+
+Task<Object*> Addressables::LoadAssetAsync(std::string address, const TypeInfo* type) {
+    co_await NextFrame{};
+    if (!type || address.empty()) co_return nullptr;
+    if (Content::IsConfigured() && Content::Knows(address)) {
+        Object* asset = Content::LoadAsset(address);
+        co_return asset && asset->GetType().IsA(*type) ? asset : nullptr;
+    }
+    co_return Resources::Load(address, *type);
 }
 
 }  // namespace engine

@@ -160,6 +160,13 @@ public:
     };
     static Task<LoadedAssets> LoadAssetsAsync(std::string label, const TypeInfo* type);
 
+    /// The data asset at an address as `type`: from its content bundle when the content
+    /// catalogue holds the address, else the game's resource at that path. Answers at the next
+    /// frame, with null when neither has it or it is of another class; a bundle that is not on
+    /// the device, is refused by its check or holds a malformed asset fails the task with the
+    /// content store's error.
+    static Task<Object*> LoadAssetAsync(std::string address, const TypeInfo* type);
+
     /// Forgets every loaded prefab and parsed file, so that the next load reads the assets
     /// folder again (a new assets root). Assets still held stay alive until given back.
     static void Forget();

@@ -4,11 +4,14 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <tuple>
 
 #include "engine/base/log.h"
 
@@ -50,6 +53,28 @@ bool FontFile::Covers(char32_t codePoint) {
     return GlyphIndex(codePoint) != 0;
 }
 
+std::string FontFile::Version() {
+    if (!_probe) _probe = Open();
+    const FT_UInt count = FT_Get_Sfnt_Name_Count(_probe);
+    for (FT_UInt i = 0; i < count; ++i) {
+        FT_SfntName name;
+        if (FT_Get_Sfnt_Name(_probe, i, &name) != 0 || name.name_id != TT_NAME_ID_VERSION_STRING)
+            continue;
+        // Macintosh Roman names are bytes; Windows names are UTF-16 big-endian.
+        std::string text;
+        if (name.platform_id == TT_PLATFORM_MACINTOSH) {
+            text.assign(reinterpret_cast<const char*>(name.string), name.string_len);
+        } else {
+            for (FT_UInt k = 0; k + 1 < name.string_len; k += 2) {
+                const unsigned unit = (name.string[k] << 8) | name.string[k + 1];
+                if (unit < 0x80) text.push_back(static_cast<char>(unit));
+            }
+        }
+        if (!text.empty()) return text;
+    }
+    return "";
+}
+
 uint32_t FontFile::GlyphIndex(char32_t codePoint) {
     if (!_probe) _probe = Open();
     return FT_Get_Char_Index(_probe, codePoint);
@@ -71,6 +96,7 @@ FontLibrary::FontLibrary() {
 
 FontLibrary::~FontLibrary() {
     _chain.clear();
+    _others.clear();
     FT_Done_FreeType(_freetype);
 }
 
@@ -190,6 +216,39 @@ FontFile* FontLibrary::FontFor(char32_t codePoint) {
         }
     }
     _choice.emplace(codePoint, chosen);
+    return chosen;
+}
+
+FontFile* FontLibrary::FileFor(const std::string& family, bool bold) {
+    const std::string key = family + (bold ? "/1" : "/0");
+    if (auto found = _byFamily.find(key); found != _byFamily.end()) return found->second;
+    FontFile* chosen = nullptr;
+    for (int pass = 0; pass < 2 && !chosen; ++pass) {
+        const bool wanted = pass == 0 ? bold : !bold;
+        for (const auto& font : _chain) {
+            if (font->Family() == family && font->Bold() == wanted) {
+                chosen = font.get();
+                break;
+            }
+        }
+    }
+    if (!chosen) {
+        std::vector<Candidate> found = ListFonts(family.c_str());
+        std::sort(found.begin(), found.end(), [bold](const Candidate& a, const Candidate& b) {
+            return std::make_tuple(a.bold != bold, a.path, a.index) <
+                   std::make_tuple(b.bold != bold, b.path, b.index);
+        });
+        for (Candidate& c : found) {
+            if (!chosen && c.family == family) {
+                _others.push_back(std::make_unique<FontFile>(_freetype, c.path, c.index, c.family,
+                                                             c.bold, c.charset));
+                chosen = _others.back().get();
+            } else if (c.charset) {
+                FcCharSetDestroy(c.charset);
+            }
+        }
+    }
+    _byFamily.emplace(key, chosen);
     return chosen;
 }
 

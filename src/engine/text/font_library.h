@@ -26,6 +26,8 @@ public:
     const std::string& Path() const { return _path; }
     const std::string& Family() const { return _family; }
     bool Bold() const { return _bold; }
+    /// The version the file's name table gives ("Version 2.007"), or the empty text.
+    std::string Version();
     /// Whether the file has a glyph for the code point.
     bool Covers(char32_t codePoint);
     /// The face set to `pixels` (quantised to 1/64). Lives as long as the file.
@@ -63,6 +65,10 @@ public:
     bool HasGlyph(char32_t codePoint, bool withFallbacks);
     /// How many fonts the chain holds (the primary and every Noto face found).
     size_t ChainLength() const { return _chain.size(); }
+    /// The installed file of a family in the bold or regular face (the other face when only
+    /// that one is installed); null when no file of the family is installed. Files outside the
+    /// chain are opened on first use and kept.
+    FontFile* FileFor(const std::string& family, bool bold);
 
     static FontLibrary& Shared();
 
@@ -72,6 +78,8 @@ private:
     FT_LibraryRec_* _freetype = nullptr;
     std::vector<std::unique_ptr<FontFile>> _chain;
     std::unordered_map<char32_t, FontFile*> _choice;
+    std::vector<std::unique_ptr<FontFile>> _others;        // families asked for by name only
+    std::unordered_map<std::string, FontFile*> _byFamily;  // "family/1" for bold, "/0" regular
 };
 
 }  // namespace engine::text

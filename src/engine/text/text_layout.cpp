@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/sprite.h"
+#include "engine/text/font_asset.h"
 #include "engine/text/rich_text.h"
 #include "engine/text/text_shaper.h"
 
@@ -56,8 +57,9 @@ struct Scratch {
     ShapedLine paragraph;  // a paragraph shaped whole to measure its characters
     ShapedLine trialLine;  // an ellipsis attempt
     std::string candidate;
-    TextLayout trialLayout;  // an auto-size attempt
-    TextLayout measure;      // a preferred size
+    TextLayout trialLayout;        // an auto-size attempt
+    TextLayout measure;            // a preferred size
+    std::vector<FontFile*> fonts;  // the chain of the settings' font, empty for the library's
 };
 
 Scratch& TheScratch() {
@@ -75,7 +77,10 @@ public:
           _size(size),
           _shaper(shaper),
           _sprites(sprites),
-          _scratch(scratch) {}
+          _scratch(scratch) {
+        _scratch.fonts.clear();
+        if (settings.font) settings.font->Chain(_scratch.fonts);
+    }
 
     void Run(TextLayout& layout) {
         layout.glyphs.clear();
@@ -164,13 +169,34 @@ private:
         const std::string_view text =
             std::string_view(_rich.plain).substr(piece.begin, piece.end - piece.begin);
         SizeRuns(_rich, piece.begin, piece.end, _size, _scratch.runs);
-        _shaper.ShapeInto(text, _scratch.runs, _size, line);
+        _shaper.ShapeInto(text, _scratch.runs, _size, line, _scratch.fonts);
+        Space(line, text);
         line.width = 0;
         for (ShapedGlyph& glyph : line.glyphs) {
             glyph.cluster += static_cast<uint32_t>(piece.begin);
             if (SpriteAt(glyph.cluster)) {
                 glyph.advance = glyph.size * 1.1f;
                 glyph.glyph = 0;
+            }
+            line.width += glyph.advance;
+        }
+    }
+
+    // The label's extra spacing, on top of what shaping gave; clusters are offsets into `text`.
+    void Space(ShapedLine& line, std::string_view text) const {
+        if (_settings.characterSpacing == 0 && _settings.wordSpacing == 0) return;
+        const float character = _settings.characterSpacing * _size / 100.0f;
+        const float word = _settings.wordSpacing * _size / 100.0f;
+        line.width = 0;
+        for (size_t i = 0; i < line.glyphs.size(); ++i) {
+            ShapedGlyph& glyph = line.glyphs[i];
+            // Only the last glyph of a cluster (a base with its marks) takes the spacing.
+            const bool lastOfCluster =
+                i + 1 == line.glyphs.size() || line.glyphs[i + 1].cluster != glyph.cluster;
+            if (lastOfCluster) {
+                glyph.advance += character;
+                if (glyph.cluster < text.size() && text[glyph.cluster] == ' ')
+                    glyph.advance += word;
             }
             line.width += glyph.advance;
         }
@@ -275,7 +301,8 @@ private:
                 candidate += mark;
                 SizeRuns(_rich, piece.begin, end, _size, _scratch.runs);
                 if (!_scratch.runs.empty()) _scratch.runs.back().end = candidate.size();
-                _shaper.ShapeInto(candidate, _scratch.runs, _size, trial);
+                _shaper.ShapeInto(candidate, _scratch.runs, _size, trial, _scratch.fonts);
+                Space(trial, candidate);
                 if (trial.width <= limit + 0.01f || keep == 1) {
                     for (ShapedGlyph& glyph : trial.glyphs)
                         glyph.cluster += static_cast<uint32_t>(piece.begin);
@@ -303,11 +330,14 @@ private:
             out.pen = {x + glyph.offsetX, placed.baseline - glyph.offsetY};
             out.advance = glyph.advance;
             out.line = index;
+            out.bold = _settings.bold;
+            out.italic = _settings.italic;
+            out.underline = _settings.underline;
             if (const RichSpan* span = SpanAt(_rich, glyph.cluster)) {
                 out.color = span->style.color;
-                out.bold = span->style.bold;
-                out.italic = span->style.italic;
-                out.underline = span->style.underline;
+                out.bold = out.bold || span->style.bold;
+                out.italic = out.italic || span->style.italic;
+                out.underline = out.underline || span->style.underline;
                 out.link = span->style.link;
             }
             if (const RichSprite* sprite = SpriteAt(glyph.cluster)) {

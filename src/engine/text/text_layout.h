@@ -16,6 +16,7 @@ class SpriteLibrary;
 
 namespace engine::text {
 
+class FontAsset;
 class FontFile;
 class TextShaper;
 
@@ -36,6 +37,17 @@ struct TextSettings {
     float minSize = 32.0f;
     float maxSize = 72.0f;
     float lineSpacing = 1.0f;  // times the primary font's line height
+    /// Added after every character, and again after every space, in hundredths of the size.
+    float characterSpacing = 0;
+    float wordSpacing = 0;
+    /// The style of text outside any tag.
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    /// Draws with this font's chain instead of the library's; `fontVersion` is the font's
+    /// version when the settings were taken, so that settings compare unequal after it grows.
+    const FontAsset* font = nullptr;
+    uint32_t fontVersion = 0;
 };
 
 /// A glyph or inline sprite placed in the box: (x, y) is its pen position on the baseline,

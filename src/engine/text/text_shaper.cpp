@@ -100,14 +100,21 @@ ShapedLine TextShaper::Shape(std::string_view text, std::span<const SizeRun> siz
     return line;
 }
 
-void TextShaper::ShapeInto(std::string_view text, std::span<const SizeRun> sizes,
-                           float defaultSize, ShapedLine& line) {
+void TextShaper::ShapeInto(std::string_view text, std::span<const SizeRun> sizes, float defaultSize,
+                           ShapedLine& line, std::span<FontFile* const> fonts) {
     line.glyphs.clear();
     line.width = 0;
     line.ascent = 0;
     line.descent = 0;
     line.rightToLeft = false;
-    FontFile& primary = _fonts.Primary();
+    FontFile& primary = fonts.empty() ? _fonts.Primary() : *fonts.front();
+    const auto fontFor = [&](char32_t code) -> FontFile* {
+        if (fonts.empty()) return _fonts.FontFor(code);
+        for (FontFile* candidate : fonts) {
+            if (candidate->Covers(code)) return candidate;
+        }
+        return nullptr;
+    };
     float largest = 0;
     // Kept between calls so that shaping reuses their storage.
     thread_local std::vector<FaceRun> runs;
@@ -129,9 +136,10 @@ void TextShaper::ShapeInto(std::string_view text, std::span<const SizeRun> sizes
         } else if (code == 0x09 || code == 0x20 || code == 0xA0 || code == 0xFFFC) {
             font = runs.empty() ? &primary : runs.back().font;
         } else {
-            font = _fonts.FontFor(code);
+            font = fontFor(code);
             if (!font) {
-                WarnMissing(code);
+                // A label's own chain lacking it is the label's business, not the machine's.
+                if (fonts.empty()) WarnMissing(code);
                 dropped.push_back(begin);
                 font = runs.empty() ? &primary : runs.back().font;
             }

@@ -53,9 +53,10 @@ public:
     ShapedLine Shape(std::string_view utf8, std::span<const SizeRun> sizes,
                      float defaultSize = 40.0f);
     /// The same into `line`, whose glyph storage is reused: shaping a line no longer than one
-    /// shaped before allocates nothing.
+    /// shaped before allocates nothing. A non-empty `fonts` replaces the library's chain: the
+    /// first file is the primary (line metrics), the first that covers a character draws it.
     void ShapeInto(std::string_view utf8, std::span<const SizeRun> sizes, float defaultSize,
-                   ShapedLine& line);
+                   ShapedLine& line, std::span<FontFile* const> fonts = {});
 
     static TextShaper& Shared();
     /// Turns the single-run path off, so that every line goes through Raqm (to compare them).

@@ -2,6 +2,8 @@
 
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
+#include "engine/text/font_asset.h"
+#include "engine/text/font_library.h"
 #include "engine/text/text_drawing.h"
 
 namespace engine::ui {
@@ -24,6 +26,17 @@ REGISTER_TYPE(text::TextOverflow) {
     type.Value("Ellipsis", text::TextOverflow::Ellipsis);
 }
 
+REGISTER_TYPE(FontStyles) {
+    type.Value("Normal", FontStyles::Normal);
+    type.Value("Bold", FontStyles::Bold);
+    type.Value("Italic", FontStyles::Italic);
+    type.Value("BoldItalic", FontStyles::BoldItalic);
+    type.Value("Underline", FontStyles::Underline);
+    type.Value("BoldUnderline", FontStyles::BoldUnderline);
+    type.Value("ItalicUnderline", FontStyles::ItalicUnderline);
+    type.Value("BoldItalicUnderline", FontStyles::BoldItalicUnderline);
+}
+
 REGISTER_TYPE(Text, Graphic) {
     type.FullName("Text");
     type.Field("text", &Text::_text);
@@ -39,6 +52,10 @@ REGISTER_TYPE(Text, Graphic) {
     type.Field("lineSpacing", &Text::_lineSpacing);
     type.Field("outlineWidth", &Text::_outlineWidth);
     type.Field("outlineColor", &Text::_outlineColor);
+    type.Field("font", &Text::_font, Optional);
+    type.Field("fontStyle", &Text::_fontStyle, Optional);
+    type.Field("characterSpacing", &Text::_characterSpacing, Optional);
+    type.Field("wordSpacing", &Text::_wordSpacing, Optional);
 }
 
 REGISTER_TYPE(VersionLabel, Behaviour) { type.FullName("VersionLabel"); }
@@ -65,7 +82,34 @@ text::TextSettings Text::Settings() const {
     s.minSize = _minSize;
     s.maxSize = _maxSize;
     s.lineSpacing = _lineSpacing;
+    s.characterSpacing = _characterSpacing;
+    s.wordSpacing = _wordSpacing;
+    const auto style = static_cast<uint8_t>(_fontStyle);
+    s.bold = (style & uint8_t(FontStyles::Bold)) != 0;
+    s.italic = (style & uint8_t(FontStyles::Italic)) != 0;
+    s.underline = (style & uint8_t(FontStyles::Underline)) != 0;
+    if (text::FontAsset* font = _font.Get()) {
+        s.font = font;
+        s.fontVersion = font->Version();
+    }
     return s;
+}
+
+void Text::SetFont(text::FontAsset* font) {
+    if (_font.Get() == font) return;
+    _font = Ref<text::FontAsset>(font);
+    SetLayoutDirty();
+}
+
+bool Text::HasCharacter(char32_t codePoint) const {
+    if (text::FontAsset* font = _font.Get()) return font->HasCharacter(codePoint, true);
+    return text::FontLibrary::Shared().HasGlyph(codePoint, true);
+}
+
+void Text::ForceMeshUpdate() {
+    _cache.valid = false;
+    Layout();
+    SetLayoutDirty();
 }
 
 namespace {
@@ -74,7 +118,9 @@ bool SameSettings(const text::TextSettings& a, const text::TextSettings& b) {
     return a.size == b.size && a.richText == b.richText && a.wrap == b.wrap &&
            a.horizontal == b.horizontal && a.vertical == b.vertical && a.overflow == b.overflow &&
            a.autoSize == b.autoSize && a.minSize == b.minSize && a.maxSize == b.maxSize &&
-           a.lineSpacing == b.lineSpacing;
+           a.lineSpacing == b.lineSpacing && a.characterSpacing == b.characterSpacing &&
+           a.wordSpacing == b.wordSpacing && a.bold == b.bold && a.italic == b.italic &&
+           a.underline == b.underline && a.font == b.font && a.fontVersion == b.fontVersion;
 }
 
 }  // namespace
@@ -92,6 +138,7 @@ const text::TextLayout& Text::Layout() const {
         cache.box = box;
         text::LayoutTextInto(cache.layout, _text, settings, box);
         cache.valid = true;
+        _onPreRender.Invoke(const_cast<Text&>(*this));
     }
     return cache.layout;
 }

@@ -3,10 +3,27 @@
 #include <optional>
 #include <string>
 
+#include "engine/object/signal.h"
 #include "engine/text/text_layout.h"
 #include "engine/ui/graphic.h"
 
+namespace engine::text {
+class FontAsset;
+}
+
 namespace engine::ui {
+
+/// The style of a label's text outside any tag; flags that combine.
+enum class FontStyles : uint8_t {
+    Normal = 0,
+    Bold = 1,
+    Italic = 2,
+    BoldItalic = 3,
+    Underline = 4,
+    BoldUnderline = 5,
+    ItalicUnderline = 6,
+    BoldItalicUnderline = 7,
+};
 
 /// Text on a canvas: Quicksand Bold with fallbacks, rich-text tags, an outline, alignment,
 /// wrapping, overflow and auto-size within its rectangle. Layout is cached until the text, its
@@ -56,6 +73,26 @@ public:
     void SetOutlineWidth(float value) { Assign(_outlineWidth, value); }
     render::Color OutlineColor() const { return _outlineColor; }
     void SetOutlineColor(render::Color value) { Assign(_outlineColor, value); }
+    /// The font the label draws with, with its fallbacks; null (the default) draws with the
+    /// library's whole chain.
+    text::FontAsset* Font() const { return _font.Get(); }
+    void SetFont(text::FontAsset* font);
+    /// Whether the label's font chain (or the library's) has the character, adding nothing.
+    bool HasCharacter(char32_t codePoint) const;
+    FontStyles FontStyle() const { return _fontStyle; }
+    void SetFontStyle(FontStyles value) { AssignSized(_fontStyle, value); }
+    /// Extra room after every character and after every space, in hundredths of the size.
+    float CharacterSpacing() const { return _characterSpacing; }
+    void SetCharacterSpacing(float value) { AssignSized(_characterSpacing, value); }
+    float WordSpacing() const { return _wordSpacing; }
+    void SetWordSpacing(float value) { AssignSized(_wordSpacing, value); }
+    /// Whether the text has been laid out since it was set up (its text information exists).
+    bool HasLayout() const { return _cache.valid; }
+    /// Lays the text out again now, whatever the cache says, which raises `OnPreRender`.
+    void ForceMeshUpdate();
+    /// Raised each time the label builds its layout anew, before it is drawn.
+    Signal<Text&>& OnPreRender() { return _onPreRender; }
+
     /// How many glyphs of the layout are drawn, from the first; negative (the default) draws all.
     /// Layout and sizes do not change with it, so revealed text never moves.
     int MaxVisibleGlyphs() const { return _maxVisibleGlyphs; }
@@ -79,6 +116,11 @@ private:
     float _outlineWidth = 0;
     render::Color _outlineColor = render::Color::Rgb(0x1E2A5A);
     int _maxVisibleGlyphs = -1;
+    Ref<text::FontAsset> _font;
+    FontStyles _fontStyle = FontStyles::Normal;
+    float _characterSpacing = 0;
+    float _wordSpacing = 0;
+    mutable Signal<Text&> _onPreRender;
 
     struct Cache {
         bool valid = false;
