@@ -28,6 +28,8 @@ struct Table {
     std::unordered_map<std::string, std::string> foldedTexts;
     std::unordered_map<std::string, std::string> foldedImported;
     std::vector<std::pair<std::string, std::string>> importedLanguages;  // name, code
+    std::vector<std::string> order;          // the files' keys, as first read
+    std::vector<std::string> importedOrder;  // the downloaded keys, as first imported
 };
 
 constexpr size_t kMaxImportedTerms = 100000;
@@ -111,6 +113,7 @@ void ReadFile(Table& table, const fs::path& file) {
             }
             auto& texts = table.texts[fields[0]];
             if (!texts.empty()) continue;  // the first file that defines a key keeps it
+            table.order.push_back(fields[0]);
             table.foldedTexts.try_emplace(Terms::FoldKey(fields[0]), fields[0]);
             for (size_t i = 1; i < header.size(); ++i) {
                 if (!fields[i].empty()) texts[header[i]] = fields[i];
@@ -192,6 +195,15 @@ bool Terms::SetLanguage(std::string_view code) {
 
 std::vector<std::string> Terms::Languages() { return Loaded().languages; }
 
+std::vector<std::string> Terms::Keys() {
+    const Table& table = Loaded();
+    std::vector<std::string> keys = table.order;
+    for (const std::string& key : table.importedOrder) {
+        if (!table.texts.contains(key)) keys.push_back(key);
+    }
+    return keys;
+}
+
 std::string Terms::ImportCsv(std::string_view csv, std::string_view category) {
     Table& table = Loaded();
     size_t position = 0;
@@ -240,6 +252,7 @@ std::string Terms::ImportCsv(std::string_view csv, std::string_view category) {
     }
     for (auto& [key, texts] : rows) {
         table.foldedImported.try_emplace(Terms::FoldKey(key), key);
+        if (!table.imported.contains(key)) table.importedOrder.push_back(key);
         auto& term = table.imported[key];
         for (size_t i = 0; i < languages.size(); ++i) {
             if (!texts[i].empty()) term[languages[i].second] = std::move(texts[i]);
@@ -252,6 +265,7 @@ std::string Terms::ImportCsv(std::string_view csv, std::string_view category) {
 void Terms::ClearImported() {
     Table& table = Loaded();
     table.imported.clear();
+    table.importedOrder.clear();
     table.importedCategory.clear();
     table.foldedImported.clear();
     table.importedLanguages.clear();

@@ -38,6 +38,9 @@ public:
     static bool SetLanguage(std::string_view code);
     /// The language codes of the loaded files, in the order first seen.
     static std::vector<std::string> Languages();
+    /// Every key of the table: those of the game's files in the order read, then the
+    /// downloaded keys they lack, in the order first imported.
+    static std::vector<std::string> Keys();
 
     /// Imports a table into the downloaded source, which look-ups consult before the game's
     /// own files, merging: its terms are added or replaced, the others stay. The header names
