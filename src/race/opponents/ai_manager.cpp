@@ -27,6 +27,7 @@
 #include "race/simulation/modifiers/modifier_data.h"
 #include "race/simulation/permaboost/permaboost_factory.h"
 #include "race/simulation/speed/speed_calculator.h"
+#include "ui/flow/fonts/fonts_characters_lister.h"
 
 namespace game {
 
@@ -49,6 +50,13 @@ bool InEventLobby() {
 
 bool Contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// Without the fonts lister (a test without "Main") every name is taken as drawable.
+bool HasAnyMissingChar(const std::string& name) {
+    const GameManager* manager = GameManager::Instance();
+    auto* lister = manager ? manager->GetManager<uiflow::FontsCharactersLister>() : nullptr;
+    return lister && lister->HasAnyMissingChar(name);
 }
 
 deterministic::TerrainPowers ToPowers(const CharacterData::TerrainMap& levels) {
@@ -330,9 +338,9 @@ void AiManager::FillCharacterDataWithOnlineData(CharacterData& record,
                 record.pickedGadget = converted->pickedGadget;
             }
         }
-        // TODO(ui/flow): keep the recorded name only when the game fonts hold every character
-        // of it (HasAnyMissingChar of the fonts lister).
-        if (!converted->characterName.empty()) record.characterName = converted->characterName;
+        // A name the game's fonts cannot draw keeps the generated one.
+        if (!converted->characterName.empty() && !HasAnyMissingChar(converted->characterName))
+            record.characterName = converted->characterName;
         if (converted->trophies > 0) record.trophies = converted->trophies;
         ++_nbOnlinePlayersDone;
         engine::Log::Info(fmt::format("[FillCharacterDataWithOnlineData] {} races as a recorded "
