@@ -65,10 +65,19 @@ void RandomWheelInitItem::OnSelected(UIRandomItem&, WheelItemReward& tile) {
         player->Play(tile.highlightClip);
 }
 
+const WheelUIRandomItemSelectorConfig* WheelUIRandomItemSelector::WheelSpecificConfig() const {
+    if (!_didConvertConfig) {
+        _wheelSpecificConfig = engine::Ref<WheelUIRandomItemSelectorConfig>(
+            dynamic_cast<WheelUIRandomItemSelectorConfig*>(config.Get()));
+        _didConvertConfig = true;
+    }
+    return _wheelSpecificConfig.Get();
+}
+
 std::vector<WheelUIRandomItemSelector::Validator> WheelUIRandomItemSelector::GetShuffleValidators()
     const {
     std::vector<Validator> validators = AUIRandomItemSelector::GetShuffleValidators();
-    const auto* wheelConfig = dynamic_cast<const WheelUIRandomItemSelectorConfig*>(config.Get());
+    const auto* wheelConfig = WheelSpecificConfig();
     if (!wheelConfig || wheelConfig->AllowSideBySideBestRewards()) return validators;
     validators.push_back([](const AInitItem& candidate, const AInitItem& previous) {
         const auto* a = dynamic_cast<const RandomWheelInitItem*>(&candidate);

@@ -68,11 +68,20 @@ private:
 
 /// The strip of the horizontal wheel, which can also keep two gold tiles apart.
 class WheelUIRandomItemSelector : public randomitemselector::ui::AUIRandomItemSelector {
+public:
+    /// The config as the wheel's own kind, or null when it is of another kind; found on first
+    /// use and kept.
+    const randomitemselector::ui::WheelUIRandomItemSelectorConfig* WheelSpecificConfig() const;
+
 protected:
     std::vector<Validator> GetShuffleValidators() const override;
 
 private:
     REFLECT(WheelUIRandomItemSelector);
+
+    mutable bool _didConvertConfig = false;
+    mutable engine::Ref<randomitemselector::ui::WheelUIRandomItemSelectorConfig>
+        _wheelSpecificConfig;
 };
 
 /// The strip's tiles and the one it stops on: the reward's last tile, or the last tile taken

@@ -376,6 +376,14 @@ engine::Routine UIFlowScrollablePage::ApplyRoutine() {
     }
 }
 
+void UICulling::Awake() {
+    // Before the link: a row made while its screen is open opens at once, and must start
+    // checking then.
+    hasUpdate = true;
+    UIFlowComponent::Awake();
+    GetReferences();
+}
+
 void UICulling::GetReferences() {
     if (!_canvasGroup) _canvasGroup = GetSceneObject().GetComponent<engine::ui::CanvasGroup>();
     if (!_rectTransform && GetTransform().IsRectTransform())
@@ -387,9 +395,9 @@ void UICulling::GetReferences() {
 }
 
 glm::vec4 UICulling::GetBox(const engine::ui::RectTransform& rect) const {
-    const std::array<glm::vec3, 4> corners = rect.WorldCorners();
+    _corners = rect.WorldCorners();
     // Corners come in the order BL, TL, TR, BR: [1] is top-left and [3] bottom-right.
-    return {corners[1].x, corners[1].y, corners[3].x, corners[3].y};
+    return {_corners[1].x, _corners[1].y, _corners[3].x, _corners[3].y};
 }
 
 bool UICulling::AreIntersecting(glm::vec4 a, glm::vec4 b) {
@@ -444,7 +452,7 @@ REGISTER_TYPE(UIFlowScrollablePage, engine::Behaviour) {
     type.Field("scrollValue", &UIFlowScrollablePage::scrollValue);
 }
 
-REGISTER_TYPE(UICulling, engine::Behaviour) {
+REGISTER_TYPE(UICulling, uiflow::UIFlowComponent) {
     type.Field("_container", &UICulling::_container, engine::Optional);
     type.Field("_rectTransform", &UICulling::_rectTransform, engine::Optional);
     type.Field("_canvasGroup", &UICulling::_canvasGroup, engine::Optional);

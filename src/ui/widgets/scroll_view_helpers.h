@@ -14,6 +14,7 @@
 #include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
+#include "ui/flow/components/ui_flow_component.h"
 
 namespace engine::ui {
 class CanvasGroup;
@@ -158,28 +159,28 @@ private:
 };
 
 /// Hides a list element (by its canvas group's alpha) while it lies wholly outside its scroll
-/// view; input stays as it is.
-class UICulling : public engine::Behaviour {
+/// view; input stays as it is. It checks while its linked screen is open.
+class UICulling : public uiflow::UIFlowComponent {
 public:
     /// (left, top, right, bottom) of a rectangle's world corners.
     glm::vec4 GetBox(const engine::ui::RectTransform& rect) const;
     /// Overlap with some area; rectangles that only touch do not intersect.
     static bool AreIntersecting(glm::vec4 a, glm::vec4 b);
-    void OnUpdate();
+    void OnUpdate() override;
 
     engine::Ref<engine::ui::RectTransform> _container;
     engine::Ref<engine::ui::RectTransform> _rectTransform;
     engine::Ref<engine::ui::CanvasGroup> _canvasGroup;
 
 protected:
-    void Awake() override { GetReferences(); }
-    // TODO(ui/flow): updated by its screen's flow component while the screen is open, once
-    // the flow components exist; until then every frame.
-    void LateUpdate() override { OnUpdate(); }
+    void Awake() override;
 
 private:
     REFLECT(UICulling);
     void GetReferences();
+
+    // One set of corners for every culling element: boxes are read one at a time.
+    static inline std::array<glm::vec3, 4> _corners{};
 };
 
 }  // namespace game::ui
