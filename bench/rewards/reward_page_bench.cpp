@@ -17,6 +17,7 @@
 #include "engine/base/log.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "localserver/server.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace {
@@ -37,18 +38,30 @@ double P99(std::vector<double> times) {
 /// The game booted on fresh saves, on its home page.
 struct Home {
     fs::path saves;
+    std::unique_ptr<localserver::Server> server;
     std::unique_ptr<app::GameApp> game;
     Clock::time_point last = Clock::now();
 
     Home() {
         std::string pattern = (fs::temp_directory_path() / "quorvane-rewards-XXXXXX").string();
         saves = ::mkdtemp(pattern.data());
-        app::GameOptions options;
-        options.dataDir = saves.string();
         // A real window through SDL's offscreen driver: every frame is drawn and presented.
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("XDG_CONFIG_HOME", (saves / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (saves / "data").c_str(), 1);
+        // A server of its own, set as the scenarios set theirs: consent answered by the test
+        // flow and the new player's intro (the trailer and the first race) switched off, so
+        // that a fresh player lands on the home page.
+        localserver::ServerOptions serverOptions;
+        serverOptions.dataDir = saves / "server";
+        server = std::make_unique<localserver::Server>(serverOptions);
+        server->Start();
+        server->SetRemoteValue("gdpr.consentTestFlow", "1");
+        server->SetRemoteValue("game_data.TUTORIAL_STEPS",
+                               R"([{"STEP_NAME":"first_race","ENABLED":false}])");
+        app::GameOptions options;
+        options.dataDir = (saves / "game").string();
+        options.serverUrl = server->Address();
         game = std::make_unique<app::GameApp>(options);
         if (!game->Boot()) return;
         // At the real clock's pace, as a player starts the game: the login and the server answer
@@ -66,6 +79,7 @@ struct Home {
     }
     ~Home() {
         game.reset();
+        server.reset();
         std::error_code ignored;
         fs::remove_all(saves, ignored);
     }
@@ -79,11 +93,18 @@ struct Home {
 };
 
 void GrantTwelveShown() {
-    const std::pair<const char*, int> gains[] = {
-        {"currency_softcurrency", 100}, {"currency_hardcurrency", 10}, {"currency_xp", 50},
-        {"gadget_wings", 5},           {"gadget_rocket", 3},          {"gadget_battery", 4},
-        {"gadget_dynamo", 2},          {"gadget_gills", 6},           {"gadget_spring", 1},
-        {"gadget_snowball", 2},        {"training_runcommon", 2},     {"training_swimcommon", 1}};
+    const std::pair<const char*, int> gains[] = {{"currency_softcurrency", 100},
+                                                 {"currency_hardcurrency", 10},
+                                                 {"currency_xp", 50},
+                                                 {"gadget_wings", 5},
+                                                 {"gadget_rocket", 3},
+                                                 {"gadget_battery", 4},
+                                                 {"gadget_dynamo", 2},
+                                                 {"gadget_gills", 6},
+                                                 {"gadget_spring", 1},
+                                                 {"gadget_snowball", 2},
+                                                 {"training_runcommon", 2},
+                                                 {"training_swimcommon", 1}};
     std::vector<game::ResourcePtr> resources;
     for (const auto& [id, quantity] : gains)
         resources.push_back(game::InventoryResourceFactory::ResourceFromResourceId(id, quantity));
@@ -109,8 +130,8 @@ void BM_RewardPageOfTwelveCards(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         GrantTwelveShown();
-        for (int i = 0; i < 600 && !game::uiflow::UIFlowManager::IsOpened(
-                                       game::uiflow::UIIds::RewardPage);
+        for (int i = 0;
+             i < 600 && !game::uiflow::UIFlowManager::IsOpened(game::uiflow::UIIds::RewardPage);
              ++i)
             home.Step();
         home.Frame();
