@@ -27,9 +27,21 @@ engine::Ref<LogSystem>& TheInstance() {
     return instance;
 }
 
-std::string NowText() {
-    const engine::DateTime now(engine::Clock::UtcNowTicks(), engine::DateTimeKind::Utc);
-    return now.ToString("MM/dd/yyyy HH:mm:ss");
+/// The time of a line in brackets, as the console shows it.
+const std::string& NowText() {
+    // Lines come many a second: the text of a second is made once on each thread.
+    const int64_t ticks = engine::Clock::UtcNowTicks();
+    const int64_t second = ticks / engine::Clock::TicksPerSecond;
+    thread_local int64_t lastSecond = -1;
+    thread_local std::string lastText;
+    if (second != lastSecond) {
+        lastSecond = second;
+        lastText =
+            "[" +
+            engine::DateTime(ticks, engine::DateTimeKind::Utc).ToString("MM/dd/yyyy HH:mm:ss") +
+            "]";
+    }
+    return lastText;
 }
 
 std::string Lower(std::string_view text) {
@@ -161,14 +173,14 @@ void LogSystem::HandleLog(std::string message, std::string stackTrace, int logTy
     std::string longText;
     if (stackTrace.find('\n') == std::string::npos) {
         shortText = message;
-        longText = message;
+        longText = std::move(message);
     } else {
         std::string full = message + "\n" + stackTrace;
         shortText = full.size() < 60 ? full : message;
         longText = message + "\n" + stackTrace.substr(0, stackTrace.size() - 1);
     }
     auto entry = std::make_shared<LogEntry>(logType, std::move(longText), std::move(shortText),
-                                            _storeSize.load(), "[" + NowText() + "]");
+                                            _storeSize.load(), NowText());
     std::lock_guard lock(_queueLock);
     logsQueue.push_back(std::move(entry));
 }
@@ -360,8 +372,28 @@ void LogSystem::UpdateCounters() {
 }
 
 const std::vector<int>& LogSystem::GenerateSortedLogInts() {
-    _displayedLogsIntsList.assign(_displayedLogsInts.begin(), _displayedLogsInts.end());
+    _displayedLogsIntsList.clear();
+    _displayedLogsIntsList.reserve(_displayedLogsInts.size());
+    const std::vector<uint8_t>& flags = _displayedLogsInts.flags;
+    for (size_t i = 0; i < flags.size(); ++i) {
+        if (flags[i]) _displayedLogsIntsList.push_back(int(i));
+    }
     return _displayedLogsIntsList;
+}
+
+void LogSystem::ShownIndexes::insert(int index) {
+    if (index < 0) return;
+    if (size_t(index) >= flags.size()) flags.resize(size_t(index) + 1, 0);
+    if (!flags[size_t(index)]) {
+        flags[size_t(index)] = 1;
+        ++count;
+    }
+}
+
+void LogSystem::ShownIndexes::erase(int index) {
+    if (!contains(index)) return;
+    flags[size_t(index)] = 0;
+    --count;
 }
 
 void LogSystem::ClearLogs() {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -306,7 +306,22 @@ private:
     LogList logsList;
     std::vector<ContainerPtr> _logContainerList;
     std::unordered_set<const LogEntry*> _filterTextLogs;
-    std::set<int> _displayedLogsInts;
+    /// The shown entries by index: a flag for each entry of the store, and their count.
+    struct ShownIndexes {
+        void insert(int index);
+        void erase(int index);
+        bool contains(int index) const {
+            return index >= 0 && size_t(index) < flags.size() && flags[size_t(index)];
+        }
+        size_t size() const { return count; }
+        void clear() {
+            flags.clear();
+            count = 0;
+        }
+        std::vector<uint8_t> flags;
+        size_t count = 0;
+    };
+    ShownIndexes _displayedLogsInts;
     std::vector<int> _displayedLogsIntsList;
     std::mutex _queueLock;
     std::deque<LogEntryPtr> logsQueue;
