@@ -23,6 +23,7 @@
 #include "engine/render/frame_presenter.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
+#include "localserver/server.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
@@ -116,8 +117,18 @@ Figures RunOnce(const fs::path& saves) {
                 generationSeconds = std::atof(std::string(text.substr(built + 15)).c_str());
         }
     });
+    // A server of its own, set as the scenarios set theirs: consent answered by the test flow and
+    // the new player's intro switched off, so that a fresh player reaches the home page.
+    localserver::ServerOptions serverOptions;
+    serverOptions.dataDir = saves / "server";
+    localserver::Server server(serverOptions);
+    server.Start();
+    server.SetRemoteValue("gdpr.consentTestFlow", "1");
+    server.SetRemoteValue("game_data.TUTORIAL_STEPS",
+                          R"([{"STEP_NAME":"first_race","ENABLED":false}])");
     app::GameOptions options;
-    options.dataDir = saves.string();
+    options.dataDir = (saves / "game").string();
+    options.serverUrl = server.Address();
     Figures figures;
     {
         app::GameApp game(options);
