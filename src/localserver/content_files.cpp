@@ -20,6 +20,7 @@ std::string ContentTypeOf(const std::filesystem::path& file) {
         {".json", "application/json"},
         {".csv", "text/csv; charset=utf-8"},
         {".txt", "text/plain; charset=utf-8"},
+        {".html", "text/html; charset=utf-8"},
         {".png", "image/png"},
         {".jpg", "image/jpeg"},
         {".jpeg", "image/jpeg"},
