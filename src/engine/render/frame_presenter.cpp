@@ -2,6 +2,7 @@
 
 #include "engine/audio/sound_library.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/render/world_components.h"
@@ -30,7 +31,8 @@ void DrawTargets(Renderer& renderer) {
     for (Camera* camera : Camera::ByPriority()) {
         if (!camera->HasTarget()) continue;
         Texture& target = *camera->TargetTexture();
-        const Color clear = camera->drawSky ? camera->skyTop : Color{0, 0, 0, 0};
+        const SkyMaterial* sky = RenderSettings::Skybox();
+        const Color clear = camera->drawSky ? (sky ? sky->top : camera->skyTop) : Color{0, 0, 0, 0};
         renderer.BeginTargetFrame(target, clear);
         Camera::OnPreCull().Invoke(*camera);
         camera->BuildFrame(

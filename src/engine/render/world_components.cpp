@@ -9,6 +9,7 @@
 #include "engine/render/asset_paths.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/texture.h"
 
 #include <unordered_map>
@@ -278,9 +279,10 @@ void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
     frame.viewProjection = ViewProjection(aspect);
     frame.cameraPosition = GetTransform().Position();
     frame.drawSky = drawSky;
-    frame.skyTop = skyTop;
-    frame.skyBottom = skyBottom;
-    frame.hazeColor = haze;
+    const SkyMaterial* sky = RenderSettings::Skybox();
+    frame.skyTop = sky ? sky->top : skyTop;
+    frame.skyBottom = sky ? sky->bottom : skyBottom;
+    frame.hazeColor = sky ? sky->haze : haze;
     frame.hazeStart = hazeStart;
     frame.hazeEnd = hazeEnd;
     const QualityLevel& quality = QualitySettings::Current();

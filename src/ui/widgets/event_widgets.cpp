@@ -7,6 +7,7 @@
 #include "engine/async/when.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/particles.h"
+#include "engine/render/render_settings.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
 #include "ui/flow/ui_flow_element.h"
@@ -103,5 +104,15 @@ REGISTER_TYPE(EnableEvent, engine::Behaviour) {
 REGISTER_TYPE(EmptyViewChecker, engine::Behaviour) { type.Field("time", &EmptyViewChecker::time); }
 
 REGISTER_TYPE(TapToController, engine::Behaviour) {}
+
+void ResetSkybox::ResetDefaultSkybox() {
+    if (engine::render::RenderSettings::Skybox() == defaultSkybox.Get()) return;
+    engine::render::RenderSettings::SetSkybox(defaultSkybox.Get());
+}
+
+REGISTER_TYPE(ResetSkybox, engine::Behaviour) {
+    type.Field("defaultSkybox", &ResetSkybox::defaultSkybox, engine::Optional);
+    type.Method("ResetDefaultSkybox", &ResetSkybox::ResetDefaultSkybox);
+}
 
 }  // namespace game::ui

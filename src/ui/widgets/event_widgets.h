@@ -10,7 +10,8 @@
 
 namespace engine::render {
 class ParticleSystem;
-}
+class SkyMaterial;
+}  // namespace engine::render
 namespace game::uiflow {
 class UIConfig;
 }
@@ -93,6 +94,18 @@ protected:
 
 private:
     REFLECT(EmptyViewChecker);
+};
+
+/// Puts the scene's default sky back, for screens that showed a sky of their own.
+class ResetSkybox : public engine::Behaviour {
+public:
+    /// Makes `defaultSkybox` the scene's sky unless it already is.
+    void ResetDefaultSkybox();
+
+    engine::Ref<engine::render::SkyMaterial> defaultSkybox;
+
+private:
+    REFLECT(ResetSkybox);
 };
 
 /// Marks the area a tap goes through to the controller; it does nothing itself.

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "engine/render/particles.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/world_components.h"
+#include "engine/render/world_frame.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
 #include "support/engine_test.h"
@@ -108,6 +111,31 @@ TEST_F(EventWidgetsTest, EnableEventsFollowTheObject) {
     object.SetActive(false);
     object.SetActive(true);
     EXPECT_EQ(log.events, (std::vector<std::string>{"born", "death", "born"}));
+}
+
+TEST_F(EventWidgetsTest, TheDefaultSkyComesBackForEveryCamera) {
+    auto& custom = engine::New<engine::render::SkyMaterial>();
+    custom.top = engine::render::Color::Rgb(0xFF4D5E);
+    auto& fallback = engine::New<engine::render::SkyMaterial>();
+    fallback.top = engine::render::Color::Rgb(0x4CD964);
+    engine::render::RenderSettings::SetSkybox(&custom);
+    engine::SceneObject& object = engine::SceneObject::Create("Sky");
+    auto& camera = object.AddComponent<engine::render::Camera>();
+    auto& reset = object.AddComponent<ResetSkybox>();
+    reset.defaultSkybox = &fallback;
+    engine::render::WorldFrame frame;
+    camera.BuildFrame(frame, 1.0f);
+    EXPECT_EQ(frame.skyTop, custom.top);
+    reset.ResetDefaultSkybox();
+    EXPECT_EQ(engine::render::RenderSettings::Skybox(), &fallback);
+    camera.BuildFrame(frame, 1.0f);
+    EXPECT_EQ(frame.skyTop, fallback.top);
+    engine::render::RenderSettings::SetSkybox(nullptr);
+    camera.BuildFrame(frame, 1.0f);
+    EXPECT_EQ(frame.skyTop, camera.skyTop) << "without a scene sky the camera's own";
+    engine::Object::DestroyImmediate(&object);
+    engine::Object::DestroyImmediate(&custom);
+    engine::Object::DestroyImmediate(&fallback);
 }
 
 }  // namespace
