@@ -16,6 +16,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "support/engine_test.h"
+#include "ui/flow/flying_text/flying_text_tester.h"
 #include "ui/flow/ui_config.h"
 
 namespace game::uiflow {
@@ -49,8 +50,8 @@ TEST_F(FlyingTextTest, AtMostFiveAtOnceTheSixthDroppedAndTheNewestOnTop) {
     for (int i = 1; i <= 6; ++i) displayer->Show("message " + std::to_string(i));
     RunFrames(10);
     EXPECT_EQ(displayer->ShownCount(), 5u);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"message 1", "message 2", "message 3",
-                                                 "message 4", "message 5"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"message 1", "message 2", "message 3", "message 4",
+                                                 "message 5"}));
     // Three seconds on, all are free again and a new message reuses one of them.
     RunSeconds(3.2);
     EXPECT_EQ(displayer->ShownCount(), 0u);
@@ -86,9 +87,8 @@ TEST_F(FlyingTextTest, TheBusAndStyleNamesReachTheDisplayer) {
     bus->GetEventBus().DispatchEvent(FlyingTextEvent("No connection", "NoSuchStyle"));
     displayer->Show("plain", "");
     RunFrames(2);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{
-                           "<color=#FFC933><b>Reach 400 trophies</b></color>", "No connection",
-                           "plain"}));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"<color=#FFC933><b>Reach 400 trophies</b></color>",
+                                                 "No connection", "plain"}));
 }
 
 // A screen of the flow's layer: an opaque image over the whole screen, sorted as the flow sorts
@@ -135,7 +135,8 @@ TEST_F(FlyingTextTest, AMessageIsSeenOverPopupsForItsWholeTimeAndUnderTooltips) 
     EXPECT_LT(fadingIn, 0.95f);
     for (double step : {0.4, 0.7, 0.8}) {  // at 0.5 s, 1.2 s and 2 s
         RunSeconds(step);
-        EXPECT_FLOAT_EQ(TopAlphaOf("No video"), 1) << "neither hidden nor brightened past its colour";
+        EXPECT_FLOAT_EQ(TopAlphaOf("No video"), 1)
+            << "neither hidden nor brightened past its colour";
     }
     // Fading out, and under a tooltip.
     RunSeconds(0.5);
@@ -144,6 +145,17 @@ TEST_F(FlyingTextTest, AMessageIsSeenOverPopupsForItsWholeTimeAndUnderTooltips) 
     EXPECT_EQ(TopAlphaOf("No video"), 0) << "a tooltip lies over the message";
     RunSeconds(0.7);
     EXPECT_EQ(displayer->ShownCount(), 0u);
+}
+
+TEST_F(FlyingTextTest, TheTesterNumbersAMessageForEachKeyPressed) {
+    auto& tester = displayer->GetSceneObject().AddComponent<FlyingTextTester>();
+    tester.displayer = displayer;
+    tester.OnKeyPressed("Space");
+    tester.OnKeyPressed("A");
+    RunFrames(1);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"[0] Oh you press a key, congrats",
+                                                 "[1] Oh you press a key, congrats"}));
+    EXPECT_EQ(tester.Count(), 2);
 }
 
 }  // namespace
