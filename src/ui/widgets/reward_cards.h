@@ -28,6 +28,10 @@ namespace game::deterministic {
 class PermaBoostItemData;
 }
 
+namespace game::rewards {
+class PerkInfo;
+}
+
 namespace game::ui {
 
 /// The recap's card of one currency: its icon, name and the amount won, shown in the
@@ -61,6 +65,17 @@ private:
     REFLECT(CurrencyCardUi);
     engine::Ref<engine::ui::Text> _wonValueLabel;
     std::map<const Currency*, engine::Ref<engine::ui::Text>> _labelByCurrency;
+};
+
+/// The highlighted reward's card of a perk: its description.
+class PerkInfoUi : public engine::Behaviour {
+public:
+    void SetPerk(const rewards::PerkInfo& info);
+
+    engine::Ref<engine::ui::Text> descriptionText;
+
+private:
+    REFLECT(PerkInfoUi);
 };
 
 /// The highlighted reward's card of a perma-boost: name, description and icon, and for an owned
