@@ -158,7 +158,15 @@ engine::Task<void> UIFlowManager::RunOpen(engine::Ref<UIConfig> configRef, Paylo
             displayed.payload.SameAs(payload)) {
             Dispatch(State::Update, config, payload);
             for (const engine::Ref<UIConfig>& linked : config.LinkedConfigs()) {
-                if (linked) Dispatch(State::Update, *linked, payload);
+                if (!linked) continue;
+                // A linked screen that a popup took away with it comes back with its page.
+                if (!linked->Opened()) {
+                    linked->SetState(StateEnum::OPENED);
+                    Dispatch(State::Open, *linked, payload);
+                    _openEvent.Invoke(*linked, payload, {}, CloseStrategy::DEFAULT);
+                } else {
+                    Dispatch(State::Update, *linked, payload);
+                }
             }
             co_return;
         }
@@ -282,6 +290,21 @@ bool UIFlowManager::TriggerOpen(UIConfig& config, const Payload& payload,
     return true;
 }
 
+namespace {
+template <typename Layers>
+bool LinkedByAnotherOpen(const Layers& layers, const UIConfig& linked, const UIConfig& closing) {
+    for (const auto& [layer, entries] : layers) {
+        for (const ConfigOpenDescriptor& entry : entries) {
+            const UIConfig* owner = entry.config.Get();
+            if (!owner || owner == &closing || !owner->Opened()) continue;
+            for (const engine::Ref<UIConfig>& other : owner->LinkedConfigs())
+                if (other.Get() == &linked) return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 void UIFlowManager::TriggerClose(UIConfig& config, const Payload& payload, UIConfig* toOpenConfig,
                                  UILayer* specificLayer, CloseStrategy strategy) {
     if (!config.Opened() && &config != toOpenConfig) return;
@@ -297,6 +320,9 @@ void UIFlowManager::TriggerClose(UIConfig& config, const Payload& payload, UICon
     const std::vector<engine::Ref<UIConfig>> linked = config.LinkedConfigs();
     for (const engine::Ref<UIConfig>& other : linked) {
         if (!other) continue;
+        // A linked screen that another open screen also links stays with it: the counters
+        // of a popup closing over the home page are the home page's too.
+        if (LinkedByAnotherOpen(_layers, *other, config)) continue;
         other->SetState(StateEnum::CLOSED);
         _closeEvent.Invoke(*other, payload, {}, strategy);
         if (other->BackKeyBehaviorEnum() != UIConfig::BackKeyBehavior::None)
