@@ -84,6 +84,8 @@ TEST_F(ZemalyticsTest, OfflineBatchesStayStoredAndArriveAfterARestartWithTheirFi
 
 TEST_F(ZemalyticsTest, AStoredEventHandedOnStaysListedUntilItsBatchIsOnDisk) {
     StartGame();
+    // The start's own publishes are through before the server goes away.
+    Await(provider->FlushPendingData());
     // Unpublished, the batch stays in the store.
     server->SetDown(true);
     const std::string list = AnalyticsService::PendingUserEventsKey;
