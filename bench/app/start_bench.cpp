@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/frame_figures.h"
 #include "analytics/partners/consent/gdpr_popup.h"
 #include "app/game_app.h"
 #include "engine/base/log.h"
@@ -21,6 +22,8 @@
 #include "engine/scene/scene_object.h"
 
 namespace {
+
+using benchsupport::ResidentMb;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -32,14 +35,6 @@ struct Start {
     // Ten seconds later on the title screen: a renderer that queues frames shows here.
     double residentLaterMb = 0;
 };
-
-double ResidentMb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 /// Answers the consent popup as a player who accepts at once would: on a first start it holds
 /// the loading screen until it is answered. True once answered.

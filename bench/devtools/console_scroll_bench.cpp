@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/frame_figures.h"
 #include "../support/offscreen_gl.h"
 #include "devtools/console/log_system.h"
 #include "devtools/console/recyclable_scroller.h"
@@ -22,6 +23,8 @@
 #include "ui/service/lists/recycling_scroll_list.h"
 
 namespace {
+
+using benchsupport::P99;
 
 using namespace engine;
 using pellwick::ingame::editor::InGameEditor;
@@ -42,11 +45,6 @@ bool GameFrame(render::Renderer& renderer) {
 double Milliseconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
-}
-
-double P99(std::vector<double>& times) {
-    std::sort(times.begin(), times.end());
-    return times.empty() ? 0 : times[std::min(times.size() - 1, times.size() * 99 / 100)];
 }
 
 void BM_EmptyFrame(benchmark::State& state) {

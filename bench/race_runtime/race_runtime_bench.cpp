@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/frame_figures.h"
 #include "app/game_app.h"
 #include "core/managers/game_manager.h"
 #include "data/inventory/player_inventory_service.h"
@@ -33,27 +34,12 @@
 
 namespace {
 
+using benchsupport::Ms;
+using benchsupport::Percentile;
+using benchsupport::ResidentMb;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t at = std::min(values.size() - 1, size_t(fraction * double(values.size())));
-    return values[at];
-}
-
-double ResidentMb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 struct Figures {
     double startToIntroMs = 0;

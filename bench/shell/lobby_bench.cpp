@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/frame_figures.h"
 #include "app/game_app.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/log.h"
@@ -22,21 +23,13 @@
 
 namespace {
 
+using benchsupport::Ms;
+using benchsupport::Percentile;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using game::uiflow::UIFlowManager;
 using game::uiflow::UIIds;
-
-double Ms(Clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t at = std::min(values.size() - 1, size_t(fraction * double(values.size())));
-    return values[at];
-}
 
 struct Figures {
     double homeP99 = 0;

@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "../support/frame_figures.h"
 #include "../support/offscreen_gl.h"
 #include "engine/app/loop.h"
 #include "engine/assets/asset_database.h"
@@ -28,6 +29,8 @@
 #include "ui/service/magnetic/magnetic_launcher.h"
 
 namespace {
+
+using benchsupport::P99;
 
 std::atomic<size_t> allocations{0};
 
@@ -82,11 +85,6 @@ bool GameFrame(render::Renderer& renderer) {
     const bool drawn = render::FramePresenter::Present(renderer, kSize);
     if (drawn) renderer.Finish();
     return drawn;
-}
-
-double P99(std::vector<double>& times) {
-    std::sort(times.begin(), times.end());
-    return times.empty() ? 0 : times[std::min(times.size() - 1, times.size() * 99 / 100)];
 }
 
 void BM_EmptyFrame(benchmark::State& state) {

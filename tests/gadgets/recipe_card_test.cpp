@@ -1,5 +1,5 @@
-// The card of one element of a hall-of-fame collection set, over the real gadgets and the
-// player inventory: what it shows, when it is checked, and its select animations.
+// A hall-of-fame set piece's card, tried with the game's own gadgets and inventory: its picture,
+// when it shows as collected, and the clips a selection plays.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -25,9 +25,9 @@ class RecapCardUi;
 
 namespace game::collectionset::ui {
 
-/// The card of one element of a hall-of-fame collection set: the item on a recap card, a check
-/// mark and a faded card once the element has been revealed, and the select animations. A tap
-/// is told through `onClick`. Main thread only.
+/// Shows one piece of a hall-of-fame set. The piece is drawn as a recap card. Once the player
+/// has revealed it, the card dims and gains a tick. Selecting it plays its clips, and `onClick`
+/// reports taps. Main thread only.
 class RecipeElementCardUi : public engine::Behaviour {
 public:
     static constexpr float IS_CHECK_ALPHA = 0.37f;

@@ -31,12 +31,12 @@ namespace game::events {
 
 class EventBusScriptable;
 
-/// Brings the content of hand-made races to the device. In the background it fetches the races
-/// of the trophy-road levels just ahead of the player, at start and whenever the trophies leave
-/// the current level. On request (the home page's play, an event's page) it measures what is
-/// missing, asks the player in `PopupDownloadConfirmation` when anything is, downloads while the
-/// popup shows the progress, and answers `RacesDownloadedEvent`. A manager of the main scene;
-/// main thread only.
+/// Keeps hand-made races on the device. Quietly, at start and each time the player's trophies
+/// move past a level, it fetches the races of the next few road levels. When a screen asks for
+/// a race (play on the home page, an event page), it works out how many bytes are not yet
+/// here; if any are, `PopupDownloadConfirmation` asks first and then shows the transfer, and
+/// `RacesDownloadedEvent` tells the asker the outcome. Lives in the main scene; main thread
+/// only.
 class CDNRaceDownloader : public AMonoManager {
 public:
     static constexpr const char* LOG_EMITTER = "CDNRaceDownloader";
