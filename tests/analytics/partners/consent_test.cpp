@@ -8,6 +8,11 @@
 #include "analytics/partners/consent/user_centrics_provider.h"
 #include "analytics/partners/privacy/privacy_service.h"
 #include "engine/base/log.h"
+#include "engine/scene/scene_object.h"
+#include "engine/text/font_asset.h"
+#include "engine/text/terms.h"
+#include "engine/ui/text.h"
+#include "platform/localization.h"
 #include "services/consent/consent_storage.h"
 
 namespace pellwick::gdpr {
@@ -57,7 +62,8 @@ protected:
         }
         GDPRManager& made = engine::New<GDPRManager>();
         auto& wrapper = services::ServiceWrapper::Create(&engine::TypeOf<GDPRManager>(), made);
-        services::ServicesManager::Instance().RegisterService(&engine::TypeOf<GDPRManager>(), wrapper);
+        services::ServicesManager::Instance().RegisterService(&engine::TypeOf<GDPRManager>(),
+                                                              wrapper);
         start = made.AsyncInit();
         EndServicesStart();
         RunFrames(2);
@@ -79,7 +85,8 @@ protected:
     }
     std::vector<std::string> CloseValues(std::string_view key) const {
         std::vector<std::string> values;
-        for (const auto& event : Events("close_cmp_popup")) values.push_back(ValueOf(event->Parameters, key));
+        for (const auto& event : Events("close_cmp_popup"))
+            values.push_back(ValueOf(event->Parameters, key));
         return values;
     }
 
@@ -130,11 +137,10 @@ TEST_F(ConsentTest, DecliningOnePurposeMakesEveryCloseEventGranular) {
     auto& main = ShownPage<MainPage>(PageName::MainPage);
     std::vector<std::string> order;
     for (const auto& row : main.Purposes()) order.push_back(row->Id());
-    EXPECT_EQ(order, (std::vector<std::string>{"in_app_monetisation", "third_party_analytics",
-                                               "debug_maintain", "first_party_analytics",
-                                               "install_attribution", "product_functionality",
-                                               "revenue_attribution",
-                                               "user_acquisition_performance_opti"}));
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "in_app_monetisation", "third_party_analytics", "debug_maintain",
+                         "first_party_analytics", "install_attribution", "product_functionality",
+                         "revenue_attribution", "user_acquisition_performance_opti"}));
     // A purpose not stored yet starts off; the player turns ads on and leaves analytics off.
     EXPECT_FALSE(main.Purposes()[0]->ToggleIsOn());
     main.Purposes()[0]->ClickOnToggle();
@@ -181,7 +187,8 @@ TEST_F(ConsentTest, ThePartnersPageListsOnlyPartnersWithAPolicyMatchedIgnoringCa
     std::vector<std::string> urls;
     for (const auto& line : partners.Lines()) urls.push_back(line->PartnerUrl());
     EXPECT_EQ(urls.size(), 15u) << "17 names, of which the engine's network and Yandex have no row";
-    EXPECT_NE(std::find(urls.begin(), urls.end(), GdprConfig::Instance()->staticConfig.GetPartnerUrl("AppLovin")),
+    EXPECT_NE(std::find(urls.begin(), urls.end(),
+                        GdprConfig::Instance()->staticConfig.GetPartnerUrl("AppLovin")),
               urls.end());
     partners.ClosePage();
     RunFrames(1);
@@ -189,9 +196,56 @@ TEST_F(ConsentTest, ThePartnersPageListsOnlyPartnersWithAPolicyMatchedIgnoringCa
     ShownPage<MainPage>(PageName::MainPage);
 }
 
+TEST_F(ConsentTest, ThePopupsTextsTakeTheFontOfTheirCultureUntilItCloses) {
+    // A downloaded table can bring languages that the game's own files lack.
+    ASSERT_EQ(engine::Terms::ImportCsv("key,zh-TW,ko,de\nGREETING,a,b,c\n", "LOCALIZATION"), "");
+    const auto familyOf = [](engine::SceneObject& page, std::string_view path) {
+        engine::SceneObject* label = page.Find(path);
+        if (!label) return std::string("no label");
+        engine::text::FontAsset* font = label->GetComponent<engine::ui::Text>()->Font();
+        return font ? font->Family() : std::string("layout font");
+    };
+    const std::pair<const char*, const char*> cases[] = {{"zh-TW", "Noto Sans CJK TC"},
+                                                         {"ko", "Noto Sans CJK KR"},
+                                                         {"de", nullptr},
+                                                         {"en", nullptr}};
+    for (const auto& [culture, family] : cases) {
+        ASSERT_TRUE(platform::Localization::SetCurrentLanguageCode(culture)) << culture;
+        const std::string expected = family ? family : "layout font";
+        std::optional<engine::Task<void>> reopened;
+        if (!manager) {
+            StartManager();
+            auto& first = ShownPage<FirstPage>(PageName::FirstPage);
+            EXPECT_EQ(familyOf(first.GetSceneObject(), "Body"), expected) << culture;
+            EXPECT_EQ(familyOf(first.GetSceneObject(), "Buttons/Accept/Face/Label"), expected);
+            first.CustomizeConsent();
+        } else {
+            reopened = manager->ShowPopUp("settings");
+            RunFrames(1);
+        }
+        auto& main = ShownPage<MainPage>(PageName::MainPage);
+        EXPECT_EQ(familyOf(main.GetSceneObject(), "Title"), expected) << culture;
+        for (const auto& text : main.Purposes()[0]->PurposeTexts())
+            EXPECT_EQ(text->Font() ? text->Font()->Family() : "layout font", expected) << culture;
+        main.Purposes()[0]->ClickOnPartners();
+        auto& partners = ShownPage<PartnersPage>(PageName::Partners);
+        ASSERT_FALSE(partners.Lines().empty());
+        const auto& link = partners.Lines()[0]->LinkLabel();
+        EXPECT_EQ(link->Font() ? link->Font()->Family() : "layout font", expected) << culture;
+        partners.ClosePage();
+        main.ValidateChoices();
+        RunFrames(3);
+        EXPECT_EQ(Popup(), nullptr);
+        for (const CustomFont& font : GdprConfig::Instance()->staticConfig._customFonts)
+            EXPECT_FALSE(font._fontAssets) << font.isoCode << " is let go at the close";
+    }
+    engine::Terms::ClearImported();
+}
+
 TEST_F(ConsentTest, ATestFlowAnswersForThePlayerOnlyWhileNothingIsStored) {
     const std::pair<ConsentTestFlow, bool> cases[] = {
-        {ConsentTestFlow::NoPopupWithConsent, true}, {ConsentTestFlow::NoPopupWithoutConsent, false}};
+        {ConsentTestFlow::NoPopupWithConsent, true},
+        {ConsentTestFlow::NoPopupWithoutConsent, false}};
     for (const auto& [flow, answer] : cases) {
         storage->ResetService();
         remote_config::GdprRemoteConfig config;
@@ -227,8 +281,10 @@ public:
         onError("the notice could not be fetched");
     }
     void ShowFirstLayer(const user_centrics_popup::BannerSettings&,
-                        std::function<void(const user_centrics_popup::ConsentResponse&)>) override {}
-    void ShowSecondLayer(std::function<void(const user_centrics_popup::ConsentResponse&)>) override {}
+                        std::function<void(const user_centrics_popup::ConsentResponse&)>) override {
+    }
+    void ShowSecondLayer(
+        std::function<void(const user_centrics_popup::ConsentResponse&)>) override {}
     void GetTCFData(std::function<void(const user_centrics_popup::TcfData&)>) override {}
 
     std::string settingsId;
@@ -285,9 +341,12 @@ TEST_F(PrivacyTest, AnOpenStatusIsAskedAndReportedOnceAndLimitsTrackingUnlessAut
         const char* reported;  // "" when nothing is reported
         bool limited;
     };
-    const Case cases[] = {{0, false, "NotDetermined", true}, {1, false, "NotDetermined", true},
-                          {7, false, "NotDetermined", true}, {2, false, "", true},
-                          {3, false, "", false},             {-3, false, "", true},
+    const Case cases[] = {{0, false, "NotDetermined", true},
+                          {1, false, "NotDetermined", true},
+                          {7, false, "NotDetermined", true},
+                          {2, false, "", true},
+                          {3, false, "", false},
+                          {-3, false, "", true},
                           {3, true, "", true}};
     for (const Case& c : cases) {
         StartHub();
@@ -300,11 +359,13 @@ TEST_F(PrivacyTest, AnOpenStatusIsAskedAndReportedOnceAndLimitsTrackingUnlessAut
         EXPECT_EQ(Events("privacy_consent_shown").size(), asked ? 1u : 0u) << c.plugin;
         ASSERT_EQ(Events("privacy_consent_response").size(), asked ? 1u : 0u) << c.plugin;
         if (asked) {
-            EXPECT_EQ(ValueOf(Events("privacy_consent_response")[0]->Parameters, "consent"), c.reported);
+            EXPECT_EQ(ValueOf(Events("privacy_consent_response")[0]->Parameters, "consent"),
+                      c.reported);
             EXPECT_EQ(UserProperty("privacy_consent"), c.reported);
         }
         EXPECT_EQ(privacy.IsUserLat(), c.limited) << c.plugin;
-        if (c.missing) EXPECT_EQ(privacy.GetUserConsent(), privacy_service::PrivacyUserConsent::EngineError);
+        if (c.missing)
+            EXPECT_EQ(privacy.GetUserConsent(), privacy_service::PrivacyUserConsent::EngineError);
         ClearLocator();
     }
 }

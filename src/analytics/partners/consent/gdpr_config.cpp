@@ -1,7 +1,10 @@
 #include "analytics/partners/consent/gdpr_config.h"
 
+#include "engine/assets/resources.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/text/font_asset.h"
 #include "engine/text/unicode.h"
+#include "engine/ui/text.h"
 #include "platform/localization.h"
 #include "services/core/config_getter.h"
 
@@ -20,8 +23,8 @@ StaticConfig::StaticConfig() {
         purpose(3, "third_party_analytics", false, {"GameAnalytics"}),
         purpose(4, "in_app_monetisation", false,
                 {"AdColony", "Adnet.qq", "Applovin", "Chartboost", "Pangle", "Facebook", "Fyber",
-                 "Google AdMob", "InMobi", "IronSource", "Mintegral", "MyTarget", "Ogury",
-                 "TapJoy", "EngineAds", "Vungle", "Yandex"}),
+                 "Google AdMob", "InMobi", "IronSource", "Mintegral", "MyTarget", "Ogury", "TapJoy",
+                 "EngineAds", "Vungle", "Yandex"}),
         purpose(5, "user_acquisition_performance_opti", true,
                 {"AdColony", "Applovin", "Chartboost", "IronSource", "Mintegral", "TapJoy",
                  "Vungle", "Facebook"}),
@@ -30,6 +33,31 @@ StaticConfig::StaticConfig() {
                 {"Adjust", "Applovin", "Zemalytics", "Firebase", "Facebook"}),
         purpose(8, "product_functionality", true, {}),
     };
+    _customFonts = {
+        {"zh", "NotoSansTC-Regular SDF", {}},
+        {"ko", "NotoSansKR-Regular SDF", {}},
+        {"ja", "NotoSansJP-Regular SDF", {}},
+    };
+}
+
+engine::text::FontAsset* CustomFont::GetFontType() {
+    if (!_fontAssets) {
+        _fontAssets = engine::Resources::Load<engine::text::FontAsset>(std::string(FONTS_FOLDER) +
+                                                                       fontAssetName);
+    }
+    return _fontAssets.Get();
+}
+
+CustomFont* StaticConfig::GetFont(std::string_view cultureName) {
+    for (CustomFont& font : _customFonts) {
+        if (!font.isoCode.empty() && cultureName.find(font.isoCode) != std::string_view::npos)
+            return &font;
+    }
+    return nullptr;
+}
+
+void StaticConfig::UnloadAssets() {
+    for (CustomFont& font : _customFonts) font.UnloadFontAssets();
 }
 
 std::optional<std::string> StaticConfig::GetPartnerUrl(std::string_view name) const {
@@ -74,6 +102,16 @@ std::string GdprConfig::GetTermsUrl() const {
 
 std::string GdprConfig::GetPrivacyPolicyUrl() const {
     return customPrivacyPolicyUrl.empty() ? staticConfig.PrivacyPolicyLink : customPrivacyPolicyUrl;
+}
+
+void GdprConfig::GetFontAsset(const std::vector<engine::Ref<engine::ui::Text>>& texts) {
+    CustomFont* custom = staticConfig.GetFont(GetCultureInfo());
+    if (!custom) return;
+    engine::text::FontAsset* font = custom->GetFontType();
+    if (!font) return;
+    for (const auto& text : texts) {
+        if (text) text->SetFont(font);
+    }
 }
 
 REGISTER_TYPE(PartnerConfig) {

@@ -7,7 +7,15 @@
 
 #include "engine/base/ordered_map.h"
 #include "engine/object/object.h"
+#include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
+
+namespace engine::text {
+class FontAsset;
+}
+namespace engine::ui {
+class Text;
+}
 
 namespace pellwick::gdpr {
 
@@ -26,8 +34,23 @@ struct PartnerConfig {
     std::string Url;
 };
 
-/// The fixed part of the consent popup: the purposes, the partners and the maker's pages.
-/// The purposes are built here; the addresses are settings of the asset.
+/// The font the popup's texts take in the languages whose script the game's font lacks.
+struct CustomFont {
+    static constexpr const char* FONTS_FOLDER = "GDPRInternal/Fonts/";
+
+    std::string isoCode;
+    std::string fontAssetName;
+    engine::Ref<engine::text::FontAsset> _fontAssets;
+
+    /// The font, read from the resources on first use and kept until it is unloaded; null (with
+    /// the loader's error) when it is missing.
+    engine::text::FontAsset* GetFontType();
+    /// Lets go of the font; the next use reads it again.
+    void UnloadFontAssets() { _fontAssets = {}; }
+};
+
+/// The fixed part of the consent popup: the purposes, the partners, the fonts and the maker's
+/// pages. The purposes and fonts are built here; the addresses are settings of the asset.
 struct StaticConfig {
     StaticConfig();
 
@@ -35,9 +58,14 @@ struct StaticConfig {
     std::string PrivacyPolicyLink;
     std::vector<PurposeConfig> Purposes;
     std::vector<PartnerConfig> _partners;
+    std::vector<CustomFont> _customFonts;
 
     /// The first partner whose name equals `name` ignoring letter case; none without one.
     std::optional<std::string> GetPartnerUrl(std::string_view name) const;
+    /// The first custom font whose language code occurs in the culture's name ("zh" in
+    /// "zh-TW"); null when the culture has none.
+    CustomFont* GetFont(std::string_view cultureName);
+    void UnloadAssets();
 };
 
 /// The texts of the popup in one language.
@@ -67,6 +95,11 @@ public:
     static std::string GetCultureInfo();
     std::string GetTermsUrl() const;
     std::string GetPrivacyPolicyUrl() const;
+    /// Gives each present label the custom font of the player's culture; without one the
+    /// labels keep the font of their layout.
+    void GetFontAsset(const std::vector<engine::Ref<engine::ui::Text>>& texts);
+    /// Lets go of every custom font loaded (at each close of the popup).
+    void UnloadAssets() { staticConfig.UnloadAssets(); }
 
     std::string customTermsUrl;
     std::string customPrivacyPolicyUrl;

@@ -15,6 +15,10 @@ namespace pellwick::gdpr::pellwick_popup {
 
 namespace {
 
+void ApplyLanguageFont(const std::vector<engine::Ref<engine::ui::Text>>& texts) {
+    if (GdprConfig* config = GdprConfig::Instance()) config->GetFontAsset(texts);
+}
+
 std::optional<std::string> Translate(std::string_view key) {
     const GdprConfig* config = GdprConfig::Instance();
     return config ? config->GetTranslation(key) : std::nullopt;
@@ -61,13 +65,15 @@ void AbstractPage::Init(GdprPopupBehaviour* mainBehaviour, const std::any&) {
     MainBehaviour = mainBehaviour;
     _alreadyInitialized = true;
     if (LocalizedTexts.empty()) return;
-    for (const LocalizedText& localized : LocalizedTexts) SetTranslated(localized.TextLabel, localized.TextKey);
+    for (const LocalizedText& localized : LocalizedTexts)
+        SetTranslated(localized.TextLabel, localized.TextKey);
     if (BodyLabel) {
         std::string body = BodyLabel->GetText();
         body = WrapLinks(std::move(body), Translate("FIRST_PAGE_LINKS_TERMS"), TermsKey);
         body = WrapLinks(std::move(body), Translate("FIRST_PAGE_LINKS_PRIVACY"), PrivacyPolicyKey);
         BodyLabel->SetText(std::move(body));
     }
+    ApplyLanguageFont(PageTexts);
     if (VerticalScrollbar) ScrollToTopNextFrame();
 }
 
@@ -203,8 +209,8 @@ void MainPage::SpawnPurposes(const ConsentAnswer* stored) {
             std::swap(ordered[j], ordered[j - 1]);
     }
     for (const PurposeConfig* purpose : ordered) {
-        engine::SceneObject& row =
-            engine::SceneObject::Instantiate(purposeTemplate->GetSceneObject(), &Content->GetTransform());
+        engine::SceneObject& row = engine::SceneObject::Instantiate(
+            purposeTemplate->GetSceneObject(), &Content->GetTransform());
         row.SetName("Purpose_" + purpose->Id);
         row.SetActive(true);
         auto* behaviour = row.GetComponent<PurposeBehaviour>();
@@ -215,6 +221,7 @@ void MainPage::SpawnPurposes(const ConsentAnswer* stored) {
             if (found != stored->end()) value = found->second;
         }
         behaviour->Init(this, purpose, value);
+        ApplyLanguageFont(behaviour->PurposeTexts());
         _purposeBehaviours.emplace_back(behaviour);
     }
 }
@@ -259,7 +266,8 @@ void PartnerLineBehaviour::Awake() {
 void PartnerLineBehaviour::Init(const std::string& name, const std::string& url) {
     if (partnerNameLabel) partnerNameLabel->SetText(name);
     _partnerUrl = url;
-    if (LinkToUrlLabel) LinkToUrlLabel->SetText(Translate("DETAIL_PAGE_PRIVACY_POLICY").value_or(""));
+    if (LinkToUrlLabel)
+        LinkToUrlLabel->SetText(Translate("DETAIL_PAGE_PRIVACY_POLICY").value_or(""));
 }
 
 void PartnerLineBehaviour::ClickOnLink() { app_checker::AppChecker::OpenURL(_partnerUrl); }
@@ -281,7 +289,10 @@ void PartnersPage::UpdateData(const std::any& data) {
             partnerLineTemplate->GetSceneObject(), &partnersParent->GetTransform());
         line.SetName("Partner_" + name);
         line.SetActive(true);
-        if (auto* behaviour = line.GetComponent<PartnerLineBehaviour>()) behaviour->Init(name, *url);
+        if (auto* behaviour = line.GetComponent<PartnerLineBehaviour>()) {
+            behaviour->Init(name, *url);
+            ApplyLanguageFont({behaviour->LinkLabel()});
+        }
         _lines.emplace_back(&line);
     }
     if (contentScrollView) contentScrollView->ForceResize();

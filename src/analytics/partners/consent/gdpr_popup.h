@@ -151,7 +151,9 @@ public:
     void ValidateChoices();
     void OpenPartners(const PurposeConfig& purpose);
     void RelayoutContent();
-    const std::vector<engine::Ref<PurposeBehaviour>>& Purposes() const { return _purposeBehaviours; }
+    const std::vector<engine::Ref<PurposeBehaviour>>& Purposes() const {
+        return _purposeBehaviours;
+    }
 
 private:
     REFLECT(MainPage);
@@ -172,6 +174,7 @@ public:
     void Init(const std::string& name, const std::string& url);
     void ClickOnLink();
     const std::string& PartnerUrl() const { return _partnerUrl; }
+    const engine::Ref<engine::ui::Text>& LinkLabel() const { return LinkToUrlLabel; }
 
 protected:
     void Awake() override;

@@ -57,6 +57,7 @@ engine::Task<void> GdprPellwickPopupController::CloseRoutine(ConsentAnswer answe
     if (_gdprPopupBehaviour)
         engine::Addressables::ReleaseInstance(_gdprPopupBehaviour->GetSceneObject());
     co_await engine::NextFrame{};
+    if (GdprConfig* config = GdprConfig::Instance()) config->UnloadAssets();
     _gdprPopupBehaviour = {};
     if (_gdprObject) engine::Object::Destroy(_gdprObject.Get());
     _gdprObject = {};
@@ -72,8 +73,9 @@ engine::Task<void> GdprPellwickPopupController::ShowAndStore(std::string locatio
     _provider->SetUserConsent(*answer, PellwickGdprProvider::Language());
 }
 
-PellwickGdprProvider::PellwickGdprProvider(GDPRManager* manager, consent::ConsentStorage* storage,
-                                           backend::connectivity::OnlineCheckerService* onlineChecker)
+PellwickGdprProvider::PellwickGdprProvider(
+    GDPRManager* manager, consent::ConsentStorage* storage,
+    backend::connectivity::OnlineCheckerService* onlineChecker)
     : AGdprProvider(manager, storage, onlineChecker),
       _noticeId(GdprPellwickPopupController::GetNoticeName()),
       _popupController(engine::New<GdprPellwickPopupController>(manager, this)) {
@@ -96,7 +98,8 @@ std::string PellwickGdprProvider::Language() {
     return localisation ? localisation->isoCode : std::string();
 }
 
-void PellwickGdprProvider::SetUserConsent(const ConsentAnswer& answer, const std::string& language) {
+void PellwickGdprProvider::SetUserConsent(const ConsentAnswer& answer,
+                                          const std::string& language) {
     ConsentStorage->FromDictionary(answer);
     if (GdprManager) GdprManager->SendUserConsent(language);
 }
