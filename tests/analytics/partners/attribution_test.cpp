@@ -4,9 +4,11 @@
 #include "analytics/partners/attribution/adjust_provider.h"
 #include "analytics/partners/attribution/attribution_manager.h"
 #include "analytics/partners/attribution/conversion_events_service.h"
+#include "analytics/partners/game/adjust_conversion_events_listener.h"
 #include "analytics/tracking/session_tracker_service.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
+#include "inventory/currencies/currency.h"
 #include "shop/ads/service/ads_service.h"
 
 namespace pellwick::analytics::adjust {
@@ -64,8 +66,10 @@ protected:
     }
     AdjustProvider& StartProvider(services::ServiceInitializationResponse* response = nullptr) {
         AdjustProvider& provider = engine::New<AdjustProvider>();
-        auto& wrapper = services::ServiceWrapper::Create(&engine::TypeOf<AdjustProvider>(), provider);
-        services::ServicesManager::Instance().RegisterService(&engine::TypeOf<AdjustProvider>(), wrapper);
+        auto& wrapper =
+            services::ServiceWrapper::Create(&engine::TypeOf<AdjustProvider>(), provider);
+        services::ServicesManager::Instance().RegisterService(&engine::TypeOf<AdjustProvider>(),
+                                                              wrapper);
         const auto started = provider.AsyncInit();
         EndServicesStart();
         RunFrames(2);
@@ -81,7 +85,8 @@ protected:
 
 TEST_F(AttributionTest, StartIssuesAreReportedAndAMissingAppTokenForwardsNothing) {
     config->AdjustAppTokenAndroid = "";
-    services::ServiceInitializationResponse response = services::ServiceInitializationResponse::NotStarted();
+    services::ServiceInitializationResponse response =
+        services::ServiceInitializationResponse::NotStarted();
     StartProvider(&response);
     EXPECT_EQ(response.Status(), services::ServiceStatus::FAILURE);
     EXPECT_EQ(response.Details().value_or(""), "AppToken is missing!");
@@ -105,7 +110,8 @@ TEST_F(AttributionTest, PurchasesCarryTheirParametersAndRevenueUnlessTheServerRe
     config->AdjustAppTokenAndroid = "app";
     config->AdjustIAPEventTokenAndroid = "iap";
     AdjustProvider& provider = StartProvider();
-    hub->SendIapEvent("tx-1", "order-1", "funnel", "gems_pack", "shop", 3, "EUR", 1.99, 5.97f, 5.97f, false);
+    hub->SendIapEvent("tx-1", "order-1", "funnel", "gems_pack", "shop", 3, "EUR", 1.99, 5.97f,
+                      5.97f, false);
     hub->SendIapEvent("", "", "funnel", "gems_pack", "shop", 1, "EUR", 2.5, 2.5f, 2.5f, true);
     RunSeconds(1);
     ASSERT_EQ(sdk.events.size(), 2u);
@@ -117,11 +123,11 @@ TEST_F(AttributionTest, PurchasesCarryTheirParametersAndRevenueUnlessTheServerRe
     EXPECT_EQ(paid.revenue->second, "EUR");
     EXPECT_EQ(paid.callbackParameters,
               (std::vector<std::pair<std::string, std::string>>{{"iap_transaction_id", "tx-1"},
-                                                                 {"order_id", "order-1"},
-                                                                 {"funnel_id", "funnel"},
-                                                                 {"product_id", "gems_pack"},
-                                                                 {"quantity", "3"},
-                                                                 {"unit_price", "1.99"}}));
+                                                                {"order_id", "order-1"},
+                                                                {"funnel_id", "funnel"},
+                                                                {"product_id", "gems_pack"},
+                                                                {"quantity", "3"},
+                                                                {"unit_price", "1.99"}}));
     const AdjustEvent& serverSide = sdk.events[1];
     EXPECT_FALSE(serverSide.revenue);
     EXPECT_TRUE(serverSide.transactionId.empty());
@@ -156,7 +162,8 @@ TEST_F(AttributionTest, EventsBeforeTheSdkStartsWaitForItAndTheIdConcatIsSentOnc
     ASSERT_EQ(sdk.globals.size(), before + 1);
     EXPECT_EQ(sdk.globals.back().first, "user_id_concat");
     EXPECT_EQ(sdk.globals.back().second.substr(0, 12), "user|device|");
-    EXPECT_EQ(sdk.globals.back().second.substr(sdk.globals.back().second.size() - 12), "|auth|native");
+    EXPECT_EQ(sdk.globals.back().second.substr(sdk.globals.back().second.size() - 12),
+              "|auth|native");
 }
 
 TEST_F(AttributionTest, ADeferredLinkReachesEverySubscriberAndTheAdvertisingIdTimesOut) {
@@ -167,9 +174,12 @@ TEST_F(AttributionTest, ADeferredLinkReachesEverySubscriberAndTheAdvertisingIdTi
     sdk.config.deferredDeeplinkDelegate("quorvane://link?socialId=7");
     std::vector<std::string> seen;
     auto& owner = engine::SceneObject::Create("DeeplinkOwner");
-    provider.AddOnDeferredDeeplink({&owner, "a", [&](const std::string& link) { seen.push_back("a:" + link); }});
-    provider.AddOnDeferredDeeplink({&owner, "b", [&](const std::string& link) { seen.push_back("b:" + link); }});
-    EXPECT_EQ(seen, (std::vector<std::string>{"a:quorvane://link?socialId=7", "b:quorvane://link?socialId=7"}));
+    provider.AddOnDeferredDeeplink(
+        {&owner, "a", [&](const std::string& link) { seen.push_back("a:" + link); }});
+    provider.AddOnDeferredDeeplink(
+        {&owner, "b", [&](const std::string& link) { seen.push_back("b:" + link); }});
+    EXPECT_EQ(seen, (std::vector<std::string>{"a:quorvane://link?socialId=7",
+                                              "b:quorvane://link?socialId=7"}));
     EXPECT_EQ(provider.CurrentDeferredDeeplink().value_or(""), "quorvane://link?socialId=7");
 
     sdk.answersAdvertisingId = false;
@@ -204,7 +214,8 @@ protected:
         StartHub();
         hub = services::ServicesManager::Instance().GetService<AnalyticsService>(true);
         hub->OnConversionEvent.Add({provider, "conversions", [this](ConversionEvent& event) {
-                                        fired.push_back(event.EventName + "@" + event.AdjustEventToken);
+                                        fired.push_back(event.EventName + "@" +
+                                                        event.AdjustEventToken);
                                     }});
         config = ConversionEventsConfig::Instance();
         ASSERT_NE(config, nullptr);
@@ -213,8 +224,8 @@ protected:
         savedCustom = config->CustomEvents;
         savedMinutes = config->MinutesReached;
         savedGroups = config->CustomThresholdEvents;
-        for (auto* list : {&config->LevelsReached, &config->DaysReached, &config->RewardedVideosSeen,
-                           &config->InterstitialsSeen})
+        for (auto* list : {&config->LevelsReached, &config->DaysReached,
+                           &config->RewardedVideosSeen, &config->InterstitialsSeen})
             list->clear();
         config->CustomEvents.clear();
         config->MinutesReached.clear();
@@ -230,7 +241,8 @@ protected:
         config->CustomThresholdEvents = savedGroups;
         AnalyticsHubTest::TearDown();
     }
-    static ThresholdConversionEvent At(int threshold, std::string name = {}, std::string key = "k") {
+    static ThresholdConversionEvent At(int threshold, std::string name = {},
+                                       std::string key = "k") {
         ThresholdConversionEvent event;
         event.Threshold = threshold;
         event.EventName = std::move(name);
@@ -254,8 +266,8 @@ protected:
 };
 
 TEST_F(ConversionEventsTest, EachThresholdFiresOnceInOrderWithTheFirstEntryOfItsValue) {
-    config->LevelsReached = {At(3, "", "l3"), At(1, "", "l1"), At(3, "dup", "l3b"), At(7, "seven", ""),
-                             At(9, "nine", "l9")};
+    config->LevelsReached = {At(3, "", "l3"), At(1, "", "l1"), At(3, "dup", "l3b"),
+                             At(7, "seven", ""), At(9, "nine", "l9")};
     ConversionEventsService& service = StartEvents();
     service.TriggerLevelReached(7);
     EXPECT_EQ(fired, (std::vector<std::string>{"level reached_1@l1", "level reached_3@l3"}))
@@ -369,8 +381,8 @@ TEST_F(ConversionValueTest, OnThisPlatformEveryEventCarriesMinusOneAndTheValueNe
 
 TEST_F(ConversionValueTest, TheDefaultBinsTurnRevenueIntoValuesThatOnlyRise) {
     auto& manager = StartAffected();
-    AdIapBinsController bins(&manager, hub,
-                             *ConversionValueControllerRouter::GetDefaultConfig().ad_iap_bins_parameters);
+    AdIapBinsController bins(
+        &manager, hub, *ConversionValueControllerRouter::GetDefaultConfig().ad_iap_bins_parameters);
     EXPECT_EQ(bins.Formula(), "ad_iap_bins");
     EXPECT_EQ(bins.Version(), "-1");
     struct Case {
@@ -435,7 +447,8 @@ TEST_F(ConversionValueTest, AnUnknownMethodBuildsNoControllerAndBadBinsFallBack)
     ConversionValueConfig broken;
     broken.method_chosen = "ltv_bins";
     broken.ltv_bins_parameters = LtvBinsConfig();
-    broken.ad_iap_bins_parameters = *ConversionValueControllerRouter::GetDefaultConfig().ad_iap_bins_parameters;
+    broken.ad_iap_bins_parameters =
+        *ConversionValueControllerRouter::GetDefaultConfig().ad_iap_bins_parameters;
     auto fallback = ConversionValueControllerRouter::GetController(nullptr, hub, broken);
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(fallback->Formula(), "ad_iap_bins");
@@ -444,3 +457,46 @@ TEST_F(ConversionValueTest, AnUnknownMethodBuildsNoControllerAndBadBinsFallBack)
 
 }  // namespace
 }  // namespace pellwick::attribution
+
+namespace game {
+namespace {
+
+using MilestoneListenerTest = pellwick::analytics::testing::AnalyticsHubTest;
+
+// The currencies are data assets kept for the whole run; the listener belongs to one scene.
+TEST_F(MilestoneListenerTest, TheListenerLeavesTheCurrenciesWhenItsSceneGoes) {
+    Currency& gems = engine::New<Currency>();
+    Currency& trophies = engine::New<Currency>();
+    for (const bool servicesFirst : {true, false}) {
+        ClearLocator();
+        if (servicesFirst) EndServicesStart();
+        engine::SceneObject& holder = engine::SceneObject::Create("Listener");
+        holder.SetActive(false);
+        auto& listener = holder.AddComponent<AdjustConversionEventsListener>();
+        const auto bind = [&listener](const char* field, Currency& currency) {
+            const engine::FieldInfo* info =
+                engine::TypeOf<AdjustConversionEventsListener>().FindField(field);
+            ASSERT_NE(info, nullptr) << field;
+            *static_cast<engine::Ref<Currency>*>(info->In(&listener)) = engine::Ref(&currency);
+        };
+        bind("_gemCurrency", gems);
+        bind("_trophiesCurrency", trophies);
+        holder.SetActive(true);
+        if (!servicesFirst) EndServicesStart();
+        EXPECT_EQ(gems.OnValueChanged().Count(), 1u) << servicesFirst;
+        EXPECT_EQ(trophies.OnValueChanged().Count(), 1u) << servicesFirst;
+
+        // Its memory stays until the frame ends, so its callbacks can still be named.
+        engine::Object::DestroyImmediate(&holder);
+        EXPECT_FALSE(gems.OnValueChanged().Contains(
+            {&listener, &AdjustConversionEventsListener::OnCurrencySpent}))
+            << servicesFirst;
+        EXPECT_FALSE(trophies.OnValueChanged().Contains(
+            {&listener, &AdjustConversionEventsListener::OnTrophiesChanged}))
+            << servicesFirst;
+        RunFrames(1);
+    }
+}
+
+}  // namespace
+}  // namespace game
