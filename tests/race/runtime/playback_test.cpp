@@ -243,6 +243,46 @@ TEST_F(PlaybackTest, PlacedRacersGetTheFreeCamerasAndTheIntroductionTurnsFromThe
     RunFrames(2);
 }
 
+TEST_F(PlaybackTest, TheFollowCameraTakesThePlayersTerrainAsThePlayerEntersIt) {
+    const std::string sequence = "RSCFR";
+    RaceBehavior* track = Generate(sequence, 2);
+    ASSERT_NE(track, nullptr);
+    ASSERT_TRUE(track->followCamera);
+    FollowCameraHandler& follow = *track->followCamera;
+    // The opponent is far faster: were its terrains to move the camera, it would run ahead of
+    // the player's.
+    auto racers = Racers({4, 12});
+    racers[1]->LinkedCharacterData()->SetSpeed(12, 12, 12, 12);
+    track->SetRace(racers);
+    std::vector<std::shared_ptr<CharacterData>> data{racers[0]->LinkedCharacterData(),
+                                                     racers[1]->LinkedCharacterData()};
+    const RaceOutput output = manager->GetRaceOutput(sequence, data);
+    track->SetDeterministicResolution(output);
+    track->StartRace();
+
+    auto shown = [&follow]() -> TrackTerrain {
+        const CameraTerrain* entry = follow.CurrentCamTerrain();
+        return entry && entry->terrainType ? entry->terrainType->terrain : TrackTerrain::NONE;
+    };
+    // The follow set is hidden while the free cameras film, so its handler shows none until
+    // the player's first terrain gate.
+    std::vector<TrackTerrain> seen;
+    const float longest = std::max(output.at(0).back().Time, output.at(1).back().Time);
+    for (double t = 0; t < longest + 1; t += 1.0 / 60) {
+        RunFrames(1);
+        const TrackTerrain now = shown();
+        if (now != TrackTerrain::NONE && (seen.empty() || now != seen.back())) seen.push_back(now);
+    }
+    const std::vector<TrackTerrain> expected{TrackTerrain::RUN, TrackTerrain::SWIM,
+                                             TrackTerrain::CLIMB, TrackTerrain::FLY,
+                                             TrackTerrain::RUN};
+    EXPECT_EQ(seen, expected);
+    for (const CameraTerrain& entry : follow.virtualCameras) {
+        if (entry.camera)
+            EXPECT_EQ(entry.camera->ActiveSelf(), &entry == follow.CurrentCamTerrain());
+    }
+}
+
 TEST_F(PlaybackTest, ATrackCutForMoreLanesThanRacersPlacesOnlyTheRacersItHas) {
     RaceBehavior* track = Generate("RSR", 6);
     ASSERT_NE(track, nullptr);

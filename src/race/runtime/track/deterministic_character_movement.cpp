@@ -247,6 +247,8 @@ void DeterministicCharacterMovement::OnWayGateReached(WayGate& wayGate) {
                                                     character->GetTransform().Position())),
                           "DeterministicCharacterMovement");
     }
+    RaceBehavior* race =
+        character->currentRace ? character->currentRace.Get() : wayGate.linkedRaceBehaviour.Get();
     if (wayGate.changeTerrain && wayGate.terrainType) {
         auto terrain = std::make_shared<RaceTerrainEvent>();
         terrain->terrain = wayGate.terrainType->terrain;
@@ -256,9 +258,10 @@ void DeterministicCharacterMovement::OnWayGateReached(WayGate& wayGate) {
             unequip->terrain = DeterministicTerrainUtility::Cast(wayGate.terrainType->terrain);
             character->EventBus().DispatchEvent(unequip);
         }
+        // Playback leaves the racer's current terrain alone, so the follow camera of the
+        // player's new terrain is chosen here, as entering a terrain does in real-time racing.
+        if (character->isPlayer && race) race->OnTerrainEnterChangeCamera(*wayGate.terrainType);
     }
-    RaceBehavior* race =
-        character->currentRace ? character->currentRace.Get() : wayGate.linkedRaceBehaviour.Get();
     if (wayGate.hasReachEvent &&
         wayGate.ShouldTrigger(character->isPlayer, character->currentPosition)) {
         wayGate.onReachWayGateEvent.Invoke(wayGate);
