@@ -25,6 +25,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
+#include "engine/time/work_timer.h"
 #include "gadgets/equipment.h"
 #include "gadgets/gadget_pool_manager.h"
 #include "gadgets/screens/equipment_in_game_ui.h"
@@ -518,9 +519,10 @@ engine::Routine RaceManager::SetRaceRoutine(std::shared_ptr<ARace> race) {
         co_return;
     }
 
-    const double generationStart = engine::Clock::UnscaledTime();
+    // Real time, not frame time: the track is often built within the frame it began in.
+    const engine::WorkTimer generation;
     co_await race->InstantiateRace();
-    _lastRaceGenerationTime = static_cast<float>(engine::Clock::UnscaledTime() - generationStart);
+    _lastRaceGenerationTime = static_cast<float>(generation.Seconds());
 
     RaceOutput output;
     try {
