@@ -1,7 +1,10 @@
 #include "race/runtime/characters/dynamic_character_manager.h"
 
+#include <fmt/format.h>
+
 #include "core/managers/game_manager.h"
 #include "engine/assets/addressables.h"
+#include "engine/base/log.h"
 #include "engine/base/numeric.h"
 #include "engine/render/texture.h"
 #include "engine/render/world_components.h"
@@ -113,7 +116,8 @@ void DynamicCharacterRenderer::OnPostRender(engine::render::Camera& camera) {
 void DynamicCharacterManager::OnStart() {
     if (IsStarted()) return;
     engine::Transform* parent = _dynamicCharacterParent.Get();
-    engine::SceneObject& made = engine::Addressables::Instantiate(_dynamicCharacterRenderer, parent);
+    engine::SceneObject& made =
+        engine::Addressables::Instantiate(_dynamicCharacterRenderer, parent);
     made.SetActive(false);
     _template = &made;
     _characterRendererPool = std::make_unique<pool::ComponentObjectPool<DynamicCharacterRenderer>>(
@@ -127,13 +131,16 @@ DynamicCharacterRenderer& DynamicCharacterManager::Get() {
     view.Initialize();
     // A lent view is active, and its champ display listens to the game's champ events while
     // it is.
+    engine::Log::Info(fmt::format("[Get] champ view lent, {} out", LentCount()),
+                      "DynamicCharacterManager");
     return view;
 }
 
 DynamicCharacterRenderer& DynamicCharacterManager::Get(const DynamicCharacterRendererParam& param) {
     DynamicCharacterRenderer& view = Get();
     // TODO(collection): show the record's skin on the champ display.
-    if (CharacterAnimator* animator = view.DisplayAnimator()) animator->SetIdleState(param.idleType);
+    if (CharacterAnimator* animator = view.DisplayAnimator())
+        animator->SetIdleState(param.idleType);
     if (param.width > 0 && param.height > 0) {
         view.SetResolution(param.width, param.height);
     } else {
@@ -153,6 +160,15 @@ bool DynamicCharacterManager::IsLent(const DynamicCharacterRenderer& renderer) c
 void DynamicCharacterManager::Dispose(DynamicCharacterRenderer& renderer) {
     if (!IsLent(renderer)) return;
     _characterRendererPool->Release(renderer);
+    engine::Log::Info(fmt::format("[Dispose] champ view given back, {} out", LentCount()),
+                      "DynamicCharacterManager");
+}
+
+size_t DynamicCharacterManager::LentCount() const {
+    if (!_characterRendererPool) return 0;
+    size_t count = 0;
+    for (const auto& active : _characterRendererPool->ActiveObjects()) count += active ? 1 : 0;
+    return count;
 }
 
 void CharacterPower::SetCharacterPower(float run, float swim, float climb, float fly) {

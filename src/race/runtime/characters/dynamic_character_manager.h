@@ -89,6 +89,8 @@ public:
     /// Back to the pool; a view that is not lent is left alone.
     void Dispose(DynamicCharacterRenderer& renderer);
     bool IsLent(const DynamicCharacterRenderer& renderer) const;
+    /// How many views screens hold now.
+    size_t LentCount() const;
 
     /// The prefab address of a view.
     std::string _dynamicCharacterRenderer = "race/characters/champ_view";
