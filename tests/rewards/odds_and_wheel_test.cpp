@@ -189,12 +189,12 @@ TEST(LootOdds, ALegalLineReadsItsDrawCountLabelsAndRewards) {
     EXPECT_EQ(LegalChestInfoUI::HandleRewardAndPercent("LEGAL_COINS_100"), "100 coins: ");
     EXPECT_EQ(
         LegalChestInfoUI::GetLegalDescContent("NB_DRAW:2 LEGAL_COINS_100:40% LEGAL_COINS_150:60%"),
-        "- 2 draws of  100 coins: 40%,  150 coins: 60%");
+        "- 2 draws of 100 coins: 40%, 150 coins: 60%");
     gamedata::SerializedChest chest;
     chest.ITEM_ID = "chest_basic";
     chest.LEGAL = "NB_DRAW:1 LEGAL_COINS_500:100%";
     EXPECT_EQ(LegalChestInfoUI::GenerateLocalizedLegalDescription(chest),
-              "Each wooden chest holds:\n\n- 1 draw of  500 coins: 100%");
+              "Each wooden chest holds:\n\n- 1 draw of 500 coins: 100%");
 }
 
 gamedata::SerializedWheelContentItem Row(const std::string& wheel, const std::string& reward,

@@ -122,7 +122,9 @@ std::string LegalChestInfoUI::GetLegalDescContent(std::string_view line) {
         if (i == 0) {
             intro = GetIntroText(word);
         } else if (word.find('%') != std::string_view::npos) {
-            entries += label + " " + HandleRewardAndPercent(word);
+            // A share written alone ("LEGAL_COINS_100:25%") has no label to set apart.
+            if (!label.empty()) entries += label + " ";
+            entries += HandleRewardAndPercent(word);
             if (i + 1 < words.size()) entries += ", ";
         } else {
             label = Localize::Translate(word);
