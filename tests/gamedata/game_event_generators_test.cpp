@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -121,6 +122,63 @@ TEST(GameEventGenerators, OffersJoinTheirSlotAndLiveEventsAreFoundById) {
     }
     EXPECT_FALSE(data.live->TryGetLiveEvent("no_such_event", live));
     EXPECT_EQ(live, nullptr);
+}
+
+// An operator who edits only the live section adds a dated event to a slot with its own levels,
+// a draw to a shipped chest and new contents to a shipped offer; the game data stays as shipped.
+TEST(GameEventGenerators, TheLiveSectionAloneAddsAnEventAChestDrawAndReplacesAnOffer) {
+    const std::vector<std::pair<std::string, std::string>> edits = {
+        {"live_ops.LIVE_OPS_EVENTS",
+         R"([{"EVENT_ID":"event_spring_dash","SLOT":"slot_event_side","EVENT_TYPE":"Levels",)"
+         R"("START_DATE":1800000000,"END_DATE":1800129600,"REQUIREMENT_START":""}])"},
+        {"live_ops.EVENTS_LEVELS",
+         R"([{"EVENT_ID":"event_spring_dash","LEVEL":1,"REWARD_ID":"chest_silver","PLAYERS":6},)"
+         R"({"EVENT_ID":"event_spring_dash","LEVEL":2,"REWARD_ID":"chest_gold","PLAYERS":6}])"},
+        {"live_ops.CHEST", R"([{"ITEM_ID":"chest_basic","DISPLAY_NAME":"CHEST_BASIC_NAME"}])"},
+        {"live_ops.CHEST_CONTENT",
+         R"([{"ITEM_ID":"chest_basic","DRAW_ID":"gems","DRAWS":1,"TYPE":"Reward",)"
+         R"("LOOT_POOL":"pool_bonus","PROBABILITY":1.0}])"},
+        {"live_ops.SO_PACKS",
+         R"([{"OFFER_ID":"offer_starter","DISPLAY_NAME":"OFFER_STARTER_NAME","OFFER_SLOT":"slot_offer_main"}])"},
+        {"live_ops.SO_CONTENT",
+         R"([{"NB":"1","OFFER_ID":"offer_starter","REWARD_ID":"currency_hardcurrency","QUANTITY":250}])"}};
+    EXPECT_EQ(ShippedDocument(edits).Find("game_data")->Write(),
+              ShippedDocument().Find("game_data")->Write());
+    Events shipped({});
+    const size_t shippedDraws = GameDataLoader::GetGameData()
+                                    ->ChestConfig()
+                                    .ChestDatas()
+                                    .at("chest_basic")
+                                    .SerializedChestContents->size();
+    Events data(edits);
+
+    const auto event = data.Event("event_spring_dash");
+    ASSERT_TRUE(event->Slot());
+    EXPECT_EQ(event->Slot()->Id(), "slot_event_side");
+    const auto& inSlot = event->Slot()->RollingItems();
+    EXPECT_NE(std::find(inSlot.begin(), inSlot.end(), event), inSlot.end());
+    ASSERT_EQ(event->Levels().size(), 2u);
+    EXPECT_EQ(event->Levels()[1]->RewardId(), "chest_gold");
+    // 36 hours apart: a loop of 36 hours from the slot's start hour, noon.
+    EXPECT_EQ(event->Timer().GetKind(), events::RollingTimer::Kind::Loop);
+    EXPECT_EQ(*event->Timer().RemainingSeconds(12 * 3600), 36 * 3600);
+
+    const auto& draws = *GameDataLoader::GetGameData()
+                             ->ChestConfig()
+                             .ChestDatas()
+                             .at("chest_basic")
+                             .SerializedChestContents;
+    ASSERT_EQ(draws.size(), shippedDraws + 1);
+    EXPECT_EQ(draws.back().DRAW_ID, "gems");
+
+    const auto& offers = data.offers->OfferItemsPerSlotId().at("slot_offer_main");
+    const auto starter = std::find_if(offers.begin(), offers.end(), [](const auto& offer) {
+        return offer->Id() == "offer_starter";
+    });
+    ASSERT_NE(starter, offers.end());
+    const auto& lines = (*starter)->Offer().SerializedSpecialOfferContents;
+    ASSERT_EQ(lines.size(), 1u) << "the shipped lines are dropped";
+    EXPECT_EQ(lines[0].QUANTITY, 250);
 }
 
 }  // namespace
