@@ -44,6 +44,41 @@ TEST_F(ItemNames, ASwitchOfLanguageRenamesItemsAlreadyNamed) {
     EXPECT_EQ(names.GetLocalizedItemTypeName(Resource("chest_gold").get()), "Coffres");
 }
 
+TEST_F(ItemNames, NamesEachKindInTheCurrentLanguage) {
+    struct Case {
+        const char* id;
+        const char* english;
+        const char* french;
+    };
+    const Case names[] = {
+        {"chest_gold", "Golden Chest", "Coffre d’or"},
+        {"chest_trainingpack_starter", "Starter Bag", "Sac du débutant"},
+        {"multiplier_gadget", "Gadget boost", "Bonus de gadgets"},
+        {"multiplier_soft_currency", "Gold boost", "Bonus d’or"},
+        {"multiplier_training", "Training boost", "Bonus d’entraînement"},
+    };
+    const Case kinds[] = {
+        {"currency_hardcurrency", "Gems", "Gemmes"},
+        {"currency_softcurrency", "Gold", "Or"},
+        {"chest_gold", "Chests", "Coffres"},
+        {"gadget_rocket", "Gadgets", "Gadgets"},
+        {"skin_sunny", "Skins", "Tenues"},
+        {"trainings_run", "Training bags", "Sacs d’entraînement"},
+    };
+    for (const char* language : {"en", "fr"}) {
+        ASSERT_TRUE(engine::Terms::SetLanguage(language));
+        const bool french = std::string_view(language) == "fr";
+        for (const auto& [id, english, inFrench] : names)
+            EXPECT_EQ(this->names.GetLocalizedItemModelName(*Resource(id)),
+                      french ? inFrench : english)
+                << id << " in " << language;
+        for (const auto& [id, english, inFrench] : kinds)
+            EXPECT_EQ(this->names.GetLocalizedItemTypeName(Resource(id).get()),
+                      french ? inFrench : english)
+                << id << " in " << language;
+    }
+}
+
 }  // namespace
 }  // namespace game::gamedata
 

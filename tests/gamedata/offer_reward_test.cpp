@@ -25,13 +25,15 @@ TEST_F(OfferReward, APoolLineKeepsItsDrawAcrossARestartUntilItIsReset) {
     const auto& line = PoolLine();
     ASSERT_TRUE(line.IsLootPoolReward());
     EXPECT_EQ(line.cacheKey(), "offer_content_offer_gadget_pick_1");
+    // The pool draws one of two epic gadgets: sixteen asks that all agree show the draw is kept.
     const std::string first = line.Reward()->ResourceId();
-    EXPECT_EQ(line.Reward()->ResourceId(), first);
+    for (int ask = 0; ask < 16; ++ask) EXPECT_EQ(line.Reward()->ResourceId(), first);
     EXPECT_EQ(line.Reward()->Quantity(), line.QUANTITY);
     EXPECT_EQ(store->GetString("new_cached_reward_id_offer_content_offer_gadget_pick_1"), first);
 
     Restart();
-    EXPECT_EQ(PoolLine().Reward()->ResourceId(), first);
+    const auto& again = PoolLine();
+    for (int ask = 0; ask < 16; ++ask) EXPECT_EQ(again.Reward()->ResourceId(), first);
 
     PoolLine().ClearReward();
     EXPECT_EQ(store->GetString("new_cached_reward_id_offer_content_offer_gadget_pick_1"), "");
