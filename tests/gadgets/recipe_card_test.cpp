@@ -73,7 +73,7 @@ TEST_F(RecipeCardTest, AGadgetGoesOnTheRecapCardAndATapTellsTheCard) {
     ASSERT_TRUE(card.recapCardUi);
     card.SetRarityItem(Gadget("gadget_wings").get());
     EXPECT_EQ(card.recapCardUi->ShownResourceId(), "gadget_wings");
-    EXPECT_FALSE(card.recapCardUi->newMark->ActiveSelf());
+    EXPECT_FALSE(card.recapCardUi->newEquipmentNotif->ActiveSelf());
     card.SetRarityItem(nullptr);
     EXPECT_EQ(card.recapCardUi->ShownResourceId(), "gadget_wings") << "none leaves it as it is";
 

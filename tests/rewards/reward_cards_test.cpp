@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "content/migrations/user_data_snapshots.h"
 #include "engine/assets/addressables.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/gauge.h"
+#include "gadgets/equipment.h"
 #include "gadgets/screens/token_counter_ui.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
@@ -18,6 +20,7 @@
 #include "rewards/chests/chest_service.h"
 #include "rewards/infos/highlighted_infos.h"
 #include "rewards/infos/reward_infos.h"
+#include "rewards/page/recap.h"
 #include "rewards/page/reward_cards.h"
 #include "rewards_fixture.h"
 #include "ui/flow/localization/localize.h"
@@ -325,6 +328,69 @@ TEST(ChestSprites, TheAtlasesNameEveryChestPictureAndAMissingAtlasGivesNone) {
     EXPECT_TRUE(errors.Contains("Could not load sprite atlas: Icon_Chest_Atlas"));
     engine::Object::DestroyImmediate(&service);
     engine::Object::DestroyImmediate(&broken);
+}
+
+// The recap's small card from its prefab: a gadget and a skin wear their own frames and marks.
+class RecapCard : public testing::RewardsTest {
+protected:
+    void SetUp() override {
+        RewardsTest::SetUp();
+        _object = &engine::Addressables::Instantiate("rewards/recap_card");
+        card = _object->GetComponent<RecapCardUi>();
+        ASSERT_TRUE(card);
+        ASSERT_TRUE(card->equipmentCanvasGroup && card->skinCanvasGroup);
+        ASSERT_TRUE(card->newEquipmentNotif && card->newSkinNotif);
+    }
+    void TearDown() override {
+        if (_object) engine::Object::DestroyImmediate(_object);
+        RewardsTest::TearDown();
+    }
+    /// Gadget frame, skin frame, gadget mark, skin mark, as "GSgs" with '-' for hidden.
+    std::string Looks() const {
+        const auto group = [](const engine::ui::CanvasGroup& frame, char shown) {
+            // A hidden frame neither shows nor takes a tap.
+            return frame.Alpha() == 1 && frame.Interactable() ? shown : '-';
+        };
+        return {group(*card->equipmentCanvasGroup, 'G'), group(*card->skinCanvasGroup, 'S'),
+                card->newEquipmentNotif->ActiveSelf() ? 'g' : '-',
+                card->newSkinNotif->ActiveSelf() ? 's' : '-'};
+    }
+
+    RecapCardUi* card = nullptr;
+    engine::SceneObject* _object = nullptr;
+};
+
+TEST_F(RecapCard, AGadgetOrASkinWearsItsFrameAndItsMarkOnlyWhenNew) {
+    const std::pair<std::function<void(RecapCardUi&)>, const char*> cases[] = {
+        {[](RecapCardUi& c) { c.SetEquipment("gadget_wings", 5, true); }, "G-g-"},
+        {[](RecapCardUi& c) { c.SetSkin("skin_lagoon", true); }, "-S-s"},
+        // Each setter clears what the card showed before, as cards are reused.
+        {[](RecapCardUi& c) { c.SetEquipment("gadget_wings", 3, false); }, "G---"},
+        {[](RecapCardUi& c) { c.SetSkin("skin_lagoon", false); }, "-S--"},
+        {[](RecapCardUi& c) { c.SetCurrency("currency_softcurrency", 150); }, "----"},
+        {[](RecapCardUi& c) { c.SetTraining("training_runcommon", 2); }, "----"},
+        {[](RecapCardUi& c) { c.SetEmoji("emoji_smile"); }, "----"},
+    };
+    card->SetEquipment("gadget_wings", 1, true);
+    for (const auto& [set, looks] : cases) {
+        set(*card);
+        EXPECT_EQ(Looks(), looks) << card->ShownResourceId();
+    }
+}
+
+TEST_F(RecapCard, AGadgetsFirstTokensCarryTheNewMarkTheirCardWasPlayedWith) {
+    auto gadget =
+        std::make_shared<Equipment>(1, "gadget_wings", nullptr, "", "", "", "", "", false, "", "");
+    auto snapshot = std::make_shared<UserDataSnapshot>();
+    Info info;
+    info.gain = Gain::TOKEN;
+    info.gadgetInfo = std::make_shared<GadgetInfo>(gadget, 5, snapshot, false);
+    for (const bool wasNew : {true, false}) {
+        info.gadgetInfo->SetWasNew(wasNew);
+        RecapUiManager::DisplayCard(info, *card);
+        EXPECT_EQ(Looks(), wasNew ? "G-g-" : "G---");
+        EXPECT_EQ(card->ShownResourceId(), "gadget_wings");
+    }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace game::rewards {
 
 std::vector<ResourcePtr> ChoosableInfoProcessor::PreProcess(
     const std::vector<ResourcePtr>& resources) {
-    _choosableCount = 0;
+    choosableCount = 0;
     std::vector<ResourcePtr> units;
     for (const ResourcePtr& resource : resources) {
         if (!resource || !resource->ResourceId().starts_with("choosable")) continue;
@@ -31,7 +31,7 @@ std::shared_ptr<Info> ChoosableInfoProcessor::Process(const ResourcePtr& resourc
     info->gain = Gain::CHOOSABLE;
     info->choosableInfo = std::make_shared<ChoosableInfo>();
     info->choosableInfo->lootpoolId = choosable->LootpoolId();
-    info->choosableInfo->choosableId = _choosableCount++;
+    info->choosableInfo->choosableId = choosableCount++;
     info->choosableInfo->availabilitySource = availabilitySource;
     info->infoProcessor = this;
     return info;
@@ -42,9 +42,9 @@ bool ChoosableInfoProcessor::CanShow(Info& info) {
 }
 
 bool ChoosableInfoProcessor::TryChooseItem(int index) {
-    if ((index != 0 && index != 1) || !_canChooseItem) return false;
-    _choosedIndex = index;
-    _canChooseItem = false;
+    if ((index != 0 && index != 1) || !canChooseItem) return false;
+    choosedIndex = index;
+    canChooseItem = false;
     return true;
 }
 
@@ -63,7 +63,7 @@ engine::Routine ChoosableInfoProcessor::Show(std::shared_ptr<Info> info) {
             page._rewardBackgroundController->SetBackgroundPerRarity(rarity);
     }
     ChoosableRewardDisplayer* displayer = page._choosableRewardDisplayer.Get();
-    _canChooseItem = false;
+    canChooseItem = false;
     if (displayer) {
         displayer->Display();
         displayer->SetChoosableRewards(choosable, *this);
@@ -72,10 +72,10 @@ engine::Routine ChoosableInfoProcessor::Show(std::shared_ptr<Info> info) {
     co_await page.WaitForEndAnim();
     page.Play(RewardPageAnimName::CHOOSABLE_SHOWN);
     co_await page.WaitForEndAnimOrClick();
-    _choosedIndex = -1;
-    _canChooseItem = true;
-    while (_choosedIndex < 0) co_await engine::NextFrame{};
-    const int chosen = _choosedIndex;
+    choosedIndex = -1;
+    canChooseItem = true;
+    while (choosedIndex < 0) co_await engine::NextFrame{};
+    const int chosen = choosedIndex;
     page.Play(chosen == 1 ? RewardPageAnimName::CHOOSABLE_RIGHT
                           : RewardPageAnimName::CHOOSABLE_LEFT);
     const ChoiceInfo& kept = choosable.choice[size_t(chosen)];

@@ -149,9 +149,9 @@ public:
     gamedata::AvailabilitySource availabilitySource = gamedata::AvailabilitySource::Default;
 
 private:
-    int _choosedIndex = -1;
-    int _choosableCount = 0;
-    bool _canChooseItem = false;
+    int choosedIndex = -1;
+    int choosableCount = 0;
+    bool canChooseItem = false;
 };
 
 /// The recap after a chest's cards, with its bonus reward.

@@ -48,6 +48,13 @@ void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }
 
+/// A shown group is opaque and takes taps; a hidden one neither.
+void ShowGroup(const engine::Ref<engine::ui::CanvasGroup>& group, bool shown) {
+    if (!group) return;
+    group->SetAlpha(shown ? 1.f : 0.f);
+    group->SetInteractable(shown);
+}
+
 uiflow::SoundManager* Sound() {
     GameManager* game = GameManager::Instance();
     return game ? game->GetManager<uiflow::SoundManager>() : nullptr;
@@ -78,23 +85,32 @@ bool IsDuplicateCollectible(const Info& info) {
 
 // ---- Cards ----
 
-void RecapCardUi::Set(const std::string& resourceId, int32_t quantity, bool mark) {
+void RecapCardUi::Set(const std::string& resourceId, int32_t quantity, Frame frame, bool mark) {
     _shown = resourceId;
     if (resourceDisplayer) resourceDisplayer->Set(resourceId, quantity);
-    Show(newMark, mark);
+    ShowGroup(equipmentCanvasGroup, frame == Frame::Equipment);
+    ShowGroup(skinCanvasGroup, frame == Frame::Skin);
+    Show(newEquipmentNotif, frame == Frame::Equipment && mark);
+    Show(newSkinNotif, frame == Frame::Skin && mark);
 }
 
 void RecapCardUi::SetEquipment(const std::string& id, int32_t quantity, bool isNew) {
-    Set(id, quantity, isNew);
+    Set(id, quantity, Frame::Equipment, isNew);
 }
-void RecapCardUi::SetSkin(const std::string& id, bool showMark) { Set(id, 1, showMark); }
-void RecapCardUi::SetCurrency(const std::string& id, int32_t quantity) { Set(id, quantity, false); }
-void RecapCardUi::SetTraining(const std::string& id, int32_t quantity) { Set(id, quantity, false); }
+void RecapCardUi::SetSkin(const std::string& id, bool showMark) {
+    Set(id, 1, Frame::Skin, showMark);
+}
+void RecapCardUi::SetCurrency(const std::string& id, int32_t quantity) {
+    Set(id, quantity, Frame::None, false);
+}
+void RecapCardUi::SetTraining(const std::string& id, int32_t quantity) {
+    Set(id, quantity, Frame::None, false);
+}
 void RecapCardUi::SetEventPower(const std::string& id, int32_t quantity) {
-    Set(id, quantity, false);
+    Set(id, quantity, Frame::None, false);
 }
-void RecapCardUi::SetEmoji(const std::string& id) { Set(id, 1, false); }
-void RecapCardUi::SetCoachIcon(const std::string& id) { Set(id, 1, false); }
+void RecapCardUi::SetEmoji(const std::string& id) { Set(id, 1, Frame::None, false); }
+void RecapCardUi::SetCoachIcon(const std::string& id) { Set(id, 1, Frame::None, false); }
 
 void RecapUiManager::Initialize(bool enforce) {
     if (_initialized && !enforce) return;
@@ -166,7 +182,12 @@ engine::Routine RecapUiManager::PopulateChildren(std::vector<std::shared_ptr<Inf
         card->GetSceneObject().SetActive(true);
         _recapCards.emplace_back(card);
         DisplayCard(*info, *card);
-        if (uiflow::SoundManager* sound = Sound()) sound->PlayUIAppearSound();
+        if (uiflow::SoundManager* sound = Sound()) {
+            if (recapCardAppearClip.Id.empty())
+                sound->PlayUIAppearSound();
+            else
+                sound->PlaySfx(recapCardAppearClip, uiflow::SfxTag::UI);
+        }
         if (delay > 0) co_await engine::WaitSeconds(std::chrono::duration<double>(delay));
     }
     co_await engine::WaitSeconds(std::chrono::duration<double>(delay));
@@ -446,13 +467,17 @@ void RecapManager::OnAfterInventoryAdded(AfterInventoryAddEvent) {
 REGISTER_TYPE(RecapCardUi, engine::Behaviour) {
     type.FullName("Game.Rewards.RecapCardUi");
     type.Field("resourceDisplayer", &RecapCardUi::resourceDisplayer);
-    type.Field("newMark", &RecapCardUi::newMark, engine::Optional);
+    type.Field("equipmentCanvasGroup", &RecapCardUi::equipmentCanvasGroup, engine::Optional);
+    type.Field("newEquipmentNotif", &RecapCardUi::newEquipmentNotif, engine::Optional);
+    type.Field("skinCanvasGroup", &RecapCardUi::skinCanvasGroup, engine::Optional);
+    type.Field("newSkinNotif", &RecapCardUi::newSkinNotif, engine::Optional);
 }
 
 REGISTER_TYPE(RecapUiManager, engine::Behaviour) {
     type.FullName("Game.Rewards.RecapUiManager");
     type.Field("recapCardTemplate", &RecapUiManager::recapCardTemplate);
     type.Field("container", &RecapUiManager::container);
+    type.Field("recapCardAppearClip", &RecapUiManager::recapCardAppearClip, engine::Optional);
 }
 
 REGISTER_TYPE(BonusRewardDisplayer, engine::Behaviour) {

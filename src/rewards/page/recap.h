@@ -46,7 +46,8 @@ class ResourceDisplayer;
 class RecapManager;
 class RewardPage;
 
-/// One small card of the recap: a picture, an amount and a "NEW" mark for firsts.
+/// One small card of the recap: a picture and an amount; a gadget's card and a skin's card
+/// wear their own frame, each with its own "NEW" mark for a first.
 class RecapCardUi : public engine::Behaviour {
 public:
     void SetEquipment(const std::string& resourceId, int32_t quantity, bool isNew);
@@ -59,11 +60,17 @@ public:
     const std::string& ShownResourceId() const { return _shown; }
 
     engine::Ref<ResourceDisplayer> resourceDisplayer;
-    engine::Ref<engine::SceneObject> newMark;
+    engine::Ref<engine::ui::CanvasGroup> equipmentCanvasGroup;
+    engine::Ref<engine::SceneObject> newEquipmentNotif;
+    engine::Ref<engine::ui::CanvasGroup> skinCanvasGroup;
+    engine::Ref<engine::SceneObject> newSkinNotif;
 
 private:
+    enum class Frame { None, Equipment, Skin };
+
     REFLECT(RecapCardUi);
-    void Set(const std::string& resourceId, int32_t quantity, bool mark);
+    /// Shows the resource and the frame of its kind; a mark shows only on that frame.
+    void Set(const std::string& resourceId, int32_t quantity, Frame frame, bool mark);
     std::string _shown;
 };
 
@@ -78,6 +85,8 @@ public:
 
     engine::Ref<RecapCardUi> recapCardTemplate;
     engine::Ref<engine::SceneObject> container;
+    /// Played as each card appears; the UI's own appear sound when empty.
+    pellwick::audio::ClipId recapCardAppearClip;
 
 private:
     REFLECT(RecapUiManager);
