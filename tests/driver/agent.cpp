@@ -291,6 +291,8 @@ json Agent::Boot(const json& options) {
     game.simulatedFrameSeconds = 1.0 / options.value("framesPerSecond", 60.0);
     // A full disk stays full across restarts, as a real one would.
     engine::Files::SetDiskFull(options.value("diskFull", false));
+    // So does a device clock moved ahead or back.
+    engine::Clock::ShiftWall(options.value("clockShift", 0.0));
     _app = std::make_unique<app::GameApp>(game);
     if (!_app->Boot()) return Fail("the game did not boot");
     return Ok();

@@ -359,7 +359,10 @@ void Scenario::Execute(const ScriptLine& line) {
             if (line.clock != ClockSide::Device) {
                 OwnServer(line).MoveClock(std::chrono::milliseconds(std::llround(line.seconds * 1000)));
             }
-            if (line.clock != ClockSide::Server) Call({{"op", "clock"}, {"seconds", line.seconds}});
+            if (line.clock != ClockSide::Server) {
+                Call({{"op", "clock"}, {"seconds", line.seconds}});
+                _deviceClockShift[_current] += line.seconds;
+            }
             return;
         case LineKind::ExpectNoRequest:
             ExpectNoRequest(line);
@@ -621,7 +624,8 @@ void Scenario::StartGame() {
                     {"allow", _allowed},
                     {"diskFull", _diskFull},
                     {"devtools", _devtools},
-                    {"framesPerSecond", _framesPerSecond}};
+                    {"framesPerSecond", _framesPerSecond},
+                    {"clockShift", _deviceClockShift[_current]}};
     if (_options.seed) options["seed"] = *_options.seed;
     Call({{"op", "boot"}, {"options", options}});
 }

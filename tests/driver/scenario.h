@@ -76,7 +76,8 @@ private:
     nlohmann::json SavedPreferences(const std::filesystem::path& saves) const;
     /// The text saved under a key in a folder of saves: the preferences' value, else the key's
     /// file of the local data cache; none when neither holds it.
-    std::optional<std::string> SavedText(const std::filesystem::path& saves, const std::string& key) const;
+    std::optional<std::string> SavedText(const std::filesystem::path& saves,
+                                         const std::string& key) const;
     /// The file that holds KEY on disk: the preferences when they hold it, else the local data
     /// cache's file of that key.
     std::filesystem::path FileOfKey(const std::string& key) const;
@@ -121,6 +122,9 @@ private:
     bool _devtools = false;
     /// How fast the played machine draws (`machine fps`); it stays so across restarts.
     int _framesPerSecond = 60;
+    /// Seconds by which `clock ... device` moved each game's device clock: a device keeps its
+    /// clock when the game quits, so a game started later on it boots with the same shift.
+    std::map<std::string, double> _deviceClockShift;
     /// The key and file of an armed `kill writing` line, until the game dies writing it.
     std::optional<std::pair<std::string, std::filesystem::path>> _killWriting;
     std::optional<std::string> _unallowedError;

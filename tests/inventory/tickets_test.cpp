@@ -79,16 +79,25 @@ TEST_F(TicketsTest, TheEndOfALatePeriodGrantsWhatIsDueAndMovesTheStart) {
 }
 
 TEST_F(TicketsTest, ASpentTicketStartsAFreshPeriodWhenTheTimerStoodStillFull) {
-    Stored(700, 5);
-    tickets->OnTimerEnd();
-    EXPECT_EQ(tickets->CurrentValue(), 5);
-    EXPECT_FALSE(timer->IsInProgress()) << "full: the timer stands still";
-    EXPECT_TRUE(tickets->AllowUpdate()) << "so that spending restarts it";
-    Grant({{"energy_tickets", -1}});
-    AdvanceDevice(3600);  // an hour spent full must not count
-    tickets->DoUpdate();
-    EXPECT_EQ(timer->StartTime(), Now()) << "a fresh period, not the hour spent full";
-    EXPECT_EQ(tickets->CurrentValue(), 4);
+    // Both ways a period's end leaves the timer standing: the tickets were already full, or
+    // the units it granted filled them.
+    const struct {
+        const char* what;
+        int32_t held;
+    } cases[] = {{"found full", 5}, {"filled by the period's end", 4}};
+    for (const auto& c : cases) {
+        Stored(700, c.held);
+        tickets->OnTimerEnd();
+        EXPECT_EQ(tickets->CurrentValue(), 5) << c.what;
+        EXPECT_FALSE(timer->IsInProgress()) << c.what << ": full, the timer stands still";
+        EXPECT_TRUE(tickets->AllowUpdate()) << c.what << ": so that spending restarts it";
+        Grant({{"energy_tickets", -1}});
+        AdvanceDevice(3600);  // an hour spent full must not count
+        tickets->DoUpdate();
+        EXPECT_EQ(timer->StartTime(), Now()) << c.what << ": a fresh period, not the hour full";
+        EXPECT_EQ(tickets->CurrentValue(), 4) << c.what;
+        timer->StopTimer();
+    }
 }
 
 TEST_F(TicketsTest, TellsWhenTheTicketsWillBeFull) {
