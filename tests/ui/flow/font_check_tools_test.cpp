@@ -36,11 +36,14 @@ protected:
 TEST_F(FontCheckToolsTest, ACharacterSetHoldsBothCasesWithoutTags) {
     std::u32string set;
     FontAssetChecker::AppendToCharSet(set, "a{[C=Red]}é{[LEAGUE]}", false, false);
-    EXPECT_EQ(set, U"aA}}éÉ}}") << "a tag is cut up to its ] only";
+    EXPECT_EQ(set, U"aAéÉ") << "a parameter tag goes with its closing brace";
     set.clear();
     FontAssetChecker::AppendToCharSet(set, "ab", false, true);
     EXPECT_EQ(set, U"ab");
-    EXPECT_EQ(FontAssetChecker::RemoveTagsPrefix("x{[A]y{[B", "{["), "xy{[B");
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"x{[A]}y", "xy"}, {"x{[A]y{[B", "xy{[B"}, {"x{[A]}}", "x}"}, {"{[A]", ""}};
+    for (const auto& [text, plain] : cases)
+        EXPECT_EQ(FontAssetChecker::RemoveTagsPrefix(std::string(text), "{["), plain) << text;
 }
 
 TEST_F(FontCheckToolsTest, TheReportCountsWhatTheFontLacks) {

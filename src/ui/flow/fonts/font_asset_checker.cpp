@@ -128,8 +128,10 @@ std::string FontAssetChecker::RemoveTagsPrefix(std::string text, std::string_vie
     while (true) {
         const size_t start = text.find(prefix);
         if (start == std::string::npos) break;
-        const size_t end = text.find(']', start + prefix.size());
+        size_t end = text.find(']', start + prefix.size());
         if (end == std::string::npos) break;
+        // A tag that opens with a brace, such as "{[NAME]}", closes with one too.
+        if (prefix.starts_with('{') && end + 1 < text.size() && text[end + 1] == '}') ++end;
         text.erase(start, end - start + 1);
     }
     return text;

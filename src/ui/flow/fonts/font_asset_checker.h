@@ -84,6 +84,8 @@ public:
     /// character as its lower- and upper-case forms instead.
     static void AppendToCharSet(std::u32string& set, std::string_view text, bool isRightToLeft,
                                 bool caseSensitive);
+    /// The text without its inline tags that begin with `prefix`: each runs to the next "]",
+    /// and a tag that opens with a brace also takes the "}" that closes it.
     static std::string RemoveTagsPrefix(std::string text, std::string_view prefix);
 
     const std::vector<CheckableLanguage>& CheckedLanguages() const { return languages; }
