@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "analytics/partners/game/helpshift_manager.h"
 #include "backend/login/zem_login.h"
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/boot/game_loading.h"
@@ -52,6 +53,10 @@ std::string NameOf(LoadingIssuePopup::UiStateName state) {
 }
 
 void LoadingIssuePopup::Awake() {
+    _lazyZemLogin = engine::Lazy<pellwick::backend::login::ZemLogin>([] {
+        return pellwick::services::ServicesManager::Instance()
+            .GetService<pellwick::backend::login::ZemLogin>(true);
+    });
     UIFlowManager::AddListener(UIFlowManager::State::Open, UIIds::PopupLoadingIssue,
                                CallbackDelegate(this, &LoadingIssuePopup::OnOpened));
 }
@@ -59,8 +64,17 @@ void LoadingIssuePopup::Awake() {
 void LoadingIssuePopup::Start() {
     if (reloadGameButton) reloadGameButton->onClick.Add(this, &LoadingIssuePopup::OnRetryClick);
     if (helpButton) helpButton->onClick.Add(this, &LoadingIssuePopup::OnHelpClick);
-    // TODO(analytics): start the support manager here when it exists and has not started, so
-    // that support works before the game finished loading.
+    // Support must work although the game did not finish loading, which would have started it.
+    if (HelpshiftManager* support = SupportManager(); support && !support->IsStarted())
+        support->DoStart();
+}
+
+HelpshiftManager* LoadingIssuePopup::SupportManager() {
+    if (_helpshiftManager) return _helpshiftManager.Get();
+    GameManager* gameManager = GameManager::Instance();
+    if (!gameManager) return nullptr;
+    _helpshiftManager = gameManager->GetManager<HelpshiftManager>();
+    return _helpshiftManager.Get();
 }
 
 void LoadingIssuePopup::OnDestroy() {
@@ -91,9 +105,21 @@ void LoadingIssuePopup::OnRetryClick() {
 }
 
 void LoadingIssuePopup::OnHelpClick() {
-    // TODO(analytics): open the support conversation (with helpshiftErrorInfos set to the
-    // loading percentage and the error) when the support manager exists and has started.
-    SendMail();
+    HelpshiftManager* support = SupportManager();
+    if (support && support->IsStarted()) {
+        OpenConversation(*support);
+    } else {
+        SendMail();
+    }
+}
+
+void LoadingIssuePopup::OpenConversation(HelpshiftManager& support) {
+    const GameLoading* loading = FindGameLoading();
+    const float percentage =
+        loading ? static_cast<float>(loading->CurrentProgressPercentage()) : -1.0f;
+    helpshiftErrorInfos = std::make_pair(percentage, error);
+    support.ShowHelpshiftConversation();
+    if (CustomAnalyticsManager* catalogue = Catalogue()) catalogue->OnSupportOpenFromLoading();
 }
 
 std::string LoadingIssuePopup::MailBody(const std::string& version, const std::string& platform,
@@ -135,8 +161,7 @@ void LoadingIssuePopup::SendMail() {
     const std::string version =
         identity ? fmt::format("{0} ({1})", identity->Version(), identity->BuildNumber())
                  : std::string(kUnknown);
-    const auto* login = pellwick::services::ServicesManager::Instance()
-                            .GetService<pellwick::backend::login::ZemLogin>(true);
+    const auto* login = _lazyZemLogin.Get();
     const std::string playerId = login ? login->GetAuthID() : std::string(kUnknown);
     const GameLoading* loading = FindGameLoading();
     const std::string progression =

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/object/lazy.h"
 #include "engine/object/object.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
@@ -18,6 +19,10 @@ class Text;
 namespace game::events {
 class EventBusScriptable;
 }
+namespace pellwick::backend::login {
+class ZemLogin;
+}
+class HelpshiftManager;
 namespace game::ui {
 class UIStateMachine;
 }
@@ -91,8 +96,13 @@ private:
     REFLECT(LoadingIssuePopup);
 
     void OnOpened(const Payload& payload);
+    /// The game manager's support manager, found on first use once a game manager exists.
+    HelpshiftManager* SupportManager();
+    void OpenConversation(HelpshiftManager& support);
     void SendMail();
 
+    engine::Ref<HelpshiftManager> _helpshiftManager;
+    engine::Lazy<pellwick::backend::login::ZemLogin> _lazyZemLogin;
     std::string error;
     engine::Ref<ui::UIStateMachine> uiStateMachine;
     engine::Ref<engine::ui::Button> reloadGameButton;

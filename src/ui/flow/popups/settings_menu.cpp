@@ -42,6 +42,8 @@ void SettingsMenu::Awake() {
     _soundManager = Manager<SoundManager>();
     _lazyLanguageSettingsManager =
         engine::Lazy<LanguageSettingsManager>([] { return Manager<LanguageSettingsManager>(); });
+    _lazyHelpshiftManager =
+        engine::Lazy<HelpshiftManager>([] { return Manager<HelpshiftManager>(); });
     _lazyThirdPartyLoginManager =
         engine::Lazy<ThirdPartyLoginManager>([] { return Manager<ThirdPartyLoginManager>(); });
     if (loggedInCheck) loggedInCheck->SetActive(false);
@@ -100,9 +102,7 @@ void SettingsMenu::OnLanguageClick() {
 }
 
 void SettingsMenu::OnSupportClick() {
-    GameManager* game = GameManager::Instance();
-    if (auto* support = game ? game->GetManager<HelpshiftManager>() : nullptr)
-        support->ShowHelpshiftFAQ();
+    if (HelpshiftManager* support = _lazyHelpshiftManager.Get()) support->ShowHelpshiftFAQ();
 }
 
 void SettingsMenu::ClickShowGdpr() {

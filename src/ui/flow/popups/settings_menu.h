@@ -18,6 +18,8 @@ class Toggle;
 }  // namespace ui
 }  // namespace engine
 
+class HelpshiftManager;
+
 namespace game {
 class ThirdPartyLoginManager;
 }
@@ -62,6 +64,7 @@ private:
     engine::Ref<engine::ui::Button> languagesSettings;
     engine::Ref<engine::ui::Button> supportButton;
     engine::Lazy<LanguageSettingsManager> _lazyLanguageSettingsManager;
+    engine::Lazy<HelpshiftManager> _lazyHelpshiftManager;
     engine::Lazy<ThirdPartyLoginManager> _lazyThirdPartyLoginManager;
     bool _isOpen = false;
     engine::Ref<SoundManager> _soundManager;
