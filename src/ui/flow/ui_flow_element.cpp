@@ -63,7 +63,7 @@ void UIFlowElement::DoOpen() {
     EnableCanvas();
     _shown = true;
     onOpenElementEvent.Invoke(*this);
-    if (_onOpenAnimator) _onOpenAnimator->SetBool("Open", true);
+    if (_onOpenAnimator) _onOpenAnimator->SetBool(AnimatorOpen, true);
     if (_openCloseAnimation && !_openClip.empty()) _openCloseAnimation->Play(_openClip);
     for (const engine::Ref<game::ui::TransformBehavior>& behaviour : _transformBehaviorsOnOpen) {
         if (behaviour && behaviour->GetSceneObject().ActiveSelf()) behaviour->TriggerBehavior();
@@ -75,7 +75,7 @@ void UIFlowElement::Close(CloseStrategy closeStrategy) {
     _pendingOpen.Stop();
     onCloseElementEvent.Invoke(*this);
     if (_onOpenAnimator) {
-        _onOpenAnimator->SetBool("Open", false);
+        _onOpenAnimator->SetBool(AnimatorOpen, false);
         if (_closeAnimationTime > 0 && IsActiveInHierarchy()) {
             _pendingClose.Stop();
             _pendingClose = AnimatedClose();

@@ -36,6 +36,9 @@ class UIFlowPool;
 /// strategy.
 class UIFlowElement : public engine::Behaviour {
 public:
+    /// The animator parameter that is true while the screen is open.
+    static constexpr const char* AnimatorOpen = "Open";
+
     UIConfig* GetUIConfig() const { return _uiConfig.Get(); }
     void SetUIConfig(UIConfig* config) { _uiConfig = config; }
     void SetUIFlowPool(UIFlowPool* pool) { _uiFlowPool = pool; }
