@@ -18,6 +18,7 @@
 #include "race/runtime/characters/character_manager.h"
 #include "race/runtime/characters/dynamic_character_manager.h"
 #include "race/runtime/characters/race_character.h"
+#include "social/game/quorvane_social_service.h"
 #include "support/engine_test.h"
 
 namespace game {
@@ -128,6 +129,22 @@ TEST_F(RacersTest, EndingARaceSendsTheEndRecordAndClearsTheTerrain) {
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(racer.isRacing);
     EXPECT_FALSE(racer.currentTerrain);
+}
+
+TEST_F(RacersTest, ThePlayersRecordTakesTheCoachIconOfTheLocalProfileWhenItHasOne) {
+    Character& racer = NewRacer();
+    racer.isPlayer = true;
+    racer.LinkedCharacterData()->pickedCoachIcon = "coachicon_base_happy";
+    racer.userProfile = nullptr;  // no social service in this test
+    racer.SetPlayerCharacterData();
+    EXPECT_EQ(racer.LinkedCharacterData()->pickedCoachIcon, "coachicon_base_happy");
+    racer.userProfile = std::make_shared<social::QuorvaneSocialProfile>();
+    racer.SetPlayerCharacterData();
+    EXPECT_EQ(racer.LinkedCharacterData()->pickedCoachIcon, "coachicon_base_happy")
+        << "a profile without an icon leaves the record's";
+    racer.userProfile->icon = "coachicon_whistle";
+    racer.SetPlayerCharacterData();
+    EXPECT_EQ(racer.LinkedCharacterData()->pickedCoachIcon, "coachicon_whistle");
 }
 
 TEST_F(RacersTest, TheRacerInputRecordKeepsItsRules) {

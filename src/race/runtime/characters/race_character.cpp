@@ -40,7 +40,9 @@
 #include "race/runtime/track/deterministic_character_movement.h"
 #include "race/runtime/track/race_behavior.h"
 #include "race/simulation/permaboost/permaboost_factory.h"
+#include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
+#include "social/game/quorvane_social_service.h"
 
 namespace game {
 
@@ -101,7 +103,10 @@ void Character::SetLinkedCharacterData(std::shared_ptr<CharacterData> data) {
 }
 
 void Character::OnEnable() {
-    // TODO(social): take the local player's social profile from the social service.
+    if (auto* social = pellwick::services::ServicesManager::Instance()
+                           .GetService<social::QuorvaneSocialService>(true)) {
+        userProfile = social->SocialProfile();
+    }
     if (isPlayer || _subscribedToCountdown) return;
     if (RaceManager* manager = FindRaceManager()) {
         manager->OnCountdownStart.Add(this, &Character::OnCountdownStart);
@@ -487,7 +492,8 @@ void Character::SetPlayerCharacterData() {
     GameManager* gameManager = GameManager::Instance();
     if (auto* road = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr)
         data.trophies = road->GetCurrentTrophiesValue();
-    // TODO(collection): the current skin and the coach icon; TODO(missions): the VIP flag.
+    if (userProfile && userProfile->icon) data.pickedCoachIcon = *userProfile->icon;
+    // TODO(collection): the current skin; TODO(missions): the VIP flag.
 }
 
 void Character::SetPlayerDataFromUpgrades() {

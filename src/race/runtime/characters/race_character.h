@@ -39,6 +39,9 @@ class CharacterSkin;
 class PlayerNameHandler;
 class GadgetBehaviour;
 class EquipmentInGameUI;
+namespace social {
+class QuorvaneSocialProfile;
+}
 
 /// One terrain's speed for a racer; a racer holds four, in the order run, swim, climb, fly.
 struct CharacterTerrainSpeed {
@@ -165,6 +168,9 @@ public:
     engine::Ref<engine::ui::Image> arrow;
     engine::render::Color arrowColor = engine::render::Color::Rgb(0xFFFFFF);
     bool triedDisplayingEndRaceEmoji = false;
+    /// The local player's social profile, taken from the social service whenever the racer
+    /// is enabled; null while the service has none.
+    std::shared_ptr<social::QuorvaneSocialProfile> userProfile;
 
 protected:
     void Awake() override;
