@@ -26,7 +26,11 @@
 #include "gamedata/game_data_loader.h"
 #include "gamedata/general_config.h"
 #include "race/runtime/characters/race_character.h"
+#include "race/runtime/characters/race_lookups.h"
+#include "race/runtime/joystick/joystick_game_mode.h"
+#include "race/runtime/race.h"
 #include "race/runtime/track/camera_manager.h"
+#include "race/runtime/track/race_behavior.h"
 #include "services/core/services_manager.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
@@ -70,6 +74,7 @@ void InGameUI::Awake() {
 }
 
 void InGameUI::OnDestroy() {
+    StopListeningToJoystick();
     for (const auto& button : cameraButton) {
         if (button) button->onClick.Remove(this, &InGameUI::OnCameraClick);
     }
@@ -106,8 +111,17 @@ void InGameUI::OnOpen(const uiflow::Payload&) {
     const UiMode mode = CurrentUiMode();
     if (uiStateMachine) uiStateMachine->SetState(mode == UiMode::MiniMap ? "MiniMap" : "Default");
     // TODO(events): list the race's modifiers (described as "ON_YOUR_GADGET" in perk-choice
-    // events) and the event level's restrictions; listen to the joystick in a power-grind race.
-    if (RaceManager* manager = Manager()) {
+    // events) and the event level's restrictions.
+    RaceManager* races = Manager();
+    const RaceBehavior* track = races && races->lastRace ? races->lastRace->Result() : nullptr;
+    if (track && track->IsPowerGroundRace()) {
+        if (events::EventBus* bus = GameEventBus()) {
+            bus->RemoveListener(this, &InGameUI::PlayPointerJoytickEvent);
+            bus->AddListener(this, &InGameUI::PlayPointerJoytickEvent);
+            _listensToJoystick = true;
+        }
+    }
+    if (RaceManager* manager = races) {
         manager->OnAnimatorTriggerred.Add(this, &InGameUI::OnAnimatorTriggerred);
         manager->GetAnimationDuration = engine::Callback<float(RaceManager::AnimationClip)>(
             this, &InGameUI::GetAnimationDuration);
@@ -129,6 +143,7 @@ void InGameUI::BindEquipmentWidget() {
 }
 
 void InGameUI::OnClose(const uiflow::Payload&) {
+    StopListeningToJoystick();
     RaceManager* manager = Manager();
     if (!manager) return;
     manager->OnAnimatorTriggerred.Remove(this, &InGameUI::OnAnimatorTriggerred);
@@ -201,6 +216,20 @@ void InGameUI::OnToggleNamesButtonClick() {
     GameManager* gameManager = GameManager::Instance();
     auto* bus = gameManager ? gameManager->GetManager<events::EventBusScriptable>() : nullptr;
     if (bus) bus->GetEventBus().DispatchEvent(ToggleNamesDisplayEvent{});
+}
+
+void InGameUI::PlayPointerJoytickEvent(PointerJoystickEvent& event) {
+    if (!event.isHolding) return;
+    StopListeningToJoystick();
+    if (RaceManager* manager = Manager()) manager->StartRace();
+}
+
+void InGameUI::StopListeningToJoystick() {
+    if (!_listensToJoystick) return;
+    _listensToJoystick = false;
+    if (events::EventBus* bus = GameEventBus()) {
+        bus->RemoveListener(this, &InGameUI::PlayPointerJoytickEvent);
+    }
 }
 
 void InGameUI::Play() {

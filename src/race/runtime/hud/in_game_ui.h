@@ -37,6 +37,7 @@ class UIStateMachine;
 class Character;
 class CameraManager;
 class EquipmentInGameUI;
+class PointerJoystickEvent;
 
 /// Shows the player's rank during a race.
 class PlayerPositionUI : public engine::Behaviour {
@@ -81,6 +82,9 @@ public:
     void OnCameraClick();
     void UpdateCameraSprite();
     void OnToggleNamesButtonClick();
+    /// In a power-grind race, the first joystick record with the joystick held starts the
+    /// race; the page then stops listening to the joystick.
+    void PlayPointerJoytickEvent(PointerJoystickEvent& event);
     /// Plays the countdown sound.
     void Play();
 
@@ -110,9 +114,11 @@ private:
     void OnCountdownStart() { Play(); }
     /// The layout's gadget widget shows the player's gadget.
     void BindEquipmentWidget();
+    void StopListeningToJoystick();
 
     engine::Ref<engine::animation::Animator> _inGameAnimator;
     std::string _onYourGadgetLocalized;
+    bool _listensToJoystick = false;
 };
 
 /// Sent on the game-wide bus by the names button; the names display shows or hides the names.
