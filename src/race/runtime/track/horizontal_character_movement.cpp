@@ -53,6 +53,10 @@ bool SphereCollisionMove::Move(engine::Transform& transform, float radius, glm::
     bool free = true;
     while (_dist > offset && _currentIteration <= iterations) {
         ++_currentIteration;
+        // Each cast starts where the ball stands now: one from where the move began would miss
+        // what the slide after a first hit runs into, and the ball would end inside it, where
+        // no later cast sees it either.
+        _currentPosition = transform.Position();
         const auto hit =
             glm::length(direction) > 0
                 ? Physics::SphereCast(_currentPosition, radius, direction, std::max(_dist, offset))
