@@ -4,6 +4,9 @@
 #include "analytics/partners/bridges/firebase_provider.h"
 #include "analytics/partners/bridges/partner_sdks.h"
 #include "analytics/partners/bridges/social_bridges.h"
+#include "analytics/partners/crash/crashlytics_bridge_debug.h"
+#include "analytics/partners/crash/crashlytics_service.h"
+#include "devtools/editor/in_game_editor.h"
 #include "engine/base/log.h"
 #include "services/consent/consent_storage.h"
 
@@ -21,7 +24,8 @@ public:
         pending = std::move(callback);
     }
     void SetAnalyticsCollectionEnabled(bool enabled) override { collection = enabled; }
-    void SetConsent(const std::map<partner_sdks::ConsentType, partner_sdks::ConsentStatus>& given) override {
+    void SetConsent(
+        const std::map<partner_sdks::ConsentType, partner_sdks::ConsentStatus>& given) override {
         consent = given;
     }
     void LogEvent(const std::string& name, const std::vector<Parameter>& parameters) override {
@@ -49,9 +53,11 @@ protected:
 };
 
 TEST(FirebaseNames, NonWordCharactersBecomeUnderscoresAndADigitFirstGetsAPrefix) {
-    const std::pair<std::string_view, std::string_view> cases[] = {
-        {"race-end", "race_end"}, {"3d_race", "event_3d_race"}, {"open menu", "open_menu"},
-        {"ok_name", "ok_name"},   {"", ""}};
+    const std::pair<std::string_view, std::string_view> cases[] = {{"race-end", "race_end"},
+                                                                   {"3d_race", "event_3d_race"},
+                                                                   {"open menu", "open_menu"},
+                                                                   {"ok_name", "ok_name"},
+                                                                   {"", ""}};
     for (const auto& [name, cleaned] : cases)
         EXPECT_EQ(firebase::FirebaseProvider::CleanEventName(name), cleaned) << name;
 }
@@ -106,11 +112,13 @@ TEST_F(FirebaseTest, WithMissingDependenciesEachEventIsDroppedWithAnError) {
     auto& initializer = StartService<pellwick::firebase::FirebaseInitializerService>();
     sdk.pending(DependencyStatus::UnavailableMissing);
     RunFrames(1);
-    EXPECT_EQ(initializer.StatusTask()->Result(), services::ServiceInitializationResponse::Failure());
+    EXPECT_EQ(initializer.StatusTask()->Result(),
+              services::ServiceInitializationResponse::Failure());
     StartService<firebase::FirebaseProvider>();
     int errors = 0;
     const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
-        if (entry.text.find("Failed to initialize Firebase because the status is") != std::string::npos)
+        if (entry.text.find("Failed to initialize Firebase because the status is") !=
+            std::string::npos)
             ++errors;
     });
     const size_t before = sdk.logged.size();
@@ -131,7 +139,8 @@ public:
     void NewDesignEvent(const std::string& id, float) override { designs.push_back(id); }
     void NewBusinessEvent(const std::string& currency, int32_t amount, const std::string& type,
                           const std::string& id, const std::string& cart) override {
-        businesses.push_back(currency + " " + std::to_string(amount) + " " + type + " " + id + " " + cart);
+        businesses.push_back(currency + " " + std::to_string(amount) + " " + type + " " + id + " " +
+                             cart);
     }
     int initializations = 0;
     std::vector<bool> submissions;
@@ -189,6 +198,39 @@ TEST_F(GameAnalyticsTest, EventsBecomeDesignEventsAndPurchasesWholeBusinessEvent
     EXPECT_NE(std::find(sdk.designs.begin(), sdk.designs.end(), "race_end"), sdk.designs.end());
     second.ResetService();
     engine::Object::Destroy(&second);
+}
+
+using CrashPanelTest = AnalyticsHubTest;
+
+TEST_F(CrashPanelTest, TheCrashPanelExistsOnlyWithTheOverlayAndGoesAtAReset) {
+    using crashlytics_bridge::CrashlyticsBridgeDebug;
+    const auto panels = [] {
+        std::vector<CrashlyticsBridgeDebug*> found;
+        for (engine::Object* object : engine::ObjectTable::All()) {
+            if (auto* panel = dynamic_cast<CrashlyticsBridgeDebug*>(object)) found.push_back(panel);
+        }
+        return found;
+    };
+    StartHub();
+    StartService<gdpr::consent::ConsentStorage>();
+    auto& crash = StartService<crashlytics_bridge::CrashlyticsService>();
+    EXPECT_TRUE(panels().empty()) << "no overlay in this run";
+    crash.ResetService();
+
+    ingame::editor::InGameEditor::SetEnabledForRun(true);
+    if (!ingame::editor::InGameEditor::IsAvailable()) GTEST_SKIP() << "a build without the overlay";
+    (void)crash.AsyncInit();
+    RunFrames(1);
+    ASSERT_EQ(panels().size(), 1u);
+    EXPECT_EQ(panels()[0]->GetSceneObject().Name(), "CrashlyticsBridgeDebug");
+    EXPECT_THROW(panels()[0]->ThrowUncaughtException(), std::runtime_error);
+    (void)crash.AsyncInit();
+    RunFrames(1);
+    EXPECT_EQ(panels().size(), 1u) << "a second start makes no second panel";
+    crash.ResetService();
+    RunFrames(1);
+    EXPECT_TRUE(panels().empty());
+    ingame::editor::InGameEditor::SetEnabledForRun(false);
 }
 
 }  // namespace

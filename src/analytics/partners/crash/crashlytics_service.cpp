@@ -1,12 +1,15 @@
 #include "analytics/partners/crash/crashlytics_service.h"
 
 #include "analytics/partners/bridges/firebase_provider.h"
+#include "analytics/partners/crash/crashlytics_bridge_debug.h"
 #include "analytics/partners/firebase_readiness.h"
 
+#include "devtools/editor/in_game_editor.h"
 #include "engine/async/main_thread.h"
 #include "engine/base/log.h"
 #include "engine/object/object.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "engine/storage/data_folder.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "platform/crash_reporting.h"
@@ -28,7 +31,11 @@ std::vector<services::ServiceClass> CrashlyticsService::GetDependencyClasses() {
 
 engine::Task<services::ServiceInitializationResponse> CrashlyticsService::AsyncInit() {
     extensions::TasksExtensions::HandleBackgroundException(InitCrashlytics());
-    // The debug component exists only where the in-game editor does, which no build has.
+    if (ingame::editor::InGameEditor::IsAvailable() && !_debug) {
+        engine::SceneObject& debug = engine::SceneObject::Create("CrashlyticsBridgeDebug");
+        engine::SceneObject::DontDestroyOnLoad(debug);
+        _debug = &debug.AddComponent<CrashlyticsBridgeDebug>();
+    }
     co_return services::ServiceInitializationResponse::Success();
 }
 
@@ -86,7 +93,11 @@ void CrashlyticsService::Unsubscribe() {
     _logSink.reset();
 }
 
-void CrashlyticsService::ResetService() { Unsubscribe(); }
+void CrashlyticsService::ResetService() {
+    Unsubscribe();
+    if (_debug) engine::Object::Destroy(&_debug->GetSceneObject());
+    _debug = {};
+}
 
 REGISTER_TYPE(CrashlyticsService, services::Service) {
     type.FullName("Pellwick.Analytics.CrashlyticsBridge.CrashlyticsService")

@@ -14,6 +14,8 @@ class ConsentStorage;
 
 namespace pellwick::analytics::crashlytics_bridge {
 
+class CrashlyticsBridgeDebug;
+
 /// An exception as the crash partner records it: the message and the stack text taken where it
 /// was logged, not where this object was made.
 class CrashlyticsException : public std::runtime_error {
@@ -57,6 +59,8 @@ private:
     engine::Ref<gdpr::consent::ConsentStorage> _consentStorage;
     std::optional<int> _consentListener;
     std::optional<int> _logSink;
+    /// Present only where the developer overlay is available.
+    engine::Ref<CrashlyticsBridgeDebug> _debug;
 };
 
 /// The package versions; nothing reads them.

@@ -4,12 +4,15 @@
 #include "analytics/partners/consent/gdpr_manager.h"
 #include "analytics/partners/notifications/analytics_notification_service.h"
 #include "analytics/partners/notifications/desktop_notifications_controller.h"
+#include "analytics/partners/notifications/local_notifications_debug.h"
 #include "analytics/partners/notifications/local_notifications_settings.h"
 #include "backend/remote_settings/remote_settings_service.h"
 #include "data/data_cache_local.h"
 #include "data/date/date_service.h"
+#include "devtools/editor/in_game_editor.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "platform/desktop_notifications.h"
 #include "services/core/services_manager.h"
@@ -63,12 +66,18 @@ engine::Task<services::ServiceInitializationResponse> LocalNotificationsService:
             [this](bool focused) { OnApplicationFocus(focused); });
     }
     PerformResumeActions();
-    // The developer overlay's debug component is made only where the in-game editor exists,
-    // which no build of this game has.
+    if (ingame::editor::InGameEditor::IsAvailable() && !_debug) {
+        engine::SceneObject& debug = engine::SceneObject::Create("LocalNotificationsDebug");
+        engine::SceneObject::DontDestroyOnLoad(debug);
+        _debug = &debug.AddComponent<LocalNotificationsDebug>();
+        _debug->Init(this);
+    }
     co_return services::ServiceInitializationResponse::Success();
 }
 
 void LocalNotificationsService::ResetService() {
+    if (_debug) engine::Object::Destroy(&_debug->GetSceneObject());
+    _debug = {};
     Unsubscribe();
     _listeningToFocus = false;
 }

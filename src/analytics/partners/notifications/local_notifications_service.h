@@ -12,6 +12,8 @@
 
 namespace pellwick::notifications {
 
+class LocalNotificationsDebug;
+
 /// Leaves local notifications behind while the game is in the background. It decides nothing
 /// itself: schedulers registered by the game fill the list at every focus loss, the remote
 /// "local_notifications" section changes it, and at the next focus gain the notification that
@@ -55,6 +57,7 @@ private:
     void Unsubscribe();
 
     engine::Owned<ANotificationsController> _controller;
+    engine::Ref<LocalNotificationsDebug> _debug;
     LocalNotificationsRemoteController _remote;
     bool _hasPerformedResumeActions = false;
     bool _listeningToFocus = false;
