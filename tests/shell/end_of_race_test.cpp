@@ -159,6 +159,13 @@ TEST_F(EndOfRaceTest, TheResultChampShowsWithTheResultAndStrikesTheWinOrTheLoseP
         ScreenComponent<ProgressionPopup>(UIIds::ProgressionPopUp)->OnContinue();
         RunFrames(3);
         EXPECT_FALSE(champ.ActiveSelf()) << "hidden on the way home";
+        // Shown again, the champ stands at rest until a result gives it a pose.
+        champ.SetActive(true);
+        EXPECT_EQ(
+            manager->playerEndGameAnimator->Animator()->GetInteger(CharacterAnimator::IDLE_STATE),
+            static_cast<int>(IdleType::IDLE))
+            << pose;
+        champ.SetActive(false);
     }
 }
 

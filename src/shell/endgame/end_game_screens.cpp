@@ -24,6 +24,7 @@
 #include "progression/training/training_widgets.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "race/opponents/character_data.h"
+#include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/dynamic_character_manager.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race_manager.h"
@@ -74,6 +75,13 @@ DynamicCharacterRenderer* EndGameChampView::FindChamp() {
     auto* endGame = game ? game->GetManager<EndGameManager>() : nullptr;
     engine::SceneObject* champ = endGame ? endGame->playerEndGame.Get() : nullptr;
     return champ ? champ->GetComponent<DynamicCharacterRenderer>() : nullptr;
+}
+
+// ---- EndgameCharacter ----
+
+void EndgameCharacter::OnEnable() {
+    // TODO(collection): dress the champ in the skin service's current skin, in the idle pose.
+    if (characterAnimator) characterAnimator->SetIdleState(IdleType::IDLE);
 }
 
 // ---- LeaderBoardCharacter ----
@@ -513,6 +521,11 @@ void TrophyRoadPopup::OnClose(const Payload&) {
 void TrophyRoadPopup::OnContinue() { UIFlowManager::CloseElement(UIIds::TrophyRoadWidget); }
 
 REGISTER_TYPE(EndGameChampView, HomeChampView) { type.FullName("Game.EndGameChampView"); }
+
+REGISTER_TYPE(EndgameCharacter, engine::Behaviour) {
+    type.FullName("Game.EndgameCharacter");
+    type.Field("characterAnimator", &EndgameCharacter::characterAnimator);
+}
 
 REGISTER_TYPE(EndGameUI, uiflow::AUIFlowBehaviour) {
     type.FullName("Game.EndGameUI");

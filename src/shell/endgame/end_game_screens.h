@@ -79,6 +79,19 @@ private:
     REFLECT(EndGameChampView);
 };
 
+/// The champ of the result screens: each time it shows it stands in its idle pose, from which
+/// the end of race strikes the win or the lose pose of the race being settled.
+class EndgameCharacter : public engine::Behaviour {
+public:
+    engine::Ref<CharacterAnimator> characterAnimator;
+
+protected:
+    void OnEnable() override;
+
+private:
+    REFLECT(EndgameCharacter);
+};
+
 /// One row of the race leaderboard: the racer's rank, coach icon, name, power, trophies and
 /// gadget, and what its place wins.
 class LeaderBoardCharacter : public engine::Behaviour {
