@@ -1,11 +1,13 @@
 // The race lobby as a player meets it, in the game at 540 x 960 (Mesa's software GL through
 // SDL's offscreen driver): the 99th percentile of the frames of the home page and of the lobby
-// with four gadgets, and the time from pressing start in the lobby to the race's first frame.
+// with four gadgets beside frames that the same renderer only clears; the time from pressing
+// start in the lobby to the race's first frame, with the part of it that the finding-players
+// screen spends presenting the racers; and the time from the player's finish to the first frame
+// of the race leaderboard.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,8 +16,15 @@
 
 #include "../support/frame_figures.h"
 #include "app/game_app.h"
+#include "core/managers/game_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/log.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_object.h"
+#include "localserver/server.h"
+#include "race/runtime/race.h"
+#include "race/runtime/race_manager.h"
+#include "race/runtime/track/race_behavior.h"
 #include "services/core/services_manager.h"
 #include "shell/lobby/lobby_menu.h"
 #include "ui/flow/ui_config.h"
@@ -34,30 +43,71 @@ using game::uiflow::UIIds;
 struct Figures {
     double homeP99 = 0;
     double lobbyP99 = 0;
-    double startToRaceMs = 0;
+    double emptyP99 = 0;
+    double startToSetUpMs = 0;
+    double startToRaceFrameMs = 0;
+    double finishToLeaderboardMs = 0;
+    double finishToLeaderboardFrames = 0;
 };
 
-/// Steps the game `count` frames on the real clock and answers each frame's length.
+/// One frame on the real clock; answers its length.
+double Frame(app::GameApp& game, Clock::time_point& last) {
+    const auto now = Clock::now();
+    game.Step(std::chrono::duration<double>(now - last).count());
+    last = now;
+    return Ms(Clock::now() - now);
+}
+
 std::vector<double> Frames(app::GameApp& game, int count, Clock::time_point& last) {
     std::vector<double> lengths;
-    for (int i = 0; i < count; ++i) {
-        const auto now = Clock::now();
-        game.Step(std::chrono::duration<double>(now - last).count());
-        lengths.push_back(Ms(Clock::now() - now));
-        last = now;
-    }
+    for (int i = 0; i < count; ++i) lengths.push_back(Frame(game, last));
     return lengths;
+}
+
+game::RaceManager* Races() {
+    game::GameManager* manager = game::GameManager::Instance();
+    return manager ? manager->GetManager<game::RaceManager>() : nullptr;
+}
+
+bool RaceSetUp(const game::RaceManager& races) {
+    return !races.IsSettingRace() && races.lastRace && races.lastRace->Result();
+}
+
+bool RaceShown(const game::RaceManager& races) {
+    return RaceSetUp(races) && races.lastRace->Result()->GetSceneObject().ActiveInHierarchy();
+}
+
+game::LobbyMenu* OpenLobby() {
+    game::uiflow::UIConfig* config = nullptr;
+    if (!UIFlowManager::TryGetConfig(UIIds::LobbyPage, config) || !config->InstantiatedElement())
+        return nullptr;
+    return config->InstantiatedElement()->GetComponent<game::LobbyMenu>();
 }
 
 Figures RunOnce(const fs::path& saves) {
     bool mainUp = false;
-    bool raceStarted = false;
+    bool raceFinished = false;
+    Clock::time_point finishedAt;
     const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
-        if (entry.text.find("loading step end at 100%") != std::string_view::npos) mainUp = true;
-        if (entry.text.find("race started:") != std::string_view::npos) raceStarted = true;
+        const std::string_view text = entry.text;
+        if (text.find("loading step end at 100%") != std::string_view::npos) mainUp = true;
+        if (!raceFinished && text.find("race finished:") != std::string_view::npos) {
+            raceFinished = true;
+            finishedAt = Clock::now();
+        }
     });
+    // A server of its own, set as the scenarios set theirs: consent answered by the test flow and
+    // the new player's intro switched off, so that a fresh player reaches the home page.
+    localserver::ServerOptions serverOptions;
+    serverOptions.dataDir = saves / "server";
+    localserver::Server server(serverOptions);
+    server.Start();
+    server.SetRemoteValue("gdpr.consentTestFlow", "1");
+    server.SetRemoteValue("game_data.TUTORIAL_STEPS",
+                          R"([{"STEP_NAME":"first_race","ENABLED":false}])");
     app::GameOptions options;
-    options.dataDir = saves.string();
+    options.dataDir = (saves / "game").string();
+    options.serverUrl = server.Address();
     Figures figures;
     {
         app::GameApp game(options);
@@ -66,8 +116,8 @@ Figures RunOnce(const fs::path& saves) {
             return figures;
         }
         auto last = Clock::now();
-        const auto begun = Clock::now();
-        while (!mainUp && Clock::now() - begun < std::chrono::seconds(60)) Frames(game, 1, last);
+        const auto booted = Clock::now();
+        while (!mainUp && Clock::now() - booted < std::chrono::seconds(60)) Frame(game, last);
         // The home page settles, then draws frames in which nothing moves.
         Frames(game, 180, last);
         figures.homeP99 = Percentile(Frames(game, 300, last), 0.99);
@@ -84,17 +134,45 @@ Figures RunOnce(const fs::path& saves) {
         UIFlowManager::OpenElement(UIIds::LobbyPage);
         Frames(game, 120, last);
         figures.lobbyP99 = Percentile(Frames(game, 300, last), 0.99);
-        game::uiflow::UIConfig* config = nullptr;
-        auto* lobby =
-            UIFlowManager::TryGetConfig(UIIds::LobbyPage, config) && config->InstantiatedElement()
-                ? config->InstantiatedElement()->GetComponent<game::LobbyMenu>()
-                : nullptr;
-        if (lobby) {
+
+        // The plain alternative: frames of the same size that the renderer only clears.
+        if (engine::render::Renderer* renderer = game.WindowRenderer()) {
+            std::vector<double> empty;
+            for (int i = 0; i < 300; ++i) {
+                const auto begun = Clock::now();
+                renderer->BeginFrame(540, 960, engine::render::Color::Rgb(0x3FA9F5));
+                renderer->Finish();
+                empty.push_back(Ms(Clock::now() - begun));
+            }
+            figures.emptyP99 = Percentile(empty, 0.99);
+        }
+
+        game::LobbyMenu* lobby = OpenLobby();
+        game::RaceManager* races = Races();
+        if (lobby && races) {
             const auto pressed = Clock::now();
             lobby->OnClickStartRace(true);
-            while (!raceStarted && Clock::now() - pressed < std::chrono::seconds(30))
-                Frames(game, 1, last);
-            figures.startToRaceMs = Ms(Clock::now() - pressed);
+            while (!RaceShown(*races) && Clock::now() - pressed < std::chrono::seconds(30)) {
+                Frame(game, last);
+                if (figures.startToSetUpMs == 0 && RaceSetUp(*races))
+                    figures.startToSetUpMs = Ms(Clock::now() - pressed);
+            }
+            Frame(game, last);
+            if (RaceShown(*races)) figures.startToRaceFrameMs = Ms(Clock::now() - pressed);
+
+            const auto started = Clock::now();
+            while (!raceFinished && Clock::now() - started < std::chrono::seconds(120))
+                Frame(game, last);
+            while (raceFinished && !UIFlowManager::IsOpened(UIIds::InGameLeaderboard) &&
+                   Clock::now() - finishedAt < std::chrono::seconds(10)) {
+                Frame(game, last);
+                ++figures.finishToLeaderboardFrames;
+            }
+            if (UIFlowManager::IsOpened(UIIds::InGameLeaderboard)) {
+                Frame(game, last);
+                ++figures.finishToLeaderboardFrames;
+                figures.finishToLeaderboardMs = Ms(Clock::now() - finishedAt);
+            }
         }
         game.Quit();
     }
@@ -102,7 +180,8 @@ Figures RunOnce(const fs::path& saves) {
     return figures;
 }
 
-void HomeAndLobbyFrames(benchmark::State& state) {
+void HomeLobbyAndRace(benchmark::State& state) {
+    if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const fs::path root =
         fs::temp_directory_path() / ("quorvane-lobby-" + std::to_string(::getpid()));
     Figures figures;
@@ -114,11 +193,17 @@ void HomeAndLobbyFrames(benchmark::State& state) {
         ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         figures = RunOnce(root / "saves");
     }
+    if (figures.startToRaceFrameMs == 0) state.SkipWithError("the race did not start");
+    if (figures.finishToLeaderboardMs == 0) state.SkipWithError("no leaderboard after the race");
     state.counters["home_frame_p99_ms"] = figures.homeP99;
     state.counters["lobby_frame_p99_ms"] = figures.lobbyP99;
-    state.counters["start_to_race_ms"] = figures.startToRaceMs;
+    state.counters["empty_frame_p99_ms"] = figures.emptyP99;
+    state.counters["start_to_race_set_up_ms"] = figures.startToSetUpMs;
+    state.counters["start_to_race_frame_ms"] = figures.startToRaceFrameMs;
+    state.counters["finish_to_leaderboard_frame_ms"] = figures.finishToLeaderboardMs;
+    state.counters["finish_to_leaderboard_frames"] = figures.finishToLeaderboardFrames;
     fs::remove_all(root);
 }
-BENCHMARK(HomeAndLobbyFrames)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(HomeLobbyAndRace)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
