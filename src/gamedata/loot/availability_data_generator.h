@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "collection/coach_icons/coach_icon_inventory_manager.h"
+#include "engine/base/ordered_map.h"
 #include "gamedata/data_class_generator.h"
 #include "gamedata/loot/loot_pool_item_selector.h"
 #include "gamedata/requirements/requirement.h"
@@ -13,7 +16,8 @@
 
 namespace game {
 class Equipment;
-}
+class League;
+}  // namespace game
 
 namespace game::gamedata {
 
@@ -28,6 +32,9 @@ public:
     /// an owned one is owned already or in that batch. Requirements count for new items only.
     bool IsValid(AvailabilitySource source, bool lookForNewItem,
                  const std::vector<std::string>* currentBatch, const std::string& rarity);
+    /// The league whose trophies the default source's requirement first asks for, for screens
+    /// that show the item as a league unlock; none when it is not tied to trophies.
+    std::shared_ptr<game::League> GetLowestAvailableLeague() const;
 
     std::string ItemId;
     /// The rarity's name; empty for kinds without one.
@@ -47,10 +54,34 @@ public:
     std::shared_ptr<game::Equipment> Equipment;
 };
 
+/// A coach icon: owned once the coach icon inventory holds it. Coach icons have no rarity, so
+/// a rarity filter never lets one through.
+class AvailabilityCoachIcon final : public AvailabilityItem {
+public:
+    AvailabilityCoachIcon(RequirementsFactory& factory, const SerializedAvailabilityPoolItem& row,
+                          game::CoachIconData icon);
+    bool IsNotOwned() const override;
+    game::CoachIconData CoachIconItemData;
+};
+
 /// The availability items of one kind, in table order.
 template <class T>
 class AvailabilityList {
 public:
+    /// Makes the item of a row; false leaves the row out.
+    using ItemGenerator =
+        std::function<bool(const SerializedAvailabilityPoolItem& row, std::shared_ptr<T>& item)>;
+
+    /// The items of the rows that the generator accepts, in row order.
+    void Build(const std::vector<SerializedAvailabilityPoolItem>& rows,
+               const ItemGenerator& generator) {
+        items.clear();
+        for (const auto& row : rows) {
+            std::shared_ptr<T> item;
+            if (generator(row, item)) items.push_back(std::move(item));
+        }
+    }
+
     std::vector<std::shared_ptr<T>> items;
     const std::vector<std::shared_ptr<T>>& Items() const { return items; }
 
@@ -73,7 +104,8 @@ public:
 };
 
 /// Builds the availability of every collectible from the availability tables, once the gadgets
-/// are known. Runs after the requirements factory and the gadget data generator.
+/// are known. Runs after the requirements factory and the gadget data generator; coach icons
+/// come from the COACH_ICON table as merged with the live operations.
 class AvailabilityDataGenerator : public DataClassGenerator {
 public:
     static constexpr const char* LOG_EMITTER = "AvailabilityDataGenerator";
@@ -81,12 +113,25 @@ public:
     void Initialize() override;
 
     const AvailabilityList<AvailabilityGadget>& GadgetAvailabilities() const { return _gadgets; }
-    // TODO(collection): the skin, emoji and coach icon lists, from the skin service and the emoji
-    // and coach icon generators, once they exist.
+    const AvailabilityList<AvailabilityCoachIcon>& CoachIconAvailabilities() const {
+        return _coachIcons;
+    }
+    // TODO(collection): the skin and emoji lists, from the skin service and the emoji inventory
+    // manager, once they exist.
+
+    /// A row of a known gadget.
+    bool TryGenerateAvailabilityGadget(const SerializedAvailabilityPoolItem& row,
+                                       std::shared_ptr<AvailabilityGadget>& item);
+    /// A row of a coach icon that the COACH_ICON table holds.
+    bool TryGenerateAvailabilityCoachIcon(const SerializedAvailabilityPoolItem& row,
+                                          std::shared_ptr<AvailabilityCoachIcon>& item);
 
 private:
     AvailabilityConfig _availabilityConfig;
+    engine::OrderedMap<std::string, std::shared_ptr<game::Equipment>> _idToEquipment;
+    std::shared_ptr<RequirementsFactory> _requirementsFactory;
     AvailabilityList<AvailabilityGadget> _gadgets;
+    AvailabilityList<AvailabilityCoachIcon> _coachIcons;
 };
 
 }  // namespace game::gamedata

@@ -211,6 +211,22 @@ bool LootPoolItemSelector::HasAnyPossibleNewGadget(AvailabilitySource source,
     return !GetAllPossibleNewGadget(source, rarity).empty();
 }
 
+std::vector<std::string> LootPoolItemSelector::GetAllPossibleNewCoachIcon(
+    AvailabilitySource source) {
+    std::vector<std::string> ids;
+    const auto availability = DataClassGenerator::GetDataGenerator<AvailabilityDataGenerator>();
+    if (!availability) return ids;
+    const std::vector<std::string>* batch = _currentRewardsBatch ? &*_currentRewardsBatch : nullptr;
+    for (const auto& item :
+         availability->CoachIconAvailabilities().GetAllValidItem(source, true, batch, ""))
+        ids.push_back(item->ItemId);
+    return ids;
+}
+
+bool LootPoolItemSelector::HasAnyPossibleNewCoachIcon(AvailabilitySource source) {
+    return !GetAllPossibleNewCoachIcon(source).empty();
+}
+
 bool LootPoolItemSelector::IsGadgetAvailable(const std::string& gadgetId) {
     if (!gadgetId.starts_with("gadget_")) return false;
     if (const auto gadget = GadgetNamed(gadgetId)) {
@@ -264,8 +280,10 @@ bool LootPoolItemSelector::IsItemValid(const SerializedLootPoolItem& row,
         if (inventory && inventory->GetQuantity(resource->ResourceId()) > 0) return false;
         return !HasInventoryResourceInCurrentRewardsBatch(resource->ResourceId());
     }
-    if (IsNewSkin(kind) || IsNewEmoji(kind) || IsNewCoachIcon(kind)) {
-        // TODO(collection): whether a skin, emoji or coach icon the player lacks is available.
+    if (IsNewCoachIcon(kind)) return HasAnyPossibleNewCoachIcon(source);
+    if (IsNewSkin(kind) || IsNewEmoji(kind)) {
+        // TODO(collection): whether a skin or an emoji the player lacks is available, from the
+        // skin service and the emoji inventory.
         return false;
     }
     if (IsVanityChest(row.RewardId())) {
@@ -340,8 +358,10 @@ bool LootPoolItemSelector::TryGetSpecifiedRewardId(const SerializedLootPoolItem&
             candidates = GetAllPossibleNewGadget(source, second);
         else
             id = "gadget_" + second;
-    } else if (IsNewSkin(kind) || IsNewEmoji(kind) || IsNewCoachIcon(kind)) {
-        // TODO(collection): the skins, emojis and coach icons the player lacks, for the source.
+    } else if (IsNewCoachIcon(kind)) {
+        candidates = GetAllPossibleNewCoachIcon(source);
+    } else if (IsNewSkin(kind) || IsNewEmoji(kind)) {
+        // TODO(collection): the skins and emojis the player lacks, for the source.
         candidates = std::vector<std::string>{};
     }
     if (candidates) {

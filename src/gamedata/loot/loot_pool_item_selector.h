@@ -122,6 +122,9 @@ public:
                                                   const std::string& rarity);
     std::vector<std::string> GetAllPossibleNewGadget(AvailabilitySource source,
                                                      const std::string& rarity);
+    /// Coach icons the player lacks that the source may give; rarity plays no part for them.
+    bool HasAnyPossibleNewCoachIcon(AvailabilitySource source);
+    std::vector<std::string> GetAllPossibleNewCoachIcon(AvailabilitySource source);
     bool IsGadgetAvailable(const std::string& gadgetId);
 
     /// The resources being granted now, by id: a new item among them counts as taken.

@@ -262,6 +262,13 @@ bool LeagueRequirement::IsValid(RequirementsFactory& factory) {
     return Compares(reached->Trophies(), reference->Trophies());
 }
 
+std::shared_ptr<game::League> LeagueRequirement::GetLeague() const {
+    TrophyRoadManager* road = TrophyRoadOfTheGame();
+    LeaguePtr league;
+    if (!road || !road->TryGetLeagueFromId(Value, league)) return nullptr;
+    return league;
+}
+
 IslandRequirement::IslandRequirement(const SerializedRequirementItem& row)
     : ARequirement(KeyOf(row.REQUIREMENT_ID), ComparisonOperation::Equal), IslandId(ValueOf(row)) {}
 

@@ -7,6 +7,10 @@
 
 #include "gamedata/requirements/requirement.h"
 
+namespace game {
+class League;
+}
+
 namespace game::gamedata {
 
 class LootPoolItemSelector;
@@ -155,6 +159,8 @@ class LeagueRequirement : public ARequirement {
 public:
     explicit LeagueRequirement(const SerializedRequirementItem& row);
     bool IsValid(RequirementsFactory& factory) override;
+    /// The league its value names; none without a trophy road or such a league.
+    std::shared_ptr<game::League> GetLeague() const;
     std::string Value;
 };
 
