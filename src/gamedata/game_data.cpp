@@ -112,7 +112,14 @@ namespace {
 
 void FillLevelRotations(LevelRotationContainer& container,
                         const std::vector<SerializedLevelRotationOverrideItem>& rows) {
-    for (const auto& row : rows) container.Add(row);
+    for (size_t row = 0; row < rows.size(); ++row) {
+        try {
+            container.Add(rows[row]);
+        } catch (const std::runtime_error& error) {
+            throw std::runtime_error("game_data/LEVEL_ROTATION_OVERRIDES.json row " +
+                                     std::to_string(row + 1) + " is refused: " + error.what());
+        }
+    }
 }
 
 }  // namespace

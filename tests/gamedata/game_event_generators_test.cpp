@@ -106,7 +106,13 @@ TEST(GameEventGenerators, EventsTakeTheirKindLevelsAndSlots) {
 TEST(GameEventGenerators, AnEventInAnUnknownSlotFailsTheLoad) {
     auto edits = Events::Edits();
     edits.push_back({"game_data.EVENTS", R"([{"EVENT_ID":"lost","SLOT":"nowhere"}])"});
-    EXPECT_THROW(Events{edits}, std::out_of_range);
+    try {
+        Events refused(edits);
+        FAIL() << "an event in an unknown slot was read";
+    } catch (const std::out_of_range& error) {
+        EXPECT_STREQ(error.what(),
+                     "EVENTS: the SLOT \"nowhere\" of lost names no row of EVENTS_SLOTS");
+    }
 }
 
 TEST(GameEventGenerators, OffersJoinTheirSlotAndLiveEventsAreFoundById) {

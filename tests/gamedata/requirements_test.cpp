@@ -111,10 +111,14 @@ TEST(Requirements, ReadsTheValuesOfEachKind) {
 }
 
 TEST(Requirements, ATotalSpentThatIsNoNumberFailsTheLoad) {
-    EXPECT_THROW(
-        LoadedGameData{Document(Rows(
-            R"([{"REQUIREMENT_ID":"iap","REQUIREMENT_TYPE":"Total IAP Spent","REQUIREMENT_VALUE":"a lot"}])"))},
-        std::runtime_error);
+    try {
+        LoadedGameData loaded(Document(Rows(
+            R"([{"REQUIREMENT_ID":"iap","REQUIREMENT_TYPE":"Total IAP Spent","REQUIREMENT_VALUE":"a lot"}])")));
+        FAIL() << "a total spent of \"a lot\" was read";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(),
+                     "REQUIREMENTS: the \"Total IAP Spent\" value of iap is not a number: a lot");
+    }
 }
 
 TEST(Requirements, AnUnparsedValueReadsZero) {

@@ -149,7 +149,14 @@ TEST(GameDataTables, RowsThatCannotBeKeyedAreLeftOutWithAnError) {
 TEST(GameDataTables, LevelOverridesOfOneWeekAndTrophyCountAreRefused) {
     const auto document = Document(R"({"game_data":{"LEVEL_ROTATION_OVERRIDES":[
         {"WEEK":12,"TROPHIES":2000},{"WEEK":12,"TROPHIES":2000}]}})");
-    EXPECT_THROW(LoadedGameData{document}, std::runtime_error);
+    try {
+        LoadedGameData refused(document);
+        FAIL() << "a second override of week 12 at 2000 trophies was read";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(),
+                     "game_data/LEVEL_ROTATION_OVERRIDES.json row 2 is refused: a second row for "
+                     "week 12 and 2000 trophies");
+    }
     LoadedGameData loaded(Document(R"({"game_data":{"LEVEL_ROTATION_OVERRIDES":[
         {"WEEK":12,"TROPHIES":2000},{"WEEK":12,"TROPHIES":2100,"RACE_ID":"r"}]}})"));
     const auto& overrides = loaded.Data().LevelRotationOverrideConfig().LevelRotationContainer();

@@ -162,9 +162,8 @@ AdditionalLeagueMultipliersConfig::LocalizationKeys() {
 void LevelRotationContainer::Add(const SerializedLevelRotationOverrideItem& row) {
     auto& week = _levelRotationConfig[row.WEEK];
     if (!week.try_emplace(row.TROPHIES, row).second) {
-        throw std::runtime_error("LEVEL_ROTATION_OVERRIDES: a second row for week " +
-                                 std::to_string(row.WEEK) + " and " + std::to_string(row.TROPHIES) +
-                                 " trophies");
+        throw std::runtime_error("a second row for week " + std::to_string(row.WEEK) + " and " +
+                                 std::to_string(row.TROPHIES) + " trophies");
     }
 }
 
