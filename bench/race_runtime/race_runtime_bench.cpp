@@ -52,6 +52,7 @@ struct Figures {
     double trianglesMax = 0;
     double racers = 0;
     double residentMb = 0;
+    double homeResidentMb = 0;
 };
 
 /// One frame on the real clock; answers its length.
@@ -125,15 +126,18 @@ Figures RunOnce(const fs::path& saves) {
         auto last = Clock::now();
         const auto booted = Clock::now();
         while (!mainUp && Clock::now() - booted < std::chrono::seconds(60)) Frame(game, last);
-        // A player past the first race: the race starts by itself after its introduction.
+        // A player past the first two road levels: the third races six on the meadow, and the
+        // race starts by itself after its introduction.
         using pellwick::data::inventory::PlayerInventoryService;
         if (auto* inventory =
                 pellwick::services::ServicesManager::Instance().GetService<PlayerInventoryService>(
                     true)) {
             inventory->SetQuantity("gadget_shoes", 1);
-            inventory->SetQuantity("currency_trophies", 40);
+            inventory->SetQuantity("currency_trophies", 70);
         }
         for (int i = 0; i < 180; ++i) Frame(game, last);
+        // The memory of the home page, the plain alternative to the race's.
+        figures.homeResidentMb = ResidentMb();
         game::RaceManager* races = Races();
         if (!races) {
             engine::Log::RemoveSink(sink);
@@ -204,6 +208,7 @@ void WholeRace(benchmark::State& state) {
     state.counters["draw_calls_max"] = figures.drawCallsMax;
     state.counters["triangles_max"] = figures.trianglesMax;
     state.counters["race_resident_mb"] = figures.residentMb;
+    state.counters["home_resident_mb"] = figures.homeResidentMb;
     fs::remove_all(root);
 }
 BENCHMARK(WholeRace)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
