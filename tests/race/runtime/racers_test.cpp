@@ -147,6 +147,19 @@ TEST_F(RacersTest, ThePlayersRecordTakesTheCoachIconOfTheLocalProfileWhenItHasOn
     EXPECT_EQ(racer.LinkedCharacterData()->pickedCoachIcon, "coachicon_whistle");
 }
 
+TEST_F(RacersTest, ASetUpGoesOnWhileTheLocalProfileHasNoIcon) {
+    Character& player = NewRacer();
+    player.isPlayer = true;
+    Character& opponent = NewRacer();
+    for (Character* racer : {&player, &opponent}) {
+        racer->userProfile = std::make_shared<social::QuorvaneSocialProfile>();
+        racer->SetupCharacterForRace();
+    }
+    RunFrames(2);
+    EXPECT_FALSE(player.IsSettingCharacter()) << "the race does not wait for an icon";
+    EXPECT_FALSE(opponent.IsSettingCharacter());
+}
+
 TEST_F(RacersTest, TheRacerInputRecordKeepsItsRules) {
     const CharacterData made(10, 7.99f, 1, 2, 3, 4, nullptr, 2, nullptr, "Bo", "");
     EXPECT_EQ(made.powerLevel, 7);
