@@ -5,6 +5,7 @@
 // of the same renderer in the same run; and the memory the process holds during the race.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +48,8 @@ struct Figures {
     double resolutionMs = 0;
     double raceFrameP50 = 0;
     double raceFrameP99 = 0;
+    double raceFrameCpuP50 = 0;
+    double raceFrameCpuP99 = 0;
     double emptyFrameP99 = 0;
     double drawCallsMax = 0;
     double trianglesMax = 0;
@@ -55,11 +58,21 @@ struct Figures {
     double homeResidentMb = 0;
 };
 
-/// One frame on the real clock; answers its length.
-double Frame(app::GameApp& game, Clock::time_point& last) {
+/// The CPU time the calling thread has used, in milliseconds: the game's own share of a frame,
+/// without the software renderer's threads.
+double ThreadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+/// One frame on the real clock; answers its length, and the game thread's CPU time in `cpu`.
+double Frame(app::GameApp& game, Clock::time_point& last, double* cpu = nullptr) {
     const auto now = Clock::now();
+    const double cpuBefore = ThreadCpuMs();
     game.Step(std::chrono::duration<double>(now - last).count());
     last = now;
+    if (cpu) *cpu = ThreadCpuMs() - cpuBefore;
     return Ms(Clock::now() - now);
 }
 
@@ -156,9 +169,12 @@ Figures RunOnce(const fs::path& saves) {
         while (!raceStarted && Clock::now() - intro < std::chrono::seconds(30)) Frame(game, last);
         figures.generationMs = generationSeconds * 1000;
         std::vector<double> frames;
+        std::vector<double> cpuFrames;
         const auto started = Clock::now();
         while (!raceFinished && Clock::now() - started < std::chrono::seconds(90)) {
-            frames.push_back(Frame(game, last));
+            double cpu = 0;
+            frames.push_back(Frame(game, last, &cpu));
+            cpuFrames.push_back(cpu);
             const auto& stats = engine::render::FramePresenter::LastPresentedStats();
             figures.drawCallsMax = std::max(figures.drawCallsMax, double(stats.drawCalls));
             figures.trianglesMax = std::max(figures.trianglesMax, double(stats.triangles));
@@ -166,6 +182,8 @@ Figures RunOnce(const fs::path& saves) {
         }
         figures.raceFrameP50 = Percentile(frames, 0.5);
         figures.raceFrameP99 = Percentile(frames, 0.99);
+        figures.raceFrameCpuP50 = Percentile(cpuFrames, 0.5);
+        figures.raceFrameCpuP99 = Percentile(cpuFrames, 0.99);
 
         // The plain alternative: a frame of the same size that the renderer only clears.
         if (engine::render::Renderer* renderer = game.WindowRenderer()) {
@@ -204,6 +222,8 @@ void WholeRace(benchmark::State& state) {
     state.counters["racers"] = figures.racers;
     state.counters["race_frame_p50_ms"] = figures.raceFrameP50;
     state.counters["race_frame_p99_ms"] = figures.raceFrameP99;
+    state.counters["race_frame_cpu_p50_ms"] = figures.raceFrameCpuP50;
+    state.counters["race_frame_cpu_p99_ms"] = figures.raceFrameCpuP99;
     state.counters["empty_frame_p99_ms"] = figures.emptyFrameP99;
     state.counters["draw_calls_max"] = figures.drawCallsMax;
     state.counters["triangles_max"] = figures.trianglesMax;
