@@ -58,6 +58,18 @@ protected:
     }
 };
 
+TEST(Mesh, ACylinderOrConeNamedWithItsSidesHasThemAndOtherNamesNone) {
+    EXPECT_EQ(Mesh::Primitive("Cylinder8")->TriangleCount(), Mesh::Cylinder(8)->TriangleCount());
+    EXPECT_LT(Mesh::Primitive("Cylinder8")->TriangleCount(),
+              Mesh::Primitive("Cylinder")->TriangleCount());
+    EXPECT_EQ(Mesh::Primitive("Cone5")->TriangleCount(), Mesh::Cone(5)->TriangleCount());
+    EXPECT_EQ(Mesh::Primitive("Cylinder8"), Mesh::Primitive("Cylinder8")) << "made once";
+    for (const char* name : {"Cylinder2", "Cylinder65", "Cylinder999999999999", "Cylinderx",
+                             "Cylinder-8", "Sphere8", "Box3"}) {
+        EXPECT_EQ(Mesh::Primitive(name), nullptr) << name;
+    }
+}
+
 TEST(Mesh, JoinsManyMeshesWithTheirBoundsTintsAndAFreshIdentity) {
     const auto box = Mesh::Primitive("Box");
     std::vector<Mesh::Part> parts;

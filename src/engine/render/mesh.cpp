@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/glm.hpp>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 
 namespace engine::render {
@@ -258,6 +259,22 @@ std::shared_ptr<Mesh> Mesh::Wedge() {
     return mesh;
 }
 
+namespace {
+
+/// The segment count written after `base` ("Cylinder8" gives 8): 3 to 64, else none.
+std::optional<int> SegmentsAfter(std::string_view name, std::string_view base) {
+    if (name.size() <= base.size() || name.substr(0, base.size()) != base) return std::nullopt;
+    int segments = 0;
+    for (const char digit : name.substr(base.size())) {
+        if (digit < '0' || digit > '9' || segments > 64) return std::nullopt;
+        segments = segments * 10 + (digit - '0');
+    }
+    if (segments < 3 || segments > 64) return std::nullopt;
+    return segments;
+}
+
+}  // namespace
+
 std::shared_ptr<const Mesh> Mesh::Primitive(std::string_view name) {
     static std::unordered_map<std::string, std::shared_ptr<const Mesh>> cache;
     const std::string key(name);
@@ -277,6 +294,10 @@ std::shared_ptr<const Mesh> Mesh::Primitive(std::string_view name) {
         made = Cone();
     else if (name == "Wedge")
         made = Wedge();
+    else if (const std::optional<int> segments = SegmentsAfter(name, "Cylinder"))
+        made = Cylinder(*segments);
+    else if (const std::optional<int> segments = SegmentsAfter(name, "Cone"))
+        made = Cone(*segments);
     if (made) cache.emplace(key, made);
     return made;
 }

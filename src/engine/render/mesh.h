@@ -69,7 +69,9 @@ struct Mesh {
 
     /// The primitives, about one unit across and centred on the origin: "Box", "Sphere",
     /// "Capsule", "Cylinder", "Cone", "Wedge", and "Quad" (a flat square facing z-, its texture
-    /// upright). Null for another name.
+    /// upright). A cylinder or cone of fewer or more sides than the default 12 is named with its
+    /// count, 3 to 64 ("Cylinder8"): small parts seen from afar need fewer triangles. Null for
+    /// another name.
     static std::shared_ptr<const Mesh> Primitive(std::string_view name);
     static std::shared_ptr<Mesh> Box();
     static std::shared_ptr<Mesh> Quad();
