@@ -110,7 +110,13 @@ bool ConsentStorage::GetConsent(const std::optional<std::string>& key) const {
 
 bool ConsentStorage::GetConsent(ConsentKeys key) const {
     if (testFlowHasConsent) return *testFlowHasConsent;
-    return GetConsent(PurposeName(key));
+    const int32_t index = int32_t(key);
+    if (index < 0 || index >= int32_t(std::size(kPurposes))) return GetConsent(std::nullopt);
+    // Every partner asks before each event it sends: the purpose is looked up by its constant
+    // name, without making a text of it.
+    const ConsentMap& map = CurrentMap();
+    const auto found = map.find(std::string_view(kPurposes[index]));
+    return found != map.end() && found->second > 0;
 }
 
 ConsentMap& ConsentStorage::GetConsentMap() {
