@@ -11,6 +11,8 @@
 #include "engine/base/numeric.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_data_loader.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "inventory/currencies/refreshable_currency.h"
 #include "platform/localization.h"
@@ -253,7 +255,13 @@ void GameLocalNotificationManager::ScheduleTestNotification() {
             id = LocalNotificationIds::WEEKLY_THEME;
             message = Translate(LOCA_WEEKLY_THEME);
             break;
-        // TODO(tournaments): the first tournament notification's text for `Tournament`.
+        case LocalNotificationId::Tournament: {
+            id = LocalNotificationIds::TOURNAMENT;
+            const auto data = gamedata::GameDataLoader::GetGameData();
+            const auto& rows = data ? data->TournamentConfig().Notifications : nullptr;
+            message = rows && !rows->empty() ? Translate(rows->front().DESC_KEY) : std::string();
+            break;
+        }
         // TODO(events): a random event notification's text for the three event kinds, and
         // TODO(liveevents): the first community event text for `CommunityEventTimer`.
         default:
