@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "analytics/analytics_hub_fixture.h"
+#include "analytics/partners/game/game_local_notification_manager.h"
 #include "analytics/partners/notifications/analytics_notification_service.h"
 #include "analytics/partners/notifications/desktop_notifications_controller.h"
 #include "analytics/partners/notifications/local_notifications_remote_controller.h"
+#include "analytics/partners/notifications/local_notifications_service.h"
 #include "analytics/partners/notifications/notif.h"
 #include "analytics/partners/notifications/notification_launch_records.h"
 #include "engine/base/log.h"
+#include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
 #include "platform/desktop_notifications.h"
 
@@ -301,3 +304,27 @@ TEST(NotificationLaunchExtras, MapToTheOpeningRecord) {
 
 }  // namespace
 }  // namespace pellwick::notifications
+
+namespace game {
+namespace {
+
+using SchedulerTeardownTest = pellwick::analytics::testing::AnalyticsHubTest;
+
+// The service outlives the scene; the game's scheduler must leave it with the manager.
+TEST_F(SchedulerTeardownTest, TheGamesSchedulerLeavesTheServiceWithItsManager) {
+    StartHub();
+    StartService<pellwick::notifications::AnalyticsNotificationService>();
+    auto& service = StartService<pellwick::notifications::LocalNotificationsService>();
+    ASSERT_NE(service.Controller(), nullptr);
+    engine::SceneObject& holder = engine::SceneObject::Create("Notifications");
+    auto& manager = holder.AddComponent<GameLocalNotificationManager>();
+    manager.DoStart();
+    ASSERT_TRUE(manager.IsStarted());
+    EXPECT_EQ(service.Controller()->SchedulerCount(), 1u) << "a start empties the list first";
+    engine::Object::DestroyImmediate(&holder);
+    EXPECT_EQ(service.Controller()->SchedulerCount(), 0u);
+    service.ResetService();
+}
+
+}  // namespace
+}  // namespace game
