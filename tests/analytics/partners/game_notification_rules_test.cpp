@@ -2,6 +2,9 @@
 
 #include "analytics/partners/game/game_local_notification_manager.h"
 #include "analytics/partners/game/helpshift_manager.h"
+#include "engine/base/log.h"
+#include "gamedata/generators/game_event_notif_data_generator.h"
+#include "gamedata/tables/tournament_tables.h"
 
 #include <tuple>
 
@@ -57,6 +60,76 @@ TEST(GameLocalNotificationRules, ARepeatedEntryComesOncePerDay) {
     // Far delays saturate instead of wrapping round into the past.
     GameLocalNotificationManager::AddLowPrioNotification(entries, INT32_MAX, "far", "m", 2);
     EXPECT_EQ(entries.back().StartSeconds, INT32_MAX);
+}
+
+std::vector<int32_t> Delays(const std::vector<LocalNotification>& entries, const std::string& id) {
+    std::vector<int32_t> delays;
+    for (const LocalNotification& entry : entries) {
+        if (entry.Id == id) delays.push_back(entry.StartSeconds);
+    }
+    return delays;
+}
+
+TEST(GameLocalNotificationRules, AnEndedOrUnavailableLiveEventLeavesTheNextOnesTheirTimers) {
+    const int64_t now = 1'000'000;
+    const std::vector<gamedata::TextPriority> texts = {{"Halfway!", 0, 2}, {"Started", 0, 0.5f}};
+    const std::vector<LiveEventNotice> events = {
+        {true, now - 10 * 3'600, now - 60, texts},  // over a minute ago
+        {false, now - 1'800, now + 86'400, texts},  // not available
+        {true, now - 3'600, now + 86'400, texts},   // under way: only "Halfway!" is ahead
+    };
+    std::vector<LocalNotification> entries;
+    GameLocalNotificationManager::AddCommunityEventTimers(entries, events, now, 2);
+    EXPECT_EQ(Delays(entries, LocalNotificationIds::COMMUNITY_EVENTS_TIMERS),
+              (std::vector<int32_t>{3'600, 3'600 + 86'400}));
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries[0].Msg, "Halfway!");
+}
+
+TEST(GameLocalNotificationRules, AnEventWithoutARunningGiftLeavesTheNextOnesTheirGift) {
+    std::vector<LocalNotification> entries;
+    GameLocalNotificationManager::AddDailyGiftTimers(
+        entries, {std::nullopt, 3'600, std::nullopt, 7'200}, "Your gift is waiting");
+    EXPECT_EQ(Delays(entries, LocalNotificationIds::DAILY_GIFT_TIMERS),
+              (std::vector<int32_t>{3'600, 7'200}))
+        << "one entry each, not repeated";
+}
+
+TEST(GameLocalNotificationRules, TournamentRowsFromTheCurrentStepReachPlayersWithinTheirShare) {
+    const int64_t start = 2'000'000;
+    const int64_t step = 86'400;
+    using Row = gamedata::SerializedTournamentNotification;
+    const std::vector<Row> rows = {{0, 5, 1, "T", "STEP_0"},       // a step already over
+                                   {1, 2, 0.5f, "T", "TOP_HALF"},  // for the top half
+                                   {1, 20, 1, "T", "EVERYONE"}};
+    struct Case {
+        int32_t rank;
+        std::vector<int32_t> delays;
+    };
+    const int64_t now = start + step + 3'600;
+    const Case cases[] = {
+        {10, {3'600, 18 * 3'600 + 3'600}},  // 10 of 20: exactly half
+        {11, {18 * 3'600 + 3'600}},
+    };
+    for (const Case& c : cases) {
+        const TournamentNotice tournament{"weekly", true, 1, c.rank, 20, start, step};
+        std::vector<LocalNotification> entries;
+        GameLocalNotificationManager::AddTournamentNotifications(entries, tournament, rows, now, 1);
+        EXPECT_EQ(Delays(entries, LocalNotificationIds::TOURNAMENT), c.delays) << c.rank;
+    }
+    std::vector<std::string> errors;
+    const int sink = engine::Log::AddSink([&errors](const engine::LogEntry& entry) {
+        if (entry.kind >= engine::LogKind::Error) errors.emplace_back(entry.text);
+    });
+    std::vector<LocalNotification> entries;
+    GameLocalNotificationManager::AddTournamentNotifications(
+        entries, TournamentNotice{"weekly", false, 1, 1, 20, start, step}, rows, now, 1);
+    engine::Log::RemoveSink(sink);
+    EXPECT_TRUE(entries.empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Can not schedule notification for tournament weekly because "
+                             "leaderboard is null"),
+              std::string::npos);
 }
 
 }  // namespace

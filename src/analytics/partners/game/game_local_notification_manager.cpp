@@ -13,6 +13,8 @@
 #include "engine/reflect/type_registry.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
+#include "gamedata/generators/game_event_notif_data_generator.h"
+#include "gamedata/tables/tournament_tables.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "inventory/currencies/refreshable_currency.h"
 #include "platform/localization.h"
@@ -100,17 +102,19 @@ void GameLocalNotificationManager::OnTrainingStart(training::TrainingSlot& slot)
 
 void GameLocalNotificationManager::OnAppClose(std::vector<Notif>& notifs) {
     if (!shopUnlock || !shopUnlock->IsUnlocked()) return;
-    // TODO(liveevents): the community events' timers, one entry a text of each available live
-    // event's notification; an ended event is skipped and the next ones still looked at.
-    // TODO(events): the daily gifts' timers (an event without a running gift timer is skipped,
-    // the later ones still looked at) and the cyclic events' timers.
+    // TODO(liveevents): AddCommunityEventTimers with the live-event manager's live events (each
+    // one's availability, live timer and notification texts) and the online UTC now.
+    // TODO(events): AddDailyGiftTimers with the daily-gift manager's next gift timer of each of
+    // the event centre's current events and its `notificationText`; then the cyclic events'
+    // timers of the event centre's whole list.
     AddTraining(notifs);
     Guarded([this] { AddFreeRewards(); });
     // TODO(events): the rotating events in progress and those still to be played, from the
     // event centre's slots and the event notification table.
     Guarded([this] { AddWeeklyTheme(); });
-    // TODO(tournaments): the tournament's steps from the tournament notification table, for a
-    // player whose rank lies within each row's share.
+    // TODO(tournaments): AddTournamentNotifications with the tournament manager's first
+    // tournament (its leaderboard, step, the player's rank and division) and the game data's
+    // tournament notification rows.
     Guarded([this] { AddTickets(); });
     AppendLowPrio(notifs);
 }
@@ -199,6 +203,52 @@ void GameLocalNotificationManager::AddTickets() {
     if (!delay) return;
     AddLowPrioNotification(_lowPrioNotifications, *delay, LocalNotificationIds::TICKETS,
                            Translate(LOCA_TICKETS), daysCountToReTriggerNotifications);
+}
+
+void GameLocalNotificationManager::AddCommunityEventTimers(
+    std::vector<LocalNotification>& into, const std::vector<LiveEventNotice>& events, int64_t now,
+    int32_t days) {
+    for (const LiveEventNotice& event : events) {
+        // An event already over says nothing of the ones after it.
+        if (!event.available || event.endDate < now) continue;
+        for (const gamedata::TextPriority& text : event.texts) {
+            const auto at = int64_t(double(event.startDate) + double(text.DurationH) * 3'600);
+            if (at <= now) continue;
+            AddLowPrioNotification(into, engine::SaturatingToInt32(double(at - now)),
+                                   LocalNotificationIds::COMMUNITY_EVENTS_TIMERS, text.Text, days);
+        }
+    }
+}
+
+void GameLocalNotificationManager::AddDailyGiftTimers(
+    std::vector<LocalNotification>& into,
+    const std::vector<std::optional<int64_t>>& giftSecondsLeft, const std::string& message) {
+    for (const std::optional<int64_t>& left : giftSecondsLeft) {
+        // An event without a gift under way says nothing of the ones after it.
+        if (!left) continue;
+        into.push_back({engine::SaturatingToInt32(double(*left)),
+                        LocalNotificationIds::DAILY_GIFT_TIMERS, message});
+    }
+}
+
+void GameLocalNotificationManager::AddTournamentNotifications(
+    std::vector<LocalNotification>& into, const TournamentNotice& tournament,
+    const std::vector<gamedata::SerializedTournamentNotification>& rows, int64_t now,
+    int32_t days) {
+    if (!tournament.hasLeaderboard) {
+        engine::Log::Error("Can not schedule notification for tournament " +
+                               tournament.tournamentId + " because leaderboard is null",
+                           LOG_EMITTER);
+        return;
+    }
+    const double share = double(tournament.rank) / double(tournament.totalPlayers);
+    for (const gamedata::SerializedTournamentNotification& row : rows) {
+        if (row.STEP_ID < tournament.currentStep || share > double(row.SHOW_TO)) continue;
+        const int64_t delay = tournament.startTime + int64_t(row.HOURS_AFTER) * 3'600 +
+                              int64_t(row.STEP_ID) * tournament.stepDuration - now;
+        AddLowPrioNotification(into, engine::SaturatingToInt32(double(delay)),
+                               LocalNotificationIds::TOURNAMENT, Translate(row.DESC_KEY), days);
+    }
 }
 
 void GameLocalNotificationManager::AddLowPrioNotification(std::vector<LocalNotification>& into,

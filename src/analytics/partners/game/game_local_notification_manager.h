@@ -18,7 +18,9 @@ struct Notif;
 }  // namespace pellwick::notifications
 namespace game::gamedata {
 class UnlockCondition;
-}
+struct SerializedTournamentNotification;
+struct TextPriority;
+}  // namespace game::gamedata
 namespace game::training {
 class TrainingEvent;
 class TrainingSlot;
@@ -61,6 +63,29 @@ struct LocalNotification {
     std::string Msg;
 };
 
+/// What the community-events step reads of one live event.
+struct LiveEventNotice {
+    bool available = false;
+    /// Its timer's window, Unix seconds.
+    int64_t startDate = 0;
+    int64_t endDate = 0;
+    /// Its notification's texts, in table order.
+    std::vector<gamedata::TextPriority> texts;
+};
+
+/// What the tournament step reads of the player's first tournament.
+struct TournamentNotice {
+    std::string tournamentId;
+    bool hasLeaderboard = false;
+    int32_t currentStep = 0;
+    /// The player's rank on the leaderboard, and the players of the player's division.
+    int32_t rank = 0;
+    int32_t totalPlayers = 0;
+    /// The start of the current weekly tournament, Unix seconds, and a step's length.
+    int64_t startTime = 0;
+    int64_t stepDuration = 0;
+};
+
 /// Decides what the game leaves behind as local notifications when the player puts it away:
 /// the training under way, the shop's free reward, the weekly theme and full tickets. It is the
 /// game's one scheduler of the local notifications service, and asks for the notification
@@ -89,6 +114,24 @@ public:
     static std::array<int32_t, 3> WeeklyThemeDelays(engine::DateTime now);
     /// Seconds until the tickets are full, at least the minimum; nothing once they are full.
     static std::optional<int32_t> TicketsDelay(int64_t secondsLeft);
+    /// The live events' notification texts still ahead of `now`, each repeated on the next
+    /// `days` days. An event that is not available, or whose time is over, adds nothing, and
+    /// the later ones are still looked at.
+    static void AddCommunityEventTimers(std::vector<LocalNotification>& into,
+                                        const std::vector<LiveEventNotice>& events, int64_t now,
+                                        int32_t days);
+    /// One entry for each current event's running daily-gift timer (its seconds left); an
+    /// event without one is skipped and the later ones still looked at.
+    static void AddDailyGiftTimers(std::vector<LocalNotification>& into,
+                                   const std::vector<std::optional<int64_t>>& giftSecondsLeft,
+                                   const std::string& message);
+    /// The tournament's notification rows from the current step on, for a player ranked within
+    /// each row's share of the division; logs and adds nothing when the tournament has no
+    /// leaderboard.
+    static void AddTournamentNotifications(
+        std::vector<LocalNotification>& into, const TournamentNotice& tournament,
+        const std::vector<gamedata::SerializedTournamentNotification>& rows, int64_t now,
+        int32_t days);
     /// The entry for `delay`, repeated on each of the next `days` days.
     static void AddLowPrioNotification(std::vector<LocalNotification>& into, int32_t delay,
                                        const std::string& id, const std::string& message,
