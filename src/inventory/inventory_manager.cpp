@@ -322,9 +322,10 @@ bool InventoryManager::WillBeCompensated(const IInventoryResource* resource) {
 }
 
 bool InventoryManager::AlreadyInsideResources(const std::vector<ResourcePtr>& resources,
-                                              size_t toIndex, const IInventoryResource& current) {
+                                              size_t toIndex,
+                                              const IInventoryResource& currentResource) {
     for (size_t i = 0; i < toIndex && i < resources.size(); ++i) {
-        if (resources[i] && resources[i]->ResourceId() == current.ResourceId()) return true;
+        if (resources[i] && resources[i]->ResourceId() == currentResource.ResourceId()) return true;
     }
     return false;
 }

@@ -109,7 +109,7 @@ public:
     static bool CanBeCompensated(const IInventoryResource* resource);
     bool WillBeCompensated(const IInventoryResource* resource);
     static bool AlreadyInsideResources(const std::vector<ResourcePtr>& resources, size_t toIndex,
-                                       const IInventoryResource& current);
+                                       const IInventoryResource& currentResource);
     /// The gems compensation of every duplicated collectible of the list, in list order.
     std::vector<ResourcePtr> GetDuplicatedItems(const std::vector<ResourcePtr>& resources);
     void AddDuplicatedResource(ResourcePtr resource);

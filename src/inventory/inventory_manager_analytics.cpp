@@ -55,9 +55,9 @@ std::optional<std::string> TrainingSubType(const std::string& id, const RewardMo
 
 }  // namespace
 
-void AInventoryAnalytics::CopyParams(const Params* other) {
-    if (!other) return;
-    for (const auto& [key, value] : *other) _params.insert_or_assign(key, value);
+void AInventoryAnalytics::CopyParams(const Params* otherParams) {
+    if (!otherParams) return;
+    for (const auto& [key, value] : *otherParams) _params.insert_or_assign(key, value);
 }
 
 std::string AInventoryAnalytics::ToString() const {
@@ -181,37 +181,36 @@ void InventoryManagerAnalytics::FillAddItemAnalytics(const IInventoryResource& r
                                                      int32_t quantity, const RewardModel& model,
                                                      const InventoryAnalyticsParams& params) {
     auto& set = _inventoryItemAnalytics;
-    set.Set("resource_quantity", quantity);
-    set.Set("resource_id", resource.ResourceId());
-    set.Set("resource_type", resource.AnalyticsType());
-    set.Set("resource_name", std::string());
+    set.SetResourceQuantity(quantity);
+    set.SetResourceId(resource.ResourceId());
+    set.SetResourceType(resource.AnalyticsType());
+    set.SetResourceName(std::string());
     // TODO(collection): whether the hall of fame holds the id, and its frame as "diorama_id".
-    set.Set("is_in_hof", false);
+    set.SetIsInHof(false);
     if (dynamic_cast<const TrainingInventoryResource*>(&resource)) {
         if (auto subType = TrainingSubType(resource.ResourceId(), model))
-            set.Set("resource_sub_type", *subType);
+            set.SetResourceSubType(*subType);
     } else if (const auto* gadget = dynamic_cast<const IEquipmentResource*>(&resource)) {
-        set.Set("resource_name", gadget->GadgetUniqueId());
+        set.SetResourceName(gadget->GadgetUniqueId());
         const GameManager* game = GameManager::Instance();
         const auto* gadgets = game ? game->GetManager<EquipmentManager>() : nullptr;
         const auto found =
             gadgets ? gadgets->GetEquipmentByStringId(gadget->GadgetUniqueId()) : nullptr;
         const Rarity* rarity = found ? found->RarityLink() : nullptr;
         // An unknown gadget is reported without a rarity; the grant goes on.
-        set.Set("resource_sub_type",
-                rarity ? engine::ToLower(rarity->RarityId()) : std::string("none"));
+        set.SetResourceSubType(rarity ? engine::ToLower(rarity->RarityId()) : std::string("none"));
         if (found && dynamic_cast<const EquipmentTokenInventoryResource*>(&resource))
             set.Set("resource_level", found->ItemLevel());
     } else if (dynamic_cast<const SkinInventoryResource*>(&resource)) {
         // TODO(collection): the rarity of the skin's record; "none" while it cannot be found.
-        set.Set("resource_name", resource.ResourceId());
-        set.Set("resource_sub_type", std::string("none"));
+        set.SetResourceName(resource.ResourceId());
+        set.SetResourceSubType("none");
     } else if (dynamic_cast<const EmojiInventoryResource*>(&resource)) {
         // TODO(collection): name and rarity of the emoji's data, when it is found.
     } else {
-        set.Set("resource_sub_type", std::string("none"));
+        set.SetResourceSubType("none");
     }
-    set.Set("resource_balance", _inventoryManager.GetQuantity(resource.ResourceId()));
+    set.SetResourceBalance(_inventoryManager.GetQuantity(resource.ResourceId()));
     set.CopyParams(params.extraParams.get());
 }
 
@@ -227,7 +226,7 @@ void InventoryManagerAnalytics::SendResourceAnalytics(int32_t quantity) {
         return;
     }
     Send("resource_receive", _inventoryItemAnalytics);
-    const std::string id = _inventoryItemAnalytics.GetText("resource_id");
+    const std::string id = _inventoryItemAnalytics.ResourceId();
     if (_unlockedResources->contains(id)) return;
     _unlockedResources->insert_or_assign(id, 1);
     if (auto* cache = GameServices::DataCache())
@@ -257,8 +256,8 @@ void InventoryManagerAnalytics::PreparePack(const RewardModel& model) {
     std::vector<std::string> spent;
     for (const ResourcePtr& resource : model.ServerResources)
         (resource->Quantity() >= 1 ? received : spent).push_back(resource->ResourceId());
-    _inventoryItemsAnalytics.Set("resource_receive", Join(received));
-    _inventoryItemsAnalytics.Set("resource_spend", Join(spent));
+    _inventoryItemsAnalytics.SetResourceReceived(Join(received));
+    _inventoryItemsAnalytics.SetResourceSpent(Join(spent));
 }
 
 void InventoryManagerAnalytics::SendResourcePackAnalytics(const RewardModel& model,

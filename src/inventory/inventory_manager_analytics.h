@@ -23,7 +23,7 @@ public:
     Params& EditParams() { return _params; }
     void ClearParams() { _params.clear(); }
     /// Writes every entry of `other` over the own ones; nothing for none.
-    void CopyParams(const Params* other);
+    void CopyParams(const Params* otherParams);
     /// "name=value" entries joined by ",\n".
     std::string ToString() const;
 
@@ -53,9 +53,37 @@ protected:
 };
 
 /// One written resource.
-class InventoryItemAnalytics : public AInventoryAnalytics {};
+class InventoryItemAnalytics : public AInventoryAnalytics {
+public:
+    std::string ResourceId() const { return GetText("resource_id"); }
+    void SetResourceId(std::string value) { Set("resource_id", std::move(value)); }
+    std::string ResourceType() const { return GetText("resource_type"); }
+    void SetResourceType(std::string value) { Set("resource_type", std::move(value)); }
+    /// The rarity in lower case, or "none"; a training's terrain.
+    std::string ResourceSubType() const { return GetText("resource_sub_type"); }
+    void SetResourceSubType(std::string value) { Set("resource_sub_type", std::move(value)); }
+    std::string ResourceName() const { return GetText("resource_name"); }
+    void SetResourceName(std::string value) { Set("resource_name", std::move(value)); }
+    /// The signed change.
+    int32_t ResourceQuantity() const { return GetValueFor<int32_t>("resource_quantity"); }
+    void SetResourceQuantity(int32_t value) { Set("resource_quantity", value); }
+    /// The quantity held before the change.
+    int32_t ResourceBalance() const { return GetValueFor<int32_t>("resource_balance"); }
+    void SetResourceBalance(int32_t value) { Set("resource_balance", value); }
+    bool IsInHof() const { return GetValueFor<bool>("is_in_hof"); }
+    void SetIsInHof(bool value) { Set("is_in_hof", value); }
+};
+
 /// A whole grant, with the ids received and spent.
-class InventoryItemsAnalytics : public AInventoryAnalytics {};
+class InventoryItemsAnalytics : public AInventoryAnalytics {
+public:
+    /// The ids received, joined by ";".
+    std::string ResourceReceived() const { return GetText("resource_receive"); }
+    void SetResourceReceived(std::string value) { Set("resource_receive", std::move(value)); }
+    /// The ids spent, joined by ";".
+    std::string ResourceSpent() const { return GetText("resource_spend"); }
+    void SetResourceSpent(std::string value) { Set("resource_spend", std::move(value)); }
+};
 
 /// A grant paid by watching an ad.
 class RewardedInventoryAnalytics : public AInventoryAnalytics {
@@ -63,6 +91,11 @@ public:
     RewardedInventoryAnalytics(const std::string& source, const std::string& resource);
     RewardedInventoryAnalytics(const std::string& source, const std::string& resourceId,
                                const IInventoryResource& resource);
+
+    std::string ResourceId() const { return GetText("resource_id"); }
+    std::string ResourceType() const { return GetText("resource_type"); }
+    /// The quantity as text.
+    std::string Quantity() const { return GetText("quantity"); }
 };
 
 /// Fills and sends the inventory's analytics: one event per written resource (received, spent,
@@ -83,15 +116,17 @@ public:
     /// Reads the ids already unlocked.
     explicit InventoryManagerAnalytics(InventoryManager& inventory);
 
-    void FillAddItemsAnalytics(const RewardModel& model, const InventoryAnalyticsParams& params);
-    void FillInventoryAnalytics(const RewardModel& model, InventoryAnalyticsParams params,
-                                AInventoryAnalytics& target, int64_t timestamp);
+    void FillAddItemsAnalytics(const RewardModel& rewardModel,
+                               const InventoryAnalyticsParams& inventoryAnalyticsParams);
+    void FillInventoryAnalytics(const RewardModel& rewardModel,
+                                InventoryAnalyticsParams inventoryAnalyticsParams,
+                                AInventoryAnalytics& inventoryAnalytics, int64_t timestamp);
     /// Reads the balance before the change, so it runs before the write.
     void FillAddItemAnalytics(const IInventoryResource& resource, int32_t quantity,
                               const RewardModel& model, const InventoryAnalyticsParams& params);
     void SendResourceAnalytics(int32_t quantity);
     void SendDuplicateResourceAnalytics(const std::string& duplicatedResourceId,
-                                        const IInventoryResource& compensation);
+                                        const IInventoryResource& compensationResource);
     void PreparePack(const RewardModel& model);
     void SendResourcePackAnalytics(const RewardModel& model,
                                    const InventoryAnalyticsParams& params);

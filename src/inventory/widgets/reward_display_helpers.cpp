@@ -33,19 +33,6 @@ using uiflow::UIIds;
 
 namespace {
 
-const std::array<std::type_index, 15>& TypeSorting() {
-    static const std::array<std::type_index, 15> order = {
-        typeid(GemsInventoryResource),           typeid(TicketsInventoryResource),
-        typeid(GoldInventoryResource),           typeid(EventLevelInventoryResource),
-        typeid(EventPowerInventoryResource),     typeid(PermaBoostInventoryResource),
-        typeid(ChestInventoryResource),          typeid(MysteryInventoryResource),
-        typeid(EquipmentTokenInventoryResource), typeid(EquipmentUpgradeInventoryResource),
-        typeid(EquipmentLevelInventoryResource), typeid(SkinInventoryResource),
-        typeid(EmojiInventoryResource),          typeid(TrainingCardInventoryResource),
-        typeid(TrainingInventoryResource)};
-    return order;
-}
-
 std::string PartsText(const std::vector<std::string>& parts) {
     return fmt::format("[{}]", fmt::join(parts, ", "));
 }
@@ -54,8 +41,18 @@ int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 
 }  // namespace
 
+const std::array<std::type_index, 15> PremiumRewardComparer::typeSorting = {
+    typeid(GemsInventoryResource),           typeid(TicketsInventoryResource),
+    typeid(GoldInventoryResource),           typeid(EventLevelInventoryResource),
+    typeid(EventPowerInventoryResource),     typeid(PermaBoostInventoryResource),
+    typeid(ChestInventoryResource),          typeid(MysteryInventoryResource),
+    typeid(EquipmentTokenInventoryResource), typeid(EquipmentUpgradeInventoryResource),
+    typeid(EquipmentLevelInventoryResource), typeid(SkinInventoryResource),
+    typeid(EmojiInventoryResource),          typeid(TrainingCardInventoryResource),
+    typeid(TrainingInventoryResource)};
+
 size_t PremiumRewardComparer::KindRank(const IInventoryResource& resource) {
-    const auto& order = TypeSorting();
+    const auto& order = typeSorting;
     const auto found = std::find(order.begin(), order.end(), std::type_index(typeid(resource)));
     return size_t(found - order.begin());
 }

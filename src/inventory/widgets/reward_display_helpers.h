@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/async/routine.h"
@@ -35,6 +37,10 @@ public:
     bool operator()(const ResourcePtr& x, const ResourcePtr& y) const { return Compare(x, y) < 0; }
     /// The place of the resource's kind in the order; past the end for a kind not listed.
     static size_t KindRank(const IInventoryResource& resource);
+
+    /// The kinds in their order: gems, tickets, gold, event level, event power, perma-boost,
+    /// chest, mystery, gadget token, upgrade and level, skin, emoji, training card, training.
+    static const std::array<std::type_index, 15> typeSorting;
 };
 
 /// Scrolls a horizontal reward strip back and forth by itself, pausing at each end, while the

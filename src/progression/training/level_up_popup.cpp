@@ -503,15 +503,15 @@ void LevelUpPopup::TemporaryUpdateEventPowerInformation(int32_t power, const std
 
 // ---- Exit hooks -------------------------------------------------------------------------------
 
-void LevelUpStateExitHook::OnEnable() {
-    if (animator) animator->onStateExit.Add(this, &LevelUpStateExitHook::OnExit);
+void LevelUpAnimation::OnEnable() {
+    if (animator) animator->onStateExit.Add(this, &LevelUpAnimation::OnExit);
 }
 
-void LevelUpStateExitHook::OnDisable() {
-    if (animator) animator->onStateExit.Remove(this, &LevelUpStateExitHook::OnExit);
+void LevelUpAnimation::OnDisable() {
+    if (animator) animator->onStateExit.Remove(this, &LevelUpAnimation::OnExit);
 }
 
-void LevelUpStateExitHook::OnExit(const engine::animation::Animator::StateChange& change) {
+void LevelUpAnimation::OnExit(const engine::animation::Animator::StateChange& change) {
     if (change.state == state && popup) popup->OnLevelUpAnimationEnd();
 }
 
@@ -685,10 +685,10 @@ REGISTER_TYPE(LevelUpPopup, engine::Behaviour) {
     type.Method("OnLevelUpAnimationEnd", &T::OnLevelUpAnimationEnd);
 }
 
-REGISTER_TYPE(LevelUpStateExitHook, engine::Behaviour) {
-    type.Field("animator", &LevelUpStateExitHook::animator);
-    type.Field("popup", &LevelUpStateExitHook::popup);
-    type.Field("state", &LevelUpStateExitHook::state);
+REGISTER_TYPE(LevelUpAnimation, engine::Behaviour) {
+    type.Field("animator", &LevelUpAnimation::animator);
+    type.Field("popup", &LevelUpAnimation::popup);
+    type.Field("state", &LevelUpAnimation::state);
 }
 
 REGISTER_TYPE(TrainingLevelUpPopups::InstantTrainingDebugClass) {

@@ -120,7 +120,7 @@ namespace game::training {
 /// bools "Open" and "HasEventPower", the trigger "EventPowerBump", a trigger per terrain
 /// ("Run", "Swim", "Climb", "Fly") and the states "Idle", "PowerUpdate", "OpenEventPower",
 /// "OpenEventPowerNoTransition" and "EventPowerClose". A level-up state ends through
-/// `OnLevelUpAnimationEnd`, which `LevelUpStateExitHook` calls.
+/// `OnLevelUpAnimationEnd`, which `LevelUpAnimation` calls.
 class LevelUpPopup : public engine::Behaviour {
 public:
     enum class TapToContinueState : int32_t { INTRO = 0, SKIP = 1, END = 2 };
@@ -195,8 +195,9 @@ private:
     bool _waitsForManager = false;
 };
 
-/// Ends the wait of a level-up step when the popup's animator leaves the state it names.
-class LevelUpStateExitHook : public engine::Behaviour {
+/// The level-up state's exit hook: ends the wait of a level-up step when the popup's animator
+/// leaves the state it names.
+class LevelUpAnimation : public engine::Behaviour {
 public:
     engine::Ref<engine::animation::Animator> animator;
     engine::Ref<LevelUpPopup> popup;
@@ -207,7 +208,7 @@ protected:
     void OnDisable() override;
 
 private:
-    REFLECT(LevelUpStateExitHook);
+    REFLECT(LevelUpAnimation);
 
     void OnExit(const engine::animation::Animator::StateChange& change);
 };
