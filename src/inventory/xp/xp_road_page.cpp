@@ -813,23 +813,44 @@ REGISTER_TYPE(XpRoadPage, uiflow::AUIFlowBehaviour) {
 
 void XpRoadRulesPopup::OnOpen(const uiflow::Payload&) {
     if (animator) animator->SetEnabled(true);
-    if (button) button->onClick.Add(this, &XpRoadRulesPopup::OnButtonClick);
+    if (button) {
+        button->onClick.Remove(this, &XpRoadRulesPopup::OnButtonClick);
+        button->onClick.Add(this, &XpRoadRulesPopup::OnButtonClick);
+    }
 }
 
 void XpRoadRulesPopup::OnClose(const uiflow::Payload&) {
     if (button) button->onClick.Remove(this, &XpRoadRulesPopup::OnButtonClick);
 }
 
-void XpRoadRulesPopup::OnButtonClick() {
-    engine::SceneObject* element = LinkedElement ? LinkedElement.Get() : &GetSceneObject();
-    if (auto* flow = element->GetComponent<uiflow::UIFlowElement>()) flow->ClickCloseButton();
+void XpRoadRulesPopup::OnDestroy() {
+    if (button) button->onClick.Remove(this, &XpRoadRulesPopup::OnButtonClick);
 }
 
-REGISTER_TYPE(XpRoadRulesPopup, uiflow::AUIFlowBehaviour) {
+void XpRoadRulesPopup::OnButtonClick() {
+    engine::SceneObject* element = LinkedElement.Get();
+    auto* flow = element ? element->GetComponent<uiflow::UIFlowElement>() : nullptr;
+    if (flow) {
+        flow->ClickCloseButton();
+        return;
+    }
+    // Made outside its loader: the screen closes by its id.
+    UIFlowManager::CloseElement(Id());
+}
+
+REGISTER_TYPE(XpRoadRulesPopup, engine::Behaviour) {
     type.Field("button", &XpRoadRulesPopup::button, engine::Optional);
     type.Field("animator", &XpRoadRulesPopup::animator, engine::Optional);
     type.Field("LinkedElement", &XpRoadRulesPopup::LinkedElement, engine::Optional);
+    type.Method("OnButtonClick", &XpRoadRulesPopup::OnButtonClick);
 }
+
+void XpRoadRulesLoader::OnInstantiated() {
+    if (XpRoadRulesPopup* popup = Instance())
+        popup->LinkedElement = engine::Ref<engine::SceneObject>(&GetSceneObject());
+}
+
+REGISTER_TYPE(XpRoadRulesLoader, uiflow::AUIFlowAddressableLoader) {}
 
 void XpRoadInfoPopup::OnOpen(const uiflow::Payload&) {
     if (animation && !openAnimationClip.empty()) animation->Play(openAnimationClip);

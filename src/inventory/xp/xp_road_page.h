@@ -13,6 +13,7 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene_object.h"
 #include "gamedata/tables/xp_tables.h"
+#include "ui/flow/ui_flow_addressable_loader.h"
 #include "ui/flow/ui_flow_behaviours.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -304,14 +305,19 @@ private:
 };
 
 /// The popup that explains the XP road, opened by the page's info button and once on the first
-/// opening; closing it unblocks the page.
-class XpRoadRulesPopup : public uiflow::AUIFlowBehaviour {
+/// opening; closing it unblocks the page. It is the content that `XpRoadRulesLoader` makes when
+/// the rules screen first opens, and its button closes that screen through `LinkedElement`.
+class XpRoadRulesPopup : public engine::Behaviour, public uiflow::IUIFlowAddressableInstance {
 public:
-    bool ListenOpen() const override { return true; }
-    bool ListenClose() const override { return true; }
     uiflow::UIIds Id() const override { return uiflow::UIIds::PopupXpRoadRules; }
     void OnOpen(const uiflow::Payload& payload) override;
     void OnClose(const uiflow::Payload& payload) override;
+
+    /// The object of the screen's UI element, which the loader hands over.
+    engine::Ref<engine::SceneObject> LinkedElement;
+
+protected:
+    void OnDestroy() override;
 
 private:
     REFLECT(XpRoadRulesPopup);
@@ -320,7 +326,21 @@ private:
 
     engine::Ref<engine::ui::Button> button;
     engine::Ref<engine::animation::ClipPlayer> animator;
-    engine::Ref<engine::SceneObject> LinkedElement;
+};
+
+/// The rules screen of the XP road: makes the rules popup from its address at the first
+/// opening, hands it the screen's UI element, and passes every opening and closing on to it.
+class XpRoadRulesLoader : public uiflow::UIFlowAddressableLoader<XpRoadRulesPopup> {
+public:
+    bool ListenOpen() const override { return true; }
+    bool ListenClose() const override { return true; }
+    uiflow::UIIds Id() const override { return uiflow::UIIds::PopupXpRoadRules; }
+    /// The popup's address: the loader's `defaultAsset`.
+    std::string GetPrefabKey(const uiflow::Payload&) const override { return {}; }
+    void OnInstantiated() override;
+
+private:
+    REFLECT(XpRoadRulesLoader);
 };
 
 /// The short information popup of the XP road: plays its opening clip each time it opens.
