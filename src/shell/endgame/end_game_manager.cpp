@@ -460,9 +460,14 @@ void EndGameManager::SetEndGameUI() {
     UIFlowManager::OpenElement(UIIds::EndGameView, Payload::Of(_openParam));
 }
 
-void EndGameManager::OnOpenProgressionPopUp(const Payload&) {
+void EndGameManager::OnPopupOpen() {
     pellwick::haptic_feedback::HapticFeedbackHandler::Trigger(
         pellwick::haptic_feedback::HapticFeedbackType::ImpactLight);
+    if (uiflow::SoundManager* sounds = Sounds()) sounds->FlushHandlers();
+}
+
+void EndGameManager::OnOpenProgressionPopUp(const Payload&) {
+    OnPopupOpen();
     if (uiflow::SoundManager* sounds = Sounds()) sounds->PlayUIAppearSound();
     UpdatePlayer();
 }

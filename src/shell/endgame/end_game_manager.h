@@ -174,6 +174,9 @@ private:
     void AddTrainingBag(std::vector<ResourcePtr>& rewards);
     void Grant(std::vector<ResourcePtr>& rewards);
     void SetPlayerActive(bool active);
+    /// What every result popup does as it opens: a light haptic tap, and the sounds of the race
+    /// forgotten.
+    void OnPopupOpen();
 
     /// The race manager's notice that the player's champ is through the line.
     void OnPlayerFinished(Character& player);
