@@ -1,11 +1,12 @@
 // The race lobby as a player meets it, in the game at 540 x 960 (Mesa's software GL through
 // SDL's offscreen driver): the 99th percentile of the frames of the home page and of the lobby
-// with four gadgets beside frames that the same renderer only clears; the time from pressing
-// start in the lobby to the race's first frame, with the part of it that the finding-players
-// screen spends presenting the racers; and the time from the player's finish to the first frame
-// of the race leaderboard.
+// with four gadgets (wall time, and the game thread's own time) beside frames that the same
+// renderer only clears; the time from pressing start in the lobby until the race is set up, and
+// until its first frame, which waits for the finding-players screen to present the racers; and
+// the time from the player's finish to the first frame of the race leaderboard.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -42,7 +43,9 @@ using game::uiflow::UIIds;
 
 struct Figures {
     double homeP99 = 0;
+    double homeThreadP99 = 0;
     double lobbyP99 = 0;
+    double lobbyThreadP99 = 0;
     double emptyP99 = 0;
     double startToSetUpMs = 0;
     double startToRaceFrameMs = 0;
@@ -50,18 +53,38 @@ struct Figures {
     double finishToLeaderboardFrames = 0;
 };
 
+/// The processor time of the calling thread, in milliseconds.
+double ThreadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
 /// One frame on the real clock; answers its length.
-double Frame(app::GameApp& game, Clock::time_point& last) {
+double Frame(app::GameApp& game, Clock::time_point& last, double* threadMs = nullptr) {
     const auto now = Clock::now();
+    const double cpu = ThreadCpuMs();
     game.Step(std::chrono::duration<double>(now - last).count());
     last = now;
+    if (threadMs) *threadMs = ThreadCpuMs() - cpu;
     return Ms(Clock::now() - now);
 }
 
-std::vector<double> Frames(app::GameApp& game, int count, Clock::time_point& last) {
-    std::vector<double> lengths;
-    for (int i = 0; i < count; ++i) lengths.push_back(Frame(game, last));
-    return lengths;
+/// The wall lengths of `count` frames, and the game thread's own share of each: the software
+/// renderer's threads and the machine's other work make the difference.
+struct FrameSamples {
+    std::vector<double> wall;
+    std::vector<double> thread;
+};
+
+FrameSamples Frames(app::GameApp& game, int count, Clock::time_point& last) {
+    FrameSamples samples;
+    for (int i = 0; i < count; ++i) {
+        double thread = 0;
+        samples.wall.push_back(Frame(game, last, &thread));
+        samples.thread.push_back(thread);
+    }
+    return samples;
 }
 
 game::RaceManager* Races() {
@@ -120,7 +143,9 @@ Figures RunOnce(const fs::path& saves) {
         while (!mainUp && Clock::now() - booted < std::chrono::seconds(60)) Frame(game, last);
         // The home page settles, then draws frames in which nothing moves.
         Frames(game, 180, last);
-        figures.homeP99 = Percentile(Frames(game, 300, last), 0.99);
+        const FrameSamples home = Frames(game, 300, last);
+        figures.homeP99 = Percentile(home.wall, 0.99);
+        figures.homeThreadP99 = Percentile(home.thread, 0.99);
         using pellwick::data::inventory::PlayerInventoryService;
         if (auto* inventory =
                 pellwick::services::ServicesManager::Instance().GetService<PlayerInventoryService>(
@@ -133,7 +158,9 @@ Figures RunOnce(const fs::path& saves) {
         Frames(game, 30, last);
         UIFlowManager::OpenElement(UIIds::LobbyPage);
         Frames(game, 120, last);
-        figures.lobbyP99 = Percentile(Frames(game, 300, last), 0.99);
+        const FrameSamples lobbyFrames = Frames(game, 300, last);
+        figures.lobbyP99 = Percentile(lobbyFrames.wall, 0.99);
+        figures.lobbyThreadP99 = Percentile(lobbyFrames.thread, 0.99);
 
         // The plain alternative: frames of the same size that the renderer only clears.
         if (engine::render::Renderer* renderer = game.WindowRenderer()) {
@@ -196,7 +223,9 @@ void HomeLobbyAndRace(benchmark::State& state) {
     if (figures.startToRaceFrameMs == 0) state.SkipWithError("the race did not start");
     if (figures.finishToLeaderboardMs == 0) state.SkipWithError("no leaderboard after the race");
     state.counters["home_frame_p99_ms"] = figures.homeP99;
+    state.counters["home_frame_thread_p99_ms"] = figures.homeThreadP99;
     state.counters["lobby_frame_p99_ms"] = figures.lobbyP99;
+    state.counters["lobby_frame_thread_p99_ms"] = figures.lobbyThreadP99;
     state.counters["empty_frame_p99_ms"] = figures.emptyP99;
     state.counters["start_to_race_set_up_ms"] = figures.startToSetUpMs;
     state.counters["start_to_race_frame_ms"] = figures.startToRaceFrameMs;
