@@ -31,15 +31,15 @@ const SquadPushNotifPayload& SquadPushNotifRequest::Sent() const {
 
 }  // namespace requests
 
-pellwick::push::PushNotificationsService* PushNotificationManager::PushService() const {
-    return pellwick::services::ServicesManager::Instance()
-        .GetService<pellwick::push::PushNotificationsService>(true);
-}
-
-pellwick::data::DataCacheLocal* PushNotificationManager::Store() const {
-    return pellwick::services::ServicesManager::Instance()
-        .GetService<pellwick::data::DataCacheLocal>(true);
-}
+PushNotificationManager::PushNotificationManager()
+    : _lazyPushNotificationsService([] {
+          return pellwick::services::ServicesManager::Instance()
+              .GetService<pellwick::push::PushNotificationsService>(true);
+      }),
+      _lazyDataCacheLocal([] {
+          return pellwick::services::ServicesManager::Instance()
+              .GetService<pellwick::data::DataCacheLocal>(true);
+      }) {}
 
 pellwick::social::ARequestModule* PushNotificationManager::RequestModule() {
     auto* social =
@@ -49,13 +49,13 @@ pellwick::social::ARequestModule* PushNotificationManager::RequestModule() {
 }
 
 std::optional<std::string> PushNotificationManager::GetPushToken() const {
-    auto* service = PushService();
+    auto* service = _lazyPushNotificationsService.Get();
     return service ? service->Token() : std::nullopt;
 }
 
 void PushNotificationManager::OnStart() {
     pellwick::extensions::TasksExtensions::HandleBackgroundException(TrySendPushToken());
-    if (auto* service = PushService()) {
+    if (auto* service = _lazyPushNotificationsService.Get()) {
         for (const std::string& topic : topicsAutoSubscribe)
             pellwick::extensions::TasksExtensions::HandleBackgroundException(
                 service->SubscribeToTopic(topic));
@@ -69,7 +69,7 @@ void PushNotificationManager::OnStart() {
 
 void PushNotificationManager::DoDestroy() {
     // The service outlives the scene that started this manager.
-    if (auto* service = PushService()) {
+    if (auto* service = _lazyPushNotificationsService.Get()) {
         service->RemoveOnNotificationReceived(pellwick::push::PushNotificationsService::Listener(
             this, &PushNotificationManager::OnNotificationReceived));
     }
@@ -81,11 +81,12 @@ engine::Task<void> PushNotificationManager::TrySendPushToken() {
     const std::optional<std::string> token = GetPushToken();
     const std::string language = platform::Localization::CurrentLanguageCode();
     if (!token || token->empty()) co_return;
-    pellwick::data::DataCacheLocal* store = Store();
+    pellwick::data::DataCacheLocal* store = _lazyDataCacheLocal.Get();
     if (!store) co_return;
-    if (*token == store->GetString(PUSH_TOKEN_CACHE_KEY) &&
-        language == store->GetString(PUSH_LANG_CACHE_KEY))
-        co_return;
+    // What the server last accepted.
+    const std::string savedToken = store->GetString(PUSH_TOKEN_CACHE_KEY);
+    const std::string savedLangCode = store->GetString(PUSH_LANG_CACHE_KEY);
+    if (*token == savedToken && language == savedLangCode) co_return;
     pellwick::social::ARequestModule* module = RequestModule();
     if (!module) co_return;
     const RequestResponse response =

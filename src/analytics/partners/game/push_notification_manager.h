@@ -8,6 +8,7 @@
 
 #include "core/managers/manager.h"
 #include "engine/async/task.h"
+#include "engine/object/lazy.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "social/package/request_module.h"
@@ -70,6 +71,8 @@ public:
     static constexpr const char* PUSH_TOKEN_CACHE_KEY = "PushNotifToken";
     static constexpr const char* PUSH_LANG_CACHE_KEY = "PushNotifLangCode";
 
+    PushNotificationManager();
+
     /// True when the server answered OK.
     engine::Task<bool> SendNotification(std::shared_ptr<requests::SquadPushNotifRequest> request);
     engine::Task<bool> SendNotificationToUser(std::string userId, PushNotificationType type);
@@ -92,14 +95,16 @@ private:
 
     engine::Task<void> TrySendPushToken();
     void OnNotificationReceived(const pellwick::push::PushNotification& notification);
-    pellwick::push::PushNotificationsService* PushService() const;
-    pellwick::data::DataCacheLocal* Store() const;
     static pellwick::social::ARequestModule* RequestModule();
 
     bool autoSendPushToken = false;
     std::vector<std::string> topicsAutoSubscribe;
     std::string targetedUserId;
     PushNotificationType notificationType = PushNotificationType::WakeUpSquad;
+
+    // Found in the service locator at first use.
+    engine::Lazy<pellwick::push::PushNotificationsService> _lazyPushNotificationsService;
+    engine::Lazy<pellwick::data::DataCacheLocal> _lazyDataCacheLocal;
 };
 
 }  // namespace game::push_notifications
