@@ -28,6 +28,7 @@
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/win_streak_manager.h"
 #include "race/runtime/characters/character_animator.h"
+#include "race/runtime/characters/character_manager.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race_manager.h"
 #include "race/runtime/track/camera_manager.h"
@@ -696,7 +697,10 @@ void EndGameManager::OpenRewardMenu() {
 void EndGameManager::GoBackToMenus() {
     if (uiflow::SoundManager* sounds = Sounds()) sounds->FlushHandlers();
     SetPlayerActive(false);
-    // TODO(race/runtime): free the racers' skins, then the racers themselves.
+    if (GameManager* game = GameManager::Instance()) {
+        if (auto* characters = game->GetManager<CharacterManager>())
+            characters->ReleaseSkinsAndDisposeCharacters();
+    }
     UIFlowManager::AddListener(State::Open, UIIds::MainPage,
                                CallbackDelegate(this, &EndGameManager::CleanResources));
     if (_isMainLeague) {
