@@ -7,6 +7,7 @@
 #include "engine/time/random.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "inventory/widgets/currency_layout_widgets.h"
 #include "inventory/widgets/currency_ui.h"
 #include "rewards/magnet/currency_magnet.h"
 #include "rewards/magnet/magnet_icons.h"
@@ -58,19 +59,21 @@ protected:
 
     /// A gold counter far from the start, registered as the home page's counter registers.
     CurrencyUI& GoldCounter() {
-        engine::SceneObject& object = engine::SceneObject::Create("GoldCounter", &_root->GetTransform());
+        engine::SceneObject& object =
+            engine::SceneObject::Create("GoldCounter", &_root->GetTransform());
         CurrencyUI& counter = object.AddComponent<CurrencyUI>();
         counter.linkedCurrency = gold;
         engine::SceneObject& image = engine::SceneObject::Create("Icon", &object.GetTransform());
         counter.currencyImage = &image.AddComponent<engine::ui::Image>();
+        counter.currencyQuickBumperUi = &image.AddComponent<QuickBumperUi>();
         image.GetTransform().SetPosition({300, 500, 0});
         currencies->RegisterCurrencyUI(counter);
         return counter;
     }
     void Fly(int32_t quantity) {
-        magnet->AddMagnetCurrencies(InventoryResourceFactory::ResourceFromResourceId(
-                                        "currency_softcurrency", quantity),
-                                    start, {}, true);
+        magnet->AddMagnetCurrencies(
+            InventoryResourceFactory::ResourceFromResourceId("currency_softcurrency", quantity),
+            start, {}, true);
     }
     void RunUntilEnds(int expectedEnds) {
         for (int i = 0; i < 60 * 20 && ends < expectedEnds; ++i) RunFrames(1);
@@ -88,14 +91,19 @@ private:
 };
 
 TEST_F(CurrencyMagnet, TheCounterClimbsOneStepPerIconFromTheOldValueToTheNewOne) {
-    GoldCounter();
+    const engine::Transform& icon = GoldCounter().currencyImage->GetTransform();
     const int32_t before = Held("currency_softcurrency");
     Fly(10);
     EXPECT_EQ(Held("currency_softcurrency"), before + 10) << "granted before the flight";
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], before) << "the counter starts from what was held";
     EXPECT_EQ(icons->InUseIconCount(), 10u);
-    RunUntilEnds(1);
+    float biggest = 1;
+    for (int i = 0; i < 60 * 20 && ends < 1; ++i) {
+        RunFrames(1);
+        biggest = std::max(biggest, icon.LocalScale().x);
+    }
+    EXPECT_GT(biggest, 1.1f) << "the counter's icon bumps as the icons land";
     ASSERT_EQ(ends, 1);
     std::vector<int32_t> expected;
     for (int32_t i = 0; i <= 10; ++i) expected.push_back(before + i);

@@ -15,11 +15,11 @@
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_manager.h"
+#include "inventory/widgets/currency_layout_widgets.h"
 #include "inventory/widgets/currency_ui.h"
 #include "rewards/magnet/magnet_icons.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
-#include "ui/widgets/curve_behaviours.h"
 
 namespace game::rewards {
 namespace {
@@ -154,9 +154,7 @@ void CurrencyMagnetItemManager::OnIconLanded(Currency* currency, CurrencyUI* cou
         int32_t(engine::RoundHalfToEven(step));
     progress.remainingParticleCount = std::max(0, progress.remainingParticleCount - 1);
     currency->UpdateCurrencyVisually(progress.currentCurrencyValue);
-    if (counter) {
-        if (auto* bump = counter->GetSceneObject().GetComponent<game::ui::BumpBehaviour>()) bump->StartBump();
-    }
+    if (QuickBumperUi* bumper = counter ? counter->CurrencyQuickBumperUi() : nullptr) bumper->Bump();
     haptic::HapticManager::SetHaptic(haptic::HapticFeedbackType::ImpactLight);
 }
 
