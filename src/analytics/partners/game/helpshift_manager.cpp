@@ -132,8 +132,14 @@ std::string HelpshiftManager::GetUserDetails() {
     return userDetails;
 }
 
+platform::SupportDesk& HelpshiftManager::Sdk() {
+    if (!_helpshiftSdk) _helpshiftSdk = &platform::SupportDesk::Instance();
+    return *_helpshiftSdk;
+}
+
 void HelpshiftManager::OnStart() {
-    platform::SupportDesk& desk = platform::SupportDesk::Instance();
+    _helpshiftSdk = &platform::SupportDesk::Instance();
+    platform::SupportDesk& desk = *_helpshiftSdk;
     desk.Install(androidAppId, domainName, BuildConfig());
     // TODO(liveevents): hand the partner's events to the compensation refresher.
     desk.Login(GetUserDetails());
@@ -142,16 +148,14 @@ void HelpshiftManager::OnStart() {
 }
 
 void HelpshiftManager::ShowHelpshiftFAQ() {
-    platform::SupportDesk::Instance().ShowFAQ(BuildConfig());
+    Sdk().ShowFAQ(BuildConfig());
     // TODO(analytics): report the support opening through the game's analytics catalogue.
 }
 
-void HelpshiftManager::ShowHelpshiftConversation() {
-    platform::SupportDesk::Instance().ShowConversation(BuildConfig());
-}
+void HelpshiftManager::ShowHelpshiftConversation() { Sdk().ShowConversation(BuildConfig()); }
 
 void HelpshiftManager::SetLanguage(const std::string& languageCode) {
-    platform::SupportDesk::Instance().SetLanguage(languageCode);
+    Sdk().SetLanguage(languageCode);
 }
 
 REGISTER_TYPE(HelpshiftManager::PayerLevel) {

@@ -9,6 +9,9 @@
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 
+namespace platform {
+class SupportDesk;
+}
 namespace game {
 class Currency;
 }
@@ -52,6 +55,8 @@ private:
     REFLECT(HelpshiftManager);
 
     std::string GetUserDetails();
+    /// The SDK taken at start (or at the first opening, should one come before).
+    platform::SupportDesk& Sdk();
 
     engine::Ref<game::Currency> _trophiesCurrency;
     engine::Ref<game::Currency> gemsCurrency;
@@ -61,4 +66,5 @@ private:
     std::string iosAppId;
     std::string androidAppId;
     std::string userDetails;
+    platform::SupportDesk* _helpshiftSdk = nullptr;
 };
