@@ -93,6 +93,12 @@ engine::Task<void> PendingIAPHandler::ProcessPendingOffersAsync() {
             } else {
                 ProcessInventoryTransactionFromOffer(*record);
             }
+            if (!MayCollect(*record)) {
+                engine::Log::Info("The VIP pass bought in " + record->funnelId +
+                                      " waits to be granted; it stays pending",
+                                  LOG_ID);
+                continue;
+            }
             _iapWrapperManager->MarkPurchaseAsCollected(record);
         }
     } catch (const std::exception& error) {
@@ -105,7 +111,7 @@ bool PendingIAPHandler::ProcessInventoryTransactionFromOffer(const IAPPurchaseDa
     const auto offerName = record.Context.find(IAPWrapperManager::OFFER_NAME_KEY);
     if (offerName == record.Context.end()) return false;
     const std::string& offerId = offerName->second;
-    if (offerId == "vip_pass") {
+    if (offerId == VipInventoryResource::ID) {
         ProcessPendingVipOffer();
         return false;
     }
@@ -142,9 +148,22 @@ bool PendingIAPHandler::ProcessInventoryTransactionFromOffer(const IAPPurchaseDa
     return grantsSomething;
 }
 
-void PendingIAPHandler::ProcessPendingVipOffer() {
-    // TODO(missions): grant the VIP pass (VipPassManager.OnVipPassCompensated) unless the player
-    // is VIP already.
+bool PendingIAPHandler::MayCollect(const IAPPurchaseData& record) {
+    const auto offerName = record.Context.find(IAPWrapperManager::OFFER_NAME_KEY);
+    if (offerName == record.Context.end() || offerName->second != VipInventoryResource::ID)
+        return true;
+    return IsVip();
+}
+
+bool PendingIAPHandler::IsVip() const {
+    return _inventoryManager && _inventoryManager->GetQuantity(VipInventoryResource::ID) > 0;
+}
+
+bool PendingIAPHandler::ProcessPendingVipOffer() {
+    if (IsVip()) return true;
+    // TODO(missions): grant the VIP pass (VipPassManager.OnVipPassCompensated), which also opens
+    // its popup and gives the vault's rewards; until then the purchase stays pending.
+    return false;
 }
 
 }  // namespace game

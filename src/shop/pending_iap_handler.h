@@ -40,9 +40,17 @@ public:
     /// Starts a run in the background; nothing when none may start.
     void ProcessPendingOffers();
     engine::Task<void> ProcessPendingOffersAsync();
-    /// Grants one record's content; false when it grants nothing.
+    /// Grants one record's content; false when it grants nothing. A VIP pass purchase goes to
+    /// `ProcessPendingVipOffer`.
     bool ProcessInventoryTransactionFromOffer(const pellwick::iap::IAPPurchaseData& record);
-    void ProcessPendingVipOffer();
+    /// Whether a granted record may be collected: a VIP pass purchase only once the player holds
+    /// the pass, so that a paid pass is never dropped before it could be given.
+    bool MayCollect(const pellwick::iap::IAPPurchaseData& record);
+    /// The VIP pass of a pending purchase: true when it is settled (the player holds the pass),
+    /// false while the pass waits to be granted.
+    bool ProcessPendingVipOffer();
+    /// The player holds the VIP pass.
+    bool IsVip() const;
 
     int32_t CurrentSessionRetries() const { return _currentSessionRetries; }
 
