@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/text/terms.h"
+#include "engine/text/unicode.h"
 #include "gamedata/live_ops.h"
 #include "gamedata_fixture.h"
 
@@ -60,6 +62,44 @@ TEST(ShippedBalancing, KeepsTheRulesThatTheFeaturesRelyOn) {
     for (const auto& league : *data.TrophyRoadConfig().LeagueItems)
         masterLeague |= league.ID == "league_master";
     EXPECT_TRUE(masterLeague);
+}
+
+// Every column that names a text of the game names a term of ours, so that no screen shows a
+// blank where a row's name belongs.
+TEST(ShippedBalancing, NamesOnlyTermsThatExist) {
+    static const std::set<std::string> nameColumns = {"DISPLAY_NAME",
+                                                      "LOC_NAME",
+                                                      "LOC_KEY",
+                                                      "LEAGUE_NAME_KEY",
+                                                      "LOCALIZATION_KEY",
+                                                      "LOCALIZATION_KEY_GADGET_NAME",
+                                                      "LOCALIZATION_KEY_GADGET_DESCRIPTION",
+                                                      "EVENT_DESCRIPTION",
+                                                      "DISCOUNT_FORMAT_KEY"};
+    const auto document = ShippedDocument();
+    int named = 0;
+    for (const char* section : {"game_data", "gadgets", "live_ops"}) {
+        for (const auto& [table, rows] : document.Find(section)->Members()) {
+            if (!rows.IsArray()) continue;
+            for (size_t row = 0; row < rows.Size(); ++row) {
+                for (const auto& [column, value] : rows[row].Members()) {
+                    // A shop item is named by its id in capitals; its DISPLAY_NAME is no term.
+                    const bool shop = table == "SHOP";
+                    if (!value.IsString() ||
+                        (shop ? column != "ITEM_ID" : !nameColumns.contains(column)))
+                        continue;
+                    const std::string& term = value.Text();
+                    if (term.empty()) continue;
+                    ++named;
+                    EXPECT_TRUE(engine::Terms::Has(term) ||
+                                engine::Terms::Has(engine::ToUpper(term)))
+                        << section << "/" << table << ".json row " << row + 1 << " " << column
+                        << ": " << term;
+                }
+            }
+        }
+    }
+    EXPECT_GT(named, 100);
 }
 
 TEST(GameDataTables, AnEmptySectionGivesEmptyLookUps) {
