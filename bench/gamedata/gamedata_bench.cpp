@@ -6,8 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/asset_database.h"
+#include "engine/object/object.h"
 #include "engine/reflect/json.h"
 #include "engine/render/asset_paths.h"
+#include "engine/scene/scene_object.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/loot/loot_pool_item_selector.h"
 #include "gamedata/requirements/requirements_factory.h"
@@ -107,6 +110,37 @@ void BM_LootDrawFrom200Rows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LootDrawFrom200Rows)->Unit(benchmark::kMicrosecond);
+
+// Loading the whole balancing again, running every data generator that the main scene's loader
+// lists, in its order, as a start of the game does. Registered last: run before them, it made
+// both requirement benches above about 1.2 us slower.
+void BM_LoadAndGenerateWithTheScenesGenerators(benchmark::State& state) {
+    const std::string& text = ShippedText();
+    static const std::vector<std::string> kinds = [] {
+        engine::SceneObject& object =
+            engine::AssetDatabase::Instantiate("gamedata/game_data_loader");
+        std::vector<std::string> listed;
+        if (auto* loader = object.GetComponent<GameDataLoader>())
+            listed = loader->DataClassGeneratorKinds();
+        engine::Object::DestroyImmediate(&object);
+        return listed;
+    }();
+    if (kinds.empty()) {
+        state.SkipWithError("the main scene's loader lists no generator");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<DataClassGenerator>> generators;
+        for (const std::string& kind : kinds)
+            generators.push_back(DataClassGenerator::MakeKind(kind));
+        BalancingLoader loader(generators);
+        loader.Start(engine::JsonValue::Parse(text, "baseline.json"));
+        benchmark::DoNotOptimize(GameDataLoader::GetGameData().get());
+    }
+    state.counters["generators"] = double(kinds.size());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_LoadAndGenerateWithTheScenesGenerators)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace game::gamedata

@@ -138,8 +138,11 @@ TEST(LootPoolSelector, SplitsRewardIds) {
 TEST(LootPoolSelector, TheBatchTestIsASubstringTest) {
     LootPoolItemSelector selector;
     EXPECT_FALSE(selector.HasInventoryResourceInCurrentRewardsBatch("gadget_ninja"));
-    selector.SetCurrentRewardsBatch({"gadget_ninjastar"});
+    selector.SetCurrentRewardsBatch({"currency_softcurrency", "gadget_ninjastar", "gadget_ninja"});
     EXPECT_TRUE(selector.HasInventoryResourceInCurrentRewardsBatch("gadget_ninja"));
+    std::string held;
+    ASSERT_TRUE(selector.TryGetInventoryResourceFromCurrentRewardsBatch("gadget_ninja", held));
+    EXPECT_EQ(held, "gadget_ninjastar") << "the first that holds the id";
     selector.ClearCurrentRewardsBatch();
     EXPECT_FALSE(selector.HasInventoryResourceInCurrentRewardsBatch("gadget_ninja"));
 }

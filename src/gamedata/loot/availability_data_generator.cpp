@@ -16,10 +16,13 @@ REGISTER_DATA_GENERATOR(AvailabilityDataGenerator, "AvailabilityDataGenerator");
 
 AvailabilityItem::AvailabilityItem(RequirementsFactory& factory,
                                    const SerializedAvailabilityPoolItem& row)
-    : ItemId(row.ITEM_ID), _requirementsFactory(factory) {
-    _requirementDict[AvailabilitySource::Default] = &factory.GetRequirement(row.DEFAULT_POOL);
-    _requirementDict[AvailabilitySource::Event] = &factory.GetRequirement(row.EVENT_POOL);
-    _requirementDict[AvailabilitySource::Offer] = &factory.GetRequirement(row.OFFER_POOL);
+    : ItemId(row.ItemId()), _requirementsFactory(factory) {
+    _requirementDict[AvailabilitySource::Default] =
+        &factory.GetRequirement(row.DefaultPoolRequirementId());
+    _requirementDict[AvailabilitySource::Event] =
+        &factory.GetRequirement(row.EventPoolRequirementId());
+    _requirementDict[AvailabilitySource::Offer] =
+        &factory.GetRequirement(row.OfferPoolRequirementId());
 }
 
 bool AvailabilityItem::IsValid(AvailabilitySource source, bool lookForNewItem,

@@ -170,12 +170,21 @@ float LootPoolItemSelector::ExtractMultiplier(const std::string& id) {
 
 bool LootPoolItemSelector::HasInventoryResourceInCurrentRewardsBatch(
     const std::string& resourceId) const {
+    std::string held;
+    return TryGetInventoryResourceFromCurrentRewardsBatch(resourceId, held);
+}
+
+bool LootPoolItemSelector::TryGetInventoryResourceFromCurrentRewardsBatch(
+    const std::string& resourceId, std::string& heldId) const {
     if (!_currentRewardsBatch) return false;
     // A substring test, as the batch has always been read: gadget_ninja is in a batch that holds
     // gadget_ninjastar.
-    return std::any_of(
+    const auto found = std::find_if(
         _currentRewardsBatch->begin(), _currentRewardsBatch->end(),
         [&](const std::string& held) { return held.find(resourceId) != std::string::npos; });
+    if (found == _currentRewardsBatch->end()) return false;
+    heldId = *found;
+    return true;
 }
 
 std::vector<std::string> LootPoolItemSelector::PossibleGadgets(AvailabilitySource source,

@@ -134,6 +134,9 @@ public:
     void ClearCurrentRewardsBatch() { _currentRewardsBatch.reset(); }
     /// A resource of the batch whose id contains `resourceId`.
     bool HasInventoryResourceInCurrentRewardsBatch(const std::string& resourceId) const;
+    /// The id of the first such resource of the batch, when there is one.
+    bool TryGetInventoryResourceFromCurrentRewardsBatch(const std::string& resourceId,
+                                                        std::string& heldId) const;
 
     static bool IsGadget(std::string_view kind) { return kind == "gadget"; }
     static bool IsNewGadget(std::string_view kind) { return kind == "newgadget"; }

@@ -36,7 +36,9 @@ struct SerializedGadgetItem {
     std::string TrophyRoadRecommendedRequirement() const {
         return TROPHY_ROAD_RECOMMENDED_REQUIREMENT.value_or("");
     }
-    std::string GadgetTypeLocalizationKey() const { return LOCALIZATION_KEY_GADGET_TYPE.value_or(""); }
+    std::string GadgetTypeLocalizationKey() const {
+        return LOCALIZATION_KEY_GADGET_TYPE.value_or("");
+    }
     /// Two rows compare equal on their ID, ITEM_ID, AI_REQUIREMENT and SPECIFIC_AVAILABILITY alone.
     friend bool operator==(const SerializedGadgetItem& a, const SerializedGadgetItem& b);
     size_t Hash() const;
@@ -98,7 +100,9 @@ struct SerializedGadgetDataItem {
     bool ChargeClimb() const { return CHARGE_CLIMB; }
     bool ChargeFly() const { return CHARGE_FLY; }
     int32_t ChargeDistance() const { return CHARGE_DISTANCE; }
-    const std::string& SpeedBonusPerInactiveTerrain() const { return SPEED_BONUS_PER_INACTIVE_TERRAIN; }
+    const std::string& SpeedBonusPerInactiveTerrain() const {
+        return SPEED_BONUS_PER_INACTIVE_TERRAIN;
+    }
     int32_t MaxStacks() const { return MAX_STACKS; }
     bool ResetOnUse() const { return RESET_ON_USE; }
     const std::string& EligibleTerrain() const { return ELIGIBLE_TERRAIN; }
@@ -148,6 +152,10 @@ struct SerializedGadgetPoolItem {
     std::string DEFAULT_POOL;
     std::string EVENT_POOL;
     std::string OFFER_POOL;
+    const std::string& ItemId() const { return ITEM_ID; }
+    const std::string& DefaultPoolRequirementId() const { return DEFAULT_POOL; }
+    const std::string& EventPoolRequirementId() const { return EVENT_POOL; }
+    const std::string& OfferPoolRequirementId() const { return OFFER_POOL; }
 };
 
 using ValueListConfig = engine::OrderedMap<std::string, std::vector<SerializedValueListItem>>;
@@ -195,7 +203,9 @@ public:
     std::vector<SerializedStackGadgetStateMachine> GADGET_STACK;
 
     const struct GadgetConfig& GadgetConfig() const { return _gadgetConfig; }
-    const GadgetStateMachineConfig& GetGadgetStateMachineConfig() const { return _stateMachineConfig; }
+    const GadgetStateMachineConfig& GetGadgetStateMachineConfig() const {
+        return _stateMachineConfig;
+    }
     const struct GadgetDataConfig& GadgetDataConfig() const { return _gadgetDataConfig; }
     const ValueListConfig& GadgetValueListConfig() const { return _valueListConfig; }
     const ModifierConfig& GetModifierConfig() const { return _modifierConfig; }
@@ -221,7 +231,9 @@ public:
     /// The text of the first row whose limits hold the value; "VALUE ERROR", logged, otherwise.
     /// An infinite value is looked up as -1.
     static std::string GetValueText(std::string_view listId, float value);
-    static std::string GetDistanceValueText(float value) { return GetValueText(GADGET_DISTANCE, value); }
+    static std::string GetDistanceValueText(float value) {
+        return GetValueText(GADGET_DISTANCE, value);
+    }
     static void Reset();
     /// The lists in use, for a caller that has its own (tests, debug tools).
     static void SetLists(const ValueListConfig* lists);
