@@ -14,6 +14,7 @@
 #include "engine/ui/widgets/button.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "services/core/services_manager.h"
+#include "shell/badges/red_dot_ui.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/themes/graphic_ui_theme.h"
@@ -199,7 +200,9 @@ void LiveEventNavBarElement::OnButtonClick() {
         return;
     }
     if (engine::ui::CanvasGroup* bubble = bubbleHolderCanvas.Get()) bubble->SetAlpha(0);
-    // TODO(shell): reset the notification dot `redDotUI`.
+    if (engine::SceneObject* dot = redDotUI.Get()) {
+        if (auto* badge = dot->GetComponent<RedDotUI>()) badge->Reset();
+    }
     // TODO(liveevents): the live event manager handles the click, with SocialTeasingPage as the
     // page to open by default.
 }
