@@ -6,6 +6,7 @@
 #include "collection/screens/selected_item_ui.h"
 #include "data/cloud/data_cache.h"
 #include "engine/assets/asset_database.h"
+#include "engine/ui/mesh_effects.h"
 #include "engine/ui/text.h"
 #include "gadgets/equipment.h"
 #include "gadgets/gadgets_fixture.h"
@@ -15,6 +16,8 @@
 #include "shell/lobby/lobby_equipment_handler.h"
 #include "shell/lobby/lobby_menu.h"
 #include "shell_fixture.h"
+#include "ui/flow/themes/graphic_ui_theme_applier.h"
+#include "ui/flow/themes/graphic_ui_theme_manager.h"
 
 namespace game {
 namespace {
@@ -64,6 +67,33 @@ protected:
         return *lobby;
     }
 };
+
+TEST_F(LobbyTest, WithoutALookForItsLeagueTheSkyTakesTheFallbackNotAnyRegisteredTheme) {
+    using uiflow::GraphicUIThemeManager;
+    GraphicUIThemeManager::ResetStatics();
+    const auto skyTop = [](const LobbyMenu& lobby) {
+        return lobby.graphicUIThemeApplier->GetSceneObject()
+            .GetComponent<engine::ui::UIGradient>()
+            ->Color1()
+            .ToHexRgb();
+    };
+    // This lobby has no trophy road, so no league names a look. First with no look registered
+    // at all, then with the game's looks registered, it keeps the fallback's blue.
+    LobbyMenu& lobby = OpenLobby();
+    ASSERT_TRUE(lobby.graphicUIThemeApplier);
+    EXPECT_EQ(skyTop(lobby), "3FA9F5");
+    lobby.OnClickClose();
+    RunFrames(2);
+    auto& object = engine::SceneObject::Create("Themes", &root->GetTransform());
+    auto& themes = object.AddComponent<GraphicUIThemeManager>();
+    themes.SafeStart();
+    RunFrames(3);
+    ASSERT_TRUE(themes.IsStarted());
+    uiflow::GraphicUITheme* bronze = nullptr;
+    ASSERT_TRUE(GraphicUIThemeManager::TryGetThemeFromName("league_bronze", bronze));
+    EXPECT_EQ(skyTop(OpenLobby()), "3FA9F5");
+    GraphicUIThemeManager::ResetStatics();
+}
 
 TEST_F(LobbyTest, TheTrophyRoadLobbyWithoutGadgetsTellsWhenTheyUnlockAndLetsTheRaceStart) {
     gameManager->SetCurrentLobbyType(LobbyType::Event);

@@ -48,6 +48,9 @@
 #include "shell/lobby/race_preview_manager.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
+#include "ui/flow/themes/graphic_ui_theme.h"
+#include "ui/flow/themes/graphic_ui_theme_applier.h"
+#include "ui/flow/themes/graphic_ui_theme_manager.h"
 
 namespace game {
 
@@ -283,7 +286,11 @@ void LobbyMenu::OnOpenLeagueLobby() {
     FillChampInfo(_savedRacePower);
     if (closeButton) closeButton->GetSceneObject().SetActive(true);
     PickDefaultGadget();
-    // TODO(ui/flow): the UI theme named by the league, else the fallback theme.
+    uiflow::GraphicUITheme* theme = nullptr;
+    if (!_currentLeague ||
+        !uiflow::GraphicUIThemeManager::TryGetThemeFromName(_currentLeague->LeagueId(), theme))
+        theme = fallbackUITheme.Get();
+    SetTheme(theme);
     AfterOpenLobby();
 }
 
@@ -354,6 +361,10 @@ void LobbyMenu::SetRaceId(const std::string& raceId) {
     if (raceId == _currentRaceId && !_currentRaceId.empty()) return;
     _currentRaceId = raceId;
     _openedFromAnotherPage = true;
+}
+
+void LobbyMenu::SetTheme(uiflow::GraphicUITheme* theme) {
+    if (graphicUIThemeApplier && theme) graphicUIThemeApplier->ApplyTheme(theme);
 }
 
 void LobbyMenu::SetLeagueOrEventButtons(bool league) {
@@ -854,6 +865,8 @@ REGISTER_TYPE(LobbyMenu, uiflow::AUIFlowBehaviour) {
     type.Field("_equipmentUnlockTrophyCondition", &LobbyMenu::_equipmentUnlockTrophyCondition,
                engine::Optional);
     type.Field("filterHolder", &LobbyMenu::filterHolder, engine::Optional);
+    type.Field("graphicUIThemeApplier", &LobbyMenu::graphicUIThemeApplier, engine::Optional);
+    type.Field("fallbackUITheme", &LobbyMenu::fallbackUITheme, engine::Optional);
     type.Field("leagueSceneObjectPlayButtons", &LobbyMenu::leagueSceneObjectPlayButtons,
                engine::Optional);
     type.Field("eventSceneObjectPlayButtons", &LobbyMenu::eventSceneObjectPlayButtons,

@@ -60,6 +60,10 @@ using gamedata::UnlockCondition;
 namespace events {
 class EventBusScriptable;
 }  // namespace events
+namespace uiflow {
+class GraphicUITheme;
+class GraphicUIThemeApplier;
+}  // namespace uiflow
 
 /// Asks the menu champion to take a gadget (or none), an idle pose and an animator trigger.
 struct CharacterUpdateEvent : events::IEvent {
@@ -132,6 +136,8 @@ public:
     void OnUpgradeEquipmentButtonClicked();
     void OnClickPlayerInfoPower();
     void SkipLobbyIntro();
+    /// Gives the lobby the look of `theme`, through its applier.
+    void SetTheme(uiflow::GraphicUITheme* theme);
 
     // What the gadget list reads.
     std::optional<std::string> PreviousRaceId() const;
@@ -213,6 +219,9 @@ public:
     engine::Ref<engine::ui::Image> racePreview;
     engine::Ref<engine::ui::RawImage> runtimeRacePreview;
     engine::Ref<RaceTheme> previewRaceTheme;
+    // The league's look (the theme named by its id), or the fallback for a league without one.
+    engine::Ref<uiflow::GraphicUIThemeApplier> graphicUIThemeApplier;
+    engine::Ref<uiflow::GraphicUITheme> fallbackUITheme;
     /// Shows the champ, borrowed from the champ views while the lobby is open.
     engine::Ref<engine::ui::RawImage> champRawImage;
     // The entrance, with or without the modifier cards.
