@@ -264,6 +264,10 @@ void CustomAnalyticsManager::OnRedirectionClick(bool available, bool inHallOfFam
     Send("redirection_clicked", parameters);
 }
 
+void CustomAnalyticsManager::OnSupportOpen() {
+    ButtonClickEvent("action", "settings", "helpshift_support");
+}
+
 void CustomAnalyticsManager::OnSupportOpenFromLoading() {
     ButtonClickEvent("action", "loading_issue_popup", "helpshift_support");
 }
@@ -273,7 +277,8 @@ void CustomAnalyticsManager::OnMailSupportOpenFromLoading() {
 }
 
 REGISTER_TYPE(CustomAnalyticsManager, AScriptableManager) {
-    type.Field("_iapValueThresholds", &CustomAnalyticsManager::_iapValueThresholds, engine::Optional);
+    type.Field("_iapValueThresholds", &CustomAnalyticsManager::_iapValueThresholds,
+               engine::Optional);
 }
 
 }  // namespace game

@@ -2,8 +2,8 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "analytics/analytics_parameters.h"
 #include "core/managers/manager.h"
@@ -38,6 +38,7 @@ public:
                                  const std::string& newLanguage);
     /// `character` is one UTF-16 unit, written also as lower-case hexadecimal.
     void MissingCharacterAnalytics(char16_t character);
+    void OnSupportOpen();
     void OnSupportOpenFromLoading();
     void OnMailSupportOpenFromLoading();
     void ButtonClickEvent(const std::string& buttonType, const std::string& location,

@@ -6,6 +6,7 @@
 
 #include "analytics/tracking/session_tracker_service.h"
 #include "backend/login/zem_login.h"
+#include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
@@ -149,7 +150,7 @@ void HelpshiftManager::OnStart() {
 
 void HelpshiftManager::ShowHelpshiftFAQ() {
     Sdk().ShowFAQ(BuildConfig());
-    // TODO(analytics): report the support opening through the game's analytics catalogue.
+    if (auto* catalogue = Manager<game::CustomAnalyticsManager>()) catalogue->OnSupportOpen();
 }
 
 void HelpshiftManager::ShowHelpshiftConversation() { Sdk().ShowConversation(BuildConfig()); }
