@@ -64,6 +64,7 @@ REGISTER_TYPE(UnlockCondition, engine::Object) {
     type.Field("eventId", &U::eventId).Field("tutorialSectionId", &U::tutorialSectionId);
     type.Field("uiConfig", &U::uiConfig, engine::Optional);
     type.Field("uiConfigs", &U::uiConfigs);
+    type.Field("uiLayer", &U::uiLayer, engine::Optional);
     type.Field("tutorialStepId", &U::tutorialStepId).Field("specialOfferId", &U::specialOfferId);
     type.Field("raceId", &U::raceId).Field("reverseCondition", &U::reverseCondition);
     type.Method("DEBUGIsUnlocked", &U::DEBUGIsUnlocked);
@@ -227,7 +228,11 @@ bool UnlockCondition::GetIsUnlocked() {
             auto* tutorial = game ? game->GetManager<tutorial::TutorialManagerAnim>() : nullptr;
             return tutorial && tutorial->IsStepDone(tutorialSectionId, tutorialStepId);
         }
-        // TODO(ui): the open layers.
+        case ConditionType::AnyUiOpenOnLayer: {
+            uiflow::UIConfig* shown = nullptr;
+            return uiLayer &&
+                   uiflow::UIFlowManager::TryGetCurrentlyDisplayedConfig(*uiLayer, shown);
+        }
         // TODO(race): the races played; TODO(collection): the hall of fame and the player's name.
         case ConditionType::IsOldPlayer: {
             GameManager* game = GameManager::Instance();

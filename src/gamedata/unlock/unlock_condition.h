@@ -17,6 +17,7 @@ class Equipment;
 
 namespace game::uiflow {
 class UIConfig;
+class UILayer;
 }  // namespace game::uiflow
 
 namespace game::gamedata {
@@ -116,7 +117,8 @@ public:
     engine::Ref<uiflow::UIConfig> uiConfig;
     /// The screens of which `AnyPagesOpen` finds one open or loaded.
     std::vector<engine::Ref<uiflow::UIConfig>> uiConfigs;
-    // TODO(ui): the layer that AnyUiOpenOnLayer reads.
+    /// The layer on which `AnyUiOpenOnLayer` finds a screen shown.
+    engine::Ref<uiflow::UILayer> uiLayer;
     std::string raceId;
     bool reverseCondition = false;
 
