@@ -6,6 +6,7 @@
 
 #include "analytics/tracking/session_tracker_service.h"
 #include "backend/login/zem_login.h"
+#include "collection/player_name_manager.h"
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
@@ -64,8 +65,11 @@ void HelpshiftManager::SortPayerLevels() {
 }
 
 std::string HelpshiftManager::PlayerName() const {
-    // TODO(collection): read `PlayerName` of `PlayerNameManager` first, and this older key only
-    // when that name is empty; only older saves hold it.
+    // The coach name of the public profile; only older saves hold the name under the old key.
+    if (auto* names = Manager<game::characters::PlayerNameManager>()) {
+        std::string name = names->PlayerName();
+        if (!name.empty()) return name;
+    }
     return game::GameServices::DataCacheLocalMigration().GetString(PlayerNameKey);
 }
 
