@@ -1,5 +1,6 @@
 #include "gamedata/unlock/unlock_condition.h"
 
+#include "collection/player_name_manager.h"
 #include "content/migrations/versioning_tool.h"
 #include "core/managers/game_manager.h"
 #include "data/date/date_service.h"
@@ -233,7 +234,12 @@ bool UnlockCondition::GetIsUnlocked() {
             return uiLayer &&
                    uiflow::UIFlowManager::TryGetCurrentlyDisplayedConfig(*uiLayer, shown);
         }
-        // TODO(race): the races played; TODO(collection): the hall of fame and the player's name.
+        // TODO(race): the races played; TODO(collection): the hall of fame.
+        case ConditionType::AlreadyChangeName: {
+            GameManager* game = GameManager::Instance();
+            auto* names = game ? game->GetManager<characters::PlayerNameManager>() : nullptr;
+            return names && names->HasAlreadyChangeName();
+        }
         case ConditionType::IsOldPlayer: {
             GameManager* game = GameManager::Instance();
             auto* versions = game ? game->GetManager<VersioningTool>() : nullptr;

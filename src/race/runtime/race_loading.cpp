@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "collection/player_name_manager.h"
 #include "core/managers/game_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
@@ -66,7 +67,11 @@ void RaceLoadingCharacter::SetCharacter(Character& character,
                                         upgrader::PowerTrainingContainer* container) {
     const auto& data = character.LinkedCharacterData();
     if (character.isPlayer && data) {
-        // TODO(collection): the player's name from the player name manager.
+        GameManager* game = GameManager::Instance();
+        if (auto* names = game ? game->GetManager<characters::PlayerNameManager>() : nullptr) {
+            std::string name = names->PlayerName();
+            if (!name.empty()) data->characterName = std::move(name);
+        }
         if (data->characterName.empty())
             data->characterName = uiflow::Localize::Translate(Character::YOUR_CHAMP_LOCA_KEY);
     }
