@@ -28,9 +28,12 @@ struct UnitName {
     TIME_UNIT unit;
 };
 constexpr UnitName kUnits[] = {
-    {"Milliseconds", TIME_UNIT::Milliseconds}, {"Seconds", TIME_UNIT::Seconds},
-    {"Minutes", TIME_UNIT::Minutes},           {"Hours", TIME_UNIT::Hours},
-    {"Days", TIME_UNIT::Days},                 {"Months", TIME_UNIT::Months},
+    {"Milliseconds", TIME_UNIT::Milliseconds},
+    {"Seconds", TIME_UNIT::Seconds},
+    {"Minutes", TIME_UNIT::Minutes},
+    {"Hours", TIME_UNIT::Hours},
+    {"Days", TIME_UNIT::Days},
+    {"Months", TIME_UNIT::Months},
 };
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -176,7 +179,9 @@ bool DataCacheLocal::SetInt(std::string_view key, int value) {
     return true;
 }
 
-bool DataCacheLocal::SetBool(std::string_view key, bool value) { return SetInt(key, value ? 1 : 0); }
+bool DataCacheLocal::SetBool(std::string_view key, bool value) {
+    return SetInt(key, value ? 1 : 0);
+}
 
 bool DataCacheLocal::SetFloat(std::string_view key, float value) {
     if (Preferences::HasKey(key) &&
@@ -237,13 +242,15 @@ void DataCacheLocal::SetString(std::string_view key, std::string_view value, Exp
 // Files ---------------------------------------------------------------------------------------
 
 std::optional<std::string> DataCacheLocal::FileText(std::string_view key) {
-    if (!_fileStorage) throw std::logic_error("DataCacheLocal: the file store is used before start");
+    if (!_fileStorage)
+        throw std::logic_error("DataCacheLocal: the file store is used before start");
     return _fileStorage->GetString(key);
 }
 
 std::optional<std::string> DataCacheLocal::GetStringFromFile(std::string_view key,
                                                              std::optional<std::string> fallback) {
-    if (!_fileStorage) throw std::logic_error("DataCacheLocal: the file store is used before start");
+    if (!_fileStorage)
+        throw std::logic_error("DataCacheLocal: the file store is used before start");
     return _fileStorage->GetString(key, std::move(fallback));
 }
 
@@ -323,8 +330,8 @@ std::string DataCacheLocal::EncodeDictionary(const void* keys, const engine::Typ
 }
 
 bool DataCacheLocal::DecodeDictionary(std::string_view text, const engine::TypeInfo& keysType,
-                                      void* keys, const engine::TypeInfo& valuesType,
-                                      void* values, std::string& reason) {
+                                      void* keys, const engine::TypeInfo& valuesType, void* values,
+                                      std::string& reason) {
     try {
         const engine::JsonValue json = engine::JsonValue::Parse(text, "a stored dictionary");
         if (!json.IsObject()) throw engine::JsonError("a stored dictionary is not an object");
@@ -347,8 +354,10 @@ bool DataCacheLocal::IsSupportedType(const engine::TypeInfo& type) {
         case engine::TypeKind::List:
         case engine::TypeKind::Map:
         case engine::TypeKind::Optional:
-        case engine::TypeKind::Custom: return true;
-        default: return type.IsObject();
+        case engine::TypeKind::Custom:
+            return true;
+        default:
+            return type.IsObject();
     }
 }
 
@@ -375,9 +384,9 @@ void DataCacheLocal::SetDurationForKey(std::string_view key, double milliseconds
     if (sum < 9.223372036854776E18 && sum >= double(now)) {
         expiry = int64_t(sum);
     } else {
-        ZemLog::Error(kEmitter, "Overflow when trying to add " + engine::FormatDouble(milliseconds) +
-                                    " to " + std::to_string(now) + "! Capping at " +
-                                    std::to_string(kMax));
+        ZemLog::Error(kEmitter, "Overflow when trying to add " +
+                                    engine::FormatDouble(milliseconds) + " to " +
+                                    std::to_string(now) + "! Capping at " + std::to_string(kMax));
         expiry = kMax;
     }
     SetLong(std::string(key) + TEMP_KEY_SUFFIX, expiry);
@@ -421,7 +430,8 @@ bool DataCacheLocal::DeleteKey(std::string_view key) {
     if (std::erase(*_dataCacheKeysList, std::string(key)) > 0) updatedKeysList = true;
     Preferences::DeleteKey(key);
     if (_fileStorage) _fileStorage->DeleteKey(key);
-    Preferences::Save();
+    // Written behind the frame: a key deleted and killed at once comes back whole at worst.
+    Preferences::SaveSoon();
     return true;
 }
 
@@ -457,7 +467,7 @@ std::map<std::string, std::string> DataCacheLocal::GetAllData() {
     return all;
 }
 
-void DataCacheLocal::Save() {
+void DataCacheLocal::PrepareSave() {
     FileStorage::BeforeSave().Invoke();
     const int entries = int(_cache.size());
     SetInt(CACHE_AVERAGE_COUNT, std::max(entries, Preferences::GetInt(CACHE_AVERAGE_COUNT, 0)));
@@ -466,8 +476,28 @@ void DataCacheLocal::Save() {
         SetObject<std::vector<std::string>>(CACHE_KEYS_KEY, _dataCacheKeysList);
         updatedKeysList = false;
     }
+}
+
+void DataCacheLocal::Save() {
+    PrepareSave();
     if (_fileStorage) _fileStorage->Flush();
     Preferences::Save();
+}
+
+engine::Task<void> DataCacheLocal::SaveAsync() {
+    PrepareSave();
+    // Both go to the disk worker at once, which runs its jobs in order: files, then preferences.
+    engine::Task<void> files =
+        _fileStorage ? _fileStorage->FlushAsync() : engine::Task<void>::FromResult();
+    engine::Task<bool> preferences = Preferences::SaveAsync();
+    co_await files;
+    co_await preferences;
+}
+
+void DataCacheLocal::SaveSoon() {
+    PrepareSave();
+    if (_fileStorage) _fileStorage->FlushAsync();
+    Preferences::SaveSoon();
 }
 
 void DataCacheLocal::DeleteDataCache() {
@@ -512,7 +542,8 @@ void DataCacheLocal::ClearAllPellwickData() {
             value && !value->IsNull())
             engine::ReadValue(*value, engine::TypeOf<std::vector<std::string>>(), &keys);
     } catch (const engine::JsonError& error) {
-        ZemLog::Error(kEmitter, std::string("Ignored a malformed legacy key list: ") + error.what());
+        ZemLog::Error(kEmitter,
+                      std::string("Ignored a malformed legacy key list: ") + error.what());
     }
     for (const std::string& key : keys) {
         Preferences::DeleteKey(key);

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/async/task.h"
 #include "engine/base/ordered_map.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/type_registry.h"
@@ -156,8 +157,8 @@ public:
     template <class K, class V>
     using Dictionary = engine::OrderedMap<K, V>;
     template <class K, class V>
-    std::shared_ptr<Dictionary<K, V>> GetDictionary(std::string_view key,
-                                                    std::shared_ptr<Dictionary<K, V>> fallback = nullptr);
+    std::shared_ptr<Dictionary<K, V>> GetDictionary(
+        std::string_view key, std::shared_ptr<Dictionary<K, V>> fallback = nullptr);
     template <class K, class V>
     bool SetDictionary(std::string_view key, std::shared_ptr<Dictionary<K, V>> dictionary);
     template <class K, class V>
@@ -200,6 +201,13 @@ public:
     std::map<std::string, std::string> GetAllData();
     /// Writes the registry when it changed, every pending file and the preferences, now.
     void Save();
+    /// As `Save`, with the writes on the disk worker: the task ends once everything set before
+    /// the call has been written (a failed write is logged and tried again). For coroutines that
+    /// must not go on before their values are stored, without stalling a frame.
+    engine::Task<void> SaveAsync();
+    /// As `Save`, with the writes on the disk worker, answering at once: for values that nothing
+    /// reports as stored. A kill before the writes end leaves each file as it was, whole.
+    void SaveSoon();
     /// Deletes every registered key and empties the registry and the memory.
     void DeleteDataCache();
     /// Deletes every preference and every file of the store, and what the live store holds in
@@ -213,6 +221,8 @@ public:
     static constexpr const char* CACHE_KEYS_KEY = "DataCache_Keys";
 
 private:
+    /// What a save does before writing: the registry and the counts are put in the store.
+    void PrepareSave();
     struct Entry {
         std::shared_ptr<void> value;
         const std::type_info* type = nullptr;
@@ -330,8 +340,7 @@ bool DataCacheLocal::SetDictionary(std::string_view key,
 
 template <class K, class V>
 void DataCacheLocal::SetDictionary(std::string_view key,
-                                   std::shared_ptr<Dictionary<K, V>> dictionary,
-                                   ExpiresIn expiry) {
+                                   std::shared_ptr<Dictionary<K, V>> dictionary, ExpiresIn expiry) {
     SetDurationForKey(key, expiry.milliseconds);
     SetDictionary(key, std::move(dictionary));
 }

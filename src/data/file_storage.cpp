@@ -272,6 +272,17 @@ engine::Task<void> FlushWhenQuiet(std::shared_ptr<FileStorage::State> state, dou
     NoticeUnsavedWrites(*state);
 }
 
+/// Writes every pending text on the disk worker now.
+engine::Task<void> FlushOnDisk(std::shared_ptr<FileStorage::State> state) {
+    try {
+        co_await engine::Workers::Run<void>(engine::WorkerPool::Disk,
+                                            [state] { PerformFlush(state); });
+    } catch (const std::exception& error) {
+        ZemLog::Error("FileStorage", std::string("Flush failed: ") + error.what());
+    }
+    NoticeUnsavedWrites(*state);
+}
+
 /// Waits for the burst of writes to calm down, but never longer than the longest delay counted
 /// from the burst's first write, so that a steady stream of writes still reaches the disk.
 void DebouncedFlush(std::shared_ptr<FileStorage::State> state) {
@@ -502,6 +513,15 @@ void FileStorage::Flush() {
         _state->pending.reset();
     }
     PerformFlush(_state);
+}
+
+engine::Task<void> FileStorage::FlushAsync() {
+    if (_state->pending) {
+        _state->pending->Cancel();
+        _state->pending.reset();
+    }
+    _state->burstStart = -1;
+    return FlushOnDisk(_state);
 }
 
 std::optional<std::string> FileStorage::GetStringStatic(std::string_view key,

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/async/task.h"
 #include "engine/object/object.h"
 #include "engine/object/signal.h"
 
@@ -51,8 +52,12 @@ public:
     /// Every file of the folder by name with its current text.
     std::map<std::string, std::string>& GetAllData(std::map<std::string, std::string>& into);
     std::map<std::string, std::string> GetAllData();
-    /// Writes every pending text now, on the calling thread.
+    /// Writes every pending text now, on the calling thread; waits for a flush under way on the
+    /// disk worker, so that once it answers every text set before the call has been written.
     void Flush();
+    /// As `Flush`, on the disk worker: the task ends once every text set before the call has
+    /// been written or its write failed (logged and tried again, as after a delayed flush).
+    engine::Task<void> FlushAsync();
 
     // Without an instance: direct file access for code that runs before the store is up.
     static std::optional<std::string> GetStringStatic(

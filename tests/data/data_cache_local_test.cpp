@@ -1,12 +1,13 @@
 #include "data/data_cache_local.h"
 
+#include <atomic>
 #include <cerrno>
 #include <functional>
 
 #include "data/file_storage.h"
 #include "data_test.h"
-#include "engine/reflect/type_registry.h"
 #include "engine/app/loop.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/storage/preferences.h"
 #include "engine/time/clock.h"
 #include "services/core/service_wrapper.h"
@@ -167,8 +168,7 @@ TEST_F(DataCacheLocalTest, DictionariesKeepTheirOrderAcrossStarts) {
 
 TEST_F(DataCacheLocalTest, ExpiringValuesLastUntilTheirMillisecondAndHugeDurationsNeverExpire) {
     int64_t now = 1'700'000'000'000;
-    engine::Clock::SetWallSource(
-        [&] { return engine::Clock::UnixEpochTicks + now * 10'000; });
+    engine::Clock::SetWallSource([&] { return engine::Clock::UnixEpochTicks + now * 10'000; });
     testing::ErrorCapture errors;
     DataCacheLocal& data = Start();
     data.SetInt("bonus", 4, ExpiresIn(2, TIME_UNIT::Seconds));
@@ -195,7 +195,8 @@ TEST_F(DataCacheLocalTest, SaveWritesTheRegistryAndARisingCountAndEverythingCome
     data.SetObject("save", std::make_shared<Progress>(Progress{1, "a"}));
     data.SetLong("best", 7);
     data.Save();
-    EXPECT_EQ(OnDisk("DataCache_Keys"), R"({"value":["coins","save","best","DATACACHE_KEYS_COUNT"]})");
+    EXPECT_EQ(OnDisk("DataCache_Keys"),
+              R"({"value":["coins","save","best","DATACACHE_KEYS_COUNT"]})");
     const int count = Preferences::GetInt("DATACACHE_KEYS_COUNT");
     EXPECT_GE(count, 2);
 
@@ -262,8 +263,9 @@ TEST_F(DataCacheLocalTest, AKilledOrFailedSaveLeavesTheOldDataWhole) {
     data.Save();
     for (const engine::FileStep step : {engine::FileStep::Open, engine::FileStep::Write,
                                         engine::FileStep::Sync, engine::FileStep::Rename}) {
-        engine::Files::SetFaultHook(
-            [step](engine::FileStep at, const std::filesystem::path&) { return at == step ? ENOSPC : 0; });
+        engine::Files::SetFaultHook([step](engine::FileStep at, const std::filesystem::path&) {
+            return at == step ? ENOSPC : 0;
+        });
         data.SetObject("save", std::make_shared<Progress>(Progress{2, "new"}));
         data.Save();
         engine::Files::SetFaultHook(nullptr);
@@ -289,6 +291,52 @@ TEST_F(DataCacheLocalTest, TheClosingSaveOfAQuitWritesWhatIsStillPending) {
     engine::Preferences::Close();
     engine::Preferences::Open(temp.Path() / engine::DataFolder::PreferencesFile);
     EXPECT_EQ(engine::Preferences::GetInt("coins"), 12);
+}
+
+TEST_F(DataCacheLocalTest, AnAsyncSaveWritesOffTheGameThreadAndEndsOnceEverythingIsOnDisk) {
+    DataCacheLocal& data = Start();
+    data.SetObject("save", std::make_shared<Progress>(Progress{3, "async"}));
+    data.SetInt("coins", 5);
+    std::atomic<int> writes{0};
+    std::atomic<int> onTheGameThread{0};
+    std::string writtenOnTheGameThread;
+    engine::Files::SetFaultHook([&](engine::FileStep step, const std::filesystem::path& path) {
+        if (step != engine::FileStep::Open) return 0;
+        ++writes;
+        if (engine::MainThread::IsMainThread()) {
+            ++onTheGameThread;
+            writtenOnTheGameThread += path.filename().string() + " ";
+        }
+        return 0;
+    });
+    engine::Task<void> saving = data.SaveAsync();
+    EXPECT_FALSE(saving.IsCompleted());
+    Settle();
+    ASSERT_TRUE(saving.IsCompleted());
+    EXPECT_TRUE(saving.IsSucceeded());
+    EXPECT_GE(writes, 3);  // the object, the registry and the preferences
+    EXPECT_EQ(onTheGameThread, 0) << writtenOnTheGameThread;
+    EXPECT_EQ(OnDisk("save"), R"({"value":{"coins":3,"name":"async"}})");
+    engine::Preferences::Close();
+    engine::Preferences::Open(temp.Path() / engine::DataFolder::PreferencesFile);
+    EXPECT_EQ(engine::Preferences::GetInt("coins"), 5);
+}
+
+TEST_F(DataCacheLocalTest, AFailedAsyncSaveIsLoggedAndWrittenAtTheNextAttempt) {
+    DataCacheLocal& data = Start();
+    data.SetObject("save", std::make_shared<Progress>(Progress{1, "old"}));
+    data.Save();
+    testing::ErrorCapture errors;
+    data.SetObject("save", std::make_shared<Progress>(Progress{2, "new"}));
+    engine::Files::SetDiskFull(true);
+    engine::Task<void> saving = data.SaveAsync();
+    Settle();
+    ASSERT_TRUE(saving.IsCompleted());
+    EXPECT_EQ(errors.Count("Failed to save key : save"), 1);
+    EXPECT_EQ(OnDisk("save"), R"({"value":{"coins":1,"name":"old"}})");
+    engine::Files::SetDiskFull(false);
+    Wait(1);
+    EXPECT_EQ(OnDisk("save"), R"({"value":{"coins":2,"name":"new"}})");
 }
 
 TEST(Duration, ComparesByLengthAndNamesItsUnit) {

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
+#include "engine/async/workers.h"
 #include "engine/base/log.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
@@ -132,6 +136,95 @@ TEST_F(PreferencesTest, AMalformedFileIsReportedKeptAsideAndNeverOverwritten) {
         ASSERT_TRUE(Preferences::Save()) << name;
         EXPECT_EQ(Files::Read(temp.Path() / Files::AsideFolder / aside[0]), text) << name;
     }
+}
+
+/// Holds each write of the preferences at its sync step until let go, and counts the writes.
+class HeldWrites {
+public:
+    explicit HeldWrites(fs::path file) : _file(std::move(file)) {
+        Files::SetFaultHook([this](FileStep step, const fs::path& path) {
+            if (path != _file) return 0;
+            if (step == FileStep::Open) ++_writes;
+            if (step != FileStep::Sync) return 0;
+            _held = true;
+            while (!_letGo) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            _held = false;
+            return 0;
+        });
+    }
+    ~HeldWrites() { Files::SetFaultHook(nullptr); }
+    /// Waits until a write is held at its sync step.
+    bool WaitHeld() {
+        for (int i = 0; i < 5000 && !_held; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return _held;
+    }
+    void LetGo() { _letGo = true; }
+    int Writes() const { return _writes; }
+
+private:
+    fs::path _file;
+    std::atomic<bool> _held{false};
+    std::atomic<bool> _letGo{false};
+    std::atomic<int> _writes{0};
+};
+
+void WaitForTheDiskWorker() {
+    for (int i = 0; i < 5000 && Workers::InFlight() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST_F(PreferencesTest, AWriteBehindLeavesTheValuesFreeAndASaveWaitsForItThenWritesTheNewest) {
+    Preferences::SetInt("level", 1);
+    HeldWrites held(File());
+    Preferences::SaveSoon();
+    ASSERT_TRUE(held.WaitHeld());
+
+    // The values are not locked while the disk worker writes them.
+    Preferences::SetInt("level", 2);
+    EXPECT_EQ(Preferences::GetInt("level"), 2);
+    // Queued behind the held write; whichever of it and the save below comes second finds
+    // nothing left to write.
+    for (int i = 0; i < 3; ++i) Preferences::SaveSoon();
+
+    std::atomic<bool> saved{false};
+    std::thread saving([&] {
+        EXPECT_TRUE(Preferences::Save());
+        saved = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(saved) << "a save answered while an earlier write was still under way";
+    held.LetGo();
+    saving.join();
+    // Whoever wrote "2" (the save or the queued write), it was on disk when the save answered.
+    EXPECT_NE(Files::Read(File()).value().find("\"level\":{\"i\":2}"), std::string::npos);
+    WaitForTheDiskWorker();
+    EXPECT_EQ(held.Writes(), 2);
+    Restart();
+    EXPECT_EQ(Preferences::GetInt("level"), 2);
+}
+
+TEST_F(PreferencesTest, AFailedWriteBehindKeepsTheValuesForTheNextSave) {
+    Preferences::SetInt("level", 1);
+    ASSERT_TRUE(Preferences::Save());
+    const std::string saved = Files::Read(File()).value();
+    std::vector<std::string> errors;
+    const int sink = Log::AddSink([&](const LogEntry& entry) {
+        if (entry.kind == LogKind::Error) errors.emplace_back(entry.text);
+    });
+    Preferences::SetInt("level", 2);
+    Files::SetDiskFull(true);
+    Preferences::SaveSoon();
+    WaitForTheDiskWorker();
+    Files::SetDiskFull(false);
+    Log::RemoveSink(sink);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("cannot save the preferences"), std::string::npos) << errors[0];
+    EXPECT_EQ(Files::Read(File()), saved);
+
+    ASSERT_TRUE(Preferences::Save());
+    Restart();
+    EXPECT_EQ(Preferences::GetInt("level"), 2);
 }
 
 }  // namespace

@@ -295,6 +295,10 @@ bool DataCache::IsReinstall() const {
 
 void DataCache::Save() { Local().Save(); }
 
+void DataCache::SaveSoon() { Local().SaveSoon(); }
+
+engine::Task<void> DataCache::SaveAsync() { return Local().SaveAsync(); }
+
 engine::Task<void> DataCache::SaveAndUpload() {
     Local().Save();
     if (!_dataCacheController) co_return;

@@ -109,6 +109,11 @@ public:
     bool IsReinstall() const;
     /// Writes the local store to disk now; uploads nothing.
     void Save();
+    /// Has the local store written on the disk worker and answers at once, for values that
+    /// nothing reports as stored; uploads nothing.
+    void SaveSoon();
+    /// Writes the local store on the disk worker; the task ends once it is written.
+    engine::Task<void> SaveAsync();
     /// Writes the local store to disk, then uploads the changed keys now (or joins the upload
     /// in flight).
     engine::Task<void> SaveAndUpload();

@@ -1,5 +1,6 @@
 #include "engine/storage/preferences.h"
 
+#include <atomic>
 #include <charconv>
 #include <limits>
 #include <map>
@@ -8,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/async/workers.h"
 #include "engine/base/log.h"
 #include "engine/reflect/json.h"
 #include "engine/storage/files.h"
@@ -23,12 +25,17 @@ namespace {
 using Value = std::variant<int, float, std::string>;
 
 struct Store {
+    /// Held for the whole of a write of the file, taken before `mutex`: writes happen one at a
+    /// time and in order, and opening or closing waits for the write under way.
+    std::mutex writeMutex;
     std::mutex mutex;
     std::map<std::string, Value, std::less<>> values;
     fs::path file;
     bool dirty = false;
     /// Set when the file on disk could not be read nor moved aside: saving would destroy it.
     bool blocked = false;
+    /// A write asked for by `SaveSoon` is waiting for the disk worker.
+    std::atomic<bool> soonQueued{false};
 };
 
 Store& TheStore() {
@@ -41,7 +48,6 @@ std::string FloatText(float value) {
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
     return std::string(text, end);
 }
-
 
 /// Written by hand rather than through a document tree: the game saves on every focus loss.
 std::string Encode(const std::map<std::string, Value, std::less<>>& values) {
@@ -167,34 +173,70 @@ void Preferences::DeleteAll() {
     store.dirty = true;
 }
 
-bool Preferences::Save() {
-    Store& store = TheStore();
-    std::lock_guard lock(store.mutex);
-    if (!store.dirty) return true;
-    if (store.file.empty()) {
-        Log::Error("cannot save the preferences: no data folder is open", "Preferences");
-        return false;
-    }
-    if (store.blocked) {
-        Log::Error(
-            fmt::format(
-                "not saving the preferences over {}, which could not be read nor moved aside",
-                store.file.string()),
-            "Preferences");
-        return false;
+namespace {
+
+/// Writes the values when anything changed since the last write; false, logged, when it failed.
+/// The values are copied under their lock and written outside it.
+bool WriteIfChanged(Store& store) {
+    std::lock_guard write(store.writeMutex);
+    fs::path file;
+    std::string bytes;
+    {
+        std::lock_guard lock(store.mutex);
+        if (!store.dirty) return true;
+        if (store.file.empty()) {
+            Log::Error("cannot save the preferences: no data folder is open", "Preferences");
+            return false;
+        }
+        if (store.blocked) {
+            Log::Error(
+                fmt::format(
+                    "not saving the preferences over {}, which could not be read nor moved aside",
+                    store.file.string()),
+                "Preferences");
+            return false;
+        }
+        file = store.file;
+        bytes = Encode(store.values);
+        store.dirty = false;
     }
     try {
-        Files::WriteAtomic(store.file, Encode(store.values));
+        Files::WriteAtomic(file, bytes);
     } catch (const FileError& error) {
+        {
+            std::lock_guard lock(store.mutex);
+            // Kept for the next attempt, unless the folder was closed meanwhile.
+            if (store.file == file) store.dirty = true;
+        }
         Log::Error(fmt::format("cannot save the preferences: {}", error.what()), "Preferences");
         return false;
     }
-    store.dirty = false;
     return true;
+}
+
+}  // namespace
+
+bool Preferences::Save() { return WriteIfChanged(TheStore()); }
+
+Task<bool> Preferences::SaveAsync() {
+    return Workers::Run<bool>(WorkerPool::Disk, [] { return WriteIfChanged(TheStore()); });
+}
+
+void Preferences::SaveSoon() {
+    Store& store = TheStore();
+    if (store.soonQueued.exchange(true)) return;
+    Workers::BeginExternal();
+    Workers::Start(WorkerPool::Disk, [&store] {
+        // Cleared before the values are copied: a change made after the copy queues again.
+        store.soonQueued = false;
+        WriteIfChanged(store);
+        Workers::EndExternal();
+    });
 }
 
 void Preferences::Open(const fs::path& file) {
     Store& store = TheStore();
+    std::lock_guard write(store.writeMutex);
     std::lock_guard lock(store.mutex);
     store.values.clear();
     store.file = file;
@@ -224,6 +266,7 @@ void Preferences::Open(const fs::path& file) {
 
 void Preferences::Close() {
     Store& store = TheStore();
+    std::lock_guard write(store.writeMutex);
     std::lock_guard lock(store.mutex);
     store.values.clear();
     store.file.clear();

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/async/task.h"
+
 namespace engine {
 
 /// Small typed values kept between runs: 32-bit ints, floats and UTF-8 strings under
@@ -13,7 +15,8 @@ namespace engine {
 /// caller's default, as does a read of an absent key. Values change in memory only: `Save`
 /// writes them all as one file, replaced in one synced step. The data folder opens the file;
 /// a file that cannot be read is kept aside and reported, and the preferences start empty.
-/// Thread-safe, though the game uses it from its own thread.
+/// Thread-safe, though the game uses it from its own thread; the file is written outside the
+/// values' lock, so a write on the disk worker never holds up a read.
 class Preferences {
 public:
     static int GetInt(std::string_view key, int fallback = 0);
@@ -30,8 +33,17 @@ public:
 
     /// Writes every value to disk now when anything changed since the last save. False, with an
     /// error logged, when the write failed: the values stay in memory for the next attempt, and
-    /// the file on disk keeps the last values saved.
+    /// the file on disk keeps the last values saved. Waits for a write under way on the disk
+    /// worker, so that once it answers true every value set before the call is on disk.
     static bool Save();
+    /// As `Save`, on the disk worker after the disk jobs already queued: the task ends once every
+    /// value set before the call is on disk (true) or the write failed (false, logged). For
+    /// coroutines that must not go on before their values are stored, without stalling a frame.
+    static Task<bool> SaveAsync();
+    /// Has the values written on the disk worker and answers at once, for values that nothing
+    /// reports as stored (settings, timers): several calls before the write starts make one write.
+    /// A kill before the write ends leaves the file as the last write left it, whole.
+    static void SaveSoon();
 
     /// Reads the preferences from `file` (see the class comment); what was in memory is dropped.
     static void Open(const std::filesystem::path& file);
