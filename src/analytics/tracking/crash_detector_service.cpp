@@ -38,19 +38,28 @@ engine::Task<services::ServiceInitializationResponse> CrashDetectorService::Asyn
         AnalyticsService::ParamDictPool().ReturnOne(std::move(parameters));
     }
     _sessionInfo = std::make_shared<SessionInfo>(SessionInfo{_sessionTracker->SessionId(), false});
-    Save();
+    _dataCache->SetObject(SESSION_INFO_KEY, _sessionInfo);
+    {
+        // On disk before the start goes on, without holding up the loading screen's frames.
+        const engine::Ref<data::DataCacheLocal> store = _dataCache;
+        co_await store->SaveAsync();
+    }
     co_return services::ServiceInitializationResponse::Success();
 }
 
 void CrashDetectorService::OnFocusChanged(bool focused) {
     if (!_sessionInfo) return;
-    if (focused) {
-        _sessionInfo->ResetSession(_sessionTracker ? _sessionTracker->SessionId()
-                                                   : _sessionInfo->SessionId());
-    } else {
+    if (!focused) {
         _sessionInfo->SetHadNaturalOutOfFocus(true);
+        Save();
+        return;
     }
-    Save();
+    _sessionInfo->ResetSession(_sessionTracker ? _sessionTracker->SessionId()
+                                               : _sessionInfo->SessionId());
+    if (!_dataCache) return;
+    _dataCache->SetObject(SESSION_INFO_KEY, _sessionInfo);
+    // A kill before this is written reads as the end of the earlier session: no harm in that.
+    _dataCache->SaveSoon();
 }
 
 void CrashDetectorService::Save() {

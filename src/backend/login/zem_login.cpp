@@ -226,6 +226,11 @@ engine::Task<ServiceInitializationResponse> ZemLogin::AsyncInit() {
     _apiClient->SetOwner(this);
     _initIssues.clear();
     InitZemUser();
+    {
+        // On disk before the first sign-in, so that a kill during it keeps the device's user.
+        const engine::Ref<data::DataCacheLocal> store = _dataCacheLocal;
+        co_await store->SaveAsync();
+    }
     const engine::Ref<ZemLogin> self = this;
     PlayerSession::SetRenewal(
         [self]() { return self ? self->SignInAgain() : engine::Task<bool>::FromResult(false); });
@@ -265,7 +270,7 @@ ZemUser::InitStatus ZemLogin::InitZemUser() {
         }
         store.DeleteKey(DataCacheKeys_ZemLogin::AUTH_ID);
         store.DeleteKey(DataCacheKeys_ZemLogin::SAVED_ALIASES);
-        SaveUser();
+        StoreUser();
     } else if (const std::shared_ptr<ZemUser> stored =
                    store.GetObject<ZemUser>(DataCacheKeys_ZemLogin::AUTH_USER)) {
         _zemUser = *stored;
@@ -277,7 +282,7 @@ ZemUser::InitStatus ZemLogin::InitZemUser() {
         if (auto read =
                 engine::TryFromJson<WrappedUser>(text, &error, DataCacheKeys_ZemLogin::AUTH_USER)) {
             _zemUser = std::move(read->value);
-            SaveUser();
+            StoreUser();
         } else if (!error.empty()) {
             engine::Log::Error("The stored user cannot be read; a new one is made: " + error,
                                kEmitter);
@@ -289,19 +294,23 @@ ZemUser::InitStatus ZemLogin::InitZemUser() {
             true);
     _zemUser.authId = devices && devices->DeviceIdentifier() ? *devices->DeviceIdentifier()
                                                              : platform::DeviceIdentity::DeviceId();
-    SaveUser();
+    StoreUser();
     return ZemUser::InitStatus::Created;
 }
 
-void ZemLogin::SaveUser() {
+void ZemLogin::StoreUser() {
     data::DataCacheLocal& store = *_dataCacheLocal;
     store.SetObject(DataCacheKeys_ZemLogin::AUTH_USER, std::make_shared<ZemUser>(_zemUser));
     store.SetString(DataCacheKeys_ZemLogin::AUTH_TOKEN, _zemUser.authToken);
-    // At once, so that a kill right after a login keeps the session.
-    store.Save();
     if (analytics::AnalyticsService* analytics = Analytics()) {
         analytics->SetUserProperty(ANALYTICS_ATTRIBUTE_AUTH_ID, _zemUser.authId);
     }
+}
+
+engine::Task<void> ZemLogin::SaveUser() {
+    StoreUser();
+    const engine::Ref<data::DataCacheLocal> store = _dataCacheLocal;
+    co_await store->SaveAsync();
 }
 
 void ZemLogin::ClearUser() {
@@ -322,7 +331,7 @@ engine::Task<ZemAuthResponse> ZemLogin::Auth() {
     if (answer.success() && !answer.userId().empty() && !answer.token().empty()) {
         _zemUser.authToken = answer.token();
         _zemUser.authId = answer.userId();
-        SaveUser();
+        co_await SaveUser();
         PlayerSession::SetSignInRefused(false);
         co_return answer;
     }
@@ -340,7 +349,7 @@ engine::Task<ZemAuthResponse> ZemLogin::Auth() {
 engine::Task<bool> ZemLogin::SignInAgain() {
     engine::Log::Warning("The server refused the stored token; signing in again", kEmitter);
     _zemUser.authToken.clear();
-    SaveUser();
+    co_await SaveUser();
     const ZemAuthResponse answer = co_await Auth();
     co_return answer.success();
 }
@@ -464,7 +473,7 @@ engine::Task<bool> ZemLogin::Alias(std::string userId, std::string signature) {
         _onAuthIDChangedAfterAlias.Invoke(_zemUser.authId);
     }
     _zemUser.savedAliases.push_back(userId);
-    SaveUser();
+    co_await SaveUser();
     co_return true;
 }
 

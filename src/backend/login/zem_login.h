@@ -199,8 +199,14 @@ public:
     bool IsUserReinstall = false;
 
 private:
+    /// Reads the stored user, or makes one; what it changes is in the store's memory, for the
+    /// caller to save.
     ZemUser::InitStatus InitZemUser();
-    void SaveUser();
+    /// Puts the user in the device-local store's memory.
+    void StoreUser();
+    /// Stores the user and ends once it is on disk, so that a kill right after a login keeps
+    /// the session.
+    engine::Task<void> SaveUser();
     /// Drops the token the server refused and signs in again with the same identity.
     engine::Task<bool> SignInAgain();
     IZemLoginProvider* FindProvider(const std::string& name) const;

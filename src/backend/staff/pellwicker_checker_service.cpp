@@ -14,7 +14,8 @@
 
 namespace pellwick::backend::staff {
 
-bool IsOnStaffList(std::string_view list, const std::vector<std::optional<std::string>>& candidates) {
+bool IsOnStaffList(std::string_view list,
+                   const std::vector<std::optional<std::string>>& candidates) {
     size_t start = 0;
     while (start <= list.size()) {
         size_t end = list.find(';', start);
@@ -34,11 +35,13 @@ bool IsOnStaffList(std::string_view list, const std::vector<std::optional<std::s
 std::vector<services::ServiceClass> PellwickerCheckerService::GetDependencyClasses() {
     return {&engine::TypeOf<analytics::AnalyticsService>(),
             &engine::TypeOf<analytics::tracking::DeviceIdService>(),
-            &engine::TypeOf<analytics::tracking::IdfaManager>(), &engine::TypeOf<login::ZemLogin>()};
+            &engine::TypeOf<analytics::tracking::IdfaManager>(),
+            &engine::TypeOf<login::ZemLogin>()};
 }
 
 engine::Task<services::ServiceInitializationResponse> PellwickerCheckerService::AsyncInit() {
-    if (!_zemLogin) _zemLogin = services::ServicesManager::Instance().GetService<login::ZemLogin>(true);
+    if (!_zemLogin)
+        _zemLogin = services::ServicesManager::Instance().GetService<login::ZemLogin>(true);
     std::optional<std::string> list = engine::Resources::LoadText("PellwickerGameAccounts");
     if (!list) list = engine::Resources::LoadText("PellwickerGameAccounts.txt");
     auto& locator = services::ServicesManager::Instance();
@@ -47,28 +50,32 @@ engine::Task<services::ServiceInitializationResponse> PellwickerCheckerService::
         candidates.emplace_back(idfa->GetIdfa());
     }
     const auto* devices = locator.GetService<analytics::tracking::DeviceIdService>(true);
-    candidates.push_back(devices && devices->DeviceIdentifier() ? devices->DeviceIdentifier()
-                                                                : platform::DeviceIdentity::DeviceId());
+    candidates.push_back(devices && devices->DeviceIdentifier()
+                             ? devices->DeviceIdentifier()
+                             : platform::DeviceIdentity::DeviceId());
     if (_zemLogin) {
         candidates.emplace_back(_zemLogin->GetAuthID());
         candidates.push_back(_zemLogin->GetSocialIdThirdParty("GooglePlay"));
     }
     const bool verdict = list && IsOnStaffList(*list, candidates);
     IsPellwickUserStatic::SetIsPellwickUser(verdict);
-    engine::Preferences::Save();
-    if (auto* analytics = services::ServicesManager::Instance().GetService<analytics::AnalyticsService>(true)) {
+    engine::Preferences::SaveSoon();
+    if (auto* analytics =
+            services::ServicesManager::Instance().GetService<analytics::AnalyticsService>(true)) {
         analytics->SetUserProperty("is_pellwicker", verdict);
-        analytics->AddEventContextSetter("PellwickerCheckerService", [](analytics::AnalyticsObject& event) {
-            analytics::ParametersListExtensions::AddParameter(event.Parameters, "is_pellwicker",
-                                                              IsPellwickUserStatic::IsPellwickUser(),
-                                                              analytics::MODE::KEEP_NEW);
-        });
+        analytics->AddEventContextSetter(
+            "PellwickerCheckerService", [](analytics::AnalyticsObject& event) {
+                analytics::ParametersListExtensions::AddParameter(
+                    event.Parameters, "is_pellwicker", IsPellwickUserStatic::IsPellwickUser(),
+                    analytics::MODE::KEEP_NEW);
+            });
     }
     co_return services::ServiceInitializationResponse::Success();
 }
 
 REGISTER_TYPE(PellwickerCheckerService, services::Service) {
-    type.FullName("Pellwick.IsPellwicker.PellwickerCheckerService").Interface<services::IServiceWithDependencies>();
+    type.FullName("Pellwick.IsPellwicker.PellwickerCheckerService")
+        .Interface<services::IServiceWithDependencies>();
 }
 
 }  // namespace pellwick::backend::staff

@@ -73,7 +73,7 @@ void HapticManager::OnStart() {
         const bool supported = platform::Haptics::IsSupported();
         ShowSetting(supported);
         store.SetBool(HAPTIC_SUPPORTED, supported, true);
-        store.Save();
+        store.SaveSoon();
     }
     minDelayBetweenHaptic = minimumDelayBetweenHaptic;
     SetIsStarted(true);

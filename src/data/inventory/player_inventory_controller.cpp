@@ -59,7 +59,10 @@ ComparerResult APlayerInventoryController::Compare(const PlayerInventory& local,
 
 engine::Task<bool> APlayerInventoryController::InitializeInventory(InventoryIssues issues) {
     const bool usable = co_await SyncOnLatestSource(issues);
-    if (usable) InitializeInitialQuantities();
+    if (usable && InitializeInitialQuantities()) {
+        const engine::Ref<DataCache> cache = DataCacheService;
+        co_await cache->SaveAsync();
+    }
     co_return usable;
 }
 
@@ -78,12 +81,14 @@ engine::Task<bool> APlayerInventoryController::SyncOnLatestSource(InventoryIssue
         second != ComparerResult::SKIPPED_FETCHING_REMOTE) {
         issues->push_back(ToString(second));
     }
-    if (first == ComparerResult::REMOTE_IS_MORE_ADVANCED ||
-        second == ComparerResult::REMOTE_IS_MORE_ADVANCED) {
-        SaveInventoryLocally(true);
-    }
     if (second == ComparerResult::LOCAL_IS_MORE_ADVANCED) MarkAllResourcesAsDirty();
-    UploadNow();
+    // Stored before the upload starts, as `UploadNow` does, with the writes on the disk worker.
+    SaveInventoryLocally(false);
+    {
+        const engine::Ref<DataCache> cache = DataCacheService;
+        co_await cache->SaveAsync();
+    }
+    StartUpload();
     if (second == ComparerResult::FAILED_FETCHING_REMOTE) co_return !_playerInventory->IsEmpty();
     co_return true;
 }
@@ -167,18 +172,19 @@ void APlayerInventoryController::DeleteResource(const std::string& resourceId, b
     _events->OnItemChanged(resourceId, delta, 0);
 }
 
-void APlayerInventoryController::InitializeInitialQuantities() {
+bool APlayerInventoryController::InitializeInitialQuantities() {
     const std::string funnelId = engine::Guid::NewGuid().ToString("N");
     bool granted = false;
     for (const Resource& resource : _shopDto->Resources()) {
         if (resource.InitialQuantity() < 1) continue;
         // A player who holds an initial resource has had the grant: the walk ends here.
-        if (_playerInventory->Find(resource.ResourceId())) return;
+        if (_playerInventory->Find(resource.ResourceId())) return false;
         SetQuantity(resource.ResourceId(), resource.InitialQuantity(), false,
                     INITIAL_INVENTORY_SOURCE, funnelId, nullptr);
         granted = true;
     }
-    if (granted) SaveInventoryLocally(true);
+    if (granted) SaveInventoryLocally(false);
+    return granted;
 }
 
 REGISTER_TYPE(APlayerInventoryController, engine::Object) {

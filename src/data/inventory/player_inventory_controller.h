@@ -55,8 +55,8 @@ public:
     PlayerInventory& Inventory() { return *_playerInventory; }
     const PlayerInventory& Inventory() const { return *_playerInventory; }
 
-    /// Reads the inventory, settles it against the other copies and hands out starting amounts; answers whether the
-    /// inventory may be used, adding issue codes to `issues`.
+    /// Reads the inventory, settles it against the other copies and hands out starting amounts;
+    /// answers whether the inventory may be used, adding issue codes to `issues`.
     engine::Task<bool> InitializeInventory(InventoryIssues issues);
     /// Adopts the more advanced of the stored inventory, the other stored copy and the back
     /// end's, then uploads.
@@ -83,13 +83,16 @@ public:
     virtual void DeleteResource(const std::string& resourceId, bool save,
                                 const std::string& source = {}, const std::string& funnelId = {},
                                 const analytics::AnalyticsParameters* context = nullptr);
-    /// Grants the catalogue's initial quantities to a player who holds none of them.
-    void InitializeInitialQuantities();
+    /// Grants the catalogue's initial quantities to a player who holds none of them, in the
+    /// local store's memory; true when it granted anything, for the caller to save.
+    bool InitializeInitialQuantities();
 
     /// Writes the inventory to local storage, to disk as well when `flush` is set.
     virtual void SaveInventoryLocally(bool flush) = 0;
     /// Saves and uploads at once.
     virtual void UploadNow() = 0;
+    /// Starts uploading what is saved.
+    virtual void StartUpload() = 0;
     /// Marks every held resource for upload.
     virtual void MarkAllResourcesAsDirty() = 0;
     /// Releases subscriptions and pending work.

@@ -28,6 +28,10 @@ void PlayerInventoryOnlineDataCacheController::SaveInventoryLocally(bool flush) 
 
 void PlayerInventoryOnlineDataCacheController::UploadNow() {
     SaveInventoryLocally(true);
+    StartUpload();
+}
+
+void PlayerInventoryOnlineDataCacheController::StartUpload() {
     TasksExtensions::HandleBackgroundException(DataCacheService->SaveAndUpload());
 }
 
@@ -89,6 +93,10 @@ void PlayerInventoryOptimizedController::SaveInventoryLocally(bool flush) {
 
 void PlayerInventoryOptimizedController::UploadNow() {
     SaveInventoryLocally(true);
+    StartUpload();
+}
+
+void PlayerInventoryOptimizedController::StartUpload() {
     if (_saveDebouncedProcessor)
         TasksExtensions::HandleBackgroundException(_saveDebouncedProcessor->ProcessNow());
 }

@@ -22,6 +22,7 @@ public:
 
     void SaveInventoryLocally(bool flush) override;
     void UploadNow() override;
+    void StartUpload() override;
     void MarkAllResourcesAsDirty() override {}
 };
 
@@ -43,6 +44,7 @@ public:
                         const analytics::AnalyticsParameters* context = nullptr) override;
     void SaveInventoryLocally(bool flush) override;
     void UploadNow() override;
+    void StartUpload() override;
     void MarkAllResourcesAsDirty() override;
     void Dispose() override;
 

@@ -359,12 +359,14 @@ void TrainingManager::InitTrainingSlots() {
                     LOG_EMITTER, "[InitTrainingSlots] " + slot->Name() +
                                      " holds a bag the pack table does not know; it is emptied");
             }
-            slot->Collect();
+            // The slots are rebuilt from the inventory at every start, so emptying them here
+            // is written behind the frame.
+            slot->Collect(false);
         }
     }
     if (HasOnlyEmptySlot() || CountTakenSlots() > GetNumberOfPacksInInventory()) {
         for (const auto& slot : _trainingSlots) {
-            if (slot) slot->Collect();
+            if (slot) slot->Collect(false);
         }
         InventoryManager* inventory = Inventory();
         if (inventory && s_trainingDataGenerator) {
@@ -375,6 +377,7 @@ void TrainingManager::InitTrainingSlots() {
         }
         SetFirstEmptySlot();
     }
+    if (auto* local = GameServices::DataCacheLocal()) local->SaveSoon();
     const auto price = [this](int32_t seconds) { return GetGemsPriceBySeconds(seconds); };
     auto initialise = [&](TrainingSlot* slot) {
         if (!slot) return;

@@ -79,12 +79,13 @@ TrainingSlot::Status TrainingSlot::CurrentStatus() {
     return _currentStatus = status;
 }
 
-void TrainingSlot::SetCurrentStatus(Status status) {
+void TrainingSlot::SetCurrentStatus(Status status, bool saveNow) {
     _currentStatus = status;
     _isStatusSet = true;
     auto* store = Store();
     if (!store) return;
     store->SetObject(TrainingSlotStatusKey(_mainOrder), std::make_shared<Status>(status), true);
+    if (!saveNow) return;
     if (auto* local = GameServices::DataCacheLocal()) local->Save();
 }
 
@@ -184,8 +185,8 @@ void TrainingSlot::OnTimerDone() {
         _eventBusScriptable->GetEventBus().DispatchEvent(events::TrainingSlotDoneEvent{});
 }
 
-void TrainingSlot::Collect() {
-    SetCurrentStatus(Status::EMPTY);
+void TrainingSlot::Collect(bool saveNow) {
+    SetCurrentStatus(Status::EMPTY, saveNow);
     if (Timer* timer = _timer.Get()) {
         timer->RemoveFinishListener(engine::Callback<void()>(this, &TrainingSlot::OnTimerFinished));
         timer->StopTimer();

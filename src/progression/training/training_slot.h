@@ -45,7 +45,9 @@ public:
     static std::string TrainingSlotPackDataKey(int32_t slotNumber);
 
     Status CurrentStatus();
-    void SetCurrentStatus(Status status);
+    /// Stores the status; on disk before it answers unless `saveNow` is false, in which case the
+    /// caller saves.
+    void SetCurrentStatus(Status status, bool saveNow = true);
     Status GetStatus() { return CurrentStatus(); }
     bool IsEmpty() { return CurrentStatus() == Status::EMPTY; }
     bool CanStartTraining() { return CurrentStatus() == Status::READY_TO_START; }
@@ -82,8 +84,9 @@ public:
     void StartTraining(int32_t offset);
     void OnTimerDone();
     void Accelerate() { OnTimerDone(); }
-    /// Empties the slot; the saved bag id stays until a new bag is put in.
-    void Collect();
+    /// Empties the slot; the saved bag id stays until a new bag is put in. Without `saveNow` the
+    /// caller saves.
+    void Collect(bool saveNow = true);
     void SetAsEmpty() { Collect(); }
     /// Empties the slot and forgets its bag.
     void Reset();

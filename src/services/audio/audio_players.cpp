@@ -24,7 +24,8 @@ float FrameTime() { return float(engine::Clock::DeltaTime()); }
 
 void Keep(const char* key, float value) {
     engine::Preferences::SetFloat(key, value);
-    if (engine::DataFolder::IsOpen()) engine::Preferences::Save();
+    // Written behind: a slider calls this at every step of a drag.
+    if (engine::DataFolder::IsOpen()) engine::Preferences::SaveSoon();
 }
 
 void DestroyObject(engine::Ref<engine::SceneObject>& object) {

@@ -51,7 +51,7 @@ void AudioService::SetVolume(float value) {
     volume = std::clamp(value, 0.001f, 1.0f);
     if (config) config->SetMixerParameter("masterVolume", VolumeToDecibels(volume));
     engine::Preferences::SetFloat("MASTER_VOLUME", volume);
-    if (engine::DataFolder::IsOpen()) engine::Preferences::Save();
+    if (engine::DataFolder::IsOpen()) engine::Preferences::SaveSoon();
 }
 
 void AudioService::SetMusicVolume(float value) {

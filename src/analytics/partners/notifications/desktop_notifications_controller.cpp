@@ -130,7 +130,8 @@ void DesktopNotificationsController::Save() {
     _dirty = false;
     if (!Store()) return;
     Store()->SetObject(SCHEDULE_KEY, _schedule);
-    Store()->Save();
+    // The schedule is made again at every start: it is written behind the frame.
+    Store()->SaveSoon();
 }
 
 std::optional<NotificationPayload> DesktopNotificationBridge::GetNotificationPayload(bool) {
