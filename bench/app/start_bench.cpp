@@ -4,9 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +36,36 @@ struct Start {
     double residentMb = 0;
     // Ten seconds later on the title screen: a renderer that queues frames shows here.
     double residentLaterMb = 0;
+    // The loading frames over 33 ms: when each began after the boot call, how long it took, and
+    // how much of it the game's thread spent on the processor (the rest it waited: for the disk,
+    // a lock, or a processor on a loaded machine).
+    struct LongFrame {
+        double atMs;
+        double frameMs;
+        double cpuMs;
+    };
+    std::vector<LongFrame> longFrames;
+    // The wall clock at the boot call, in seconds, to match a system-call trace to the frames.
+    double bootedAtWall = 0;
 };
+
+/// Lists the loading frames over 33 ms on the error stream, so that a profile or a system-call
+/// trace of the same run can be matched to them by the wall clock.
+void ReportLongFrames(const char* which, const Start& start) {
+    std::fprintf(stderr, "%s start: boot call at %.6f s of the wall clock\n", which,
+                 start.bootedAtWall);
+    for (const auto& frame : start.longFrames)
+        std::fprintf(stderr,
+                     "%s start: loading frame at %.1f ms took %.1f ms, %.1f ms on the processor\n",
+                     which, frame.atMs, frame.frameMs, frame.cpuMs);
+}
+
+/// The processor time of the calling thread, in milliseconds.
+double ThreadCpuMs() {
+    timespec time{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+}
 
 /// Answers the consent popup as a player who accepts at once would: on a first start it holds
 /// the loading screen until it is answered. True once answered.
@@ -68,6 +99,8 @@ Start RunOnce(const fs::path& saves) {
     options.dataDir = saves.string();
     Start start;
     const auto begun = Clock::now();
+    start.bootedAtWall =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     {
         app::GameApp game(options);
         if (!game.Boot()) {
@@ -79,14 +112,19 @@ Start RunOnce(const fs::path& saves) {
         bool consentAnswered = false;
         while (!mainUp && Clock::now() - begun < std::chrono::seconds(60)) {
             const auto now = Clock::now();
+            const double cpuBefore = ThreadCpuMs();
             game.Step(std::chrono::duration<double>(now - last).count());
             const auto after = Clock::now();
+            const double cpuMs = ThreadCpuMs() - cpuBefore;
             const double frameMs = std::chrono::duration<double, std::milli>(after - now).count();
             // Outside the frame's time: the search is the bench's, not the game's.
             if (!consentAnswered) consentAnswered = AcceptConsentIfAsked();
             // Frames of the loading screen: from the first drawn after it loaded.
-            if (loadingShown && frames++ > 0)
+            if (loadingShown && frames++ > 0) {
                 start.longestFrameMs = std::max(start.longestFrameMs, frameMs);
+                if (frameMs > 33)
+                    start.longFrames.push_back({benchsupport::Ms(now - begun), frameMs, cpuMs});
+            }
             if (!loadingShown) frames = 0;
             last = now;
         }
@@ -125,6 +163,8 @@ void FirstAndSecondStartToMain(benchmark::State& state) {
         first = RunOnce(root / "saves");
         second = RunOnce(root / "saves");
     }
+    ReportLongFrames("first", first);
+    ReportLongFrames("second", second);
     state.counters["first_start_s"] = first.toMainSeconds;
     state.counters["second_start_s"] = second.toMainSeconds;
     state.counters["first_longest_frame_ms"] = first.longestFrameMs;
