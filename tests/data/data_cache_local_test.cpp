@@ -300,10 +300,11 @@ TEST_F(DataCacheLocalTest, AnAsyncSaveWritesOffTheGameThreadAndEndsOnceEverythin
     std::atomic<int> writes{0};
     std::atomic<int> onTheGameThread{0};
     std::string writtenOnTheGameThread;
+    const std::thread::id gameThread = std::this_thread::get_id();
     engine::Files::SetFaultHook([&](engine::FileStep step, const std::filesystem::path& path) {
         if (step != engine::FileStep::Open) return 0;
         ++writes;
-        if (engine::MainThread::IsMainThread()) {
+        if (std::this_thread::get_id() == gameThread) {
             ++onTheGameThread;
             writtenOnTheGameThread += path.filename().string() + " ";
         }
