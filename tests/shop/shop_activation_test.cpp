@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "engine/scene/scene_object.h"
+#include "gamedata/gamedata_fixture.h"
+#include "gamedata/unlock/unlock_condition.h"
+#include "inventory/inventory_fixture.h"
+#include "shop/shop_manager.h"
+#include "ui/flow/payload.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace game {
+namespace {
+
+/// The shop manager over the shipped shop tables, locked behind an inventory item until the
+/// player holds it, as a new player meets it before the shop opens.
+class ShopActivation : public testing::TypedInventoryTest {
+protected:
+    void SetUp() override {
+        TypedInventoryTest::SetUp();
+        // The main page the shop listens to.
+        uiflow::UIFlowManager::ResetStatics();
+        auto& page = Keep(engine::New<uiflow::UILayer>());
+        page.id = uiflow::UILayerIds::PageLayer;
+        auto& layers = Keep(engine::New<uiflow::UILayersSet>());
+        layers.SetUILayers({&page});
+        layers.Init();
+        auto& main = Keep(engine::New<uiflow::UIConfig>());
+        main.Setup(uiflow::UIIds::MainPage, &page);
+        auto& configs = Keep(engine::New<uiflow::UIConfigsSet>());
+        configs.SetUIConfigs({engine::Ref<uiflow::UIConfig>(&main)});
+        configs.Init();
+        data = std::make_unique<gamedata::testing::LoadedGameData>(
+            gamedata::testing::ShippedDocument());
+        unlock = &engine::New<gamedata::UnlockCondition>();
+        unlock->conditionType = gamedata::ConditionType::UserInventory;
+        unlock->resourceId = "vip_pass";
+        unlock->value = 1;
+        holder = &engine::SceneObject::Create("ShopManager");
+        shop = &holder->AddComponent<ShopManager>();
+        const engine::FieldInfo* field = engine::TypeOf<ShopManager>().FindField("_shopUnlock");
+        ASSERT_NE(field, nullptr);
+        *static_cast<engine::Ref<gamedata::UnlockCondition>*>(field->In(shop)) = unlock;
+    }
+    void TearDown() override {
+        if (holder) engine::Object::DestroyImmediate(holder);
+        engine::Object::DestroyImmediate(unlock);
+        data.reset();
+        uiflow::UIFlowManager::ResetStatics();
+        for (engine::Object* object : flow) engine::Object::DestroyImmediate(object);
+        TypedInventoryTest::TearDown();
+    }
+
+    template <class T>
+    T& Keep(T& object) {
+        flow.push_back(&object);
+        return object;
+    }
+
+    std::vector<engine::Object*> flow;
+    std::unique_ptr<gamedata::testing::LoadedGameData> data;
+    gamedata::UnlockCondition* unlock = nullptr;
+    engine::SceneObject* holder = nullptr;
+    ShopManager* shop = nullptr;
+};
+
+TEST_F(ShopActivation, OpeningTheShopLaterListsEachItemAndCategoryOnce) {
+    shop->DoStart();
+    ASSERT_TRUE(shop->IsStarted());
+    ASSERT_FALSE(shop->IsActivated());
+    const std::vector<std::string> categories = shop->ShopCategories();
+    ASSERT_FALSE(categories.empty());
+    size_t items = 0;
+    for (const auto& [category, rows] : shop->ShopItemsByCategory()) items += rows.size();
+    ASSERT_GT(items, 0u);
+
+    // The player reaches the shop's condition and comes back to the main page: the shop
+    // starts again, activated, over the same tables.
+    Grant({{"vip_pass", 1}});
+    int activations = 0;
+    shop->onActivation.Add(engine::Forever, "count", [&] { ++activations; });
+    shop->CheckForActivation(uiflow::Payload());
+    ASSERT_TRUE(shop->IsActivated());
+    EXPECT_EQ(activations, 1);
+
+    EXPECT_EQ(shop->ShopCategories(), categories);
+    EXPECT_EQ(std::set<std::string>(categories.begin(), categories.end()).size(),
+              categories.size());
+    size_t itemsAfter = 0;
+    for (const auto& [category, rows] : shop->ShopItemsByCategory()) {
+        std::set<std::string> ids;
+        for (const auto& row : rows) EXPECT_TRUE(ids.insert(row.ITEM_ID).second) << row.ITEM_ID;
+        itemsAfter += rows.size();
+    }
+    EXPECT_EQ(itemsAfter, items);
+    EXPECT_EQ(shop->ShopItemsByCategory().size(), categories.size());
+
+    // An activated shop is not started a third time.
+    shop->CheckForActivation(uiflow::Payload());
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(shop->ShopCategories(), categories);
+}
+
+}  // namespace
+}  // namespace game
