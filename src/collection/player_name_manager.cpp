@@ -111,12 +111,24 @@ void PlayerNameManager::OnStart() {
     SetIsStarted(true);
 }
 
+std::shared_ptr<social::QuorvaneSocialProfile> PlayerNameManager::Profile() const {
+    // The social service replaces its profile whenever it loads it again.
+    if (!_useServices) {
+        if (social::QuorvaneSocialService* service = SocialService()) {
+            if (auto current = service->SocialProfile()) return current;
+        }
+    }
+    return _playerProfile;
+}
+
 std::string PlayerNameManager::PlayerName() const {
-    return _playerProfile ? _playerProfile->userName.value_or("") : std::string();
+    const auto profile = Profile();
+    return profile ? profile->userName.value_or("") : std::string();
 }
 
 std::string PlayerNameManager::ChampName() const {
-    return _playerProfile ? _playerProfile->champName.value_or("") : std::string();
+    const auto profile = Profile();
+    return profile ? profile->champName.value_or("") : std::string();
 }
 
 int32_t PlayerNameManager::NameChangeCount() const {
@@ -194,13 +206,13 @@ engine::Task<ps::RequestResponse> PlayerNameManager::ChangeCoachName(std::string
                                                                      bool bypassNameCheck) {
     ps::RequestResponse response;
     ps::ARequestModule* requests = Requests();
-    if (!_playerProfile || !requests) {
+    std::shared_ptr<social::QuorvaneSocialProfile> profile = Profile();
+    if (!profile || !requests) {
         response.code = ps::RequestResponseCode::NO_CONNECTION;
         response.message = "The social profile is not loaded";
         co_return response;
     }
     // The profile shows the new name at once and takes the previous one back on a refusal.
-    std::shared_ptr<social::QuorvaneSocialProfile> profile = _playerProfile;
     const std::optional<std::string> previous = profile->userName;
     profile->userName = name;
     engine::JsonValue changes = engine::JsonValue::MakeObject();

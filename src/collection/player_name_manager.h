@@ -96,6 +96,7 @@ private:
     engine::Task<pellwick::social::RequestResponse> ChangeCoachName(std::string name,
                                                                     bool bypassNameCheck);
     void GenerateDefaultNames();
+    std::shared_ptr<social::QuorvaneSocialProfile> Profile() const;
     pellwick::data::DataCache* DataCache() const;
     pellwick::social::ARequestModule* Requests() const;
     int32_t Trophies() const;
