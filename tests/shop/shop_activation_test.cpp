@@ -7,6 +7,10 @@
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "inventory/inventory_fixture.h"
+#include "shop/iap/iap_purchase_data.h"
+#include "shop/iap/iap_service.h"
+#include "shop/iap_wrapper_manager.h"
+#include "shop/pending_iap_handler.h"
 #include "shop/shop_manager.h"
 #include "ui/flow/payload.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -101,6 +105,47 @@ TEST_F(ShopActivation, OpeningTheShopLaterListsEachItemAndCategoryOnce) {
     shop->CheckForActivation(uiflow::Payload());
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(shop->ShopCategories(), categories);
+}
+
+/// A purchase left pending in the player's data by an earlier game; the store's service starts
+/// over that data, as at launch.
+class PendingOffersAtHome : public ShopActivation {
+protected:
+    void Pend(pellwick::iap::IAPStatus status) {
+        pellwick::iap::IAPPurchaseData record;
+        record.status = status;
+        record.funnelId = "funnel-gems";
+        record.productId = "com.quorvane.game.gems_small";
+        record.Context[IAPWrapperManager::OFFER_NAME_KEY] = "shop_gems_small";
+        pellwick::iap::IAPPersistantData(dataCache).SetInProgress(record);
+        pellwick::data::testing::InventoryTest::Start(engine::New<pellwick::iap::IAPService>());
+        wrapper = &engine::New<IAPWrapperManager>();
+        const engine::FieldInfo* field =
+            engine::TypeOf<ShopManager>().FindField("_iapWrapperManager");
+        ASSERT_NE(field, nullptr);
+        *static_cast<engine::Ref<IAPWrapperManager>*>(field->In(shop)) = wrapper;
+    }
+    void TearDown() override {
+        if (wrapper) engine::Object::DestroyImmediate(wrapper);
+        ShopActivation::TearDown();
+    }
+    IAPWrapperManager* wrapper = nullptr;
+};
+
+TEST_F(PendingOffersAtHome, ARecordLeftStartedNeverHoldsTheHomePopups) {
+    Pend(pellwick::iap::IAPStatus::Started);
+    ASSERT_EQ(wrapper->GetInProgressIAPPurchases().size(), 1u);
+    // Asked at each visit of the home page: it never answers that a run started.
+    for (int visit = 0; visit < 4; ++visit) EXPECT_FALSE(shop->TryProcessPendingOffers()) << visit;
+    EXPECT_EQ(shop->GetPendingIAPHandler().CurrentSessionRetries(), 0);
+}
+
+TEST_F(PendingOffersAtHome, APaidRecordStartsARunAndSaysSo) {
+    Pend(pellwick::iap::IAPStatus::Processed);
+    ASSERT_EQ(wrapper->GetInProgressIAPPurchases().size(), 1u);
+    EXPECT_TRUE(shop->TryProcessPendingOffers());
+    EXPECT_EQ(shop->GetPendingIAPHandler().CurrentSessionRetries(), 1);
+    RunFrames(10);
 }
 
 }  // namespace
