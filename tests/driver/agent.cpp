@@ -421,6 +421,16 @@ json Agent::Monkey(uint64_t seed, int actions) {
     using Kind = engine::ui::InputEvent::Kind;
     // Taps that change nothing on screen, one after another, before the screen counts as dead.
     constexpr int kQuietTaps = 20;
+    // A screen may hold nothing to tap for a while (a waiting screen before its button shows):
+    // frames run on for this long before the screen counts as dead.
+    constexpr int kFramesWithoutTappables = 10 * 60;
+    const auto tappables = [] {
+        std::vector<std::string> paths;
+        for (const OpenScreen& screen : ScreenReader::OpenScreens()) {
+            paths.insert(paths.end(), screen.tappables.begin(), screen.tappables.end());
+        }
+        return paths;
+    };
     std::mt19937_64 random(seed);
     const auto below = [&random](size_t n) { return static_cast<size_t>(random() % n); };
     int quiet = 0;
@@ -429,13 +439,20 @@ json Agent::Monkey(uint64_t seed, int actions) {
         json reply = Ok();
         const size_t roll = below(20);
         if (roll < 14) {
-            std::vector<std::string> tappable;
-            for (const OpenScreen& screen : ScreenReader::OpenScreens()) {
-                tappable.insert(tappable.end(), screen.tappables.begin(), screen.tappables.end());
+            std::vector<std::string> tappable = tappables();
+            if (tappable.empty()) {
+                reply = RunUntil(
+                    kFramesWithoutTappables, [&] { return !(tappable = tappables()).empty(); }, "");
+                if (!reply["ok"]) {
+                    reply["reason"] = "after " + std::to_string(action - 1) +
+                                      " monkey actions: " + reply.value("reason", "");
+                    return reply;
+                }
             }
             if (tappable.empty()) {
                 return Fail("nothing on screen responds any more: after " +
-                            std::to_string(action - 1) + " actions nothing can be tapped");
+                            std::to_string(action - 1) + " actions nothing can be tapped for " +
+                            std::to_string(kFramesWithoutTappables / 60) + " s");
             }
             lastTapped = tappable[below(tappable.size())];
             const Aim aim = Pointer::Find({false, lastTapped}, PointerUse::Tap);

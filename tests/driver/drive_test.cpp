@@ -239,6 +239,9 @@ TEST_F(DriveProgram, TheMonkeyPlaysOnUntilNothingResponds) {
     EXPECT_EQ(frozen.status, 1);
     EXPECT_NE(frozen.output.find("script.scn:2: monkey 1 200\n  nothing on screen responds any more"), std::string::npos)
         << frozen.output;
+    // Here the pane lies over the buttons for three seconds only, as a waiting screen does.
+    const Outcome waiting = Drive("wait text \"Play\"\nmonkey 1 200\n", {}, WithAssets("waiting"));
+    EXPECT_EQ(waiting.status, 0) << waiting.output;
 }
 
 TEST_F(DriveProgram, AGameLineStartsAnotherPlayerOnItsOwnSavesAgainstTheSameServer) {
