@@ -148,5 +148,26 @@ TEST_F(PendingOffersAtHome, APaidRecordStartsARunAndSaysSo) {
     RunFrames(10);
 }
 
+TEST_F(PendingOffersAtHome, BuyingAgainACollectedPurchaseIsNoSuccess) {
+    Pend(pellwick::iap::IAPStatus::Collected);
+    const engine::FieldInfo* field =
+        engine::TypeOf<IAPWrapperManager>().FindField("_eventBusScriptable");
+    ASSERT_NE(field, nullptr);
+    *static_cast<engine::Ref<events::EventBusScriptable>*>(field->In(wrapper)) = bus;
+    wrapper->DoStart();
+    const auto pending = wrapper->GetInProgressIAPPurchases();
+    ASSERT_EQ(pending.size(), 1u);
+
+    // A card still holding the collected record: the purchase fails rather than grant again.
+    int granted = 0;
+    int failed = 0;
+    wrapper->MakeIAPTransaction(
+        pending.front(), [&](const IAPSuccessEvent&) { ++granted; },
+        [&](const IAPFailedEvent&) { ++failed; });
+    for (int frame = 0; frame < 600 && granted + failed == 0; ++frame) RunFrames(1);
+    EXPECT_EQ(granted, 0);
+    EXPECT_EQ(failed, 1);
+}
+
 }  // namespace
 }  // namespace game
