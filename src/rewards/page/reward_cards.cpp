@@ -30,6 +30,7 @@
 #include "inventory/resources/resource_kinds.h"
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
+#include "progression/training/training_widgets.h"
 #include "race/runtime/characters/dynamic_character_manager.h"
 #include "race/runtime/characters/race_lookups.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
@@ -732,40 +733,78 @@ EmojiAnimator* ChoosableItemDisplayer::GetEmojiAnimator() const {
 
 void ChoosableRewardDisplayer::Awake() {
     engine::Behaviour::Awake();
-    if (left && left->button)
-        left->button->onClick.Add(this, &ChoosableRewardDisplayer::SelectLeft);
-    if (right && right->button)
-        right->button->onClick.Add(this, &ChoosableRewardDisplayer::SelectRight);
+    using Select = void (ChoosableRewardDisplayer::*)();
+    const Select selects[] = {&ChoosableRewardDisplayer::SelectLeft,
+                              &ChoosableRewardDisplayer::SelectRight};
+    for (size_t i = 0; i < itemsDisplayer.size() && i < std::size(selects); ++i) {
+        if (itemsDisplayer[i] && itemsDisplayer[i]->button)
+            itemsDisplayer[i]->button->onClick.Add(this, selects[i]);
+    }
 }
 
-void ChoosableRewardDisplayer::Display() { SetShown(panel, true); }
+void ChoosableRewardDisplayer::Start() {
+    for (const auto& side : itemsDisplayer) {
+        if (!side) continue;
+        side->SetOnTrainingDisplay([self = engine::Ref<ChoosableRewardDisplayer>(this)] {
+            if (self) self->OnTrainingDisplay();
+        });
+    }
+}
+
+void ChoosableRewardDisplayer::Display() {
+    if (!mainCanvas) return;
+    mainCanvas->GetSceneObject().SetActive(true);
+    mainCanvas->SetAlpha(1);
+}
 
 void ChoosableRewardDisplayer::Hide() {
-    _processor = nullptr;
-    for (ChoosableItemDisplayer* side : {left.Get(), right.Get()})
+    choosableInfoProcessor = nullptr;
+    ReleaseRenderTexture();
+    if (champStatsCanvas) champStatsCanvas->SetAlpha(0);
+    if (!mainCanvas) return;
+    mainCanvas->SetAlpha(0);
+    mainCanvas->GetSceneObject().SetActive(false);
+}
+
+void ChoosableRewardDisplayer::MakeVisible(float alpha) {
+    if (mainCanvas) mainCanvas->SetAlpha(alpha);
+}
+
+void ChoosableRewardDisplayer::ReleaseRenderTexture() {
+    for (const auto& side : itemsDisplayer)
         if (side) side->ReleaseRenderTexture();
-    SetShown(panel, false);
 }
 
 void ChoosableRewardDisplayer::SetChoosableRewards(ChoosableInfo& info,
                                                    ChoosableInfoProcessor& processor) {
-    _processor = &processor;
-    ChoosableItemDisplayer* sides[] = {left.Get(), right.Get()};
-    for (size_t i = 0; i < 2; ++i) {
+    choosableInfoProcessor = &processor;
+    showChampStats = false;
+    for (size_t i = 0; i < itemsDisplayer.size() && i < info.choice.size(); ++i) {
         IDisplayableRewardInfo* shown =
             info.choice[i].info ? info.choice[i].info->GetDisplayableRewardInfo() : nullptr;
-        if (sides[i] && shown) sides[i]->Show(*shown);
+        if (itemsDisplayer[i] && shown) itemsDisplayer[i]->Show(*shown);
+    }
+    if (!showChampStats) return;
+    if (champStatsCanvas) champStatsCanvas->SetAlpha(1);
+    if (champStats) {
+        champStats->UpdateInformations();
+        champStats->UpdatePlayerPower();
     }
 }
 
 void ChoosableRewardDisplayer::Select(int index) {
-    ChoosableInfoProcessor* processor = _processor.Get();
+    ChoosableInfoProcessor* processor = choosableInfoProcessor.Get();
     // A side is taken once: later taps on either side do nothing.
-    if (processor && processor->TryChooseItem(index)) _processor = nullptr;
+    if (processor && processor->TryChooseItem(index)) choosableInfoProcessor = nullptr;
 }
 
 ChoosableItemDisplayer* ChoosableRewardDisplayer::GetSelectedItemDisplayer(int index) const {
-    return index == 0 ? left.Get() : (index == 1 ? right.Get() : nullptr);
+    if (index < 0 || index > 1 || size_t(index) >= itemsDisplayer.size()) return nullptr;
+    return itemsDisplayer[size_t(index)].Get();
+}
+
+ChoosableInfoProcessor* ChoosableRewardDisplayer::GetChoosableInfoProcessor() const {
+    return choosableInfoProcessor.Get();
 }
 
 // ---- Chest ----
@@ -951,9 +990,10 @@ REGISTER_TYPE(ChoosableItemDisplayer, engine::Behaviour) {
 
 REGISTER_TYPE(ChoosableRewardDisplayer, engine::Behaviour) {
     type.FullName("Game.Rewards.ChoosableRewardDisplayer");
-    type.Field("panel", &ChoosableRewardDisplayer::panel);
-    type.Field("left", &ChoosableRewardDisplayer::left);
-    type.Field("right", &ChoosableRewardDisplayer::right);
+    type.Field("itemsDisplayer", &ChoosableRewardDisplayer::itemsDisplayer);
+    type.Field("champStatsCanvas", &ChoosableRewardDisplayer::champStatsCanvas);
+    type.Field("champStats", &ChoosableRewardDisplayer::champStats);
+    type.Field("mainCanvas", &ChoosableRewardDisplayer::mainCanvas);
 }
 
 REGISTER_TYPE(ChestRewardDisplayer, engine::Behaviour) {

@@ -38,6 +38,9 @@ namespace ui {
 class UIStateMachine;
 class PermaBoostInfoUi;
 }  // namespace ui
+namespace training {
+class PlayerTrainingInformationsUi;
+}
 }  // namespace game
 
 namespace game::rewards {
@@ -311,27 +314,39 @@ private:
     REFLECT(ChoosableItemDisplayer);
 };
 
-/// The two sides of a choice; a tap on a side tells the processor once.
+/// The two sides of a choice (`itemsDisplayer`, left then right); a tap on a side tells the
+/// processor once. While a side shows a training card, the champ's power panel shows beside
+/// them.
 class ChoosableRewardDisplayer : public engine::Behaviour {
 public:
     void Display();
     void Hide();
+    /// The choice panel's alpha, for the page's fades.
+    void MakeVisible(float alpha);
     void SetChoosableRewards(ChoosableInfo& info, ChoosableInfoProcessor& processor);
     void Select(int index);
     ChoosableItemDisplayer* GetSelectedItemDisplayer(int index) const;
+    void ReleaseRenderTexture();
+    ChoosableInfoProcessor* GetChoosableInfoProcessor() const;
 
-    engine::Ref<engine::SceneObject> panel;
-    engine::Ref<ChoosableItemDisplayer> left;
-    engine::Ref<ChoosableItemDisplayer> right;
+    std::vector<engine::Ref<ChoosableItemDisplayer>> itemsDisplayer;
+    engine::Ref<engine::ui::CanvasGroup> champStatsCanvas;
+    engine::Ref<training::PlayerTrainingInformationsUi> champStats;
+    /// The choice panel's own canvas group; the panel is also switched on and off with it, so
+    /// that a hidden choice takes no taps.
+    engine::Ref<engine::ui::CanvasGroup> mainCanvas;
 
 protected:
     void Awake() override;
+    void Start() override;
 
 private:
     REFLECT(ChoosableRewardDisplayer);
     void SelectLeft() { Select(0); }
     void SelectRight() { Select(1); }
-    engine::Ref<ChoosableInfoProcessor> _processor;
+    void OnTrainingDisplay() { showChampStats = true; }
+    engine::Ref<ChoosableInfoProcessor> choosableInfoProcessor;
+    bool showChampStats = false;
 };
 
 /// The chest that stays on screen while its cards go by, with the count of rewards left. The

@@ -119,7 +119,7 @@ void RewardPage::Awake() {
     if (_rewardItemDisplayer && !_rewardItemDisplayer->_rewardPageSound)
         _rewardItemDisplayer->_rewardPageSound = _rewardPageSound;
     if (ChoosableRewardDisplayer* choice = _choosableRewardDisplayer.Get()) {
-        for (ChoosableItemDisplayer* side : {choice->left.Get(), choice->right.Get()}) {
+        for (const auto& side : choice->itemsDisplayer) {
             if (!side) continue;
             side->page = this;
             if (RewardItemDisplayer* counted = side->rewardItemDisplayer.Get())
