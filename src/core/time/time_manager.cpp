@@ -9,9 +9,9 @@
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/format.h"
-#include "engine/text/terms.h"
 #include "engine/text/utf.h"
 #include "services/core/services_manager.h"
+#include "ui/flow/localization/localize.h"
 
 namespace game {
 namespace {
@@ -23,8 +23,7 @@ pellwick::data::DataCache& Progress() {
     throw std::runtime_error("[TimeManager] the data cache has not started");
 }
 
-// TODO(ui/flow): translate through Localize once term translation lands.
-std::string Translate(std::string_view term) { return engine::Terms::Get(term); }
+std::string Translate(std::string_view term) { return uiflow::Localize::Translate(term); }
 
 /// A unit's part of `FormatTimeFull`: at least two digits and the unit.
 std::string FullPart(int32_t number, const std::string& unit, bool ignoreZero) {

@@ -15,7 +15,6 @@ Modifier::Modifier(const ModifierConstructorParameters& parameters,
       _restrictionValue(parameters.RestrictionValue),
       _operation(parameters.Operation),
       _iconId(parameters.IconId),
-      // TODO(ui/flow): translate through the localisation once it exists.
       _name(deterministic::ValuesListGetter::Translate(parameters.LocalizationKey)),
       _unlocked(std::move(unlocked)) {
     for (const auto& equipment : parameters.Equipments)

@@ -238,8 +238,8 @@ public:
     /// The lists in use, for a caller that has its own (tests, debug tools).
     static void SetLists(const ValueListConfig* lists);
 
-    // TODO(ui/flow): translate value-list texts through the localisation once it exists; until
-    // then a row shows its term.
+    /// How the lists' terms become texts: the game sets the localisation's look-up; without one
+    /// a row shows its term.
     static void SetTranslator(std::function<std::string(std::string_view term)> translate);
     static std::string Translate(std::string_view term);
 };
