@@ -38,8 +38,7 @@ public:
     /// The place of the resource's kind in the order; past the end for a kind not listed.
     static size_t KindRank(const IInventoryResource& resource);
 
-    /// The kinds in their order: gems, tickets, gold, event level, event power, perma-boost,
-    /// chest, mystery, gadget token, upgrade and level, skin, emoji, training card, training.
+    /// Every resource kind, listed in the order the reward displays sort them by.
     static const std::array<std::type_index, 15> typeSorting;
 };
 

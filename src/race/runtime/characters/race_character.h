@@ -168,8 +168,8 @@ public:
     engine::Ref<engine::ui::Image> arrow;
     engine::render::Color arrowColor = engine::render::Color::Rgb(0xFFFFFF);
     bool triedDisplayingEndRaceEmoji = false;
-    /// The local player's social profile, taken from the social service whenever the racer
-    /// is enabled; null while the service has none.
+    /// Refreshed from the social service each time this racer is switched on; stays empty when
+    /// that service holds no profile for the player.
     std::shared_ptr<social::QuorvaneSocialProfile> userProfile;
 
 protected:
