@@ -1,7 +1,7 @@
 #include "localserver/server.h"
 #include "localserver/push_partner.h"
-#include "localserver/store_routes.h"
 #include "localserver/signature_checks.h"
+#include "localserver/store_routes.h"
 
 #include "engine/base/log.h"
 #include "engine/base/project_root.h"
@@ -195,6 +195,11 @@ public:
         _taken += bytes;
         _trim = _trim || _taken > (8u << 20);
         return true;
+    }
+
+    size_t Taken() {
+        std::lock_guard lock(_lock);
+        return _taken;
     }
 
     void Give(size_t bytes) {
@@ -1058,6 +1063,7 @@ uint16_t Server::Port() const { return _impl->port; }
 uint16_t Server::GamePort() const { return _impl->gamePort; }
 uint16_t Server::ControlPort() const { return _impl->controlPort; }
 std::string Server::ControlToken() const { return _impl->controlToken; }
+size_t Server::BodyMemoryInUse() const { return _impl->bodies ? _impl->bodies->Taken() : 0; }
 std::string Server::Address() const { return fmt::format("http://127.0.0.1:{}", _impl->port); }
 
 void Server::SetDown(bool down) {
@@ -1183,8 +1189,8 @@ void Server::PlaceGameNotification(const std::string& userId, int code, const st
     _impl->gameServer->PlaceNotification(userId, code, subject, contentJson);
 }
 
-int Server::SendPush(const std::optional<std::string>& token, const std::optional<std::string>& topic,
-                     const std::string& messageJson) {
+int Server::SendPush(const std::optional<std::string>& token,
+                     const std::optional<std::string>& topic, const std::string& messageJson) {
     return _impl->push->Send(token, topic, nlohmann::json::parse(messageJson));
 }
 

@@ -140,6 +140,8 @@ public:
     /// What every control request sends as "Authorization: Bearer TOKEN" (known after Start).
     /// Kept, readable by its owner only, in ControlTokenFile beside the shared secrets.
     std::string ControlToken() const;
+    /// The memory that request bodies being received hold now (see ServerOptions::bodyMemory).
+    size_t BodyMemoryInUse() const;
 
     // Control operations, also reachable over the control interface:
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <thread>
 
-#include <fmt/format.h>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -123,8 +123,8 @@ TEST_F(Hostile, UnfinishedBodiesHoldNoMoreThanTheirBudgetAndGiveItBack) {
     const std::string token = Login("device-budget")["token"];
     const std::string head =
         "POST /backend/players-data/bulk HTTP/1.1\r\nHost: quorvane.localhost\r\n"
-        "Authorization: Bearer " + token +
-        "\r\nContent-Type: application/json\r\nContent-Length: 1048576\r\n\r\n";
+        "Authorization: Bearer " +
+        token + "\r\nContent-Type: application/json\r\nContent-Length: 1048576\r\n\r\n";
     // Two unfinished 1 MiB bodies take the whole budget; a third is refused at once.
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     std::vector<asio::ip::tcp::socket> senders;
@@ -135,15 +135,22 @@ TEST_F(Hostile, UnfinishedBodiesHoldNoMoreThanTheirBudgetAndGiveItBack) {
             asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), server->Port()));
         asio::write(senders.back(), asio::buffer(head + std::string(1000, ' ')));
     }
-    // Time for the server to take both heads and reserve their bodies, even on a busy machine.
-    std::this_thread::sleep_for(1000ms);
+    // The server takes both heads and reserves their bodies; on a busy machine that can take
+    // seconds, so the test waits for the reservation itself.
+    const auto waitUntil = std::chrono::steady_clock::now() + 20s;
+    while (server->BodyMemoryInUse() < (2u << 20) && std::chrono::steady_clock::now() < waitUntil)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(server->BodyMemoryInUse(), 2u << 20);
     const auto started = std::chrono::steady_clock::now();
     const std::string refused = RawExchange(server->Port(), head + std::string(1000, ' '));
     EXPECT_EQ(refused.rfind("HTTP/1.1 503", 0), 0u) << refused;
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2000ms);
     // Once they go, the memory is there again.
     senders.clear();
-    std::this_thread::sleep_for(200ms);
+    const auto freedBy = std::chrono::steady_clock::now() + 20s;
+    while (server->BodyMemoryInUse() > 0 && std::chrono::steady_clock::now() < freedBy)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(server->BodyMemoryInUse(), 0u);
     const auto fresh = client->Json("POST", "/backend/players-data/bulk", json::object(), token);
     EXPECT_EQ(fresh.status, 400) << fresh.body;  // the route's own answer: no entityId
 }
@@ -261,10 +268,8 @@ TEST_F(Hostile, ABodyNoRouteWouldTakeIsRefusedBeforeItIsRead) {
         // port and through the game's.
         {server->GamePort(), head("POST /v2/rpc/profile HTTP/1.1"), "HTTP/1.1 401"},
         {server->GamePort(),
-         head("POST /v2/rpc/profile HTTP/1.1", "Authorization: Bearer forged\r\n"),
-         "HTTP/1.1 401"},
-        {server->GamePort(), head("POST /v2/account/authenticate/custom HTTP/1.1"),
-         "HTTP/1.1 401"},
+         head("POST /v2/rpc/profile HTTP/1.1", "Authorization: Bearer forged\r\n"), "HTTP/1.1 401"},
+        {server->GamePort(), head("POST /v2/account/authenticate/custom HTTP/1.1"), "HTTP/1.1 401"},
         {server->Port(), head("POST /v2/rpc/profile HTTP/1.1"), "HTTP/1.1 401"},
     };
     for (const auto& c : cases) {
