@@ -5,7 +5,6 @@
 // of the same renderer in the same run; and the memory the process holds during the race.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,15 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "../support/frame_figures.h"
+#include "../support/whole_game.h"
 #include "app/game_app.h"
 #include "core/managers/game_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/log.h"
 #include "engine/render/frame_presenter.h"
-#include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
-#include "localserver/server.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
@@ -35,6 +32,7 @@
 
 namespace {
 
+using benchsupport::Frame;
 using benchsupport::Ms;
 using benchsupport::Percentile;
 using benchsupport::ResidentMb;
@@ -57,24 +55,6 @@ struct Figures {
     double residentMb = 0;
     double homeResidentMb = 0;
 };
-
-/// The CPU time the calling thread has used, in milliseconds: the game's own share of a frame,
-/// without the software renderer's threads.
-double ThreadCpuMs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-/// One frame on the real clock; answers its length, and the game thread's CPU time in `cpu`.
-double Frame(app::GameApp& game, Clock::time_point& last, double* cpu = nullptr) {
-    const auto now = Clock::now();
-    const double cpuBefore = ThreadCpuMs();
-    game.Step(std::chrono::duration<double>(now - last).count());
-    last = now;
-    if (cpu) *cpu = ThreadCpuMs() - cpuBefore;
-    return Ms(Clock::now() - now);
-}
 
 game::RaceManager* Races() {
     game::GameManager* manager = game::GameManager::Instance();
@@ -117,18 +97,10 @@ Figures RunOnce(const fs::path& saves) {
                 generationSeconds = std::atof(std::string(text.substr(built + 15)).c_str());
         }
     });
-    // A server of its own, set as the scenarios set theirs: consent answered by the test flow and
-    // the new player's intro switched off, so that a fresh player reaches the home page.
-    localserver::ServerOptions serverOptions;
-    serverOptions.dataDir = saves / "server";
-    localserver::Server server(serverOptions);
-    server.Start();
-    server.SetRemoteValue("gdpr.consentTestFlow", "1");
-    server.SetRemoteValue("game_data.TUTORIAL_STEPS",
-                          R"([{"STEP_NAME":"first_race","ENABLED":false}])");
+    const auto server = benchsupport::StartOwnServer(saves / "server");
     app::GameOptions options;
     options.dataDir = (saves / "game").string();
-    options.serverUrl = server.Address();
+    options.serverUrl = server->Address();
     Figures figures;
     {
         app::GameApp game(options);
@@ -185,17 +157,7 @@ Figures RunOnce(const fs::path& saves) {
         figures.raceFrameCpuP50 = Percentile(cpuFrames, 0.5);
         figures.raceFrameCpuP99 = Percentile(cpuFrames, 0.99);
 
-        // The plain alternative: a frame of the same size that the renderer only clears.
-        if (engine::render::Renderer* renderer = game.WindowRenderer()) {
-            std::vector<double> empty;
-            for (int i = 0; i < 300; ++i) {
-                const auto begun = Clock::now();
-                renderer->BeginFrame(540, 960, engine::render::Color::Rgb(0x3FA9F5));
-                renderer->Finish();
-                empty.push_back(Ms(Clock::now() - begun));
-            }
-            figures.emptyFrameP99 = Percentile(empty, 0.99);
-        }
+        figures.emptyFrameP99 = benchsupport::EmptyFrameP99(game.WindowRenderer());
         game.Quit();
     }
     engine::Log::RemoveSink(sink);
@@ -208,11 +170,7 @@ void WholeRace(benchmark::State& state) {
         fs::temp_directory_path() / ("quorvane-race-" + std::to_string(::getpid()));
     Figures figures;
     for (auto _ : state) {
-        fs::remove_all(root);
-        fs::create_directories(root / "config");
-        fs::create_directories(root / "data");
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        benchsupport::UseFreshUserFolders(root);
         figures = RunOnce(root / "saves");
     }
     if (figures.startToIntroMs == 0) state.SkipWithError("the race did not start");

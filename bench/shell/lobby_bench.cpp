@@ -6,7 +6,6 @@
 // the time from the player's finish to the first frame of the race leaderboard.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,14 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "../support/frame_figures.h"
+#include "../support/whole_game.h"
 #include "app/game_app.h"
 #include "core/managers/game_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/log.h"
-#include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
-#include "localserver/server.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
 #include "race/runtime/track/race_behavior.h"
@@ -33,6 +30,9 @@
 
 namespace {
 
+using benchsupport::Frame;
+using benchsupport::Frames;
+using benchsupport::FrameSamples;
 using benchsupport::Ms;
 using benchsupport::Percentile;
 
@@ -52,40 +52,6 @@ struct Figures {
     double finishToLeaderboardMs = 0;
     double finishToLeaderboardFrames = 0;
 };
-
-/// The processor time of the calling thread, in milliseconds.
-double ThreadCpuMs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
-}
-
-/// One frame on the real clock; answers its length.
-double Frame(app::GameApp& game, Clock::time_point& last, double* threadMs = nullptr) {
-    const auto now = Clock::now();
-    const double cpu = ThreadCpuMs();
-    game.Step(std::chrono::duration<double>(now - last).count());
-    last = now;
-    if (threadMs) *threadMs = ThreadCpuMs() - cpu;
-    return Ms(Clock::now() - now);
-}
-
-/// The wall lengths of `count` frames, and the game thread's own share of each: the software
-/// renderer's threads and the machine's other work make the difference.
-struct FrameSamples {
-    std::vector<double> wall;
-    std::vector<double> thread;
-};
-
-FrameSamples Frames(app::GameApp& game, int count, Clock::time_point& last) {
-    FrameSamples samples;
-    for (int i = 0; i < count; ++i) {
-        double thread = 0;
-        samples.wall.push_back(Frame(game, last, &thread));
-        samples.thread.push_back(thread);
-    }
-    return samples;
-}
 
 game::RaceManager* Races() {
     game::GameManager* manager = game::GameManager::Instance();
@@ -119,18 +85,10 @@ Figures RunOnce(const fs::path& saves) {
             finishedAt = Clock::now();
         }
     });
-    // A server of its own, set as the scenarios set theirs: consent answered by the test flow and
-    // the new player's intro switched off, so that a fresh player reaches the home page.
-    localserver::ServerOptions serverOptions;
-    serverOptions.dataDir = saves / "server";
-    localserver::Server server(serverOptions);
-    server.Start();
-    server.SetRemoteValue("gdpr.consentTestFlow", "1");
-    server.SetRemoteValue("game_data.TUTORIAL_STEPS",
-                          R"([{"STEP_NAME":"first_race","ENABLED":false}])");
+    const auto server = benchsupport::StartOwnServer(saves / "server");
     app::GameOptions options;
     options.dataDir = (saves / "game").string();
-    options.serverUrl = server.Address();
+    options.serverUrl = server->Address();
     Figures figures;
     {
         app::GameApp game(options);
@@ -162,17 +120,7 @@ Figures RunOnce(const fs::path& saves) {
         figures.lobbyP99 = Percentile(lobbyFrames.wall, 0.99);
         figures.lobbyThreadP99 = Percentile(lobbyFrames.thread, 0.99);
 
-        // The plain alternative: frames of the same size that the renderer only clears.
-        if (engine::render::Renderer* renderer = game.WindowRenderer()) {
-            std::vector<double> empty;
-            for (int i = 0; i < 300; ++i) {
-                const auto begun = Clock::now();
-                renderer->BeginFrame(540, 960, engine::render::Color::Rgb(0x3FA9F5));
-                renderer->Finish();
-                empty.push_back(Ms(Clock::now() - begun));
-            }
-            figures.emptyP99 = Percentile(empty, 0.99);
-        }
+        figures.emptyP99 = benchsupport::EmptyFrameP99(game.WindowRenderer());
 
         game::LobbyMenu* lobby = OpenLobby();
         game::RaceManager* races = Races();
@@ -213,11 +161,7 @@ void HomeLobbyAndRace(benchmark::State& state) {
         fs::temp_directory_path() / ("quorvane-lobby-" + std::to_string(::getpid()));
     Figures figures;
     for (auto _ : state) {
-        fs::remove_all(root);
-        fs::create_directories(root / "config");
-        fs::create_directories(root / "data");
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        benchsupport::UseFreshUserFolders(root);
         figures = RunOnce(root / "saves");
     }
     if (figures.startToRaceFrameMs == 0) state.SkipWithError("the race did not start");
