@@ -67,7 +67,7 @@ void IAPWrapperManager::DoDestroy() {
         bus->RemoveListener(this, &IAPWrapperManager::OnIAPSuccess);
     }
     _listening = false;
-    _callbacksByFunnel.clear();
+    _callbacksByTransaction.clear();
 }
 
 events::EventBus* IAPWrapperManager::Bus() const {
@@ -131,46 +131,61 @@ void IAPWrapperManager::MakeIAPTransaction(IAPPurchaseDataPtr record, SuccessCal
             analytics->LogNullIAPPurchaseData();
         throw std::invalid_argument("iapPurchaseData is null while attempting a transaction");
     }
-    // Each purchase answers its own callbacks: a second purchase started before the first one
-    // ended must not take the first one's grant.
-    _callbacksByFunnel[record->funnelId] = Callbacks{std::move(success), std::move(cancel)};
+    const uint64_t transaction = ++_lastTransaction;
+    _callbacksByTransaction[transaction] = Callbacks{std::move(success), std::move(cancel)};
     pellwick::extensions::TasksExtensions::HandleBackgroundException(
-        AsyncMakeIAPTransaction(record));
+        RunTransaction(std::move(record), transaction));
 }
 
 engine::Task<IAPPurchaseDataPtr> IAPWrapperManager::AsyncMakeIAPTransaction(
     IAPPurchaseDataPtr record) {
+    return RunTransaction(std::move(record), 0);
+}
+
+engine::Task<IAPPurchaseDataPtr> IAPWrapperManager::RunTransaction(IAPPurchaseDataPtr record,
+                                                                   uint64_t transaction) {
     auto* service = Service();
     if (!record || !service) {
         ZemLog::Error(LOG_EMITTER, "Called MakeIAPTransaction without iapPurchaseData");
+        _callbacksByTransaction.erase(transaction);
         co_return nullptr;
     }
     if (auto* bus = Bus()) bus->DispatchEvent(IAPStartEvent{{}, record->productId});
     const bool collectedBefore = record->status == IAPStatus::Collected;
     IAPPurchaseDataPtr result = co_await service->PurchaseProduct(record);
     _inProgressIAPPurchaseData = result;
-    if (!result) co_return result;
+    if (!result) {
+        _callbacksByTransaction.erase(transaction);
+        co_return result;
+    }
     if (collectedBefore || result->status == IAPStatus::Collected) {
         // Its content was granted already: buying it again must pay again, not grant again.
         ZemLog::Error(LOG_EMITTER, "The purchase " + result->funnelId + " was collected already");
-        DispatchOutcome(*result, false);
-        co_return result;
-    }
-    if (IAPResultUtil::IsProcessed(result->status)) {
+        DispatchOutcome(*result, false, transaction);
+    } else if (IAPResultUtil::IsProcessed(result->status)) {
         // The buyer grants while the success event is delivered. Only a purchase whose content
         // reached the inventory is collected; any other stays pending for the pending grant.
-        DispatchOutcome(*result, true);
+        DispatchOutcome(*result, true, transaction);
         if (WasGranted(*result)) MarkPurchaseAsCollected(result);
     } else {
-        DispatchOutcome(*result, false);
+        DispatchOutcome(*result, false, transaction);
     }
+    // Held only while the purchase runs: without a bus nothing answered them.
+    _callbacksByTransaction.erase(transaction);
     co_return result;
 }
 
-void IAPWrapperManager::DispatchOutcome(const pellwick::iap::IAPPurchaseData& record,
-                                        bool success) {
+void IAPWrapperManager::DispatchOutcome(const pellwick::iap::IAPPurchaseData& record, bool success,
+                                        uint64_t transaction) {
     auto* bus = Bus();
     if (!bus) return;
+    // Restored after the dispatch: a listener may start and end a purchase of its own in it.
+    struct Restore {
+        Answering& answering;
+        Answering previous;
+        ~Restore() { answering = std::move(previous); }
+    } restore{_answering, std::move(_answering)};
+    _answering = Answering{transaction, record.funnelId};
     const std::string offerId = ContextValue(record, OFFER_ID_KEY);
     if (success) {
         bus->DispatchEvent(
@@ -185,19 +200,26 @@ void IAPWrapperManager::DispatchOutcome(const pellwick::iap::IAPPurchaseData& re
 }
 
 void IAPWrapperManager::OnIAPSuccess(IAPSuccessEvent event) {
-    const auto found = _callbacksByFunnel.find(event.funnelId);
-    if (found == _callbacksByFunnel.end()) return;
-    const Callbacks callbacks = std::move(found->second);
-    _callbacksByFunnel.erase(found);
-    if (callbacks.success) callbacks.success(event);
+    if (const auto callbacks = TakeAnsweredCallbacks(event.funnelId);
+        callbacks && callbacks->success)
+        callbacks->success(event);
 }
 
 void IAPWrapperManager::OnIAPCancel(IAPFailedEvent event) {
-    const auto found = _callbacksByFunnel.find(event.funnelId);
-    if (found == _callbacksByFunnel.end()) return;
-    const Callbacks callbacks = std::move(found->second);
-    _callbacksByFunnel.erase(found);
-    if (callbacks.cancel) callbacks.cancel(event);
+    if (const auto callbacks = TakeAnsweredCallbacks(event.funnelId);
+        callbacks && callbacks->cancel)
+        callbacks->cancel(event);
+}
+
+std::optional<IAPWrapperManager::Callbacks> IAPWrapperManager::TakeAnsweredCallbacks(
+    const std::string& funnelId) {
+    // Outcomes of pending purchases, and events that others send, answer no buyer.
+    if (_answering.transaction == 0 || _answering.funnelId != funnelId) return std::nullopt;
+    const auto found = _callbacksByTransaction.find(_answering.transaction);
+    if (found == _callbacksByTransaction.end()) return std::nullopt;
+    Callbacks callbacks = std::move(found->second);
+    _callbacksByTransaction.erase(found);
+    return callbacks;
 }
 
 std::vector<IAPPurchaseDataPtr> IAPWrapperManager::GetInProgressIAPPurchases() const {

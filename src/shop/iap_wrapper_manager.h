@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,9 +54,9 @@ using SuccessPurchaseCallbackDelegate =
 
 /// The game's side of store purchases: builds a purchase's analytics context, opens its funnel,
 /// runs it and turns its outcome into bus events, replays the purchases that the store left
-/// pending, and marks purchases collected once their content is in the inventory. Each purchase
-/// keeps its own callbacks, which only its own outcome answers. A data-asset manager; main
-/// thread.
+/// pending, and marks purchases collected once their content is in the inventory. Each
+/// transaction keeps its own callbacks, which only its own outcome answers. A data-asset manager;
+/// main thread.
 class IAPWrapperManager : public AScriptableManager {
 public:
     static constexpr const char* OFFER_ID_KEY = "offer_id";
@@ -90,8 +91,8 @@ public:
     pellwick::iap::IAPPurchaseDataPtr SendIAPImpression(const std::string& offerId,
                                                         const IapPurchasePrice* price,
                                                         const std::string& location);
-    /// Buys the record's product; `success` or `cancel` answers this purchase alone. Throws
-    /// std::invalid_argument without a record.
+    /// Buys the record's product; `success` or `cancel` answers this transaction alone, even when
+    /// another tap runs the same record. Throws std::invalid_argument without a record.
     void MakeIAPTransaction(pellwick::iap::IAPPurchaseDataPtr record, SuccessCallback success,
                             CancelCallback cancel);
     engine::Task<pellwick::iap::IAPPurchaseDataPtr> AsyncMakeIAPTransaction(
@@ -128,16 +129,33 @@ private:
         CancelCallback cancel;
     };
 
+    /// The transaction whose outcome the bus is delivering, if a buyer started it.
+    struct Answering {
+        uint64_t transaction = 0;
+        std::string funnelId;
+    };
+
+    /// A purchase through the store; `transaction` names the buyer's callbacks, 0 for none.
+    engine::Task<pellwick::iap::IAPPurchaseDataPtr> RunTransaction(
+        pellwick::iap::IAPPurchaseDataPtr record, uint64_t transaction);
     void OnIAPSuccess(IAPSuccessEvent event);
     void OnIAPCancel(IAPFailedEvent event);
-    void DispatchOutcome(const pellwick::iap::IAPPurchaseData& record, bool success);
+    /// The callbacks of the transaction being answered by this event, taken from the held ones.
+    std::optional<Callbacks> TakeAnsweredCallbacks(const std::string& funnelId);
+    void DispatchOutcome(const pellwick::iap::IAPPurchaseData& record, bool success,
+                         uint64_t transaction = 0);
     /// At start, removes the grant counters of purchases that have left the pending list.
     void ForgetCollectedMarkers();
     pellwick::iap::IAPService* Service() const;
     events::EventBus* Bus() const;
 
     engine::Ref<events::EventBusScriptable> _eventBusScriptable;
-    std::map<std::string, Callbacks> _callbacksByFunnel;
+    // Keyed by transaction, not by funnel: a second tap on an offer whose purchase the store
+    // still waits for opens the same funnel, and its refusal must not take the first one's
+    // grant.
+    std::map<uint64_t, Callbacks> _callbacksByTransaction;
+    uint64_t _lastTransaction = 0;
+    Answering _answering;
     pellwick::iap::IAPPurchaseDataPtr _inProgressIAPPurchaseData;
     bool _listening = false;
 };
