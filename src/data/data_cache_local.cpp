@@ -293,11 +293,11 @@ void DataCacheLocal::AddCacheKey(std::string_view key) {
 // Encoding ------------------------------------------------------------------------------------
 
 std::string DataCacheLocal::Encode(const void* value, const engine::TypeInfo& type, bool wrap) {
-    engine::JsonValue json = engine::WriteValue(value, type);
-    if (!wrap) return json.Write();
-    engine::JsonValue wrapper = engine::JsonValue::MakeObject();
-    wrapper.Set("value", std::move(json));
-    return wrapper.Write();
+    std::string text;
+    if (wrap) text = "{\"value\":";
+    engine::AppendJsonValue(text, value, type);
+    if (wrap) text += '}';
+    return text;
 }
 
 bool DataCacheLocal::Decode(std::string_view text, const engine::TypeInfo& type, void* out,

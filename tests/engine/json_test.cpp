@@ -68,6 +68,25 @@ TEST(FlatJson, ARecordRoundTripsInDeclarationOrder) {
     EXPECT_EQ(back.reads, 1);
 }
 
+TEST(FlatJson, TheTextWrittenWithoutATreeIsTheTreesText) {
+    Row empty;
+    Row full;
+    full.name = "a \"quoted\" \\ name\n\twith\x01 controls and é";
+    full.speed = -1.5e-7f;
+    full.note = "";
+    full.rewards = {{"", 0}, {"gold\r", -3}};
+    full.items = std::vector<int>{};
+    full.counts = {{"k\"ey", 1}, {"", 2}};
+    for (const Row* row : {&empty, &full}) {
+        std::string streamed = "prefix";
+        AppendJsonValue(streamed, row, TypeOf<Row>());
+        EXPECT_EQ(streamed, "prefix" + WriteValue(row, TypeOf<Row>()).Write());
+    }
+    std::string escaped;
+    AppendJsonString(escaped, "plain \x1f\"end");
+    EXPECT_EQ(escaped, R"("plain \u001f\"end")");
+}
+
 TEST(FlatJson, AbsentKeysKeepDefaultsAndUnknownKeysAreIgnored) {
     const Row row = FromJson<Row>(R"({"lvl": 7, "whatever": {"deep": [1, 2]}, "rarity": "RARE"})");
     EXPECT_EQ(row.name, "default");

@@ -339,7 +339,6 @@ protected:
     uint32_t _line = 1;
 };
 
-
 [[noreturn]] void Mismatch(const JsonValue& json, const JsonReadOptions& options,
                            const std::string& what) {
     throw JsonError(options.source + ":" + std::to_string(json.Line()) + ": " + what);
@@ -583,7 +582,13 @@ private:
 
 void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
-    for (const char c : text) {
+    size_t plain = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
+        // Runs without anything to escape go in whole.
+        out.append(text.data() + plain, at - plain);
+        plain = at + 1;
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -606,16 +611,14 @@ void AppendJsonString(std::string& out, std::string_view text) {
             case '\f':
                 out += "\\f";
                 break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char buffer[8];
-                    std::snprintf(buffer, sizeof(buffer), "\\u%04x", unsigned(c));
-                    out += buffer;
-                } else {
-                    out += c;
-                }
+            default: {
+                char buffer[8];
+                std::snprintf(buffer, sizeof(buffer), "\\u%04x", unsigned(c));
+                out += buffer;
+            }
         }
     }
+    out.append(text.data() + plain, text.size() - plain);
     out += '"';
 }
 
@@ -1003,6 +1006,95 @@ JsonValue WriteRecord(const void* object, const TypeInfo& type) {
         json.Members().emplace_back(field->name, WriteValue(field->In(object), field->Type()));
     }
     return json;
+}
+
+namespace {
+
+template <class Integer>
+void AppendInteger(std::string& out, Integer value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    out.append(buffer, result.ptr);
+}
+
+}  // namespace
+
+void AppendJsonValue(std::string& out, const void* value, const TypeInfo& type) {
+    switch (type.Kind()) {
+        case TypeKind::Bool:
+            out += *static_cast<const bool*>(value) ? "true" : "false";
+            return;
+        case TypeKind::Int:
+            switch (type.Size()) {
+                case 1:
+                    AppendInteger(out, int64_t(*static_cast<const int8_t*>(value)));
+                    return;
+                case 2:
+                    AppendInteger(out, int64_t(*static_cast<const int16_t*>(value)));
+                    return;
+                case 4:
+                    AppendInteger(out, int64_t(*static_cast<const int32_t*>(value)));
+                    return;
+                default:
+                    AppendInteger(out, *static_cast<const int64_t*>(value));
+                    return;
+            }
+        case TypeKind::Float:
+            out += type.Size() == 4 ? FloatText(*static_cast<const float*>(value))
+                                    : NumberText(*static_cast<const double*>(value));
+            return;
+        case TypeKind::String:
+            AppendJsonString(out, *static_cast<const std::string*>(value));
+            return;
+        case TypeKind::Record: {
+            out += '{';
+            bool first = true;
+            for (const FieldInfo* field : type.Fields()) {
+                if (HasFlag(field->flags, FieldFlags::Hidden)) continue;
+                if (!first) out += ',';
+                first = false;
+                AppendJsonString(out, field->name);
+                out += ':';
+                AppendJsonValue(out, field->In(value), field->Type());
+            }
+            out += '}';
+            return;
+        }
+        case TypeKind::List: {
+            out += '[';
+            void* list = const_cast<void*>(value);
+            const size_t size = type.List().size(value);
+            for (size_t i = 0; i < size; ++i) {
+                if (i) out += ',';
+                AppendJsonValue(out, type.List().at(list, i), type.Element());
+            }
+            out += ']';
+            return;
+        }
+        case TypeKind::Map: {
+            out += '{';
+            bool first = true;
+            type.Map().forEach(value, [&](std::string_view key, const void* entry) {
+                if (!first) out += ',';
+                first = false;
+                AppendJsonString(out, key);
+                out += ':';
+                AppendJsonValue(out, entry, type.Element());
+            });
+            out += '}';
+            return;
+        }
+        case TypeKind::Optional:
+            if (type.OptionalValue().has(value)) {
+                AppendJsonValue(out, type.OptionalValue().get(value), type.Element());
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    // The other kinds and absent values write through their tree form, which is small.
+    out += WriteValue(value, type).Write();
 }
 
 }  // namespace engine

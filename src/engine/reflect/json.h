@@ -136,6 +136,9 @@ void AppendJsonString(std::string& out, std::string_view text);
 /// Writes the fields of `object` in declaration order; absent text is written as "".
 JsonValue WriteRecord(const void* object, const TypeInfo& type);
 JsonValue WriteValue(const void* value, const TypeInfo& type);
+/// Appends the compact text of one value, the very text of `WriteValue(...).Write()`, without
+/// building its tree first.
+void AppendJsonValue(std::string& out, const void* value, const TypeInfo& type);
 
 /// The flat record reader and writer.
 template <class T>
@@ -166,7 +169,10 @@ std::optional<T> TryFromJson(std::string_view text, std::string* error = nullptr
 
 template <class T>
 std::string ToJson(const T& record, bool indented = false) {
-    return WriteValue(&record, TypeOf<T>()).Write(indented);
+    if (indented) return WriteValue(&record, TypeOf<T>()).Write(true);
+    std::string out;
+    AppendJsonValue(out, &record, TypeOf<T>());
+    return out;
 }
 
 }  // namespace engine
