@@ -43,6 +43,8 @@
 #include "rewards/page/reward_page_sound.h"
 #include "shell/lobby/character_ui_display.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/themes/graphic_ui_theme_applier.h"
+#include "ui/flow/themes/graphic_ui_theme_manager.h"
 #include "ui/widgets/reward_cards.h"
 #include "ui/widgets/ui_state_machine.h"
 
@@ -177,6 +179,18 @@ void RewardItemDisplayer::Hide() {
     if (_selfCanvasGroup) _selfCanvasGroup->SetAlpha(0);
 }
 
+void RewardItemDisplayer::ApplyCurrencyTheme(const Currency* currency) {
+    uiflow::GraphicUIThemeApplier* applier = _dynamicInfoUIThemeApplier.Get();
+    if (!applier) return;
+    // A currency without a theme of its own takes the plain one, so that no colour of the
+    // currency shown before stays on.
+    uiflow::GraphicUITheme* theme = nullptr;
+    if (!currency || currency->graphicUiTheme.empty() ||
+        !uiflow::GraphicUIThemeManager::TryGetThemeFromName(currency->graphicUiTheme, theme))
+        uiflow::GraphicUIThemeManager::TryGetThemeFromName(DEFAULT_CURRENCY_THEME, theme);
+    if (theme) applier->ApplyTheme(theme);
+}
+
 void RewardItemDisplayer::ShowCurrency(const CurrencyInfo& info) {
     Display();
     SetState(CURRENCY_UI_STATE_NAME);
@@ -187,8 +201,7 @@ void RewardItemDisplayer::ShowCurrency(const CurrencyInfo& info) {
     SetText(_subtitle, Localize::Translate("RESOURCE_CARD"));
     SetTextColor(_subtitle, WHITE);
     SetText(_dynamicInfoTitle, Localize::TranslateSingleXParam("CURRENT_CURRENCY", name));
-    // TODO(ui/flow): the currency's graphic UI theme on the info area, once the theme
-    // appliers exist; until then the info band keeps the card's colour.
+    ApplyCurrencyTheme(currency);
     if (currency) SetSprite(_currencyCounterIcon, currency->currencyIcon);
     ShowConversionBonusText(!info.FromDuplicatedResourceId().empty());
 }
@@ -932,6 +945,8 @@ REGISTER_TYPE(RewardItemDisplayer, engine::Behaviour) {
     type.Field("_title", &RewardItemDisplayer::_title);
     type.Field("_subtitle", &RewardItemDisplayer::_subtitle);
     type.Field("_dynamicInfoTitle", &RewardItemDisplayer::_dynamicInfoTitle);
+    type.Field("_dynamicInfoUIThemeApplier", &RewardItemDisplayer::_dynamicInfoUIThemeApplier,
+               engine::Optional);
     type.Field("_dynamicInfoBackground", &RewardItemDisplayer::_dynamicInfoBackground,
                engine::Optional);
     type.Field("_conversionBonus", &RewardItemDisplayer::_conversionBonus);

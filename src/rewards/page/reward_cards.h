@@ -29,6 +29,7 @@ class RawImage;
 class Text;
 }  // namespace engine::ui
 namespace game {
+class Currency;
 class Equipment;
 class EmojiAnimator;
 class ResourceAssetCenter;
@@ -40,6 +41,9 @@ class PermaBoostInfoUi;
 }  // namespace ui
 namespace training {
 class PlayerTrainingInformationsUi;
+}
+namespace uiflow {
+class GraphicUIThemeApplier;
 }
 }  // namespace game
 
@@ -92,6 +96,8 @@ public:
     /// Share of the way back to its base scale an icon takes before a new bump.
     static constexpr float BUMP_RESET_FORCE = 0.4f;
     static constexpr float MIN_BUMP_DELAY = 0.06f;
+    /// The info area's look for a currency without a theme of its own.
+    static constexpr const char* DEFAULT_CURRENCY_THEME = "Currency_Default";
 
     void Display();
     void Hide();
@@ -134,6 +140,8 @@ public:
     engine::Ref<engine::ui::Text> _subtitle;
     engine::Ref<engine::ui::Text> _dynamicInfoTitle;
     engine::Ref<engine::ui::Image> _dynamicInfoBackground;
+    /// Colours the info area in the shown currency's theme.
+    engine::Ref<uiflow::GraphicUIThemeApplier> _dynamicInfoUIThemeApplier;
     engine::Ref<engine::SceneObject> _conversionBonus;
     engine::Ref<TokenCounterUi> _tokenCounterUi;
     engine::Ref<engine::ui::Image> _tokenCounterIconUpgradable;
@@ -158,6 +166,7 @@ private:
     engine::Routine CounterFill(FillTarget target, float duration, float delay,
                                 std::function<void()> onComplete);
     void ShowFillValue(const FillTarget& target, int32_t shown);
+    void ApplyCurrencyTheme(const Currency* currency);
     void SetState(const char* state);
     void Bump(const engine::Ref<engine::ui::Image>& icon, float baseSize, size_t slot);
 
