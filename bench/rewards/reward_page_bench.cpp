@@ -1,10 +1,12 @@
 // What the reward page costs in the running game at 540 x 960 (Mesa's software GL through SDL's
 // offscreen driver): a grant of twelve gains shown to the player, from the grant to the page's
-// first drawn frame, and the frames of its first cards' animation, beside a frame of the home
-// page it opens over.
+// first drawn frame (wall time and the main thread's own time, which the machine's load touches
+// less), and the frames of its first cards' animation, beside an empty frame of the same window
+// and a frame of the home page it opens over.
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 
 #include "app/game_app.h"
 #include "engine/base/log.h"
+#include "engine/render/color.h"
+#include "engine/render/renderer.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "localserver/server.h"
@@ -27,6 +31,19 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+/// The time this thread has run, in milliseconds.
+double ThreadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 double P99(std::vector<double> times) {
@@ -125,10 +142,22 @@ void BM_RewardPageOfTwelveCards(benchmark::State& state) {
         home.Frame();
         homeFrames.push_back(Ms(Clock::now() - start));
     }
+    // The same window cleared and finished with nothing drawn.
+    std::vector<double> emptyFrames;
+    if (engine::render::Renderer* renderer = home.game->WindowRenderer()) {
+        for (int i = 0; i < 120; ++i) {
+            const auto start = Clock::now();
+            renderer->BeginFrame(540, 960, engine::render::Color::Rgb(0x3FA9F5));
+            renderer->Finish();
+            emptyFrames.push_back(Ms(Clock::now() - start));
+        }
+    }
     std::vector<double> opens;
+    std::vector<double> openCpu;
     std::vector<double> frames;
     for (auto _ : state) {
         const auto start = Clock::now();
+        const double cpuStart = ThreadCpuMs();
         GrantTwelveShown();
         for (int i = 0;
              i < 600 && !game::uiflow::UIFlowManager::IsOpened(game::uiflow::UIIds::RewardPage);
@@ -136,6 +165,7 @@ void BM_RewardPageOfTwelveCards(benchmark::State& state) {
             home.Step();
         home.Frame();
         opens.push_back(Ms(Clock::now() - start));
+        openCpu.push_back(ThreadCpuMs() - cpuStart);
         // The first cards come in and count up.
         for (int i = 0; i < 180; ++i) {
             const auto frame = Clock::now();
@@ -147,9 +177,10 @@ void BM_RewardPageOfTwelveCards(benchmark::State& state) {
         for (int i = 0; i < 120; ++i) home.Step();
         state.ResumeTiming();
     }
-    std::sort(opens.begin(), opens.end());
-    state.counters["open_to_first_frame_ms_median"] = opens[opens.size() / 2];
+    state.counters["open_to_first_frame_ms_median"] = Median(opens);
+    state.counters["open_to_first_frame_cpu_ms_median"] = Median(openCpu);
     state.counters["frame_p99_ms"] = P99(frames);
+    state.counters["empty_frame_p99_ms"] = P99(emptyFrames);
     state.counters["home_frame_p99_ms"] = P99(homeFrames);
 }
 BENCHMARK(BM_RewardPageOfTwelveCards)->Unit(benchmark::kMillisecond)->Iterations(5);
