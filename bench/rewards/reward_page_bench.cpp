@@ -6,22 +6,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../support/whole_game.h"
 #include "app/game_app.h"
 #include "engine/base/log.h"
-#include "engine/render/color.h"
-#include "engine/render/renderer.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
-#include "localserver/server.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace {
@@ -29,28 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
+using benchsupport::Ms;
+using benchsupport::P99;
+using benchsupport::ThreadCpuMs;
 
-/// The time this thread has run, in milliseconds.
-double ThreadCpuMs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double P99(std::vector<double> times) {
-    if (times.empty()) return 0;
-    std::sort(times.begin(), times.end());
-    return times[std::min(times.size() - 1, times.size() * 99 / 100)];
-}
+double Median(const std::vector<double>& values) { return benchsupport::Percentile(values, 0.5); }
 
 /// The game booted on fresh saves, on its home page.
 struct Home {
@@ -66,16 +45,7 @@ struct Home {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("XDG_CONFIG_HOME", (saves / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (saves / "data").c_str(), 1);
-        // A server of its own, set as the scenarios set theirs: consent answered by the test
-        // flow and the new player's intro (the trailer and the first race) switched off, so
-        // that a fresh player lands on the home page.
-        localserver::ServerOptions serverOptions;
-        serverOptions.dataDir = saves / "server";
-        server = std::make_unique<localserver::Server>(serverOptions);
-        server->Start();
-        server->SetRemoteValue("gdpr.consentTestFlow", "1");
-        server->SetRemoteValue("game_data.TUTORIAL_STEPS",
-                               R"([{"STEP_NAME":"first_race","ENABLED":false}])");
+        server = benchsupport::StartOwnServer(saves / "server");
         app::GameOptions options;
         options.dataDir = (saves / "game").string();
         options.serverUrl = server->Address();
@@ -143,15 +113,8 @@ void BM_RewardPageOfTwelveCards(benchmark::State& state) {
         homeFrames.push_back(Ms(Clock::now() - start));
     }
     // The same window cleared and finished with nothing drawn.
-    std::vector<double> emptyFrames;
-    if (engine::render::Renderer* renderer = home.game->WindowRenderer()) {
-        for (int i = 0; i < 120; ++i) {
-            const auto start = Clock::now();
-            renderer->BeginFrame(540, 960, engine::render::Color::Rgb(0x3FA9F5));
-            renderer->Finish();
-            emptyFrames.push_back(Ms(Clock::now() - start));
-        }
-    }
+    const double emptyFrameP99 =
+        benchsupport::EmptyFrameP99(home.game->WindowRenderer(), 540, 960, 120);
     std::vector<double> opens;
     std::vector<double> openCpu;
     std::vector<double> frames;
@@ -180,7 +143,7 @@ void BM_RewardPageOfTwelveCards(benchmark::State& state) {
     state.counters["open_to_first_frame_ms_median"] = Median(opens);
     state.counters["open_to_first_frame_cpu_ms_median"] = Median(openCpu);
     state.counters["frame_p99_ms"] = P99(frames);
-    state.counters["empty_frame_p99_ms"] = P99(emptyFrames);
+    state.counters["empty_frame_p99_ms"] = emptyFrameP99;
     state.counters["home_frame_p99_ms"] = P99(homeFrames);
 }
 BENCHMARK(BM_RewardPageOfTwelveCards)->Unit(benchmark::kMillisecond)->Iterations(5);
