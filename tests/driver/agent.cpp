@@ -1,8 +1,10 @@
 #include "driver/agent.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include "engine/app/url_opener.h"
 #include "engine/async/main_thread.h"
 #include "engine/async/workers.h"
+#include "engine/audio/audio_system.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/image.h"
@@ -30,6 +33,7 @@
 #include "engine/storage/files.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
+#include "engine/ui/clipboard.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_event.h"
 #include "inventory/inventory_manager.h"
@@ -98,6 +102,7 @@ private:
     // The game-server lines, once the social service has logged in.
     json Social(const std::string& op, const json& command);
     json Dump() const;
+    json ExpectClipboard(const json& command) const;
     void Reply(json reply);
 
     Channel _channel;
@@ -108,6 +113,9 @@ private:
     std::vector<std::string> _allowed;
     std::optional<std::string> _unallowedError;
     std::deque<std::string> _log;  // entries not yet passed by a `wait log`
+    // The sounds that started with their mixer groups open, by name, not yet passed by a
+    // `wait sound`. Main thread only.
+    std::deque<std::string> _sounds;
 };
 
 int Agent::Run() {
@@ -118,6 +126,12 @@ int Agent::Run() {
     engine::UrlOpener::SetHandler([](std::string_view url) {
         engine::Log::Info("opened the address " + std::string(url), "UrlOpener");
         return true;
+    });
+    // What a player would hear: a sound muted by its mixer group does not count.
+    engine::audio::AudioSystem::SetStartListener([this](const engine::audio::AudioVoice& voice) {
+        if (!voice.Clip() || voice.GroupGain() <= 0) return;
+        _sounds.push_back(voice.Clip()->Name());
+        if (_sounds.size() > 10'000) _sounds.pop_front();
     });
     std::string line;
     while (true) {
@@ -140,6 +154,7 @@ int Agent::Run() {
         Reply(std::move(reply));
         if (op == "quit") break;
     }
+    engine::audio::AudioSystem::SetStartListener(nullptr);
     engine::Log::RemoveSink(_sink);
     return 0;
 }
@@ -252,6 +267,13 @@ json Agent::Handle(const json& command) {
             return Fail(fmt::format("{} is drawn ({})", target.Describe(), *drawn));
         return Ok();
     }
+    if (op == "expect no sound") {
+        const std::string name = command.at("value");
+        if (std::find(_sounds.begin(), _sounds.end(), name) != _sounds.end())
+            return Fail("the sound " + name + " was heard");
+        return Ok();
+    }
+    if (op == "expect clipboard") return ExpectClipboard(command);
     if (op == "tap" || op == "drag" || op == "hold") return Press(op, command);
     if (op == "release") return Release();
     if (op == "type" || op == "key") return Keys(op, command.at("value"));
@@ -366,6 +388,26 @@ json Agent::Wait(const std::string& what, const std::string& value, int frames) 
         return RunUntil(frames, found,
                         "no log entry with \"" + value + "\" within " + seconds + " s");
     }
+    if (what == "sound") {
+        // As for the log: each wait passes the sound that it found. A failure names the
+        // others it passed meanwhile.
+        std::vector<std::string> others;
+        const auto heard = [&] {
+            while (!_sounds.empty()) {
+                const bool match = _sounds.front() == value;
+                if (!match) others.push_back(_sounds.front());
+                _sounds.pop_front();
+                if (match) return true;
+            }
+            return false;
+        };
+        json reply = RunUntil(frames, heard, "timeout");
+        if (reply.value("ok", false) || reply.value("reason", "") != "timeout") return reply;
+        if (others.size() > 12) others.erase(others.begin(), others.end() - 12);
+        return Fail(
+            fmt::format("the sound {} was not heard within {} s (heard: {})", value, seconds,
+                        others.empty() ? "none" : fmt::format("{}", fmt::join(others, ", "))));
+    }
     return Fail("unknown wait \"" + what + "\"");
 }
 
@@ -409,7 +451,9 @@ json Agent::Keys(const std::string& op, const std::string& value) {
     engine::ui::InputEvent event;
     if (op == "key") {
         event.kind = engine::ui::InputEvent::Kind::KeyDown;
-        event.key = value;
+        // "Ctrl+C": the key with Control held.
+        event.control = value.starts_with("Ctrl+") && value.size() > 5;
+        event.key = event.control ? value.substr(5) : value;
     } else {
         event.kind = engine::ui::InputEvent::Kind::Text;
         event.text = value;
@@ -648,6 +692,24 @@ json Agent::Social(const std::string& op, const json& command) {
                         "no notification " + std::to_string(code) + " arrived within 120 s");
     }
     return Fail("the game side does not know \"" + op + "\"");
+}
+
+json Agent::ExpectClipboard(const json& command) const {
+    const std::string held = engine::ui::Clipboard::Text();
+    if (!command.contains("target")) {
+        const std::string expected = command.at("value");
+        if (held != expected)
+            return Fail(fmt::format("the clipboard holds \"{}\", not \"{}\"", held, expected));
+        return Ok();
+    }
+    const std::string target = command.at("target");
+    const std::vector<std::string> texts = Pointer::DrawnTexts(target);
+    if (texts.empty()) return Fail("no text is drawn at " + target);
+    for (const std::string& text : texts) {
+        if (!text.empty() && text == held) return Ok();
+    }
+    return Fail(fmt::format("the clipboard holds \"{}\", not the text drawn at {} (\"{}\")", held,
+                            target, fmt::join(texts, "\", \"")));
 }
 
 json Agent::Dump() const {

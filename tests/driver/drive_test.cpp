@@ -207,6 +207,48 @@ TEST_F(DriveProgram, PointerLinesReachOnlyWhatAFingerCould) {
     }
 }
 
+TEST_F(DriveProgram, SoundLinesHearWhatThePlayerWouldInTheOrderItPlayed) {
+    const Outcome held = Drive(
+        "wait text \"Play\"\nexpect no sound kit/tap\ntap \"Play\"\ntap Sound\n"
+        "expect no sound kit/popup\nwait sound kit/tap\nwait sound kit/toggle within 1\n",
+        {}, WithAssets("gallery"));
+    EXPECT_EQ(held.status, 0) << held.output;
+
+    const std::pair<std::string, std::string> failures[] = {
+        {"tap \"Play\"\nexpect no sound kit/tap", "the sound kit/tap was heard"},
+        // A wait passes the sounds it finds: the second needs a second tap.
+        {"tap \"Play\"\ntap Sound\nwait sound kit/tap\nwait sound kit/tap within 2",
+         "the sound kit/tap was not heard within 2 s (heard: kit/toggle)"},
+        {"wait sound kit/nothing within 1", "the sound kit/nothing was not heard within 1 s (heard: none)"},
+    };
+    for (const auto& [script, reason] : failures) {
+        const Outcome failed = Drive("wait text \"Play\"\n" + script + "\n", {}, WithAssets("gallery"));
+        EXPECT_EQ(failed.status, 1) << script;
+        EXPECT_NE(failed.output.find("\n  " + reason + "\n"), std::string::npos) << failed.output;
+    }
+}
+
+TEST_F(DriveProgram, TheClipboardLineReadsWhatTheGameCopied) {
+    const Outcome held = Drive(
+        "expect clipboard \"\"\nscene Clipboard\ntap Field\ntype \"Zoé 42\"\nkey Ctrl+C\n"
+        "expect clipboard \"Zoé 42\"\nkey Return\nexpect clipboard of Field\n",
+        {}, WithAssets("gallery"));
+    EXPECT_EQ(held.status, 0) << held.output;
+
+    const std::pair<std::string, std::string> failures[] = {
+        {"expect clipboard \"Zoé\"", "the clipboard holds \"\", not \"Zoé\""},
+        {"tap Field\ntype \"abc\"\nkey Return\nexpect clipboard of Field",
+         "the clipboard holds \"\", not the text drawn at Field (\"abc\")"},
+        {"expect clipboard of Nowhere", "no text is drawn at Nowhere"},
+    };
+    for (const auto& [script, reason] : failures) {
+        const Outcome failed =
+            Drive("scene Clipboard\n" + script + "\n", {}, WithAssets("gallery"));
+        EXPECT_EQ(failed.status, 1) << script;
+        EXPECT_NE(failed.output.find("\n  " + reason + "\n"), std::string::npos) << failed.output;
+    }
+}
+
 TEST_F(DriveProgram, ADragMovesASlidersKnob) {
     const fs::path before = _folder / "before.png";
     const fs::path after = _folder / "after.png";

@@ -200,6 +200,16 @@ std::vector<std::string> Pointer::Tappables(const SceneObject& root) {
     return paths;
 }
 
+std::vector<std::string> Pointer::DrawnTexts(const std::string& pathEnd) {
+    std::vector<std::string> texts;
+    for (const VisibleGraphic& shown : engine::ui::CanvasSystem::VisibleGraphics()) {
+        auto* text = dynamic_cast<engine::ui::Text*>(shown.graphic);
+        if (text && UnderPathEnding(text->GetSceneObject(), pathEnd))
+            texts.push_back(PlainText(*text));
+    }
+    return texts;
+}
+
 std::optional<std::string> Pointer::Drawn(const Target& target) {
     for (const VisibleGraphic& shown : engine::ui::CanvasSystem::VisibleGraphics()) {
         const SceneObject& object = shown.graphic->GetSceneObject();

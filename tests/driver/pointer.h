@@ -33,6 +33,9 @@ public:
     /// The path of a graphic that is drawn now as part of the target (a text equal to it, or
     /// anything at or under an object whose path ends so), covered or not; nothing when none is.
     static std::optional<std::string> Drawn(const Target& target);
+    /// The visible texts (rich-text tags left out) drawn now at or under an object whose path
+    /// ends in `pathEnd`, in drawing order.
+    static std::vector<std::string> DrawnTexts(const std::string& pathEnd);
     /// The paths of the objects under `root` that a tap would reach now, in drawing order.
     static std::vector<std::string> Tappables(const engine::SceneObject& root);
 };

@@ -336,6 +336,21 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::ExpectNoText:
             Call({{"op", "expect no text"}, {"value", line.value}, {"containing", line.on}});
             return;
+        case LineKind::WaitSound: {
+            const int frames = line.seconds > 0 ? int(line.seconds * kFramesPerSecond) : kWaitFrames;
+            Call({{"op", "wait"}, {"what", "sound"}, {"value", line.name}, {"frames", frames}});
+            return;
+        }
+        case LineKind::ExpectNoSound:
+            Call({{"op", "expect no sound"}, {"value", line.name}});
+            return;
+        case LineKind::ExpectClipboard:
+            if (line.on) {
+                Call({{"op", "expect clipboard"}, {"target", line.target.value}});
+            } else {
+                Call({{"op", "expect clipboard"}, {"value", line.value}});
+            }
+            return;
         case LineKind::Focus:
             Call({{"op", "focus"}, {"on", line.on}});
             return;

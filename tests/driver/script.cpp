@@ -33,6 +33,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::WaitLog, "wait log"},
     {LineKind::WaitRequest, "wait request"},
     {LineKind::WaitEvent, "wait event"},
+    {LineKind::WaitSound, "wait sound"},
     {LineKind::WaitOnline, "wait online"},
     {LineKind::WaitNotification, "wait notification"},
     {LineKind::Tap, "tap"},
@@ -72,6 +73,8 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectHidden, "expect hidden"},
     {LineKind::ExpectNoRequest, "expect no request"},
     {LineKind::ExpectEvents, "expect events"},
+    {LineKind::ExpectNoSound, "expect no sound"},
+    {LineKind::ExpectClipboard, "expect clipboard"},
     {LineKind::Allow, "allow"},
     {LineKind::Shot, "shot"},
     {LineKind::Dump, "dump"},
@@ -261,6 +264,27 @@ void LineParser::Parse() {
                 if (!(line.seconds > 0 && line.seconds <= 120))
                     throw std::invalid_argument("the seconds of \"within\" must be more than 0 and at most 120");
             }
+            break;
+        case LineKind::WaitSound:
+        case LineKind::ExpectNoSound:
+            line.name = Word("the sound's name (as in kit/tap)");
+            if (line.kind == LineKind::WaitSound && _next < _tokens.size() && !_tokens[_next].quoted &&
+                _tokens[_next].text == "within") {
+                ++_next;
+                line.seconds = ParseNumber(Next("the seconds"), "the seconds");
+                if (!(line.seconds > 0 && line.seconds <= 120))
+                    throw std::invalid_argument("the seconds of \"within\" must be more than 0 and at most 120");
+            }
+            break;
+        case LineKind::ExpectClipboard:
+            // "expect clipboard of Info/Id": the text drawn there, as the player reads it.
+            if (_next < _tokens.size() && !_tokens[_next].quoted && _tokens[_next].text == "of") {
+                ++_next;
+                line.target = {false, Word("the target (the end of an object path)")};
+                line.on = true;
+                break;
+            }
+            line.value = Quoted("the text");
             break;
         case LineKind::ExpectNoText:
             if (_next < _tokens.size() && !_tokens[_next].quoted && _tokens[_next].text == "containing") {

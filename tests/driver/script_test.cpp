@@ -75,6 +75,9 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
         {"social follow B2", LineKind::SocialFollow, "B2", ""},
         {"wait online A", LineKind::WaitOnline, "A", ""},
         {"wait notification 300", LineKind::WaitNotification, "", ""},
+        {"wait sound kit/tap", LineKind::WaitSound, "kit/tap", ""},
+        {"expect no sound rewards/reveal", LineKind::ExpectNoSound, "rewards/reveal", ""},
+        {R"(expect clipboard "a1-b2")", LineKind::ExpectClipboard, "", "a1-b2"},
     };
     for (const Case& test : cases) {
         const ScriptLine line = ParseOne(test.text);
@@ -118,6 +121,11 @@ TEST(Script, ReadsTargetsNumbersAndChoices) {
     EXPECT_EQ(ParseOne("machine fps 20").count, 20);
     EXPECT_EQ(ParseOne("size 1080x1920").dx, 1080);
     EXPECT_EQ(ParseOne("size 1080x1920").dy, 1920);
+    EXPECT_EQ(ParseOne("wait sound kit/tap within 2").seconds, 2);
+    const ScriptLine copied = ParseOne("expect clipboard of Info/Id");
+    EXPECT_TRUE(copied.on);
+    EXPECT_FALSE(copied.target.isText);
+    EXPECT_EQ(copied.target.value, "Info/Id");
     const ScriptLine event = ParseOne("wait event level_up level=3 source=race");
     EXPECT_EQ(event.pairs, (std::vector<std::pair<std::string, std::string>>{{"level", "3"}, {"source", "race"}}));
 }
@@ -166,6 +174,11 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheReason) {
         {"size 0x1920", "t.scn:1: \"0x1920\" is not a size WxH with sides in 64..4096"},
         {"size 1080x1920x2", "t.scn:1: \"1080x1920x2\" is not a size WxH with sides in 64..4096"},
         {R"("tap" Play)", "t.scn:1: unknown line \"tap\""},
+        {R"(wait sound "kit/tap")", "t.scn:1: the sound's name (as in kit/tap) must be a bare word"},
+        {"wait sound kit/tap within 0", "t.scn:1: the seconds of \"within\" must be more than 0"},
+        {"expect no sound", "t.scn:1: the sound's name (as in kit/tap) is missing"},
+        {"expect clipboard Info/Id", "t.scn:1: the text must be in double quotes"},
+        {R"(expect clipboard of "Player ID")", "t.scn:1: the target (the end of an object path) must be a bare word"},
     };
     for (const auto& [text, message] : cases) {
         const std::string error = ErrorOf(text);

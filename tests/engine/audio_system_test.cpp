@@ -63,6 +63,31 @@ TEST(AudioSystem, GainHoldsVolumeGroupDistanceAndFades) {
     EXPECT_EQ(voice->Gain(), 0.0f);
 }
 
+TEST(AudioSystem, TheStartListenerHearsEachVoiceWhenItStartsToSound) {
+    std::vector<std::string> heard;
+    AudioSystem::SetStartListener(
+        [&](const AudioVoice& voice) { heard.push_back(voice.Clip()->Name()); });
+    AudioSystem system;
+    auto tap = std::make_shared<SoundClip>("tap", std::vector<int16_t>(100, 8000), 1000);
+    system.PlayOneShot(tap);
+    auto later = system.CreateVoice(OneSecond());
+    later->Play(0.5);
+    EXPECT_EQ(heard, std::vector<std::string>{"tap"}) << "a delayed voice is not heard yet";
+    RunFor(system, 0.25);
+    later->SetPaused(true);
+    RunFor(system, 1);
+    EXPECT_EQ(heard.size(), 1u) << "a paused voice's delay stands still";
+    later->SetPaused(false);
+    RunFor(system, 0.3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"tap", "second"}));
+    auto made = system.CreateVoice(OneSecond());
+    RunFor(system, 0.1);
+    EXPECT_EQ(heard.size(), 2u) << "a voice that is only made does not sound";
+    AudioSystem::SetStartListener(nullptr);
+    made->Play();
+    EXPECT_EQ(heard.size(), 2u);
+}
+
 TEST(AudioDevice, LoopbackRendersTheMixInStepWithGameTime) {
     auto device = platform::AudioDevice::Open(/*forceLoopback=*/true);
     ASSERT_EQ(device->GetKind(), platform::AudioDevice::Kind::Loopback);

@@ -10,6 +10,14 @@
 #include "engine/base/log.h"
 
 namespace engine::audio {
+namespace {
+
+std::function<void(const AudioVoice&)>& StartListener() {
+    static std::function<void(const AudioVoice&)> listener;
+    return listener;
+}
+
+}  // namespace
 
 AudioVoice::AudioVoice(AudioSystem& system, std::shared_ptr<SoundClip> clip, VoiceSettings settings)
     : _system(system), _clip(std::move(clip)), _settings(settings) {
@@ -31,6 +39,7 @@ void AudioVoice::Play(double delay) {
     _state = _delay > 0 ? State::Waiting : State::Playing;
     _sourcePlaying = false;
     Push();
+    if (_state == State::Playing) AudioSystem::ReportStart(*this);
 }
 
 void AudioVoice::Stop() {
@@ -74,9 +83,12 @@ float EvaluateRolloffCurve(const std::vector<glm::vec2>& curve, float distance) 
     return curve.back().y;
 }
 
+float AudioVoice::GroupGain() const {
+    return _settings.group ? _settings.group->Gain() : _system._mixer.Master().Gain();
+}
+
 float AudioVoice::Gain() const {
-    float gain = std::clamp(_settings.volume, 0.0f, 1.0f);
-    gain *= _settings.group ? _settings.group->Gain() : _system._mixer.Master().Gain();
+    float gain = std::clamp(_settings.volume, 0.0f, 1.0f) * GroupGain();
     if (_settings.spatial && _settings.rolloff == Rolloff::Custom) {
         return gain * EvaluateRolloffCurve(_settings.rolloffCurve,
                                            glm::length(_settings.position - _system._listener));
@@ -108,6 +120,7 @@ void AudioVoice::Advance(double seconds) {
         _state = State::Playing;
         seconds = -_delay;  // the part of the frame after the delay ran out
         _delay = 0;
+        AudioSystem::ReportStart(*this);
     }
     const double length = _clip ? _clip->Length() : 0;
     _time += seconds * std::max(0.0f, _settings.pitch);
@@ -181,6 +194,14 @@ std::shared_ptr<AudioVoice> AudioSystem::PlayOneShot(std::shared_ptr<SoundClip> 
 }
 
 void AudioSystem::Forget(AudioVoice* voice) { std::erase(_voices, voice); }
+
+void AudioSystem::SetStartListener(std::function<void(const AudioVoice&)> listener) {
+    StartListener() = std::move(listener);
+}
+
+void AudioSystem::ReportStart(const AudioVoice& voice) {
+    if (StartListener()) StartListener()(voice);
+}
 
 size_t AudioSystem::PlayingCount() const {
     return static_cast<size_t>(std::count_if(_voices.begin(), _voices.end(),

@@ -53,10 +53,13 @@ public:
     void SetTime(double seconds);
     const std::shared_ptr<SoundClip>& Clip() const { return _clip; }
     VoiceSettings& Settings() { return _settings; }
+    const VoiceSettings& Settings() const { return _settings; }
     /// Moves the volume to `volume` over `seconds` of game time (a cross-fade is two of these).
     void FadeTo(float volume, double seconds);
     /// The gain that reaches the speakers: volume, groups and distance.
     float Gain() const;
+    /// The part of the gain that its mixer group and the groups above it give (0 when muted).
+    float GroupGain() const;
     /// Called once when the clip ends by itself (not on Stop, never for a loop).
     std::function<void()> onEnd;
 
@@ -102,9 +105,15 @@ public:
     bool HasDevice() const;
     size_t PlayingCount() const;
 
+    /// Hears every voice of every system as it starts to sound: at `Play`, or when its delay
+    /// has run out. For checks and tools, which see what the game played whether or not a device
+    /// is open. One listener at a time; null removes it. Main thread only.
+    static void SetStartListener(std::function<void(const AudioVoice&)> listener);
+
 private:
     friend class AudioVoice;
     void Forget(AudioVoice* voice);
+    static void ReportStart(const AudioVoice& voice);
 
     AudioOutput* _output;
     Mixer _mixer;
