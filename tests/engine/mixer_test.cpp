@@ -28,5 +28,18 @@ TEST(Mixer, GroupVolumesInDecibelsMultiplyDownTheTree) {
         EXPECT_NEAR(MixerGroup::GainToDecibels(gain), decibels, 1e-4) << gain;
 }
 
+TEST(Mixer, AGroupMadeBeforeItsParentWasNamedMovesUnderItButNeverUnderItself) {
+    Mixer mixer;
+    MixerGroup& ui = mixer.Group("UI");  // a button's sound, before the settings load
+    MixerGroup& effects = mixer.Group("Effects");
+    EXPECT_EQ(&mixer.Group("UI", &effects), &ui);
+    EXPECT_EQ(ui.Parent(), &effects);
+    effects.SetVolumeDecibels(MixerGroup::kSilentDecibels);
+    EXPECT_EQ(ui.Gain(), 0.0f) << "silencing the effects silences the interface";
+    EXPECT_EQ(mixer.Group("UI").Parent(), &effects) << "asked without a parent, it stays";
+    EXPECT_EQ(mixer.Group("Effects", &ui).Parent(), &mixer.Master()) << "a loop is refused";
+    EXPECT_EQ(mixer.Group("UI", &ui).Parent(), &effects);
+}
+
 }  // namespace
 }  // namespace engine::audio

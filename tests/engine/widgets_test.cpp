@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/asset_database.h"
+#include "engine/audio/audio_system.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -117,6 +118,32 @@ TEST_F(WidgetsTest, AButtonClicksOnATapButNotAfterADragOrWhenNotInteractable) {
     button.AddComponent<CanvasGroup>().SetInteractable(false);
     Tap({540, 960});
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetsTest, ReleasedButtonsAndPoppingPopupsEachSoundOnce) {
+    std::vector<std::string> heard;
+    audio::AudioSystem::SetStartListener(
+        [&](const audio::AudioVoice& voice) { heard.push_back(voice.Clip()->Name()); });
+    SceneObject& button = Add("kit/button_text", {540, 300});
+    Send(InputEvent::Kind::PointerDown, {540, 300});
+    EXPECT_TRUE(heard.empty()) << "a press sounds on release";
+    Send(InputEvent::Kind::PointerUp, {540, 300});
+    EXPECT_EQ(heard, std::vector<std::string>{"kit/tap"});
+    button.AddComponent<CanvasGroup>().SetInteractable(false);
+    Tap({540, 300});
+    EXPECT_EQ(heard.size(), 1u) << "a button that cannot be used is silent";
+
+    heard.clear();
+    // As a pool makes a screen and puts it away, and the flow shows it in the same frame.
+    SceneObject& popup = AssetDatabase::Instantiate("kit/popup", &_page->GetTransform());
+    popup.SetActive(false);
+    popup.SetActive(true);
+    EXPECT_EQ(heard, std::vector<std::string>{"kit/popup"});
+    Frames(1);
+    popup.SetActive(false);
+    popup.SetActive(true);
+    EXPECT_EQ(heard.size(), 2u) << "shown again in a later frame, it pops again";
+    audio::AudioSystem::SetStartListener(nullptr);
 }
 
 TEST_F(WidgetsTest, AButtonCallsTheMethodsItsDataBindsAndNamesABadBinding) {

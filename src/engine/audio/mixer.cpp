@@ -39,7 +39,13 @@ MixerGroup* Mixer::Find(std::string_view name) {
 }
 
 MixerGroup& Mixer::Group(std::string_view name, MixerGroup* parent) {
-    if (MixerGroup* found = Find(name)) return *found;
+    if (MixerGroup* found = Find(name)) {
+        bool loops = false;
+        for (const MixerGroup* above = parent; above && !loops; above = above->_parent)
+            loops = above == found;
+        if (parent && !loops) found->_parent = parent;
+        return *found;
+    }
     return *_groups.emplace_back(
         std::make_unique<MixerGroup>(std::string(name), parent ? parent : &Master()));
 }

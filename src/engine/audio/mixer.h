@@ -31,6 +31,7 @@ public:
     static float GainToDecibels(float gain);
 
 private:
+    friend class Mixer;
     std::string _name;
     MixerGroup* _parent;
     float _decibels = 0.0f;
@@ -42,7 +43,9 @@ class Mixer {
 public:
     Mixer();
     MixerGroup& Master() { return *_groups.front(); }
-    /// The group of that name, made as a child of `parent` (the master when null) if new.
+    /// The group of that name, made as a child of `parent` (the master when null) if new. An
+    /// existing group asked for with a parent moves under it, unless that would make a loop: a
+    /// group first made by a sound that played before the settings placed it.
     MixerGroup& Group(std::string_view name, MixerGroup* parent = nullptr);
     MixerGroup* Find(std::string_view name);
 

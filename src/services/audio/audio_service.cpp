@@ -23,6 +23,8 @@ engine::Task<services::ServiceInitializationResponse> AudioService::AsyncInit() 
     updateRunner = &holder.AddComponent<UpdateRunner>();
     engine::SceneObject::DontDestroyOnLoad(holder);
 
+    // Every group the settings name takes its place now, also one that a sound made earlier.
+    for (const MixerGroupSettings& group : config->OutputMixer) config->OutputGroup(group.name);
     engine::audio::MixerGroup* music = config->OutputGroup("Music");
     engine::audio::MixerGroup* sfx = config->OutputGroup("SFX");
     masterGroup = config->OutputGroup("Master");

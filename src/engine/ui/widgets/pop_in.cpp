@@ -19,6 +19,8 @@ REGISTER_TYPE(PopIn, Behaviour) {
 void PopIn::OnEnable() {
     _time = 0;
     Apply();
+    if (_soundedFrame == Clock::FrameCount()) return;
+    _soundedFrame = Clock::FrameCount();
     audio::SoundLibrary::Shared().Play(sound);
 }
 
