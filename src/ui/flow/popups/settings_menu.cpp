@@ -5,6 +5,7 @@
 #include "analytics/partners/consent/gdpr_manager.h"
 #include "analytics/partners/game/helpshift_manager.h"
 #include "backend/login/zem_login.h"
+#include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "devtools/debug/third_party_login_manager.h"
 #include "engine/reflect/type_registry.h"
@@ -17,6 +18,7 @@
 #include "platform/localization.h"
 #include "services/app_id/application_id.h"
 #include "services/core/services_manager.h"
+#include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/language_settings_manager.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
@@ -30,6 +32,8 @@ T* Manager() {
     GameManager* gameManager = GameManager::Instance();
     return gameManager ? gameManager->GetManager<T>() : nullptr;
 }
+
+constexpr const char* kUserIdCopiedKey = "USER_ID_COPIED";
 
 pellwick::backend::login::ZemLogin* Login() {
     return pellwick::services::ServicesManager::Instance()
@@ -144,7 +148,12 @@ void AdditionalInformationController::Start() {
 }
 
 void AdditionalInformationController::CopyUserIdToClipboard() {
+    if (_userId.empty()) return;
     engine::ui::Clipboard::SetText(_userId);
+    if (auto* holder = Manager<events::EventBusScriptable>()) {
+        holder->GetEventBus().DispatchEvent(
+            FlyingTextEvent(Localize::Translate(kUserIdCopiedKey), {}), false);
+    }
 }
 
 REGISTER_TYPE(SettingsMenu, engine::Behaviour) {

@@ -73,6 +73,8 @@ private:
 /// The settings popup's corner with the player's id (copyable) and the game's version.
 class AdditionalInformationController : public engine::Behaviour {
 public:
+    /// Puts the id on the clipboard and says so in a flying message; without an id (no login
+    /// service) it leaves the clipboard as it was.
     void CopyUserIdToClipboard();
     const std::string& UserId() const { return _userId; }
 
