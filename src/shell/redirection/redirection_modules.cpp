@@ -11,6 +11,7 @@
 #include "core/managers/game_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "core/time/time_manager.h"
+#include "core/time/timer.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/sprite.h"
@@ -27,6 +28,8 @@
 #include "progression/trophyroad/league.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "services/logging/zem_log.h"
+#include "shop/shop_manager.h"
+#include "shop/shop_offers.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
@@ -322,14 +325,21 @@ void ShopRedirectionModuleUI::OnClick() {
 
 void ALiveRedirectionModuleUI::InitUI() {
     const bool live = IsLive();
+    _counting = live && liveDescHolder;
     if (engine::SceneObject* holder = liveDescHolder.Get()) {
         holder->SetActive(live);
         _timer.Stop();
-        if (live) _timer = UpdateTimer();
+        // A popup builds its modules before it shows: the countdown then starts as it shows.
+        if (_counting && GetSceneObject().ActiveInHierarchy()) _timer = UpdateTimer();
     }
     if (engine::ui::Image* button = liveButtonThemeApplier.Get())
         button->SetColor(live ? liveButtonTheme : notLiveButtonTheme);
     if (engine::ui::Text* text = descriptionText.Get()) text->GetSceneObject().SetActive(!live);
+}
+
+void ALiveRedirectionModuleUI::OnEnable() {
+    ARedirectionModuleUI::OnEnable();
+    if (_counting) _timer = UpdateTimer();
 }
 
 void ALiveRedirectionModuleUI::OnDisable() {
@@ -389,8 +399,8 @@ engine::Routine ALiveRedirectionModuleUI::UpdateTimer() {
     }
 }
 
-// Events, offers, daily deals, tournaments and missions are features of their own; until they
-// are written none of their places is live, and each module says so when pressed.
+// Events, offers, tournaments and missions are features of their own; until they are written
+// none of their places is live, and each module says so when pressed.
 
 bool EventRedirectionModuleUI::TryInitDataFromPayLoad() {
     // TODO(events): find the event by the row (the wheel slot "treasure_hunt" or "fortunewheel",
@@ -432,9 +442,34 @@ void OfferRedirectionModuleUI::RedirectTo() {
     // TODO(shop): close the popup and open ShopPage with the active offer.
 }
 
+namespace {
+
+ShopManager* Shop() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<ShopManager>() : nullptr;
+}
+
+}  // namespace
+
 bool DailyDealsRedirectionModuleUI::IsLive() {
-    // TODO(shop): live while a daily deal not bought yet gives the resource.
+    const ShopManager* shop = Shop();
+    if (!shop) return false;
+    for (const BlackMarketOffer& offer : shop->BlackMarketOffers()._serializedOffers) {
+        if (!offer.IsBought() &&
+            offer._serializedLootPoolItem.RewardId() == _redirection.ResourceId())
+            return true;
+    }
     return false;
+}
+
+int64_t DailyDealsRedirectionModuleUI::GetRemainingSeconds() {
+    const ShopManager* shop = Shop();
+    Timer* midnight = shop ? shop->TimerToMidnight() : nullptr;
+    return midnight ? std::max<int64_t>(midnight->TimeLeft(), 0) : 0;
+}
+
+std::string DailyDealsRedirectionModuleUI::GetRemainingTimeString() {
+    return TimeManager::FormatTimeFull(static_cast<int32_t>(GetRemainingSeconds()), true, false);
 }
 
 void DailyDealsRedirectionModuleUI::RedirectTo() {

@@ -245,6 +245,7 @@ public:
 
 protected:
     void InitUI() override;
+    void OnEnable() override;
     void OnDisable() override;
     void ShowFlyingTextNotLive();
     engine::Routine UpdateTimer();
@@ -253,6 +254,8 @@ private:
     REFLECT(ALiveRedirectionModuleUI);
     void RefreshLiveText();
     engine::Routine _timer;
+    /// Live with a live line: the countdown runs whenever the module is shown.
+    bool _counting = false;
 };
 
 /// An event (also the daily race and the wheel): live while it runs, or leads to the trophy
@@ -311,8 +314,9 @@ public:
     int32_t TrophiesToUnlockFeature() override { return FeatureTrophies("shop"); }
     void RedirectTo() override;
     bool IsLive() override;
-    std::string GetRemainingTimeString() override { return {}; }
-    int64_t GetRemainingSeconds() override { return 0; }
+    /// Until the next deals, at midnight.
+    std::string GetRemainingTimeString() override;
+    int64_t GetRemainingSeconds() override;
 
 protected:
     bool TryInitDataFromPayLoad() override { return true; }
