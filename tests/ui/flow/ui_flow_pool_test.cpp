@@ -6,13 +6,16 @@
 #include <chrono>
 #include <thread>
 
+#include "core/events/event_bus_scriptable.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
+#include "engine/base/log.h"
 #include "engine/reflect/json.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "support/engine_test.h"
+#include "ui/flow/ui_flow_behaviours.h"
 #include "ui/flow/ui_flow_element.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/ui_flow_pool.h"
@@ -181,6 +184,48 @@ TEST_F(UIFlowPoolTest, AnAddressThatFailsLogsAndTheOpenGoesOnWithoutAScreen) {
     RunFramesUntilOpened(broken);
     EXPECT_TRUE(broken.Opened());
     EXPECT_FALSE(pool->ElementOf(broken));
+}
+
+TEST_F(UIFlowPoolTest, TheLoadingIndicatorShowsWhileAScreenLoadsByAddressAndCloses) {
+    // The indicator of the main scene's screen root, on the game-wide bus the pool speaks on.
+    auto* bus = engine::Resources::Load<events::EventBusScriptable>("Game/EventBusScriptable");
+    ASSERT_TRUE(bus);
+    engine::SceneObject& holder = engine::SceneObject::Create("LoadingIndicator");
+    holder.SetActive(false);
+    auto& indicator = holder.AddComponent<UILoadingElement>();
+    const engine::FieldInfo* field =
+        engine::TypeOf<UILoadingElement>().FindField("_eventBusScriptable");
+    ASSERT_TRUE(field);
+    *static_cast<engine::Ref<events::EventBusScriptable>*>(field->In(&indicator)) = bus;
+    holder.SetActive(true);
+    std::vector<std::string> errors;
+    const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
+        if (entry.kind >= engine::LogKind::Error) errors.emplace_back(entry.text);
+    });
+
+    UIConfig& remote = Extra(UIIds::PopupQuit, UILayerIds::PopupsLayer, "ui/flow/popups/popup_quit",
+                             "ui/flow/popups/popup_quit");
+    UIFlowManager::OpenElement(remote);
+    EXPECT_EQ(remote.State(), StateEnum::LOADING);
+    EXPECT_TRUE(UIFlowManager::IsOpened(UIIds::LoadingUIElement)) << "shown while it loads";
+    RunFramesUntilOpened(remote);
+    EXPECT_TRUE(remote.Opened());
+    EXPECT_FALSE(UIFlowManager::IsOpened(UIIds::LoadingUIElement)) << "gone once it is made";
+    EXPECT_TRUE(errors.empty());
+
+    UIConfig& broken = Extra(UIIds::PopUpPartners, UILayerIds::PopupsLayer,
+                             "ui/flow/loading_ui_element", "ui/flow/no_such_screen");
+    // An address that names nothing fails at once: the indicator opens and closes in the call.
+    UIFlowManager::OpenElement(broken);
+    RunFramesUntilOpened(broken);
+    EXPECT_FALSE(UIFlowManager::IsOpened(UIIds::LoadingUIElement)) << "a failed load closes it";
+    EXPECT_FALSE(pool->ElementOf(broken));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors.front().find("failed to load addressable for config PopUpPartners"),
+              std::string::npos)
+        << errors.front();
+    engine::Log::RemoveSink(sink);
+    engine::Object::DestroyImmediate(&holder);
 }
 
 }  // namespace
