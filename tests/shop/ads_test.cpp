@@ -362,6 +362,34 @@ TEST_F(MechanismTest, ARewardedAdPaysWhenTheRewardComesOrAfterLongEnough) {
     }
 }
 
+TEST_F(MechanismTest, ABannerIsShownOnItsExpandedNoticeAndHiddenOnItsCollapsedOne) {
+    BannerMechanism banner(nullptr, "banner", BannerPosition::BOTTOM);
+    const engine::Task<AdResponse> loaded = banner.Load();
+    sdk->Banner().loaded.Invoke("banner", Info("banner"));
+    ASSERT_TRUE(loaded.IsCompleted());
+    EXPECT_EQ(loaded.Result().status, AD_STATUS::SUCCESS);
+
+    const engine::Task<AdResponse> shown = banner.Display();
+    RunFrames(2);
+    // A full-screen ad's notices, and another banner's, say nothing of this banner.
+    sdk->Banner().displayed.Invoke("banner", Info("banner"));
+    sdk->Banner().expanded.Invoke("other", Info("other"));
+    EXPECT_FALSE(shown.IsCompleted());
+    sdk->Banner().expanded.Invoke("banner", Info("banner"));
+    ASSERT_TRUE(shown.IsCompleted());
+    EXPECT_EQ(shown.Result().status, AD_STATUS::SUCCESS);
+
+    const engine::Task<AdResponse> hidden = banner.Hide();
+    EXPECT_FALSE(banner.Hide().IsCompleted()) << "a second hide waits for the same notice";
+    sdk->Banner().hidden.Invoke("banner", Info("banner"));
+    sdk->Banner().collapsed.Invoke("other", Info("other"));
+    RunFrames(2);
+    EXPECT_FALSE(hidden.IsCompleted());
+    sdk->Banner().collapsed.Invoke("banner", Info("banner"));
+    ASSERT_TRUE(hidden.IsCompleted());
+    EXPECT_EQ(hidden.Result().status, AD_STATUS::SUCCESS);
+}
+
 TEST_F(MechanismTest, NetworkErrorsGetTheirOwnMessages) {
     const std::pair<int32_t, const char*> cases[] = {
         {204, "No fill"}, {-1009, "No network"}, {-23, "An ad is already being shown"}, {7, "own"}};
