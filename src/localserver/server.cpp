@@ -21,14 +21,19 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <future>
@@ -133,6 +138,47 @@ void KeepFromChildren(int descriptor) {
     const int flags = ::fcntl(descriptor, F_GETFD);
     if (flags >= 0) ::fcntl(descriptor, F_SETFD, flags | FD_CLOEXEC);
 }
+
+/// A socket bound to a listener's port that never listens. While it is open the system gives
+/// the port to no other program (neither to a listener that asks for a free port nor to an
+/// outgoing connection), so that a server taken down, or stopped to be replaced, listens there
+/// again; connections to the port are refused meanwhile, as to a closed one.
+class PortHold {
+public:
+    /// Binds beside a listener already bound to the port and not yet listening; nullptr (with
+    /// a warning) when the system refuses, in which case the port is simply not held.
+    static std::unique_ptr<PortHold> Take(uint16_t port) {
+        const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int reuse = 1;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (descriptor < 0 ||
+            ::setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
+            ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            engine::Log::Warning(fmt::format("Could not hold the port {} while it is not listened "
+                                             "on: {}",
+                                             port, std::strerror(errno)),
+                                 "LocalServer");
+            if (descriptor >= 0) ::close(descriptor);
+            return nullptr;
+        }
+        return std::unique_ptr<PortHold>(new PortHold(descriptor, port));
+    }
+
+    ~PortHold() { ::close(_descriptor); }
+    PortHold(const PortHold&) = delete;
+    PortHold& operator=(const PortHold&) = delete;
+
+    uint16_t Port() const { return _port; }
+
+private:
+    PortHold(int descriptor, uint16_t port) : _descriptor(descriptor), _port(port) {}
+
+    int _descriptor;
+    uint16_t _port;
+};
 
 /// Connections the process holds open at once: half its descriptor limit and at most 1,024, so
 /// that the game sharing the process keeps descriptors for its saves.
@@ -247,12 +293,15 @@ public:
         // port: it would hold it after the server closed it, and take its connections.
         if (!error) KeepFromChildren(acceptor->native_handle());
         if (!error) acceptor->bind(endpoint, error);
+        const uint16_t bound = error ? port : acceptor->local_endpoint(error).port();
+        // Held from before the listening starts: the hold can share the port only with a socket
+        // that does not listen yet.
+        if (!error && (!_hold || _hold->Port() != bound)) _hold = PortHold::Take(bound);
         if (!error) acceptor->listen(asio::socket_base::max_listen_connections, error);
         if (error) {
             throw std::runtime_error(
                 fmt::format("Could not listen on 127.0.0.1:{}: {}", port, error.message()));
         }
-        const uint16_t bound = acceptor->local_endpoint().port();
         {
             std::lock_guard lock(_lock);
             _acceptor = acceptor;
@@ -262,7 +311,12 @@ public:
         return bound;
     }
 
-    /// Closes the listener and every connection; returns when all of them are closed.
+    /// Gives the hold on the port to the caller, who keeps the port from other programs for as
+    /// long as it keeps the hold; nullptr when the port is not held.
+    std::unique_ptr<PortHold> ReleaseHold() { return std::move(_hold); }
+
+    /// Closes the listener and every connection; returns when all of them are closed. The port
+    /// stays held, for the next Open.
     void Close() {
         std::shared_ptr<tcp::acceptor> acceptor;
         std::vector<Closer> closers;
@@ -705,6 +759,7 @@ private:
     std::shared_ptr<BodyBudget> _bodies;
     std::mutex _lock;
     std::shared_ptr<tcp::acceptor> _acceptor;
+    std::unique_ptr<PortHold> _hold;  // set by Open, from the thread that opens and closes
     std::map<uint64_t, Closer> _closers;
     uint64_t _nextId = 0;
 };
@@ -775,6 +830,9 @@ struct Server::Impl {
     uint16_t controlPort = 0;
     std::string controlToken;
     uint16_t gamePort = 0;
+    // The ports of a stopped server stay held until it starts again or is destroyed, so that a
+    // server started in its place on the same ports gets them and no other program does.
+    std::vector<std::unique_ptr<PortHold>> stoppedHolds;
 
     std::mutex stateLock;  // guards the four below, and Start/Stop/SetDown
     bool running = false;
@@ -1026,6 +1084,7 @@ void Server::Start() {
     }
     impl.running = true;
     impl.down = false;
+    impl.stoppedHolds.clear();
 }
 
 void Server::Stop() {
@@ -1045,6 +1104,13 @@ void Server::Stop() {
     if (control) control->Close();
     game->Close();
     if (gameServer) gameServer->Close();
+    {
+        std::lock_guard lock(impl.stateLock);
+        for (Listener* listener : {control.get(), game.get(), gameServer.get()}) {
+            if (!listener) continue;
+            if (auto hold = listener->ReleaseHold()) impl.stoppedHolds.push_back(std::move(hold));
+        }
+    }
     if (impl.controlPool) impl.controlPool->Join();
     impl.pool->Join();
     impl.gameServer.reset();

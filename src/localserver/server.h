@@ -126,6 +126,9 @@ public:
     /// a file that cannot be read or made fails the routes that need it.
     void Start();
     /// Closes the listeners and every connection, finishes queued writes and stops the threads.
+    /// The ports stay held, without being listened on, until the server starts again or is
+    /// destroyed: a server started meanwhile on the same ports takes them over, and no other
+    /// program is given them in between.
     void Stop();
 
     /// The game-facing port (known after Start; kept while the server is taken down).
@@ -146,7 +149,8 @@ public:
     // Control operations, also reachable over the control interface:
 
     /// Down closes the game-facing listener and the game server's, with their connections, so
-    /// that requests fail with a connection error; Up listens again on the same ports.
+    /// that connections are refused; Up listens again on the same ports, which stay held
+    /// meanwhile so that no other program is given them.
     void SetDown(bool down);
     bool IsDown() const;
     /// From now on, requests whose path is PATH or ends with "/" PATH answer this status, body and

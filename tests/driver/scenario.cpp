@@ -89,11 +89,13 @@ void Scenario::StartServer(uint16_t port, uint16_t gamePort) {
 }
 
 void Scenario::ResetServer(const ScriptLine& line) {
-    localserver::Server& old = OwnServer(line);
-    const uint16_t port = old.Port();
-    const uint16_t gamePort = old.GamePort();
-    old.Stop();
-    _server.reset();
+    OwnServer(line);
+    // Kept, stopped, until the new one listens: a stopped server holds its ports, so that no
+    // other program on the machine is given them in between.
+    const std::unique_ptr<localserver::Server> old = std::move(_server);
+    const uint16_t port = old->Port();
+    const uint16_t gamePort = old->GamePort();
+    old->Stop();
     std::error_code error;
     std::filesystem::remove_all(_runDir / "server", error);
     if (error)

@@ -5,7 +5,10 @@
 
 #include <boost/beast/websocket.hpp>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +42,46 @@ TEST_F(Control, DownRefusesConnectionsUntilUpOnTheSamePort) {
     EXPECT_EQ(server->Port(), port);
     client->Reset();
     EXPECT_EQ(client->Get("/").status, 200);
+}
+
+/// Whether the system gives the loopback port to another program that asks for it by number.
+bool AnotherProgramGets(uint16_t port) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool bound =
+        ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(socket);
+    return bound;
+}
+
+TEST_F(Control, PortsTakenDownOrStoppedGoToNoOtherProgramUntilTheServerIsGone) {
+    // Nothing has connected yet, so no closed connection lingers on the ports to hold them.
+    const uint16_t port = server->Port();
+    const uint16_t gamePort = server->GamePort();
+    server->SetDown(true);
+    EXPECT_FALSE(AnotherProgramGets(port));
+    EXPECT_FALSE(AnotherProgramGets(gamePort));
+    EXPECT_THROW(client->Get("/"), beast::system_error) << "down, yet listening";
+    ASSERT_NO_THROW(server->SetDown(false));
+    client->Reset();
+    EXPECT_EQ(client->Get("/").status, 200);
+
+    // Stopped, the server keeps its ports for the one that takes its place.
+    server->Stop();
+    EXPECT_FALSE(AnotherProgramGets(gamePort));
+    options.port = port;
+    options.gamePort = gamePort;
+    options.control = false;
+    auto next = std::make_unique<Server>(options);
+    ASSERT_NO_THROW(next->Start());
+    server.reset();
+    EXPECT_EQ(Client(port).Get("/").status, 200);
+    EXPECT_EQ(next->GamePort(), gamePort);
+    next.reset();
+    EXPECT_TRUE(AnotherProgramGets(gamePort)) << "the ports outlive the server";
 }
 
 TEST_F(Control, AProcessStartedWhileListeningDoesNotKeepThePort) {

@@ -201,9 +201,12 @@ protected:
         client = std::make_unique<Client>(server->Port());
     }
 
+    /// A new server on the same port and folder. The old one is kept, stopped, until the new
+    /// one listens: it holds the port in between, so that no other program is given it.
     void RestartServer() {
         options.port = server->Port();
-        server.reset();
+        const std::unique_ptr<Server> old = std::move(server);
+        old->Stop();
         StartServer();
     }
 
