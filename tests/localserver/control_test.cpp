@@ -8,13 +8,14 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace localserver::testing {
@@ -108,26 +109,37 @@ TEST_F(Control, AProcessStartedWhileListeningDoesNotKeepThePort) {
 }
 
 TEST_F(Control, ADelayedRouteAnswersLateWithoutHoldingBackTheOthers) {
-    ASSERT_EQ(Command("POST", "/delay", {{"path", "players-data/bulk"}, {"seconds", 0.4}}).status,
+    // Long enough that no pause of a loaded machine passes for it.
+    constexpr auto kDelay = std::chrono::seconds(6);
+    ASSERT_EQ(Command("POST", "/delay", {{"path", "players-data/bulk"}, {"seconds", 6}}).status,
               200);
     EXPECT_EQ(Command("POST", "/delay", {{"path", "x"}, {"seconds", -1}}).status, 400);
     EXPECT_EQ(Command("POST", "/delay", {{"path", "x"}}).status, 400);
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    std::thread other([this] {
-        Client second(server->Port());
-        const auto begun = Clock::now();
-        EXPECT_EQ(second.Get("/").status, 200);
-        EXPECT_LT(Clock::now() - begun, std::chrono::milliseconds(300)) << "another route waits";
+    std::future<int> delayed = std::async(std::launch::async, [port = server->Port()] {
+        return Client(port)
+            .Json("POST", "/backend/players-data/bulk", {{"entityId", kEntity}})
+            .status;
     });
-    EXPECT_EQ(client->Json("POST", "/backend/players-data/bulk", {{"entityId", kEntity}}).status,
-              401);
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(400));
-    other.join();
+    // Once the server holds the delayed request, another route is answered all the same.
+    const auto received = [this] {
+        for (const ReceivedRequest& request : server->Requests())
+            if (request.path == "/backend/players-data/bulk") return true;
+        return false;
+    };
+    while (!received() && Clock::now() - start < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(received());
+    EXPECT_EQ(client->Get("/").status, 200);
+    EXPECT_EQ(delayed.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+        << "another route waited for the delayed one";
+    EXPECT_EQ(delayed.get(), 401);
+    EXPECT_GE(Clock::now() - start, kDelay);
     ASSERT_EQ(Command("DELETE", "/delay").status, 200);
     const auto undelayed = Clock::now();
     client->Json("POST", "/backend/players-data/bulk", {{"entityId", kEntity}});
-    EXPECT_LT(Clock::now() - undelayed, std::chrono::milliseconds(300));
+    EXPECT_LT(Clock::now() - undelayed, kDelay / 2);
 }
 
 TEST_F(Control, SpoiledRoutesRecordedRequestsAndTheClock) {
@@ -239,7 +251,8 @@ TEST_F(Control, WebSocketRoutesTalkBothWays) {
     socket.read(buffer);
     EXPECT_EQ(beast::buffers_to_string(buffer.data()), "echo:ping");
     socket.close(beast::websocket::close_code::normal);
-    for (int i = 0; i < 200 && closed == 0; ++i)
+    const auto closing = std::chrono::steady_clock::now();
+    while (closed == 0 && std::chrono::steady_clock::now() - closing < std::chrono::seconds(20))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(closed, 1);
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <thread>
@@ -25,7 +26,31 @@ protected:
         options.maxConnections = maxConnections;
         StartServer();
     }
+
+    /// The requests to PATH the server has received so far.
+    size_t Received(const std::string& path) const {
+        size_t count = 0;
+        for (const ReceivedRequest& request : server->Requests()) count += request.path == path;
+        return count;
+    }
 };
+
+/// The descriptors this process has open.
+size_t OpenDescriptors() {
+    const auto entries = std::filesystem::directory_iterator("/proc/self/fd");
+    return static_cast<size_t>(std::distance(entries, std::filesystem::directory_iterator()));
+}
+
+/// Polls until the condition holds, for at most `limit`: a loaded machine may take seconds.
+template <class Holds>
+bool WaitUntil(Holds holds, std::chrono::milliseconds limit = 30s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
 
 TEST_F(Hostile, OverTheConnectionCapTheOldestIdleIsClosedAndBusyOnesAreKept) {
     Restart(4);
@@ -49,20 +74,22 @@ TEST_F(Hostile, OverTheConnectionCapTheOldestIdleIsClosedAndBusyOnesAreKept) {
     EXPECT_GE(closed, 1);
 
     // Every connection busy: a new one is answered 503 at once, the busy ones their routes.
+    // "At once" is long before the busy ones free their connections.
     Restart(3);
-    server->SetDelay("/ip", 1500ms);
+    server->SetDelay("/ip", 6s);
     std::vector<std::future<int>> busy;
     for (int i = 0; i < 3; ++i) {
         busy.push_back(std::async(std::launch::async, [port = server->Port()] {
             return Client(port).Get("/ip").status;
         }));
     }
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(WaitUntil([&] { return Received("/ip") == 3; })) << Received("/ip");
     const auto started = std::chrono::steady_clock::now();
-    const std::string refused = RawExchange(
-        server->Port(), "GET / HTTP/1.1\r\nHost: quorvane.localhost\r\nConnection: close\r\n\r\n");
+    const std::string refused =
+        RawExchange(server->Port(),
+                    "GET / HTTP/1.1\r\nHost: quorvane.localhost\r\nConnection: close\r\n\r\n", 10s);
     EXPECT_EQ(refused.rfind("HTTP/1.1 503", 0), 0u) << refused;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1000ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
     for (auto& status : busy) EXPECT_EQ(status.get(), 200);
 }
 
@@ -80,7 +107,10 @@ TEST_F(Hostile, ClientsBeyondTheCapLeaveTheGameDescriptorsForItsSaves) {
     StartServer();
     const uint16_t port = server->Port();
 
-    // Another process holds 400 connections open; their descriptors are its own.
+    // Another process holds 400 connections open; their descriptors are its own. The server
+    // takes in as many as its cap allows, half the lowered limit.
+    const size_t cap = lowered.rlim_cur / 2;
+    const size_t before = OpenDescriptors();
     const pid_t holder = ::fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
@@ -94,10 +124,11 @@ TEST_F(Hostile, ClientsBeyondTheCapLeaveTheGameDescriptorsForItsSaves) {
             if (socket < 0) break;
             ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
         }
-        ::sleep(30);
+        ::pause();
         ::_exit(0);
     }
-    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(WaitUntil([&] { return OpenDescriptors() >= before + cap; }))
+        << "the server took in " << OpenDescriptors() - before << " connections";
 
     // Meanwhile the game writes 60 files at once.
     std::vector<int> files;
@@ -125,6 +156,9 @@ TEST_F(Hostile, UnfinishedBodiesHoldNoMoreThanTheirBudgetAndGiveItBack) {
         "POST /backend/players-data/bulk HTTP/1.1\r\nHost: quorvane.localhost\r\n"
         "Authorization: Bearer " +
         token + "\r\nContent-Type: application/json\r\nContent-Length: 1048576\r\n\r\n";
+    // The login's own body is given back once its answer is written, which can come after the
+    // answer has reached this test.
+    ASSERT_TRUE(WaitUntil([&] { return server->BodyMemoryInUse() == 0; }));
     // Two unfinished 1 MiB bodies take the whole budget; a third is refused at once.
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     std::vector<asio::ip::tcp::socket> senders;
@@ -142,9 +176,10 @@ TEST_F(Hostile, UnfinishedBodiesHoldNoMoreThanTheirBudgetAndGiveItBack) {
         std::this_thread::sleep_for(10ms);
     ASSERT_EQ(server->BodyMemoryInUse(), 2u << 20);
     const auto started = std::chrono::steady_clock::now();
-    const std::string refused = RawExchange(server->Port(), head + std::string(1000, ' '));
+    // A refusal that waited for the body would see none come before the exchange gives up.
+    const std::string refused = RawExchange(server->Port(), head + std::string(1000, ' '), 10s);
     EXPECT_EQ(refused.rfind("HTTP/1.1 503", 0), 0u) << refused;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2000ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     // Once they go, the memory is there again.
     senders.clear();
     const auto freedBy = std::chrono::steady_clock::now() + 20s;
@@ -234,7 +269,9 @@ TEST_F(Hostile, AFloodOfBadSignaturesNeitherHoldsUpOtherRequestsNorQueuesWithout
             return reply.Json()["errors"][0]["message"].get<std::string>();
         }));
     }
-    std::this_thread::sleep_for(200ms);
+    // The flood is under way once the first logins are in.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Received(fmt::format("/backend/{}/signed/player/login", kEntity)) >= 10; }));
     // Other requests are answered while the checks are still being worked through.
     for (int i = 0; i < 5; ++i) EXPECT_EQ(Client(server->Port()).Get("/ip").status, 200);
     EXPECT_LT(answered.load(), 100);
