@@ -72,8 +72,10 @@ void RewardPageSound::PlayInstantTrainingRevealSound() {
 }
 
 void RewardPageSound::PlaySkinRevealSound(int raritySortOrder) {
-    if (raritySortOrder < 0 || size_t(raritySortOrder) >= rewardClips.size()) return;
-    PlayClip(rewardClips[size_t(raritySortOrder)].newReveal);
+    if (rewardClips.empty()) return;
+    // A rarity that is unset or beyond the list (a skin table that names another) still sounds.
+    const bool listed = raritySortOrder >= 0 && size_t(raritySortOrder) < rewardClips.size();
+    PlayClip(rewardClips[listed ? size_t(raritySortOrder) : 0].newReveal);
 }
 
 void RewardPageSound::PlayContinueGaugeFill() {

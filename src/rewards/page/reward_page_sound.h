@@ -61,7 +61,8 @@ public:
     void PlayNewCardRevealSound();
     void PlayCurrencyCardRevealSound();
     void PlayInstantTrainingRevealSound();
-    /// The new reveal of the set at the skin rarity's sort order; nothing outside the list.
+    /// The new reveal of the set at the skin rarity's sort order; the first set's for a sort
+    /// order outside the list (an unset rarity is -1).
     void PlaySkinRevealSound(int raritySortOrder);
     void PlayContinueGaugeFill();
     void StopContinueGaugeFill();
