@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/events/event_bus_scriptable.h"
+#include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
@@ -162,6 +163,31 @@ TEST_F(UIFlowPoolTest, ACloseDuringTheOpenDelayKeepsTheScreenHidden) {
     UIFlowManager::OpenElement(UIIds::LoadingUIElement);
     RunSeconds(0.5);
     EXPECT_TRUE(element->IsShown());
+}
+
+TEST_F(UIFlowPoolTest, OpeningAgainDuringTheCloseAnimationKeepsTheScreenShown) {
+    UIFlowManager::OpenElement(UIIds::LoadingUIElement);
+    UIFlowElement* element = pool->ElementOf(*loading);
+    ASSERT_TRUE(element);
+    // A screen that plays a clip as it closes and hides when the clip's time is up.
+    auto& player = element->GetSceneObject().AddComponent<engine::animation::ClipPlayer>();
+    element->SetCloseAnimation(&player);
+    *static_cast<std::string*>(
+        engine::TypeOf<UIFlowElement>().FindField("_closeClip")->In(element)) =
+        "ui/flow/clips/FlyingTextRise";
+    *static_cast<float*>(
+        engine::TypeOf<UIFlowElement>().FindField("_closeAnimationTime")->In(element)) = 0.5f;
+    UIFlowManager::CloseElement(UIIds::LoadingUIElement);
+    RunSeconds(0.2);
+    EXPECT_TRUE(element->GetSceneObject().ActiveSelf()) << "still animating";
+    UIFlowManager::OpenElement(UIIds::LoadingUIElement);
+    RunSeconds(1);
+    EXPECT_TRUE(UIFlowManager::IsOpened(UIIds::LoadingUIElement));
+    EXPECT_TRUE(element->IsShown()) << "the close's end must not hide the screen opened again";
+    EXPECT_EQ(Alpha(*element), 1);
+    UIFlowManager::CloseElement(UIIds::LoadingUIElement);
+    RunSeconds(1);
+    EXPECT_FALSE(element->IsShown()) << "a close left to run hides it after its clip's time";
 }
 
 TEST_F(UIFlowPoolTest, AScreenAtAnAddressLoadsOnceEvenWhenOpenedTwice) {
