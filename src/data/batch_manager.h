@@ -17,6 +17,7 @@
 #include "engine/async/task.h"
 #include "engine/object/object.h"
 #include "engine/object/ref.h"
+#include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/guid.h"
 #include "extensions/tasks/tasks_extensions.h"
@@ -35,13 +36,16 @@ enum class BATCH_RESPONSE : int32_t {
 /// How a batch manager cuts and paces its batches; made by the factories, which check them.
 class BatchOptions {
 public:
-    static BatchOptions WithSizeAndTimeLimit(uint32_t timeFrameInSeconds, uint32_t itemsLimitPerBatch,
+    static BatchOptions WithSizeAndTimeLimit(uint32_t timeFrameInSeconds,
+                                             uint32_t itemsLimitPerBatch,
                                              std::string dataCacheSuffix, uint32_t maxBatchesToKeep,
                                              uint32_t amountToDeleteAtLimit);
     static BatchOptions WithTimeLimitOnly(uint32_t timeFrameInSeconds, std::string dataCacheSuffix,
-                                          uint32_t maxBatchesToKeep, uint32_t amountToDeleteAtLimit);
+                                          uint32_t maxBatchesToKeep,
+                                          uint32_t amountToDeleteAtLimit);
     static BatchOptions WithSizeLimitOnly(uint32_t itemsLimitPerBatch, std::string dataCacheSuffix,
-                                          uint32_t maxBatchesToKeep, uint32_t amountToDeleteAtLimit);
+                                          uint32_t maxBatchesToKeep,
+                                          uint32_t amountToDeleteAtLimit);
 
     /// Seconds between timed flushes, at most 90; 0 for none.
     int TimeFrameInSeconds() const { return _timeFrameInSeconds; }
@@ -109,8 +113,10 @@ struct Batch {
 /// and hands them, newest first, to the owner's processing function: when the services have
 /// started, when the game loses focus, when the owner asks and every time frame.
 ///
-/// Every added entry rewrites its batch and the id list in the store (which writes only what
-/// changed and defers the disk). One flush runs at a time. Owned by its owner; main thread only.
+/// An added entry costs its own text, not its batch's: the entry's text is put in before the
+/// stored batch's closing part, and the id list is stored only when a batch opens or goes. The
+/// store puts the whole file on disk shortly after, on its disk worker, as it does every file.
+/// One flush runs at a time. Owned by its owner; main thread only.
 template <class T>
 class BatchManager : public engine::Object {
 public:
@@ -133,7 +139,14 @@ private:
     engine::Task<void> FlushQueue();
     engine::Task<void> TimedFlushTrigger();
     void CancelTimer();
+    /// Stores the batch whole.
     void Store(const std::shared_ptr<Batch<T>>& batch);
+    /// Stores the batch, which has changed in place since its stored text ended with `oldEnd`,
+    /// by replacing that end when the text still has it, else whole.
+    void StoreChange(const std::shared_ptr<Batch<T>>& batch, std::string_view oldEnd,
+                     std::string_view newEnd);
+    /// The stored text of a batch from the closing bracket of its entries on.
+    static std::string EndOf(const Batch<T>& batch);
     void StoreIds() { _dataCache->SetObject(_batchesDataCacheKey, _batchIds); }
     void Remove(const std::string& id);
     void StartBackgroundFlush() { extensions::TasksExtensions::HandleBackgroundException(Flush()); }
@@ -148,6 +161,7 @@ private:
     std::string _logEmitterName;
     ProcessBatch _processBatchFunction;
     std::shared_ptr<Batch<T>> _batch;
+    std::string _batchEnd;  // `EndOf(*_batch)`
     std::shared_ptr<std::vector<std::string>> _batchIds;
     engine::Ref<DataCacheLocal> _dataCache;
     std::shared_ptr<engine::CancellationSource> _flushTimerCancellation;
@@ -176,7 +190,8 @@ BatchManager<T>::BatchManager(DataCacheLocal& dataCache, ProcessBatch processBat
     Batch<T>::Register();
     _batchIds = _dataCache->GetObject<std::vector<std::string>>(_batchesDataCacheKey);
     if (!_batchIds) _batchIds = std::make_shared<std::vector<std::string>>();
-    services::ServicesManagerEvents::AddOnServicesInitialized({this, &BatchManager::OnServicesDone});
+    services::ServicesManagerEvents::AddOnServicesInitialized(
+        {this, &BatchManager::OnServicesDone});
     services::ServicesManagerEvents::AddOnServicesInitializationFailed(
         {this, &BatchManager::OnServicesDone});
     engine::Loop::FocusChanged().Add(this, &BatchManager::OnFocusChanged);
@@ -236,6 +251,7 @@ void BatchManager<T>::Migrate() {
         _batchIds->push_back(batch.id);
         Store(std::make_shared<Batch<T>>(batch));
     }
+    StoreIds();
     _dataCache->DeleteKey(inProcessKey);
     _dataCache->DeleteKey(failedKey);
 }
@@ -243,15 +259,21 @@ void BatchManager<T>::Migrate() {
 template <class T>
 std::string BatchManager<T>::AddToBatch(T entry) {
     if (_batch && _batch->Count() <= _options.ItemsLimitPerBatch()) {
+        std::string newEnd = _batch->Count() > 0 ? "," : "";
+        engine::AppendJsonValue(newEnd, &entry, engine::TypeOf<T>());
+        newEnd += _batchEnd;
         _batch->Add(std::move(entry));
-        Store(_batch);
+        StoreChange(_batch, _batchEnd, newEnd);
         return _batch->id;
     }
     if (int(_batchIds->size()) < _options.MaxBatchesToKeep()) {
         _batch = std::make_shared<Batch<T>>();
+        _batchEnd = EndOf(*_batch);
         _batchIds->push_back(_batch->id);
         _batch->Add(std::move(entry));
+        // The batch before the list that names it (see `AdoptUnlistedBatches`).
         Store(_batch);
+        StoreIds();
         return _batch->id;
     }
     logging::ZemLog::Error(_logEmitterName, "Max batches reached, entry discarded.");
@@ -261,7 +283,21 @@ std::string BatchManager<T>::AddToBatch(T entry) {
 template <class T>
 void BatchManager<T>::Store(const std::shared_ptr<Batch<T>>& batch) {
     _dataCache->SetObject(batch->id, batch);
-    StoreIds();
+}
+
+template <class T>
+void BatchManager<T>::StoreChange(const std::shared_ptr<Batch<T>>& batch, std::string_view oldEnd,
+                                  std::string_view newEnd) {
+    if (!oldEnd.empty() && _dataCache->ReplaceFileEnd(batch->id, oldEnd, newEnd)) return;
+    Store(batch);
+}
+
+template <class T>
+std::string BatchManager<T>::EndOf(const Batch<T>& batch) {
+    const std::string text = DataCacheLocal::ObjectText(Batch<T>({}, batch.attempts, batch.id));
+    // The id is hexadecimal and the attempts a number: the only "[]" is the empty entry list.
+    const size_t entries = text.find("[]");
+    return entries == std::string::npos ? std::string() : text.substr(entries + 1);
 }
 
 template <class T>
@@ -276,6 +312,7 @@ engine::Task<void> BatchManager<T>::Flush() {
     if (_isFlushing) co_return;
     CancelTimer();
     _batch.reset();
+    _batchEnd.clear();
     _isFlushing = true;
     std::exception_ptr failure;
     try {
@@ -298,8 +335,9 @@ engine::Task<void> BatchManager<T>::FlushQueue() {
             Remove(id);
             continue;
         }
+        const std::string oldEnd = EndOf(*batch);
         ++batch->attempts;
-        Store(batch);
+        StoreChange(batch, oldEnd, EndOf(*batch));
         BATCH_RESPONSE response = BATCH_RESPONSE::RETRY;
         try {
             response = co_await _processBatchFunction(*batch);

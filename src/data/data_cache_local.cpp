@@ -261,6 +261,13 @@ bool DataCacheLocal::SetStringInFile(std::string_view key, std::string_view valu
     return true;
 }
 
+bool DataCacheLocal::ReplaceFileEnd(std::string_view key, std::string_view oldEnd,
+                                    std::string_view newEnd) {
+    if (!_fileStorage)
+        throw std::logic_error("DataCacheLocal: the file store is used before start");
+    return _fileStorage->ReplaceEnd(key, oldEnd, newEnd);
+}
+
 std::optional<std::string> DataCacheLocal::GetStringFromFileStatic(
     std::string_view key, std::optional<std::string> fallback) {
     return FileStorage::GetStringStatic(key, std::move(fallback));

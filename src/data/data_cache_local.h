@@ -152,6 +152,16 @@ public:
     template <class T>
     void SetObject(std::string_view key, std::shared_ptr<T> value, ExpiresIn expiry,
                    bool wrapInCacheObject = true);
+    /// The text `SetObject` stores for `value`.
+    template <class T>
+    static std::string ObjectText(const T& value, bool wrapInCacheObject = true) {
+        return Encode(&value, engine::TypeOf<T>(), wrapInCacheObject);
+    }
+    /// For an object that grows at its end and was changed in place: replaces the end `oldEnd`
+    /// of the key's stored text with `newEnd`, in time that follows the two ends, not the whole
+    /// text, keeping the cached object. False, with nothing changed, when the key is not stored
+    /// or its text does not end with `oldEnd`; the caller then stores the object whole.
+    bool ReplaceFileEnd(std::string_view key, std::string_view oldEnd, std::string_view newEnd);
 
     /// Dictionaries are stored as {"keys":[...],"values":[...]}.
     template <class K, class V>

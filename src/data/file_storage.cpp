@@ -424,6 +424,33 @@ bool FileStorage::SetString(std::string_view key, std::string_view value) {
     return true;
 }
 
+bool FileStorage::ReplaceEnd(std::string_view key, std::string_view oldEnd,
+                             std::string_view newEnd) {
+    const std::optional<std::string> name = FileName(key);
+    if (!name) return false;
+    const auto replaceInMemory = [&](bool& held) {
+        std::lock_guard guard(_state->lock);
+        const auto found = _state->_memoryCache.find(*name);
+        held = found != _state->_memoryCache.end();
+        if (!held || !found->second.ends_with(oldEnd)) return false;
+        std::string& text = found->second;
+        text.resize(text.size() - oldEnd.size());
+        text.append(newEnd);
+        ++_state->changes;
+        if (std::find(_state->_dirtyKeys.begin(), _state->_dirtyKeys.end(), *name) ==
+            _state->_dirtyKeys.end())
+            _state->_dirtyKeys.push_back(*name);
+        return true;
+    };
+    bool held = false;
+    bool replaced = replaceInMemory(held);
+    // A text that only the disk holds is brought into memory first.
+    if (!held && GetString(key)) replaced = replaceInMemory(held);
+    if (!replaced) return false;
+    DebouncedFlush(_state);
+    return true;
+}
+
 bool FileStorage::HasKey(std::string_view key) {
     const std::optional<std::string> plain = SanitizeKey(key);
     if (!plain) return false;

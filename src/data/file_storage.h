@@ -41,6 +41,11 @@ public:
     /// Keeps the text in memory and arms the delayed flush; never touches the disk here. False,
     /// with an error logged, for a key that cannot be stored.
     bool SetString(std::string_view key, std::string_view value);
+    /// Replaces the end `oldEnd` of the key's text with `newEnd`, in time and memory that follow
+    /// the two ends, not the text: for a record that grows at its end. The file is still written
+    /// whole, as any other. False, with nothing changed, when the key has no text or its text
+    /// does not end with `oldEnd`.
+    bool ReplaceEnd(std::string_view key, std::string_view oldEnd, std::string_view newEnd);
     bool HasKey(std::string_view key);
     /// Forgets the key and deletes its file now; a flush under way does not write it back.
     void DeleteKey(std::string_view key);

@@ -1,5 +1,7 @@
 #include "data/batch_manager.h"
 
+#include <functional>
+
 #include "data/data_cache_local.h"
 #include "data/file_storage.h"
 #include "data_test.h"
@@ -109,7 +111,12 @@ TEST_F(BatchManagerTest, StoppingTheQueueLeavesOlderBatchesAndAFlushDuringAFlush
     auto gate = std::make_shared<engine::CompletionSource<BATCH_RESPONSE>>();
     int calls = 0;
     auto& manager = engine::New<BatchManager<Event>>(
-        *store, [&](Batch<Event>) { ++calls; return gate->Task(); }, Sized(0), "Analytics");
+        *store,
+        [&](Batch<Event>) {
+            ++calls;
+            return gate->Task();
+        },
+        Sized(0), "Analytics");
     managers.push_back(&manager);
     manager.AddToBatch({"a", 1});
     manager.AddToBatch({"b", 2});
@@ -137,8 +144,9 @@ TEST_F(BatchManagerTest, OptionsAreCappedAndChecked) {
     };
     EXPECT_EQ(message([] { BatchOptions::WithSizeAndTimeLimit(0, 0, "s", 1, 0); }),
               "Either a time or items limit must be used to use the BatchManager.");
-    EXPECT_NE(message([] { BatchOptions::WithTimeLimitOnly(5, "", 1, 0); })
-                  .find("You must provide a non null nor empty string"),
+    EXPECT_NE(message([] {
+                  BatchOptions::WithTimeLimitOnly(5, "", 1, 0);
+              }).find("You must provide a non null nor empty string"),
               std::string::npos);
     EXPECT_NE(message([&] {
                   engine::New<BatchManager<Event>>(*store, nullptr, Sized(1), "Analytics");
@@ -171,11 +179,15 @@ TEST_F(BatchManagerTest, StartAndFocusLossFlush) {
 TEST_F(BatchManagerTest, BatchesOfTheEarlierLayoutJoinTheQueueOnce) {
     using Batches = std::vector<Batch<Event>>;
     Batch<Event>::Register();
-    store->SetObject("OnProcessBatches" "events",
-                     std::make_shared<Batches>(Batches{Batch<Event>({{"a", 1}}, 0, "A"),
-                                                       Batch<Event>({{"b", 2}}, 1, "B")}));
-    store->SetObject("FailedBatches" "events",
-                     std::make_shared<Batches>(Batches{Batch<Event>({{"c", 3}}, 2, "C")}));
+    store->SetObject(
+        "OnProcessBatches"
+        "events",
+        std::make_shared<Batches>(
+            Batches{Batch<Event>({{"a", 1}}, 0, "A"), Batch<Event>({{"b", 2}}, 1, "B")}));
+    store->SetObject(
+        "FailedBatches"
+        "events",
+        std::make_shared<Batches>(Batches{Batch<Event>({{"c", 3}}, 2, "C")}));
     auto& manager = Manager(Sized(5));
     EXPECT_EQ(manager.BatchIds(), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_FALSE(store->HasDataKey("OnProcessBatchesevents"));
@@ -187,7 +199,10 @@ TEST_F(BatchManagerTest, ABatchThatNoListHoldsIsTakenBackAtStart) {
     auto& manager = Manager(Sized(5));
     const std::string kept = manager.AddToBatch({"kept", 1});
     auto& other = engine::New<BatchManager<Event>>(
-        *store, [](Batch<Event>) { return engine::Task<BATCH_RESPONSE>::FromResult(BATCH_RESPONSE::RETRY); },
+        *store,
+        [](Batch<Event>) {
+            return engine::Task<BATCH_RESPONSE>::FromResult(BATCH_RESPONSE::RETRY);
+        },
         BatchOptions::WithSizeLimitOnly(5, "others", 100, 0), "Other");
     managers.push_back(&other);
     const std::string othersBatch = other.AddToBatch({"other", 2});
@@ -207,6 +222,60 @@ TEST_F(BatchManagerTest, ABatchThatNoListHoldsIsTakenBackAtStart) {
     store->Save();
     EXPECT_EQ(OnDisk("BatchManager_batches_events"), "{\"value\":[\"" + kept + "\"]}");
     EXPECT_NE(othersBatch, kept);
+}
+
+TEST_F(BatchManagerTest, EntriesAddedOneByOneLeaveTheTextOfTheWholeBatch) {
+    auto& manager = Manager(Sized(60));
+    std::vector<Event> added;
+    for (int i = 0; i < 70; ++i) {
+        // Names that look like the batch's own closing part must not confuse where it ends.
+        added.push_back({i % 3 == 0 ? "tap \"]}" : i % 3 == 1 ? "é\n," : "", i});
+        manager.AddToBatch(added.back());
+    }
+    ASSERT_EQ(manager.BatchIds().size(), 2u);
+    for (const std::string& id : manager.BatchIds()) {
+        const auto batch = store->GetObject<Batch<Event>>(id);
+        EXPECT_EQ(store->GetStringFromFile(id), DataCacheLocal::ObjectText(*batch)) << id;
+    }
+    manager.Flush();
+    store->Save();
+
+    // The next launch reads every entry back, in order, with the attempt counted.
+    Start();
+    std::vector<Event> read;
+    for (const std::string& id : manager.BatchIds()) {
+        const auto batch = store->GetObject<Batch<Event>>(id);
+        ASSERT_TRUE(batch) << id;
+        EXPECT_EQ(batch->attempts, 1);
+        for (const Event& entry : batch->itemsToBatch) read.push_back(entry);
+    }
+    ASSERT_EQ(read.size(), added.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].name, added[i].name) << i;
+        EXPECT_EQ(read[i].value, added[i].value) << i;
+    }
+}
+
+TEST_F(BatchManagerTest, ABatchWhoseStoredTextWentOrChangedIsStoredWholeAtItsNextEntry) {
+    const std::function<void(const std::string&)> spoilers[] = {
+        [this](const std::string& id) { store->DeleteKey(id); },
+        [this](const std::string& id) { store->SetStringInFile(id, R"({"value":{"id":"x"}})"); },
+    };
+    for (const auto& spoil : spoilers) {
+        store->DeleteDataCache();
+        auto& manager = Manager(Sized(60));
+        const std::string id = manager.AddToBatch({"a", 1});
+        manager.AddToBatch({"b", 2});
+        spoil(id);
+        manager.AddToBatch({"c", 3});
+        store->Save();
+        Start();
+        const auto batch = store->GetObject<Batch<Event>>(id);
+        ASSERT_TRUE(batch);
+        ASSERT_EQ(batch->itemsToBatch.size(), 3u);
+        EXPECT_EQ(batch->itemsToBatch[2].name, "c");
+        manager.Dispose();
+    }
 }
 
 }  // namespace

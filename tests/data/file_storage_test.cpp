@@ -44,7 +44,7 @@ TEST_F(FileStorageTest, RefusesKeysThatCannotNameAFileAndNeverRetriesThem) {
     testing::ErrorCapture errors;
     FileStorage& files = Open();
     for (const std::string& key : {std::string(), std::string("."), std::string(".."),
-                                  std::string("a\0b", 3), std::string(300, 'k')}) {
+                                   std::string("a\0b", 3), std::string(300, 'k')}) {
         EXPECT_FALSE(files.SetString(key, "lost"));
         EXPECT_FALSE(files.HasKey(key));
         EXPECT_EQ(files.GetString(key, "none"), "none");
@@ -171,6 +171,38 @@ TEST_F(FileStorageTest, AFailedWriteAtAnyStepKeepsTheOldFileAndIsRetried) {
     }
 }
 
+TEST_F(FileStorageTest, AReplacedEndReachesTheDiskInAWholeWriteThatFailsSafely) {
+    const std::string keys[] = {"batch", std::string(240, 'b')};
+    for (const std::string& key : keys) {
+        Open().SetString(key, "[a]");
+        store->Flush();
+        // The text is on disk only: the replacement reads it first.
+        FileStorage& files = Open();
+        EXPECT_TRUE(files.ReplaceEnd(key, "]", ",b]")) << key.size();
+        EXPECT_FALSE(files.ReplaceEnd(key, "a]", "z]"));
+        EXPECT_EQ(files.GetString(key), "[a,b]");
+        const auto written = FileStorage::WrittenCheck();
+        EXPECT_FALSE(written());
+        Wait(0.6);
+        EXPECT_TRUE(written());
+        EXPECT_EQ(Open().GetString(key), "[a,b]") << key.size();
+
+        Files::SetFaultHook([](FileStep at, const std::filesystem::path&) {
+            return at == FileStep::Write ? EIO : 0;
+        });
+        testing::ErrorCapture errors;
+        store->ReplaceEnd(key, "]", ",c]");
+        Wait(0.6);
+        Files::SetFaultHook(nullptr);
+        EXPECT_EQ(FileStorage::GetStringStatic(key), "[a,b]") << "wholly old";
+        Wait(0.6);
+        EXPECT_EQ(FileStorage::GetStringStatic(key), "[a,b,c]") << "then wholly new";
+    }
+    EXPECT_FALSE(store->ReplaceEnd("absent", "", "x"));
+    Wait(0.6);
+    EXPECT_FALSE(store->HasKey("absent"));
+}
+
 TEST_F(FileStorageTest, ADeleteWithinTheWindowKeepsTheFileFromComingBack) {
     FileStorage& files = Open();
     files.SetString("season", "1");
@@ -253,7 +285,8 @@ TEST_F(FileStorageTest, TheMigrationCopiesLegacyTextsAndMarksItselfDoneOnlyWhenN
             EXPECT_EQ(OnDisk("DataCache_Keys"), c.list) << c.name;
         }
         if (c.alreadyInFiles) EXPECT_EQ(OnDisk("save"), "{\"coins\":9}") << c.name;
-        EXPECT_EQ(errors.Count("malformed legacy key list"), std::string(c.name) == "malformed list")
+        EXPECT_EQ(errors.Count("malformed legacy key list"),
+                  std::string(c.name) == "malformed list")
             << c.name;
     }
 }
