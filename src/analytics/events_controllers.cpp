@@ -111,6 +111,7 @@ void AEventsController<T>::Dequeue(const std::shared_ptr<T>& record) {
     if (found == analyticItems.end()) return;
     _storedTexts.erase(_storedTexts.begin() + (found - analyticItems.begin()));
     analyticItems.erase(found);
+    _removedSinceStored = true;
     MarkChanged();
 }
 
@@ -135,21 +136,44 @@ void AEventsController<T>::StorePending() {
     std::lock_guard lock(_itemsLock);
     if (!_changed) return;
     _changed = false;
+    const bool onlyAdded = !_removedSinceStored;
+    _removedSinceStored = false;
+    const size_t kept = _storedIds.size();
+    if (onlyAdded && kept == analyticItems.size()) return;
     // A record sent and delivered within the frame leaves the list as it was stored.
-    if (_storedIds.size() == analyticItems.size() &&
+    if (!onlyAdded && kept == analyticItems.size() &&
         std::equal(_storedIds.begin(), _storedIds.end(), analyticItems.begin(),
                    [](const std::string& stored, const std::shared_ptr<T>& item) {
                        return stored == item->Id;
                    })) {
         return;
     }
-    _storedIds.clear();
-    for (const auto& item : analyticItems) _storedIds.push_back(item->Id);
-    size_t size = 2;
-    for (size_t i = 0; i < _storedTexts.size(); ++i) {
-        if (!_storedTexts[i]) _storedTexts[i] = analyticItems[i]->ToStored().Write();
-        size += _storedTexts[i]->size() + 1;
+    if (onlyAdded) {
+        for (size_t i = kept; i < analyticItems.size(); ++i) {
+            _storedTexts[i] = analyticItems[i]->ToStored().Write();
+            _storedIds.push_back(analyticItems[i]->Id);
+        }
+    } else {
+        _storedIds.clear();
+        for (size_t i = 0; i < analyticItems.size(); ++i) {
+            if (!_storedTexts[i]) _storedTexts[i] = analyticItems[i]->ToStored().Write();
+            _storedIds.push_back(analyticItems[i]->Id);
+        }
     }
+    // Records that only joined the list are put in before its closing bracket, at the cost of
+    // their own texts; a list that lost records, and the first list of a start (the text read
+    // may be another writer's), are written whole.
+    if (onlyAdded && _appendable) {
+        std::string added;
+        for (size_t i = kept; i < _storedTexts.size(); ++i) {
+            if (i > 0) added += ',';
+            added += *_storedTexts[i];
+        }
+        added += ']';
+        if (_dataCache.ReplaceEnd(_dataCacheKey, "]", added)) return;
+    }
+    size_t size = 2;
+    for (const std::optional<std::string>& text : _storedTexts) size += text->size() + 1;
     std::string list;
     list.reserve(size);
     list += '[';
@@ -159,6 +183,7 @@ void AEventsController<T>::StorePending() {
     }
     list += ']';
     _dataCache.SetText(_dataCacheKey, list);
+    _appendable = true;
 }
 
 template <class T>

@@ -19,7 +19,8 @@ class PendingRecordsStore;
 /// record waits at the hub's gate, is normalised and raised to the providers, and only then
 /// leaves the list. The list is stored once at the end of a frame in which it changed (and at
 /// once on `StorePending`), so a record delivered within the frame of its send is never written;
-/// the store puts the text on disk half a second later either way. A record of the stored list
+/// records that only joined the list cost their own texts, not the list's. The store puts the
+/// text on disk half a second later either way. A record of the stored list
 /// leaves it once the store has put on disk what the providers made of it. Created by the hub's
 /// start; records stored at an earlier end are sent again, once each, with their first id. Main
 /// thread.
@@ -62,6 +63,8 @@ protected:
     std::vector<std::string> _storedIds;  // the records of the list as last stored
     bool _changed = false;
     bool _storeScheduled = false;
+    bool _appendable = false;  // the stored text is the list as this controller last stored it
+    bool _removedSinceStored = false;
 };
 
 /// User events, with a marked early copy raised at once while the services are still starting.

@@ -28,6 +28,11 @@ void PendingRecordsStore::SetText(const std::string& key, std::string_view json)
     _dataCache.SetStringInFile(key, json);
 }
 
+bool PendingRecordsStore::ReplaceEnd(const std::string& key, std::string_view oldEnd,
+                                     std::string_view newEnd) {
+    return _dataCache.ReplaceFileEnd(key, oldEnd, newEnd);
+}
+
 std::function<bool()> PendingRecordsStore::WrittenCheck() const {
     return data::FileStorage::WrittenCheck();
 }

@@ -26,6 +26,9 @@ public:
     void Set(const std::string& key, const engine::JsonValue& value);
     /// Keeps a JSON text made by the caller.
     void SetText(const std::string& key, std::string_view json);
+    /// Replaces the end `oldEnd` of the kept text with `newEnd`, at the cost of the two ends;
+    /// false, with nothing changed, when the key holds no text that ends so.
+    bool ReplaceEnd(const std::string& key, std::string_view oldEnd, std::string_view newEnd);
     /// True, asked later, once everything the stores were given before this call is on disk.
     std::function<bool()> WrittenCheck() const;
 

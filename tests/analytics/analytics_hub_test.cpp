@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "analytics/analytics_service.h"
@@ -269,6 +270,35 @@ TEST_F(PendingListsTest, PendingListsReachTheStoreAtTheFramesEndOrAtOnceWhenFocu
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(stored(), "[]");
+}
+
+TEST_F(PendingListsTest, RecordsJoiningTheListFrameAfterFrameAreAllStoredWhateverItHeldBefore) {
+    const std::string key = AnalyticsService::PendingUserEventsKey;
+    // What the disk holds at the launch: nothing, an earlier writer's spacing, a list of no
+    // records (dropped, logged).
+    const std::optional<std::string> before[] = {std::nullopt, "[ ]", "[1,2]"};
+    for (const auto& text : before) {
+        StopHub();
+        data::DataCacheLocal::DeleteKeyStatic(key);
+        if (text) data::DataCacheLocal::SetStringInFileStatic(key, *text);
+        // The services never finish starting: every record waits at the gate.
+        AnalyticsService& held = StartHub();
+        for (int frame = 0; frame < 3; ++frame) {
+            for (int i = 0; i <= frame; ++i)
+                held.SendEvent("h" + std::to_string(frame) + std::to_string(i), 1);
+            RunFrames(1);
+        }
+        dataCache->Save();
+
+        StartHub();
+        EndServicesStart();
+        Names delivered;
+        for (const std::string& name : provider->EventNames()) {
+            if (name.starts_with("h")) delivered.push_back(name);
+        }
+        EXPECT_EQ(delivered, (Names{"h00", "h10", "h11", "h20", "h21", "h22"}))
+            << text.value_or("<none>");
+    }
 }
 
 }  // namespace
