@@ -7,6 +7,7 @@
 
 #include "analytics/analytics_service.h"
 #include "analytics/backend/analytics_messages.h"
+#include "data/batch_manager.h"
 #include "data/data_cache_local.h"
 #include "engine/app/loop.h"
 #include "engine/async/scheduler.h"
@@ -54,6 +55,129 @@ public:
         if (event.Key == "stuck") throw std::runtime_error("held back");
     }
 };
+
+/// A provider that keeps every event it receives in stored batches of 61, as the back-end
+/// adapter does, and never publishes them: the network is away.
+class BatchingProvider : public engine::Object {
+public:
+    explicit BatchingProvider(data::DataCacheLocal& store)
+        : batches(engine::New<data::batching::BatchManager<analytics::zemalytics::AnalyticsEvent>>(
+              store,
+              [](data::batching::Batch<analytics::zemalytics::AnalyticsEvent>) {
+                  return engine::Task<data::batching::BATCH_RESPONSE>::FromResult(
+                      data::batching::BATCH_RESPONSE::STOP_PROCESSING_QUEUE);
+              },
+              data::batching::BatchOptions::WithSizeLimitOnly(60, "BenchBatches", 10000, 100),
+              "Bench")) {}
+    void OnEvent(UserEvent& event) {
+        batches.AddToBatch(analytics::zemalytics::AnalyticsEvent(event, context));
+        ++received;
+    }
+
+    data::batching::BatchManager<analytics::zemalytics::AnalyticsEvent>& batches;
+    analytics::zemalytics::MessageContext context;
+    int received = 0;
+};
+
+/// The store, the hub and a batching provider, started as the game starts them, with the gate
+/// still shut.
+struct BatchingHub {
+    BatchingHub() {
+        sink = engine::Log::AddSink([](const engine::LogEntry&) {});
+        locator.ResetServicesRegistry();
+        store = &Started<data::DataCacheLocal>();
+        hub = &Started<AnalyticsService>();
+        provider = &engine::New<BatchingProvider>(*store);
+        hub->OnEvent.Add({provider, &BatchingProvider::OnEvent});
+        for (int i = 0; i < 20; ++i) parameters["Param " + std::to_string(i)] = i * 1.5f;
+    }
+    ~BatchingHub() {
+        provider->batches.Dispose();
+        hub->ResetService();
+        locator.ResetServicesRegistry();
+        services::ServicesManagerEvents::Clear();
+        engine::Log::RemoveSink(sink);
+    }
+    void OpenGate() {
+        locator.SetStatus(services::ServicesLocatorStatus::INITIALIZED);
+        services::ServicesManagerEvents::InvokeOnServicesInitialized();
+        engine::Scheduler::Run(engine::FramePhase::EndOfFrame);
+    }
+    void Record() {
+        hub->SendEvent("Race End", 1, &parameters);
+        engine::Scheduler::Run(engine::FramePhase::EndOfFrame);
+    }
+
+    services::ServicesManager& locator = services::ServicesManager::Instance();
+    int sink = 0;
+    data::DataCacheLocal* store = nullptr;
+    AnalyticsService* hub = nullptr;
+    BatchingProvider* provider = nullptr;
+    AnalyticsParameters parameters;
+};
+
+// Recording one event of 20 parameters, each in a frame of its own, from the send to its place
+// in the adapter's stored batch, while `pending` events recorded earlier wait unpublished in the
+// batches. Averaged over the filling of one batch (61 events): a batch's cost grows as it fills.
+void RecordWhileUnpublished(benchmark::State& state) {
+    BenchFolder folder;
+    BatchingHub game;
+    game.OpenGate();
+    for (int i = 0; i < state.range(0); ++i) game.Record();
+    for (auto _ : state) game.Record();
+    state.counters["batches"] = double(game.provider->batches.BatchIds().size());
+}
+BENCHMARK(RecordWhileUnpublished)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(61)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+// Recording one event while the services are still starting, so that it waits at the gate with
+// `pending` earlier ones in the hub's stored list (stored at each frame's end), as at a start.
+void RecordWhileHeld(benchmark::State& state) {
+    BenchFolder folder;
+    BatchingHub game;
+    for (int i = 0; i < state.range(0); ++i) game.Record();
+    for (auto _ : state) game.Record();
+    state.counters["held"] = double(game.hub->PendingUserEventCount());
+}
+BENCHMARK(RecordWhileHeld)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(61)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+// The end of the services' start with `pending` events held at the gate: all are normalised and
+// put in the adapter's batches within that frame.
+void OpenTheGateOnHeldEvents(benchmark::State& state) {
+    int delivered = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            BenchFolder folder;
+            BatchingHub game;
+            for (int i = 0; i < state.range(0); ++i) game.Record();
+            state.ResumeTiming();
+            game.OpenGate();
+            state.PauseTiming();
+            delivered = game.provider->received;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["delivered"] = double(delivered);
+}
+BENCHMARK(OpenTheGateOnHeldEvents)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 // One event of 20 parameters sent, queued, normalised and delivered while `pending` other
 // records wait in the stored list, with the end of a frame after every send (the worst case: the
