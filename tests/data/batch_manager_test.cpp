@@ -256,6 +256,28 @@ TEST_F(BatchManagerTest, EntriesAddedOneByOneLeaveTheTextOfTheWholeBatch) {
     }
 }
 
+TEST_F(BatchManagerTest, ABatchStoredByAnEarlierWriterIsFlushedAndCountedWhole) {
+    const std::string id(32, 'c');
+    // Spaced as another JSON writer leaves it: its end is not the one this writer makes.
+    FileStorage::SetStringStatic(id, R"({"value": {"itemsToBatch": [{"name": "old", "value": 1}],)"
+                                     R"( "id": ")" +
+                                         id + R"(", "attempts": 2}})");
+    FileStorage::SetStringStatic("BatchManager_batches_events", R"({"value":[")" + id + R"("]})");
+    Start();
+    auto& manager = Manager(Sized(5));
+    manager.AddToBatch({"new", 2});
+    manager.Flush();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].id, id);
+    EXPECT_EQ(seen[1].attempts, 3);
+    store->Save();
+    Start();
+    const auto old = store->GetObject<Batch<Event>>(id);
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->attempts, 3);
+    EXPECT_EQ(old->itemsToBatch.at(0).name, "old");
+}
+
 TEST_F(BatchManagerTest, ABatchWhoseStoredTextWentOrChangedIsStoredWholeAtItsNextEntry) {
     const std::function<void(const std::string&)> spoilers[] = {
         [this](const std::string& id) { store->DeleteKey(id); },
