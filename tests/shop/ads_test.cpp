@@ -8,13 +8,16 @@
 #include "engine/async/scheduler.h"
 #include "engine/base/device.h"
 #include "engine/object/object.h"
+#include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
+#include "engine/ui/widgets/button.h"
 #include "shop/ads/analytics/ads_analytics_controller.h"
 #include "shop/ads/controllers/ad_controllers.h"
 #include "shop/ads/controllers/ads_provider.h"
 #include "shop/ads/mediation/ad_mechanisms.h"
 #include "shop/ads/mediation/mediation_sdk.h"
 #include "shop/ads/rules/ad_rules.h"
+#include "shop/ads/screens/ad_screens.h"
 #include "shop/ads/service/ads_config.h"
 #include "shop/ads/service/ads_service.h"
 #include "support/engine_test.h"
@@ -450,6 +453,51 @@ TEST_F(AdRulesTest, RequestsWithinTwoSecondsShareOneDisplayAndRefusedOnesShowNot
     EXPECT_EQ(provider.displays, 2) << "a request 2.5 s after the accepted one starts anew";
     provider.shown.TrySetResult(AdResponse::Success());
     RunFrames(2);
+}
+
+/// The reward-waiting screen that is up, if any (its loaded template stays inactive).
+WaitingForRewardScreenScript* WaitingScreen() {
+    for (engine::Object* object : engine::ObjectTable::All()) {
+        auto* screen = dynamic_cast<WaitingForRewardScreenScript*>(object);
+        if (screen && screen->GetSceneObject().ActiveInHierarchy()) return screen;
+    }
+    return nullptr;
+}
+
+/// A rewarded video whose end the network never reports.
+class SilentProvider : public NoProvider {
+public:
+    engine::Task<AdResponse> DisplayRewarded() override { return never.Task(); }
+    engine::CompletionSource<AdResponse> never;
+};
+
+TEST_F(AdRulesTest, TheClaimButtonPaysARewardedVideoWhoseEndTheNetworkNeverReports) {
+    SilentProvider provider;
+    engine::Owned<RewardedAdController> controller(engine::New<RewardedAdController>(
+        nullptr, timer, ruleSet.Get(), nullptr, nullptr, &provider, nullptr));
+    AdData request("rewarded_training", AD_TYPE::REWARDED, ACTION::DISPLAY, "", nullptr, false);
+    request.forceShouldDisplay = true;
+    int rewards = 0;
+    const engine::Task<AdResponse> shown =
+        controller->ShowRewarded(request, [&rewards] { ++rewards; }, {});
+
+    // The waiting screen comes under the video shortly after it starts, its claim button later.
+    RunSeconds(2.5);
+    WaitingForRewardScreenScript* script = WaitingScreen();
+    ASSERT_NE(script, nullptr);
+    engine::SceneObject* claim = script->getRewardButton.Get();
+    ASSERT_NE(claim, nullptr);
+    EXPECT_FALSE(claim->ActiveSelf());
+    RunSeconds(4.5);
+    ASSERT_TRUE(claim->ActiveSelf());
+    EXPECT_FALSE(shown.IsCompleted());
+
+    claim->GetComponent<engine::ui::Button>()->Click();
+    RunFrames(3);
+    ASSERT_TRUE(shown.IsCompleted());
+    EXPECT_EQ(shown.Result().status, AD_STATUS::SUCCESS_REWARD);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(WaitingScreen(), nullptr);
 }
 
 }  // namespace
