@@ -83,6 +83,9 @@ private:
     // One frame, after the disk and network work under way has finished: time stands still
     // while it runs.
     void Frame();
+    // Waits, in real time and without a frame, for the disk and network work under way to
+    // finish and hand over its results.
+    void SettleWork();
     // Runs up to `count` frames, or until `holds` answers true; false when an error not allowed
     // was logged first.
     template <class Holds>
@@ -194,6 +197,10 @@ json Agent::Handle(const json& command) {
     if (op == "dump") return Dump();
     if (!_app) return Fail("the game has not booted");
     if (op == "frames") return RunUntil(command.at("count"), [] { return false; }, "");
+    if (op == "settle") {
+        SettleWork();
+        return Ok();
+    }
     if (op == "wait") return Wait(command.at("what"), command.at("value"), command.at("frames"));
     if (op == "machine") {
         _app->SetSimulatedFrameSeconds(1.0 / command.at("fps").get<double>());
@@ -321,6 +328,11 @@ json Agent::Boot(const json& options) {
 }
 
 void Agent::Frame() {
+    SettleWork();
+    _app->Step(kFrameSeconds);
+}
+
+void Agent::SettleWork() {
     const auto start = std::chrono::steady_clock::now();
     while (engine::Workers::InFlight() > 0) {
         engine::MainThread::Drain();
@@ -333,7 +345,6 @@ void Agent::Frame() {
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    _app->Step(kFrameSeconds);
 }
 
 template <class Holds>

@@ -88,6 +88,23 @@ void Scenario::StartServer(uint16_t port, uint16_t gamePort) {
     _options.serverUrl = _server->Address();
 }
 
+void Scenario::SettleGames() {
+    // Work under way takes no simulated time, so the requests a game has under way end before
+    // the next line: the server goes away between requests, not in the middle of one.
+    if (_game) Call({{"op", "settle"}});
+    for (auto& [name, parked] : _parked) {
+        if (!parked) continue;
+        std::swap(_game, parked);
+        try {
+            Call({{"op", "settle"}});
+        } catch (...) {
+            std::swap(_game, parked);
+            throw;
+        }
+        std::swap(_game, parked);
+    }
+}
+
 void Scenario::ResetServer(const ScriptLine& line) {
     OwnServer(line);
     // Kept, stopped, until the new one listens: a stopped server holds its ports, so that no
@@ -248,11 +265,26 @@ void Scenario::Execute(const ScriptLine& line) {
             StartGame();
             return;
         case LineKind::ServerDown:
-        case LineKind::ServerUp:
-            OwnServer(line).SetDown(line.kind == LineKind::ServerDown);
+        case LineKind::ServerReset: {
+            OwnServer(line);
+            const auto takeAway = [&] {
+                if (line.kind == LineKind::ServerDown)
+                    OwnServer(line).SetDown(true);
+                else
+                    ResetServer(line);
+            };
+            try {
+                SettleGames();
+            } catch (const KilledWhileWriting&) {
+                // An armed kill struck in a write under way: the server goes all the same.
+                takeAway();
+                throw;
+            }
+            takeAway();
             return;
-        case LineKind::ServerReset:
-            ResetServer(line);
+        }
+        case LineKind::ServerUp:
+            OwnServer(line).SetDown(false);
             return;
         case LineKind::ServerAnswer:
             OwnServer(line).SetAnswer(line.name, static_cast<int>(line.count), line.value);

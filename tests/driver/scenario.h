@@ -65,6 +65,9 @@ private:
     void StartServer(uint16_t port = 0, uint16_t gamePort = 0);
     /// Replaces the driver's server with a fresh one on the same ports: an empty database.
     void ResetServer(const ScriptLine& line);
+    /// Lets every running game finish the disk and network work it has under way, without a
+    /// frame: what a server line does next happens between two requests, never inside one.
+    void SettleGames();
     localserver::Server& OwnServer(const ScriptLine& line);
     void WaitRequest(const ScriptLine& line);
     void ExpectNoRequest(const ScriptLine& line);
