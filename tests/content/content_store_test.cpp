@@ -277,7 +277,8 @@ TEST_F(ContentStoreTest, AReleasedOrCutDownloadFailsAndKeepsNothingHalfDone) {
     server->ClearAnswers();
     auto autoReleased = Content::DownloadDependencies({"lv"}, true);
     EXPECT_TRUE(autoReleased);
-    for (int i = 0; i < 20000 && autoReleased; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (autoReleased && std::chrono::steady_clock::now() < deadline) {
         RunFrames(1);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

@@ -298,14 +298,17 @@ TEST_F(MigrationsTest, ANewTrophyHighFetchesTheContentItUnlocks) {
     manager->UseService(&service);
     manager->DoStart();
     const auto settle = [&] {
-        // A few frames for the work to begin, then until it has ended.
-        for (int i = 0; i < 1200; ++i) {
+        // A few frames for the work to begin, then until it has ended (at most 30 s of real
+        // time: downloads on a loaded machine are slow).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
             RunFrames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             if (i > 30 && !addressables_cdn::AddressableCDN::IsDownloadingAssets() &&
                 engine::Workers::InFlight() == 0)
-                break;
+                return;
         }
+        ADD_FAILURE() << "the downloads did not end within 30 s";
     };
     settle();
     // The optional content follows the start unasked; the gallery waits for 300 trophies.

@@ -5,6 +5,7 @@
 // remote settings), registered with the locator as the framework registers them. A launch
 // makes every service anew over the same saves, as a restart of the game does.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -138,11 +139,12 @@ protected:
         for (double t = 0; t < seconds; t += 1) RunFrames(1, 1.0);
         SettleNetwork();
     }
-    /// Frames until the requests under way have ended.
+    /// Frames until the requests under way have ended, for at most 30 s of real time: on a
+    /// loaded machine a request to the local server can take seconds.
     void SettleNetwork() {
-        for (int i = 0; i < 2000 &&
-                        (engine::Workers::InFlight() > 0 || engine::MainThread::PendingCount() > 0);
-             ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((engine::Workers::InFlight() > 0 || engine::MainThread::PendingCount() > 0) &&
+               std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             RunFrames(1, 0);
         }

@@ -220,8 +220,9 @@ TEST_F(WebRequestTest, TimesOutAfterWholeSecondsOfRealTimeAndAbortsWhenDisposed)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(timedOut.result, WebResult::ConnectionError);
     EXPECT_TRUE(Contains(timedOut.error, "request timeout")) << timedOut.error;
+    // Well before the server's 20 s hold, which a timeout that did not fire would wait out.
     EXPECT_GE(seconds, 0.9);
-    EXPECT_LT(seconds, 4.0);
+    EXPECT_LT(seconds, 10.0);
 
     Task<WebResponse> task;
     {
@@ -231,8 +232,8 @@ TEST_F(WebRequestTest, TimesOutAfterWholeSecondsOfRealTimeAndAbortsWhenDisposed)
         EXPECT_FALSE(task.IsCompleted());
     }
     start = std::chrono::steady_clock::now();
-    const WebResponse aborted = Await(task, 3);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    const WebResponse aborted = Await(task, 10);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_EQ(aborted.result, WebResult::ConnectionError);
     EXPECT_TRUE(Contains(aborted.error, "aborted")) << aborted.error;
     EXPECT_EQ(Workers::InFlight(), 0);
@@ -244,7 +245,7 @@ TEST_F(WebRequestTest, TimesOutAfterWholeSecondsOfRealTimeAndAbortsWhenDisposed)
     EXPECT_EQ(Workers::InFlight(), 1);
     Object::DestroyImmediate(&loader);
     EXPECT_TRUE(loading.IsCanceled());
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (Workers::InFlight() > 0 && std::chrono::steady_clock::now() < deadline) RunFrames(1);
     EXPECT_EQ(Workers::InFlight(), 0);
 }

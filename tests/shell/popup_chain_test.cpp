@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "core/managers/game_manager.h"
+#include "engine/async/main_thread.h"
+#include "engine/async/workers.h"
 #include "gamedata/gamedata_fixture.h"
 #include "inventory/inventory_fixture.h"
 #include "shell/menus/live_ops_addressable_popup.h"
@@ -72,12 +74,19 @@ protected:
         for (const auto& row : liveOps.OrderedPopups()) ids.push_back(row.ID);
         return ids;
     }
-    /// Frames, with the disk worker's time, until nothing is under way.
+    /// Five seconds of frames for the popups' walk. As in the running game, time stands still
+    /// while disk work is under way, however long a loaded machine takes over it (at most 30 s).
     void Settle() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         for (int i = 0; i < 300; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while ((engine::Workers::InFlight() > 0 || engine::MainThread::PendingCount() > 0) &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                RunFrames(1, 0);
+            }
             RunFrames(1);
         }
+        EXPECT_LT(std::chrono::steady_clock::now(), deadline) << "disk work still under way";
     }
     /// Runs the attempt to its answer.
     bool TryOpen(LiveOpsAddressablePopupsManager& liveOps) {
