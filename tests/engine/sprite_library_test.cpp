@@ -51,6 +51,25 @@ TEST(SpriteLibrary, AFolderIsListedAndEachPictureRasterisedWhenFirstAskedFor) {
     fs::remove_all(folder);
 }
 
+TEST(SpriteLibrary, AnAliasStandsForItsSpriteOneStepDeepAndARealNameComesFirst) {
+    TextureAtlas atlas;
+    SpriteLibrary library(atlas);
+    const char* square =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16"><rect width="16" height="16"/></svg>)";
+    const Sprite& run = library.AddSvg("progression/terrain_run", square);
+    const Sprite& own = library.AddSvg("Own", square);
+    library.SetAlias("Run", "progression/terrain_run");
+    library.SetAlias("Own", "progression/terrain_run");
+    library.SetAlias("Twice", "Run");
+    library.SetAlias("Lost", "nowhere/at_all");
+    EXPECT_EQ(library.Find("Run"), &run);
+    EXPECT_TRUE(library.Has("Run"));
+    EXPECT_EQ(library.Find("Own"), &own);
+    EXPECT_EQ(library.Find("Twice"), nullptr) << "an alias of an alias finds nothing";
+    EXPECT_EQ(library.Find("Lost"), nullptr);
+    EXPECT_FALSE(library.Has("Lost"));
+}
+
 TEST(TextureAtlas, AddingAPictureMarksOnlyItsRegionForUpload) {
     TextureAtlas atlas(256);
     atlas.White();

@@ -192,6 +192,17 @@ void SpriteLibrary::Forget(const Texture& page) {
 
 const Sprite* SpriteLibrary::Find(std::string_view name) {
     const std::string key(name);
+    if (const Sprite* own = FindOwn(key)) return own;
+    // One step only: an alias names a sprite, never another alias.
+    const auto alias = _aliases.find(key);
+    return alias == _aliases.end() ? nullptr : FindOwn(alias->second);
+}
+
+void SpriteLibrary::SetAlias(std::string name, std::string target) {
+    _aliases[std::move(name)] = std::move(target);
+}
+
+const Sprite* SpriteLibrary::FindOwn(const std::string& key) {
     if (const auto found = _sprites.find(key); found != _sprites.end()) {
         Restore(*found->second);
         return found->second.get();
@@ -210,7 +221,10 @@ const Sprite* SpriteLibrary::Find(std::string_view name) {
 
 bool SpriteLibrary::Has(std::string_view name) const {
     const std::string key(name);
-    return _sprites.contains(key) || _listed.contains(key);
+    if (_sprites.contains(key) || _listed.contains(key)) return true;
+    const auto alias = _aliases.find(key);
+    return alias != _aliases.end() &&
+           (_sprites.contains(alias->second) || _listed.contains(alias->second));
 }
 
 const Sprite& SpriteLibrary::StandIn() {

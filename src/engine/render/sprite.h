@@ -45,6 +45,9 @@ public:
     const Sprite* Find(std::string_view name);
     /// Whether a sprite of that name is loaded or listed, without rasterising it.
     bool Has(std::string_view name) const;
+    /// Lets `name` stand for the sprite `target`, for a name that data spells without a
+    /// folder, such as a rich-text tag's name="Run". A sprite really named so comes first.
+    void SetAlias(std::string name, std::string target);
     /// Sprites rasterised so far.
     size_t RasterisedCount() const { return _sprites.size(); }
     /// Rasterises an evicted sprite again, in place; others are left as they are.
@@ -59,11 +62,13 @@ public:
 
 private:
     void Forget(const Texture& page);
+    const Sprite* FindOwn(const std::string& key);
 
     TextureAtlas& _atlas;
     float _scale;
     std::unordered_map<std::string, std::unique_ptr<Sprite>> _sprites;
-    std::unordered_map<std::string, std::string> _listed;  // name -> SVG file not yet read
+    std::unordered_map<std::string, std::string> _listed;   // name -> SVG file not yet read
+    std::unordered_map<std::string, std::string> _aliases;  // name -> the sprite it stands for
     // What each sprite was made from, to make it again after an eviction.
     struct Source {
         std::string svg;

@@ -2,6 +2,8 @@
 // read through the localisation table from a downloaded table of our own.
 #include <gtest/gtest.h>
 
+#include "engine/render/sprite.h"
+
 #include "engine/scene/scene_object.h"
 #include "engine/text/terms.h"
 #include "engine/ui/text.h"
@@ -116,6 +118,22 @@ TEST_F(LocalizeTest, TagsBecomeMarkupAndExtraTagsAreNotSearchedAgain) {
     EXPECT_EQ(Localize::TranslateWithTags("CUPS", &extra), "{[C=Red]}3/5");
     EXPECT_EQ(Localize::TranslateWithTags("NOT_A_TERM", &extra), "");
     EXPECT_EQ(Localize::LocalizationTags().size(), 21u);
+}
+
+TEST_F(LocalizeTest, EverySpriteATagDrawsIsATerrainIconOfTheGame) {
+    auto& sprites = engine::render::SpriteLibrary::Shared();
+    int named = 0;
+    for (const auto& [tag, markup] : Localize::LocalizationTags()) {
+        const size_t at = markup.find("sprite name=\"");
+        if (at == std::string::npos) continue;
+        const size_t start = at + 13;
+        const std::string name = markup.substr(start, markup.find('"', start) - start);
+        EXPECT_TRUE(sprites.Has(name)) << tag << " draws " << name;
+        ++named;
+    }
+    EXPECT_EQ(named, 16);
+    EXPECT_EQ(sprites.Find("Run"), sprites.Find("progression/training/terrain_run"));
+    EXPECT_EQ(sprites.Find("Fly"), sprites.Find("progression/training/terrain_fly"));
 }
 
 TEST_F(LocalizeTest, TheComponentShowsItsTermAndLeavesAnUnknownTermEmpty) {

@@ -6,6 +6,7 @@
 #include "engine/animation/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
 #include "engine/ui/canvas.h"
@@ -17,6 +18,17 @@ namespace game::uiflow {
 
 const TextStyleSheet* TextStyleSheet::Default() {
     return engine::Resources::Load<TextStyleSheet>("UIFlow/TextStyleSheet");
+}
+
+bool TextStyleSheet::NameTextSprites() {
+    static const bool named = [] {
+        const TextStyleSheet* sheet = Default();
+        if (!sheet) return false;
+        for (const TextSprite& sprite : sheet->sprites)
+            engine::render::SpriteLibrary::Shared().SetAlias(sprite.name, sprite.sprite);
+        return true;
+    }();
+    return named;
 }
 
 const TextStyle* TextStyleSheet::Find(std::string_view name) const {
@@ -143,9 +155,15 @@ REGISTER_TYPE(TextStyle) {
     type.Field("closingTags", &TextStyle::closingTags);
 }
 
+REGISTER_TYPE(TextSprite) {
+    type.Field("name", &TextSprite::name);
+    type.Field("sprite", &TextSprite::sprite);
+}
+
 REGISTER_TYPE(TextStyleSheet, engine::Object) {
     type.FullName("Game.Uiflow.TextStyleSheet");
     type.Field("styles", &TextStyleSheet::styles);
+    type.Field("sprites", &TextStyleSheet::sprites, engine::Optional);
 }
 
 REGISTER_TYPE(FlyingTextBehaviour, engine::Behaviour) {

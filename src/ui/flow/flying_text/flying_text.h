@@ -43,18 +43,28 @@ struct TextStyle {
     std::string closingTags;
 };
 
-/// The game's rich-text styles, a settings asset (UIFlow/TextStyleSheet). The normal style is
-/// no style: the text as it stands.
+/// A sprite that rich text names without its folder (`<sprite name="Run">`).
+struct TextSprite {
+    std::string name;
+    std::string sprite;  // the sprite's own name ("progression/training/terrain_run")
+};
+
+/// The game's rich-text styles, a settings asset (UIFlow/TextStyleSheet), and the sprites its
+/// texts name. The normal style is no style: the text as it stands.
 class TextStyleSheet : public engine::Object {
 public:
     /// The shipped sheet, or none when the game has no such asset.
     static const TextStyleSheet* Default();
+    /// Lets the shared sprite library find each of the shipped sheet's text sprites by its
+    /// short name; once a run, true when the sheet was found.
+    static bool NameTextSprites();
     /// The style of that name, or none for an empty or unknown name.
     const TextStyle* Find(std::string_view name) const;
     /// `text` in `style`; the text as it stands for none.
     static std::string Apply(const TextStyle* style, std::string_view text);
 
     std::vector<TextStyle> styles;
+    std::vector<TextSprite> sprites;
 
 private:
     REFLECT(TextStyleSheet);

@@ -7,6 +7,7 @@
 #include "engine/text/unicode.h"
 #include "engine/ui/text.h"
 #include "platform/localization.h"
+#include "ui/flow/flying_text/flying_text.h"
 
 namespace game::uiflow {
 namespace {
@@ -71,6 +72,9 @@ std::string LocaParams::InjectParams(std::string text) const {
 }
 
 const std::map<std::string, std::string>& Localize::LocalizationTags() {
+    // The terrain tags draw sprites by short name; the style sheet says which.
+    static const bool spritesNamed = TextStyleSheet::NameTextSprites();
+    (void)spritesNamed;
     // Green is a text colour only, never an icon tint.
     static const std::map<std::string, std::string> tags = {
         {"{[/C]}", "</color>"},
