@@ -144,6 +144,27 @@ TEST_P(SecondTapWhileAPurchaseRuns, FailsAloneAndTheFirstIsGrantedAndCollectedOn
     EXPECT_TRUE(wrapper->GetInProgressIAPPurchases().empty());
 }
 
+// A restart of the game resets the services and starts them again: the store connection stays,
+// and a purchase made after it still reaches the store and is granted.
+TEST_F(LivePurchases, APurchaseAfterTheServicesStartAgainIsGrantedOnce) {
+    service->ResetService();
+    auto again = service->AsyncInit();
+    Await(again, 30);
+    ASSERT_TRUE(again.IsCompleted());
+    ASSERT_TRUE(service->IsProductAvailable(kSmall));
+
+    const int32_t gemsBefore = Held("currency_hardcurrency");
+    Tap tap;
+    Buy(tap, "shop_gems_small", kSmall);
+    ASSERT_TRUE(RunUntil([&] { return tap.succeeded + tap.failed > 0; }))
+        << "the purchase was never answered";
+    RunFrames(5);
+    EXPECT_EQ(tap.succeeded, 1);
+    EXPECT_EQ(tap.failed, 0) << "error " << tap.errorCode;
+    EXPECT_EQ(Held("currency_hardcurrency"), gemsBefore + 80);
+    EXPECT_TRUE(wrapper->GetInProgressIAPPurchases().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Taps, SecondTapWhileAPurchaseRuns,
                          ::testing::Values(SecondTap{"shop_gems_small", kSmall},
                                            SecondTap{"shop_gems_big", kBig}),

@@ -39,9 +39,11 @@ engine::Task<ServiceInitializationResponse> IAPService::AsyncInit() {
     auto* onlineDate = services.GetService<data::date::OnlineDateService>();
     auto* remote = services.GetService<backend::remote_settings::RemoteSettingsService>();
     _config->InitializeFromRemoteSettings(remote);
-    _compliance = std::make_unique<
-        controllers::nativestore::compliance::PurchasingComplianceControllerAndroid>();
-    // The pending list and the store connection outlive a reset.
+    // The pending list and the store connection outlive a reset, and so does the compliance
+    // controller: the store connection keeps asking it whether purchasing is allowed.
+    if (!_compliance)
+        _compliance = std::make_unique<
+            controllers::nativestore::compliance::PurchasingComplianceControllerAndroid>();
     if (!_data) _data = std::make_unique<IAPPersistantData>(dataCache);
     const bool connect = !_store;
     if (!_store) {
