@@ -11,10 +11,12 @@
 
 #include "backend/connectivity/online_checker_service.h"
 #include "backend/connectivity/ping_proxy_service.h"
+#include "devtools/editor/in_game_editor.h"
 #include "engine/base/project_root.h"
 #include "inventory/inventory_fixture.h"
 #include "inventory/resources/resource_kinds.h"
 #include "platform/store.h"
+#include "shop/iap/iap_components.h"
 #include "shop/iap/iap_purchase_data.h"
 #include "shop/iap/iap_service.h"
 #include "shop/iap_wrapper_manager.h"
@@ -163,6 +165,45 @@ TEST_F(LivePurchases, APurchaseAfterTheServicesStartAgainIsGrantedOnce) {
     EXPECT_EQ(tap.failed, 0) << "error " << tap.errorCode;
     EXPECT_EQ(Held("currency_hardcurrency"), gemsBefore + 80);
     EXPECT_TRUE(wrapper->GetInProgressIAPPurchases().empty());
+}
+
+std::vector<pellwick::iap::IAPManagerDebug*> LivePurchaseTools() {
+    std::vector<pellwick::iap::IAPManagerDebug*> found;
+    for (engine::Object* object : engine::ObjectTable::All()) {
+        auto* tools = dynamic_cast<pellwick::iap::IAPManagerDebug*>(object);
+        if (tools && object->IsAlive()) found.push_back(tools);
+    }
+    return found;
+}
+
+// With the in-game editor on, the service brings the purchase tools, which work on its own
+// lifetime amount; a reset takes them away, and without the editor there are none.
+TEST_F(LivePurchases, ThePurchaseToolsComeWithTheEditorAndGoWithAReset) {
+    using pellwick::ingame::editor::InGameEditor;
+    if (!InGameEditor::IsCompiledIn()) GTEST_SKIP() << "a build without the developer tools";
+    EXPECT_TRUE(LivePurchaseTools().empty()) << "tools without the editor";
+
+    InGameEditor::SetEnabledForRun(true);
+    struct EditorOff {
+        ~EditorOff() { InGameEditor::SetEnabledForRun(false); }
+    } editorOff;
+    service->ResetService();
+    auto again = service->AsyncInit();
+    Await(again, 30);
+    ASSERT_TRUE(again.IsCompleted());
+    RunFrames(3);
+    const auto tools = LivePurchaseTools();
+    ASSERT_EQ(tools.size(), 1u);
+    EXPECT_EQ(tools.front()->GetSceneObject().Name(), "IAPManagerDebug");
+    tools.front()->SetTotalIapAmount(12);
+    EXPECT_FLOAT_EQ(service->GetIapLtv(), 12);
+    tools.front()->amountToAdd = 3;
+    tools.front()->AddTotalIAPAmount();
+    EXPECT_FLOAT_EQ(service->GetIapLtv(), 15);
+
+    service->ResetService();
+    RunFrames(2);
+    EXPECT_TRUE(LivePurchaseTools().empty()) << "the tools outlived the reset";
 }
 
 INSTANTIATE_TEST_SUITE_P(Taps, SecondTapWhileAPurchaseRuns,

@@ -7,9 +7,12 @@
 #include "backend/remote_settings/remote_settings_service.h"
 #include "data/cloud/data_cache.h"
 #include "data/date/date_service.h"
+#include "devtools/editor/in_game_editor.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "services/core/services_manager.h"
 #include "shop/iap/iap_analytics.h"
+#include "shop/iap/iap_components.h"
 #include "shop/iap/iap_purchase_controller.h"
 #include "shop/iap/iap_store_controller.h"
 
@@ -60,8 +63,10 @@ engine::Task<ServiceInitializationResponse> IAPService::AsyncInit() {
                                            *_events, *_data, *_queries, *_store, onlineDate);
     controller.SetOutlivesScenes();
     _purchaseController = engine::Owned<IAPPurchaseController>(controller);
-    // TODO(devtools): the purchase developer object "IAPManagerDebug" while the in-game editor
-    // is available.
+    if (ingame::editor::InGameEditor::IsAvailable() && !_debug) {
+        engine::SceneObject& debug = engine::SceneObject::Create("IAPManagerDebug");
+        _debug = &debug.AddComponent<IAPManagerDebug>();
+    }
     if (connect) _store->InitializePurchasing();
     co_return ServiceInitializationResponse::Success();
 }
@@ -69,6 +74,8 @@ engine::Task<ServiceInitializationResponse> IAPService::AsyncInit() {
 void IAPService::OnStoreInitialized() { _events->RaiseProductsLoaded(); }
 
 void IAPService::ResetService() {
+    if (_debug) engine::Object::Destroy(&_debug->GetSceneObject());
+    _debug = {};
     if (_purchaseController) _purchaseController->Dispose();
     _purchaseController.Reset();
 }

@@ -13,6 +13,8 @@
 
 namespace pellwick::iap {
 
+class IAPManagerDebug;
+
 class IAPAnalytics;
 class IAPEvents;
 class IAPPurchaseController;
@@ -71,6 +73,8 @@ private:
     std::unique_ptr<IAPQueries> _queries;
     std::unique_ptr<IAPAnalytics> _analytics;
     engine::Owned<IAPPurchaseController> _purchaseController;
+    // The developer tools of purchases, while the in-game editor is available.
+    engine::Ref<IAPManagerDebug> _debug;
 };
 
 }  // namespace pellwick::iap
