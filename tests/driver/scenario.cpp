@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <system_error>
 
@@ -103,6 +104,17 @@ void Scenario::SettleGames() {
         }
         std::swap(_game, parked);
     }
+}
+
+void Scenario::AfterSettling(const std::function<void()>& step) {
+    try {
+        SettleGames();
+    } catch (const KilledWhileWriting&) {
+        // An armed kill struck in a write under way: the line's own step still happens.
+        step();
+        throw;
+    }
+    step();
 }
 
 void Scenario::ResetServer(const ScriptLine& line) {
@@ -265,24 +277,15 @@ void Scenario::Execute(const ScriptLine& line) {
             StartGame();
             return;
         case LineKind::ServerDown:
-        case LineKind::ServerReset: {
+        case LineKind::ServerReset:
             OwnServer(line);
-            const auto takeAway = [&] {
+            AfterSettling([&] {
                 if (line.kind == LineKind::ServerDown)
                     OwnServer(line).SetDown(true);
                 else
                     ResetServer(line);
-            };
-            try {
-                SettleGames();
-            } catch (const KilledWhileWriting&) {
-                // An armed kill struck in a write under way: the server goes all the same.
-                takeAway();
-                throw;
-            }
-            takeAway();
+            });
             return;
-        }
         case LineKind::ServerUp:
             OwnServer(line).SetDown(false);
             return;
@@ -317,7 +320,7 @@ void Scenario::Execute(const ScriptLine& line) {
             }
             return;
         case LineKind::ExpectSaved:
-            ExpectSaved(line);
+            AfterSettling([&] { ExpectSaved(line); });
             return;
         case LineKind::Kill:
             if (_game) _game->Kill();
@@ -414,7 +417,7 @@ void Scenario::Execute(const ScriptLine& line) {
             }
             return;
         case LineKind::ExpectNoRequest:
-            ExpectNoRequest(line);
+            AfterSettling([&] { ExpectNoRequest(line); });
             return;
         case LineKind::WaitRequest:
             WaitRequest(line);
@@ -476,7 +479,7 @@ void Scenario::Execute(const ScriptLine& line) {
             WaitEvent(line);
             return;
         case LineKind::ExpectEvents:
-            ExpectEvents(line);
+            AfterSettling([&] { ExpectEvents(line); });
             return;
         case LineKind::KillWriting:
             ArmKillWriting(line);

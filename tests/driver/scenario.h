@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -68,6 +69,10 @@ private:
     /// Lets every running game finish the disk and network work it has under way, without a
     /// frame: what a server line does next happens between two requests, never inside one.
     void SettleGames();
+    /// Settles the games, then runs the step: a server line, or a check of what lies outside
+    /// the games (their saves on disk, what the server received), which work under way would
+    /// otherwise race, as that work takes no simulated time.
+    void AfterSettling(const std::function<void()>& step);
     localserver::Server& OwnServer(const ScriptLine& line);
     void WaitRequest(const ScriptLine& line);
     void ExpectNoRequest(const ScriptLine& line);
