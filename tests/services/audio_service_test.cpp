@@ -1,4 +1,11 @@
 #include "services/audio/audio_service.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/async/main_thread.h"
+#include "engine/async/workers.h"
 #include "engine/audio/sound_library.h"
 #include "engine/scene/scene_object.h"
 #include "engine/storage/preferences.h"
@@ -34,6 +41,21 @@ protected:
             RunFrames(1, frame);
             engine::audio::SoundLibrary::Shared().System().Update(frame);
         }
+    }
+    /// Runs frames until the clips asked for have been made and handed over, for at most ten
+    /// seconds of real time. Game time stands still meanwhile, as the scenario driver holds it.
+    static void RunUntilLanded() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((engine::Workers::InFlight() > 0 || engine::MainThread::PendingCount() > 0) &&
+               std::chrono::steady_clock::now() < deadline) {
+            RunFrames(1, 0);
+            engine::audio::SoundLibrary::Shared().System().Update(0);
+        }
+    }
+    /// Has the categories' clips made before a test that is about playing them.
+    void Made(std::initializer_list<const char*> categories) {
+        for (const char* category : categories) service->LoadClipsForCategory(category);
+        RunUntilLanded();
     }
     static float Decibels(const char* parameter) {
         return AudioServiceSettings::Instance()->GetMixerParameter(parameter).value_or(999);
@@ -83,26 +105,35 @@ TEST_F(AudioServiceTest, ASequentialGroupStartsWithItsSecondClip) {
 }
 
 TEST_F(AudioServiceTest, CategoriesLoadOnceAndAlwaysCallBack) {
+    engine::audio::SoundLibrary::Shared().SetOutput(nullptr);  // nothing made yet
     AudioService& audio = Start();
     AudioServiceSettings& settings = *AudioServiceSettings::Instance();
     int calls = 0;
     audio.LoadClipsForCategory("UI", [&] { ++calls; });
-    EXPECT_EQ(calls, 1);
+    audio.LoadClipsForCategory("UI", [&] { ++calls; });  // while the first is on its way
+    EXPECT_EQ(calls, 0);
+    RunUntilLanded();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(
+        std::count(settings.CategoriesLoaded().begin(), settings.CategoriesLoaded().end(), "UI"),
+        1);
     EXPECT_TRUE(settings.GetClipById("ui_valid")->ReferencedClip.IsLoaded());
     LogCapture log;
     audio.LoadClipsForCategory("UI", [&] { ++calls; });
     audio.LoadClipsForCategory("Nope", [&] { ++calls; });
-    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(calls, 4);
     EXPECT_TRUE(log.Contains("Trying to load an already loaded category: UI"));
     EXPECT_TRUE(log.Contains("Tried to load a category that doesn't exist: Nope"));
     audio.UnloadClipsForCategory("UI");
     EXPECT_FALSE(settings.GetClipById("ui_valid")->ReferencedClip.IsLoaded());
+    EXPECT_TRUE(settings.CategoriesLoaded().empty());
     audio.UnloadClipsForCategory("InRace");
     EXPECT_TRUE(log.Contains("Trying to unload a non loaded category: InRace"));
 }
 
 TEST_F(AudioServiceTest, OverlappingEffectsAllPlayAndTheirHandlersAreReused) {
     AudioService& audio = Start();
+    Made({"UI"});
     std::vector<int32_t> ids;
     for (int i = 0; i < 11; ++i) ids.push_back(audio.PlaySfx("ui_select"));
     EXPECT_EQ(ids.back(), 10);
@@ -121,6 +152,7 @@ TEST_F(AudioServiceTest, OverlappingEffectsAllPlayAndTheirHandlersAreReused) {
 // A delayed effect lives for its delay and its length, so it is heard to its end.
 TEST_F(AudioServiceTest, ADelayedEffectIsNotCutShort) {
     AudioService& audio = Start();
+    Made({"UI"});
     AudioClipData& data = *AudioServiceSettings::Instance()->GetClipById("ui_appear");
     data.DelayToTrigger = 0.5f;
     const int32_t id = audio.PlaySfx("ui_appear");
@@ -136,6 +168,7 @@ TEST_F(AudioServiceTest, ADelayedEffectIsNotCutShort) {
 
 TEST_F(AudioServiceTest, MusicFadesInAndCrossFadesToTheNextTrackFromItsStart) {
     AudioService& audio = Start();
+    Made({"Main"});
     audio.PlayMusic("music_main_menu", 1);
     MusicPlayer& music = *audio.Music();
     Play(0.5);
@@ -161,6 +194,7 @@ TEST_F(AudioServiceTest, MusicFadesInAndCrossFadesToTheNextTrackFromItsStart) {
 // Music that has ended by itself is not waited for: the new track starts.
 TEST_F(AudioServiceTest, ACrossFadeFromMusicThatHasEndedStartsTheNewTrack) {
     AudioService& audio = Start();
+    Made({"Main"});
     audio.PlayMusic("music_win", 0);
     Play(1.5);
     ASSERT_FALSE(audio.Music()->IsPlaying());
@@ -172,6 +206,7 @@ TEST_F(AudioServiceTest, ACrossFadeFromMusicThatHasEndedStartsTheNewTrack) {
 
 TEST_F(AudioServiceTest, AMusicComponentSwitchesItselfOffOnceOtherMusicTookOver) {
     AudioService& audio = Start();
+    Made({"Main", "UI"});
     engine::SceneObject& menu = engine::SceneObject::Create("MenuMusic");
     menu.SetActive(false);
     auto& component = menu.AddComponent<AudioMusicPlayerBehaviour>();
@@ -193,6 +228,60 @@ TEST_F(AudioServiceTest, AMusicComponentSwitchesItselfOffOnceOtherMusicTookOver)
     AudioClipHandler& handler = *audio.Sfx()->GetAudioClipHandlerById(effect.PlayingClip());
     EXPECT_FLOAT_EQ(handler.GetAudioSource()->Settings().volume,
                     AudioServiceSettings::Instance()->GetClipById("ui_valid")->Volume);
+}
+
+// Clips are made by workers: what is asked before its clip has landed waits for it and then
+// plays from its start, for its whole length; what is stopped or replaced meanwhile stays silent.
+TEST_F(AudioServiceTest, SoundsAskedBeforeTheirClipsAreMadePlayOnceTheyLand) {
+    engine::audio::SoundLibrary::Shared().SetOutput(nullptr);  // nothing made yet
+    AudioService& audio = Start();
+    AudioServiceSettings& settings = *AudioServiceSettings::Instance();
+    bool rewardsLoaded = false;
+    audio.LoadClipsForCategory("Rewards", [&] { rewardsLoaded = true; });
+    const int32_t chest = audio.PlaySfx("reward_chest_open");
+    const int32_t dropped = audio.PlaySfx("reward_reveal");
+    AudioClipHandler& handler = *audio.Sfx()->GetAudioClipHandlerById(chest);
+    AudioClipHandler& droppedHandler = *audio.Sfx()->GetAudioClipHandlerById(dropped);
+    EXPECT_FALSE(rewardsLoaded);
+    EXPECT_TRUE(handler.IsBusy()) << "a handler waiting for its clip is not handed out again";
+    EXPECT_EQ(handler.GetAudioSource(), nullptr);
+    audio.StopPlayingSfx(dropped);
+    audio.PlayMusic("music_win", 0.5f);
+    MusicPlayer& music = *audio.Music();
+    audio.PlayMusic("music_lose", 0.5f);  // asked again before the first had landed
+    EXPECT_EQ(music.Source(), nullptr);
+
+    // As on a fast machine, every clip is made before the next frame: they all land at its
+    // start, while the stopped and replaced sounds' requesters are still there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (engine::MainThread::PendingCount() < size_t(engine::Workers::InFlight()) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    RunUntilLanded();
+    ASSERT_TRUE(rewardsLoaded);
+    const AudioClipData& data = *settings.GetClipById("reward_chest_open");
+    ASSERT_TRUE(data.ReferencedClip.IsLoaded());
+    ASSERT_NE(handler.GetAudioSource(), nullptr);
+    EXPECT_EQ(handler.GetAudioSource()->Clip(), data.ReferencedClip.Asset());
+    EXPECT_TRUE(handler.GetAudioSource()->IsPlaying());
+    EXPECT_LT(handler.GetAudioSource()->Time(), 0.05) << "from its start, not skipped ahead";
+    EXPECT_FALSE(droppedHandler.IsBusy());
+    EXPECT_EQ(droppedHandler.GetAudioSource(), nullptr) << "a stopped effect stays silent";
+    ASSERT_NE(music.Source(), nullptr);
+    EXPECT_EQ(music.PlayingClipId(), "music_lose");
+    EXPECT_EQ(music.Source()->Clip()->Name(), "services/music_lose");
+    EXPECT_FALSE(settings.GetClipById("music_win")->ReferencedClip.IsLoaded())
+        << "the replaced track was let go while it was being made";
+
+    EXPECT_LT(music.Source()->Settings().volume, 0.1f) << "the fade-in starts as it lands";
+
+    const double length = data.ReferencedClip.Asset()->Length();
+    Play(length * 0.9);
+    EXPECT_TRUE(handler.IsBusy()) << "its life counts from the landing";
+    Play(length * 0.1 + 0.2);
+    EXPECT_FALSE(handler.IsBusy());
+    Play(0.5);
+    EXPECT_FLOAT_EQ(music.Source()->Settings().volume, 1);
 }
 
 }  // namespace

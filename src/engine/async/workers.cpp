@@ -76,12 +76,29 @@ Pool& NetworkPool() {
     return *pool;
 }
 
+Pool& ComputePool() {
+    static Pool* pool = new Pool(2);
+    return *pool;
+}
+
+Pool& PoolOf(WorkerPool pool) {
+    switch (pool) {
+        case WorkerPool::Disk:
+            return DiskPool();
+        case WorkerPool::Network:
+            return NetworkPool();
+        case WorkerPool::Compute:
+            return ComputePool();
+    }
+    return DiskPool();
+}
+
 std::atomic<int> inFlight{0};
 
 }  // namespace
 
 void Workers::Start(WorkerPool pool, std::function<void()> job) {
-    (pool == WorkerPool::Disk ? DiskPool() : NetworkPool()).Push(std::move(job));
+    PoolOf(pool).Push(std::move(job));
 }
 
 int Workers::InFlight() { return inFlight.load(); }
@@ -93,6 +110,7 @@ void Workers::EndExternal() { inFlight.fetch_sub(1); }
 void Workers::Shutdown() {
     DiskPool().Shutdown();
     NetworkPool().Shutdown();
+    ComputePool().Shutdown();
 }
 
 }  // namespace engine

@@ -9,8 +9,10 @@
 
 namespace engine {
 
-/// Which pool runs a job: disk jobs run one at a time, in order; network jobs side by side.
-enum class WorkerPool : uint8_t { Disk, Network };
+/// Which pool runs a job: disk jobs run one at a time, in order; network jobs side by side;
+/// compute jobs (work that keeps a processor busy, such as synthesising a sound) two at a time,
+/// so that they neither wait behind a save or a request nor hold one up.
+enum class WorkerPool : uint8_t { Disk, Network, Compute };
 
 /// Runs blocking work off the game's thread and hands each result to the start of a frame.
 /// `InFlight` counts jobs from their start until their result has been handed over; the

@@ -5,10 +5,22 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/async/main_thread.h"
+#include "engine/async/workers.h"
 #include "engine/base/log.h"
 #include "engine/render/asset_paths.h"
 
 namespace engine::audio {
+namespace {
+
+std::string NoteListPath(const std::string& name) {
+    const size_t slash = name.find('/');
+    return slash == std::string::npos ? render::AssetPath("sounds/" + name + ".notes")
+                                      : render::AssetPath(name.substr(0, slash) + "/sounds/" +
+                                                          name.substr(slash + 1) + ".notes");
+}
+
+}  // namespace
 
 SoundLibrary::SoundLibrary() : _system(std::make_unique<AudioSystem>()) {}
 
@@ -18,34 +30,76 @@ SoundLibrary& SoundLibrary::Shared() {
 }
 
 void SoundLibrary::SetOutput(AudioOutput* output) {
-    // Voices belong to the system they were made in: start afresh with the new output.
+    // Voices and device buffers belong to the system they were made in: start afresh with the
+    // new output. A load under way still lands, as a clip with no buffer yet.
     _clips.clear();
     _system = std::make_unique<AudioSystem>(output);
+}
+
+// Runs on any thread: it reads only its arguments and the file.
+SoundLibrary::Made SoundLibrary::Make(const std::string& name, const std::string& path) {
+    std::ifstream file(path);
+    if (!file) return {nullptr, fmt::format("sound {}: no note list at {}", name, path)};
+    std::stringstream text;
+    text << file.rdbuf();
+    try {
+        return {SynthesizeSound(name, text.str()), {}};
+    } catch (const SoundError& error) {
+        return {nullptr, error.what()};
+    }
+}
+
+void SoundLibrary::Keep(const std::string& name, Made made) {
+    if (!made.error.empty()) Log::Error(made.error, "Audio");
+    _clips.emplace(name, std::move(made.clip));
 }
 
 std::shared_ptr<SoundClip> SoundLibrary::Get(std::string_view name) {
     const std::string key(name);
     if (auto found = _clips.find(key); found != _clips.end()) return found->second;
-    std::shared_ptr<SoundClip> clip;
-    const size_t slash = key.find('/');
-    const std::string path = slash == std::string::npos
-                                 ? render::AssetPath("sounds/" + key + ".notes")
-                                 : render::AssetPath(key.substr(0, slash) + "/sounds/" +
-                                                     key.substr(slash + 1) + ".notes");
-    std::ifstream file(path);
-    if (!file) {
-        Log::Error(fmt::format("sound {}: no note list at {}", key, path), "Audio");
-    } else {
-        std::stringstream text;
-        text << file.rdbuf();
+    Keep(key, Make(key, NoteListPath(key)));
+    return _clips.at(key);
+}
+
+void SoundLibrary::Load(std::string_view name, LoadedCallback onLoaded) {
+    const std::string key(name);
+    if (auto found = _clips.find(key); found != _clips.end()) {
+        if (onLoaded) onLoaded(found->second);
+        return;
+    }
+    auto [waiting, first] = _loading.try_emplace(key);
+    waiting->second.push_back(std::move(onLoaded));
+    if (!first) return;
+    Workers::BeginExternal();
+    Workers::Start(WorkerPool::Compute, [key, path = NoteListPath(key)] {
+        MainThread::Post([key, made = Make(key, path)]() mutable {
+            // Counted until the waiters have their clip, whatever they do with it.
+            struct Ended {
+                ~Ended() { Workers::EndExternal(); }
+            } ended;
+            Shared().Finish(key, std::move(made));
+        });
+    });
+}
+
+bool SoundLibrary::IsLoading(std::string_view name) const {
+    return _loading.contains(std::string(name));
+}
+
+void SoundLibrary::Finish(const std::string& name, Made made) {
+    auto waiting = _loading.extract(name);
+    // `Get` may have made the sound meanwhile: every holder keeps the one clip.
+    if (!_clips.contains(name)) Keep(name, std::move(made));
+    const std::shared_ptr<SoundClip> clip = _clips.at(name);
+    if (waiting.empty()) return;
+    for (LoadedCallback& onLoaded : waiting.mapped()) {
+        if (!onLoaded) continue;
         try {
-            clip = SynthesizeSound(key, text.str());
-        } catch (const SoundError& error) {
-            Log::Error(error.what(), "Audio");
+            onLoaded(clip);
+        } catch (...) {
+            Log::CurrentException("Audio");
         }
     }
-    _clips.emplace(key, clip);
-    return clip;
 }
 
 void SoundLibrary::Play(std::string_view name, std::string_view group) {

@@ -1,23 +1,37 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/audio/audio_system.h"
 
 namespace engine::audio {
 
-/// The game's sounds by name, synthesised on first use from the note lists under assets/
-/// ("kit/tap" is assets/kit/sounds/tap.notes), and the shared AudioSystem that plays them.
-/// A missing or malformed note list logs one error naming it and plays nothing. Main thread only.
+/// The game's sounds by name, made from the note lists under assets/ ("kit/tap" is
+/// assets/kit/sounds/tap.notes), and the shared AudioSystem that plays them. A sound is made once
+/// and kept: on first use (`Get`), or by a worker (`Load`) so that the frame goes on drawing. A
+/// missing or malformed note list logs one error naming it and plays nothing. Main thread only;
+/// a worker sees nothing but the path it reads and hands back a clip nobody else holds yet.
 class SoundLibrary {
 public:
+    using LoadedCallback = std::function<void(std::shared_ptr<SoundClip>)>;
+
     static SoundLibrary& Shared();
 
-    /// The clip, or null (after one error) when it cannot be made.
+    /// The clip, or null (after one error) when it cannot be made. A sound that a worker is still
+    /// making is made here at once, and its loads are answered with this clip.
     std::shared_ptr<SoundClip> Get(std::string_view name);
+    /// Calls `onLoaded` with the clip, or with null (after one error) when it cannot be made: at
+    /// once, inside the call, for a sound already made; otherwise at the start of a later frame,
+    /// once a worker has read and synthesised it. Loads of one sound share one job. A callback
+    /// that throws is logged, and the others are still called.
+    void Load(std::string_view name, LoadedCallback onLoaded);
+    /// Whether a worker is making the sound for a `Load`.
+    bool IsLoading(std::string_view name) const;
     /// Plays a sound once in the mixer group `group` ("UI" by default).
     void Play(std::string_view name, std::string_view group = "UI");
 
@@ -26,9 +40,20 @@ public:
     void SetOutput(AudioOutput* output);
 
 private:
+    /// What a worker hands back: the clip, or why there is none.
+    struct Made {
+        std::shared_ptr<SoundClip> clip;
+        std::string error;
+    };
+
     SoundLibrary();
+    static Made Make(const std::string& name, const std::string& path);
+    void Keep(const std::string& name, Made made);
+    void Finish(const std::string& name, Made made);
+
     std::unique_ptr<AudioSystem> _system;
     std::unordered_map<std::string, std::shared_ptr<SoundClip>> _clips;
+    std::unordered_map<std::string, std::vector<LoadedCallback>> _loading;
 };
 
 }  // namespace engine::audio

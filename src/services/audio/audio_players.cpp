@@ -117,9 +117,12 @@ void MusicPlayer::StartClip(const audio::ClipId& clipId) {
     engine::SceneObject::DontDestroyOnLoad(owner);
     requester = owner;
     const engine::Ref<engine::SceneObject> forThisLoad = requester;
+    // The requester goes only at the end of the frame; the count tells a load that lands sooner
+    // that another clip was asked for after it.
+    const uint32_t load = ++_loads;
     data->ReferencedClip.LoadAsync(
-        [this, forThisLoad](std::shared_ptr<engine::audio::SoundClip> clip) {
-            if (forThisLoad) OnClipLoaded(std::move(clip));
+        [this, forThisLoad, load](std::shared_ptr<engine::audio::SoundClip> clip) {
+            if (forThisLoad && load == _loads) OnClipLoaded(std::move(clip));
         });
 }
 
@@ -219,9 +222,12 @@ void AudioClipHandler::Play(AudioClipData& data, float volumeModifier) {
     }
     requester = engine::SceneObject::Create("audioRequester", &GetTransform());
     const engine::Ref<engine::SceneObject> forThisLoad = requester;
+    // The requester goes only at the end of the frame; the count tells a load that lands sooner
+    // that the handler was stopped or given another clip after it.
+    const uint32_t load = ++_loads;
     data.ReferencedClip.LoadAsync(
-        [this, forThisLoad](std::shared_ptr<engine::audio::SoundClip> clip) {
-            if (forThisLoad) OnLoaded(std::move(clip));
+        [this, forThisLoad, load](std::shared_ptr<engine::audio::SoundClip> clip) {
+            if (forThisLoad && load == _loads) OnLoaded(std::move(clip));
         });
 }
 
@@ -271,6 +277,7 @@ void AudioClipHandler::Update() {
 
 void AudioClipHandler::ResetHandler() {
     if (!isAlive || isDestroyed) return;
+    ++_loads;
     Data = nullptr;
     elapsed = duration = delay = 0;
     if (source) source->Stop();

@@ -77,6 +77,7 @@ private:
     // Cleared when the player goes: a frame wait of a stopped fade may still look at it.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     SoundReference* _currentReferencedClip = nullptr;
+    uint32_t _loads = 0;  // clips asked for, so that only the last one asked starts
 };
 
 /// One pooled sound effect on its own scene object.
@@ -115,6 +116,7 @@ private:
     bool isFollowingTarget = false;
     engine::Ref<engine::SceneObject> requester;
     bool isDestroyed = false;
+    uint32_t _loads = 0;  // plays and stops, so that a load lands only for the play that asked
 };
 
 /// Sound effects on a pool of handlers that grows when all are busy; a play answers the

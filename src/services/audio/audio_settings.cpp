@@ -13,11 +13,35 @@
 
 namespace pellwick::audio {
 
+SoundReference::SoundReference(const SoundReference& other)
+    : sound(other.sound), _slot(std::make_shared<Slot>(Slot{other._slot->clip})) {}
+
+SoundReference& SoundReference::operator=(const SoundReference& other) {
+    if (this == &other) return *this;
+    sound = other.sound;
+    _slot = std::make_shared<Slot>(Slot{other._slot->clip});
+    return *this;
+}
+
 void SoundReference::LoadAsync(
     const std::function<void(std::shared_ptr<engine::audio::SoundClip>)>& onLoaded) {
-    // The engine makes a sound on first use, so the load ends inside the call.
-    if (!_asset && !sound.empty()) _asset = engine::audio::SoundLibrary::Shared().Get(sound);
-    if (onLoaded) onLoaded(_asset);
+    if (_slot->clip || sound.empty()) {
+        if (onLoaded) onLoaded(_slot->clip);
+        return;
+    }
+    const std::weak_ptr<Slot> slot = _slot;
+    const uint32_t releases = _slot->releases;
+    engine::audio::SoundLibrary::Shared().Load(
+        sound, [slot, releases, onLoaded](std::shared_ptr<engine::audio::SoundClip> clip) {
+            if (const auto kept = slot.lock(); kept && kept->releases == releases && !kept->clip)
+                kept->clip = clip;
+            if (onLoaded) onLoaded(std::move(clip));
+        });
+}
+
+void SoundReference::ReleaseAsset() {
+    _slot->clip.reset();
+    ++_slot->releases;
 }
 
 std::vector<CurveKey> AudioClipData::LogarithmicRollOffAnimationCurve() {
@@ -115,7 +139,10 @@ void AudioServiceSettings::LoadClipsForCategory(const std::string& categoryId,
     const size_t total = category->Clips.size();
     const auto count = [this, counter, total, categoryId, onLoaded] {
         if (++*counter != total) return;
-        _categoriesLoaded.push_back(categoryId);
+        // A second load started while the first was on its way is listed once.
+        if (std::find(_categoriesLoaded.begin(), _categoriesLoaded.end(), categoryId) ==
+            _categoriesLoaded.end())
+            _categoriesLoaded.push_back(categoryId);
         if (onLoaded) onLoaded();
     };
     for (AudioClipData& clip : category->Clips) {

@@ -30,18 +30,31 @@ struct ClipId {
 };
 
 /// A sound asset by name ("services/music_menu" is assets/services/sounds/music_menu.notes),
-/// and the clip once it is loaded.
+/// and the clip once it is loaded. A copy starts with the clip but shares no load under way.
 struct SoundReference {
+    SoundReference() = default;
+    SoundReference(const SoundReference& other);
+    SoundReference& operator=(const SoundReference& other);
+
     std::string sound;
 
-    bool IsLoaded() const { return bool(_asset); }
-    const std::shared_ptr<engine::audio::SoundClip>& Asset() const { return _asset; }
-    /// Loads the clip and calls `onLoaded` with it, or with null when it cannot be made.
+    bool IsLoaded() const { return bool(_slot->clip); }
+    const std::shared_ptr<engine::audio::SoundClip>& Asset() const { return _slot->clip; }
+    /// Loads the clip and calls `onLoaded` with it, or with null when it cannot be made: inside
+    /// the call when the clip is already made, otherwise at the start of a later frame, once a
+    /// worker has made it. A release before then keeps this reference empty; `onLoaded` is still
+    /// called, so a caller that no longer wants the clip checks for itself.
     void LoadAsync(const std::function<void(std::shared_ptr<engine::audio::SoundClip>)>& onLoaded);
-    void ReleaseAsset() { _asset.reset(); }
+    void ReleaseAsset();
 
 private:
-    std::shared_ptr<engine::audio::SoundClip> _asset;
+    // Held apart from the reference, so that a load that lands late finds it wherever the
+    // reference has gone, and finds nothing once it is gone.
+    struct Slot {
+        std::shared_ptr<engine::audio::SoundClip> clip;
+        uint32_t releases = 0;
+    };
+    std::shared_ptr<Slot> _slot = std::make_shared<Slot>();
 };
 
 /// One key of a roll-off curve: the volume at a distance.

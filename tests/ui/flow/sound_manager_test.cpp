@@ -1,6 +1,11 @@
 // The sound manager over the real audio service and the game's own sound settings.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "engine/async/main_thread.h"
+#include "engine/async/workers.h"
+
 #include "engine/assets/asset_database.h"
 #include "engine/audio/sound_library.h"
 #include "engine/scene/scene_object.h"
@@ -51,6 +56,7 @@ protected:
         engine::SceneObject& made = engine::AssetDatabase::Instantiate("ui/flow/sound_manager");
         manager = made.GetComponent<SoundManager>();
         manager->DoStart();
+        RunUntilLanded();
         RunFrames(2);
     }
     void TearDown() override {
@@ -63,6 +69,16 @@ protected:
         for (double t = 0; t < seconds - 1e-9; t += frame) {
             RunFrames(1, frame);
             engine::audio::SoundLibrary::Shared().System().Update(frame);
+        }
+    }
+    /// Runs frames until the clips asked for have been made and handed over, for at most ten
+    /// seconds of real time. Game time stands still meanwhile, as the scenario driver holds it.
+    static void RunUntilLanded() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((engine::Workers::InFlight() > 0 || engine::MainThread::PendingCount() > 0) &&
+               std::chrono::steady_clock::now() < deadline) {
+            RunFrames(1, 0);
+            engine::audio::SoundLibrary::Shared().System().Update(0);
         }
     }
     std::string Playing() const { return audio->Music()->PlayingClipId(); }
@@ -137,6 +153,21 @@ TEST_F(SoundManagerTest, ChainedMusicCrossFadesBeforeTheFirstTrackEndsAndALaterR
     manager->PlayMusic(manager->TrophyRaceClipId());
     Play(length + 1);
     EXPECT_EQ(Playing(), "music_trophy_race");
+}
+
+// The mini trailer's tracks are not made at start: the chain waits for its first track to land
+// and cross-fades at that track's end, not after a guessed length.
+TEST_F(SoundManagerTest, ChainedMusicWhoseFirstTrackIsStillBeingMadeFollowsItsRealLength) {
+    ASSERT_FALSE(manager->IsCategoryLoaded("MiniTrailer"));
+    manager->PlayMiniTrailerMusic();
+    RunUntilLanded();
+    ASSERT_EQ(Playing(), "music_mini_trailer_start");
+    const double length = audio->Music()->Source()->Clip()->Length();
+    ASSERT_LT(length, 2.8) << "the guess is 3 s: a shorter track shows the difference";
+    Play(length - 0.2);
+    EXPECT_EQ(Playing(), "music_mini_trailer_start");
+    Play(0.4);
+    EXPECT_EQ(Playing(), "music_mini_trailer_loop");
 }
 
 TEST_F(SoundManagerTest, TheMusicVolumeFadesToItsTargetInOneSecond) {

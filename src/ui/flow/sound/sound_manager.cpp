@@ -10,6 +10,7 @@
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/async/scheduler.h"
+#include "engine/audio/sound_library.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/clock.h"
@@ -140,11 +141,14 @@ void SoundManager::PlayConsecutiveMusic(const ClipId& musicClipId, const ClipId&
 engine::Routine SoundManager::ConsecutiveMusicRoutine(ClipId first, ClipId next, float fade) {
     co_await engine::NextFrame{};
     float length = kNoClipLength;
-    if (audioServiceSO) {
-        if (auto* data = audioServiceSO->GetClipById(first);
-            data && data->ReferencedClip.IsLoaded()) {
+    if (auto* data = audioServiceSO ? audioServiceSO->GetClipById(first) : nullptr) {
+        // The first track may still be on a worker; its length is known once it lands.
+        co_await engine::WaitUntil{[data] {
+            return data->ReferencedClip.IsLoaded() ||
+                   !engine::audio::SoundLibrary::Shared().IsLoading(data->ReferencedClip.sound);
+        }};
+        if (data->ReferencedClip.IsLoaded())
             length = static_cast<float>(data->ReferencedClip.Asset()->Length());
-        }
     }
     if (length < fade) fade = length;
     co_await engine::WaitSeconds(std::chrono::duration<double>(fade > 0 ? length - fade : length));
