@@ -59,7 +59,8 @@ protected:
             dataCache->ResetService();
         }
         // Disk writes still under way end before the folder goes.
-        for (int i = 0; i < 1000 && engine::Workers::InFlight() > 0; ++i) {
+        const auto ended = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (engine::Workers::InFlight() > 0 && std::chrono::steady_clock::now() < ended) {
             RunFrames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

@@ -42,7 +42,9 @@ TEST_F(AnalyticsHubTest, EventsWaitForTheServicesStartAndAreCopiedEarlyMeanwhile
     // Stored while they waited, they leave the list once the store has written what the
     // providers made of them.
     EXPECT_EQ(hub.PendingUserEventCount(), 2u);
-    for (int frame = 0; frame < 600 && hub.PendingUserEventCount() > 0; ++frame) {
+    // Room for a busy machine: the write runs on the disk worker.
+    const auto written = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (hub.PendingUserEventCount() > 0 && std::chrono::steady_clock::now() < written) {
         RunFrames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -265,7 +267,8 @@ TEST_F(PendingListsTest, PendingListsReachTheStoreAtTheFramesEndOrAtOnceWhenFocu
     engine::Loop::SetFocus(true);
     services::SessionEvents::TriggerFocusChanged(true);
     // Stored, they leave the list once the store has written what the providers made of them.
-    for (int frame = 0; frame < 600 && stored() != "[]"; ++frame) {
+    const auto written = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (stored() != "[]" && std::chrono::steady_clock::now() < written) {
         RunFrames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

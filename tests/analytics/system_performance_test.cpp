@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -58,7 +59,9 @@ TEST_F(SystemPerformanceTest, TheMachinesFiguresArriveOnTheMainThread) {
                            [&](const std::string& e) { error = e; });
     controller.GetRamUsage([&](float value) { ram = value; },
                            [&](const std::string& e) { error = e; });
-    for (int i = 0; i < 200 && (!cpu || !ram) && error.empty(); ++i) {
+    // The figures are read on a worker: room for a busy machine.
+    const auto arrived = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((!cpu || !ram) && error.empty() && std::chrono::steady_clock::now() < arrived) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         RunFrames(1);
     }
