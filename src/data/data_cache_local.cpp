@@ -274,7 +274,7 @@ std::optional<std::string> DataCacheLocal::GetStringFromFileStatic(
 }
 
 void DataCacheLocal::SetStringInFileStatic(std::string_view key, std::string_view value) {
-    FileStorage::SetStringStatic(key, value);
+    FileStorage::SetStringSoonStatic(key, value);
 }
 
 bool DataCacheLocal::StoreText(std::string_view key, std::string text, Entry value) {

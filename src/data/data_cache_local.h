@@ -138,6 +138,8 @@ public:
     bool SetStringInFile(std::string_view key, std::string_view value);
     static std::optional<std::string> GetStringFromFileStatic(
         std::string_view key, std::optional<std::string> fallback = {});
+    /// Through the open store when there is one, written on the disk worker
+    /// (`FileStorage::SetStringSoonStatic`): for caches and copies that nothing reports as stored.
     static void SetStringInFileStatic(std::string_view key, std::string_view value);
 
     /// The stored record, list or value of type T, decoded once and then served from memory;

@@ -44,6 +44,9 @@ struct FileStorage::State {
     // `lock`.
     uint64_t changes = 0;
     uint64_t written = 0;
+    // Between the instance's construction and its `Dispose`: the calls without an instance go
+    // through this state then. Guarded by the list of live states' lock.
+    bool serving = false;
 };
 
 namespace {
@@ -347,6 +350,84 @@ void DeleteFiles(const std::filesystem::path& folder, std::string_view key,
     if (name != plain && !IsDigestName(plain)) engine::Files::Delete(folder / plain);
 }
 
+/// The store open on `folder` that serves the calls without an instance, if any: going through
+/// it, they see what it holds in memory and do not undo its pending writes.
+std::shared_ptr<FileStorage::State> ServingState(const std::filesystem::path& folder) {
+    std::lock_guard guard(LiveStatesLock());
+    for (auto live = LiveStates().rbegin(); live != LiveStates().rend(); ++live) {
+        std::shared_ptr<FileStorage::State> state = live->lock();
+        if (state && state->serving && state->folder == folder) return state;
+    }
+    return nullptr;
+}
+
+/// The text of `key` (file `name`): from memory when held, else from its file, then kept.
+std::optional<std::string> ReadThrough(FileStorage::State& state, std::string_view key,
+                                       const std::string& name,
+                                       std::optional<std::string> fallback) {
+    {
+        std::lock_guard guard(state.lock);
+        const auto found = state._memoryCache.find(name);
+        if (found != state._memoryCache.end()) return found->second;
+    }
+    std::optional<std::string> text = ReadKey(state.folder, key, name);
+    if (!text) return fallback;
+    std::lock_guard guard(state.lock);
+    if (IsDigestName(name)) state._longKeys.try_emplace(name, key);
+    // A write that came in while the file was read wins over the file.
+    return state._memoryCache.try_emplace(name, std::move(*text)).first->second;
+}
+
+/// Keeps the text in memory, lists it for the next flush and arms the delayed flush.
+void Put(const std::shared_ptr<FileStorage::State>& state, std::string_view key,
+         const std::string& name, std::string_view value) {
+    {
+        std::lock_guard guard(state->lock);
+        if (IsDigestName(name)) state->_longKeys.try_emplace(name, key);
+        state->_memoryCache.insert_or_assign(name, std::string(value));
+        ++state->changes;
+        if (std::find(state->_dirtyKeys.begin(), state->_dirtyKeys.end(), name) ==
+            state->_dirtyKeys.end())
+            state->_dirtyKeys.push_back(name);
+    }
+    DebouncedFlush(state);
+}
+
+/// Drops the key from memory and from the pending writes.
+void Unlist(FileStorage::State& state, const std::string& name) {
+    std::lock_guard guard(state.lock);
+    state._memoryCache.erase(name);
+    state._longKeys.erase(name);
+    std::erase(state._dirtyKeys, name);
+}
+
+void Forget(FileStorage::State& state, std::string_view key, const std::string& plain) {
+    const std::string name = FileNameFor(key, plain);
+    Unlist(state, name);
+    // Under the flush lock, so that a flush that read the text before the erase cannot
+    // write the file after this delete.
+    std::lock_guard flushGuard(state._flushLock);
+    DeleteFiles(state.folder, key, plain);
+}
+
+void SetAside(FileStorage::State& state, const std::string& name, std::string_view reason) {
+    Unlist(state, name);
+    std::lock_guard flushGuard(state._flushLock);
+    KeepFileAside(state.folder / name, reason);
+}
+
+void ForgetAll(FileStorage::State& state) {
+    {
+        std::lock_guard guard(state.lock);
+        state._memoryCache.clear();
+        state._longKeys.clear();
+        state._dirtyKeys.clear();
+    }
+    std::lock_guard flushGuard(state._flushLock);
+    for (const std::string& name : engine::Files::List(state.folder))
+        engine::Files::Delete(state.folder / name);
+}
+
 }  // namespace
 
 FileStorage::FileStorage() : _state(std::make_shared<State>()) {
@@ -355,6 +436,7 @@ FileStorage::FileStorage() : _state(std::make_shared<State>()) {
         std::lock_guard guard(LiveStatesLock());
         std::erase_if(LiveStates(), [](const auto& live) { return live.expired(); });
         LiveStates().push_back(_state);
+        _state->serving = true;
     }
     engine::Files::CreateFolder(_state->folder);
     engine::Loop::FocusChanged().Add(this, &FileStorage::OnFocusChanged);
@@ -369,6 +451,10 @@ void FileStorage::OnDestroyed() { Dispose(); }
 void FileStorage::Dispose() {
     if (!_listening) return;
     _listening = false;
+    {
+        std::lock_guard guard(LiveStatesLock());
+        _state->serving = false;
+    }
     engine::Loop::FocusChanged().Remove(this, &FileStorage::OnFocusChanged);
     engine::Loop::Quitting().Remove(this, &FileStorage::OnQuit);
 }
@@ -395,32 +481,13 @@ std::optional<std::string> FileStorage::GetString(std::string_view key,
                                                   std::optional<std::string> fallback) {
     const std::optional<std::string> name = FileName(key);
     if (!name) return fallback;
-    {
-        std::lock_guard guard(_state->lock);
-        const auto found = _state->_memoryCache.find(*name);
-        if (found != _state->_memoryCache.end()) return found->second;
-    }
-    std::optional<std::string> text = ReadKey(_state->folder, key, *name);
-    if (!text) return fallback;
-    std::lock_guard guard(_state->lock);
-    if (IsDigestName(*name)) _state->_longKeys.try_emplace(*name, key);
-    // A write that came in while the file was read wins over the file.
-    return _state->_memoryCache.try_emplace(*name, std::move(*text)).first->second;
+    return ReadThrough(*_state, key, *name, std::move(fallback));
 }
 
 bool FileStorage::SetString(std::string_view key, std::string_view value) {
     const std::optional<std::string> name = FileName(key);
     if (!name) return false;
-    {
-        std::lock_guard guard(_state->lock);
-        if (IsDigestName(*name)) _state->_longKeys.try_emplace(*name, key);
-        _state->_memoryCache.insert_or_assign(*name, std::string(value));
-        ++_state->changes;
-        if (std::find(_state->_dirtyKeys.begin(), _state->_dirtyKeys.end(), *name) ==
-            _state->_dirtyKeys.end())
-            _state->_dirtyKeys.push_back(*name);
-    }
-    DebouncedFlush(_state);
+    Put(_state, key, *name, value);
     return true;
 }
 
@@ -465,45 +532,14 @@ bool FileStorage::HasKey(std::string_view key) {
 }
 
 void FileStorage::DeleteKey(std::string_view key) {
-    const std::optional<std::string> plain = SanitizeKey(key);
-    if (!plain) return;
-    const std::string name = FileNameFor(key, *plain);
-    {
-        std::lock_guard guard(_state->lock);
-        _state->_memoryCache.erase(name);
-        _state->_longKeys.erase(name);
-        std::erase(_state->_dirtyKeys, name);
-    }
-    // Under the flush lock, so that a flush that read the text before the erase cannot
-    // write the file after this delete.
-    std::lock_guard flushGuard(_state->_flushLock);
-    DeleteFiles(_state->folder, key, *plain);
+    if (const std::optional<std::string> plain = SanitizeKey(key)) Forget(*_state, key, *plain);
 }
 
 void FileStorage::KeepAside(std::string_view key, std::string_view reason) {
-    const std::optional<std::string> name = FileName(key);
-    if (!name) return;
-    {
-        std::lock_guard guard(_state->lock);
-        _state->_memoryCache.erase(*name);
-        _state->_longKeys.erase(*name);
-        std::erase(_state->_dirtyKeys, *name);
-    }
-    std::lock_guard flushGuard(_state->_flushLock);
-    KeepFileAside(_state->folder / *name, reason);
+    if (const std::optional<std::string> name = FileName(key)) SetAside(*_state, *name, reason);
 }
 
-void FileStorage::DeleteAll() {
-    {
-        std::lock_guard guard(_state->lock);
-        _state->_memoryCache.clear();
-        _state->_longKeys.clear();
-        _state->_dirtyKeys.clear();
-    }
-    std::lock_guard flushGuard(_state->_flushLock);
-    for (const std::string& name : engine::Files::List(_state->folder))
-        engine::Files::Delete(_state->folder / name);
-}
+void FileStorage::DeleteAll() { ForgetAll(*_state); }
 
 std::map<std::string, std::string>& FileStorage::GetAllData(
     std::map<std::string, std::string>& into) {
@@ -555,6 +591,8 @@ std::optional<std::string> FileStorage::GetStringStatic(std::string_view key,
                                                         std::optional<std::string> fallback) {
     const std::optional<std::string> name = FileName(key);
     if (!name) return fallback;
+    if (const std::shared_ptr<State> serving = ServingState(StoragePath()))
+        return ReadThrough(*serving, key, *name, std::move(fallback));
     std::optional<std::string> text = ReadKey(StoragePath(), key, *name);
     return text ? text : fallback;
 }
@@ -563,23 +601,56 @@ bool FileStorage::SetStringStatic(std::string_view key, std::string_view value) 
     const std::optional<std::string> name = FileName(key);
     if (!name) return false;
     engine::Files::CreateFolder(StoragePath());
-    return SaveKeyValuePair(StoragePath(), *name,
-                            IsDigestName(*name) ? EncodeWithKey(key, value) : std::string(value));
+    const std::string text = IsDigestName(*name) ? EncodeWithKey(key, value) : std::string(value);
+    const std::shared_ptr<State> serving = ServingState(StoragePath());
+    if (!serving) return SaveKeyValuePair(StoragePath(), *name, text);
+    // Written under the serving store's flush lock, which then holds this text and no longer
+    // lists an older one to write over it.
+    std::lock_guard flushGuard(serving->_flushLock);
+    if (!SaveKeyValuePair(StoragePath(), *name, text)) return false;
+    std::lock_guard guard(serving->lock);
+    if (IsDigestName(*name)) serving->_longKeys.try_emplace(*name, key);
+    serving->_memoryCache.insert_or_assign(*name, std::string(value));
+    std::erase(serving->_dirtyKeys, *name);
+    return true;
+}
+
+bool FileStorage::SetStringSoonStatic(std::string_view key, std::string_view value) {
+    const std::optional<std::string> name = FileName(key);
+    if (!name) return false;
+    const std::shared_ptr<State> serving = ServingState(StoragePath());
+    if (!serving) return SetStringStatic(key, value);
+    Put(serving, key, *name, value);
+    return true;
 }
 
 void FileStorage::DeleteKeyStatic(std::string_view key) {
-    if (const std::optional<std::string> plain = SanitizeKey(key))
-        DeleteFiles(StoragePath(), key, *plain);
+    const std::optional<std::string> plain = SanitizeKey(key);
+    if (!plain) return;
+    if (const std::shared_ptr<State> serving = ServingState(StoragePath())) {
+        Forget(*serving, key, *plain);
+        return;
+    }
+    DeleteFiles(StoragePath(), key, *plain);
 }
 
 void FileStorage::DeleteAllStatic() {
+    if (const std::shared_ptr<State> serving = ServingState(StoragePath())) {
+        ForgetAll(*serving);
+        return;
+    }
     for (const std::string& name : engine::Files::List(StoragePath()))
         engine::Files::Delete(StoragePath() / name);
 }
 
 void FileStorage::KeepAsideStatic(std::string_view key, std::string_view reason) {
-    if (const std::optional<std::string> name = FileName(key))
-        KeepFileAside(StoragePath() / *name, reason);
+    const std::optional<std::string> name = FileName(key);
+    if (!name) return;
+    if (const std::shared_ptr<State> serving = ServingState(StoragePath())) {
+        SetAside(*serving, *name, reason);
+        return;
+    }
+    KeepFileAside(StoragePath() / *name, reason);
 }
 
 std::vector<std::string> FileStorage::GetKeys() { return engine::Files::List(StoragePath()); }

@@ -64,11 +64,18 @@ public:
     /// been written or its write failed (logged and tried again, as after a delayed flush).
     engine::Task<void> FlushAsync();
 
-    // Without an instance: direct file access for code that runs before the store is up.
+    // Without an instance: for code that may run before the store is up. While a store is open
+    // on the folder (made and not yet disposed, the newest when there are several), these go
+    // through it, so that they read what it holds in memory and never undo its pending writes;
+    // otherwise they reach the files directly.
     static std::optional<std::string> GetStringStatic(
         std::string_view key, std::optional<std::string> fallback = std::nullopt);
     /// Writes the key's file at once; a failure is logged, not retried, and answers false.
     static bool SetStringStatic(std::string_view key, std::string_view value);
+    /// As `SetString` of the open store, which writes it on the disk worker (retried when it
+    /// fails, flushed at a focus change or quit); as `SetStringStatic` when none is open. For
+    /// texts that nothing reports as stored (caches, copies of remote values).
+    static bool SetStringSoonStatic(std::string_view key, std::string_view value);
     static void DeleteKeyStatic(std::string_view key);
     static void KeepAsideStatic(std::string_view key, std::string_view reason);
     static void DeleteAllStatic();

@@ -1,7 +1,9 @@
 #include "data/file_storage.h"
 
+#include <atomic>
 #include <cerrno>
 #include <map>
+#include <thread>
 
 #include "data_test.h"
 #include "engine/app/loop.h"
@@ -14,6 +16,31 @@ using engine::Files;
 using engine::FileStep;
 using engine::Preferences;
 
+/// Holds the writes of one file at their sync step until let go, and notes the threads they ran on.
+class HeldWrite {
+public:
+    explicit HeldWrite(std::filesystem::path file) : _file(std::move(file)) {
+        Files::SetFaultHook([this](FileStep step, const std::filesystem::path& path) {
+            if (path != _file || step != FileStep::Sync) return 0;
+            if (engine::MainThread::IsMainThread()) _onTheGameThread = true;
+            _held = true;
+            while (!_letGo) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            _held = false;
+            return 0;
+        });
+    }
+    ~HeldWrite() { Files::SetFaultHook(nullptr); }
+    bool Held() const { return _held; }
+    void LetGo() { _letGo = true; }
+    bool OnTheGameThread() const { return _onTheGameThread; }
+
+private:
+    std::filesystem::path _file;
+    std::atomic<bool> _held{false};
+    std::atomic<bool> _letGo{false};
+    std::atomic<bool> _onTheGameThread{false};
+};
+
 class FileStorageTest : public testing::DataTest {
 protected:
     void TearDown() override {
@@ -25,6 +52,9 @@ protected:
         store = &engine::New<FileStorage>();
         return *store;
     }
+    /// Runs frames of 50 ms, each given the disk work it starts, until `held` holds a write;
+    /// false after ten seconds of frames.
+    static bool RunUntilHeld(const HeldWrite& held);
     FileStorage* store = nullptr;
 };
 
@@ -289,6 +319,61 @@ TEST_F(FileStorageTest, TheMigrationCopiesLegacyTextsAndMarksItselfDoneOnlyWhenN
                   std::string(c.name) == "malformed list")
             << c.name;
     }
+}
+
+bool FileStorageTest::RunUntilHeld(const HeldWrite& held) {
+    for (int i = 0; i < 200 && !held.Held(); ++i) {
+        RunFrames(1, 0.05);
+        for (int j = 0; j < 50 && !held.Held() && engine::Workers::InFlight() > 0; ++j)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return held.Held();
+}
+
+TEST_F(FileStorageTest, StaticWritesGoThroughTheOpenStoreAndItsDiskWorker) {
+    FileStorage& files = Open();
+    {
+        HeldWrite held(StoreFile("splash"));
+        ASSERT_TRUE(FileStorage::SetStringSoonStatic("splash", "summer"));
+        EXPECT_FALSE(OnDisk("splash"));
+        ASSERT_TRUE(RunUntilHeld(held));
+        // Held at its sync step, the text is still read from memory, by either way in.
+        EXPECT_EQ(FileStorage::GetStringStatic("splash"), "summer");
+        EXPECT_EQ(files.GetString("splash"), "summer");
+        held.LetGo();
+        Settle();
+        EXPECT_FALSE(held.OnTheGameThread());
+    }
+    EXPECT_EQ(OnDisk("splash"), "summer");
+
+    // A failed write is kept and written by a later flush.
+    testing::ErrorCapture errors;
+    Files::SetDiskFull(true);
+    FileStorage::SetStringSoonStatic("splash", "winter");
+    Wait(1);
+    EXPECT_GE(errors.Count("Failed to save key : splash"), 1);
+    EXPECT_EQ(OnDisk("splash"), "summer");
+    Files::SetDiskFull(false);
+    Wait(1);
+    EXPECT_EQ(OnDisk("splash"), "winter");
+
+    // A static delete is not undone by a write still pending, nor a static write at once by an
+    // older text the store still lists.
+    FileStorage::SetStringSoonStatic("ip", "10.0.0.1");
+    FileStorage::DeleteKeyStatic("ip");
+    files.SetString("catalog", "old");
+    ASSERT_TRUE(FileStorage::SetStringStatic("catalog", "new"));
+    EXPECT_EQ(OnDisk("catalog"), "new");
+    Wait(1);
+    EXPECT_FALSE(OnDisk("ip"));
+    EXPECT_EQ(FileStorage::GetStringStatic("ip", "none"), "none");
+    EXPECT_EQ(OnDisk("catalog"), "new");
+    EXPECT_EQ(files.GetString("catalog"), "new");
+
+    // With no store open the file is written at once.
+    files.Dispose();
+    ASSERT_TRUE(FileStorage::SetStringSoonStatic("splash", "autumn"));
+    EXPECT_EQ(OnDisk("splash"), "autumn");
 }
 
 }  // namespace

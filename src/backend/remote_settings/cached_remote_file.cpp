@@ -5,6 +5,7 @@
 
 #include "backend/connectivity/online_checker_service.h"
 #include "data/data_cache_local.h"
+#include "data/file_storage.h"
 #include "engine/async/scheduler.h"
 #include "engine/async/when.h"
 #include "engine/base/log.h"
@@ -67,10 +68,10 @@ std::optional<CachedRemoteFile> CachedRemoteFileGetter::ReadCached(const std::st
         // Earlier builds kept the copy among the preferences, which are rewritten whole at every
         // save: move it to its own file.
         stored = data::DataCacheLocal::GetStringStatic(cacheKey);
-        if (!stored.empty()) {
-            data::DataCacheLocal::SetStringInFileStatic(cacheKey, stored);
+        // Written at once: the preferences, which may be saved before a delayed write, then
+        // lose their copy.
+        if (!stored.empty() && data::FileStorage::SetStringStatic(cacheKey, stored))
             engine::Preferences::DeleteKey(cacheKey);
-        }
     }
     std::string error;
     auto read = engine::TryFromJson<WrappedFile>(stored, &error, cacheKey);
