@@ -1,6 +1,8 @@
 // The remote content service, its settings, the live texts and the font loader against the
 // local server, a real device cache and the real content store.
 
+#include <atomic>
+
 #include "backend/connectivity/online_checker_service.h"
 #include "backend/connectivity/ping_proxy_service.h"
 #include "content/fonts/font_atlas_cdn_loader.h"
@@ -11,6 +13,7 @@
 #include "data/data_cache_local.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/resources.h"
+#include "engine/async/main_thread.h"
 #include "engine/base/log.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
@@ -325,6 +328,33 @@ TEST_F(LiveTextsTest, AMissingOrBrokenKeptTableIsFetchedAgainAndABrokenDownloadN
     EXPECT_EQ(engine::Terms::Get("HELLO"), "Hi");
     EXPECT_EQ(StoredTime(), 100);
     EXPECT_EQ(updater->LocalizationCache(), "key,English [en]\nHELLO,Hi\n");
+}
+
+TEST_F(LiveTextsTest, AKeptTableIsWrittenOffTheGameThreadAndItsVersionOnlyOnceItIsOnDisk) {
+    const std::string table = "key,English [en]\nHELLO,Hi\n";
+    WriteFile(served / "texts.csv", table);
+    engine::Files::SetDiskFull(true);
+    Update(100);
+    engine::Files::SetDiskFull(false);
+    EXPECT_TRUE(LoggedWith("No space left on device"));
+    EXPECT_EQ(engine::Terms::Get("HELLO"), "Hi");
+    // Without its file the version would claim a table that the next start cannot read.
+    EXPECT_TRUE(engine::Preferences::GetString(LocalizationLiveUpdater::CACHED_VERSION).empty());
+    EXPECT_TRUE(updater->LocalizationCache().empty());
+
+    std::atomic<bool> syncedOnTheGameThread{false};
+    engine::Files::SetFaultHook([&](engine::FileStep step, const std::filesystem::path& path) {
+        if (step == engine::FileStep::Sync && path.parent_path().filename() == "Localization" &&
+            engine::MainThread::IsMainThread())
+            syncedOnTheGameThread = true;
+        return 0;
+    });
+    Restart();
+    EXPECT_TRUE(Update(100));
+    engine::Files::SetFaultHook(nullptr);
+    EXPECT_FALSE(syncedOnTheGameThread);
+    EXPECT_EQ(updater->LocalizationCache(), table);
+    EXPECT_EQ(engine::Preferences::GetString(LocalizationLiveUpdater::CACHED_VERSION), "100");
 }
 
 TEST_F(LiveTextsTest, ResetForgetsTheKeptTablesSoThatTheNextStartDownloads) {

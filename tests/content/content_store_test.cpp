@@ -1,5 +1,9 @@
 #include "content_fixture.h"
 
+#include <atomic>
+#include <set>
+
+#include "engine/async/main_thread.h"
 #include "engine/base/log.h"
 
 namespace content_testing {
@@ -284,6 +288,49 @@ TEST_F(ContentStoreTest, AReleasedOrCutDownloadFailsAndKeepsNothingHalfDone) {
     }
     EXPECT_FALSE(autoReleased);
     EXPECT_EQ(Content::DownloadSize({"lv"}), 0);
+}
+
+TEST_F(ContentStoreTest,
+       TheCatalogueAndBundlesAreWrittenOffTheGameThreadAndAFailedWriteKeepsTheOld) {
+    Ship(WriteBundles(shipped, {{"texts", {{"texts/en.csv", "key,en\n"}}, {"base"}}}, 1));
+    const std::string catalog =
+        WriteBundles(served, {{"races", {{"races/race_1.yaml", "id: 1\n"}}, {"race"}}}, 2);
+    Publish(catalog);
+    Configure();
+
+    // The catalogue that cannot be kept does not serve: the next start would not find it.
+    engine::Files::SetFaultHook([](engine::FileStep step, const fs::path& path) {
+        return step == engine::FileStep::Rename && path.filename() == "catalog.json" ? ENOSPC : 0;
+    });
+    auto refused = Content::UpdateCatalogs({"catalog"});
+    Await(refused);
+    EXPECT_TRUE(refused.Result().empty());
+    EXPECT_TRUE(LoggedWith("No space left on device"));
+    EXPECT_EQ(Content::Catalog().Timestamp(), 1);
+    EXPECT_FALSE(fs::exists(cache / "catalog.json"));
+
+    std::mutex lock;
+    std::set<std::string> onTheGameThread;
+    std::atomic<int> writes{0};
+    engine::Files::SetFaultHook([&](engine::FileStep step, const fs::path& path) {
+        if (step != engine::FileStep::Sync && step != engine::FileStep::Rename) return 0;
+        ++writes;
+        std::lock_guard guard(lock);
+        if (engine::MainThread::IsMainThread()) onTheGameThread.insert(path.filename().string());
+        return 0;
+    });
+    auto update = Content::UpdateCatalogs({"catalog"});
+    Await(update);
+    EXPECT_EQ(update.Result(), std::vector<std::string>{"catalog"});
+    EXPECT_EQ(Content::Catalog().Timestamp(), 2);
+    EXPECT_EQ(engine::Files::Read(cache / "catalog.json"), catalog);
+    auto download = Download({"race"});
+    EXPECT_EQ(download->Status(), ContentStatus::Succeeded) << download->Error();
+    EXPECT_EQ(Content::Load("races/race_1")->bytes, "id: 1\n");
+    // The catalogue, the part's meta file, the bundle's move and its recorded hash.
+    EXPECT_GE(writes, 6);
+    std::lock_guard guard(lock);
+    EXPECT_TRUE(onTheGameThread.empty()) << *onTheGameThread.begin();
 }
 
 }  // namespace

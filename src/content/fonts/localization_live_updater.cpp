@@ -3,6 +3,7 @@
 #include "backend/remote_settings/remote_settings_service.h"
 #include "data/data_cache_local.h"
 #include "data/date/date_service.h"
+#include "engine/async/workers.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
@@ -125,7 +126,7 @@ engine::Task<bool> LocalizationLiveUpdater::TryUpdateTranslation(
             if (TryImportLocalization(category, *downloaded)) {
                 if (auto* store = DataCacheLocal())
                     store->SetObject(lastUpdateKey, std::make_shared<int64_t>(remoteTime), true);
-                SetLocalizationCache(fileName, cachedVersionKey, remoteTime, *downloaded);
+                co_await SetLocalizationCache(fileName, cachedVersionKey, remoteTime, *downloaded);
                 co_return true;
             }
         }
@@ -138,12 +139,16 @@ engine::Task<bool> LocalizationLiveUpdater::TryUpdateTranslation(
     }
 }
 
-void LocalizationLiveUpdater::SetLocalizationCache(const std::string& fileName,
-                                                   const std::string& cachedVersionKey,
-                                                   int64_t lastUpdateTime, const std::string& csv) {
-    engine::Files::WriteAtomic(CacheFile(fileName), csv);
+engine::Task<void> LocalizationLiveUpdater::SetLocalizationCache(std::string fileName,
+                                                                 std::string cachedVersionKey,
+                                                                 int64_t lastUpdateTime,
+                                                                 std::string csv) {
+    co_await engine::Workers::Run<void>(engine::WorkerPool::Disk,
+                                        [file = CacheFile(fileName), csv = std::move(csv)] {
+                                            engine::Files::WriteAtomic(file, csv);
+                                        });
     engine::Preferences::SetString(cachedVersionKey, std::to_string(lastUpdateTime));
-    engine::Preferences::Save();
+    engine::Preferences::SaveSoon();
 }
 
 std::string LocalizationLiveUpdater::ReadCache(const std::string& fileName) const {

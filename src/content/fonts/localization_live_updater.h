@@ -56,9 +56,12 @@ public:
     engine::Task<bool> TryUpdateTranslation(std::string cachedVersionKey, int64_t remoteTime,
                                             std::string category, std::string url,
                                             std::string lastUpdateKey, std::string fileName);
-    /// Keeps the table in its file with its time as the cached version, saved at once.
-    void SetLocalizationCache(const std::string& fileName, const std::string& cachedVersionKey,
-                              int64_t lastUpdateTime, const std::string& csv);
+    /// Keeps the table in its file, written on the disk worker, then its time as the cached
+    /// version; the task ends once the file is on disk and fails with the write's error. The
+    /// version is saved behind the frame, after the file: a kill leaves at worst an old version
+    /// beside a new table, which the next start downloads again.
+    engine::Task<void> SetLocalizationCache(std::string fileName, std::string cachedVersionKey,
+                                            int64_t lastUpdateTime, std::string csv);
     /// The kept text table, empty when there is none.
     std::string LocalizationCache() const;
     std::string LocalizationCacheFont() const;

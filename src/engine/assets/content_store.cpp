@@ -142,6 +142,13 @@ bool CheckFile(const fs::path& file, const CatalogBundle& bundle) {
     return *hash == bundle.hash;
 }
 
+/// Replaces a file with `bytes` on the disk worker; the task fails with the write's FileError.
+Task<void> WriteOnDisk(fs::path file, std::string bytes) {
+    return Workers::Run<void>(WorkerPool::Disk, [file = std::move(file), bytes = std::move(bytes)] {
+        Files::WriteAtomic(file, bytes);
+    });
+}
+
 std::string Trimmed(std::string text) {
     const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
     while (!text.empty() && isSpace(text.back())) text.pop_back();
@@ -274,7 +281,8 @@ Task<std::vector<std::string>> Content::UpdateCatalogs(std::vector<std::string> 
         }
         try {
             ContentCatalog catalog = ContentCatalog::Parse(response.body, url);
-            Files::WriteAtomic(settings.cacheFolder / kCatalogFile, response.body);
+            // On disk before it serves, so that the next start reads the catalogue this one uses.
+            co_await WriteOnDisk(settings.cacheFolder / kCatalogFile, response.body);
             State& state = Shared();
             state.catalog = std::move(catalog);
             state.catalogHash = HexSha256(response.body);
@@ -385,7 +393,7 @@ Task<void> ContentDownload::Fetch(CatalogBundle bundle) {
     const auto metaText = Files::Exists(meta) ? Files::Read(meta) : std::nullopt;
     if (!metaText || metaText->substr(0, 64) != bundle.hash) {
         DeleteQuietly(part);
-        Files::WriteAtomic(meta, bundle.hash + "\n");
+        co_await WriteOnDisk(meta, bundle.hash + "\n");
     } else if (metaText->size() > 65) {
         etag = Trimmed(metaText->substr(65));
     }
@@ -434,7 +442,7 @@ Task<void> ContentDownload::Fetch(CatalogBundle bundle) {
         if (const auto tag = response.Header("ETag");
             tag && !tag->empty() && offset < bundle.size) {
             etag = std::string(*tag);
-            Files::WriteAtomic(meta, bundle.hash + "\n" + etag + "\n");
+            co_await WriteOnDisk(meta, bundle.hash + "\n" + etag + "\n");
         }
         if (!sink->error.empty())
             throw ContentError(
@@ -473,10 +481,15 @@ Task<void> ContentDownload::Fetch(CatalogBundle bundle) {
         DeleteQuietly(meta);
         throw ContentError(fmt::format("the bundle {} was removed: {}", bundle.name, error.what()));
     }
+    Shared().opened.erase(bundle.name);
+    // The file joins the cache before its hash is recorded beside it, so that a recorded hash
+    // always names a file in place.
+    co_await Workers::Run<void>(
+        WorkerPool::Disk, [part, cached = CachedFile(bundle), hashFile = HashFile(bundle), bundle] {
+            Files::Move(part, cached);
+            Files::WriteAtomic(hashFile, bundle.hash);
+        });
     State& state = Shared();
-    state.opened.erase(bundle.name);
-    Files::Move(part, CachedFile(bundle));
-    Files::WriteAtomic(HashFile(bundle), bundle.hash);
     DeleteQuietly(meta);
     if (const auto stamp = SizeAndTime(CachedFile(bundle)))
         state.checked[CachedFile(bundle).string()] = {bundle.hash, *stamp};
