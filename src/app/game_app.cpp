@@ -29,6 +29,7 @@
 #include "engine/web/web_routing.h"
 #include "localserver/server.h"
 #include "platform/audio_device.h"
+#include "platform/device_identity.h"
 #include "platform/localization.h"
 #include "platform/window.h"
 
@@ -77,6 +78,8 @@ bool GameApp::Boot() {
         return false;
     }
     _options.dataDir = engine::DataFolder::Path().string();
+    // Ready long before the services ask for it, without a write on this thread.
+    platform::DeviceIdentity::Prepare();
     if (!StartServer()) return false;
     if (_options.window) {
         try {

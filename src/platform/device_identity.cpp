@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/async/workers.h"
 #include "engine/base/log.h"
 #include "engine/storage/files.h"
 #include "engine/text/guid.h"
@@ -82,6 +83,19 @@ std::string DeviceIdentity::DeviceId() {
     cachedFolder = folder;
     cachedId = *id;
     return cachedId;
+}
+
+void DeviceIdentity::Prepare() {
+    engine::Workers::BeginExternal();
+    engine::Workers::Start(engine::WorkerPool::Disk, [] {
+        try {
+            DeviceId();
+        } catch (const std::exception& error) {
+            engine::Log::Error(fmt::format("cannot read the device identifier: {}", error.what()),
+                               "DeviceIdentity");
+        }
+        engine::Workers::EndExternal();
+    });
 }
 
 }  // namespace platform

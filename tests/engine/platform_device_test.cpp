@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
+#include "engine/async/workers.h"
 #include "engine/base/log.h"
 #include "engine/storage/files.h"
 #include "engine/text/guid.h"
@@ -70,6 +74,35 @@ TEST(DeviceIdentity, KeepsOneIdentifierOutsideTheSavesUntilItsFileGoes) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
     EXPECT_EQ(Files::List(config.Path() / "quorvane" / Files::AsideFolder).size(), 1u);
+}
+
+TEST(DeviceIdentity, APreparedIdentifierIsWrittenOffTheCallersThreadAndOnDiskWhenAnswered) {
+    TempFolder config;
+    ScopedConfigHome home(config.Path());
+    const fs::path file = config.Path() / "quorvane" / "device-id";
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> started{false};
+    std::atomic<bool> syncedHere{false};
+    Files::SetFaultHook([&](engine::FileStep step, const fs::path& path) {
+        if (path != file) return 0;
+        if (step == engine::FileStep::Open) started = true;
+        if (step == engine::FileStep::Sync && std::this_thread::get_id() == caller)
+            syncedHere = true;
+        return 0;
+    });
+    DeviceIdentity::Prepare();
+    for (int i = 0; i < 5000 && !started; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(started);
+    // Asked while the disk worker writes it: the answer waits for the write and is on disk.
+    const std::string id = DeviceIdentity::DeviceId();
+    EXPECT_EQ(Files::Read(file), id);
+    EXPECT_FALSE(syncedHere);
+    for (int i = 0; i < 5000 && engine::Workers::InFlight() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Files::SetFaultHook(nullptr);
+    EXPECT_EQ(engine::Workers::InFlight(), 0);
+    EXPECT_EQ(DeviceIdentity::DeviceId(), id);
 }
 
 }  // namespace
