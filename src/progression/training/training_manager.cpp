@@ -359,8 +359,8 @@ void TrainingManager::InitTrainingSlots() {
                     LOG_EMITTER, "[InitTrainingSlots] " + slot->Name() +
                                      " holds a bag the pack table does not know; it is emptied");
             }
-            // The slots are rebuilt from the inventory at every start, so emptying them here
-            // is written behind the frame.
+            // The slots are rebuilt from the inventory at every start, so emptying and
+            // filling them here is written behind the frame.
             slot->Collect(false);
         }
     }
@@ -372,7 +372,7 @@ void TrainingManager::InitTrainingSlots() {
         if (inventory && s_trainingDataGenerator) {
             for (const auto& [id, pack] : s_trainingDataGenerator->GetTrainingPacks()) {
                 const int32_t owned = inventory->GetQuantity(id);
-                for (int32_t i = 0; i < owned && HasEmptySlot(); ++i) AddNewPack(*pack);
+                for (int32_t i = 0; i < owned && HasEmptySlot(); ++i) AddNewPack(*pack, false);
             }
         }
         SetFirstEmptySlot();
@@ -642,8 +642,8 @@ void TrainingManager::CollectEventPower(ResourcePtr eventPower) {
     if (auto* bus = Bus()) bus->GetEventBus().DispatchEvent(events::PlayHomeWinStateEvent{});
 }
 
-void TrainingManager::AddNewPack(const TrainingPackData& pack) {
-    if (TrainingSlot* slot = FindEmptySlot()) slot->InitTrainingSlot(pack);
+void TrainingManager::AddNewPack(const TrainingPackData& pack, bool saveNow) {
+    if (TrainingSlot* slot = FindEmptySlot()) slot->InitTrainingSlot(pack, saveNow);
 }
 
 int32_t TrainingManager::GetGemsPriceBySeconds(int32_t seconds) const {

@@ -158,8 +158,9 @@ public:
     void OnCollectTrainingSlotFromGems(TrainingSlot& slot, int32_t gems);
     void CollectTrainingCard(const std::string& trainingId);
     void CollectEventPower(ResourcePtr eventPower);
-    /// Puts the bag into the first empty slot; nothing when none is empty.
-    void AddNewPack(const TrainingPackData& pack);
+    /// Puts the bag into the first empty slot; nothing when none is empty. Saved at once unless
+    /// `saveNow` is false, in which case the caller saves.
+    void AddNewPack(const TrainingPackData& pack, bool saveNow = true);
     /// Whole minutes of the time (at least one), priced at "training_time_minute" each.
     int32_t GetGemsPriceBySeconds(int32_t seconds) const;
     void RefreshTrainings();

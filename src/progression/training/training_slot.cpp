@@ -142,8 +142,8 @@ void TrainingSlot::InitSlotGemsDelegate(GetGemPriceDelegate price) {
     timer->StartTimer(false);
 }
 
-void TrainingSlot::InitTrainingSlot(const TrainingPackData& pack) {
-    SetCurrentStatus(Status::READY_TO_START);
+void TrainingSlot::InitTrainingSlot(const TrainingPackData& pack, bool saveNow) {
+    SetCurrentStatus(Status::READY_TO_START, saveNow);
     SetCurrentTrainingPackData(pack);
     if (Timer* timer = _timer.Get()) {
         timer->SetDuration(pack.PackDuration());

@@ -77,8 +77,9 @@ public:
     /// The manager hands this over once at start. A bag whose time was up while the game was
     /// shut completes here; a bag still training gets its countdown followed again.
     void InitSlotGemsDelegate(GetGemPriceDelegate price);
-    /// Puts a new bag into the slot, ready to start.
-    void InitTrainingSlot(const TrainingPackData& pack);
+    /// Puts a new bag into the slot, ready to start; on disk before it answers unless
+    /// `saveNow` is false, in which case the caller saves.
+    void InitTrainingSlot(const TrainingPackData& pack, bool saveNow = true);
     /// Starts the countdown, `offset` seconds already done; an offset that leaves less than a
     /// second finishes at once. Only from READY_TO_START.
     void StartTraining(int32_t offset);
