@@ -224,9 +224,10 @@ TEST_F(FileStorageTest, AReplacedEndReachesTheDiskInAWholeWriteThatFailsSafely) 
         store->ReplaceEnd(key, "]", ",c]");
         Wait(0.6);
         Files::SetFaultHook(nullptr);
-        EXPECT_EQ(FileStorage::GetStringStatic(key), "[a,b]") << "wholly old";
+        // A fresh store reads the disk; the old one's retry goes on after it is disposed.
+        EXPECT_EQ(Open().GetString(key), "[a,b]") << "wholly old";
         Wait(0.6);
-        EXPECT_EQ(FileStorage::GetStringStatic(key), "[a,b,c]") << "then wholly new";
+        EXPECT_EQ(Open().GetString(key), "[a,b,c]") << "then wholly new";
     }
     EXPECT_FALSE(store->ReplaceEnd("absent", "", "x"));
     Wait(0.6);
