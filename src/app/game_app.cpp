@@ -86,7 +86,9 @@ bool GameApp::Boot() {
             _display = std::make_unique<Display>();
             _display->window =
                 platform::Window::Open({"Quorvane", _options.width, _options.height, false});
-            _display->renderer = engine::render::MakeGlRenderer();
+            // The window's renderer alone draws the game, pictures too: the atlas pages need no
+            // copy in memory beside the GPU's.
+            _display->renderer = engine::render::MakeGlRenderer(/*holdTexturePixels=*/true);
         } catch (const std::exception& failure) {
             engine::Log::Error(std::string("Cannot open the window: ") + failure.what(), "GameApp");
             return false;

@@ -79,6 +79,85 @@ TEST(GlRenderer, QuadsOnSeveralPagesShareOneCallUpToFourPages) {
     }
 }
 
+// Draws each region of `atlas` at its own size, side by side along the top row.
+Image DrawRegions(Renderer& renderer, const std::vector<AtlasRegion>& regions) {
+    DrawList list;
+    float x = 0;
+    for (const AtlasRegion& region : regions) {
+        list.AddRect({x, 0, static_cast<float>(region.width), static_cast<float>(region.height)},
+                     region, {1, 1, 1, 1}, {});
+        x += static_cast<float>(region.width);
+    }
+    renderer.BeginFrame(64, 16, Color::Rgb(0x203040));
+    renderer.DrawUi(list);
+    return renderer.ReadPixels();
+}
+
+// The pixels of one region of a page, as an image of its own.
+Image Cut(const Image& page, const AtlasRegion& region) {
+    Image part(region.width, region.height);
+    for (int y = 0; y < region.height; ++y) {
+        for (int x = 0; x < region.width; ++x)
+            part.SetPixel(x, y, page.Pixel(region.x + x, region.y + y));
+    }
+    return part;
+}
+
+TEST(GlRenderer, AHoldingRendererDrawsPagesFromTheGpuAloneAndGivesThePixelsBackAsItGoes) {
+    auto& gl = testsupport::OffscreenGl::At(64, 16);
+    // The same pictures in two atlases: one drawn as ever, one by a renderer that holds pixels.
+    // Half-transparent ones too, which the GPU keeps premultiplied.
+    TextureAtlas kept(64), held(64);
+    const Image pictures[] = {
+        Image(8, 8, Color::Rgb(0xFF4D5E)), Image(6, 10, Color::Rgb(0x4CD964, 0.5f)),
+        Image(12, 4, Color::Rgb(0x3FA9F5, 0.2f)), Image(5, 5, Color::Rgb(0xFFC933, 0.7f))};
+    std::vector<AtlasRegion> keptRegions{kept.Add(pictures[0])}, heldRegions{held.Add(pictures[0])};
+    auto holder = MakeGlRenderer(/*holdTexturePixels=*/true);
+    const auto same = [](const Image& a, const Image& b) {
+        return CompareImages(a, b, 0).differingPixels == 0;
+    };
+
+    EXPECT_TRUE(same(DrawRegions(*holder, heldRegions), DrawRegions(*gl.renderer, keptRegions)));
+    Texture& page = held.Page(0);
+    EXPECT_FALSE(page.HasPixels()) << "sent whole once, then held on the GPU alone";
+    EXPECT_TRUE(page.GetImage().Empty());
+    EXPECT_EQ(page.Width(), 64);
+    EXPECT_THROW(page.EditImage(), std::logic_error);
+
+    // A picture added later travels as a patch of itself and its border.
+    keptRegions.push_back(kept.Add(pictures[1]));
+    heldRegions.push_back(held.Add(pictures[1]));
+    ASSERT_EQ(page.PendingPatches().size(), 1u);
+    EXPECT_TRUE(same(DrawRegions(*holder, heldRegions), DrawRegions(*gl.renderer, keptRegions)));
+    EXPECT_EQ(holder->Stats().uploadedPixels, 8 * 12);
+    EXPECT_TRUE(page.PendingPatches().empty());
+    const Image readBack = holder->ReadTexture(page);
+    EXPECT_TRUE(same(Cut(readBack, heldRegions[0]), pictures[0])) << "opaque pixels come back";
+    EXPECT_LT(CompareImages(Cut(readBack, heldRegions[1]), pictures[1], 1).differingPixels, 1)
+        << "translucent ones within a step";
+
+    // An emptied page takes new pictures over the old ones, and forgets patches not yet sent.
+    held.Add(pictures[2]);
+    kept.Add(pictures[2]);
+    held.Collect({});
+    kept.Collect({});
+    EXPECT_TRUE(page.PendingPatches().empty());
+    keptRegions = {kept.Add(pictures[2])};
+    heldRegions = {held.Add(pictures[2])};
+    EXPECT_TRUE(same(DrawRegions(*holder, heldRegions), DrawRegions(*gl.renderer, keptRegions)));
+
+    // As the renderer goes, the page gets its pixels back, with the patch it had not sent yet;
+    // another renderer then draws it as the holder did.
+    keptRegions.push_back(kept.Add(pictures[3]));
+    heldRegions.push_back(held.Add(pictures[3]));
+    holder.reset();
+    ASSERT_TRUE(page.HasPixels());
+    EXPECT_TRUE(same(Cut(page.GetImage(), heldRegions[1]), pictures[3]));
+    EXPECT_EQ(page.gpuName, 0u);
+    EXPECT_TRUE(
+        same(DrawRegions(*gl.renderer, heldRegions), DrawRegions(*gl.renderer, keptRegions)));
+}
+
 TEST(NullRenderer, CountsWorkButGivesNoPicture) {
     NullRenderer renderer;
     DrawList list;

@@ -236,9 +236,12 @@ GLuint Link(const char* vertex, const char* fragment) {
 
 void SetColor3(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
+// Pixels premultiplied at a time on upload: a whole atlas page goes in bands of this size.
+constexpr size_t kUploadBandBytes = 512 * 1024;
+
 class GlRenderer final : public Renderer {
 public:
-    GlRenderer() {
+    explicit GlRenderer(bool holdTexturePixels) : _holdTexturePixels(holdTexturePixels) {
         _ui = Link(kUiVertex, kUiFragment);
         for (int i = 0; i < DrawBatch::kMaxTextures; ++i) {
             const std::string name = "atlas" + std::to_string(i);
@@ -313,6 +316,8 @@ public:
     }
 
     ~GlRenderer() override {
+        FreeReleasedTextures();
+        GiveTexturesBack();
         DeleteTarget();
         Mesh::RemoveReleaseSink(&_releasedMeshes);
         Texture::RemoveReleaseSink(&_releasedTextures);
@@ -320,7 +325,7 @@ public:
         for (auto& [name, target] : _targets) DeleteTargetBuffers(target);
         glDeleteBuffers(1, &_instances);
         glDeleteProgram(_mesh);
-        for (GLuint name : _textures) glDeleteTextures(1, &name);
+        for (const auto& [name, texture] : _textures) glDeleteTextures(1, &name);
         const GLuint buffers[] = {_uiVertices, _uiIndices, _worldVertices, _worldIndices,
                                   _skyVertices};
         glDeleteBuffers(5, buffers);
@@ -473,7 +478,11 @@ public:
     }
 
     Image ReadTexture(const Texture& texture) override {
-        if (!texture.IsRenderTarget()) return texture.GetImage();
+        if (!texture.IsRenderTarget() && texture.HasPixels()) return texture.GetImage();
+        if (!texture.IsRenderTarget()) {
+            if (texture.gpuOwner != this) return Image(texture.Width(), texture.Height());
+            return ReadHeldPixels(texture);
+        }
         const auto found = _targets.find(texture.gpuName);
         Image image(texture.Width(), texture.Height());
         if (texture.gpuOwner != this || found == _targets.end()) return image;
@@ -529,14 +538,10 @@ private:
 
     void Bind(Texture* texture) {
         if (!texture) return;
-        if (texture->gpuOwner != this) {
-            texture->gpuName = 0;
-            texture->uploadedVersion = 0;
-            texture->gpuOwner = this;
-        }
+        if (texture->gpuOwner != this) TakeOver(*texture);
         if (texture->gpuName == 0) {
             glGenTextures(1, &texture->gpuName);
-            _textures.push_back(texture->gpuName);
+            _textures[texture->gpuName] = texture;
         }
         if (texture->IsRenderTarget()) {
             EnsureTarget(*texture);
@@ -548,26 +553,62 @@ private:
         Upload(*texture);
     }
 
+    // A texture first drawn here whose GPU copy another renderer made: that copy is let go.
+    void TakeOver(Texture& texture) {
+        if (!texture.HasPixels() && !texture.IsRenderTarget()) {
+            // Only patches written since are here to send: the rest shows blank.
+            Log::Error("a texture whose pixels another renderer holds is drawn here", "Renderer");
+        }
+        texture.ReleaseGpuCopy();
+        texture.gpuOwner = this;
+    }
+
     void Upload(Texture& texture) {
+        if (!texture.HasPixels()) {
+            SendPatches(texture);
+            return;
+        }
         const Texture::Region dirty = texture.DirtyRegion();
         if (texture.uploadedVersion != 0 && !texture.WholeDirty() && !dirty.Empty() &&
             !texture.mipmaps) {
             UploadRegion(texture, dirty);
-            return;
+        } else {
+            UploadWhole(texture);
         }
-        // Premultiplied on upload, so that filtering at transparent edges never darkens.
-        const Image& source = texture.GetImage();
-        _premultiplied.resize(source.Bytes().size());
-        const auto bytes = source.Bytes();
-        for (size_t i = 0; i < bytes.size(); i += 4) {
-            const unsigned alpha = bytes[i + 3];
-            for (size_t c = 0; c < 3; ++c)
-                _premultiplied[i + c] = static_cast<uint8_t>((bytes[i + c] * alpha + 127) / 255);
-            _premultiplied[i + 3] = static_cast<uint8_t>(alpha);
-        }
+        if (_holdTexturePixels) texture.GivePixelsToGpu();
+    }
+
+    // Sends the pixels of a rectangle of `source` to (x, y) of the bound texture, premultiplied
+    // so that filtering at transparent edges never darkens, a band of rows at a time.
+    void SendPremultiplied(const Image& source, int x0, int y0, int width, int height, int x,
+                           int y) {
+        if (width <= 0 || height <= 0) return;
+        const size_t rowBytes = static_cast<size_t>(width) * 4;
+        const int bandRows = static_cast<int>(std::max<size_t>(1, kUploadBandBytes / rowBytes));
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (int band = 0; band < height; band += bandRows) {
+            const int rows = std::min(bandRows, height - band);
+            _premultiplied.resize(rowBytes * static_cast<size_t>(rows));
+            for (int row = 0; row < rows; ++row) {
+                const uint8_t* in = source.Row(y0 + band + row) + static_cast<size_t>(x0) * 4;
+                uint8_t* out = _premultiplied.data() + static_cast<size_t>(row) * rowBytes;
+                for (size_t i = 0; i < rowBytes; i += 4) {
+                    const unsigned alpha = in[i + 3];
+                    for (size_t c = 0; c < 3; ++c)
+                        out[i + c] = static_cast<uint8_t>((in[i + c] * alpha + 127) / 255);
+                    out[i + 3] = static_cast<uint8_t>(alpha);
+                }
+            }
+            glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + band, width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                            _premultiplied.data());
+        }
+    }
+
+    void UploadWhole(Texture& texture) {
+        const Image& source = texture.GetImage();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source.Width(), source.Height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, _premultiplied.data());
+                     GL_UNSIGNED_BYTE, nullptr);
+        SendPremultiplied(source, 0, 0, source.Width(), source.Height(), 0, 0);
         const GLint filter = texture.Smooth() ? GL_LINEAR : GL_NEAREST;
         const GLint wrap = texture.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         if (texture.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
@@ -588,26 +629,80 @@ private:
         const int x0 = std::max(0, dirty.x0), y0 = std::max(0, dirty.y0);
         const int x1 = std::min(source.Width(), dirty.x1), y1 = std::min(source.Height(), dirty.y1);
         const int width = x1 - x0, height = y1 - y0;
-        if (width > 0 && height > 0) {
-            _premultiplied.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-            for (int y = 0; y < height; ++y) {
-                const uint8_t* row = source.Row(y0 + y) + static_cast<size_t>(x0) * 4;
-                uint8_t* out = _premultiplied.data() + static_cast<size_t>(y) * width * 4;
-                for (int i = 0; i < width * 4; i += 4) {
-                    const unsigned alpha = row[i + 3];
-                    for (int c = 0; c < 3; ++c)
-                        out[i + c] = static_cast<uint8_t>((row[i + c] * alpha + 127) / 255);
-                    out[i + 3] = static_cast<uint8_t>(alpha);
-                }
-            }
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
-                            _premultiplied.data());
-        }
+        SendPremultiplied(source, x0, y0, width, height, x0, y0);
         texture.uploadedVersion = texture.Version();
         texture.MarkUploaded();
         ++_stats.textureUploads;
         _stats.uploadedPixels += static_cast<int64_t>(width) * height;
+    }
+
+    // A texture whose pixels this renderer holds: the patches written since its last upload. A
+    // texture taken from another renderer that holds it gets storage first, blank.
+    void SendPatches(Texture& texture) {
+        if (texture.uploadedVersion == 0) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, nullptr);
+            const GLint filter = texture.Smooth() ? GL_LINEAR : GL_NEAREST;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        int64_t pixels = 0;
+        for (const Texture::Patch& patch : texture.PendingPatches()) {
+            const Image& picture = patch.pixels;
+            // Cut to the texture, as a region upload is.
+            const int x0 = std::max(0, -patch.x), y0 = std::max(0, -patch.y);
+            const int width = std::min(picture.Width(), texture.Width() - patch.x) - x0;
+            const int height = std::min(picture.Height(), texture.Height() - patch.y) - y0;
+            SendPremultiplied(picture, x0, y0, width, height, patch.x + x0, patch.y + y0);
+            pixels += static_cast<int64_t>(std::max(0, width)) * std::max(0, height);
+        }
+        texture.uploadedVersion = texture.Version();
+        texture.MarkUploaded();
+        ++_stats.textureUploads;
+        _stats.uploadedPixels += pixels;
+    }
+
+    // The pixels of a texture held here, straight alpha. Rounded back from premultiplied, so
+    // that sending them again gives the GPU the very same bytes.
+    Image ReadHeldPixels(const Texture& texture) {
+        Image image(texture.Width(), texture.Height());
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.gpuName,
+                               0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, image.Width(), image.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                         image.Bytes().data());
+        } else {
+            Log::Error("cannot read a texture back from the GPU", "Renderer");
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, _boundFramebuffer);
+        glDeleteFramebuffers(1, &framebuffer);
+        auto bytes = image.Bytes();
+        for (size_t i = 0; i < bytes.size(); i += 4) {
+            const unsigned alpha = bytes[i + 3];
+            if (alpha == 0 || alpha == 255) continue;
+            for (size_t c = 0; c < 3; ++c)
+                bytes[i + c] =
+                    static_cast<uint8_t>(std::min(255u, (bytes[i + c] * 255u + alpha / 2) / alpha));
+        }
+        return image;
+    }
+
+    // As the renderer goes: the pixels it holds go back to their textures, and no texture keeps
+    // a GPU name of this renderer, so that the next one sends each again.
+    void GiveTexturesBack() {
+        for (auto& [name, texture] : _textures) {
+            if (texture->gpuOwner != this || texture->gpuName != name) continue;
+            if (!texture->HasPixels()) texture->TakePixelsBack(ReadHeldPixels(*texture));
+            texture->gpuName = 0;
+            texture->gpuOwner = nullptr;
+            texture->uploadedVersion = 0;
+        }
     }
 
     struct GpuMesh {
@@ -765,7 +860,7 @@ private:
                 DeleteTargetBuffers(target->second);
                 _targets.erase(target);
             }
-            std::erase(_textures, name);
+            _textures.erase(name);
             glDeleteTextures(1, &name);
         }
         _releasedTextures.clear();
@@ -773,17 +868,14 @@ private:
 
     // The texture and framebuffer of a render target, made at its size on first use.
     const RenderTarget& EnsureTarget(Texture& texture) {
-        if (texture.gpuOwner != this) {
-            texture.gpuName = 0;
-            texture.gpuOwner = this;
-        }
+        if (texture.gpuOwner != this) TakeOver(texture);
         if (texture.gpuName != 0) {
             const RenderTarget& made = _targets[texture.gpuName];
             if (made.width == texture.Width() && made.height == texture.Height()) return made;
         }
         if (texture.gpuName == 0) {
             glGenTextures(1, &texture.gpuName);
-            _textures.push_back(texture.gpuName);
+            _textures[texture.gpuName] = &texture;
         }
         RenderTarget& target = _targets[texture.gpuName];
         DeleteTargetBuffers(target);
@@ -836,8 +928,10 @@ private:
     GLuint _uiArray = 0, _uiVertices = 0, _uiIndices = 0;
     GLuint _worldArray = 0, _worldVertices = 0, _worldIndices = 0;
     GLuint _skyArray = 0, _skyVertices = 0;
-    std::vector<GLuint> _textures;
+    // The textures this renderer made a GPU copy of, by their GPU name.
+    std::unordered_map<GLuint, Texture*> _textures;
     std::vector<uint8_t> _premultiplied;
+    bool _holdTexturePixels;
     int _width = 0, _height = 0;
     GLuint _framebuffer = 0, _colorBuffer = 0, _depthBuffer = 0;
     glm::ivec2 _textureSize{0, 0};
@@ -845,6 +939,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Renderer> MakeGlRenderer() { return std::make_unique<GlRenderer>(); }
+std::unique_ptr<Renderer> MakeGlRenderer(bool holdTexturePixels) {
+    return std::make_unique<GlRenderer>(holdTexturePixels);
+}
 
 }  // namespace engine::render

@@ -46,7 +46,8 @@ public:
     /// renderer that draws nothing.
     virtual Image ReadPixels() = 0;
     /// The pixels of a texture, top row first: a render target's as last drawn (read back from
-    /// the GPU), another's CPU copy. Throws std::logic_error on a renderer that draws nothing.
+    /// the GPU), one whose pixels the renderer holds read back too, another's CPU copy. Throws
+    /// std::logic_error on a renderer that draws nothing.
     virtual Image ReadTexture(const Texture& texture) = 0;
     /// Waits until every call so far has drawn (for timing).
     virtual void Finish() {}
@@ -69,7 +70,12 @@ public:
     bool Draws() const override { return false; }
 };
 
-/// Makes the OpenGL ES renderer; the caller must have made a context current.
-std::unique_ptr<Renderer> MakeGlRenderer();
+/// Makes the OpenGL ES renderer; the caller must have made a context current, and keeps it
+/// current until the renderer is gone. With `holdTexturePixels` the renderer keeps the pixels of
+/// streamed textures (atlas pages) on the GPU alone once sent, sends later writes as patches, and
+/// reads the pixels back into their textures as it goes: for the one renderer that draws a
+/// windowed game, never where another renderer draws the same textures meanwhile (pictures of a
+/// headless run, tests).
+std::unique_ptr<Renderer> MakeGlRenderer(bool holdTexturePixels = false);
 
 }  // namespace engine::render

@@ -1,6 +1,7 @@
 #include "engine/render/texture.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace engine::render {
 namespace {
@@ -55,10 +56,63 @@ void Texture::ReleaseTemporary(const std::shared_ptr<Texture>& texture) {
 
 size_t Texture::TemporaryPoolSize() { return FreeTemporaries().size(); }
 
-Texture::~Texture() {
-    if (gpuName == 0) return;
-    for (std::vector<Released>* sink : Sinks()) sink->push_back({gpuOwner, gpuName});
+void Texture::RequirePixels() const {
+    if (_pixelsOnGpu)
+        throw std::logic_error("the texture's pixels are held on the GPU; write them with Write");
 }
+
+void Texture::MarkDirty(int x, int y, int width, int height) {
+    ++_version;
+    if (_dirty.Empty()) {
+        _dirty = {x, y, x + width, y + height};
+    } else {
+        _dirty = {std::min(_dirty.x0, x), std::min(_dirty.y0, y), std::max(_dirty.x1, x + width),
+                  std::max(_dirty.y1, y + height)};
+    }
+}
+
+void Texture::Write(int x, int y, Image patch) {
+    if (!_pixelsOnGpu) {
+        _image.Blit(patch, x, y);
+        MarkDirty(x, y, patch.Width(), patch.Height());
+        return;
+    }
+    MarkDirty(x, y, patch.Width(), patch.Height());
+    _patches.push_back({x, y, std::move(patch)});
+}
+
+void Texture::GivePixelsToGpu() {
+    if (_target || !streamed || _pixelsOnGpu) return;
+    _width = _image.Width();
+    _height = _image.Height();
+    _image = Image();
+    _pixelsOnGpu = true;
+}
+
+void Texture::TakePixelsBack(Image pixels) {
+    if (!_pixelsOnGpu) return;
+    _image = std::move(pixels);
+    for (const Patch& patch : _patches) _image.Blit(patch.pixels, patch.x, patch.y);
+    _patches.clear();
+    _pixelsOnGpu = false;
+    gpuName = 0;
+    gpuOwner = nullptr;
+    uploadedVersion = 0;
+    ++_version;
+    _dirty = {0, 0, _image.Width(), _image.Height()};
+    _wholeDirty = true;
+}
+
+void Texture::ReleaseGpuCopy() {
+    if (gpuName != 0) {
+        for (std::vector<Released>* sink : Sinks()) sink->push_back({gpuOwner, gpuName});
+    }
+    gpuName = 0;
+    gpuOwner = nullptr;
+    uploadedVersion = 0;
+}
+
+Texture::~Texture() { ReleaseGpuCopy(); }
 
 void Texture::AddReleaseSink(std::vector<Released>* sink) { Sinks().push_back(sink); }
 

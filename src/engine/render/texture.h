@@ -10,7 +10,10 @@
 namespace engine::render {
 
 /// A picture the renderer can sample. The CPU copy stays the truth: a renderer uploads it when
-/// `Version()` has moved since its last upload, and the null renderer never does.
+/// `Version()` has moved since its last upload, and the null renderer never does. A `streamed`
+/// texture (an atlas page) is the exception: a renderer made to hold pixels keeps its pixels on
+/// the GPU alone once sent, later writes wait as patches until it sends them, and the pixels come
+/// back to the CPU when that renderer goes (`MakeGlRenderer`).
 ///
 /// A render target is the other kind: it lives on the GPU alone. A camera draws into it and the
 /// canvas samples it where it is; its CPU image stays empty, and `Renderer::ReadTexture` is the
@@ -34,26 +37,44 @@ public:
     /// Free targets in the pool, for tests.
     static size_t TemporaryPoolSize();
 
+    /// The CPU copy; empty while a renderer holds the pixels of a streamed texture.
     const Image& GetImage() const { return _image; }
-    /// Grants write access and marks the whole texture for upload.
+    /// Whether the CPU copy is here: always, but for a streamed texture a renderer holds.
+    bool HasPixels() const { return !_pixelsOnGpu; }
+    /// Grants write access and marks the whole texture for upload. Throws std::logic_error while
+    /// a renderer holds the pixels.
     Image& EditImage() {
+        RequirePixels();
         ++_version;
         _dirty = {0, 0, _image.Width(), _image.Height()};
         _wholeDirty = true;
         return _image;
     }
     /// Grants write access to change the pixels of one rectangle, which alone is uploaded again
-    /// (the atlas adds a glyph without sending its whole page).
+    /// (the atlas adds a glyph without sending its whole page). Throws std::logic_error while a
+    /// renderer holds the pixels: `Write` serves both cases.
     Image& EditRegion(int x, int y, int width, int height) {
-        ++_version;
-        if (_dirty.Empty()) {
-            _dirty = {x, y, x + width, y + height};
-        } else {
-            _dirty = {std::min(_dirty.x0, x), std::min(_dirty.y0, y),
-                      std::max(_dirty.x1, x + width), std::max(_dirty.y1, y + height)};
-        }
+        RequirePixels();
+        MarkDirty(x, y, width, height);
         return _image;
     }
+    /// Puts `patch` with its top-left corner at (x, y): into the CPU copy, or, while a renderer
+    /// holds the pixels, into the list of patches it sends at its next upload.
+    void Write(int x, int y, Image patch);
+
+    /// A rectangle of pixels waiting to be sent to the renderer that holds the pixels.
+    struct Patch {
+        int x = 0, y = 0;
+        Image pixels;
+    };
+    const std::vector<Patch>& PendingPatches() const { return _patches; }
+    /// Drops the patches not sent yet: the atlas, emptying a page, forgets what was on it.
+    void DropPendingPatches() { _patches.clear(); }
+    /// Called by a renderer that holds pixels once it has sent them all: the CPU copy goes.
+    void GivePixelsToGpu();
+    /// Called by that renderer as it goes, with the pixels read back: the CPU copy returns, the
+    /// waiting patches are put on it, and the next renderer sends it whole.
+    void TakePixelsBack(Image pixels);
     /// The pixels changed since the last upload, in pixels (x0, y0 inclusive; x1, y1 not).
     struct Region {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -66,45 +87,56 @@ public:
     void MarkUploaded() {
         _dirty = {};
         _wholeDirty = false;
+        _patches.clear();
     }
-    int Width() const { return _target ? _targetWidth : _image.Width(); }
-    int Height() const { return _target ? _targetHeight : _image.Height(); }
+    int Width() const { return _target || _pixelsOnGpu ? _width : _image.Width(); }
+    int Height() const { return _target || _pixelsOnGpu ? _height : _image.Height(); }
     bool Smooth() const { return _smooth; }
     bool IsRenderTarget() const { return _target; }
     uint64_t Version() const { return _version; }
 
-    bool repeat = false;   // wraps beyond 0..1 (world textures) instead of stretching the edge
-    bool mipmaps = false;  // filters smaller versions when drawn far away
+    bool repeat = false;    // wraps beyond 0..1 (world textures) instead of stretching the edge
+    bool mipmaps = false;   // filters smaller versions when drawn far away
+    bool streamed = false;  // its pixels may live on the GPU alone (atlas pages)
 
     /// Renderer-owned slot; 0 until a renderer uploads the texture.
     uint32_t gpuName = 0;
     uint64_t uploadedVersion = 0;
     const void* gpuOwner = nullptr;  // the renderer that made gpuName
 
-    /// The GPU copy of a texture that went, for the renderer that made it.
+    /// The GPU copy of a texture that went, or that another renderer took over, for the
+    /// renderer that made it.
     struct Released {
         const void* owner;
         uint32_t name;
     };
+    /// Tells the renderer that made the GPU copy that it may free it, and forgets it here: the
+    /// next renderer to draw the texture makes its own.
+    void ReleaseGpuCopy();
     /// Renderers register a list here; a texture with a GPU copy adds it to each as it goes.
     static void AddReleaseSink(std::vector<Released>* sink);
     static void RemoveReleaseSink(std::vector<Released>* sink);
 
 private:
+    void RequirePixels() const;
+    void MarkDirty(int x, int y, int width, int height);
+
     Image _image;
+    int _width = 0, _height = 0;
     bool _smooth;
     bool _target = false;
-    int _targetWidth = 0, _targetHeight = 0;
+    bool _pixelsOnGpu = false;
     uint64_t _version = 1;
     Region _dirty;
     bool _wholeDirty = true;
+    std::vector<Patch> _patches;
 };
 
 inline std::shared_ptr<Texture> Texture::RenderTarget(int width, int height) {
     auto texture = std::make_shared<Texture>(Image(), true);
     texture->_target = true;
-    texture->_targetWidth = width < 1 ? 1 : width;
-    texture->_targetHeight = height < 1 ? 1 : height;
+    texture->_width = width < 1 ? 1 : width;
+    texture->_height = height < 1 ? 1 : height;
     return texture;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/render/texture_atlas.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace engine::render {
@@ -8,6 +9,19 @@ namespace {
 
 constexpr int kWhiteSize = 4;
 constexpr int kPad = 1;
+
+/// Copies `image` into `pixels` with its top-left border pixel at (x, y): the picture, then its
+/// edges repeated once outward.
+void CopyWithBorder(const Image& image, Image& pixels, int x, int y) {
+    for (int row = -kPad; row < image.Height() + kPad; ++row) {
+        const int sourceRow = std::clamp(row, 0, image.Height() - 1);
+        for (int col = -kPad; col < image.Width() + kPad; ++col) {
+            const int sourceCol = std::clamp(col, 0, image.Width() - 1);
+            std::memcpy(pixels.Row(y + kPad + row) + (x + kPad + col) * 4,
+                        image.Row(sourceRow) + sourceCol * 4, 4);
+        }
+    }
+}
 
 }  // namespace
 
@@ -21,15 +35,24 @@ TextureAtlas& TextureAtlas::Shared() {
 TextureAtlas::PageState& TextureAtlas::NewPage() {
     PageState& page = _pages.emplace_back();
     page.texture = std::make_unique<Texture>(Image(_pageSize, _pageSize));
+    // A page is the largest picture of a frame: a renderer that holds pixels keeps it alone.
+    page.texture->streamed = true;
     Reset(page);
     return page;
 }
 
 void TextureAtlas::Reset(PageState& page) {
-    Image& pixels = page.texture->EditImage();
-    pixels = Image(_pageSize, _pageSize);
-    for (int y = 0; y < kWhiteSize; ++y) {
-        for (int x = 0; x < kWhiteSize; ++x) pixels.SetPixel(x, y, {1, 1, 1, 1});
+    if (page.texture->HasPixels()) {
+        Image& pixels = page.texture->EditImage();
+        pixels = Image(_pageSize, _pageSize);
+        for (int y = 0; y < kWhiteSize; ++y) {
+            for (int x = 0; x < kWhiteSize; ++x) pixels.SetPixel(x, y, {1, 1, 1, 1});
+        }
+    } else {
+        // On the GPU the old pictures stay until new ones cover them: nothing samples a place
+        // that no region names, and every region is written whole with its border. The white
+        // block is never written over.
+        page.texture->DropPendingPatches();
     }
     page.shelves.clear();
     page.shelves.push_back({0, kWhiteSize, kWhiteSize});
@@ -92,15 +115,12 @@ std::optional<AtlasRegion> TextureAtlas::TryPlace(PageState& page, const Image& 
     const int x = chosen->x;
     const int y = chosen->y;
     chosen->x += w;
-    Image& pixels = page.texture->EditRegion(x, y, w, h);
-    // The picture, then its edges repeated once outward.
-    for (int row = -kPad; row < image.Height() + kPad; ++row) {
-        const int sourceRow = std::clamp(row, 0, image.Height() - 1);
-        for (int col = -kPad; col < image.Width() + kPad; ++col) {
-            const int sourceCol = std::clamp(col, 0, image.Width() - 1);
-            std::memcpy(pixels.Row(y + kPad + row) + (x + kPad + col) * 4,
-                        image.Row(sourceRow) + sourceCol * 4, 4);
-        }
+    if (page.texture->HasPixels()) {
+        CopyWithBorder(image, page.texture->EditRegion(x, y, w, h), x, y);
+    } else {
+        Image patch(w, h);
+        CopyWithBorder(image, patch, 0, 0);
+        page.texture->Write(x, y, std::move(patch));
     }
     return Region(page.texture.get(), x + kPad, y + kPad, image.Width(), image.Height());
 }

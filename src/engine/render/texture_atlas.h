@@ -20,7 +20,8 @@ struct AtlasRegion {
 /// for flat colour. When no page has room a new one opens and a collection is asked for: the
 /// canvases then mark the pages they draw from, and the others are emptied for reuse, their
 /// pictures forgotten by those who cached them (glyphs and sprites rasterise again when next
-/// needed). Main thread only.
+/// needed). Pages are streamed textures: drawn by a renderer that holds pixels, they live on the
+/// GPU alone and a new picture travels as a patch of itself. Main thread only.
 class TextureAtlas {
 public:
     explicit TextureAtlas(int pageSize = 2048);
