@@ -45,6 +45,16 @@ uint64_t NextColliderId() {
     return ++next;
 }
 
+// Bullet's pools of contact manifolds and pair algorithms, made whole up front (4096 each by
+// default, about 4 MB). A race's colliders touch in far fewer pairs; past the pool, Bullet
+// allocates each one on its own, with the same results.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 }  // namespace
 
 /// The one collision world of the process. Never freed: colliders held by statics may leave
@@ -70,7 +80,7 @@ public:
         return static_cast<Collider*>(object->getUserPointer());
     }
 
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
