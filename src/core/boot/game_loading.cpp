@@ -18,6 +18,7 @@
 #include "data/cloud/data_cache.h"
 #include "data/data_cache_local.h"
 #include "data/inventory/player_inventory_service.h"
+#include "engine/app/loop.h"
 #include "engine/assets/asset_database.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
@@ -312,6 +313,9 @@ engine::Routine GameLoading::BootRoutine(std::string sceneName) {
     for (const engine::Ref<engine::SceneObject>& object : hideAfterLoad) {
         if (object) object->SetActive(false);
     }
+    // What the loading parsed, built and dropped on its way is free heap the game will not
+    // fill again soon.
+    engine::Loop::ReturnFreeMemory();
     ReportStep("end");
 }
 

@@ -1,5 +1,7 @@
 #include "engine/app/loop.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <vector>
 
@@ -22,6 +24,7 @@ struct LoopState {
     bool paused = false;
     bool quitRequested = false;
     bool quitSent = false;
+    bool returnFreeMemory = false;
     double fixedAccumulator = 0;
     std::function<void()> draw;
     std::function<void()> hide;
@@ -69,9 +72,15 @@ void Loop::Step(double realDelta) {
     Scheduler::Run(FramePhase::EndOfFrame);
     ObjectTable::ProcessPendingDestroys();
     ObjectTable::FreeDestroyed();
+    if (state.returnFreeMemory) {
+        state.returnFreeMemory = false;
+        ::malloc_trim(0);
+    }
     const double whole = std::chrono::duration<double, std::milli>(Watch::now() - began).count();
     FrameTimingManager::Record(whole - drawMilliseconds, drawMilliseconds);
 }
+
+void Loop::ReturnFreeMemory() { State().returnFreeMemory = true; }
 
 bool Loop::HasFocus() { return State().focused; }
 

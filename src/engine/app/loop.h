@@ -26,6 +26,9 @@ public:
     static bool QuitRequested();
     /// Sends focus-lost and quit to the behaviours, once.
     static void SendQuit();
+    /// At the end of this frame, once destroyed objects are freed, gives the heap's free memory
+    /// back to the system: after a loading, which makes and drops much on its way.
+    static void ReturnFreeMemory();
 
     /// Raised after the behaviours were told of a focus change, for objects that are not
     /// behaviours (services, stores).
