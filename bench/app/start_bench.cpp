@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,9 @@
 
 namespace {
 
+using benchsupport::MeasureResidentParts;
 using benchsupport::ResidentMb;
+using benchsupport::ResidentParts;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -36,6 +39,7 @@ struct Start {
     double residentMb = 0;
     // Ten seconds later on the title screen: a renderer that queues frames shows here.
     double residentLaterMb = 0;
+    ResidentParts residentParts;
     // The loading frames over 33 ms: when each began after the boot call, how long it took, and
     // how much of it the game's thread spent on the processor (the rest it waited: for the disk,
     // a lock, or a processor on a loaded machine).
@@ -58,6 +62,16 @@ void ReportLongFrames(const char* which, const Start& start) {
         std::fprintf(stderr,
                      "%s start: loading frame at %.1f ms took %.1f ms, %.1f ms on the processor\n",
                      which, frame.atMs, frame.frameMs, frame.cpuMs);
+}
+
+/// Lists the mapped files that hold the most resident memory at the title, largest first.
+void ReportResidentParts(const ResidentParts& parts) {
+    std::vector<std::pair<double, std::string>> files;
+    for (const auto& [name, mb] : parts.byFile) files.emplace_back(mb, name);
+    std::sort(files.rbegin(), files.rend());
+    if (files.size() > 8) files.resize(8);
+    for (const auto& [mb, name] : files)
+        std::fprintf(stderr, "title: %.1f MB resident in %s\n", mb, name.c_str());
 }
 
 /// The processor time of the calling thread, in milliseconds.
@@ -136,6 +150,7 @@ Start RunOnce(const fs::path& saves) {
             last = now;
         }
         start.residentMb = ResidentMb();
+        start.residentParts = MeasureResidentParts();
         while (Clock::now() - title < std::chrono::seconds(12)) {
             const auto now = Clock::now();
             game.Step(std::chrono::duration<double>(now - last).count());
@@ -165,12 +180,16 @@ void FirstAndSecondStartToMain(benchmark::State& state) {
     }
     ReportLongFrames("first", first);
     ReportLongFrames("second", second);
+    ReportResidentParts(second.residentParts);
     state.counters["first_start_s"] = first.toMainSeconds;
     state.counters["second_start_s"] = second.toMainSeconds;
     state.counters["first_longest_frame_ms"] = first.longestFrameMs;
     state.counters["second_longest_frame_ms"] = second.longestFrameMs;
     state.counters["title_resident_mb"] = second.residentMb;
     state.counters["title_resident_10s_later_mb"] = second.residentLaterMb;
+    state.counters["title_heap_in_use_mb"] = second.residentParts.heapInUseMb;
+    state.counters["title_anonymous_mb"] = second.residentParts.anonymousMb;
+    state.counters["title_files_mb"] = second.residentParts.filesMb;
     fs::remove_all(root);
 }
 BENCHMARK(FirstAndSecondStartToMain)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
