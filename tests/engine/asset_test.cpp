@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "engine/assets/resources.h"
+#include "engine/async/workers.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/scene.h"
@@ -59,6 +61,25 @@ REGISTER_TYPE(Tuning, Object) {
     type.FullName("Test.Tuning").Field("speed", &Tuning::speed).Field("names", &Tuning::names);
 }
 
+/// Tunings by role, naming them by their resource paths.
+class TuningSet : public Object {
+public:
+    Ref<Tuning> main;
+    Ref<Tuning> spare;
+};
+REGISTER_TYPE(TuningSet, Object) {
+    type.FullName("Test.TuningSet")
+        .Field("main", &TuningSet::main)
+        .Field("spare", &TuningSet::spare);
+}
+
+/// A component that holds a data asset.
+class Tuned : public Behaviour {
+public:
+    Ref<TuningSet> tunings;
+};
+REGISTER_TYPE(Tuned, Behaviour) { type.FullName("Test.Tuned").Field("tunings", &Tuned::tunings); }
+
 class AssetTest : public testing::EngineTest {
 protected:
     void SetUp() override {
@@ -77,10 +98,23 @@ protected:
         fs::remove_all(_root);
         EngineTest::TearDown();
     }
-    void Write(const std::string& address, const std::string& text) {
+    fs::path Write(const std::string& address, const std::string& text) {
         const fs::path file = _root / (address + ".yaml");
         fs::create_directories(file.parent_path());
         std::ofstream(file) << text;
+        return file;
+    }
+    /// Other text of the same size and time on disk: only a second read of the file sees it.
+    void WriteUnseen(const std::string& address, const std::string& text) {
+        const fs::path file = _root / (address + ".yaml");
+        const auto written = fs::last_write_time(file);
+        ASSERT_EQ(fs::file_size(file), text.size()) << address;
+        Write(address, text);
+        fs::last_write_time(file, written);
+    }
+    static void AwaitWorkers(const Task<void>& task) {
+        while (Workers::InFlight() > 0 && !task.IsCompleted()) RunFrames();
+        ASSERT_TRUE(task.IsSucceeded());
     }
 
     fs::path _root;
@@ -260,6 +294,78 @@ TEST_F(AssetTest, ASingleLoadReplacesTheScenesButKeepsWhatWasMarkedToStay) {
     ASSERT_TRUE(keptRef) << "an object marked to stay survives";
     EXPECT_EQ(keptRef->GetScene(), &SceneManager::PersistentScene());
     EXPECT_EQ(SceneManager::ActiveScene()->Name(), "Second");
+}
+
+TEST_F(AssetTest, ASceneReadAheadIsBuiltFromTheFilesAsTheyWereRead) {
+    Write("scenes/build", "scenes: [scenes/Level]\n");
+    Write("kit/panel", "Panel: {closeButton: Close, title: Old}\nchildren:\n  Close: {}\n");
+    Write("scenes/Level",
+          "objects:\n  - name: Root\n    Test.Tuned: {tunings: Pellwick/Set}\n"
+          "    children:\n      Panel: {extends: kit/panel}\n");
+    Write("services/resources/Pellwick/Set",
+          "type: Test.TuningSet\nmain: Pellwick/Fast\nspare: Pellwick/Slow\n");
+    // The tunings name each other: the reading ends all the same.
+    Write("services/resources/Pellwick/Fast",
+          "type: Test.Tuning\nspeed: 2.5\nnames: [Pellwick/Slow]\n");
+    const fs::path slow = Write("services/resources/Pellwick/Slow",
+                                "type: Test.Tuning\nspeed: 0.5\nnames: [Pellwick/Fast]\n");
+    AssetDatabase::Install();
+
+    const Task<void> ahead = SceneManager::ReadAhead("Level");
+    EXPECT_FALSE(ahead.IsCompleted()) << "the files are read off the game's thread";
+    AwaitWorkers(ahead);
+    // The scene, the prefab it extends, and the data assets named at every depth were read.
+    WriteUnseen("kit/panel", "Panel: {closeButton: Close, title: New}\nchildren:\n  Close: {}\n");
+    WriteUnseen("scenes/Level",
+                "objects:\n  - name: Rout\n    Test.Tuned: {tunings: Pellwick/Set}\n"
+                "    children:\n      Panel: {extends: kit/panel}\n");
+    WriteUnseen("services/resources/Pellwick/Fast",
+                "type: Test.Tuning\nspeed: 7.5\nnames: [Pellwick/Slow]\n");
+    // A file changed since it was read is read again.
+    Write("services/resources/Pellwick/Slow", "type: Test.Tuning\nspeed: 0.25\nnames: []\n");
+    fs::last_write_time(slow, fs::last_write_time(slow) + std::chrono::seconds(5));
+
+    auto load = SceneManager::LoadScene("Level");
+    RunFrames(3);
+    ASSERT_TRUE(load->IsDone());
+    ASSERT_EQ(load->GetScene()->RootObjects().size(), 1u);
+    SceneObject& root = *load->GetScene()->RootObjects()[0];
+    EXPECT_EQ(root.Name(), "Root");
+    EXPECT_EQ(root.Find("Panel")->GetComponent<Panel>()->title, "Old");
+    const TuningSet* tunings = root.GetComponent<Tuned>()->tunings.Get();
+    ASSERT_NE(tunings, nullptr);
+    EXPECT_EQ(tunings->main->speed, 2.5f);
+    EXPECT_EQ(tunings->spare->speed, 0.25f);
+}
+
+TEST_F(AssetTest, AFileThatCannotBeReadAheadIsLeftForTheLoadToReport) {
+    Write("scenes/build", "scenes: [scenes/Level, scenes/Broken]\n");
+    Write("scenes/Level", "objects:\n  - {name: Root, Test.Tuned: {tunings: Pellwick/Set}}\n");
+    Write("services/resources/Pellwick/Set", "type: Test.TuningSet\nmain: [unclosed\n");
+    Write("scenes/Broken", "objects: [unclosed\n");
+    AssetDatabase::Install();
+    std::vector<std::string> errors;
+    const int sink = Log::AddSink([&errors](const LogEntry& entry) {
+        if (entry.kind == LogKind::Error) errors.emplace_back(entry.text);
+    });
+    for (const char* scene : {"Level", "Broken", "Nowhere"}) {
+        AwaitWorkers(SceneManager::ReadAhead(scene));
+        EXPECT_TRUE(errors.empty()) << scene << ": " << (errors.empty() ? "" : errors.front());
+    }
+    auto level = SceneManager::LoadScene("Level");
+    auto broken = SceneManager::LoadScene("Broken", LoadSceneMode::Additive);
+    RunFrames(3);
+    Log::RemoveSink(sink);
+    EXPECT_TRUE(level->IsDone() && broken->IsDone());
+    EXPECT_EQ(broken->GetScene(), nullptr);
+    const auto named = [&errors](const std::string& file) {
+        return std::ranges::any_of(errors, [&](const std::string& error) {
+            return error.find(file) != std::string::npos &&
+                   error.find("malformed") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(named("Pellwick/Set.yaml")) << "the load reports the data asset";
+    EXPECT_TRUE(named("scenes/Broken.yaml")) << "and the scene";
 }
 
 }  // namespace

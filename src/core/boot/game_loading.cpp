@@ -201,6 +201,9 @@ engine::Routine GameLoading::BootRoutine(std::string sceneName) {
     _retryWatchdog = RetryWatchdog();
     ShowVersion();
     _stepClock = engine::Clock::UnscaledTime();
+    // The main scene's files are read on a worker while the services start, so that loading
+    // it later builds from them instead of parsing them inside one frame.
+    engine::SceneManager::ReadAhead(sceneName);
 
     if (auto* initializer = pellwick::services::ServicesInitializer::Instance()) {
         // Joins the run that the initializer began on its own; a failure is logged by the task.

@@ -9,7 +9,6 @@
 #include "engine/assets/parsed_files.h"
 #include "engine/assets/resources.h"
 #include "engine/async/scheduler.h"
-#include "engine/async/workers.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/scene_manager.h"
@@ -81,9 +80,7 @@ AssetDatabase::BuiltPrefab BuildTemplate(std::string_view address) {
 }
 
 Task<PrefabHandle> LoadAfterParsing(std::string address, fs::path file) {
-    std::vector<ParsedFile> parsed = co_await Workers::Run<std::vector<ParsedFile>>(
-        WorkerPool::Disk, [file] { return ParsedFiles::ParseWithBases(file); });
-    ParsedFiles::Keep(std::move(parsed));
+    co_await ParsedFiles::ReadAsync(std::move(file));
     co_return Addressables::LoadPrefab(address);
 }
 

@@ -530,6 +530,20 @@ void AssetDatabase::FillScene(Scene& scene, std::string_view address, bool activ
     Finish(build, roots);
 }
 
+Task<void> AssetDatabase::ReadSceneAhead(std::string address) {
+    const auto file = FileOf(address);
+    if (!file) co_return;
+    std::vector<ParsedFile> parsed;
+    try {
+        parsed = co_await ParsedFiles::ReadAsync(*file);
+    } catch (const std::exception&) {
+        co_return;  // the load reads the file again and reports it
+    }
+    std::vector<std::shared_ptr<const JsonValue>> documents;
+    for (const ParsedFile& one : parsed) documents.push_back(one.document);
+    co_await Resources::ReadAheadAsync(std::move(documents));
+}
+
 std::vector<std::string> AssetDatabase::CheckAll() {
     std::vector<std::string> faults;
     // An error logged while reading (two resources on one path, say) is a fault too.
@@ -603,6 +617,7 @@ std::vector<std::string> AssetDatabase::CheckAll() {
 void AssetDatabase::Install() {
     SceneManager::SetSceneSource(
         [](Scene& scene, std::string_view address) { LoadScene(scene, address); });
+    SceneManager::SetSceneReadAhead(ReadSceneAhead);
     const auto list = FileOf("scenes/build");
     if (!list) return;
     const JsonValue document = ReadYaml(*list);

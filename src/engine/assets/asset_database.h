@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/parsed_files.h"
+#include "engine/async/task.h"
 
 namespace engine {
 
@@ -67,14 +68,19 @@ public:
     /// otherwise they stay inactive, read but never woken.
     static void FillScene(Scene& scene, std::string_view address, bool activate);
 
+    /// Reads a scene's files ahead of its load, on a compute worker: the scene, every prefab
+    /// it extends and the data assets they name, so that the load builds from what was read.
+    /// A file that cannot be read is left for the load to report: the task always succeeds.
+    static Task<void> ReadSceneAhead(std::string address);
+
     /// Reads every scene, prefab and data asset once, waking none of them, and answers each
     /// fault found, naming file and line: an unknown type, field, path, sprite or asset, an
     /// ambiguous type name, an `active` that is neither true nor false, an unbound reference,
     /// or a binding without its object, component or method. Nothing read stays behind.
     static std::vector<std::string> CheckAll();
 
-    /// Registers the scene source and the build list (assets/scenes/build.yaml) with the scene
-    /// manager.
+    /// Registers the scene source, its read-ahead and the build list (assets/scenes/build.yaml)
+    /// with the scene manager.
     static void Install();
 };
 

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "engine/assets/asset_database.h"
+#include "engine/async/workers.h"
 #include "engine/reflect/json.h"
 
 namespace engine {
@@ -65,6 +66,13 @@ std::vector<ParsedFile> ParsedFiles::ParseWithBases(const fs::path& file) {
         }
     }
     return all;
+}
+
+Task<std::vector<ParsedFile>> ParsedFiles::ReadAsync(fs::path file) {
+    std::vector<ParsedFile> parsed = co_await Workers::Run<std::vector<ParsedFile>>(
+        WorkerPool::Compute, [file] { return ParseWithBases(file); });
+    Keep(parsed);
+    co_return parsed;
 }
 
 const ParsedFile& ParsedFiles::Get(const fs::path& file) {

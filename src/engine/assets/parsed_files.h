@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/async/task.h"
+
 namespace engine {
 
 class JsonValue;
@@ -35,6 +37,11 @@ public:
     /// Reads and parses `file` and every file its nodes extend, below the assets root, in the
     /// order met. Any thread.
     static std::vector<ParsedFile> ParseWithBases(const std::filesystem::path& file);
+
+    /// Reads and parses `file` and its bases on a compute worker, keeps them, and answers
+    /// them. Fails with the AssetError of a file that cannot be read, keeping nothing then.
+    /// Main thread only.
+    static Task<std::vector<ParsedFile>> ReadAsync(std::filesystem::path file);
 
     /// The kept document of `file`, read again when it changed on disk. Main thread only.
     static const ParsedFile& Get(const std::filesystem::path& file);

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "engine/assets/asset_database.h"
+#include "engine/assets/parsed_files.h"
+#include "engine/async/workers.h"
 #include "engine/base/log.h"
 #include "engine/reflect/json.h"
 
@@ -23,6 +25,7 @@ struct Cache {
     bool indexed = false;
     std::map<std::string, std::vector<std::string>, std::less<>> labels;  // label to paths
     bool labelled = false;
+    std::map<std::string, ParsedFile, std::less<>> readAhead;  // by resource path, until loaded
 };
 
 Cache& TheCache() {
@@ -128,6 +131,54 @@ std::string ResolveResourceRef(const FieldInfo& field, const JsonValue& value, v
     return "";
 }
 
+/// The document of the data asset at `path`: the one read ahead, taken, when its file is as
+/// it was read, else the file read now.
+std::shared_ptr<const JsonValue> ReadAheadOrRead(Cache& cache, std::string_view path,
+                                                 const fs::path& file) {
+    if (const auto ahead = cache.readAhead.find(path); ahead != cache.readAhead.end()) {
+        const ParsedFile parsed = std::move(ahead->second);
+        cache.readAhead.erase(ahead);
+        if (parsed.file == file && parsed.stamp == FileStamp::Of(file)) return parsed.document;
+    }
+    return std::make_shared<const JsonValue>(AssetDatabase::ReadYaml(file));
+}
+
+/// Adds to `due` the data assets whose paths are texts of `value`, at any depth, that are
+/// neither loaded, read ahead nor asked for already.
+void CollectDataAssets(const Cache& cache, const JsonValue& value, std::set<std::string>& asked,
+                       std::vector<std::pair<std::string, fs::path>>& due) {
+    if (value.IsArray()) {
+        for (const JsonValue& item : value.Items()) CollectDataAssets(cache, item, asked, due);
+        return;
+    }
+    if (value.IsObject()) {
+        for (const auto& [key, member] : value.Members())
+            CollectDataAssets(cache, member, asked, due);
+        return;
+    }
+    if (!value.IsString() || value.Text().empty()) return;
+    const std::string& path = value.Text();
+    const auto file = cache.index.find(path);
+    if (file == cache.index.end() || file->second.extension() != ".yaml") return;
+    if (cache.loaded.contains(path) || cache.readAhead.contains(path)) return;
+    if (!asked.insert(path).second) return;
+    due.emplace_back(path, file->second);
+}
+
+/// Parses each file of `due`, passing by those that cannot be read. Any thread.
+std::vector<std::pair<std::string, ParsedFile>> ParseEach(
+    const std::vector<std::pair<std::string, fs::path>>& due) {
+    std::vector<std::pair<std::string, ParsedFile>> parsed;
+    for (const auto& [path, file] : due) {
+        try {
+            parsed.emplace_back(path, ParsedFiles::Parse(file));
+        } catch (const std::exception&) {
+            // Its load reads it again and reports the fault with the asset's name.
+        }
+    }
+    return parsed;
+}
+
 }  // namespace
 
 namespace {
@@ -156,14 +207,15 @@ Object* Resources::LoadBuiltIn(std::string_view path, const TypeInfo& type) {
     const auto file = cache.index.find(path);
     if (file == cache.index.end()) return nullptr;
     try {
-        const JsonValue document = AssetDatabase::ReadYaml(file->second);
+        const std::shared_ptr<const JsonValue> document =
+            ReadAheadOrRead(cache, path, file->second);
         cache.loading.insert(std::string(path));
         struct Done {
             Cache& cache;
             std::string path;
             ~Done() { cache.loading.erase(path); }
         } done{cache, std::string(path)};
-        Object* object = ReadDataAsset(document, file->second.string(),
+        Object* object = ReadDataAsset(*document, file->second.string(),
                                        fs::path(std::string(path)).filename().string(), true);
         cache.loaded[std::string(path)] = Ref<Object>(object);
         return object->GetType().IsA(type) ? object : nullptr;
@@ -202,6 +254,29 @@ Object* Resources::ReadDataAsset(const JsonValue& document, std::string_view sou
         throw AssetError(error.what());
     }
     return object;
+}
+
+Task<void> Resources::ReadAheadAsync(std::vector<std::shared_ptr<const JsonValue>> documents) {
+    // Data assets name one another only a few levels deep; the bound ends a cycle of names.
+    constexpr int kMaxRounds = 8;
+    std::set<std::string> asked;
+    for (int round = 0; round < kMaxRounds && !documents.empty(); ++round) {
+        Cache& cache = TheCache();
+        Index(cache);
+        std::vector<std::pair<std::string, fs::path>> due;
+        for (const auto& document : documents) CollectDataAssets(cache, *document, asked, due);
+        documents.clear();
+        if (due.empty()) break;
+        using Parsed = std::vector<std::pair<std::string, ParsedFile>>;
+        Parsed parsed =
+            co_await Workers::Run<Parsed>(WorkerPool::Compute, [due] { return ParseEach(due); });
+        Cache& after = TheCache();
+        for (auto& [path, file] : parsed) {
+            if (after.loaded.contains(path)) continue;  // loaded while it was read
+            documents.push_back(file.document);
+            after.readAhead.insert_or_assign(path, std::move(file));
+        }
+    }
 }
 
 void Resources::Check(const fs::path& file) {
@@ -258,6 +333,7 @@ void Resources::Unload() {
     cache.indexed = false;
     cache.labels.clear();
     cache.labelled = false;
+    cache.readAhead.clear();
 }
 
 std::string Resources::ResolveReference(const FieldInfo& field, const JsonValue& value,

@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/async/task.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
 
@@ -51,6 +54,13 @@ public:
     /// keys it does not know. Throws AssetError naming `source`.
     static Object* ReadDataAsset(const JsonValue& document, std::string_view source,
                                  std::string name, bool strict = false);
+
+    /// Reads ahead, on a compute worker, the files of the data assets that `documents` name
+    /// (any text in them that is the path of a data asset not loaded yet) and of those that
+    /// these name in turn, so that loading them later parses nothing. Loads never wait for it:
+    /// an asset loaded before its file was read, or whose file changed since, is read as
+    /// usual, and a file that cannot be read is left for its load to report. Main thread only.
+    static Task<void> ReadAheadAsync(std::vector<std::shared_ptr<const JsonValue>> documents);
 
     /// Reads the data asset in `file` afresh, as Load would, and drops it again; throws
     /// AssetError naming file and line (the asset check).

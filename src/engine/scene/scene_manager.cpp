@@ -1,11 +1,13 @@
 #include "engine/scene/scene_manager.h"
 
+#include <cxxabi.h>
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <cxxabi.h>
-#include <typeinfo>
 #include <stdexcept>
+#include <tuple>
+#include <typeinfo>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -36,6 +38,7 @@ struct Scenes {
     Scene* active = nullptr;
     std::vector<std::string> buildList;
     std::function<void(Scene&, std::string_view)> source;
+    std::function<Task<void>(std::string)> readAhead;
     std::vector<PendingLoad> pending;
 };
 
@@ -166,6 +169,39 @@ std::shared_ptr<SceneLoad> SceneManager::LoadScene(int buildIndex, LoadSceneMode
     return LoadScene("#" + std::to_string(buildIndex), mode);
 }
 
+namespace {
+
+/// A scene's address and build index from its name, build index ("#1") or address; an empty
+/// address for a scene that is not in the build list and is no address either.
+std::pair<std::string, int> FindScene(std::string_view key) {
+    const std::vector<std::string>& buildList = TheScenes().buildList;
+    if (!key.empty() && key.front() == '#') {
+        int index = -1;
+        std::from_chars(key.data() + 1, key.data() + key.size(), index);
+        if (index >= 0 && size_t(index) < buildList.size())
+            return {buildList[size_t(index)], index};
+        return {"", -1};
+    }
+    std::pair<std::string, int> found{"", -1};
+    for (size_t i = 0; i < buildList.size(); ++i) {
+        if (buildList[i] == key || NameOf(buildList[i]) == key) found = {buildList[i], int(i)};
+    }
+    if (found.first.empty() && key.find('/') != std::string_view::npos) found.first = key;
+    return found;
+}
+
+}  // namespace
+
+void SceneManager::SetSceneReadAhead(std::function<Task<void>(std::string)> readAhead) {
+    TheScenes().readAhead = std::move(readAhead);
+}
+
+Task<void> SceneManager::ReadAhead(std::string_view key) {
+    const std::string address = FindScene(key).first;
+    if (address.empty() || !TheScenes().readAhead) return Task<void>::FromResult();
+    return TheScenes().readAhead(address);
+}
+
 std::shared_ptr<SceneLoad> SceneManager::LoadScene(std::string_view key, LoadSceneMode mode) {
     Scenes& scenes = TheScenes();
     PendingLoad pending;
@@ -173,25 +209,7 @@ std::shared_ptr<SceneLoad> SceneManager::LoadScene(std::string_view key, LoadSce
     pending.done = std::make_shared<CompletionSource<Scene*>>();
     pending.load->_done_source = pending.done->Task();
     pending.mode = mode;
-    pending.buildIndex = -1;
-    if (!key.empty() && key.front() == '#') {
-        int index = -1;
-        std::from_chars(key.data() + 1, key.data() + key.size(), index);
-        if (index >= 0 && size_t(index) < scenes.buildList.size()) {
-            pending.buildIndex = index;
-            pending.address = scenes.buildList[size_t(index)];
-        }
-    } else {
-        for (size_t i = 0; i < scenes.buildList.size(); ++i) {
-            const std::string& address = scenes.buildList[i];
-            if (address == key || NameOf(address) == key) {
-                pending.buildIndex = int(i);
-                pending.address = address;
-            }
-        }
-        if (pending.address.empty() && key.find('/') != std::string_view::npos)
-            pending.address = key;
-    }
+    std::tie(pending.address, pending.buildIndex) = FindScene(key);
     if (pending.address.empty()) {
         const std::string error = "Scene '" + std::string(key) + "' is not in the build list";
         Log::Error(error, "SceneManager");

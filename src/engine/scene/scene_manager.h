@@ -48,6 +48,9 @@ public:
     static const std::vector<std::string>& BuildList();
     /// Reads a scene's text from its address; set by the asset database.
     static void SetSceneSource(std::function<void(Scene& scene, std::string_view address)> load);
+    /// Reads a scene's files ahead of its load, off the game's thread; set by the asset
+    /// database.
+    static void SetSceneReadAhead(std::function<Task<void>(std::string address)> readAhead);
 
     static Scene* ActiveScene();
     static bool SetActiveScene(Scene& scene);
@@ -62,6 +65,12 @@ public:
                                                 LoadSceneMode mode = LoadSceneMode::Single);
     static std::shared_ptr<SceneLoad> LoadScene(int buildIndex,
                                                 LoadSceneMode mode = LoadSceneMode::Single);
+    /// Starts reading a scene's files off the game's thread, so that a later load of it builds
+    /// from what was read and parses nothing there. A load never waits for it (what is not read
+    /// yet, it reads itself). Ends when the reading is done; at once for a scene that is not in
+    /// the build list or without a read-ahead.
+    static engine::Task<void> ReadAhead(std::string_view nameIndexOrAddress);
+
     /// Destroys the scene's objects and forgets it; ends at the end of the frame. An object made
     /// while the scene was the newest one, that nothing owns and that was not destroyed, is
     /// reported as an error (see `Object::OutlivesScenes`).
