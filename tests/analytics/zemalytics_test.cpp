@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <set>
-#include <thread>
 
 #include "analytics/backend/analytics_messages.h"
 #include "backend/staff/pellwicker_checker_service.h"
@@ -92,12 +92,6 @@ TEST_F(ZemalyticsTest, AStoredEventHandedOnStaysListedUntilItsBatchIsOnDisk) {
     const auto onDisk = [](const std::string& name) {
         return engine::Files::Read(data::FileStorage::StoragePath() / name).value_or("");
     };
-    const auto runFor = [&](int frames) {
-        for (int i = 0; i < frames; ++i) {
-            RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    };
     // Held back by the closed gate, the event waits in the hub's list, which reaches the disk.
     services::SessionEvents::TriggerFocusChanged(false);
     hub->SendEvent("kept", 1);
@@ -110,13 +104,28 @@ TEST_F(ZemalyticsTest, AStoredEventHandedOnStaysListedUntilItsBatchIsOnDisk) {
     const auto isBatch = [](const std::string& name) {
         return name.size() == 32 && name.find_first_not_of("0123456789abcdef") == std::string::npos;
     };
+    std::atomic<int> refused{0};
     engine::Files::SetFaultHook(
-        [isBatch](engine::FileStep step, const std::filesystem::path& path) {
-            return step == engine::FileStep::Write && isBatch(path.filename().string()) ? EIO : 0;
+        [isBatch, &refused](engine::FileStep step, const std::filesystem::path& path) {
+            if (step != engine::FileStep::Write || !isBatch(path.filename().string())) return 0;
+            ++refused;
+            return EIO;
         });
     services::SessionEvents::TriggerFocusChanged(true);
-    EXPECT_TRUE(RunUntil([&] { return !provider->UserEvents()->BatchIds().empty(); }));
-    runFor(180);
+    // The event is handed on once a batch in the store's memory holds it; a frame later, the
+    // hub has stored its list as it stands after the hand-on.
+    const auto batched = [&] {
+        for (const std::string& id : provider->UserEvents()->BatchIds())
+            if (store->GetStringFromFile(id).value_or("").find("kept") != std::string::npos)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(RunUntil(batched, 30));
+    RunFrames(1);
+    // The batch's write has been refused, and a save then writes every text the store holds:
+    // what the disk shows now is what a kill at this point would leave.
+    ASSERT_TRUE(RunUntil([&] { return refused.load() > 0; }, 30));
+    store->Save();
     EXPECT_NE(onDisk(list).find("kept"), std::string::npos) << "handed on, it is still listed";
 
     // Once the batch is written, the list lets the event go.

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
+#include <optional>
 
 #include "engine/base/log.h"
 #include "storage_test_folder.h"
@@ -101,28 +102,91 @@ TEST(Files, AWriteThatFailsAtAnyStepLeavesTheOldFileWhole) {
     }
 }
 
+/// The temporaries of writes that a killed writer left in the folder, with their sizes.
+std::vector<uintmax_t> Leftovers(const fs::path& folder) {
+    std::vector<uintmax_t> sizes;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().ends_with(Files::PartialSuffix))
+            sizes.push_back(entry.file_size());
+    }
+    return sizes;
+}
+
 TEST(Files, AKilledWriterLeavesEachFileWhollyOldOrWhollyNew) {
     TempFolder temp;
     const fs::path file = temp.Path() / "progress.json";
-    // Versions big enough that a kill lands in the middle of writing one.
-    auto version = [](int n) { return std::string(3'000'000, char('a' + n % 26)); };
-    Files::WriteAtomic(file, version(0));
-    for (int round = 0; round < 6; ++round) {
+    constexpr size_t size = 3'000'000;
+    constexpr rlim_t cut = 1'000'000;
+    auto version = [](int n) { return std::string(size, char('a' + n % 26)); };
+    // Each round kills the writer at one point of its `write`-th write: the child tells the
+    // test through a pipe that it got there, and waits there to be killed. In the bytes, the
+    // system itself stops it, as a file size limit kills a process that writes past it.
+    struct Round {
+        const char* name;
+        int write;
+        FileStep at;
+        std::optional<uintmax_t> leftover;  // the temporary's size; none when there is none
+        bool inTheBytes = false;
+    };
+    const Round rounds[] = {
+        {"before the first temporary is made", 1, FileStep::Open, std::nullopt},
+        {"between two writes", 3, FileStep::Open, std::nullopt},
+        {"with the temporary still empty", 2, FileStep::Write, 0},
+        {"in the middle of the bytes", 2, FileStep::Write, cut, true},
+        {"before the sync", 1, FileStep::Sync, size},
+        {"before the temporary replaces the file", 2, FileStep::Rename, size},
+    };
+    for (const Round& round : rounds) {
+        Files::WriteAtomic(file, version(0));
+        int reached[2];
+        ASSERT_EQ(::pipe(reached), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(reached[0]);
+            ::prctl(PR_SET_DUMPABLE, 0);  // no core file for the size limit's kill
+            int writes = 0;
+            Files::SetFaultHook([&](FileStep step, const fs::path&) {
+                if (step == FileStep::Open) ++writes;
+                if (writes != round.write || step != round.at) return 0;
+                if (round.inTheBytes) {
+                    const rlimit limit{cut, cut};
+                    ::setrlimit(RLIMIT_FSIZE, &limit);
+                }
+                const char mark = 'x';
+                (void)!::write(reached[1], &mark, 1);
+                while (!round.inTheBytes) ::pause();
+                return 0;
+            });
             for (int n = 1;; ++n) Files::WriteAtomic(file, version(n));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(15 + 11 * round));
-        ::kill(child, SIGKILL);
+        ::close(reached[1]);
+        char mark = 0;
+        const ssize_t got = ::read(reached[0], &mark, 1);
+        ::close(reached[0]);
+        if (!round.inTheBytes) ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_EQ(got, 1) << round.name << ": the writer never got there";
+        ASSERT_TRUE(WIFSIGNALED(status)) << round.name;
+        EXPECT_EQ(WTERMSIG(status), round.inTheBytes ? SIGXFSZ : SIGKILL) << round.name;
 
-        const std::string text = Files::Read(file).value();
-        ASSERT_EQ(text.size(), version(0).size()) << "round " << round;
-        EXPECT_EQ(text, std::string(text.size(), text.front())) << "round " << round;
-        EXPECT_EQ(Files::List(temp.Path()), std::vector<std::string>{"progress.json"});
+        // The kill came where the round meant it to: the temporary is as far as it got.
+        const std::vector<uintmax_t> leftovers = Leftovers(temp.Path());
+        if (round.leftover) {
+            EXPECT_EQ(leftovers, std::vector<uintmax_t>{*round.leftover}) << round.name;
+        } else {
+            EXPECT_TRUE(leftovers.empty()) << round.name;
+        }
+        // The file is the last version written whole, and the temporary is no file of the
+        // folder.
+        const std::string text = Files::Read(file).value_or("");
+        EXPECT_TRUE(text == version(round.write - 1))
+            << round.name << ": " << text.size() << " bytes, from '" << text.substr(0, 1) << "'";
+        EXPECT_EQ(Files::List(temp.Path()), std::vector<std::string>{"progress.json"})
+            << round.name;
+        Files::RemoveLeftovers(temp.Path());
+        EXPECT_TRUE(Leftovers(temp.Path()).empty()) << round.name;
     }
 }
 

@@ -21,6 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::ReceivedExchange;
+using testing::RefusedPort;
 using testing::TestHttpServer;
 
 bool Contains(std::string_view text, std::string_view part) {
@@ -134,11 +135,7 @@ TEST_F(WebRequestTest, SortsEveryEndingIntoItsResultKind) {
         }
         return TestHttpServer::Answer(200, "OK", "not a picture");
     });
-    int closedPort = 0;
-    {
-        TestHttpServer gone([](const ReceivedExchange&) { return std::string(); });
-        closedPort = gone.Port();
-    }
+    const RefusedPort closed;
     struct Case {
         WebRequest request;
         WebResult result;
@@ -159,7 +156,7 @@ TEST_F(WebRequestTest, SortsEveryEndingIntoItsResultKind) {
          "cannot be unpacked", ""},
         {WebRequest::GetImage(server.Url("/picture")), WebResult::DataProcessingError, 200,
          "cannot be read", "not a picture"},
-        {WebRequest::Get(fmt::format("http://127.0.0.1:{}/", closedPort)),
+        {WebRequest::Get(fmt::format("http://127.0.0.1:{}/", closed.Port())),
          WebResult::ConnectionError, 0, "cannot reach", ""},
     };
     for (Case& c : cases) {

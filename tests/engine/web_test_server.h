@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,6 +167,35 @@ private:
     std::condition_variable _stopped;
     std::vector<ReceivedExchange> _received;
     bool _stopping = false;
+};
+
+/// A loopback port that surely refuses connections for as long as this lives: a socket bound to
+/// it that never listens, so that no other program can take the port meanwhile.
+class RefusedPort {
+public:
+    RefusedPort() {
+        _socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (_socket < 0 || ::bind(_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("no loopback port could be held");
+        }
+        _port = ntohs(address.sin_port);
+    }
+    ~RefusedPort() {
+        if (_socket >= 0) ::close(_socket);
+    }
+    RefusedPort(const RefusedPort&) = delete;
+    RefusedPort& operator=(const RefusedPort&) = delete;
+
+    uint16_t Port() const { return _port; }
+
+private:
+    int _socket = -1;
+    uint16_t _port = 0;
 };
 
 }  // namespace engine::testing
