@@ -1,6 +1,6 @@
 // Runs the driver program on small scenarios against the real game, as CTest runs scenarios.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/project_root.h"
-#include "driver/game_process.h"
 #include "data/file_storage.h"
+#include "driver/game_process.h"
+#include "engine/base/project_root.h"
 #include "engine/render/image.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
@@ -59,7 +59,8 @@ protected:
         std::vector<std::string> variables{"QUORVANE_ASSETS=" + engine::ProjectRoot().string() +
                                            "/tests/driver/fixtures/" + fixture};
         for (char** entry = environ; *entry; ++entry) {
-            if (std::string_view(*entry).rfind("QUORVANE_ASSETS=", 0) != 0) variables.emplace_back(*entry);
+            if (std::string_view(*entry).rfind("QUORVANE_ASSETS=", 0) != 0)
+                variables.emplace_back(*entry);
         }
         return variables;
     }
@@ -76,7 +77,8 @@ protected:
         const std::string output = (_folder / "output.txt").string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         pid_t pid = -1;
         EXPECT_EQ(::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(),
@@ -104,7 +106,8 @@ protected:
 };
 
 TEST_F(DriveProgram, AScriptWhoseLinesHoldExitsZero) {
-    const Outcome outcome = Drive("# nothing but time\nrun 1\nfocus off\nrun 0.5\nfocus on\nclock +2h device\ndump\n");
+    const Outcome outcome =
+        Drive("# nothing but time\nrun 1\nfocus off\nrun 0.5\nfocus on\nclock +2h device\ndump\n");
     EXPECT_EQ(outcome.status, 0) << outcome.output;
 }
 
@@ -123,8 +126,10 @@ TEST_F(DriveProgram, AWaitThatNeverHoldsFailsAfterTheTimeOutWithTheScreensAndThe
 TEST_F(DriveProgram, WaitsAndChecksSeeOnlyTheTextsAPlayerCouldRead) {
     const Outcome held = Drive(
         "wait screen Page\nwait text \"Hello there\"\nwait text \"Tap to start\"\n"
-        "expect no text \"Faded away\"\nexpect no text \"Off the screen\"\nexpect no text \"Switched off\"\n"
-        "wait gone Nowhere\nwait log \"Loaded scene Texts\"\nscene Texts\nwait log \"Loaded scene Texts\"\n"
+        "expect no text \"Faded away\"\nexpect no text \"Off the screen\"\nexpect no text "
+        "\"Switched off\"\n"
+        "wait gone Nowhere\nwait log \"Loaded scene Texts\"\nscene Texts\nwait log \"Loaded scene "
+        "Texts\"\n"
         "wait text \"Hello there\"\n",
         {}, WithAssets("screens"));
     EXPECT_EQ(held.status, 0) << held.output;
@@ -135,13 +140,15 @@ TEST_F(DriveProgram, WaitsAndChecksSeeOnlyTheTextsAPlayerCouldRead) {
         {"wait screen Shop", "screen Shop did not open within 120 s"},
         {"wait screen Page\nwait gone Page", "screen Page was still open after 120 s"},
         // A wait passes the entry it found: the second needs a second entry.
-        {"wait log \"Loaded scene Texts\"\nwait log \"Loaded scene Texts\"", "no log entry with \"Loaded scene Texts\" within 120 s"},
+        {"wait log \"Loaded scene Texts\"\nwait log \"Loaded scene Texts\"",
+         "no log entry with \"Loaded scene Texts\" within 120 s"},
     };
     for (const auto& [script, reason] : failures) {
         const Outcome failed = Drive(script + "\n", {}, WithAssets("screens"));
         EXPECT_EQ(failed.status, 1) << script;
         EXPECT_NE(failed.output.find("\n  " + reason + "\n"), std::string::npos) << failed.output;
-        EXPECT_NE(failed.output.find("Open screens:\n  Page\n    \"Hello there\"\n    \"Tap to start\"\n"),
+        EXPECT_NE(failed.output.find(
+                      "Open screens:\n  Page\n    \"Hello there\"\n    \"Tap to start\"\n"),
                   std::string::npos)
             << failed.output;
     }
@@ -149,8 +156,8 @@ TEST_F(DriveProgram, WaitsAndChecksSeeOnlyTheTextsAPlayerCouldRead) {
 
 TEST_F(DriveProgram, AShotIsAPictureOfTheScreenAtItsSize) {
     const fs::path file = _folder / "pictures/texts.png";
-    const Outcome outcome =
-        Drive("wait text \"Hello there\"\nshot " + file.string() + "\n", {"--size", "360x640"}, WithAssets("screens"));
+    const Outcome outcome = Drive("wait text \"Hello there\"\nshot " + file.string() + "\n",
+                                  {"--size", "360x640"}, WithAssets("screens"));
     ASSERT_EQ(outcome.status, 0) << outcome.output;
     const engine::render::Image picture = engine::render::ReadImageFile(file.string());
     ASSERT_EQ(picture.Width(), 360);
@@ -178,7 +185,8 @@ TEST_F(DriveProgram, PointerLinesReachOnlyWhatAFingerCould) {
     EXPECT_EQ(held.status, 0) << held.output;
     // The dump lists what a tap reaches now: not the covered, locked or far-away buttons.
     EXPECT_NE(held.output.find("Gallery\n  \"Play\"\n"), std::string::npos) << held.output;
-    EXPECT_NE(held.output.find("  tap Gallery/Play\n  tap Gallery/Sound\n  tap Gallery/Music\n"), std::string::npos)
+    EXPECT_NE(held.output.find("  tap Gallery/Play\n  tap Gallery/Sound\n  tap Gallery/Music\n"),
+              std::string::npos)
         << held.output;
     EXPECT_EQ(held.output.find("tap Gallery/Shop"), std::string::npos);
     // The covered button's label is no visible text either; the cover's own note is.
@@ -201,7 +209,8 @@ TEST_F(DriveProgram, PointerLinesReachOnlyWhatAFingerCould) {
         {"expect hidden \"Play\"", "\"Play\" is drawn (Gallery/Play"},
     };
     for (const auto& [line, reason] : refused) {
-        const Outcome failed = Drive("wait text \"Play\"\n" + line + "\n", {}, WithAssets("gallery"));
+        const Outcome failed =
+            Drive("wait text \"Play\"\n" + line + "\n", {}, WithAssets("gallery"));
         EXPECT_EQ(failed.status, 1) << line;
         EXPECT_NE(failed.output.find("\n  " + reason), std::string::npos) << failed.output;
     }
@@ -219,10 +228,12 @@ TEST_F(DriveProgram, SoundLinesHearWhatThePlayerWouldInTheOrderItPlayed) {
         // A wait passes the sounds it finds: the second needs a second tap.
         {"tap \"Play\"\ntap Sound\nwait sound kit/tap\nwait sound kit/tap within 2",
          "the sound kit/tap was not heard within 2 s (heard: kit/toggle)"},
-        {"wait sound kit/nothing within 1", "the sound kit/nothing was not heard within 1 s (heard: none)"},
+        {"wait sound kit/nothing within 1",
+         "the sound kit/nothing was not heard within 1 s (heard: none)"},
     };
     for (const auto& [script, reason] : failures) {
-        const Outcome failed = Drive("wait text \"Play\"\n" + script + "\n", {}, WithAssets("gallery"));
+        const Outcome failed =
+            Drive("wait text \"Play\"\n" + script + "\n", {}, WithAssets("gallery"));
         EXPECT_EQ(failed.status, 1) << script;
         EXPECT_NE(failed.output.find("\n  " + reason + "\n"), std::string::npos) << failed.output;
     }
@@ -252,8 +263,8 @@ TEST_F(DriveProgram, TheClipboardLineReadsWhatTheGameCopied) {
 TEST_F(DriveProgram, ADragMovesASlidersKnob) {
     const fs::path before = _folder / "before.png";
     const fs::path after = _folder / "after.png";
-    const Outcome outcome = Drive("wait text \"Play\"\nshot " + before.string() + "\ndrag Volume 150 0\nshot " +
-                                      after.string() + "\n",
+    const Outcome outcome = Drive("wait text \"Play\"\nshot " + before.string() +
+                                      "\ndrag Volume 150 0\nshot " + after.string() + "\n",
                                   {}, WithAssets("gallery"));
     ASSERT_EQ(outcome.status, 0) << outcome.output;
     const engine::render::Image a = engine::render::ReadImageFile(before.string());
@@ -279,7 +290,9 @@ TEST_F(DriveProgram, TheMonkeyPlaysOnUntilNothingResponds) {
     // Two seconds in, a clear pane covers every button of this one.
     const Outcome frozen = Drive("wait text \"Play\"\nmonkey 1 200\n", {}, WithAssets("frozen"));
     EXPECT_EQ(frozen.status, 1);
-    EXPECT_NE(frozen.output.find("script.scn:2: monkey 1 200\n  nothing on screen responds any more"), std::string::npos)
+    EXPECT_NE(
+        frozen.output.find("script.scn:2: monkey 1 200\n  nothing on screen responds any more"),
+        std::string::npos)
         << frozen.output;
     // Here the pane lies over the buttons for three seconds only, as a waiting screen does.
     const Outcome waiting = Drive("wait text \"Play\"\nmonkey 1 200\n", {}, WithAssets("waiting"));
@@ -321,14 +334,14 @@ TEST_F(DriveProgram, ExpectSavedReadsWhatIsOnDiskAndTheDiskCanFill) {
     const Outcome full = Drive("disk full\nrun 0.5\n", {"--data-dir", saves.string()});
     EXPECT_EQ(full.status, 1);
     // Whichever save comes first at boot fails first: the device id's file or the preferences.
-    EXPECT_NE(full.output.find("an error was logged: [error] "), std::string::npos)
-        << full.output;
+    EXPECT_NE(full.output.find("an error was logged: [error] "), std::string::npos) << full.output;
     EXPECT_NE(full.output.find("No space left on device"), std::string::npos) << full.output;
 
     const std::pair<std::string, std::string> failures[] = {
         {"expect saved Launches \"4\"", "Launches is saved as \"3\", not \"4\""},
         {"expect saved Coins \"1\"", "no value is saved under Coins"},
-        {"expect saved Player/Profile \"{}\"", "Player/Profile is saved as \"{\"level\":4}\", not \"{}\""},
+        {"expect saved Player/Profile \"{}\"",
+         "Player/Profile is saved as \"{\"level\":4}\", not \"{}\""},
     };
     for (const auto& [line, reason] : failures) {
         const Outcome failed = Drive(line + "\n", {"--data-dir", saves.string()});
@@ -337,17 +350,21 @@ TEST_F(DriveProgram, ExpectSavedReadsWhatIsOnDiskAndTheDiskCanFill) {
     }
     const Outcome fresh = Drive("expect saved Launches \"3\"\n");
     EXPECT_EQ(fresh.status, 1);
-    EXPECT_NE(fresh.output.find("no value is saved under Launches"), std::string::npos) << fresh.output;
+    EXPECT_NE(fresh.output.find("no value is saved under Launches"), std::string::npos)
+        << fresh.output;
 
     // "as": the text another game saved under the key, read from that game's own folder.
-    const Outcome same = Drive("expect saved Launches as A\ngame B\nrun 0.2\nexpect saved Launches as A\n",
-                               {"--data-dir", saves.string()});
+    const Outcome same =
+        Drive("expect saved Launches as A\ngame B\nrun 0.2\nexpect saved Launches as A\n",
+              {"--data-dir", saves.string()});
     EXPECT_EQ(same.status, 1);
     EXPECT_NE(same.output.find(":4: expect saved Launches as A"), std::string::npos) << same.output;
-    EXPECT_NE(same.output.find("no value is saved under Launches"), std::string::npos) << same.output;
+    EXPECT_NE(same.output.find("no value is saved under Launches"), std::string::npos)
+        << same.output;
     const Outcome absent = Drive("expect saved Launches as C\n", {"--data-dir", saves.string()});
     EXPECT_EQ(absent.status, 1);
-    EXPECT_NE(absent.output.find("game C has no value saved under Launches"), std::string::npos) << absent.output;
+    EXPECT_NE(absent.output.find("game C has no value saved under Launches"), std::string::npos)
+        << absent.output;
 }
 
 TEST_F(DriveProgram, AnOpenLineNamesAnUnknownIdOrAScreenWithoutConfig) {
@@ -359,7 +376,8 @@ TEST_F(DriveProgram, AnOpenLineNamesAnUnknownIdOrAScreenWithoutConfig) {
         {"open GalleryPage", "no config for the UI id GalleryPage"},
     };
     for (const auto& c : cases) {
-        const Outcome outcome = Drive("wait log \"loading step end at 100%\"\n" + std::string(c.line) + "\n");
+        const Outcome outcome =
+            Drive("wait log \"loading step end at 100%\"\n" + std::string(c.line) + "\n");
         EXPECT_EQ(outcome.status, 1) << c.line;
         EXPECT_NE(outcome.output.find(c.says), std::string::npos) << outcome.output;
     }
@@ -370,14 +388,16 @@ TEST_F(DriveProgram, WaitEventMatchesTheNameAndEveryPairOfAStoredMessage) {
     EXPECT_EQ(Drive("wait event session_start platform=android\n").status, 0);
     const Outcome outcome = Drive("wait event session_start platform=console\n");
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.output.find("stored no analytics event session_start platform=console"), std::string::npos)
+    EXPECT_NE(outcome.output.find("stored no analytics event session_start platform=console"),
+              std::string::npos)
         << outcome.output;
 }
 
 TEST_F(DriveProgram, AMalformedScriptFailsBeforeTheGameStartsNamingFileAndLine) {
     const Outcome outcome = Drive("run 1\nwait text Play\n");
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.output.find("script.scn:2: the text must be in double quotes"), std::string::npos)
+    EXPECT_NE(outcome.output.find("script.scn:2: the text must be in double quotes"),
+              std::string::npos)
         << outcome.output;
     EXPECT_EQ(outcome.output.find("End of the log:"), std::string::npos);
 }
@@ -385,9 +405,10 @@ TEST_F(DriveProgram, AMalformedScriptFailsBeforeTheGameStartsNamingFileAndLine) 
 TEST_F(DriveProgram, ASizeLineResizesTheScreenForTheShotsThatFollow) {
     const fs::path small = _folder / "pictures/small.png";
     const fs::path large = _folder / "pictures/large.png";
-    const Outcome outcome = Drive("wait text \"Hello there\"\nshot " + small.string() + "\nsize 1080x1920\n" +
-                                      "wait text \"Hello there\"\nshot " + large.string() + "\n",
-                                  {"--size", "360x640"}, WithAssets("screens"));
+    const Outcome outcome =
+        Drive("wait text \"Hello there\"\nshot " + small.string() + "\nsize 1080x1920\n" +
+                  "wait text \"Hello there\"\nshot " + large.string() + "\n",
+              {"--size", "360x640"}, WithAssets("screens"));
     ASSERT_EQ(outcome.status, 0) << outcome.output;
     const engine::render::Image before = engine::render::ReadImageFile(small.string());
     const engine::render::Image after = engine::render::ReadImageFile(large.string());
@@ -407,12 +428,14 @@ TEST_F(DriveProgram, AnErrorInTheLogFailsTheRunUnlessAllowed) {
     // Loading a scene that does not exist is an error of the game's own.
     const Outcome failed = Drive("run 1\nscene NoSuchScene\n");
     EXPECT_EQ(failed.status, 1);
-    EXPECT_NE(failed.output.find("an error was logged: [error]"), std::string::npos) << failed.output;
+    EXPECT_NE(failed.output.find("an error was logged: [error]"), std::string::npos)
+        << failed.output;
 
     const Outcome allowed = Drive("allow \"NoSuchScene\"\nscene NoSuchScene\n");
     EXPECT_EQ(allowed.status, 1);
     EXPECT_EQ(allowed.output.find("an error was logged"), std::string::npos) << allowed.output;
-    EXPECT_NE(allowed.output.find("scene NoSuchScene did not load"), std::string::npos) << allowed.output;
+    EXPECT_NE(allowed.output.find("scene NoSuchScene did not load"), std::string::npos)
+        << allowed.output;
 }
 
 TEST_F(DriveProgram, RestartKillAndWipeEachStartANewGameOnTheSameSaves) {
@@ -420,19 +443,21 @@ TEST_F(DriveProgram, RestartKillAndWipeEachStartANewGameOnTheSameSaves) {
     fs::create_directories(saves / "folder");
     std::ofstream(saves / "kept.txt") << "x";
     std::ofstream(saves / "folder/inner.txt") << "x";
-    const Outcome kept = Drive("run 1\nrestart\nrun 1\nkill\nrun 1\n", {"--data-dir", saves.string()});
+    const Outcome kept =
+        Drive("run 1\nrestart\nrun 1\nkill\nrun 1\n", {"--data-dir", saves.string()});
     EXPECT_EQ(kept.status, 0) << kept.output;
     EXPECT_TRUE(fs::exists(saves / "kept.txt"));
 
     // The report's log shows which game wrote each entry: four processes by the end. The saves
     // hold the session of the first run's server, which this run's new server refuses.
-    const Outcome wiped = Drive("allow \"alias/setup\"\nallow \"Alias failed\"\n"
-                                "allow \"invalid bearer token\"\n"
-                                "allow \"failed initializing so we are failing\"\n"
+    const Outcome wiped = Drive(
+        "allow \"alias/setup\"\nallow \"Alias failed\"\n"
+        "allow \"invalid bearer token\"\n"
+        "allow \"failed initializing so we are failing\"\n"
         "allow \"Pellwick.RemoteSettings.RemoteSettingsService failed initializing\"\n"
-                                "allow \"Could not fetch player progression\"\n"
-                                "run 1\nwipe\nrestart\nkill\nwait text \"never\"\n",
-                                {"--data-dir", saves.string()});
+        "allow \"Could not fetch player progression\"\n"
+        "run 1\nwipe\nrestart\nkill\nwait text \"never\"\n",
+        {"--data-dir", saves.string()});
     EXPECT_EQ(wiped.status, 1);
     EXPECT_NE(wiped.output.find("game 4 [info]"), std::string::npos) << wiped.output;
     EXPECT_TRUE(fs::exists(saves));
@@ -443,7 +468,8 @@ TEST_F(DriveProgram, RestartKillAndWipeEachStartANewGameOnTheSameSaves) {
 TEST_F(DriveProgram, AKillArmedForAWriteThatNeverComesFailsTheRun) {
     const Outcome never = Drive("run 1\nkill writing NoSuchKey\nrun 2\n");
     EXPECT_EQ(never.status, 1);
-    EXPECT_NE(never.output.find("the game quit without writing NoSuchKey"), std::string::npos) << never.output;
+    EXPECT_NE(never.output.find("the game quit without writing NoSuchKey"), std::string::npos)
+        << never.output;
 
     // A plain kill in between disarms it: the run then ends cleanly.
     EXPECT_EQ(Drive("run 1\nkill writing NoSuchKey\nkill\nrun 1\n").status, 0);
@@ -455,7 +481,8 @@ TEST_F(DriveProgram, ACrashOfTheGameFailsTheRunWithItsSignal) {
     pid_t game = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!game && std::chrono::steady_clock::now() < deadline) {
-        std::ifstream children("/proc/" + std::to_string(driverPid) + "/task/" + std::to_string(driverPid) + "/children");
+        std::ifstream children("/proc/" + std::to_string(driverPid) + "/task/" +
+                               std::to_string(driverPid) + "/children");
         children >> game;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -465,7 +492,8 @@ TEST_F(DriveProgram, ACrashOfTheGameFailsTheRunWithItsSignal) {
     ::kill(game, SIGABRT);
     const Outcome outcome = Finish(driverPid);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.output.find("script.scn:1: run 100000\n  the game crashed: it was killed by SIGABRT"),
+    EXPECT_NE(outcome.output.find(
+                  "script.scn:1: run 100000\n  the game crashed: it was killed by SIGABRT"),
               std::string::npos)
         << outcome.output;
     EXPECT_NE(outcome.output.find("End of the log:"), std::string::npos);
@@ -477,19 +505,23 @@ TEST_F(DriveProgram, ServerLinesSteerTheDriversOwnServer) {
         "allow \"Pellwick.PellwickLogin.ZemLogin\"\n"
         "allow \"failed initializing so we are failing\"\n"
         "allow \"Pellwick.RemoteSettings.RemoteSettingsService failed initializing\"\n"
-        "allow \"required managers failed\"\nserver down\nrun 0.5\nserver up\nserver answer /ip 503 \"{}\"\n"
+        "allow \"required managers failed\"\nserver down\nrun 0.5\nserver up\nserver answer /ip "
+        "503 \"{}\"\n"
         "remote segmentation.enabled {\"on\": true}\nclock +1h server\nclock -30m\nrun 0.5\n");
     EXPECT_EQ(held.status, 0) << held.output;
 
     const Outcome unheard = Drive("wait request POST /nothing/here\n");
     EXPECT_EQ(unheard.status, 1);
-    EXPECT_NE(unheard.output.find("the server received no POST /nothing/here within 120 s"), std::string::npos)
+    EXPECT_NE(unheard.output.find("the server received no POST /nothing/here within 120 s"),
+              std::string::npos)
         << unheard.output;
 
     const Outcome elsewhere = Drive("run 0.1\nserver down\n", {"--server", "http://127.0.0.1:9"});
     EXPECT_EQ(elsewhere.status, 1);
-    EXPECT_NE(elsewhere.output.find("script.scn:2: server down\n  \"server down\" needs the driver's own local server"),
-              std::string::npos)
+    EXPECT_NE(
+        elsewhere.output.find(
+            "script.scn:2: server down\n  \"server down\" needs the driver's own local server"),
+        std::string::npos)
         << elsewhere.output;
 }
 
@@ -500,10 +532,13 @@ TEST_F(DriveProgram, TheAssetCheckPassesTheShippedAssetsSilentlyAndNamesEachFaul
 
     const Outcome broken = Finish(Spawn({"--check-assets"}, WithAssets("broken_assets")));
     EXPECT_EQ(broken.status, 1) << broken.output;
-    for (const char* fault : {"build.yaml:4", "Start.yaml:3", "misspelt.yaml:1: unknown field 'sizeDelt'",
-                              "inactive.yaml:3: 'active' is true or false, not 'no'",
-                              "unbound.yaml:2: Button.onClick binding \"Menu:Nothing.Open\": unknown type",
-                              "picture.yaml:1: no sprite 'ui/missing'", "6 fault(s)"}) {
+    for (const char* fault :
+         {"build.yaml:4", "Start.yaml:3", "misspelt.yaml:1: unknown field 'sizeDelt'",
+          "inactive.yaml:3: 'active' is true or false, not 'no'",
+          "unbound.yaml:2: Button.onClick binding \"Menu:Nothing.Open\": unknown type",
+          "picture.yaml:1: no sprite 'ui/missing'",
+          "words/terms.csv:3: the key 'play' differs only in case or spacing from 'PLAY' of",
+          "7 fault(s)"}) {
         EXPECT_NE(broken.output.find(fault), std::string::npos) << fault << "\n" << broken.output;
     }
 }

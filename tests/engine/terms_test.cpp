@@ -31,6 +31,9 @@ protected:
         std::filesystem::create_directories(_folder.Path() / feature);
         std::ofstream(_folder.Path() / feature / "terms.csv", std::ios::binary) << text;
     }
+    std::filesystem::path TablesFolder() const {
+        return _folder.Path() / "remote" / "content" / "tables";
+    }
 
 private:
     testing::TempFolder _folder;
@@ -71,6 +74,49 @@ TEST_F(TermsTest, AMalformedRowIsLoggedWithItsLineAndTheOthersStay) {
     EXPECT_NE(errors[0].find("b/terms.csv:3"), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("c/terms.csv:3"), std::string::npos) << errors[1];
     EXPECT_FALSE(Terms::Has("OPEN"));
+}
+
+TEST_F(TermsTest, KeysThatOneLookUpCannotTellApartAreAnErrorNamingBothFiles) {
+    Write("a", "key,en\nSORRY,Sorry\nTAP TO GO,Tap\nSAME,Same\n");
+    Write("b", "key,en\nsorry,Oops\nTap_To_Go,Tap\nSAME,Shadowed\nfine,Fine\nFINE,Also fine\n");
+    std::vector<std::string> errors;
+    const int sink = Log::AddSink([&](const LogEntry& entry) {
+        if (entry.kind == LogKind::Error) errors.emplace_back(entry.text);
+    });
+    EXPECT_EQ(Terms::Get("SORRY"), "Sorry");
+    Log::RemoveSink(sink);
+    const std::pair<std::string, std::string> clashes[] = {
+        {"b/terms.csv:2: the key 'sorry'", "'SORRY' of "},
+        {"b/terms.csv:3: the key 'Tap_To_Go'", "'TAP TO GO' of "},
+        {"b/terms.csv:6: the key 'FINE'", "'fine' of "},
+    };
+    ASSERT_EQ(errors.size(), std::size(clashes)) << "the same key in two files is no clash";
+    for (size_t i = 0; i < std::size(clashes); ++i) {
+        EXPECT_NE(errors[i].find(clashes[i].first), std::string::npos) << errors[i];
+        EXPECT_NE(errors[i].find(clashes[i].second), std::string::npos) << errors[i];
+    }
+    EXPECT_NE(errors[0].find("a/terms.csv:2"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[2].find("b/terms.csv:5"), std::string::npos) << errors[2];
+    EXPECT_EQ(Terms::Check(), errors) << "the asset check finds what loading logs";
+}
+
+TEST_F(TermsTest, TheCheckComparesTheServedTablesWithTheGamesKeys) {
+    Write("shop", "key,en\nSORRY,Sorry\n");
+    std::filesystem::create_directories(TablesFolder());
+    const auto served = [&](const char* name, const char* text) {
+        std::ofstream(TablesFolder() / name, std::ios::binary) << text;
+    };
+    served("texts.csv", "key,English [en]\nsorry,Oops\nHELLO,Hi\n");
+    served("texts_spring.csv", "key,English [en]\nSORRY,Sorry\nHello,Hi\nHELLO,Hi\n");
+    served("snapshot.csv", "p1,SORRY,sorry\n");  // no table of terms
+    const std::vector<std::string> faults = Terms::Check();
+    ASSERT_EQ(faults.size(), 2u) << ::testing::PrintToString(faults);
+    EXPECT_NE(faults[0].find("texts.csv:2: the key 'sorry'"), std::string::npos) << faults[0];
+    EXPECT_NE(faults[0].find("shop/terms.csv:2"), std::string::npos) << faults[0];
+    EXPECT_NE(faults[1].find("texts_spring.csv:4: the key 'HELLO'"), std::string::npos)
+        << faults[1];
+    EXPECT_NE(faults[1].find("texts_spring.csv:3"), std::string::npos) << faults[1];
+    EXPECT_EQ(Terms::Get("SORRY"), "Sorry") << "the check leaves the table as it was";
 }
 
 }  // namespace

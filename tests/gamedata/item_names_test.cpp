@@ -59,7 +59,7 @@ TEST_F(ItemNames, NamesEachKindInTheCurrentLanguage) {
     };
     const Case kinds[] = {
         {"currency_hardcurrency", "Gems", "Gemmes"},
-        {"currency_softcurrency", "Gold", "Or"},
+        {"currency_softcurrency", "Coins", "Pièces"},
         {"chest_gold", "Chests", "Coffres"},
         {"gadget_rocket", "Gadgets", "Gadgets"},
         {"skin_sunny", "Skins", "Tenues"},

@@ -20,6 +20,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/text/terms.h"
 
 namespace engine {
 namespace {
@@ -607,6 +608,9 @@ std::vector<std::string> AssetDatabase::CheckAll() {
     SceneManager::UnloadScene(sandbox);
     if (previous && previous != &sandbox && previous->IsLoaded())
         SceneManager::SetActiveScene(*previous);
+    for (std::string& fault : Terms::Check()) {
+        if (std::ranges::find(faults, fault) == faults.end()) faults.push_back(std::move(fault));
+    }
     Log::RemoveSink(sink);
     for (std::string& text : logged) {
         if (std::ranges::find(faults, text) == faults.end()) faults.push_back(std::move(text));

@@ -76,7 +76,8 @@ public:
     /// Reads every scene, prefab and data asset once, waking none of them, and answers each
     /// fault found, naming file and line: an unknown type, field, path, sprite or asset, an
     /// ambiguous type name, an `active` that is neither true nor false, an unbound reference,
-    /// or a binding without its object, component or method. Nothing read stays behind.
+    /// or a binding without its object, component or method; and the faults of the terms files
+    /// (`Terms::Check`). Nothing read stays behind.
     static std::vector<std::string> CheckAll();
 
     /// Registers the scene source, its read-ahead and the build list (assets/scenes/build.yaml)

@@ -83,18 +83,36 @@ bool ReadRecord(std::string_view text, size_t& position, int& line,
     return true;
 }
 
-void ReadFile(Table& table, const fs::path& file) {
+std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream buffer;
     buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    return buffer.str();
+}
+
+/// Where each key was first read, by its folded form: a look-up cannot tell apart two keys that
+/// fold alike, so a second spelling is a fault of the files that names both places.
+using KeyOrigins = std::unordered_map<std::string, std::pair<std::string, std::string>>;
+
+void NoteKey(KeyOrigins& origins, const std::string& key, const std::string& where,
+             std::vector<std::string>& faults) {
+    const auto [found, added] = origins.try_emplace(Terms::FoldKey(key), key, where);
+    if (added || found->second.first == key) return;
+    faults.push_back(where + ": the key '" + key + "' differs only in case or spacing from '" +
+                     found->second.first + "' of " + found->second.second +
+                     ", and a look-up cannot tell them apart");
+}
+
+void ReadFile(Table& table, const fs::path& file, KeyOrigins& origins,
+              std::vector<std::string>& faults) {
+    const std::string text = ReadText(file);
     size_t position = 0;
     int line = 1;
     std::vector<std::string> header;
     std::vector<std::string> fields;
     try {
         if (!ReadRecord(text, position, line, header) || header.empty() || header[0] != "key") {
-            Log::Error(file.string() + ":1: a terms file begins with a 'key' column", "Terms");
+            faults.push_back(file.string() + ":1: a terms file begins with a 'key' column");
             return;
         }
         for (size_t i = 1; i < header.size(); ++i) {
@@ -104,13 +122,13 @@ void ReadFile(Table& table, const fs::path& file) {
         }
         for (int rowLine = line; ReadRecord(text, position, line, fields); rowLine = line) {
             if (fields.size() == 1 && fields[0].empty()) continue;  // a blank line
+            const std::string where = file.string() + ":" + std::to_string(rowLine);
             if (fields.size() != header.size()) {
-                Log::Error(file.string() + ":" + std::to_string(rowLine) + ": " +
-                               std::to_string(fields.size()) + " columns where the header has " +
-                               std::to_string(header.size()),
-                           "Terms");
+                faults.push_back(where + ": " + std::to_string(fields.size()) +
+                                 " columns where the header has " + std::to_string(header.size()));
                 continue;
             }
+            NoteKey(origins, fields[0], where, faults);
             auto& texts = table.texts[fields[0]];
             if (!texts.empty()) continue;  // the first file that defines a key keeps it
             table.order.push_back(fields[0]);
@@ -120,14 +138,12 @@ void ReadFile(Table& table, const fs::path& file) {
             }
         }
     } catch (const std::runtime_error& error) {
-        Log::Error(file.string() + ":" + error.what(), "Terms");
+        faults.push_back(file.string() + ":" + error.what());
     }
 }
 
-Table& Loaded() {
-    Table& table = TheTable();
-    if (table.loaded) return table;
-    table.loaded = true;
+/// Reads every assets/<feature>/terms.csv, in path order, into `table`.
+void ReadFiles(Table& table, KeyOrigins& origins, std::vector<std::string>& faults) {
     std::vector<fs::path> files;
     std::error_code error;
     for (fs::recursive_directory_iterator it(AssetDatabase::Root(), error), end;
@@ -136,7 +152,37 @@ Table& Loaded() {
             files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) ReadFile(table, file);
+    for (const fs::path& file : files) ReadFile(table, file, origins, faults);
+}
+
+/// Checks the keys of a table that the server hands out for import (a CSV under remote/ whose
+/// first column is "key"): the game reads its terms and the game's files' through one look-up.
+void CheckServedTable(const fs::path& file, KeyOrigins origins, std::vector<std::string>& faults) {
+    const std::string text = ReadText(file);
+    size_t position = 0;
+    int line = 1;
+    std::vector<std::string> fields;
+    try {
+        if (!ReadRecord(text, position, line, fields) || fields.empty() ||
+            (fields[0] != "key" && fields[0] != "Key"))
+            return;  // not a table of terms
+        for (int rowLine = line; ReadRecord(text, position, line, fields); rowLine = line) {
+            if (fields.empty() || fields[0].empty()) continue;
+            NoteKey(origins, fields[0], file.string() + ":" + std::to_string(rowLine), faults);
+        }
+    } catch (const std::runtime_error& error) {
+        faults.push_back(file.string() + ":" + error.what());
+    }
+}
+
+Table& Loaded() {
+    Table& table = TheTable();
+    if (table.loaded) return table;
+    table.loaded = true;
+    KeyOrigins origins;
+    std::vector<std::string> faults;
+    ReadFiles(table, origins, faults);
+    for (const std::string& fault : faults) Log::Error(fault, "Terms");
     return table;
 }
 
@@ -300,5 +346,21 @@ std::optional<std::string> Terms::CodeOfLanguage(std::string_view name) {
 }
 
 void Terms::Reload() { TheTable() = Table(); }
+
+std::vector<std::string> Terms::Check() {
+    Table scratch;
+    KeyOrigins origins;
+    std::vector<std::string> faults;
+    ReadFiles(scratch, origins, faults);
+    std::vector<fs::path> served;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(AssetDatabase::Root() / "remote", error), end;
+         !error && it != end; it.increment(error)) {
+        if (it->is_regular_file() && it->path().extension() == ".csv") served.push_back(it->path());
+    }
+    std::sort(served.begin(), served.end());
+    for (const fs::path& file : served) CheckServedTable(file, origins, faults);
+    return faults;
+}
 
 }  // namespace engine

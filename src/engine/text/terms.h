@@ -11,8 +11,9 @@ namespace engine {
 /// row names its columns, "key" and then one language code each ("en", "fr"); each further row
 /// is a term and its texts, comma-separated, with double quotes around a text that holds a comma,
 /// a quote (written twice) or a line break. A malformed file is logged with its name and line
-/// and its well-formed rows are kept; a key that two files define keeps its first text.
-/// Main thread only.
+/// and its well-formed rows are kept; a key that two files define keeps its first text. Two keys
+/// that differ only in case (or in a space for an underscore) are an error naming both files,
+/// since a look-up that folds case would find either. Main thread only.
 class Terms {
 public:
     /// The text of `key` in the current language, or none when the key is unknown or has no
@@ -57,6 +58,12 @@ public:
     static std::optional<std::string> CategoryOf(std::string_view key);
     /// The code of a language by its name in an imported header ("English" gives "en").
     static std::optional<std::string> CodeOfLanguage(std::string_view name);
+
+    /// The faults of the game's files, as loading logs them, and the keys of the tables the
+    /// server hands out for import (CSV files under remote/ that begin with a "key" column)
+    /// that differ only in case from another key; each names its file and line. Reads the
+    /// files afresh and changes nothing that look-ups see.
+    static std::vector<std::string> Check();
 
     /// Forgets what was read, so that the next look-up reads the files again; the language
     /// goes back to "en" (tests, a changed assets folder).

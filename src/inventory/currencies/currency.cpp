@@ -1,10 +1,10 @@
 #include "inventory/currencies/currency.h"
 
 #include "engine/reflect/type_registry.h"
-#include "engine/text/terms.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "ui/flow/localization/localize.h"
 
 namespace game {
 
@@ -55,10 +55,13 @@ void Currency::SetTotalSpent(int32_t value) const {
         inventory->SetQuantity(SpentValueKey(), value, false);
 }
 
-std::string Currency::CurrencyLocalizedName() const { return engine::Terms::Get(currencyName); }
+// Terms as the rest of the game reads them, whatever their case: "gold" reads the key "GOLD".
+std::string Currency::CurrencyLocalizedName() const {
+    return uiflow::Localize::Translate(currencyName);
+}
 
 std::string Currency::CurrencyLocalizedShortName() const {
-    return engine::Terms::Get(currencyShortName);
+    return uiflow::Localize::Translate(currencyShortName);
 }
 
 bool Currency::CanAddCurrency(int32_t valueToAdd) const {
