@@ -1,5 +1,7 @@
 #include "collection/player_name_handler.h"
 
+#include <algorithm>
+
 #include <glm/vec4.hpp>
 
 #include "engine/assets/addressables.h"
@@ -34,6 +36,10 @@ NameTagLayer*& CurrentLayer() {
 constexpr engine::render::Color kDefaultStyle = engine::render::Color::Rgb(0xFFFFFF);
 constexpr engine::render::Color kOnlineStyle = engine::render::Color::Rgb(0x4CD964);
 constexpr engine::render::Color kVipStyle = engine::render::Color::Rgb(0xFFC933);
+
+// Room kept between a tag and the safe area's edge, in canvas units: the name's outline and a
+// little air.
+constexpr float kEdgeMargin = 24;
 
 }  // namespace
 
@@ -101,7 +107,43 @@ void PlayerNameHandler::OnDisable() {
 }
 
 void PlayerNameHandler::OnDestroy() {
-    if (engine::ui::RectTransform* tag = _tag.Get()) engine::Object::Destroy(&tag->GetSceneObject());
+    if (engine::ui::RectTransform* tag = _tag.Get())
+        engine::Object::Destroy(&tag->GetSceneObject());
+}
+
+glm::vec2 PlayerNameHandler::TagExtent(const engine::ui::RectTransform& tag) {
+    const glm::vec2 size = tag.Size();
+    float width = 0;
+    float top = 0;
+    // What the tag shows: the name as wide as it is drawn (an ellipsis stops it at the tag's
+    // width), and each shown part up to its top edge.
+    engine::SceneObject* label = tag.GetSceneObject().Find("Label/Name");
+    if (auto* text = label ? label->GetComponent<engine::ui::Text>() : nullptr)
+        width = std::min(text->PreferredWidth(), size.x);
+    const engine::Transform& transform = tag.GetSceneObject().GetTransform();
+    for (size_t i = 0; i < transform.ChildCount(); ++i) {
+        const engine::SceneObject& child = transform.Child(i)->GetSceneObject();
+        const auto* part = child.GetComponent<engine::ui::RectTransform>();
+        if (!part || !child.ActiveSelf()) continue;
+        top = std::max(top, part->AnchorMax().y * size.y + part->OffsetMax().y);
+        if (part->AnchorMin().x == part->AnchorMax().x) width = std::max(width, part->Size().x);
+    }
+    return {width, std::max(top, size.y)};
+}
+
+std::optional<glm::vec2> PlayerNameHandler::PlaceTag(glm::vec2 head, glm::vec2 extent,
+                                                     engine::ui::Rect safeArea) {
+    const float half = extent.x / 2;
+    // A head farther off the screen than the tag is wide or high belongs to a champ the player
+    // cannot see: no tag. Otherwise the tag slides inside the safe area, whole.
+    if (head.x < safeArea.x - half || head.x > safeArea.x + safeArea.width + half ||
+        head.y < safeArea.y - extent.y || head.y > safeArea.y + safeArea.height)
+        return std::nullopt;
+    const auto clamp = [](float value, float low, float high) {
+        return low > high ? (low + high) / 2 : std::clamp(value, low, high);
+    };
+    return glm::vec2(clamp(head.x, safeArea.x + half, safeArea.x + safeArea.width - half),
+                     clamp(head.y, safeArea.y, safeArea.y + safeArea.height - extent.y));
 }
 
 void PlayerNameHandler::LateUpdate() {
@@ -119,18 +161,26 @@ void PlayerNameHandler::LateUpdate() {
     if (screen.x <= 0 || screen.y <= 0) return;
     const glm::vec3 head = GetSceneObject().GetTransform().Position() + headOffset;
     const glm::vec4 clip = camera->ViewProjection(screen.x / screen.y) * glm::vec4(head, 1);
-    const bool inFront = clip.w > 0.001f;
-    tag->GetSceneObject().SetActive(inFront);
-    if (!inFront) return;
-    const glm::vec2 ndc(clip.x / clip.w, clip.y / clip.w);
-    const engine::ui::Canvas* canvas =
-        tag->GetSceneObject().GetTransform().Parent()
-            ? tag->GetSceneObject().GetTransform().Parent()->GetSceneObject()
-                  .GetComponentInParent<engine::ui::Canvas>()
-            : nullptr;
-    const float scale = canvas && canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.0f;
-    // Canvas units from the lower left corner, y up.
-    tag->SetAnchoredPosition((ndc * 0.5f + 0.5f) * screen / scale);
+    std::optional<glm::vec2> place;
+    if (clip.w > 0.001f) {
+        const glm::vec2 ndc(clip.x / clip.w, clip.y / clip.w);
+        const engine::ui::Canvas* canvas = tag->GetSceneObject().GetTransform().Parent()
+                                               ? tag->GetSceneObject()
+                                                     .GetTransform()
+                                                     .Parent()
+                                                     ->GetSceneObject()
+                                                     .GetComponentInParent<engine::ui::Canvas>()
+                                               : nullptr;
+        const float scale = canvas && canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.0f;
+        // Canvas units from the lower left corner, y up.
+        const engine::ui::Rect safe = engine::ui::Screen::SafeArea();
+        place =
+            PlaceTag((ndc * 0.5f + 0.5f) * screen / scale, TagExtent(*tag),
+                     {safe.x / scale + kEdgeMargin, safe.y / scale + kEdgeMargin,
+                      safe.width / scale - 2 * kEdgeMargin, safe.height / scale - 2 * kEdgeMargin});
+    }
+    tag->GetSceneObject().SetActive(place.has_value());
+    if (place) tag->SetAnchoredPosition(*place);
 }
 
 }  // namespace game

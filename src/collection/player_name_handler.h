@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/object/ref.h"
@@ -12,6 +14,7 @@ namespace engine::ui {
 class Image;
 class RectTransform;
 class Text;
+struct Rect;
 }  // namespace engine::ui
 
 namespace game {
@@ -52,6 +55,12 @@ public:
     /// Where the tag stands above the champ's origin, in metres.
     glm::vec3 headOffset{0, 2.4f, 0};
 
+    /// Where a tag whose lower middle belongs at `head` stands so that all of it, `extent`
+    /// wide and high, lies in `safeArea` (canvas units from the lower left, y up); none when
+    /// the head is farther off the area than the tag is wide or high.
+    static std::optional<glm::vec2> PlaceTag(glm::vec2 head, glm::vec2 extent,
+                                             engine::ui::Rect safeArea);
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -62,6 +71,8 @@ private:
     REFLECT(PlayerNameHandler);
     engine::ui::RectTransform* EnsureTag();
     void Refresh();
+    /// The width of what the tag shows and the height of its highest shown part.
+    static glm::vec2 TagExtent(const engine::ui::RectTransform& tag);
 
     engine::Ref<engine::ui::RectTransform> _tag;
     std::string _name;

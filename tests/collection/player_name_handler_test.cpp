@@ -1,0 +1,125 @@
+// A champ's name tag over the race: it follows the champ on screen and stays whole inside the
+// safe area, at every screen size.
+#include <gtest/gtest.h>
+
+#include <glm/vec4.hpp>
+
+#include "collection/player_name_handler.h"
+#include "engine/render/world_components.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "support/engine_test.h"
+
+namespace game {
+namespace {
+
+class NameTagPlacement : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::SceneObject& eye = engine::SceneObject::Create("Main Camera");
+        eye.SetTag("MainCamera");
+        eye.GetTransform().SetPosition({0, 0, -10});
+        camera = &eye.AddComponent<engine::render::Camera>();
+        engine::SceneObject& layer = engine::SceneObject::Create(
+            "NameTags", engine::TypeOf<engine::ui::RectTransform>(), nullptr);
+        layer.AddComponent<engine::ui::Canvas>();
+        layer.AddComponent<engine::ui::CanvasScaler>();
+        layer.AddComponent<NameTagLayer>();
+        champ = &engine::SceneObject::Create("Champ");
+        tag = &champ->AddComponent<PlayerNameHandler>();
+        tag->headOffset = {0, 0, 0};
+        tag->SetPlayerName("TRAINER Pip", false, false);
+    }
+    void TearDown() override {
+        engine::ui::Screen::SetSafeAreaInsets({0, 0, 0, 0});
+        EngineTest::TearDown();
+    }
+
+    /// A frame, with the layout its drawing would run.
+    static void Frame() {
+        RunFrames(1);
+        engine::ui::CanvasSystem::UpdateLayout();
+    }
+    /// The head's point on the screen, in pixels from the lower left.
+    glm::vec2 OnScreen(glm::vec3 head) const {
+        const glm::vec2 screen = engine::ui::Screen::Size();
+        const glm::vec4 clip = camera->ViewProjection(screen.x / screen.y) * glm::vec4(head, 1);
+        return (glm::vec2(clip.x, clip.y) / clip.w * 0.5f + 0.5f) * screen;
+    }
+    /// The drawn name's left, right, bottom and top edges in pixels, from the lower left. The
+    /// layer's units are pixels over its scale: at 9:16 the screen's width over 1080.
+    glm::vec4 NameEdges() const {
+        engine::ui::RectTransform* shown = tag->Tag();
+        engine::SceneObject& name = *shown->GetSceneObject().Find("Label/Name");
+        const auto corners = name.GetComponent<engine::ui::RectTransform>()->WorldCorners();
+        const float half = name.GetComponent<engine::ui::Text>()->PreferredWidth() / 2;
+        const float middle = (corners[0].x + corners[3].x) / 2;
+        const float bottom = shown->WorldCorners()[0].y;
+        return glm::vec4(middle - half, middle + half, bottom, corners[1].y) *
+               (engine::ui::Screen::Size().x / 1080);
+    }
+
+    engine::render::Camera* camera = nullptr;
+    engine::SceneObject* champ = nullptr;
+    PlayerNameHandler* tag = nullptr;
+};
+
+TEST_F(NameTagPlacement, ATagStaysWholeInsideTheSafeAreaAndGoesWithAChampFarOffIt) {
+    struct Case {
+        glm::vec2 screen;
+        glm::vec4 insets;  // left, right, top, bottom, in pixels
+    };
+    const Case cases[] = {
+        {{540, 960}, {0, 0, 0, 0}},
+        {{1080, 1920}, {0, 0, 0, 0}},
+        {{1080, 1920}, {40, 60, 120, 80}},
+    };
+    for (const auto& [screen, insets] : cases) {
+        engine::ui::Screen::SetSize(screen);
+        engine::ui::Screen::SetSafeAreaInsets(insets);
+        const engine::ui::Rect safe = engine::ui::Screen::SafeArea();
+        const std::string size =
+            std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
+        int shown = 0;
+        for (float x = -12; x <= 12; x += 0.5f) {
+            for (float y : {-9.0f, -5.0f, 0.0f, 5.0f, 7.5f, 9.0f}) {
+                champ->GetTransform().SetPosition({x, y, 0});
+                Frame();
+                const glm::vec2 head = OnScreen({x, y, 0});
+                const bool headInside = safe.Contains(head);
+                const bool active = tag->Tag()->GetSceneObject().ActiveSelf();
+                if (headInside) EXPECT_TRUE(active) << size << " head " << x << ", " << y;
+                if (!active) continue;
+                ++shown;
+                const glm::vec4 edges = NameEdges();
+                const std::string where =
+                    size + " champ at " + std::to_string(x) + ", " + std::to_string(y);
+                EXPECT_GE(edges.x, safe.x - 0.5f) << where;
+                EXPECT_LE(edges.y, safe.x + safe.width + 0.5f) << where;
+                EXPECT_GE(edges.z, safe.y - 0.5f) << where;
+                EXPECT_LE(edges.w, safe.y + safe.height + 0.5f) << where;
+            }
+        }
+        EXPECT_GT(shown, 0) << size;
+
+        // Far from every edge the tag stands just where the head is.
+        champ->GetTransform().SetPosition({0, 0, 0});
+        Frame();
+        const glm::vec4 edges = NameEdges();
+        EXPECT_NEAR((edges.x + edges.y) / 2, OnScreen({0, 0, 0}).x, 0.5f) << size;
+        EXPECT_NEAR(edges.z, OnScreen({0, 0, 0}).y, 0.5f) << size;
+
+        // A champ well off the screen's side shows no tag pinned to the edge.
+        champ->GetTransform().SetPosition({60, 0, 0});
+        Frame();
+        EXPECT_FALSE(tag->Tag()->GetSceneObject().ActiveSelf()) << size;
+    }
+}
+
+}  // namespace
+}  // namespace game
