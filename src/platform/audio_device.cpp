@@ -26,13 +26,18 @@ bool FindLoopbackFunctions() {
     return openLoopback && renderSamples;
 }
 
+// The game sends nothing to effect slots: without sends every voice is smaller (about 0.7 MB
+// over OpenAL Soft's 256 voices) and the mix is the same.
+constexpr ALCint kNoSends[] = {ALC_MAX_AUXILIARY_SENDS, 0};
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(bool forceLoopback) {
     std::unique_ptr<AudioDevice> device(new AudioDevice);
     if (!forceLoopback) {
         if (ALCdevice* speakers = alcOpenDevice(nullptr)) {
-            if (ALCcontext* context = alcCreateContext(speakers, nullptr)) {
+            const ALCint attributes[] = {kNoSends[0], kNoSends[1], 0};
+            if (ALCcontext* context = alcCreateContext(speakers, attributes)) {
                 alcMakeContextCurrent(context);
                 device->_device = speakers;
                 device->_context = context;
@@ -59,6 +64,8 @@ bool AudioDevice::OpenLoopback() {
                                  ALC_FLOAT_SOFT,
                                  ALC_FREQUENCY,
                                  kLoopbackRate,
+                                 kNoSends[0],
+                                 kNoSends[1],
                                  0};
     if (isFormatSupported &&
         !isFormatSupported(loopback, kLoopbackRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {

@@ -1,5 +1,6 @@
 #include "engine/audio/audio_system.h"
 
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include "platform/audio_device.h"
@@ -103,6 +104,47 @@ TEST(AudioDevice, LoopbackRendersTheMixInStepWithGameTime) {
     RunFor(system, 0.6);
     EXPECT_FALSE(voice->IsPlaying());
     EXPECT_EQ(system.PlayingCount(), 0u);
+}
+
+// Once a device holds a clip made from a note list, its samples leave memory; the next device
+// gets them made again, and the mix is the same to the bit.
+TEST(AudioDevice, AClipGivesItsSamplesToTheDeviceAndMakesThemAgainForTheNext) {
+    const auto tone = SynthesizeSound("glide", "wave: triangle\nnotes: A4 0.3, C5>E5 0.3");
+    const std::vector<int16_t> samples = tone->Samples();
+    const auto mixOnAFreshDevice = [&] {
+        auto device = platform::AudioDevice::Open(/*forceLoopback=*/true);
+        AudioSystem system(device.get());
+        system.PlayOneShot(tone);
+        RunFor(system, 0.25);
+        EXPECT_NE(tone->DeviceBuffer(device->Serial()), 0u);
+        EXPECT_FALSE(tone->HoldsSamples()) << "the device holds them alone";
+        EXPECT_EQ(tone->SampleCount(), samples.size());
+        EXPECT_NEAR(tone->Length(), 0.6, 1e-9) << "the length stays";
+        return device->LastMix();
+    };
+    const std::vector<float> first = mixOnAFreshDevice();
+    const std::vector<float> second = mixOnAFreshDevice();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(tone->Samples(), samples);
+
+    // A clip made from samples alone cannot make them again, and keeps them.
+    auto device = platform::AudioDevice::Open(/*forceLoopback=*/true);
+    AudioSystem system(device.get());
+    auto plain = OneSecond();
+    system.PlayOneShot(plain);
+    system.Update(1.0 / 60);
+    EXPECT_TRUE(plain->HoldsSamples());
+
+    // The clip's buffer goes with the clip while its device is open.
+    auto beep = SynthesizeSound("beep", "notes: C5 0.05");
+    auto voice = system.PlayOneShot(beep);
+    RunFor(system, 0.2);
+    const ALuint buffer = beep->DeviceBuffer(device->Serial());
+    ASSERT_TRUE(alIsBuffer(buffer));
+    voice.reset();
+    beep.reset();
+    EXPECT_FALSE(alIsBuffer(buffer));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ TEST(SoundClip, NoteListsSynthesiseRepeatably) {
     EXPECT_GT(peak, 12000);
     EXPECT_LE(peak, 16500) << "volume 0.5";
     for (size_t i = 50; i < 70; ++i) EXPECT_EQ(clip->Samples()[i], 0) << "the rest is silent";
+    EXPECT_EQ(clip->Samples().capacity(), clip->Samples().size()) << "no room left over";
     EXPECT_NEAR(*NoteFrequency("A4"), 440.0, 1e-9);
     EXPECT_NEAR(*NoteFrequency("C#5"), 554.365, 1e-3);
 }

@@ -99,7 +99,7 @@ TEST_F(SoundLibraryTest, ALoadIsMadeByAWorkerAndHandedOverWholeAtTheStartOfAFram
     for (const std::thread::id& thread : threads) EXPECT_EQ(thread, std::this_thread::get_id());
     EXPECT_FALSE(library.IsLoading(chime));
     EXPECT_EQ(answers[0]->Samples(), SynthesizeSound(chime, kChime)->Samples());
-    EXPECT_EQ(answers[0]->deviceBuffer, 0u) << "the device's buffer is made on the game's thread";
+    EXPECT_TRUE(answers[0]->HoldsSamples()) << "the device's buffer is made on the game's thread";
     EXPECT_EQ(library.Get(chime), answers[0]);
 
     library.Load(chime, answer);
@@ -143,6 +143,36 @@ TEST_F(SoundLibraryTest, ASoundGotWhileAWorkerMakesItIsTheOneTheLoadsReceive) {
     RunUntilLanded();
     EXPECT_EQ(loaded, got);
     EXPECT_EQ(library.Get(bell), got);
+}
+
+// Music of a screen no longer shown leaves memory once nothing holds it, and a later load makes
+// it again, the same; a sound got by name stays for the run.
+TEST_F(SoundLibraryTest, ALoadedSoundLivesWhileHeldAndIsMadeAgainAfter) {
+    SoundLibrary& library = SoundLibrary::Shared();
+    const std::string hum = Write("hum", kChime);
+    std::shared_ptr<SoundClip> first;
+    library.Load(hum, [&](std::shared_ptr<SoundClip> clip) { first = std::move(clip); });
+    RunUntilLanded();
+    ASSERT_TRUE(first);
+    std::shared_ptr<SoundClip> again;
+    library.Load(hum, [&](std::shared_ptr<SoundClip> clip) { again = std::move(clip); });
+    EXPECT_EQ(again, first) << "a held sound is answered at once";
+    const std::vector<int16_t> samples = first->Samples();
+    const std::weak_ptr<SoundClip> watched = first;
+    first.reset();
+    again.reset();
+    EXPECT_TRUE(watched.expired()) << "the library keeps no loaded sound of its own";
+
+    library.Load(hum, [&](std::shared_ptr<SoundClip> clip) { again = std::move(clip); });
+    EXPECT_TRUE(library.IsLoading(hum)) << "made again by a worker";
+    RunUntilLanded();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Samples(), samples);
+
+    const std::weak_ptr<SoundClip> byName = library.Get(hum);
+    EXPECT_EQ(byName.lock(), again) << "the held clip, not another";
+    again.reset();
+    EXPECT_FALSE(byName.expired()) << "a sound got by name is kept";
 }
 
 }  // namespace

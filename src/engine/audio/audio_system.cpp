@@ -140,15 +140,17 @@ void AudioVoice::Push() {
     if (!_system.HasDevice() || !_clip) return;
     if (_source == 0) {
         alGenSources(1, &_source);
-        if (_clip->deviceBuffer == 0) {
+        const uint64_t output = _system._output->Serial();
+        if (_clip->DeviceBuffer(output) == 0) {
             ALuint buffer = 0;
             alGenBuffers(1, &buffer);
-            alBufferData(buffer, AL_FORMAT_MONO16, _clip->Samples().data(),
-                         static_cast<ALsizei>(_clip->Samples().size() * sizeof(int16_t)),
+            const std::vector<int16_t>& samples = _clip->Samples();
+            alBufferData(buffer, AL_FORMAT_MONO16, samples.data(),
+                         static_cast<ALsizei>(samples.size() * sizeof(int16_t)),
                          _clip->SampleRate());
-            _clip->deviceBuffer = buffer;
+            _clip->SetDeviceBuffer(output, buffer);
         }
-        alSourcei(_source, AL_BUFFER, static_cast<ALint>(_clip->deviceBuffer));
+        alSourcei(_source, AL_BUFFER, static_cast<ALint>(_clip->DeviceBuffer(output)));
         // Distance is applied in Gain(), the same with or without a device.
         alSourcei(_source, AL_SOURCE_RELATIVE, AL_TRUE);
         alSource3f(_source, AL_POSITION, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "engine/audio/sound_clip.h"
 
+#include <AL/al.h>
 #include <fmt/format.h>
 
 #include <charconv>
@@ -7,10 +8,36 @@
 #include <numbers>
 #include <optional>
 
+#include "engine/audio/audio_output.h"
+
 namespace engine::audio {
 
-SoundClip::SoundClip(std::string name, std::vector<int16_t> samples, int sampleRate)
-    : _name(std::move(name)), _samples(std::move(samples)), _sampleRate(sampleRate) {}
+SoundClip::SoundClip(std::string name, std::vector<int16_t> samples, int sampleRate,
+                     std::string noteList)
+    : _name(std::move(name)),
+      _samples(std::move(samples)),
+      _sampleCount(_samples.size()),
+      _sampleRate(sampleRate),
+      _noteList(std::move(noteList)) {}
+
+SoundClip::~SoundClip() {
+    // A closed device took its buffers with it.
+    if (_deviceBuffer != 0 && AudioOutput::IsOpen(_bufferOutput)) {
+        alDeleteBuffers(1, &_deviceBuffer);
+    }
+}
+
+void SoundClip::SetDeviceBuffer(uint64_t output, uint32_t buffer) {
+    if (_deviceBuffer != 0 && AudioOutput::IsOpen(_bufferOutput)) {
+        alDeleteBuffers(1, &_deviceBuffer);
+    }
+    _bufferOutput = output;
+    _deviceBuffer = buffer;
+    if (!_noteList.empty() && buffer != 0) {
+        _samples.clear();
+        _samples.shrink_to_fit();
+    }
+}
 
 namespace {
 
@@ -89,8 +116,9 @@ std::optional<double> NoteFrequency(std::string_view note) {
     return 440.0 * std::pow(2.0, fromA4 / 12.0);
 }
 
-std::shared_ptr<SoundClip> SynthesizeSound(std::string_view name, std::string_view text,
-                                           int sampleRate) {
+namespace {
+
+std::vector<int16_t> Synthesize(std::string_view name, std::string_view text, int sampleRate) {
     Voice voice;
     int lineNumber = 0;
     const auto fail = [&](std::string_view why) {
@@ -157,11 +185,18 @@ std::shared_ptr<SoundClip> SynthesizeSound(std::string_view name, std::string_vi
         }
     }
     if (voice.notes.empty()) throw fail("no notes");
+    const auto noteSamples = [&](const Note& note) {
+        return static_cast<size_t>(std::llround(note.seconds * sampleRate));
+    };
+    size_t total = 0;
+    for (const Note& note : voice.notes) total += noteSamples(note);
     std::vector<int16_t> samples;
+    // Exactly the clip's length: music runs to megabytes, and growth would leave a third unused.
+    samples.reserve(total);
     uint32_t noise = 12345;
     double phase = 0;
     for (const Note& note : voice.notes) {
-        const auto count = static_cast<size_t>(std::llround(note.seconds * sampleRate));
+        const size_t count = noteSamples(note);
         for (size_t i = 0; i < count; ++i) {
             const double t = static_cast<double>(i) / sampleRate;
             if (note.from == 0) {
@@ -180,7 +215,21 @@ std::shared_ptr<SoundClip> SynthesizeSound(std::string_view name, std::string_vi
                 static_cast<int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * 32767.0)));
         }
     }
-    return std::make_shared<SoundClip>(std::string(name), std::move(samples), sampleRate);
+    return samples;
+}
+
+}  // namespace
+
+std::shared_ptr<SoundClip> SynthesizeSound(std::string_view name, std::string_view noteList,
+                                           int sampleRate) {
+    return std::make_shared<SoundClip>(std::string(name), Synthesize(name, noteList, sampleRate),
+                                       sampleRate, std::string(noteList));
+}
+
+const std::vector<int16_t>& SoundClip::Samples() const {
+    // The same text gives the same samples, and it was read without error once already.
+    if (!HoldsSamples()) _samples = Synthesize(_name, _noteList, _sampleRate);
+    return _samples;
 }
 
 }  // namespace engine::audio

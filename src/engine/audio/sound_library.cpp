@@ -30,9 +30,10 @@ SoundLibrary& SoundLibrary::Shared() {
 }
 
 void SoundLibrary::SetOutput(AudioOutput* output) {
-    // Voices and device buffers belong to the system they were made in: start afresh with the
-    // new output. A load under way still lands, as a clip with no buffer yet.
-    _clips.clear();
+    // Voices belong to the system they were made in: start afresh with the new output. A clip
+    // still held elsewhere makes its buffer again on the new device. A load under way still lands.
+    _kept.clear();
+    _held.clear();
     _system = std::make_unique<AudioSystem>(output);
 }
 
@@ -49,22 +50,36 @@ SoundLibrary::Made SoundLibrary::Make(const std::string& name, const std::string
     }
 }
 
-void SoundLibrary::Keep(const std::string& name, Made made) {
-    if (!made.error.empty()) Log::Error(made.error, "Audio");
-    _clips.emplace(name, std::move(made.clip));
+std::optional<std::shared_ptr<SoundClip>> SoundLibrary::Find(const std::string& name) const {
+    if (auto kept = _kept.find(name); kept != _kept.end()) return kept->second;
+    if (auto held = _held.find(name); held != _held.end()) {
+        if (auto clip = held->second.lock()) return clip;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<SoundClip> SoundLibrary::Remember(const std::string& name, Made made) {
+    if (!made.error.empty()) {
+        Log::Error(made.error, "Audio");
+        _kept[name] = nullptr;
+        return nullptr;
+    }
+    _held[name] = made.clip;
+    return made.clip;
 }
 
 std::shared_ptr<SoundClip> SoundLibrary::Get(std::string_view name) {
     const std::string key(name);
-    if (auto found = _clips.find(key); found != _clips.end()) return found->second;
-    Keep(key, Make(key, NoteListPath(key)));
-    return _clips.at(key);
+    std::optional<std::shared_ptr<SoundClip>> found = Find(key);
+    if (!found) found = Remember(key, Make(key, NoteListPath(key)));
+    _kept[key] = *found;
+    return *found;
 }
 
 void SoundLibrary::Load(std::string_view name, LoadedCallback onLoaded) {
     const std::string key(name);
-    if (auto found = _clips.find(key); found != _clips.end()) {
-        if (onLoaded) onLoaded(found->second);
+    if (const auto found = Find(key)) {
+        if (onLoaded) onLoaded(*found);
         return;
     }
     auto [waiting, first] = _loading.try_emplace(key);
@@ -89,8 +104,8 @@ bool SoundLibrary::IsLoading(std::string_view name) const {
 void SoundLibrary::Finish(const std::string& name, Made made) {
     auto waiting = _loading.extract(name);
     // `Get` may have made the sound meanwhile: every holder keeps the one clip.
-    if (!_clips.contains(name)) Keep(name, std::move(made));
-    const std::shared_ptr<SoundClip> clip = _clips.at(name);
+    const auto found = Find(name);
+    const std::shared_ptr<SoundClip> clip = found ? *found : Remember(name, std::move(made));
     if (waiting.empty()) return;
     for (LoadedCallback& onLoaded : waiting.mapped()) {
         if (!onLoaded) continue;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,10 +13,12 @@
 namespace engine::audio {
 
 /// The game's sounds by name, made from the note lists under assets/ ("kit/tap" is
-/// assets/kit/sounds/tap.notes), and the shared AudioSystem that plays them. A sound is made once
-/// and kept: on first use (`Get`), or by a worker (`Load`) so that the frame goes on drawing. A
-/// missing or malformed note list logs one error naming it and plays nothing. Main thread only;
-/// a worker sees nothing but the path it reads and hands back a clip nobody else holds yet.
+/// assets/kit/sounds/tap.notes), and the shared AudioSystem that plays them. A sound is made on
+/// first use (`Get`), or by a worker (`Load`) so that the frame goes on drawing. A sound got with
+/// `Get` (the widgets' sounds played by name) is kept for the run; a loaded one lives as long as
+/// someone holds it, and is made again by the next load after that. A missing or malformed note
+/// list logs one error naming it, plays nothing, and is not tried again. Main thread only; a
+/// worker sees nothing but the path it reads and hands back a clip nobody else holds yet.
 class SoundLibrary {
 public:
     using LoadedCallback = std::function<void(std::shared_ptr<SoundClip>)>;
@@ -48,11 +51,15 @@ private:
 
     SoundLibrary();
     static Made Make(const std::string& name, const std::string& path);
-    void Keep(const std::string& name, Made made);
+    /// The sound made before, if it is still held (null for one that cannot be made).
+    std::optional<std::shared_ptr<SoundClip>> Find(const std::string& name) const;
+    /// Remembers what a job made: a failure for good, a clip while it is held.
+    std::shared_ptr<SoundClip> Remember(const std::string& name, Made made);
     void Finish(const std::string& name, Made made);
 
     std::unique_ptr<AudioSystem> _system;
-    std::unordered_map<std::string, std::shared_ptr<SoundClip>> _clips;
+    std::unordered_map<std::string, std::shared_ptr<SoundClip>> _kept;  // null: cannot be made
+    std::unordered_map<std::string, std::weak_ptr<SoundClip>> _held;
     std::unordered_map<std::string, std::vector<LoadedCallback>> _loading;
 };
 
