@@ -238,6 +238,8 @@ void SetColor3(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); 
 
 // Pixels premultiplied at a time on upload: a whole atlas page goes in bands of this size.
 constexpr size_t kUploadBandBytes = 512 * 1024;
+// The scratch kept between uploads.
+constexpr size_t kKeptBandBytes = 64 * 1024;
 
 class GlRenderer final : public Renderer {
 public:
@@ -602,6 +604,8 @@ private:
             glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + band, width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
                             _premultiplied.data());
         }
+        // A glyph's patch fits what is kept; the band of a whole page is let go.
+        if (_premultiplied.capacity() > kKeptBandBytes) std::vector<uint8_t>().swap(_premultiplied);
     }
 
     void UploadWhole(Texture& texture) {
