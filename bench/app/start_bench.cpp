@@ -20,9 +20,12 @@
 #include "analytics/partners/consent/gdpr_popup.h"
 #include "app/game_app.h"
 #include "engine/base/log.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
+#include "platform/audio_device.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -193,5 +196,45 @@ void FirstAndSecondStartToMain(benchmark::State& state) {
     fs::remove_all(root);
 }
 BENCHMARK(FirstAndSecondStartToMain)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+/// Puts the resident figures of this process under `prefix` in the counters.
+void CountResident(benchmark::State& state, const std::string& prefix) {
+    const ResidentParts parts = MeasureResidentParts();
+    const auto file = [&](const std::string& start) {
+        double mb = 0;
+        for (const auto& [name, size] : parts.byFile) {
+            if (name.rfind(start, 0) == 0) mb += size;
+        }
+        return mb;
+    };
+    state.counters[prefix + "_resident_mb"] = ResidentMb();
+    state.counters[prefix + "_heap_in_use_mb"] = parts.heapInUseMb;
+    state.counters[prefix + "_anonymous_mb"] = parts.anonymousMb;
+    state.counters[prefix + "_files_mb"] = parts.filesMb;
+    state.counters[prefix + "_llvm_mb"] = file("libLLVM");
+    state.counters[prefix + "_program_mb"] = file("bench_app");
+}
+
+// The floor under the title screen's figure, measured the same way: the same window as the game
+// opens, with the game's renderer (its shaders linked), clearing and presenting a few frames, and
+// then with the sound device opened too. The program is this one, with the whole game linked in
+// and its static registrations run, so its own code counts as it does at the title. Run it alone
+// (--benchmark_filter=EmptyWindow): a process that started the game holds more.
+void EmptyWindowFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        auto window = platform::Window::Open({"Quorvane", 540, 960, false});
+        auto renderer = engine::render::MakeGlRenderer(/*holdTexturePixels=*/true);
+        const glm::ivec2 size = window->DrawableSize();
+        for (int frame = 0; frame < 10; ++frame) {
+            renderer->BeginFrame(size.x, size.y, {0.2f, 0.3f, 0.4f, 1});
+            renderer->Finish();
+            window->Present();
+        }
+        CountResident(state, "window");
+        auto sound = platform::AudioDevice::Open();
+        CountResident(state, "window_and_sound");
+    }
+}
+BENCHMARK(EmptyWindowFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
