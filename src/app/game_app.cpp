@@ -157,9 +157,26 @@ bool GameApp::StartServer() {
         _server.reset();
         return true;
     }
+    // Its database opens on a thread of the server's, so the window opens meanwhile; the
+    // listeners are up already, and a request sent before the database is ready waits for it.
+    _serverStarting = true;
     engine::WebRouting::SetLocalServer(_server->Port());
     engine::Log::Info("Local server on " + _server->Address(), "GameApp");
     return true;
+}
+
+void GameApp::WatchServerStart() {
+    if (!_serverStarting || !_server->StartEnded()) return;
+    _serverStarting = false;
+    try {
+        _server->WaitUntilReady();
+    } catch (const std::exception& failure) {
+        // As when the server is down: its requests are refused, and the game plays on.
+        engine::Log::Error(
+            std::string("Cannot start the local server: ") + failure.what() + "; playing offline",
+            "GameApp");
+        _server->Stop();
+    }
 }
 
 void GameApp::Draw() {
@@ -229,6 +246,7 @@ void GameApp::PollInput() {
 }
 
 void GameApp::Step(double realDelta) {
+    WatchServerStart();
     PollInput();
     OpenDeveloperScene();
     engine::Loop::Step(_options.simulatedTime ? _options.simulatedFrameSeconds : realDelta);

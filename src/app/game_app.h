@@ -74,6 +74,9 @@ private:
     struct Display;
 
     bool StartServer();
+    /// Once the in-process server's database has opened, or failed to: a server that cannot
+    /// use its database is taken down, and the game plays offline.
+    void WatchServerStart();
     /// Points the content store at the shipped bundles and the cache in the data folder.
     void ConfigureContent();
     void Draw();
@@ -84,6 +87,7 @@ private:
     bool _developerSceneOpened = false;
     std::unique_ptr<Display> _display;
     std::unique_ptr<localserver::Server> _server;
+    bool _serverStarting = false;
     bool _booted = false;
     bool _quit = false;
 };

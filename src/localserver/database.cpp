@@ -230,7 +230,43 @@ void Connection::Execute(std::string_view sql) {
 
 int Connection::Changes() const { return sqlite3_changes(_db); }
 
-Database::Database(std::filesystem::path file) : _file(std::move(file)) {
+Database::Database(std::filesystem::path file, DatabaseOpening opening, WriteJob prepare)
+    : _file(std::move(file)) {
+    if (opening == DatabaseOpening::Now) {
+        Open(prepare);
+        _opened = true;
+        _openingEnded = true;
+        _writerThread = std::thread([this] { WriterLoop(); });
+        return;
+    }
+    _writerThread = std::thread([this, prepare = std::move(prepare)] {
+        std::exception_ptr failure;
+        try {
+            Open(prepare);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        {
+            std::lock_guard lock(_openLock);
+            _openFailure = failure;
+            _openingEnded = true;
+            _opened = !failure;
+        }
+        _openEnded.notify_all();
+        WriterLoop();
+    });
+}
+
+Database::~Database() {
+    {
+        std::lock_guard lock(_queueLock);
+        _stopping = true;
+    }
+    _queueChanged.notify_all();
+    _writerThread.join();
+}
+
+void Database::Open(const WriteJob& prepare) {
     _writer = std::make_unique<Connection>(_file);
     try {
         _writer->Execute("BEGIN IMMEDIATE");
@@ -245,21 +281,24 @@ Database::Database(std::filesystem::path file) : _file(std::move(file)) {
             if (step == 1) DigestStoredTokens(*_writer);
         }
         _writer->Execute(fmt::format("PRAGMA user_version={}", std::size(kSchema)));
+        if (prepare) prepare(*_writer);
         _writer->Execute("COMMIT");
     } catch (const std::exception& error) {
+        _writer.reset();
         throw std::runtime_error(
             fmt::format("The database {} cannot be used: {}", _file.string(), error.what()));
     }
-    _writerThread = std::thread([this] { WriterLoop(); });
 }
 
-Database::~Database() {
-    {
-        std::lock_guard lock(_queueLock);
-        _stopping = true;
-    }
-    _queueChanged.notify_all();
-    _writerThread.join();
+void Database::WaitUntilOpen() const {
+    std::unique_lock lock(_openLock);
+    _openEnded.wait(lock, [this] { return _openingEnded; });
+    if (_openFailure) std::rethrow_exception(_openFailure);
+}
+
+bool Database::OpeningEnded() const {
+    std::lock_guard lock(_openLock);
+    return _openingEnded;
 }
 
 std::unique_ptr<Connection> Database::TakeReader() {
@@ -323,6 +362,13 @@ void Database::WriterLoop() {
 }
 
 void Database::CommitGroup(std::vector<Pending>& group) {
+    if (!_writer) {
+        // The file could not be opened: every write fails with that error.
+        for (Pending& pending : group) {
+            if (pending.done) pending.done(_openFailure);
+        }
+        return;
+    }
     std::vector<std::exception_ptr> outcomes(group.size());
     std::exception_ptr groupFailure;
     try {

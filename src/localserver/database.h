@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -72,6 +73,15 @@ private:
     std::unordered_map<std::string, Cached> _cache;
 };
 
+/// How a database comes to be open.
+enum class DatabaseOpening : uint8_t {
+    /// The constructor opens it and throws when it cannot.
+    Now,
+    /// The writer thread opens it, so that the caller goes on while the file is made, migrated
+    /// and synced; reads and writes wait for it, and fail with its error when it cannot be used.
+    InBackground,
+};
+
 /// The server's SQLite database in WAL mode. Reads run at once on a pooled connection of the
 /// calling thread. Writes are queued to one writer thread that groups every queued write into a
 /// single transaction, each write under its own savepoint, syncs once, and only then reports
@@ -83,10 +93,19 @@ public:
     using Done = std::function<void(std::exception_ptr)>;
 
     /// Opens (creating when needed) the file and brings its tables up to date. Throws
-    /// std::runtime_error naming the file when it cannot be opened or is not a database.
-    explicit Database(std::filesystem::path file);
-    /// Finishes the queued writes, then closes.
+    /// std::runtime_error naming the file when it cannot be opened or is not a database; opened
+    /// in the background, that error is WaitUntilOpen's, and every read's and write's.
+    /// `prepare` runs in the opening's transaction once the tables are current: the tables and
+    /// rows of the server's parts that keep their own (the game server's).
+    explicit Database(std::filesystem::path file, DatabaseOpening opening = DatabaseOpening::Now,
+                      WriteJob prepare = {});
+    /// Finishes the opening and the queued writes, then closes.
     ~Database();
+
+    /// Waits until the file is open and its tables are current; throws the opening's error.
+    void WaitUntilOpen() const;
+    /// Whether the opening has ended, well or not: WaitUntilOpen then returns at once.
+    bool OpeningEnded() const;
 
     /// Runs a read on a connection of the pool; answers what the job answers.
     template <typename Job>
@@ -104,6 +123,7 @@ private:
         Done done;
     };
 
+    void Open(const WriteJob& prepare);
     std::unique_ptr<Connection> TakeReader();
     void GiveBackReader(std::unique_ptr<Connection> reader);
     void WriterLoop();
@@ -111,6 +131,11 @@ private:
 
     std::filesystem::path _file;
     std::unique_ptr<Connection> _writer;
+    mutable std::mutex _openLock;
+    mutable std::condition_variable _openEnded;
+    std::atomic<bool> _opened{false};  // ended well: the fast path of every read
+    bool _openingEnded = false;
+    std::exception_ptr _openFailure;
     std::mutex _readersLock;
     std::vector<std::unique_ptr<Connection>> _readers;
     std::mutex _queueLock;
@@ -122,6 +147,7 @@ private:
 
 template <typename Job>
 auto Database::Read(Job&& job) -> decltype(job(std::declval<Connection&>())) {
+    if (!_opened.load(std::memory_order_acquire)) WaitUntilOpen();
     std::unique_ptr<Connection> reader = TakeReader();
     struct GiveBack {
         Database* self;

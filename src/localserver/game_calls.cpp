@@ -3,8 +3,8 @@
 
 #include "engine/text/guid.h"
 #include "engine/text/utf.h"
-#include "localserver/push_partner.h"
 #include "localserver/game_server_impl.h"
+#include "localserver/push_partner.h"
 
 #include <algorithm>
 #include <cctype>
@@ -165,30 +165,26 @@ GameJson GameServer::Impl::ProfileOf(const std::string& userId) {
     return profile;
 }
 
-void GameServer::Impl::SeedStoredPlayers() {
-    const int64_t now = context.clock.NowSeconds();
-    context.db.WriteAndWait([&](Connection& connection) {
-        for (const StoredPlayer& player : kStoredPlayers) {
-            connection
-                .Prepare(
-                    "INSERT OR IGNORE INTO game_users (id, custom_id, username, created_s) "
-                    "VALUES (?, NULL, ?, ?)")
-                .Bind(1, player.id)
-                .Bind(2, player.name)
-                .Bind(3, now)
-                .Run();
-            const GameJson profile = {{"champName", player.name},
-                                      {"trophies", player.trophies},
-                                      {"power", player.power},
-                                      {"icon", "icon_default"},
-                                      {"skinId", player.skin}};
-            connection
-                .Prepare("INSERT OR IGNORE INTO game_profiles (user_id, profile) VALUES (?, ?)")
-                .Bind(1, player.id)
-                .Bind(2, profile.dump())
-                .Run();
-        }
-    });
+void GameServer::Impl::SeedStoredPlayers(Connection& connection, int64_t nowSeconds) {
+    for (const StoredPlayer& player : kStoredPlayers) {
+        connection
+            .Prepare(
+                "INSERT OR IGNORE INTO game_users (id, custom_id, username, created_s) "
+                "VALUES (?, NULL, ?, ?)")
+            .Bind(1, player.id)
+            .Bind(2, player.name)
+            .Bind(3, nowSeconds)
+            .Run();
+        const GameJson profile = {{"champName", player.name},
+                                  {"trophies", player.trophies},
+                                  {"power", player.power},
+                                  {"icon", "icon_default"},
+                                  {"skinId", player.skin}};
+        connection.Prepare("INSERT OR IGNORE INTO game_profiles (user_id, profile) VALUES (?, ?)")
+            .Bind(1, player.id)
+            .Bind(2, profile.dump())
+            .Run();
+    }
 }
 
 int GameServer::Impl::SendSquadPush(const std::string& userId, const GameJson& payload) {
@@ -229,7 +225,8 @@ int GameServer::Impl::SendSquadPush(const std::string& userId, const GameJson& p
     int sent = 0;
     for (const std::string& addressee : addressees) {
         const std::optional<std::string> token = context.db.Read([&](Connection& connection) {
-            Statement row = connection.Prepare("SELECT token FROM push_registrations WHERE user_id = ?");
+            Statement row =
+                connection.Prepare("SELECT token FROM push_registrations WHERE user_id = ?");
             row.Bind(1, addressee);
             return row.Step() ? std::optional<std::string>(row.Text(0)) : std::nullopt;
         });
@@ -661,14 +658,16 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
         if (token.empty() || token.size() > 256)
             throw CallRefusal(kInvalidArgument, "\"token\" must be a text of 1 to 256 characters");
         if (language.empty()) language = "en";
-        if (language.size() > 16) throw CallRefusal(kInvalidArgument, "\"languageCode\" is too long");
+        if (language.size() > 16)
+            throw CallRefusal(kInvalidArgument, "\"languageCode\" is too long");
         // Only a token the push partner gave out can reach a device.
         if (context.push && !context.push->IsKnown(token))
             throw CallRefusal(kInvalidArgument, "The push partner knows no such token");
         context.db.WriteAndWait([&](Connection& connection) {
             connection
-                .Prepare("INSERT OR REPLACE INTO push_registrations (user_id, token, language) "
-                         "VALUES (?, ?, ?)")
+                .Prepare(
+                    "INSERT OR REPLACE INTO push_registrations (user_id, token, language) "
+                    "VALUES (?, ?, ?)")
                 .Bind(1, userId)
                 .Bind(2, token)
                 .Bind(3, language)

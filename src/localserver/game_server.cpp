@@ -133,9 +133,11 @@ std::vector<std::string> ClientKeysOf(const std::string& remoteDir) {
 }
 
 GameServer::Impl::Impl(Context& context, std::vector<std::string> clientKeys)
-    : context(context), clientKeys(std::move(clientKeys)) {
-    context.db.WriteAndWait([](Connection& connection) { connection.Execute(kTables); });
-    SeedStoredPlayers();
+    : context(context), clientKeys(std::move(clientKeys)) {}
+
+void GameServer::PrepareTables(Connection& connection, int64_t nowSeconds) {
+    connection.Execute(kTables);
+    Impl::SeedStoredPlayers(connection, nowSeconds);
 }
 
 GameServer::GameServer(Context& context, std::vector<std::string> clientKeys)

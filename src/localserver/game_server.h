@@ -2,6 +2,7 @@
 
 #include "localserver/http_message.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 namespace localserver {
 
+class Connection;
 struct Context;
 struct WebSocketRoute;
 
@@ -38,9 +40,12 @@ struct WebSocketRoute;
 /// messages are JSON objects; see game_realtime.cpp for their forms. Thread-safe.
 class GameServer {
 public:
-    /// Makes its tables when the database lacks them and stores its players to race against.
-    /// `clientKeys` are the keys a client may authenticate with; with none, every key is refused.
+    /// Serves over the database of `context`, whose opening ran PrepareTables. `clientKeys` are
+    /// the keys a client may authenticate with; with none, every key is refused.
     GameServer(Context& context, std::vector<std::string> clientKeys);
+    /// Makes the game server's tables when the database lacks them and stores its players to
+    /// race against: a step of the database's opening (see Database).
+    static void PrepareTables(Connection& connection, int64_t nowSeconds);
     ~GameServer();
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;

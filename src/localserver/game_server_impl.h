@@ -107,7 +107,7 @@ struct GameServer::Impl {
                      const std::string& payload);
     /// The stored public profile of a user, with its id, name and presence filled in.
     GameJson ProfileOf(const std::string& userId);
-    void SeedStoredPlayers();
+    static void SeedStoredPlayers(Connection& connection, int64_t nowSeconds);
 
     // Realtime (game_realtime.cpp).
     WebSocketRoute SocketRoute();

@@ -8,8 +8,8 @@
 #include <cstdio>
 
 // Runs the local server alone, for several players on one machine or for the scenario driver.
-// Prints "port P", "game P" (the game server's) and "control P" (when asked) on standard output once it listens, then serves until
-// SIGINT or SIGTERM.
+// Prints "port P", "game P" (the game server's) and "control P" (when asked) on standard output
+// once it listens, then serves until SIGINT or SIGTERM.
 int main(int argc, char** argv) {
     CLI::App app{
         "Quorvane local server: back end, remote settings, content and analytics on loopback"};
@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
     localserver::Server server(options);
     try {
         server.Start();
+        // Alone, the server has nothing else to do: a database it cannot use ends it at once.
+        server.WaitUntilReady();
     } catch (const std::exception& error) {
         engine::Log::Error(error.what(), "LocalServer");
         return 1;

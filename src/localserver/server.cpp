@@ -439,6 +439,17 @@ private:
         std::function<void(Response)> later;
     };
 
+    /// The admission's refusal; a check that fails (a database that cannot be used) refuses
+    /// the request as busy.
+    std::optional<Response> Admit(const Request& head) {
+        try {
+            return admit(head);
+        } catch (const std::exception& error) {
+            engine::Log::Error(fmt::format("A request failed: {}", error.what()), "LocalServer");
+            return RefusedBeforeRoute(head.target, 503, "The server cannot take it now");
+        }
+    }
+
     static asio::awaitable<Response> Dispatch(std::shared_ptr<Listener> self, Request request) {
         auto pending = std::make_shared<Pending>();
         Respond respond = [pending](Response response) {
@@ -542,7 +553,7 @@ private:
                 ~Reservation() { budget.Give(bytes); }
             } reservation{*self->_bodies};
             if (!readError && !parser.is_done() && self->admit) {
-                if (auto refused = self->admit(ToRequest(parser.get(), peer))) {
+                if (auto refused = self->Admit(ToRequest(parser.get(), peer))) {
                     co_await WriteRefusal(stream, std::move(*refused), parser.get().version());
                     break;
                 }
@@ -1012,7 +1023,13 @@ void Server::Start() {
         std::async(std::launch::async, [secretsFile] {
             return engine::SharedSecrets::LoadOrCreate(secretsFile);
         }).share();
-    impl.db = std::make_unique<Database>(options.dataDir / "server.sqlite3");
+    // Making, migrating and syncing the file takes a few disk syncs: the thread that starts the
+    // server goes on meanwhile, and the requests wait for it on the server's threads.
+    impl.db = std::make_unique<Database>(
+        options.dataDir / "server.sqlite3", DatabaseOpening::InBackground,
+        [&clock = impl.clock](Connection& connection) {
+            GameServer::PrepareTables(connection, clock.NowSeconds());
+        });
     const std::filesystem::path assets = engine::ProjectRoot() / "assets" / "remote";
     if (options.remoteDir.empty()) options.remoteDir = assets;
     if (options.contentDir.empty()) options.contentDir = assets / "content";
@@ -1123,6 +1140,17 @@ void Server::Stop() {
     impl.db.reset();
     impl.controlPool.reset();
     impl.pool.reset();
+}
+
+void Server::WaitUntilReady() const {
+    std::lock_guard lock(_impl->stateLock);
+    if (!_impl->db) throw std::logic_error("The server was not started");
+    _impl->db->WaitUntilOpen();
+}
+
+bool Server::StartEnded() const {
+    std::lock_guard lock(_impl->stateLock);
+    return !_impl->db || _impl->db->OpeningEnded();
 }
 
 uint16_t Server::Port() const { return _impl->port; }

@@ -121,10 +121,19 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    /// Opens the database and the listeners. Throws std::runtime_error naming what failed (a
-    /// port in use, an unreadable database). The shared secrets load on a thread of their own;
-    /// a file that cannot be read or made fails the routes that need it.
+    /// Opens the listeners and starts opening the database. Throws std::runtime_error naming
+    /// what failed (a port in use, a data folder that cannot be made). The database (made,
+    /// migrated and synced on a first start) and the shared secrets load on threads of their
+    /// own, so that the caller goes on at once; requests received meanwhile wait for them. A
+    /// database that cannot be used is WaitUntilReady's error, and fails every request that
+    /// needs it; secrets that cannot be read or made fail the routes that need them.
     void Start();
+    /// Waits until the database is open and its tables are current. Throws std::runtime_error
+    /// naming the database when it cannot be used, std::logic_error before Start.
+    void WaitUntilReady() const;
+    /// Whether the database's opening has ended, well or not: WaitUntilReady then returns at
+    /// once. True before Start.
+    bool StartEnded() const;
     /// Closes the listeners and every connection, finishes queued writes and stops the threads.
     /// The ports stay held, without being listened on, until the server starts again or is
     /// destroyed: a server started meanwhile on the same ports takes them over, and no other

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path FreshFolder(const std::string& name) {
-    const fs::path folder = fs::temp_directory_path() / ("quorvane-app-" + std::to_string(::getpid()) + "-" + name);
+    const fs::path folder =
+        fs::temp_directory_path() / ("quorvane-app-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(folder);
     return folder;
 }
@@ -30,7 +32,8 @@ fs::path FreshFolder(const std::string& name) {
 // The own consent popup on screen, if any.
 pellwick::gdpr::pellwick_popup::GdprPopupBehaviour* ShownConsentPopup() {
     auto* manager =
-        pellwick::services::ServicesManager::Instance().GetService<pellwick::gdpr::GDPRManager>(true);
+        pellwick::services::ServicesManager::Instance().GetService<pellwick::gdpr::GDPRManager>(
+            true);
     auto* provider = manager ? dynamic_cast<pellwick::gdpr::pellwick_popup::PellwickGdprProvider*>(
                                    manager->Provider())
                              : nullptr;
@@ -41,7 +44,8 @@ TEST(GameApp, BootsTheServicesSceneThenTheLoadingSceneThenMain) {
     std::vector<std::string> loaded;
     const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
         const std::string_view prefix = "Loaded scene ";
-        if (entry.text.substr(0, prefix.size()) == prefix) loaded.emplace_back(entry.text.substr(prefix.size()));
+        if (entry.text.substr(0, prefix.size()) == prefix)
+            loaded.emplace_back(entry.text.substr(prefix.size()));
     });
     GameOptions options;
     options.dataDir = FreshFolder("boot").string();
@@ -69,7 +73,8 @@ TEST(GameApp, BootsTheServicesSceneThenTheLoadingSceneThenMain) {
     EXPECT_TRUE(answered);
     EXPECT_EQ(loaded, (std::vector<std::string>{"Services", "LoadingScene", "Main"}));
     ASSERT_NE(engine::SceneManager::FindByName("Main"), nullptr);
-    EXPECT_EQ(engine::SceneManager::ActiveScene()->Name(), "Services") << "additive loads keep the first scene active";
+    EXPECT_EQ(engine::SceneManager::ActiveScene()->Name(), "Services")
+        << "additive loads keep the first scene active";
     engine::WebRequest ping = engine::WebRequest::Head("http://quorvane.localhost/");
     const engine::Task<engine::WebResponse> answer = ping.Send();
     for (int frame = 0; frame < 600 && !answer.IsCompleted(); ++frame) game.Step(0);
@@ -82,13 +87,14 @@ TEST(GameApp, BootsTheServicesSceneThenTheLoadingSceneThenMain) {
     fs::remove_all(options.dataDir);
 }
 
-TEST(GameApp, AServerThatCannotOpenItsDatabaseLetsTheGameStartOffline) {
-    const fs::path home = FreshFolder("no-server-home");
-    fs::create_directories(home);
+/// Boots the game with a file standing at `blocked` below the server's home, and checks that
+/// the server's failure is told and the game goes on to the loading scene.
+void StartsOfflineWithAFileAt(const std::string& blocked) {
+    const fs::path home = FreshFolder("no-server-home-" + fs::path(blocked).filename().string());
+    fs::create_directories((home / blocked).parent_path());
     {
-        // The server's folder cannot be made: a file stands in its place.
-        std::ofstream blocker(home / "quorvane-server");
-        blocker << "x";
+        std::ofstream blocker(home / blocked);
+        blocker << std::string(4096, 'x');
     }
     const char* before = std::getenv("XDG_DATA_HOME");
     const std::string saved = before ? before : "";
@@ -98,8 +104,14 @@ TEST(GameApp, AServerThatCannotOpenItsDatabaseLetsTheGameStartOffline) {
     const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
         if (entry.kind == engine::LogKind::Error) errors.emplace_back(entry.text);
         const std::string_view prefix = "Loaded scene ";
-        if (entry.text.substr(0, prefix.size()) == prefix) loaded.emplace_back(entry.text.substr(prefix.size()));
+        if (entry.text.substr(0, prefix.size()) == prefix)
+            loaded.emplace_back(entry.text.substr(prefix.size()));
     });
+    const auto told = [&] {
+        return std::any_of(errors.begin(), errors.end(), [](const std::string& text) {
+            return text.find("Cannot start the local server") != std::string::npos;
+        });
+    };
     GameOptions options;
     options.dataDir = (home / "saves").string();
     options.window = false;
@@ -107,7 +119,9 @@ TEST(GameApp, AServerThatCannotOpenItsDatabaseLetsTheGameStartOffline) {
     {
         GameApp game(options);
         EXPECT_TRUE(game.Boot()) << "the game plays without its server";
-        for (int frame = 0; frame < 120 && loaded.size() < 2; ++frame) game.Step(1.0 / 60);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while ((loaded.size() < 2 || !told()) && std::chrono::steady_clock::now() < deadline)
+            game.Step(1.0 / 60);
         game.Quit();
     }
     engine::Log::RemoveSink(sink);
@@ -116,11 +130,20 @@ TEST(GameApp, AServerThatCannotOpenItsDatabaseLetsTheGameStartOffline) {
     } else {
         ::unsetenv("XDG_DATA_HOME");
     }
-    ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors.front().find("Cannot start the local server"), std::string::npos) << errors.front();
-    ASSERT_GE(loaded.size(), 2u);
+    EXPECT_TRUE(told()) << blocked;
+    ASSERT_GE(loaded.size(), 2u) << blocked;
     EXPECT_EQ(loaded[1], "LoadingScene");
     fs::remove_all(home);
+}
+
+TEST(GameApp, AServerThatCannotMakeItsFolderLetsTheGameStartOffline) {
+    // Known as the server starts.
+    StartsOfflineWithAFileAt("quorvane-server");
+}
+
+TEST(GameApp, AServerThatCannotOpenItsDatabaseLetsTheGameStartOffline) {
+    // Known once the server's own thread has tried to open it, after the window opened.
+    StartsOfflineWithAFileAt("quorvane-server/server.sqlite3");
 }
 
 }  // namespace

@@ -373,6 +373,50 @@ TEST_F(Control, TheDatabaseHoldsNoUsableToken) {
               std::filesystem::perms::owner_all);
 }
 
+TEST_F(Control, StartsWithoutWaitingForItsDatabaseAndItsFirstRequestsWaitForIt) {
+    server.reset();
+    options.dataDir = folder / "first-start";
+    std::filesystem::create_directories(options.dataDir);
+    // Another process holds the new database's write lock, so the opening (tables made and
+    // synced) cannot end until it lets go.
+    auto holder = std::make_unique<Connection>(options.dataDir / "server.sqlite3");
+    holder->Execute("BEGIN IMMEDIATE");
+    StartServer();
+    EXPECT_FALSE(server->StartEnded()) << "the tables were made under another's lock";
+    EXPECT_NE(server->Port(), 0);
+    // A login needs the database: sent now, it waits instead of failing.
+    auto login = std::async(std::launch::async, [this] { return Login("device-early"); });
+    EXPECT_NE(login.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    holder->Execute("COMMIT");
+    holder.reset();
+    const json data = login.get();
+    EXPECT_TRUE(data.contains("token")) << data.dump();
+    EXPECT_NO_THROW(server->WaitUntilReady());
+    EXPECT_TRUE(server->StartEnded());
+}
+
+TEST_F(Control, ADatabaseThatCannotBeUsedFailsItsRequestsAndNamesItself) {
+    server.reset();
+    options.dataDir = folder / "junk";
+    WriteFile(options.dataDir / "server.sqlite3", std::string(4096, 'x'));
+    ASSERT_NO_THROW(StartServer());
+    try {
+        server->WaitUntilReady();
+        ADD_FAILURE() << "a file of junk was opened";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("server.sqlite3"), std::string::npos)
+            << error.what();
+    }
+    // Reads, writes and the session check before a body all answer at once, as errors.
+    const Reply read = client->Json("GET", std::string("/backend/players-data?entityId=") + kEntity,
+                                    nullptr, "no-token");
+    EXPECT_GE(read.status, 500) << read.body;
+    const Reply written =
+        client->Json("POST", "/backend/players-data/bulk",
+                     json{{"entityId", kEntity}, {"items", json::array()}}, "no-token");
+    EXPECT_GE(written.status, 500) << written.body;
+}
+
 TEST(Database, RefusesAFileThatIsNotADatabase) {
     const auto folder = FreshFolder("notdb");
     WriteFile(folder / "db.sqlite3", std::string(4096, 'x'));
