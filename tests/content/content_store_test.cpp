@@ -1,6 +1,7 @@
 #include "content_fixture.h"
 
 #include <atomic>
+#include <mutex>
 #include <set>
 
 #include "engine/async/main_thread.h"
@@ -261,6 +262,52 @@ TEST_F(ContentStoreTest, AFullDiskFailsTheDownloadAndTheNextAttemptResumes) {
     auto resumed = Download({"lv"});
     EXPECT_EQ(resumed->Status(), ContentStatus::Succeeded) << resumed->Error();
     EXPECT_EQ(Content::DownloadSize({"lv"}), 0);
+}
+
+TEST_F(ContentStoreTest, ABundleIsOnTheDiskBeforeItJoinsTheCacheAndAFailedSyncKeepsNothing) {
+    Ship(WriteBundles(served, {{"level", {{"levels/one.bin", Noise(200000, 5)}}, {"lv"}}}, 1));
+    Configure();
+    const int64_t size = Content::DownloadSize({"lv"});
+    ASSERT_GT(size, 0);
+    std::mutex lock;
+    std::vector<std::string> steps;
+    bool onTheGameThread = false;
+    const auto watch = [&](bool failSync) {
+        engine::Files::SetFaultHook([&, failSync](engine::FileStep step, const fs::path& path) {
+            const std::string name = path.filename().string();
+            if (name != "level.zip.part" && name != "level.zip" && name != "level.zip.sha256")
+                return 0;
+            if (step != engine::FileStep::Sync && step != engine::FileStep::Rename) return 0;
+            std::lock_guard guard(lock);
+            steps.push_back((step == engine::FileStep::Sync ? "sync " : "rename ") + name);
+            onTheGameThread = onTheGameThread || engine::MainThread::IsMainThread();
+            return failSync && step == engine::FileStep::Sync ? EIO : 0;
+        });
+    };
+
+    // The downloaded bytes cannot be made durable: nothing joins the cache.
+    watch(true);
+    auto failed = Download({"lv"});
+    EXPECT_EQ(failed->Status(), ContentStatus::Failed);
+    EXPECT_TRUE(Contains(failed->Error(), "the bundle level could not be kept")) << failed->Error();
+    EXPECT_TRUE(Contains(failed->Error(), "Input/output error")) << failed->Error();
+    for (const char* name : {"level.zip", "level.zip.sha256", "level.zip.part"})
+        EXPECT_FALSE(fs::exists(cache / name)) << name;
+
+    // The next start fetches it again, whole, and syncs it before the move and the record.
+    Content::Reset();
+    Configure();
+    EXPECT_EQ(Content::DownloadSize({"lv"}), size);
+    steps.clear();
+    watch(false);
+    auto again = Download({"lv"});
+    EXPECT_EQ(again->Status(), ContentStatus::Succeeded) << again->Error();
+    EXPECT_EQ(Content::Load("levels/one")->bytes.size(), 200000u);
+    std::lock_guard guard(lock);
+    const std::vector<std::string> expected = {"sync level.zip.part", "rename level.zip",
+                                               "sync level.zip.sha256", "rename level.zip.sha256"};
+    EXPECT_EQ(steps, expected);
+    EXPECT_FALSE(onTheGameThread);
 }
 
 TEST_F(ContentStoreTest, AReleasedOrCutDownloadFailsAndKeepsNothingHalfDone) {

@@ -482,13 +482,25 @@ Task<void> ContentDownload::Fetch(CatalogBundle bundle) {
         throw ContentError(fmt::format("the bundle {} was removed: {}", bundle.name, error.what()));
     }
     Shared().opened.erase(bundle.name);
-    // The file joins the cache before its hash is recorded beside it, so that a recorded hash
-    // always names a file in place.
-    co_await Workers::Run<void>(
-        WorkerPool::Disk, [part, cached = CachedFile(bundle), hashFile = HashFile(bundle), bundle] {
+    // The cache trusts a file of the right size with a recorded hash, so its bytes are on the
+    // disk before it moves in: after a power cut the file is not a right-sized hole. The file
+    // joins the cache before its hash is recorded beside it, so that a recorded hash always
+    // names a file in place.
+    try {
+        co_await Workers::Run<void>(WorkerPool::Disk, [part, cached = CachedFile(bundle),
+                                                       hashFile = HashFile(bundle), bundle] {
+            Files::Sync(part);
             Files::Move(part, cached);
             Files::WriteAtomic(hashFile, bundle.hash);
         });
+    } catch (const FileError& failure) {
+        // Bytes that may never have reached the disk are not kept: the next attempt fetches
+        // the bundle again.
+        DeleteQuietly(part);
+        DeleteQuietly(meta);
+        throw ContentError(
+            fmt::format("the bundle {} could not be kept: {}", bundle.name, failure.what()));
+    }
     State& state = Shared();
     DeleteQuietly(meta);
     if (const auto stamp = SizeAndTime(CachedFile(bundle)))

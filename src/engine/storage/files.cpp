@@ -155,6 +155,13 @@ void Files::Append(const fs::path& path, std::string_view bytes) {
     if (const int error = fd.Close()) Fail("write", path, error);
 }
 
+void Files::Sync(const fs::path& path) {
+    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    if (fd.Get() < 0) Fail("open", path, errno);
+    if (const int fault = InjectedFault(FileStep::Sync, path)) Fail("sync", path, fault);
+    if (::fdatasync(fd.Get()) != 0) Fail("sync", path, errno);
+}
+
 void Files::Move(const fs::path& from, const fs::path& to) {
     int error = InjectedFault(FileStep::Rename, to);
     if (error == 0 && ::rename(from.c_str(), to.c_str()) != 0) error = errno;

@@ -46,6 +46,11 @@ public:
     /// resumed, never for saves. Throws FileError when opening or writing fails; what was
     /// written before stays.
     static void Append(const std::filesystem::path& path, std::string_view bytes);
+    /// Makes the bytes already in a file durable, as a write does before its rename: for a file
+    /// written by Append that is to be moved into place. Throws FileError naming the file when
+    /// it cannot be opened or synced; the file is then as it was, its bytes not known to be on
+    /// the disk.
+    static void Sync(const std::filesystem::path& path);
     /// Renames a file over another one in the same folder as one step, and syncs the folder.
     /// Throws FileError when it fails; both files are then as they were.
     static void Move(const std::filesystem::path& from, const std::filesystem::path& to);
