@@ -8,6 +8,7 @@
 #include "core/managers/test_game_manager.h"
 #include "engine/app/loop.h"
 #include "engine/base/log.h"
+#include "engine/object/object.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/behaviour_list.h"
 #include "engine/scene/scene_object.h"
@@ -297,6 +298,50 @@ TEST_F(GameManagerTest, PuttingTheGameInTheBackgroundHidesTheWindowAndLosesFocus
     EXPECT_EQ(StartOrder(), (std::vector<std::string>{"pause"}));
     EXPECT_FALSE(engine::Loop::QuitRequested()) << "the game goes on behind other windows";
     engine::Loop::SetFocus(true);
+}
+
+/// What the game manager's look-up answered when none had woken: the first live one of a walk
+/// over every live object.
+GameManager* FirstLiveByWalk() {
+    for (engine::Object* object : engine::ObjectTable::All()) {
+        auto* candidate = dynamic_cast<GameManager*>(object);
+        if (candidate && candidate->IsAlive()) return candidate;
+    }
+    return nullptr;
+}
+
+/// A game manager that has not woken: its object is inactive.
+TestGameManager& Asleep(const char* name) {
+    auto& holder = engine::SceneObject::Create(name);
+    holder.SetActive(false);
+    return holder.AddComponent<TestGameManager>();
+}
+
+TEST_F(GameManagerTest, WithoutAWokenManagerAnswersTheFirstLiveOneInTheTablesOrder) {
+    engine::Object::DestroyImmediate(&gameManager->GetSceneObject());
+    RunFrames(1);
+    EXPECT_EQ(GameManager::Instance(), nullptr);
+    EXPECT_EQ(FirstLiveByWalk(), nullptr);
+
+    // The later manager takes a freed slot below the earlier one's, so slot order and the
+    // order of making differ.
+    std::vector<Counter*> fillers;
+    for (int i = 0; i < 8; ++i) fillers.push_back(&engine::New<Counter>());
+    TestGameManager& early = Asleep("Early");
+    for (Counter* filler : fillers) engine::Object::DestroyImmediate(filler);
+    RunFrames(1);
+    TestGameManager& late = Asleep("Late");
+    ASSERT_LT(late.Handle().slot, early.Handle().slot);
+    ASSERT_EQ(FirstLiveByWalk(), &late);
+    EXPECT_EQ(GameManager::Instance(), &late);
+
+    // The kept one goes: the look-up finds the next, as the walk does, then none.
+    engine::Object::DestroyImmediate(&late.GetSceneObject());
+    ASSERT_EQ(FirstLiveByWalk(), &early);
+    EXPECT_EQ(GameManager::Instance(), &early);
+    engine::Object::DestroyImmediate(&early.GetSceneObject());
+    EXPECT_EQ(FirstLiveByWalk(), nullptr);
+    EXPECT_EQ(GameManager::Instance(), nullptr);
 }
 
 TEST(ManagerBases, NotifiesOncePerStartAndAtOnceWhenSubscribingToAStartedManager) {

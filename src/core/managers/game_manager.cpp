@@ -1,6 +1,7 @@
 #include "core/managers/game_manager.h"
 
 #include <chrono>
+#include <vector>
 
 #include "collection/coach_icons/coach_icon_inventory_manager.h"
 #include "collection/screens/collection_navbar.h"
@@ -31,22 +32,33 @@ engine::Ref<GameManager>& Registered() {
     return instance;
 }
 
+/// Every game manager made and not yet freed, live or destroyed, in no particular order.
+std::vector<GameManager*>& Made() {
+    static std::vector<GameManager*> made;
+    return made;
+}
+
 }  // namespace
 
 bool GameManager::IS_STARTED = false;
 float GameManager::GLOBAL_PROGRESSION_START = 0.0f;
 
+GameManager::GameManager() { Made().push_back(this); }
+
+GameManager::~GameManager() { std::erase(Made(), this); }
+
 GameManager* GameManager::Instance() {
     engine::Ref<GameManager>& instance = Registered();
     if (GameManager* found = instance.Get()) return found;
-    for (engine::Object* object : engine::ObjectTable::All()) {
-        auto* candidate = dynamic_cast<GameManager*>(object);
-        if (candidate && candidate->IsAlive()) {
-            instance = engine::Ref<GameManager>(candidate);
-            return candidate;
-        }
+    // The object table lists its live objects by slot: the first of them is the lowest slot.
+    GameManager* first = nullptr;
+    for (GameManager* candidate : Made()) {
+        if (!candidate->IsAlive() || engine::ObjectTable::Find(candidate->Handle()) != candidate)
+            continue;
+        if (!first || candidate->Handle().slot < first->Handle().slot) first = candidate;
     }
-    return nullptr;
+    if (first) instance = engine::Ref<GameManager>(first);
+    return first;
 }
 
 void GameManager::Awake() {

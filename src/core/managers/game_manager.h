@@ -42,9 +42,13 @@ using ManagerInitException = std::pair<std::string, std::exception_ptr>;
 /// focus, pause, quit and teardown to the managers that ask for them. Main thread only.
 class GameManager : public engine::Behaviour {
 public:
-    /// The game manager registered when it was created, or else the one found in the loaded
-    /// scenes (then kept); null when there is none.
+    /// The game manager registered when it woke, or else the first live one in the object
+    /// table's order (then kept); null when there is none. A miss costs a look at the game
+    /// managers made, not at every live object.
     static GameManager* Instance();
+
+    GameManager();
+    ~GameManager() override;
     /// False from `OnStart` until every manager has been started or has timed out.
     static bool IS_STARTED;
     /// The share of the start list reached, 0 to 1, for the loading screen.
