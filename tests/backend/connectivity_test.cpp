@@ -50,6 +50,22 @@ TEST_F(ConnectivityTest, CallersShareOnePingAndTheLastAnswerIsKept) {
     EXPECT_FALSE(proxy.TryGetLastResponse(last));
 }
 
+TEST_F(ConnectivityTest, APingTakesTheAnswerAsItLandsNotAtTheNextQuarterSecondCheck) {
+    PingProxyService& proxy = engine::New<PingProxyService>();
+    auto init = proxy.AsyncInit();  // past the first ping's wait
+    Await(init);
+
+    // The game's clock stands still: only the answer itself can end the ping.
+    auto ping = proxy.PingAsync(false);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ping.IsCompleted() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        RunFrames(1, 0.0);
+    }
+    ASSERT_TRUE(ping.IsCompleted());
+    EXPECT_EQ(ping.Result().Result, PingResult::Success);
+}
+
 class Queued : public engine::Object {
 public:
     int runs = 0;
@@ -90,7 +106,8 @@ TEST_F(ConnectivityTest, TheStatusFollowsTheServerAndQueuedActionsRunOnceWhenItC
     EXPECT_FALSE(checker.TryIsOnline());
 
     Queued& action = engine::New<Queued>();
-    for (int i = 0; i < 3; ++i) checker.DoWhenOnline(OnlineCheckerService::Action(&action, &Queued::Run));
+    for (int i = 0; i < 3; ++i)
+        checker.DoWhenOnline(OnlineCheckerService::Action(&action, &Queued::Run));
     RunFrames(5);
     EXPECT_EQ(action.runs, 0);
 
@@ -99,7 +116,8 @@ TEST_F(ConnectivityTest, TheStatusFollowsTheServerAndQueuedActionsRunOnceWhenItC
     Await(back);
     EXPECT_TRUE(checker.TryIsOnline());
     EXPECT_EQ(action.runs, 1);
-    EXPECT_EQ(log.seen, (std::vector<OnlineStatus>{OnlineStatus::ONLINE, OnlineStatus::OFFLINE, OnlineStatus::ONLINE}));
+    EXPECT_EQ(log.seen, (std::vector<OnlineStatus>{OnlineStatus::ONLINE, OnlineStatus::OFFLINE,
+                                                   OnlineStatus::ONLINE}));
 
     // An action cancelled while queued never runs.
     server->SetDown(true);

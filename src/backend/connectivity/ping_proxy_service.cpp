@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/async/scheduler.h"
+#include "engine/async/when.h"
 #include "engine/base/log.h"
 #include "engine/base/ordered_map.h"
 #include "engine/object/ref.h"
@@ -27,15 +28,16 @@ std::optional<std::string> PingResponse::Header(std::string_view name) const {
 }
 
 const PingResponse& PingResponse::OfflineModeResponse() {
-    static const PingResponse response{PingResult::OfflineMode, "Offline mode is set in config.", std::nullopt};
+    static const PingResponse response{PingResult::OfflineMode, "Offline mode is set in config.",
+                                       std::nullopt};
     return response;
 }
 
 PingProxySettings* PingProxySettings::Instance() {
     static engine::Ref<PingProxySettings> kept;
     if (!kept) {
-        kept = services::ConfigGetter::GetConfigOrCreateInEditor<PingProxySettings>("PellwickServices/Core",
-                                                                                  "PingProxy");
+        kept = services::ConfigGetter::GetConfigOrCreateInEditor<PingProxySettings>(
+            "PellwickServices/Core", "PingProxy");
     }
     return kept.Get();
 }
@@ -65,7 +67,8 @@ engine::Task<services::ServiceInitializationResponse> PingProxyService::AsyncIni
 
 void PingProxyService::ResetService() {
     if (_cancellationTokenSource && !_cancellationTokenSource->IsDisposed()) {
-        if (!_cancellationTokenSource->IsCancellationRequested()) _cancellationTokenSource->Cancel();
+        if (!_cancellationTokenSource->IsCancellationRequested())
+            _cancellationTokenSource->Cancel();
         _cancellationTokenSource->Dispose();
     }
     _lastResponse.reset();
@@ -80,8 +83,9 @@ bool PingProxyService::TryGetLastResponse(PingResponse& response) const {
 engine::Task<PingResponse> PingProxyService::PingAsync(bool allowCache) {
     if (allowCache && _lastResponse) co_return *_lastResponse;
     if (!_currentPingTask || _currentPingTask->IsCompleted()) {
-        const int32_t timeout =
-            _lastResponse && _lastResponse->Result == PingResult::Success ? ShortTimeout : ColdTimeout;
+        const int32_t timeout = _lastResponse && _lastResponse->Result == PingResult::Success
+                                    ? ShortTimeout
+                                    : ColdTimeout;
         _currentPingTask = PingAsyncInternal(timeout);
     }
     const engine::Task<PingResponse> running = *_currentPingTask;
@@ -97,10 +101,12 @@ engine::Task<void> PingProxyService::CheckForDelayNeeded() {
 }
 
 engine::Task<PingResponse> PingProxyService::PingAsyncInternal(int32_t timeoutToUse) {
-    if (!InternetReachable()) co_return PingResponse{PingResult::Error, "Network not reachable.", std::nullopt};
+    if (!InternetReachable())
+        co_return PingResponse{PingResult::Error, "Network not reachable.", std::nullopt};
     co_await CheckForDelayNeeded();
     if (_cancellationTokenSource && !_cancellationTokenSource->IsDisposed()) {
-        if (!_cancellationTokenSource->IsCancellationRequested()) _cancellationTokenSource->Cancel();
+        if (!_cancellationTokenSource->IsCancellationRequested())
+            _cancellationTokenSource->Cancel();
         _cancellationTokenSource->Dispose();
     }
     _cancellationTokenSource.emplace();
@@ -110,27 +116,35 @@ engine::Task<PingResponse> PingProxyService::PingAsyncInternal(int32_t timeoutTo
     const engine::Task<engine::WebResponse> sent = request.Send();
     const auto started = std::chrono::steady_clock::now();
     const auto limit = std::chrono::seconds(timeoutToUse);
-    // Readiness is polled every quarter of a second, as long as the time-out allows.
+    // The time-out and the cancellation are checked every quarter of a second; the answer is
+    // taken as soon as it lands, not at the next check.
+    engine::CancellationSource checks;
     while (!sent.IsCompleted()) {
-        if (token.IsCancellationRequested()) co_return PingResponse{PingResult::Cancelled, std::nullopt, std::nullopt};
+        if (token.IsCancellationRequested())
+            co_return PingResponse{PingResult::Cancelled, std::nullopt, std::nullopt};
         if (std::chrono::steady_clock::now() - started >= limit) {
             co_return PingResponse{PingResult::Timeout,
                                    "Request timed out after " + std::to_string(timeoutToUse) + "s.",
                                    std::nullopt};
         }
-        co_await engine::DelayRealtime(std::chrono::milliseconds(250));
+        co_await engine::WhenAny(
+            {sent, engine::DelayRealtime(std::chrono::milliseconds(250), checks.Token())});
     }
-    if (token.IsCancellationRequested()) co_return PingResponse{PingResult::Cancelled, std::nullopt, std::nullopt};
+    checks.Cancel();
+    if (token.IsCancellationRequested())
+        co_return PingResponse{PingResult::Cancelled, std::nullopt, std::nullopt};
     const engine::WebResponse& response = sent.Result();
     if (response.IsSuccess()) co_return PingResponse{PingResult::Success, "", response.headers};
     co_return PingResponse{PingResult::Error, response.error, std::nullopt};
 }
 
 REGISTER_TYPE(PingProxySettings, engine::Object) {
-    type.FullName("Pellwick.PingProxy.PingProxySettings").Field("UriToPing", &PingProxySettings::UriToPing);
+    type.FullName("Pellwick.PingProxy.PingProxySettings")
+        .Field("UriToPing", &PingProxySettings::UriToPing);
 }
 REGISTER_TYPE(PingProxyService, services::Service) {
-    type.FullName("Pellwick.PingProxy.PingProxyService").Interface<services::IServiceTimeoutOverride>();
+    type.FullName("Pellwick.PingProxy.PingProxyService")
+        .Interface<services::IServiceTimeoutOverride>();
 }
 
 }  // namespace pellwick::backend::connectivity
