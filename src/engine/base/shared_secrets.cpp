@@ -77,6 +77,36 @@ void WriteAll(int fd, const std::string& text, const std::filesystem::path& file
     if (::fsync(fd) != 0) throw Failure(file, "could not be synced");
 }
 
+/// The salts known to be taken by bcrypt in this process: each salt read from a file is tried
+/// once (a hash costs tens of milliseconds); one this process made is known good.
+struct UsableSalts {
+    std::mutex lock;
+    std::set<std::string> salts;
+};
+
+UsableSalts& Usable() {
+    static UsableSalts usable;
+    return usable;
+}
+
+void KnowUsable(const std::string& salt) {
+    UsableSalts& usable = Usable();
+    std::lock_guard guard(usable.lock);
+    usable.salts.insert(salt);
+}
+
+/// Whether bcrypt takes the salt; the file itself is read and checked at every load.
+bool IsUsableSalt(const std::string& salt) {
+    UsableSalts& usable = Usable();
+    {
+        std::lock_guard guard(usable.lock);
+        if (usable.salts.contains(salt)) return true;
+    }
+    if (!BcryptHash("probe", salt)) return false;
+    KnowUsable(salt);
+    return true;
+}
+
 // Writes a complete file beside the target and links it into place, so that the target is
 // either absent or whole, and a second process racing us keeps whichever file landed first.
 void CreateExclusively(const std::filesystem::path& file, int bcryptCost) {
@@ -90,8 +120,11 @@ void CreateExclusively(const std::filesystem::path& file, int bcryptCost) {
     const std::filesystem::path temporary = file.string() + ".new-" + suffix;
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) throw Failure(file, "its folder is not writable");
+    std::string madeSalt;
     try {
-        WriteAll(fd, ToText(MakeSecrets(bcryptCost)), file);
+        const SharedSecrets made = MakeSecrets(bcryptCost);
+        madeSalt = made.bcryptSalt;
+        WriteAll(fd, ToText(made), file);
     } catch (...) {
         ::close(fd);
         ::unlink(temporary.c_str());
@@ -102,26 +135,13 @@ void CreateExclusively(const std::filesystem::path& file, int bcryptCost) {
     const int linkError = errno;
     ::unlink(temporary.c_str());
     if (linked != 0 && linkError != EEXIST) throw Failure(file, "could not be put in place");
+    // bcrypt made this salt itself; a racing process's file, when it landed first, is tried.
+    if (linked == 0) KnowUsable(madeSalt);
     const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
-}
-
-/// Whether bcrypt takes the salt. A hash costs tens of milliseconds, so each salt is tried once
-/// a process; the file itself is read and checked at every load.
-bool IsUsableSalt(const std::string& salt) {
-    static std::mutex lock;
-    static std::set<std::string> usable;
-    {
-        std::lock_guard guard(lock);
-        if (usable.contains(salt)) return true;
-    }
-    if (!BcryptHash("probe", salt)) return false;
-    std::lock_guard guard(lock);
-    usable.insert(salt);
-    return true;
 }
 
 SharedSecrets Read(const std::filesystem::path& file) {
@@ -188,8 +208,14 @@ std::filesystem::path SharedSecrets::DefaultFile() {
 }
 
 SharedSecrets SharedSecrets::LoadOrCreate(const std::filesystem::path& file, int bcryptCost) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) CreateExclusively(file, bcryptCost);
+    {
+        // Within the process, a second caller waits for the key the first is making instead of
+        // making one of its own; other processes race through the link.
+        static std::mutex creating;
+        std::lock_guard guard(creating);
+        std::error_code error;
+        if (!std::filesystem::exists(file, error)) CreateExclusively(file, bcryptCost);
+    }
     return Read(file);
 }
 
