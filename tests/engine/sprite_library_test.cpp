@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/async/task.h"
+#include "engine/base/log.h"
 #include "engine/render/texture_atlas.h"
+#include "support/engine_test.h"
 
 namespace engine::render {
 namespace {
@@ -19,6 +22,13 @@ TEST(SpriteLibrary, ReadsTheSizeOfAnSvgWhateverItsUnitsAndNeverThrowsOnABadOne) 
         {R"(<svg xmlns="http://www.w3.org/2000/svg" width="48px" height="24px"><rect width="48" height="24"/></svg>)",
          {48, 24}},
         {R"(<svg xmlns="http://www.w3.org/2000/svg" width="wide" height="tall"><rect width="8" height="8"/></svg>)",
+         {128, 128}},
+        // Only the root's own attributes count, spaces may stand around the equals sign, and a
+        // longer name that ends in "width" is not the width.
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" stroke-width="9" width = "40"
+             height=  "20"><rect width="8" height="8"/></svg>)",
+         {40, 20}},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" data-width="9"><rect width="8" height="8"/></svg>)",
          {128, 128}},
     };
     int index = 0;
@@ -106,6 +116,74 @@ TEST(SpriteLibrary, ASpriteWhosePageWasEmptiedIsRasterisedAgainInPlace) {
     EXPECT_EQ(library.Find("dot"), &sprite) << "the same record, so holders of it see the change";
     const Texture::Region dirty = sprite.region.page->DirtyRegion();
     EXPECT_FALSE(dirty.Empty());
+}
+
+}  // namespace
+}  // namespace engine::render
+
+namespace engine::render {
+namespace {
+
+class SpritePreparing : public testing::EngineTest {};
+
+/// Whether the atlas holds `image` at `region`, pixel for pixel.
+bool Holds(const AtlasRegion& region, const Image& image) {
+    if (region.width != image.Width() || region.height != image.Height()) return false;
+    const Image& page = region.page->GetImage();
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) {
+            if (page.Pixel(region.x + x, region.y + y) != image.Pixel(x, y)) return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(SpritePreparing, AListedSpriteIsRasterisedOnAWorkerAsFindWouldHaveMadeIt) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "quorvane_sprites_prepared";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string marked =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 12" data-border="2 3 4 5" data-pivot="0.25 1"><circle cx="6" cy="6" r="5" fill="#FF4D5E"/></svg>)";
+    std::ofstream(folder / "marked.svg") << marked;
+    std::ofstream(folder / "late.svg") << marked;
+    std::ofstream(folder / "broken.svg") << "<svg this is no picture";
+    SpriteLibrary& library = SpriteLibrary::Shared();
+    library.LoadFolder(folder.string(), "prepared_test/");
+    const size_t before = library.RasterisedCount();
+
+    Task<void> preparing =
+        SpriteLibrary::PrepareAsync({"prepared_test/marked", "prepared_test/marked", "not a sprite",
+                                     "prepared_test/broken", "prepared_test/late"});
+    EXPECT_EQ(library.RasterisedCount(), before) << "nothing is rasterised on the game's thread";
+    // Asked for before the worker is done: made now, and the worker's copy dropped.
+    const Sprite* late = library.Find("prepared_test/late");
+    ASSERT_NE(late, nullptr);
+    for (int frame = 0; frame < 600 && !preparing.IsCompleted(); ++frame) RunFrames();
+    ASSERT_TRUE(preparing.IsCompleted());
+    EXPECT_EQ(library.RasterisedCount(), before + 2) << "marked and late, each once";
+    EXPECT_EQ(library.Find("prepared_test/late"), late);
+
+    const Sprite* sprite = library.Find("prepared_test/marked");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(library.RasterisedCount(), before + 2) << "found ready, not rasterised again";
+    EXPECT_EQ(sprite->size, glm::vec2(24, 12));
+    EXPECT_EQ(sprite->border, glm::vec4(2, 3, 4, 5));
+    EXPECT_EQ(sprite->pivot, glm::vec2(0.25f, 1));
+    EXPECT_FALSE(sprite->standIn);
+    EXPECT_TRUE(Holds(sprite->region, RasterizeSvg(marked, 24, 12, "marked")));
+
+    // The broken one stays listed, and its first use reports it by name.
+    EXPECT_TRUE(library.Has("prepared_test/broken"));
+    std::vector<std::string> errors;
+    const int sink = Log::AddSink([&](const LogEntry& entry) {
+        if (entry.kind == LogKind::Error) errors.emplace_back(entry.text);
+    });
+    EXPECT_TRUE(library.Get("prepared_test/broken").standIn);
+    Log::RemoveSink(sink);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("prepared_test/broken"), std::string::npos) << errors[0];
+    fs::remove_all(folder);
 }
 
 }  // namespace

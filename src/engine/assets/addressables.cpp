@@ -9,6 +9,7 @@
 #include "engine/assets/parsed_files.h"
 #include "engine/assets/resources.h"
 #include "engine/async/scheduler.h"
+#include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/scene_manager.h"
@@ -79,8 +80,29 @@ AssetDatabase::BuiltPrefab BuildTemplate(std::string_view address) {
     return built;
 }
 
+/// Adds every text of `value`, at any depth, to `texts`.
+void CollectTexts(const JsonValue& value, std::vector<std::string>& texts) {
+    if (value.IsArray()) {
+        for (const JsonValue& item : value.Items()) CollectTexts(item, texts);
+    } else if (value.IsObject()) {
+        for (const auto& [key, member] : value.Members()) CollectTexts(member, texts);
+    } else if (value.IsString() && !value.Text().empty()) {
+        texts.push_back(value.Text());
+    }
+}
+
 Task<PrefabHandle> LoadAfterParsing(std::string address, fs::path file) {
-    co_await ParsedFiles::ReadAsync(std::move(file));
+    const std::vector<ParsedFile> parsed = co_await ParsedFiles::ReadAsync(std::move(file));
+    // The data assets its fields name are parsed off the game's thread too, and the sprites
+    // they name rasterised there, so that building it and its first frame read no file.
+    std::vector<std::shared_ptr<const JsonValue>> documents;
+    std::vector<std::string> texts;
+    for (const ParsedFile& one : parsed) {
+        documents.push_back(one.document);
+        CollectTexts(*one.document, texts);
+    }
+    co_await Resources::ReadAheadAsync(std::move(documents));
+    co_await render::SpriteLibrary::PrepareAsync(std::move(texts));
     co_return Addressables::LoadPrefab(address);
 }
 

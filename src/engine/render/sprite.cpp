@@ -6,24 +6,40 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
+#include "engine/async/workers.h"
 #include "engine/base/log.h"
 #include "engine/render/asset_paths.h"
 
 namespace engine::render {
 namespace {
 
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+/// The value of the root element's attribute `name="value"` (after a space; spaces may stand
+/// around the equals sign), or none.
 std::optional<std::string> RootAttribute(std::string_view svg, std::string_view attribute) {
     const size_t root = svg.find("<svg");
     if (root == std::string_view::npos) return std::nullopt;
     const size_t end = svg.find('>', root);
-    const std::string head(svg.substr(root, end - root));
-    const std::regex pattern(std::string("\\s") + std::string(attribute) + "\\s*=\\s*\"([^\"]*)\"");
-    std::smatch match;
-    if (!std::regex_search(head, match, pattern)) return std::nullopt;
-    return match[1].str();
+    const std::string_view head = svg.substr(root, end - root);
+    for (size_t at = head.find(attribute); at != std::string_view::npos;
+         at = head.find(attribute, at + 1)) {
+        if (at == 0 || !IsSpace(head[at - 1])) continue;
+        size_t next = at + attribute.size();
+        while (next < head.size() && IsSpace(head[next])) ++next;
+        if (next == head.size() || head[next] != '=') continue;
+        ++next;
+        while (next < head.size() && IsSpace(head[next])) ++next;
+        if (next == head.size() || head[next] != '"') continue;
+        const size_t close = head.find('"', next + 1);
+        if (close == std::string_view::npos) continue;
+        return std::string(head.substr(next + 1, close - next - 1));
+    }
+    return std::nullopt;
 }
 
 /// The numbers of an attribute such as a view box, separated by spaces or commas; reading stops
@@ -116,12 +132,14 @@ void SpriteLibrary::LoadFolder(const std::string& folder, std::string_view prefi
 
 namespace {
 
-// Fills `sprite` from SVG text: its size, region, border and pivot.
-void Rasterise(Sprite& sprite, std::string_view svg, float scale, TextureAtlas& atlas) {
-    sprite.size = SvgSize(svg);
-    const int w = static_cast<int>(std::ceil(sprite.size.x * scale));
-    const int h = static_cast<int>(std::ceil(sprite.size.y * scale));
-    sprite.region = atlas.Add(RasterizeSvg(svg, w, h, sprite.name));
+/// The size in pixels at which an SVG of `size` source units is rasterised.
+glm::ivec2 PixelsOf(glm::vec2 size, float scale) {
+    return {static_cast<int>(std::ceil(size.x * scale)),
+            static_cast<int>(std::ceil(size.y * scale))};
+}
+
+// Fills `sprite`'s border and pivot from the SVG root's data attributes.
+void ReadMarks(Sprite& sprite, std::string_view svg) {
     if (auto border = RootAttribute(svg, "data-border")) {
         const auto n = Numbers(*border);
         if (n.size() == 4) sprite.border = {n[0], n[1], n[2], n[3]};
@@ -132,7 +150,79 @@ void Rasterise(Sprite& sprite, std::string_view svg, float scale, TextureAtlas& 
     }
 }
 
+// Fills `sprite` from SVG text: its size, region, border and pivot.
+void Rasterise(Sprite& sprite, std::string_view svg, float scale, TextureAtlas& atlas) {
+    sprite.size = SvgSize(svg);
+    const glm::ivec2 pixels = PixelsOf(sprite.size, scale);
+    sprite.region = atlas.Add(RasterizeSvg(svg, pixels.x, pixels.y, sprite.name));
+    ReadMarks(sprite, svg);
+}
+
+/// The text of a file, or none when it cannot be read.
+std::optional<std::string> ReadText(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    if (!stream && !stream.eof()) return std::nullopt;
+    return text.str();
+}
+
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> SpriteLibrary::TakeDue(
+    const std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::string>> due;
+    for (const std::string& name : names) {
+        const auto listed = _listed.find(name);
+        if (listed == _listed.end() || !_preparing.insert(name).second) continue;
+        due.emplace_back(name, listed->second);
+    }
+    return due;
+}
+
+std::vector<SpriteLibrary::Prepared> SpriteLibrary::MakeEach(
+    const std::vector<std::pair<std::string, std::string>>& due, float scale) {
+    std::vector<Prepared> made;
+    for (const auto& [name, path] : due) {
+        Prepared one{name, {}, std::nullopt};
+        if (std::optional<std::string> svg = ReadText(path)) {
+            one.svg = std::move(*svg);
+            try {
+                const glm::ivec2 pixels = PixelsOf(SvgSize(one.svg), scale);
+                one.image = RasterizeSvg(one.svg, pixels.x, pixels.y, name);
+            } catch (const std::exception&) {
+                // Left listed: its first use reads it again and reports the fault.
+            }
+        }
+        made.push_back(std::move(one));
+    }
+    return made;
+}
+
+void SpriteLibrary::Accept(std::vector<Prepared> made) {
+    for (Prepared& one : made) {
+        _preparing.erase(one.name);
+        if (!one.image || !_listed.contains(one.name)) continue;
+        _listed.erase(one.name);
+        auto sprite = std::make_unique<Sprite>();
+        sprite->name = one.name;
+        sprite->size = SvgSize(one.svg);
+        sprite->region = _atlas.Add(*one.image);
+        ReadMarks(*sprite, one.svg);
+        _sources[one.name] = {std::move(one.svg), {}};
+        _sprites[one.name] = std::move(sprite);
+    }
+}
+
+Task<void> SpriteLibrary::PrepareAsync(std::vector<std::string> names) {
+    using Due = std::vector<std::pair<std::string, std::string>>;
+    Due due = Shared().TakeDue(names);
+    if (due.empty()) co_return;
+    const float scale = Shared()._scale;
+    std::vector<Prepared> made = co_await Workers::Run<std::vector<Prepared>>(
+        WorkerPool::Compute, [due, scale] { return MakeEach(due, scale); });
+    Shared().Accept(std::move(made));
+}
 
 const Sprite& SpriteLibrary::AddSvg(std::string_view name, std::string_view svg) {
     _listed.erase(std::string(name));

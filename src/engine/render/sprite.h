@@ -3,10 +3,14 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
+#include "engine/async/task.h"
 #include "engine/render/texture_atlas.h"
 
 namespace engine::render {
@@ -60,7 +64,30 @@ public:
     /// (named "<feature>/<name>") and from assets/loading.
     static SpriteLibrary& Shared();
 
+    /// Rasterises, on a compute worker, the sprites of the shared library among `names` that
+    /// are listed and not rasterised yet (other texts are passed by), and adds them to the
+    /// atlas on the game's thread, so that the first frame of a screen that shows them finds
+    /// them ready. A sprite asked for meanwhile is rasterised by `Find` as usual and the
+    /// worker's copy dropped; one that cannot be read or rasterised stays listed, for `Find`
+    /// to report. Main thread only.
+    static Task<void> PrepareAsync(std::vector<std::string> names);
+
 private:
+    /// A listed sprite's picture, made off the game's thread.
+    struct Prepared {
+        std::string name;
+        std::string svg;
+        std::optional<Image> image;  // none when it could not be read or rasterised
+    };
+    /// The listed, unprepared sprites among `names`, as (name, file), now marked as being
+    /// prepared.
+    std::vector<std::pair<std::string, std::string>> TakeDue(const std::vector<std::string>& names);
+    /// Reads and rasterises each (name, file) pair at `scale`. Any thread.
+    static std::vector<Prepared> MakeEach(
+        const std::vector<std::pair<std::string, std::string>>& due, float scale);
+    /// Adds the prepared pictures that are still listed.
+    void Accept(std::vector<Prepared> made);
+
     void Forget(const Texture& page);
     const Sprite* FindOwn(const std::string& key);
 
@@ -76,6 +103,7 @@ private:
     };
     std::unordered_map<std::string, Source> _sources;
     std::unique_ptr<Sprite> _standIn;
+    std::unordered_set<std::string> _preparing;  // listed names a worker is rasterising
 };
 
 }  // namespace engine::render
