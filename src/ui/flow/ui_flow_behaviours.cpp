@@ -91,13 +91,38 @@ void UIBoostrap::OnStart() { TasksExtensions::HandleBackgroundException(StartSeq
 engine::Task<void> UIBoostrap::StartSequence() {
     if (_uiFlowPool) _uiFlowPool->SetUiFlowParent(_uiFlowParent.Get());
     UIFlowManager::deactivableBehaviours() = deactivableBehaviours;
+    co_await ReadScreensAhead();
     if (_uiFlowPool) co_await _uiFlowPool->AsyncLoadStartupConfigs(_uisToLoadAtStartup);
     SetIsStarted(true);
+}
+
+engine::Task<void> UIBoostrap::ReadScreensAhead() {
+    std::vector<UIIds> ids = _uisToLoadAtStartup;
+    if (initialUIId != UIIds::None) ids.push_back(initialUIId);
+    std::vector<engine::Task<engine::PrefabHandle>> reading;
+    for (UIIds id : ids) {
+        UIConfig* config = nullptr;
+        // Screens made from an address load off the game's thread anyway.
+        if (!UIFlowManager::TryGetConfig(id, config) || !config->UiFlowElementAddress().empty() ||
+            config->UIFlowElement().empty()) {
+            continue;
+        }
+        reading.push_back(engine::Addressables::LoadPrefabAsync(config->UIFlowElement()));
+    }
+    for (const engine::Task<engine::PrefabHandle>& read : reading) {
+        try {
+            _readAhead.push_back(co_await read);
+        } catch (const std::exception&) {
+            // Making the screen reads it again and reports the fault as it always did.
+        }
+    }
 }
 
 void UIBoostrap::OpenInitialConfig() {
     if (initialUIId != UIIds::None)
         UIFlowManager::OpenElement(initialUIId, {}, OpenType::DEFAULT, {});
+    // The screens made hold their prefabs themselves.
+    _readAhead.clear();
 }
 
 void UIBoostrap::OnEnable() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/managers/manager.h"
+#include "engine/assets/addressables.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/reflect/type_reference.h"
@@ -95,6 +96,9 @@ protected:
 private:
     REFLECT(UIBoostrap);
     engine::Task<void> StartSequence();
+    /// Reads and parses, on a worker, the files of the screens made at startup and of the first
+    /// screen, so that making them within a frame reads no file.
+    engine::Task<void> ReadScreensAhead();
     void OnBackPressed();
     /// The saves have failed for a while: the player is told in the system popup.
     void OnUnsavedWrites();
@@ -103,6 +107,8 @@ private:
     engine::Ref<engine::Transform> _uiFlowParent;
     std::vector<BehaviourType> deactivableBehaviours;
     engine::Ref<UIFlowPool> _uiFlowPool;
+    // The prefabs read ahead, held until their screens are made.
+    std::vector<engine::PrefabHandle> _readAhead;
 };
 
 /// Shows the loading indicator while a screen is made from its address.
