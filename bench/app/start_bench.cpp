@@ -127,6 +127,7 @@ Start RunOnce(const fs::path& saves) {
         auto last = Clock::now();
         int frames = 0;
         bool consentAnswered = false;
+        auto lastConsentSearch = Clock::now();
         while (!mainUp && Clock::now() - begun < std::chrono::seconds(60)) {
             const auto now = Clock::now();
             const double cpuBefore = ThreadCpuMs();
@@ -134,8 +135,13 @@ Start RunOnce(const fs::path& saves) {
             const auto after = Clock::now();
             const double cpuMs = ThreadCpuMs() - cpuBefore;
             const double frameMs = std::chrono::duration<double, std::milli>(after - now).count();
-            // Outside the frame's time: the search is the bench's, not the game's.
-            if (!consentAnswered) consentAnswered = AcceptConsentIfAsked();
+            // Outside the frame's time: the search is the bench's, not the game's. It walks
+            // every object, so it runs every 20 ms rather than every frame, where it slowed the
+            // frames it sat between.
+            if (!consentAnswered && after - lastConsentSearch >= std::chrono::milliseconds(20)) {
+                consentAnswered = AcceptConsentIfAsked();
+                lastConsentSearch = Clock::now();
+            }
             // Frames of the loading screen: from the first drawn after it loaded.
             if (loadingShown && frames++ > 0) {
                 start.longestFrameMs = std::max(start.longestFrameMs, frameMs);
