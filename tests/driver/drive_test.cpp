@@ -321,11 +321,15 @@ TEST_F(DriveProgram, ExpectSavedReadsWhatIsOnDiskAndTheDiskCanFill) {
     pellwick::data::FileStorage::SetStringStatic("Player/Profile", R"({"level":4})");
     engine::DataFolder::Close();
 
-    // With the disk full the game's own saves at start fail, which the log shows; the values on
-    // disk stay as they were.
+    // With the disk full the game's own saves at start fail, which the log shows, and so does
+    // the text tables' update that cannot keep what it downloaded, with the loading steps that
+    // wait for it, if the start gets that far; the values on disk stay as they were.
     const Outcome held = Drive(
         "expect saved Player.Name \"Zoé\"\nexpect saved Launches \"3\"\n"
-        "allow \"No space left on device\"\ndisk full\nrun 0.5\nrestart\nrun 0.5\n"
+        "allow \"No space left on device\"\n"
+        "allow \"LocalizationLiveUpdater\"\nallow \"so we are failing the initialization of\"\n"
+        "allow \"services manager failed, required managers failed\"\n"
+        "disk full\nrun 0.5\nrestart\nrun 0.5\n"
         "disk ok\nkill\nexpect saved Launches \"3\"\nexpect saved Player.Name \"Zoé\"\n"
         "expect saved Player/Profile \"{\\\"level\\\":4}\"\n",
         {"--data-dir", saves.string()});
