@@ -480,25 +480,29 @@ TEST_F(DriveProgram, AKillArmedForAWriteThatNeverComesFailsTheRun) {
 }
 
 TEST_F(DriveProgram, ACrashOfTheGameFailsTheRunWithItsSignal) {
-    const pid_t driverPid = Start("run 100000\n");
+    // The picture tells the test that the game is up and has gone on to the long run.
+    const fs::path up = _folder / "up.png";
+    const pid_t driverPid = Start("shot " + up.string() + "\nrun 100000\n");
     // The game is the driver's one child; wait for it to be under way, then crash it.
     pid_t game = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!game && std::chrono::steady_clock::now() < deadline) {
+    while ((!game || !fs::exists(up)) && std::chrono::steady_clock::now() < deadline) {
         std::ifstream children("/proc/" + std::to_string(driverPid) + "/task/" +
                                std::to_string(driverPid) + "/children");
         children >> game;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_NE(game, 0);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(fs::exists(up));
     // SIGABRT, because the sanitizers turn a SIGSEGV into their own report and status 1.
     ::kill(game, SIGABRT);
     const Outcome outcome = Finish(driverPid);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.output.find(
-                  "script.scn:1: run 100000\n  the game crashed: it was killed by SIGABRT"),
-              std::string::npos)
+    // Mostly in the long run; the kill may also land as the picture's line answers.
+    const std::string crashed = "\n  the game crashed: it was killed by SIGABRT";
+    EXPECT_TRUE(outcome.output.find("script.scn:2: run 100000" + crashed) != std::string::npos ||
+                outcome.output.find("script.scn:1: shot " + up.string() + crashed) !=
+                    std::string::npos)
         << outcome.output;
     EXPECT_NE(outcome.output.find("End of the log:"), std::string::npos);
 }

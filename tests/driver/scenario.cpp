@@ -30,6 +30,7 @@ using nlohmann::json;
 constexpr int kFramesPerSecond = 60;
 constexpr int kWaitFrames = 120 * kFramesPerSecond;
 constexpr size_t kLogKept = 400;
+constexpr uint32_t kBootSeed = 0x5EED0000;
 constexpr size_t kLogShown = 40;
 
 std::filesystem::path MakeRunDir() {
@@ -678,7 +679,10 @@ void Scenario::StartGame() {
                     {"devtools", _devtools},
                     {"framesPerSecond", _framesPerSecond},
                     {"clockShift", _deviceClockShift[_current]}};
-    if (_options.seed) options["seed"] = *_options.seed;
+    // Every game of a run starts from a seed of its own that is the same in every run, so that
+    // what the random source steers before a `seed` line (the pauses of idle animations and
+    // hints, which then decide what else draws in the frames after it) never differs.
+    options["seed"] = _options.seed ? *_options.seed : kBootSeed + uint32_t(number);
     Call({{"op", "boot"}, {"options", options}});
 }
 

@@ -1,10 +1,13 @@
 #include "engine/storage/preferences.h"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -169,6 +172,14 @@ private:
     std::atomic<int> _writes{0};
 };
 
+/// Whether the thread waits in the kernel on a lock, as one blocked on a mutex does.
+bool WaitsOnALock(pid_t thread) {
+    std::ifstream calls("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    calls >> number;
+    return number == SYS_futex;
+}
+
 void WaitForTheDiskWorker() {
     for (int i = 0; i < 5000 && Workers::InFlight() > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -188,12 +199,25 @@ TEST_F(PreferencesTest, AWriteBehindLeavesTheValuesFreeAndASaveWaitsForItThenWri
     for (int i = 0; i < 3; ++i) Preferences::SaveSoon();
 
     std::atomic<bool> saved{false};
+    std::atomic<pid_t> savingThread{0};
     std::thread saving([&] {
+        savingThread = ::gettid();
         EXPECT_TRUE(Preferences::Save());
         saved = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The save answers, writes beside the held write, or comes to wait for it: only the last
+    // is right, and the test looks once one of them has happened, however slow the machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!saved && held.Writes() == 1 && std::chrono::steady_clock::now() < deadline) {
+        if (savingThread && WaitsOnALock(savingThread)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (WaitsOnALock(savingThread)) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(WaitsOnALock(savingThread)) << "the save neither answered nor came to wait";
     EXPECT_FALSE(saved) << "a save answered while an earlier write was still under way";
+    EXPECT_EQ(held.Writes(), 1) << "a save wrote beside an earlier write still under way";
     held.LetGo();
     saving.join();
     // Whoever wrote "2" (the save or the queued write), it was on disk when the save answered.

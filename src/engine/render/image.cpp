@@ -10,8 +10,10 @@
 #endif
 #include <fmt/format.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -166,18 +168,29 @@ std::vector<uint8_t> EncodePng(const Image& image) {
 
 void WritePngFile(const Image& image, const std::string& path) {
     const std::vector<uint8_t> bytes = EncodePng(image);
-    const std::string temporary = path + ".part";
+    // A temporary of this writer's own, so that two programs saving the same picture at once
+    // never rename each other's half-written file.
+    static std::atomic<unsigned> written{0};
+    const std::string temporary = fmt::format("{}.{}-{}.part", path, ::getpid(), written++);
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
         file.flush();
-        if (!file) throw ImageError(fmt::format("{}: cannot write picture", path));
+        if (!file) {
+            file.close();
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw ImageError(fmt::format("{}: cannot write picture", path));
+        }
     }
     std::error_code error;
     std::filesystem::rename(temporary, path, error);
-    if (error)
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
         throw ImageError(fmt::format("{}: cannot write picture ({})", path, error.message()));
+    }
 }
 
 ImageDifference CompareImages(const Image& a, const Image& b, int threshold) {
