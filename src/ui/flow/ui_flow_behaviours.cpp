@@ -91,14 +91,23 @@ void UIBoostrap::OnStart() { TasksExtensions::HandleBackgroundException(StartSeq
 engine::Task<void> UIBoostrap::StartSequence() {
     if (_uiFlowPool) _uiFlowPool->SetUiFlowParent(_uiFlowParent.Get());
     UIFlowManager::deactivableBehaviours() = deactivableBehaviours;
-    co_await ReadScreensAhead();
+    // The first screen's files are read while the other managers start; the startup screens
+    // are made now, so their files are waited for.
+    if (initialUIId != UIIds::None)
+        TasksExtensions::HandleBackgroundException(ReadFirstScreenAhead());
+    for (const engine::Task<engine::PrefabHandle>& read : ReadAhead(_uisToLoadAtStartup)) {
+        try {
+            _readAhead.push_back(co_await read);
+        } catch (const std::exception&) {
+            // Making the screen reads it again and reports the fault as it always did.
+        }
+    }
     if (_uiFlowPool) co_await _uiFlowPool->AsyncLoadStartupConfigs(_uisToLoadAtStartup);
     SetIsStarted(true);
 }
 
-engine::Task<void> UIBoostrap::ReadScreensAhead() {
-    std::vector<UIIds> ids = _uisToLoadAtStartup;
-    if (initialUIId != UIIds::None) ids.push_back(initialUIId);
+std::vector<engine::Task<engine::PrefabHandle>> UIBoostrap::ReadAhead(
+    const std::vector<UIIds>& ids) {
     std::vector<engine::Task<engine::PrefabHandle>> reading;
     for (UIIds id : ids) {
         UIConfig* config = nullptr;
@@ -109,11 +118,17 @@ engine::Task<void> UIBoostrap::ReadScreensAhead() {
         }
         reading.push_back(engine::Addressables::LoadPrefabAsync(config->UIFlowElement()));
     }
-    for (const engine::Task<engine::PrefabHandle>& read : reading) {
+    return reading;
+}
+
+engine::Task<void> UIBoostrap::ReadFirstScreenAhead() {
+    for (const engine::Task<engine::PrefabHandle>& read : ReadAhead({initialUIId})) {
         try {
-            _readAhead.push_back(co_await read);
+            engine::PrefabHandle prefab = co_await read;
+            // Once the screen is open it holds its prefab itself.
+            if (!_initialOpened) _readAhead.push_back(std::move(prefab));
         } catch (const std::exception&) {
-            // Making the screen reads it again and reports the fault as it always did.
+            // Opening the screen reads it again and reports the fault as it always did.
         }
     }
 }
@@ -122,6 +137,7 @@ void UIBoostrap::OpenInitialConfig() {
     if (initialUIId != UIIds::None)
         UIFlowManager::OpenElement(initialUIId, {}, OpenType::DEFAULT, {});
     // The screens made hold their prefabs themselves.
+    _initialOpened = true;
     _readAhead.clear();
 }
 

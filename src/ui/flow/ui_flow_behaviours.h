@@ -96,9 +96,11 @@ protected:
 private:
     REFLECT(UIBoostrap);
     engine::Task<void> StartSequence();
-    /// Reads and parses, on a worker, the files of the screens made at startup and of the first
-    /// screen, so that making them within a frame reads no file.
-    engine::Task<void> ReadScreensAhead();
+    /// Starts loading the prefabs of the direct screens among `ids` off the game's thread, so
+    /// that making them within a frame reads no file.
+    static std::vector<engine::Task<engine::PrefabHandle>> ReadAhead(const std::vector<UIIds>& ids);
+    /// Loads the first screen's prefab ahead and holds it until the screen opens.
+    engine::Task<void> ReadFirstScreenAhead();
     void OnBackPressed();
     /// The saves have failed for a while: the player is told in the system popup.
     void OnUnsavedWrites();
@@ -109,6 +111,7 @@ private:
     engine::Ref<UIFlowPool> _uiFlowPool;
     // The prefabs read ahead, held until their screens are made.
     std::vector<engine::PrefabHandle> _readAhead;
+    bool _initialOpened = false;
 };
 
 /// Shows the loading indicator while a screen is made from its address.
