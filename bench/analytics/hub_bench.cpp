@@ -116,6 +116,12 @@ struct BatchingHub {
     AnalyticsParameters parameters;
 };
 
+/// With 0, 100 and 1,000 events waiting, the filling of one batch (61 events), five times.
+void OverFillingOneBatch(benchmark::internal::Benchmark* bench) {
+    bench->Arg(0)->Arg(100)->Arg(1000)->Iterations(61)->Repetitions(5)->ReportAggregatesOnly(true);
+    bench->Unit(benchmark::kMicrosecond);
+}
+
 // Recording one event of 20 parameters, each in a frame of its own, from the send to its place
 // in the adapter's stored batch, while `pending` events recorded earlier wait unpublished in the
 // batches. Averaged over the filling of one batch (61 events): a batch's cost grows as it fills.
@@ -127,14 +133,7 @@ void RecordWhileUnpublished(benchmark::State& state) {
     for (auto _ : state) game.Record();
     state.counters["batches"] = double(game.provider->batches.BatchIds().size());
 }
-BENCHMARK(RecordWhileUnpublished)
-    ->Arg(0)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Iterations(61)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(RecordWhileUnpublished)->Apply(OverFillingOneBatch);
 
 // Recording one event while the services are still starting, so that it waits at the gate with
 // `pending` earlier ones in the hub's stored list (stored at each frame's end), as at a start.
@@ -145,14 +144,7 @@ void RecordWhileHeld(benchmark::State& state) {
     for (auto _ : state) game.Record();
     state.counters["held"] = double(game.hub->PendingUserEventCount());
 }
-BENCHMARK(RecordWhileHeld)
-    ->Arg(0)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Iterations(61)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(RecordWhileHeld)->Apply(OverFillingOneBatch);
 
 // The end of the services' start with `pending` events held at the gate: all are normalised and
 // put in the adapter's batches within that frame.

@@ -35,23 +35,6 @@ protected:
         EXPECT_EQ(started.Result(), services::ServiceInitializationResponse::Success());
         return *service;
     }
-    /// Frames of the game and of its sound, which the presenter advances in the running game.
-    static void Play(double seconds, double frame = 1.0 / 60) {
-        for (double t = 0; t < seconds - 1e-9; t += frame) {
-            RunFrames(1, frame);
-            engine::audio::SoundLibrary::Shared().System().Update(frame);
-        }
-    }
-    /// Runs frames until the clips asked for have been made and handed over, for at most ten
-    /// seconds of real time. Game time stands still meanwhile, as the scenario driver holds it.
-    static void RunUntilLanded() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while ((engine::Workers::InFlight() > 0 || engine::MainThread::PendingCount() > 0) &&
-               std::chrono::steady_clock::now() < deadline) {
-            RunFrames(1, 0);
-            engine::audio::SoundLibrary::Shared().System().Update(0);
-        }
-    }
     /// Has the categories' clips made before a test that is about playing them.
     void Made(std::initializer_list<const char*> categories) {
         for (const char* category : categories) service->LoadClipsForCategory(category);

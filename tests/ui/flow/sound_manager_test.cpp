@@ -65,22 +65,6 @@ protected:
         ServicesManager::Instance().ResetServicesRegistry();
         FlowTest::TearDown();
     }
-    static void Play(double seconds, double frame = 1.0 / 60) {
-        for (double t = 0; t < seconds - 1e-9; t += frame) {
-            RunFrames(1, frame);
-            engine::audio::SoundLibrary::Shared().System().Update(frame);
-        }
-    }
-    /// Runs frames until the clips asked for have been made and handed over, for at most ten
-    /// seconds of real time. Game time stands still meanwhile, as the scenario driver holds it.
-    static void RunUntilLanded() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while ((engine::Workers::InFlight() > 0 || engine::MainThread::PendingCount() > 0) &&
-               std::chrono::steady_clock::now() < deadline) {
-            RunFrames(1, 0);
-            engine::audio::SoundLibrary::Shared().System().Update(0);
-        }
-    }
     std::string Playing() const { return audio->Music()->PlayingClipId(); }
 
     AudioService* audio = nullptr;
