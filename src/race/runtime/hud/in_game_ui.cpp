@@ -108,6 +108,15 @@ const std::string& InGameUI::OnYourGadgetLocalized() {
 }
 
 void InGameUI::OnOpen(const uiflow::Payload&) {
+    // The page is kept between races: the finish of the last race, still pending when the page
+    // closed, is dropped, what it left shown goes back to rest, and the animations start again
+    // from their default state.
+    if (_inGameAnimator) {
+        for (const char* trigger : {StartRaceTrigger, StartRaceTutoTrigger,
+                                    StartRaceModifierTrigger, EndRace, LeagueName})
+            _inGameAnimator->ResetTrigger(trigger);
+        _inGameAnimator->Rebind();
+    }
     const UiMode mode = CurrentUiMode();
     if (uiStateMachine) uiStateMachine->SetState(mode == UiMode::MiniMap ? "MiniMap" : "Default");
     // TODO(events): list the race's modifiers (described as "ON_YOUR_GADGET" in perk-choice
