@@ -52,6 +52,9 @@ using nlohmann::json;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // Real seconds that one frame may wait for disk or network work before time goes on anyway.
 constexpr double kHoldLimitSeconds = 60;
+// While frames run, the driver hears from the game at least this often: its watchdog then only
+// fires on a game that stopped stepping, not on a long wait through slow frames.
+constexpr auto kAliveEvery = std::chrono::seconds(10);
 
 const char* KindName(engine::LogKind kind) {
     switch (kind) {
@@ -111,6 +114,7 @@ private:
     Channel _channel;
     std::unique_ptr<app::GameApp> _app;
     int _sink = 0;
+    std::chrono::steady_clock::time_point _lastAlive = std::chrono::steady_clock::now();
 
     mutable std::mutex _mutex;  // the log sink runs on any thread
     std::vector<std::string> _allowed;
@@ -330,6 +334,10 @@ json Agent::Boot(const json& options) {
 void Agent::Frame() {
     SettleWork();
     _app->Step(kFrameSeconds);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - _lastAlive < kAliveEvery) return;
+    _lastAlive = now;
+    _channel.Send(json{{"type", "alive"}}.dump());
 }
 
 void Agent::SettleWork() {

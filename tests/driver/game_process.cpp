@@ -97,10 +97,13 @@ std::optional<nlohmann::json> GameProcess::Call(const nlohmann::json& command, s
         if (status == Channel::Status::Closed) return std::nullopt;
         nlohmann::json message = nlohmann::json::parse(line, nullptr, false);
         if (message.is_discarded()) continue;
-        if (message.value("type", "") == "log") {
+        const std::string type = message.value("type", "");
+        if (type == "log") {
             if (_onLog) _onLog(message.value("kind", "info"), message.value("text", ""));
             continue;
         }
+        // Frames still run: the silence starts again.
+        if (type == "alive") continue;
         return message;
     }
 }
