@@ -28,15 +28,15 @@ void SupportDesk::Login(std::string userDetailsJson) { _user = std::move(userDet
 
 void SupportDesk::SetLanguage(std::string languageCode) { _language = std::move(languageCode); }
 
-void SupportDesk::ShowFAQ(std::string configurationJson) {
-    Open("faq", _user, std::move(configurationJson), _language);
+engine::Task<bool> SupportDesk::ShowFAQ(std::string configurationJson) {
+    return Open("faq", _user, std::move(configurationJson), _language);
 }
 
-void SupportDesk::ShowConversation(std::string configurationJson) {
-    Open("conversation", _user, std::move(configurationJson), _language);
+engine::Task<bool> SupportDesk::ShowConversation(std::string configurationJson) {
+    return Open("conversation", _user, std::move(configurationJson), _language);
 }
 
-engine::Task<void> SupportDesk::Open(std::string action, std::string user,
+engine::Task<bool> SupportDesk::Open(std::string action, std::string user,
                                      std::string configuration, std::string language) {
     const nlohmann::json details = nlohmann::json::parse(user, nullptr, false);
     const nlohmann::json config = nlohmann::json::parse(configuration, nullptr, false);
@@ -55,9 +55,10 @@ engine::Task<void> SupportDesk::Open(std::string action, std::string user,
     if (!response.IsSuccess() || response.status != 201 || !answer.is_object() ||
         !answer.contains("page") || !answer["page"].is_string()) {
         engine::Log::Warning("the support desk did not open a session: " + response.body, kEmitter);
-        co_return;
+        co_return false;
     }
     engine::UrlOpener::Open(std::string(kDesk) + answer["page"].get<std::string>());
+    co_return true;
 }
 
 }  // namespace platform

@@ -18,13 +18,15 @@ public:
     /// `userDetailsJson` holds "userId", "userEmail" and "userName".
     void Login(std::string userDetailsJson);
     void SetLanguage(std::string languageCode);
-    void ShowFAQ(std::string configurationJson);
-    void ShowConversation(std::string configurationJson);
+    /// Both answer whether the desk's page was handed to the desktop's browser: false when the
+    /// desk could not be reached or refused the session (logged as a warning).
+    engine::Task<bool> ShowFAQ(std::string configurationJson);
+    engine::Task<bool> ShowConversation(std::string configurationJson);
 
     const std::string& Language() const { return _language; }
 
 private:
-    static engine::Task<void> Open(std::string action, std::string user, std::string configuration,
+    static engine::Task<bool> Open(std::string action, std::string user, std::string configuration,
                                    std::string language);
 
     std::string _appId;

@@ -8,12 +8,14 @@
 #include "backend/login/zem_login.h"
 #include "collection/player_name_manager.h"
 #include "core/analytics/custom_analytics_manager.h"
+#include "core/events/event_bus_scriptable.h"
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
 #include "data/date/date_service.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
+#include "extensions/tasks/tasks_extensions.h"
 #include "inventory/currencies/currency.h"
 #include "platform/localization.h"
 #include "platform/support_desk.h"
@@ -23,6 +25,8 @@
 #include "services/app_id/application_id.h"
 #include "services/core/services_manager.h"
 #include "shop/iap/iap_service.h"
+#include "ui/flow/flying_text/flying_text.h"
+#include "ui/flow/localization/localize.h"
 #include "ui/flow/popups/loading_issue_popup.h"
 
 namespace {
@@ -153,11 +157,24 @@ void HelpshiftManager::OnStart() {
 }
 
 void HelpshiftManager::ShowHelpshiftFAQ() {
-    Sdk().ShowFAQ(BuildConfig());
+    pellwick::extensions::TasksExtensions::HandleBackgroundException(
+        ShowFAQAndTell(BuildConfig()));
     if (auto* catalogue = Manager<game::CustomAnalyticsManager>()) catalogue->OnSupportOpen();
 }
 
-void HelpshiftManager::ShowHelpshiftConversation() { Sdk().ShowConversation(BuildConfig()); }
+engine::Task<void> HelpshiftManager::ShowFAQAndTell(std::string configuration) {
+    const bool opened = co_await Sdk().ShowFAQ(std::move(configuration));
+    auto* bus = Manager<game::events::EventBusScriptable>();
+    if (!bus) co_return;
+    const std::string message =
+        game::uiflow::Localize::Translate(opened ? "SUPPORT_OPENED" : "SUPPORT_UNREACHABLE");
+    bus->GetEventBus().DispatchEvent(game::FlyingTextEvent{message, ""});
+}
+
+void HelpshiftManager::ShowHelpshiftConversation() {
+    pellwick::extensions::TasksExtensions::HandleBackgroundException(
+        Sdk().ShowConversation(BuildConfig()));
+}
 
 void HelpshiftManager::SetLanguage(const std::string& languageCode) {
     Sdk().SetLanguage(languageCode);

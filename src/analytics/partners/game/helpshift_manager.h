@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/managers/manager.h"
+#include "engine/async/task.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 
@@ -32,7 +33,9 @@ public:
     static constexpr const char* TemporaryHelpshiftUserIdKey = "HELPSHIFT_TEMPORARY_USER_ID";
     static constexpr const char* PlayerNameKey = "playerName";
 
-    /// The questions and answers, from the settings' support button.
+    /// The questions and answers, from the settings' support button. A desktop shows them in the
+    /// browser, so a flying message tells the player that the page opened there, or that support
+    /// cannot be reached for now.
     void ShowHelpshiftFAQ();
     /// A conversation, from the loading-issue popup.
     void ShowHelpshiftConversation();
@@ -55,6 +58,7 @@ private:
     REFLECT(HelpshiftManager);
 
     std::string GetUserDetails();
+    engine::Task<void> ShowFAQAndTell(std::string configuration);
     /// The SDK taken at start (or at the first opening, should one come before).
     platform::SupportDesk& Sdk();
 
