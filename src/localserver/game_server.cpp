@@ -4,6 +4,7 @@
 #include "engine/text/base64.h"
 #include "engine/text/guid.h"
 #include "localserver/game_server_impl.h"
+#include "localserver/json_text.h"
 
 #include <algorithm>
 #include <ctime>
@@ -51,13 +52,6 @@ Response Refused(int http, int code, std::string_view message) {
     return Response::Json(http, GameJson{{"code", code}, {"message", message}}.dump());
 }
 
-int JsonDepth(const GameJson& value) {
-    if (!value.is_structured()) return 0;
-    int deepest = 0;
-    for (const auto& item : value) deepest = std::max(deepest, JsonDepth(item));
-    return deepest + 1;
-}
-
 std::vector<std::string> QueryValues(const Request& request, std::string_view name) {
     std::vector<std::string> values;
     for (const auto& [key, value] : request.query) {
@@ -94,10 +88,11 @@ std::string FacebookIdOf(const std::string& token) {
 GameJson ParseGameJson(std::string_view text) {
     if (text.size() > kLongestPayload)
         throw GameRefusal(413, kInvalidArgument, "The payload is too large");
+    // Counted on the text, before parsing: a walk of the parsed value would recurse once a level.
+    if (NestsTooDeep(text, kJsonDepthLimit))
+        throw GameRefusal(400, kInvalidArgument, "The payload is nested too deeply");
     GameJson value = GameJson::parse(text, nullptr, false);
     if (value.is_discarded()) throw GameRefusal(400, kInvalidArgument, "The payload is not JSON");
-    if (JsonDepth(value) > kJsonDepthLimit)
-        throw GameRefusal(400, kInvalidArgument, "The payload is nested too deeply");
     return value;
 }
 

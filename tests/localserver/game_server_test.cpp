@@ -13,13 +13,15 @@ namespace websocket = beast::websocket;
 
 constexpr const char* kKey = "quorvane-local-client";
 
-/// A realtime socket to the game server, read and written synchronously.
+/// A realtime socket to the game server, read and written synchronously; it signs in with the
+/// token unless that is empty.
 class Socket {
 public:
     Socket(uint16_t port, const std::string& token) : _socket(_context) {
         beast::get_lowest_layer(_socket).connect(
             asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port));
         _socket.handshake("127.0.0.1", "/ws");
+        if (token.empty()) return;
         hello = Ask({{"session", {{"token", token}}}});
         userId = hello.value("/session/user_id"_json_pointer, std::string());
     }
@@ -35,6 +37,12 @@ public:
                 return reply;
             _pushed.push_back(std::move(reply));
         }
+    }
+
+    /// Sends text as it stands and answers the next message.
+    json AskRaw(const std::string& text) {
+        _socket.write(asio::buffer(text));
+        return Read();
     }
 
     /// The next message the server sent unasked.
@@ -322,6 +330,18 @@ TEST_F(GameServerTest, AStaleSessionOrHostileInputIsRefusedWithItsCode) {
                                      {{"Authorization", "Bearer " + token}});
     EXPECT_EQ(tooDeep.status, 400);
     EXPECT_EQ(tooDeep.Json()["code"], 3);
+    // 32,000 levels fill a socket message of 64,000 bytes: refused, as a message and as the
+    // payload of a call, before a session and after it, and the server goes on answering.
+    const std::string deepest = std::string(32000, '[') + std::string(32000, ']');
+    Socket anonymous(server->GamePort(), "");
+    Socket signedIn(server->GamePort(), token);
+    for (Socket* socket : {&anonymous, &signedIn}) {
+        const json answer = socket->AskRaw(deepest);
+        EXPECT_EQ(answer["error"]["code"], 3) << answer;
+    }
+    const json call = signedIn.Ask({{"rpc", {{"id", "get_user_profile"}, {"payload", deepest}}}});
+    EXPECT_EQ(call["error"]["code"], 3) << call;
+    EXPECT_TRUE(signedIn.Ask({{"ping", json::object()}}).contains("pong"));
     const Reply noSession = game->Send("POST", "/v2/rpc/get_user_profile", "null");
     EXPECT_EQ(noSession.status, 401);
     EXPECT_EQ(game->Json("GET", "/v2/notification?limit=1000", nullptr, token).status, 400);
