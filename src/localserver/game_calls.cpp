@@ -2,12 +2,12 @@
 // rules that belong to the server (names, referrals, tournament groups) are settled here.
 
 #include "engine/text/guid.h"
+#include "engine/text/unicode.h"
 #include "engine/text/utf.h"
 #include "localserver/game_server_impl.h"
 #include "localserver/push_partner.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace localserver {
 namespace {
@@ -77,31 +77,33 @@ std::string Trimmed(const std::string& text) {
     return text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
 }
 
-/// The name rule: 3 to 16 characters once trimmed, letters of any script, digits, and single
-/// spaces, "_", "-" or "." between them; no reserved word.
+/// The name rule, by the kind of each character: 3 to 16 characters once trimmed, letters of any
+/// script (with the marks that combine with them) and digits, and " ", "_", "-" or "." between
+/// them, never two spaces in a row; no reserved word, even written in other forms of its letters.
 void CheckName(const std::string& name) {
     const std::string trimmed = Trimmed(name);
     if (!engine::IsValidUtf8(trimmed)) throw CallRefusal(kInvalidArgument, "NAME_CHARACTERS");
     std::vector<char32_t> codePoints;
-    for (size_t at = 0; at < trimmed.size();)
+    for (size_t at = 0; at < trimmed.size() && codePoints.size() <= kLongestName;)
         codePoints.push_back(engine::NextCodePoint(trimmed, at));
     if (codePoints.size() < kShortestName || codePoints.size() > kLongestName)
         throw CallRefusal(kInvalidArgument, "NAME_LENGTH");
-    char32_t previous = U' ';
-    for (const char32_t c : codePoints) {
-        const bool separator = c == U' ' || c == U'_' || c == U'-' || c == U'.';
-        const bool control = c < 0x20 || (c >= 0x7f && c < 0xa0);
-        const bool punctuation = c < 0x80 && !std::isalnum(static_cast<int>(c)) && !separator;
-        if (control || punctuation) throw CallRefusal(kInvalidArgument, "NAME_CHARACTERS");
-        if (separator && previous == U' ' && c == U' ')
-            throw CallRefusal(kInvalidArgument, "NAME_CHARACTERS");
-        previous = c;
+    using engine::CharacterKind;
+    auto isSeparator = [](char32_t c) { return c == U' ' || c == U'_' || c == U'-' || c == U'.'; };
+    for (size_t i = 0; i < codePoints.size(); ++i) {
+        const char32_t c = codePoints[i];
+        const CharacterKind kind = engine::KindOf(c);
+        const bool edge = i == 0 || i + 1 == codePoints.size();
+        bool allowed = kind == CharacterKind::Letter || kind == CharacterKind::Digit;
+        if (kind == CharacterKind::Mark)
+            allowed = i > 0 && (engine::KindOf(codePoints[i - 1]) == CharacterKind::Letter ||
+                                engine::KindOf(codePoints[i - 1]) == CharacterKind::Mark);
+        if (isSeparator(c)) allowed = !edge && !(c == U' ' && codePoints[i - 1] == U' ');
+        if (!allowed) throw CallRefusal(kInvalidArgument, "NAME_CHARACTERS");
     }
-    std::string lower = trimmed;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string folded = engine::FoldCompatible(trimmed);
     for (const auto reserved : kReservedNames) {
-        if (lower.find(reserved) != std::string::npos)
+        if (folded.find(reserved) != std::string::npos)
             throw CallRefusal(kInvalidArgument, "NAME_RESERVED");
     }
 }

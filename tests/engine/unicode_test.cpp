@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/base/stable_sort.h"
@@ -76,6 +77,32 @@ TEST(Unicode, KnowsCurrencySymbols) {
     }
     for (const char32_t other : {U'a', U'1', U'.', U' ', U'%'})
         EXPECT_FALSE(IsCurrencySymbol(other));
+}
+
+TEST(Unicode, FoldsCompatibleFormsAndKnowsWhatKindACharacterIs) {
+    const std::pair<std::string_view, std::string_view> folded[] = {
+        {"Admin", "admin"},
+        {"\uFF21\uFF24\uFF2D\uFF29\uFF2E", "admin"},  // fullwidth
+        {"ad\u200Dmin", "admin"},                         // a joiner draws nothing
+        {"\u1D2C\u1D30\u1D39\u1D35\u1D3A", "admin"},   // modifier letters
+        {"Stra\u00DFe", "strasse"},
+        {"\u2460", "1"},  // a circled digit
+    };
+    for (const auto& [text, fold] : folded) EXPECT_EQ(FoldCompatible(text), fold) << text;
+
+    const std::pair<char32_t, CharacterKind> kinds[] = {
+        {U'a', CharacterKind::Letter},          {U'\u674E', CharacterKind::Letter},
+        {U'\u0301', CharacterKind::Mark},       {U'\u093E', CharacterKind::Mark},
+        {U'7', CharacterKind::Digit},           {U'\u0663', CharacterKind::Digit},
+        {U'\u00B2', CharacterKind::Number},     {U' ', CharacterKind::Space},
+        {U'\u3000', CharacterKind::Space},      {U'-', CharacterKind::Punctuation},
+        {U'\U0001F600', CharacterKind::Symbol}, {U'\u200B', CharacterKind::Invisible},
+        {U'\u202E', CharacterKind::Invisible},  {U'\u3164', CharacterKind::Invisible},
+        {U'\t', CharacterKind::Control},        {U'\u2028', CharacterKind::Control},
+        {U'\uE000', CharacterKind::Other},      {U'\u0378', CharacterKind::Other},
+    };
+    for (const auto& [c, kind] : kinds)
+        EXPECT_EQ(KindOf(c), kind) << static_cast<uint32_t>(c);
 }
 
 }  // namespace

@@ -175,17 +175,78 @@ TEST_F(GameServerTest, AddingAFriendBefriendsBothAndLeavesTheOtherANotification)
 
 TEST_F(GameServerTest, ProfileChangesPassTheNameCheckUnlessItIsBypassed) {
     const auto [token, id] = Player("device-names");
-    const std::pair<std::string, bool> names[] = {{"Ada", true},
-                                                  {"Zoë Brook", true},
-                                                  {"Al", false},
-                                                  {"An  Ode", false},
-                                                  {"x<script>", false},
-                                                  {"SuperAdmin", false},
-                                                  {"ABCDEFGHIJKLMNOPQ", false}};
-    for (const auto& [name, accepted] : names) {
+    // The answer to each name: "" when it is kept, else the refusal's message.
+    const std::string characters = "NAME_CHARACTERS", length = "NAME_LENGTH",
+                      reserved = "NAME_RESERVED";
+    const std::pair<std::string, std::string> names[] = {
+        // Letters of any script, with their combining marks, digits and separators between.
+        {"Ada", ""},
+        {"Zo\u00EB Brook", ""},
+        {"Zoe\u0308 Brook", ""},
+        {"\u674E\u5C0F\u9F8D", ""},
+        {"\u0633\u0627\u0631\u0629", ""},
+        {"\u0930\u093E\u091C \u0915\u0941\u092E\u093E\u0930", ""},
+        {"Jean-Luc_2.0", ""},
+        {"\uFF21\uFF44\uFF41", ""},
+        {"  Ada  ", ""},
+        // Controls, invisible characters, direction marks and line separators.
+        {"Ad\ta", characters},
+        {"Ad\na", characters},
+        {std::string("Ad\0a", 4), characters},
+        {"Ada\x1B[31m", characters},
+        {"Ada\x7F", characters},
+        {"Ada\u0085Bo", characters},
+        {"Ad\u200Ba", characters},
+        {"\uFEFFAda", characters},
+        {"ad\u200Dmin", characters},
+        {"Ada\u3164", characters},
+        {"Ada\u2028Bo", characters},
+        {"Pip\u202Enimda", characters},
+        {"Ada\u200F", characters},
+        {"\u202AAda", characters},
+        {"Ada\u202BBo", characters},
+        {"Ada\u202C", characters},
+        // Spaces other than " ", and two in a row of any kind.
+        {"An  Ode", characters},
+        {"Ada\u00A0Bo", characters},
+        {"Ada\u00A0\u00A0Bo", characters},
+        {"Ada\u3000\u3000Bo", characters},
+        // Symbols, emoji, private use, punctuation, and marks without a letter.
+        {"Ada\U0001F600", characters},
+        {"Ada\uE000", characters},
+        {"x<script>", characters},
+        {"Ada\u00B2", characters},
+        {"\u0301Ada", characters},
+        {"Ad_\u0301a", characters},
+        // Separators alone or at either end.
+        {"_-.", characters},
+        {"-Abc", characters},
+        {"Abc.", characters},
+        {"Ab c_", characters},
+        // Lengths, counted in characters once trimmed.
+        {"Al", length},
+        {"   Al   ", length},
+        {"ABCDEFGHIJKLMNOPQ", length},
+        {"\u674E\u5C0F\u9F8D\u674E\u5C0F\u9F8D\u674E\u5C0F\u9F8D\u674E\u5C0F\u9F8D"
+         "\u674E\u5C0F\u9F8D\u674E\u5C0F",
+         length},
+        {std::string(10000, 'a'), "\"userName\" must be a short text"},
+        // Reserved words in any case and in the compatibility forms of their letters.
+        {"ADMIN", reserved},
+        {"SuperAdmin", reserved},
+        {"\uFF21\uFF24\uFF2D\uFF29\uFF2E", reserved},
+        {"\u1D2C\u1D30\u1D39\u1D35\u1D3A", reserved},
+        {"Mod\uFF45rator", reserved},
+        {"QUORVANE fan", reserved},
+        {"\u017Fupport", reserved},
+    };
+    for (const auto& [name, refusal] : names) {
         const json answer = Call(token, "update_user_profile", {{"userName", name}});
-        EXPECT_EQ(answer["status"], accepted ? 0 : 1) << name;
+        const std::string shown = json(name).dump().substr(0, 60);
+        EXPECT_EQ(answer["status"], refusal.empty() ? 0 : 1) << shown;
+        if (!refusal.empty()) EXPECT_EQ(answer.value("message", ""), refusal) << shown;
     }
+    EXPECT_EQ(Call(token, "get_user_profile")["user"]["userName"], "Ada");
     EXPECT_EQ(Call(token, "update_user_profile",
                    {{"userName", "Al"},
                     {"bypassNameCheck", true},

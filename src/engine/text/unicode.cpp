@@ -9,6 +9,7 @@
 
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
+#include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 
 #include "engine/text/utf.h"
@@ -155,6 +156,75 @@ int CompareText(std::string_view a, std::string_view b, std::string_view languag
                          static_cast<int32_t>(b.size()), &error);
     if (U_FAILURE(error)) throw std::runtime_error(u_errorName(error));
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
+std::string FoldCompatible(std::string_view text) {
+    UErrorCode error = U_ZERO_ERROR;
+    const UNormalizer2* form = unorm2_getNFKCCasefoldInstance(&error);
+    if (U_FAILURE(error)) throw std::runtime_error(u_errorName(error));
+    const std::u16string source = ToUtf16(text);
+    // Folding can lengthen a text a few times over ("ﷺ" gives 18 units); ICU says how long.
+    std::u16string folded(source.size() * 2 + 8, u'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        error = U_ZERO_ERROR;
+        const int32_t length = unorm2_normalize(
+            form, reinterpret_cast<const UChar*>(source.data()),
+            static_cast<int32_t>(source.size()), reinterpret_cast<UChar*>(folded.data()),
+            static_cast<int32_t>(folded.size()), &error);
+        if (error == U_BUFFER_OVERFLOW_ERROR) {
+            folded.assign(static_cast<size_t>(length), u'\0');
+            continue;
+        }
+        if (U_FAILURE(error)) throw std::runtime_error(u_errorName(error));
+        folded.resize(static_cast<size_t>(length));
+        return ToUtf8(folded);
+    }
+    throw std::runtime_error("folding did not fit");
+}
+
+CharacterKind KindOf(char32_t codePoint) {
+    const auto code = static_cast<UChar32>(codePoint);
+    if (u_hasBinaryProperty(code, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+        return CharacterKind::Invisible;
+    switch (u_charType(code)) {
+        case U_UPPERCASE_LETTER:
+        case U_LOWERCASE_LETTER:
+        case U_TITLECASE_LETTER:
+        case U_MODIFIER_LETTER:
+        case U_OTHER_LETTER:
+            return CharacterKind::Letter;
+        case U_NON_SPACING_MARK:
+        case U_COMBINING_SPACING_MARK:
+            return CharacterKind::Mark;
+        case U_DECIMAL_DIGIT_NUMBER:
+            return CharacterKind::Digit;
+        case U_LETTER_NUMBER:
+        case U_OTHER_NUMBER:
+            return CharacterKind::Number;
+        case U_SPACE_SEPARATOR:
+            return CharacterKind::Space;
+        case U_DASH_PUNCTUATION:
+        case U_START_PUNCTUATION:
+        case U_END_PUNCTUATION:
+        case U_CONNECTOR_PUNCTUATION:
+        case U_OTHER_PUNCTUATION:
+        case U_INITIAL_PUNCTUATION:
+        case U_FINAL_PUNCTUATION:
+            return CharacterKind::Punctuation;
+        case U_MATH_SYMBOL:
+        case U_CURRENCY_SYMBOL:
+        case U_MODIFIER_SYMBOL:
+        case U_OTHER_SYMBOL:
+            return CharacterKind::Symbol;
+        case U_FORMAT_CHAR:
+            return CharacterKind::Invisible;
+        case U_CONTROL_CHAR:
+        case U_LINE_SEPARATOR:
+        case U_PARAGRAPH_SEPARATOR:
+            return CharacterKind::Control;
+        default:
+            return CharacterKind::Other;
+    }
 }
 
 bool IsCurrencySymbol(char32_t codePoint) {

@@ -35,6 +35,29 @@ std::string ReplaceIgnoreCase(std::string_view text, std::string_view part,
 /// the texts sort equal, above zero otherwise. Fit for `StableSort`.
 int CompareText(std::string_view a, std::string_view b, std::string_view language = {});
 
+/// The text in compatibility form with its case folded and the characters that draw nothing
+/// dropped (Unicode's NFKC_Casefold): "ＡＤＭＩＮ", "Admin" and "ad" U+200D "min" all give
+/// "admin". The form in which two texts that read alike compare equal.
+std::string FoldCompatible(std::string_view text);
+
+/// What a character is, by its Unicode general category, in the classes that text rules tell
+/// apart. A character that draws nothing (default-ignorable: zero-width spaces and joiners,
+/// direction marks, variation selectors, the Hangul fillers) is `Invisible` whatever its
+/// category says.
+enum class CharacterKind {
+    Letter,       // L*: letters of any script
+    Mark,         // Mn, Mc: combining marks, which belong to the character before them
+    Digit,        // Nd: decimal digits of any script
+    Number,       // Nl, No: other numerals ("Ⅻ", "²")
+    Space,        // Zs: " ", the no-break space, the ideographic space, ...
+    Punctuation,  // P*
+    Symbol,       // S*: emoji among them
+    Invisible,    // Cf and the default-ignorable characters
+    Control,      // Cc, Zl, Zp: controls and line or paragraph separators
+    Other,        // Me, Co, Cs, Cn: enclosing marks, private use, surrogates, unassigned
+};
+CharacterKind KindOf(char32_t codePoint);
+
 /// Whether the character is a currency symbol (general category Sc: "$", "€", "£", "¥", ...).
 bool IsCurrencySymbol(char32_t codePoint);
 
