@@ -5,14 +5,12 @@
 
 #include <fmt/format.h>
 
-#include "collection/emojis/emoji_display.h"
 #include "core/managers/game_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
-#include "engine/render/color.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -20,7 +18,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
-#include "engine/ui/widgets/button.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/screens/token_counter_ui.h"
@@ -32,12 +29,11 @@
 #include "progression/training/training_manager.h"
 #include "progression/training/training_widgets.h"
 #include "race/runtime/characters/dynamic_character_manager.h"
-#include "race/runtime/characters/race_lookups.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
 #include "rewards/chests/chest_assets_center.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "rewards/infos/highlighted_infos.h"
-#include "rewards/infos/reward_processors.h"
+#include "rewards/page/card_view.h"
 #include "rewards/page/flying_reward_items.h"
 #include "rewards/page/reward_page.h"
 #include "rewards/page/reward_page_sound.h"
@@ -51,44 +47,15 @@
 namespace game::rewards {
 namespace {
 
+using namespace card_view;
+using uiflow::Localize;
+
 constexpr const char* LOG_EMITTER = "RewardCards";
 constexpr float COUNTER_GROWN_SCALE = 1.17f;
 constexpr float COUNTER_GROW_SECONDS = 0.23f;
 constexpr float BUMP_SCALE = 1.3f;
 constexpr float BUMP_UP_SECONDS = 0.07f;
 constexpr float BUMP_DOWN_SECONDS = 0.17f;
-const std::string EMPTY;
-
-using uiflow::Localize;
-
-void SetText(const engine::Ref<engine::ui::Text>& label, const std::string& text) {
-    if (label) label->SetText(text);
-}
-
-void SetTextColor(const engine::Ref<engine::ui::Text>& label, const engine::render::Color& color) {
-    if (label) label->SetColor(color);
-}
-
-void SetSprite(const engine::Ref<engine::ui::Image>& image, const std::string& sprite) {
-    if (image && !sprite.empty()) image->SetSprite(sprite);
-}
-
-void SetShown(const engine::Ref<engine::SceneObject>& object, bool active) {
-    if (object) object->SetActive(active);
-}
-
-void SetShown(const engine::Ref<engine::ui::Button>& button, bool active) {
-    if (button) button->GetSceneObject().SetActive(active);
-}
-
-void SetGroup(const engine::Ref<engine::ui::CanvasGroup>& group, bool shown) {
-    if (!group) return;
-    group->SetAlpha(shown ? 1.f : 0.f);
-    group->SetInteractable(shown);
-    group->SetBlocksRaycasts(shown);
-}
-
-const engine::render::Color WHITE{1, 1, 1, 1};
 
 /// The name of a training type as its terms spell it.
 const char* TrainingTypeName(TrainingType type) {
@@ -106,22 +73,6 @@ const char* TrainingTypeName(TrainingType type) {
         default:
             return "None";
     }
-}
-
-std::optional<engine::render::Color> ColorOfRarity(int rarityIndex) {
-    return engine::render::Color::FromHex(RarityColor(rarityIndex));
-}
-
-void SendCharacterDisplay(CharacterUIDisplayEnum state,
-                          std::shared_ptr<deterministic::PermaBoostItemData> boost = {}) {
-    events::EventBus* bus = GameEventBus();
-    if (!bus) return;
-    auto event = std::make_shared<CharacterUIDisplayEvent>();
-    event->displayState = state;
-    // TODO(collection): the skin shown (the card's skin, or CurrentSkin of the skin service for
-    // a perma boost), once the skin service and its records exist.
-    event->permaBoostItem = std::move(boost);
-    bus->DispatchEvent(event);
 }
 
 }  // namespace
@@ -383,443 +334,6 @@ const std::string& RewardItemDisplayer::DynamicInfoTitle() const {
     return _dynamicInfoTitle ? _dynamicInfoTitle->GetText() : EMPTY;
 }
 
-// ---- Highlighted card ----
-
-void HighlightedRewardDisplayer::Awake() {
-    engine::Behaviour::Awake();
-    if (equipSkinButton)
-        equipSkinButton->onClick.Add(this, &HighlightedRewardDisplayer::EquipSkinAction);
-    if (convertSkinButton)
-        convertSkinButton->onClick.Add(this, &HighlightedRewardDisplayer::TapToContinueAction);
-    if (tapToContinueButton)
-        tapToContinueButton->onClick.Add(this, &HighlightedRewardDisplayer::TapToContinueAction);
-}
-
-void HighlightedRewardDisplayer::OnDestroy() {
-    HideEmoji();
-    engine::Behaviour::OnDestroy();
-}
-
-void HighlightedRewardDisplayer::SetState(const char* state) {
-    if (_uiStateMachine) _uiStateMachine->SetState(state, true);
-}
-
-const std::string& HighlightedRewardDisplayer::CurrentState() const {
-    if (!_uiStateMachine || !_uiStateMachine->CurrentState()) return EMPTY;
-    return *_uiStateMachine->CurrentState();
-}
-
-void HighlightedRewardDisplayer::Display() {
-    GetSceneObject().SetActive(true);
-    SetGroup(_selfCanvasGroup, true);
-    SetShown(equippedLabel, false);
-}
-
-void HighlightedRewardDisplayer::Hide() {
-    HideSkin();
-    HideEmoji();
-    SetGroup(_selfCanvasGroup, false);
-}
-
-void HighlightedRewardDisplayer::SetNewThingTitle(const std::string& title) {
-    if (!_newThingTitleText) return;
-    _newThingTitleText->SetText(title);
-    // An empty title leaves no empty ribbon over the card.
-    if (engine::Transform* ribbon = _newThingTitleText->GetTransform().Parent())
-        ribbon->GetSceneObject().SetActive(!title.empty());
-}
-
-void HighlightedRewardDisplayer::SetBand(int rarityIndex) {
-    if (!_cardBackImage) return;
-    if (const auto color = ColorOfRarity(rarityIndex)) _cardBackImage->SetColor(*color);
-    if (const auto color = ColorOfRarity(rarityIndex)) SetTextColor(_rarityText, *color);
-}
-
-void HighlightedRewardDisplayer::SetupGadgetData(const Equipment& gadget) {
-    SetState(GADGET_UI_STATE_NAME);
-    SetNewThingTitle(Localize::Translate("NEW_GADGET"));
-    SetText(_rewardTitleText, gadget.LocalizedDisplayName());
-    SetText(_rarityText, gadget.LocalizedItemRarity());
-    SetTextColor(_rarityText, gadget.rarityColor());
-    if (const Rarity* link = gadget.RarityLink(); link && _gadgetDescriptionBackground)
-        _gadgetDescriptionBackground->SetColor(link->SecondaryColor());
-    // The band behind the picture takes the rarity's colour: the rarity's own card picture is a
-    // whole card face, which would not fit the band.
-    if (_cardBackImage) _cardBackImage->SetColor(gadget.rarityColor());
-    SetText(_descriptionText, gadget.LocalizedDescription());
-    if (_rewardIcon) {
-        const std::string icon = gadget.FullIcon();
-        SetSprite(_rewardIcon, icon.empty() ? RewardSpriteName(gadget.UniqueStringId()) : icon);
-        _rewardIcon->SetColor(WHITE);
-    }
-}
-
-void HighlightedRewardDisplayer::SetupSkinData(const SkinInfo& info) {
-    _currentSkinInfo = std::make_shared<SkinInfo>(info);
-    DisplaySkin(info, info.isDuplicated);
-    SetState(info.isDuplicated ? SKIN_DUPLICATED_UI_STATE_NAME : SKIN_UI_STATE_NAME);
-    SetNewThingTitle(Localize::Translate("NEW_SKIN_UNLOCKED"));
-    SetText(_rewardTitleText, info.DisplayName());
-    SetSprite(_rewardIcon, RewardSpriteName(info.SkinId()));
-    if (_rewardIcon) _rewardIcon->SetColor(WHITE);
-    SetBand(info.RaritySortOrder());
-    SetText(_rarityText, RarityText(info.RaritySortOrder()));
-}
-
-void HighlightedRewardDisplayer::DisplaySkin(const SkinInfo& info, bool isDuplicated) {
-    (void)info;
-    SendCharacterDisplay(CharacterUIDisplayEnum::DISPLAY);
-    // TODO(collection): show the equip button for a skin that is no duplicate, once SetSkin of
-    // the skin service can make it the champ's; until then the card offers no equip.
-    (void)isDuplicated;
-    SetShown(equipSkinButton, false);
-}
-
-void HighlightedRewardDisplayer::HideSkin() {
-    if (!_currentSkinInfo) return;
-    SendCharacterDisplay(CharacterUIDisplayEnum::HIDE);
-}
-
-void HighlightedRewardDisplayer::EquipSkinAction() {
-    if (!_currentSkinInfo) return;
-    // TODO(collection): SetSkin of the skin service with the card's skin.
-    SetShown(equipSkinButton, false);
-    SetShown(equippedLabel, true);
-}
-
-void HighlightedRewardDisplayer::SetupPermaBoostData(const PermaBoostInfo& info) {
-    SendCharacterDisplay(CharacterUIDisplayEnum::DISPLAY, info.PermaBoostItem());
-    const bool upgrade = info.IsUpgrade();
-    SetBand(-1);
-    SetState(upgrade ? PERMA_BOOST_UI_UPGRADE_STATE_NAME : PERMA_BOOST_UNLOCK_UI_STATE_NAME);
-    SetNewThingTitle(Localize::Translate("FRAME_COMPLETED"));
-    SetText(_rewardTitleText, Localize::Translate(upgrade ? "UPGRADE_PERMA_BOOST_LEVEL"
-                                                          : "NEW_PERMA_BOOST_UNLOCKED"));
-    ui::PermaBoostInfoUi* panel =
-        upgrade ? permaBoostInfoUiOnUpgrade.Get() : permaBoostInfoUiOnUnlock.Get();
-    if (panel && info.PermaBoostItem()) panel->SetPermaBoost(*info.PermaBoostItem());
-}
-
-void HighlightedRewardDisplayer::HidePermaBoostData(const PermaBoostInfo& info) {
-    SendCharacterDisplay(CharacterUIDisplayEnum::HIDE, info.PermaBoostItem());
-}
-
-void HighlightedRewardDisplayer::SetupPerkData(const PerkInfo& info) {
-    SetState(PERK_UI_STATE_NAME);
-    SetBand(-1);
-    SetNewThingTitle(Localize::Translate("NEW_PERK_UNLOCKED"));
-    SetText(_rewardTitleText, info.DisplayName());
-    // A perk without a picture of its own keeps the icon it had.
-    if (_perkIcon && engine::render::SpriteLibrary::Shared().Has("rewards/items/" + info.PerkId()))
-        _perkIcon->SetSprite("rewards/items/" + info.PerkId());
-    SetText(_perkInfoUi, info.Description());
-}
-
-void HighlightedRewardDisplayer::SetupEmojiData(const EmojiInfo& info) {
-    SetState(info.isDuplicated ? EMOJI_DUPLICATED_UI_STATE_NAME : EMOJI_UI_STATE_NAME);
-    SetNewThingTitle(Localize::Translate("EMOJI"));
-    SetText(_rewardTitleText, info.DisplayName());
-    SetText(_rarityText, RarityText(info.RaritySortOrder()));
-    SetBand(info.RaritySortOrder());
-    HideEmoji();
-    // Without an animated template the emoji shows as its picture.
-    SetSprite(_rewardIcon, RewardSpriteName(info.ItemId()));
-    if (_rewardIcon)
-        _rewardIcon->SetColor(info.TemplateAddress().empty() ? WHITE
-                                                             : engine::render::Color{1, 1, 1, 0});
-    if (emojiHolder && !info.TemplateAddress().empty()) InstantiateEmoji(info.TemplateAddress());
-}
-
-engine::Task<void> HighlightedRewardDisplayer::InstantiateEmoji(std::string address) {
-    const int load = ++_emojiLoad;
-    engine::Ref<engine::SceneObject> instance = co_await engine::Addressables::InstantiateAsync(
-        address, engine::Ref<engine::Transform>(&emojiHolder->GetTransform()));
-    if (!instance) co_return;
-    // A later card or a hide came first: this instance is no longer wanted.
-    if (load != _emojiLoad || !emojiHolder) {
-        engine::Addressables::ReleaseInstance(*instance);
-        co_return;
-    }
-    _emojiInstance = instance;
-    _emojiAnimator = instance->GetComponentInChildren<EmojiAnimator>();
-    if (_emojiAnimator) _emojiAnimator->Play();
-}
-
-void HighlightedRewardDisplayer::HideEmoji() {
-    ++_emojiLoad;
-    if (_emojiInstance) engine::Addressables::ReleaseInstance(*_emojiInstance);
-    _emojiInstance = nullptr;
-    _emojiAnimator = nullptr;
-}
-
-void HighlightedRewardDisplayer::SetupCoachIconData(const CoachIconInfo& info) {
-    SetState(info.isDuplicated ? COACH_ICON_DUPLICATED_UI_STATE_NAME : COACH_ICON_STATE_NAME);
-    SetBand(-1);
-    SetNewThingTitle("");
-    SetText(_rewardTitleText, Localize::Translate("NEW_COACH_ICON"));
-    SetText(_rarityText, "");
-    if (resourceDisplayer) resourceDisplayer->Set(info.ItemId(), 1);
-}
-
-void HighlightedRewardDisplayer::SetSkinInfoProcessor(SkinInfoProcessor* processor) {
-    _currentSkinInfoProcessor = processor;
-}
-void HighlightedRewardDisplayer::SetEmojiInfoProcessor(EmojiInfoProcessor* processor) {
-    _currentEmojiInfoProcessor = processor;
-}
-void HighlightedRewardDisplayer::SetCoachIconInfoProcessor(CoachIconInfoProcessor* processor) {
-    _currentCoachIconInfoProcessor = processor;
-}
-void HighlightedRewardDisplayer::SetVanityChestInfoProcessor(VanityChestInfoProcessor* processor) {
-    _vanityChestInfoProcessor = processor;
-}
-
-void HighlightedRewardDisplayer::TapToContinueAction() {
-    if (_currentSkinInfoProcessor) _currentSkinInfoProcessor->Next();
-    if (_currentEmojiInfoProcessor) _currentEmojiInfoProcessor->Next();
-    if (_currentCoachIconInfoProcessor) _currentCoachIconInfoProcessor->Next();
-    if (_vanityChestInfoProcessor) _vanityChestInfoProcessor->Next();
-}
-
-// ---- Highlighted card of a choice ----
-
-void HighlightedChoosableRewardDisplayer::SetupSkinData(const SkinInfo& info) {
-    DisplaySkin(info, info.isDuplicated);
-    SetState(info.isDuplicated ? SKIN_DUPLICATED_UI_STATE_NAME : SKIN_UI_STATE_NAME);
-    SetNewThingTitle(Localize::Translate("NEW_SKIN"));
-    SetText(_rewardTitleText, info.DisplayName());
-    // The champ drawn in the raw image stands where the picture would.
-    if (_rewardIcon) _rewardIcon->SetColor({1, 1, 1, 0});
-}
-
-void HighlightedChoosableRewardDisplayer::DisplaySkin(const SkinInfo& info, bool isDuplicated) {
-    (void)info;
-    (void)isDuplicated;
-    HideSkin();
-    GameManager* game = GameManager::Instance();
-    auto* characters = game ? game->GetManager<DynamicCharacterManager>() : nullptr;
-    if (!characters) return;
-    try {
-        DynamicCharacterRendererParam param;
-        // TODO(collection): the card's skin record, once the skin service holds them.
-        param.width = width;
-        param.height = height;
-        param.idleType = IdleType::NONE;
-        DynamicCharacterRenderer& renderer = characters->Get(param);
-        dynamicCharacterRenderer = &renderer;
-        if (rawImage) rawImage->SetTexture(renderer.RenderTexture());
-    } catch (const std::exception& error) {
-        // The card shows without the champ.
-        engine::Log::Warning(std::string("[DisplaySkin] ") + error.what(), LOG_EMITTER);
-    }
-}
-
-void HighlightedChoosableRewardDisplayer::HideSkin() {
-    DynamicCharacterRenderer* renderer = dynamicCharacterRenderer.Get();
-    dynamicCharacterRenderer = nullptr;
-    if (!renderer) return;
-    GameManager* game = GameManager::Instance();
-    if (auto* characters = game ? game->GetManager<DynamicCharacterManager>() : nullptr)
-        characters->Dispose(*renderer);
-    if (rawImage) rawImage->SetTexture(nullptr);
-}
-
-// ---- One side of a choice ----
-
-void ChoosableItemDisplayer::Hide() {
-    if (rewardItemDisplayer) rewardItemDisplayer->Hide();
-    if (highlightedChoosableRewardDisplayer) highlightedChoosableRewardDisplayer->Hide();
-}
-
-void ChoosableItemDisplayer::Show(IDisplayableRewardInfo& info) {
-    Hide();
-    info.ShowReward(*this);
-}
-
-void ChoosableItemDisplayer::ReleaseRenderTexture() {
-    if (highlightedChoosableRewardDisplayer) highlightedChoosableRewardDisplayer->Hide();
-}
-
-void ChoosableItemDisplayer::ShowGadget(const GadgetInfo& info) {
-    const Equipment* gadget = info.GetEquipment();
-    if (info.IsNew() && gadget && highlightedChoosableRewardDisplayer) {
-        highlightedChoosableRewardDisplayer->Display();
-        highlightedChoosableRewardDisplayer->SetupGadgetData(*gadget);
-        return;
-    }
-    if (!rewardItemDisplayer) return;
-    rewardItemDisplayer->ShowGadget(info);
-    rewardItemDisplayer->SetTokenCounterUi(float(info.InitialValue()), float(info.MaxToken()),
-                                           gadget && gadget->IsMaxLevel());
-}
-
-void ChoosableItemDisplayer::ShowSkin(const SkinInfo& info) {
-    if (!highlightedChoosableRewardDisplayer) return;
-    highlightedChoosableRewardDisplayer->Display();
-    highlightedChoosableRewardDisplayer->SetupSkinData(info);
-}
-
-void ChoosableItemDisplayer::ShowEmoji(const EmojiInfo& info) {
-    if (!highlightedChoosableRewardDisplayer) return;
-    highlightedChoosableRewardDisplayer->Display();
-    highlightedChoosableRewardDisplayer->SetupEmojiData(info);
-}
-
-void ChoosableItemDisplayer::ShowCoachIcon(const CoachIconInfo& info) {
-    if (!highlightedChoosableRewardDisplayer) return;
-    highlightedChoosableRewardDisplayer->Display();
-    highlightedChoosableRewardDisplayer->SetupCoachIconData(info);
-}
-
-void ChoosableItemDisplayer::ShowPermaBoost(const PermaBoostInfo& info) {
-    if (!highlightedChoosableRewardDisplayer) return;
-    highlightedChoosableRewardDisplayer->Display();
-    highlightedChoosableRewardDisplayer->SetupPermaBoostData(info);
-}
-
-void ChoosableItemDisplayer::ShowCurrency(const CurrencyInfo& info) {
-    if (!rewardItemDisplayer) return;
-    rewardItemDisplayer->ShowCurrency(info);
-    rewardItemDisplayer->SetCurrencyCounterUi(info.InitialValue());
-}
-
-void ChoosableItemDisplayer::ShowEventPower(const EventPowerInfo& info) {
-    if (rewardItemDisplayer) rewardItemDisplayer->ShowEventPower(info);
-}
-
-void ChoosableItemDisplayer::ShowInstantTraining(const TrainingCardInfo& info) {
-    if (rewardItemDisplayer) rewardItemDisplayer->ShowInstantTraining(info);
-    if (onTrainingDisplay) onTrainingDisplay();
-}
-
-engine::Routine ChoosableItemDisplayer::PlayCurrencyCounterFill(const CurrencyInfo& info,
-                                                                float duration, float delay,
-                                                                std::function<void()> onComplete) {
-    if (!rewardItemDisplayer) return {};
-    rewardItemDisplayer->SetCurrencyCounterUi(info.InitialValue());
-    rewardItemDisplayer->GrowUpCounter();
-    return rewardItemDisplayer->PlayCurrencyCounterFill(info, duration, delay,
-                                                        std::move(onComplete));
-}
-
-void ChoosableItemDisplayer::StopCurrencyCounterFill(const CurrencyInfo& info, engine::Routine fill,
-                                                     RewardPageSound* sound,
-                                                     DozevoraRazidController* flying) {
-    fill.Stop();
-    if (flying) flying->InstantCompleteMovingItems();
-    if (rewardItemDisplayer) {
-        rewardItemDisplayer->SetCurrencyCounterUi(info.FinalValue());
-        rewardItemDisplayer->GrowDownCounter();
-    }
-    if (sound) sound->StopContinueGaugeFill();
-}
-
-engine::Routine ChoosableItemDisplayer::PlayGadgetCounterFill(const GadgetInfo& info,
-                                                              float duration, float delay,
-                                                              std::function<void()> onComplete) {
-    if (!rewardItemDisplayer) return {};
-    rewardItemDisplayer->GrowUpCounter();
-    return rewardItemDisplayer->PlayEquipmentFill(info, duration, delay, std::move(onComplete));
-}
-
-void ChoosableItemDisplayer::StopGadgetCounterFill(const GadgetInfo& info, engine::Routine fill,
-                                                   RewardPageSound* sound,
-                                                   DozevoraRazidController* flying) {
-    fill.Stop();
-    if (flying) flying->InstantCompleteMovingItems();
-    if (rewardItemDisplayer) {
-        const Equipment* gadget = info.GetEquipment();
-        rewardItemDisplayer->SetTokenCounterUi(float(info.FinalValue()), float(info.MaxToken()),
-                                               gadget && gadget->IsMaxLevel());
-        rewardItemDisplayer->GrowDownCounter();
-    }
-    if (sound) sound->StopContinueGaugeFill();
-}
-
-EmojiAnimator* ChoosableItemDisplayer::GetEmojiAnimator() const {
-    return highlightedChoosableRewardDisplayer
-               ? highlightedChoosableRewardDisplayer->CurrentEmojiAnimator()
-               : nullptr;
-}
-
-// ---- The two sides of a choice ----
-
-void ChoosableRewardDisplayer::Awake() {
-    engine::Behaviour::Awake();
-    using Select = void (ChoosableRewardDisplayer::*)();
-    const Select selects[] = {&ChoosableRewardDisplayer::SelectLeft,
-                              &ChoosableRewardDisplayer::SelectRight};
-    for (size_t i = 0; i < itemsDisplayer.size() && i < std::size(selects); ++i) {
-        if (itemsDisplayer[i] && itemsDisplayer[i]->button)
-            itemsDisplayer[i]->button->onClick.Add(this, selects[i]);
-    }
-}
-
-void ChoosableRewardDisplayer::Start() {
-    for (const auto& side : itemsDisplayer) {
-        if (!side) continue;
-        side->SetOnTrainingDisplay([self = engine::Ref<ChoosableRewardDisplayer>(this)] {
-            if (self) self->OnTrainingDisplay();
-        });
-    }
-}
-
-void ChoosableRewardDisplayer::Display() {
-    if (!mainCanvas) return;
-    mainCanvas->GetSceneObject().SetActive(true);
-    mainCanvas->SetAlpha(1);
-}
-
-void ChoosableRewardDisplayer::Hide() {
-    choosableInfoProcessor = nullptr;
-    ReleaseRenderTexture();
-    if (champStatsCanvas) champStatsCanvas->SetAlpha(0);
-    if (!mainCanvas) return;
-    mainCanvas->SetAlpha(0);
-    mainCanvas->GetSceneObject().SetActive(false);
-}
-
-void ChoosableRewardDisplayer::MakeVisible(float alpha) {
-    if (mainCanvas) mainCanvas->SetAlpha(alpha);
-}
-
-void ChoosableRewardDisplayer::ReleaseRenderTexture() {
-    for (const auto& side : itemsDisplayer)
-        if (side) side->ReleaseRenderTexture();
-}
-
-void ChoosableRewardDisplayer::SetChoosableRewards(ChoosableInfo& info,
-                                                   ChoosableInfoProcessor& processor) {
-    choosableInfoProcessor = &processor;
-    showChampStats = false;
-    for (size_t i = 0; i < itemsDisplayer.size() && i < info.choice.size(); ++i) {
-        IDisplayableRewardInfo* shown =
-            info.choice[i].info ? info.choice[i].info->GetDisplayableRewardInfo() : nullptr;
-        if (itemsDisplayer[i] && shown) itemsDisplayer[i]->Show(*shown);
-    }
-    if (!showChampStats) return;
-    if (champStatsCanvas) champStatsCanvas->SetAlpha(1);
-    if (champStats) {
-        champStats->UpdateInformations();
-        champStats->UpdatePlayerPower();
-    }
-}
-
-void ChoosableRewardDisplayer::Select(int index) {
-    ChoosableInfoProcessor* processor = choosableInfoProcessor.Get();
-    // A side is taken once: later taps on either side do nothing.
-    if (processor && processor->TryChooseItem(index)) choosableInfoProcessor = nullptr;
-}
-
-ChoosableItemDisplayer* ChoosableRewardDisplayer::GetSelectedItemDisplayer(int index) const {
-    if (index < 0 || index > 1 || size_t(index) >= itemsDisplayer.size()) return nullptr;
-    return itemsDisplayer[size_t(index)].Get();
-}
-
-ChoosableInfoProcessor* ChoosableRewardDisplayer::GetChoosableInfoProcessor() const {
-    return choosableInfoProcessor.Get();
-}
-
 // ---- Chest ----
 
 void ChestRewardDisplayer::Awake() {
@@ -960,55 +474,6 @@ REGISTER_TYPE(RewardItemDisplayer, engine::Behaviour) {
     type.Field("_currencyCounterHolder", &RewardItemDisplayer::_currencyCounterHolder);
     type.Field("_selfCanvasGroup", &RewardItemDisplayer::_selfCanvasGroup);
     type.Field("_uiStateMachine", &RewardItemDisplayer::_uiStateMachine);
-}
-
-REGISTER_TYPE(HighlightedRewardDisplayer, engine::Behaviour) {
-    type.FullName("Game.Rewards.HighlightedRewardDisplayer");
-    type.Field("_cardBackImage", &HighlightedRewardDisplayer::_cardBackImage, engine::Optional);
-    type.Field("_rewardIcon", &HighlightedRewardDisplayer::_rewardIcon);
-    type.Field("_perkIcon", &HighlightedRewardDisplayer::_perkIcon);
-    type.Field("permaBoostInfoUiOnUnlock", &HighlightedRewardDisplayer::permaBoostInfoUiOnUnlock);
-    type.Field("permaBoostInfoUiOnUpgrade", &HighlightedRewardDisplayer::permaBoostInfoUiOnUpgrade);
-    type.Field("_perkInfoUi", &HighlightedRewardDisplayer::_perkInfoUi);
-    type.Field("resourceDisplayer", &HighlightedRewardDisplayer::resourceDisplayer);
-    type.Field("_gadgetDescriptionBackground",
-               &HighlightedRewardDisplayer::_gadgetDescriptionBackground, engine::Optional);
-    type.Field("_newThingTitleText", &HighlightedRewardDisplayer::_newThingTitleText);
-    type.Field("_rewardTitleText", &HighlightedRewardDisplayer::_rewardTitleText);
-    type.Field("_rarityText", &HighlightedRewardDisplayer::_rarityText);
-    type.Field("_descriptionText", &HighlightedRewardDisplayer::_descriptionText);
-    type.Field("equipSkinButton", &HighlightedRewardDisplayer::equipSkinButton);
-    type.Field("convertSkinButton", &HighlightedRewardDisplayer::convertSkinButton);
-    type.Field("equippedLabel", &HighlightedRewardDisplayer::equippedLabel);
-    type.Field("tapToContinueButton", &HighlightedRewardDisplayer::tapToContinueButton);
-    type.Field("emojiHolder", &HighlightedRewardDisplayer::emojiHolder);
-    type.Field("_selfCanvasGroup", &HighlightedRewardDisplayer::_selfCanvasGroup);
-    type.Field("_uiStateMachine", &HighlightedRewardDisplayer::_uiStateMachine);
-    type.Method("TapToContinueAction", &HighlightedRewardDisplayer::TapToContinueAction);
-    type.Method("EquipSkinAction", &HighlightedRewardDisplayer::EquipSkinAction);
-}
-
-REGISTER_TYPE(HighlightedChoosableRewardDisplayer, HighlightedRewardDisplayer) {
-    type.FullName("Game.Rewards.HighlightedChoosableRewardDisplayer");
-    type.Field("width", &HighlightedChoosableRewardDisplayer::width, engine::Optional);
-    type.Field("height", &HighlightedChoosableRewardDisplayer::height, engine::Optional);
-    type.Field("rawImage", &HighlightedChoosableRewardDisplayer::rawImage);
-}
-
-REGISTER_TYPE(ChoosableItemDisplayer, engine::Behaviour) {
-    type.FullName("Game.Rewards.ChoosableItemDisplayer");
-    type.Field("rewardItemDisplayer", &ChoosableItemDisplayer::rewardItemDisplayer);
-    type.Field("highlightedChoosableRewardDisplayer",
-               &ChoosableItemDisplayer::highlightedChoosableRewardDisplayer);
-    type.Field("button", &ChoosableItemDisplayer::button);
-}
-
-REGISTER_TYPE(ChoosableRewardDisplayer, engine::Behaviour) {
-    type.FullName("Game.Rewards.ChoosableRewardDisplayer");
-    type.Field("itemsDisplayer", &ChoosableRewardDisplayer::itemsDisplayer);
-    type.Field("champStatsCanvas", &ChoosableRewardDisplayer::champStatsCanvas);
-    type.Field("champStats", &ChoosableRewardDisplayer::champStats);
-    type.Field("mainCanvas", &ChoosableRewardDisplayer::mainCanvas);
 }
 
 REGISTER_TYPE(ChestRewardDisplayer, engine::Behaviour) {
