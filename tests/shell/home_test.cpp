@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "core/managers/test_game_manager.h"
+#include "engine/ui/mesh_effects.h"
+#include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "gamedata/gamedata_fixture.h"
 #include "shell/home/flying_text.h"
 #include "shell/home/home_background.h"
 #include "shell/home/main_page.h"
 #include "shell_fixture.h"
+#include "ui/flow/themes/graphic_ui_theme.h"
+#include "ui/flow/themes/graphic_ui_theme_manager.h"
 
 namespace game {
 namespace {
@@ -19,14 +23,26 @@ using Row = gamedata::SerializedHomeBackgroundConditionItem;
 
 class HomeTest : public testing::ShellTest {
 protected:
+    void TearDown() override {
+        uiflow::GraphicUIThemeManager::ResetStatics();
+        ShellTest::TearDown();
+    }
+    /// The register of the game's graphic themes, started as the game starts it.
+    void StartThemes() {
+        auto& object = engine::SceneObject::Create("Themes", &root->GetTransform());
+        auto& themes = object.AddComponent<uiflow::GraphicUIThemeManager>();
+        themes.SafeStart();
+        RunFrames(2);
+        ASSERT_TRUE(themes.IsStarted());
+    }
     DynamicHomeBackgroundManager& Backgrounds() {
+        StartThemes();
         auto& object = engine::SceneObject::Create("Backgrounds", &root->GetTransform());
         auto& manager = object.AddComponent<DynamicHomeBackgroundManager>();
         manager.defaultHomeBackground = "shell/home_default";
         manager.homeDefaultTheme = "default";
         manager.availableHomeBackgrounds = {"shell/home_day", "shell/home_night",
                                             "shell/home_default"};
-        manager.themes = {"day", "night"};
         return manager;
     }
 };
@@ -86,6 +102,41 @@ TEST_F(HomeTest, OpeningTheHomeAgainKeepsTheBackgroundInForce) {
     UIFlowManager::OpenElement(UIIds::MainPage);
     RunFrames(1);
     EXPECT_EQ(controller->CurrentBackground(), first);
+}
+
+TEST_F(HomeTest, TheHomePageTakesTheThemeOfTheBackgroundInForce) {
+    gamedata::testing::LoadedGameData data(gamedata::testing::ShippedDocument());
+    auto& gameObject = engine::SceneObject::Create("GameManager", &root->GetTransform());
+    auto& gameManager = gameObject.AddComponent<TestGameManager>();
+    DynamicHomeBackgroundManager& manager = Backgrounds();
+    gameManager.RegisterManager(manager);
+    // A new player has the day, short of the thousand trophies of the night.
+    manager.Build({{"req_trophies_1000", "home_night", "night"},
+                   {"requirements_seasonpass_default", "home_day", "day"}});
+    uiflow::GraphicUITheme* theme = nullptr;
+    ASSERT_TRUE(uiflow::GraphicUIThemeManager::TryGetThemeFromName("day", theme));
+    const engine::render::ColorGradient sky = theme->GetGradient(0);
+
+    UIFlowManager::OpenElement(UIIds::MainPage);
+    RunFrames(1);
+    engine::SceneObject& page = ScreenComponent<MainPage>(UIIds::MainPage)->GetSceneObject();
+    auto* gradient = page.Find("Sky")->GetComponent<engine::ui::UIGradient>();
+    ASSERT_TRUE(gradient);
+    EXPECT_EQ(gradient->Color1(), sky.Evaluate(0));
+    EXPECT_EQ(gradient->Color2(), sky.Evaluate(1));
+    EXPECT_EQ(gradient->Color2(), engine::render::Color::Rgb(0x9EDCFF));
+    auto* title = page.Find("Title/Logo")->GetComponent<engine::ui::Text>();
+    EXPECT_EQ(title->GetColor(), engine::render::Color::Rgb(0xFFFFFF));
+
+    // The next opening takes the theme then in force: the night, whose title is golden.
+    ASSERT_TRUE(uiflow::GraphicUIThemeManager::TryGetThemeFromName("night", theme));
+    manager.Build({{"requirements_seasonpass_default", "home_night", "night"}});
+    UIFlowManager::OpenElement(UIIds::LobbyPage);
+    RunFrames(1);
+    UIFlowManager::OpenElement(UIIds::MainPage);
+    RunFrames(1);
+    EXPECT_EQ(gradient->Color1(), theme->GetGradient(0).Evaluate(0));
+    EXPECT_EQ(title->GetColor(), engine::render::Color::Rgb(0xFFC933));
 }
 
 TEST_F(HomeTest, AFlyingTextButtonSendsItsTranslatedTermWithItsParameter) {

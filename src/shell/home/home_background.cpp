@@ -9,6 +9,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
+#include "ui/flow/themes/graphic_ui_theme_manager.h"
 
 namespace game {
 
@@ -38,8 +39,8 @@ void DynamicHomeBackgroundManager::Build(
                          });
         if (found == availableHomeBackgrounds.end()) continue;
         if (BackgroundName(*found) == defaultName) continue;
-        // TODO(ui/flow): `TryGetThemeFromName` of the UI theme manager.
-        const bool knownTheme = std::find(themes.begin(), themes.end(), row.THEME) != themes.end();
+        uiflow::GraphicUITheme* theme = nullptr;
+        const bool knownTheme = uiflow::GraphicUIThemeManager::TryGetThemeFromName(row.THEME, theme);
         gamedata::RequirementList requirements;
         if (factory) requirements = factory->GetRequirement(row.REQUIREMENT_ID);
         _dynamicHomeBackgrounds.push_back(
@@ -87,7 +88,6 @@ REGISTER_TYPE(DynamicHomeBackgroundManager, AMonoManager) {
     type.Field("defaultHomeBackground", &DynamicHomeBackgroundManager::defaultHomeBackground);
     type.Field("homeDefaultTheme", &DynamicHomeBackgroundManager::homeDefaultTheme);
     type.Field("availableHomeBackgrounds", &DynamicHomeBackgroundManager::availableHomeBackgrounds);
-    type.Field("themes", &DynamicHomeBackgroundManager::themes, engine::Optional);
 }
 
 REGISTER_TYPE(HomeBackgroundController, uiflow::AUIFlowBehaviour) {

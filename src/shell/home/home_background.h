@@ -39,15 +39,13 @@ public:
     }
 
     /// Builds the list from the rows of HOME_BACKGROUND_CONDITIONS: a row without requirement,
-    /// naming no available template or naming the default template is skipped; an unknown theme
-    /// is the default theme.
+    /// naming no available template or naming the default template is skipped; a theme that
+    /// the register of graphic themes does not know is the default theme.
     void Build(const std::vector<gamedata::SerializedHomeBackgroundConditionItem>& rows);
 
     std::string defaultHomeBackground;
     std::string homeDefaultTheme;
     std::vector<std::string> availableHomeBackgrounds;
-    /// Theme names the UI themes know; others fall back to the default theme.
-    std::vector<std::string> themes;
 
 protected:
     void OnStart() override;

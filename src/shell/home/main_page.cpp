@@ -8,6 +8,7 @@
 #include "race/runtime/race_manager.h"
 #include "services/logging/zem_log.h"
 #include "shell/home/home_background.h"
+#include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game {
@@ -16,14 +17,19 @@ using uiflow::Payload;
 using uiflow::UIFlowManager;
 using uiflow::UIIds;
 
+void MainPage::Awake() {
+    AUIFlowBehaviour::Awake();
+    if (!_themeApplier) _themeApplier = GetComponent<uiflow::GraphicUIThemeApplier>();
+}
+
 void MainPage::OnOpen(const Payload&) {
     GameManager* gameManager = GameManager::Instance();
     auto* backgrounds =
         gameManager ? gameManager->GetManager<DynamicHomeBackgroundManager>() : nullptr;
-    if (backgrounds) {
-        _appliedTheme = backgrounds->GetCurrentTheme();
-        // TODO(ui/flow): apply `_appliedTheme` through the page's UI theme applier.
-    }
+    if (!backgrounds) return;
+    _appliedTheme = backgrounds->GetCurrentTheme();
+    if (uiflow::GraphicUIThemeApplier* applier = _themeApplier.Get())
+        applier->ApplyThemeNamed(_appliedTheme);
 }
 
 std::string MainPage::GetCurrentTrophyRoadRaceReference() const {
@@ -78,6 +84,7 @@ void MainPage::OnPlayButtonClick() {
 REGISTER_TYPE(MainPage, uiflow::AUIFlowBehaviour) {
     type.FullName("Game.MainPage");
     type.Field("eventBusScriptable", &MainPage::eventBusScriptable, engine::Optional);
+    type.Field("_themeApplier", &MainPage::_themeApplier, engine::Optional);
     type.Method("OnPlayButtonClick", &MainPage::OnPlayButtonClick);
 }
 

@@ -8,6 +8,9 @@
 
 namespace game {
 
+namespace uiflow {
+class GraphicUIThemeApplier;
+}
 namespace events {
 class EventBusScriptable;
 struct RacesDownloadedEvent;
@@ -38,8 +41,12 @@ public:
     const std::string& AppliedTheme() const { return _appliedTheme; }
 
     engine::Ref<events::EventBusScriptable> eventBusScriptable;
+    /// Restyles the page with the theme: the sky behind the background and the title. The
+    /// page's own applier when left unset.
+    engine::Ref<uiflow::GraphicUIThemeApplier> _themeApplier;
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
