@@ -83,8 +83,8 @@ TEST(Unicode, FoldsCompatibleFormsAndKnowsWhatKindACharacterIs) {
     const std::pair<std::string_view, std::string_view> folded[] = {
         {"Admin", "admin"},
         {"\uFF21\uFF24\uFF2D\uFF29\uFF2E", "admin"},  // fullwidth
-        {"ad\u200Dmin", "admin"},                         // a joiner draws nothing
-        {"\u1D2C\u1D30\u1D39\u1D35\u1D3A", "admin"},   // modifier letters
+        {"ad\u200Dmin", "admin"},                     // a joiner draws nothing
+        {"\u1D2C\u1D30\u1D39\u1D35\u1D3A", "admin"},  // modifier letters
         {"Stra\u00DFe", "strasse"},
         {"\u2460", "1"},  // a circled digit
     };
@@ -101,8 +101,7 @@ TEST(Unicode, FoldsCompatibleFormsAndKnowsWhatKindACharacterIs) {
         {U'\t', CharacterKind::Control},        {U'\u2028', CharacterKind::Control},
         {U'\uE000', CharacterKind::Other},      {U'\u0378', CharacterKind::Other},
     };
-    for (const auto& [c, kind] : kinds)
-        EXPECT_EQ(KindOf(c), kind) << static_cast<uint32_t>(c);
+    for (const auto& [c, kind] : kinds) EXPECT_EQ(KindOf(c), kind) << static_cast<uint32_t>(c);
 }
 
 }  // namespace

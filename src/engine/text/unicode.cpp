@@ -167,10 +167,10 @@ std::string FoldCompatible(std::string_view text) {
     std::u16string folded(source.size() * 2 + 8, u'\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
         error = U_ZERO_ERROR;
-        const int32_t length = unorm2_normalize(
-            form, reinterpret_cast<const UChar*>(source.data()),
-            static_cast<int32_t>(source.size()), reinterpret_cast<UChar*>(folded.data()),
-            static_cast<int32_t>(folded.size()), &error);
+        const int32_t length = unorm2_normalize(form, reinterpret_cast<const UChar*>(source.data()),
+                                                static_cast<int32_t>(source.size()),
+                                                reinterpret_cast<UChar*>(folded.data()),
+                                                static_cast<int32_t>(folded.size()), &error);
         if (error == U_BUFFER_OVERFLOW_ERROR) {
             folded.assign(static_cast<size_t>(length), u'\0');
             continue;
