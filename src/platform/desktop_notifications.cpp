@@ -3,10 +3,12 @@
 #include <dbus/dbus.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <utility>
 
 #include "engine/base/log.h"
+#include "platform/session_bus.h"
 
 namespace platform {
 namespace {
@@ -16,6 +18,9 @@ constexpr const char* kService = "org.freedesktop.Notifications";
 constexpr const char* kPath = "/org/freedesktop/Notifications";
 constexpr const char* kInterface = "org.freedesktop.Notifications";
 constexpr int kCallTimeoutMilliseconds = 2000;
+// How long the connect, made on a thread of its own, may take before the notifications give up
+// the bus for the log: the library waits without end on a bus that accepts and never answers.
+constexpr std::chrono::seconds kConnectTimeout{3};
 
 DesktopNotifications* current = nullptr;
 
@@ -48,37 +53,140 @@ std::string EscapedMarkup(const std::string& text) {
     return escaped;
 }
 
-/// Shows nothing: writes what it would have shown to the log.
-class LogOnlyNotifications final : public DesktopNotifications {
+/// A private connection to the bus whose notification server answers, or null.
+DBusConnection* ConnectToServer(const std::string& address) {
+    DBusConnection* connection = OpenBusConnection(address);
+    if (!connection) return nullptr;
+    DBusError error;
+    dbus_error_init(&error);
+    // Asking the server who it is also starts it on a bus that starts services on demand.
+    DBusMessage* call =
+        dbus_message_new_method_call(kService, kPath, kInterface, "GetServerInformation");
+    DBusMessage* reply = call ? dbus_connection_send_with_reply_and_block(
+                                    connection, call, kCallTimeoutMilliseconds, &error)
+                              : nullptr;
+    if (call) dbus_message_unref(call);
+    if (!reply) {
+        dbus_error_free(&error);
+        CloseBusConnection(connection);
+        return nullptr;
+    }
+    dbus_message_unref(reply);
+    const std::string match = std::string("type='signal',interface='") + kInterface + "'";
+    dbus_bus_add_match(connection, match.c_str(), nullptr);
+    dbus_connection_flush(connection);
+    return connection;
+}
+
+/// The notification server on a bus, through a private connection of our own that a thread of
+/// its own makes; until it is made, and for good when it fails or takes too long, the
+/// notifications only go to the log.
+class Notifications final : public DesktopNotifications {
 public:
+    /// Without an address, the log alone.
+    explicit Notifications(std::optional<std::string> address) {
+        if (!address) {
+            engine::Log::Info("no notification server: notifications go to the log", kEmitter);
+            return;
+        }
+        _started = std::chrono::steady_clock::now();
+        _attempt =
+            std::make_unique<BusAttempt>([address = *address] { return ConnectToServer(address); });
+    }
+    ~Notifications() override {
+        if (_connection) CloseBusConnection(_connection);
+    }
+
     std::optional<uint32_t> Show(const DesktopNotification& notification) override {
-        const uint32_t id = ++_lastId;
-        engine::Log::Info("showed #" + std::to_string(id) + " \"" + notification.title +
-                              "\": " + notification.body,
-                          kEmitter);
-        NoteShown(id);
-        return id;
+        Settle();
+        if (!_connection) {
+            const uint32_t id = ++_lastLoggedId;
+            engine::Log::Info("showed #" + std::to_string(id) + " \"" + notification.title +
+                                  "\": " + notification.body,
+                              kEmitter);
+            NoteShown(id);
+            return id;
+        }
+        return ShowOnBus(notification);
     }
+
     void Close(uint32_t id) override {
-        engine::Log::Info("withdrew #" + std::to_string(id), kEmitter);
+        Settle();
         NoteClosed(id);
+        if (!_connection) {
+            engine::Log::Info("withdrew #" + std::to_string(id), kEmitter);
+            return;
+        }
+        DBusMessage* call =
+            dbus_message_new_method_call(kService, kPath, kInterface, "CloseNotification");
+        if (!call) return;
+        const dbus_uint32_t value = id;
+        dbus_message_append_args(call, DBUS_TYPE_UINT32, &value, DBUS_TYPE_INVALID);
+        dbus_message_set_no_reply(call, TRUE);
+        dbus_connection_send(_connection, call, nullptr);
+        dbus_connection_flush(_connection);
+        dbus_message_unref(call);
     }
-    bool OnBus() const override { return false; }
+
+    bool OnBus() const override {
+        Settle();
+        return _connection != nullptr;
+    }
+
+    bool Connecting() const override {
+        Settle();
+        return _attempt != nullptr;
+    }
+
+protected:
+    void Poll() override {
+        Settle();
+        if (!_connection) return;
+        dbus_connection_read_write(_connection, 0);
+        while (DBusMessage* message = dbus_connection_pop_message(_connection)) {
+            dbus_uint32_t id = 0;
+            if (dbus_message_is_signal(message, kInterface, "ActionInvoked")) {
+                const char* action = nullptr;
+                if (dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &id, DBUS_TYPE_STRING,
+                                          &action, DBUS_TYPE_INVALID) &&
+                    std::string_view(action) == "default") {
+                    ReportActivation(id);
+                }
+            } else if (dbus_message_is_signal(message, kInterface, "NotificationClosed")) {
+                if (dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &id,
+                                          DBUS_TYPE_INVALID)) {
+                    NoteClosed(id);
+                }
+            }
+            dbus_message_unref(message);
+        }
+    }
 
 private:
-    uint32_t _lastId = 0;
-};
-
-/// The notification server on a bus, through a private connection of our own.
-class BusNotifications final : public DesktopNotifications {
-public:
-    explicit BusNotifications(DBusConnection* connection) : _connection(connection) {}
-    ~BusNotifications() override {
-        dbus_connection_close(_connection);
-        dbus_connection_unref(_connection);
+    /// Takes the connection once the thread made it, or gives the bus up for the log once it
+    /// failed or took too long; says which, once.
+    void Settle() const {
+        if (!_attempt) return;
+        switch (_attempt->Wait()) {
+            case BusAttempt::State::Connected:
+                _connection = _attempt->Take();
+                engine::Log::Info("using the session bus's notification server", kEmitter);
+                break;
+            case BusAttempt::State::Failed:
+                engine::Log::Info("no notification server: notifications go to the log", kEmitter);
+                break;
+            case BusAttempt::State::Connecting:
+                if (std::chrono::steady_clock::now() - _started < kConnectTimeout) return;
+                engine::Log::Warning("the session bus did not answer within " +
+                                         std::to_string(kConnectTimeout.count()) +
+                                         " s: notifications go to the log",
+                                     kEmitter);
+                break;
+        }
+        _attempt.reset();
     }
 
-    std::optional<uint32_t> Show(const DesktopNotification& notification) override {
+    std::optional<uint32_t> ShowOnBus(const DesktopNotification& notification) {
         DBusMessage* call = dbus_message_new_method_call(kService, kPath, kInterface, "Notify");
         if (!call) return std::nullopt;
         const std::string app = "Quorvane";
@@ -128,82 +236,12 @@ public:
         return std::nullopt;
     }
 
-    void Close(uint32_t id) override {
-        NoteClosed(id);
-        DBusMessage* call =
-            dbus_message_new_method_call(kService, kPath, kInterface, "CloseNotification");
-        if (!call) return;
-        const dbus_uint32_t value = id;
-        dbus_message_append_args(call, DBUS_TYPE_UINT32, &value, DBUS_TYPE_INVALID);
-        dbus_message_set_no_reply(call, TRUE);
-        dbus_connection_send(_connection, call, nullptr);
-        dbus_connection_flush(_connection);
-        dbus_message_unref(call);
-    }
-
-    bool OnBus() const override { return true; }
-
-protected:
-    void Poll() override {
-        dbus_connection_read_write(_connection, 0);
-        while (DBusMessage* message = dbus_connection_pop_message(_connection)) {
-            dbus_uint32_t id = 0;
-            if (dbus_message_is_signal(message, kInterface, "ActionInvoked")) {
-                const char* action = nullptr;
-                if (dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &id, DBUS_TYPE_STRING,
-                                          &action, DBUS_TYPE_INVALID) &&
-                    std::string_view(action) == "default") {
-                    ReportActivation(id);
-                }
-            } else if (dbus_message_is_signal(message, kInterface, "NotificationClosed")) {
-                if (dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &id,
-                                          DBUS_TYPE_INVALID)) {
-                    NoteClosed(id);
-                }
-            }
-            dbus_message_unref(message);
-        }
-    }
-
-private:
-    DBusConnection* _connection;
+    // Settled by whichever call comes first, the reads among them.
+    mutable std::unique_ptr<BusAttempt> _attempt;  // while the connect is under way
+    std::chrono::steady_clock::time_point _started;
+    mutable DBusConnection* _connection = nullptr;
+    uint32_t _lastLoggedId = 0;
 };
-
-/// A private connection to the bus whose notification server answers, or null.
-DBusConnection* ConnectToServer(const std::string& address) {
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection* connection = dbus_connection_open_private(address.c_str(), &error);
-    if (!connection) {
-        dbus_error_free(&error);
-        return nullptr;
-    }
-    dbus_connection_set_exit_on_disconnect(connection, FALSE);
-    if (!dbus_bus_register(connection, &error)) {
-        dbus_error_free(&error);
-        dbus_connection_close(connection);
-        dbus_connection_unref(connection);
-        return nullptr;
-    }
-    // Asking the server who it is also starts it on a bus that starts services on demand.
-    DBusMessage* call =
-        dbus_message_new_method_call(kService, kPath, kInterface, "GetServerInformation");
-    DBusMessage* reply = call ? dbus_connection_send_with_reply_and_block(
-                                    connection, call, kCallTimeoutMilliseconds, &error)
-                              : nullptr;
-    if (call) dbus_message_unref(call);
-    if (!reply) {
-        dbus_error_free(&error);
-        dbus_connection_close(connection);
-        dbus_connection_unref(connection);
-        return nullptr;
-    }
-    dbus_message_unref(reply);
-    const std::string match = std::string("type='signal',interface='") + kInterface + "'";
-    dbus_bus_add_match(connection, match.c_str(), nullptr);
-    dbus_connection_flush(connection);
-    return connection;
-}
 
 }  // namespace
 
@@ -219,15 +257,8 @@ std::unique_ptr<DesktopNotifications> DesktopNotifications::Open(
         if (const char* fromEnvironment = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
             busAddress = fromEnvironment;
     }
-    if (busAddress && !busAddress->empty()) {
-        if (DBusConnection* connection = ConnectToServer(*busAddress)) {
-            auto opened = std::make_unique<BusNotifications>(connection);
-            engine::Log::Info("using the session bus's notification server", kEmitter);
-            return opened;
-        }
-    }
-    engine::Log::Info("no notification server: notifications go to the log", kEmitter);
-    return std::make_unique<LogOnlyNotifications>();
+    if (busAddress && busAddress->empty()) busAddress.reset();
+    return std::make_unique<Notifications>(std::move(busAddress));
 }
 
 DesktopNotifications* DesktopNotifications::Current() { return current; }

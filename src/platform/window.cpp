@@ -3,10 +3,14 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
 #include "engine/base/log.h"
+#include "platform/session_bus.h"
 
 namespace platform {
 
@@ -53,12 +57,54 @@ std::string KeyName(SDL_Keycode key) {
     }
 }
 
+// SDL connects to the session bus as it starts (for input methods and the screen saver) with
+// the bus library's own connect, which waits without end on a bus that accepts and never
+// answers, as a frozen desktop session leaves it. A bus that takes no client within this wait is
+// hidden from SDL while it starts.
+constexpr std::chrono::milliseconds kBusWait{500};
+constexpr const char* kBusVariable = "DBUS_SESSION_BUS_ADDRESS";
+
+/// While it lives, the session bus is hidden from SDL when it does not answer: the bus address
+/// names a kind of bus that the library refuses at once. The environment is put back after, so
+/// that what the game opens later finds the desktop's own.
+class SilentBusHidden {
+public:
+    SilentBusHidden() {
+        const std::optional<std::string> address = SessionBusAddress();
+        if (!address || BusAttempt::Answers(*address, kBusWait)) return;
+        engine::Log::Warning(
+            "the session bus did not answer: the window starts without it (no input methods, "
+            "and the screen saver is not held off)",
+            "Window");
+        if (const char* set = std::getenv(kBusVariable)) _previous = set;
+        _hidden = true;
+        ::setenv(kBusVariable, "disabled:", 1);
+    }
+    ~SilentBusHidden() {
+        if (!_hidden) return;
+        if (_previous) {
+            ::setenv(kBusVariable, _previous->c_str(), 1);
+        } else {
+            ::unsetenv(kBusVariable);
+        }
+    }
+    SilentBusHidden(const SilentBusHidden&) = delete;
+    SilentBusHidden& operator=(const SilentBusHidden&) = delete;
+
+private:
+    bool _hidden = false;
+    std::optional<std::string> _previous;
+};
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        throw std::runtime_error(fmt::format("cannot start video: {}", SDL_GetError()));
+    {
+        const SilentBusHidden hidden;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            throw std::runtime_error(fmt::format("cannot start video: {}", SDL_GetError()));
+        }
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -93,8 +139,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     // The driver is off screen when asked for, and when the environment chooses it headless.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (options.offscreen || (driver && std::string_view(driver) == "offscreen")) {
-        window->_state->finish =
-            reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+        window->_state->finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     }
     SDL_StopTextInput();
     return window;

@@ -14,6 +14,7 @@
 
 #include "data/file_storage.h"
 #include "driver/game_process.h"
+#include "driver/silent_bus.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
 #include "engine/storage/data_folder.h"
@@ -51,6 +52,7 @@ Scenario::Scenario(DriveOptions options, std::vector<ScriptLine> lines)
 Scenario::~Scenario() {
     _game.reset();
     _parked.clear();
+    _bus.reset();
     if (_server) _server->Stop();
     if (!_runDir.empty()) {
         std::error_code ignored;
@@ -457,6 +459,15 @@ void Scenario::Execute(const ScriptLine& line) {
                 StartGame();
             }
             return;
+        case LineKind::Bus: {
+            // The game finds its bus as it starts: a running game starts again.
+            const bool running = _game != nullptr;
+            if (running) StopGame(true);
+            _bus = std::make_unique<SilentBus>(
+                line.on ? SilentBus::Kind::Frozen : SilentBus::Kind::Silent, _runDir / "bus");
+            if (running) StartGame();
+            return;
+        }
         case LineKind::DiskFull:
         case LineKind::DiskOk:
             _diskFull = line.kind == LineKind::DiskFull;
@@ -657,7 +668,7 @@ void Scenario::StartGame() {
     }
     // The platform layer keeps the device id and other per-machine files under these folders,
     // outside the saves: a wipe leaves them, and nothing of the real user's leaks in.
-    const GameProcess::Environment environment = {
+    GameProcess::Environment environment = {
         {"XDG_DATA_HOME", (home / "data").string()},
         {"XDG_CONFIG_HOME", (home / "config").string()},
         {"XDG_CACHE_HOME", (home / "cache").string()},
@@ -667,6 +678,7 @@ void Scenario::StartGame() {
     for (const auto& [name, folder] : environment) {
         if (name.starts_with("XDG_")) std::filesystem::create_directories(folder);
     }
+    if (_bus) environment.emplace_back("DBUS_SESSION_BUS_ADDRESS", _bus->Address());
     _game = std::make_unique<GameProcess>(SelfProgram(), environment, _runDir / fmt::format("game-{}.out", number),
                                           [this](const std::string& kind, const std::string& text) { OnLog(kind, text); });
     json options = {{"dataDir", _savesDir.string()},

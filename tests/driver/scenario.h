@@ -17,6 +17,7 @@
 namespace driver {
 
 class GameProcess;
+class SilentBus;
 }  // namespace driver
 
 namespace localserver {
@@ -128,6 +129,8 @@ private:
     std::vector<std::string> _allowed;
     bool _diskFull = false;
     bool _devtools = false;
+    /// The session bus that a `bus` line gives the games started after it.
+    std::unique_ptr<SilentBus> _bus;
     /// How fast the played machine draws (`machine fps`); it stays so across restarts.
     int _framesPerSecond = 60;
     /// Seconds by which `clock ... device` moved each game's device clock: a device keeps its

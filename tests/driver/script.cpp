@@ -65,6 +65,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::Give, "give"},
     {LineKind::Seed, "seed"},
     {LineKind::Devtools, "devtools"},
+    {LineKind::Bus, "bus"},
     {LineKind::Open, "open"},
     {LineKind::Scene, "scene"},
     {LineKind::ExpectQuantity, "expect quantity"},
@@ -233,6 +234,9 @@ void LineParser::Parse() {
             break;
         case LineKind::Devtools:
             Choice("on or off", {"on", "off"}, line.on);
+            break;
+        case LineKind::Bus:
+            Choice("the bus", {"frozen", "silent"}, line.on);
             break;
         case LineKind::Scene:
             line.name = Word("the scene name");

@@ -69,6 +69,7 @@ enum class LineKind {
     WaitOnline,
     WaitNotification,
     Devtools,
+    Bus,
 };
 
 /// The words that start a line of this kind ("wait text", "server answer").

@@ -110,6 +110,8 @@ TEST(Script, ReadsTargetsNumbersAndChoices) {
     EXPECT_EQ(ParseOne("run 2.5").seconds, 2.5);
     EXPECT_TRUE(ParseOne("focus on").on);
     EXPECT_FALSE(ParseOne("focus off").on);
+    EXPECT_TRUE(ParseOne("bus frozen").on);
+    EXPECT_FALSE(ParseOne("bus silent").on);
     const ScriptLine clock = ParseOne("clock +1h30m server");
     EXPECT_EQ(clock.seconds, 5400);
     EXPECT_EQ(clock.clock, ClockSide::Server);
@@ -157,6 +159,7 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheReason) {
         {"clock 2 hours", "t.scn:1: \"2\" is not an amount of time"},
         {"clock +2h phone", "t.scn:1: the clock must be device or server"},
         {"focus maybe", "t.scn:1: focus must be on or off"},
+        {"bus gone", "t.scn:1: the bus must be frozen or silent, not \"gone\""},
         {"server answer /x 42", "t.scn:1: the status must lie in 100..599, or be 0"},
         {"server delay /x -1", "t.scn:1: the seconds must lie in 0..600"},
         {"store explode gems", "t.scn:1: the store's action must be fail, cancel or refund, not \"explode\""},

@@ -11,8 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include "engine/base/log.h"
 #include "platform/desktop_notifications.h"
 
 namespace platform {
@@ -38,6 +41,7 @@ public:
     }
     ~PrivateBus() {
         if (_pid > 0) {
+            if (_frozen) ::kill(_pid, SIGCONT);
             ::kill(_pid, SIGTERM);
             // The daemon removes its socket as it ends; let it finish before clearing the folder.
             for (int i = 0; i < 200 && ::kill(_pid, 0) == 0; ++i) ::usleep(10'000);
@@ -46,6 +50,11 @@ public:
         std::filesystem::remove_all(_folder, ignored);
     }
     const std::string& Address() const { return _address; }
+    /// Stops the daemon as a frozen desktop session leaves it: it keeps its socket and answers
+    /// nothing.
+    void Freeze() {
+        if (_pid > 0 && ::kill(_pid, SIGSTOP) == 0) _frozen = true;
+    }
 
 private:
     static std::string Trimmed(std::string text) {
@@ -55,6 +64,47 @@ private:
     std::filesystem::path _folder;
     std::string _address;
     int _pid = 0;
+    bool _frozen = false;
+};
+
+/// A socket at a bus address that takes every connection and never says a word.
+class SilentSocket {
+public:
+    SilentSocket() {
+        _path =
+            std::filesystem::temp_directory_path() / ("silent_bus_" + std::to_string(::getpid()));
+        std::filesystem::remove(_path);
+        _listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", _path.c_str());
+        if (::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(_listener, 8) != 0)
+            return;
+        _thread = std::thread([this] {
+            while (!_stop) {
+                const int accepted = ::accept(_listener, nullptr, nullptr);
+                if (accepted < 0) return;
+                _accepted.push_back(accepted);
+            }
+        });
+    }
+    ~SilentSocket() {
+        _stop = true;
+        ::shutdown(_listener, SHUT_RDWR);
+        if (_thread.joinable()) _thread.join();
+        for (const int accepted : _accepted) ::close(accepted);
+        ::close(_listener);
+        std::filesystem::remove(_path);
+    }
+    std::string Address() const { return "unix:path=" + _path.string(); }
+
+private:
+    std::filesystem::path _path;
+    int _listener = -1;
+    std::thread _thread;
+    std::atomic<bool> _stop = false;
+    std::vector<int> _accepted;
 };
 
 /// A notification server of the test's own on that bus: it answers every call as the
@@ -184,6 +234,7 @@ TEST(DesktopNotifications, ShowOnTheBusServerAndReportItsClicksAndClosing) {
     ASSERT_FALSE(bus.Address().empty()) << "dbus-daemon did not start";
     StandInServer server(bus.Address());
     const auto desktop = DesktopNotifications::Open(bus.Address());
+    ASSERT_TRUE(WaitFor([&] { return !desktop->Connecting(); }));
     ASSERT_TRUE(desktop->OnBus());
     EXPECT_EQ(DesktopNotifications::Current(), desktop.get());
 
@@ -213,11 +264,46 @@ TEST(DesktopNotifications, WithoutABusOrItsServerTheyGoToTheLog) {
     PrivateBus bus;  // a bus where nobody serves notifications
     ASSERT_FALSE(bus.Address().empty());
     const auto desktop = DesktopNotifications::Open(bus.Address());
+    ASSERT_TRUE(WaitFor([&] { return !desktop->Connecting(); }));
     EXPECT_FALSE(desktop->OnBus());
     EXPECT_EQ(desktop->Show({"Quorvane", "hello", ""}), 1u);
     desktop->ReportActivation(1);
     EXPECT_EQ(desktop->TakeActivations(), (std::vector<uint32_t>{1}));
     EXPECT_TRUE(desktop->TakeActivations().empty());
+}
+
+TEST(DesktopNotifications, AFrozenOrSilentBusHoldsUpNobodyAndGivesWayToTheLogOnce) {
+    using Clock = std::chrono::steady_clock;
+    PrivateBus frozen;
+    ASSERT_FALSE(frozen.Address().empty());
+    frozen.Freeze();
+    const SilentSocket silent;
+    std::mutex lock;
+    std::vector<std::string> warnings;
+    const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
+        std::lock_guard guard(lock);
+        if (entry.kind == engine::LogKind::Warning && entry.emitter == "Notifications")
+            warnings.emplace_back(entry.text);
+    });
+    for (const std::string& address : {frozen.Address(), silent.Address()}) {
+        {
+            std::lock_guard guard(lock);
+            warnings.clear();
+        }
+        const Clock::time_point opened = Clock::now();
+        const auto desktop = DesktopNotifications::Open(address);
+        EXPECT_TRUE(desktop->Connecting()) << address;
+        EXPECT_EQ(desktop->Show({"Quorvane", "while the bus is silent", ""}), 1u);
+        EXPECT_LT(Clock::now() - opened, std::chrono::seconds(1)) << address;
+        EXPECT_TRUE(WaitFor([&] { return !desktop->Connecting(); })) << address;
+        EXPECT_FALSE(desktop->OnBus());
+        EXPECT_EQ(desktop->Show({"Quorvane", "after it", ""}), 2u);
+        desktop->TakeActivations();
+        std::lock_guard guard(lock);
+        ASSERT_EQ(warnings.size(), 1u) << address;
+        EXPECT_NE(warnings[0].find("did not answer"), std::string::npos) << warnings[0];
+    }
+    engine::Log::RemoveSink(sink);
 }
 
 }  // namespace
