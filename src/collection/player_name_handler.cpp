@@ -9,6 +9,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/text/terms.h"
+#include "engine/time/clock.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/graphic.h"
@@ -44,6 +45,35 @@ constexpr float kEdgeMargin = 24;
 }  // namespace
 
 NameTagLayer* NameTagLayer::Current() { return CurrentLayer(); }
+
+glm::vec2 NameTagLayer::Reserve(glm::vec2 place, glm::vec2 extent) {
+    const int64_t frame = engine::Clock::FrameCount();
+    if (frame != _frame) {
+        _frame = frame;
+        _placed.clear();
+    }
+    return Unstack(place, extent, _placed);
+}
+
+glm::vec2 NameTagLayer::Unstack(glm::vec2 place, glm::vec2 extent,
+                                std::vector<engine::ui::Rect>& placed) {
+    engine::ui::Rect mine{place.x - extent.x / 2, place.y, extent.x, extent.y};
+    const auto overlaps = [&mine](const engine::ui::Rect& other) {
+        return mine.x < other.x + other.width && other.x < mine.x + mine.width &&
+               mine.y < other.y + other.height && other.y < mine.y + mine.height;
+    };
+    // Each move goes above the highest tag it met, so the walk ends after one pass per tag.
+    for (size_t pass = 0; pass <= placed.size(); ++pass) {
+        float above = mine.y;
+        for (const engine::ui::Rect& other : placed) {
+            if (overlaps(other)) above = std::max(above, other.y + other.height);
+        }
+        if (above == mine.y) break;
+        mine.y = above;
+    }
+    placed.push_back(mine);
+    return {place.x, mine.y};
+}
 void NameTagLayer::OnEnable() { CurrentLayer() = this; }
 void NameTagLayer::OnDisable() {
     if (CurrentLayer() == this) CurrentLayer() = nullptr;
@@ -178,6 +208,17 @@ void PlayerNameHandler::LateUpdate() {
             PlaceTag((ndc * 0.5f + 0.5f) * screen / scale, TagExtent(*tag),
                      {safe.x / scale + kEdgeMargin, safe.y / scale + kEdgeMargin,
                       safe.width / scale - 2 * kEdgeMargin, safe.height / scale - 2 * kEdgeMargin});
+    }
+    if (place) {
+        if (NameTagLayer* layer = NameTagLayer::Current()) {
+            // The name and its arrow keep clear of the other names; an emoji's bubble, shown in
+            // place of the name for a moment, may cover them.
+            const engine::SceneObject* label = tag->GetSceneObject().Find("Label");
+            const auto* labelRect =
+                label ? label->GetComponent<engine::ui::RectTransform>() : nullptr;
+            const float height = labelRect ? labelRect->Size().y : TagExtent(*tag).y;
+            place = layer->Reserve(*place, {TagExtent(*tag).x, height});
+        }
     }
     tag->GetSceneObject().SetActive(place.has_value());
     if (place) tag->SetAnchoredPosition(*place);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -9,23 +11,33 @@
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
 class Image;
 class RectTransform;
 class Text;
-struct Rect;
 }  // namespace engine::ui
 
 namespace game {
 
 class CharacterData;
 
-/// The layer of name tags over the 3D world: the canvas that a champ's tag is made under.
+/// The layer of name tags over the 3D world: the canvas that a champ's tag is made under. It
+/// keeps the tags placed in the current frame, so that a tag placed later never covers one
+/// placed before it: the names of champs side by side stack up instead.
 class NameTagLayer : public engine::Behaviour {
 public:
     /// The layer enabled last, or null.
     static NameTagLayer* Current();
+
+    /// Where a tag whose lower middle belongs at `place`, `extent` wide and high (canvas units,
+    /// y up), stands clear of the tags placed so far this frame, which it joins: moved up just
+    /// above each one it would overlap.
+    glm::vec2 Reserve(glm::vec2 place, glm::vec2 extent);
+    /// The same against a list of placed rectangles, which the answer joins.
+    static glm::vec2 Unstack(glm::vec2 place, glm::vec2 extent,
+                             std::vector<engine::ui::Rect>& placed);
 
 protected:
     void OnEnable() override;
@@ -33,6 +45,9 @@ protected:
 
 private:
     REFLECT(NameTagLayer);
+
+    int64_t _frame = -1;
+    std::vector<engine::ui::Rect> _placed;
 };
 
 /// A champ's name over its head: a tag made under the name tag layer that follows the champ on

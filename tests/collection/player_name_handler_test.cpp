@@ -1,5 +1,8 @@
 // A champ's name tag over the race: it follows the champ on screen and stays whole inside the
 // safe area, at every screen size.
+#include <array>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <glm/vec4.hpp>
@@ -119,6 +122,38 @@ TEST_F(NameTagPlacement, ATagStaysWholeInsideTheSafeAreaAndGoesWithAChampFarOffI
         Frame();
         EXPECT_FALSE(tag->Tag()->GetSceneObject().ActiveSelf()) << size;
     }
+}
+
+TEST_F(NameTagPlacement, TagsOfChampsSideBySideStackUpRatherThanCoverEachOther) {
+    engine::ui::Screen::SetSize({540, 960});
+    // Three champs close together far down the track, as on the line before a race starts.
+    std::vector<PlayerNameHandler*> tags{tag};
+    champ->GetTransform().SetPosition({0, 0, 30});
+    for (const float x : {0.4f, -0.4f}) {
+        engine::SceneObject& other = engine::SceneObject::Create("Rival");
+        other.GetTransform().SetPosition({x, 0, 30});
+        auto& handler = other.AddComponent<PlayerNameHandler>();
+        handler.headOffset = {0, 0, 0};
+        handler.SetPlayerName("Sunny and Dash", false, false);
+        tags.push_back(&handler);
+    }
+    for (int frame = 0; frame < 3; ++frame) Frame();
+    std::vector<std::array<glm::vec3, 4>> boxes;
+    for (PlayerNameHandler* handler : tags) {
+        ASSERT_TRUE(handler->Tag()->GetSceneObject().ActiveSelf());
+        boxes.push_back(handler->Tag()->GetSceneObject().Find("Label/Name")
+                            ->GetComponent<engine::ui::RectTransform>()
+                            ->WorldCorners());
+    }
+    for (size_t a = 0; a < boxes.size(); ++a) {
+        for (size_t b = a + 1; b < boxes.size(); ++b) {
+            const bool apart = boxes[a][1].y <= boxes[b][0].y + 0.5f ||
+                               boxes[b][1].y <= boxes[a][0].y + 0.5f;
+            EXPECT_TRUE(apart) << "tags " << a << " and " << b << " overlap";
+        }
+    }
+    // The first tag placed keeps its place over its champ's head.
+    EXPECT_NEAR(tag->Tag()->WorldCorners()[0].y * (540.0f / 1080), OnScreen({0, 0, 30}).y, 0.5f);
 }
 
 }  // namespace
