@@ -6,6 +6,7 @@
 #include "collection/screens/selected_item_ui.h"
 #include "data/cloud/data_cache.h"
 #include "engine/assets/asset_database.h"
+#include "engine/base/log.h"
 #include "engine/ui/mesh_effects.h"
 #include "engine/ui/text.h"
 #include "gadgets/equipment.h"
@@ -183,6 +184,21 @@ TEST_F(LobbyTest, ATerrainFilterNarrowsTheListAndAFilterWithoutGadgetsSaysSo) {
     FilterOf(lobby, LobbyFilterType::All).OnClick();
     EXPECT_EQ(Cards(lobby).size(), 2u);
     EXPECT_FALSE(lobby._noGadgetTerrainFilterSceneObject->ActiveSelf());
+}
+
+TEST_F(LobbyTest, BeforeAnyGadgetTheFiltersAreHiddenAndATapOnOneChangesNothing) {
+    LobbyMenu& lobby = OpenLobby();
+    ASSERT_TRUE(lobby.filterHolder);
+    EXPECT_FALSE(lobby.filterHolder->ActiveSelf());
+    std::vector<std::string> errors;
+    const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
+        if (entry.kind >= engine::LogKind::Error) errors.emplace_back(entry.text);
+    });
+    FilterOf(lobby, LobbyFilterType::Run).OnClick();
+    RunFrames(1);
+    engine::Log::RemoveSink(sink);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(Cards(lobby).empty());
 }
 
 TEST_F(LobbyTest, TheGadgetPageListsOwnedGadgetsFirstCyclesItsFourOrdersAndLeadsBack) {

@@ -211,6 +211,7 @@ LobbyEquipmentHandler::InitResult LobbyEquipmentHandler::InitEquipments(
     InitFilters();
     _currentRace = std::move(currentRace);
     _currentGameEventLevel = std::move(gameEventLevel);
+    _listBuilt = true;
     EquipmentDictionariesOutput output = GenerateEquipmentLists();
     InitResult result;
     result.areGadgetToDisplay = output.main.areGadgetToDisplay;
@@ -537,7 +538,7 @@ void LobbyEquipmentHandler::ClickLockedEquipment(EquipmentSlotUI* card) {
 }
 
 void LobbyEquipmentHandler::OnFilterUpdate(LobbyTerrainFilter& filter) {
-    if (!_listenFilter) return;
+    if (!_listenFilter || !_listBuilt) return;
     if (!SelectOnlyFilter(_terrainFilters, filter, _listenFilter)) return;
     Reset();
     EquipmentDictionariesOutput output = GenerateEquipmentLists();

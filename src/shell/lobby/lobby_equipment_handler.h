@@ -231,6 +231,9 @@ private:
     EquipmentList _allowedGadgets;
     EquipmentList _softRestrictedGadgets;
     bool _listenFilter = true;
+    // A list was built (`InitEquipments`): before it, as before the first gadget, a filter has
+    // nothing to sort.
+    bool _listBuilt = false;
     std::shared_ptr<ARace> _currentRace;
     std::shared_ptr<events::GameEventLevel> _currentGameEventLevel;
 };

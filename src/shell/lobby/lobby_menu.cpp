@@ -425,6 +425,8 @@ void LobbyMenu::DisplayEquipmentsList(const std::shared_ptr<ARace>& race, bool u
         }
         SetShown(selectedButtonsHolder, false);
         SetShown(_noGadgetAvailableSceneObject, false);
+        // Without a gadget there is no list for the terrain filters to sort.
+        SetShown(filterHolder, false);
         SetStartAvailable(true);
         if (gadgetButtons) gadgetButtons->SetAlpha(0);
         return;
