@@ -1,5 +1,4 @@
 #include "engine/base/log.h"
-#include "engine/base/project_root.h"
 #include "localserver/server.h"
 
 #include <CLI/CLI.hpp>
@@ -14,8 +13,6 @@ int main(int argc, char** argv) {
     CLI::App app{
         "Quorvane local server: back end, remote settings, content and analytics on loopback"};
     localserver::ServerOptions options;
-    options.remoteDir = engine::ProjectRoot() / "assets/remote";
-    options.contentDir = engine::ProjectRoot() / "assets/remote/content";
     int controlPort = -1;
     app.add_option("--port", options.port, "Game-facing port on 127.0.0.1 (0: a free one)");
     app.add_option("--game-port", options.gamePort,

@@ -4,7 +4,7 @@
 #include "localserver/store_routes.h"
 
 #include "engine/base/log.h"
-#include "engine/base/project_root.h"
+#include "engine/assets/asset_database.h"
 #include "engine/base/shared_secrets.h"
 #include "localserver/backend_routes.h"
 #include "localserver/context.h"
@@ -293,7 +293,9 @@ void Server::Start() {
         [&clock = impl.clock](Connection& connection) {
             GameServer::PrepareTables(connection, clock.NowSeconds());
         });
-    const std::filesystem::path assets = engine::ProjectRoot() / "assets" / "remote";
+    // The game's assets folder, which QUORVANE_ASSETS may name: the server serves what the
+    // game ships beside it.
+    const std::filesystem::path assets = engine::AssetDatabase::Root() / "remote";
     if (options.remoteDir.empty()) options.remoteDir = assets;
     if (options.contentDir.empty()) options.contentDir = assets / "content";
     impl.remote = std::make_unique<RemoteSettings>(options.remoteDir);

@@ -19,10 +19,10 @@ struct ServerOptions {
     /// Empty: $XDG_DATA_HOME/quorvane-server (or ~/.local/share/quorvane-server).
     std::filesystem::path dataDir;
     /// Static files served under /content/ (catalogues, bundles, tables, images).
-    /// Empty: the game's assets/remote/content.
+    /// Empty: remote/content of the game's assets folder ($QUORVANE_ASSETS when set).
     std::filesystem::path contentDir;
-    /// The remote-settings documents served under /remote/. Empty: the game's
-    /// assets/remote.
+    /// The remote-settings documents served under /remote/. Empty: remote of the game's
+    /// assets folder.
     std::filesystem::path remoteDir;
     /// The secrets shared with the game; empty: the default file of engine::SharedSecrets.
     std::filesystem::path secretsFile;

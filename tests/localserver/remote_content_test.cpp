@@ -1,3 +1,4 @@
+#include "engine/assets/asset_database.h"
 #include "test_client.h"
 
 namespace localserver::testing {
@@ -70,6 +71,22 @@ TEST_F(RemoteAndContent, AFolderBecomesADocumentOfSectionsAndTables) {
     EXPECT_EQ(broken.status, 500);
     EXPECT_NE(broken.body.find("bad.json"), std::string::npos);
     EXPECT_EQ(client->Get("/remote/app/missing.json").status, 404);
+}
+
+TEST_F(RemoteAndContent, WithoutFoldersOfItsOwnTheServerServesTheGamesAssetsFolder) {
+    // The game's assets folder, as QUORVANE_ASSETS names it, rather than the source tree's.
+    const auto assets = folder / "assets";
+    WriteFile(assets / "remote" / "app" / "doc" / "shop.json", R"({"resources":[]})");
+    WriteFile(assets / "remote" / "content" / "hello.txt", "from the assets folder");
+    const std::filesystem::path previous = engine::AssetDatabase::Root();
+    engine::AssetDatabase::SetRoot(assets);
+    options.remoteDir.clear();
+    options.contentDir.clear();
+    RestartServer();
+    engine::AssetDatabase::SetRoot(previous);
+    EXPECT_EQ(client->Get("/remote/app/doc.json").body, R"({"shop":{"resources":[]}})");
+    EXPECT_EQ(client->Get("/content/hello.txt").body, "from the assets folder");
+    EXPECT_EQ(client->Get(kSegmentation, {{"Accept", "application/json"}}).status, 404);
 }
 
 TEST_F(RemoteAndContent, ADocumentIsPutTogetherOnlyFromFilesInsideItsFolder) {
