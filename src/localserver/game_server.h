@@ -31,13 +31,16 @@ struct WebSocketRoute;
 ///   DELETE /v2/notification?ids=ID&ids=ID
 ///   POST   /v2/rpc/NAME                               a named call: the body is its payload text,
 ///                                                     the answer its reply text
-///   GET    /ws?token=SESSION                          the realtime socket (WebSocket)
+///   GET    /ws                                        the realtime socket (WebSocket); its
+///                                                     first message names the session
 ///
-/// Every route but the first two needs "Authorization: Bearer SESSION". Refusals answer an HTTP
-/// status with {"code": C, "message": TEXT}, C being a remote-procedure status code (3 invalid
-/// argument, 5 not found, 16 unauthenticated, ...); a named call refused by its rules answers 200
-/// with {"status": 1, "code": C, "message": TEXT}, and a success carries "status": 0. Socket
-/// messages are JSON objects; see game_realtime.cpp for their forms. Thread-safe.
+/// Every route but the first two and the socket needs "Authorization: Bearer SESSION"; the socket
+/// takes the session as its first message instead ({"session": {"token": SESSION}}). Refusals
+/// answer an HTTP status with {"code": C, "message": TEXT}, C being a remote-procedure status
+/// code (3 invalid argument, 5 not found, 16 unauthenticated, ...); a named call refused by its
+/// rules answers 200 with {"status": 1, "code": C, "message": TEXT}, and a success carries
+/// "status": 0. Socket messages are JSON objects; see game_realtime.cpp for their forms.
+/// Thread-safe.
 class GameServer {
 public:
     /// Serves over the database of `context`, whose opening ran PrepareTables. `clientKeys` are
