@@ -137,8 +137,8 @@ int32_t InventoryManager::GetMaxQuantity(const IInventoryResource& resource) {
 void InventoryManager::SetQuantity(const std::string& resourceId, int32_t quantity, bool hasMax) {
     auto* service = Service();
     if (!service) return;
-    if (service->SetQuantity(resourceId, quantity, true) && hasMax)
-        UpdateMaxQuantity(resourceId, false);
+    if (hasMax) RaiseMaxQuantityBeforeWrite(resourceId, quantity);
+    service->SetQuantity(resourceId, quantity, true);
 }
 
 void InventoryManager::SetQuantity(const std::string& resourceId, int32_t quantity) {
@@ -163,6 +163,14 @@ void InventoryManager::SetMaxQuantity(const std::string& itemName, int32_t maxQu
     if (!HasMaxValue(itemName)) return;
     if (auto* service = Service())
         service->SetQuantity(itemName + "_max", maxQuantity, saveInventory);
+}
+
+void InventoryManager::RaiseMaxQuantityBeforeWrite(const std::string& itemName,
+                                                  int32_t quantity) {
+    if (!HasMaxValue(itemName)) return;
+    auto* service = Service();
+    if (service && quantity > service->GetQuantity(itemName + "_max"))
+        service->SetQuantity(itemName + "_max", quantity, false);
 }
 
 void InventoryManager::UpdateMaxQuantity(const std::string& itemName, bool saveInventory) {

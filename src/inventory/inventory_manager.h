@@ -145,6 +145,10 @@ private:
     events::EventBus* Bus();
     void AddQuantity(const ResourcePtr& resource, const RewardModel& model,
                      const InventoryAnalyticsParams& analytics, bool save);
+    /// For a tracked id: raises its "_max" entry, unsaved, to the quantity about to be written,
+    /// so that the write that follows saves both. A maximum raised after the write would miss
+    /// it, and a kill before the next save would lose it for good.
+    void RaiseMaxQuantityBeforeWrite(const std::string& itemName, int32_t quantity);
     bool IsSingleCurrencySpend(const std::vector<ResourcePtr>& resources) const;
     void OnAnyItemChanged(const std::string& resourceId, int32_t change, int32_t balance);
 
