@@ -34,8 +34,11 @@ struct RichSprite {
 };
 
 /// Text with its tags taken out. Tags: <color=#RRGGBB[AA]>, <size=N> and <size=N%>, <b>, <i>,
-/// <sprite name="x"> (or <sprite=x>), <link="id">, each closed by </name>, and <noparse> for
-/// literal text. A tag we do not know stays in the text as written.
+/// <u>, <sprite name="x"> (or <sprite=x>), <link="id">, <uppercase> (its text in upper case, by
+/// Unicode's invariant rules: "straße" becomes "STRASSE"), each closed by </name>, <noparse> for
+/// literal text, and <style=name> ... </style>, which stand for the markup of that style of
+/// `TextStyles` (an unknown name styles nothing). A tag we do not know stays in the text as
+/// written.
 struct RichText {
     std::string plain;
     std::vector<RichSpan> spans;  // cover all of `plain`, in order

@@ -20,15 +20,16 @@ const TextStyleSheet* TextStyleSheet::Default() {
     return engine::Resources::Load<TextStyleSheet>("UIFlow/TextStyleSheet");
 }
 
-bool TextStyleSheet::NameTextSprites() {
-    static const bool named = [] {
+bool TextStyleSheet::InstallDefault() {
+    static const bool installed = [] {
         const TextStyleSheet* sheet = Default();
         if (!sheet) return false;
+        engine::text::TextStyles::Set(sheet->styles);
         for (const TextSprite& sprite : sheet->sprites)
             engine::render::SpriteLibrary::Shared().SetAlias(sprite.name, sprite.sprite);
         return true;
     }();
-    return named;
+    return installed;
 }
 
 const TextStyle* TextStyleSheet::Find(std::string_view name) const {
@@ -40,11 +41,7 @@ const TextStyle* TextStyleSheet::Find(std::string_view name) const {
 }
 
 std::string TextStyleSheet::Apply(const TextStyle* style, std::string_view text) {
-    if (!style) return std::string(text);
-    std::string styled;
-    styled.reserve(style->openingTags.size() + text.size() + style->closingTags.size());
-    styled.append(style->openingTags).append(text).append(style->closingTags);
-    return styled;
+    return style ? engine::text::TextStyles::Apply(*style, text) : std::string(text);
 }
 
 namespace {
@@ -147,12 +144,6 @@ void FlyingTextDisplayer::LateUpdate() {
     std::erase_if(_busyPool, [this](const engine::Ref<FlyingTextBehaviour>& instance) {
         return std::find(_freePool.begin(), _freePool.end(), instance) != _freePool.end();
     });
-}
-
-REGISTER_TYPE(TextStyle) {
-    type.Field("name", &TextStyle::name);
-    type.Field("openingTags", &TextStyle::openingTags);
-    type.Field("closingTags", &TextStyle::closingTags);
 }
 
 REGISTER_TYPE(TextSprite) {

@@ -9,6 +9,7 @@
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
+#include "engine/text/text_styles.h"
 
 namespace engine::animation {
 class ClipPlayer;
@@ -37,11 +38,7 @@ struct FlyingTextEvent : events::IEvent {
 namespace uiflow {
 
 /// A named rich-text style: the tags put before and after the text it styles.
-struct TextStyle {
-    std::string name;
-    std::string openingTags;
-    std::string closingTags;
-};
+using TextStyle = engine::text::TextStyle;
 
 /// A sprite that rich text names without its folder (`<sprite name="Run">`).
 struct TextSprite {
@@ -55,9 +52,10 @@ class TextStyleSheet : public engine::Object {
 public:
     /// The shipped sheet, or none when the game has no such asset.
     static const TextStyleSheet* Default();
-    /// Lets the shared sprite library find each of the shipped sheet's text sprites by its
-    /// short name; once a run, true when the sheet was found.
-    static bool NameTextSprites();
+    /// Installs the shipped sheet, once a run: rich text finds its styles (`<style=Trophy>`) and
+    /// the shared sprite library each of its text sprites by its short name. True when the sheet
+    /// was found.
+    static bool InstallDefault();
     /// The style of that name, or none for an empty or unknown name.
     const TextStyle* Find(std::string_view name) const;
     /// `text` in `style`; the text as it stands for none.

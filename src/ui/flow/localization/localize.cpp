@@ -72,9 +72,10 @@ std::string LocaParams::InjectParams(std::string text) const {
 }
 
 const std::map<std::string, std::string>& Localize::LocalizationTags() {
-    // The terrain tags draw sprites by short name; the style sheet says which.
-    static const bool spritesNamed = TextStyleSheet::NameTextSprites();
-    (void)spritesNamed;
+    // The terrain tags draw sprites by short name and texts name styles; the style sheet says
+    // which.
+    static const bool sheetInstalled = TextStyleSheet::InstallDefault();
+    (void)sheetInstalled;
     // Green is a text colour only, never an icon tint.
     static const std::map<std::string, std::string> tags = {
         {"{[/C]}", "</color>"},
