@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/assets/asset_database.h"
+#include "engine/base/log.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
@@ -242,6 +243,29 @@ PropertyBinding PropertyBinding::Resolve(SceneObject& root, const PropertyPath& 
         };
     }
     return binding;
+}
+
+void DispatchEvent(SceneObject& object, const AnimationEvent& event) {
+    for (Component* component : object.Components()) {
+        const MethodInfo* method = component->GetType().FindMethod(event.function);
+        if (!method) continue;
+        try {
+            if (!method->argument) {
+                method->invoke(component, nullptr);
+            } else if (method->argument == &TypeOf<std::string>) {
+                const std::string text = event.text.value_or("");
+                method->invoke(component, &text);
+            } else if (method->argument == &TypeOf<float>) {
+                const float number = event.number.value_or(0.0f);
+                method->invoke(component, &number);
+            } else if (method->argument == &TypeOf<int>) {
+                const int number = static_cast<int>(event.number.value_or(0.0f));
+                method->invoke(component, &number);
+            }
+        } catch (...) {
+            Log::CurrentException("animation event " + event.function);
+        }
+    }
 }
 
 }  // namespace engine::animation

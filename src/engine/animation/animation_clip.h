@@ -70,6 +70,11 @@ std::shared_ptr<AnimationClip> ReadClip(const JsonValue& document, std::string_v
 /// throws AnimationError naming the asset when it is missing or malformed.
 std::shared_ptr<AnimationClip> LoadClip(std::string_view address);
 
+/// Calls the event's function on every component of `object` that has a method of that name,
+/// with the event's text or number when the method takes one; an exception ends only that call,
+/// and is logged.
+void DispatchEvent(SceneObject& object, const AnimationEvent& event);
+
 /// A property resolved on one object: reads and writes it as a float.
 class PropertyBinding {
 public:

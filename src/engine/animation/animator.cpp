@@ -412,38 +412,9 @@ bool Animator::Holds(const Condition& c) const {
     return false;
 }
 
-namespace {
-
-// Calls the method the event names on every component of the object that has it, with the
-// event's text or number when the method takes one.
-void DispatchToComponents(SceneObject& object, const AnimationEvent& event) {
-    for (Component* component : object.Components()) {
-        const MethodInfo* method = component->GetType().FindMethod(event.function);
-        if (!method) continue;
-        try {
-            if (!method->argument) {
-                method->invoke(component, nullptr);
-            } else if (method->argument == &TypeOf<std::string>) {
-                const std::string text = event.text.value_or("");
-                method->invoke(component, &text);
-            } else if (method->argument == &TypeOf<float>) {
-                const float number = event.number.value_or(0.0f);
-                method->invoke(component, &number);
-            } else if (method->argument == &TypeOf<int>) {
-                const int number = static_cast<int>(event.number.value_or(0.0f));
-                method->invoke(component, &number);
-            }
-        } catch (...) {
-            Log::CurrentException("animation event " + event.function);
-        }
-    }
-}
-
-}  // namespace
-
 void Animator::Dispatch(const AnimationEvent& event) {
     onEvent.Invoke(event);
-    DispatchToComponents(GetSceneObject(), event);
+    DispatchEvent(GetSceneObject(), event);
 }
 
 // Fires the events in (from, to] of clip time, through the loop's end when it wraps.
@@ -628,14 +599,14 @@ void ClipPlayer::FireEvents(const AnimationClip& clip, float from, float to, boo
     const float length = clip.Length();
     for (const AnimationEvent& event : clip.events) {
         if ((event.time > from && event.time <= to) || (from == 0 && event.time == 0 && to > 0)) {
-            DispatchToComponents(GetSceneObject(), event);
+            DispatchEvent(GetSceneObject(), event);
             continue;
         }
         if (!loops || length <= 0) continue;
         // A looping clip fires its events again on each later turn the frame reaches.
         for (float turn = std::floor(from / length) * length; turn <= to; turn += length) {
             const float at = event.time + turn;
-            if (turn > 0 && at > from && at <= to) DispatchToComponents(GetSceneObject(), event);
+            if (turn > 0 && at > from && at <= to) DispatchEvent(GetSceneObject(), event);
         }
     }
 }

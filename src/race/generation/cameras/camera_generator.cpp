@@ -580,7 +580,8 @@ void CameraGenerator::AddIntroDollyCamera(RaceBehavior& race, engine::Subtractiv
                                           const CameraChunk& firstChunk) {
     IntroductionCameraParameters& intro = PickCameraParameters(random);
     race.introductionCameraParameters = engine::Ref<IntroductionCameraParameters>(&intro);
-    race.introTravellingTime = intro.timelineAsset ? intro.timelineAsset->duration : 0;
+    race.introTravellingTime =
+        intro.timelineAsset ? static_cast<float>(intro.timelineAsset->Duration()) : 0;
     race.handleIntroduction = true;
 
     engine::SceneObject& object =

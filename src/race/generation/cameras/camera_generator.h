@@ -25,7 +25,7 @@
 #include "race/generation/track/editor_race_chunk.h"
 
 namespace engine {
-class CameraTimeline;
+class Timeline;
 class ClearShot;
 class SmoothPath;
 class VirtualCamera;
@@ -105,7 +105,7 @@ private:
 class IntroductionCameraParameters : public engine::Behaviour {
 public:
     std::string curve;  // the address of a prefab holding the smooth path
-    engine::Ref<engine::CameraTimeline> timelineAsset;
+    engine::Ref<engine::Timeline> timelineAsset;
     glm::vec3 introductionStartOffset{0};
     int32_t introductionSecondaryCurveStartIndex = 0;
     DollyCameraParameters introductionCameraParam;
