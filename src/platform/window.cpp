@@ -1,7 +1,9 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fmt/format.h>
+#include <link.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -96,6 +98,31 @@ private:
     std::optional<std::string> _previous;
 };
 
+/// Keeps the graphics libraries that SDL loaded for the window in the process to its end. SDL
+/// unloads them as the window closes; the allocations that Mesa's drivers keep to the end then
+/// look unreachable to a sanitizer build's leak checker and are reported as leaks of no known
+/// library, which no suppression by name (engine/render/leak_suppressions.cpp) can match. Kept
+/// loaded, the drivers' own data still holds them, and a leak of ours still shows.
+void KeepGraphicsLibrariesLoaded() {
+    constexpr std::string_view kGraphics[] = {"libEGL",   "libGLES",    "libGLX",  "libGL.so",
+                                              "libglapi", "libgallium", "_dri.so", "libLLVM"};
+    std::vector<std::string> loaded;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* names) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::vector<std::string>*>(names)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &loaded);
+    for (const std::string& name : loaded) {
+        for (const std::string_view graphics : kGraphics) {
+            // The handle is never closed: a library held so stays until the process ends.
+            if (name.find(graphics) != std::string::npos)
+                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
@@ -134,6 +161,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
             fmt::format("cannot create an OpenGL ES 3.0 context: {}", SDL_GetError()));
     }
     SDL_GL_MakeCurrent(window->_state->window, window->_state->context);
+    KeepGraphicsLibrariesLoaded();
     // Offscreen pictures need no pacing; a visible window waits for the display.
     SDL_GL_SetSwapInterval(options.offscreen ? 0 : 1);
     // The driver is off screen when asked for, and when the environment chooses it headless.
