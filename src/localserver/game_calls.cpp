@@ -108,6 +108,20 @@ void CheckName(const std::string& name) {
     }
 }
 
+/// What a name holds to even when the game bypasses the rule (for its generated default names):
+/// text that shows as it reads, without controls, line separators, invisible or direction marks,
+/// private-use or unassigned characters.
+void CheckNameShowsAsItReads(const std::string& name) {
+    if (!engine::IsValidUtf8(name)) throw CallRefusal(kInvalidArgument, "NAME_CHARACTERS");
+    using engine::CharacterKind;
+    for (size_t at = 0; at < name.size();) {
+        const CharacterKind kind = engine::KindOf(engine::NextCodePoint(name, at));
+        if (kind == CharacterKind::Control || kind == CharacterKind::Invisible ||
+            kind == CharacterKind::Other)
+            throw CallRefusal(kInvalidArgument, "NAME_CHARACTERS");
+    }
+}
+
 // The players a new server stores to befriend and race against; they never log in.
 struct StoredPlayer {
     const char* id;
@@ -293,7 +307,11 @@ std::string GameServer::Impl::Call(const std::string& userId, const std::string&
             // Other keys ("bypassNameCheck" among them) are not stored.
         }
         const GameJson& bypass = Member(payload, "bypassNameCheck");
-        if (newName && !(bypass.is_boolean() && bypass.get<bool>())) CheckName(*newName);
+        if (newName && bypass.is_boolean() && bypass.get<bool>()) {
+            CheckNameShowsAsItReads(*newName);
+        } else if (newName) {
+            CheckName(*newName);
+        }
         context.db.WriteAndWait([&](Connection& connection) {
             GameJson stored = GameJson::object();
             Statement find =

@@ -247,6 +247,12 @@ TEST_F(GameServerTest, ProfileChangesPassTheNameCheckUnlessItIsBypassed) {
         if (!refusal.empty()) EXPECT_EQ(answer.value("message", ""), refusal) << shown;
     }
     EXPECT_EQ(Call(token, "get_user_profile")["user"]["userName"], "Ada");
+    // Bypassed, the rule still keeps out what does not show as it reads.
+    for (const std::string name : {"Pip\u202Enimda", "Ada\u200B", "Ad\na", "Ada\uE000"}) {
+        const json answer =
+            Call(token, "update_user_profile", {{"userName", name}, {"bypassNameCheck", true}});
+        EXPECT_EQ(answer.value("message", ""), characters) << json(name).dump();
+    }
     EXPECT_EQ(Call(token, "update_user_profile",
                    {{"userName", "Al"},
                     {"bypassNameCheck", true},
