@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "data/data_test.h"
@@ -155,6 +156,29 @@ TEST(ResourceCenter, PricesInSinglePrecisionRoundedUp) {
         << "an empty term gives the empty text";
     EXPECT_EQ(ResourceCenter::GetLocalizedResourceGlobalDescription("training_run_small"),
               "Use it to train your champ's power.");
+    ResourceCenter::InstallTables({});
+}
+
+TEST(ResourceCenter, RefusesRowsThatWouldPayAndCountsNothingInAFreeResource) {
+    ErrorCapture errors;
+    const float inf = std::numeric_limits<float>::infinity();
+    ResourceCenter::InstallTables({{"a", 10, "", 0, 0, 0},
+                                   {"z", 0, "", 0, 0, 0},
+                                   {"negative", -1, "", 0, 0, 0},
+                                   {"endless", inf, "", 0, 0, 0},
+                                   {"slow", 1, "", -60, 0, 0},
+                                   {"capped", 1, "", 0, -3, 0}});
+    for (const char* row : {"row 3 (\"negative\") is refused: HC_PRICE -1",
+                            "row 4 (\"endless\") is refused: HC_PRICE",
+                            "row 5 (\"slow\") is refused: TIME_PRICE_SECONDS -60",
+                            "row 6 (\"capped\") is refused: MAX_VALUE -3"})
+        EXPECT_EQ(errors.Count(row), 1) << row;
+    EXPECT_EQ(ResourceCenter::GetResourcePrice("negative", 30), ResourceCenter::MISSING_PRICE);
+    EXPECT_EQ(ResourceCenter::GetResourcePrice("z", 30), 0) << "a free resource stays free";
+    // 30 gems in a resource of no price: no quantity, and no division by zero.
+    EXPECT_EQ(ResourceCenter::GetResourcePriceWithMiddleMan("a", 3, "z", 0),
+              ResourceCenter::MISSING_QUANTITY);
+    EXPECT_EQ(ResourceCenter::GetResourcePrice("a", 1 << 30), INT32_MAX) << "saturates";
     ResourceCenter::InstallTables({});
 }
 

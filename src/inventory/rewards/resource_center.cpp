@@ -1,6 +1,7 @@
 #include "inventory/rewards/resource_center.h"
 
 #include <cmath>
+#include <optional>
 
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/log.h"
@@ -36,8 +37,19 @@ const V* Find(const std::unordered_map<std::string, V>& table, std::string_view 
 }
 
 // The product is held in a float variable so that it is rounded to single precision before the
-// ceiling: 0.3 x 10 gives exactly 3.
-int32_t CeilToInt(float value) { return int32_t(std::ceil(value)); }
+// ceiling: 0.3 x 10 gives exactly 3. A result beyond the integers saturates.
+int32_t CeilToInt(float value) { return engine::SaturatingToInt32(std::ceil(value)); }
+
+// A price or time that would pay the player or cannot be counted leaves the row out.
+std::optional<std::string> RefusedColumn(const PriceCenterEntry& row) {
+    const auto bad = [](float value) { return !std::isfinite(value) || value < 0; };
+    if (bad(row.HC_PRICE)) return "HC_PRICE " + engine::ShortestText(row.HC_PRICE);
+    if (bad(row.TIME_PRICE_SECONDS))
+        return "TIME_PRICE_SECONDS " + engine::ShortestText(row.TIME_PRICE_SECONDS);
+    if (row.MAX_VALUE < 0) return "MAX_VALUE " + std::to_string(row.MAX_VALUE);
+    if (row.INITIAL_VALUE < 0) return "INITIAL_VALUE " + std::to_string(row.INITIAL_VALUE);
+    return std::nullopt;
+}
 
 constexpr std::pair<std::string_view, std::string_view> COMMON_DESCRIPTIONS[] = {
     {"training_", "TRAINING_TOKEN_GLOBAL_DESCRIPTION"}};
@@ -64,6 +76,12 @@ int32_t ResourceCenter::GetObtainableQuantityFromId(int32_t gemsQuantity,
                                                     std::string_view resourceId) {
     const float* price = Find(Installed().prices, resourceId);
     if (!price) return MISSING_QUANTITY;
+    if (*price <= 0) {
+        // A free resource is worth no gems, so gems buy no definite quantity of it.
+        engine::Log::Error("The price of \"" + std::string(resourceId) +
+                           "\" is 0: no quantity of it is worth gems");
+        return MISSING_QUANTITY;
+    }
     const float quantity = float(gemsQuantity) / *price;
     return CeilToInt(quantity);
 }
@@ -105,7 +123,13 @@ std::string ResourceCenter::GetLocalizedResourceGlobalDescription(std::string_vi
 
 void ResourceCenter::InstallTables(const std::vector<PriceCenterEntry>& entries) {
     Tables tables;
-    for (const PriceCenterEntry& row : entries) {
+    for (size_t index = 0; index < entries.size(); ++index) {
+        const PriceCenterEntry& row = entries[index];
+        if (const auto refused = RefusedColumn(row)) {
+            engine::Log::Error("PRICE_CENTER row " + std::to_string(index + 1) + " (\"" +
+                               row.RESOURCE_ID + "\") is refused: " + *refused);
+            continue;
+        }
         tables.prices[row.RESOURCE_ID] = row.HC_PRICE;
         tables.descriptions[row.RESOURCE_ID] = row.GLOBAL_DESCRIPTION_KEY;
         tables.times[row.RESOURCE_ID] = row.TIME_PRICE_SECONDS;

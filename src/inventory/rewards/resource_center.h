@@ -37,6 +37,7 @@ public:
     /// `discount` is a fraction: 0.25 takes a quarter off.
     static int32_t GetResourcePriceWithDiscount(std::string_view resourceId,
                                                 int32_t resourceQuantity, float discount);
+    /// `MISSING_QUANTITY` for an id without a price or with a price of 0 (logged).
     static int32_t GetObtainableQuantityFromId(int32_t gemsQuantity, std::string_view resourceId);
     static int32_t GetResourcePriceWithMiddleMan(std::string_view resourceId,
                                                  int32_t resourceQuantity,
@@ -47,7 +48,9 @@ public:
     static bool TryGetResourceInitialValue(std::string_view resourceId, int32_t& result);
     static std::string GetLocalizedResourceGlobalDescription(std::string_view resourceId);
 
-    /// Replaces the tables with those of `entries`, a later entry of an id winning.
+    /// Replaces the tables with those of `entries`, a later entry of an id winning. A row with a
+    /// negative or non-finite price or time, or a negative maximum or start, is left out with an
+    /// error, so its id stays unpriced.
     static void InstallTables(const std::vector<PriceCenterEntry>& entries);
 
     // Developer actions: each logs one price of the fields below.
