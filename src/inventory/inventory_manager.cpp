@@ -1,5 +1,7 @@
 #include "inventory/inventory_manager.h"
 
+#include <cmath>
+
 #include "shop/iap_wrapper_manager.h"
 
 #include "content/migrations/user_data_snapshots.h"
@@ -7,6 +9,7 @@
 #include "core/events/event_bus_scriptable.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/text/number_format.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/loot/loot_pool_item_selector.h"
 #include "inventory/currencies/currency_manager.h"
@@ -180,6 +183,13 @@ void InventoryManager::UpdateMaxQuantity(const std::string& itemName, bool saveI
     const int32_t quantity = service->GetQuantity(itemName);
     if (quantity > service->GetQuantity(itemName + "_max"))
         service->SetQuantity(itemName + "_max", quantity, saveInventory);
+}
+
+bool InventoryManager::IsSpendableAmount(double amount, std::string_view what) {
+    if (std::isfinite(amount) && amount >= 0) return true;
+    ZemLog::Error(LOG_EMITTER, "Refused to spend " + engine::ShortestText(amount) + " for " +
+                                   std::string(what) + ": a price is never below 0");
+    return false;
 }
 
 bool InventoryManager::IsFromIAP(const std::vector<ResourcePtr>& resources) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -102,6 +103,11 @@ public:
         gamedata::AvailabilitySource availabilitySource);
     /// Replaces the rewards model factory by one over `selector`.
     void InitLootPoolItemSelector(std::shared_ptr<gamedata::LootPoolItemSelector> selector);
+    /// True for an amount a spend may take; false, with an error that names `what`, for a
+    /// negative or non-finite one, which would pay the player instead. Every path that spends a
+    /// price it did not count itself (a table's, a popup's) asks this first and changes nothing
+    /// when it is false.
+    static bool IsSpendableAmount(double amount, std::string_view what);
     /// Whether a list carries the store-purchase marker.
     static bool IsFromIAP(const std::vector<ResourcePtr>& resources);
 

@@ -330,6 +330,7 @@ void ShopManager::TriggerNotEnoughCurrency(const PurchasePrice& price, Action co
 }
 
 void ShopManager::BuyMissingGold(int32_t missingGold, Action success) {
+    if (!InventoryManager::IsSpendableAmount(missingGold, "the missing gold")) return;
     const int32_t gems = ConvertGoldToGemPrice(missingGold);
     std::vector<ResourcePtr> resources{
         InventoryResourceFactory::ResourceFromResourceId("currency_hardcurrency", -gems),

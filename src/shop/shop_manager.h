@@ -100,7 +100,8 @@ public:
     /// Plays the fail sound and raises the shortfall's event; `confirm` retries the purchase
     /// once the missing currency is bought.
     void TriggerNotEnoughCurrency(const PurchasePrice& price, Action confirm);
-    /// Pays the missing gold with gems in one grant, then runs `success`.
+    /// Pays the missing gold with gems in one grant, then runs `success`; a negative amount is
+    /// refused (logged) and changes nothing.
     void BuyMissingGold(int32_t missingGold, Action success);
     void RefreshShop();
     void UpdateShop();

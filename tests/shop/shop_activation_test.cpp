@@ -169,5 +169,19 @@ TEST_F(PendingOffersAtHome, BuyingAgainACollectedPurchaseIsNoSuccess) {
     EXPECT_EQ(failed, 1);
 }
 
+TEST_F(ShopActivation, MissingGoldIsBoughtWithGemsAndANegativeAmountChangesNothing) {
+    inventory->SetQuantity("currency_hardcurrency", 10);
+    inventory->SetQuantity("currency_softcurrency", 150);
+    int32_t confirmed = 0;
+    shop->BuyMissingGold(-120, [&] { ++confirmed; });
+    EXPECT_EQ(Held("currency_hardcurrency"), 10);
+    EXPECT_EQ(Held("currency_softcurrency"), 150);
+    EXPECT_EQ(confirmed, 0) << "the purchase waiting for the gold is not retried";
+    shop->BuyMissingGold(24, [&] { ++confirmed; });
+    EXPECT_EQ(Held("currency_hardcurrency"), 8);
+    EXPECT_EQ(Held("currency_softcurrency"), 174);
+    EXPECT_EQ(confirmed, 1);
+}
+
 }  // namespace
 }  // namespace game

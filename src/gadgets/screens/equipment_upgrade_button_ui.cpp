@@ -123,6 +123,9 @@ void EquipmentUpgradeButtonUI::ConfirmPurchase(std::shared_ptr<Equipment> equipm
     const int32_t tokens = equipment->CurrentTokenCount();
     const int32_t cost = equipment->GetCost();
     const std::string& id = equipment->UniqueStringId();
+    if (!InventoryManager::IsSpendableAmount(cost, "an upgrade of " + id) ||
+        !InventoryManager::IsSpendableAmount(milestone, "an upgrade's tokens of " + id))
+        return;
     std::vector<ResourcePtr> resources = {
         std::make_shared<GoldInventoryResource>(-cost),
         std::make_shared<EquipmentUpgradeInventoryResource>(id, 1),

@@ -584,6 +584,7 @@ void TrainingManager::OnCollectTrainingSlot(TrainingSlot& slot) {
 }
 
 void TrainingManager::OnCollectTrainingSlotFromGems(TrainingSlot& slot, int32_t gems) {
+    if (!InventoryManager::IsSpendableAmount(gems, "finishing a training")) return;
     const bool wasInProgress = slot.IsInProgress();
     const auto pack = slot.CurrentTrainingPackData();
     InventoryManager* inventory = Inventory();

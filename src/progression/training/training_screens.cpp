@@ -451,6 +451,7 @@ void TrainingPopup::OnClickInstantTraining() {
     if (!slot) return;
     const int32_t price = slot->CurrentGemPrice();
     Close();
+    if (!InventoryManager::IsSpendableAmount(price, "finishing a training")) return;
     InventoryManager* inventory = InventoryManager::Instance();
     const int32_t gems = inventory ? inventory->GetQuantity(GemsInventoryResource::ID) : 0;
     if (gems < price) {

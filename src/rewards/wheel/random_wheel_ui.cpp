@@ -491,6 +491,8 @@ bool RandomWheelUI::BuyRespin() {
     if (!_didJustSpin || _didReSpin || !_randomWheel || !_item) return false;
     _respinSource = RespinSource::Gems;
     const int32_t cost = _randomWheel->GemCostToRespin;
+    if (!InventoryManager::IsSpendableAmount(cost, "a respin of " + _randomWheel->WheelId))
+        return false;
     Currency* gems = Gems();
     InventoryManager* inventory = InventoryManager::Instance();
     if (!gems || !inventory || !gems->CanAddCurrency(-cost)) {

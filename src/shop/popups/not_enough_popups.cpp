@@ -298,6 +298,7 @@ void NotEnoughCoinsPopup::OnOpen(const Payload& payload) {
 
 void NotEnoughCoinsPopup::ConfirmBuyGold() {
     UIFlowManager::CloseElement(UIIds::PopupNotEnoughCoin);
+    if (!InventoryManager::IsSpendableAmount(_openParam.gemPrice, "the missing gold")) return;
     if (!_gemsCurrency || !_gemsCurrency->CanAddCurrency(-_openParam.gemPrice)) {
         if (_notEnoughGemsEvent) _notEnoughGemsEvent->Invoke(0, 0, nullptr);
         return;

@@ -83,6 +83,21 @@ TEST_F(TrainingSlotsTest, PricesWholeMinutesAndSaysFreeBelowOneGem) {
     EXPECT_EQ(loose.CurrentGemPriceString(), "FREE") << "no timer, no price function";
 }
 
+TEST_F(TrainingSlotsTest, ANegativeMinutePriceNeverPaysTheFinishNow) {
+    LoggedErrors errors;
+    ResourceCenter::InstallTables({{"training_time_minute", -1, "", 0, 0, 0}});
+    EXPECT_TRUE(errors.Contains("PRICE_CENTER row 1 (\"training_time_minute\") is refused"));
+    EXPECT_GT(training->GetGemsPriceBySeconds(1800), 0) << "an unpriced minute is dear";
+
+    Fill(0, "trainingpack_run_common");
+    const int32_t gems = Held("currency_hardcurrency");
+    training->OnCollectTrainingSlotFromGems(Slot(0), -30);
+    EXPECT_EQ(Held("currency_hardcurrency"), gems);
+    EXPECT_EQ(Slot(0).CurrentStatus(), Status::READY_TO_START) << "nothing was collected";
+    EXPECT_TRUE(errors.Contains("Refused to spend -30 for finishing a training"));
+    LoadBalancing();
+}
+
 TEST_F(TrainingSlotsTest, AnOlderSaveIsMovedOnceAndNeverReadAgain) {
     auto* store = game::GameServices::DataCache();
     const std::string key = TrainingSlot::TrainingSlotStatusKey(1);
