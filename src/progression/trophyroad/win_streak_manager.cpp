@@ -1,5 +1,7 @@
 #include "progression/trophyroad/win_streak_manager.h"
 
+#include <algorithm>
+
 #include "engine/base/numeric.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
@@ -97,7 +99,8 @@ void WinStreakManager::SetWinStreakAfterGame(int32_t position) {
     const int32_t streak = StreakValue();
     int32_t change = 0;
     if (position > condition.RacePositionToActivate()) {
-        const int32_t decrease = condition.CounterDecreasePerLoose();
+        // A negative decrease never turns a loss into a gain.
+        const int32_t decrease = std::max(condition.CounterDecreasePerLoose(), 0);
         change = streak < decrease ? -streak : -decrease;
     } else if (streak < GetMaxStreakValue(condition.ListId())) {
         change = 1;
