@@ -134,8 +134,10 @@ void GadgetLevelCheats::ChangeLevel(bool add) {
     for (const auto& gadget : Targets()) {
         const std::string& id = gadget->UniqueStringId();
         const int32_t start = gadget->StartingLevel();
-        const int32_t wanted = std::clamp(add ? gadget->ItemLevel() + level : level, start,
-                                          std::max(start, gadget->MaxLevel()));
+        // Summed wide: a huge step reaches the top instead of wrapping below the start.
+        const int64_t asked = add ? int64_t(gadget->ItemLevel()) + level : int64_t(level);
+        const auto wanted = int32_t(
+            std::clamp<int64_t>(asked, start, std::max(start, gadget->MaxLevel())));
         inventory->DeleteResource(kUpgrades + id, true);
         inventory->SetQuantity(kUpgrades + id, wanted - start, true);
         inventory->SetQuantity(EquipmentLevelInventoryResource::GetResourceIdFromUniqueId(id),
