@@ -111,12 +111,14 @@ int32_t EquipmentRaritySpecs::GetNextMilestoneCost(int32_t level) const {
 }
 
 int32_t EquipmentRaritySpecs::GetMilestoneToken(int32_t level) const {
-    const Milestone* step = Step(std::min(level, MaxLevel()) - StartingLevel() - 1);
+    if (IsMaxLevel(level)) return 0;
+    const Milestone* step = Step(std::max(level, StartingLevel()) - StartingLevel() - 1);
     return step ? step->token : 0;
 }
 
 int32_t EquipmentRaritySpecs::GetMilestoneCost(int32_t level) const {
-    const Milestone* step = Step(std::min(level, MaxLevel()) - StartingLevel() - 1);
+    if (IsMaxLevel(level)) return 0;
+    const Milestone* step = Step(std::max(level, StartingLevel()) - StartingLevel() - 1);
     return step ? step->cost : 0;
 }
 

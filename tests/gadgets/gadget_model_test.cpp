@@ -88,9 +88,14 @@ TEST_F(RarityMilestonesTest, StepsCountThePointsRoundHalvesToEvenAndAnswerAtTheE
         EXPECT_EQ(common.GetNextMilestoneToken(top), 0);
         EXPECT_EQ(common.GetNextMilestoneCost(top), 0);
     }
-    // The step that reached a level.
+    // The step that reached a level, with the next step's rule at the top: nothing.
     EXPECT_EQ(common.GetMilestoneToken(3), 20);
-    EXPECT_EQ(common.GetMilestoneCost(4), 400);
+    EXPECT_EQ(common.GetMilestoneCost(3), 14);
+    for (const int32_t top : {4, 9}) {
+        EXPECT_EQ(common.GetMilestoneToken(top), 0) << top;
+        EXPECT_EQ(common.GetMilestoneCost(top), 0) << top;
+    }
+    EXPECT_EQ(common.GetMilestoneToken(0), 0) << "below the start no step reached it";
 }
 
 TEST_F(RarityMilestonesTest, AMissingCurveLeavesTheRarityAtLevelOneAndItsSavedLevelsAlone) {
