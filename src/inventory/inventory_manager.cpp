@@ -156,6 +156,10 @@ void InventoryManager::SetQuantity(const IInventoryResource& resource) {
     SetQuantity(resource.ResourceId(), resource.Quantity());
 }
 
+void InventoryManager::SetQuantityWithNextWrite(const std::string& resourceId, int32_t quantity) {
+    if (auto* service = Service()) service->SetQuantity(resourceId, quantity, false);
+}
+
 void InventoryManager::SetDefaultItemQuantity(const std::string& itemId, int32_t quantity) {
     _defaultModelCached = {itemId, quantity};
     SetQuantity(DefaultInventoryResource(itemId, quantity));

@@ -79,6 +79,11 @@ public:
     /// Stores the quantity of the resource itself, keyed by its id.
     void SetQuantity(const IInventoryResource& resource);
     void SetDefaultItemQuantity(const std::string& itemId, int32_t quantity);
+    /// Sets a quantity in memory only, for the next write of the inventory to store. A claim
+    /// sets its record this way (the level collected, the chest opened) just before its grant,
+    /// so that the grant's one write holds the reward and the record that it was given: a kill
+    /// then leaves both or neither, and the reward is never granted twice.
+    void SetQuantityWithNextWrite(const std::string& resourceId, int32_t quantity);
     /// For a tracked id: sets its "_max" entry, lower or higher.
     void SetMaxQuantity(const std::string& itemName, int32_t maxQuantity, bool saveInventory);
     /// For a tracked id: raises its "_max" entry to its quantity when that is higher.

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+
+#include "engine/storage/files.h"
+
 #include "inventory/currencies/temporary_currency.h"
 #include "inventory/currencies/temporary_currency_manager.h"
 #include "inventory/inventory_fixture.h"
@@ -50,6 +56,29 @@ TEST_F(TemporaryCurrencyTest, KeepsTheCurrencyWhenItsConversionItemNamesNoResour
     manager->SetQuantity(ascent->UserInventoryKey(), 6);
     EXPECT_FALSE(TemporaryCurrencyManager::TryApplyTemporaryCurrencyConversion(*ascent));
     EXPECT_EQ(Held(ascent->UserInventoryKey()), 6) << "nothing is taken for nothing";
+}
+
+// The game dies once the inventory's next write is done: whatever that write did not hold is
+// lost. The converted coins and the emptied currency are one write, so the next start finds the
+// conversion whole and makes it no more.
+TEST_F(TemporaryCurrencyTest, AConversionCutShortAfterItsFirstWriteIsNotMadeAgain) {
+    ascent->InitData("ascent_event", 2, "currency_softcurrency");
+    manager->SetQuantity(ascent->UserInventoryKey(), 5);
+    const int32_t before = Held("currency_softcurrency");
+    auto writes = std::make_shared<int>(0);
+    engine::Files::SetFaultHook([writes](engine::FileStep step, const std::filesystem::path& path) {
+        if (path.filename().string().find("PlayerInventory") == std::string::npos) return 0;
+        if (step == engine::FileStep::Rename) ++*writes;
+        return *writes > 1 ? EIO : 0;
+    });
+    EXPECT_TRUE(TemporaryCurrencyManager::TryApplyTemporaryCurrencyConversion(*ascent));
+    Restart();
+    engine::Files::SetFaultHook(nullptr);
+    EXPECT_GE(*writes, 1) << "the inventory was written";
+    EXPECT_EQ(Held("currency_softcurrency"), before + 10);
+    EXPECT_EQ(Held(ascent->UserInventoryKey()), 0);
+    EXPECT_FALSE(TemporaryCurrencyManager::TryApplyTemporaryCurrencyConversion(*ascent));
+    EXPECT_EQ(Held("currency_softcurrency"), before + 10) << "converted once";
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ bool TemporaryCurrencyManager::TryApplyTemporaryCurrencyConversion(
             "The conversion item " + temporaryCurrency.ConversionItemId() + " names no resource");
         return false;
     }
+    // The currency is emptied in the conversion's own write: a kill never converts it twice.
+    inventory->SetQuantityWithNextWrite(temporaryCurrency.UserInventoryKey(), 0);
     inventory->AddResourceToInventory(item, {}, {});
     inventory->SetQuantity(temporaryCurrency.UserInventoryKey(), 0);
     return true;

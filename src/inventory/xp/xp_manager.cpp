@@ -431,6 +431,8 @@ void XpManager::LevelUpStart(const SerializedXpLevelsItem& level) {
     _receivedRewardDuringSession.push_back(level);
     _levelAwaitingEnd = level;
     if (InventoryManager* inventory = Inventory()) {
+        // The level is marked collected in the grant's own write.
+        inventory->SetQuantityWithNextWrite(XP_PREVIOUS_RESOURCE_ID, level.LEVEL_XP);
         RewardsVisibilityParams visibility;
         visibility.addRewards = true;
         visibility.showRewards = true;

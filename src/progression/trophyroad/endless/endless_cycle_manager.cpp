@@ -160,7 +160,11 @@ int32_t EndlessCycleManager::LastPrestigeRewardGiven() const {
     if (!cache) return NEVER_REACHED_PLAYED_ENDLESS;
     const auto item = cache->GetObject<EndlessCycleInventoryItem>(
         ENDLESS_CYCLE_INVENTORY, std::make_shared<EndlessCycleInventoryItem>(), true);
-    return item ? item->LastPrestigeRewardGiven : NEVER_REACHED_PLAYED_ENDLESS;
+    const int32_t recorded = item ? item->LastPrestigeRewardGiven : NEVER_REACHED_PLAYED_ENDLESS;
+    // A grant whose device record was never written still tells what it paid.
+    InventoryManager* inventory = InventoryManager::Instance();
+    const int32_t paid = inventory ? inventory->GetQuantity(PRESTIGE_REWARD_PAID_ID) : 0;
+    return paid > 0 ? std::max(recorded, paid - 2) : recorded;
 }
 
 void EndlessCycleManager::SetLastPrestigeRewardGiven(int32_t prestige) {
@@ -170,6 +174,9 @@ void EndlessCycleManager::SetLastPrestigeRewardGiven(int32_t prestige) {
     item->LastPrestigeRewardGiven = prestige;
     // Kept on the device only, as the cycle reward state always was.
     cache->SetObject<EndlessCycleInventoryItem>(ENDLESS_CYCLE_INVENTORY, item, false, true, false);
+    InventoryManager* inventory = InventoryManager::Instance();
+    if (inventory && inventory->GetQuantity(PRESTIGE_REWARD_PAID_ID) != 0)
+        inventory->SetQuantity(PRESTIGE_REWARD_PAID_ID, 0);
 }
 
 TrophyRoadIslandLevelPtr EndlessCycleManager::CurrentTrophyRoadIslandLevel() const {
@@ -669,6 +676,7 @@ bool EndlessCycleManager::TryGiveRemainingCycleRewards(const RewardsVisibilityPa
     InventoryAnalyticsParams params;
     params.location = "end_cycle";
     params.source = "main_league";
+    inventory->SetQuantityWithNextWrite(PRESTIGE_REWARD_PAID_ID, last + 2);
     inventory->AddResourcesToInventory(rewards, visibility, params);
     SetLastPrestigeRewardGiven(last);
     return true;

@@ -62,6 +62,10 @@ public:
     static constexpr const char* FALLBACK_RACE_ID = "Race1";
     static constexpr const char* LOG_EMITTER = "EndlessCycleManager";
     static constexpr int32_t NEVER_REACHED_PLAYED_ENDLESS = std::numeric_limits<int32_t>::min();
+    /// The inventory's copy of the last prestige paid (plus 2, 0 when none), written by the
+    /// cycle rewards' own grant and cleared once the device record holds it: a kill between
+    /// the two writes never pays the same cycle twice.
+    static constexpr const char* PRESTIGE_REWARD_PAID_ID = "endless_cycle_reward_paid";
     static constexpr int32_t ISLAND_PRELOAD_TROPHY_BUFFER = 200;
     static constexpr int32_t MAX_ATTEMPTS = 1000;
 
