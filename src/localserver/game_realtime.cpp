@@ -21,6 +21,10 @@ namespace localserver {
 namespace {
 
 constexpr size_t kLongestMessage = 64 << 10;
+// A socket signs in with its first message, {"cid": C, "session": {"token": SESSION}}, of a few
+// hundred bytes; until then it may send no more, and it has this long to do so.
+constexpr size_t kLongestSignIn = 1 << 10;
+constexpr auto kSignInDeadline = std::chrono::seconds(5);
 constexpr size_t kMostFollowed = 512;
 constexpr size_t kLongestStatus = 256;
 
@@ -51,6 +55,9 @@ WebSocketRoute GameServer::Impl::SocketRoute() {
         OnSocketMessage(socket, text);
     };
     route.onClose = [this](const std::shared_ptr<WebSocketPeer>& socket) { OnSocketClose(socket); };
+    route.messageLimit = kLongestMessage;
+    route.messageLimitBeforeSignIn = kLongestSignIn;
+    route.signInDeadline = kSignInDeadline;
     return route;
 }
 
@@ -96,6 +103,7 @@ void GameServer::Impl::OnSocketMessage(const std::shared_ptr<WebSocketPeer>& soc
                 return;
             }
             OnSocketOpen(socket, userId);
+            socket->MarkSignedIn();
             answer["session"] = {{"user_id", userId}};
         } else if (userId.empty()) {
             throw GameRefusal(401, kUnauthenticated, "The socket has no session yet");

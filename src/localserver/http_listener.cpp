@@ -19,12 +19,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <deque>
 #include <future>
 #include <map>
+#include <utility>
 
 namespace localserver {
 namespace {
@@ -40,6 +42,8 @@ constexpr size_t kBodyLimit = 1 << 20;
 constexpr size_t kHeaderLimit = 16 << 10;
 constexpr uint64_t kDrainLimit = 16 << 20;
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
+// A WebSocket message is read this much at a time, each part reserved in the body budget.
+constexpr size_t kMessageChunk = 16 << 10;
 
 std::string FormatHttpDate(int64_t milliseconds) {
     static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -91,6 +95,15 @@ public:
         });
     }
 
+    void MarkSignedIn() override {
+        _signedIn = true;
+        // No longer a waiting connection that the server may close to make room.
+        if (_waiting) _waiting->store(false);
+    }
+    bool IsSignedIn() const { return _signedIn; }
+    /// The flag the listener closes the connection by while it waits for its sign-in.
+    void SetWaitingFlag(std::shared_ptr<std::atomic<bool>> waiting) { _waiting = std::move(waiting); }
+
     websocket::stream<beast::tcp_stream>& Socket() { return _socket; }
 
 private:
@@ -110,6 +123,8 @@ private:
     websocket::stream<beast::tcp_stream> _socket;
     std::deque<std::string> _outgoing;
     bool _closed = false;
+    std::atomic<bool> _signedIn{false};
+    std::shared_ptr<std::atomic<bool>> _waiting;
 };
 
 /// Closes the descriptor in processes this one starts.
@@ -627,29 +642,63 @@ private:
         socket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         auto [acceptError] = co_await socket.async_accept(upgrade, kUseTuple);
         if (acceptError) co_return;
+        const bool signsIn = route->signInDeadline.count() > 0;
+        // A connection that waits for its sign-in counts as idle: the first to go at the cap.
+        auto waiting = signsIn ? std::make_shared<std::atomic<bool>>(true) : nullptr;
+        connection->SetWaitingFlag(waiting);
         const uint64_t id = self->Register(
             [executor = socket.get_executor()](std::function<void()> work) {
                 asio::post(executor, std::move(work));
             },
             [weak = std::weak_ptr<WebSocketConnection>(connection)] {
                 if (auto open = weak.lock()) open->Close();
-            });
+            },
+            waiting);
         // Also when the server stops with the connection open and its coroutine is dropped.
         struct Unregister {
             std::shared_ptr<Listener> self;
             uint64_t id;
             ~Unregister() { self->Unregister(id); }
         } unregister{self, id};
+        if (signsIn) {
+            asio::co_spawn(socket.get_executor(),
+                           CloseUnlessSignedIn(connection, route->signInDeadline),
+                           asio::detached);
+        }
         if (route->onOpen) route->onOpen(connection);
+        // What the unfinished message holds of the server's budget, given back as it ends.
+        struct Reservation {
+            BodyBudget& budget;
+            size_t bytes = 0;
+            ~Reservation() { budget.Give(bytes); }
+        } reservation{*self->_bodies};
         beast::flat_buffer buffer;
         for (;;) {
-            auto [readError, bytes] = co_await socket.async_read(buffer, kUseTuple);
+            const bool limited = signsIn && !connection->IsSignedIn();
+            const size_t limit = limited ? route->messageLimitBeforeSignIn : route->messageLimit;
+            if (limit > 0) socket.read_message_max(limit);
+            auto [readError, bytes] =
+                co_await socket.async_read_some(buffer, kMessageChunk, kUseTuple);
             if (readError) break;
+            if (buffer.size() > reservation.bytes) {
+                if (!self->_bodies->Take(buffer.size() - reservation.bytes)) break;
+                reservation.bytes = buffer.size();
+            }
+            if (!socket.is_message_done()) continue;
             const std::string text = beast::buffers_to_string(buffer.data());
             buffer.consume(buffer.size());
+            buffer.shrink_to_fit();
+            self->_bodies->Give(std::exchange(reservation.bytes, 0));
             if (route->onMessage) route->onMessage(connection, text);
         }
         if (route->onClose) route->onClose(connection);
+    }
+
+    static asio::awaitable<void> CloseUnlessSignedIn(
+        std::weak_ptr<WebSocketConnection> connection, std::chrono::milliseconds deadline) {
+        asio::steady_timer timer(co_await asio::this_coro::executor, deadline);
+        co_await timer.async_wait(kUseTuple);
+        if (auto open = connection.lock(); open && !open->IsSignedIn()) open->Close();
     }
 
     std::string DateHeader() const { return HttpDate(clock ? clock->NowMilliseconds() : 0); }

@@ -67,6 +67,10 @@ public:
     virtual ~WebSocketPeer() = default;
     virtual void Send(std::string text) = 0;
     virtual void Close() = 0;
+    /// Tells that the connection has signed in, on a route that asks for a sign-in: from now on
+    /// its route's full message limit applies, and it is neither closed at the sign-in deadline
+    /// nor among the connections closed to make room.
+    virtual void MarkSignedIn() {}
 };
 
 /// What a WebSocket route does with its connections; each callback runs on a server thread,
@@ -75,6 +79,16 @@ struct WebSocketRoute {
     std::function<void(const std::shared_ptr<WebSocketPeer>&)> onOpen;
     std::function<void(const std::shared_ptr<WebSocketPeer>&, std::string_view)> onMessage;
     std::function<void(const std::shared_ptr<WebSocketPeer>&)> onClose;
+    /// The longest message a connection may send (0: the WebSocket layer's own, 16 MiB). A
+    /// message being received holds memory of the server's budget for unfinished request
+    /// bodies and messages; a connection that finds none left is closed.
+    size_t messageLimit = 0;
+    /// For a route whose connections sign in with a message: a connection that has not called
+    /// `MarkSignedIn` within `signInDeadline` is closed, its messages may be no longer than
+    /// `messageLimitBeforeSignIn` meanwhile, and a server at its connection cap closes the
+    /// oldest of those waiting connections to take a new one. 0 asks for no sign-in.
+    std::chrono::milliseconds signInDeadline{0};
+    size_t messageLimitBeforeSignIn = 0;
 };
 
 /// The stand-in for every outside service of the game, served over HTTP/1.1 with keep-alive on

@@ -3,6 +3,9 @@
 
 #include <boost/beast/websocket.hpp>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/text/base64.h"
 #include "test_client.h"
 
@@ -398,20 +401,63 @@ TEST_F(GameServerTest, AStaleSessionOrHostileInputIsRefusedWithItsCode) {
     EXPECT_EQ(tooDeep.status, 400);
     EXPECT_EQ(tooDeep.Json()["code"], 3);
     // 32,000 levels fill a socket message of 64,000 bytes: refused, as a message and as the
-    // payload of a call, before a session and after it, and the server goes on answering.
+    // payload of a call, and the server goes on answering. (Before a session a message that
+    // long closes the socket: see the sockets that do not sign in, below.)
     const std::string deepest = std::string(32000, '[') + std::string(32000, ']');
-    Socket anonymous(server->GamePort(), "");
     Socket signedIn(server->GamePort(), token);
-    for (Socket* socket : {&anonymous, &signedIn}) {
-        const json answer = socket->AskRaw(deepest);
-        EXPECT_EQ(answer["error"]["code"], 3) << answer;
-    }
+    const json answer = signedIn.AskRaw(deepest);
+    EXPECT_EQ(answer["error"]["code"], 3) << answer;
     const json call = signedIn.Ask({{"rpc", {{"id", "get_user_profile"}, {"payload", deepest}}}});
     EXPECT_EQ(call["error"]["code"], 3) << call;
     EXPECT_TRUE(signedIn.Ask({{"ping", json::object()}}).contains("pong"));
     const Reply noSession = game->Send("POST", "/v2/rpc/get_user_profile", "null");
     EXPECT_EQ(noSession.status, 401);
     EXPECT_EQ(game->Json("GET", "/v2/notification?limit=1000", nullptr, token).status, 400);
+}
+
+/// A realtime socket that never signs in, as a hostile client holds it.
+class WaitingSocket {
+public:
+    WaitingSocket(asio::io_context& context, uint16_t port) : _socket(context) {
+        beast::get_lowest_layer(_socket).connect(
+            asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port));
+        _socket.handshake("127.0.0.1", "/ws");
+    }
+    void Write(const std::string& text) { _socket.write(asio::buffer(text)); }
+    /// True once the server has closed the socket; a message it sends instead is false.
+    bool IsClosedByServer() {
+        beast::flat_buffer buffer;
+        beast::get_lowest_layer(_socket).expires_after(std::chrono::seconds(10));
+        beast::error_code error;
+        _socket.read(buffer, error);
+        return error && error != beast::error::timeout;
+    }
+
+private:
+    websocket::stream<beast::tcp_stream> _socket;
+};
+
+// A socket without a session holds little: a message longer than the sign-in is refused by
+// closing it, and one that does not sign in within its few seconds is closed. A thousand such
+// sockets waiting leave the player's own socket free to connect and sign in.
+TEST_F(GameServerTest, SocketsThatDoNotSignInHoldLittleAndLeaveRoomForThePlayers) {
+    const auto [token, id] = Player("device-crowded");
+    asio::io_context context;
+    WaitingSocket talkative(context, server->GamePort());
+    talkative.Write(json{{"cid", "1"}, {"ping", std::string(4 << 10, 'x')}}.dump());
+    EXPECT_TRUE(talkative.IsClosedByServer()) << "a long message before the sign-in";
+
+    std::vector<std::unique_ptr<WaitingSocket>> crowd;
+    for (int i = 0; i < 1000; ++i)
+        crowd.push_back(std::make_unique<WaitingSocket>(context, server->GamePort()));
+    Socket player(server->GamePort(), token);
+    EXPECT_EQ(player.userId, id);
+    EXPECT_EQ(player.Ask({{"ping", json::object()}}).count("pong"), 1u);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(5500));
+    for (const size_t index : {size_t(0), crowd.size() / 2, crowd.size() - 1})
+        EXPECT_TRUE(crowd[index]->IsClosedByServer()) << "waiting socket " << index;
+    EXPECT_EQ(player.Ask({{"ping", json::object()}}).count("pong"), 1u) << "the player stays";
 }
 
 TEST_F(GameServerTest, TheGamePortLeadsToTheGameServerAndBothGoDownTogether) {
