@@ -272,6 +272,19 @@ json Agent::Handle(const json& command) {
             return Fail("\"" + text + "\" is on screen");
         return Ok();
     }
+    if (op == "expect count") {
+        const std::string text = command.at("value");
+        const long long wanted = command.at("count").get<long long>();
+        const size_t shown = ScreenReader::CountText(text);
+        const auto times = [](long long n) {
+            return n == 1 ? std::string("once") : fmt::format("{} times", n);
+        };
+        if (shown != size_t(wanted)) {
+            return Fail(fmt::format("\"{}\" is shown {}, not {}", text, times((long long)shown),
+                                    times(wanted)));
+        }
+        return Ok();
+    }
     if (op == "expect hidden") {
         const Target target{command.at("isText").get<bool>(), command.at("target")};
         if (const auto drawn = Pointer::Drawn(target))

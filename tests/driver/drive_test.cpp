@@ -130,13 +130,15 @@ TEST_F(DriveProgram, WaitsAndChecksSeeOnlyTheTextsAPlayerCouldRead) {
         "\"Switched off\"\n"
         "wait gone Nowhere\nwait log \"Loaded scene Texts\"\nscene Texts\nwait log \"Loaded scene "
         "Texts\"\n"
-        "wait text \"Hello there\"\n",
+        "wait text \"Hello there\"\nexpect count \"Hello there\" 1\nexpect count \"Faded away\" 0\n",
         {}, WithAssets("screens"));
     EXPECT_EQ(held.status, 0) << held.output;
 
     const std::pair<std::string, std::string> failures[] = {
         {"wait text \"Faded away\"", "\"Faded away\" did not show within 120 s"},
         {"wait screen Page\nexpect no text \"Tap to start\"", "\"Tap to start\" is on screen"},
+        {"wait screen Page\nexpect count \"Tap to start\" 2",
+         "\"Tap to start\" is shown once, not 2 times"},
         {"wait screen Shop", "screen Shop did not open within 120 s"},
         {"wait screen Page\nwait gone Page", "screen Page was still open after 120 s"},
         // A wait passes the entry it found: the second needs a second entry.

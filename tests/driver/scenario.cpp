@@ -376,6 +376,9 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::ExpectNoText:
             Call({{"op", "expect no text"}, {"value", line.value}, {"containing", line.on}});
             return;
+        case LineKind::ExpectCount:
+            Call({{"op", "expect count"}, {"value", line.value}, {"count", line.count}});
+            return;
         case LineKind::WaitSound: {
             const int frames = line.seconds > 0 ? int(line.seconds * kFramesPerSecond) : kWaitFrames;
             Call({{"op", "wait"}, {"what", "sound"}, {"value", line.name}, {"frames", frames}});

@@ -61,6 +61,11 @@ struct ShownText {
     engine::render::ClipRect area;
 };
 
+// What a player reads of a text: rich-text tags are not shown.
+std::string PlainText(const engine::ui::Text& text) {
+    return text.RichText() ? engine::text::RichText::Strip(text.GetText()) : text.GetText();
+}
+
 void SortTopToBottom(std::vector<ShownText>& shown) {
     engine::StableSort(shown, [](const ShownText& a, const ShownText& b) {
         return a.area.y0 != b.area.y0 ? a.area.y0 < b.area.y0 : a.area.x0 < b.area.x0;
@@ -86,6 +91,17 @@ std::vector<OpenScreen> OpenFlowScreens(
 
 }  // namespace
 
+size_t ScreenReader::CountText(const std::string& wanted) {
+    size_t count = 0;
+    const auto visible = engine::ui::CanvasSystem::VisibleGraphics();
+    for (const engine::ui::VisibleGraphic& shown : visible) {
+        const auto* text = dynamic_cast<const engine::ui::Text*>(shown.graphic);
+        if (!text || Covered(shown, visible)) continue;
+        count += PlainText(*text) == wanted;
+    }
+    return count;
+}
+
 std::vector<OpenScreen> ScreenReader::OpenScreens() {
     std::map<const engine::SceneObject*, std::vector<ShownText>> texts;
     std::map<engine::SceneObject*, std::vector<ShownText>> flowTexts;
@@ -93,8 +109,7 @@ std::vector<OpenScreen> ScreenReader::OpenScreens() {
     for (const engine::ui::VisibleGraphic& shown : visible) {
         const auto* text = dynamic_cast<const engine::ui::Text*>(shown.graphic);
         if (!text || Covered(shown, visible)) continue;
-        std::string plain =
-            text->RichText() ? engine::text::RichText::Strip(text->GetText()) : text->GetText();
+        std::string plain = PlainText(*text);
         if (plain.empty()) continue;
         if (engine::SceneObject* flowScreen = FlowScreenOf(text->GetSceneObject()))
             flowTexts[flowScreen].push_back({plain, shown.area});

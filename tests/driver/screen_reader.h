@@ -19,6 +19,8 @@ public:
     static std::vector<OpenScreen> OpenScreens();
     static bool IsOpen(const std::string& id);
     static bool ShowsText(const std::string& text);
+    /// How many visible texts, each drawn once whatever screen holds it, equal `text`.
+    static size_t CountText(const std::string& text);
     /// Whether a visible text holds `part` anywhere in it.
     static bool ShowsTextContaining(const std::string& part);
     /// A digest of everything drawn on the canvases (what, where, in which colour, with which

@@ -71,6 +71,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectQuantity, "expect quantity"},
     {LineKind::ExpectSaved, "expect saved"},
     {LineKind::ExpectNoText, "expect no text"},
+    {LineKind::ExpectCount, "expect count"},
     {LineKind::ExpectHidden, "expect hidden"},
     {LineKind::ExpectNoRequest, "expect no request"},
     {LineKind::ExpectEvents, "expect events"},
@@ -296,6 +297,11 @@ void LineParser::Parse() {
                 line.on = true;
             }
             line.value = Quoted("the text");
+            break;
+        case LineKind::ExpectCount:
+            line.value = Quoted("the text");
+            line.count = ParseInteger(Next("the number of texts"), "the number of texts");
+            if (line.count < 0) throw std::invalid_argument("the number of texts cannot be negative");
             break;
         case LineKind::WorkerError:
         case LineKind::Allow:

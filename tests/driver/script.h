@@ -52,6 +52,7 @@ enum class LineKind {
     ExpectQuantity,
     ExpectSaved,
     ExpectNoText,
+    ExpectCount,
     ExpectHidden,
     ExpectNoRequest,
     ExpectEvents,
