@@ -9,6 +9,7 @@
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
+#include "engine/assets/asset_checks.h"
 #include "engine/assets/parsed_files.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
@@ -147,21 +148,7 @@ bool ActiveValue(const JsonValue& active, const fs::path& file) {
                      "'");
 }
 
-/// Whether a sprite of that address is in the library (downloaded content included) or has
-/// its file: assets/<feature>/sprites/<name>.svg, or for the loading screen's own pictures
-/// assets/loading/<name>.svg. Nothing is rasterised.
-bool SpriteExists(std::string_view address) {
-    if (render::SpriteLibrary::Shared().Has(address)) return true;
-    const size_t slash = address.find('/');
-    if (slash == std::string_view::npos || address.find("..") != std::string_view::npos)
-        return false;
-    const std::string feature(address.substr(0, slash));
-    const std::string name(address.substr(slash + 1));
-    std::error_code error;
-    const fs::path root = AssetDatabase::Root();
-    return fs::is_regular_file(root / feature / "sprites" / (name + ".svg"), error) ||
-           (feature == "loading" && fs::is_regular_file(root / feature / (name + ".svg"), error));
-}
+bool SpriteExists(std::string_view address) { return AssetChecks::SpriteExists(address); }
 
 /// Checks the sprite fields among `fields`, a component's members as the file gives them.
 void CheckSprites(const TypeInfo& type, const JsonValue& fields, const fs::path& file) {
@@ -611,6 +598,9 @@ std::vector<std::string> AssetDatabase::CheckAll() {
     for (std::string& fault : Terms::Check()) {
         if (std::ranges::find(faults, fault) == faults.end()) faults.push_back(std::move(fault));
     }
+    for (std::string& fault : AssetChecks::RunAll()) {
+        if (std::ranges::find(faults, fault) == faults.end()) faults.push_back(std::move(fault));
+    }
     Log::RemoveSink(sink);
     for (std::string& text : logged) {
         if (std::ranges::find(faults, text) == faults.end()) faults.push_back(std::move(text));
@@ -630,6 +620,41 @@ void AssetDatabase::Install() {
         for (const JsonValue& scene : scenes->Items()) addresses.push_back(scene.Text());
     }
     SceneManager::SetBuildList(std::move(addresses));
+}
+
+bool AssetChecks::SpriteExists(std::string_view address) {
+    if (render::SpriteLibrary::Shared().Has(address)) return true;
+    const size_t slash = address.find('/');
+    if (slash == std::string_view::npos || address.find("..") != std::string_view::npos)
+        return false;
+    const std::string feature(address.substr(0, slash));
+    const std::string name(address.substr(slash + 1));
+    std::error_code error;
+    const fs::path root = AssetDatabase::Root();
+    return fs::is_regular_file(root / feature / "sprites" / (name + ".svg"), error) ||
+           (feature == "loading" && fs::is_regular_file(root / feature / (name + ".svg"), error));
+}
+
+namespace {
+
+std::vector<AssetChecks::Check>& RegisteredChecks() {
+    static std::vector<AssetChecks::Check> checks;
+    return checks;
+}
+
+}  // namespace
+
+bool AssetChecks::Add(Check check) {
+    RegisteredChecks().push_back(check);
+    return true;
+}
+
+std::vector<std::string> AssetChecks::RunAll() {
+    std::vector<std::string> faults;
+    for (const Check check : RegisteredChecks()) {
+        for (std::string& fault : check()) faults.push_back(std::move(fault));
+    }
+    return faults;
 }
 
 }  // namespace engine
