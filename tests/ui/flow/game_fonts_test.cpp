@@ -79,6 +79,9 @@ protected:
         Settings()->SetFontAssetByLabel({});
         if (manager) manager->DoDestroy();
         ServiceTest::TearDown();
+        // The loaded lister remembers what it read from this test's store (the characters
+        // already reported): the next test's store is another device's.
+        engine::Resources::Unload();
     }
     static addressables_cdn::AddressableCDNSettings* Settings() {
         return addressables_cdn::AddressableCDN::Settings();
