@@ -8,6 +8,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/render/world_components.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/behaviour_list.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/transform.h"
 #include "support/engine_test.h"
@@ -76,6 +77,30 @@ TEST_F(SceneTest, ExecutionOrderPutsLowerFirstAndAnExceptionLeavesOthersRunning)
     EXPECT_EQ(late.updates, 3);
     EXPECT_EQ(early.updates, 3);
     EXPECT_LT(TypeOf<Early>().ExecutionOrder(), TypeOf<Noisy>().ExecutionOrder());
+}
+
+TEST_F(SceneTest, ABehaviourEnabledAgainRunsOnceAFrameAndTheDestroyedRunNone) {
+    const size_t before = BehaviourList::Count();
+    SceneObject& object = SceneObject::Create("thing");
+    std::vector<Noisy*> all;
+    for (int i = 0; i < 300; ++i) all.push_back(&object.AddComponent<Noisy>());
+    Early& early = object.AddComponent<Early>();
+    RunFrames();
+    // Off and on again within one frame, many times: one update a frame all the same.
+    for (int i = 0; i < 5; ++i) {
+        all[0]->SetEnabled(false);
+        all[0]->SetEnabled(true);
+    }
+    // Most of them go at once, as a big screen closes.
+    for (size_t i = 1; i < all.size(); ++i) {
+        if (i % 10 != 0) Object::DestroyImmediate(all[i]);
+    }
+    RunFrames(2);
+    EXPECT_EQ(all[0]->updates, 3);
+    EXPECT_EQ(all[10]->updates, 3);
+    EXPECT_EQ(early.updates, 3);
+    // The first, every tenth of the others (29 of them) and the early one stay.
+    EXPECT_EQ(BehaviourList::Count(), before + 1 + 29 + 1) << "the destroyed left the list";
 }
 
 TEST_F(SceneTest, DeactivatingTheHostEndsItsRoutines) {

@@ -16,6 +16,8 @@ public:
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const { return _enabled && IsActiveInHierarchy(); }
+    /// The behaviour's place in the frame's order while it is live, 0 otherwise.
+    uint64_t ListSequence() const { return _listSequence; }
 
 protected:
     Behaviour() = default;
@@ -42,6 +44,7 @@ private:
     void Activate();
     void Deactivate();
 
+    uint64_t _listSequence = 0;
     bool _enabled = true;
     bool _live = false;  // OnEnable has run and OnDisable not since
     bool _started = false;
