@@ -1,6 +1,8 @@
 #include "engine/object/object.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/async/frame.h"
 #include "engine/base/log.h"
@@ -111,8 +113,16 @@ Object::~Object() {
 const TypeInfo& Object::StaticType() { return TypeOf<Object>(); }
 
 const TypeInfo& Object::GetType() const {
-    if (const TypeInfo* type = TypeRegistry::Find(std::type_index(typeid(*this)))) return *type;
-    return TypeOf<Object>();
+    // The registry is keyed by type_index, whose hash reads the class's mangled name; a class's
+    // type_info is one object, so its address keys a cache that costs a pointer's hash.
+    thread_local std::unordered_map<const std::type_info*, const TypeInfo*> known;
+    const std::type_info& cpp = typeid(*this);
+    const auto found = known.find(&cpp);
+    if (found != known.end()) return *found->second;
+    const TypeInfo* type = TypeRegistry::Find(std::type_index(cpp));
+    if (!type) return TypeOf<Object>();  // not kept: the class may yet register
+    known.emplace(&cpp, type);
+    return *type;
 }
 
 Object* Object::Owner() const { return ObjectTable::Find(_owner); }

@@ -1,5 +1,8 @@
 #include "engine/render/frame_presenter.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/audio/sound_library.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/render_settings.h"
@@ -23,37 +26,88 @@ FrameStats& PresentedStats() {
     return stats;
 }
 
-// Cameras that draw into textures go first, each into its render target on the GPU. Without a
-// sky the picture's background stays clear, so that a champ stands on the card behind it.
-void DrawTargets(Renderer& renderer) {
-    if (!renderer.Draws() || !Camera::AnyActive()) return;
-    static WorldFrame world;
-    for (Camera* camera : Camera::ByPriority()) {
-        if (!camera->HasTarget()) continue;
-        Texture& target = *camera->TargetTexture();
-        const SkyMaterial* sky = RenderSettings::Skybox();
-        const Color clear = camera->drawSky ? (sky ? sky->top : camera->skyTop) : Color{0, 0, 0, 0};
-        renderer.BeginTargetFrame(target, clear);
-        Camera::OnPreCull().Invoke(*camera);
-        camera->BuildFrame(
-            world, static_cast<float>(target.Width()) / static_cast<float>(target.Height()));
-        renderer.DrawWorld(world);
-        Camera::OnPostRender().Invoke(*camera);
-    }
+// What the last presented frame was drawn with: a frame of another size is drawn again, and one
+// of another renderer draws the textures' pictures again too.
+struct Presented {
+    const Renderer* renderer = nullptr;
+    glm::ivec2 size{-1, -1};
+    uint64_t cameras = ~uint64_t(0);  // the version of the live cameras: one that left is gone
+};
+
+uint64_t presentedCount = 0;
+
+Presented& LastPresented() {
+    static Presented presented;
+    return presented;
 }
+
+// The live cameras in drawing order, copied (room kept) as each frame begins: listeners called
+// on the way may enable, disable or destroy cameras, and one destroyed is skipped.
+std::vector<Camera*>& DrawingOrder() {
+    static auto* cameras = new std::vector<Camera*>();
+    return *cameras;
+}
+
+void TakeDrawingOrder() { DrawingOrder() = Camera::ByPriority(); }
 
 }  // namespace
 
-void FramePresenter::Draw(Renderer& renderer, glm::ivec2 size) {
-    static WorldFrame world;
-    // The search for cameras walks the scenes: a screen of canvases alone skips it.
-    for (Camera* camera : Camera::AnyActive() ? Camera::ByPriority() : std::vector<Camera*>{}) {
-        if (camera->HasTarget()) continue;
-        Camera::OnPreCull().Invoke(*camera);
-        camera->BuildFrame(world,
-                           static_cast<float>(size.x) / static_cast<float>(std::max(1, size.y)));
-        renderer.DrawWorld(world);
-        Camera::OnPostRender().Invoke(*camera);
+void FramePresenter::GatherViews(glm::ivec2 size) {
+    // The cameras that draw into textures first, as their pictures are drawn first.
+    for (const bool targets : {true, false}) {
+        for (Camera* camera : DrawingOrder()) {
+            if (camera->IsAlive() && camera->HasTarget() == targets) GatherView(*camera, size);
+        }
+    }
+}
+
+void FramePresenter::GatherView(Camera& camera, glm::ivec2 size) {
+    const float aspect =
+        camera.HasTarget()
+            ? static_cast<float>(camera.targetWidth) / static_cast<float>(camera.targetHeight)
+            : static_cast<float>(size.x) / static_cast<float>(std::max(1, size.y));
+    // Each view is gathered between its own pair of calls, so that what a listener shows to one
+    // camera alone (a card's champ on its own layer) the next one does not see.
+    Camera::OnPreCull().Invoke(camera);
+    camera.BuildFrame(camera._view, aspect);
+    Camera::OnPostRender().Invoke(camera);
+}
+
+// Cameras that draw into textures go first, each into its render target on the GPU. Without a
+// sky the picture's background stays clear, so that a champ stands on the card behind it.
+bool FramePresenter::DrawTargets(Renderer& renderer, bool all) {
+    bool drawn = false;
+    for (Camera* camera : DrawingOrder()) {
+        if (!camera->IsAlive() || !camera->HasTarget()) continue;
+        Texture& target = *camera->TargetTexture();
+        // A texture made afresh (another size, another texture given) is drawn whatever it shows.
+        const uint64_t signature =
+            camera->_view.Signature() ^ reinterpret_cast<uintptr_t>(&target) * 0x9E3779B97F4A7C15ull;
+        if (!all && signature == camera->_drawnSignature) continue;
+        const SkyMaterial* sky = RenderSettings::Skybox();
+        const Color clear = camera->drawSky ? (sky ? sky->top : camera->skyTop) : Color{0, 0, 0, 0};
+        renderer.BeginTargetFrame(target, clear);
+        renderer.DrawWorld(camera->_view);
+        camera->_drawnSignature = signature;
+        drawn = true;
+    }
+    return drawn;
+}
+
+bool FramePresenter::ScreenViewsChanged() {
+    for (Camera* camera : DrawingOrder()) {
+        if (camera->IsAlive() && !camera->HasTarget() &&
+            camera->_view.Signature() != camera->_drawnSignature)
+            return true;
+    }
+    return false;
+}
+
+void FramePresenter::DrawScreen(Renderer& renderer) {
+    for (Camera* camera : DrawingOrder()) {
+        if (!camera->IsAlive() || camera->HasTarget()) continue;
+        renderer.DrawWorld(camera->_view);
+        camera->_drawnSignature = camera->_view.Signature();
     }
     static DrawList list;
     list.Clear();
@@ -61,31 +115,57 @@ void FramePresenter::Draw(Renderer& renderer, glm::ivec2 size) {
     renderer.DrawUi(list);
 }
 
+void FramePresenter::Draw(Renderer& renderer, glm::ivec2 size) {
+    TakeDrawingOrder();
+    GatherViews(size);
+    DrawScreen(renderer);
+}
+
 bool FramePresenter::Present(Renderer& renderer, glm::ivec2 size) {
     ui::Screen::SetSize(glm::vec2(size));
     ui::CanvasSystem::UpdateLayout();
-    // The 3D world has no record of its changes, so a frame that shows it is always drawn.
-    if (!ui::CanvasSystem::NeedsRedraw() && !Camera::AnyActive()) return false;
-    DrawTargets(renderer);
+    TakeDrawingOrder();
+    Presented& last = LastPresented();
+    const bool otherRenderer = last.renderer != &renderer;
+    bool changed = otherRenderer || last.size != size || last.cameras != Camera::Live().Version() ||
+                   ui::CanvasSystem::NeedsRedraw();
+    // Without GL nothing of the world is drawn, so nothing of it is gathered either.
+    if (!renderer.Draws()) DrawingOrder().clear();
+    if (!DrawingOrder().empty()) {
+        GatherViews(size);
+        // A picture shown through a texture changes the screen too.
+        changed = DrawTargets(renderer, otherRenderer) || changed;
+        changed = changed || ScreenViewsChanged();
+    }
+    if (!changed) return false;
     renderer.BeginFrame(size.x, size.y, Color::Rgb(0x3FA9F5));
-    Draw(renderer, size);
+    DrawScreen(renderer);
+    last = {&renderer, size, Camera::Live().Version()};
     PresentedStats() = renderer.Stats();
+    ++presentedCount;
     return true;
 }
 
 const FrameStats& FramePresenter::LastPresentedStats() { return PresentedStats(); }
 
+uint64_t FramePresenter::PresentedCount() { return presentedCount; }
+
 Image FramePresenter::Capture(Renderer& renderer, glm::ivec2 size) {
     const glm::vec2 screen = ui::Screen::Size();
     ui::Screen::SetSize(glm::vec2(size));
     ui::CanvasSystem::UpdateLayout();
-    DrawTargets(renderer);
+    TakeDrawingOrder();
+    GatherViews(size);
+    if (renderer.Draws()) DrawTargets(renderer, /*all=*/true);
     renderer.BeginTextureFrame(size.x, size.y, Color::Rgb(0x3FA9F5));
-    Draw(renderer, size);
+    DrawScreen(renderer);
     Image picture = renderer.ReadPixels();
     // The screen keeps its own size for layout and hits after a picture of another size.
     ui::Screen::SetSize(screen);
     ui::CanvasSystem::UpdateLayout();
+    // The textures may now hold this renderer's pictures: the next presented frame draws whole.
+    LastPresented() = {};
+    Camera::Live().ForEach([](Camera& camera) { camera._drawnSignature = 0; });
     return picture;
 }
 

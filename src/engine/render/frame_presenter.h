@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 
 #include "engine/render/image.h"
 
 namespace engine::render {
 
+class Camera;
 class Renderer;
 struct FrameStats;
 
@@ -15,8 +17,9 @@ struct FrameStats;
 class FramePresenter {
 public:
     /// Lays out and draws one frame of width x height target pixels. Answers false, having drawn
-    /// nothing, when the last frame still stands: the same size, no canvas changed and no camera
-    /// draws the 3D world. A window then has nothing new to show.
+    /// nothing, when the last frame still stands: the same renderer and size, no canvas changed,
+    /// and every live camera sees what it last drew. A camera that draws into a texture draws
+    /// again only when what it sees changed. A window then has nothing new to show.
     static bool Present(Renderer& renderer, glm::ivec2 size);
     /// Draws a frame and answers its pixels (an offscreen renderer's picture).
     static Image Capture(Renderer& renderer, glm::ivec2 size);
@@ -27,6 +30,17 @@ public:
     static void Advance(double gameSeconds, bool layout = true);
     /// The figures of the last frame `Present` drew (draw calls, triangles); zero before any.
     static const FrameStats& LastPresentedStats();
+    /// How many frames `Present` has drawn in this process, for the share of frames drawn.
+    static uint64_t PresentedCount();
+
+private:
+    static void GatherViews(glm::ivec2 size);
+    static void GatherView(Camera& camera, glm::ivec2 size);
+    // Draws the textures of cameras whose view changed (`all`: of every camera); answers
+    // whether any was drawn.
+    static bool DrawTargets(Renderer& renderer, bool all);
+    static bool ScreenViewsChanged();
+    static void DrawScreen(Renderer& renderer);
 };
 
 }  // namespace engine::render

@@ -42,6 +42,36 @@ REGISTER_TYPE(ParticleSystem, Behaviour) {
     type.Field("shape", &ParticleSystem::shape);
 }
 
+namespace {
+
+template <class T>
+LiveSet<T>& LiveOf() {
+    static auto* set = new LiveSet<T>();  // outlives every static that may still leave it
+    return *set;
+}
+
+}  // namespace
+
+const LiveSet<ParticleSystem>& ParticleSystem::Live() { return LiveOf<ParticleSystem>(); }
+
+void ParticleSystem::OnLiveChanged(bool live) {
+    if (live) {
+        LiveOf<ParticleSystem>().Add(*this, _liveSlot);
+    } else {
+        LiveOf<ParticleSystem>().Remove(_liveSlot);
+    }
+}
+
+const LiveSet<TrailRenderer>& TrailRenderer::Live() { return LiveOf<TrailRenderer>(); }
+
+void TrailRenderer::OnLiveChanged(bool live) {
+    if (live) {
+        LiveOf<TrailRenderer>().Add(*this, _liveSlot);
+    } else {
+        LiveOf<TrailRenderer>().Remove(_liveSlot);
+    }
+}
+
 void ParticleSystem::Awake() {
     _state = seed ? seed : 1;
     if (playOnAwake) Play();

@@ -11,6 +11,7 @@
 #include "engine/render/color_gradient.h"
 #include "engine/render/world_frame.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/live_set.h"
 
 namespace engine::render {
 
@@ -62,6 +63,8 @@ public:
 
     /// Adds the particles and trail, facing a camera at `eye` with that up direction.
     void AddTo(WorldTriangles& out, glm::vec3 eye, glm::vec3 up) const;
+    /// The systems that run now (active and enabled), in the order they were enabled.
+    static const LiveSet<ParticleSystem>& Live();
 
     /// Where particles start: the sphere of `spread` around the object, or a box.
     struct EmissionShape {
@@ -100,6 +103,7 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    void OnLiveChanged(bool live) override;
 
 private:
     REFLECT(ParticleSystem);
@@ -125,6 +129,8 @@ public:
     /// Adds the ribbon, facing a camera at `eye`.
     void AddTo(WorldTriangles& out, glm::vec3 eye) const;
     size_t PointCount() const { return _points.size(); }
+    /// The trails that draw now (active and enabled), in the order they were enabled.
+    static const LiveSet<TrailRenderer>& Live();
 
     float time = 0.4f;
     float width = 0.3f;
@@ -134,6 +140,7 @@ public:
 
 protected:
     void OnEnable() override { Clear(); }
+    void OnLiveChanged(bool live) override;
     void Update() override;
 
 private:

@@ -12,7 +12,10 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/texture.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <type_traits>
 #include "engine/render/particles.h"
 #include "engine/render/quality_settings.h"
 #include "engine/scene/scene.h"
@@ -167,16 +170,18 @@ const Mesh* MeshRenderer::GetMesh() const {
 namespace {
 
 template <class T>
-std::vector<T*> AllActive() {
-    std::vector<T*> found;
-    for (Scene* scene : SceneManager::LoadedScenes()) {
-        for (SceneObject* root : scene->RootObjects()) {
-            for (T* component : root->GetComponentsInChildren<T>()) {
-                if (component->IsActiveAndEnabled()) found.push_back(component);
-            }
-        }
+LiveSet<T>& LiveOf() {
+    static auto* set = new LiveSet<T>();  // outlives every static that may still leave it
+    return *set;
+}
+
+template <class T>
+void JoinOrLeave(T& member, bool live, int32_t& slot) {
+    if (live) {
+        LiveOf<T>().Add(member, slot);
+    } else {
+        LiveOf<T>().Remove(slot);
     }
-    return found;
 }
 
 // A plane of the view volume as (normal, distance): a point p is inside when dot(n, p) + d >= 0.
@@ -217,17 +222,42 @@ Signal<Camera&>& Camera::OnPostRender() {
     return signal;
 }
 
-std::vector<Camera*> Camera::ByPriority() {
-    std::vector<Camera*> cameras = AllActive<Camera>();
-    StableSort(cameras, [](const Camera* a, const Camera* b) { return a->priority < b->priority; });
-    return cameras;
+const LiveSet<MeshRenderer>& MeshRenderer::Live() { return LiveOf<MeshRenderer>(); }
+void MeshRenderer::OnLiveChanged(bool live) { JoinOrLeave(*this, live, _liveSlot); }
+
+const LiveSet<DirectionalLight>& DirectionalLight::Live() { return LiveOf<DirectionalLight>(); }
+void DirectionalLight::OnLiveChanged(bool live) { JoinOrLeave(*this, live, _liveSlot); }
+
+const LiveSet<Camera>& Camera::Live() { return LiveOf<Camera>(); }
+void Camera::OnLiveChanged(bool live) {
+    JoinOrLeave(*this, live, _liveSlot);
+    _drawnSignature = 0;  // a camera enabled again draws its picture again
+}
+
+const std::vector<Camera*>& Camera::ByPriority() {
+    // Refilled in place from the live cameras (a handful) and ordered by a stable insertion
+    // sort, which leaves an ordered list as it is: no allocation once it has grown.
+    static auto* ordered = new std::vector<Camera*>();
+    ordered->clear();
+    Live().ForEach([](Camera& camera) { ordered->push_back(&camera); });
+    auto lower = [](const Camera* a, const Camera* b) { return a->priority < b->priority; };
+    sort_detail::InsertionSortSpan(ordered->data(), std::ptrdiff_t(ordered->size()), lower);
+    return *ordered;
 }
 
 Camera* Camera::Main() {
-    for (Camera* camera : AllActive<Camera>()) {
-        if (camera->GetSceneObject().Tag() == "MainCamera") return camera;
-    }
-    return nullptr;
+    static Ref<Camera> main;
+    static uint64_t camerasVersion = ~uint64_t(0);
+    static uint64_t tagsVersion = ~uint64_t(0);
+    if (camerasVersion == Live().Version() && tagsVersion == SceneObject::TagsVersion())
+        return main.Get();
+    camerasVersion = Live().Version();
+    tagsVersion = SceneObject::TagsVersion();
+    main = nullptr;
+    Live().ForEach([](Camera& camera) {
+        if (!main && camera.GetSceneObject().Tag() == "MainCamera") main = &camera;
+    });
+    return main.Get();
 }
 
 void Camera::SetTargetTexture(std::shared_ptr<Texture> texture) {
@@ -260,17 +290,85 @@ glm::mat4 Camera::ViewProjection(float aspect) const {
 
 namespace {
 
-struct DrawKey {
-    uint64_t mesh;
-    const Material* material;
-    bool operator==(const DrawKey&) const = default;
+// The opaque draws of a frame by mesh and material: an open-addressed table that keeps its room
+// from frame to frame, so that grouping allocates nothing once it has grown. Main thread only.
+class DrawGroups {
+public:
+    void Reset() {
+        ++_stamp;
+        _used = 0;
+    }
+    // The index of the draw of (mesh, material), or `next` when there was none, which it now is.
+    size_t Find(uint64_t mesh, const Material* material, size_t next) {
+        if (_slots.empty() || (_used + 1) * 2 > _slots.size()) Grow();
+        const size_t mask = _slots.size() - 1;
+        size_t at = Hash(mesh, material) & mask;
+        while (_slots[at].stamp == _stamp) {
+            if (_slots[at].mesh == mesh && _slots[at].material == material)
+                return _slots[at].index;
+            at = (at + 1) & mask;
+        }
+        _slots[at] = Slot{mesh, material, next, _stamp};
+        ++_used;
+        return next;
+    }
+
+private:
+    struct Slot {
+        uint64_t mesh = 0;
+        const Material* material = nullptr;
+        size_t index = 0;
+        uint64_t stamp = 0;
+    };
+
+    static size_t Hash(uint64_t mesh, const Material* material) {
+        uint64_t h = mesh * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(material);
+        h ^= h >> 29;
+        return size_t(h * 0xBF58476D1CE4E5B9ull);
+    }
+
+    void Grow() {
+        std::vector<Slot> old = std::move(_slots);
+        _slots.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        const uint64_t stamp = _stamp;
+        _used = 0;
+        for (const Slot& slot : old) {
+            if (slot.stamp != stamp) continue;
+            size_t at = Hash(slot.mesh, slot.material) & (_slots.size() - 1);
+            while (_slots[at].stamp == stamp) at = (at + 1) & (_slots.size() - 1);
+            _slots[at] = slot;
+            ++_used;
+        }
+    }
+
+    std::vector<Slot> _slots;
+    size_t _used = 0;
+    uint64_t _stamp = 1;
 };
 
-struct DrawKeyHash {
-    size_t operator()(const DrawKey& key) const {
-        return std::hash<uint64_t>()(key.mesh) * 31 + std::hash<const void*>()(key.material);
+// A draw of one instance list taken from the frame's spare lists, which keep their room.
+MeshDraw& AddDraw(WorldFrame& frame, std::vector<MeshDraw>& to, const Mesh* mesh,
+                  const Material* material) {
+    MeshDraw& draw = to.emplace_back();
+    draw.mesh = mesh;
+    draw.material = material;
+    if (!frame.spareInstances.empty()) {
+        draw.instances = std::move(frame.spareInstances.back());
+        frame.spareInstances.pop_back();
     }
-};
+    return draw;
+}
+
+// Puts `draws` in the order of `keys` (a key and the draw's index, sorted), through `scratch`.
+void Reorder(std::vector<MeshDraw>& draws, std::vector<std::pair<float, uint32_t>>& keys,
+             std::vector<MeshDraw>& scratch) {
+    // (key, index) is a total order, so the sort is as stable as a stable sort.
+    std::sort(keys.begin(), keys.end());
+    scratch.clear();
+    for (const auto& [key, index] : keys) scratch.push_back(std::move(draws[index]));
+    draws.swap(scratch);
+    scratch.clear();
+}
 
 }  // namespace
 
@@ -287,67 +385,65 @@ void Camera::BuildFrame(WorldFrame& frame, float aspect) const {
     frame.hazeEnd = hazeEnd;
     const QualityLevel& quality = QualitySettings::Current();
     bool shadows = quality.blobShadows;
-    if (const auto lights = AllActive<DirectionalLight>(); !lights.empty()) {
-        frame.lightDirection = glm::normalize(lights.front()->GetTransform().Forward());
-        frame.lightColor = lights.front()->color;
-        frame.ambient = lights.front()->ambient;
-        shadows = shadows && lights.front()->shadows != LightShadows::None;
+    if (const DirectionalLight* light = DirectionalLight::Live().First()) {
+        frame.lightDirection = glm::normalize(light->GetTransform().Forward());
+        frame.lightColor = light->color;
+        frame.ambient = light->ambient;
+        shadows = shadows && light->shadows != LightShadows::None;
     }
     const auto planes = FrustumPlanes(frame.viewProjection);
     const glm::vec3 eye = GetTransform().Position();
     // Opaque renderers of one mesh and one material join one instanced draw, the draws nearest
-    // first; see-through ones are drawn one by one, farthest first.
-    std::unordered_map<DrawKey, size_t, DrawKeyHash> groups;
-    std::vector<std::pair<float, MeshDraw>> blended;
-    std::vector<float> nearest;  // of each opaque draw, for drawing near ones first
-    for (MeshRenderer* renderer : AllActive<MeshRenderer>()) {
-        if (!SeesLayer(renderer->GetSceneObject().Layer())) continue;
-        const Mesh* mesh = renderer->GetMesh();
-        if (!mesh || mesh->vertices.empty()) continue;
-        const glm::mat4& model = renderer->GetTransform().LocalToWorld();
+    // first; see-through ones are drawn one by one, farthest first. The lists below keep their
+    // room between frames: a steady frame allocates nothing.
+    static DrawGroups groups;
+    static std::vector<std::pair<float, uint32_t>> nearest;  // of each opaque draw
+    static std::vector<std::pair<float, uint32_t>> farthest;  // of each blended draw, negated
+    static std::vector<MeshDraw> scratch;
+    groups.Reset();
+    nearest.clear();
+    farthest.clear();
+    MeshRenderer::Live().ForEach([&](MeshRenderer& renderer) {
+        if (!SeesLayer(renderer.GetSceneObject().Layer())) return;
+        const Mesh* mesh = renderer.GetMesh();
+        if (!mesh || mesh->vertices.empty()) return;
+        const glm::mat4& model = renderer.GetTransform().LocalToWorld();
         const glm::vec3 center = model * glm::vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1);
-        const glm::vec3 scale = renderer->GetTransform().LossyScale();
+        const glm::vec3 scale = renderer.GetTransform().LossyScale();
         const float radius =
             glm::length((mesh->boundsMax - mesh->boundsMin) * 0.5f * glm::abs(scale));
-        bool outside = false;
         for (const glm::vec4& p : planes)
-            outside = outside || glm::dot(glm::vec3(p), center) + p.w < -radius;
-        if (outside) continue;
-        const Material* look = renderer->material.Get();
-        const MeshInstance instance{model, renderer->DrawnColor().ToRgba8(),
-                                    renderer->DrawnGreyscale()};
+            if (glm::dot(glm::vec3(p), center) + p.w < -radius) return;
+        const Material* look = renderer.material.Get();
+        const MeshInstance instance{model, renderer.DrawnColor().ToRgba8(),
+                                    renderer.DrawnGreyscale()};
+        const float distance = glm::distance(center, eye);
         if (look && look->Blended()) {
-            blended.push_back({glm::distance(center, eye), MeshDraw{mesh, look, {instance}}});
+            farthest.emplace_back(-distance, uint32_t(frame.blended.size()));
+            AddDraw(frame, frame.blended, mesh, look).instances.push_back(instance);
         } else {
-            const auto [at, added] =
-                groups.try_emplace(DrawKey{mesh->Id(), look}, frame.opaque.size());
-            if (added) {
-                frame.opaque.push_back(MeshDraw{mesh, look, {}});
-                nearest.push_back(INFINITY);
+            const size_t at = groups.Find(mesh->Id(), look, frame.opaque.size());
+            if (at == frame.opaque.size()) {
+                AddDraw(frame, frame.opaque, mesh, look);
+                nearest.emplace_back(INFINITY, uint32_t(at));
             }
-            frame.opaque[at->second].instances.push_back(instance);
-            nearest[at->second] = std::min(nearest[at->second], glm::distance(center, eye));
+            frame.opaque[at].instances.push_back(instance);
+            nearest[at].first = std::min(nearest[at].first, distance);
         }
-        if (shadows && renderer->blobShadow) {
-            const float r = renderer->shadowRadius * std::max(std::abs(scale.x), std::abs(scale.z));
-            AddBlob(frame.transparent, {center.x, renderer->groundHeight + 0.02f, center.z}, r);
+        if (shadows && renderer.blobShadow) {
+            const float r = renderer.shadowRadius * std::max(std::abs(scale.x), std::abs(scale.z));
+            AddBlob(frame.transparent, {center.x, renderer.groundHeight + 0.02f, center.z}, r);
         }
-    }
+    });
     // Near opaque draws first, so that the depth test spares the shading of what they hide.
-    std::vector<size_t> order(frame.opaque.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    StableSort(order, [&](size_t a, size_t b) { return nearest[a] < nearest[b]; });
-    std::vector<MeshDraw> sorted;
-    sorted.reserve(order.size());
-    for (size_t i : order) sorted.push_back(std::move(frame.opaque[i]));
-    frame.opaque = std::move(sorted);
-    StableSort(blended, [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& [distance, draw] : blended) frame.blended.push_back(std::move(draw));
-    for (ParticleSystem* particles : AllActive<ParticleSystem>())
-        if (particles->drawnInWorld) particles->AddTo(frame.transparent, eye, GetTransform().Up());
+    Reorder(frame.opaque, nearest, scratch);
+    Reorder(frame.blended, farthest, scratch);
+    ParticleSystem::Live().ForEach([&](ParticleSystem& particles) {
+        if (particles.drawnInWorld) particles.AddTo(frame.transparent, eye, GetTransform().Up());
+    });
     if (quality.trails) {
-        for (TrailRenderer* trail : AllActive<TrailRenderer>())
-            trail->AddTo(frame.transparent, eye);
+        TrailRenderer::Live().ForEach(
+            [&](TrailRenderer& trail) { trail.AddTo(frame.transparent, eye); });
     }
     lastTriangles = frame.TriangleCount() - frame.transparent.TriangleCount();
 }
@@ -357,8 +453,14 @@ size_t MeshDraw::TriangleCount() const {
 }
 
 void WorldFrame::Clear() {
-    opaque.clear();
-    blended.clear();
+    // The instance lists go back to the spares, room and all, for the next frame's draws.
+    for (auto* draws : {&opaque, &blended}) {
+        for (MeshDraw& draw : *draws) {
+            draw.instances.clear();
+            if (draw.instances.capacity() > 0) spareInstances.push_back(std::move(draw.instances));
+        }
+        draws->clear();
+    }
     lit.Clear();
     transparent.Clear();
 }
@@ -368,6 +470,86 @@ size_t WorldFrame::TriangleCount() const {
     for (const MeshDraw& draw : opaque) count += draw.TriangleCount();
     for (const MeshDraw& draw : blended) count += draw.TriangleCount();
     return count;
+}
+
+namespace {
+
+// A 64-bit digest fed eight bytes at a time: fast over the frame's vertex lists, and enough to
+// tell one picture's inputs from another's.
+class Digest {
+public:
+    void Add(const void* data, size_t size) {
+        // An empty list's data() may be null: nothing is read from it then.
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (; size >= 8; size -= 8, bytes += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes, 8);
+            Mix(word);
+        }
+        uint64_t tail = 0;
+        if (size > 0) std::memcpy(&tail, bytes, size);
+        Mix(tail ^ (uint64_t(size) << 56));
+    }
+    template <class T>
+    void Add(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Add(&value, sizeof value);
+    }
+    uint64_t Value() const { return _h; }
+
+private:
+    void Mix(uint64_t word) {
+        _h = (_h ^ word) * 0x100000001B3ull;
+        _h ^= _h >> 31;
+    }
+    uint64_t _h = 0xCBF29CE484222325ull;
+};
+
+void AddLook(Digest& digest, const Material* material) {
+    digest.Add(material);
+    if (!material) return;
+    digest.Add(material->color);
+    digest.Add(material->tiling);
+    digest.Add(material->greyscale);
+    digest.Add(std::array<int, 4>{material->vertexColors, material->textureSize,
+                                  int(material->shading), material->transparent});
+    digest.Add(material->texture.data(), material->texture.size());
+}
+
+void AddDraws(Digest& digest, const std::vector<MeshDraw>& draws) {
+    digest.Add(draws.size());
+    for (const MeshDraw& draw : draws) {
+        digest.Add(draw.mesh);
+        if (draw.mesh) {
+            digest.Add(draw.mesh->Id());
+            digest.Add(draw.mesh->Version());
+        }
+        AddLook(digest, draw.material);
+        digest.Add(draw.instances.size());
+        digest.Add(draw.instances.data(), draw.instances.size() * sizeof(MeshInstance));
+    }
+}
+
+void AddTriangles(Digest& digest, const WorldTriangles& triangles) {
+    digest.Add(triangles.vertices.size());
+    digest.Add(triangles.vertices.data(), triangles.vertices.size() * sizeof(WorldVertex));
+    digest.Add(triangles.indices.data(), triangles.indices.size() * sizeof(uint32_t));
+}
+
+}  // namespace
+
+uint64_t WorldFrame::Signature() const {
+    Digest digest;
+    digest.Add(viewProjection);
+    digest.Add(cameraPosition);
+    digest.Add(lightDirection);
+    digest.Add(std::array<Color, 5>{lightColor, ambient, hazeColor, skyTop, skyBottom});
+    digest.Add(std::array<float, 3>{hazeStart, hazeEnd, drawSky ? 1.0f : 0.0f});
+    AddDraws(digest, opaque);
+    AddDraws(digest, blended);
+    AddTriangles(digest, lit);
+    AddTriangles(digest, transparent);
+    return digest.Value();
 }
 
 }  // namespace engine::render

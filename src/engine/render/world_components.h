@@ -11,6 +11,7 @@
 #include "engine/render/texture.h"
 #include "engine/render/world_frame.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/live_set.h"
 
 namespace engine::render {
 
@@ -42,6 +43,8 @@ public:
         glm::vec3 Size() const { return max - min; }
     };
     Bounds WorldBounds() const;
+    /// The renderers that draw now (active and enabled), in the order they were enabled.
+    static const LiveSet<MeshRenderer>& Live();
 
     std::string mesh = "Box";
     Color color = Color::Rgb(0xFFFFFF);  // a tint over the material's colour
@@ -49,6 +52,9 @@ public:
     bool blobShadow = false;
     float shadowRadius = 0.6f;  // times the object's larger horizontal scale
     float groundHeight = 0;     // the height the shadow lies at
+
+protected:
+    void OnLiveChanged(bool live) override;
 
 private:
     REFLECT(MeshRenderer);
@@ -97,6 +103,12 @@ public:
     Color ambient = Color::Rgb(0x6A7AA6);
     LightShadows shadows = LightShadows::Hard;
 
+    /// The lights that shine now, in the order they were enabled; the first lights the world.
+    static const LiveSet<DirectionalLight>& Live();
+
+protected:
+    void OnLiveChanged(bool live) override;
+
 private:
     REFLECT(DirectionalLight);
 };
@@ -106,12 +118,17 @@ private:
 /// made.
 class Camera : public Behaviour {
 public:
-    /// Active cameras of the loaded scenes, lowest priority first (ties in scene order).
-    static std::vector<Camera*> ByPriority();
-    /// The first active camera tagged "MainCamera", or null.
+    /// Active and enabled cameras, lowest priority first (ties in the order they were enabled).
+    /// Kept as cameras are enabled, disabled and destroyed, and put in order again only when a
+    /// priority changed; valid until the next call.
+    static const std::vector<Camera*>& ByPriority();
+    /// The first active camera tagged "MainCamera" (in the order they were enabled), or null;
+    /// kept until a camera is enabled or disabled or a tag changes.
     static Camera* Main();
     /// Whether any camera is active and enabled, answered without a search.
-    static bool AnyActive() { return _activeCount > 0; }
+    static bool AnyActive() { return !Live().Empty(); }
+    /// The cameras that draw now, in the order they were enabled.
+    static const LiveSet<Camera>& Live();
     /// Fills `frame` with the visible world, as the camera sees it at `aspect` (width / height).
     void BuildFrame(WorldFrame& frame, float aspect) const;
     glm::mat4 ViewProjection(float aspect) const;
@@ -160,13 +177,17 @@ public:
     mutable size_t lastTriangles = 0;
 
 protected:
-    void OnEnable() override { ++_activeCount; }
-    void OnDisable() override { --_activeCount; }
+    void OnLiveChanged(bool live) override;
 
 private:
-    static inline int _activeCount = 0;
     REFLECT(Camera);
+    friend class FramePresenter;
+
     std::shared_ptr<Texture> _target;
+    // What the frame presenter gathered of the view, kept with its room from frame to frame, and
+    // the signature of the view last drawn (0: none since the camera went live).
+    WorldFrame _view;
+    uint64_t _drawnSignature = 0;
 };
 
 }  // namespace engine::render

@@ -62,8 +62,14 @@ struct WorldFrame {
     std::vector<MeshDraw> blended;  // see-through meshes, farthest first, drawn after `lit`
     WorldTriangles lit;             // triangles made this frame, flat colour under the light
     WorldTriangles transparent;     // unlit and blended last: blob shadows, particles, trails
+    /// Emptied instance lists that keep their room, for the draws of the next build.
+    std::vector<std::vector<MeshInstance>> spareInstances;
 
+    /// Empties the lists and keeps their room.
     void Clear();
+    /// A digest of everything the renderer would draw from the frame: equal signatures draw
+    /// equal pictures, short of a texture's pixels changing under the same material.
+    uint64_t Signature() const;
     /// Triangles of every list, instances counted.
     size_t TriangleCount() const;
 };

@@ -38,6 +38,7 @@ void Behaviour::Activate() {
     BehaviourList::Add(this);
     GetTransform().OnComponentsChanged();
     try {
+        OnLiveChanged(true);
         OnEnable();
     } catch (...) {
         Log::CurrentException(GetType().Name() + ".OnEnable");
@@ -50,6 +51,7 @@ void Behaviour::Deactivate() {
     BehaviourList::Remove(this);
     GetTransform().OnComponentsChanged();
     try {
+        OnLiveChanged(false);
         OnDisable();
     } catch (...) {
         Log::CurrentException(GetType().Name() + ".OnDisable");

@@ -32,9 +32,16 @@ protected:
     virtual void OnApplicationPause(bool paused) {}
     virtual void OnApplicationQuit() {}
 
+    /// The behaviour went live (just before OnEnable) or stopped being live (just before
+    /// OnDisable, and as it is destroyed): where the engine's kinds join and leave the lists a
+    /// frame reads (`LiveSet`, with `_liveSlot`). An override calls the base.
+    virtual void OnLiveChanged(bool live) {}
+
     void OnHierarchyActiveChanged(bool active) override;
     void OnFieldsLoaded() override;
     void OnDestroyed() override;
+
+    int32_t _liveSlot = -1;  // the place in its kind's LiveSet, written by the set alone
 
 private:
     REFLECT(Behaviour);

@@ -63,16 +63,27 @@ Component* SceneObject::GetComponent(const TypeInfo& type) const {
     return nullptr;
 }
 
-void SceneObject::CollectComponents(const SceneObject& root, const TypeInfo& type,
-                                    bool includeInactive, std::vector<Component*>& found) {
+void SceneObject::VisitComponents(const SceneObject& root, bool includeInactive,
+                                  void (*visit)(Component*, void*), void* context) {
     if (!includeInactive && !root.ActiveInHierarchy()) return;
-    for (Component* component : root._components) {
-        if (component->GetType().IsA(type)) found.push_back(component);
-    }
-    for (Transform* child : root._transform->Children()) {
-        CollectComponents(child->GetSceneObject(), type, includeInactive, found);
+    for (Component* component : root._components) visit(component, context);
+    for (size_t i = 0; i < root._transform->ChildCount(); ++i) {
+        if (const Transform* child = root._transform->Child(i))
+            VisitComponents(child->GetSceneObject(), includeInactive, visit, context);
     }
 }
+
+namespace {
+uint64_t tagsVersion = 0;
+}  // namespace
+
+void SceneObject::SetTag(std::string tag) {
+    if (tag == _tag) return;
+    _tag = std::move(tag);
+    ++tagsVersion;
+}
+
+uint64_t SceneObject::TagsVersion() { return tagsVersion; }
 
 SceneObject* SceneObject::Find(std::string_view path) const {
     Transform* found = _transform->Find(path);

@@ -47,7 +47,9 @@ public:
     HideFlags GetHideFlags() const { return _hideFlags; }
     void SetHideFlags(HideFlags flags) { _hideFlags = flags; }
     const std::string& Tag() const { return _tag; }
-    void SetTag(std::string tag) { _tag = std::move(tag); }
+    void SetTag(std::string tag);
+    /// Changes whenever any object's tag changes, for what is found by tag and kept.
+    static uint64_t TagsVersion();
 
     template <class T>
     T& AddComponent() {
@@ -101,8 +103,10 @@ private:
     void SetScene(Scene* scene);
     void RemoveComponent(Component* component);
     static const SceneObject* ParentOf(const SceneObject& object);
-    static void CollectComponents(const SceneObject& root, const TypeInfo& type,
-                                  bool includeInactive, std::vector<Component*>& found);
+    // Calls visit(component, context) for the components of `root` and its descendants, depth
+    // first in hierarchy order; inactive objects only with `includeInactive`.
+    static void VisitComponents(const SceneObject& root, bool includeInactive,
+                                void (*visit)(Component*, void*), void* context);
 
     std::vector<Component*> _components;  // the Transform first
     Transform* _transform = nullptr;
@@ -142,12 +146,11 @@ T* SceneObject::GetComponentInChildren(bool includeInactive) const {
 
 template <class T>
 std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
-    std::vector<Component*> components;
-    CollectComponents(*this, TypeOf<Object>(), includeInactive, components);
     std::vector<T*> found;
-    for (Component* component : components) {
-        if (auto* match = dynamic_cast<T*>(component)) found.push_back(match);
-    }
+    VisitComponents(*this, includeInactive, [](Component* component, void* context) {
+        if (auto* match = dynamic_cast<T*>(component))
+            static_cast<std::vector<T*>*>(context)->push_back(match);
+    }, &found);
     return found;
 }
 

@@ -1,0 +1,177 @@
+// The world is drawn only when what a camera sees changed: a still screen presents no frame, a
+// camera that draws into a texture draws it again only when its view moved or changed, and the
+// lists a frame reads follow cameras and renderers as they are enabled, disabled and destroyed.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "engine/render/frame_presenter.h"
+#include "engine/render/renderer.h"
+#include "engine/render/world_components.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "support/allocation_counter.h"
+#include "support/engine_test.h"
+
+namespace engine::render {
+namespace {
+
+using WorldRedrawTest = engine::testing::EngineTest;
+
+// A renderer that draws nothing but counts what it was asked to draw, as a GL one would be.
+class CountingRenderer final : public Renderer {
+public:
+    void BeginFrame(int, int, Color) override { ++screens; }
+    void BeginTargetFrame(Texture&, Color) override { ++pictures; }
+    void DrawWorld(const WorldFrame&) override {}
+    void DrawUi(const DrawList&) override {}
+    Image ReadPixels() override { throw std::logic_error("nothing to read"); }
+    Image ReadTexture(const Texture&) override { throw std::logic_error("nothing to read"); }
+    bool Draws() const override { return true; }
+
+    int screens = 0;
+    int pictures = 0;
+};
+
+MeshRenderer& Put(const char* name, glm::vec3 at, int layer = 0) {
+    SceneObject& object = SceneObject::Create(name);
+    object.SetLayer(layer);
+    object.GetTransform().SetLocalPosition(at);
+    return object.AddComponent<MeshRenderer>();
+}
+
+Camera& Eye(const char* name, int priority = 0) {
+    SceneObject& object = SceneObject::Create(name);
+    object.GetTransform().SetLocalPosition({0, 0, -5});
+    Camera& camera = object.AddComponent<Camera>();
+    camera.priority = priority;
+    return camera;
+}
+
+TEST_F(WorldRedrawTest, AStillScreenDrawsNoFrameAndATexturePictureIsDrawnOnlyWhenItsViewChanges) {
+    CountingRenderer renderer;
+    const glm::ivec2 size{200, 200};
+    Camera& screen = Eye("Screen");
+    screen.cullingMask = 1u;
+    MeshRenderer& box = Put("Box", {0, 0, 0});
+    Camera& card = Eye("Card", -10);
+    card.cullingMask = 1u << 9;
+    card.targetWidth = card.targetHeight = 64;
+    MeshRenderer& champ = Put("Champ", {0, 0, 0}, 9);
+
+    EXPECT_TRUE(FramePresenter::Present(renderer, size));
+    EXPECT_EQ(renderer.pictures, 1);
+    EXPECT_FALSE(FramePresenter::Present(renderer, size)) << "nothing moved";
+    EXPECT_FALSE(FramePresenter::Present(renderer, size));
+    EXPECT_EQ(renderer.screens, 1);
+    EXPECT_EQ(renderer.pictures, 1) << "the card's picture still stands";
+
+    // What the screen camera sees moves or changes: the screen again, not the card.
+    const auto drawsAfter = [&](auto change) {
+        change();
+        return FramePresenter::Present(renderer, size);
+    };
+    EXPECT_TRUE(drawsAfter([&] { box.GetTransform().SetLocalPosition({1, 0, 0}); }));
+    EXPECT_TRUE(drawsAfter([&] { box.color = Color::Rgb(0xFF4D5E); }));
+    EXPECT_TRUE(drawsAfter([&] { box.SetEnabled(false); }));
+    EXPECT_TRUE(drawsAfter([&] { screen.GetTransform().SetLocalPosition({0, 1, -5}); }));
+    EXPECT_TRUE(FramePresenter::Present(renderer, {100, 200})) << "another size";
+    EXPECT_FALSE(FramePresenter::Present(renderer, {100, 200}));
+    EXPECT_EQ(renderer.pictures, 1);
+
+    // The card's champ moves: its picture is drawn again, and the screen that shows it.
+    const int screens = renderer.screens;
+    champ.GetTransform().SetLocalPosition({0, 0.5f, 0});
+    EXPECT_TRUE(FramePresenter::Present(renderer, {100, 200}));
+    EXPECT_EQ(renderer.pictures, 2);
+    EXPECT_EQ(renderer.screens, screens + 1);
+
+    // A camera switched off draws nothing, and draws at once when it is switched on again.
+    card.SetEnabled(false);
+    FramePresenter::Present(renderer, {100, 200});
+    EXPECT_EQ(renderer.pictures, 2);
+    card.SetEnabled(true);
+    EXPECT_TRUE(FramePresenter::Present(renderer, {100, 200}));
+    EXPECT_EQ(renderer.pictures, 3);
+
+    // The screen's camera switched off: one frame without the world it drew, then none.
+    screen.SetEnabled(false);
+    EXPECT_TRUE(FramePresenter::Present(renderer, {100, 200}));
+    EXPECT_FALSE(FramePresenter::Present(renderer, {100, 200}));
+}
+
+TEST_F(WorldRedrawTest, ASteadyFrameAllocatesNothing) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    CountingRenderer renderer;
+    Eye("Screen");
+    Camera& card = Eye("Card", -10);
+    card.targetWidth = card.targetHeight = 64;
+    for (int i = 0; i < 50; ++i) {
+        MeshRenderer& box = Put("Box", {float(i % 7), float(i / 7), 3});
+        box.mesh = i % 3 == 0 ? "Sphere" : "Box";
+        box.blobShadow = true;
+    }
+    SceneObject::Create("Sun").AddComponent<DirectionalLight>();
+    // The first frames give the lists their room; then a frame in which the boxes move (so that
+    // everything is gathered and drawn again) allocates nothing.
+    std::vector<MeshRenderer*> boxes;
+    MeshRenderer::Live().ForEach([&](MeshRenderer& box) { boxes.push_back(&box); });
+    const auto moveAll = [&](float by) {
+        for (MeshRenderer* box : boxes) box->GetTransform().SetLocalPosition({by, 0, 3});
+    };
+    for (int i = 0; i < 3; ++i) {
+        moveAll(float(i));
+        FramePresenter::Present(renderer, {200, 200});
+    }
+    moveAll(5);
+    const int pictures = renderer.pictures;
+    engine::testing::AllocationCounter counter;
+    EXPECT_TRUE(FramePresenter::Present(renderer, {200, 200}));
+    EXPECT_FALSE(FramePresenter::Present(renderer, {200, 200}));
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(renderer.pictures, pictures + 1);
+}
+
+TEST_F(WorldRedrawTest, CamerasAndRenderersJoinAndLeaveTheListsAsTheyAreEnabledAndDestroyed) {
+    Camera& a = Eye("A", 5);
+    Camera& b = Eye("B", -1);
+    Camera& c = Eye("C", 5);
+    using List = std::vector<Camera*>;
+    EXPECT_EQ(Camera::ByPriority(), (List{&b, &a, &c}));
+    a.SetEnabled(false);
+    EXPECT_EQ(Camera::ByPriority(), (List{&b, &c}));
+    a.SetEnabled(true);
+    EXPECT_EQ(Camera::ByPriority(), (List{&b, &c, &a})) << "ties in the order they went live";
+    Object::DestroyImmediate(&c.GetSceneObject());
+    EXPECT_EQ(Camera::ByPriority(), (List{&b, &a})) << "a destroyed camera leaves the list";
+    EXPECT_EQ(Camera::Live().Count(), 2u);
+
+    EXPECT_EQ(Camera::Main(), nullptr);
+    a.GetSceneObject().SetTag("MainCamera");
+    EXPECT_EQ(Camera::Main(), &a);
+    b.GetSceneObject().SetTag("MainCamera");
+    EXPECT_EQ(Camera::Main(), &b) << "the first live one";
+    Object::DestroyImmediate(&b);
+    EXPECT_EQ(Camera::Main(), &a);
+    a.GetSceneObject().SetActive(false);
+    EXPECT_EQ(Camera::Main(), nullptr);
+    EXPECT_FALSE(Camera::AnyActive());
+
+    // A destroyed renderer is never gathered again.
+    a.GetSceneObject().SetActive(true);
+    MeshRenderer& kept = Put("Kept", {0, 0, 0});
+    MeshRenderer& gone = Put("Gone", {0, 0, 0});
+    gone.mesh = "Sphere";
+    WorldFrame frame;
+    a.BuildFrame(frame, 1);
+    EXPECT_EQ(frame.opaque.size(), 2u);
+    Object::DestroyImmediate(&gone.GetSceneObject());
+    kept.GetSceneObject().SetActive(false);
+    a.BuildFrame(frame, 1);
+    EXPECT_TRUE(frame.opaque.empty());
+    EXPECT_TRUE(MeshRenderer::Live().Empty());
+}
+
+}  // namespace
+}  // namespace engine::render
