@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/world_components.h"
+#include "engine/scene/scene_object.h"
 #include "support/engine_test.h"
+#include "ui/flow/cameras/camera_shown_by_screens.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/ui_flow_pool.h"
 
@@ -205,6 +208,33 @@ TEST_F(UIFlowManagerTest, AScreenOpenedWhileAnotherClosesKeepsTheStackCovered) {
     EXPECT_EQ(raceLog.log, (std::vector<std::string>{"Race open", "Race close"}));
     UIFlowManager::CloseElement(home);
     EXPECT_TRUE(race.Opened());
+}
+
+TEST_F(UIFlowManagerTest, ACameraIsOnOnlyWhileAScreenThatShowsItIsOpen) {
+    UIConfig& race = Make(UIIds::InGamePage, page);
+    UIConfig& leaderboard = Make(UIIds::InGameLeaderboard, page);
+    UIConfig& home = Make(UIIds::MainPage, page);
+    engine::SceneObject& object = engine::SceneObject::Create("Race camera");
+    object.SetActive(false);
+    auto& camera = object.AddComponent<engine::render::Camera>();
+    object.AddComponent<CameraShownByScreens>().Setup(
+        &camera, {engine::Ref<UIConfig>(&race), engine::Ref<UIConfig>(&leaderboard)});
+    object.SetActive(true);
+    EXPECT_FALSE(camera.IsActiveAndEnabled()) << "no screen of it is open";
+    EXPECT_FALSE(engine::render::Camera::AnyActive());
+
+    UIFlowManager::OpenElement(race);
+    EXPECT_TRUE(camera.IsActiveAndEnabled());
+    UIFlowManager::OpenElement(home);
+    EXPECT_FALSE(camera.IsActiveAndEnabled()) << "the home page covers the race and closes it";
+    UIFlowManager::CloseElement(home);
+    EXPECT_TRUE(camera.IsActiveAndEnabled()) << "the race comes back";
+    UIFlowManager::OpenElement(leaderboard);
+    UIFlowManager::CloseElement(leaderboard);
+    EXPECT_TRUE(camera.IsActiveAndEnabled());
+    UIFlowManager::CloseElement(race);
+    EXPECT_FALSE(camera.IsActiveAndEnabled());
+    EXPECT_TRUE(engine::render::Camera::ByPriority().empty());
 }
 
 TEST_F(UIFlowManagerTest, ClosingTheLastStackedScreenFocusesTheTopOfTheHighestLayerBelow) {
