@@ -816,6 +816,8 @@ void LobbyMenu::OnClose(const Payload&) {
     if (EquipmentManager* gadgets = EquipmentManager::Instance())
         gadgets->selectedEquipment = nullptr;
     DestroyPreview();
+    // The champ's view draws for as long as it is lent: it goes back with the lobby.
+    ReturnChamp();
 }
 
 uiflow::AnalyticsParams LobbyMenu::OnOpenAnalytics(const Payload&) {
