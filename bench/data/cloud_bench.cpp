@@ -83,6 +83,11 @@ struct CloudRun {
         local->ResetService();
         while (engine::Workers::InFlight() > 0) engine::Loop::Step(1.0 / 60.0);
         pellwick::services::ServicesManager::Instance().ResetServicesRegistry();
+        // Each run starts as the first did, whatever ran before it: nothing of this one stays.
+        engine::Object::DestroyImmediate(cache);
+        engine::Object::DestroyImmediate(login);
+        engine::Object::DestroyImmediate(local);
+        engine::Loop::Step(0);
         engine::DataFolder::Close();
         engine::WebRouting::Reset();
         server.reset();
@@ -119,6 +124,10 @@ BENCHMARK(PlainMapLookUp);
 // acknowledged there.
 void UploadOfFiveHundredDirtyKeys(benchmark::State& state) {
     CloudRun run;
+    if (!run.cache->Controller()) {
+        state.SkipWithError("the data cache started without its online controller");
+        return;
+    }
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -136,6 +145,10 @@ BENCHMARK(UploadOfFiveHundredDirtyKeys)->Unit(benchmark::kMillisecond);
 // them: the markings for the upload and the frame that puts their list in the store.
 void MarkingFiveHundredKeysInAFrame(benchmark::State& state) {
     CloudRun run;
+    if (!run.cache->Controller()) {
+        state.SkipWithError("the data cache started without its online controller");
+        return;
+    }
     int round = 0;
     for (auto _ : state) {
         ++round;

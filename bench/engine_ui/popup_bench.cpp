@@ -1,7 +1,7 @@
 // What a long list costs on Mesa's software GL through SDL's offscreen driver: a popup with a
 // scroll list of 200 rows (an icon, a label, a progress bar and a button each), beside an empty
 // frame in the same run. A still frame, a frame that redraws the kept quads, a scrolling frame,
-// opening the popup, and the heap allocations of a steady frame.
+// opening the popup and closing it, and the heap allocations of a steady frame.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -192,5 +192,22 @@ void BM_OpenPopupToItsFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenPopupToItsFirstFrame)->Unit(benchmark::kMillisecond);
+
+// Closing it: the 200 rows and their behaviours destroyed, and the next frame, which frees them
+// and draws the page alone.
+void BM_ClosePopupToTheNextFrame(benchmark::State& state) {
+    auto& gl = SharedGl();
+    Object::DestroyImmediate(OpenPopup().root);
+    Loop::Step(1.0 / 60.0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Popup popup = OpenPopup();
+        GameFrame(*gl.renderer);
+        state.ResumeTiming();
+        Object::DestroyImmediate(popup.root);
+        GameFrame(*gl.renderer);
+    }
+}
+BENCHMARK(BM_ClosePopupToTheNextFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -190,7 +190,11 @@ struct LocalServerRun {
                 stream.connect(tcp::endpoint(asio::ip::address_v4::loopback(), server->Port()));
                 beast::flat_buffer buffer;
                 const std::string id = fmt::format("bench-{}", p);
-                const std::string stamp = "1700000000000";
+                // The server takes a signed login only within minutes of its own clock.
+                const std::string stamp =
+                    std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count());
                 std::string signature = *engine::BcryptHash(id + stamp, secrets.bcryptSalt);
                 std::string escaped;
                 for (char c : signature)
@@ -201,11 +205,19 @@ struct LocalServerRun {
                                  "application/x-www-form-urlencoded"));
                 http::response<http::string_body> response;
                 http::read(stream, buffer, response);
-                tokens[p] = json::parse(response.body())["data"]["token"];
+                const json answer = json::parse(response.body(), nullptr, false);
+                if (answer.is_object() && answer.contains("data") &&
+                    answer["data"].contains("token") && answer["data"]["token"].is_string()) {
+                    tokens[p] = answer["data"]["token"];
+                } else {
+                    failedLogins.fetch_add(1);
+                }
             });
         }
         for (auto& login : logins) login.join();
     }
+    /// The players whose login the server refused; their requests go without a token.
+    std::atomic<int> failedLogins = 0;
     ~LocalServerRun() {
         server.reset();
         std::filesystem::remove_all(folder);
@@ -240,6 +252,12 @@ void Timestamp(benchmark::State& state) {
 void DurableBulkWrite(benchmark::State& state) {
     const int clients = static_cast<int>(state.range(0));
     LocalServerRun run(clients);
+    if (run.failedLogins > 0) {
+        const std::string refused =
+            fmt::format("{} of the logins were refused", run.failedLogins.load());
+        state.SkipWithError(refused.c_str());
+        return;
+    }
     for (auto _ : state) {
         // Every request changes both rows, so that the server writes them each time.
         Report(state, Load(run.server->Port(), clients, [&](int client, int n) {
