@@ -1,0 +1,362 @@
+// The whole game as a player walks it, at 540 x 960 in software GL (SDL's offscreen driver):
+// a later start to a home page that answers taps, then, by real taps, the home page, the lobby,
+// a race, its leaderboard, the result, the gadget collection, the trophy road and the shop. For
+// each screen, once it has settled: the 99th percentile of its frames beside the frame that the
+// same renderer only clears, the share of frames drawn, and the heap allocations the game's
+// thread makes per frame (counted by this program's own operator new); and the resident memory
+// at the title, on the home page, at the race's peak and back home after it.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "../support/whole_game.h"
+#include "app/game_app.h"
+#include "driver/pointer.h"
+#include "driver/script.h"
+#include "engine/base/log.h"
+#include "engine/render/frame_presenter.h"
+#include "engine/render/world_components.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input_event.h"
+#include "ui/flow/ui_flow_manager.h"
+#include "ui/flow/ui_ids.h"
+
+// ---- Counting the game thread's allocations ------------------------------------------------
+
+namespace {
+thread_local bool countsAllocations = false;
+thread_local uint64_t allocationCount = 0;
+
+void* Allocate(std::size_t size) {
+    if (countsAllocations) ++allocationCount;
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+    if (countsAllocations) ++allocationCount;
+    const auto align = static_cast<std::size_t>(alignment);
+    if (void* block = std::aligned_alloc(align, (size + align - 1) / align * align)) return block;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return AllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return AllocateAligned(size, alignment);
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
+
+namespace {
+
+using benchsupport::Frame;
+using benchsupport::Ms;
+using benchsupport::Percentile;
+using game::uiflow::UIFlowManager;
+using game::uiflow::UIIds;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSettleFrames = 120;
+constexpr int kMeasuredFrames = 300;
+
+struct ScreenFigures {
+    std::string name;
+    double p99Ms = 0;
+    double threadP99Ms = 0;
+    double drawnShare = 0;
+    double allocationsPerFrame = 0;
+    std::string cameras;  // the paths of the cameras on, as the screen's frames were measured
+    bool reached = false;
+};
+
+struct Walk {
+    std::vector<ScreenFigures> screens;
+    double emptyP99Ms = 0;
+    double laterStartMs = 0;      // from the boot to a home page whose "PLAY" a tap reaches
+    double laterStartMainMs = 0;  // from the boot to the end of the loading steps
+    double titleMb = 0;
+    double homeMb = 0;
+    double racePeakMb = 0;
+    double afterRaceMb = 0;
+    std::string failure;
+};
+
+class Player {
+public:
+    explicit Player(app::GameApp& game) : _game(game), _last(Clock::now()) {}
+
+    void Step() { Frame(_game, _last); }
+    void Steps(int count) {
+        for (int i = 0; i < count; ++i) Step();
+    }
+
+    /// Frames until `done` holds, for at most `seconds` of real time.
+    bool Until(const std::function<bool()>& done, double seconds = 90) {
+        const auto began = Clock::now();
+        while (!done()) {
+            if (Clock::now() - began > std::chrono::duration<double>(seconds)) return false;
+            Step();
+        }
+        return true;
+    }
+
+    /// A tap where a finger would find the text, as the scenario driver taps: false when no
+    /// such text is reachable now.
+    bool Tap(const std::string& text) {
+        const driver::Aim aim = driver::Pointer::Find({true, text, false}, driver::PointerUse::Tap);
+        if (!aim.reachable) return false;
+        using Kind = engine::ui::InputEvent::Kind;
+        for (const Kind kind : {Kind::PointerMove, Kind::PointerDown, Kind::PointerUp}) {
+            engine::ui::InputEvent event;
+            event.kind = kind;
+            event.position = aim.point;
+            engine::ui::EventSystem::Dispatch(event);
+            Step();
+        }
+        return true;
+    }
+    bool Reachable(const std::string& text) const {
+        return driver::Pointer::Find({true, text, false}, driver::PointerUse::Tap).reachable;
+    }
+    bool TapWhenReachable(const std::string& text, double seconds = 60) {
+        return Until([&] { return Reachable(text); }, seconds) && Tap(text);
+    }
+
+    /// The screen's frames once it has settled: no input, nothing opened or closed by the walk.
+    ScreenFigures Measure(std::string name, const std::function<void()>& eachFrame = {}) {
+        Steps(kSettleFrames);
+        ScreenFigures figures{std::move(name)};
+        std::vector<double> wall;
+        std::vector<double> thread;
+        const uint64_t drawnBefore = engine::render::FramePresenter::PresentedCount();
+        uint64_t allocations = 0;
+        for (int i = 0; i < kMeasuredFrames; ++i) {
+            double threadMs = 0;
+            allocationCount = 0;
+            countsAllocations = true;
+            wall.push_back(Frame(_game, _last, &threadMs));
+            countsAllocations = false;
+            allocations += allocationCount;
+            thread.push_back(threadMs);
+            if (eachFrame) eachFrame();
+        }
+        figures.p99Ms = Percentile(wall, 0.99);
+        figures.threadP99Ms = Percentile(thread, 0.99);
+        figures.drawnShare =
+            double(engine::render::FramePresenter::PresentedCount() - drawnBefore) /
+            kMeasuredFrames;
+        figures.allocationsPerFrame = double(allocations) / kMeasuredFrames;
+        engine::render::Camera::Live().ForEach([&](engine::render::Camera& camera) {
+            if (!figures.cameras.empty()) figures.cameras += ", ";
+            figures.cameras += camera.GetSceneObject().Path();
+        });
+        figures.reached = true;
+        return figures;
+    }
+
+private:
+    app::GameApp& _game;
+    Clock::time_point _last;
+};
+
+bool Opened(UIIds id) { return UIFlowManager::IsOpened(id); }
+
+app::GameOptions Options(const fs::path& saves, const localserver::Server& server) {
+    app::GameOptions options;
+    options.dataDir = (saves / "game").string();
+    options.serverUrl = server.Address();
+    // The opponents are drawn at random: one seed races the same field every run.
+    options.seed = 4;
+    return options;
+}
+
+// The first start of a new player, to the home page and out again: what a later start finds.
+bool FirstStart(const fs::path& saves, const localserver::Server& server) {
+    app::GameApp game(Options(saves, server));
+    if (!game.Boot()) return false;
+    Player player(game);
+    const bool home = player.Until([&] { return player.Reachable("PLAY"); }, 120);
+    player.Steps(60);
+    game.Quit();
+    return home;
+}
+
+void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
+    const auto fail = [&](std::string why) { walk.failure = std::move(why); };
+    walk.screens.push_back(player.Measure("home page"));
+    walk.homeMb = benchsupport::ResidentMb();
+    walk.emptyP99Ms = benchsupport::EmptyFrameP99(game.WindowRenderer());
+
+    if (!player.Tap("PLAY") || !player.Until([] { return Opened(UIIds::LobbyPage); }))
+        return fail("the lobby did not open");
+    walk.screens.push_back(player.Measure("lobby"));
+
+    bool finished = false;
+    const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
+        if (entry.text.find("race finished:") != std::string::npos) finished = true;
+    });
+    const auto peak = [&] { walk.racePeakMb = std::max(walk.racePeakMb, benchsupport::ResidentMb()); };
+    if (!player.TapWhenReachable("START") ||
+        !player.Until([] { return Opened(UIIds::InGamePage); }, 60)) {
+        engine::Log::RemoveSink(sink);
+        return fail("the race did not start");
+    }
+    walk.screens.push_back(player.Measure("race", peak));
+    const bool ended = player.Until([&] {
+        peak();
+        return finished && Opened(UIIds::InGameLeaderboard);
+    }, 180);
+    engine::Log::RemoveSink(sink);
+    if (!ended) return fail("no leaderboard after the race");
+    walk.screens.push_back(player.Measure("leaderboard"));
+
+    if (!player.TapWhenReachable("Continue") ||
+        !player.Until([&] { return player.Reachable("Race over!") || Opened(UIIds::EndGameView); }))
+        return fail("no result after the leaderboard");
+    walk.screens.push_back(player.Measure("result"));
+
+    // The result's popups, then the home page.
+    const bool home = player.Until([&] {
+        if (Opened(UIIds::MainPage) && player.Reachable("PLAY")) return true;
+        player.Tap("Continue");
+        return false;
+    }, 120);
+    if (!home) return fail("the home page did not come back after the race");
+    player.Steps(kSettleFrames * 2);
+    walk.afterRaceMb = benchsupport::ResidentMb();
+
+    const std::pair<const char*, const char*> pages[] = {
+        {"Gadgets", "collection"}, {"Roads", "trophy road"}, {"Shop", "shop"}};
+    const UIIds ids[] = {UIIds::EquipmentPage, UIIds::TrophyRoadPage, UIIds::ShopPage};
+    for (size_t i = 0; i < std::size(pages); ++i) {
+        const auto [button, name] = pages[i];
+        if (!player.TapWhenReachable(button, 30) || !player.Until([&] { return Opened(ids[i]); }))
+            return fail(std::string("the ") + name + " did not open");
+        walk.screens.push_back(player.Measure(name));
+    }
+}
+
+Walk RunOnce(const fs::path& saves) {
+    Walk walk;
+    const auto server = benchsupport::StartOwnServer(saves / "server");
+    if (!FirstStart(saves, *server)) {
+        walk.failure = "the first start did not reach the home page";
+        return walk;
+    }
+    bool mainUp = false;
+    const auto booting = Clock::now();
+    const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
+        if (!mainUp && entry.text.find("loading step end at 100%") != std::string::npos) {
+            mainUp = true;
+            walk.laterStartMainMs = Ms(Clock::now() - booting);
+        }
+    });
+    {
+        app::GameApp game(Options(saves, *server));
+        if (!game.Boot()) {
+            engine::Log::RemoveSink(sink);
+            walk.failure = "the later start did not boot";
+            return walk;
+        }
+        Player player(game);
+        player.Step();
+        walk.titleMb = benchsupport::ResidentMb();
+        if (player.Until([&] { return player.Reachable("PLAY"); }, 60)) {
+            walk.laterStartMs = Ms(Clock::now() - booting);
+            WalkTheRoad(game, player, walk);
+        } else {
+            walk.failure = "the later start did not reach the home page";
+        }
+        game.Quit();
+    }
+    engine::Log::RemoveSink(sink);
+    return walk;
+}
+
+void PrintTable(const Walk& walk) {
+    std::printf("\n%-12s %10s %10s %10s %8s %12s\n", "screen", "p99 ms", "thread ms", "vs empty",
+                "drawn", "allocs/frame");
+    for (const ScreenFigures& screen : walk.screens) {
+        std::printf("%-12s %10.2f %10.2f %9.1fx %7.0f%% %12.1f\n", screen.name.c_str(),
+                    screen.p99Ms, screen.threadP99Ms,
+                    walk.emptyP99Ms > 0 ? screen.p99Ms / walk.emptyP99Ms : 0.0,
+                    screen.drawnShare * 100, screen.allocationsPerFrame);
+    }
+    for (const ScreenFigures& screen : walk.screens) {
+        std::printf("cameras on the %s: %s\n", screen.name.c_str(),
+                    screen.cameras.empty() ? "none" : screen.cameras.c_str());
+    }
+    std::printf("empty frame p99 %.2f ms; later start %.0f ms (%.0f ms to the end of loading)\n",
+                walk.emptyP99Ms, walk.laterStartMs, walk.laterStartMainMs);
+    std::printf("resident MB: title %.0f, home %.0f, race peak %.0f, home after the race %.0f\n",
+                walk.titleMb, walk.homeMb, walk.racePeakMb, walk.afterRaceMb);
+    if (!walk.failure.empty()) std::printf("the walk stopped: %s\n", walk.failure.c_str());
+    std::printf("\n");
+}
+
+std::string CounterName(std::string screen, const char* what) {
+    for (char& c : screen)
+        if (c == ' ') c = '_';
+    return screen + "_" + what;
+}
+
+void WholeGameRoad(benchmark::State& state) {
+    if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const fs::path root =
+        fs::temp_directory_path() / ("quorvane-road-" + std::to_string(::getpid()));
+    Walk walk;
+    for (auto _ : state) {
+        benchsupport::UseFreshUserFolders(root);
+        walk = RunOnce(root / "saves");
+    }
+    fs::remove_all(root);
+    PrintTable(walk);
+    if (!walk.failure.empty()) state.SkipWithError(walk.failure.c_str());
+    for (const ScreenFigures& screen : walk.screens) {
+        state.counters[CounterName(screen.name, "p99_ms")] = screen.p99Ms;
+        state.counters[CounterName(screen.name, "drawn_share")] = screen.drawnShare;
+        state.counters[CounterName(screen.name, "allocs_per_frame")] = screen.allocationsPerFrame;
+    }
+    state.counters["empty_frame_p99_ms"] = walk.emptyP99Ms;
+    state.counters["later_start_ms"] = walk.laterStartMs;
+    state.counters["title_mb"] = walk.titleMb;
+    state.counters["home_mb"] = walk.homeMb;
+    state.counters["race_peak_mb"] = walk.racePeakMb;
+    state.counters["after_race_mb"] = walk.afterRaceMb;
+}
+BENCHMARK(WholeGameRoad)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
