@@ -18,6 +18,7 @@
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/assets/addressables.h"
+#include "engine/app/loop.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
@@ -811,6 +812,9 @@ void RaceManager::CloseAllRaces() {
     const bool wasSetting = IsSettingRace();
     StopRaceRoutines();
     if (wasSetting) EndSetRace(true);
+    // The track's objects are freed at the end of this frame; the heap they leave goes back to
+    // the system then, rather than staying with the process for the rest of the run.
+    engine::Loop::ReturnFreeMemory();
 }
 
 // ---- Resolution -----------------------------------------------------------------------------
