@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -159,7 +160,9 @@ TEST_F(SpritePreparing, AListedSpriteIsRasterisedOnAWorkerAsFindWouldHaveMadeIt)
     // Asked for before the worker is done: made now, and the worker's copy dropped.
     const Sprite* late = library.Find("prepared_test/late");
     ASSERT_NE(late, nullptr);
-    for (int frame = 0; frame < 600 && !preparing.IsCompleted(); ++frame) RunFrames();
+    // Frames cost next to nothing here: the bound is the worker's time, not a count of frames.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!preparing.IsCompleted() && std::chrono::steady_clock::now() < deadline) RunFrames();
     ASSERT_TRUE(preparing.IsCompleted());
     EXPECT_EQ(library.RasterisedCount(), before + 2) << "marked and late, each once";
     EXPECT_EQ(library.Find("prepared_test/late"), late);
