@@ -21,7 +21,7 @@
 #include "gamedata/game_data_loader.h"
 #include "localserver/http_message.h"
 #include "localserver/remote_settings.h"
-#include "race/simulation/catalogue/simulation_data_generators.h"
+#include "gadgets/simulation_data_generators.h"
 #include "engine/assets/resources.h"
 #include "ui/flow/payload.h"
 #include "ui/flow/ui_config.h"

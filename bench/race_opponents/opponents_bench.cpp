@@ -23,7 +23,7 @@
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
-#include "race/simulation/catalogue/simulation_data_generators.h"
+#include "gadgets/simulation_data_generators.h"
 
 namespace game {
 namespace {

@@ -23,8 +23,8 @@
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_manager.h"
 #include "race/runtime/characters/race_character.h"
-#include "race/simulation/catalogue/gadget_data_generator.h"
-#include "race/simulation/catalogue/simulation_data_generators.h"
+#include "gadgets/gadget_data_generator.h"
+#include "gadgets/simulation_data_generators.h"
 #include "services/logging/zem_log.h"
 
 namespace game {

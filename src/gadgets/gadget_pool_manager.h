@@ -5,7 +5,7 @@
 
 #include "core/managers/manager.h"
 #include "engine/reflect/reflect.h"
-#include "race/simulation/catalogue/gadget_pool.h"
+#include "gadgets/gadget_pool.h"
 
 namespace game {
 

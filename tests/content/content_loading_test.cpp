@@ -6,7 +6,7 @@
 #include "content/fonts/text_resources_loader.h"
 #include "content/splash/splash_screen_service.h"
 #include "content_fixture.h"
-#include "core/boot/game_loading.h"
+#include "shell/boot/game_loading.h"
 #include "core/managers/startup_assets.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/resources.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/boot/game_loading.h"
+#include "shell/boot/game_loading.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "engine/assets/asset_database.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/boot/game_loading.h"
+#include "shell/boot/game_loading.h"
 #include "core/managers/test_helpers.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"

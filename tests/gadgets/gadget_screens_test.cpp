@@ -9,7 +9,7 @@
 #include "engine/ui/text.h"
 #include "events/modifiers/display_modifiers.h"
 #include "gadgets/gadgets_fixture.h"
-#include "gadgets/screens/equipment_in_game_ui.h"
+#include "race/gadgets/ui/equipment_in_game_ui.h"
 #include "gadgets/screens/equipment_slot_ui.h"
 #include "gadgets/screens/home_equipment_button.h"
 #include "gadgets/screens/item_unlock_category_ui.h"

@@ -5,8 +5,8 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
-#include "gadgets/visuals/gadget_state_debugger.h"
-#include "race/generation/testscene/character_animations_tester.h"
+#include "race/tools/gadget_state_debugger.h"
+#include "race/tools/character_animations_tester.h"
 #include "race/runtime/characters/race_character.h"
 #include "support/engine_test.h"
 

@@ -7,7 +7,7 @@
 #include "gamedata_fixture.h"
 #include "inventory/rewards/resource_center.h"
 #include "race/runtime/race.h"
-#include "race/simulation/catalogue/gadget_data_generator.h"
+#include "gadgets/gadget_data_generator.h"
 #include "race/simulation/gadgets/gadget_state_machine_config.h"
 #include "support/engine_test.h"
 

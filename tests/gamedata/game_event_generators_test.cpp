@@ -4,12 +4,12 @@
 #include <memory>
 #include <stdexcept>
 
-#include "gamedata/generators/game_event_data_generators.h"
-#include "gamedata/generators/game_event_notif_data_generator.h"
+#include "events/game/game_event_data_generators.h"
+#include "events/game/game_event_notif_data_generator.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata_fixture.h"
 #include "inventory/rewards/leaderboard_reward.h"
-#include "race/simulation/catalogue/simulation_data_generators.h"
+#include "gadgets/simulation_data_generators.h"
 
 namespace game::gamedata {
 namespace {

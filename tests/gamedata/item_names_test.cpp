@@ -82,7 +82,7 @@ TEST_F(ItemNames, NamesEachKindInTheCurrentLanguage) {
 }  // namespace
 }  // namespace game::gamedata
 
-#include "gamedata/generators/game_event_notif_data_generator.h"
+#include "events/game/game_event_notif_data_generator.h"
 
 namespace game::gamedata {
 namespace {

@@ -11,7 +11,7 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/rewards_model_factory.h"
-#include "race/simulation/catalogue/simulation_data_generators.h"
+#include "gadgets/simulation_data_generators.h"
 
 namespace game::gamedata {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/events/event_bus_scriptable.h"
-#include "core/managers/scriptable_manager.h"
+#include "gadgets/scriptable_manager.h"
 #include "core/managers/test_game_manager.h"
 #include "core/time/time_manager.h"
 #include "data/date/date_service.h"

@@ -8,9 +8,9 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/scroll_view.h"
 #include "inventory/resources/inventory_resource_factory.h"
-#include "inventory/widgets/currency_layout_widgets.h"
-#include "inventory/widgets/gauge_widgets.h"
-#include "inventory/widgets/reward_display_helpers.h"
+#include "rewards/widgets/currency_layout_widgets.h"
+#include "rewards/widgets/gauge_widgets.h"
+#include "rewards/widgets/reward_display_helpers.h"
 #include "support/engine_test.h"
 
 namespace game::testing {

@@ -7,10 +7,10 @@
 #include "gamedata/game_data_loader.h"
 #include "gamedata/gamedata_fixture.h"
 #include "inventory/inventory_fixture.h"
-#include "inventory/widgets/gauge_widgets.h"
-#include "inventory/xp/xp_manager.h"
-#include "inventory/xp/xp_road_page.h"
-#include "inventory/xp/xp_widgets.h"
+#include "rewards/widgets/gauge_widgets.h"
+#include "progression/xp/xp_manager.h"
+#include "progression/xp/xp_road_page.h"
+#include "progression/xp/xp_widgets.h"
 #include "ui/flow/widgets/carousel.h"
 
 namespace game::testing {

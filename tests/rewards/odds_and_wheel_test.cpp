@@ -16,7 +16,7 @@
 #include "gamedata/tables/reward_tables.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/leaderboard_reward.h"
-#include "race/simulation/catalogue/simulation_data_generators.h"
+#include "gadgets/simulation_data_generators.h"
 #include "rewards/chests/loot_odds_text.h"
 #include "rewards/page/reward_manager.h"
 #include "rewards/wheel/random_wheel.h"

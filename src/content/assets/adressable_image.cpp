@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/boot/game_loading.h"
+#include "shell/boot/game_loading.h"
 #include "engine/async/routine.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"

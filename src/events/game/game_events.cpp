@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gamedata/generators/game_event_notif_data_generator.h"
+#include "events/game/game_event_notif_data_generator.h"
 #include "gamedata/requirements/requirement_kinds.h"
 #include "gamedata/requirements/requirements_factory.h"
 

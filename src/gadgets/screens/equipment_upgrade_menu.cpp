@@ -19,7 +19,7 @@
 #include "gadgets/equipment_manager.h"
 #include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/screens/token_counter_ui.h"
-#include "inventory/xp/xp_manager.h"
+#include "progression/xp/xp_manager.h"
 #include "race/gadgets/stats/gadget_stat_values.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"

@@ -18,7 +18,7 @@
 #include "inventory/resources/resource_kinds.h"
 #include "progression/trophyroad/league.h"
 #include "progression/trophyroad/trophy_road_manager.h"
-#include "race/simulation/catalogue/gadget_data_generator.h"
+#include "gadgets/gadget_data_generator.h"
 #include "services/core/services_manager.h"
 
 namespace game::gamedata {

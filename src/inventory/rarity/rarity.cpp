@@ -5,7 +5,6 @@
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/unicode.h"
-#include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
 #include "inventory/resources/resource_kinds.h"
 #include "race/simulation/gadgets/gadget_state_machine_data.h"

@@ -5,7 +5,7 @@
 
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
-#include "core/managers/scriptable_manager.h"
+#include "gadgets/scriptable_manager.h"
 #include "engine/text/unicode.h"
 #include "gadgets/equipment_manager.h"
 #include "gadgets/visuals/visual_gadget_so.h"

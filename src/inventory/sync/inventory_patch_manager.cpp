@@ -1,4 +1,7 @@
 #include "inventory/sync/inventory_patch_manager.h"
+#include "ui/flow/popups/popup_chain.h"
+
+#include "core/managers/plain_managers.h"
 
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
@@ -44,5 +47,19 @@ void InventoryPatchPopup::OnClose(const uiflow::Payload&) {
 REGISTER_TYPE(InventoryPatchManager, VIZORManager) { type.FullName("Game.InventoryPatchManager"); }
 
 REGISTER_TYPE(InventoryPatchPopup, uiflow::AUIFlowBehaviour) {}
+
+QUORVANE_PLAIN_MANAGER(InventoryPatchManager);
+
+namespace {
+
+bool OfferInventoryPatch() {
+    GameManager* game = GameManager::Instance();
+    auto* patches = game ? game->GetManager<InventoryPatchManager>() : nullptr;
+    return patches && patches->TryDisplayInventoryPatcherPopup();
+}
+
+}  // namespace
+
+QUORVANE_HOME_POPUP(Middle, 600, "inventory patch", &OfferInventoryPatch);
 
 }  // namespace game

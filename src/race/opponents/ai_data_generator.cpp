@@ -19,7 +19,7 @@
 #include "inventory/inventory_manager.h"
 #include "race/opponents/ai_manager.h"
 #include "race/opponents/ai_profiles.h"
-#include "race/simulation/catalogue/gadget_data_generator.h"
+#include "gadgets/gadget_data_generator.h"
 
 namespace game {
 namespace {

@@ -19,7 +19,7 @@
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
-#include "race/simulation/catalogue/gadget_pool.h"
+#include "gadgets/gadget_pool.h"
 
 namespace game {
 namespace {

@@ -22,7 +22,6 @@
 #include "race/opponents/random_pickers.h"
 #include "race/opponents/speed_calculator.h"
 #include "race/runtime/characters/race_character.h"
-#include "race/runtime/race.h"
 #include "race/runtime/race_id_utilities.h"
 #include "race/simulation/modifiers/modifier_data.h"
 #include "race/simulation/permaboost/permaboost_factory.h"

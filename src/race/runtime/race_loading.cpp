@@ -27,7 +27,7 @@
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
-#include "race/runtime/tools/race_test_tools.h"
+#include "race/tools/race_test_tools.h"
 #include "race/runtime/track/race_behavior.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "ui/flow/localization/localize.h"

@@ -14,7 +14,7 @@
 #include "engine/scene/behaviour.h"
 #include "gamedata/tables/chest_tables.h"
 #include "inventory/resources/inventory_resource.h"
-#include "inventory/widgets/reward_display_helpers.h"
+#include "rewards/widgets/reward_display_helpers.h"
 #include "rewards/page/reward_manager.h"
 #include "ui/flow/ui_flow_behaviours.h"
 

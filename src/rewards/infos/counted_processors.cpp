@@ -1,6 +1,5 @@
 #include <map>
 
-#include "content/migrations/user_data_snapshots.h"
 #include "core/managers/game_manager.h"
 #include "engine/base/log.h"
 #include "gadgets/equipment.h"

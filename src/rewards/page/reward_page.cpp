@@ -15,7 +15,7 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/safe_rewards/safe_rewards_service.h"
-#include "inventory/xp/xp_manager.h"
+#include "progression/xp/xp_manager.h"
 #include "progression/training/training_manager.h"
 #include "rewards/chests/chest_assets_center.h"
 #include "rewards/infos/reward_processors.h"

@@ -1,7 +1,7 @@
 #include "shell/badges/in_game_notification.h"
 
 #include "engine/reflect/type_registry.h"
-#include "inventory/xp/xp_manager.h"
+#include "progression/xp/xp_manager.h"
 
 namespace game {
 namespace {

@@ -21,7 +21,7 @@
 #include "progression/road/trophy_road_widget.h"
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
-#include "progression/training/training_widgets.h"
+#include "progression/screens/training_widgets.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_animator.h"

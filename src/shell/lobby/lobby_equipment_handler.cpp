@@ -28,7 +28,7 @@
 #include "race/opponents/character_data.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
-#include "race/simulation/catalogue/gadget_pool.h"
+#include "gadgets/gadget_pool.h"
 #include "race/simulation/permaboost/permaboost_factory.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
 #include "race/simulation/speed/speed_calculator.h"

@@ -1,4 +1,8 @@
 #include "shell/menus/live_ops_addressable_popups_manager.h"
+#include "core/managers/game_manager.h"
+#include "ui/flow/popups/popup_chain.h"
+
+#include "core/managers/plain_managers.h"
 
 #include "content/assets/addressables_helper.h"
 #include "data/inventory/player_inventory_service.h"
@@ -118,5 +122,20 @@ engine::Task<bool> LiveOpsAddressablePopupsManager::TryOpenLiveOpsPopup() {
 }
 
 REGISTER_TYPE(LiveOpsAddressablePopupsManager, VIZORManager) {}
+
+QUORVANE_PLAIN_MANAGER(LiveOpsAddressablePopupsManager);
+
+namespace {
+
+engine::Task<bool> OfferLiveOpsPopup() {
+    GameManager* game = GameManager::Instance();
+    auto* liveOps = game ? game->GetManager<LiveOpsAddressablePopupsManager>() : nullptr;
+    if (!liveOps) co_return false;
+    co_return co_await liveOps->TryOpenLiveOpsPopup();
+}
+
+}  // namespace
+
+QUORVANE_AWAITED_HOME_POPUP(200, "live-operations popup", &OfferLiveOpsPopup);
 
 }  // namespace game::shell

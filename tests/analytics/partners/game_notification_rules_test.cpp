@@ -3,7 +3,7 @@
 #include "analytics/partners/game/game_local_notification_manager.h"
 #include "analytics/partners/game/helpshift_manager.h"
 #include "engine/base/log.h"
-#include "gamedata/generators/game_event_notif_data_generator.h"
+#include "events/game/game_event_notif_data_generator.h"
 #include "gamedata/tables/tournament_tables.h"
 
 #include <tuple>

@@ -10,8 +10,8 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
 #include "inventory/resources/resource_kinds.h"
-#include "progression/training/level_up_popup.h"
-#include "progression/training/training_widgets.h"
+#include "progression/screens/level_up_popup.h"
+#include "progression/screens/training_widgets.h"
 #include "training_fixture.h"
 
 namespace game::training::testing {

@@ -11,7 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "gadget_fixture.h"
-#include "gadgets/screens/equipment_in_game_ui.h"
+#include "race/gadgets/ui/equipment_in_game_ui.h"
 #include "race/gadgets/graphics/gadget_state_activators.h"
 #include "race/gadgets/graphics/graphic_gadget_behaviour.h"
 #include "race/gadgets/ui/deterministic_gauge_bar.h"

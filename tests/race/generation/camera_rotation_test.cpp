@@ -6,7 +6,7 @@
 #include "engine/scene/transform.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_event.h"
-#include "race/generation/testscene/camera_rotation.h"
+#include "race/tools/camera_rotation.h"
 #include "support/engine_test.h"
 
 namespace game {

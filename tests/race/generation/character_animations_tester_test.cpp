@@ -9,7 +9,7 @@
 #include "engine/ui/text.h"
 #include "race/gadgets/graphics/gadget_state_activators.h"
 #include "race/gadgets/graphics/graphic_gadget_behaviour.h"
-#include "race/generation/testscene/character_animations_tester.h"
+#include "race/tools/character_animations_tester.h"
 #include "support/engine_test.h"
 
 namespace game {

@@ -9,7 +9,7 @@
 #include "engine/assets/resources.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "race/generation/testscene/infinite_race_generator.h"
+#include "race/tools/infinite_race_generator.h"
 #include "race/generation/waygates/way_gate.h"
 #include "race/runtime/track/race_behavior.h"
 #include "support/engine_test.h"

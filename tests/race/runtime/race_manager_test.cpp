@@ -18,7 +18,7 @@
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
 #include "race/runtime/track/race_behavior.h"
-#include "race/simulation/catalogue/simulation_data_generators.h"
+#include "gadgets/simulation_data_generators.h"
 
 namespace game {
 namespace {

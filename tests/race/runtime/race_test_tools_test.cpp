@@ -11,7 +11,7 @@
 #include "inventory/rarity/rarity.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_loading.h"
-#include "race/runtime/tools/race_test_tools.h"
+#include "race/tools/race_test_tools.h"
 #include "support/engine_test.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "gamedata/game_data_loader.h"
 #include "localserver/http_message.h"
 #include "localserver/remote_settings.h"
-#include "race/simulation/catalogue/simulation_data_generators.h"
+#include "gadgets/simulation_data_generators.h"
 
 namespace game::deterministic::testing {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "balancing_fixture.h"
-#include "core/boot/reload_manager.h"
+#include "shell/boot/reload_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
 #include "race/simulation/gadgets/gadget_dto_converters.h"

@@ -13,7 +13,7 @@
 #include "engine/reflect/type_registry.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
-#include "gamedata/generators/game_event_notif_data_generator.h"
+#include "events/game/game_event_notif_data_generator.h"
 #include "gamedata/tables/tournament_tables.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "inventory/currencies/refreshable_currency.h"

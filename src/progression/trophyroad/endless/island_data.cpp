@@ -6,7 +6,7 @@
 #include "gamedata/game_data_loader.h"
 #include "inventory/rarity/rarity.h"
 #include "race/runtime/race.h"
-#include "race/simulation/catalogue/gadget_data_generator.h"
+#include "gadgets/gadget_data_generator.h"
 #include "race/simulation/modifiers/modifier_data.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/localization/localize.h"

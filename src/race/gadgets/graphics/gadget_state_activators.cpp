@@ -18,7 +18,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "gadgets/character_equipment_graphics.h"
-#include "gadgets/screens/equipment_in_game_ui.h"
+#include "race/gadgets/ui/equipment_in_game_ui.h"
 #include "race/gadgets/behaviour/gadget_states.h"
 #include "race/gadgets/graphics/graphic_gadget_behaviour.h"
 #include "race/gadgets/ui/gadget_ui_events.h"

@@ -20,7 +20,7 @@
 #include "gadgets/character_equipment_graphics.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
-#include "gadgets/screens/equipment_in_game_ui.h"
+#include "race/gadgets/ui/equipment_in_game_ui.h"
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
 #include "race/gadgets/behaviour/gadget_behaviour.h"

@@ -21,7 +21,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/slider.h"
-#include "gadgets/screens/equipment_in_game_ui.h"
+#include "race/gadgets/ui/equipment_in_game_ui.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/general_config.h"

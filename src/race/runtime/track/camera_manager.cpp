@@ -20,7 +20,7 @@
 #include "race/generation/terrain/terrain_type.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
-#include "race/runtime/tools/race_test_tools.h"
+#include "race/tools/race_test_tools.h"
 #include "race/runtime/track/race_behavior.h"
 #include "ui/flow/ui_flow_manager.h"
 

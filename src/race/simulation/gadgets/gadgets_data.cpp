@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/boot/reload_manager.h"
+#include "shell/boot/reload_manager.h"
 #include "core/collections/list_utility.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"

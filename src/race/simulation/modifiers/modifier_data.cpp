@@ -14,7 +14,7 @@
 #include "gadgets/gadget_catalogue.h"
 #include "gadgets/equipment_rarity_specs.h"
 #include "gamedata/game_data_loader.h"
-#include "race/simulation/catalogue/gadget_data_generator.h"
+#include "gadgets/gadget_data_generator.h"
 #include "race/simulation/gadgets/gadgets_data.h"
 #include "services/logging/zem_log.h"
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "core/analytics/custom_analytics_manager.h"
-#include "core/boot/game_loading.h"
+#include "shell/boot/game_loading.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"

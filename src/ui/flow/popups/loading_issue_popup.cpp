@@ -5,7 +5,7 @@
 #include "analytics/partners/game/helpshift_manager.h"
 #include "backend/login/zem_login.h"
 #include "core/analytics/custom_analytics_manager.h"
-#include "core/boot/game_loading.h"
+#include "shell/boot/game_loading.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"

@@ -1,0 +1,62 @@
+#include "rewards/widgets/tickets_widget.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/managers/game_manager.h"
+#include "core/time/time_manager.h"
+#include "core/time/timer.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/text/terms.h"
+#include "engine/ui/text.h"
+#include "inventory/currencies/refreshable_currency.h"
+
+namespace game {
+
+void TicketsWidget::Start() { Resolve(); }
+
+void TicketsWidget::Update() {
+    if (!_currency) Resolve();
+}
+
+void TicketsWidget::Resolve() {
+    // The managers of the main scene may start after the screen does.
+    GameManager* game = GameManager::Instance();
+    auto* manager = game ? game->GetManager<RefreshableCurrencyManager>() : nullptr;
+    if (!manager || !manager->IsStarted()) return;
+    _currency = engine::Ref<RefreshableCurrency>(manager->MainTicketCurrency());
+    if (!_currency) return;
+    _currency->AddUpdateListener({this, &TicketsWidget::UpdateTimerText});
+    UpdateTimerText();
+}
+
+void TicketsWidget::OnEnable() {
+    if (_currency) UpdateTimerText();
+}
+
+void TicketsWidget::OnDestroy() {
+    if (_currency) _currency->RemoveUpdateListener({this, &TicketsWidget::UpdateTimerText});
+}
+
+void TicketsWidget::UpdateTimerText() {
+    if (!_currency) return;
+    const int32_t value = _currency->CurrentValue();
+    const int32_t max = _currency->MaxValue();
+    if (_timerText) {
+        Timer* timer = _currency->CurrencyTimer();
+        // Minutes and seconds, never below zero.
+        const std::string left =
+            timer ? TimeManager::FormatTimeShort(std::max<int64_t>(0, timer->TimeLeft())) : "";
+        _timerText->SetText(value < max && timer ? "+" + engine::Terms::Get("ONE_IN") + " " + left
+                                                 : std::string());
+    }
+    if (_valueText) _valueText->SetText(std::to_string(value) + "/" + std::to_string(max));
+}
+
+REGISTER_TYPE(TicketsWidget, engine::Behaviour) {
+    type.FullName("Game.TicketsWidget");
+    type.Field("_timerText", &TicketsWidget::_timerText);
+    type.Field("_valueText", &TicketsWidget::_valueText);
+}
+
+}  // namespace game
