@@ -132,4 +132,6 @@ void TrainingDataGenerator::Initialize(const gamedata::TrainingConfig& config) {
     _trainingCycles = std::move(cycles);
 }
 
+REGISTER_DATA_GENERATOR(TrainingDataGenerator, "TrainingDataGenerator");
+
 }  // namespace game::training

@@ -12,7 +12,7 @@
 #include "gamedata/tables/trophy_road_tables.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
-#include "race/simulation/catalogue/gadget_pool.h"
+#include "gadgets/gadget_pool.h"
 #include "services/core/services_manager.h"
 
 namespace game {
@@ -153,5 +153,7 @@ bool TrophyRoadHelper::ContainsLeague(const std::vector<TrophyRoadLevelPtr>& lev
         return level && level->HasSpecificReward(leagueId);
     });
 }
+
+REGISTER_DATA_GENERATOR(TrophyRoadDataGenerator, "TrophyRoadDataGenerator");
 
 }  // namespace game

@@ -353,4 +353,6 @@ std::shared_ptr<ARace> RaceDataGenerator::GetRandomRace() const {
     return _races[static_cast<size_t>(index)];
 }
 
+REGISTER_DATA_GENERATOR(RaceDataGenerator, "RaceDataGenerator");
+
 }  // namespace game

@@ -1,22 +1,38 @@
-// The generator kinds of other folders that the game-data loader's scene list can name. The race
-// simulation's five share one gadget manager and the game's rarities, as
-// `SimulationDataGenerators` wires them. A feature's generator may as well register its kind
-// beside itself with `REGISTER_DATA_GENERATOR`.
+#include "gadgets/simulation_data_generators.h"
+
 #include <array>
 
 #include "gamedata/data_class_generator.h"
 #include "inventory/rarity/rarity.h"
-#include "progression/training/training_data.h"
-#include "progression/trophyroad/trophy_road_data_generator.h"
-#include "race/runtime/race.h"
-#include "race/simulation/catalogue/simulation_data_generators.h"
 #include "race/simulation/gadgets/gadgets_data.h"
 #include "ui/flow/localization/localize.h"
 
-namespace game::gamedata {
-namespace {
+namespace game::deterministic {
 
-using deterministic::SimulationDataGenerators;
+SimulationDataGenerators::SimulationDataGenerators(std::shared_ptr<GadgetCatalogue> manager,
+                                                   RarityLookup rarities)
+    : equipmentManager(std::move(manager)) {
+    RarityLookup lookup = std::move(rarities);
+    if (!lookup) {
+        const std::weak_ptr<const GadgetCatalogue> held = equipmentManager;
+        lookup = [held](const std::string& lowerName) -> std::shared_ptr<const Rarity> {
+            const auto gadgets = held.lock();
+            return gadgets ? gadgets->GetRarity(lowerName) : nullptr;
+        };
+    }
+    stateMachines->SetRarityLookup(lookup);
+    modifiers->SetRarityLookup(lookup);
+    gadgets->SetEquipmentManager(equipmentManager);
+    modifiers->SetEquipmentManager(equipmentManager);
+}
+
+std::vector<std::shared_ptr<gamedata::DataClassGenerator>> SimulationDataGenerators::List() const {
+    return {stateMachines, gadgets, modifiers, pools, permaBoosts};
+}
+
+// The generator kinds the game-data loader's scene list names for the race simulation: the five
+// share one gadget manager and the game's rarities, as `SimulationDataGenerators` wires them.
+namespace {
 
 // The game's rarities once the rarity manager has started, else the gadget section's own.
 SimulationDataGenerators::RarityLookup Rarities(const std::shared_ptr<GadgetCatalogue>& catalogue) {
@@ -33,7 +49,7 @@ SimulationDataGenerators::RarityLookup Rarities(const std::shared_ptr<GadgetCata
 class SimulationKit {
 public:
     template <class T>
-    std::shared_ptr<DataClassGenerator> Take(std::shared_ptr<T> SimulationDataGenerators::* member,
+    std::shared_ptr<gamedata::DataClassGenerator> Take(std::shared_ptr<T> SimulationDataGenerators::* member,
                                              size_t slot) {
         if (!_current || _handedOut[slot]) {
             auto catalogue = std::make_shared<GadgetCatalogue>();
@@ -57,7 +73,7 @@ SimulationKit& Kit() {
 template <class T>
 void RegisterSimulationKind(const char* name, std::shared_ptr<T> SimulationDataGenerators::* member,
                             size_t slot) {
-    DataClassGenerator::RegisterKind(name, [member, slot] { return Kit().Take(member, slot); });
+    gamedata::DataClassGenerator::RegisterKind(name, [member, slot] { return Kit().Take(member, slot); });
 }
 
 [[maybe_unused]] const bool registered = [] {
@@ -69,7 +85,7 @@ void RegisterSimulationKind(const char* name, std::shared_ptr<T> SimulationDataG
     RegisterSimulationKind("PermaBoostDataGenerator", &SimulationDataGenerators::permaBoosts, 4);
     // The balancing's names and descriptions (value lists, perma-boosts) are the game's terms;
     // a term without translation reads as itself.
-    deterministic::ValuesListGetter::SetTranslator([](std::string_view term) {
+    ValuesListGetter::SetTranslator([](std::string_view term) {
         std::string text = uiflow::Localize::Translate(term);
         return text.empty() ? std::string(term) : text;
     });
@@ -78,9 +94,4 @@ void RegisterSimulationKind(const char* name, std::shared_ptr<T> SimulationDataG
 
 }  // namespace
 
-REGISTER_DATA_GENERATOR(RaceDataGenerator, "RaceDataGenerator");
-REGISTER_DATA_GENERATOR(TrophyRoadDataGenerator, "TrophyRoadDataGenerator");
-using training::TrainingDataGenerator;
-REGISTER_DATA_GENERATOR(TrainingDataGenerator, "TrainingDataGenerator");
-
-}  // namespace game::gamedata
+}  // namespace game::deterministic
