@@ -8,7 +8,8 @@
 #include "gamedata/requirements/requirements_factory.h"
 #include "progression/trophyroad/league.h"
 #include "progression/trophyroad/trophy_road_manager.h"
-#include "race/simulation/catalogue/gadget_data_generator.h"
+#include "progression/trophyroad/trophy_road_requirements.h"
+#include "gadgets/gadget_data_generator.h"
 
 namespace game::gamedata {
 

@@ -1,52 +1,43 @@
 #include "gamedata/requirements/requirement_kinds.h"
 
-#include "services/core/services_manager.h"
-#include "shop/iap/iap_service.h"
-
-#include <functional>
+#include <stdexcept>
 #include <string_view>
-#include <unordered_map>
 
 #include "analytics/tracking/session_tracker_service.h"
 #include "core/data/game_services.h"
-#include "core/managers/game_manager.h"
 #include "data/data_cache_local.h"
 #include "data/date/date_service.h"
 #include "engine/base/log.h"
 #include "engine/base/numeric.h"
 #include "engine/text/number_parse.h"
 #include "engine/text/unicode.h"
-#include "gadgets/equipment.h"
 #include "gamedata/game_curves.h"
 #include "gamedata/game_data_loader.h"
-#include "gamedata/generators/game_event_data_generators.h"
 #include "gamedata/loot/loot_pool_item_selector.h"
+#include "gamedata/requirements/requirement_kind_registry.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/tables/requirement_tables.h"
-#include "inventory/currencies/currency.h"
-#include "inventory/resources/inventory_resource_factory.h"
-#include "inventory/resources/resource_kinds.h"
-#include "progression/training/power_training_container.h"
-#include "progression/training/training_manager.h"
-#include "progression/trophyroad/endless/endless_cycle_manager.h"
-#include "progression/trophyroad/trophy_road_manager.h"
-#include "progression/trophyroad/weekly/weekly_theme_manager.h"
-#include "race/opponents/ai_manager.h"
-#include "race/runtime/race_manager.h"
-#include "race/simulation/catalogue/gadget_data_generator.h"
+#include "services/core/services_manager.h"
+#include "shop/iap/iap_service.h"
 
 namespace game::gamedata {
 
-namespace {
-
-const std::string& ValueOf(const SerializedRequirementItem& row) {
+const std::string& RequirementValueOf(const SerializedRequirementItem& row) {
     return KeyOf(row.REQUIREMENT_VALUE);
 }
 
-std::optional<int64_t> NowSeconds(RequirementsFactory& factory, bool localDate) {
+std::optional<int64_t> OnlineNowSeconds(RequirementsFactory& factory, bool localDate) {
     auto* clock = factory.OnlineDateService();
     if (!clock) return std::nullopt;
     return localDate ? clock->TimestampSeconds() : clock->TimestampSecondsUtc();
+}
+
+namespace {
+
+const std::string& ValueOf(const SerializedRequirementItem& row) { return RequirementValueOf(row); }
+
+std::optional<int64_t> NowSeconds(RequirementsFactory& factory, bool localDate) {
+    return OnlineNowSeconds(factory, localDate);
 }
 
 std::optional<int32_t> TrophiesFromPayload(const std::any& payload) {
@@ -90,33 +81,6 @@ bool BetweenOnlineDatesRequirement::IsValid(RequirementsFactory& factory) {
     return Compares(inside, true);
 }
 
-LiveEventStartDateOffsetRequirement::LiveEventStartDateOffsetRequirement(
-    const SerializedRequirementItem& row)
-    : OnlineDateRequirement(row, false), LiveEventId(KeyOf(row.ADDITIONAL_VALUE)) {}
-
-namespace {
-
-std::shared_ptr<events::ALiveEvent> LiveEventOf(const std::string& id) {
-    const auto live = DataClassGenerator::GetDataGenerator<LiveEventDataGenerator>();
-    std::shared_ptr<events::ALiveEvent> event;
-    if (!live || !live->TryGetLiveEvent(id, event)) return nullptr;
-    return event;
-}
-
-std::shared_ptr<events::AGameEvent> GameEventOf(const std::string& id) {
-    const auto events = DataClassGenerator::GetDataGenerator<GameEventDataGenerator>();
-    if (!events) return nullptr;
-    const auto found = events->GameEventsDictionary().find(id);
-    return found == events->GameEventsDictionary().end() ? nullptr : found->second;
-}
-
-}  // namespace
-
-int64_t LiveEventStartDateOffsetRequirement::Value(RequirementsFactory& factory) const {
-    const auto event = LiveEventOf(LiveEventId);
-    return event ? event->StartDate(factory) + _value : 0;
-}
-
 DaysSinceFirstPlayedRequirement::DaysSinceFirstPlayedRequirement(
     const SerializedRequirementItem& row)
     : ARequirement(row),
@@ -125,7 +89,6 @@ DaysSinceFirstPlayedRequirement::DaysSinceFirstPlayedRequirement(
 
 bool DaysSinceFirstPlayedRequirement::IsValid(RequirementsFactory&) {
     if (!EventId) return false;
-    // TODO(events): the days since the game event's first play, once game events are generated.
     return false;
 }
 
@@ -164,7 +127,6 @@ SeasonTimeLeftRequirement::SeasonTimeLeftRequirement(const SerializedRequirement
 }
 
 bool SeasonTimeLeftRequirement::IsValid(RequirementsFactory&) {
-    // TODO(missions): the season timer's remaining seconds against Seconds.
     return false;
 }
 
@@ -227,160 +189,9 @@ bool ATestRequirement::IsValid(RequirementsFactory& factory) {
     return test && Holds(*test);
 }
 
-LeagueRequirement::LeagueRequirement(const SerializedRequirementItem& row)
-    : ARequirement(row), Value(ValueOf(row)) {}
-
-namespace {
-
-RaceManager* RacesOfTheGame() {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
-}
-
-TrophyRoadManager* TrophyRoadOfTheGame() {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
-}
-
-}  // namespace
-
-bool LeagueRequirement::IsValid(RequirementsFactory& factory) {
-    TrophyRoadManager* road = TrophyRoadOfTheGame();
-    if (!road) return false;
-    LeaguePtr reference;
-    if (!road->TryGetLeagueFromId(Value, reference)) {
-        engine::Log::Error("Couldn't find a league with id " + Value + " in LeagueManager",
-                           "LeagueRequirement");
-        return false;
-    }
-    const Currency* trophies = factory.TrophyCurrency();
-    const LeaguePtr reached = road->GetLeagueFromTrophies(
-        trophies ? trophies->CurrentValue() : road->GetCurrentTrophiesValue());
-    if (!reached) return false;
-    // Leagues order by their thresholds; a league equals itself whatever row it came from.
-    if (reached->LeagueId() == reference->LeagueId()) return Compares(0, 0);
-    return Compares(reached->Trophies(), reference->Trophies());
-}
-
-std::shared_ptr<game::League> LeagueRequirement::GetLeague() const {
-    TrophyRoadManager* road = TrophyRoadOfTheGame();
-    LeaguePtr league;
-    if (!road || !road->TryGetLeagueFromId(Value, league)) return nullptr;
-    return league;
-}
-
-IslandRequirement::IslandRequirement(const SerializedRequirementItem& row)
-    : ARequirement(KeyOf(row.REQUIREMENT_ID), ComparisonOperation::Equal), IslandId(ValueOf(row)) {}
-
-bool IslandRequirement::IsValid(RequirementsFactory&) {
-    TrophyRoadManager* road = TrophyRoadOfTheGame();
-    if (!road || !road->IsAboveChampion()) return false;
-    const EndlessCycleManager* endless = road->GetEndlessCycleManager();
-    const auto& island = endless ? endless->CurrentGeneratedIsland() : nullptr;
-    return island && !island->IslandID().empty() && island->IslandID() == IslandId;
-}
-
-WeeklyThemeRequirement::WeeklyThemeRequirement(const SerializedRequirementItem& row)
-    : ARequirement(row), Value(ValueOf(row)) {}
-
-bool WeeklyThemeRequirement::IsValid(RequirementsFactory& factory) {
-    TrophyRoadManager* road = TrophyRoadOfTheGame();
-    const WeeklyThemeManager* weekly = road ? road->GetWeeklyThemeManager() : nullptr;
-    if (!weekly || !weekly->WeeklyTheme()) return false;
-    const Currency* trophies = factory.TrophyCurrency();
-    const int32_t best =
-        trophies ? trophies->MaxCurrencyReached() : road->GetMaxTrophiesValueReached();
-    LeaguePtr master;
-    if (!road->TryGetLeagueFromId(TrophyRoadManager::MASTER_LEAGUE_ID, master) ||
-        best < master->Trophies())
-        return false;
-    const auto fold = [](std::string text) {
-        for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    };
-    return Holds(fold(weekly->WeeklyTheme()->TagId()) == fold(Value));
-}
-
-PowerRequirement::PowerRequirement(const SerializedRequirementItem& row)
-    : ARequirement(row), RequiredPower(RequirementValues::Integer(ValueOf(row))) {}
-
-bool PowerRequirement::IsValid(RequirementsFactory& factory) {
-    const auto level = GetPowerLevel(factory);
-    return level && Compares(*level, RequiredPower);
-}
-
-namespace {
-
-training::TrainingManager* TrainingOfTheGame() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<training::TrainingManager>() : nullptr;
-}
-
-/// One terrain's level of the player's own power, read from the inventory (a fresh container
-/// holds only its starting levels until it reads).
-std::optional<int32_t> TrainingLevel(size_t terrain) {
-    training::TrainingManager* trainings = TrainingOfTheGame();
-    if (!trainings) return std::nullopt;
-    const auto container = trainings->GetDefaultTrainingContainer();
-    container->UpdateFromInventory();
-    return container->TrainingLevels[terrain];
-}
-
-}  // namespace
-
-std::optional<int32_t> RunPowerRequirement::GetPowerLevel(RequirementsFactory&) {
-    return TrainingLevel(0);
-}
-std::optional<int32_t> SwimPowerRequirement::GetPowerLevel(RequirementsFactory&) {
-    return TrainingLevel(1);
-}
-std::optional<int32_t> ClimbPowerRequirement::GetPowerLevel(RequirementsFactory&) {
-    return TrainingLevel(2);
-}
-std::optional<int32_t> FlyPowerRequirement::GetPowerLevel(RequirementsFactory&) {
-    return TrainingLevel(3);
-}
-std::optional<int32_t> TotalPowerRequirement::GetPowerLevel(RequirementsFactory&) {
-    training::TrainingManager* trainings = TrainingOfTheGame();
-    if (!trainings) return std::nullopt;
-    return trainings->GetTotalPower();
-}
-// How much stronger the player is than the opponents of the level the trophies stand on.
-std::optional<int32_t> PowerThresholdRequirement::Observe(RequirementsFactory&) {
-    training::TrainingManager* trainings = TrainingOfTheGame();
-    TrophyRoadManager* road = TrophyRoadOfTheGame();
-    GameManager* game = GameManager::Instance();
-    AiManager* ai = game ? game->GetManager<AiManager>() : nullptr;
-    if (!trainings || !road || !ai) return std::nullopt;
-    const TrophyRoadLevelPtr level = road->GetCurrentTrophyRoadLevel(false);
-    if (!level) return std::nullopt;
-    const float margin = static_cast<float>(trainings->GetTotalPower()) -
-                         ai->GetPowerLevelFromProfile(level->AiId());
-    return engine::TruncateToInt32(margin);
-}
-// The race manager's saved counters of the day and since the last new road level.
-std::optional<int32_t> TrophyRoadRacesPlayedTodayRequirement::Observe(RequirementsFactory&) {
-    const RaceManager* races = RacesOfTheGame();
-    return races ? std::optional(races->NbTrophyRoadRacesPlayedToday()) : std::nullopt;
-}
-std::optional<int32_t> TrophyRoadRacesPlayedSinceLastNewLevelRequirement::Observe(
-    RequirementsFactory&) {
-    const RaceManager* races = RacesOfTheGame();
-    return races ? std::optional(races->NbTrophyRoadRacesPlayedSinceLastNewRace()) : std::nullopt;
-}
-std::optional<int32_t> EventRacesPlayedTodayRequirement::Observe(RequirementsFactory&) {
-    const RaceManager* races = RacesOfTheGame();
-    return races ? std::optional(races->NbEventRacesPlayedToday()) : std::nullopt;
-}
-std::optional<int32_t> TotalRacesPlayedTodayRequirement::Observe(RequirementsFactory&) {
-    const RaceManager* races = RacesOfTheGame();
-    return races ? std::optional(races->NbTotalRacesPlayedToday()) : std::nullopt;
-}
-// TODO(missions): the missions done in the current season.
 std::optional<int32_t> SeasonMissionsDoneRequirement::Observe(RequirementsFactory&) {
     return std::nullopt;
 }
-// TODO(tournaments): the first current tournament's step, division and timers.
 std::optional<int32_t> TournamentStepRequirement::Observe(RequirementsFactory&) {
     return std::nullopt;
 }
@@ -395,9 +206,7 @@ std::optional<int32_t> TournamentStepRemainingTimeRequirement::Observe(Requireme
 }
 
 // No tournament runs until tournaments exist, which the inverting operations read as holding.
-// TODO(tournaments): whether the tournament manager's list of current tournaments is empty.
 std::optional<bool> IsTournamentActiveRequirement::Test(RequirementsFactory&) { return false; }
-// TODO(tournaments): whether the local player's leaderboard entry is promoted.
 std::optional<bool> TournamentPlayerQualifiedRequirement::Test(RequirementsFactory&) {
     return std::nullopt;
 }
@@ -418,7 +227,6 @@ SquadMembersCountRequirement::SquadMembersCountRequirement(const SerializedRequi
     : AStrictCountRequirement(row, "SquadMembersCountRequirement"),
       SquadEventId(row.ADDITIONAL_VALUE) {}
 
-// TODO(liveevents): the members of the squad event's last saved status.
 std::optional<int32_t> SquadMembersCountRequirement::Observe(RequirementsFactory&) {
     return std::nullopt;
 }
@@ -431,40 +239,6 @@ ResourceRequirement::ResourceRequirement(const SerializedRequirementItem& row)
 std::optional<int32_t> ResourceRequirement::Observe(RequirementsFactory& factory) {
     if (!resourceId) return std::nullopt;
     return factory.GetQuantity(*resourceId);
-}
-
-SkinOwnedRequirement::SkinOwnedRequirement(const SerializedRequirementItem& row)
-    : ATestRequirement(row) {
-    std::shared_ptr<SkinInventoryResource> skin;
-    if (InventoryResourceFactory::TryGetResourceFromResourceId(ValueOf(row), 1, skin))
-        Value = skin->SkinId();
-}
-
-std::optional<bool> SkinOwnedRequirement::Test(RequirementsFactory& factory) {
-    return !Value.empty() && factory.GetQuantity(Value) > 0;
-}
-
-GadgetOwnedRequirement::GadgetOwnedRequirement(const SerializedRequirementItem& row)
-    : ATestRequirement(row), GadgetId(ValueOf(row)) {}
-
-std::optional<bool> GadgetOwnedRequirement::Test(RequirementsFactory&) {
-    std::shared_ptr<Equipment> gadget;
-    if (const auto gadgets =
-            DataClassGenerator::GetDataGenerator<deterministic::GadgetDataGenerator>()) {
-        if (const auto byText = gadgets->GadgetsByStringId().find(GadgetId);
-            byText != gadgets->GadgetsByStringId().end()) {
-            gadget = byText->second;
-        } else if (const auto number = engine::TryParseNumber<int32_t>(GadgetId)) {
-            const auto byNumber = gadgets->GadgetsByNumericId().find(*number);
-            if (byNumber != gadgets->GadgetsByNumericId().end()) gadget = byNumber->second;
-        }
-    }
-    if (!gadget) {
-        engine::Log::Error("Couldn't find gadget with id " + GadgetId +
-                           " for requirements: " + Id());
-        return std::nullopt;
-    }
-    return !gadget->IsLocked();
 }
 
 IsVipRequirement::IsVipRequirement(const SerializedRequirementItem& row)
@@ -497,13 +271,11 @@ bool TotalIAPAmountRequirement::IsValid(RequirementsFactory&) {
 SpecialOfferRequirement::SpecialOfferRequirement(const SerializedRequirementItem& row)
     : ATestRequirement(row), Value(ValueOf(row)) {}
 
-// TODO(shop): whether the shop's rolling offer of that id was bought.
 std::optional<bool> SpecialOfferRequirement::Test(RequirementsFactory&) { return std::nullopt; }
 
 OfferValidRequirement::OfferValidRequirement(const SerializedRequirementItem& row)
     : ATestRequirement(row), Value(ValueOf(row)) {}
 
-// TODO(shop): whether the shop's rolling offer of that id is valid and available.
 std::optional<bool> OfferValidRequirement::Test(RequirementsFactory&) { return std::nullopt; }
 
 IsLootPoolValidRequirement::IsLootPoolValidRequirement(const SerializedRequirementItem& row)
@@ -531,147 +303,88 @@ bool LiveOpsPopupOpenCountRequirement::IsValid(RequirementsFactory& factory) {
 AEventRequirement::AEventRequirement(const SerializedRequirementItem& row)
     : ATestRequirement(row), Value(ValueOf(row)) {}
 
-namespace {
 
-// Whether the game event of that id has expired; none when no game event has it.
-std::optional<bool> EventExpired(RequirementsFactory& factory, const std::string& id) {
-    const auto event = GameEventOf(id);
-    const auto now = NowSeconds(factory, false);
-    if (!event || !now) return std::nullopt;
-    return event->Timer().HasExpired(*now);
-}
-
-}  // namespace
-
-// TODO(events): whether the game event is completed, once game events are played.
 std::optional<bool> EventCompletedRequirement::Test(RequirementsFactory&) { return std::nullopt; }
-std::optional<bool> EventFinishedRequirement::Test(RequirementsFactory& factory) {
-    return EventExpired(factory, Value);
-}
-// The same test as "Event Finished", as the documents are written.
-std::optional<bool> EventInProgressRequirement::Test(RequirementsFactory& factory) {
-    return EventExpired(factory, Value);
-}
-// TODO(events): not completed and seen by the player, besides expired, once game events are
-// played and seen.
 std::optional<bool> EventLostRequirement::Test(RequirementsFactory&) { return std::nullopt; }
-
-EventLivedRequirement::EventLivedRequirement(const SerializedRequirementItem& row)
-    : ATestRequirement(row), Value(ValueOf(row)) {}
-
-std::optional<bool> EventLivedRequirement::Test(RequirementsFactory& factory) {
-    const auto now = NowSeconds(factory, false);
-    if (!now) return false;
-    // An event whose own requirement asks whether it is lived would never end.
-    const std::string key = "event lived:" + Value;
-    if (factory.IsReentered(key)) return false;
-    RequirementsFactory::CheckScope scope(factory, key);
-    if (const auto event = GameEventOf(Value))
-        return event->AreRequirementsMet(factory) && event->Timer().IsInProgress(*now);
-    if (const auto live = LiveEventOf(Value))
-        return live->IsAvailable(factory) && live->IsInProgress(factory, *now);
-    return false;
-}
-
-EventProgressionRequirement::EventProgressionRequirement(const SerializedRequirementItem& row)
-    : ACountRequirement(row), EventId(row.ADDITIONAL_VALUE) {}
-
-std::optional<int32_t> EventProgressionRequirement::Observe(RequirementsFactory& factory) {
-    const auto event = EventId ? GameEventOf(*EventId) : nullptr;
-    if (!event) return std::nullopt;
-    return factory.GetQuantity(event->ProgressionResourceId());
-}
-
-// The kinds by type string.
+// The kinds by type string: those of the balancing itself here, the others beside their features.
 
 std::shared_ptr<IRequirement> RequirementsFactory::GetRequirement(
     const SerializedRequirementItem& row) {
-    using Make = std::function<std::shared_ptr<IRequirement>(const SerializedRequirementItem&)>;
-    static const std::unordered_map<std::string_view, Make> kinds = [] {
-        std::unordered_map<std::string_view, Make> made;
-        const auto add = [&made]<class T>(std::string_view name) {
-            made.emplace(name,
-                         [](const SerializedRequirementItem& r) { return std::make_shared<T>(r); });
-        };
-        made.emplace("Always False", [](const SerializedRequirementItem&) {
-            return AlwaysFalseRequirement::Default();
-        });
-        made.emplace("Online Date", [](const auto& r) {
-            return std::make_shared<OnlineDateRequirement>(r, false);
-        });
-        made.emplace("Online UTC Date", [](const auto& r) {
-            return std::make_shared<OnlineDateRequirement>(r, false);
-        });
-        made.emplace("Online Local Date", [](const auto& r) {
-            return std::make_shared<OnlineDateRequirement>(r, true);
-        });
-        made.emplace("Between Online Dates", [](const auto& r) {
-            return std::make_shared<BetweenOnlineDatesRequirement>(r, false);
-        });
-        made.emplace("Between Online UTC Dates", [](const auto& r) {
-            return std::make_shared<BetweenOnlineDatesRequirement>(r, false);
-        });
-        made.emplace("Between Online Local Dates", [](const auto& r) {
-            return std::make_shared<BetweenOnlineDatesRequirement>(r, true);
-        });
-        add.template operator()<LiveEventStartDateOffsetRequirement>(
-            "Live Event Start Date Offset");
-        add.template operator()<LastRefreshDateRequirement>("Last Refresh Date");
-        add.template operator()<DaysSinceFirstPlayedRequirement>("Days Since First Play");
-        add.template operator()<DaysSinceLastSessionRequirement>("Days Since Last Session");
-        add.template operator()<PlayedDaysRequirement>("Played Days");
-        add.template operator()<PlaytimeRequirement>("Playtime");
-        add.template operator()<SeasonTimeLeftRequirement>("Season Time Left");
-        add.template operator()<CommunityProgressionRequirement>("Community Progression");
-        add.template operator()<TrophyRequirement>("Trophies");
-        add.template operator()<TrophyReachedRequirement>("Trophies Reached");
-        add.template operator()<TrophyReachedRequirement>("TrophiesReached");
-        add.template operator()<LeagueRequirement>("League");
-        add.template operator()<IslandRequirement>("Island");
-        add.template operator()<WeeklyThemeRequirement>("Weekly Theme");
-        add.template operator()<RunPowerRequirement>("Run Power");
-        add.template operator()<SwimPowerRequirement>("Swim Power");
-        add.template operator()<ClimbPowerRequirement>("Climb Power");
-        add.template operator()<FlyPowerRequirement>("Fly Power");
-        add.template operator()<TotalPowerRequirement>("Total Power");
-        add.template operator()<PowerThresholdRequirement>("Power Threshold");
-        add.template operator()<TrophyRoadRacesPlayedTodayRequirement>(
-            "Trophy Road Races Played Today");
-        add.template operator()<TrophyRoadRacesPlayedSinceLastNewLevelRequirement>(
-            "Trophy Road Races Played Since Last New Level");
-        add.template operator()<EventRacesPlayedTodayRequirement>("Event Races Played Today");
-        add.template operator()<TotalRacesPlayedTodayRequirement>("Total Races Played Today");
-        add.template operator()<SeasonMissionsDoneRequirement>("Season Missions Done");
-        add.template operator()<TournamentStepRequirement>("Tournament Step");
-        add.template operator()<TournamentDivisionRequirement>("Tournament Division");
-        add.template operator()<TournamentRemainingTimeRequirement>("Tournament Remaining Time");
-        add.template operator()<TournamentStepRemainingTimeRequirement>(
-            "Tournament Step Remaining Time");
-        add.template operator()<IsTournamentActiveRequirement>("Is Tournament Active");
-        add.template operator()<TournamentPlayerQualifiedRequirement>(
-            "Is Tournament Player Qualified");
-        add.template operator()<SquadMembersCountRequirement>("Squad Members Count");
-        add.template operator()<ResourceRequirement>("Resources");
-        add.template operator()<SkinOwnedRequirement>("Skin");
-        add.template operator()<GadgetOwnedRequirement>("Gadget");
-        add.template operator()<IsVipRequirement>("Is Vip");
-        add.template operator()<TotalIAPAmountRequirement>("Total IAP Spent");
-        add.template operator()<SpecialOfferRequirement>("Offer Bought");
-        add.template operator()<OfferValidRequirement>("Is Offer Valid");
-        add.template operator()<IsLootPoolValidRequirement>("Is Loot Pool Valid");
-        add.template operator()<LiveOpsPopupOpenCountRequirement>("LiveOps Popup Open Count");
-        add.template operator()<EventCompletedRequirement>("Event Completed");
-        add.template operator()<EventFinishedRequirement>("Event Finished");
-        add.template operator()<EventInProgressRequirement>("Event In Progress");
-        add.template operator()<EventInProgressRequirement>("Is Event Active");
-        add.template operator()<EventLivedRequirement>("Event Lived");
-        add.template operator()<EventLostRequirement>("Event Lost");
-        add.template operator()<EventProgressionRequirement>("Event Progression");
-        return made;
-    }();
-    const auto kind = kinds.find(KeyOf(row.REQUIREMENT_TYPE));
-    if (kind == kinds.end()) return AlwaysTrueRequirement::Default();
-    return kind->second(row);
+    const RequirementKinds::Make make = RequirementKinds::Find(KeyOf(row.REQUIREMENT_TYPE));
+    if (!make) return AlwaysTrueRequirement::Default();
+    return make(row);
 }
 
+namespace {
+
+template <bool Local>
+std::shared_ptr<IRequirement> MakeOnlineDate(const SerializedRequirementItem& row) {
+    return std::make_shared<OnlineDateRequirement>(row, Local);
+}
+
+template <bool Local>
+std::shared_ptr<IRequirement> MakeBetweenOnlineDates(const SerializedRequirementItem& row) {
+    return std::make_shared<BetweenOnlineDatesRequirement>(row, Local);
+}
+
+std::shared_ptr<IRequirement> MakeAlwaysFalse(const SerializedRequirementItem&) {
+    return AlwaysFalseRequirement::Default();
+}
+
+// Kinds whose features are not built yet: each does not hold until its feature registers the
+// kind of the same name.
+[[maybe_unused]] const bool waiting = [] {
+    RequirementKinds::RegisterWaiting("Days Since First Play",
+                                      &MakeRequirement<DaysSinceFirstPlayedRequirement>);
+    RequirementKinds::RegisterWaiting("Season Time Left", &MakeRequirement<SeasonTimeLeftRequirement>);
+    RequirementKinds::RegisterWaiting("Season Missions Done",
+                                      &MakeRequirement<SeasonMissionsDoneRequirement>);
+    RequirementKinds::RegisterWaiting("Tournament Step", &MakeRequirement<TournamentStepRequirement>);
+    RequirementKinds::RegisterWaiting("Tournament Division",
+                                      &MakeRequirement<TournamentDivisionRequirement>);
+    RequirementKinds::RegisterWaiting("Tournament Remaining Time",
+                                      &MakeRequirement<TournamentRemainingTimeRequirement>);
+    RequirementKinds::RegisterWaiting("Tournament Step Remaining Time",
+                                      &MakeRequirement<TournamentStepRemainingTimeRequirement>);
+    RequirementKinds::RegisterWaiting("Is Tournament Active",
+                                      &MakeRequirement<IsTournamentActiveRequirement>);
+    RequirementKinds::RegisterWaiting("Is Tournament Player Qualified",
+                                      &MakeRequirement<TournamentPlayerQualifiedRequirement>);
+    RequirementKinds::RegisterWaiting("Squad Members Count",
+                                      &MakeRequirement<SquadMembersCountRequirement>);
+    RequirementKinds::RegisterWaiting("Offer Bought", &MakeRequirement<SpecialOfferRequirement>);
+    RequirementKinds::RegisterWaiting("Is Offer Valid", &MakeRequirement<OfferValidRequirement>);
+    RequirementKinds::RegisterWaiting("Event Completed", &MakeRequirement<EventCompletedRequirement>);
+    RequirementKinds::RegisterWaiting("Event Lost", &MakeRequirement<EventLostRequirement>);
+    return true;
+}();
+
+[[maybe_unused]] const bool registered = [] {
+    RequirementKinds::Register("Always False", &MakeAlwaysFalse);
+    RequirementKinds::Register("Online Date", &MakeOnlineDate<false>);
+    RequirementKinds::Register("Online UTC Date", &MakeOnlineDate<false>);
+    RequirementKinds::Register("Online Local Date", &MakeOnlineDate<true>);
+    RequirementKinds::Register("Between Online Dates", &MakeBetweenOnlineDates<false>);
+    RequirementKinds::Register("Between Online UTC Dates", &MakeBetweenOnlineDates<false>);
+    RequirementKinds::Register("Between Online Local Dates", &MakeBetweenOnlineDates<true>);
+    return true;
+}();
+
+}  // namespace
+
+QUORVANE_REQUIREMENT_KIND("Last Refresh Date", LastRefreshDateRequirement);
+QUORVANE_REQUIREMENT_KIND("Days Since Last Session", DaysSinceLastSessionRequirement);
+QUORVANE_REQUIREMENT_KIND("Played Days", PlayedDaysRequirement);
+QUORVANE_REQUIREMENT_KIND("Playtime", PlaytimeRequirement);
+QUORVANE_REQUIREMENT_KIND("Community Progression", CommunityProgressionRequirement);
+QUORVANE_REQUIREMENT_KIND("Trophies", TrophyRequirement);
+QUORVANE_REQUIREMENT_KIND("Trophies Reached", TrophyReachedRequirement);
+QUORVANE_REQUIREMENT_KIND("TrophiesReached", TrophyReachedRequirement);
+QUORVANE_REQUIREMENT_KIND("Resources", ResourceRequirement);
+QUORVANE_REQUIREMENT_KIND("Is Vip", IsVipRequirement);
+QUORVANE_REQUIREMENT_KIND("Total IAP Spent", TotalIAPAmountRequirement);
+QUORVANE_REQUIREMENT_KIND("Is Loot Pool Valid", IsLootPoolValidRequirement);
+QUORVANE_REQUIREMENT_KIND("LiveOps Popup Open Count", LiveOpsPopupOpenCountRequirement);
+
 }  // namespace game::gamedata
+

@@ -7,13 +7,16 @@
 
 #include "gamedata/requirements/requirement.h"
 
-namespace game {
-class League;
-}
-
 namespace game::gamedata {
 
 class LootPoolItemSelector;
+class RequirementsFactory;
+
+/// The row's value, or empty text.
+const std::string& RequirementValueOf(const SerializedRequirementItem& row);
+/// The online clock in seconds (local wall-clock seconds read as UTC with `localDate`); none
+/// without a clock.
+std::optional<int64_t> OnlineNowSeconds(RequirementsFactory& factory, bool localDate);
 
 /// Compares the online clock, in seconds, with a date ("Online Date", "Online UTC Date",
 /// "Online Local Date"). The local clock counts wall-clock seconds as if they were UTC.
@@ -37,14 +40,6 @@ public:
     int64_t LowerInterval = 0;
     int64_t UpperInterval = 0;
     const bool LocalDate;
-};
-
-/// A date an offset after the start of a live event ("Live Event Start Date Offset").
-class LiveEventStartDateOffsetRequirement : public OnlineDateRequirement {
-public:
-    explicit LiveEventStartDateOffsetRequirement(const SerializedRequirementItem& row);
-    int64_t Value(RequirementsFactory& factory) const override;
-    std::string LiveEventId;
 };
 
 /// Days since the player first played an event ("Days Since First Play").
@@ -154,62 +149,6 @@ protected:
         std::optional<int32_t> Observe(RequirementsFactory& factory) override; \
     }
 
-/// The league reached by the current trophies against a league id ("League").
-class LeagueRequirement : public ARequirement {
-public:
-    explicit LeagueRequirement(const SerializedRequirementItem& row);
-    bool IsValid(RequirementsFactory& factory) override;
-    /// The league its value names; none without a trophy road or such a league.
-    std::shared_ptr<game::League> GetLeague() const;
-    std::string Value;
-};
-
-/// The island of the endless cycle the player is on; always equality ("Island").
-class IslandRequirement : public ARequirement, public IPayloadRequirement {
-public:
-    explicit IslandRequirement(const SerializedRequirementItem& row);
-    bool IsValid(RequirementsFactory& factory) override;
-    std::string IslandId;
-};
-
-/// The week's theme tag, once the player has reached the weekly league ("Weekly Theme").
-class WeeklyThemeRequirement : public ARequirement {
-public:
-    explicit WeeklyThemeRequirement(const SerializedRequirementItem& row);
-    bool IsValid(RequirementsFactory& factory) override;
-    std::string Value;
-};
-
-/// A training level of one terrain.
-class PowerRequirement : public ARequirement {
-public:
-    explicit PowerRequirement(const SerializedRequirementItem& row);
-    bool IsValid(RequirementsFactory& factory) override;
-    int32_t RequiredPower = 0;
-
-protected:
-    virtual std::optional<int32_t> GetPowerLevel(RequirementsFactory& factory) = 0;
-};
-
-#define QUORVANE_POWER_REQUIREMENT(Name)                                             \
-    class Name : public PowerRequirement {                                           \
-    public:                                                                          \
-        using PowerRequirement::PowerRequirement;                                    \
-                                                                                     \
-    protected:                                                                       \
-        std::optional<int32_t> GetPowerLevel(RequirementsFactory& factory) override; \
-    }
-
-QUORVANE_POWER_REQUIREMENT(RunPowerRequirement);
-QUORVANE_POWER_REQUIREMENT(SwimPowerRequirement);
-QUORVANE_POWER_REQUIREMENT(ClimbPowerRequirement);
-QUORVANE_POWER_REQUIREMENT(FlyPowerRequirement);
-QUORVANE_POWER_REQUIREMENT(TotalPowerRequirement);
-QUORVANE_COUNT_REQUIREMENT(PowerThresholdRequirement);
-QUORVANE_COUNT_REQUIREMENT(TrophyRoadRacesPlayedTodayRequirement);
-QUORVANE_COUNT_REQUIREMENT(TrophyRoadRacesPlayedSinceLastNewLevelRequirement);
-QUORVANE_COUNT_REQUIREMENT(EventRacesPlayedTodayRequirement);
-QUORVANE_COUNT_REQUIREMENT(TotalRacesPlayedTodayRequirement);
 QUORVANE_COUNT_REQUIREMENT(SeasonMissionsDoneRequirement);
 QUORVANE_COUNT_REQUIREMENT(TournamentStepRequirement);
 QUORVANE_COUNT_REQUIREMENT(TournamentDivisionRequirement);
@@ -264,26 +203,6 @@ public:
 
 protected:
     std::optional<int32_t> Observe(RequirementsFactory& factory) override;
-};
-
-/// Whether a skin is owned ("Skin").
-class SkinOwnedRequirement : public ATestRequirement {
-public:
-    explicit SkinOwnedRequirement(const SerializedRequirementItem& row);
-    std::string Value;
-
-protected:
-    std::optional<bool> Test(RequirementsFactory& factory) override;
-};
-
-/// Whether a gadget is owned, by text or numeric id ("Gadget").
-class GadgetOwnedRequirement : public ATestRequirement {
-public:
-    explicit GadgetOwnedRequirement(const SerializedRequirementItem& row);
-    std::string GadgetId;
-
-protected:
-    std::optional<bool> Test(RequirementsFactory& factory) override;
 };
 
 /// Whether the player holds the VIP pass, against "true" or "false" ("Is Vip").
@@ -362,33 +281,7 @@ public:
     }
 
 QUORVANE_EVENT_REQUIREMENT(EventCompletedRequirement);
-QUORVANE_EVENT_REQUIREMENT(EventFinishedRequirement);
-QUORVANE_EVENT_REQUIREMENT(EventInProgressRequirement);
 QUORVANE_EVENT_REQUIREMENT(EventLostRequirement);
 
-/// Whether a game event or live event is live now; an id that names nothing tests false
-/// ("Event Lived").
-class EventLivedRequirement : public ATestRequirement {
-public:
-    explicit EventLivedRequirement(const SerializedRequirementItem& row);
-    std::string Value;
-
-protected:
-    std::optional<bool> Test(RequirementsFactory& factory) override;
-};
-
-/// The progression count of a game event ("Event Progression").
-class EventProgressionRequirement : public ACountRequirement {
-public:
-    explicit EventProgressionRequirement(const SerializedRequirementItem& row);
-    std::optional<std::string> EventId;
-
-protected:
-    std::optional<int32_t> Observe(RequirementsFactory& factory) override;
-};
-
-#undef QUORVANE_COUNT_REQUIREMENT
-#undef QUORVANE_POWER_REQUIREMENT
-#undef QUORVANE_EVENT_REQUIREMENT
 
 }  // namespace game::gamedata

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gamedata/requirements/requirement_kinds.h"
+#include "progression/training/training_requirements.h"
 #include "gamedata/tables/requirement_tables.h"
 #include "gamedata/tables/training_tables.h"
 #include "inventory/inventory_events.h"
