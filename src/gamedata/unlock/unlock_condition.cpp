@@ -1,23 +1,14 @@
 #include "gamedata/unlock/unlock_condition.h"
 
-#include "collection/player_name_manager.h"
-#include "content/migrations/versioning_tool.h"
-#include "core/managers/game_manager.h"
+#include <map>
+#include <stdexcept>
+
 #include "data/date/date_service.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
-#include "engine/text/unicode.h"
-#include "gadgets/equipment.h"
-#include "gadgets/equipment_manager.h"
 #include "inventory/currencies/currency.h"
-#include "progression/training/training_data.h"
-#include "progression/training/training_manager.h"
-#include "progression/training/training_slot.h"
-#include "progression/trophyroad/trophy_road_manager.h"
-#include "race/simulation/catalogue/gadget_data_generator.h"
 #include "services/core/services_manager.h"
-#include "shell/tutorial/tutorial_manager_anim.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -87,15 +78,23 @@ T* Service() {
     return pellwick::services::ServicesManager::Instance().GetService<T>(true);
 }
 
+std::map<ConditionType, UnlockConditionTests::Test>& Tests() {
+    static std::map<ConditionType, UnlockConditionTests::Test> tests;
+    return tests;
+}
+
 }  // namespace
 
-bool UnlockCondition::HasPlayerEverUpgradeAnyGadget() {
-    const auto gadgets = DataClassGenerator::GetDataGenerator<deterministic::GadgetDataGenerator>();
-    if (!gadgets) return false;
-    for (const auto& [id, gadget] : gadgets->GadgetsByStringId()) {
-        if (gadget->IsAvailable() && gadget->ItemLevel() > gadget->StartingLevel()) return true;
+void UnlockConditionTests::Register(ConditionType type, Test test) {
+    if (!Tests().emplace(type, test).second) {
+        throw std::logic_error("the unlock condition type " +
+                               std::to_string(static_cast<int32_t>(type)) + " is registered twice");
     }
-    return false;
+}
+
+UnlockConditionTests::Test UnlockConditionTests::Find(ConditionType type) {
+    const auto found = Tests().find(type);
+    return found == Tests().end() ? nullptr : found->second;
 }
 
 namespace {
@@ -122,133 +121,48 @@ void UnlockCondition::DEBUGIsUnlocked() {
                       "UnlockCondition");
 }
 
+bool UnlockCondition::GetIsUnlocked() {
+    const UnlockConditionTests::Test test = UnlockConditionTests::Find(conditionType);
+    return test && test(*this);
+}
+
 namespace {
 
-training::TrainingManager* Trainings() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->GetManager<training::TrainingManager>() : nullptr;
+bool TestUserInventory(const UnlockCondition& condition) {
+    auto* inventory = Service<pellwick::data::inventory::PlayerInventoryService>();
+    return inventory && inventory->GetQuantity(condition.resourceId) > 0;
+}
+
+bool TestHasOnlineTime(const UnlockCondition&) {
+    auto* clock = Service<pellwick::data::date::OnlineDateService>();
+    return clock && clock->HasOnlineTime();
+}
+
+bool TestScreenOpen(const UnlockCondition& condition) {
+    return ScreenInState(condition.uiConfig, /*orLoaded=*/false);
+}
+
+bool TestAnyPagesOpen(const UnlockCondition& condition) {
+    for (const auto& config : condition.uiConfigs) {
+        if (ScreenInState(config, /*orLoaded=*/true)) return true;
+    }
+    return false;
+}
+
+bool TestAnyUiOpenOnLayer(const UnlockCondition& condition) {
+    uiflow::UIConfig* shown = nullptr;
+    return condition.uiLayer &&
+           uiflow::UIFlowManager::TryGetCurrentlyDisplayedConfig(*condition.uiLayer, shown);
 }
 
 }  // namespace
 
-bool UnlockCondition::GetIsUnlocked() {
-    if (IsGadgetType(conditionType)) {
-        _equipment = nullptr;
-        if (const auto gadgets =
-                DataClassGenerator::GetDataGenerator<deterministic::GadgetDataGenerator>()) {
-            const auto found = gadgets->GadgetsByStringId().find(equipmentId);
-            if (found != gadgets->GadgetsByStringId().end()) _equipment = found->second;
-        }
-        if (!_equipment) {
-            engine::Log::Error("[GetIsUnlocked] :: Equipment id not found " + equipmentId,
-                               "UnlockCondition");
-            return false;
-        }
-    }
-    switch (conditionType) {
-        case ConditionType::CurrencyValueReached:
-            return currency && currency->MaxCurrencyReached() >= value;
-        case ConditionType::CurrencyValueEquals:
-            return currency && currency->CurrentValue() == value;
-        case ConditionType::CurrencyValueAboveEqual:
-            return currency && currency->CurrentValue() >= value;
-        case ConditionType::CurrencyValueStrictlyBelow:
-            return currency && currency->CurrentValue() < value;
-        case ConditionType::GadgetOwned:
-            return _equipment->IsAvailable() && !_equipment->IsLocked();
-        case ConditionType::UserInventory: {
-            auto* inventory = Service<pellwick::data::inventory::PlayerInventoryService>();
-            return inventory && inventory->GetQuantity(resourceId) > 0;
-        }
-        case ConditionType::NeverUpgradedAnyGadget:
-            return !HasPlayerEverUpgradeAnyGadget();
-        case ConditionType::HasOnlineTime: {
-            auto* clock = Service<pellwick::data::date::OnlineDateService>();
-            return clock && clock->HasOnlineTime();
-        }
-        case ConditionType::GadgetEquipped:
-        case ConditionType::GadgetSelected: {
-            const EquipmentManager* gadgets = EquipmentManager::Instance();
-            if (!gadgets || !_equipment->IsAvailable()) return false;
-            const std::shared_ptr<Equipment> chosen = conditionType == ConditionType::GadgetEquipped
-                                                          ? gadgets->CurrentEquipment()
-                                                          : gadgets->selectedEquipment;
-            return chosen && chosen->UniqueId() == _equipment->UniqueId();
-        }
-        case ConditionType::GadgetUpgradable: {
-            const EquipmentManager* gadgets = EquipmentManager::Instance();
-            return gadgets && gadgets->IsUpgradable(*_equipment);
-        }
-        case ConditionType::FeatureUnlockValueReached: {
-            GameManager* game = GameManager::Instance();
-            auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
-            return currency && road &&
-                   currency->MaxCurrencyReached() >=
-                       road->GetTrophiesForFeatureUnlock(featureUnlock);
-        }
-        case ConditionType::PlayerPowerAbove:
-        case ConditionType::PlayerPowerEqual: {
-            auto* trainings = Trainings();
-            if (!trainings) return false;
-            const int32_t power = trainings->GetTotalPower();
-            return conditionType == ConditionType::PlayerPowerAbove ? power >= value
-                                                                    : power == value;
-        }
-        case ConditionType::TrainingInProgress: {
-            auto* trainings = Trainings();
-            return trainings && trainings->IsAnySlotInProgress();
-        }
-        case ConditionType::TrainingCanCollect: {
-            auto* trainings = Trainings();
-            return trainings && trainings->CanCollectTraining();
-        }
-        case ConditionType::TrainingCanStart: {
-            auto* trainings = Trainings();
-            return trainings && trainings->CanStartTraining();
-        }
-        case ConditionType::TutorialTrainingBag: {
-            auto* trainings = Trainings();
-            training::TrainingSlot* slot = nullptr;
-            if (!trainings || !trainings->TryGetCurrentRealTrainingBagPopupOpened(slot))
-                return false;
-            const auto pack = slot->CurrentTrainingPackData();
-            return pack && engine::ToLower(pack->PackId()).find("tuto") != std::string::npos;
-        }
-        // TODO(events): the game events' progress, levels and definitions.
-        // TODO(shop): the rolling special offers.
-        case ConditionType::PopUpOpen:
-        case ConditionType::PageOpen:
-            return ScreenInState(uiConfig, /*orLoaded=*/false);
-        case ConditionType::AnyPagesOpen:
-            for (const auto& config : uiConfigs) {
-                if (ScreenInState(config, /*orLoaded=*/true)) return true;
-            }
-            return false;
-        case ConditionType::TutorialStepDone: {
-            GameManager* game = GameManager::Instance();
-            auto* tutorial = game ? game->GetManager<tutorial::TutorialManagerAnim>() : nullptr;
-            return tutorial && tutorial->IsStepDone(tutorialSectionId, tutorialStepId);
-        }
-        case ConditionType::AnyUiOpenOnLayer: {
-            uiflow::UIConfig* shown = nullptr;
-            return uiLayer &&
-                   uiflow::UIFlowManager::TryGetCurrentlyDisplayedConfig(*uiLayer, shown);
-        }
-        // TODO(race): the races played; TODO(collection): the hall of fame.
-        case ConditionType::AlreadyChangeName: {
-            GameManager* game = GameManager::Instance();
-            auto* names = game ? game->GetManager<characters::PlayerNameManager>() : nullptr;
-            return names && names->HasAlreadyChangeName();
-        }
-        case ConditionType::IsOldPlayer: {
-            GameManager* game = GameManager::Instance();
-            auto* versions = game ? game->GetManager<VersioningTool>() : nullptr;
-            return versions && versions->IsOldPlayer();
-        }
-        default:
-            return false;
-    }
-}
+QUORVANE_UNLOCK_CONDITION(ConditionType::UserInventory, &TestUserInventory);
+QUORVANE_UNLOCK_CONDITION(ConditionType::HasOnlineTime, &TestHasOnlineTime);
+QUORVANE_UNLOCK_CONDITION(ConditionType::PopUpOpen, &TestScreenOpen);
+QUORVANE_UNLOCK_CONDITION(ConditionType::PageOpen, &TestScreenOpen);
+QUORVANE_UNLOCK_CONDITION(ConditionType::AnyPagesOpen, &TestAnyPagesOpen);
+QUORVANE_UNLOCK_CONDITION(ConditionType::AnyUiOpenOnLayer, &TestAnyUiOpenOnLayer);
 
 bool UnlockCondition::ShouldDisplayCurrency() const {
     switch (conditionType) {

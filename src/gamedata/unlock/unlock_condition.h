@@ -74,8 +74,6 @@ public:
     bool GetIsUnlocked();
     /// Writes the answer to the log.
     void DEBUGIsUnlocked();
-    /// Whether some available gadget stands above its rarity's starting level.
-    static bool HasPlayerEverUpgradeAnyGadget();
 
     ConditionType Type() const { return conditionType; }
     int32_t Value() const { return value; }
@@ -125,9 +123,32 @@ public:
 private:
     REFLECT(UnlockCondition);
 
-    std::shared_ptr<game::Equipment> _equipment;
     game::gamedata::UnlockConditionManager* UnlockConditionManager = nullptr;
 };
+
+/// Where the test of each condition type is found. The feature a type reads registers the test
+/// beside itself, in its own source:
+///
+///     QUORVANE_UNLOCK_CONDITION(ConditionType::TrainingInProgress, &TestTrainingInProgress);
+///
+/// Tests register while the program starts; a type that no feature has registered is locked. A
+/// type registered twice stops the program with an error naming it.
+class UnlockConditionTests {
+public:
+    using Test = bool (*)(const UnlockCondition& condition);
+
+    static void Register(ConditionType type, Test test);
+    /// The test of a type; null when none is registered.
+    static Test Find(ConditionType type);
+};
+
+#define QUORVANE_UNLOCK_CONDITION_JOIN2(a, b) a##b
+#define QUORVANE_UNLOCK_CONDITION_JOIN(a, b) QUORVANE_UNLOCK_CONDITION_JOIN2(a, b)
+/// Registers `test` as the test of the condition type `type`.
+#define QUORVANE_UNLOCK_CONDITION(type, test)                                                  \
+    [[maybe_unused]] static const bool QUORVANE_UNLOCK_CONDITION_JOIN(qvUnlockCondition_,     \
+                                                                      __LINE__) =             \
+        (::game::gamedata::UnlockConditionTests::Register(type, test), true)
 
 /// Hands every unlock condition of the game the managers it reads, when the main scene starts.
 class UnlockConditionManager : public AMonoManager {
