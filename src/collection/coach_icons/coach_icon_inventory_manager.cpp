@@ -1,5 +1,7 @@
 #include "collection/coach_icons/coach_icon_inventory_manager.h"
 
+#include "core/managers/plain_managers.h"
+
 #include <algorithm>
 
 #include "core/events/event_bus.h"
@@ -104,5 +106,7 @@ std::string CoachIconInventoryManager::GetRandomAvailableCoachIconIdForAi() cons
 REGISTER_TYPE(CoachIconInventoryManager, VIZORManager) {
     type.FullName("Game.CoachIcon.Inventory.CoachIconInventoryManager");
 }
+
+QUORVANE_PLAIN_MANAGER(CoachIconInventoryManager);
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "collection/screens/collection_navbar.h"
 
+#include "core/managers/plain_managers.h"
+
 #include "analytics/analytics_service.h"
 #include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
@@ -217,5 +219,7 @@ void CollectionNavbarManager::SendSortButtonAnalytics(
 REGISTER_TYPE(CollectionNavbarManager, VIZORManager) {
     type.FullName("Game.CollectionNavbarManager");
 }
+
+QUORVANE_PLAIN_MANAGER(CollectionNavbarManager);
 
 }  // namespace game

@@ -3,13 +3,11 @@
 #include <chrono>
 #include <vector>
 
-#include "collection/coach_icons/coach_icon_inventory_manager.h"
-#include "collection/screens/collection_navbar.h"
 #include "core/data/game_services.h"
+#include "core/managers/plain_managers.h"
 #include "core/data/level_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "core/time/time_manager.h"
-#include "devtools/debug/third_party_login_manager.h"
 #include "engine/app/loop.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/stable_sort.h"
@@ -17,12 +15,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/clock.h"
-#include "gadgets/screens/equipment_in_game_ui.h"
-#include "inventory/sync/inventory_patch_manager.h"
 #include "services/logging/zem_log.h"
-#include "shell/badges/in_game_notification_manager.h"
-#include "shell/badges/red_dot_manager.h"
-#include "shell/menus/live_ops_addressable_popups_manager.h"
 
 namespace game {
 namespace {
@@ -84,7 +77,6 @@ IManager* GameManager::GetManager(const engine::TypeInfo* type) const {
 
 LevelManager* GameManager::levelManager() const { return GetManager<LevelManager>(); }
 TimeManager* GameManager::timeManager() const { return GetManager<TimeManager>(); }
-RedDotManager* GameManager::redDotManager() const { return GetManager<RedDotManager>(); }
 ResourceAssetCenter* GameManager::resourceAssetCenter() const {
     return GetManager<ResourceAssetCenter>();
 }
@@ -111,27 +103,10 @@ void GameManager::RegisterManager(IManager& manager) {
 }
 
 void GameManager::InitPOCOManagers() {
-    auto& patches = engine::New<InventoryPatchManager>();
-    RegisterManager(patches);
-    _pocoManagers.emplace_back(patches);
-    auto& collectionNavbar = engine::New<CollectionNavbarManager>();
-    RegisterManager(collectionNavbar);
-    _pocoManagers.emplace_back(collectionNavbar);
-    auto& coachIcons = engine::New<CoachIconInventoryManager>();
-    RegisterManager(coachIcons);
-    _pocoManagers.emplace_back(coachIcons);
-    auto& notifications = engine::New<InGameNotificationManager>();
-    RegisterManager(notifications);
-    _pocoManagers.emplace_back(notifications);
-    auto& thirdPartyLogin = engine::New<ThirdPartyLoginManager>();
-    RegisterManager(thirdPartyLogin);
-    _pocoManagers.emplace_back(thirdPartyLogin);
-    auto& liveOpsPopups = engine::New<shell::LiveOpsAddressablePopupsManager>();
-    RegisterManager(liveOpsPopups);
-    _pocoManagers.emplace_back(liveOpsPopups);
-    // TODO(core): make and register the plain managers of the features (emoji inventory, perma
-    // boosts, tournaments, seasons, missions, perks, vault, daily gift and the others) as each
-    // class lands, in their fixed creation order.
+    for (VIZORManager* manager : PlainManagers::MakeAll()) {
+        RegisterManager(*manager);
+        _pocoManagers.emplace_back(*manager);
+    }
 }
 
 void GameManager::CollectManagers() {
@@ -279,7 +254,6 @@ void GameManager::OnDestroy() {
 
 void GameManager::PutGameInBackground() { engine::Loop::MoveToBackground(); }
 
-void GameManager::SetEquipmentInGameUi(EquipmentInGameUI* widget) { _equipmentInGameUi = widget; }
 
 engine::Task<void> GameManager::ResetGame() {
     if (pellwick::data::DataCache* cache = GameServices::DataCache())

@@ -66,6 +66,7 @@ public:
 
     // The managers most asked for; null when the scene has none.
     LevelManager* levelManager() const;
+    /// Defined beside the badges, which own the class.
     RedDotManager* redDotManager() const;
     ResourceAssetCenter* resourceAssetCenter() const;
     TimeManager* timeManager() const;
@@ -83,6 +84,7 @@ public:
     void SetInhibateApplicationListeners(bool inhibit) { _inhibateApplicationListeners = inhibit; }
     /// The gadget widget of the open race page; null when no race page has one.
     EquipmentInGameUI* EquipmentInGameUi() const { return _equipmentInGameUi.Get(); }
+    /// Defined beside the in-race gadget widget, which owns the class.
     void SetEquipmentInGameUi(EquipmentInGameUI* widget);
 
     /// Asks the platform to move the application to the background without quitting.

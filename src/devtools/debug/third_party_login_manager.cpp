@@ -1,5 +1,7 @@
 #include "devtools/debug/third_party_login_manager.h"
 
+#include "core/managers/plain_managers.h"
+
 #include "backend/login/zem_login.h"
 #include "engine/base/log.h"
 #include "services/core/services_manager.h"
@@ -37,5 +39,7 @@ const pellwick::backend::login::SocialUser* ThirdPartyLoginManager::GetThirdPart
 }
 
 REGISTER_TYPE(ThirdPartyLoginManager, VIZORManager) {}
+
+QUORVANE_PLAIN_MANAGER(ThirdPartyLoginManager);
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "shell/badges/in_game_notification_manager.h"
 
+#include "core/managers/plain_managers.h"
+
 #include <chrono>
 
 #include "core/managers/game_manager.h"
@@ -89,5 +91,7 @@ engine::Routine InGameNotificationManager::DisplayRoutine(InGameNotificationMana
 REGISTER_TYPE(InGameNotificationManager, VIZORManager) {
     type.FullName("Game.InGameNotificationManager");
 }
+
+QUORVANE_PLAIN_MANAGER(InGameNotificationManager);
 
 }  // namespace game

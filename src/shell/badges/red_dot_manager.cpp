@@ -387,4 +387,6 @@ REGISTER_TYPE(RedDotManager, AMonoManager) {
     type.Field("gold", &RedDotManager::gold);
 }
 
+RedDotManager* GameManager::redDotManager() const { return GetManager<RedDotManager>(); }
+
 }  // namespace game
