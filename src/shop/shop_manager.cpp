@@ -1,4 +1,5 @@
 #include "shop/shop_manager.h"
+#include "ui/flow/popups/popup_chain.h"
 
 #include <cmath>
 
@@ -466,5 +467,17 @@ REGISTER_TYPE(ShopManager, AMonoManager) {
     type.Field("_iapWrapperManager", &ShopManager::_iapWrapperManager);
     type.Field("_adsRewardedCountManager", &ShopManager::_adsRewardedCountManager);
 }
+
+namespace {
+
+bool OfferPendingShopOffers() {
+    GameManager* game = GameManager::Instance();
+    ShopManager* shop = game ? game->GetManager<ShopManager>() : nullptr;
+    return shop && shop->TryProcessPendingOffers();
+}
+
+}  // namespace
+
+QUORVANE_HOME_POPUP(Pending, 100, "pending shop offers", &OfferPendingShopOffers);
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "inventory/currencies/currency_manager.h"
+#include "ui/flow/popups/popup_chain.h"
 
 #include <stdexcept>
 
@@ -8,7 +9,7 @@
 #include "engine/text/unicode.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/currencies/temporary_currency.h"
-#include "inventory/widgets/currency_ui.h"
+#include "rewards/widgets/currency_ui.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -248,5 +249,16 @@ REGISTER_TYPE(CurrencyManager, AMonoManager) {
     type.Field("_currencyGold", &CurrencyManager::_currencyGold);
     type.Field("_currencyGems", &CurrencyManager::_currencyGems);
 }
+
+namespace {
+
+bool OfferNewCurrency() {
+    CurrencyManager* currencies = CurrencyManager::Instance();
+    return currencies && currencies->TryDisplayingCurrency();
+}
+
+}  // namespace
+
+QUORVANE_HOME_POPUP(First, 200, "new currency", &OfferNewCurrency);
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "inventory/safe_rewards/safe_rewards_service.h"
+#include "ui/flow/popups/popup_chain.h"
 
 #include "engine/reflect/type_registry.h"
 #include "engine/storage/preferences.h"
@@ -40,5 +41,17 @@ void SafeRewardsPopup::OnClose(const uiflow::Payload&) {
         pellwick::services::ServicesManager::Instance().GetService<SafeRewardsService>(true);
     if (service) service->SetSafety(false);
 }
+
+namespace {
+
+// Rewards kept safe through a failed grant greet the player before any other popup.
+bool OfferSafeRewards() {
+    auto* safe = pellwick::services::ServicesManager::Instance().GetService<SafeRewardsService>(true);
+    return safe && safe->TryOpenSafeRewardPopup();
+}
+
+}  // namespace
+
+QUORVANE_HOME_POPUP(First, 300, "safe rewards", &OfferSafeRewards);
 
 }  // namespace game

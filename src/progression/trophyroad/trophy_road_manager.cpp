@@ -1,4 +1,5 @@
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "ui/flow/popups/popup_chain.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -816,5 +817,21 @@ REGISTER_TYPE(TrophyRoadManager, AMonoManager) {
     type.Field("_inventoryManager", &TrophyRoadManager::_inventoryManager, engine::Optional);
     type.Field("trophies", &TrophyRoadManager::trophies, engine::Optional);
 }
+
+namespace {
+
+/// The trophies at or below which the rest of the home popups wait.
+constexpr int32_t MIN_TROPHIES_FOR_LATE_POPUPS = 210;
+
+// A new player meets no more popups than the first ones until past the first trophies.
+bool StopBelowTheLatePopupTrophies() {
+    GameManager* game = GameManager::Instance();
+    auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    return !road || road->GetCurrentTrophiesValue() <= MIN_TROPHIES_FOR_LATE_POPUPS;
+}
+
+}  // namespace
+
+QUORVANE_HOME_POPUP(Middle, 800, "trophies before the late popups", &StopBelowTheLatePopupTrophies);
 
 }  // namespace game

@@ -5,22 +5,16 @@
 #include "data/date/date_service.h"
 #include "engine/reflect/type_registry.h"
 #include "extensions/tasks/tasks_extensions.h"
-#include "inventory/currencies/currency_manager.h"
-#include "inventory/safe_rewards/safe_rewards_service.h"
-#include "inventory/sync/inventory_patch_manager.h"
-#include "inventory/xp/xp_manager.h"
-#include "progression/trophyroad/trophy_road_manager.h"
-#include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "services/core/services_manager.h"
 #include "shop/ads/game/custom_ads_manager.h"
-#include "shop/shop_manager.h"
-#include "shell/menus/live_ops_addressable_popups_manager.h"
 #include "shell/tutorial/tutorial_manager_anim.h"
+#include "ui/flow/popups/popup_chain.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game::shell {
 
 using uiflow::Payload;
+using uiflow::PopupChain;
 using uiflow::UIFlowManager;
 using uiflow::UIIds;
 using uiflow::UILayerIds;
@@ -33,6 +27,15 @@ T* Manager() {
     return game ? game->GetManager<T>() : nullptr;
 }
 
+engine::Ref<PopUpDisplayManager>& Current() {
+    static engine::Ref<PopUpDisplayManager> current;
+    return current;
+}
+
+void StampCurrent() {
+    if (Current()) Current()->SetPopupOpenTimestamp();
+}
+
 template <class T>
 T* Service() {
     return pellwick::services::ServicesManager::Instance().GetService<T>(true);
@@ -41,8 +44,8 @@ T* Service() {
 }  // namespace
 
 void PopUpDisplayManager::Awake() {
-    _liveOpsPopupsManager = engine::Lazy<LiveOpsAddressablePopupsManager>(
-        [] { return Manager<LiveOpsAddressablePopupsManager>(); });
+    Current() = engine::Ref<PopUpDisplayManager>(this);
+    PopupChain::SetStamp(&StampCurrent);
     if (!UIFlowManager::ConfigsSet()) return;
     UIFlowManager::AddListener(UIFlowManager::State::Open, UIIds::MainPage,
                                uiflow::CallbackDelegate(this, &PopUpDisplayManager::SetPopUpsSync));
@@ -94,19 +97,14 @@ engine::Task<void> PopUpDisplayManager::SetPopUps() {
         },
         25, -1);
     if (TryFirstPopups()) co_return;
-    if (LiveOpsAddressablePopupsManager* liveOps = _liveOpsPopupsManager.Get()) {
-        if (co_await liveOps->TryOpenLiveOpsPopup()) co_return;
+    for (const PopupChain::Entry& entry : PopupChain::Of(PopupChain::Stage::Awaited)) {
+        if (co_await entry.awaitedOffer()) co_return;
     }
-    // TODO(tournaments): stamp and stop when the tournament manager opens a pending tournament
-    // start, progress or end popup (awaited).
-    GameManager* game = GameManager::Instance();
-    if (ShopManager* shop = game ? game->GetManager<ShopManager>() : nullptr;
-        shop && shop->TryProcessPendingOffers())
-        co_return;
+    if (TryStage(PopupChain::Stage::Pending)) co_return;
     if (IsPopupLayerBusy()) co_return;
-    if (TryMiddlePopups()) co_return;
+    if (TryStage(PopupChain::Stage::Middle)) co_return;
     if (!IsDelayBetweenPopupsOver()) co_return;
-    TryLastPopups();
+    TryStage(PopupChain::Stage::Last);
 }
 
 bool PopUpDisplayManager::TryFirstPopups() {
@@ -117,13 +115,13 @@ bool PopUpDisplayManager::TryFirstPopups() {
     if (MigratorsManager* migrators = migratorsManager.Get();
         migrators && migrators->TryOpenMigrationPopup())
         return true;
-    if (auto* safe = Service<SafeRewardsService>(); safe && safe->TryOpenSafeRewardPopup())
-        return true;
-    // TODO(missions): the first season's unlock popup of the season manager.
-    if (CurrencyManager* currencies = CurrencyManager::Instance();
-        currencies && currencies->TryDisplayingCurrency())
-        return true;
-    // TODO(missions): the new season's popup of the season manager.
+    return TryStage(PopupChain::Stage::First);
+}
+
+bool PopUpDisplayManager::TryStage(PopupChain::Stage stage) {
+    for (const PopupChain::Entry& entry : PopupChain::Of(stage)) {
+        if (entry.offer()) return true;
+    }
     return false;
 }
 
@@ -135,38 +133,6 @@ bool PopUpDisplayManager::IsPopupLayerBusy() const {
     for (const auto& allowed : _allowedStackablePopups)
         if (allowed.Get() == shown) return false;
     return true;
-}
-
-bool PopUpDisplayManager::TryMiddlePopups() {
-    if (XpManager* xp = XpManager::Instance(); xp && xp->AddFillXpNotification()) return true;
-    auto* road = Manager<TrophyRoadManager>();
-    if (!road || road->GetCurrentTrophiesValue() <= MIN_TROPHIES_FOR_LATE_POPUPS) return true;
-    // TODO(liveevents): the popup of a live event that asked to be reopened.
-    // TODO(events): stamp and stop when the event center reopens the last special event's popup
-    // (stacked) while today's daily gift waits.
-    if (auto* patches = Manager<InventoryPatchManager>();
-        patches && patches->TryDisplayInventoryPatcherPopup())
-        return true;
-    // TODO(liveevents): open the compensation popup a live event names, with the event.
-    // TODO(liveevents): stamp and stop when the compensation manager shows its popup (stacked).
-    if (auto* weekly = Manager<WeeklyThemeManager>()) {
-        WeeklyThemePopupDisplayer* displayer = weekly->PopupDisplayer();
-        if (displayer && displayer->MustDisplayWeeklyTheme()) {
-            displayer->DisplayWeeklyThemeUiFlow();
-            return true;
-        }
-    }
-    // TODO(liveevents): stamp and stop when the new live event's popup opens.
-    // TODO(events): stamp and stop when the power-grind rules popup opens, then when a special
-    // game event's popup opens (stacked).
-    return false;
-}
-
-void PopUpDisplayManager::TryLastPopups() {
-    // TODO(core): stamp and open the rating prompt (stacked) when the rating manager asks for it.
-    // TODO(events): stamp and open a classic game event's popup (stacked).
-    // TODO(core): stamp and open the community group popup when its manager asks for it.
-    // TODO(shop): stamp and open a new special offer (stacked) as the shop enters the main menu.
 }
 
 REGISTER_TYPE(PopUpDisplayManager, AMonoManager) {

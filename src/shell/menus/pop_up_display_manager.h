@@ -9,6 +9,7 @@
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "ui/flow/payload.h"
+#include "ui/flow/popups/popup_chain.h"
 
 namespace game {
 class MigratorsManager;
@@ -22,11 +23,10 @@ class UIConfig;
 
 namespace game::shell {
 
-class LiveOpsAddressablePopupsManager;
-
-/// Decides which popup, if any, greets the player each time the home page opens: it walks one
-/// fixed list of other features' popups, by priority, and stops at the first that opens or that
-/// says the walk must stop, so that at most one popup opens per visit. The popups after the
+/// Decides which popup, if any, greets the player each time the home page opens: it walks the
+/// offers that features register with `uiflow::PopupChain`, stage by stage and by priority, and
+/// stops at the first that opens or that says the walk must stop, so that at most one popup opens
+/// per visit. The popups after the
 /// first candidates wait while another popup shows, and the last ones also keep a delay after
 /// the last popup that counts. Leaving the home page forgets whatever the popups layer still
 /// stacks or queues. A manager of the main scene; main thread only.
@@ -53,9 +53,6 @@ public:
     engine::Ref<tutorial::TutorialManagerAnim> tutorialManager;
     engine::Ref<MigratorsManager> migratorsManager;
 
-    /// The trophies at or below which the second half of the chain is skipped.
-    static constexpr int32_t MIN_TROPHIES_FOR_LATE_POPUPS = 210;
-
 protected:
     void Awake() override;
     void OnDestroy() override;
@@ -64,17 +61,15 @@ protected:
 private:
     REFLECT(PopUpDisplayManager);
 
-    /// The first candidates: true when one opened a popup or stopped the walk.
+    /// The tutorial's guard, the migration popup, then the first stage: true when one opened a
+    /// popup or stopped the walk.
     bool TryFirstPopups();
+    /// The offers of one stage in turn: true when one opened a popup or stopped the walk.
+    static bool TryStage(uiflow::PopupChain::Stage stage);
     /// Whether another popup on screen keeps the rest of the chain closed.
     bool IsPopupLayerBusy() const;
-    /// The candidates once the layer is free, up to the delay: true when one opened or stopped.
-    bool TryMiddlePopups();
-    /// The last candidates, kept apart by the delay.
-    void TryLastPopups();
 
     int64_t _lastPopupTimestamp = 0;
-    engine::Lazy<LiveOpsAddressablePopupsManager> _liveOpsPopupsManager;
 };
 
 }  // namespace game::shell

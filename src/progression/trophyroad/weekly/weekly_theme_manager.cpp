@@ -1,4 +1,5 @@
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
+#include "ui/flow/popups/popup_chain.h"
 
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
@@ -288,5 +289,20 @@ REGISTER_TYPE(WeeklyThemeManager, AMonoManager) {
     type.FullName("Game.WeeklyThemeManager");
     type.Field("_trophies", &WeeklyThemeManager::_trophies, engine::Optional);
 }
+
+namespace {
+
+bool OfferWeeklyTheme() {
+    GameManager* game = GameManager::Instance();
+    auto* weekly = game ? game->GetManager<WeeklyThemeManager>() : nullptr;
+    WeeklyThemePopupDisplayer* displayer = weekly ? weekly->PopupDisplayer() : nullptr;
+    if (!displayer || !displayer->MustDisplayWeeklyTheme()) return false;
+    displayer->DisplayWeeklyThemeUiFlow();
+    return true;
+}
+
+}  // namespace
+
+QUORVANE_HOME_POPUP(Middle, 500, "weekly theme", &OfferWeeklyTheme);
 
 }  // namespace game
