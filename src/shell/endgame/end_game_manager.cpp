@@ -87,8 +87,6 @@ void EndGameManager::Awake() {
     add(State::Close, UIIds::ProgressionPopUp, &EndGameManager::OnCloseProgressionPopUp);
     add(State::Close, UIIds::BronzeLeaguePopUp, &EndGameManager::OnCloseNewLeaguePopup);
     add(State::Close, UIIds::EndGameView, &EndGameManager::OnCloseEndGameViewScreen);
-    // TODO(events): the event result popups (`EventProgressionPopup`, `PerkChoiceProgressionPopUp`)
-    // join the chain here, opening over `EndGameView` and closing it.
     // TODO(engine): register `OnLowMemory` with the platform's low-memory notice.
 }
 
@@ -171,13 +169,9 @@ void EndGameManager::SetEndGame(const std::vector<engine::Ref<Character>>& chara
         inWinStreak = SettleTrophyRoadRace();
     } else {
         _isMainLeague = false;
-        // TODO(events): the current game event and level, the win by the level's condition and
-        // the gauge values of a gauge event.
         _hasWon = false;
         _previousEventGaugeValue = _nextEventGaugeValue = 0;
     }
-
-    CountRaceInAdRules(_hasWon);
 
     _isGettingBronzeLeague = false;
     _isGettingReward = false;
@@ -187,9 +181,19 @@ void EndGameManager::SetEndGame(const std::vector<engine::Ref<Character>>& chara
 
     const int32_t reached = _baseTrophies + _trophiesToAdd;
     const int32_t levelEnd = _currentTrophyRoadLevel ? _currentTrophyRoadLevel->ToTrophies() : 0;
-    const bool reachesNewLevel =
+    _endOfRace = {};
+    _endOfRace.playerPosition = _playerPosition;
+    _endOfRace.isMainLeague = _isMainLeague;
+    _endOfRace.hasWon = _hasWon;
+    _endOfRace.inWinStreak = inWinStreak;
+    _endOfRace.reachesNewLevel =
         reached > _maxTrophiesReached && _maxTrophiesReached < levelEnd && reached >= levelEnd;
-    SettleCrowns(inWinStreak, reachesNewLevel);
+    _endOfRace.charactersInOrder = &_charactersInOrder;
+    // An event's race is settled by its feature, which decides the win by its level's condition.
+    EndOfRaceSteps::Run(EndOfRaceSteps::Phase::Settle, _endOfRace);
+    _hasWon = _endOfRace.hasWon;
+    CountRaceInAdRules(_hasWon);
+    SettleCrowns();
 
     // The racers still running get their last places.
     if (RaceManager* races = Races(); races && races->IsRacing()) races->UpdatePosition(true);
@@ -249,25 +253,15 @@ bool EndGameManager::SettleTrophyRoadRace() {
     return inWinStreak;
 }
 
-void EndGameManager::SettleCrowns(bool inWinStreak, bool reachesNewLevel) {
-    _crownsToAdd = _delayedCrownsToAdd = 0;
-    // TODO(tournaments): `GetCurrentTournamentsInProgress` of the tournament manager; no
-    // tournament runs until that feature exists.
-    const bool tournamentInProgress = false;
-    if (!tournamentInProgress || !_isMainLeague) return;
-    if (const LeaderboardRewardElement* element =
-            RewardFromTable(CROWNS_PER_POSITION_LEADERBOARD_ID, _playerPosition)) {
-        _crownsToAdd =
-            WinStreakManager::GetMultipliedValueFromGame(element->resourceQuantity, inWinStreak);
-    }
-    // TODO(tournaments): on a new level, the extra reward "trophy_road_newlevel_crowns".
-    (void)reachesNewLevel;
-    if (_eventBusScriptable) {
-        auto increase = std::make_shared<CurrencyIncreaseEvent>();
-        increase->currency = crowns;
-        increase->quantity = _crownsToAdd + _delayedCrownsToAdd;
-        _eventBusScriptable->GetEventBus().DispatchEvent(increase);
-    }
+// The crowns a settling step added are counted at once; the rewards pay them with the race.
+void EndGameManager::SettleCrowns() {
+    _crownsToAdd = _endOfRace.crownsToAdd;
+    _delayedCrownsToAdd = 0;
+    if (_crownsToAdd == 0 || !_eventBusScriptable) return;
+    auto increase = std::make_shared<CurrencyIncreaseEvent>();
+    increase->currency = crowns;
+    increase->quantity = _crownsToAdd + _delayedCrownsToAdd;
+    _eventBusScriptable->GetEventBus().DispatchEvent(increase);
 }
 
 engine::Routine EndGameManager::SetEndGameAsync() {
@@ -297,15 +291,21 @@ engine::Routine EndGameManager::SetEndGameAsync() {
         if (_crownsToAdd + _delayedCrownsToAdd != 0)
             rewards.push_back(
                 std::make_shared<CrownsInventoryResource>(_crownsToAdd + _delayedCrownsToAdd));
-    } else {
-        // TODO(events): `GetRewardsOnLevelFinished` of the event center for the position.
     }
-    // TODO(analytics): `FillEndRaceAnalytics` with the race and the list.
+    _endOfRace.finishesIsland = _isFinishingIsland;
+    _endOfRace.finishesCycle = _isFinishingCycle;
+    _endOfRace.rewards = &rewards;
+    EndOfRaceSteps::Run(EndOfRaceSteps::Phase::Rewards, _endOfRace);
     _isGettingReward = IsGettingRealReward(rewards);
     if (_isMainLeague) GrantRetroactiveRewards();
-    // TODO(missions): hold back the reward events of the grant (`enqueueRewards`).
+    PrepareGrant();
+    _endOfRace.grantParams = &_grantParams;
+    _endOfRace.visibility = &_grantVisibility;
+    EndOfRaceSteps::Run(EndOfRaceSteps::Phase::BeforeGrant, _endOfRace);
     Grant(rewards);
-    // TODO(missions): the race-end mission event; TODO(analytics): `SendEndRaceAnalytics`.
+    EndOfRaceSteps::Run(EndOfRaceSteps::Phase::AfterGrant, _endOfRace);
+    // The list lives only in this routine.
+    _endOfRace.rewards = nullptr;
     co_await engine::NextFrame{};
 }
 
@@ -320,8 +320,6 @@ void EndGameManager::SettleIsland(int32_t reached) {
     const auto& cycle = endless ? endless->CurrentGeneratedCycle() : nullptr;
     if (!island) return;
     _isFinishingCycle = cycle && island->IslandNumber() + 1 == cycle->TotalIslandCount();
-    // TODO(analytics): the island-completed event, and the cycle-completed one when the cycle
-    // ends, with the endless cycle's island progression.
     if (_isFinishingCycle) return;
     InventoryManager* inventory =
         _inventoryManager ? _inventoryManager.Get() : InventoryManager::Instance();
@@ -344,18 +342,21 @@ void EndGameManager::GrantRetroactiveRewards() {
     inventory->AddResourcesToInventory(retroactive, RewardsVisibilityParams{}, params);
 }
 
-void EndGameManager::Grant(std::vector<ResourcePtr>& rewards) {
-    _grantedRewards = rewards;
+void EndGameManager::PrepareGrant() {
     _grantParams = {};
     if (_isMainLeague) {
         _grantParams.source = MAIN_LEAGUE_SOURCE;
         _grantParams.location = _isFinishingIsland ? "end_island" : END_GAME_MAIN_LEAGUE_LOCATION;
     } else {
-        // TODO(events): "powergrind"/"training_playground" for a power-grind event, and the
-        // "live_ops" extra parameter for a perk-choice event.
         _grantParams.source = EVENT_SOURCE;
         _grantParams.location = END_GAME_EVENT_LOCATION;
     }
+    _grantVisibility = {};
+    _grantVisibility.addRewards = _isGettingReward;
+}
+
+void EndGameManager::Grant(std::vector<ResourcePtr>& rewards) {
+    _grantedRewards = rewards;
     if (rewards.empty()) return;
     InventoryManager* inventory =
         _inventoryManager ? _inventoryManager.Get() : InventoryManager::Instance();
@@ -364,9 +365,7 @@ void EndGameManager::Grant(std::vector<ResourcePtr>& rewards) {
                            LOG_EMITTER);
         return;
     }
-    RewardsVisibilityParams visibility;
-    visibility.addRewards = _isGettingReward;
-    inventory->AddResourcesToInventory(rewards, visibility, _grantParams);
+    inventory->AddResourcesToInventory(rewards, _grantVisibility, _grantParams);
 }
 
 bool EndGameManager::IsGettingRealReward(const std::vector<ResourcePtr>& rewards) {
@@ -398,15 +397,19 @@ void EndGameManager::SetPlayerActive(bool active) {
 }
 
 void EndGameManager::UpdatePlayer() {
-    // TODO(events): an event whose progress type is `Random` hides the champ.
+    if (EndOfRaceSteps::TryRoute(EndOfRaceSteps::Point::HidesChamp, _endOfRace)) {
+        SetPlayerActive(false);
+        return;
+    }
     SetPlayerActive(true);
     _animateCharacter = AnimateCharacter();
 }
 
 engine::Routine EndGameManager::AnimateCharacter() {
     if (!playerEndGame || !playerEndGame->ActiveInHierarchy() || !playerEndGameAnimator) co_return;
-    // TODO(collection): also wait while the race champ's skin is being put on.
-    while (playerEndGameAnimator && !playerEndGameAnimator->CharacterAnimatorController())
+    while (playerEndGameAnimator &&
+           (!playerEndGameAnimator->CharacterAnimatorController() ||
+            EndOfRaceSteps::TryRoute(EndOfRaceSteps::Point::ChampNotReady, _endOfRace)))
         co_await engine::NextFrame{};
     if (!playerEndGameAnimator) co_return;
     playerEndGameAnimator->SetIdleState(_hasWon ? IdleType::WIN : IdleType::LOSE);
@@ -414,7 +417,7 @@ engine::Routine EndGameManager::AnimateCharacter() {
 
 void EndGameManager::OnBuyEventButton() {
     SetPlayerActive(false);
-    // TODO(events): `ConfirmEventPurchase(true)` of the event center manager.
+    EndOfRaceSteps::TryRoute(EndOfRaceSteps::Point::BuyEvent, _endOfRace);
 }
 
 // ---- The chain of result screens ----
@@ -430,7 +433,7 @@ void EndGameManager::OpenLeaderboardPopup() {
         param.leaderboardId = _trophyRoadLeaderboardId;
         param.overridePlayerTrophies = _leaderboardTrophiesToDisplay;
     }
-    // TODO(events): the power-grind end popup, or the leaderboard with the event and its level.
+    if (EndOfRaceSteps::TryRoute(EndOfRaceSteps::Point::Leaderboard, _endOfRace)) return;
     UIFlowManager::OpenElement(UIIds::InGameLeaderboard, Payload::Of(std::move(param)));
 }
 
@@ -456,8 +459,7 @@ void EndGameManager::SetEndGameUI() {
     if (GameManager* gameManager = GameManager::Instance()) {
         if (auto* cameras = gameManager->GetManager<CameraManager>()) cameras->ResetCamera();
     }
-    // TODO(events): the perk-choice and power-grind pages, and a lost random or gauge race that
-    // skips the result screens when its level pays nothing at the position.
+    if (EndOfRaceSteps::TryRoute(EndOfRaceSteps::Point::ResultScreen, _endOfRace)) return;
     UIFlowManager::OpenElement(UIIds::EndGameView, Payload::Of(_openParam));
 }
 
@@ -643,7 +645,6 @@ void EndGameManager::CountRaceInAdRules(bool won) {
 
 void EndGameManager::OnCloseEndGameViewScreen(const Payload& payload) {
     SetPlayerActive(false);
-    // TODO(events): a gauge event with a wheel at the position leaves the navigation to the wheel.
     const bool noTrophies = _trophiesToAdd == 0;
     if (_trophiesToAdd != 0 && miniTrophyRoadCondition && miniTrophyRoadCondition->IsUnlocked()) {
         if (trophies) trophies->OnAddCurrency(_trophiesToAdd);
@@ -667,6 +668,7 @@ void EndGameManager::OnCloseEndGameViewScreen(const Payload& payload) {
 }
 
 void EndGameManager::NextAfterResult() {
+    if (EndOfRaceSteps::TryRoute(EndOfRaceSteps::Point::AfterResult, _endOfRace)) return;
     if (_isMainLeague && _isFinishingIsland) {
         OpenChampionLeagueCupsPage(_isGettingReward);
         return;
@@ -714,7 +716,7 @@ void EndGameManager::GoBackToMenus() {
         return;
     }
     if (_isGettingReward || _isOpeningWheel) return;
-    // TODO(events): the event lobby, the mountain quest or the power-grind lobby by the event.
+    if (EndOfRaceSteps::TryRoute(EndOfRaceSteps::Point::BackToMenus, _endOfRace)) return;
     UIFlowManager::OpenElement(UIIds::EventsPage);
 }
 

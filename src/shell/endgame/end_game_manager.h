@@ -12,6 +12,7 @@
 #include "engine/reflect/reflect.h"
 #include "inventory/inventory_events.h"
 #include "inventory/resources/inventory_resource.h"
+#include "race/runtime/end_of_race_steps.h"
 #include "ui/flow/payload.h"
 
 namespace engine {
@@ -170,8 +171,9 @@ private:
     /// Past the road's end: whether the race finishes the current island and its cycle.
     void SettleIsland(int32_t reached);
     void GrantRetroactiveRewards();
-    void SettleCrowns(bool inWinStreak, bool reachesNewLevel);
+    void SettleCrowns();
     void AddTrainingBag(std::vector<ResourcePtr>& rewards);
+    void PrepareGrant();
     void Grant(std::vector<ResourcePtr>& rewards);
     void SetPlayerActive(bool active);
     /// What every result popup does as it opens: a light haptic tap, and the sounds of the race
@@ -232,6 +234,9 @@ private:
     bool _lowMemoryWarningReceived = false;
     std::vector<ResourcePtr> _grantedRewards;
     InventoryAnalyticsParams _grantParams;
+    RewardsVisibilityParams _grantVisibility;
+    /// What the race settled, as the steps of other features see it.
+    EndOfRace _endOfRace;
     EndGameOpenParam _openParam;
     mutable engine::Ref<RaceManager> _raceManager;
 };
