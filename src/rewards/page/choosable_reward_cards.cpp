@@ -18,7 +18,7 @@
 #include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/screens/token_counter_ui.h"
 #include "progression/training/training_data.h"
-#include "progression/training/training_widgets.h"
+#include "progression/screens/training_widgets.h"
 #include "race/runtime/characters/dynamic_character_manager.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "rewards/infos/highlighted_infos.h"

@@ -23,7 +23,7 @@
 #include "inventory/resources/resource_kinds.h"
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
-#include "progression/training/training_widgets.h"
+#include "progression/screens/training_widgets.h"
 #include "race/runtime/characters/dynamic_character_manager.h"
 #include "race/runtime/characters/race_lookups.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
