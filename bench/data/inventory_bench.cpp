@@ -44,6 +44,9 @@ struct InventoryRun {
         engine::DataFolder::Open(path);
         local = &engine::New<DataCacheLocal>();
         (void)local->AsyncInit().Result();
+        // Offline for this run alone: the cloud benchmarks of the program, run before or after
+        // it in any order, need the data cache online.
+        wasOffline = DataCacheOnlineConfig::Instance()->_offlineMode;
         DataCacheOnlineConfig::Instance()->_offlineMode = true;
         cache = &engine::New<DataCache>();
         cache->UseServices(local, nullptr, nullptr);
@@ -64,9 +67,11 @@ struct InventoryRun {
         controller->Dispose();
         cache->ResetService();
         local->ResetService();
+        DataCacheOnlineConfig::Instance()->_offlineMode = wasOffline;
         engine::DataFolder::Close();
         fs::remove_all(path);
     }
+    bool wasOffline = false;
     fs::path path;
     DataCacheLocal* local = nullptr;
     DataCache* cache = nullptr;
