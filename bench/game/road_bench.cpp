@@ -203,17 +203,6 @@ app::GameOptions Options(const fs::path& saves, const localserver::Server& serve
     return options;
 }
 
-// The first start of a new player, to the home page and out again: what a later start finds.
-bool FirstStart(const fs::path& saves, const localserver::Server& server) {
-    app::GameApp game(Options(saves, server));
-    if (!game.Boot()) return false;
-    Player player(game);
-    const bool home = player.Until([&] { return player.Reachable("PLAY"); }, 120);
-    player.Steps(60);
-    game.Quit();
-    return home;
-}
-
 void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     const auto fail = [&](std::string why) { walk.failure = std::move(why); };
     walk.screens.push_back(player.Measure("home page"));
@@ -272,10 +261,25 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
 Walk RunOnce(const fs::path& saves) {
     Walk walk;
     const auto server = benchsupport::StartOwnServer(saves / "server");
-    if (!FirstStart(saves, *server)) {
-        walk.failure = "the first start did not reach the home page";
-        return walk;
+    // A new player's first start, and the walk.
+    {
+        app::GameApp game(Options(saves, *server));
+        if (!game.Boot()) {
+            walk.failure = "the game did not boot";
+            return walk;
+        }
+        Player player(game);
+        player.Step();
+        walk.titleMb = benchsupport::ResidentMb();
+        if (player.Until([&] { return player.Reachable("PLAY"); }, 120)) {
+            WalkTheRoad(game, player, walk);
+        } else {
+            walk.failure = "the first start did not reach the home page";
+        }
+        game.Quit();
     }
+    // A later start of the same player: to the end of the loading, and to a home page whose
+    // "PLAY" a tap reaches.
     bool mainUp = false;
     const auto booting = Clock::now();
     const int sink = engine::Log::AddSink([&](const engine::LogEntry& entry) {
@@ -286,19 +290,10 @@ Walk RunOnce(const fs::path& saves) {
     });
     {
         app::GameApp game(Options(saves, *server));
-        if (!game.Boot()) {
-            engine::Log::RemoveSink(sink);
-            walk.failure = "the later start did not boot";
-            return walk;
-        }
-        Player player(game);
-        player.Step();
-        walk.titleMb = benchsupport::ResidentMb();
-        if (player.Until([&] { return player.Reachable("PLAY"); }, 60)) {
-            walk.laterStartMs = Ms(Clock::now() - booting);
-            WalkTheRoad(game, player, walk);
-        } else {
-            walk.failure = "the later start did not reach the home page";
+        if (game.Boot()) {
+            Player player(game);
+            if (player.Until([&] { return player.Reachable("PLAY"); }, 60))
+                walk.laterStartMs = Ms(Clock::now() - booting);
         }
         game.Quit();
     }
@@ -319,7 +314,8 @@ void PrintTable(const Walk& walk) {
         std::printf("cameras on the %s: %s\n", screen.name.c_str(),
                     screen.cameras.empty() ? "none" : screen.cameras.c_str());
     }
-    std::printf("empty frame p99 %.2f ms; later start %.0f ms (%.0f ms to the end of loading)\n",
+    std::printf("empty frame p99 %.2f ms; later start %.0f ms to a home page that answers taps "
+                "(0: not reached), %.0f ms to the end of loading\n",
                 walk.emptyP99Ms, walk.laterStartMs, walk.laterStartMainMs);
     std::printf("resident MB: title %.0f, home %.0f, race peak %.0f, home after the race %.0f\n",
                 walk.titleMb, walk.homeMb, walk.racePeakMb, walk.afterRaceMb);
