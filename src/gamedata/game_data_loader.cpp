@@ -1,7 +1,11 @@
 #include "gamedata/game_data_loader.h"
 
+#include <optional>
+
 #include "backend/remote_settings/remote_settings_service.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
+#include "gamedata/balancing_check.h"
 #include "race/simulation/gadgets/gadgets_data.h"
 #include "services/core/services_manager.h"
 
@@ -11,6 +15,20 @@ namespace {
 std::shared_ptr<const QVData>& Current() {
     static std::shared_ptr<const QVData> current;
     return current;
+}
+
+// The last document that passed the check, for a later start whose document is refused.
+std::optional<engine::JsonValue>& LastAccepted() {
+    static std::optional<engine::JsonValue> accepted;
+    return accepted;
+}
+
+// The document the game ships with, for a first start whose document is refused.
+std::optional<engine::JsonValue> ShippedDocument() {
+    using pellwick::backend::remote_settings::RemoteSettingsConfig;
+    const RemoteSettingsConfig* config = RemoteSettingsConfig::Instance();
+    if (!config) return std::nullopt;
+    return engine::JsonValue::Parse(config->DefaultBaselineData(), "the shipped remote settings");
 }
 
 // Names the table file and row of the first row that does not read, for a section that failed:
@@ -40,6 +58,40 @@ std::shared_ptr<const QVData>& Current() {
 }
 
 }  // namespace
+
+std::vector<BalancingSection> BalancingSections() {
+    return {{"live_ops", &engine::TypeOf<LiveOps>()},
+            {"gadgets", &engine::TypeOf<deterministic::GadgetsData>()},
+            {"game_data", &engine::TypeOf<GameData>()},
+            {"game_curves", &engine::TypeOf<GameCurvesData>()},
+            {"news", &engine::TypeOf<NewsData>()},
+            {"localization", &engine::TypeOf<LocalizationData>()}};
+}
+
+void StartCheckedOrKeepPrevious(BalancingLoader& loader, const engine::JsonValue& document) {
+    std::vector<RefusedCell> refused = CheckBalancing(document, BalancingSections());
+    if (refused.empty()) {
+        loader.Start(document);
+        LastAccepted() = document;
+        return;
+    }
+    for (const RefusedCell& cell : refused) engine::Log::Error(cell.Text(), "GameDataLoader");
+    const BalancingRefused refusal(std::move(refused));
+    if (LastAccepted()) {
+        engine::Log::Warning(std::string(refusal.what()) + "; the document before it stays in use",
+                             "GameDataLoader");
+        // A copy: a start may replace the one kept.
+        const engine::JsonValue previous = *LastAccepted();
+        loader.Start(previous);
+        return;
+    }
+    const std::optional<engine::JsonValue> shipped = ShippedDocument();
+    if (!shipped) throw refusal;
+    engine::Log::Warning(std::string(refusal.what()) + "; the shipped document is used",
+                         "GameDataLoader");
+    loader.Start(*shipped);
+    LastAccepted() = *shipped;
+}
 
 REGISTER_TYPE(SerializedGameCurvePointItem) {
     using R = SerializedGameCurvePointItem;
@@ -92,7 +144,9 @@ void BalancingLoader::Start() {
         pellwick::services::ServicesManager::Instance().GetService<RemoteSettingsService>();
     const std::optional<std::string> text = remote ? remote->RemoteSettingsData() : std::nullopt;
     if (!text) throw std::runtime_error("The balancing document needs the remote settings service");
-    Start(engine::JsonValue::Parse(*text, "the remote settings"));
+    // The game's own start: a document that would pay the player or breaks its tables is
+    // refused, and the balancing the game had stays in use.
+    StartCheckedOrKeepPrevious(*this, engine::JsonValue::Parse(*text, "the remote settings"));
 }
 
 void BalancingLoader::LoadModels(const engine::JsonValue& remoteSettings) {

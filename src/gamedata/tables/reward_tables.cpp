@@ -3,6 +3,7 @@
 #include "core/resources/addressable_item.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/reflect/type_registry.h"
+#include "gamedata/balancing_check.h"
 
 namespace game::gamedata {
 
@@ -34,7 +35,10 @@ REGISTER_TYPE(SerializedLeaderboardItem) {
 REGISTER_TYPE(SerializedLeaderboardContentItem) {
     using R = SerializedLeaderboardContentItem;
     type.Field("LB_ID", &R::LB_ID).Field("DISPLAY_NAME", &R::DISPLAY_NAME);
-    type.Field("QUANTITY", &R::QUANTITY).Field("REWARD_ID", &R::REWARD_ID).Field("RANK", &R::RANK);
+    // A rank below the cut takes trophies away: its quantity is negative.
+    type.Field("QUANTITY", &R::QUANTITY);
+    DeclareColumn<R>("QUANTITY", ColumnMeaning::Signed);
+    type.Field("REWARD_ID", &R::REWARD_ID).Field("RANK", &R::RANK);
 }
 
 REGISTER_TYPE(SerializedGaugeRewardItem) {
@@ -51,7 +55,9 @@ REGISTER_TYPE(SerializedGaugeRewardContentItem) {
 
 REGISTER_TYPE(SerializedResourceCenterItem) {
     using R = SerializedResourceCenterItem;
+    // A resource's worth in gems: a conversion divides gems by it.
     type.Field("RESOURCE_ID", &R::RESOURCE_ID).Field("HC_PRICE", &R::HC_PRICE);
+    DeclareColumn<R>("HC_PRICE", ColumnMeaning::Divisor);
     type.Field("GLOBAL_DESCRIPTION_KEY", &R::GLOBAL_DESCRIPTION_KEY);
     type.Field("TIME_PRICE_SECONDS", &R::TIME_PRICE_SECONDS).Field("MAX_VALUE", &R::MAX_VALUE);
     type.Field("INITIAL_VALUE", &R::INITIAL_VALUE);

@@ -10,6 +10,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/text/number_format.h"
 #include "engine/text/unicode.h"
+#include "gamedata/balancing_check.h"
 #include "gamedata/game_data_loader.h"
 
 namespace game::deterministic {
@@ -19,6 +20,10 @@ namespace game::deterministic {
     type.Field(#Name,                                                                            \
                static_cast<std::remove_reference_t<decltype(std::declval<Row&>().Name)> Row::*>( \
                    &Row::Name))
+// A use count below 0 is unlimited.
+#define QV_USE_COUNT_COLUMN(Row, Name) \
+    QV_COLUMN(Row, Name);              \
+    gamedata::DeclareColumn<Row>(#Name, gamedata::ColumnMeaning::Signed)
 
 REGISTER_TYPE(SpeedTypeEnum) {
     type.Value("ADDITIVE", SpeedTypeEnum::ADDITIVE);
@@ -47,7 +52,7 @@ REGISTER_TYPE(SerializedBonusMalusGadgetStateMachine) {
     QV_COLUMN(R, BONUS_SWIM);
     QV_COLUMN(R, BONUS_CLIMB);
     QV_COLUMN(R, BONUS_FLY);
-    QV_COLUMN(R, BONUS_USE_COUNT);
+    QV_USE_COUNT_COLUMN(R, BONUS_USE_COUNT);
     QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
     QV_COLUMN(R, BONUS_DISTANCE);
     QV_COLUMN(R, BONUS_DISTANCE_CURVE);
@@ -56,7 +61,7 @@ REGISTER_TYPE(SerializedBonusMalusGadgetStateMachine) {
     QV_COLUMN(R, MALUS_SWIM);
     QV_COLUMN(R, MALUS_CLIMB);
     QV_COLUMN(R, MALUS_FLY);
-    QV_COLUMN(R, MALUS_USE_COUNT);
+    QV_USE_COUNT_COLUMN(R, MALUS_USE_COUNT);
     QV_COLUMN(R, MALUS_USE_COUNT_CURVE);
     QV_COLUMN(R, MALUS_DISTANCE);
     QV_COLUMN(R, MALUS_DISTANCE_CURVE);
@@ -70,7 +75,7 @@ REGISTER_TYPE(SerializedBoostGadgetStateMachine) {
     QV_COLUMN(R, BONUS_SWIM);
     QV_COLUMN(R, BONUS_CLIMB);
     QV_COLUMN(R, BONUS_FLY);
-    QV_COLUMN(R, BONUS_USE_COUNT);
+    QV_USE_COUNT_COLUMN(R, BONUS_USE_COUNT);
     QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
     QV_COLUMN(R, BONUS_DISTANCE_1);
     QV_COLUMN(R, BONUS_DISTANCE_2);
@@ -90,7 +95,7 @@ void ChargeColumns(engine::TypeBuilder<R>& type) {
     QV_COLUMN(R, BONUS_SWIM);
     QV_COLUMN(R, BONUS_CLIMB);
     QV_COLUMN(R, BONUS_FLY);
-    QV_COLUMN(R, BONUS_USE_COUNT);
+    QV_USE_COUNT_COLUMN(R, BONUS_USE_COUNT);
     QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
     QV_COLUMN(R, BONUS_DISTANCE);
     QV_COLUMN(R, BONUS_DISTANCE_CURVE);
@@ -113,7 +118,7 @@ REGISTER_TYPE(SerializedTerrainSwitchGadgetStateMachine) {
     QV_COLUMN(R, BONUS_SWIM);
     QV_COLUMN(R, BONUS_CLIMB);
     QV_COLUMN(R, BONUS_FLY);
-    QV_COLUMN(R, BONUS_USE_COUNT);
+    QV_USE_COUNT_COLUMN(R, BONUS_USE_COUNT);
     QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
     QV_COLUMN(R, BONUS_DISTANCE);
     QV_COLUMN(R, BONUS_DISTANCE_CURVE);
@@ -131,7 +136,7 @@ REGISTER_TYPE(SerializedEvolutiveDistanceGadgetStateMachine) {
     QV_COLUMN(R, BONUS_SWIM);
     QV_COLUMN(R, BONUS_CLIMB);
     QV_COLUMN(R, BONUS_FLY);
-    QV_COLUMN(R, BONUS_USE_COUNT);
+    QV_USE_COUNT_COLUMN(R, BONUS_USE_COUNT);
     QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
     QV_COLUMN(R, BONUS_DISTANCE_1);
     QV_COLUMN(R, BONUS_DISTANCE_2);
@@ -149,7 +154,7 @@ REGISTER_TYPE(SerializedStackGadgetStateMachine) {
     QV_COLUMN(R, BONUS_STACK_SWIM);
     QV_COLUMN(R, BONUS_STACK_CLIMB);
     QV_COLUMN(R, BONUS_STACK_FLY);
-    QV_COLUMN(R, BONUS_USE_COUNT);
+    QV_USE_COUNT_COLUMN(R, BONUS_USE_COUNT);
     QV_COLUMN(R, BONUS_USE_COUNT_CURVE);
     QV_COLUMN(R, BONUS_DISTANCE);
     QV_COLUMN(R, BONUS_DISTANCE_CURVE);
@@ -266,6 +271,7 @@ REGISTER_TYPE(GadgetsData) {
 }
 
 #undef QV_COLUMN
+#undef QV_USE_COUNT_COLUMN
 
 namespace {
 
