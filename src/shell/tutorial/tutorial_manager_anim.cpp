@@ -43,14 +43,15 @@ using State = UIFlowManager::State;
 
 constexpr const char* CLOSE_KEY = "TutorialManagerAnim.OnElementClosed";
 
-/// The screens whose opening may bring a step, each checked at priority 0.
+/// The screens whose opening may bring a step, each checked at priority 0. The race's loading
+/// screen is one: a hint on the lobby's START must not stay over it until the race begins.
 constexpr UIIds kCheckedOnOpen[] = {
     UIIds::LobbyPage,      UIIds::EventsPage,           UIIds::SubEventPage,
     UIIds::EquipmentPage,  UIIds::SkinCollection,       UIIds::EmojiCollection,
     UIIds::PopupNewEvent,  UIIds::PopupNewLiveEvent,    UIIds::PopupTraining_Upgrade,
     UIIds::TrophyRoadPage, UIIds::InGamePage,           UIIds::RedirectionPopup,
     UIIds::RewardPage,     UIIds::FriendlistCenterPage, UIIds::GalleryPage,
-    UIIds::DioramaPage,
+    UIIds::DioramaPage,    UIIds::FindingPlayer,
 };
 // Above the popup chain's own listener (0), so that a step that starts on the home page holds
 // the chain back in the same opening.
