@@ -58,6 +58,10 @@ private:
     bool _hitsDirty = true;
     float _builtScale = 0;
     glm::vec2 _builtScreen{0, 0};
+    // The screen the hit targets were built for: without drawing (no window) only they are
+    // built, and they must not count as stale because no quads were.
+    float _hitsScale = 0;
+    glm::vec2 _hitsScreen{0, 0};
     uint32_t _builtAtlas = 0;
 };
 

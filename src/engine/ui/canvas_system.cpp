@@ -297,6 +297,8 @@ void CanvasSystem::Rebuild(Canvas& canvas, bool quads) {
     };
     Walk(canvas.GetRectTransform(), canvas, StateAbove(canvas, scale), scale, /*cull=*/true, visit);
     canvas._hitsDirty = false;
+    canvas._hitsScale = scale;
+    canvas._hitsScreen = Screen::Size();
     if (quads) {
         canvas._quadsDirty = false;
         canvas._builtScale = scale;
@@ -339,7 +341,10 @@ void CanvasSystem::Draw(render::DrawList& list) {
 void CanvasSystem::RebuildHits() {
     for (const Layer& layer : Layers()) {
         Canvas& canvas = *layer.canvas;
-        if (canvas._hitsDirty || canvas._builtScreen != Screen::Size()) Rebuild(canvas, false);
+        if (canvas._hitsDirty || canvas._hitsScale != RootOf(canvas).ScaleFactor() ||
+            canvas._hitsScreen != Screen::Size()) {
+            Rebuild(canvas, false);
+        }
     }
 }
 
