@@ -10,7 +10,7 @@
 
 #include "engine/object/ref.h"
 #include "inventory/rarity/rarity.h"
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 #include "race/simulation/gadgets/gadget_dto_converters.h"
 #include "race/simulation/modifiers/gadget_modifiers.h"
 

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "content/migrations/versioning_tool.h"
+#include "content/versioning_tool.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"

@@ -4,7 +4,7 @@
 #include "../inventory/inventory_fixture.h"
 #include "content/migrations/migrators_manager.h"
 #include "content/migrations/user_data_migrator.h"
-#include "content/migrations/versioning_tool.h"
+#include "content/versioning_tool.h"
 #include "content/remote/addressable_cdn.h"
 #include "content/remote/dynamic_addressable_cdn_manager.h"
 #include "core/data/game_services.h"

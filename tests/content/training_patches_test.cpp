@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "content/migrations/training_patches.h"
-#include "content/migrations/versioning_tool.h"
+#include "content/versioning_tool.h"
 #include "core/managers/test_game_manager.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/resources.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/gauge.h"
 #include "gadgets/equipment.h"
-#include "gadgets/screens/token_counter_ui.h"
+#include "gadgets/widgets/token_counter_ui.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "race/simulation/permaboost/permaboost_tables.h"

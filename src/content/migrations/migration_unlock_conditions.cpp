@@ -1,5 +1,5 @@
 // The unlock condition on a player who played a version older than the migrations know.
-#include "content/migrations/versioning_tool.h"
+#include "content/versioning_tool.h"
 #include "core/managers/game_manager.h"
 #include "gamedata/unlock/unlock_condition.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "content/migrations/versioning_tool.h"
+#include "content/versioning_tool.h"
 #include "core/managers/game_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"

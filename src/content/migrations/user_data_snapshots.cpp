@@ -5,7 +5,7 @@
 #include "data/inventory/player_inventory_service.h"
 #include "engine/reflect/type_registry.h"
 #include "progression/training/training_assets.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/data/game_services.h"
+#include "core/utilities/terms.h"
 #include "data/date/date_service.h"
 #include "data/date/time_service_helper.h"
 #include "engine/base/log.h"
@@ -11,7 +12,6 @@
 #include "engine/text/format.h"
 #include "engine/text/utf.h"
 #include "services/core/services_manager.h"
-#include "ui/flow/localization/localize.h"
 
 namespace game {
 namespace {
@@ -23,7 +23,7 @@ pellwick::data::DataCache& Progress() {
     throw std::runtime_error("[TimeManager] the data cache has not started");
 }
 
-std::string Translate(std::string_view term) { return uiflow::Localize::Translate(term); }
+std::string Translate(std::string_view term) { return Terms::Translate(term); }
 
 /// A unit's part of `FormatTimeFull`: at least two digits and the unit.
 std::string FullPart(int32_t number, const std::string& unit, bool ignoreZero) {

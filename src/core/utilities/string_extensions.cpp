@@ -1,12 +1,13 @@
 #include "core/utilities/string_extensions.h"
 
+#include "core/utilities/terms.h"
+
 #include <cmath>
 
 #include "engine/text/digest.h"
 #include "engine/text/format.h"
 #include "engine/text/number_format.h"
 #include "engine/text/unicode.h"
-#include "ui/flow/localization/localize.h"
 
 namespace game::utils {
 namespace {
@@ -27,7 +28,7 @@ bool StringExtensions::ContainsIgnoreCase(std::string_view text, std::string_vie
 }
 
 std::string StringExtensions::PositionToString(int32_t position) {
-    return uiflow::Localize::Translate(engine::Format("POSITION_{0}", position));
+    return Terms::Translate(engine::Format("POSITION_{0}", position));
 }
 
 std::string StringExtensions::IntToStringWithSign(int32_t value) {

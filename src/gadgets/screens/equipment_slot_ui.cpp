@@ -14,7 +14,7 @@
 #include "engine/ui/text.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_rarity_specs.h"
-#include "gadgets/screens/token_counter_ui.h"
+#include "gadgets/widgets/token_counter_ui.h"
 #include "progression/trophyroad/league.h"
 #include "shell/badges/red_dot_manager.h"
 #include "shell/badges/red_dot_manager_setup.h"

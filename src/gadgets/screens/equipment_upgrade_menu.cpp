@@ -18,7 +18,7 @@
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
 #include "gadgets/equipment_rarity_specs.h"
-#include "gadgets/screens/token_counter_ui.h"
+#include "gadgets/widgets/token_counter_ui.h"
 #include "progression/xp/xp_manager.h"
 #include "race/gadgets/stats/gadget_stat_values.h"
 #include "ui/flow/localization/localize.h"

@@ -11,7 +11,7 @@
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
 #include "progression/screens/training_screens.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/widgets/ui_state_machine.h"
 

@@ -7,7 +7,7 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/rarity/rarity.h"
 #include "progression/training/training_slot.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 
 namespace game::training {
 namespace {

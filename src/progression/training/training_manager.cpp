@@ -22,7 +22,7 @@
 #include "progression/training/training_assets.h"
 #include "progression/training/training_data.h"
 #include "progression/training/training_slot.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/race_character.h"
 #include "services/logging/zem_log.h"

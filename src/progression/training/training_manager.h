@@ -12,7 +12,7 @@
 #include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "inventory/resources/resource_kinds.h"
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 
 namespace game {
 class Character;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 
 namespace game {
 

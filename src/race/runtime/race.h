@@ -12,7 +12,7 @@
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "gamedata/data_class_generator.h"
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 
 namespace engine {
 class SceneObject;

@@ -28,7 +28,7 @@
 #include "race/gadgets/behaviour/gadget_behaviours_manager.h"
 #include "race/gadgets/graphics/gadget_state_activators.h"
 #include "race/gadgets/graphics/graphic_gadget_behaviour.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "race/tools/camera_rotation.h"
 #include "race/tools/infinite_race_generator.h"
 #include "race/generation/waygates/way_gate.h"

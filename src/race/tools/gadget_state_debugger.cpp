@@ -18,7 +18,7 @@
 #include "race/gadgets/behaviour/gadget_behaviour.h"
 #include "race/gadgets/graphics/gadget_state_activators.h"
 #include "race/gadgets/graphics/graphic_gadget_behaviour.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "race/tools/character_animations_tester.h"
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/race_character.h"

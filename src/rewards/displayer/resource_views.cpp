@@ -3,7 +3,7 @@
 #include "engine/animation/animator.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
-#include "gadgets/screens/token_counter_ui.h"
+#include "gadgets/widgets/token_counter_ui.h"
 #include "ui/flow/widgets/greyscale_ui_effect.h"
 
 #include "core/resources/resource_asset_center.h"

@@ -16,7 +16,7 @@
 #include "engine/ui/widgets/button.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_rarity_specs.h"
-#include "gadgets/screens/token_counter_ui.h"
+#include "gadgets/widgets/token_counter_ui.h"
 #include "progression/training/training_data.h"
 #include "progression/screens/training_widgets.h"
 #include "race/runtime/characters/dynamic_character_manager.h"

@@ -20,7 +20,7 @@
 #include "engine/ui/text.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_rarity_specs.h"
-#include "gadgets/screens/token_counter_ui.h"
+#include "gadgets/widgets/token_counter_ui.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/rarity/rarity.h"
 #include "inventory/resources/inventory_resource_factory.h"

@@ -15,7 +15,7 @@
 #include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 
 namespace engine {
 class SceneObject;

@@ -14,7 +14,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "inventory/currencies/currency.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
 #include "rewards/infos/highlighted_infos.h"
 #include "ui/flow/localization/localize.h"

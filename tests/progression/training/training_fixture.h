@@ -23,7 +23,7 @@
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
 #include "progression/training/training_slot.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 
 namespace game::training::testing {
 

@@ -12,7 +12,7 @@
 #include "race/gadgets/behaviour/gadget_behaviour.h"
 #include "race/gadgets/behaviour/gadget_conditions.h"
 #include "race/gadgets/behaviour/gadget_states.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "race/generation/waygates/way_gate.h"
 #include "race/runtime/characters/character_movement.h"
 #include "race/runtime/characters/race_character.h"

@@ -5,7 +5,7 @@
 
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "race/generation/waygates/way_gate.h"
 #include "support/engine_test.h"
 

@@ -12,7 +12,7 @@
 #include "engine/scene/transform.h"
 #include "engine/ui/graphic.h"
 #include "gadgets/character_equipment_graphics.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_events.h"
 #include "race/runtime/characters/character_manager.h"

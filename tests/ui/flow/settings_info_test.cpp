@@ -5,7 +5,7 @@
 #include "engine/ui/clipboard.h"
 #include "services/core/services_manager.h"
 #include "support/engine_test.h"
-#include "ui/flow/popups/settings_menu.h"
+#include "shell/menus/settings_menu.h"
 
 namespace game::uiflow {
 namespace {

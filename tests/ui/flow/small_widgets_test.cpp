@@ -14,7 +14,7 @@
 #include "engine/ui/widgets/button.h"
 #include "gadgets/equipment.h"
 #include "inventory/rarity/rarity.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "support/engine_test.h"
 #include "ui/flow/widgets/greyscale_ui_effect.h"
 #include "ui/flow/widgets/navigation_dots.h"

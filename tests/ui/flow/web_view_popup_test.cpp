@@ -8,7 +8,7 @@
 #include "engine/app/web_view.h"
 #include "engine/scene/scene_object.h"
 #include "support/engine_test.h"
-#include "ui/flow/popups/web_view_popup.h"
+#include "shell/menus/web_view_popup.h"
 
 namespace game::uiflow {
 namespace {

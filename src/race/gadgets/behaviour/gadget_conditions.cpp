@@ -10,7 +10,7 @@
 #include "engine/reflect/type_registry.h"
 #include "gadgets/equipment.h"
 #include "race/gadgets/behaviour/gadget_states.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/characters/race_lookups.h"

@@ -13,7 +13,7 @@
 #include "gamedata/game_curves.h"
 #include "race/gadgets/behaviour/gadget_conditions.h"
 #include "race/gadgets/ui/graphics_gadget_behaviour_ui.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/character_movement.h"
 #include "race/runtime/characters/race_character.h"

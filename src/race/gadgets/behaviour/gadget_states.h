@@ -8,7 +8,7 @@
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "race/gadgets/behaviour/gadget_behaviour.h"
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 #include "race/simulation/gadgets/gadgets_data.h"
 
 // The real-time states of a gadget's own machine. A builder is a data asset that describes one

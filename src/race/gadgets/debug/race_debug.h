@@ -17,7 +17,7 @@
 #include "engine/render/color.h"
 #include "engine/scene/behaviour.h"
 #include "gamedata/game_curves.h"
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 #include "race/simulation/gadgets/gadgets_data.h"
 #include "race/simulation/graph/state_machine_parameters.h"
 #include "race/simulation/permaboost/permaboost_nodes.h"

@@ -8,7 +8,7 @@
 #include "race/gadgets/behaviour/gadget_behaviour.h"
 #include "race/gadgets/behaviour/gadget_states.h"
 #include "race/gadgets/permaboost/perma_boost_controller.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "race/generation/waygates/way_gate.h"
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/character_movement.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/object/ref.h"
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 #include "services/threading/sequence.h"
 
 namespace engine {

@@ -17,7 +17,7 @@
 #include "engine/reflect/reflect.h"
 #include "engine/reflect/type_reference.h"
 #include "engine/scene/behaviour.h"
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 
 namespace engine {
 class Transform;

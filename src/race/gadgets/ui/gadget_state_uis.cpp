@@ -13,7 +13,7 @@
 #include "race/gadgets/ui/gadget_ui_events.h"
 #include "race/gadgets/ui/graphics_gadget_behaviour_ui.h"
 #include "race/gadgets/ui/in_game_gadget_ui.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/characters/race_lookups.h"
 #include "race/runtime/race_manager.h"

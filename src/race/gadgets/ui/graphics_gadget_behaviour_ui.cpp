@@ -12,7 +12,7 @@
 #include "race/gadgets/behaviour/gadget_states.h"
 #include "race/gadgets/graphics/gadget_state_activators.h"
 #include "race/gadgets/ui/gadget_ui_events.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/characters/race_lookups.h"
 

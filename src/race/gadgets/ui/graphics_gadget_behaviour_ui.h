@@ -7,7 +7,7 @@
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
 #include "race/gadgets/behaviour/gadget_behaviour.h"
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 
 namespace game {
 

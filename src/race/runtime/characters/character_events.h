@@ -5,7 +5,7 @@
 
 #include "core/events/event_bus.h"
 #include "engine/object/ref.h"
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 
 namespace game {
 

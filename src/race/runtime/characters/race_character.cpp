@@ -27,7 +27,7 @@
 #include "race/gadgets/behaviour/gadget_behaviours_manager.h"
 #include "race/gadgets/permaboost/perma_boost_factory.h"
 #include "race/generation/cameras/camera_parameters.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "race/generation/waygates/way_gate.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_animator.h"

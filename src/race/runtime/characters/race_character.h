@@ -16,7 +16,7 @@
 #include "engine/render/color.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/bound_event.h"
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 
 namespace engine::ui {
 class Image;

@@ -17,7 +17,7 @@
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
 #include "race/generation/cameras/camera_generator.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
 #include "race/tools/race_test_tools.h"

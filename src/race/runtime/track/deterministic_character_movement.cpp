@@ -8,14 +8,14 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "race/generation/cameras/camera_parameters.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "race/generation/waygates/way_gate.h"
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/character_events.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race_manager.h"
 #include "race/runtime/track/race_behavior.h"
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 #include "race/simulation/gadgets/gadget_events.h"
 
 namespace game {

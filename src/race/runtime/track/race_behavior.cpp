@@ -25,7 +25,7 @@
 #include "engine/time/clock.h"
 #include "race/generation/cameras/camera_generator.h"
 #include "race/generation/cameras/camera_parameters.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "race/generation/track/editor_race_chunk.h"
 #include "race/generation/waygates/way_gate.h"
 #include "race/runtime/characters/race_character.h"

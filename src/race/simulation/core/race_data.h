@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 
 namespace game::deterministic {
 

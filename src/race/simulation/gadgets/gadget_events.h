@@ -4,7 +4,7 @@
 #include <string>
 
 #include "race/simulation/core/simulation_event.h"
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 
 namespace game::deterministic {
 

@@ -7,7 +7,7 @@
 
 #include "engine/base/ordered_map.h"
 #include "gamedata/game_curves.h"
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 #include "race/simulation/gadgets/gadget_kinds.h"
 
 namespace game::deterministic {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 #include "race/simulation/gadgets/gadget_extra_data.h"
 
 namespace game::deterministic {

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 #include "race/simulation/graph/node.h"
 
 namespace game::deterministic {

@@ -12,7 +12,7 @@
 #include "engine/base/ordered_map.h"
 #include "gamedata/data_class_generator.h"
 #include "gamedata/game_curves.h"
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 
 namespace game::deterministic {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/base/ordered_map.h"
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 
 namespace game::deterministic {
 

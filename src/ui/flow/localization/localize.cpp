@@ -1,6 +1,7 @@
 #include "ui/flow/localization/localize.h"
 
 #include "core/utilities/string_extensions.h"
+#include "core/utilities/terms.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
@@ -228,5 +229,14 @@ REGISTER_TYPE(ForceRichText, engine::Behaviour) {
     type.Field("localize", &ForceRichText::localize, engine::Optional);
     type.Method("OnLocalize", &ForceRichText::OnLocalize);
 }
+
+namespace {
+
+std::string TranslateTerm(std::string_view term) { return Localize::Translate(term); }
+
+// The core's texts read the same terms.
+[[maybe_unused]] const bool termsInstalled = (Terms::SetLookUp(&TranslateTerm), true);
+
+}  // namespace
 
 }  // namespace game::uiflow

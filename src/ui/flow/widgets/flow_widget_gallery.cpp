@@ -2,7 +2,7 @@
 
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/widgets/slider.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/flow/themes/graphic_ui_theme_manager.h"
 #include "ui/flow/widgets/carousel.h"

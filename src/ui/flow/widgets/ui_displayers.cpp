@@ -10,7 +10,7 @@
 #include "extensions/scene/transform_utils.h"
 #include "gadgets/equipment.h"
 #include "inventory/rarity/rarity.h"
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 #include "ui/flow/localization/localize.h"
 
 namespace game::uiflow {

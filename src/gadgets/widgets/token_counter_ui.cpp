@@ -1,4 +1,4 @@
-#include "gadgets/screens/token_counter_ui.h"
+#include "gadgets/widgets/token_counter_ui.h"
 
 #include <cmath>
 

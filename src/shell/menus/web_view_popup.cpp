@@ -1,4 +1,4 @@
-#include "ui/flow/popups/web_view_popup.h"
+#include "shell/menus/web_view_popup.h"
 
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"

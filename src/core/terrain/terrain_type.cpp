@@ -1,4 +1,4 @@
-#include "race/generation/terrain/terrain_type.h"
+#include "core/terrain/terrain_type.h"
 
 #include <algorithm>
 #include <cmath>

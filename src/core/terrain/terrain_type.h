@@ -11,7 +11,7 @@
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
 #include "engine/scene/behaviour.h"
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "content/migrations/versioning_tool.h"
+#include "content/versioning_tool.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "race/simulation/core/terrain.h"
+#include "core/terrain/terrain.h"
 
 #include <stdexcept>
 

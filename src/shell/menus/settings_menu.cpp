@@ -1,4 +1,4 @@
-#include "ui/flow/popups/settings_menu.h"
+#include "shell/menus/settings_menu.h"
 
 #include <fmt/format.h>
 
