@@ -3,8 +3,8 @@
 #include "localserver/signature_checks.h"
 #include "localserver/store_routes.h"
 
-#include "engine/base/log.h"
 #include "engine/assets/asset_database.h"
+#include "engine/base/log.h"
 #include "engine/base/shared_secrets.h"
 #include "localserver/backend_routes.h"
 #include "localserver/context.h"
@@ -22,10 +22,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <map>
+#include <set>
 
 namespace localserver {
 namespace {
@@ -119,6 +121,10 @@ struct Server::Impl {
 
     std::map<std::string, std::chrono::milliseconds> delays;
     std::atomic<bool> anyDelay{false};
+    /// The delayed answers still waiting, so that a stopping server can end them.
+    std::mutex waitingLock;
+    std::condition_variable waitingEnded;
+    std::set<std::shared_ptr<asio::steady_timer>> waiting;
 
     /// Whether a route given as PATH stands for the request path: equal, or its end after a "/".
     static bool Matches(const std::string& route, const std::string& path) {
@@ -158,17 +164,35 @@ struct Server::Impl {
     void HandleGame(Request request, Respond respond) {
         Record(request);
         if (const auto delay = DelayFor(request.Path())) {
-            // Held on a timer of the game's pool, so that no thread is blocked meanwhile; a
-            // server stopped during the wait never answers.
+            // Held on a timer of the game's pool, so that no thread is blocked meanwhile. A server
+            // that stops during the wait answers 503, so that the waiting connection ends with it.
             auto timer = std::make_shared<asio::steady_timer>(pool->context, *delay);
+            {
+                std::lock_guard lock(waitingLock);
+                waiting.insert(timer);
+            }
             timer->async_wait(
                 [this, timer, request = std::move(request),
                  respond = std::move(respond)](const boost::system::error_code& error) mutable {
-                    if (!error) Answer(std::move(request), std::move(respond));
+                    if (!error) {
+                        Answer(std::move(request), std::move(respond));
+                    } else {
+                        respond(Response{503, "text/plain", "The server stopped", {}});
+                    }
+                    std::lock_guard lock(waitingLock);
+                    waiting.erase(timer);
+                    waitingEnded.notify_all();
                 });
             return;
         }
         Answer(std::move(request), std::move(respond));
+    }
+
+    /// Cancels the delayed answers and waits, a second at most, until each has answered.
+    void EndWaitingAnswers() {
+        std::unique_lock lock(waitingLock);
+        for (const auto& timer : waiting) timer->cancel();
+        waitingEnded.wait_for(lock, std::chrono::seconds(1), [this] { return waiting.empty(); });
     }
 
     void Answer(Request request, Respond respond) {
@@ -383,6 +407,7 @@ void Server::Stop() {
         control = std::move(impl.control);
         gameServer = std::move(impl.gameServerListener);
     }
+    impl.EndWaitingAnswers();
     if (control) control->Close();
     game->Close();
     if (gameServer) gameServer->Close();
