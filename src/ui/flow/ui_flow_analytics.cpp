@@ -45,24 +45,16 @@ std::string PageShown() {
 }  // namespace
 
 void UIFlowAnalytics::OnStart() {
-    for (UIConfigEvent* event : {&UIFlowManager::openEvent(), &UIFlowManager::closeEvent()})
-        event->Remove(this, "analytics");
-    UIFlowManager::openEvent().Add(
-        this, "analytics",
-        [this](UIConfig& config, const Payload& payload, const AnalyticsParams& analytics,
-               UIConfig::CloseStrategy strategy) { OnOpen(config, payload, analytics, strategy); });
-    UIFlowManager::closeEvent().Add(
-        this, "analytics",
-        [this](UIConfig& config, const Payload& payload, const AnalyticsParams& analytics,
-               UIConfig::CloseStrategy strategy) {
-            OnClose(config, payload, analytics, strategy);
-        });
+    UIFlowManager::openEvent().RemoveAllOf(this);
+    UIFlowManager::closeEvent().RemoveAllOf(this);
+    UIFlowManager::openEvent().Add(this, &UIFlowAnalytics::OnOpen);
+    UIFlowManager::closeEvent().Add(this, &UIFlowAnalytics::OnClose);
     SetIsStarted(true);
 }
 
 void UIFlowAnalytics::DoDestroy() {
-    for (UIConfigEvent* event : {&UIFlowManager::openEvent(), &UIFlowManager::closeEvent()})
-        event->Remove(this, "analytics");
+    UIFlowManager::openEvent().Remove(this, &UIFlowAnalytics::OnOpen);
+    UIFlowManager::closeEvent().Remove(this, &UIFlowAnalytics::OnClose);
     AScriptableManager::DoDestroy();
 }
 

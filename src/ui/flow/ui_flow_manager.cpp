@@ -32,36 +32,6 @@ UIConfig* ConfigOrNull(UIIds id) {
 }
 }  // namespace
 
-// ---- Events ------------------------------------------------------------------------------
-
-void UIConfigEvent::Add(const engine::Object* owner, std::string key, UIConfigDelegate handler) {
-    const engine::ObjectHandle handle = owner ? owner->Handle() : engine::ObjectHandle{};
-    for (Entry& entry : _handlers) {
-        if (entry.owner == handle && entry.key == key) return;
-    }
-    _handlers.push_back(
-        {handle, std::move(key), std::make_shared<UIConfigDelegate>(std::move(handler))});
-}
-
-void UIConfigEvent::Remove(const engine::Object* owner, const std::string& key) {
-    const engine::ObjectHandle handle = owner ? owner->Handle() : engine::ObjectHandle{};
-    std::erase_if(_handlers,
-                  [&](const Entry& entry) { return entry.owner == handle && entry.key == key; });
-}
-
-void UIConfigEvent::Invoke(UIConfig& config, const Payload& payload,
-                           const AnalyticsParams& analytics, CloseStrategy strategy) {
-    std::erase_if(_handlers, [](const Entry& entry) {
-        return entry.owner != engine::ObjectHandle{} && !engine::ObjectTable::IsAlive(entry.owner);
-    });
-    const std::vector<Entry> snapshot = _handlers;
-    for (const Entry& entry : snapshot) {
-        if (entry.owner != engine::ObjectHandle{} && !engine::ObjectTable::IsAlive(entry.owner))
-            continue;
-        (*entry.handler)(config, payload, analytics, strategy);
-    }
-}
-
 // ---- The service -------------------------------------------------------------------------
 
 UIFlowManager& UIFlowManager::Self() {
@@ -866,9 +836,9 @@ void UIFlowManager::ResetStatics() {
     self._layersSet = nullptr;
     self._customAnalyticsListeners.clear();
     self._objectOpposingToKeyHandling.clear();
-    self._loadEvent = {};
-    self._openEvent = {};
-    self._closeEvent = {};
+    self._loadEvent.RemoveAll();
+    self._openEvent.RemoveAll();
+    self._closeEvent.RemoveAll();
     self._deactivableBehaviours.clear();
     self._opening = nullptr;
     self._closedWhileOpening = false;

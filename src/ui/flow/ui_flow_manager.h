@@ -13,6 +13,7 @@
 #include "engine/object/callback.h"
 #include "engine/object/object.h"
 #include "engine/object/ref.h"
+#include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "engine/reflect/type_reference.h"
 #include "ui/flow/payload.h"
@@ -42,8 +43,6 @@ struct ConfigOpenDescriptor {
 
 using CallbackDelegate = engine::Callback<void(const Payload&)>;
 using AddAnalyticsDelegate = engine::Callback<AnalyticsParams(const Payload&)>;
-using UIConfigDelegate =
-    std::function<void(UIConfig&, const Payload&, const AnalyticsParams&, UIConfig::CloseStrategy)>;
 
 /// A listener and its priority; higher priorities run first.
 class CallbackDelegatePriority {
@@ -69,23 +68,10 @@ struct Callbacks {
     Callbacks() { callbacksClone.reserve(100); }
 };
 
-/// The flow's three events; each handler names its owner.
-class UIConfigEvent {
-public:
-    void Add(const engine::Object* owner, std::string key, UIConfigDelegate handler);
-    void Remove(const engine::Object* owner, const std::string& key);
-    void Invoke(UIConfig& config, const Payload& payload, const AnalyticsParams& analytics,
-                UIConfig::CloseStrategy strategy);
-    size_t Count() const { return _handlers.size(); }
-
-private:
-    struct Entry {
-        engine::ObjectHandle owner;
-        std::string key;
-        std::shared_ptr<UIConfigDelegate> handler;
-    };
-    std::vector<Entry> _handlers;
-};
+/// One of the flow's three events (load, open, close): the screen's config, the payload, the
+/// merged analytics parameters and, for a close, how it closes. Each callback names its owner.
+using UIConfigEvent = engine::Signal<UIConfig&, const Payload&, const AnalyticsParams&,
+                                     UIConfig::CloseStrategy>;
 
 /// The game's one navigation service: every screen is opened, stacked, queued, replaced,
 /// updated and closed here by id, on its layer. It never touches a screen object; the pool and

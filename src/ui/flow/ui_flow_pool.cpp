@@ -21,22 +21,13 @@ void UIFlowPool::Init() {
     _layerToTransform.clear();
     _uiFlowElementToAddressable.clear();
     _loading.clear();
-    for (UIConfigEvent* event :
-         {&UIFlowManager::loadEvent(), &UIFlowManager::openEvent(), &UIFlowManager::closeEvent()}) {
-        event->Remove(this, "pool");
-    }
-    UIFlowManager::loadEvent().Add(
-        this, "pool",
-        [this](UIConfig& config, const Payload& payload, const AnalyticsParams& analytics,
-               UIConfig::CloseStrategy s) { OnLoad(config, payload, analytics, s); });
-    UIFlowManager::openEvent().Add(
-        this, "pool",
-        [this](UIConfig& config, const Payload& payload, const AnalyticsParams& analytics,
-               UIConfig::CloseStrategy s) { OnOpen(config, payload, analytics, s); });
-    UIFlowManager::closeEvent().Add(
-        this, "pool",
-        [this](UIConfig& config, const Payload& payload, const AnalyticsParams& analytics,
-               UIConfig::CloseStrategy s) { OnClose(config, payload, analytics, s); });
+    // Taken off first, so that a second Init moves the pool behind the listeners since added.
+    UIFlowManager::loadEvent().RemoveAllOf(this);
+    UIFlowManager::openEvent().RemoveAllOf(this);
+    UIFlowManager::closeEvent().RemoveAllOf(this);
+    UIFlowManager::loadEvent().Add(this, &UIFlowPool::OnLoad);
+    UIFlowManager::openEvent().Add(this, &UIFlowPool::OnOpen);
+    UIFlowManager::closeEvent().Add(this, &UIFlowPool::OnClose);
 }
 
 void UIFlowPool::OnLoad(UIConfig& config, const Payload&, const AnalyticsParams&,
