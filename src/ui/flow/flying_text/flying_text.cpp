@@ -103,46 +103,40 @@ void FlyingTextDisplayer::Show(std::string_view message, std::string_view styleN
     Show(message, StyleNamed(styleName));
 }
 
-FlyingTextBehaviour* FlyingTextDisplayer::Take() {
-    while (!_freePool.empty()) {
-        engine::Ref<FlyingTextBehaviour> instance = _freePool.front();
-        _freePool.erase(_freePool.begin());
-        if (instance) return instance.Get();
-    }
-    if (!_flyingTextPrefab) return nullptr;
+engine::Ref<FlyingTextBehaviour> FlyingTextDisplayer::MakeInstance() {
+    if (!_flyingTextPrefab) return {};
     engine::SceneObject& copy = engine::SceneObject::Instantiate(
         _flyingTextPrefab->GetSceneObject(),
         _flyingTextHolder ? _flyingTextHolder.Get() : &GetTransform());
     copy.SetActive(true);
-    return copy.GetComponent<FlyingTextBehaviour>();
+    return engine::Ref<FlyingTextBehaviour>(copy.GetComponent<FlyingTextBehaviour>());
 }
 
 void FlyingTextDisplayer::Show(std::string_view message, const TextStyle* style) {
     if (static_cast<float>(_busyPool.size()) >= _maxAtSameTime) return;
-    FlyingTextBehaviour* instance = Take();
+    // A copy destroyed with its holder while idle is not handed out again.
+    _freePool.DiscardIdleIf([](const engine::Ref<FlyingTextBehaviour>& idle) { return !idle; });
+    engine::Ref<FlyingTextBehaviour> instance = _freePool.Get();
     if (!instance) return;
     instance->startTime = GameTime();
     instance->GetTransform().SetAsLastSibling();
-    _busyPool.emplace_back(instance);
+    _busyPool.push_back(instance);
     instance->SetMsg(message, style);
 }
 
 void FlyingTextDisplayer::LateUpdate() {
     const float now = GameTime();
-    std::erase_if(_busyPool,
-                  [](const engine::Ref<FlyingTextBehaviour>& instance) { return !instance; });
-    for (const engine::Ref<FlyingTextBehaviour>& instance : _busyPool) {
+    std::erase_if(_busyPool, [&](const engine::Ref<FlyingTextBehaviour>& instance) {
+        if (!instance) return true;
         const float elapsed = now - instance->startTime;
-        if (elapsed > _maxShowingTime) {
-            instance->alpha(0);
-            _freePool.push_back(instance);
-        } else {
+        if (elapsed <= _maxShowingTime) {
             instance->alpha(
                 _alphaACurve.Evaluate(_maxShowingTime > 0 ? elapsed / _maxShowingTime : 1));
+            return false;
         }
-    }
-    std::erase_if(_busyPool, [this](const engine::Ref<FlyingTextBehaviour>& instance) {
-        return std::find(_freePool.begin(), _freePool.end(), instance) != _freePool.end();
+        instance->alpha(0);
+        _freePool.Release(instance);
+        return true;
     });
 }
 

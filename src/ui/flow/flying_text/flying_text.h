@@ -6,6 +6,7 @@
 
 #include "core/events/event_bus.h"
 #include "engine/animation/animation_curve.h"
+#include "engine/base/object_pool.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
@@ -103,7 +104,7 @@ public:
     void OnFlyText(FlyingTextEvent event);
 
     size_t ShownCount() const { return _busyPool.size(); }
-    size_t InstanceCount() const { return _busyPool.size() + _freePool.size(); }
+    size_t InstanceCount() const { return _busyPool.size() + _freePool.CountInactive(); }
 
     engine::Ref<FlyingTextBehaviour> _flyingTextPrefab;
     engine::Ref<engine::Transform> _flyingTextHolder;
@@ -119,9 +120,11 @@ protected:
 
 private:
     REFLECT(FlyingTextDisplayer);
-    FlyingTextBehaviour* Take();
+    engine::Ref<FlyingTextBehaviour> MakeInstance();
 
-    std::vector<engine::Ref<FlyingTextBehaviour>> _freePool;
+    // The messages shown and, after their showing time, the idle ones kept for the next.
+    engine::ObjectPool<engine::Ref<FlyingTextBehaviour>> _freePool{
+        {.create = [this] { return MakeInstance(); }}};
     std::vector<engine::Ref<FlyingTextBehaviour>> _busyPool;
     bool _listening = false;
 };
