@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "devtools/editor/utility/canvas_helper.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/render/world_components.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "service_fixture.h"
+#include "shop/ads/screens/ad_screens.h"
 #include "ui/service/input/click_detector.h"
 #include "ui/service/input/game_input.h"
 #include "ui/service/input/joystick.h"
@@ -199,6 +201,51 @@ TEST_F(SafeAreaTest, WithoutACanvasItLogsOnceAndSwitchesOff) {
         logged += line.find("Safe Area was ignored") != std::string::npos;
     EXPECT_EQ(logged, 1);
     EXPECT_FALSE(safe_area::DeviceNotchChecker::HasNotch());
+}
+
+// The screen's one watcher, behind the ads screens' canvas and the overlay's: a panel stretched
+// between its anchors has a size delta of (0, 0), so its size is read as laid out.
+class SafeAreaWatchTest : public SafeAreaTest {
+protected:
+    template <class WatchedCanvas>
+    void Check() {
+        Screen::SetSize({1080, 1920});
+        Screen::SetSafeAreaInsets({40, 40, 60, 60});
+        SceneObject& canvas = Rect("Canvas", nullptr, {1080, 1920});
+        canvas.AddComponent<engine::ui::Canvas>();
+        RectTransform& panel = RectOf(Rect("SafeArea", &canvas.GetTransform(), {0, 0}));
+        panel.SetAnchors({0, 0}, {1, 1});
+        EXPECT_EQ(WatchedCanvas::GetSafeAreaSize(), glm::vec2(0, 0)) << "no canvas watched yet";
+        canvas.AddComponent<WatchedCanvas>();
+        RunFrames(1);
+        EXPECT_EQ(panel.SizeDelta(), glm::vec2(0, 0));
+        EXPECT_NEAR(WatchedCanvas::GetSafeAreaSize().x, 1000, 1e-3f);
+        EXPECT_NEAR(WatchedCanvas::GetSafeAreaSize().y, 1800, 1e-3f);
+        EXPECT_EQ(WatchedCanvas::GetCanvasSize(), glm::vec2(1080, 1920));
+
+        // A canvas made later is fitted by the first one's watch when the safe area moves.
+        SceneObject& other = Rect("Other", nullptr, {1080, 1920});
+        other.AddComponent<engine::ui::Canvas>();
+        RectTransform& otherPanel = RectOf(Rect("SafeArea", &other.GetTransform(), {0, 0}));
+        other.AddComponent<WatchedCanvas>();
+        RunFrames(1);
+        Screen::SetSafeAreaInsets({0, 0, 120, 0});
+        RunFrames(1);
+        for (RectTransform* fitted : {&panel, &otherPanel}) {
+            EXPECT_NEAR(fitted->AnchorMin().x, 0, 1e-5f);
+            EXPECT_NEAR(fitted->AnchorMax().y, 1800.0f / 1920.0f, 1e-5f);
+        }
+        EXPECT_NEAR(WatchedCanvas::GetSafeAreaSize().x, 1080, 1e-3f);
+        EXPECT_NEAR(WatchedCanvas::GetSafeAreaSize().y, 1800, 1e-3f);
+        engine::Object::DestroyImmediate(&canvas);
+        engine::Object::DestroyImmediate(&other);
+        EXPECT_EQ(WatchedCanvas::GetSafeAreaSize(), glm::vec2(0, 0)) << "gone with their canvases";
+    }
+};
+
+TEST_F(SafeAreaWatchTest, TheWatcherFitsThePanelsAndAnswersTheirLaidOutSizeInBothPlaces) {
+    Check<ads::SafeAreaCanvas>();
+    Check<ingame::editor::utility::CanvasHelper>();
 }
 
 }  // namespace

@@ -4,44 +4,32 @@
 
 #include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
-#include "engine/scene/behaviour.h"
-#include "engine/ui/canvas_system.h"
-
-namespace engine::ui {
-class Canvas;
-class RectTransform;
-}  // namespace engine::ui
+#include "ui/service/safe_area/safe_area_watch.h"
 
 namespace pellwick::ingame::editor::utility {
 
-/// Keeps a canvas's child named "SafeArea" inside the screen's safe area, and watches the screen
-/// for changes of orientation, size and safe area (the first helper made watches for all).
-class CanvasHelper : public engine::Behaviour {
+/// Keeps the overlay canvas's child named "SafeArea" inside the screen's safe area, and watches
+/// the screen for changes of orientation, size and safe area (the first helper made watches for
+/// all), through the overlay's own `safe_area::SafeAreaWatch`.
+class CanvasHelper : public safe_area::ASafeAreaCanvas {
 public:
-    static bool isLandscape();
-    static engine::Signal<>& onOrientationChange();
-    static engine::Signal<>& onResolutionChange();
+    static bool isLandscape() { return Shared().IsLandscape(); }
+    static engine::Signal<>& onOrientationChange() { return Shared().onOrientationChange; }
+    static engine::Signal<>& onResolutionChange() { return Shared().onResolutionChange; }
     /// The first helper's own size.
-    static glm::vec2 GetCanvasSize();
+    static glm::vec2 GetCanvasSize() { return Shared().CanvasSize(); }
     /// The first "SafeArea" panel's size among the helpers, else the canvas size.
-    static glm::vec2 GetSafeAreaSize();
-    void ApplySafeArea();
-    static void OrientationChanged();
-    static void ResolutionChanged();
-    static void SafeAreaChanged();
+    static glm::vec2 GetSafeAreaSize() { return Shared().SafeAreaSize(); }
+    static void OrientationChanged() { Shared().OrientationChanged(); }
+    static void ResolutionChanged() { Shared().ResolutionChanged(); }
+    static void SafeAreaChanged() { Shared().SafeAreaChanged(); }
 
 protected:
-    void Awake() override;
-    void Start() override { ApplySafeArea(); }
-    void Update() override;
-    void OnDestroy() override;
+    safe_area::SafeAreaWatch& Watch() const override { return Shared(); }
 
 private:
     REFLECT(CanvasHelper);
-
-    engine::Ref<engine::ui::Canvas> canvas;
-    engine::Ref<engine::ui::RectTransform> rectTransform;
-    engine::Ref<engine::ui::RectTransform> safeAreaTransform;
+    static safe_area::SafeAreaWatch& Shared();
 };
 
 }  // namespace pellwick::ingame::editor::utility

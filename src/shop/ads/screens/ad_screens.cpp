@@ -143,98 +143,6 @@ void BannerSafeAreaContainer::UpdateRectTransformTracker() {
     drivenRectTransformTracker = 0b111111;
 }
 
-// ---- Safe-area canvas ----------------------------------------------------------------------
-
-std::vector<SafeAreaCanvas*>& SafeAreaCanvas::helpers() {
-    static std::vector<SafeAreaCanvas*> live;
-    return live;
-}
-
-engine::Signal<>& SafeAreaCanvas::onOrientationChange() {
-    static engine::Signal<> signal;
-    return signal;
-}
-
-engine::Signal<>& SafeAreaCanvas::onResolutionChange() {
-    static engine::Signal<> signal;
-    return signal;
-}
-
-void SafeAreaCanvas::Awake() {
-    std::vector<SafeAreaCanvas*>& live = helpers();
-    if (std::find(live.begin(), live.end(), this) == live.end()) live.push_back(this);
-    canvas = GetSceneObject().GetComponent<engine::ui::Canvas>();
-    rectTransform = GetSceneObject().GetComponent<engine::ui::RectTransform>();
-    if (engine::SceneObject* child = GetSceneObject().Find("SafeArea"))
-        safeAreaTransform = child->GetComponent<engine::ui::RectTransform>();
-    if (!screenChangeVarsInitialized) {
-        lastOrientation = engine::ui::Screen::GetOrientation();
-        lastResolution = engine::ui::Screen::Size();
-        lastSafeArea = engine::ui::Screen::SafeArea();
-        screenChangeVarsInitialized = true;
-    }
-}
-
-void SafeAreaCanvas::OnDestroy() {
-    std::vector<SafeAreaCanvas*>& live = helpers();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-}
-
-void SafeAreaCanvas::ApplySafeArea() {
-    if (!safeAreaTransform) return;
-    const engine::ui::Rect area = engine::ui::Screen::SafeArea();
-    const glm::vec2 size = engine::ui::Screen::Size();
-    if (size.x <= 0 || size.y <= 0) return;
-    safeAreaTransform->SetAnchorMin({area.x / size.x, area.y / size.y});
-    safeAreaTransform->SetAnchorMax(
-        {(area.x + area.width) / size.x, (area.y + area.height) / size.y});
-}
-
-void SafeAreaCanvas::Update() {
-    const std::vector<SafeAreaCanvas*>& live = helpers();
-    if (live.empty() || live.front() != this) return;
-    Watch();
-}
-
-void SafeAreaCanvas::Watch() {
-    using engine::ui::Screen;
-    const Screen::Orientation orientation = Screen::GetOrientation();
-    if (orientation != lastOrientation) {
-        lastOrientation = orientation;
-        lastResolution = Screen::Size();
-        _isLandscape = orientation == Screen::Orientation::LandscapeLeft ||
-                       orientation == Screen::Orientation::LandscapeRight;
-        onOrientationChange().Invoke();
-    }
-    const engine::ui::Rect area = Screen::SafeArea();
-    if (area.x != lastSafeArea.x || area.y != lastSafeArea.y || area.width != lastSafeArea.width ||
-        area.height != lastSafeArea.height) {
-        lastSafeArea = area;
-        for (SafeAreaCanvas* helper : std::vector<SafeAreaCanvas*>(helpers()))
-            helper->ApplySafeArea();
-    }
-    const glm::vec2 resolution = Screen::Size();
-    if (resolution != lastResolution) {
-        lastResolution = resolution;
-        _isLandscape = resolution.y < resolution.x;
-        onResolutionChange().Invoke();
-    }
-}
-
-glm::vec2 SafeAreaCanvas::GetCanvasSize() {
-    for (SafeAreaCanvas* helper : helpers()) {
-        if (helper->rectTransform) return helper->rectTransform->Size();
-    }
-    return {0, 0};
-}
-
-glm::vec2 SafeAreaCanvas::GetSafeAreaSize() {
-    for (SafeAreaCanvas* helper : helpers()) {
-        if (helper->safeAreaTransform) return helper->safeAreaTransform->Size();
-    }
-    return GetCanvasSize();
-}
-
 REGISTER_TYPE(LoadingScreenScript, engine::Behaviour) {
     type.FullName("Pellwick.Ads.LoadingScreenScript");
     type.Field("canvasGroup", &LoadingScreenScript::canvasGroup, engine::Optional);
@@ -254,10 +162,17 @@ REGISTER_TYPE(UIRotator, engine::Behaviour) {
     type.Field("rotationSpeed", &UIRotator::rotationSpeed);
 }
 
+safe_area::SafeAreaWatch& SafeAreaCanvas::Shared() {
+    static safe_area::SafeAreaWatch watch;
+    return watch;
+}
+
 REGISTER_TYPE(BannerSafeAreaContainer, safe_area::ASafeAreaContainer) {
     type.FullName("Pellwick.Ads.BannerSafeAreaContainer");
 }
 
-REGISTER_TYPE(SafeAreaCanvas, engine::Behaviour) { type.FullName("Pellwick.Ads.SafeAreaCanvas"); }
+REGISTER_TYPE(SafeAreaCanvas, safe_area::ASafeAreaCanvas) {
+    type.FullName("Pellwick.Ads.SafeAreaCanvas");
+}
 
 }  // namespace pellwick::ads

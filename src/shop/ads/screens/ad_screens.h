@@ -14,6 +14,7 @@
 #include "engine/ui/canvas_system.h"
 #include "shop/ads/controllers/ad_data.h"
 #include "ui/service/safe_area/safe_area_container.h"
+#include "ui/service/safe_area/safe_area_watch.h"
 
 namespace engine {
 class SceneObject;
@@ -112,38 +113,22 @@ private:
 };
 
 /// Fits the canvas's "SafeArea" child to the device's safe area and tells of orientation and
-/// resolution changes; only the first live instance watches, and a change re-fits them all.
-class SafeAreaCanvas : public engine::Behaviour {
+/// resolution changes; only the first live instance watches, and a change re-fits them all,
+/// through the ads screens' own `safe_area::SafeAreaWatch`.
+class SafeAreaCanvas : public safe_area::ASafeAreaCanvas {
 public:
-    void ApplySafeArea();
-
-    static engine::Signal<>& onOrientationChange();
-    static engine::Signal<>& onResolutionChange();
-    static bool isLandscape() { return _isLandscape; }
-    static glm::vec2 GetCanvasSize();
-    static glm::vec2 GetSafeAreaSize();
+    static engine::Signal<>& onOrientationChange() { return Shared().onOrientationChange; }
+    static engine::Signal<>& onResolutionChange() { return Shared().onResolutionChange; }
+    static bool isLandscape() { return Shared().IsLandscape(); }
+    static glm::vec2 GetCanvasSize() { return Shared().CanvasSize(); }
+    static glm::vec2 GetSafeAreaSize() { return Shared().SafeAreaSize(); }
 
 protected:
-    void Awake() override;
-    void Start() override { ApplySafeArea(); }
-    void Update() override;
-    void OnDestroy() override;
+    safe_area::SafeAreaWatch& Watch() const override { return Shared(); }
 
 private:
     REFLECT(SafeAreaCanvas);
-    void Watch();
-
-    engine::Ref<engine::ui::Canvas> canvas;
-    engine::Ref<engine::ui::RectTransform> rectTransform;
-    engine::Ref<engine::ui::RectTransform> safeAreaTransform;
-
-    static std::vector<SafeAreaCanvas*>& helpers();
-    static inline bool _isLandscape = false;
-    static inline bool screenChangeVarsInitialized = false;
-    static inline engine::ui::Screen::Orientation lastOrientation =
-        engine::ui::Screen::Orientation::Portrait;
-    static inline glm::vec2 lastResolution{0, 0};
-    static inline engine::ui::Rect lastSafeArea{};
+    static safe_area::SafeAreaWatch& Shared();
 };
 
 }  // namespace pellwick::ads
