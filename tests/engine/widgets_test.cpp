@@ -120,6 +120,44 @@ TEST_F(WidgetsTest, AButtonClicksOnATapButNotAfterADragOrWhenNotInteractable) {
     EXPECT_EQ(clicks, 1);
 }
 
+// Two screens lock input over each other; the one that gives its hold back, even twice, leaves
+// the other's in place, and a press held when input is locked never becomes a click.
+TEST_F(WidgetsTest, AScreenGivingInputBackCannotUndoAnotherScreensHold) {
+    SceneObject& button = Add("kit/button_text", {540, 960});
+    int clicks = 0;
+    button.GetComponent<Button>()->onClick.Add(Forever, "clicks", [&] { ++clicks; });
+    InputLock loading = EventSystem::LockInput();
+    InputLock popup = EventSystem::LockInput();
+    EXPECT_EQ(EventSystem::LockCount(), 2);
+    popup.Release();
+    popup.Release();
+    EXPECT_FALSE(popup.Holds());
+    EXPECT_TRUE(loading.Holds());
+    EXPECT_FALSE(EventSystem::Enabled());
+    Tap({540, 960});
+    EXPECT_EQ(clicks, 0) << "the loading screen still holds input";
+    {
+        InputLock moved = std::move(loading);
+        EXPECT_FALSE(loading.Holds());
+        EXPECT_TRUE(moved.Holds());
+    }
+    EXPECT_TRUE(EventSystem::Enabled()) << "a lock gives its hold back as it ends";
+    Tap({540, 960});
+    EXPECT_EQ(clicks, 1);
+
+    Send(InputEvent::Kind::PointerDown, {540, 960});
+    InputLock late = EventSystem::LockInput();
+    late.Release();
+    Send(InputEvent::Kind::PointerUp, {540, 960});
+    EXPECT_EQ(clicks, 1) << "the press was forgotten when input was locked";
+    InputLock stale = EventSystem::LockInput();
+    EventSystem::Reset();
+    EXPECT_FALSE(stale.Holds());
+    InputLock fresh = EventSystem::LockInput();
+    stale.Release();
+    EXPECT_TRUE(fresh.Holds()) << "a hold from before a reset releases nothing after it";
+}
+
 TEST_F(WidgetsTest, ReleasedButtonsAndPoppingPopupsEachSoundOnce) {
     std::vector<std::string> heard;
     audio::AudioSystem::SetStartListener(

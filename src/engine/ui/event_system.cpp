@@ -1,5 +1,8 @@
 #include "engine/ui/event_system.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <glm/geometric.hpp>
 
 #include "engine/scene/behaviour.h"
@@ -14,7 +17,9 @@ namespace engine::ui {
 namespace {
 
 struct State {
-    bool enabled = true;
+    // The holds on input, by lock; input is handled while there is none.
+    std::vector<uint64_t> holds;
+    uint64_t nextHold = 1;
     bool held = false;
     bool dragging = false;
     glm::vec2 position{0, 0};
@@ -181,7 +186,7 @@ glm::vec2 PointerEvent::CanvasPosition() const {
 
 void EventSystem::Dispatch(const InputEvent& event) {
     State& s = S();
-    if (!s.enabled) return;
+    if (!s.holds.empty()) return;
     using Kind = InputEvent::Kind;
     switch (event.kind) {
         case Kind::PointerDown:
@@ -209,15 +214,37 @@ void EventSystem::Dispatch(const InputEvent& event) {
     }
 }
 
-void EventSystem::SetEnabled(bool enabled) {
-    S().enabled = enabled;
-    if (!enabled) {
-        S().held = false;
-        S().dragging = false;
+InputLock& InputLock::operator=(InputLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        _id = other._id;
+        other._id = 0;
     }
+    return *this;
 }
 
-bool EventSystem::Enabled() { return S().enabled; }
+void InputLock::Release() {
+    if (_id == 0) return;
+    std::erase(S().holds, _id);
+    _id = 0;
+}
+
+bool InputLock::Holds() const {
+    return _id != 0 && std::find(S().holds.begin(), S().holds.end(), _id) != S().holds.end();
+}
+
+InputLock EventSystem::LockInput() {
+    State& s = S();
+    s.held = false;
+    s.dragging = false;
+    const uint64_t id = s.nextHold++;
+    s.holds.push_back(id);
+    return InputLock(id);
+}
+
+bool EventSystem::Enabled() { return S().holds.empty(); }
+
+int EventSystem::LockCount() { return static_cast<int>(S().holds.size()); }
 
 void EventSystem::SetFocus(KeyHandler* handler, Component* owner) {
     State& s = S();
@@ -243,7 +270,7 @@ void EventSystem::Reset() {
     s.drag.Reset();
     s.focus.Reset();
     s.focusHandler = nullptr;
-    s.enabled = true;
+    s.holds.clear();
 }
 
 }  // namespace engine::ui

@@ -69,6 +69,30 @@ public:
     virtual void OnFocusLost() {}
 };
 
+/// One holder's hold on the player's input: while any hold is kept, the event system handles no
+/// pointer and no key. A hold is given back once, by its own lock (`Release`, or the lock's
+/// end), so a screen that gives its hold back cannot undo the hold of another. An empty lock
+/// holds nothing; a lock taken before `EventSystem::Reset` holds nothing after it. Move-only.
+/// Main thread only.
+class InputLock {
+public:
+    InputLock() = default;
+    InputLock(InputLock&& other) noexcept : _id(other._id) { other._id = 0; }
+    InputLock& operator=(InputLock&& other) noexcept;
+    InputLock(const InputLock&) = delete;
+    InputLock& operator=(const InputLock&) = delete;
+    ~InputLock() { Release(); }
+
+    /// Gives this lock's hold back; nothing once given back.
+    void Release();
+    bool Holds() const;
+
+private:
+    friend class EventSystem;
+    explicit InputLock(uint64_t id) : _id(id) {}
+    uint64_t _id = 0;
+};
+
 /// Turns the window's input into events on canvas components, through the canvas ray cast: a
 /// press, its release, a click when both land on the same handler without a drag between, drags
 /// after the pointer moved more than a few pixels, wheel scrolls, and keys to the focused
@@ -77,9 +101,12 @@ public:
 class EventSystem {
 public:
     static void Dispatch(const InputEvent& event);
-    /// Turns all pointer and key handling off and on (one switch that several states share).
-    static void SetEnabled(bool enabled);
+    /// Turns pointer and key handling off until the lock is released (a press held or a drag
+    /// under way is forgotten); holds are counted, one per lock.
+    [[nodiscard]] static InputLock LockInput();
+    /// True while no lock holds input.
     static bool Enabled();
+    static int LockCount();
     static void SetFocus(KeyHandler* handler, Component* owner);
     static KeyHandler* Focused();
     /// Whether a pointer is down, and where it is.
@@ -97,7 +124,7 @@ public:
     /// Every key pressed that no focused component took, by its name ("Space", "Escape"): for
     /// developer scenes that are driven from the keyboard.
     static Signal<const std::string&>& KeyPressed();
-    /// Forgets presses, drags and focus (tests, scene changes).
+    /// Forgets presses, drags, focus and every hold on input (tests, scene changes).
     static void Reset();
 
     /// Pixels the pointer must move before a press becomes a drag.
