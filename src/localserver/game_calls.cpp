@@ -1,5 +1,6 @@
 // The game server's named calls. Each takes its payload as JSON text and answers JSON text; the
-// rules that belong to the server (names, referrals, tournament groups) are settled here.
+// rules that belong to the server (names, referrals, tournament groups) are settled here. A call
+// is a handler named in the table `kCalls`.
 
 #include "engine/text/guid.h"
 #include "engine/text/unicode.h"
@@ -254,452 +255,547 @@ int GameServer::Impl::SendSquadPush(const std::string& userId, const GameJson& p
     return sent;
 }
 
+namespace {
+
+/// One named call as its handler takes it. The notifications a handler stores are pushed once
+/// the call has written them.
+struct GameCall {
+    GameServer::Impl& server;
+    const std::string& userId;
+    const std::string& name;
+    const GameJson& payload;
+    int64_t now;
+    std::vector<std::pair<std::string, GameJson>> pushes;
+
+    void Notify(Connection& connection, const std::string& to, int code, const char* subject,
+                const GameJson& content) {
+        pushes.emplace_back(
+            to, server.StoreNotification(connection, to, code, subject, content, userId));
+    }
+};
+
+GameJson GetUserProfile(GameServer::Impl& server, GameCall& call) {
+    return Ok({{"user", server.ProfileOf(call.userId)}});
+}
+
+GameJson UpdateUserProfile(GameServer::Impl& server, GameCall& call) {
+    if (!call.payload.is_object())
+        throw CallRefusal(kInvalidArgument, "The changes must be an object");
+    GameJson changes = GameJson::object();
+    std::optional<std::string> newName;
+    for (const auto& [key, value] : call.payload.items()) {
+        const bool text = std::find(std::begin(kProfileTexts), std::end(kProfileTexts), key) !=
+                          std::end(kProfileTexts);
+        const bool number = std::find(std::begin(kProfileNumbers), std::end(kProfileNumbers),
+                                      key) != std::end(kProfileNumbers);
+        if (text) {
+            if (!value.is_string() || value.get<std::string>().size() > kLongestProfileText)
+                throw CallRefusal(kInvalidArgument,
+                                  fmt::format("\"{}\" must be a short text", key));
+            if (key == "userName")
+                newName = Trimmed(value.get<std::string>());
+            else
+                changes[key] = value;
+        } else if (number) {
+            if (!value.is_number_integer())
+                throw CallRefusal(kInvalidArgument,
+                                  fmt::format("\"{}\" must be a whole number", key));
+            changes[key] = value;
+        } else if (key == "isVip") {
+            if (!value.is_boolean())
+                throw CallRefusal(kInvalidArgument, "\"isVip\" must be true or false");
+            changes[key] = value;
+        } else if (key == "abilities") {
+            if (!value.is_array() || value.size() > kMostAbilities)
+                throw CallRefusal(kInvalidArgument, "\"abilities\" must be a list of ids");
+            for (const auto& item : value) {
+                if (!item.is_string() || item.get<std::string>().size() > kLongestProfileText)
+                    throw CallRefusal(kInvalidArgument, "\"abilities\" must be a list of ids");
+            }
+            changes[key] = value;
+        }
+        // Other keys ("bypassNameCheck" among them) are not stored.
+    }
+    const GameJson& bypass = Member(call.payload, "bypassNameCheck");
+    if (newName && bypass.is_boolean() && bypass.get<bool>()) {
+        CheckNameShowsAsItReads(*newName);
+    } else if (newName) {
+        CheckName(*newName);
+    }
+    server.context.db.WriteAndWait([&](Connection& connection) {
+        GameJson stored = GameJson::object();
+        Statement find = connection.Prepare("SELECT profile FROM game_profiles WHERE user_id = ?");
+        if (find.Bind(1, call.userId).Step())
+            stored = GameJson::parse(find.Text(0), nullptr, false);
+        if (!stored.is_object()) stored = GameJson::object();
+        stored.update(changes);
+        connection
+            .Prepare(
+                "INSERT INTO game_profiles (user_id, profile) VALUES (?, ?) ON CONFLICT "
+                "(user_id) DO UPDATE SET profile = excluded.profile")
+            .Bind(1, call.userId)
+            .Bind(2, stored.dump())
+            .Run();
+        if (newName && !newName->empty()) {
+            connection.Prepare("UPDATE game_users SET username = ? WHERE id = ?")
+                .Bind(1, *newName)
+                .Bind(2, call.userId)
+                .Run();
+        }
+    });
+    return Ok();
+}
+
+GameJson DeleteUserProfile(GameServer::Impl& server, GameCall& call) {
+    std::vector<std::string> friends;
+    const GameJson self = server.ProfileOf(call.userId);
+    server.context.db.WriteAndWait([&](Connection& connection) {
+        Statement rows = connection.Prepare(
+            "SELECT friend_id FROM game_friends WHERE user_id = ? AND state = 0");
+        rows.Bind(1, call.userId);
+        while (rows.Step()) friends.push_back(rows.Text(0));
+        for (const auto& id : friends) {
+            server.RemoveRelation(connection, call.userId, id);
+            call.Notify(connection, id, kFriendDeleted, "friend_deleted",
+                        GameJson{{"friend", self}, {"source", ""}});
+        }
+        connection.Prepare("DELETE FROM game_friends WHERE user_id = ? OR friend_id = ?")
+            .Bind(1, call.userId)
+            .Bind(2, call.userId)
+            .Run();
+        for (const char* table : {"game_profiles", "game_records", "game_divisions"}) {
+            const char* column =
+                std::string_view(table) == "game_profiles" ? "user_id" : "owner_id";
+            connection.Prepare(fmt::format("DELETE FROM {} WHERE {} = ?", table, column))
+                .Bind(1, call.userId)
+                .Run();
+        }
+    });
+    return Ok();
+}
+
+GameJson AddFriend(GameServer::Impl& server, GameCall& call) {
+    const std::string other = Trimmed(TextOf(call.payload, "userId"));
+    const std::string source = TextOf(call.payload, "source");
+    if (other.empty()) throw CallRefusal(kInvalidArgument, "\"userId\" is needed");
+    if (other == call.userId) throw CallRefusal(kInvalidArgument, "CANNOT_ADD_SELF");
+    if (!server.UserExists(other)) throw CallRefusal(kNotFound, "USER_NOT_FOUND");
+    const GameJson self = server.ProfileOf(call.userId);
+    server.context.db.WriteAndWait([&](Connection& connection) {
+        if (server.FriendStateOf(connection, call.userId, other) == kMutual)
+            throw CallRefusal(kAlreadyExists, "ALREADY_FRIENDS");
+        if (server.FriendStateOf(connection, other, call.userId) == kBlocked)
+            throw CallRefusal(kPermissionDenied, "BLOCKED");
+        if (server.MutualFriendCount(connection, call.userId) >= kFriendLimit)
+            throw CallRefusal(kResourceExhausted, "REACHED_MAX_FRIENDS");
+        if (server.MutualFriendCount(connection, other) >= kFriendLimit)
+            throw CallRefusal(kResourceExhausted, "FRIEND_REACHED_MAX_FRIENDS");
+        server.SetFriendState(connection, call.userId, other, kMutual);
+        server.SetFriendState(connection, other, call.userId, kMutual);
+        // A player who joins through somebody's add-friend link in their first week is that
+        // player's referral, counted once they validate it.
+        if (source == "DeepLink") {
+            Statement created = connection.Prepare("SELECT created_s FROM game_users WHERE id = ?");
+            created.Bind(1, call.userId).Step();
+            if (call.now - created.Integer(0) <= kReferralWindowSeconds) {
+                connection
+                    .Prepare(
+                        "INSERT OR IGNORE INTO game_referrals (user_id, referrer_id, "
+                        "validated) VALUES (?, ?, 0)")
+                    .Bind(1, call.userId)
+                    .Bind(2, other)
+                    .Run();
+            }
+        }
+        call.Notify(connection, other, kFriendAdded, "friend_added",
+                    GameJson{{"friend", self}, {"source", source}});
+    });
+    return Ok({{"friend", server.ProfileOf(other)}});
+}
+
+GameJson DeleteFriend(GameServer::Impl& server, GameCall& call) {
+    const std::string other = Trimmed(TextOf(call.payload, "userId"));
+    if (other.empty()) throw CallRefusal(kInvalidArgument, "\"userId\" is needed");
+    const GameJson self = server.ProfileOf(call.userId);
+    server.context.db.WriteAndWait([&](Connection& connection) {
+        if (server.FriendStateOf(connection, call.userId, other) != kMutual)
+            throw CallRefusal(kNotFound, "NOT_FRIENDS");
+        server.RemoveRelation(connection, call.userId, other);
+        call.Notify(connection, other, kFriendDeleted, "friend_deleted",
+                    GameJson{{"friend", self}, {"source", ""}});
+    });
+    return Ok();
+}
+
+GameJson GetFriendsList(GameServer::Impl& server, GameCall& call) {
+    std::vector<std::string> ids;
+    server.context.db.Read([&](Connection& connection) {
+        Statement rows = connection.Prepare(
+            "SELECT friend_id FROM game_friends WHERE user_id = ? AND state = 0 "
+            "ORDER BY updated_s, friend_id");
+        rows.Bind(1, call.userId);
+        while (rows.Step()) ids.push_back(rows.Text(0));
+    });
+    GameJson friends = GameJson::array();
+    for (const auto& id : ids) friends.push_back(server.ProfileOf(id));
+    return Ok({{"friends", friends}, {"limit", kFriendLimit}});
+}
+
+GameJson ImportFacebookFriends(GameServer::Impl& server, GameCall& call) {
+    const std::string token = TextOf(call.payload, "token");
+    if (token.empty() || token.size() > 4096)
+        throw CallRefusal(kInvalidArgument, "\"token\" is needed");
+    const std::string facebookId = TokenDigest("facebook:" + token).substr(0, 24);
+    server.context.db.WriteAndWait([&](Connection& connection) {
+        Statement other =
+            connection.Prepare("SELECT id FROM game_users WHERE facebook_id = ? AND id != ?");
+        if (other.Bind(1, facebookId).Bind(2, call.userId).Step())
+            throw CallRefusal(kAlreadyExists, "FACEBOOK_LINKED_ELSEWHERE");
+        connection.Prepare("UPDATE game_users SET facebook_id = ? WHERE id = ?")
+            .Bind(1, facebookId)
+            .Bind(2, call.userId)
+            .Run();
+    });
+    // The stand-in social network has no friend graph of its own to import.
+    return Ok({{"facebookName", ""}, {"friends", GameJson::array()}});
+}
+
+GameJson ValidateReferral(GameServer::Impl& server, GameCall& call) {
+    std::string referrer;
+    int count = 0;
+    server.context.db.WriteAndWait([&](Connection& connection) {
+        Statement find = connection.Prepare(
+            "SELECT referrer_id, validated FROM game_referrals WHERE user_id = ?");
+        if (!find.Bind(1, call.userId).Step()) throw CallRefusal(kNotFound, "NO_REFERRAL");
+        if (find.Integer(1) != 0) throw CallRefusal(kAlreadyExists, "REFERRAL_ALREADY_VALIDATED");
+        referrer = find.Text(0);
+        connection.Prepare("UPDATE game_referrals SET validated = 1 WHERE user_id = ?")
+            .Bind(1, call.userId)
+            .Run();
+        Statement counted = connection.Prepare(
+            "SELECT COUNT(*) FROM game_referrals WHERE referrer_id = ? AND validated = 1");
+        counted.Bind(1, referrer).Step();
+        count = static_cast<int>(counted.Integer(0));
+        GameJson stored = GameJson::object();
+        Statement profile =
+            connection.Prepare("SELECT profile FROM game_profiles WHERE user_id = ?");
+        if (profile.Bind(1, referrer).Step())
+            stored = GameJson::parse(profile.Text(0), nullptr, false);
+        if (!stored.is_object()) stored = GameJson::object();
+        stored["referredFriendsCount"] = count;
+        connection
+            .Prepare(
+                "INSERT INTO game_profiles (user_id, profile) VALUES (?, ?) ON CONFLICT "
+                "(user_id) DO UPDATE SET profile = excluded.profile")
+            .Bind(1, referrer)
+            .Bind(2, stored.dump())
+            .Run();
+        call.Notify(connection, referrer, kFriendReferral, "friend_referral",
+                    GameJson{{"userId", call.userId}, {"count", count}});
+    });
+    return Ok();
+}
+
+/// A board's records as a listing call reads them: every record of the board, or of the
+/// caller's tournament group, best score first.
+struct Board {
+    std::string id;
+    int64_t limit = 0;
+    int64_t expiry = 0;
+    std::vector<Row> rows;
+
+    std::optional<size_t> IndexOf(const std::string& owner) const {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].owner == owner) return i;
+        }
+        return std::nullopt;
+    }
+};
+
+/// Reads the board a listing call names; a filtered one (a tournament group) first enters the
+/// caller in the group when the call says it sends data.
+Board ReadBoard(GameServer::Impl& server, GameCall& call, bool filtered) {
+    const std::string board = TextOf(call.payload, filtered ? "tournamentId" : "leaderboardId");
+    if (board.empty()) throw CallRefusal(kInvalidArgument, "The leaderboard is needed");
+    const int64_t limit = std::clamp<int64_t>(NumberOf(call.payload, "limit", 20), 1, kLongestList);
+    const int64_t expiry = NumberOf(call.payload, "expiry");
+    std::string filter;
+    if (filtered) {
+        const GameJson& given = Member(call.payload, "filter");
+        filter = given.is_object() ? given.dump() : "{}";
+        const GameJson& sending = Member(call.payload, "isSendingData");
+        if (sending.is_boolean() && sending.get<bool>()) {
+            server.context.db.WriteAndWait([&](Connection& connection) {
+                connection
+                    .Prepare(
+                        "INSERT OR IGNORE INTO game_divisions (filter, expiry_s, "
+                        "owner_id, seed_score) VALUES (?, ?, ?, 0)")
+                    .Bind(1, filter)
+                    .Bind(2, expiry)
+                    .Bind(3, call.userId)
+                    .Run();
+            });
+        }
+    }
+    std::vector<Row> rows;
+    server.context.db.Read([&](Connection& connection) {
+        Statement list =
+            filtered ? connection.Prepare(
+                           "SELECT g.owner_id, COALESCE(r.score, g.seed_score), "
+                           "COALESCE(r.subscore, 0), COALESCE(r.num_score, 0), "
+                           "COALESCE(r.created_s, 0), COALESCE(r.updated_s, 0), g.expiry_s FROM "
+                           "game_divisions g LEFT JOIN game_records r ON r.board = ? AND "
+                           "r.owner_id = g.owner_id WHERE g.filter = ? AND g.expiry_s = ? "
+                           "ORDER BY 2 DESC, g.owner_id")
+                     : connection.Prepare(
+                           "SELECT owner_id, score, subscore, num_score, created_s, updated_s, "
+                           "expiry_s FROM game_records WHERE board = ? AND (expiry_s = 0 OR "
+                           "expiry_s > ?) ORDER BY score DESC, updated_s, owner_id");
+        if (filtered)
+            list.Bind(1, board).Bind(2, filter).Bind(3, expiry);
+        else
+            list.Bind(1, board).Bind(2, call.now);
+        while (list.Step()) {
+            rows.push_back({list.Text(0), list.Integer(1), list.Integer(2), list.Integer(3),
+                            list.Integer(4), list.Integer(5), list.Integer(6)});
+        }
+    });
+    return Board{board, limit, expiry, std::move(rows)};
+}
+
+GameJson EntryOf(GameServer::Impl& server, const Board& board, size_t index) {
+    const Row& row = board.rows[index];
+    return RecordJson(board.id, row.owner, int64_t(index) + 1, row.score, row.subscore,
+                      row.numScore, row.created, row.updated, row.expiry,
+                      server.UserName(row.owner), server.ProfileOf(row.owner).dump());
+}
+
+GameJson ListLeaderboardRecords(GameServer::Impl& server, GameCall& call) {
+    const Board board = ReadBoard(server, call, false);
+    const int64_t limit = board.limit;
+    const auto& rows = board.rows;
+    const auto entry = [&](size_t index) { return EntryOf(server, board, index); };
+    GameJson records = GameJson::array();
+    GameJson owners = GameJson::array();
+    for (size_t i = 0; i < rows.size() && int64_t(i) < limit; ++i) records.push_back(entry(i));
+    for (const auto& owner : IdsOf(call.payload, "ownersId")) {
+        if (const auto index = board.IndexOf(owner)) owners.push_back(entry(*index));
+    }
+    return Ok({{"records", records},
+               {"ownerRecords", owners},
+               {"nextCursor", ""},
+               {"prevCursor", ""},
+               {"nextReset", 0}});
+}
+
+GameJson ListLeaderboardTopRecords(GameServer::Impl& server, GameCall& call) {
+    const Board board = ReadBoard(server, call, false);
+    const int64_t limit = board.limit;
+    const auto& rows = board.rows;
+    const auto entry = [&](size_t index) { return EntryOf(server, board, index); };
+    const int64_t topLimit =
+        std::clamp<int64_t>(NumberOf(call.payload, "topLimit", 3), 0, kLongestList);
+    const int64_t fallbackCount =
+        std::clamp<int64_t>(NumberOf(call.payload, "noScoreOrInTopLimit", limit), 0, kLongestList);
+    GameJson top = GameJson::array();
+    GameJson surrounding = GameJson::array();
+    for (size_t i = 0; i < rows.size() && int64_t(i) < topLimit; ++i) top.push_back(entry(i));
+    const auto own = board.IndexOf(TextOf(call.payload, "ownerId"));
+    // The records around the owner, the owner in the middle; without a score, or inside
+    // the top, the records right after the top.
+    size_t first = static_cast<size_t>(std::min<int64_t>(topLimit, int64_t(rows.size())));
+    int64_t count = fallbackCount;
+    if (own && int64_t(*own) >= topLimit) {
+        first = static_cast<size_t>(std::max<int64_t>(0, int64_t(*own) - limit / 2));
+        count = limit;
+    }
+    for (size_t i = first; i < rows.size() && int64_t(i - first) < count; ++i)
+        surrounding.push_back(entry(i));
+    return Ok({{"surroundingRecords", surrounding},
+               {"topRecords", top},
+               {"nextCursor", ""},
+               {"prevCursor", ""},
+               {"nextReset", 0}});
+}
+
+GameJson ListFilteredLeaderboardRecords(GameServer::Impl& server, GameCall& call) {
+    const Board board = ReadBoard(server, call, true);
+    const int64_t limit = board.limit;
+    const int64_t expiry = board.expiry;
+    const auto& rows = board.rows;
+    const auto entry = [&](size_t index) { return EntryOf(server, board, index); };
+    // A division's opponents: the others of the caller's group, or the players asked for.
+    GameJson records = GameJson::array();
+    const std::vector<std::string> wanted = IdsOf(call.payload, "ownersIds");
+    for (size_t i = 0; i < rows.size() && int64_t(records.size()) < limit; ++i) {
+        if (rows[i].owner == call.userId) continue;
+        if (!wanted.empty() &&
+            std::find(wanted.begin(), wanted.end(), rows[i].owner) == wanted.end())
+            continue;
+        records.push_back(entry(i));
+    }
+    return Ok({{"records", records},
+               {"ownerRecords", GameJson::array()},
+               {"nextCursor", ""},
+               {"prevCursor", ""},
+               {"nextReset", expiry}});
+}
+
+using Scores = std::vector<std::pair<std::string, int64_t>>;
+
+/// Checks the scores and stores each as the caller's record of its board.
+void StoreScores(GameServer::Impl& server, GameCall& call, const Scores& scores, int64_t expiry) {
+    for (const auto& [board, score] : scores) {
+        if (board.empty()) throw CallRefusal(kInvalidArgument, "The leaderboard is needed");
+        if (score < INT32_MIN || score > INT32_MAX)
+            throw CallRefusal(kInvalidArgument, "The score is out of range");
+    }
+    server.context.db.WriteAndWait([&](Connection& connection) {
+        for (const auto& [board, score] : scores) {
+            connection
+                .Prepare(
+                    "INSERT INTO game_records (board, owner_id, score, subscore, "
+                    "num_score, created_s, updated_s, expiry_s) VALUES (?, ?, ?, 0, 1, "
+                    "?, ?, ?) ON CONFLICT (board, owner_id) DO UPDATE SET score = "
+                    "excluded.score, num_score = num_score + 1, updated_s = "
+                    "excluded.updated_s, expiry_s = excluded.expiry_s")
+                .Bind(1, board)
+                .Bind(2, call.userId)
+                .Bind(3, score)
+                .Bind(4, call.now)
+                .Bind(5, call.now)
+                .Bind(6, expiry)
+                .Run();
+        }
+    });
+}
+
+GameJson SubmitTournamentScore(GameServer::Impl& server, GameCall& call) {
+    const std::string board = TextOf(call.payload, "tournamentId");
+    const Scores scores = {{board, NumberOf(call.payload, "score")}};
+    const int64_t expiry = NumberOf(call.payload, "expiryTime");
+    if (expiry > 0 && expiry <= call.now)
+        throw CallRefusal(kFailedPrecondition, "TOURNAMENT_ENDED");
+    StoreScores(server, call, scores, expiry);
+    int64_t rank = 1;
+    Row own{};
+    server.context.db.Read([&](Connection& connection) {
+        Statement mine = connection.Prepare(
+            "SELECT score, subscore, num_score, created_s, updated_s, expiry_s FROM "
+            "game_records WHERE board = ? AND owner_id = ?");
+        mine.Bind(1, board).Bind(2, call.userId).Step();
+        own = {call.userId,     mine.Integer(0), mine.Integer(1), mine.Integer(2),
+               mine.Integer(3), mine.Integer(4), mine.Integer(5)};
+        Statement better =
+            connection.Prepare("SELECT COUNT(*) FROM game_records WHERE board = ? AND score > ?");
+        better.Bind(1, board).Bind(2, own.score).Step();
+        rank = better.Integer(0) + 1;
+    });
+    return RecordJson(board, call.userId, rank, own.score, own.subscore, own.numScore, own.created,
+                      own.updated, own.expiry, server.UserName(call.userId),
+                      server.ProfileOf(call.userId).dump());
+}
+
+GameJson SubmitMultipleScores(GameServer::Impl& server, GameCall& call) {
+    const GameJson& list = Member(call.payload, "leaderboards");
+    if (!list.is_array() || list.size() > kMostBatchEntries)
+        throw CallRefusal(kInvalidArgument, "\"leaderboards\" must be a list of scores");
+    Scores scores;
+    for (const auto& item : list)
+        scores.emplace_back(TextOf(item, "leaderboardId"), NumberOf(item, "score"));
+    StoreScores(server, call, scores, 0);
+    return Ok();
+}
+
+GameJson AutopopulateTournament(GameServer::Impl& server, GameCall& call) {
+    // Fills the division with the stored players, each with a score of its own.
+    const GameJson& given = Member(call.payload, "filter");
+    const std::string filter = given.is_object() ? given.dump() : "{}";
+    const int64_t expiry = NumberOf(call.payload, "expiry");
+    server.context.db.WriteAndWait([&](Connection& connection) {
+        int64_t score = 3;
+        for (const StoredPlayer& player : kStoredPlayers) {
+            connection
+                .Prepare(
+                    "INSERT OR IGNORE INTO game_divisions (filter, expiry_s, owner_id, "
+                    "seed_score) VALUES (?, ?, ?, ?)")
+                .Bind(1, filter)
+                .Bind(2, expiry)
+                .Bind(3, player.id)
+                .Bind(4, score)
+                .Run();
+            score += 2;
+        }
+    });
+    return Ok();
+}
+
+GameJson SaveFcmRegistrationToken(GameServer::Impl& server, GameCall& call) {
+    const std::string token = TextOf(call.payload, "token");
+    std::string language = TextOf(call.payload, "languageCode");
+    if (token.empty() || token.size() > 256)
+        throw CallRefusal(kInvalidArgument, "\"token\" must be a text of 1 to 256 characters");
+    if (language.empty()) language = "en";
+    if (language.size() > 16) throw CallRefusal(kInvalidArgument, "\"languageCode\" is too long");
+    // Only a token the push partner gave out can reach a device.
+    if (server.context.push && !server.context.push->IsKnown(token))
+        throw CallRefusal(kInvalidArgument, "The push partner knows no such token");
+    server.context.db.WriteAndWait([&](Connection& connection) {
+        connection
+            .Prepare(
+                "INSERT OR REPLACE INTO push_registrations (user_id, token, language) "
+                "VALUES (?, ?, ?)")
+            .Bind(1, call.userId)
+            .Bind(2, token)
+            .Bind(3, language)
+            .Run();
+    });
+    return Ok();
+}
+
+GameJson SquadPushNotif(GameServer::Impl& server, GameCall& call) {
+    return Ok({{"sent", server.SendSquadPush(call.userId, call.payload)}});
+}
+
+/// A call's handler: it checks the payload, does the work and answers the reply's body.
+using CallHandler = GameJson (*)(GameServer::Impl& server, GameCall& call);
+
+struct NamedCall {
+    std::string_view name;
+    CallHandler handler;
+};
+
+/// Every named call the server answers; a name not listed is answered 404.
+constexpr NamedCall kCalls[] = {
+    {"get_user_profile", GetUserProfile},
+    {"update_user_profile", UpdateUserProfile},
+    {"delete_user_profile", DeleteUserProfile},
+    {"add_friend", AddFriend},
+    {"delete_friend", DeleteFriend},
+    {"get_friends_list", GetFriendsList},
+    {"import_facebook_friends", ImportFacebookFriends},
+    {"validate_referral", ValidateReferral},
+    {"list_leaderboard_records", ListLeaderboardRecords},
+    {"list_leaderboard_top_records", ListLeaderboardTopRecords},
+    {"list_filtered_leaderboard_records", ListFilteredLeaderboardRecords},
+    {"submit_tournament_score", SubmitTournamentScore},
+    {"submit_multiple_scores", SubmitMultipleScores},
+    {"autopopulate_tournament", AutopopulateTournament},
+    {"save_fcm_registration_token", SaveFcmRegistrationToken},
+    {"squad_push_notif", SquadPushNotif},
+};
+
+}  // namespace
+
 std::string GameServer::Impl::Call(const std::string& userId, const std::string& name,
                                    const std::string& payloadText) {
     const GameJson payload = payloadText.empty() ? GameJson() : ParseGameJson(payloadText);
-    const int64_t now = context.clock.NowSeconds();
-    // Notifications stored by a call are pushed once it has written them.
-    std::vector<std::pair<std::string, GameJson>> pushes;
-    const auto notify = [&](Connection& connection, const std::string& to, int code,
-                            const char* subject, const GameJson& content) {
-        pushes.emplace_back(to, StoreNotification(connection, to, code, subject, content, userId));
-    };
-    GameJson answer;
-
-    if (name == "get_user_profile") {
-        answer = Ok({{"user", ProfileOf(userId)}});
-    } else if (name == "update_user_profile") {
-        if (!payload.is_object())
-            throw CallRefusal(kInvalidArgument, "The changes must be an object");
-        GameJson changes = GameJson::object();
-        std::optional<std::string> newName;
-        for (const auto& [key, value] : payload.items()) {
-            const bool text = std::find(std::begin(kProfileTexts), std::end(kProfileTexts), key) !=
-                              std::end(kProfileTexts);
-            const bool number = std::find(std::begin(kProfileNumbers), std::end(kProfileNumbers),
-                                          key) != std::end(kProfileNumbers);
-            if (text) {
-                if (!value.is_string() || value.get<std::string>().size() > kLongestProfileText)
-                    throw CallRefusal(kInvalidArgument,
-                                      fmt::format("\"{}\" must be a short text", key));
-                if (key == "userName")
-                    newName = Trimmed(value.get<std::string>());
-                else
-                    changes[key] = value;
-            } else if (number) {
-                if (!value.is_number_integer())
-                    throw CallRefusal(kInvalidArgument,
-                                      fmt::format("\"{}\" must be a whole number", key));
-                changes[key] = value;
-            } else if (key == "isVip") {
-                if (!value.is_boolean())
-                    throw CallRefusal(kInvalidArgument, "\"isVip\" must be true or false");
-                changes[key] = value;
-            } else if (key == "abilities") {
-                if (!value.is_array() || value.size() > kMostAbilities)
-                    throw CallRefusal(kInvalidArgument, "\"abilities\" must be a list of ids");
-                for (const auto& item : value) {
-                    if (!item.is_string() || item.get<std::string>().size() > kLongestProfileText)
-                        throw CallRefusal(kInvalidArgument, "\"abilities\" must be a list of ids");
-                }
-                changes[key] = value;
-            }
-            // Other keys ("bypassNameCheck" among them) are not stored.
-        }
-        const GameJson& bypass = Member(payload, "bypassNameCheck");
-        if (newName && bypass.is_boolean() && bypass.get<bool>()) {
-            CheckNameShowsAsItReads(*newName);
-        } else if (newName) {
-            CheckName(*newName);
-        }
-        context.db.WriteAndWait([&](Connection& connection) {
-            GameJson stored = GameJson::object();
-            Statement find =
-                connection.Prepare("SELECT profile FROM game_profiles WHERE user_id = ?");
-            if (find.Bind(1, userId).Step()) stored = GameJson::parse(find.Text(0), nullptr, false);
-            if (!stored.is_object()) stored = GameJson::object();
-            stored.update(changes);
-            connection
-                .Prepare(
-                    "INSERT INTO game_profiles (user_id, profile) VALUES (?, ?) ON CONFLICT "
-                    "(user_id) DO UPDATE SET profile = excluded.profile")
-                .Bind(1, userId)
-                .Bind(2, stored.dump())
-                .Run();
-            if (newName && !newName->empty()) {
-                connection.Prepare("UPDATE game_users SET username = ? WHERE id = ?")
-                    .Bind(1, *newName)
-                    .Bind(2, userId)
-                    .Run();
-            }
-        });
-        answer = Ok();
-    } else if (name == "delete_user_profile") {
-        std::vector<std::string> friends;
-        const GameJson self = ProfileOf(userId);
-        context.db.WriteAndWait([&](Connection& connection) {
-            Statement rows = connection.Prepare(
-                "SELECT friend_id FROM game_friends WHERE user_id = ? AND state = 0");
-            rows.Bind(1, userId);
-            while (rows.Step()) friends.push_back(rows.Text(0));
-            for (const auto& id : friends) {
-                RemoveRelation(connection, userId, id);
-                notify(connection, id, kFriendDeleted, "friend_deleted",
-                       GameJson{{"friend", self}, {"source", ""}});
-            }
-            connection.Prepare("DELETE FROM game_friends WHERE user_id = ? OR friend_id = ?")
-                .Bind(1, userId)
-                .Bind(2, userId)
-                .Run();
-            for (const char* table : {"game_profiles", "game_records", "game_divisions"}) {
-                const char* column =
-                    std::string_view(table) == "game_profiles" ? "user_id" : "owner_id";
-                connection.Prepare(fmt::format("DELETE FROM {} WHERE {} = ?", table, column))
-                    .Bind(1, userId)
-                    .Run();
-            }
-        });
-        answer = Ok();
-    } else if (name == "add_friend") {
-        const std::string other = Trimmed(TextOf(payload, "userId"));
-        const std::string source = TextOf(payload, "source");
-        if (other.empty()) throw CallRefusal(kInvalidArgument, "\"userId\" is needed");
-        if (other == userId) throw CallRefusal(kInvalidArgument, "CANNOT_ADD_SELF");
-        if (!UserExists(other)) throw CallRefusal(kNotFound, "USER_NOT_FOUND");
-        const GameJson self = ProfileOf(userId);
-        context.db.WriteAndWait([&](Connection& connection) {
-            if (FriendStateOf(connection, userId, other) == kMutual)
-                throw CallRefusal(kAlreadyExists, "ALREADY_FRIENDS");
-            if (FriendStateOf(connection, other, userId) == kBlocked)
-                throw CallRefusal(kPermissionDenied, "BLOCKED");
-            if (MutualFriendCount(connection, userId) >= kFriendLimit)
-                throw CallRefusal(kResourceExhausted, "REACHED_MAX_FRIENDS");
-            if (MutualFriendCount(connection, other) >= kFriendLimit)
-                throw CallRefusal(kResourceExhausted, "FRIEND_REACHED_MAX_FRIENDS");
-            SetFriendState(connection, userId, other, kMutual);
-            SetFriendState(connection, other, userId, kMutual);
-            // A player who joins through somebody's add-friend link in their first week is that
-            // player's referral, counted once they validate it.
-            if (source == "DeepLink") {
-                Statement created =
-                    connection.Prepare("SELECT created_s FROM game_users WHERE id = ?");
-                created.Bind(1, userId).Step();
-                if (now - created.Integer(0) <= kReferralWindowSeconds) {
-                    connection
-                        .Prepare(
-                            "INSERT OR IGNORE INTO game_referrals (user_id, referrer_id, "
-                            "validated) VALUES (?, ?, 0)")
-                        .Bind(1, userId)
-                        .Bind(2, other)
-                        .Run();
-                }
-            }
-            notify(connection, other, kFriendAdded, "friend_added",
-                   GameJson{{"friend", self}, {"source", source}});
-        });
-        answer = Ok({{"friend", ProfileOf(other)}});
-    } else if (name == "delete_friend") {
-        const std::string other = Trimmed(TextOf(payload, "userId"));
-        if (other.empty()) throw CallRefusal(kInvalidArgument, "\"userId\" is needed");
-        const GameJson self = ProfileOf(userId);
-        context.db.WriteAndWait([&](Connection& connection) {
-            if (FriendStateOf(connection, userId, other) != kMutual)
-                throw CallRefusal(kNotFound, "NOT_FRIENDS");
-            RemoveRelation(connection, userId, other);
-            notify(connection, other, kFriendDeleted, "friend_deleted",
-                   GameJson{{"friend", self}, {"source", ""}});
-        });
-        answer = Ok();
-    } else if (name == "get_friends_list") {
-        std::vector<std::string> ids;
-        context.db.Read([&](Connection& connection) {
-            Statement rows = connection.Prepare(
-                "SELECT friend_id FROM game_friends WHERE user_id = ? AND state = 0 "
-                "ORDER BY updated_s, friend_id");
-            rows.Bind(1, userId);
-            while (rows.Step()) ids.push_back(rows.Text(0));
-        });
-        GameJson friends = GameJson::array();
-        for (const auto& id : ids) friends.push_back(ProfileOf(id));
-        answer = Ok({{"friends", friends}, {"limit", kFriendLimit}});
-    } else if (name == "import_facebook_friends") {
-        const std::string token = TextOf(payload, "token");
-        if (token.empty() || token.size() > 4096)
-            throw CallRefusal(kInvalidArgument, "\"token\" is needed");
-        const std::string facebookId = TokenDigest("facebook:" + token).substr(0, 24);
-        context.db.WriteAndWait([&](Connection& connection) {
-            Statement other =
-                connection.Prepare("SELECT id FROM game_users WHERE facebook_id = ? AND id != ?");
-            if (other.Bind(1, facebookId).Bind(2, userId).Step())
-                throw CallRefusal(kAlreadyExists, "FACEBOOK_LINKED_ELSEWHERE");
-            connection.Prepare("UPDATE game_users SET facebook_id = ? WHERE id = ?")
-                .Bind(1, facebookId)
-                .Bind(2, userId)
-                .Run();
-        });
-        // The stand-in social network has no friend graph of its own to import.
-        answer = Ok({{"facebookName", ""}, {"friends", GameJson::array()}});
-    } else if (name == "validate_referral") {
-        std::string referrer;
-        int count = 0;
-        context.db.WriteAndWait([&](Connection& connection) {
-            Statement find = connection.Prepare(
-                "SELECT referrer_id, validated FROM game_referrals WHERE user_id = ?");
-            if (!find.Bind(1, userId).Step()) throw CallRefusal(kNotFound, "NO_REFERRAL");
-            if (find.Integer(1) != 0)
-                throw CallRefusal(kAlreadyExists, "REFERRAL_ALREADY_VALIDATED");
-            referrer = find.Text(0);
-            connection.Prepare("UPDATE game_referrals SET validated = 1 WHERE user_id = ?")
-                .Bind(1, userId)
-                .Run();
-            Statement counted = connection.Prepare(
-                "SELECT COUNT(*) FROM game_referrals WHERE referrer_id = ? AND validated = 1");
-            counted.Bind(1, referrer).Step();
-            count = static_cast<int>(counted.Integer(0));
-            GameJson stored = GameJson::object();
-            Statement profile =
-                connection.Prepare("SELECT profile FROM game_profiles WHERE user_id = ?");
-            if (profile.Bind(1, referrer).Step())
-                stored = GameJson::parse(profile.Text(0), nullptr, false);
-            if (!stored.is_object()) stored = GameJson::object();
-            stored["referredFriendsCount"] = count;
-            connection
-                .Prepare(
-                    "INSERT INTO game_profiles (user_id, profile) VALUES (?, ?) ON CONFLICT "
-                    "(user_id) DO UPDATE SET profile = excluded.profile")
-                .Bind(1, referrer)
-                .Bind(2, stored.dump())
-                .Run();
-            notify(connection, referrer, kFriendReferral, "friend_referral",
-                   GameJson{{"userId", userId}, {"count", count}});
-        });
-        answer = Ok();
-    } else if (name == "list_leaderboard_records" || name == "list_leaderboard_top_records" ||
-               name == "list_filtered_leaderboard_records") {
-        const bool filtered = name == "list_filtered_leaderboard_records";
-        const std::string board = TextOf(payload, filtered ? "tournamentId" : "leaderboardId");
-        if (board.empty()) throw CallRefusal(kInvalidArgument, "The leaderboard is needed");
-        const int64_t limit = std::clamp<int64_t>(NumberOf(payload, "limit", 20), 1, kLongestList);
-        const int64_t expiry = NumberOf(payload, "expiry");
-        std::string filter;
-        if (filtered) {
-            const GameJson& given = Member(payload, "filter");
-            filter = given.is_object() ? given.dump() : "{}";
-            const GameJson& sending = Member(payload, "isSendingData");
-            if (sending.is_boolean() && sending.get<bool>()) {
-                context.db.WriteAndWait([&](Connection& connection) {
-                    connection
-                        .Prepare(
-                            "INSERT OR IGNORE INTO game_divisions (filter, expiry_s, "
-                            "owner_id, seed_score) VALUES (?, ?, ?, 0)")
-                        .Bind(1, filter)
-                        .Bind(2, expiry)
-                        .Bind(3, userId)
-                        .Run();
-                });
-            }
-        }
-        // Every record of the board, or of the tournament group, best score first.
-        std::vector<Row> rows;
-        context.db.Read([&](Connection& connection) {
-            Statement list =
-                filtered
-                    ? connection.Prepare(
-                          "SELECT g.owner_id, COALESCE(r.score, g.seed_score), "
-                          "COALESCE(r.subscore, 0), COALESCE(r.num_score, 0), "
-                          "COALESCE(r.created_s, 0), COALESCE(r.updated_s, 0), g.expiry_s FROM "
-                          "game_divisions g LEFT JOIN game_records r ON r.board = ? AND "
-                          "r.owner_id = g.owner_id WHERE g.filter = ? AND g.expiry_s = ? "
-                          "ORDER BY 2 DESC, g.owner_id")
-                    : connection.Prepare(
-                          "SELECT owner_id, score, subscore, num_score, created_s, updated_s, "
-                          "expiry_s FROM game_records WHERE board = ? AND (expiry_s = 0 OR "
-                          "expiry_s > ?) ORDER BY score DESC, updated_s, owner_id");
-            if (filtered)
-                list.Bind(1, board).Bind(2, filter).Bind(3, expiry);
-            else
-                list.Bind(1, board).Bind(2, now);
-            while (list.Step()) {
-                rows.push_back({list.Text(0), list.Integer(1), list.Integer(2), list.Integer(3),
-                                list.Integer(4), list.Integer(5), list.Integer(6)});
-            }
-        });
-        const auto entry = [&](size_t index) {
-            const Row& row = rows[index];
-            return RecordJson(board, row.owner, int64_t(index) + 1, row.score, row.subscore,
-                              row.numScore, row.created, row.updated, row.expiry,
-                              UserName(row.owner), ProfileOf(row.owner).dump());
-        };
-        const auto indexOf = [&](const std::string& owner) -> std::optional<size_t> {
-            for (size_t i = 0; i < rows.size(); ++i) {
-                if (rows[i].owner == owner) return i;
-            }
-            return std::nullopt;
-        };
-        if (name == "list_leaderboard_records") {
-            GameJson records = GameJson::array();
-            GameJson owners = GameJson::array();
-            for (size_t i = 0; i < rows.size() && int64_t(i) < limit; ++i)
-                records.push_back(entry(i));
-            for (const auto& owner : IdsOf(payload, "ownersId")) {
-                if (const auto index = indexOf(owner)) owners.push_back(entry(*index));
-            }
-            answer = Ok({{"records", records},
-                         {"ownerRecords", owners},
-                         {"nextCursor", ""},
-                         {"prevCursor", ""},
-                         {"nextReset", 0}});
-        } else if (name == "list_leaderboard_top_records") {
-            const int64_t topLimit =
-                std::clamp<int64_t>(NumberOf(payload, "topLimit", 3), 0, kLongestList);
-            const int64_t fallbackCount = std::clamp<int64_t>(
-                NumberOf(payload, "noScoreOrInTopLimit", limit), 0, kLongestList);
-            GameJson top = GameJson::array();
-            GameJson surrounding = GameJson::array();
-            for (size_t i = 0; i < rows.size() && int64_t(i) < topLimit; ++i)
-                top.push_back(entry(i));
-            const auto own = indexOf(TextOf(payload, "ownerId"));
-            // The records around the owner, the owner in the middle; without a score, or inside
-            // the top, the records right after the top.
-            size_t first = static_cast<size_t>(std::min<int64_t>(topLimit, int64_t(rows.size())));
-            int64_t count = fallbackCount;
-            if (own && int64_t(*own) >= topLimit) {
-                first = static_cast<size_t>(std::max<int64_t>(0, int64_t(*own) - limit / 2));
-                count = limit;
-            }
-            for (size_t i = first; i < rows.size() && int64_t(i - first) < count; ++i)
-                surrounding.push_back(entry(i));
-            answer = Ok({{"surroundingRecords", surrounding},
-                         {"topRecords", top},
-                         {"nextCursor", ""},
-                         {"prevCursor", ""},
-                         {"nextReset", 0}});
-        } else {
-            // A division's opponents: the others of the caller's group, or the players asked for.
-            GameJson records = GameJson::array();
-            const std::vector<std::string> wanted = IdsOf(payload, "ownersIds");
-            for (size_t i = 0; i < rows.size() && int64_t(records.size()) < limit; ++i) {
-                if (rows[i].owner == userId) continue;
-                if (!wanted.empty() &&
-                    std::find(wanted.begin(), wanted.end(), rows[i].owner) == wanted.end())
-                    continue;
-                records.push_back(entry(i));
-            }
-            answer = Ok({{"records", records},
-                         {"ownerRecords", GameJson::array()},
-                         {"nextCursor", ""},
-                         {"prevCursor", ""},
-                         {"nextReset", expiry}});
-        }
-    } else if (name == "submit_tournament_score" || name == "submit_multiple_scores") {
-        std::vector<std::pair<std::string, int64_t>> scores;
-        int64_t expiry = 0;
-        if (name == "submit_tournament_score") {
-            scores.emplace_back(TextOf(payload, "tournamentId"), NumberOf(payload, "score"));
-            expiry = NumberOf(payload, "expiryTime");
-            if (expiry > 0 && expiry <= now)
-                throw CallRefusal(kFailedPrecondition, "TOURNAMENT_ENDED");
-        } else {
-            const GameJson& list = Member(payload, "leaderboards");
-            if (!list.is_array() || list.size() > kMostBatchEntries)
-                throw CallRefusal(kInvalidArgument, "\"leaderboards\" must be a list of scores");
-            for (const auto& item : list)
-                scores.emplace_back(TextOf(item, "leaderboardId"), NumberOf(item, "score"));
-        }
-        for (const auto& [board, score] : scores) {
-            if (board.empty()) throw CallRefusal(kInvalidArgument, "The leaderboard is needed");
-            if (score < INT32_MIN || score > INT32_MAX)
-                throw CallRefusal(kInvalidArgument, "The score is out of range");
-        }
-        context.db.WriteAndWait([&](Connection& connection) {
-            for (const auto& [board, score] : scores) {
-                connection
-                    .Prepare(
-                        "INSERT INTO game_records (board, owner_id, score, subscore, "
-                        "num_score, created_s, updated_s, expiry_s) VALUES (?, ?, ?, 0, 1, "
-                        "?, ?, ?) ON CONFLICT (board, owner_id) DO UPDATE SET score = "
-                        "excluded.score, num_score = num_score + 1, updated_s = "
-                        "excluded.updated_s, expiry_s = excluded.expiry_s")
-                    .Bind(1, board)
-                    .Bind(2, userId)
-                    .Bind(3, score)
-                    .Bind(4, now)
-                    .Bind(5, now)
-                    .Bind(6, expiry)
-                    .Run();
-            }
-        });
-        if (name == "submit_multiple_scores") {
-            answer = Ok();
-        } else {
-            const std::string& board = scores.front().first;
-            int64_t rank = 1;
-            Row own{};
-            context.db.Read([&](Connection& connection) {
-                Statement mine = connection.Prepare(
-                    "SELECT score, subscore, num_score, created_s, updated_s, expiry_s FROM "
-                    "game_records WHERE board = ? AND owner_id = ?");
-                mine.Bind(1, board).Bind(2, userId).Step();
-                own = {userId,          mine.Integer(0), mine.Integer(1), mine.Integer(2),
-                       mine.Integer(3), mine.Integer(4), mine.Integer(5)};
-                Statement better = connection.Prepare(
-                    "SELECT COUNT(*) FROM game_records WHERE board = ? AND score > ?");
-                better.Bind(1, board).Bind(2, own.score).Step();
-                rank = better.Integer(0) + 1;
-            });
-            answer =
-                RecordJson(board, userId, rank, own.score, own.subscore, own.numScore, own.created,
-                           own.updated, own.expiry, UserName(userId), ProfileOf(userId).dump());
-        }
-    } else if (name == "autopopulate_tournament") {
-        // Fills the division with the stored players, each with a score of its own.
-        const GameJson& given = Member(payload, "filter");
-        const std::string filter = given.is_object() ? given.dump() : "{}";
-        const int64_t expiry = NumberOf(payload, "expiry");
-        context.db.WriteAndWait([&](Connection& connection) {
-            int64_t score = 3;
-            for (const StoredPlayer& player : kStoredPlayers) {
-                connection
-                    .Prepare(
-                        "INSERT OR IGNORE INTO game_divisions (filter, expiry_s, owner_id, "
-                        "seed_score) VALUES (?, ?, ?, ?)")
-                    .Bind(1, filter)
-                    .Bind(2, expiry)
-                    .Bind(3, player.id)
-                    .Bind(4, score)
-                    .Run();
-                score += 2;
-            }
-        });
-        answer = Ok();
-    } else if (name == "save_fcm_registration_token") {
-        const std::string token = TextOf(payload, "token");
-        std::string language = TextOf(payload, "languageCode");
-        if (token.empty() || token.size() > 256)
-            throw CallRefusal(kInvalidArgument, "\"token\" must be a text of 1 to 256 characters");
-        if (language.empty()) language = "en";
-        if (language.size() > 16)
-            throw CallRefusal(kInvalidArgument, "\"languageCode\" is too long");
-        // Only a token the push partner gave out can reach a device.
-        if (context.push && !context.push->IsKnown(token))
-            throw CallRefusal(kInvalidArgument, "The push partner knows no such token");
-        context.db.WriteAndWait([&](Connection& connection) {
-            connection
-                .Prepare(
-                    "INSERT OR REPLACE INTO push_registrations (user_id, token, language) "
-                    "VALUES (?, ?, ?)")
-                .Bind(1, userId)
-                .Bind(2, token)
-                .Bind(3, language)
-                .Run();
-        });
-        answer = Ok();
-    } else if (name == "squad_push_notif") {
-        answer = Ok({{"sent", SendSquadPush(userId, payload)}});
-    } else {
-        throw GameRefusal(404, kNotFound, "No such call: " + name);
-    }
-    for (const auto& [to, notification] : pushes) Push(to, notification);
+    const auto found = std::find_if(std::begin(kCalls), std::end(kCalls),
+                                    [&](const NamedCall& call) { return call.name == name; });
+    if (found == std::end(kCalls)) throw GameRefusal(404, kNotFound, "No such call: " + name);
+    GameCall call{*this, userId, name, payload, context.clock.NowSeconds(), {}};
+    const GameJson answer = found->handler(*this, call);
+    for (const auto& [to, notification] : call.pushes) Push(to, notification);
     return answer.dump();
 }
 

@@ -460,6 +460,21 @@ TEST_F(GameServerTest, SocketsThatDoNotSignInHoldLittleAndLeaveRoomForThePlayers
     EXPECT_EQ(player.Ask({{"ping", json::object()}}).count("pong"), 1u) << "the player stays";
 }
 
+// A name the server does not answer is refused with the name; the payload is read first, so a
+// malformed one is refused as such whatever the name.
+TEST_F(GameServerTest, AnUnknownCallIsRefusedByNameAfterItsPayloadIsRead) {
+    const auto [token, id] = Player("device-unknown-call");
+    const Reply unknown =
+        game->Send("POST", "/v2/rpc/create_squad", "{}", {{"Authorization", "Bearer " + token}});
+    EXPECT_EQ(unknown.status, 404);
+    EXPECT_EQ(unknown.Json()["code"], 5);
+    EXPECT_EQ(unknown.Json()["message"], "No such call: create_squad");
+    const Reply malformed =
+        game->Send("POST", "/v2/rpc/create_squad", "{", {{"Authorization", "Bearer " + token}});
+    EXPECT_EQ(malformed.status, 400);
+    EXPECT_EQ(Call(token, "get_user_profile")["user"]["userId"], id) << "the next call is answered";
+}
+
 TEST_F(GameServerTest, TheGamePortLeadsToTheGameServerAndBothGoDownTogether) {
     const json document = client->Get(fmt::format("/remote/{}/baseline.json", kEntity))
                               .Json()["online_data"]["CONFIGURATION"];
