@@ -7,6 +7,7 @@
 #include "analytics_hub_fixture.h"
 #include "data/timer/game_timer_service.h"
 #include "engine/app/loop.h"
+#include "engine/time/clock.h"
 #include "services/app_id/application_id.h"
 #include "services/core/session_events.h"
 
@@ -20,6 +21,7 @@ class SessionsTest : public AnalyticsHubTest {
 protected:
     void TearDown() override {
         engine::Loop::SetFocus(true);
+        engine::Clock::SetWallSource(nullptr);
         AnalyticsHubTest::TearDown();
     }
     /// A launch: the hub, the play-time service, the identity and the session tracker.
@@ -75,6 +77,55 @@ TEST_F(SessionsTest, AFreshInstallBeginsSessionOneWithTheCurrentVersionAndStamps
     EXPECT_EQ(again.SessionNumber(), 2);
     EXPECT_EQ(StaticData()->installDateTicks, install);
     EXPECT_EQ(again.VersionHistory().size(), 1u);
+}
+
+// The install date and the end of the last session are also kept as UTC texts in the player's
+// data: written at the first start, read back at the next, the last session's moved on at each
+// loss of focus; a text that is no date is replaced.
+TEST_F(SessionsTest, TheInstallAndLastSessionDatesAreKeptAsTextsAndReadBackAtTheNextStart) {
+    using engine::DateTime;
+    using engine::DateTimeKind;
+    int64_t deviceUtc = DateTime(2026, 3, 14, 9, 26, 53, 0, DateTimeKind::Utc).Ticks();
+    engine::Clock::SetWallSource([&deviceUtc] { return deviceUtc; });
+    const DateTime install(2025, 12, 31, 23, 59, 58, 0, DateTimeKind::Utc);
+    StartHub();
+    auto data = std::make_shared<PlayerStaticData>();
+    data->installDateTicks = install.ToFileTimeUtc();
+    dataCache->SetObject(SessionTrackerService::PLAYER_STATIC_DATA_KEY, data);
+    const auto stored = [this](const char* key) {
+        return _cloud->GetStringFromFile(key).value_or("");
+    };
+
+    SessionTrackerService* tracker = &Launch();
+    EXPECT_EQ(tracker->GetInstallDateUtc(), install);
+    EXPECT_EQ(tracker->LastSessionDateUtc().Ticks(), deviceUtc);
+    EXPECT_EQ(stored(SessionTrackerService::INSTALL_DATE_KEY), "12/31/2025 23:59:58");
+    EXPECT_EQ(stored(SessionTrackerService::LAST_SESSION_DATE_KEY), "03/14/2026 09:26:53");
+
+    const DateTime firstRun = tracker->LastSessionDateUtc();
+    deviceUtc += engine::TimeSpan(2, 0, 0, 0).Ticks();
+    tracker = &Launch();
+    EXPECT_EQ(tracker->LastSessionDateUtc(), firstRun) << "the stored text wins over the clock";
+    EXPECT_EQ(tracker->LastSessionDateUtc().Kind(), DateTimeKind::Utc);
+    EXPECT_EQ(tracker->GetInstallDateUtc(), install);
+
+    deviceUtc += engine::TimeSpan(0, 1, 30, 0).Ticks();
+    engine::Loop::SetFocus(false);
+    RunFrames(1);
+    EXPECT_EQ(tracker->LastSessionDateUtc().Ticks(), deviceUtc);
+    EXPECT_EQ(stored(SessionTrackerService::LAST_SESSION_DATE_KEY), "03/16/2026 10:56:53");
+    deviceUtc += engine::TimeSpan(0, 0, 10, 0).Ticks();
+    engine::Loop::SetFocus(true);
+    RunFrames(1);
+    EXPECT_EQ(stored(SessionTrackerService::LAST_SESSION_DATE_KEY), "03/16/2026 10:56:53")
+        << "regaining focus leaves it";
+
+    _cloud->SetStringInFile(SessionTrackerService::INSTALL_DATE_KEY, "not a date");
+    _cloud->SetStringInFile(SessionTrackerService::LAST_SESSION_DATE_KEY, "");
+    tracker = &Launch();
+    EXPECT_EQ(stored(SessionTrackerService::INSTALL_DATE_KEY), "12/31/2025 23:59:58");
+    EXPECT_EQ(tracker->LastSessionDateUtc().Ticks(), deviceUtc);
+    EXPECT_EQ(stored(SessionTrackerService::LAST_SESSION_DATE_KEY), "03/16/2026 11:06:53");
 }
 
 TEST_F(SessionsTest, TheVersionHistoryCollapsesRepeatsAndTheLowestVersionIsTheInstallOne) {

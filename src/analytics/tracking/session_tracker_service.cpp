@@ -1,7 +1,10 @@
 #include "analytics/tracking/session_tracker_service.h"
 
+#include <fmt/format.h>
+
 #include "analytics/analytics_service.h"
 #include "data/cloud/data_cache.h"
+#include "data/data_cache_local.h"
 #include "data/date/date_service.h"
 #include "data/timer/game_timer_service.h"
 #include "engine/base/log.h"
@@ -139,6 +142,8 @@ engine::Task<services::ServiceInitializationResponse> SessionTrackerService::Asy
     }
     if (!GetPlayerStaticData()) _staticData = std::make_shared<PlayerStaticData>();
     UpdateVersionHistory();
+    LoadDate(INSTALL_DATE_KEY, _staticData->InstallDateUtc());
+    _lastSessionDateUtc = LoadDate(LAST_SESSION_DATE_KEY, UtcNow());
     _totalPlayTimeOnVirtualSessionStart = _activity->totalPlaytime;
     _timeOfPreviousVirtualSessions = 0;
     Unsubscribe();
@@ -215,6 +220,30 @@ void SessionTrackerService::UpdateVersionHistory() {
     StoreStaticData();
 }
 
+engine::DateTime SessionTrackerService::LoadDate(const char* key,
+                                                const engine::DateTime& fallback) {
+    if (_dataCache->HasDataKey(key)) {
+        // Earlier builds kept the text among the device's own values.
+        std::string text = _dataCache->GetStringFromFile(key).value_or("");
+        if (text.empty()) {
+            if (auto* local = services::ServicesManager::Instance().GetService<data::DataCacheLocal>(
+                    true))
+                text = local->GetString(key);
+        }
+        if (auto date = engine::DateTime::Parse(text, engine::ZoneRule::ToUtc)) return *date;
+        engine::Log::Warning(
+            fmt::format("The stored {} \"{}\" is not a date; it is replaced.", key, text),
+            kEmitter);
+    }
+    const engine::DateTime date = fallback.ToUniversalTime();
+    StoreDate(key, date);
+    return date;
+}
+
+void SessionTrackerService::StoreDate(const char* key, const engine::DateTime& date) {
+    _dataCache->SetStringInFile(key, date.ToUniversalTime().ToString(DATE_FORMAT), true, false);
+}
+
 void SessionTrackerService::UpdateSessionData() {
     _sessionId = engine::Guid::NewGuid().ToString("N");
     ++_activity->nbSessions;
@@ -247,6 +276,8 @@ void SessionTrackerService::OnFocusChanged(bool focused) {
     if (!focused) {
         _realTimeSinceStartupAtLostFocus = now;
         UpdatePlayTime();
+        _lastSessionDateUtc = UtcNow();
+        if (_dataCache) StoreDate(LAST_SESSION_DATE_KEY, _lastSessionDateUtc);
     } else if (_realTimeSinceStartupAtLostFocus > 0 &&
                now - _realTimeSinceStartupAtLostFocus >= BackgroundTimeoutSeconds) {
         ResetSessionData("background_timeout");

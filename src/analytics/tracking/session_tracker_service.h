@@ -63,15 +63,21 @@ struct PlayerStaticData {
     int32_t LatestBuildNumber() const;
 };
 
-/// Counts the player's sessions and in-focus play time, keeps the install date and the history
-/// of versions run, and puts them on every event and on the user's properties. A new session
-/// begins at each start, after 600 seconds or more out of focus, and when the services are
-/// reset for a new session. A service of the process; main thread.
+/// The one source of the player's sessions: counts them and the in-focus play time, keeps the
+/// install date, the date of the last session and the history of versions run, and puts them on
+/// every event and on the user's properties. A new session begins at each start, after 600
+/// seconds or more out of focus, and when the services are reset for a new session. The last
+/// session's date moves on at every loss of focus; it and the install date are also kept as UTC
+/// texts, uploaded with the player's data. A service of the process; main thread.
 class SessionTrackerService : public services::Service, public services::IServiceWithDependencies {
 public:
     static constexpr const char* PLAYER_ACTIVITY_KEY = "SessionTrackerService.PlayerActivity";
     static constexpr const char* PLAYER_STATIC_DATA_KEY = "SessionTrackerService.PlayerStaticData";
     static constexpr float BackgroundTimeoutSeconds = 600;
+    static constexpr const char* INSTALL_DATE_KEY = "InstallDateDataCache";
+    static constexpr const char* LAST_SESSION_DATE_KEY = "LastSessionDateDataCache";
+    /// How the two date texts are written: the invariant general form, always UTC.
+    static constexpr const char* DATE_FORMAT = "G";
 
     SessionTrackerService();
     ~SessionTrackerService() override;
@@ -98,6 +104,9 @@ public:
     int32_t GetTotalPlayTime();
     engine::DateTime GetInstallDateUtc();
     engine::DateTime GetInstallDate();
+    /// When the last session ended: the last loss of focus, of an earlier run until this one
+    /// loses focus; the start of the first session before any. UTC; set once the service runs.
+    const engine::DateTime& LastSessionDateUtc() const { return _lastSessionDateUtc; }
     /// Whole calendar days from the local install date to today.
     int32_t GetDaysSinceInstall();
     /// Saturated at the 32-bit limit, about 24.8 days after install.
@@ -117,6 +126,9 @@ private:
     void StoreStaticData();
     engine::DateTime UtcNow() const;
     void Unsubscribe();
+    /// The date stored as text under `key`; otherwise `fallback`, which is written back.
+    engine::DateTime LoadDate(const char* key, const engine::DateTime& fallback);
+    void StoreDate(const char* key, const engine::DateTime& date);
 
     engine::Ref<AnalyticsService> _analytics;
     engine::Ref<data::DataCache> _dataCache;
@@ -132,6 +144,7 @@ private:
     float _currentSessionTime = 0;
     std::string _sessionId;
     engine::DateTime _sessionStartDate;
+    engine::DateTime _lastSessionDateUtc;
     bool _subscribed = false;
 };
 
