@@ -1,7 +1,6 @@
 #include "core/time/timer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -10,7 +9,6 @@
 #include "core/managers/game_manager.h"
 #include "core/time/time_manager.h"
 #include "data/date/date_service.h"
-#include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "services/core/services_manager.h"
@@ -65,7 +63,10 @@ void Timer::Store(const DTO& record) {
     Progress().SetObject(objectKey, std::make_shared<DTO>(record), true);
 }
 
-int64_t Timer::StartTime() { return Record().StartTime; }
+pellwick::data::timer::TimerWindow Timer::Window() {
+    const DTO record = Record();
+    return {record.StartTime, record.Duration};
+}
 
 void Timer::SetStartTime(int64_t startTime) {
     DTO record = Record();
@@ -73,15 +74,11 @@ void Timer::SetStartTime(int64_t startTime) {
     Store(record);
 }
 
-int64_t Timer::Duration() { return Record().Duration; }
-
 void Timer::SetDuration(int64_t newDuration) {
     DTO record = Record();
     record.Duration = newDuration;
     Store(record);
 }
-
-int32_t Timer::TimeLeft() { return static_cast<int32_t>(EndTime() - Now()); }
 
 void Timer::SetTimer() { SetStartTime(Now()); }
 
@@ -96,26 +93,6 @@ void Timer::SetTimer(engine::DateTime dateTime, int64_t newDuration) {
     SetTimer(dateTime);
 }
 
-bool Timer::IsFinished() {
-    const DTO record = Record();
-    if (record.Duration < 1) return false;
-    return record.StartTime + record.Duration < Now();
-}
-
-bool Timer::IsInProgress() {
-    const DTO record = Record();
-    _currentEpoch = Now();
-    return record.StartTime < _currentEpoch &&
-           (record.Duration < 1 || _currentEpoch <= record.StartTime + record.Duration);
-}
-
-bool Timer::IsLoading() {
-    const DTO record = Record();
-    _currentEpoch = Now();
-    if (record.Duration < 1) return false;
-    return record.StartTime >= _currentEpoch;
-}
-
 void Timer::StartTimer(bool refreshDuration) {
     if (refreshDuration) SetDuration(duration);
     isInProgress = true;
@@ -126,8 +103,7 @@ void Timer::StartTimer(bool refreshDuration) {
             "Timer", "[StartTimer] no time manager runs the countdown of " + Name());
         return;
     }
-    std::erase_if(_routines, [](const engine::Routine& routine) { return !routine.IsRunning(); });
-    _routines.push_back(UpdateRoutine(host, engine::Ref<Timer>(this)));
+    Watch(host, false);
 }
 
 void Timer::LoadTimer() {
@@ -139,56 +115,32 @@ void Timer::StopTimer() {
     RemoveAllUpdateListeners();
     RemoveAllFinishListeners();
     RemoveAllStartListeners();
-    for (engine::Routine& routine : _routines) routine.Stop();
-    _routines.clear();
+    StopWatching();
 }
 
-void Timer::ForceFinish() { onFinishTimerEvent.Invoke(); }
-
-void Timer::RemoveTime(int32_t seconds) {
-    SetStartTime(StartTime() - std::min(TimeLeft(), seconds));
-}
-
-// The routine belongs to `host`, its first argument: it ends with the time manager.
-engine::Routine Timer::UpdateRoutine([[maybe_unused]] TimeManager* host, engine::Ref<Timer> timer) {
-    bool started = false;
-    while (timer) {
-        if (timer->IsFinished()) {
-            timer->onFinishTimerEvent.Invoke();
-            co_return;
-        }
-        timer->onUpdateTimerEvent.Invoke();
-        if (!timer) co_return;
-        if (!started && timer->IsInProgress()) {
-            started = true;
-            timer->onStartTimerEvent.Invoke();
-            if (!timer) co_return;
-        }
-        co_await engine::WaitSeconds(std::chrono::duration<double>(timer->updateDelta));
-    }
-}
+void Timer::ForceFinish() { FinishedEvent.Invoke(); }
 
 void Timer::AddUpdateListener(engine::Callback<void()> listener) {
-    onUpdateTimerEvent.Add(std::move(listener));
+    UpdatedEvent.Add(std::move(listener));
 }
 void Timer::RemoveUpdateListener(const engine::Callback<void()>& listener) {
-    onUpdateTimerEvent.Remove(listener);
+    UpdatedEvent.Remove(listener);
 }
-void Timer::RemoveAllUpdateListeners() { onUpdateTimerEvent.RemoveAll(); }
+void Timer::RemoveAllUpdateListeners() { UpdatedEvent.RemoveAll(); }
 void Timer::AddFinishListener(engine::Callback<void()> listener) {
-    onFinishTimerEvent.Add(std::move(listener));
+    FinishedEvent.Add(std::move(listener));
 }
 void Timer::RemoveFinishListener(const engine::Callback<void()>& listener) {
-    onFinishTimerEvent.Remove(listener);
+    FinishedEvent.Remove(listener);
 }
-void Timer::RemoveAllFinishListeners() { onFinishTimerEvent.RemoveAll(); }
+void Timer::RemoveAllFinishListeners() { FinishedEvent.RemoveAll(); }
 void Timer::AddStartListener(engine::Callback<void()> listener) {
-    onStartTimerEvent.Add(std::move(listener));
+    StartedEvent.Add(std::move(listener));
 }
 void Timer::RemoveStartListener(const engine::Callback<void()>& listener) {
-    onStartTimerEvent.Remove(listener);
+    StartedEvent.Remove(listener);
 }
-void Timer::RemoveAllStartListeners() { onStartTimerEvent.RemoveAll(); }
+void Timer::RemoveAllStartListeners() { StartedEvent.RemoveAll(); }
 
 std::string Timer::GetDurationLeftFormat(bool ignoreZero) {
     return TimeManager::FormatTimeFull(std::max(TimeLeft(), 0), ignoreZero, false);
@@ -215,18 +167,13 @@ void Timer::DebugSlot() {
                       "Timer");
 }
 
-void Timer::OnDestroyed() {
-    for (engine::Routine& routine : _routines) routine.Stop();
-    _routines.clear();
-}
-
 REGISTER_TYPE(Timer::DTO) {
     type.FullName("Game.Timer.DTO");
     type.Field("StartTime", &Timer::DTO::StartTime);
     type.Field("Duration", &Timer::DTO::Duration);
 }
 
-REGISTER_TYPE(Timer, engine::Object) {
+REGISTER_TYPE(Timer, pellwick::data::timer::ATimer) {
     type.FullName("Game.Timer");
     type.Field("duration", &Timer::duration);
     type.Field("updateDelta", &Timer::updateDelta);

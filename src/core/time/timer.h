@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/timer/timer.h"
 #include "engine/async/routine.h"
 #include "engine/object/callback.h"
 #include "engine/object/object.h"
@@ -21,15 +22,15 @@ namespace game {
 class TimeManager;
 
 /// One named countdown of a feature (a refill, a training slot, a shop refresh): a start time
-/// and a duration in whole seconds of UTC. Both are saved with the player's data, under keys
-/// made from the asset's name, so time keeps counting while the game is not running and the
-/// countdown is simply compared with the clock when it is next read. While started, a routine
-/// on the time manager checks it every `updateDelta` seconds of game time and raises the
-/// update, start and finish notices.
+/// and a duration in whole seconds of UTC, on the device clock. Both are saved with the
+/// player's data, under keys made from the asset's name, so time keeps counting while the game
+/// is not running and the countdown is simply compared with the clock when it is next read.
+/// While started, a routine on the time manager checks it every `updateDelta` seconds of game
+/// time and raises the update, start and finish notices (`pellwick::data::timer::ATimer`).
 ///
 /// A duration below 1 never finishes: such a timer is in progress once its start has passed.
 /// Main thread only.
-class Timer : public engine::Object {
+class Timer : public pellwick::data::timer::ATimer {
 public:
     /// The stored record: a start (UTC seconds since 1970) and a duration in seconds.
     struct DTO {
@@ -42,13 +43,12 @@ public:
     /// Derives the three keys from the asset's name; done on load.
     void Validate();
 
-    int64_t StartTime();
-    void SetStartTime(int64_t startTime);
-    int64_t Duration();
-    void SetDuration(int64_t duration);
-    int64_t EndTime() { return StartTime() + Duration(); }
-    /// Seconds to the end; negative once it passed.
-    int32_t TimeLeft();
+    /// The device's UTC clock.
+    int64_t Now() override;
+    /// The stored record; read afresh at each call.
+    pellwick::data::timer::TimerWindow Window() override;
+    void SetStartTime(int64_t startTime) override;
+    void SetDuration(int64_t duration) override;
 
     /// Starts the countdown now, at `longTime`, or at a date (its ticks taken as UTC, without a
     /// zone conversion); the last form also sets the duration first.
@@ -66,14 +66,9 @@ public:
     void StopTimer();
     /// Raises the finish notice without touching the stored record.
     void ForceFinish();
-    /// Moves the start earlier by `seconds`, but never so far that the end passes now; a
-    /// countdown already over ends now.
-    void RemoveTime(int32_t seconds);
 
-    bool IsFinished();
-    bool IsInProgress();
     /// The countdown has not begun yet.
-    bool IsLoading();
+    bool IsLoading() { return IsWaitingToStart(); }
 
     void AddUpdateListener(engine::Callback<void()> listener);
     void RemoveUpdateListener(const engine::Callback<void()>& listener);
@@ -102,27 +97,20 @@ public:
     int64_t duration = 0;
     /// Seconds of game time between two checks.
     float updateDelta = 1;
-    engine::Signal<> onUpdateTimerEvent;
-    engine::Signal<> onFinishTimerEvent;
-    engine::Signal<> onStartTimerEvent;
     /// True from `StartTimer` until `StopTimer`.
     bool isInProgress = false;
 
 private:
     REFLECT(Timer);
 
-    static engine::Routine UpdateRoutine(TimeManager* host, engine::Ref<Timer> timer);
-    int64_t Now();
+    double WatchInterval() const override { return updateDelta; }
     DTO Record();
     void Store(const DTO& record);
-    void OnDestroyed() override;
 
-    int64_t _currentEpoch = 0;
     engine::Ref<pellwick::data::date::LocalDateService> _lazyLocalDate;
     std::string startTimeKey;
     std::string durationKey;
     std::string objectKey;
-    std::vector<engine::Routine> _routines;
 };
 
 }  // namespace game
