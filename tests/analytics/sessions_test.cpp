@@ -80,8 +80,9 @@ TEST_F(SessionsTest, AFreshInstallBeginsSessionOneWithTheCurrentVersionAndStamps
 }
 
 // The install date and the end of the last session are also kept as UTC texts in the player's
-// data: written at the first start, read back at the next, the last session's moved on at each
-// loss of focus; a text that is no date is replaced.
+// data: written at the first start, read back at the next (the stored text is the install date
+// the service answers), the last session's moved on at each loss of focus; a text that is no
+// date is replaced.
 TEST_F(SessionsTest, TheInstallAndLastSessionDatesAreKeptAsTextsAndReadBackAtTheNextStart) {
     using engine::DateTime;
     using engine::DateTimeKind;
@@ -126,6 +127,14 @@ TEST_F(SessionsTest, TheInstallAndLastSessionDatesAreKeptAsTextsAndReadBackAtThe
     EXPECT_EQ(stored(SessionTrackerService::INSTALL_DATE_KEY), "12/31/2025 23:59:58");
     EXPECT_EQ(tracker->LastSessionDateUtc().Ticks(), deviceUtc);
     EXPECT_EQ(stored(SessionTrackerService::LAST_SESSION_DATE_KEY), "03/16/2026 11:06:53");
+
+    // A save whose text differs from the install record reads the text, everywhere.
+    _cloud->SetStringInFile(SessionTrackerService::INSTALL_DATE_KEY, "11/02/2025 08:00:00");
+    tracker = &Launch();
+    const DateTime saved(2025, 11, 2, 8, 0, 0, 0, DateTimeKind::Utc);
+    EXPECT_EQ(tracker->GetInstallDateUtc(), saved);
+    EXPECT_EQ(UserProperty("install_date"), saved.ToString("s"));
+    EXPECT_EQ(StaticData()->installDateTicks, install.ToFileTimeUtc()) << "the record is kept";
 }
 
 TEST_F(SessionsTest, TheVersionHistoryCollapsesRepeatsAndTheLowestVersionIsTheInstallOne) {

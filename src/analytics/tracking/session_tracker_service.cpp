@@ -77,8 +77,7 @@ SessionTrackerService::~SessionTrackerService() { Unsubscribe(); }
 
 std::vector<services::ServiceClass> SessionTrackerService::GetDependencyClasses() {
     return {&engine::TypeOf<AnalyticsService>(), &engine::TypeOf<app_id::ApplicationIdService>(),
-            &engine::TypeOf<data::DataCache>(),
-            &engine::TypeOf<data::date::OnlineDateService>(),
+            &engine::TypeOf<data::DataCache>(), &engine::TypeOf<data::date::OnlineDateService>(),
             &engine::TypeOf<data::timer::GameTimerService>()};
 }
 
@@ -142,7 +141,8 @@ engine::Task<services::ServiceInitializationResponse> SessionTrackerService::Asy
     }
     if (!GetPlayerStaticData()) _staticData = std::make_shared<PlayerStaticData>();
     UpdateVersionHistory();
-    LoadDate(INSTALL_DATE_KEY, _staticData->InstallDateUtc());
+    // The stored text wins, as saves hold it; the install record fills in a missing one.
+    _installDateUtc = LoadDate(INSTALL_DATE_KEY, _staticData->InstallDateUtc());
     _lastSessionDateUtc = LoadDate(LAST_SESSION_DATE_KEY, UtcNow());
     _totalPlayTimeOnVirtualSessionStart = _activity->totalPlaytime;
     _timeOfPreviousVirtualSessions = 0;
@@ -153,7 +153,7 @@ engine::Task<services::ServiceInitializationResponse> SessionTrackerService::Asy
     _subscribed = true;
     UpdateSessionData();
 
-    _analytics->SetUserProperty("install_date", SortableUtc(_staticData->InstallDateUtc()));
+    _analytics->SetUserProperty("install_date", SortableUtc(GetInstallDateUtc()));
     _analytics->SetUserProperty("install_version", _staticData->InstallVersionText());
     _analytics->SetUserProperty("install_build", _staticData->InstallBuildNumber());
     if (_dataCache->IsReinstall()) {
@@ -221,13 +221,13 @@ void SessionTrackerService::UpdateVersionHistory() {
 }
 
 engine::DateTime SessionTrackerService::LoadDate(const char* key,
-                                                const engine::DateTime& fallback) {
+                                                 const engine::DateTime& fallback) {
     if (_dataCache->HasDataKey(key)) {
         // Earlier builds kept the text among the device's own values.
         std::string text = _dataCache->GetStringFromFile(key).value_or("");
         if (text.empty()) {
-            if (auto* local = services::ServicesManager::Instance().GetService<data::DataCacheLocal>(
-                    true))
+            if (auto* local =
+                    services::ServicesManager::Instance().GetService<data::DataCacheLocal>(true))
                 text = local->GetString(key);
         }
         if (auto date = engine::DateTime::Parse(text, engine::ZoneRule::ToUtc)) return *date;
@@ -295,8 +295,8 @@ void SessionTrackerService::SetEventContext(AnalyticsObject& record) {
                  engine::SaturatingToInt32(_activity->totalPlaytime), MODE::KEEP_NEW);
     AddParameter(record.Parameters, "session_id", _sessionId, MODE::KEEP_NEW);
     AddParameter(record.Parameters, "session_number", _activity->nbSessions, MODE::KEEP_NEW);
-    AddParameter(record.Parameters, "install_date",
-                 SortableUtc(_staticData->InstallDateUtc()) + "Z", MODE::KEEP_NEW);
+    AddParameter(record.Parameters, "install_date", SortableUtc(GetInstallDateUtc()) + "Z",
+                 MODE::KEEP_NEW);
     AddParameter(record.Parameters, "install_version", _staticData->InstallVersionText(),
                  MODE::KEEP_NEW);
 }
@@ -323,6 +323,7 @@ int32_t SessionTrackerService::GetTotalPlayTime() {
 }
 
 engine::DateTime SessionTrackerService::GetInstallDateUtc() {
+    if (_installDateUtc) return *_installDateUtc;
     auto data = GetPlayerStaticData();
     return data ? data->InstallDateUtc() : UtcNow();
 }

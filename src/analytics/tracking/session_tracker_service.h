@@ -144,6 +144,8 @@ private:
     float _currentSessionTime = 0;
     std::string _sessionId;
     engine::DateTime _sessionStartDate;
+    // Both loaded at the start; the install date is the one the service answers from then on.
+    std::optional<engine::DateTime> _installDateUtc;
     engine::DateTime _lastSessionDateUtc;
     bool _subscribed = false;
 };
