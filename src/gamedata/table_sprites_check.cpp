@@ -91,8 +91,8 @@ private:
             Need(fmt::format("remote settings gadgets/GADGET_RARITIES row {} column RARITY_ID, "
                              "restricted by a modifier",
                              index + 1),
-                 rarity, MODIFIER_SPRITES + std::string(LobbyModifierUI::CARD_RARITY_SPRITE_KEY) +
-                             rarity);
+                 rarity,
+                 MODIFIER_SPRITES + std::string(LobbyModifierUI::CARD_RARITY_SPRITE_KEY) + rarity);
         }
     }
 
@@ -102,9 +102,13 @@ private:
 
 std::vector<std::string> CheckTableSprites() {
     using pellwick::backend::remote_settings::RemoteSettingsConfig;
+    // A set of assets without remote settings ships no tables, so it has no sprites to name.
+    if (!engine::Resources::Exists("PellwickServices/LiveOps/RemoteSettings")) return {};
     const RemoteSettingsConfig* config = RemoteSettingsConfig::Instance();
-    if (!config) return {"The shipped remote settings (PellwickServices/LiveOps/RemoteSettings) "
-                         "are missing"};
+    if (!config)
+        return {
+            "The shipped remote settings (PellwickServices/LiveOps/RemoteSettings) "
+            "could not be read"};
     const engine::JsonValue document =
         engine::JsonValue::Parse(config->DefaultBaselineData(), "the shipped remote settings");
     return TableSprites(document).Check();
