@@ -1,6 +1,7 @@
 #include "content/fonts/localization_live_updater.h"
 
 #include "backend/remote_settings/remote_settings_service.h"
+#include "core/data/data_downloader.h"
 #include "data/data_cache_local.h"
 #include "data/date/date_service.h"
 #include "engine/async/workers.h"
@@ -9,7 +10,6 @@
 #include "engine/storage/files.h"
 #include "engine/storage/preferences.h"
 #include "engine/text/terms.h"
-#include "race/runtime/data_downloader.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "core/data/data_downloader.h"
 #include "core/events/event_bus.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/helpers/csv_parser.h"
@@ -18,12 +19,11 @@
 #include "extensions/tasks/tasks_extensions.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
+#include "inventory/perma_boost_inventory.h"
 #include "progression/trophyroad/trophy_road_manager.h"
-#include "race/gadgets/permaboost/perma_boost_factory.h"
 #include "race/opponents/ai_manager.h"
+#include "race/opponents/race_id_utilities.h"
 #include "race/opponents/random_pickers.h"
-#include "race/runtime/data_downloader.h"
-#include "race/runtime/race_id_utilities.h"
 #include "race/simulation/permaboost/permaboost_factory.h"
 #include "services/app_id/application_id.h"
 #include "ui/flow/ui_flow_manager.h"

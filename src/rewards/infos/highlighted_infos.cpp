@@ -8,7 +8,7 @@
 #include "engine/base/log.h"
 #include "gamedata/data_class_generator.h"
 #include "gamedata/game_data_loader.h"
-#include "race/gadgets/permaboost/perma_boost_factory.h"
+#include "inventory/perma_boost_inventory.h"
 #include "race/simulation/permaboost/permaboost_factory.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
 #include "rewards/page/reward_cards.h"

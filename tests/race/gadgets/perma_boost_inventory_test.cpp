@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/time/random.h"
-#include "race/gadgets/permaboost/perma_boost_factory.h"
+#include "inventory/perma_boost_inventory.h"
 #include "race/opponents/opponents_fixture.h"
 #include "race/simulation/permaboost/permaboost_factory.h"
 #include "race/simulation/permaboost/permaboost_tables.h"

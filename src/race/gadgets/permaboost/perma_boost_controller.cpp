@@ -16,6 +16,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
+#include "inventory/perma_boost_inventory.h"
 #include "race/gadgets/permaboost/perma_boost_behaviours.h"
 #include "race/gadgets/permaboost/perma_boost_factory.h"
 #include "race/opponents/character_data.h"

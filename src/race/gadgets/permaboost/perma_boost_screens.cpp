@@ -15,7 +15,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
-#include "race/gadgets/permaboost/perma_boost_factory.h"
+#include "inventory/perma_boost_inventory.h"
 #include "race/runtime/characters/dynamic_character_manager.h"
 #include "race/runtime/characters/race_lookups.h"
 #include "race/simulation/permaboost/permaboost_factory.h"

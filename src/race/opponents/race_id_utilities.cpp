@@ -1,4 +1,4 @@
-#include "race/runtime/race_id_utilities.h"
+#include "race/opponents/race_id_utilities.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "race/runtime/data_downloader.h"
+#include "core/data/data_downloader.h"
 
 namespace game {
 

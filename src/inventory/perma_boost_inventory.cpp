@@ -1,0 +1,38 @@
+#include "inventory/perma_boost_inventory.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/inventory/player_inventory_service.h"
+#include "gamedata/data_class_generator.h"
+#include "race/simulation/permaboost/permaboost_factory.h"
+#include "race/simulation/permaboost/permaboost_tables.h"
+#include "services/core/services_manager.h"
+
+namespace game::permaboost {
+
+std::unique_ptr<deterministic::PermaBoostInventoryManager> PlayerPermaBoostInventory() {
+    auto generator =
+        gamedata::DataClassGenerator::GetDataGenerator<deterministic::PermaBoostDataGenerator>();
+    if (!generator) return nullptr;
+    using pellwick::data::inventory::PlayerInventoryService;
+    const auto held = [](const std::string& resourceId) -> int32_t {
+        auto* inventory =
+            pellwick::services::ServicesManager::Instance().GetService<PlayerInventoryService>(
+                true);
+        if (!inventory || !inventory->InventoryMap().contains(resourceId)) return 0;
+        return inventory->GetQuantity(resourceId);
+    };
+    // Rewards grant a boost under its resource id, the kind first ("permaboost_start_run"); a
+    // level held under the bare table id counts too, and the larger of the two is the level.
+    const auto quantity = [held](const std::string& id) -> int32_t {
+        return std::max(held(id), held(std::string(PERMA_BOOST_RESOURCE_PREFIX) + id));
+    };
+    // TODO(collection): the hall-of-fame quantities once the hall of fame exists.
+    auto inventory = std::make_unique<deterministic::PermaBoostInventoryManager>(
+        generator, quantity, [](const std::string&) { return 0; });
+    inventory->OnStart();
+    return inventory;
+}
+
+}  // namespace game::permaboost
