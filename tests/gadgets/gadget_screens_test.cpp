@@ -9,7 +9,6 @@
 #include "engine/ui/text.h"
 #include "events/modifiers/display_modifiers.h"
 #include "gadgets/gadgets_fixture.h"
-#include "race/gadgets/ui/equipment_in_game_ui.h"
 #include "gadgets/screens/equipment_slot_ui.h"
 #include "gadgets/screens/home_equipment_button.h"
 #include "gadgets/screens/item_unlock_category_ui.h"
@@ -17,6 +16,7 @@
 #include "race/gadgets/stats/gadget_stat_values.h"
 #include "race/runtime/characters/character_events.h"
 #include "race/runtime/characters/race_character.h"
+#include "race/runtime/hud/equipment_in_game_ui.h"
 #include "race/simulation/gadgets/gadget_events.h"
 #include "shell/lobby/lobby_modifiers.h"
 #include "ui/flow/localization/localize.h"
@@ -131,7 +131,8 @@ TEST_F(GadgetScreensTest, TheRaceWidgetShowsTheGadgetInItsRarityFrameAndLightsWh
         widget.SetItem(Gadget(c.gadget), &racer);
         EXPECT_TRUE(card.ActiveSelf()) << c.gadget;
         for (const char* frame : frames)
-            EXPECT_EQ(card.Find(frame)->ActiveSelf(), std::string_view(frame) == c.frame) << c.gadget;
+            EXPECT_EQ(card.Find(frame)->ActiveSelf(), std::string_view(frame) == c.frame)
+                << c.gadget;
         EXPECT_EQ(icon.SpriteName(), Gadget(c.gadget)->FullIcon()) << c.gadget;
         EXPECT_TRUE(rest.ActiveSelf() && !glow.ActiveSelf()) << c.gadget;
     }

@@ -8,8 +8,8 @@
 #include "core/events/event_bus.h"
 #include "gadget_fixture.h"
 #include "race/gadgets/graphics/gadget_state_activators.h"
-#include "race/gadgets/ui/gadget_ui_events.h"
 #include "race/gadgets/ui/graphics_gadget_behaviour_ui.h"
+#include "race/runtime/characters/gadget_ui_events.h"
 #include "race/runtime/characters/race_lookups.h"
 
 namespace game::testing {

@@ -5,14 +5,14 @@
 #include <limits>
 
 #include "core/events/event_bus_scriptable.h"
-#include "engine/base/stable_sort.h"
+#include "core/terrain/terrain_type.h"
 #include "engine/base/numeric.h"
+#include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
 #include "race/gadgets/behaviour/gadget_conditions.h"
 #include "race/gadgets/behaviour/gadget_states.h"
 #include "race/gadgets/graphics/gadget_state_activators.h"
-#include "race/gadgets/ui/gadget_ui_events.h"
-#include "core/terrain/terrain_type.h"
+#include "race/runtime/characters/gadget_ui_events.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/characters/race_lookups.h"
 

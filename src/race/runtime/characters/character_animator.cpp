@@ -8,7 +8,7 @@
 #include "engine/assets/addressables.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "race/gadgets/ui/gadget_ui_events.h"
+#include "race/runtime/characters/gadget_ui_events.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/characters/race_lookups.h"
 

@@ -1,4 +1,4 @@
-#include "race/gadgets/ui/gadget_stacking_ui.h"
+#include "race/runtime/hud/gadget_stacking_ui.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "race/gadgets/ui/equipment_in_game_ui.h"
+#include "race/runtime/hud/equipment_in_game_ui.h"
 
 #include "core/managers/game_manager.h"
 
@@ -13,11 +13,11 @@
 #include "engine/ui/graphic.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_rarity_specs.h"
-#include "race/gadgets/ui/gadget_stacking_ui.h"
 #include "race/runtime/characters/character_events.h"
 #include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/characters/race_lookups.h"
+#include "race/runtime/hud/gadget_stacking_ui.h"
 #include "race/simulation/core/competitor.h"
 #include "race/simulation/gadgets/gadget_events.h"
 #include "race/simulation/gadgets/gadget_extra_data.h"
