@@ -37,7 +37,6 @@
 #include "inventory/resources/resource_kinds.h"
 #include "progression/trophyroad/trophy_road_level.h"
 #include "progression/trophyroad/trophy_road_manager.h"
-#include "race/gadgets/behaviour/gadget_behaviours_manager.h"
 #include "race/generation/theme/race_theme_manager.h"
 #include "race/generation/track/runtime_race_generator.h"
 #include "race/opponents/ai_manager.h"
@@ -46,6 +45,7 @@
 #include "race/runtime/characters/character_manager.h"
 #include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/race_character.h"
+#include "race/runtime/characters/racer_gadgets.h"
 #include "race/runtime/hud/equipment_in_game_ui.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_win_condition.h"
@@ -494,10 +494,7 @@ void RaceManager::FailSetRace(const std::string& raceId, const std::exception& e
 engine::Routine RaceManager::SetRaceRoutine(std::shared_ptr<ARace> race) {
     UIFlowManager::UnregisterLastBackKeyElement();
     if (lastRace && lastRace->Result()) lastRace->Result()->CloseRace();
-    if (const GameManager* game = GameManager::Instance()) {
-        if (auto* gadgets = game->GetManager<GadgetBehavioursManager>())
-            gadgets->UnEquipAllCharacters();
-    }
+    RacerGadgets::UnEquipAll();
     charactersInOrder.clear();
     _raceIsFinished = false;
 

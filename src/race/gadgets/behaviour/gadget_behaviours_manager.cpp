@@ -1,5 +1,6 @@
 #include "race/gadgets/behaviour/gadget_behaviours_manager.h"
 
+#include "core/managers/game_manager.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
@@ -10,12 +11,47 @@
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/race_character.h"
+#include "race/runtime/characters/racer_gadgets.h"
 #include "race/simulation/core/competitor.h"
 #include "race/simulation/gadgets/gadget_initializers.h"
 
 namespace game {
 
 REGISTER_TYPE(GadgetBehavioursManager, AMonoManager) {}
+
+namespace {
+
+GadgetBehavioursManager* GameGadgets() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<GadgetBehavioursManager>() : nullptr;
+}
+
+// The racers and the race, below the gadgets, reach the manager through these.
+[[maybe_unused]] const bool registeredRacerGadgets =
+    (RacerGadgets::Register({
+         .equip =
+             [](Character& racer, std::shared_ptr<Equipment> gadget, int32_t level) {
+                 if (GadgetBehavioursManager* gadgets = GameGadgets())
+                     gadgets->EquipToCharacter(racer, std::move(gadget), level);
+             },
+         .equipPlayer =
+             [](Character& racer) {
+                 if (GadgetBehavioursManager* gadgets = GameGadgets())
+                     racer.SetGadgetBehaviour(gadgets->EquipPlayerToCharacter(racer));
+             },
+         .unequipAll =
+             [] {
+                 if (GadgetBehavioursManager* gadgets = GameGadgets())
+                     gadgets->UnEquipAllCharacters();
+             },
+         .destroy =
+             [](GadgetBehaviour& behaviour) {
+                 engine::Object::Destroy(&behaviour.GetSceneObject());
+             },
+     }),
+     true);
+
+}  // namespace
 
 std::string GadgetBehavioursManager::TemplateAddress(const Equipment& equipment) {
     std::string address = equipment.GadgetBehaviour();

@@ -23,8 +23,6 @@
 #include "inventory/perma_boost_inventory.h"
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
-#include "race/gadgets/behaviour/gadget_behaviour.h"
-#include "race/gadgets/behaviour/gadget_behaviours_manager.h"
 #include "race/generation/cameras/camera_parameters.h"
 #include "core/terrain/terrain_type.h"
 #include "race/generation/waygates/way_gate.h"
@@ -35,6 +33,7 @@
 #include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/character_movement.h"
 #include "race/runtime/characters/race_lookups.h"
+#include "race/runtime/characters/racer_gadgets.h"
 #include "race/runtime/hud/equipment_in_game_ui.h"
 #include "race/runtime/race_manager.h"
 #include "race/runtime/track/deterministic_character_movement.h"
@@ -143,11 +142,8 @@ engine::Routine Character::SetupRoutine() {
     SetSpeedsFromData();
     ResetCharacter();
     if (linkedCharacterData->pickedGadget) {
-        GameManager* game = GameManager::Instance();
-        if (auto* gadgets = game ? game->GetManager<GadgetBehavioursManager>() : nullptr) {
-            gadgets->EquipToCharacter(*this, linkedCharacterData->pickedGadget,
-                                      linkedCharacterData->gadgetLevel);
-        }
+        RacerGadgets::Equip(*this, linkedCharacterData->pickedGadget,
+                            linkedCharacterData->gadgetLevel);
     }
     if (CharacterAnimator* animator = characterAnimator.Get()) {
         animator->InitAllTerrainFx();
@@ -243,23 +239,18 @@ void Character::StopRoutines() {
 }
 
 void Character::SetEquipmentUI(EquipmentInGameUI& widget) {
-    if (!gadgetBehaviour) {
-        GameManager* game = GameManager::Instance();
-        if (auto* gadgets = game ? game->GetManager<GadgetBehavioursManager>() : nullptr)
-            SetGadgetBehaviour(gadgets->EquipPlayerToCharacter(*this));
-    }
+    if (!gadgetBehaviour) RacerGadgets::EquipPlayer(*this);
     widget.SetItem(linkedCharacterData ? linkedCharacterData->pickedGadget : nullptr, this);
 }
 
-void Character::SetGadgetBehaviour(GadgetBehaviour* behaviour) {
+void Character::SetGadgetBehaviour(engine::Ref<GadgetBehaviour> behaviour) {
     gadgetBehaviour = behaviour;
     currentGadgetBehaviour = behaviour;
 }
 
 void Character::UnEquipCurrentGadget() {
-    if (GadgetBehaviour* behaviour = currentGadgetBehaviour.Get()) {
-        engine::Object::Destroy(&behaviour->GetSceneObject());
-    }
+    if (GadgetBehaviour* behaviour = currentGadgetBehaviour.Get())
+        RacerGadgets::Destroy(*behaviour);
     currentGadgetBehaviour.Reset();
 }
 

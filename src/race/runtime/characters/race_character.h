@@ -129,7 +129,7 @@ public:
     GadgetBehaviour* CurrentGadgetBehaviour() const { return currentGadgetBehaviour.Get(); }
     GadgetBehaviour* GetGadgetBehaviour() const { return gadgetBehaviour.Get(); }
     /// The behaviour put on this racer, also kept as the equipped one.
-    void SetGadgetBehaviour(GadgetBehaviour* behaviour);
+    void SetGadgetBehaviour(engine::Ref<GadgetBehaviour> behaviour);
     PlayerNameHandler* GetPlayerNameHandler() const { return playerNameHandler.Get(); }
     engine::render::Color CurrentArrowColor() const { return currentArrowColor; }
 
