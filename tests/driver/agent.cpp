@@ -265,6 +265,11 @@ json Agent::Handle(const json& command) {
         engine::Clock::ShiftWall(command.at("seconds").get<double>());
         return Ok();
     }
+    if (op == "zone") {
+        const int minutes = command.at("minutes").get<int>();
+        engine::Clock::SetLocalOffset([minutes](int64_t) { return minutes; });
+        return Ok();
+    }
     if (op == "expect no text") {
         const std::string text = command.at("value");
         const bool containing = command.value("containing", false);
@@ -339,6 +344,11 @@ json Agent::Boot(const json& options) {
     engine::Files::SetDiskFull(options.value("diskFull", false));
     // So does a device clock moved ahead or back.
     engine::Clock::ShiftWall(options.value("clockShift", 0.0));
+    // And the zone it was put in.
+    if (options.contains("zoneMinutes")) {
+        const int minutes = options.at("zoneMinutes").get<int>();
+        engine::Clock::SetLocalOffset([minutes](int64_t) { return minutes; });
+    }
     _app = std::make_unique<app::GameApp>(game);
     if (!_app->Boot()) return Fail("the game did not boot");
     return Ok();

@@ -120,6 +120,18 @@ void Scenario::AfterSettling(const std::function<void()>& step) {
     step();
 }
 
+void Scenario::SetDeviceHour(int hour) {
+    // UTC as the device's clock reads it now, and the whole-hour zone (UTC-9 to UTC+14, all
+    // of them zones that exist) in which it reads `hour`.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const double deviceNow = std::chrono::duration<double>(now).count() + _deviceClockShift[_current];
+    const int utcHour = int(std::fmod(std::floor(deviceNow / 3600), 24.0));
+    int offset = ((hour - utcHour) % 24 + 24) % 24;
+    if (offset > 14) offset -= 24;
+    _deviceZoneMinutes[_current] = offset * 60;
+    Call({{"op", "zone"}, {"minutes", offset * 60}});
+}
+
 void Scenario::ResetServer(const ScriptLine& line) {
     OwnServer(line);
     // Kept, stopped, until the new one listens: a stopped server holds its ports, so that no
@@ -414,6 +426,10 @@ void Scenario::Execute(const ScriptLine& line) {
             return;
         }
         case LineKind::Clock:
+            if (line.on) {
+                SetDeviceHour(int(line.count));
+                return;
+            }
             if (line.clock != ClockSide::Device) {
                 OwnServer(line).MoveClock(std::chrono::milliseconds(std::llround(line.seconds * 1000)));
             }
@@ -694,6 +710,8 @@ void Scenario::StartGame() {
                     {"devtools", _devtools},
                     {"framesPerSecond", _framesPerSecond},
                     {"clockShift", _deviceClockShift[_current]}};
+    if (const auto zone = _deviceZoneMinutes.find(_current); zone != _deviceZoneMinutes.end())
+        options["zoneMinutes"] = zone->second;
     // Every game of a run starts from a seed of its own that is the same in every run, so that
     // what the random source steers before a `seed` line (the pauses of idle animations and
     // hints, which then decide what else draws in the frames after it) never differs.

@@ -75,6 +75,10 @@ private:
     /// otherwise race, as that work takes no simulated time.
     void AfterSettling(const std::function<void()>& step);
     localserver::Server& OwnServer(const ScriptLine& line);
+    /// Puts the current game's device in the time zone in which its local clock reads `hour`
+    /// now ("clock hour 10"), so that a scenario meets the hours of the day at which the game
+    /// does something (the free reward at six, the daily reset) the same way whenever it runs.
+    void SetDeviceHour(int hour);
     void WaitRequest(const ScriptLine& line);
     void ExpectNoRequest(const ScriptLine& line);
     void WaitEvent(const ScriptLine& line);
@@ -136,6 +140,9 @@ private:
     /// Seconds by which `clock ... device` moved each game's device clock: a device keeps its
     /// clock when the game quits, so a game started later on it boots with the same shift.
     std::map<std::string, double> _deviceClockShift;
+    /// The zone, in minutes from UTC, that `clock hour` gave each device; a device without one
+    /// keeps the system's zone.
+    std::map<std::string, int> _deviceZoneMinutes;
     /// The key and file of an armed `kill writing` line, until the game dies writing it.
     std::optional<std::pair<std::string, std::filesystem::path>> _killWriting;
     std::optional<std::string> _unallowedError;

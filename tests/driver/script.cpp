@@ -372,6 +372,13 @@ void LineParser::Parse() {
             break;
         case LineKind::Clock: {
             const std::string amount = Word("the amount (as in +2h)");
+            if (amount == "hour") {
+                // "clock hour 10": the device's local clock reads ten o'clock, by its zone.
+                line.on = true;
+                line.count = ParseInteger(Next("the hour"), "the hour");
+                if (line.count < 0 || line.count > 23) throw std::invalid_argument("the hour must lie in 0..23");
+                break;
+            }
             const auto seconds = ParseDuration(amount);
             if (!seconds) {
                 throw std::invalid_argument(fmt::format("\"{}\" is not an amount of time such as +2h, -30m or +1d", amount));

@@ -100,9 +100,9 @@ struct ScriptLine {
     std::string value;   // the quoted text, path, JSON or body
     double seconds = 0;  // run, clock
     double dx = 0, dy = 0;
-    long long count = 0;  // give, expect quantity, monkey actions, answer status
+    long long count = 0;  // give, expect quantity, monkey actions, answer status, clock hour
     unsigned long long seed = 0;
-    bool on = false;  // focus on
+    bool on = false;  // focus on; clock hour
     ClockSide clock = ClockSide::Both;
     std::vector<std::pair<std::string, std::string>> pairs;  // wait event key=value
 

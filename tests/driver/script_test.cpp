@@ -117,6 +117,9 @@ TEST(Script, ReadsTargetsNumbersAndChoices) {
     EXPECT_EQ(clock.seconds, 5400);
     EXPECT_EQ(clock.clock, ClockSide::Server);
     EXPECT_EQ(ParseOne("clock -2d").clock, ClockSide::Both);
+    const ScriptLine hour = ParseOne("clock hour 10");
+    EXPECT_TRUE(hour.on);
+    EXPECT_EQ(hour.count, 10);
     EXPECT_EQ(ParseOne("server answer /x 404").count, 404);
     const ScriptLine monkey = ParseOne("monkey 7 200");
     EXPECT_EQ(monkey.seed, 7u);
@@ -160,6 +163,8 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheReason) {
         {"run -1", "t.scn:1: the seconds must be more than 0"},
         {"drag Slider 10", "t.scn:1: DY is missing"},
         {"clock 2 hours", "t.scn:1: \"2\" is not an amount of time"},
+        {"clock hour 24", "t.scn:1: the hour must lie in 0..23"},
+        {"clock hour noon", "t.scn:1: the hour must be"},
         {"clock +2h phone", "t.scn:1: the clock must be device or server"},
         {"focus maybe", "t.scn:1: focus must be on or off"},
         {"bus gone", "t.scn:1: the bus must be frozen or silent, not \"gone\""},
