@@ -23,6 +23,10 @@ struct RewardsVisibilityParams {
     bool hideResourcePackAnalytics = false;
     bool packResources = false;
     bool overrideStoreSafeReward = false;
+    /// The missions hold back the events the grant derives until a screen moment releases
+    /// them, as for a shown grant. Set on every grant made while the inventory's reward events
+    /// are held (`InventoryManager::HoldRewardEvents`), as the end of a race holds them.
+    bool enqueueRewards = false;
 };
 
 /// The analytics context of a grant. Copies share one `extraParams` map when one was given.

@@ -172,8 +172,7 @@ void InventoryManager::SetMaxQuantity(const std::string& itemName, int32_t maxQu
         service->SetQuantity(itemName + "_max", maxQuantity, saveInventory);
 }
 
-void InventoryManager::RaiseMaxQuantityBeforeWrite(const std::string& itemName,
-                                                  int32_t quantity) {
+void InventoryManager::RaiseMaxQuantityBeforeWrite(const std::string& itemName, int32_t quantity) {
     if (!HasMaxValue(itemName)) return;
     auto* service = Service();
     if (service && quantity > service->GetQuantity(itemName + "_max"))
@@ -211,6 +210,8 @@ void InventoryManager::AddResourcesToInventory(std::vector<ResourcePtr>& resourc
         gamedata::LootPoolItemSelector::Create();
         if (!_rewardsModelFactory) InitLootPoolItemSelector(nullptr);
     }
+    RewardsVisibilityParams shown = visibility;
+    if (_rewardEventHolds > 0) shown.enqueueRewards = true;
     // The factory may be replaced by a listener while it generates; hold it for the grant.
     const std::shared_ptr<RewardsModelFactory> factory = _rewardsModelFactory;
     ++_grantDepth;
@@ -233,7 +234,7 @@ void InventoryManager::AddResourcesToInventory(std::vector<ResourcePtr>& resourc
     const std::shared_ptr<RewardModel> model =
         factory->GenerateRewards(resources, visibility.showAllCurrencies);
     if (userDataSnapshotsManager) userDataSnapshotsManager->Add(UserDataSnapshot::Create());
-    if (auto* bus = Bus()) bus->DispatchEvent(BeforeInventoryAddEvent{{}, model, visibility});
+    if (auto* bus = Bus()) bus->DispatchEvent(BeforeInventoryAddEvent{{}, model, shown});
     _inventoryManagerAnalytics->FillAddItemsAnalytics(*model, analytics);
     // Only the last change of the grant asks the service to store the inventory, so the stored
     // file goes from wholly before the grant to wholly after it in one write.
@@ -254,7 +255,22 @@ void InventoryManager::AddResourcesToInventory(std::vector<ResourcePtr>& resourc
     if (_grantDepth == 1) {
         if (auto* cache = GameServices::DataCache()) cache->Save();
     }
-    if (auto* bus = Bus()) bus->DispatchEvent(AfterInventoryAddEvent{{}, model, visibility});
+    if (auto* bus = Bus()) bus->DispatchEvent(AfterInventoryAddEvent{{}, model, shown});
+}
+
+RewardEventsHold InventoryManager::HoldRewardEvents() { return RewardEventsHold(*this); }
+
+RewardEventsHold::RewardEventsHold(InventoryManager& inventory) : _inventory(&inventory) {
+    ++inventory._rewardEventHolds;
+}
+
+RewardEventsHold::RewardEventsHold(RewardEventsHold&& other) noexcept
+    : _inventory(other._inventory) {
+    other._inventory.Reset();
+}
+
+RewardEventsHold::~RewardEventsHold() {
+    if (InventoryManager* inventory = _inventory.Get()) --inventory->_rewardEventHolds;
 }
 
 void InventoryManager::AddQuantity(const ResourcePtr& resource, const RewardModel& model,

@@ -60,6 +60,23 @@ public:
 /// wholly after the grant. Listeners run synchronously inside it and may grant again.
 ///
 /// A data-asset manager that outlives the main scene; `Instance` is the started one.
+class InventoryManager;
+
+/// A hold on the inventory's reward events (`InventoryManager::HoldRewardEvents`), let go when
+/// it goes; a manager gone meanwhile is not touched.
+class RewardEventsHold {
+public:
+    explicit RewardEventsHold(InventoryManager& inventory);
+    ~RewardEventsHold();
+    RewardEventsHold(RewardEventsHold&& other) noexcept;
+    RewardEventsHold(const RewardEventsHold&) = delete;
+    RewardEventsHold& operator=(const RewardEventsHold&) = delete;
+    RewardEventsHold& operator=(RewardEventsHold&&) = delete;
+
+private:
+    engine::Ref<InventoryManager> _inventory;
+};
+
 class InventoryManager : public AScriptableManager, public IInventoryManager {
 public:
     static InventoryManager* Instance();
@@ -96,6 +113,10 @@ public:
                                  InventoryAnalyticsParams analytics);
     void AddResourceToInventory(ResourcePtr resource, const RewardsVisibilityParams& visibility,
                                 InventoryAnalyticsParams analytics) override;
+    /// While the hold lives, every grant carries `enqueueRewards` in its events, whatever its
+    /// caller asked. Holds nest.
+    [[nodiscard]] RewardEventsHold HoldRewardEvents();
+    bool RewardEventsHeld() const { return _rewardEventHolds > 0; }
     void AddChosenItemToInventory(ResourcePtr chosen, ResourcePtr rejected, int32_t choosableId,
                                   int32_t chooseIndex);
     void AddForcedChosenItemToInventory(ResourcePtr chosen);
@@ -162,12 +183,14 @@ private:
     void RaiseMaxQuantityBeforeWrite(const std::string& itemName, int32_t quantity);
     bool IsSingleCurrencySpend(const std::vector<ResourcePtr>& resources) const;
     void OnAnyItemChanged(const std::string& resourceId, int32_t change, int32_t balance);
+    friend class RewardEventsHold;
 
     engine::Ref<pellwick::data::inventory::PlayerInventoryService> _playerInventoryService;
     std::shared_ptr<InventoryManagerAnalytics> _inventoryManagerAnalytics;
     std::shared_ptr<RewardsModelFactory> _rewardsModelFactory;
     int32_t _currentBatchCount = 0;
     int32_t _grantDepth = 0;
+    int32_t _rewardEventHolds = 0;
     std::vector<ResourcePtr> isDuplicated;
     std::unordered_map<ResourcePtr, std::string, ResourceHash, ResourceEqual>
         fromDuplicatedResourceId;

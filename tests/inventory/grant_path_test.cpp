@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,56 @@ TEST_F(GrantPathTest, WritesEveryResourceBetweenItsTwoEventsAndTellsTheCurrencie
                                  "before", "added currency_softcurrency 25", "gold 175 25",
                                  "added currency_trophies 12", "added currency_hardcurrency -13",
                                  "added game_winstreak.winscount 2", "after"}));
+}
+
+TEST_F(GrantPathTest, GrantsWhileTheRewardEventsAreHeldCarryTheHoldInBothEvents) {
+    struct Seen : engine::Object {
+        std::vector<std::string> seen;
+        void Before(BeforeInventoryAddEvent event) {
+            const RewardsVisibilityParams& shown = event.RewardsVisibilityParams;
+            seen.push_back(std::string("before ") + (shown.enqueueRewards ? "held" : "free") +
+                           (shown.addRewards ? " added" : ""));
+        }
+        void After(AfterInventoryAddEvent event) {
+            seen.push_back(event.rewardsVisibilityParams.enqueueRewards ? "after held"
+                                                                        : "after free");
+        }
+    };
+    Seen& held = engine::New<Seen>();
+    Bus().AddListener(&held, &Seen::Before);
+    Bus().AddListener(&held, &Seen::After);
+    RewardsVisibilityParams added;
+    added.addRewards = true;
+    Grant({{"currency_softcurrency", 5}}, added);
+    {
+        RewardEventsHold outer = manager->HoldRewardEvents();
+        {
+            RewardEventsHold inner = manager->HoldRewardEvents();
+            Grant({{"currency_softcurrency", 5}}, added);
+        }
+        EXPECT_TRUE(manager->RewardEventsHeld()) << "holds nest";
+        Grant({{"currency_softcurrency", 5}});
+    }
+    EXPECT_FALSE(manager->RewardEventsHeld());
+    Grant({{"currency_softcurrency", 5}});
+    EXPECT_EQ(held.seen, (std::vector<std::string>{"before free added", "after free",
+                                                   "before held added", "after held", "before held",
+                                                   "after held", "before free", "after free"}));
+    EXPECT_EQ(Held("currency_softcurrency"), 170);
+    Bus().RemoveListener(&held, &Seen::Before);
+    Bus().RemoveListener(&held, &Seen::After);
+    engine::Object::DestroyImmediate(&held);
+}
+
+TEST_F(GrantPathTest, AHoldOutlivingItsInventoryLetsGoOfNothing) {
+    std::optional<RewardEventsHold> hold(manager->HoldRewardEvents());
+    std::optional<RewardEventsHold> moved(std::move(*hold));
+    hold.reset();
+    EXPECT_TRUE(manager->RewardEventsHeld()) << "a hold moved away lets go only once";
+    Restart();
+    EXPECT_FALSE(manager->RewardEventsHeld()) << "a new inventory starts without holds";
+    moved.reset();
+    EXPECT_FALSE(manager->RewardEventsHeld());
 }
 
 TEST_F(GrantPathTest, AnEntryThatCannotBeResolvedIsLoggedAndTheRestDelivered) {

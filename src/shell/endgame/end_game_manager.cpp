@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "engine/async/scheduler.h"
@@ -301,9 +303,17 @@ engine::Routine EndGameManager::SetEndGameAsync() {
     PrepareGrant();
     _endOfRace.grantParams = &_grantParams;
     _endOfRace.visibility = &_grantVisibility;
-    EndOfRaceSteps::Run(EndOfRaceSteps::Phase::BeforeGrant, _endOfRace);
-    Grant(rewards);
-    EndOfRaceSteps::Run(EndOfRaceSteps::Phase::AfterGrant, _endOfRace);
+    {
+        // Whatever the settlement grants from here on moves the missions when the end-of-race
+        // view opens, not while the rewards are shown.
+        InventoryManager* inventory =
+            _inventoryManager ? _inventoryManager.Get() : InventoryManager::Instance();
+        std::optional<RewardEventsHold> hold;
+        if (inventory) hold.emplace(inventory->HoldRewardEvents());
+        EndOfRaceSteps::Run(EndOfRaceSteps::Phase::BeforeGrant, _endOfRace);
+        Grant(rewards);
+        EndOfRaceSteps::Run(EndOfRaceSteps::Phase::AfterGrant, _endOfRace);
+    }
     // The list lives only in this routine.
     _endOfRace.rewards = nullptr;
     co_await engine::NextFrame{};
