@@ -7,7 +7,6 @@
 
 #include <glm/vec4.hpp>
 
-#include "collection/player_name_handler.h"
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "race/runtime/characters/player_name_handler.h"
 #include "support/engine_test.h"
 
 namespace game {

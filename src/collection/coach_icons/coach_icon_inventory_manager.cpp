@@ -16,6 +16,7 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/reward_model.h"
+#include "race/opponents/ai_profiles.h"
 
 namespace game {
 namespace {
@@ -108,5 +109,18 @@ REGISTER_TYPE(CoachIconInventoryManager, VIZORManager) {
 }
 
 QUORVANE_PLAIN_MANAGER(CoachIconInventoryManager);
+
+namespace {
+
+std::string PickOpponentCoachIcon() {
+    const CoachIconInventoryManager* icons = CoachIconInventoryManager::Instance();
+    return icons ? icons->GetRandomAvailableCoachIconIdForAi() : std::string();
+}
+
+// Opponents wear the icons that the player could meet.
+[[maybe_unused]] const bool opponentCoachIcons =
+    (AiProfile::RegisterCoachIconPicker(&PickOpponentCoachIcon), true);
+
+}  // namespace
 
 }  // namespace game

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "collection/coach_icons/coach_icon_inventory_manager.h"
 #include "engine/base/numeric.h"
 #include "engine/text/number_format.h"
 #include "engine/time/random.h"
@@ -44,9 +43,24 @@ std::shared_ptr<AiCharacterData> AiProfile::GenerateCharacterFromProfile() {
     return std::make_shared<AiCharacterData>();
 }
 
+namespace {
+
+AiProfile::CoachIconPicker& RegisteredCoachIconPicker() {
+    static AiProfile::CoachIconPicker picker = nullptr;
+    return picker;
+}
+
+}  // namespace
+
+void AiProfile::RegisterCoachIconPicker(CoachIconPicker picker) {
+    if (RegisteredCoachIconPicker())
+        throw std::logic_error("the opponents' coach icon picker is registered twice");
+    RegisteredCoachIconPicker() = picker;
+}
+
 std::string AiProfile::PickCoachIcon() const {
-    const CoachIconInventoryManager* icons = CoachIconInventoryManager::Instance();
-    return icons ? icons->GetRandomAvailableCoachIconIdForAi() : std::string();
+    const CoachIconPicker picker = RegisteredCoachIconPicker();
+    return picker ? picker() : std::string();
 }
 
 int32_t AiProfile::PlayerTrophies(const engine::Ref<Currency>& trophies) {

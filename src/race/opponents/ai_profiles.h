@@ -67,8 +67,13 @@ public:
     virtual void LogProfile() const {}
 
     const gamedata::SerializedAiProfileItem& Row() const { return _serializedAiProfileItem; }
-    /// A coach icon for an opponent.
+    /// A coach icon for an opponent, drawn by the registered picker; empty without one.
     std::string PickCoachIcon() const;
+    /// Draws an opponent's coach icon among those the player could meet.
+    using CoachIconPicker = std::string (*)();
+    /// The coach icons' own source registers their picker as the program starts (before
+    /// `main`); a second registration throws std::logic_error, which stops such a program.
+    static void RegisterCoachIconPicker(CoachIconPicker picker);
 
     /// The total power P (raised to 4) and its split: P × flatRatio / 4 on each terrain, the
     /// rest shared at random between run and swim on one side and climb and fly on the other.

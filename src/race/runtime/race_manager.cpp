@@ -64,7 +64,6 @@
 #include "race/simulation/terrain/terrain_nodes.h"
 #include "services/audio/audio_players.h"
 #include "services/audio/audio_service.h"
-#include "shell/tutorial/tutorial_manager_anim.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -148,19 +147,12 @@ void RaceManager::OnMainPageOpen(const uiflow::Payload&) {
 }
 
 void RaceManager::ListenAutomaticRace(bool listen) {
-    if (listen == _listensAutomaticRace) return;
-    events::EventBus* bus = GameBus();
-    if (!bus) return;
-    if (listen)
-        bus->AddListener(this, &RaceManager::OnTutorialStepDone);
-    else
-        bus->RemoveListener(this, &RaceManager::OnTutorialStepDone);
-    _listensAutomaticRace = listen;
+    // Without the game's bus no tutorial step reaches the race: nothing waits for one then.
+    _listensAutomaticRace = listen && GameBus();
 }
 
-void RaceManager::OnTutorialStepDone(tutorial::TutorialStepDoneEvent event) {
-    if (!event.tutorialStep || event.tutorialStep->TutorialStepId() != AUTOMATIC_RACE_STEP_ID)
-        return;
+void RaceManager::OnAutomaticRaceStepDone() {
+    if (!_listensAutomaticRace) return;
     ListenAutomaticRace(false);
     StartRaceAfterIntro();
 }

@@ -39,9 +39,6 @@ class EventBusScriptable;
 namespace uiflow {
 class Payload;
 }
-namespace tutorial {
-struct TutorialStepDoneEvent;
-}
 
 class ARace;
 class CharacterManager;
@@ -181,6 +178,9 @@ public:
     /// Shows the current track and plays the intro, then starts the race.
     void StartRaceAfterIntro();
     void StartTutoRaceAfterIntro();
+    /// The tutorial's "AutomaticRace" step is done: a new player's first race that waits for it
+    /// plays its intro and starts; otherwise nothing happens.
+    void OnAutomaticRaceStepDone();
     /// Starts the playback of the resolved race (or the real-time race).
     void StartRace();
     /// True while a set-up runs.
@@ -328,7 +328,6 @@ private:
     void OnMainPageOpen(const uiflow::Payload& payload);
     /// The first race waits for the tutorial's "AutomaticRace" step, unless the player taps
     /// it off first.
-    void OnTutorialStepDone(tutorial::TutorialStepDoneEvent event);
     void ListenAutomaticRace(bool listen);
     /// A brand-new player's first race is being set up to start without the lobby.
     bool IsSettingFirstRace() const { return IsSettingRace() && _skipLobbyForNextRace; }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "core/managers/game_manager.h"
 #include "engine/base/stable_sort.h"
 #include "engine/storage/data_folder.h"
 #include "engine/text/unicode.h"
@@ -16,6 +17,7 @@
 #include "inventory/rarity/rarity.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/race.h"
+#include "race/runtime/track/camera_manager.h"
 #include "race/runtime/track/race_behavior.h"
 #include "services/logging/zem_log.h"
 
@@ -31,6 +33,7 @@ REGISTER_TYPE(RaceTester, engine::Behaviour) {
     type.Field("profileParameterEnum", &RaceTester::profileParameterEnum);
     type.Field("_specificRacersCount", &RaceTester::_specificRacersCount);
     type.Field("_useModifier", &RaceTester::_useModifier);
+    type.Method("SwitchCamera", &RaceTester::SwitchCamera);
 }
 
 REGISTER_TYPE(GadgetTester, engine::Behaviour) {
@@ -85,6 +88,12 @@ engine::Signal<>& RaceTester::raceTesterReady() {
 RaceTester* RaceTester::Instance() { return TesterInstance(); }
 
 void RaceTester::Awake() { TesterInstance() = this; }
+
+void RaceTester::SwitchCamera() {
+    GameManager* game = GameManager::Instance();
+    if (auto* cameras = game ? game->GetManager<CameraManager>() : nullptr)
+        cameras->SwitchCameraMode(CurrentRaceBehaviour());
+}
 
 void RaceTester::OnDestroy() {
     if (TesterInstance() == this) TesterInstance() = nullptr;

@@ -96,6 +96,8 @@ public:
     const std::vector<engine::Ref<Character>>& Characters() const { return _characters; }
     /// Marks the race ready and tells the listeners.
     void SetReady();
+    /// The tester's camera button: the camera manager's other mode, on the tester's track.
+    void SwitchCamera();
 
     std::string sequence;
     BiomeEnum biomeId = BiomeEnum::Meadow;

@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "collection/emojis/emoji_display.h"
 #include "core/managers/game_manager.h"
 #include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
@@ -20,6 +19,7 @@
 #include "progression/training/training_data.h"
 #include "progression/screens/training_widgets.h"
 #include "race/runtime/characters/dynamic_character_manager.h"
+#include "race/runtime/characters/emoji_display.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "rewards/infos/highlighted_infos.h"
 #include "rewards/infos/reward_processors.h"

@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "collection/emojis/emoji_display.h"
 #include "core/managers/game_manager.h"
 #include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
@@ -25,6 +24,7 @@
 #include "progression/training/training_manager.h"
 #include "progression/screens/training_widgets.h"
 #include "race/runtime/characters/dynamic_character_manager.h"
+#include "race/runtime/characters/emoji_display.h"
 #include "race/runtime/characters/race_lookups.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
 #include "rewards/displayer/resource_displayer.h"

@@ -13,11 +13,6 @@
 
 namespace game {
 
-REGISTER_TYPE(CharacterUIDisplayEnum) {
-    type.Value("DISPLAY", CharacterUIDisplayEnum::DISPLAY);
-    type.Value("HIDE", CharacterUIDisplayEnum::HIDE);
-}
-
 REGISTER_TYPE(CharacterUIDisplay, engine::Behaviour) {
     using D = CharacterUIDisplay;
     type.Field("displayRoot", &D::displayRoot);

@@ -3,16 +3,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/events/event_bus.h"
 #include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
+#include "race/runtime/characters/character_ui_display_event.h"
 
 namespace game {
 
-class Equipment;
-class SkinDto;
 class CharacterAnimator;
 namespace deterministic {
 class PermaBoostItemData;
@@ -20,18 +18,6 @@ class PermaBoostItemData;
 namespace permaboost {
 class PermaBoostController;
 }
-
-enum class CharacterUIDisplayEnum : int32_t { DISPLAY = 0, HIDE = 1 };
-
-/// Asks the champ shown behind a screen to appear with a skin, a gadget and a perma-boost's
-/// effects, or to go; sent on the game-wide bus.
-class CharacterUIDisplayEvent : public events::ObjectEvent {
-public:
-    CharacterUIDisplayEnum displayState = CharacterUIDisplayEnum::DISPLAY;
-    std::shared_ptr<const SkinDto> skin;
-    std::shared_ptr<Equipment> equipment;
-    std::shared_ptr<deterministic::PermaBoostItemData> permaBoostItem;
-};
 
 /// The champ of a screen's champ view, answering `CharacterUIDisplayEvent`: it shows or hides
 /// itself and plays a perma-boost's effects for a few seconds, kept in place every frame. Only

@@ -97,6 +97,7 @@ void TutorialManagerAnim::ListenEvents() {
         bus.AddListener(this, &TutorialManagerAnim::OnCharacterUpdate);
         bus.AddListener(this, &TutorialManagerAnim::SetTutorialMiniTrailer);
         bus.AddListener(this, &TutorialManagerAnim::SetEndHofTutorial);
+        bus.AddListener(this, &TutorialManagerAnim::StartAutomaticRace);
     }
     // TODO(collection): listen to the hall of fame's `OnObserveFrameEvent` (done with
     // "HOFFrameClick" while it is current, then stop listening) and `OnAfterSilhouetteRevealed`
@@ -115,6 +116,7 @@ void TutorialManagerAnim::UnlistenEvents() {
         bus.RemoveListener(this, &TutorialManagerAnim::OnCharacterUpdate);
         bus.RemoveListener(this, &TutorialManagerAnim::SetTutorialMiniTrailer);
         bus.RemoveListener(this, &TutorialManagerAnim::SetEndHofTutorial);
+        bus.RemoveListener(this, &TutorialManagerAnim::StartAutomaticRace);
     }
     _eventsListened = false;
 }
@@ -243,6 +245,15 @@ void TutorialManagerAnim::SetTutorialMiniTrailer(TutorialStepStartEvent event) {
     }
     UIFlowManager::OpenElement(UIIds::MiniTrailerPage, {}, uiflow::OpenType::DEFAULT);
     RaceManager::WaitForRaceInitialization = false;
+}
+
+void TutorialManagerAnim::StartAutomaticRace(TutorialStepDoneEvent event) {
+    if (!event.tutorialStep ||
+        event.tutorialStep->TutorialStepId() != RaceManager::AUTOMATIC_RACE_STEP_ID)
+        return;
+    GameManager* game = GameManager::Instance();
+    if (auto* race = game ? game->GetManager<RaceManager>() : nullptr)
+        race->OnAutomaticRaceStepDone();
 }
 
 void TutorialManagerAnim::SetEndHofTutorial(TutorialStepDoneEvent event) {

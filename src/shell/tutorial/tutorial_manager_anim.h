@@ -106,6 +106,8 @@ private:
     void OnCharacterUpdate(CharacterUpdateEvent event);
     void SetTutorialMiniTrailer(TutorialStepStartEvent event);
     void SetEndHofTutorial(TutorialStepDoneEvent event);
+    /// Starts a new player's first race, which waits for the "AutomaticRace" step to be done.
+    void StartAutomaticRace(TutorialStepDoneEvent event);
     template <class E>
     void Dispatch(TutorialAnimatedStep& step);
 

@@ -2,7 +2,6 @@
 // particle counts that effects report.
 #include <gtest/gtest.h>
 
-#include "collection/emojis/emoji_display.h"
 #include "core/events/event_bus_scriptable.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "race/runtime/characters/character_emoji_displayer.h"
 #include "race/runtime/characters/character_names_display.h"
+#include "race/runtime/characters/emoji_display.h"
 #include "race/runtime/effects/particle_system_actions.h"
 #include "support/engine_test.h"
 

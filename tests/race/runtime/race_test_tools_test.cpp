@@ -10,8 +10,8 @@
 #include "gamedata/tables/ai_tables.h"
 #include "inventory/rarity/rarity.h"
 #include "race/runtime/race.h"
-#include "race/runtime/race_loading.h"
 #include "race/tools/race_test_tools.h"
+#include "race/tools/race_tester_loading_screen.h"
 #include "support/engine_test.h"
 
 namespace game {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "collection/emojis/emoji_display.h"
 #include "core/events/event_bus.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
@@ -11,6 +10,7 @@
 #include "engine/time/clock.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "race/runtime/characters/emoji_display.h"
 #include "race/runtime/characters/race_lookups.h"
 #include "services/logging/zem_log.h"
 

@@ -8,7 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "collection/player_name_handler.h"
 #include "core/managers/game_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/scene/scene_object.h"
@@ -32,6 +31,7 @@
 #include "race/runtime/characters/character_events.h"
 #include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/character_movement.h"
+#include "race/runtime/characters/player_name_handler.h"
 #include "race/runtime/characters/race_lookups.h"
 #include "race/runtime/characters/racer_gadgets.h"
 #include "race/runtime/hud/equipment_in_game_ui.h"

@@ -20,7 +20,6 @@
 #include "core/terrain/terrain_type.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
-#include "race/tools/race_test_tools.h"
 #include "race/runtime/track/race_behavior.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -110,11 +109,9 @@ void CameraManager::CheatSwitchCamera() {
     SetCameraMode(_currentCameraMode == CameraMode::Follow ? CameraMode::Free : CameraMode::Follow);
 }
 
-void CameraManager::SwitchCameraRaceTester() {
+void CameraManager::SwitchCameraMode(RaceBehavior* track) {
     _cameraMode = _cameraMode == CameraMode::Follow ? CameraMode::Free : CameraMode::Follow;
     _currentCameraMode = _cameraMode;
-    const RaceTester* tester = RaceTester::Instance();
-    RaceBehavior* track = tester ? tester->CurrentRaceBehaviour() : nullptr;
     if (track && track->cameraSwitch) {
         track->cameraSwitch->SetCameraSet(_cameraMode == CameraMode::Free ? 0 : 1);
     }
@@ -189,7 +186,6 @@ REGISTER_TYPE(CameraManager, AMonoManager) {
     type.Field("standInFollowCamera", &CameraManager::standInFollowCamera, engine::Optional);
     type.Field("powerGrindCameraParameters", &CameraManager::powerGrindCameraParameters,
                engine::Optional);
-    type.Method("SwitchCameraRaceTester", &CameraManager::SwitchCameraRaceTester);
 }
 
 // ---- CameraSwitch ---------------------------------------------------------------------------

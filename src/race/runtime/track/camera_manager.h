@@ -35,6 +35,7 @@ class Payload;
 
 class CameraGenerator;
 class CameraGeneratorParameters;
+class RaceBehavior;
 class RaceManager;
 class TerrainType;
 
@@ -66,8 +67,9 @@ public:
     /// Set 0 of the current track for `Free`, set 1 for any other mode.
     void ApplyCameraMode(CameraMode mode);
     void CheatSwitchCamera();
-    /// The race tester's camera button: the other mode, on the tester's own track.
-    void SwitchCameraRaceTester();
+    /// Chooses the other mode and shows it on `track` (the race tester's own track, which is
+    /// not the race's); a missing track only changes the choice.
+    void SwitchCameraMode(RaceBehavior* track);
     void AddCameraTimer(CameraMode mode);
     void AddCameraTimerAtFinishLine() { AddCameraTimer(_currentCameraMode); }
     void ResetCameraTimer();

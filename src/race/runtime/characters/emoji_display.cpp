@@ -1,4 +1,4 @@
-#include "collection/emojis/emoji_display.h"
+#include "race/runtime/characters/emoji_display.h"
 
 #include "engine/animation/animator.h"
 

@@ -130,19 +130,4 @@ private:
     engine::Routine _loading;
 };
 
-/// The small waiting screen of the race test scene.
-class RaceTesterLoadingScreen : public engine::Behaviour {
-public:
-    void OnRaceTesterReady();
-
-    engine::Ref<engine::ui::Text> loadingText;
-
-protected:
-    void Awake() override;
-    void OnDestroy() override;
-
-private:
-    REFLECT(RaceTesterLoadingScreen);
-};
-
 }  // namespace game

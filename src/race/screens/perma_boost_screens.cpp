@@ -1,4 +1,4 @@
-#include "race/gadgets/permaboost/perma_boost_screens.h"
+#include "race/screens/perma_boost_screens.h"
 
 #include <algorithm>
 #include <any>
@@ -16,11 +16,11 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "inventory/perma_boost_inventory.h"
+#include "race/runtime/characters/character_ui_display_event.h"
 #include "race/runtime/characters/dynamic_character_manager.h"
 #include "race/runtime/characters/race_lookups.h"
 #include "race/simulation/permaboost/permaboost_factory.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
-#include "shell/lobby/character_ui_display.h"
 #include "ui/flow/tooltip/tooltip.h"
 
 namespace game::permaboost {

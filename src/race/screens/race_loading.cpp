@@ -1,8 +1,7 @@
-#include "race/runtime/race_loading.h"
+#include "race/screens/race_loading.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 
 #include <fmt/format.h>
 
@@ -27,7 +26,6 @@
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
-#include "race/tools/race_test_tools.h"
 #include "race/runtime/track/race_behavior.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "ui/flow/localization/localize.h"
@@ -279,29 +277,6 @@ engine::Routine RaceLoading::LoadingRoutine() {
 
 REGISTER_TYPE(RaceLoading, uiflow::AUIFlowBehaviour) {
     type.Field("_raceLoadingUI", &RaceLoading::_raceLoadingUI, engine::Optional);
-}
-
-// ---- RaceTesterLoadingScreen ----------------------------------------------------------------
-
-void RaceTesterLoadingScreen::Awake() {
-    engine::Clock::SetTargetFrameRate(60);
-    const char* user = std::getenv("USER");
-    std::string name = user ? user : "";
-    for (char& letter : name)
-        letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    if (loadingText) loadingText->SetText("PLEASE WAIT " + name);
-    RaceTester::raceTesterReady().Add(this, &RaceTesterLoadingScreen::OnRaceTesterReady);
-}
-
-void RaceTesterLoadingScreen::OnDestroy() {
-    RaceTester::raceTesterReady().Remove(this, &RaceTesterLoadingScreen::OnRaceTesterReady);
-}
-
-void RaceTesterLoadingScreen::OnRaceTesterReady() { GetSceneObject().SetActive(false); }
-
-REGISTER_TYPE(RaceTesterLoadingScreen, engine::Behaviour) {
-    type.Field("loadingText", &RaceTesterLoadingScreen::loadingText, engine::Optional);
-    type.Method("OnRaceTesterReady", &RaceTesterLoadingScreen::OnRaceTesterReady);
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "collection/player_name_handler.h"
+#include "race/runtime/characters/player_name_handler.h"
 
 #include <algorithm>
 
