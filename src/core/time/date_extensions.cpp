@@ -1,7 +1,6 @@
 #include "core/time/date_extensions.h"
 
 #include "engine/reflect/type_registry.h"
-#include "services/logging/zem_log.h"
 
 namespace game {
 namespace {
@@ -46,22 +45,6 @@ engine::DateTime DateExtensions::GetNextWeekday(engine::DateTime start, engine::
 engine::DateTime DateExtensions::GetLastOccurrenceOfDay(engine::DateTime referenceDate,
                                                         engine::DayOfWeek dayOfWeek) {
     return referenceDate.AddDays(-DaysBetween(referenceDate.DayOfWeek(), dayOfWeek));
-}
-
-DateInterval DateInterval::FromBounds(std::vector<int64_t> starts, std::vector<int64_t> ends,
-                                      std::string_view source) {
-    if (starts.empty()) {
-        pellwick::logging::ZemLog::Error(LOG_EMITTER,
-                                         "No start date found for " + std::string(source));
-        return {0, 0};
-    }
-    if (ends.empty()) {
-        pellwick::logging::ZemLog::Error(LOG_EMITTER,
-                                         "No end date found for " + std::string(source));
-        return {0, 0};
-    }
-    return {*std::min_element(starts.begin(), starts.end()),
-            *std::max_element(ends.begin(), ends.end())};
 }
 
 void SerializedDateExtension::FromDate(SerializedDate& serializedDate, engine::DateTime date) {
