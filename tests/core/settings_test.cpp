@@ -8,6 +8,7 @@
 #include "engine/ui/widgets/button.h"
 #include "platform/haptics.h"
 #include "time_fixture.h"
+#include "ui/flow/popups/haptic_event_toggle.h"
 
 namespace game {
 namespace {

@@ -7,9 +7,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/time/clock.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/widgets/button.h"
 #include "services/core/services_manager.h"
-#include "ui/flow/sound/sound_manager.h"
 
 namespace game::haptic {
 namespace {
@@ -92,27 +90,6 @@ void HapticManager::ResetStatics() {
     isHapticOn = true;
 }
 
-void HapticEventToggle::Start() {
-    _lazyHapticManager = engine::Lazy<HapticManager>([] {
-        GameManager* gameManager = GameManager::Instance();
-        return gameManager ? gameManager->GetManager<HapticManager>() : nullptr;
-    });
-    toggle->SetIsOnWithoutNotify(HapticManager::IsHapticOn());
-    toggle->onValueChanged.Add(this, &HapticEventToggle::SetHaptic);
-}
-
-void HapticEventToggle::OnDestroy() {
-    if (toggle) toggle->onValueChanged.Remove(this, &HapticEventToggle::SetHaptic);
-}
-
-void HapticEventToggle::SetHaptic(bool on) {
-    _lazyHapticManager->ToggleHaptic(on);
-    if (GameManager* gameManager = GameManager::Instance()) {
-        if (auto* sound = gameManager->GetManager<uiflow::SoundManager>())
-            sound->PlayUISelectSound();
-    }
-}
-
 REGISTER_TYPE(HapticFeedbackType) {
     type.FullName("Game.Haptic.HapticFeedbackType");
     type.Value("SelectionChange", HapticFeedbackType::SelectionChange);
@@ -131,12 +108,6 @@ REGISTER_TYPE(HapticManager, AMonoManager) {
     type.Field("hapticOn", &HapticManager::hapticOn);
     type.Field("hapticOff", &HapticManager::hapticOff);
     type.Field("minimumDelayBetweenHaptic", &HapticManager::minimumDelayBetweenHaptic);
-}
-
-REGISTER_TYPE(HapticEventToggle, engine::Behaviour) {
-    type.FullName("Game.Haptic.HapticEventToggle");
-    type.Field("toggle", &HapticEventToggle::toggle);
-    type.Method("SetHaptic", &HapticEventToggle::SetHaptic);
 }
 
 REGISTER_TYPE(HapticEvents, engine::Behaviour) {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/managers/manager.h"
-#include "engine/object/lazy.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
@@ -13,8 +12,7 @@
 
 namespace engine::ui {
 class Image;
-class Toggle;
-}  // namespace engine::ui
+}
 
 namespace game::haptic {
 
@@ -74,24 +72,6 @@ private:
     static inline float lastHapticTriggered = -1;
     static inline float minDelayBetweenHaptic = 0.1f;
     static inline bool isHapticOn = true;
-};
-
-/// The settings screen's haptics switch.
-class HapticEventToggle : public engine::Behaviour {
-public:
-    /// The toggle's change handler.
-    void SetHaptic(bool on);
-
-    engine::Ref<engine::ui::Toggle> toggle;
-
-protected:
-    void Start() override;
-    void OnDestroy() override;
-
-private:
-    REFLECT(HapticEventToggle);
-
-    engine::Lazy<HapticManager> _lazyHapticManager;
 };
 
 /// Lets animation events and buttons bound in data ask for a haptic by the type's number.
