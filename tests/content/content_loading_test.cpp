@@ -7,6 +7,7 @@
 #include "content/splash/splash_screen_service.h"
 #include "content_fixture.h"
 #include "shell/boot/game_loading.h"
+#include "shell/boot/loading_delayer_adressable_component.h"
 #include "core/managers/startup_assets.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/resources.h"

@@ -12,8 +12,6 @@
 
 namespace game {
 
-class GameLoading;
-
 /// A component whose content comes by address and that the loading screen can wait for.
 class IAdressableComponent {
 public:
@@ -61,24 +59,6 @@ private:
     bool releaseOnDisable = false;
     engine::Ref<engine::SpriteAsset> opHandle;
     LoadState _state = LoadState::None;
-};
-
-/// Holds the loading screen back while pictures under it still load by address; fires
-/// `loadingCompleted` once the last of them is in.
-class LoadingDelayerAdressableComponent : public engine::Behaviour {
-public:
-    engine::Signal<>& LoadingCompleted() { return loadingCompleted; }
-
-protected:
-    void Awake() override;
-
-private:
-    REFLECT(LoadingDelayerAdressableComponent);
-
-    engine::Routine WaitForAll();
-
-    engine::Signal<> loadingCompleted;
-    engine::Ref<GameLoading> gameLoading;
 };
 
 /// Marks the background image of an item view so that code filling the view can restyle it.
