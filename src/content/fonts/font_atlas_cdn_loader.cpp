@@ -32,6 +32,9 @@ std::string EnglishCode() { return engine::Terms::CodeOfLanguage("English").valu
 
 }  // namespace
 
+// The font is loaded from the catalogue the device holds, before the content service updates it.
+QUORVANE_READS_CONTENT_BEFORE_UPDATE(FontAtlasCDNLoader);
+
 std::vector<pellwick::services::ServiceClass> FontAtlasCDNLoader::GetDependencyClasses() {
     return {&engine::TypeOf<pellwick::data::DataCacheLocal>(),
             &engine::TypeOf<LocalizationLiveUpdater>()};

@@ -1,13 +1,13 @@
 #include "content/remote/addressable_cdn.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
 #include "analytics/analytics_parameters.h"
 #include "analytics/analytics_service.h"
 #include "backend/connectivity/online_checker_service.h"
-#include "content/fonts/font_atlas_cdn_loader.h"
 #include "content/remote/addressable_cdn_settings.h"
 #include "core/helpers/byte_utility.h"
 #include "engine/assets/resources.h"
@@ -87,9 +87,31 @@ void AddressableCDN::UseSettings(AddressableCDNSettings* settings) {
     _settings = engine::Ref<AddressableCDNSettings>(settings);
 }
 
+namespace {
+
+std::vector<std::pair<std::string_view, AddressableCDN::ServiceClassOf>>& ContentReaders() {
+    static std::vector<std::pair<std::string_view, AddressableCDN::ServiceClassOf>> readers;
+    return readers;
+}
+
+}  // namespace
+
+bool AddressableCDN::ReadsContentBeforeUpdate(std::string_view name, ServiceClassOf service) {
+    for (const auto& [known, _] : ContentReaders()) {
+        if (known == name)
+            throw std::logic_error("the content reader " + std::string(name) +
+                                   " is registered twice");
+    }
+    ContentReaders().emplace_back(name, service);
+    return true;
+}
+
 std::vector<pellwick::services::ServiceClass> AddressableCDN::GetDependencyClasses() {
-    return {&engine::TypeOf<AnalyticsService>(), &engine::TypeOf<pellwick::MainThreadExecutor>(),
-            &engine::TypeOf<OnlineCheckerService>(), &engine::TypeOf<fonts::FontAtlasCDNLoader>()};
+    std::vector<pellwick::services::ServiceClass> classes = {
+        &engine::TypeOf<AnalyticsService>(), &engine::TypeOf<pellwick::MainThreadExecutor>(),
+        &engine::TypeOf<OnlineCheckerService>()};
+    for (const auto& [_, service] : ContentReaders()) classes.push_back(service());
+    return classes;
 }
 
 AnalyticsService* AddressableCDN::Analytics() {

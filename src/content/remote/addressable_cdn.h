@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,8 +62,21 @@ public:
     }
     /// Replaces the settings asset for the rest of the run (tests); null loads it again.
     static void UseSettings(AddressableCDNSettings* settings);
+    /// The analytics, the main-thread executor, the online checker, then every service that
+    /// reads content first, in the order they registered.
     std::vector<pellwick::services::ServiceClass> GetDependencyClasses() override;
     int32_t InitTimeoutDelay() override { return -1; }
+
+    using ServiceClassOf = pellwick::services::ServiceClass (*)();
+    /// Registers a service that must read the downloaded content of the catalogue the device
+    /// holds before this service updates it at start (the font loader loads the player's font
+    /// from it), so that this service starts after it. The service's own source registers it
+    /// while the program starts,
+    ///
+    ///     QUORVANE_READS_CONTENT_BEFORE_UPDATE(FontAtlasCDNLoader);
+    ///
+    /// and a name registered twice stops the program with an error naming it.
+    static bool ReadsContentBeforeUpdate(std::string_view name, ServiceClassOf service);
 
     struct CatalogUpdate {
         bool success = false;
@@ -145,5 +159,11 @@ std::optional<std::vector<T*>> AddressableCDN::GetPreloadedLabelAssets(
     }
     return typed;
 }
+
+/// Expands in a source that includes engine/reflect/type_registry.h.
+#define QUORVANE_READS_CONTENT_BEFORE_UPDATE(Type)                                      \
+    [[maybe_unused]] static const bool qvReadsContentBeforeUpdate_##Type =              \
+        ::game::addressables_cdn::AddressableCDN::ReadsContentBeforeUpdate(             \
+            #Type, +[]() -> ::pellwick::services::ServiceClass { return &::engine::TypeOf<Type>(); })
 
 }  // namespace game::addressables_cdn

@@ -6,12 +6,12 @@
 
 #include "content/remote/addressable_cdn.h"
 #include "content/remote/download_confirmation_popup.h"
+#include "content/remote/game_event_content.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "engine/assets/content_store.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
-#include "events/game/game_events.h"
 #include "extensions/tasks/tasks_extensions.h"
 #include "inventory/currencies/currency.h"
 #include "progression/trophyroad/trophy_road_level.h"
@@ -172,10 +172,9 @@ std::vector<engine::AssetReference> CDNRaceDownloader::GetAssetReferences(
     std::vector<engine::AssetReference> references;
     RaceManager* races = _lazyRaceManager.Get();
     if (races) {
-        for (const auto& level : gameEvent.Levels()) {
-            if (!level) continue;
+        for (const std::string& raceId : GameEventContent::RaceIdsOf(gameEvent)) {
             std::shared_ptr<ARace> race;
-            if (!races->TryGetRaceFromId(level->Data().raceId, race)) continue;
+            if (!races->TryGetRaceFromId(raceId, race)) continue;
             auto* custom = dynamic_cast<CustomRace*>(race.get());
             RaceLocalData* data = custom ? custom->GetRaceLocalData() : nullptr;
             if (data && !data->racePrefabRef.empty())

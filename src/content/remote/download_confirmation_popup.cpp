@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/remote/game_event_content.h"
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/helpers/byte_utility.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "events/game/game_events.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/flow/themes/graphic_ui_theme_manager.h"
@@ -99,8 +99,8 @@ engine::Routine DownloadConfirmationPopup::AskForConfirmation(
     std::shared_ptr<AGameEvent> gameEvent, float downloadSize,
     engine::Callback<void(bool)> callback) {
     if (gameEvent && _graphicUITheme)
-        _graphicUITheme->ApplyTheme(
-            uiflow::GraphicUIThemeManager::GetThemeFromName(gameEvent->Row().Theme()));
+        _graphicUITheme->ApplyTheme(uiflow::GraphicUIThemeManager::GetThemeFromName(
+            GameEventContent::ThemeOf(*gameEvent)));
     _totalSize = downloadSize;
     _readableTotalSize = ByteUtility::ByteToString(_totalSize);
     if (_downloadSizeText)

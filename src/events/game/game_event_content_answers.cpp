@@ -1,0 +1,22 @@
+// The game event's answers to the race downloads of remote content.
+#include "content/remote/game_event_content.h"
+#include "events/game/game_events.h"
+
+namespace game::events {
+namespace {
+
+std::vector<std::string> RaceIdsOfLevels(const AGameEvent& gameEvent) {
+    std::vector<std::string> ids;
+    for (const auto& level : gameEvent.Levels()) {
+        if (level) ids.push_back(level->Data().raceId);
+    }
+    return ids;
+}
+
+std::string ThemeOfEvent(const AGameEvent& gameEvent) { return gameEvent.Row().Theme(); }
+
+}  // namespace
+
+QUORVANE_GAME_EVENT_CONTENT(&RaceIdsOfLevels, &ThemeOfEvent);
+
+}  // namespace game::events
