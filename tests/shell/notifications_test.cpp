@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "engine/scene/scene_object.h"
+#include "progression/xp/xp_notification.h"
 #include "services/core/service_wrapper.h"
 #include "services/core/services_manager.h"
 #include "services/threading/main_thread_executor.h"
-#include "shell/badges/in_game_notification.h"
-#include "shell/badges/in_game_notification_manager.h"
 #include "support/engine_test.h"
+#include "ui/flow/notifications/in_game_notification.h"
+#include "ui/flow/notifications/in_game_notification_manager.h"
 
 namespace game {
 namespace {

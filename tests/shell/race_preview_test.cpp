@@ -5,8 +5,8 @@
 
 #include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
+#include "progression/road/race_preview_manager.h"
 #include "progression/trophyroad/trophy_road_level.h"
-#include "shell/lobby/race_preview_manager.h"
 #include "support/engine_test.h"
 
 namespace game {

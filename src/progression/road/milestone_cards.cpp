@@ -10,7 +10,7 @@
 #include "progression/road/road_screen_math.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "rewards/page/reward_cards.h"
-#include "shell/home/flying_text.h"
+#include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/widgets/button_press_animations.h"

@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/slider.h"
 #include "inventory/resources/resource_kinds.h"
+#include "progression/road/race_preview_manager.h"
 #include "progression/road/road_screen_math.h"
 #include "progression/road/trophy_road_menu.h"
 #include "progression/trophyroad/trophy_road_manager.h"
@@ -27,7 +28,6 @@
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
 #include "services/logging/zem_log.h"
-#include "shell/lobby/race_preview_manager.h"
 #include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/widgets/curve_behaviours.h"
 

@@ -17,11 +17,11 @@
 #include "inventory/rarity/rarity.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
-#include "progression/xp/xp_widgets.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "progression/xp/xp_notification.h"
+#include "progression/xp/xp_widgets.h"
 #include "services/core/services_manager.h"
-#include "shell/badges/in_game_notification.h"
-#include "shell/badges/in_game_notification_manager.h"
+#include "ui/flow/notifications/in_game_notification_manager.h"
 #include "ui/flow/ui_config.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "progression/trophyroad/weekly/weekly_theme_wheel_popup.h"
+#include "progression/road/weekly_theme_wheel_popup.h"
 
 #include <chrono>
 #include <map>

@@ -1,4 +1,4 @@
-#include "progression/trophyroad/weekly/weekly_theme_reminder.h"
+#include "progression/road/weekly_theme_reminder.h"
 
 #include <algorithm>
 #include <chrono>

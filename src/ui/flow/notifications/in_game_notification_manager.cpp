@@ -1,4 +1,4 @@
-#include "shell/badges/in_game_notification_manager.h"
+#include "ui/flow/notifications/in_game_notification_manager.h"
 
 #include "core/managers/plain_managers.h"
 

@@ -1,7 +1,6 @@
-#include "shell/badges/in_game_notification.h"
+#include "ui/flow/notifications/in_game_notification.h"
 
 #include "engine/reflect/type_registry.h"
-#include "progression/xp/xp_manager.h"
 
 namespace game {
 namespace {
@@ -31,20 +30,6 @@ void InGameNotification::LaunchNotification() {
 void InGameNotification::EndNotification() {
     Status = InGameNotificationStatus::Finished;
     OnEndNotification();
-}
-
-XpNotification::XpNotification() {
-    NotificationType = XP_NOTIFICATION_TYPE;
-    Priority = XP_PRIORITY;
-}
-
-void XpNotification::OnLaunchNotification() {
-    XpManager* xp = XpManager::Instance();
-    if (xp && xp->HasEnoughTrophiesForFillXp()) {
-        xp->OpenFillXp(std::static_pointer_cast<XpNotification>(shared_from_this()));
-        return;
-    }
-    EndNotification();
 }
 
 REGISTER_TYPE(InGameNotificationStatus) {

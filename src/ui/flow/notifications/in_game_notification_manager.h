@@ -6,7 +6,7 @@
 #include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
-#include "shell/badges/in_game_notification.h"
+#include "ui/flow/notifications/in_game_notification.h"
 
 namespace pellwick {
 class MainThreadExecutor;

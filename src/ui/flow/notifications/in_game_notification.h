@@ -34,21 +34,6 @@ protected:
     virtual void OnEndNotification() = 0;
 };
 
-/// New XP to fill into the XP gauge. It goes before every other notice, and only for a player
-/// who has once held 300 trophies; otherwise it ends as soon as its turn comes.
-class XpNotification : public InGameNotification {
-public:
-    static constexpr const char* XP_NOTIFICATION_TYPE = "xpNotification";
-    static constexpr int32_t XP_PRIORITY = 0;
-
-    XpNotification();
-
-protected:
-    std::string ClassName() const override { return "XpNotification"; }
-    void OnLaunchNotification() override;
-    void OnEndNotification() override {}
-};
-
 // TODO(missions): `MissionNotification` (priority 1, type: mission type, sub-type and instance
 // id), handed to the mission manager's `OpenFillMission` when its turn comes; it tells the mission
 // that its progress was shown when it ends.

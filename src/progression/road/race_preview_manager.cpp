@@ -1,4 +1,4 @@
-#include "shell/lobby/race_preview_manager.h"
+#include "progression/road/race_preview_manager.h"
 
 #include <algorithm>
 #include <regex>
