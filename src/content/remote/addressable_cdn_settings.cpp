@@ -109,10 +109,6 @@ void AddressableCDNSettings::ClearAllCachedAssetsAndUnloadThem() const {
     engine::Content::ClearAll();
 }
 
-REGISTER_TYPE(AddressableRequirement, engine::Object) {
-    type.FullName("AddressablesCDN.DownloadRequirements.AddressableRequirement");
-}
-
 REGISTER_TYPE(CurrencyRequirement, AddressableRequirement) {
     type.FullName("AddressablesCDN.DownloadRequirements.CurrencyRequirement");
     type.Field("_currencyAmount", &CurrencyRequirement::_currencyAmount);

@@ -9,6 +9,7 @@
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "gamedata/operation_util.h"
+#include "ui/flow/content/addressable_requirement.h"
 
 namespace engine::text {
 class FontAsset;
@@ -19,16 +20,6 @@ class Currency;
 }
 
 namespace game::addressables_cdn {
-
-/// A condition that must hold before a piece of initial content is downloaded.
-class AddressableRequirement : public engine::Object {
-public:
-    /// Whether the condition holds now.
-    virtual bool FitRequirement() const = 0;
-
-private:
-    REFLECT(AddressableRequirement);
-};
 
 /// Holds while the player's quantity of a currency compares to an amount as asked, the
 /// quantity on the left: SuperiorOrEqual holds when the player has at least the amount.

@@ -47,7 +47,7 @@ REGISTER_TYPE(ConditionType) {
     type.Value("IsFrameFocused", C::IsFrameFocused);
 }
 
-REGISTER_TYPE(UnlockCondition, engine::Object) {
+REGISTER_TYPE(UnlockCondition, uiflow::UICondition) {
     using U = UnlockCondition;
     type.Field("conditionType", &U::conditionType);
     type.Field("currency", &U::currency, engine::FieldFlags::Optional);

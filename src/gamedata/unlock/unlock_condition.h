@@ -9,6 +9,7 @@
 #include "engine/object/object.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
+#include "ui/flow/components/ui_condition.h"
 
 namespace game {
 class Currency;
@@ -64,10 +65,10 @@ enum class ConditionType : int32_t {
 /// An authored condition under which a feature of the game is unlocked: a currency's value, a
 /// gadget owned, an item in the inventory, the online clock... Each feature names the asset it
 /// asks. Conditions that read a manager are asked once the unlock-condition manager started.
-class UnlockCondition : public engine::Object {
+class UnlockCondition : public uiflow::UICondition {
 public:
     /// The condition's answer, inverted when the asset says so.
-    bool IsUnlocked();
+    bool IsUnlocked() override;
     /// The raw answer inverted by `reverse`; the asset's own flag plays no part.
     bool IsUnlocked(bool reverse);
     /// The raw test of the type.

@@ -13,7 +13,7 @@
 #include "ui/flow/payload.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_pool.h"
-#include "ui/widgets/transform_behavior.h"
+#include "ui/flow/transform_behavior.h"
 
 namespace engine {
 namespace animation {

@@ -8,7 +8,7 @@
 #include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/object/signal.h"
-#include "ui/widgets/transform_behavior.h"
+#include "ui/flow/transform_behavior.h"
 
 namespace engine::ui {
 class RectTransform;

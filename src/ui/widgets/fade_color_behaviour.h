@@ -3,7 +3,7 @@
 #include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/render/color.h"
-#include "ui/widgets/transform_behavior.h"
+#include "ui/flow/transform_behavior.h"
 
 namespace engine::ui {
 class Graphic;

@@ -7,7 +7,7 @@
 
 #include "engine/animation/animation_curve.h"
 #include "engine/object/ref.h"
-#include "ui/widgets/transform_behavior.h"
+#include "ui/flow/transform_behavior.h"
 
 namespace engine {
 class Transform;

@@ -11,7 +11,7 @@
 #include "engine/scene/scene_object.h"
 #include "ui/flow/flow_fixture.h"
 #include "ui/flow/ui_flow_element.h"
-#include "ui/widgets/transform_behavior.h"
+#include "ui/flow/transform_behavior.h"
 
 namespace game::uiflow {
 namespace {

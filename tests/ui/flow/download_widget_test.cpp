@@ -8,7 +8,7 @@
 #include "engine/ui/widgets/button.h"
 #include "ui/flow/flow_fixture.h"
 #include "ui/flow/widgets/curve_speed_rotate.h"
-#include "ui/flow/widgets/download_widget.h"
+#include "content/remote/download_widget.h"
 
 namespace game::uiflow {
 namespace {

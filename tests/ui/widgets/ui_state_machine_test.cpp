@@ -12,7 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "support/engine_test.h"
-#include "ui/widgets/transform_behavior.h"
+#include "ui/flow/transform_behavior.h"
 #include "ui/widgets/ui_modifier.h"
 #include "ui/widgets/ui_state_machine.h"
 

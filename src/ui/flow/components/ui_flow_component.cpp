@@ -9,7 +9,6 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/clock.h"
-#include "gamedata/unlock/unlock_condition.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_element.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -105,7 +104,7 @@ void UIFlowButton::OnPointerClick(const engine::ui::PointerEvent& event) {
 // ---- QuorvaneUIBootstrap ---------------------------------------------------------------------
 
 void QuorvaneUIBootstrap::OpenInitialConfig() {
-    for (const engine::Ref<gamedata::UnlockCondition>& condition : _initialUIConditions) {
+    for (const engine::Ref<UICondition>& condition : _initialUIConditions) {
         if (condition && !condition->IsUnlocked()) return;
     }
     UIBoostrap::OpenInitialConfig();
@@ -167,6 +166,8 @@ void UIFlowElementReferencer::SortElements() {
 }
 
 // ---- registry --------------------------------------------------------------------------------
+
+REGISTER_TYPE(UICondition, engine::Object) { type.FullName("Game.Uiflow.UICondition"); }
 
 REGISTER_TYPE(UIFlowComponent, engine::Behaviour) {
     type.FullName("Game.Uiflow.UIFlowComponent");

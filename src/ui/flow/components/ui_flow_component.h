@@ -10,13 +10,10 @@
 #include "engine/scene/behaviour.h"
 #include "engine/ui/widgets/button.h"
 #include "services/audio/audio_settings.h"
+#include "ui/flow/components/ui_condition.h"
 #include "ui/flow/payload.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_flow_behaviours.h"
-
-namespace game::gamedata {
-class UnlockCondition;
-}
 
 namespace game::uiflow {
 
@@ -91,7 +88,7 @@ class QuorvaneUIBootstrap : public UIBoostrap {
 public:
     void OpenInitialConfig() override;
 
-    std::vector<engine::Ref<gamedata::UnlockCondition>> _initialUIConditions;
+    std::vector<engine::Ref<UICondition>> _initialUIConditions;
 
 private:
     REFLECT(QuorvaneUIBootstrap);

@@ -4,7 +4,6 @@
 #include <random>
 #include <stdexcept>
 
-#include "content/remote/addressable_cdn_settings.h"
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
@@ -17,6 +16,7 @@
 #include "engine/time/random.h"
 #include "services/audio/audio_service.h"
 #include "services/core/services_manager.h"
+#include "ui/flow/content/addressable_requirement.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game::uiflow {

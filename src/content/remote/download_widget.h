@@ -17,7 +17,8 @@ namespace game::uiflow {
 class CurveSpeedRotate;
 
 /// The download indicator of a screen: while remote content downloads when its screen opens,
-/// its icon spins, its bar shows the progress and a tap opens the download popup.
+/// its icon spins, its bar shows the progress and a tap opens the download popup. A widget of
+/// the flow that the remote content brings, beside that popup.
 class DownloadWidget : public UIFlowComponent {
 public:
     void OnOpen() override;

@@ -1,4 +1,4 @@
-#include "ui/flow/widgets/download_widget.h"
+#include "content/remote/download_widget.h"
 
 #include "content/remote/addressable_cdn.h"
 #include "engine/reflect/type_registry.h"

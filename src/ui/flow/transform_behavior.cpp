@@ -1,4 +1,4 @@
-#include "ui/widgets/transform_behavior.h"
+#include "ui/flow/transform_behavior.h"
 
 #include "engine/reflect/type_registry.h"
 
