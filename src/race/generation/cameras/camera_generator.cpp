@@ -27,8 +27,8 @@
 #include "race/generation/terrain/terrain_wrapper.h"
 #include "race/generation/track/race_theme.h"
 #include "race/generation/waygates/way_gate.h"
-#include "race/runtime/track/camera_manager.h"
-#include "race/runtime/track/race_behavior.h"
+#include "race/generation/cameras/track_cameras.h"
+#include "race/generation/track/race_track.h"
 
 namespace game {
 
@@ -233,11 +233,11 @@ const CurveSimplifier& CameraGenerator::GetCurveSimplifier(DollyPathAlgorithm al
     return _douglasPeuckerCurveSimplifier;
 }
 
-void CameraGenerator::GenerateCameras(RaceBehavior& race) {
+void CameraGenerator::GenerateCameras(RaceTrack& race) {
     // Resources that were unloaded since (a new assets root) are read again.
     if (!parameters && !defaultParameters) LoadDefaultParameters();
     _generatedCameras.clear();
-    _raceBehavior = engine::Ref<RaceBehavior>(&race);
+    _raceBehavior = engine::Ref<RaceTrack>(&race);
     if (!parameters || parameters->genericCameraSet.empty())
         throw std::invalid_argument("No generic camera set was set in the CameraGenerator");
     engine::SceneObject* set = nullptr;
@@ -301,7 +301,7 @@ std::optional<CameraChunkGroups> CameraGenerator::BuildCameraChunkGroups(
     return groups;
 }
 
-void CameraGenerator::GenerateRaceCameras(RaceBehavior& race) {
+void CameraGenerator::GenerateRaceCameras(RaceTrack& race) {
     EditorRaceChunks chunks(race.editorChunks.begin(), race.editorChunks.end());
     std::string sequence;
     const auto groups = BuildCameraChunkGroups(chunks, sequence);
@@ -320,7 +320,7 @@ void CameraGenerator::GenerateRaceCameras(RaceBehavior& race) {
         placer->SetCamera(race, *this, *groups, random);
 }
 
-void CameraGenerator::ProcessGroups(RaceBehavior& race, const CameraChunkGroups& groups,
+void CameraGenerator::ProcessGroups(RaceTrack& race, const CameraChunkGroups& groups,
                                     engine::SubtractiveRandom& random) {
     EditorRaceChunks chunks(race.editorChunks.begin(), race.editorChunks.end());
     const CameraChunk& first = groups.front().front();
@@ -398,7 +398,7 @@ engine::SmoothPath& CameraGenerator::CreateDollyCameraPath(const std::vector<glm
 engine::VirtualCamera& CameraGenerator::NewCamera(const std::string& prefab,
                                                   std::string_view defaultName, WayGate& gate,
                                                   const CameraGenerationParameters* generation) {
-    RaceBehavior& race = *_raceBehavior;
+    RaceTrack& race = *_raceBehavior;
     const int32_t before = GetCameraId();
     engine::SceneObject& object =
         engine::Addressables::Instantiate(prefab, &_currentClearShot->GetTransform());
@@ -480,7 +480,7 @@ engine::VirtualCamera& CameraGenerator::AddTransposerCamera(
     return camera;
 }
 
-void CameraGenerator::AddBlendingParameter(RaceBehavior& race, engine::VirtualCamera& camera,
+void CameraGenerator::AddBlendingParameter(RaceTrack& race, engine::VirtualCamera& camera,
                                            const engine::CameraBlendDefinition& blend) {
     auto& parameter = camera.GetSceneObject().AddComponent<CameraBlendingParameter>();
     parameter.camera = engine::Ref<engine::VirtualCamera>(&camera);
@@ -499,7 +499,7 @@ void CameraGenerator::CreateDollyLerpWayGate(WayGate& gate, engine::VirtualCamer
     lerp.lerpDuration = parameters->mergedDollyLerpDuration;
 }
 
-WayGate& CameraGenerator::GetWayGate(RaceBehavior& race, EditorRaceChunk* chunk, glm::vec3 position,
+WayGate& CameraGenerator::GetWayGate(RaceTrack& race, EditorRaceChunk* chunk, glm::vec3 position,
                                      bool forceNew) {
     if (!forceNew && !race.wayGates.empty() && race.wayGates.front()) {
         const float x = race.wayGates.front()->GetTransform().Position().x;
@@ -513,7 +513,7 @@ WayGate& CameraGenerator::GetWayGate(RaceBehavior& race, EditorRaceChunk* chunk,
     return AddWayGate(race, position, chunk);
 }
 
-WayGate& CameraGenerator::AddWayGate(RaceBehavior& race, glm::vec3 position,
+WayGate& CameraGenerator::AddWayGate(RaceTrack& race, glm::vec3 position,
                                      EditorRaceChunk* chunk) {
     const WayGate* first = race.wayGates.empty() ? nullptr : race.wayGates.front().Get();
     engine::Transform* parent = race.GetTransform().Find("WayGates");
@@ -576,7 +576,7 @@ IntroductionCameraParameters& CameraGenerator::PickCameraParameters(
     return PickCameraParameters(int32_t(list.size() - 1));
 }
 
-void CameraGenerator::AddIntroDollyCamera(RaceBehavior& race, engine::SubtractiveRandom& random,
+void CameraGenerator::AddIntroDollyCamera(RaceTrack& race, engine::SubtractiveRandom& random,
                                           const CameraChunk& firstChunk) {
     IntroductionCameraParameters& intro = PickCameraParameters(random);
     race.introductionCameraParameters = engine::Ref<IntroductionCameraParameters>(&intro);
@@ -633,7 +633,7 @@ void CameraGenerator::AddIntroDollyCamera(RaceBehavior& race, engine::Subtractiv
     dolly.path = engine::Ref<engine::SmoothPath>(path);
 }
 
-void CameraGenerator::PushWorldCurveToIntroCurve(RaceBehavior& race,
+void CameraGenerator::PushWorldCurveToIntroCurve(RaceTrack& race,
                                                  const IntroductionCameraParameters& intro,
                                                  engine::SmoothPath& path) {
     EditorRaceChunks chunks(race.editorChunks.begin(), race.editorChunks.end());

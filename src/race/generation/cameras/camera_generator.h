@@ -34,7 +34,7 @@ class VirtualCamera;
 namespace game {
 
 class CameraTransitioner;
-class RaceBehavior;
+class RaceTrack;
 class RaceCameraTransition;
 class WayGate;
 
@@ -179,7 +179,7 @@ public:
     const CurveSimplifier& GetCurveSimplifier(DollyPathAlgorithm algorithm) const;
 
     /// Throws std::invalid_argument when there is no camera set to place from.
-    void GenerateCameras(RaceBehavior& race);
+    void GenerateCameras(RaceTrack& race);
 
     /// The stretches of a track between changes of terrain, grouped so that run and swim
     /// stretches share one transition; with the concatenated sequence of the chunks from the
@@ -199,22 +199,22 @@ public:
                                           const CameraGenerationParameters* generation);
     engine::VirtualCamera& AddTransposerCamera(WayGate& gate,
                                                const CameraGenerationParameters* generation);
-    WayGate& GetWayGate(RaceBehavior& race, EditorRaceChunk* chunk, glm::vec3 position,
+    WayGate& GetWayGate(RaceTrack& race, EditorRaceChunk* chunk, glm::vec3 position,
                         bool forceNew);
-    WayGate& AddWayGate(RaceBehavior& race, glm::vec3 position, EditorRaceChunk* chunk);
+    WayGate& AddWayGate(RaceTrack& race, glm::vec3 position, EditorRaceChunk* chunk);
     void CreateDollyLerpWayGate(WayGate& gate, engine::VirtualCamera& camera,
                                 std::shared_ptr<const DollyCameraParameters> a,
                                 std::shared_ptr<const DollyCameraParameters> b);
-    void AddBlendingParameter(RaceBehavior& race, engine::VirtualCamera& camera,
+    void AddBlendingParameter(RaceTrack& race, engine::VirtualCamera& camera,
                               const engine::CameraBlendDefinition& blend);
     std::vector<WayGate*> GetWayGatesWithTerrainChange() const;
 
     /// The weighted draw of an introduction set-up; throws std::runtime_error for an empty list.
     IntroductionCameraParameters& PickCameraParameters(engine::SubtractiveRandom& random);
     IntroductionCameraParameters& PickCameraParameters(int32_t index);
-    void AddIntroDollyCamera(RaceBehavior& race, engine::SubtractiveRandom& random,
+    void AddIntroDollyCamera(RaceTrack& race, engine::SubtractiveRandom& random,
                              const CameraChunk& firstChunk);
-    void PushWorldCurveToIntroCurve(RaceBehavior& race, const IntroductionCameraParameters& intro,
+    void PushWorldCurveToIntroCurve(RaceTrack& race, const IntroductionCameraParameters& intro,
                                     engine::SmoothPath& path);
 
     /// A template of the parameter asset, loaded on first use and held with the generator.
@@ -225,14 +225,14 @@ public:
 
 private:
     void LoadDefaultParameters();
-    void GenerateRaceCameras(RaceBehavior& race);
-    void ProcessGroups(RaceBehavior& race, const CameraChunkGroups& groups,
+    void GenerateRaceCameras(RaceTrack& race);
+    void ProcessGroups(RaceTrack& race, const CameraChunkGroups& groups,
                        engine::SubtractiveRandom& random);
     engine::VirtualCamera& NewCamera(const std::string& prefab, std::string_view defaultName,
                                      WayGate& gate, const CameraGenerationParameters* generation);
     const WorldCameraParameters* WorldParameters();
 
-    engine::Ref<RaceBehavior> _raceBehavior;
+    engine::Ref<RaceTrack> _raceBehavior;
     engine::Ref<engine::ClearShot> _currentClearShot;
     std::vector<engine::Ref<engine::VirtualCamera>> _generatedCameras;
     DouglasPeuckerCurveSimplifier _douglasPeuckerCurveSimplifier{15};

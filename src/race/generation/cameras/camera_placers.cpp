@@ -270,7 +270,7 @@ int32_t EndCameraPlacer::TryPickCameraPlacement(const CameraGeneratorParameters&
     return chosen;
 }
 
-void EndCameraPlacer::SetCamera(RaceBehavior& race, CameraGenerator& generator,
+void EndCameraPlacer::SetCamera(RaceTrack& race, CameraGenerator& generator,
                                 const CameraChunkGroups& groups,
                                 engine::SubtractiveRandom& random) {
     if (!generator.Parameters()) return;
@@ -278,7 +278,7 @@ void EndCameraPlacer::SetCamera(RaceBehavior& race, CameraGenerator& generator,
     if (element >= 0) ApplyCameraPlacement(race, generator, element, groups, random);
 }
 
-void EndCameraPlacer::ApplyCameraPlacement(RaceBehavior& race, CameraGenerator& generator,
+void EndCameraPlacer::ApplyCameraPlacement(RaceTrack& race, CameraGenerator& generator,
                                            int32_t index, const CameraChunkGroups& groups,
                                            engine::SubtractiveRandom& random) {
     chosenCameraElement = index;

@@ -15,7 +15,7 @@
 #include "engine/scene/behaviour.h"
 #include "race/generation/cameras/camera_parameters.h"
 #include "race/generation/track/editor_race_chunk.h"
-#include "race/runtime/track/race_behavior.h"
+#include "race/generation/track/race_track.h"
 
 namespace engine {
 class SmoothPath;
@@ -174,12 +174,12 @@ public:
     Island* ChosenIsland() const;
     const EndCameraElement* ChosenCameraElement() const;
 
-    void SetCamera(RaceBehavior& race, CameraGenerator& generator, const CameraChunkGroups& groups,
+    void SetCamera(RaceTrack& race, CameraGenerator& generator, const CameraChunkGroups& groups,
                    engine::SubtractiveRandom& random);
     /// The element with the longest match for the sequence, the earlier on a tie; -1 for none.
     int32_t TryPickCameraPlacement(const CameraGeneratorParameters& parameters,
                                    const std::string& sequence) const;
-    void ApplyCameraPlacement(RaceBehavior& race, CameraGenerator& generator, int32_t element,
+    void ApplyCameraPlacement(RaceTrack& race, CameraGenerator& generator, int32_t element,
                               const CameraChunkGroups& groups, engine::SubtractiveRandom& random);
 
     float waygateDistance = 10;

@@ -11,7 +11,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "race/generation/waygates/way_gate.h"
-#include "race/runtime/track/race_behavior.h"
+#include "race/generation/track/race_track.h"
 
 namespace game {
 
@@ -167,7 +167,7 @@ RaceCameraTransition* RaceCameraTransition::GetFallbackTransition(
 
 // ---- CameraTransitioner ----
 
-CameraTransitioner::CameraTransitioner(RaceBehavior& race, CameraGenerator& generator,
+CameraTransitioner::CameraTransitioner(RaceTrack& race, CameraGenerator& generator,
                                        CameraGeneratorParameters& parameters,
                                        engine::SmoothPath& worldPath)
     : _raceBehavior(&race),

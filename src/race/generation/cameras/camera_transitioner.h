@@ -86,10 +86,10 @@ public:
     static inline const std::vector<glm::vec3> DOLLY_MERGE_CONSTRAINT_PLANE_VECTOR{{0, 0, 1}};
     static constexpr std::string_view DOLLY_SEPARATOR = " ";
 
-    CameraTransitioner(RaceBehavior& race, CameraGenerator& generator,
+    CameraTransitioner(RaceTrack& race, CameraGenerator& generator,
                        CameraGeneratorParameters& parameters, engine::SmoothPath& worldPath);
 
-    RaceBehavior& GetRaceBehavior() const { return *_raceBehavior; }
+    RaceTrack& GetRaceTrack() const { return *_raceBehavior; }
     CameraGenerator& GetCameraGenerator() const { return *_cameraGenerator; }
     CameraGeneratorParameters& GetCameraGeneratorParameters() const {
         return *_cameraGeneratorParameters;
@@ -132,7 +132,7 @@ private:
     void PlaceCachedDollyCurve();
     void MergeCurve(const std::vector<glm::vec3>& curve);
 
-    engine::Ref<RaceBehavior> _raceBehavior;
+    engine::Ref<RaceTrack> _raceBehavior;
     CameraGenerator* _cameraGenerator;
     engine::Ref<CameraGeneratorParameters> _cameraGeneratorParameters;
     engine::Ref<engine::SmoothPath> _worldPath;

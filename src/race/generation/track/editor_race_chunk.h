@@ -18,7 +18,7 @@ class Transform;
 
 namespace game {
 
-class RaceBehavior;
+class RaceTrack;
 class RaceTheme;
 class WayGate;
 
@@ -105,7 +105,7 @@ public:
     int32_t ChunkLength = 0;
     int32_t ChunkWidth = 0;
     engine::Ref<engine::SceneObject> GeneratedRaceGo;
-    engine::Ref<RaceBehavior> RaceBehaviour;
+    engine::Ref<RaceTrack> RaceBehaviour;
     EditorRaceChunks GeneratedChunks;
 
     /// The way gates of every chunk, in track order.

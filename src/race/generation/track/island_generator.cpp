@@ -17,7 +17,7 @@
 #include "race/generation/track/race_theme.h"
 #include "race/generation/track/runtime_race_generator.h"
 #include "race/generation/waygates/way_gate.h"
-#include "race/runtime/track/race_behavior.h"
+#include "race/generation/track/race_track.h"
 
 namespace game {
 
@@ -136,7 +136,7 @@ glm::vec3 IslandGeneratorSection::GetIslandPosition(const IslandHolder& holder,
     return glm::vec3(0);
 }
 
-IslandGenerator::IslandGenerator(RaceBehavior& race, RaceTheme& theme, EndIsland* endIsland,
+IslandGenerator::IslandGenerator(RaceTrack& race, RaceTheme& theme, EndIsland* endIsland,
                                  engine::Transform& holder, Instantiate instantiate)
     : _raceBehavior(&race),
       _raceTheme(&theme),

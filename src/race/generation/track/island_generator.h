@@ -22,7 +22,7 @@ class Transform;
 namespace game {
 
 class EndIsland;
-class RaceBehavior;
+class RaceTrack;
 class RaceTheme;
 class TerrainType;
 class WayGate;
@@ -115,7 +115,7 @@ public:
     using Instantiate =
         std::function<IslandHolder*(engine::Transform& parent, const std::string& holder)>;
 
-    IslandGenerator(RaceBehavior& race, RaceTheme& theme, EndIsland* endIsland,
+    IslandGenerator(RaceTrack& race, RaceTheme& theme, EndIsland* endIsland,
                     engine::Transform& holder, Instantiate instantiate);
 
     void PlaceIslands();
@@ -142,7 +142,7 @@ private:
     void AddIslandDescription(const std::vector<IslandGeneratorSection>& sections, int32_t count,
                               float multiplierResult);
 
-    engine::Ref<RaceBehavior> _raceBehavior;
+    engine::Ref<RaceTrack> _raceBehavior;
     engine::Ref<RaceTheme> _raceTheme;
     engine::Ref<EndIsland> _endIsland;
     engine::Ref<engine::Transform> _islandHolderTransfrom;

@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "core/collections/list_utility.h"
-#include "core/managers/game_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/numeric.h"
 #include "engine/camera/clear_shot.h"
@@ -22,11 +21,9 @@
 #include "race/generation/cameras/camera_generator.h"
 #include "race/generation/terrain/terrain_wrapper.h"
 #include "race/generation/track/island_generator.h"
+#include "race/generation/track/race_track.h"
 #include "race/generation/track/track_effects.h"
 #include "race/generation/waygates/way_gate.h"
-#include "race/runtime/race_manager.h"
-#include "race/runtime/track/camera_manager.h"
-#include "race/runtime/track/race_behavior.h"
 
 namespace game {
 
@@ -93,7 +90,7 @@ void AppendPlace(std::string& text, const engine::SceneObject& object) {
 
 /// What a player sees of a built race, as one line: the pieces, islands and cameras with
 /// their places fold into a signature, so two runs of a race can be told apart or matched.
-std::string DescribeTrack(const RaceBehavior& race, const RaceTheme& theme,
+std::string DescribeTrack(const RaceTrack& race, const RaceTheme& theme,
                           const engine::Transform& chunks, float width) {
     std::string text;
     size_t pieces = 0;
@@ -134,21 +131,23 @@ void SetLayerRecursively(engine::SceneObject& object, int layer) {
 
 namespace {
 
-RaceWidthOverrider* FindWidthOverrider() {
-    GameManager* gameManager = GameManager::Instance();
-    RaceManager* races = gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
-    return races ? races->raceWidthOverrider.Get() : nullptr;
+RuntimeRaceGenerator::TrackRuntime& Runtime() {
+    static RuntimeRaceGenerator::TrackRuntime runtime;
+    return runtime;
 }
 
-CameraManager* FindCameraManager() {
-    GameManager* gameManager = GameManager::Instance();
-    return gameManager ? gameManager->GetManager<CameraManager>() : nullptr;
+RaceWidthOverrider* FindWidthOverrider() {
+    return Runtime().widthOverrider ? Runtime().widthOverrider() : nullptr;
 }
 
 }  // namespace
 
-RuntimeRaceGenerator::RuntimeRaceGenerator()
-    : _lazyRaceWidthOverrider(&FindWidthOverrider), _lazyCameraManager(&FindCameraManager) {}
+void RuntimeRaceGenerator::RegisterTrackRuntime(const TrackRuntime& runtime) {
+    if (Runtime().addTrack) throw std::logic_error("the tracks' runtime is registered twice");
+    Runtime() = runtime;
+}
+
+RuntimeRaceGenerator::RuntimeRaceGenerator() : _lazyRaceWidthOverrider(&FindWidthOverrider) {}
 RuntimeRaceGenerator::~RuntimeRaceGenerator() = default;
 
 const ChunkData* RuntimeRaceGenerator::LastChunkData() const {
@@ -203,7 +202,7 @@ RaceBehavior* RuntimeRaceGenerator::GenerateRace(RuntimeRaceGenerationParameters
     GenerateWayGates();
     engine::SceneObject& fx = engine::SceneObject::Create("Fx", parameters.raceContainer.Get());
     _fxContainer = engine::Ref<engine::Transform>(&fx.GetTransform());
-    RaceBehavior* race = SetUpRaceBehaviour();
+    RaceTrack* race = SetUpRaceBehaviour();
     Cameras().GenerateCameras(*race);
     PlaceIslands(*race);
     race->runtimeMeshCombiner = engine::Ref<engine::render::MeshCombiner>(&CombineMeshes());
@@ -213,7 +212,7 @@ RaceBehavior* RuntimeRaceGenerator::GenerateRace(RuntimeRaceGenerationParameters
     engine::Log::Info(
         DescribeTrack(*race, *_parameters->raceTheme, *_parameters->chunksContainer, TrackWidth()),
         "RuntimeRaceGenerator");
-    return race;
+    return Runtime().behaviourOf ? Runtime().behaviourOf(*race) : nullptr;
 }
 
 void RuntimeRaceGenerator::Begin(RuntimeRaceGenerationParameters& parameters) {
@@ -410,11 +409,14 @@ void RuntimeRaceGenerator::GenerateWayGates(engine::Transform& container, size_t
     }
 }
 
-RaceBehavior* RuntimeRaceGenerator::SetUpRaceBehaviour() {
+RaceTrack* RuntimeRaceGenerator::SetUpRaceBehaviour() {
     RaceTheme& theme = *_parameters->raceTheme;
     engine::SceneObject& container = _parameters->raceContainer->GetSceneObject();
-    auto* race = container.GetComponent<RaceBehavior>();
-    if (!race) race = &container.AddComponent<RaceBehavior>();
+    auto* race = container.GetComponent<RaceTrack>();
+    if (!race) {
+        race = Runtime().addTrack ? &Runtime().addTrack(container)
+                                  : &container.AddComponent<RaceTrack>();
+    }
     race->numberOfRunners = _parameters->numberOfChamps;
     race->winPosition = _parameters->numberOfChamps / 2;
     race->editorChunks.assign(_generatedChunks.begin(), _generatedChunks.end());
@@ -431,7 +433,7 @@ RaceBehavior* RuntimeRaceGenerator::SetUpRaceBehaviour() {
     return race;
 }
 
-void RuntimeRaceGenerator::PlaceConfetti(RaceBehavior& race) {
+void RuntimeRaceGenerator::PlaceConfetti(RaceTrack& race) {
     if (_parameters->confettiPrefab.empty() || _generatedChunks.empty()) return;
     const auto gates = _generatedChunks.back()->WayGates();
     if (gates.empty()) return;
@@ -446,13 +448,13 @@ CameraGenerator& RuntimeRaceGenerator::Cameras() {
     // manager (a tool or a test), one generator serves the process: the races it equips keep
     // references into the templates it holds (the introduction's parameters), so it must
     // outlive them, and a generator object of ours may not.
-    CameraManager* cameras = _lazyCameraManager.Get();
-    if (CameraGenerator* owned = cameras ? cameras->GetCameraGenerator() : nullptr) return *owned;
+    if (CameraGenerator* owned = Runtime().cameraGenerator ? Runtime().cameraGenerator() : nullptr)
+        return *owned;
     static CameraGenerator& shared = *new CameraGenerator;
     return shared;
 }
 
-void RuntimeRaceGenerator::PlaceIslands(RaceBehavior& race) {
+void RuntimeRaceGenerator::PlaceIslands(RaceTrack& race) {
     engine::SceneObject& holder =
         engine::SceneObject::Create("Islands", _parameters->chunksContainer.Get());
     IslandGenerator islands(

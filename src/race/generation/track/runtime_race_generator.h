@@ -31,8 +31,9 @@ class Texture;
 namespace game {
 
 class CameraGenerator;
-class CameraManager;
+class CameraGenerator;
 class RaceBehavior;
+class RaceTrack;
 
 /// Track and gate widths per number of racers, where the plain rule (3.5 a racer) would not do.
 class RaceWidthOverrider : public engine::Object {
@@ -104,6 +105,22 @@ public:
     /// std::runtime_error for a letter without a chunk or a missing end chunk.
     RaceBehavior* GenerateRace(RuntimeRaceGenerationParameters& parameters);
 
+    /// What a generation takes from the race's runtime, which sits above it and registers it
+    /// as the program starts (before `main`).
+    struct TrackRuntime {
+        /// Adds the component a generated track carries, the race's behaviour, to its root.
+        RaceTrack& (*addTrack)(engine::SceneObject& root) = nullptr;
+        /// The race's behaviour that the track is; null for a plain track.
+        RaceBehavior* (*behaviourOf)(RaceTrack& track) = nullptr;
+        /// The race manager's width overrider; null without one.
+        RaceWidthOverrider* (*widthOverrider)() = nullptr;
+        /// The camera manager's camera generator; null without the manager.
+        CameraGenerator* (*cameraGenerator)() = nullptr;
+    };
+    /// A second registration throws std::logic_error, which stops such a program as it starts.
+    /// Without one a track is a plain `RaceTrack` and nothing overrides widths or cameras.
+    static void RegisterTrackRuntime(const TrackRuntime& runtime);
+
     const EditorRaceChunks& GeneratedChunks() const { return _generatedChunks; }
     const ChunkData* LastChunkData() const;
 
@@ -132,9 +149,9 @@ private:
     void GenerateEndChunk();
     void PlaceEndIsland();
     void GenerateWayGates();
-    RaceBehavior* SetUpRaceBehaviour();
-    void PlaceConfetti(RaceBehavior& race);
-    void PlaceIslands(RaceBehavior& race);
+    RaceTrack* SetUpRaceBehaviour();
+    void PlaceConfetti(RaceTrack& race);
+    void PlaceIslands(RaceTrack& race);
     CameraGenerator& Cameras();
     engine::render::MeshCombiner& CombineMeshes();
 
@@ -157,8 +174,6 @@ private:
 
     /// The race manager's width overrider, or none without a race manager.
     engine::Lazy<RaceWidthOverrider> _lazyRaceWidthOverrider;
-    /// The camera manager, whose camera generator places the race's cameras.
-    engine::Lazy<CameraManager> _lazyCameraManager;
     RuntimeRaceGenerationParameters* _parameters = nullptr;
     int32_t _numberOfDuplicatedChunks = 0;
     glm::vec2 _defaultChunkSize{CHUNK_WIDTH, CHUNK_LENGTH};

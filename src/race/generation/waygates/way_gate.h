@@ -21,7 +21,7 @@ class VirtualCamera;
 namespace game {
 
 class CameraParametersLerp;
-class RaceBehavior;
+class RaceTrack;
 class TerrainType;
 
 /// The role of a way gate in the chain of a race.
@@ -113,7 +113,8 @@ public:
     engine::Ref<CameraParametersLerp> cameraParametersLerp;
     engine::Ref<TerrainType> terrainType;
     engine::BoundEvent onReachWayGateEvent;
-    engine::Ref<RaceBehavior> linkedRaceBehaviour;
+    /// The track whose gates the gate was last sorted with.
+    engine::Ref<RaceTrack> linkedRaceBehaviour;
     TriggerType triggerType = TriggerType::OnPlayer;
     int32_t position = 3;
     bool changeCamera = false;

@@ -141,7 +141,7 @@ glm::vec3 Chunk::PositionFromID(int32_t index, float leftX, float rightX, float 
 }
 
 void Chunk::Spawn(const WayGate& gate, const WayGate& next) const {
-    const RaceBehavior* race = gate.linkedRaceBehaviour.Get();
+    const RaceTrack* race = gate.linkedRaceBehaviour.Get();
     const float width = race ? static_cast<float>(race->width) : 0.0f;
     const glm::vec3 gatePosition = gate.GetSceneObject().GetTransform().Position();
     const TerrainType* terrain = gate.terrainType.Get();

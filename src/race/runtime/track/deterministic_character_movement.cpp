@@ -247,8 +247,9 @@ void DeterministicCharacterMovement::OnWayGateReached(WayGate& wayGate) {
                                                     character->GetTransform().Position())),
                           "DeterministicCharacterMovement");
     }
-    RaceBehavior* race =
-        character->currentRace ? character->currentRace.Get() : wayGate.linkedRaceBehaviour.Get();
+    RaceBehavior* race = character->currentRace
+                             ? character->currentRace.Get()
+                             : dynamic_cast<RaceBehavior*>(wayGate.linkedRaceBehaviour.Get());
     if (wayGate.changeTerrain && wayGate.terrainType) {
         auto terrain = std::make_shared<RaceTerrainEvent>();
         terrain->terrain = wayGate.terrainType->terrain;

@@ -27,6 +27,7 @@
 #include "race/generation/cameras/camera_parameters.h"
 #include "core/terrain/terrain_type.h"
 #include "race/generation/track/editor_race_chunk.h"
+#include "race/generation/track/runtime_race_generator.h"
 #include "race/generation/waygates/way_gate.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race_manager.h"
@@ -35,174 +36,6 @@
 #include "race/runtime/track/deterministic_character_movement.h"
 
 namespace game {
-namespace {
-
-bool StartsOrEndsOnRun(char letter) { return letter == 'R' || letter == 'r'; }
-
-}  // namespace
-
-// ---- Way gates ------------------------------------------------------------------------------
-
-void RaceBehavior::SortWayGates() {
-    wayGates.clear();
-    for (WayGate* gate : GetSceneObject().GetComponentsInChildren<WayGate>()) {
-        wayGates.emplace_back(gate);
-    }
-    engine::StableSort(wayGates, [](const engine::Ref<WayGate>& a, const engine::Ref<WayGate>& b) {
-        return a->CompareTo(*b) < 0;
-    });
-    if (wayGates.empty()) return;
-    const bool startsOnOtherTerrain = !sequence.empty() && !StartsOrEndsOnRun(sequence.front());
-    const bool endsOnOtherTerrain = !sequence.empty() && !StartsOrEndsOnRun(sequence.back());
-    bool demotedFirst = false;
-    for (size_t i = 0; i < wayGates.size(); ++i) {
-        WayGate& gate = *wayGates[i];
-        if (!gate.changeTerrain) {
-            gate.gateType = GateType::None;
-            continue;
-        }
-        // A race that starts on another terrain runs its first segment on past the first change.
-        if (i > 0 && startsOnOtherTerrain && !demotedFirst) {
-            gate.gateType = GateType::None;
-            demotedFirst = true;
-            continue;
-        }
-        gate.gateType = GateType::ChunkStart;
-    }
-    if (endsOnOtherTerrain) {
-        for (size_t i = wayGates.size(); i-- > 0;) {
-            if (wayGates[i]->gateType == GateType::ChunkStart) {
-                wayGates[i]->gateType = GateType::VisualEndTerrainChange;
-                break;
-            }
-        }
-    }
-    wayGates.front()->gateType = GateType::Start;
-    wayGates.back()->gateType = GateType::End;
-    for (size_t i = 0; i < wayGates.size(); ++i) {
-        wayGates[i]->GetTransform().SetSiblingIndex(static_cast<int>(i));
-    }
-}
-
-void RaceBehavior::SetAllWayGates() {
-    SortWayGates();
-    raceLengthPerGateWay.clear();
-    for (const auto& gate : wayGates) {
-        gate->raceLengthPerWayPoint.clear();
-        gate->linkedRaceBehaviour = this;
-    }
-    for (int32_t lane = 0; lane < numberOfRunners; ++lane) {
-        float length = 0;
-        for (size_t i = 0; i < wayGates.size(); ++i) {
-            wayGates[i]->raceLengthPerWayPoint.push_back(length);
-            if (i + 1 < wayGates.size()) {
-                length += glm::distance(wayGates[i]->GetPositionFromCharacter(lane),
-                                        wayGates[i + 1]->GetPositionFromCharacter(lane));
-            }
-        }
-        raceLengthPerGateWay.push_back(length);
-    }
-    CalculateRaceProportions();
-    RenameAllWayGates();
-}
-
-void RaceBehavior::RecalculateAllWayPoints() {
-    for (const auto& gate : wayGates) {
-        if (!gate) continue;
-        gate->cutGate = numberOfRunners;
-        gate->RefreshWayPoint();
-    }
-}
-
-void RaceBehavior::RenameAllWayGates() {
-    for (size_t i = 0; i < wayGates.size(); ++i) {
-        if (wayGates[i]) wayGates[i]->RenameWayGate(static_cast<int32_t>(i));
-    }
-}
-
-void RaceBehavior::CalculateRaceProportions() {
-    raceProportions.clear();
-    raceProportions["Run"] = 0;
-    if (wayGates.empty()) return;
-    const auto lengthOf = [](const WayGate& gate) {
-        return gate.raceLengthPerWayPoint.empty() ? 0.0f : gate.raceLengthPerWayPoint.front();
-    };
-    const WayGate* previous = wayGates.front().Get();
-    for (const auto& held : wayGates) {
-        const WayGate& gate = *held;
-        if (gate.changeTerrain) {
-            const std::string key = previous->changeTerrain && previous->terrainType
-                                        ? previous->terrainType->Name()
-                                        : std::string("Run");
-            raceProportions[key] += lengthOf(gate) - lengthOf(*previous);
-            previous = &gate;
-        }
-        if (gate.gateType == GateType::End) {
-            raceProportions["Run"] += lengthOf(gate) - lengthOf(*previous);
-        }
-    }
-    const float total = raceLengthPerGateWay.empty() ? 0 : raceLengthPerGateWay.front();
-    if (total <= 0) return;
-    for (auto& [terrain, share] : raceProportions) share /= total;
-}
-
-std::vector<WayGate*> RaceBehavior::GetWayGatesBetweenDistances(
-    float from, float to, float minWayGateDistance,
-    const std::function<bool(const WayGate&)>& validationCallback) const {
-    std::vector<WayGate*> taken;
-    const float total = raceLengthPerGateWay.empty() ? 0 : raceLengthPerGateWay.front();
-    if (to <= -1) to = total;
-    const auto lengthOf = [](const WayGate& gate) {
-        return gate.raceLengthPerWayPoint.empty() ? 0.0f : gate.raceLengthPerWayPoint.front();
-    };
-    const auto accepts = [&validationCallback](const WayGate& gate) {
-        return !validationCallback || validationCallback(gate);
-    };
-    for (size_t i = 0; i < wayGates.size(); ++i) {
-        WayGate& gate = *wayGates[i];
-        const float d = lengthOf(gate);
-        if (d < from || d > to) continue;
-        if (i > 0 && taken.empty()) {
-            for (size_t back = i; back-- > 0;) {
-                WayGate& earlier = *wayGates[back];
-                if (!earlier.changeTerrain) continue;
-                if (minWayGateDistance > 0 && d - lengthOf(earlier) < minWayGateDistance) continue;
-                if (accepts(earlier)) taken.push_back(&earlier);
-                break;
-            }
-        }
-        if (!gate.changeTerrain) continue;
-        float next = total;
-        if (i + 1 < wayGates.size()) {
-            next = lengthOf(*wayGates.back());
-            for (size_t after = i + 1; after < wayGates.size(); ++after) {
-                if (wayGates[after]->changeTerrain) {
-                    next = lengthOf(*wayGates[after]);
-                    break;
-                }
-            }
-        }
-        if (minWayGateDistance <= 0 || (next - d >= minWayGateDistance && accepts(gate))) {
-            taken.push_back(&gate);
-        }
-    }
-    return taken;
-}
-
-WayGate* RaceBehavior::GetNextGate(const WayGate* gate) const {
-    if (wayGates.empty()) return nullptr;
-    if (!gate) return wayGates.front().Get();
-    for (size_t i = 0; i < wayGates.size(); ++i) {
-        if (wayGates[i].Get() != gate) continue;
-        return i + 1 < wayGates.size() ? wayGates[i + 1].Get() : wayGates[i].Get();
-    }
-    return wayGates.front().Get();
-}
-
-WayGate* RaceBehavior::GetStartGate() const {
-    return wayGates.empty() ? nullptr : wayGates.front().Get();
-}
-
 // ---- Racers and race ------------------------------------------------------------------------
 
 void RaceBehavior::SetRace(const std::vector<engine::Ref<Character>>& characters) {
@@ -521,6 +354,32 @@ void RaceBehavior::OnDestroy() {
     OnRaceDestroy.Invoke(*this);
 }
 
+namespace {
+
+RaceTrack& AddRaceBehavior(engine::SceneObject& root) { return root.AddComponent<RaceBehavior>(); }
+
+RaceBehavior* RaceBehaviorOf(RaceTrack& track) { return dynamic_cast<RaceBehavior*>(&track); }
+
+RaceWidthOverrider* GameWidthOverrider() {
+    GameManager* gameManager = GameManager::Instance();
+    RaceManager* races = gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
+    return races ? races->raceWidthOverrider.Get() : nullptr;
+}
+
+CameraGenerator* GameCameraGenerator() {
+    GameManager* gameManager = GameManager::Instance();
+    CameraManager* cameras = gameManager ? gameManager->GetManager<CameraManager>() : nullptr;
+    return cameras ? cameras->GetCameraGenerator() : nullptr;
+}
+
+// Generated tracks carry the race's behaviour and follow the settings of the game's managers.
+[[maybe_unused]] const bool trackRuntime =
+    (RuntimeRaceGenerator::RegisterTrackRuntime(
+         {&AddRaceBehavior, &RaceBehaviorOf, &GameWidthOverrider, &GameCameraGenerator}),
+     true);
+
+}  // namespace
+
 REGISTER_TYPE(GameType) {
     type.Value("Race", GameType::Race);
     type.Value("PowerGrind", GameType::PowerGrind);
@@ -528,34 +387,10 @@ REGISTER_TYPE(GameType) {
 
 REGISTER_TYPE(RaceEvent, engine::Object) {}
 
-REGISTER_TYPE(CameraChunkPosition) {
-    type.Value("RightSide", CameraChunkPosition::RightSide);
-    type.Value("LeftSide", CameraChunkPosition::LeftSide);
-    type.Value("Center", CameraChunkPosition::Center);
-    type.Value("Player", CameraChunkPosition::Player);
-}
-
-REGISTER_TYPE(RaceBehavior, engine::Behaviour) {
+REGISTER_TYPE(RaceBehavior, RaceTrack) {
     type.Field("_gameType", &RaceBehavior::_gameType, engine::Optional);
-    type.Field("wayGates", &RaceBehavior::wayGates, engine::Optional);
-    type.Field("numberOfRunners", &RaceBehavior::numberOfRunners, engine::Optional);
-    type.Field("winPosition", &RaceBehavior::winPosition, engine::Optional);
-    type.Field("width", &RaceBehavior::width, engine::Optional);
-    type.Field("introTravellingTime", &RaceBehavior::introTravellingTime, engine::Optional);
-    type.Field("targetGroups", &RaceBehavior::targetGroups, engine::Optional);
-    type.Field("cameraSelector", &RaceBehavior::cameraSelector, engine::Optional);
-    type.Field("cameraSwitch", &RaceBehavior::cameraSwitch, engine::Optional);
-    type.Field("followCamera", &RaceBehavior::followCamera, engine::Optional);
-    type.Field("introClearShotCameraId", &RaceBehavior::introClearShotCameraId, engine::Optional);
-    type.Field("particleSystem", &RaceBehavior::particleSystem, engine::Optional);
-    type.Field("skyBoxMaterial", &RaceBehavior::skyBoxMaterial, engine::Optional);
-    type.Field("facultativeSkyboxPrefab", &RaceBehavior::facultativeSkyboxPrefab, engine::Optional);
-    type.Field("runtimeMeshCombiner", &RaceBehavior::runtimeMeshCombiner, engine::Optional);
-    type.Field("sequence", &RaceBehavior::sequence, engine::Optional);
-    type.Field("handleIntroduction", &RaceBehavior::handleIntroduction, engine::Optional);
     type.Field("chunkTheme", &RaceBehavior::chunkTheme, engine::Optional);
     type.Method("SetRaceFull", &RaceBehavior::SetRaceFull);
-    type.Field("endCameraChunkPosition", &RaceBehavior::endCameraChunkPosition, engine::Optional);
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
+#include "race/generation/track/race_track.h"
 #include "race/runtime/race_manager.h"
 #include "race/simulation/core/race_executor.h"
 
@@ -48,9 +49,6 @@ class RaceManager;
 class TerrainType;
 class WayGate;
 
-/// Where the finish camera stands.
-enum class CameraChunkPosition : int32_t { RightSide = 0, LeftSide = 1, Center = 2, Player = 3 };
-
 /// The kind of game a track is played as.
 enum class GameType : int32_t { Race = 0, PowerGrind = 1 };
 
@@ -60,28 +58,9 @@ enum class GameType : int32_t { Race = 0, PowerGrind = 1 };
 /// (played back or raced live), handles each racer crossing the line and tears the race down.
 /// The track generator adds and configures it; the race manager places racers on it, starts and
 /// closes it. Main thread only.
-class RaceBehavior : public engine::Behaviour {
+class RaceBehavior : public RaceTrack {
 public:
     using Resolution = RaceOutput;
-
-    // ---- Way gates (the generator calls these after placing or changing gates) ----
-    /// Sorts and types the gates, computes every lane's lengths, the race proportions and the
-    /// gate names.
-    void SetAllWayGates();
-    /// Sorts the active gates in the children in track order and gives them their roles.
-    void SortWayGates();
-    /// Every gate's lane points again, for `numberOfRunners` lanes.
-    void RecalculateAllWayPoints();
-    void RenameAllWayGates();
-    void CalculateRaceProportions();
-    /// The terrain-change gates that matter between two lane-0 lengths; `to` <= -1 is the end.
-    std::vector<WayGate*> GetWayGatesBetweenDistances(
-        float from, float to, float minWayGateDistance,
-        const std::function<bool(const WayGate&)>& validationCallback = {}) const;
-    /// The gate after `gate`; the same for the last one; the first for none.
-    WayGate* GetNextGate(const WayGate* gate) const;
-    WayGate* GetStartGate() const;
-    void ResetRaceProportions() { raceProportions.clear(); }
 
     // ---- Racers and race ----
     /// Places the racers on their lanes at the start gate and prepares the cameras.
@@ -131,39 +110,10 @@ public:
     /// Raised with the track when it is destroyed.
     engine::Signal<RaceBehavior&> OnRaceDestroy;
 
-    // ---- Set by the generator or the template ----
-    std::vector<engine::Ref<WayGate>> wayGates;
-    int32_t numberOfRunners = 6;
-    int32_t winPosition = 3;
-    int32_t width = 0;
+    /// The racers placed on the track, by lane.
     std::vector<engine::Ref<Character>> charactersOnRace;
-    /// Per lane, its total length from the first gate to the last.
-    std::vector<float> raceLengthPerGateWay;
-    /// Seconds of the introduction's travelling shot.
-    float introTravellingTime = 6;
-    std::vector<engine::Ref<engine::TargetGroup>> targetGroups;
-    engine::Ref<engine::ClearShot> cameraSelector;
-    engine::Ref<CameraSwitch> cameraSwitch;
-    engine::Ref<FollowCameraHandler> followCamera;
-    std::vector<engine::Ref<CameraBlendingParameter>> blendingParameters;
-    /// Which child camera goes live once the racers stand on the track (negative for none).
-    int32_t introClearShotCameraId = 0;
-    engine::CameraBlendDefinition defaultBlendDefinition;
-    engine::Ref<engine::SceneObject> particleSystem;
-    engine::Ref<engine::render::Material> skyBoxMaterial;
-    std::string facultativeSkyboxPrefab;
-    /// Per terrain name, the share of lane 0's length run on it.
-    std::map<std::string, float> raceProportions;
-    engine::Ref<engine::render::MeshCombiner> runtimeMeshCombiner;
-    std::vector<engine::Ref<EditorRaceChunk>> editorChunks;
-    /// The race's terrain letters, as the generator was given them.
-    std::string sequence;
-    engine::Ref<IntroductionCameraParameters> introductionCameraParameters;
-    engine::Ref<EndIsland> endIsland;
-    bool handleIntroduction = false;
     /// The dressing applied to the track's themed chunk meshes before they are combined.
     engine::Ref<ChunkThemeData> chunkTheme;
-    CameraChunkPosition endCameraChunkPosition = CameraChunkPosition::RightSide;
 
 protected:
     void OnDestroy() override;
