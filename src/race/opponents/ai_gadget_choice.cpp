@@ -16,9 +16,7 @@
 #include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/gadget_pool_manager.h"
 #include "race/opponents/ai_manager.h"
-#include "race/runtime/characters/race_character.h"
-#include "race/runtime/race.h"
-#include "race/runtime/race_manager.h"
+#include "race/opponents/opponent_racers.h"
 #include "gadgets/gadget_pool.h"
 
 namespace game {
@@ -34,23 +32,19 @@ bool InList(const GadgetList& list, const std::shared_ptr<Equipment>& gadget) {
     return std::find(list.begin(), list.end(), gadget) != list.end();
 }
 
-RaceManager* Races() {
-    GameManager* manager = GameManager::Instance();
-    return manager ? manager->GetManager<RaceManager>() : nullptr;
-}
-
 }  // namespace
 
 void AiManager::PickAiGadgets(const ARace* race,
                               std::vector<std::shared_ptr<AiCharacterData>>& aiRecords) {
     if (!race) {
         // Without a race (a field drawn on its own) only the available gadgets are drawn from.
-    } else if (race->OverrideRecommendedGadget()) {
+    } else if (const auto recommendation = OpponentRacers::RecommendationOf(*race);
+               recommendation.fromPool) {
         _recommendedGadgetPool.clear();
-        if (const auto pool = GadgetPoolManager::GetGadgetPool(race->RecommendedGadgetPoolId()))
+        if (const auto pool = GadgetPoolManager::GetGadgetPool(recommendation.poolId))
             _recommendedGadgetPool = pool->Gadgets();
     } else {
-        SimulateRecommendedGadgets(race->Sequence(), race->MaxRecommendedGadget(), aiRecords);
+        SimulateRecommendedGadgets(recommendation.sequence, recommendation.maxGadgets, aiRecords);
     }
     for (const auto& record : aiRecords) {
         if (record) record->PickGadget(*this);
@@ -83,20 +77,19 @@ void AiManager::SimulateRecommendedGadgets(
     std::vector<std::shared_ptr<AiCharacterData>> aiRecords) {
     const auto champ = GetAverageChamp(aiRecords);
     if (!champ) return;
-    RaceManager* races = Races();
-    if (!races) return;
     const float level = champ->terrainLevel;
     const std::map<deterministic::DeterministicTerrain, float> stats = {
         {deterministic::DeterministicTerrain::Run, level},
         {deterministic::DeterministicTerrain::Swim, level},
         {deterministic::DeterministicTerrain::Climb, level},
         {deterministic::DeterministicTerrain::Fly, level}};
-    const auto results =
-        races->GetRecommendedRaceOutput(sequence, AllGadgets(), stats, champ->gadgetLevel);
+    const auto ranked =
+        OpponentRacers::RankGadgets(sequence, AllGadgets(), stats, champ->gadgetLevel);
+    if (!ranked) return;
     _recommendedGadgetPool.clear();
     const size_t kept =
-        std::min(static_cast<size_t>(std::max(maxRecommendedGadget, 0)), results.size());
-    for (size_t i = 0; i < kept; ++i) _recommendedGadgetPool.push_back(results[i].Gadget);
+        std::min(static_cast<size_t>(std::max(maxRecommendedGadget, 0)), ranked->size());
+    for (size_t i = 0; i < kept; ++i) _recommendedGadgetPool.push_back((*ranked)[i]);
 }
 
 GadgetList AiManager::GetAIGadgetPoolFromTrophies(int32_t trophies) {

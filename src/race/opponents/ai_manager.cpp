@@ -19,10 +19,10 @@
 #include "progression/training/training_manager.h"
 #include "race/opponents/ai_data_generator.h"
 #include "race/opponents/online_matchmaking.h"
+#include "race/opponents/opponent_racers.h"
 #include "race/opponents/race_id_utilities.h"
 #include "race/opponents/random_pickers.h"
 #include "race/opponents/speed_calculator.h"
-#include "race/runtime/characters/race_character.h"
 #include "race/simulation/modifiers/modifier_data.h"
 #include "race/simulation/permaboost/permaboost_factory.h"
 #include "race/simulation/speed/speed_calculator.h"
@@ -201,13 +201,13 @@ void AiManager::GenerateRaceAI(RaceAIParams& params) {
     engine::Ref<Character> player;
     for (const auto& character : params.characters) {
         if (!character) continue;
-        if (character->isPlayer) {
+        if (OpponentRacers::IsPlayer(*character)) {
             player = character;
             continue;
         }
         auto record = CurrentProfile->GenerateCharacterFromProfile();
         records.push_back(record);
-        character->SetLinkedCharacterData(record);
+        OpponentRacers::Link(*character, record);
         // A hand-made opponent with a pool of its own races with that pool.
         if (!handMade || record->permaBoostItems.empty())
             record->permaBoostItems = OpponentPermaBoosts(record->trophies);
@@ -232,7 +232,8 @@ void AiManager::GenerateRaceAI(RaceAIParams& params) {
     std::reverse(opponents.begin(), opponents.end());
     params.characters = std::move(opponents);
     for (const auto& character : params.characters) {
-        if (character && !character->isPlayer) LogOpponent(*character->LinkedCharacterData());
+        if (character && !OpponentRacers::IsPlayer(*character))
+            LogOpponent(*OpponentRacers::Record(*character));
     }
 }
 
@@ -415,13 +416,13 @@ void AiManager::SetAllCharactersSpeeds(const std::vector<engine::Ref<Character>>
     for (const auto& character : characters) {
         if (!character) continue;
         // The champ may not be awake yet: its record is made here then.
-        if (character->isPlayer && !character->LinkedCharacterData())
-            character->SetLinkedCharacterData(nullptr);
-        if (!character->LinkedCharacterData()) continue;
-        CharacterData& record = *character->LinkedCharacterData();
-        if (character->isPlayer) {
+        if (OpponentRacers::IsPlayer(*character) && !OpponentRacers::Record(*character))
+            OpponentRacers::Link(*character, nullptr);
+        if (!OpponentRacers::Record(*character)) continue;
+        CharacterData& record = *OpponentRacers::Record(*character);
+        if (OpponentRacers::IsPlayer(*character)) {
             // The lobby's training levels, read now, centre the race's speeds with the others'.
-            character->SetPlayerDataFromUpgrades();
+            OpponentRacers::ReadPlayerLevels(*character);
             playerMap = ToPowers(record.GetTerrainLevels());
         }
         maps.push_back(ToPowers(record.GetTerrainLevels()));
@@ -430,14 +431,14 @@ void AiManager::SetAllCharactersSpeeds(const std::vector<engine::Ref<Character>>
         maps, playerMap, trophiesValue, deterministic::AverageBasePowerProvider());
     size_t index = 0;
     for (const auto& character : characters) {
-        if (!character || !character->LinkedCharacterData()) continue;
+        if (!character || !OpponentRacers::Record(*character)) continue;
         const auto speeds =
             deterministic::DeterministicSpeedCalculator::CalculateSpeeds(maps[index++]);
         CharacterData::TerrainMap map;
         for (const auto& [terrain, speed] : speeds) map[terrain] = speed;
-        CharacterData& record = *character->LinkedCharacterData();
+        CharacterData& record = *OpponentRacers::Record(*character);
         record.SetSpeeds(map);
-        if (!character->isPlayer) continue;
+        if (!OpponentRacers::IsPlayer(*character)) continue;
         engine::Log::Info(
             fmt::format("[SetAllCharactersSpeeds] player power {} ({} / {} / {} / {}), "
                         "speeds {:.3f} / {:.3f} / {:.3f} / {:.3f}",
