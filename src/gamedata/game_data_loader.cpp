@@ -190,6 +190,20 @@ void BalancingLoader::SetDataClassReferences() {
     for (const auto& generator : _dataClassGenerators) generator->SetDataClassReferences();
 }
 
+KeptBalancing::KeptBalancing() : _current(Current()), _lastAccepted(LastAccepted()) {}
+
+KeptBalancing::~KeptBalancing() {
+    Current() = std::move(_current);
+    LastAccepted() = std::move(_lastAccepted);
+    // The curves read the document they were filled from: refill them from the one put back.
+    GameCurvesGetter::Reset();
+    if (Current())
+        GameCurvesGetter::SetSource(Current()->game_curves.get(),
+                                    &Current()->live_ops->longGameCurveConfig);
+    else
+        GameCurvesGetter::SetSource(nullptr);
+}
+
 REGISTER_TYPE(GameDataLoader, AMonoManager) {
     type.FullName("Game.GameDataLoader");
     type.Field("_dataClassGenerators", &GameDataLoader::_dataClassGenerators);

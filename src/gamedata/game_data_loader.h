@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,22 @@ public:
 private:
     std::vector<std::shared_ptr<DataClassGenerator>> _dataClassGenerators;
     bool _isStarted = false;
+};
+
+/// Keeps the balancing in use when it is made and puts it back when it ends, with the curves
+/// that read it: for a tool or a test that starts a loader on a document of its own for a while,
+/// so that whatever runs after it reads the balancing it had before (none before a first start).
+/// Main thread only; keepers end in the reverse order of their making.
+class KeptBalancing {
+public:
+    KeptBalancing();
+    ~KeptBalancing();
+    KeptBalancing(const KeptBalancing&) = delete;
+    KeptBalancing& operator=(const KeptBalancing&) = delete;
+
+private:
+    std::shared_ptr<const QVData> _current;
+    std::optional<engine::JsonValue> _lastAccepted;
 };
 
 /// The manager of the main scene that loads the balancing document from the remote settings

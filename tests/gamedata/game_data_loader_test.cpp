@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/assets/asset_database.h"
 #include "engine/scene/scene_object.h"
+#include "gamedata/balancing_check.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata_fixture.h"
@@ -14,6 +17,8 @@
 namespace game::gamedata {
 namespace {
 
+using testing::Document;
+using testing::LoggedErrors;
 using testing::ShippedDocument;
 
 class GameDataLoaderScene : public engine::testing::EngineTest {
@@ -84,6 +89,48 @@ TEST(GameDataLoaderKinds, ASecondLoaderGetsSimulationGeneratorsOfItsOwn) {
     EXPECT_FALSE(later->GetDataClassGenerator<deterministic::GadgetDataGenerator>()
                      ->GadgetsByStringId()
                      .empty());
+}
+
+
+std::vector<std::shared_ptr<DataClassGenerator>> NoGenerators() { return {}; }
+
+// A document of one flat curve, at the given height, and perhaps a refused price row.
+engine::JsonValue FlatCurve(int height, bool refusedPrice = false) {
+    const std::string y = std::to_string(height);
+    std::string json = R"({"game_curves":{"GAME_CURVES":[)"
+                       R"({"CURVE_ID":"flat","POINT_INDEX":0,"X_AXIS":0,"Y_AXIS":)" + y + "}," +
+                       R"({"CURVE_ID":"flat","POINT_INDEX":1,"X_AXIS":1,"Y_AXIS":)" + y + "}]}";
+    if (refusedPrice) {
+        json += R"(,"game_data":{"PRICE_CENTER":[{"RESOURCE_ID":"training_time_minute",)"
+                R"("HC_PRICE":-1,"GLOBAL_DESCRIPTION_KEY":"","TIME_PRICE_SECONDS":60,)"
+                R"("MAX_VALUE":0,"INITIAL_VALUE":0}]})";
+    }
+    return Document(json + "}");
+}
+
+// Whatever a loader started inside a keeper's life, the document the keeper found is in use
+// again when it ends, with its curves, and a refused document falls back to it.
+TEST(KeptBalancing, PutsBackTheDocumentItFoundItsCurvesAndItsFallback) {
+    const KeptBalancing before;  // the balancing the earlier tests left
+    BalancingLoader first(NoGenerators());
+    StartCheckedOrKeepPrevious(first, FlatCurve(1));
+    const auto firstData = GameDataLoader::QuorvaneData();
+    ASSERT_EQ(GameCurvesGetter::Evaluate("flat", 0.5f), 1.0f);
+    {
+        const KeptBalancing kept;
+        BalancingLoader second(NoGenerators());
+        StartCheckedOrKeepPrevious(second, FlatCurve(2));
+        ASSERT_EQ(GameCurvesGetter::Evaluate("flat", 0.5f), 2.0f);
+    }
+    EXPECT_EQ(GameDataLoader::QuorvaneData(), firstData);
+    EXPECT_EQ(GameCurvesGetter::Evaluate("flat", 0.5f), 1.0f) << "refilled from the kept document";
+
+    const LoggedErrors errors;
+    BalancingLoader refused(NoGenerators());
+    StartCheckedOrKeepPrevious(refused, FlatCurve(3, true));
+    ASSERT_TRUE(errors.Contains("HC_PRICE")) << "the price row is refused";
+    EXPECT_EQ(GameCurvesGetter::Evaluate("flat", 0.5f), 1.0f)
+        << "the fallback is the kept document, not the one started inside the keeper";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ protected:
             std::vector<std::shared_ptr<gamedata::DataClassGenerator>>{});
         _loader->Start(gamedata::testing::ShippedDocument());
     }
+    gamedata::KeptBalancing _kept;  // the tests after these read the balancing they had
     std::unique_ptr<gamedata::BalancingLoader> _loader;
 };
 

@@ -248,6 +248,7 @@ TEST_F(RarityTest, HandsTheRaceSimulationItsGradesThroughALookUp) {
     ASSERT_EQ(RarityManager::Instance(), manager);
     deterministic::SimulationDataGenerators generators(std::make_shared<GadgetCatalogue>(),
                                                        RarityManager::SimulationRarityLookup());
+    const gamedata::KeptBalancing kept;
     gamedata::BalancingLoader loader(generators.List());
     loader.Start(deterministic::testing::RemoteSettingsDocument());
     int withRarity = 0;

@@ -48,6 +48,7 @@ TEST(GaugeRewardRoad, GivesTheMilestonesOfARangeAndRepeatsTheLastSegment) {
     EXPECT_EQ(GaugeRewardManager::GetRewardsInRange(road, 35, 65).size(), 3u);
     EXPECT_EQ(road.GetProgressionRatio(), 1.0f) << "a road without a currency reports a full gauge";
     EXPECT_EQ(road.MaxValue(), 40);
+    GaugeRewardManager::Install(nullptr);
 }
 
 TEST(GaugeRewardRoad, FindsAndRepeatsSegmentsByValue) {
@@ -63,6 +64,7 @@ TEST(GaugeRewardRoad, FindsAndRepeatsSegmentsByValue) {
     EXPECT_EQ(past.startMilestone, 300);
     EXPECT_EQ(Values(past.roadElements), (std::vector<int64_t>{350, 400}));
     EXPECT_EQ(road.GetSplitGaugeFromValue(360).startMilestone, 300) << "the cached copy";
+    GaugeRewardManager::Install(nullptr);
 }
 
 TEST(GaugeRewardRoad, ToleratesRoadsTheTablesShouldNotHold) {

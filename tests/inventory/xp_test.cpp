@@ -56,6 +56,7 @@ protected:
     XpManager* xp = nullptr;
 
 private:
+    gamedata::KeptBalancing _kept;  // the tests after these read the balancing they had
     std::unique_ptr<gamedata::BalancingLoader> _loader;
     engine::SceneObject* _holder = nullptr;
 };
