@@ -13,6 +13,7 @@
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/bound_event.h"
+#include "race/runtime/characters/modifier_fx.h"
 #include "services/state_machine/state_machine.h"
 
 namespace engine {
@@ -126,22 +127,6 @@ struct GadgetFx {
     engine::Ref<engine::SceneObject> fxObject;
     FxParameters parameters;
     std::vector<int32_t> associatedDistanceStepId;
-};
-
-/// An effect of the gadget graphics switched on while a race modifier applies to the gadget.
-class AModifierFx : public engine::Behaviour {
-public:
-    virtual void Initialize(GraphicGadgetBehaviour& graphicGadgetBehaviour);
-    virtual void Toggle(bool isActive) = 0;
-    bool TryToggle(bool isActive) {
-        Toggle(isActive);
-        return true;
-    }
-
-    engine::Ref<GraphicGadgetBehaviour> graphicGadgetBehaviour;
-
-private:
-    REFLECT(AModifierFx);
 };
 
 /// Lights the gadget's renderers through their "_Modifier_Toggle" material float.

@@ -9,11 +9,10 @@
 #include "engine/time/random.h"
 #include "gadgets/equipment.h"
 #include "progression/trophyroad/trophy_road_manager.h"
-#include "race/gadgets/behaviour/gadget_behaviour.h"
-#include "race/gadgets/behaviour/gadget_states.h"
-#include "race/gadgets/graphics/graphic_gadget_behaviour.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_movement.h"
+#include "race/runtime/characters/modifier_fx.h"
+#include "race/runtime/characters/modifier_gadgets.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/characters/race_lookups.h"
 #include "race/simulation/gadgets/gadget_events.h"
@@ -49,12 +48,12 @@ namespace {
 /// The racer's current gadget's graphics, or none.
 GraphicGadgetBehaviour* CurrentGraphics(const Character* racer) {
     GadgetBehaviour* gadget = racer ? racer->CurrentGadgetBehaviour() : nullptr;
-    return gadget ? gadget->GetGraphicGadgetBehaviour() : nullptr;
+    return gadget ? ModifierGadgets::GraphicsOf(*gadget) : nullptr;
 }
 
 void ToggleFxs(GraphicGadgetBehaviour* graphics, bool active,
                const std::vector<engine::Ref<AModifierFx>>& fxs) {
-    if (graphics) graphics->ToggleModifierFxs(active, &fxs);
+    if (graphics) ModifierGadgets::ToggleFxs(*graphics, active, fxs);
 }
 
 }  // namespace
@@ -154,43 +153,16 @@ void CharacterModifier::UpdateModifiers() {
     }
 }
 
-void CharacterModifier::Unhook() {
-    for (const auto& state : _currentGadgetAddSpeedStateBuilders) {
-        if (!state || !state->IsPositiveAddSpeedState()) continue;
-        state->enterStateEvent.Remove(this, "add speed on");
-        state->leaveStateEvent.Remove(this, "add speed off");
-    }
-    for (const auto& state : _currentGadgetConsumeUseCountStateBuilders) {
-        if (!state) continue;
-        state->enterStateEvent.Remove(this, "use count on");
-        state->leaveStateEvent.Remove(this, "use count off");
-    }
-}
+void CharacterModifier::Unhook() { ModifierGadgets::Unhook(*this, _hookedStates); }
 
 void CharacterModifier::Initialize() {
     Unhook();
     const Character* racer = character.Get();
     GadgetBehaviour* gadget = racer ? racer->CurrentGadgetBehaviour() : nullptr;
     if (!gadget) return;
-    const GadgetBehaviourData* data = gadget->GetGadgetBehaviourData();
-    _currentEquipment = data ? data->equipment : nullptr;
-    _currentGadgetAddSpeedStateBuilders.clear();
-    for (auto* state : gadget->GetAllStateBuildersByType<GadgetAddSpeedStateBuilder>()) {
-        _currentGadgetAddSpeedStateBuilders.emplace_back(state);
-        if (!state->IsPositiveAddSpeedState()) continue;
-        state->enterStateEvent.Add(this, "add speed on",
-                                   [this](GadgetData entered) { OnAddSpeedStateEnter(entered); });
-        state->leaveStateEvent.Add(this, "add speed off",
-                                   [this](GadgetData left) { OnAddSpeedStateLeave(left); });
-    }
-    _currentGadgetConsumeUseCountStateBuilders.clear();
-    for (auto* state : gadget->GetAllStateBuildersByType<GadgetConsumeUseCountStateBuilder>()) {
-        _currentGadgetConsumeUseCountStateBuilders.emplace_back(state);
-        state->enterStateEvent.Add(
-            this, "use count on", [this](GadgetData entered) { OnAddUseCountStateEnter(entered); });
-        state->leaveStateEvent.Add(this, "use count off",
-                                   [this](GadgetData left) { OnAddUseCountStateLeave(left); });
-    }
+    const GadgetBehaviourData* data = ModifierGadgets::DataOf(*gadget);
+    _currentEquipment = data ? ModifierGadgets::EquipmentOf(*data) : nullptr;
+    ModifierGadgets::Hook(*this, *gadget, _hookedStates);
 }
 
 bool CharacterModifier::IsEligible(const ModifierList& group) const {
@@ -201,7 +173,7 @@ bool CharacterModifier::IsEligible(const ModifierList& group) const {
 bool CharacterModifier::IsCurrentGadget(const GadgetBehaviourData* data) const {
     const Character* racer = character.Get();
     const GadgetBehaviour* gadget = racer ? racer->CurrentGadgetBehaviour() : nullptr;
-    return data && gadget && gadget->GetGadgetBehaviourData() == data;
+    return data && gadget && ModifierGadgets::DataOf(*gadget) == data;
 }
 
 void CharacterModifier::DispatchInGameUI(bool active) {
@@ -258,11 +230,13 @@ void CharacterModifier::RefreshModifierDisplay(GadgetBehaviour& shown) {
     UpdateModifiers();
     const bool display = uiflow::UIFlowManager::IsOpened(uiflow::UIIds::LobbyPage) ||
                          uiflow::UIFlowManager::IsOpened(uiflow::UIIds::LobbyPageEvents);
-    const GadgetBehaviourData* data = shown.GetGadgetBehaviourData();
-    if (!data || !data->equipment) return;
-    const Equipment& gadget = *data->equipment;
+    const GadgetBehaviourData* data = ModifierGadgets::DataOf(shown);
+    const std::shared_ptr<Equipment> equipment =
+        data ? ModifierGadgets::EquipmentOf(*data) : nullptr;
+    if (!equipment) return;
+    const Equipment& gadget = *equipment;
     const Character* racer = character.Get();
-    GraphicGadgetBehaviour* graphics = shown.GetGraphicGadgetBehaviour();
+    GraphicGadgetBehaviour* graphics = ModifierGadgets::GraphicsOf(shown);
     if (ModifierUtility::IsEquipmentEligible(gadget, _groupedSpeedModifierContainer, racer))
         ToggleModifierFX(display, graphics);
     if (ModifierUtility::IsEquipmentEligible(gadget, _groupedUseCountModifierContainer, racer))

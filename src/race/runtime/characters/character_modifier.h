@@ -13,6 +13,7 @@
 #include "engine/scene/behaviour.h"
 #include "events/modifiers/display_modifiers.h"
 #include "events/modifiers/modifier_utility.h"
+#include "race/runtime/characters/modifier_gadgets.h"
 
 namespace game {
 
@@ -20,10 +21,8 @@ class AModifierFx;
 class Character;
 class CharacterMovement;
 class Equipment;
-class GadgetAddSpeedStateBuilder;
 class GadgetBehaviour;
 class GadgetBehaviourData;
-class GadgetConsumeUseCountStateBuilder;
 class GraphicGadgetBehaviour;
 class TrophyRoadManager;
 
@@ -137,9 +136,7 @@ private:
     GroupedRawSpeedModifierContainer _groupedRawSpeedModifierContainer;
     GroupedRawDistanceModifierContainer _groupedRawDistanceModifierContainer;
     std::shared_ptr<Equipment> _currentEquipment;
-    std::vector<engine::Ref<GadgetAddSpeedStateBuilder>> _currentGadgetAddSpeedStateBuilders;
-    std::vector<engine::Ref<GadgetConsumeUseCountStateBuilder>>
-        _currentGadgetConsumeUseCountStateBuilders;
+    ModifierGadgets::Hooked _hookedStates;
     // TODO(events): the event center manager, for the modifiers of the event lobby.
     engine::Ref<TrophyRoadManager> _trophyRoadManager;
     std::string _previousEventModifierId;
