@@ -12,7 +12,6 @@
 #include "backend/remote_settings/remote_settings_service.h"
 #include "shell/boot/force_upgrade_popup.h"
 #include "shell/boot/game_loading_settings.h"
-#include "shell/boot/reload_manager.h"
 #include "shell/boot/services_scene_loading.h"
 #include "core/events/event_bus_scriptable.h"
 #include "data/cloud/data_cache.h"
@@ -40,6 +39,7 @@
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/reload_manager.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 

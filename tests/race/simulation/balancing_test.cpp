@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "balancing_fixture.h"
-#include "shell/boot/reload_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
 #include "race/simulation/gadgets/gadget_dto_converters.h"
@@ -15,6 +14,7 @@
 #include "race/simulation/permaboost/permaboost_factory.h"
 #include "race/simulation/speed/speed_calculator.h"
 #include "race_fixture.h"
+#include "ui/flow/reload_manager.h"
 
 namespace game::deterministic {
 namespace {

@@ -4,7 +4,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "shell/boot/reload_manager.h"
 #include "core/collections/list_utility.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
@@ -12,6 +11,7 @@
 #include "engine/text/unicode.h"
 #include "gamedata/balancing_check.h"
 #include "gamedata/game_data_loader.h"
+#include "ui/flow/reload_manager.h"
 
 namespace game::deterministic {
 

@@ -1,4 +1,4 @@
-#include "shell/boot/reload_manager.h"
+#include "ui/flow/reload_manager.h"
 
 #include <string>
 
