@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "content/migrations/user_data_snapshots.h"
 #include "core/managers/game_manager.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/numeric.h"
@@ -13,6 +12,7 @@
 #include "engine/text/unicode.h"
 #include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/visuals/visual_gadget_so.h"
+#include "inventory/user_data_snapshots.h"
 #include "progression/trophyroad/league.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "race/simulation/gadgets/gadget_extra_data.h"

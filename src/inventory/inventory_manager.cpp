@@ -4,7 +4,6 @@
 
 #include "shop/iap_wrapper_manager.h"
 
-#include "content/migrations/user_data_snapshots.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "data/inventory/player_inventory_service.h"
@@ -18,6 +17,7 @@
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/resource_center.h"
 #include "inventory/rewards/rewards_model_factory.h"
+#include "inventory/user_data_snapshots.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 

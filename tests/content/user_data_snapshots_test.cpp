@@ -1,4 +1,4 @@
-#include "content/migrations/user_data_snapshots.h"
+#include "inventory/user_data_snapshots.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "content/migrations/user_data_snapshots.h"
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
 #include "engine/scene/scene_object.h"
@@ -15,6 +14,7 @@
 #include "gadgets/widgets/token_counter_ui.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/user_data_snapshots.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
 #include "rewards/chests/chest_assets_center.h"
 #include "rewards/chests/chest_service.h"

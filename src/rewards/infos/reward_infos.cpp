@@ -2,7 +2,6 @@
 
 #include "progression/training/training_manager.h"
 
-#include "content/migrations/user_data_snapshots.h"
 #include "core/managers/game_manager.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_rarity_specs.h"
@@ -11,6 +10,7 @@
 #include "inventory/rarity/rarity.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "inventory/user_data_snapshots.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
 #include "rewards/page/flying_reward_items.h"
 #include "rewards/page/reward_cards.h"

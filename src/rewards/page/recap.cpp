@@ -4,7 +4,7 @@
 #include "shop/popups/not_enough_popups.h"
 #include "shop/shop_manager.h"
 
-#include "content/migrations/user_data_snapshots.h"
+#include "inventory/user_data_snapshots.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/migrations/user_data_snapshots.h"
+#include "inventory/user_data_snapshots.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"

@@ -1,11 +1,9 @@
-#include "content/migrations/user_data_snapshots.h"
+#include "inventory/user_data_snapshots.h"
 
 #include <algorithm>
 
 #include "data/inventory/player_inventory_service.h"
 #include "engine/reflect/type_registry.h"
-#include "progression/training/training_assets.h"
-#include "core/terrain/terrain_type.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 
@@ -81,30 +79,6 @@ std::shared_ptr<UserDataSnapshot> UserDataSnapshotsManager::GetSnapshot(int32_t 
 
 REGISTER_TYPE(UserDataSnapshotsManager, AScriptableManager) {
     type.FullName("Game.Online.GameSpecific.Snapshots.UserDataSnapshotsManager");
-}
-
-REGISTER_TYPE(ConnectionUIHandlerData, engine::Object) {
-    type.FullName("Game.Online.GameSpecific.Data.ConnectionUIHandlerData");
-    type.Field("iapDelayShowConnectionUI", &ConnectionUIHandlerData::iapDelayShowConnectionUI,
-               engine::Optional);
-}
-
-TrainingCardResponse::TrainingCardResponse(game::TerrainType* terrainType,
-                                           training::TrainingRaritySpecs* rarity)
-    : _terrainType(terrainType), _trainingRarity(rarity) {}
-
-game::TerrainType* TrainingCardResponse::TerrainType() const { return _terrainType.Get(); }
-
-void TrainingCardResponse::SetTerrainType(game::TerrainType* terrainType) {
-    _terrainType = terrainType;
-}
-
-training::TrainingRaritySpecs* TrainingCardResponse::TrainingRarity() const {
-    return _trainingRarity.Get();
-}
-
-void TrainingCardResponse::SetTrainingRarity(training::TrainingRaritySpecs* rarity) {
-    _trainingRarity = rarity;
 }
 
 }  // namespace game

@@ -15,13 +15,6 @@ class PlayerInventoryService;
 }
 
 namespace game {
-class TerrainType;
-}
-namespace game::training {
-class TrainingRaritySpecs;
-}
-
-namespace game {
 
 /// A copy of every item of the player inventory at one moment, taken before a grant, so that
 /// the reward screens can count up from the amounts held before it. Each snapshot owns its
@@ -73,44 +66,6 @@ private:
     REFLECT(UserDataSnapshotsManager);
 
     std::vector<std::shared_ptr<UserDataSnapshot>> _userDataSnapshots;
-};
-
-/// How long a store purchase may run before the connection overlay shows its waiting popup.
-class ConnectionUIHandlerData : public engine::Object {
-public:
-    /// Seconds of unscaled time.
-    float IapDelayShowConnectionUI() const { return iapDelayShowConnectionUI; }
-
-private:
-    REFLECT(ConnectionUIHandlerData);
-
-    float iapDelayShowConnectionUI = 1.0f;
-};
-
-/// Asks the connection overlay to block input and count one more wait for the connection.
-struct DisplayConnectionUIEvent {};
-/// Tells the connection overlay that the connection check it waited for has ended.
-struct HideConnectionUIEvent {};
-
-/// The base of the game server's typed answers.
-class ServerResponse {
-public:
-    virtual ~ServerResponse() = default;
-};
-
-/// A game server's answer naming one training card: the terrain it trains and its rarity.
-class TrainingCardResponse : public ServerResponse {
-public:
-    TrainingCardResponse(game::TerrainType* terrainType, training::TrainingRaritySpecs* rarity);
-
-    game::TerrainType* TerrainType() const;
-    void SetTerrainType(game::TerrainType* terrainType);
-    training::TrainingRaritySpecs* TrainingRarity() const;
-    void SetTrainingRarity(training::TrainingRaritySpecs* rarity);
-
-private:
-    engine::Ref<game::TerrainType> _terrainType;
-    engine::Ref<training::TrainingRaritySpecs> _trainingRarity;
 };
 
 }  // namespace game
