@@ -26,7 +26,6 @@
 #include "rewards/page/flying_reward_items.h"
 #include "rewards/page/reward_page.h"
 #include "rewards/page/reward_page_sound.h"
-#include "shell/lobby/character_ui_display.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/widgets/reward_cards.h"
 

@@ -37,7 +37,6 @@
 #include "rewards/page/flying_reward_items.h"
 #include "rewards/page/reward_page.h"
 #include "rewards/page/reward_page_sound.h"
-#include "shell/lobby/character_ui_display.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/flow/themes/graphic_ui_theme_manager.h"

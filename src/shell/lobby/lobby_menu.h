@@ -15,6 +15,7 @@
 #include "engine/render/color.h"
 #include "engine/scene/behaviour.h"
 #include "race/runtime/characters/character_animator.h"
+#include "race/runtime/characters/character_update_event.h"
 #include "ui/flow/ui_flow_behaviours.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -64,16 +65,6 @@ namespace uiflow {
 class GraphicUITheme;
 class GraphicUIThemeApplier;
 }  // namespace uiflow
-
-/// Asks the menu champion to take a gadget (or none), an idle pose and an animator trigger.
-struct CharacterUpdateEvent : events::IEvent {
-    CharacterUpdateEvent() = default;
-    CharacterUpdateEvent(std::shared_ptr<Equipment> gadget, IdleType idle, std::string trigger = {})
-        : equipment(std::move(gadget)), idleType(idle), animatorTrigger(std::move(trigger)) {}
-    std::shared_ptr<Equipment> equipment;
-    IdleType idleType = IdleType::IDLE;
-    std::string animatorTrigger;
-};
 
 /// The lobby's power panel: the champ's power against the power the race recommends, in the
 /// look for enough power (index 0 of each list) or too little (index 1).
