@@ -1,5 +1,6 @@
 #include "core/resources/resource_asset_center.h"
 
+#include "core/managers/game_manager.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/content_store.h"
 #include "engine/reflect/type_registry.h"
@@ -141,6 +142,14 @@ REGISTER_TYPE(ResourceAssetCenter, AScriptableManager) {
     type.Field("spriteByResourceId", &ResourceAssetCenter::spriteByResourceId,
                engine::FieldFlags::Hidden);
     type.Field("valueDependantSprites", &ResourceAssetCenter::valueDependantSprites);
+}
+
+std::string ResourceSpriteName(std::string_view resourceId) {
+    GameManager* manager = GameManager::Instance();
+    auto* center = manager ? manager->GetManager<ResourceAssetCenter>() : nullptr;
+    if (!center || resourceId.empty()) return "";
+    const engine::render::Sprite* sprite = center->GetSpriteByResourceId(resourceId);
+    return sprite ? sprite->name : "";
 }
 
 }  // namespace game

@@ -89,4 +89,8 @@ private:
     SpritePtr AuthoredSprite(std::string_view resourceId) const;
 };
 
+/// The name of the sprite the game's resource asset centre files under a resource id; empty
+/// without a centre, for an empty id, or for an id it files no sprite under.
+std::string ResourceSpriteName(std::string_view resourceId);
+
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/resources/resource_asset_center.h"
 #include "engine/animation/animator.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"

@@ -2,12 +2,12 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/resources/resource_asset_center.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
-#include "progression/road/road_screen_math.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "rewards/page/reward_cards.h"
 #include "ui/flow/flying_text/flying_text.h"

@@ -22,21 +22,6 @@ float ScreenHeightFraction(const engine::ui::RectTransform& rectTransform) {
 }  // namespace game
 
 #include "core/managers/game_manager.h"
-#include "core/resources/resource_asset_center.h"
-#include "engine/render/sprite.h"
-
-namespace game {
-
-std::string ResourceSpriteName(std::string_view resourceId) {
-    GameManager* manager = GameManager::Instance();
-    auto* center = manager ? manager->GetManager<ResourceAssetCenter>() : nullptr;
-    if (!center || resourceId.empty()) return "";
-    const engine::render::Sprite* sprite = center->GetSpriteByResourceId(resourceId);
-    return sprite ? sprite->name : "";
-}
-
-}  // namespace game
-
 #include "engine/object/ref.h"
 #include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_manager.h"

@@ -13,17 +13,7 @@ float ScreenHeightFraction(const engine::ui::RectTransform& rectTransform);
 
 }  // namespace game
 
-#include <string>
-#include <string_view>
-
 #include "progression/trophyroad/league.h"
-
-namespace game {
-
-/// The name of the sprite the resource asset centre files under a resource id, or empty.
-std::string ResourceSpriteName(std::string_view resourceId);
-
-}  // namespace game
 
 namespace game {
 

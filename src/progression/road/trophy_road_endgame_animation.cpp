@@ -5,6 +5,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/resources/resource_asset_center.h"
 #include "core/settings/haptic_manager.h"
 #include "core/visual/flexible_grid_layout.h"
 #include "engine/animation/animator.h"

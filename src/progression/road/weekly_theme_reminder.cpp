@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/managers/game_manager.h"
+#include "core/resources/resource_asset_center.h"
 #include "core/time/date_extensions.h"
 #include "core/time/time_manager.h"
 #include "engine/animation/tween.h"
@@ -16,7 +17,6 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "inventory/currencies/currency.h"
-#include "progression/road/road_screen_math.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "progression/trophyroad/weekly/weekly_theme_open_params.h"

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "core/managers/game_manager.h"
+#include "core/resources/resource_asset_center.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
-#include "progression/road/road_screen_math.h"
 #include "progression/road/trophy_road_menu.h"
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "services/logging/zem_log.h"

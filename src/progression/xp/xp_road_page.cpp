@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/managers/game_manager.h"
+#include "core/resources/resource_asset_center.h"
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/numeric.h"
@@ -29,10 +30,9 @@
 #include "inventory/rarity/rarity.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
-#include "rewards/widgets/gauge_widgets.h"
 #include "progression/xp/xp_manager.h"
-#include "progression/road/road_screen_math.h"
 #include "rewards/page/reward_manager.h"
+#include "rewards/widgets/gauge_widgets.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_element.h"

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/resources/resource_asset_center.h"
 #include "core/settings/haptic_manager.h"
 #include "engine/animation/tween.h"
 #include "engine/async/scheduler.h"
@@ -21,7 +22,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/slider.h"
-#include "progression/road/road_screen_math.h"
 #include "ui/service/magnetic/magnetic_launcher.h"
 
 namespace game {

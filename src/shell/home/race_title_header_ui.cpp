@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 
 #include "core/managers/game_manager.h"
+#include "core/resources/resource_asset_center.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "inventory/currencies/currency.h"
-#include "progression/road/road_screen_math.h"
 #include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "progression/trophyroad/trophy_road_manager.h"
