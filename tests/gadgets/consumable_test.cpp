@@ -11,8 +11,8 @@
 #include "gadgets/consumables/consumable.h"
 #include "gadgets/gadgets_fixture.h"
 #include "gadgets/screens/currency_conversion_popup.h"
+#include "gamedata/balancing_curve.h"
 #include "inventory/currencies/temporary_currency_manager.h"
-#include "race/opponents/random_pickers.h"
 #include "ui/flow/payload.h"
 
 namespace game {

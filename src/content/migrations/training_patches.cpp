@@ -8,12 +8,12 @@
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/text.h"
+#include "gamedata/balancing_curve.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/resource_kinds.h"
 #include "progression/training/training_manager.h"
 #include "race/opponents/ai_manager.h"
-#include "race/opponents/random_pickers.h"
 
 namespace game {
 

@@ -7,9 +7,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
+#include "gamedata/balancing_curve.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "inventory/currencies/currency.h"
-#include "race/opponents/random_pickers.h"
 
 namespace game {
 

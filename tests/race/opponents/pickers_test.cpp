@@ -5,6 +5,7 @@
 
 #include "engine/object/object.h"
 #include "engine/time/random.h"
+#include "gamedata/balancing_curve.h"
 #include "gamedata/game_curves.h"
 #include "race/opponents/random_pickers.h"
 #include "race/opponents/speed_calculator.h"
