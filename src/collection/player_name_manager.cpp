@@ -7,7 +7,6 @@
 #include "backend/login/zem_login.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
-#include "devtools/debug/third_party_login_manager.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/terms.h"
@@ -19,6 +18,7 @@
 #include "services/core/services_manager.h"
 #include "shop/purchase_price.h"
 #include "social/game/quorvane_social_service.h"
+#include "social/game/third_party_login_manager.h"
 #include "social/package/request_module.h"
 
 namespace game::characters {

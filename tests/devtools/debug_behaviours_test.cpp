@@ -2,7 +2,6 @@
 
 #include "devtools/cheats/gadget_cheats.h"
 #include "devtools/debug/debug_behaviours.h"
-#include "devtools/debug/third_party_login_manager.h"
 #include "engine/app/frame_timing.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/world_components.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/dropdown.h"
 #include "race/runtime/track/race_behavior.h"
+#include "social/game/third_party_login_manager.h"
 #include "support/engine_test.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "devtools/debug/third_party_login_manager.h"
+#include "social/game/third_party_login_manager.h"
 
 #include "core/managers/plain_managers.h"
 
