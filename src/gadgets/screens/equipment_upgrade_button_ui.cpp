@@ -21,7 +21,7 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/resource_kinds.h"
 #include "shell/badges/red_dot_manager.h"
-#include "shell/home/flying_text.h"
+#include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
 
