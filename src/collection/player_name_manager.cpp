@@ -16,7 +16,7 @@
 #include "inventory/currencies/currency.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "services/core/services_manager.h"
-#include "shop/purchase_price.h"
+#include "shop/prices/purchase_price.h"
 #include "social/game/quorvane_social_service.h"
 #include "social/game/third_party_login_manager.h"
 #include "social/package/request_module.h"

@@ -21,7 +21,7 @@
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 #include "shop/iap/iap_service.h"
-#include "shop/purchase_price.h"
+#include "shop/prices/purchase_price.h"
 #include "ui/flow/localization/language_settings_manager.h"
 
 namespace game {

@@ -12,7 +12,7 @@
 #include "inventory/resources/resource_kinds.h"
 #include "services/logging/zem_log.h"
 #include "shop/iap_wrapper_manager.h"
-#include "shop/purchase_price.h"
+#include "shop/prices/purchase_price.h"
 #include "shop/shop_manager.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "rewards/displayer/resource_displayer.h"
-#include "shop/purchase_price.h"
+#include "shop/prices/purchase_price.h"
 #include "ui/flow/localization/localize.h"
 
 namespace game {

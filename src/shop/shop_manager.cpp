@@ -36,7 +36,8 @@
 #include "shop/iap/iap_service.h"
 #include "shop/iap_wrapper_manager.h"
 #include "shop/pending_iap_handler.h"
-#include "shop/purchase_price.h"
+#include "shop/prices/purchase_price.h"
+#include "shop/prices/shop_calls.h"
 #include "shop/shop_events.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
@@ -68,6 +69,18 @@ events::EventBus* GameBus() {
     auto* owner = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
     return owner ? &owner->GetEventBus() : nullptr;
 }
+
+// The features below the shop (the rewards' bonus offers) ask it through these.
+[[maybe_unused]] const bool registeredShopCalls =
+    (ShopCalls::Register({
+         .canBuy = [](const PurchasePrice& price) -> std::optional<bool> {
+             GameManager* game = GameManager::Instance();
+             ShopManager* shop = game ? game->GetManager<ShopManager>() : nullptr;
+             if (!shop) return std::nullopt;
+             return shop->CanBuy(&price);
+         },
+     }),
+     true);
 
 }  // namespace
 

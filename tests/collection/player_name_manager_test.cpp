@@ -7,7 +7,7 @@
 
 #include "backend/login/zem_login.h"
 #include "engine/text/terms.h"
-#include "shop/purchase_price.h"
+#include "shop/prices/purchase_price.h"
 #include "social/game/quorvane_social_service.h"
 #include "social/social_fixture.h"
 

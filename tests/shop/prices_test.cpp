@@ -2,7 +2,7 @@
 
 #include "gamedata/tables/loot_pool_tables.h"
 #include "gamedata/tables/shop_tables.h"
-#include "shop/purchase_price.h"
+#include "shop/prices/purchase_price.h"
 #include "shop/shop_manager.h"
 #include "support/engine_test.h"
 

@@ -20,7 +20,7 @@
 #include "shop/iap/iap_purchase_data.h"
 #include "shop/iap/iap_service.h"
 #include "shop/iap_wrapper_manager.h"
-#include "shop/purchase_price.h"
+#include "shop/prices/purchase_price.h"
 
 namespace game {
 namespace {

@@ -1,10 +1,5 @@
 #include "rewards/page/recap.h"
 
-#include "shop/ads/game/custom_ads_manager.h"
-#include "shop/popups/not_enough_popups.h"
-#include "shop/shop_manager.h"
-
-#include "inventory/user_data_snapshots.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
@@ -25,11 +20,15 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "inventory/user_data_snapshots.h"
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "rewards/page/reward_cards.h"
 #include "rewards/page/reward_page.h"
+#include "shop/ads/game/custom_ads_manager.h"
+#include "shop/prices/not_enough_gems_param.h"
+#include "shop/prices/shop_calls.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -387,11 +386,10 @@ void RecapManager::PurchaseGemItem() {
         if (CurrencyManager* currencies = CurrencyManager::Instance()) gems = currencies->Gems();
     }
     const int32_t held = gems ? gems->CurrentValue() : 0;
-    GameManager* game = GameManager::Instance();
-    ShopManager* shop = game ? game->GetManager<ShopManager>() : nullptr;
     const PurchasePrice* price = chest.bonusRewardPurchasePrice.get();
-    const bool affordable =
-        shop && price ? shop->CanBuy(price) : held >= chest.bonusRewardPriceAmount;
+    const std::optional<bool> shopAnswer =
+        price ? ShopCalls::CanBuy(*price) : std::optional<bool>();
+    const bool affordable = shopAnswer ? *shopAnswer : held >= chest.bonusRewardPriceAmount;
     if (affordable) {
         PurchaseBonusReward(false, "");
         return;
@@ -399,7 +397,7 @@ void RecapManager::PurchaseGemItem() {
     if (uiflow::SoundManager* sound = Sound()) sound->PlayUIFailSound();
     const int32_t missing = chest.bonusRewardPriceAmount - held;
     uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PopupNotEnoughGem,
-                                       uiflow::Payload::Of(PopupNotEnoughGems::OpenParam{missing}));
+                                       uiflow::Payload::Of(NotEnoughGemsParam{missing}));
     engine::Log::Info("[PurchaseGemItem] " + std::to_string(missing) +
                           " more gems are needed for the bonus reward",
                       LOG_EMITTER);

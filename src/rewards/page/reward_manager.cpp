@@ -1,7 +1,7 @@
 #include "rewards/page/reward_manager.h"
 
 #include "shop/ads/game/custom_ads_manager.h"
-#include "shop/purchase_price.h"
+#include "shop/prices/purchase_price.h"
 
 #include <any>
 #include <map>

@@ -22,7 +22,7 @@
 #include "rewards/page/reward_manager.h"
 #include "services/logging/zem_log.h"
 #include "shop/iap_wrapper_manager.h"
-#include "shop/purchase_price.h"
+#include "shop/prices/purchase_price.h"
 #include "shop/shop_events.h"
 #include "shop/shop_manager.h"
 #include "ui/flow/flying_text/flying_text.h"

@@ -12,6 +12,7 @@
 #include "gamedata/tables/shop_tables.h"
 #include "inventory/inventory_events.h"
 #include "shop/iap/iap_purchase_data.h"
+#include "shop/prices/not_enough_gems_param.h"
 #include "ui/flow/ui_flow_behaviours.h"
 
 namespace engine {
@@ -97,9 +98,7 @@ private:
 /// The gem shop popup: sells the gem packs of the shop for a store purchase, right away.
 class PopupNotEnoughGems : public uiflow::AUIFlowBehaviour {
 public:
-    struct OpenParam {
-        int32_t missingQuantity = 0;
-    };
+    using OpenParam = NotEnoughGemsParam;
 
     bool ListenOpen() const override { return true; }
     bool ListenClose() const override { return true; }

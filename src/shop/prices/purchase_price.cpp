@@ -1,4 +1,4 @@
-#include "shop/purchase_price.h"
+#include "shop/prices/purchase_price.h"
 
 #include <fmt/format.h>
 
