@@ -17,6 +17,7 @@
 #include "gadgets/equipment_event.h"
 #include "gadgets/screens/equipment_slot_ui.h"
 #include "gadgets/screens/item_unlock_category_ui.h"
+#include "gadgets/screens/lobby_open_type.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "inventory/currencies/currency.h"
@@ -24,7 +25,6 @@
 #include "services/logging/zem_log.h"
 #include "services/threading/sequence.h"
 #include "shell/badges/red_dot_manager.h"
-#include "shell/lobby/lobby_menu.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/widgets/scroll_view_helpers.h"
@@ -473,11 +473,11 @@ void EquipmentCollectionMenu::ListenWhileOpen(bool listen) {
 }
 
 bool EquipmentCollectionMenu::IsLobbyOpenType(const uiflow::Payload& payload) {
-    const auto* openType = payload.TryAs<LobbyMenu::OpenType>();
+    const auto* openType = payload.TryAs<LobbyOpenType>();
     if (!openType) return false;
     // TODO(events): `LobbyPageChristmasEvent2023` when the current game event is a perk choice.
-    _targetUIId = *openType == LobbyMenu::OpenType::EVENT ? uiflow::UIIds::LobbyPageEvents
-                                                          : uiflow::UIIds::LobbyPage;
+    _targetUIId = *openType == LobbyOpenType::EVENT ? uiflow::UIIds::LobbyPageEvents
+                                                    : uiflow::UIIds::LobbyPage;
     return true;
 }
 
@@ -642,8 +642,7 @@ void EquipmentCollectionMenu::OpenTargetUIId() {
     const bool event = _targetUIId == uiflow::UIIds::LobbyPageChristmasEvent2023 ||
                        _targetUIId == uiflow::UIIds::LobbyPageEvents;
     uiflow::UIFlowManager::OpenElement(
-        _targetUIId,
-        uiflow::Payload::Of(event ? LobbyMenu::OpenType::EVENT : LobbyMenu::OpenType::LOBBY));
+        _targetUIId, uiflow::Payload::Of(event ? LobbyOpenType::EVENT : LobbyOpenType::LOBBY));
 }
 
 REGISTER_TYPE(EquipmentCollectionMenu, uiflow::AUIFlowBehaviour) {

@@ -14,6 +14,7 @@
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
 #include "engine/scene/behaviour.h"
+#include "gadgets/screens/lobby_open_type.h"
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/character_update_event.h"
 #include "ui/flow/ui_flow_behaviours.h"
@@ -102,7 +103,7 @@ private:
 /// the game manager for the race and the end of race. Main thread only.
 class LobbyMenu : public uiflow::AUIFlowBehaviour {
 public:
-    enum class OpenType : int32_t { LOBBY = 0, EVENT = 1 };
+    using OpenType = LobbyOpenType;
 
     static constexpr const char* SELECT_GADGET = "SELECT_GADGET";
     static constexpr const char* LOADING_TIME_KEY = "loading_time";
