@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
@@ -19,7 +20,7 @@
 #include "gadgets/equipment_manager.h"
 #include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/widgets/token_counter_ui.h"
-#include "progression/xp/xp_manager.h"
+#include "inventory/xp_events.h"
 #include "race/gadgets/stats/gadget_stat_values.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
@@ -278,7 +279,8 @@ void EquipmentUpgradeMenu::OnCloseClick() {
     _isOpen = false;
     uiflow::UIFlowManager::CloseElement(uiflow::UIIds::EquipmentUpgradePopup);
     GameManager* game = GameManager::Instance();
-    if (XpManager* xp = game ? game->GetManager<XpManager>() : nullptr) xp->AddFillXpNotification();
+    if (auto* bus = game ? game->GetManager<events::EventBusScriptable>() : nullptr)
+        bus->GetEventBus().DispatchEvent(AnnounceNewXpEvent{});
 }
 
 REGISTER_TYPE(EquipmentUpgradeMenu, uiflow::AUIFlowBehaviour) {

@@ -89,6 +89,7 @@ void XpManager::OnStart() {
     if (fillXp) fillXp->Init();
     if (_eventBus) {
         _eventBus->GetEventBus().AddListener(this, &XpManager::OnAfterInventoryAdd);
+        _eventBus->GetEventBus().AddListener(this, &XpManager::OnAnnounceNewXp);
         _listening = true;
     }
     _receivedRewardDuringSession.clear();
@@ -105,8 +106,10 @@ void XpManager::OnStart() {
 }
 
 void XpManager::OnDestroy() {
-    if (_listening && _eventBus)
+    if (_listening && _eventBus) {
         _eventBus->GetEventBus().RemoveListener(this, &XpManager::OnAfterInventoryAdd);
+        _eventBus->GetEventBus().RemoveListener(this, &XpManager::OnAnnounceNewXp);
+    }
     _listening = false;
     if (UIFlowManager::ConfigsSet()) {
         UIFlowManager::RemoveListener(UIFlowManager::State::Open, UIIds::MainPage,
@@ -336,6 +339,8 @@ bool XpManager::HasEnoughTrophiesForFillXp() const {
     const Currency* trophies = road ? road->Trophies() : nullptr;
     return trophies && trophies->MaxCurrencyReached() > MINIMUM_TROPHIES - 1;
 }
+
+void XpManager::OnAnnounceNewXp(AnnounceNewXpEvent) { AddFillXpNotification(); }
 
 bool XpManager::AddFillXpNotification() {
     if (!_hasReceivedXp || !_shouldOpenFillXp || IsLaunchingXpRoad() ||

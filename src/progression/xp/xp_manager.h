@@ -13,6 +13,7 @@
 #include "engine/object/signal.h"
 #include "gamedata/tables/xp_tables.h"
 #include "inventory/inventory_events.h"
+#include "inventory/xp_events.h"
 #include "ui/flow/payload.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -136,6 +137,7 @@ private:
     REFLECT(XpManager);
 
     void OnAfterInventoryAdd(AfterInventoryAddEvent event);
+    void OnAnnounceNewXp(AnnounceNewXpEvent event);
     void OnMainPageOpen(const uiflow::Payload& payload);
     void OnScreenLoading(uiflow::UIConfig& config);
     void StartLaunch();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "inventory/user_data_snapshots.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
@@ -15,7 +14,8 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/safe_rewards/safe_rewards_service.h"
-#include "progression/xp/xp_manager.h"
+#include "inventory/user_data_snapshots.h"
+#include "inventory/xp_events.h"
 #include "progression/training/training_manager.h"
 #include "rewards/chests/chest_assets_center.h"
 #include "rewards/infos/reward_processors.h"
@@ -365,7 +365,7 @@ void RewardPage::OnCloseClicked() {
         UIFlowManager::CloseElement(UIIds::RewardPage);
     else if (UIFlowManager::IsOpened(UIIds::RewardPage))
         UIFlowManager::CloseElement(UIIds::RewardPage);
-    if (XpManager* xp = XpManager::Instance()) xp->AddFillXpNotification();
+    if (events::EventBus* bus = Bus()) bus->DispatchEvent(AnnounceNewXpEvent{});
 }
 
 // ---- Waits ----
