@@ -25,6 +25,7 @@
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "rewards/displayer/resource_displayer.h"
 #include "rewards/page/reward_manager.h"
+#include "rewards/wheel/wheel_end_of_race.h"
 #include "rewards/wheel/wheel_strip.h"
 #include "shop/ads/game/custom_ads_manager.h"
 #include "shop/ads/game/rewarded_ads.h"
@@ -501,8 +502,7 @@ bool RandomWheelUI::BuyRespin() {
         return false;
     }
     // Only a race's result has an end-of-race champ to refresh.
-    if (EndGameManager* endGame = Manager<EndGameManager>(); endGame && _endGamePayload)
-        endGame->UpdatePlayer();
+    if (_endGamePayload) WheelEndOfRace::RefreshChamp();
     _didReSpin = true;
     RewardsVisibilityParams spend;
     spend.hideResourcePackAnalytics = true;
@@ -553,8 +553,7 @@ engine::Routine RandomWheelUI::EndAfterRealDelay() {
 }
 
 void RandomWheelUI::OnWheelEndPostDelay() {
-    EndGameManager* endGame = Manager<EndGameManager>();
-    if (endGame) endGame->SetIsOpeningWheel(true);
+    WheelEndOfRace::WheelEnds();
     const char* costType = "Free";
     if (_didReSpin) {
         if (_respinSource == RespinSource::Gems) costType = "Gems";

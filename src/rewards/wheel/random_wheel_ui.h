@@ -14,8 +14,8 @@
 #include "engine/render/color.h"
 #include "inventory/inventory_events.h"
 #include "inventory/resources/inventory_resource.h"
+#include "race/runtime/end_game_params.h"
 #include "rewards/wheel/random_wheel.h"
-#include "shell/endgame/end_game_manager.h"
 #include "ui/flow/components/ui_flow_component.h"
 #include "ui/flow/payload.h"
 

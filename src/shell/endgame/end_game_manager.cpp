@@ -35,6 +35,7 @@
 #include "race/runtime/race_manager.h"
 #include "race/runtime/track/camera_manager.h"
 #include "rewards/page/reward_manager.h"
+#include "rewards/wheel/wheel_end_of_race.h"
 #include "services/core/services_manager.h"
 #include "shop/ads/game/custom_ads_manager.h"
 #include "shop/ads/rules/ad_rules.h"
@@ -73,6 +74,25 @@ uiflow::SoundManager* Sounds() {
     GameManager* gameManager = GameManager::Instance();
     return gameManager ? gameManager->GetManager<uiflow::SoundManager>() : nullptr;
 }
+
+EndGameManager* EndOfRace() {
+    GameManager* gameManager = GameManager::Instance();
+    return gameManager ? gameManager->GetManager<EndGameManager>() : nullptr;
+}
+
+// The wheel, below the end of race, reaches it through these when it spins from a result.
+[[maybe_unused]] const bool registeredWheelCalls =
+    (rewards::WheelEndOfRace::Register({
+         .refreshChamp =
+             [] {
+                 if (EndGameManager* endGame = EndOfRace()) endGame->UpdatePlayer();
+             },
+         .wheelEnds =
+             [] {
+                 if (EndGameManager* endGame = EndOfRace()) endGame->SetIsOpeningWheel(true);
+             },
+     }),
+     true);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "engine/reflect/reflect.h"
 #include "inventory/inventory_events.h"
 #include "inventory/resources/inventory_resource.h"
+#include "race/runtime/end_game_params.h"
 #include "race/runtime/end_of_race_steps.h"
 #include "ui/flow/payload.h"
 
@@ -41,29 +42,6 @@ class EventBusScriptable;
 namespace training {
 class TrainingPackData;
 }
-
-/// The race result handed to every result screen, and what their closing passes back.
-struct EndGameOpenParam {
-    bool isMainLeague = true;
-    std::string uiTheme;
-    bool hasWon = false;
-    int32_t playerPosition = 0;
-    int32_t leaderboardTrophiesToDisplay = 0;
-    int32_t crownsToAdd = 0;
-    bool receivedTrainingCard = false;
-    /// The training bag in force after the race, for the race counter; none without one.
-    std::shared_ptr<const training::TrainingPackData> trainingPackData;
-    int32_t previousEventGaugeValue = 0;
-    int32_t nextEventGaugeValue = 0;
-    int32_t wheelSpinCount = 0;
-    bool endOfWheel = false;
-};
-struct EndGameCloseParam {
-    bool skipInterstitial = false;
-};
-struct EndGameRedirectParam {
-    bool setPlayerActive = false;
-};
 
 /// Dispatched on the game-wide bus when the result screen closes.
 struct OnCloseEndGameView : events::IEvent {
