@@ -20,7 +20,6 @@
 #include "gadgets/widgets/token_counter_ui.h"
 #include "inventory/rarity/rarity.h"
 #include "inventory/resources/resource_kinds.h"
-#include "progression/screens/training_widgets.h"
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
 #include "race/runtime/characters/character_ui_display_event.h"

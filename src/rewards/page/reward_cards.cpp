@@ -27,7 +27,6 @@
 #include "inventory/resources/resource_kinds.h"
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
-#include "progression/screens/training_widgets.h"
 #include "race/runtime/characters/dynamic_character_manager.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
 #include "rewards/chests/chest_assets_center.h"
