@@ -10,6 +10,9 @@
 #include "engine/text/unicode.h"
 #include "gadgets/equipment_event.h"
 #include "gadgets/equipment_rarity_specs.h"
+#include "gadgets/gadget_data_generator.h"
+#include "gadgets/player_racer_gadget.h"
+#include "gadgets/simulation_data_generators.h"
 #include "gadgets/visuals/visual_gadget_so.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
@@ -20,11 +23,6 @@
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/reward_model.h"
 #include "progression/trophyroad/league.h"
-#include "race/opponents/character_data.h"
-#include "race/runtime/characters/character_manager.h"
-#include "race/runtime/characters/race_character.h"
-#include "gadgets/gadget_data_generator.h"
-#include "gadgets/simulation_data_generators.h"
 #include "services/logging/zem_log.h"
 
 namespace game {
@@ -285,14 +283,7 @@ void EquipmentManager::UnEquipNoListeners() {
 }
 
 void EquipmentManager::SetPickedGadget(std::shared_ptr<Equipment> equipment) {
-    Character* character = playerCharacter.Get();
-    if (!character) {
-        GameManager* game = GameManager::Instance();
-        auto* characters = game ? game->GetManager<CharacterManager>() : nullptr;
-        character = characters ? characters->PlayerCharacter() : nullptr;
-    }
-    if (!character || !character->LinkedCharacterData()) return;
-    character->LinkedCharacterData()->pickedGadget = std::move(equipment);
+    PlayerRacerGadget::Set(std::move(equipment));
 }
 
 std::string EquipmentManager::FavoriteItemId() const {
@@ -396,7 +387,6 @@ REGISTER_TYPE(EquipmentManager, AMonoManager) {
     type.Field("OnNewUpgradableItemEvent", &EquipmentManager::OnNewUpgradableItemEvent);
     type.Field("OnPickItemEvent", &EquipmentManager::OnPickItemEvent);
     type.Field("_currency", &EquipmentManager::_currency);
-    type.Field("playerCharacter", &EquipmentManager::playerCharacter, engine::FieldFlags::Optional);
     type.Field("DEBUGEquipmentId", &EquipmentManager::DEBUGEquipmentId,
                engine::FieldFlags::Optional);
     type.Method("DEBUGMakeAvailable", &EquipmentManager::DEBUGMakeAvailable);

@@ -13,7 +13,6 @@
 
 namespace game {
 
-class Character;
 class Currency;
 class EquipmentEvent;
 class EquipmentRaritySpecs;
@@ -174,7 +173,6 @@ public:
     engine::Ref<EquipmentEvent> OnNewUpgradableItemEvent;
     engine::Ref<EquipmentEvent> OnPickItemEvent;
     engine::Ref<Currency> _currency;
-    engine::Ref<Character> playerCharacter;
 
     /// Takes the gadgets of `catalogue` in place of the gadget data generator's (tests).
     void SetCatalogue(GadgetCatalogue catalogue) { _catalogue = std::move(catalogue); }
