@@ -15,6 +15,7 @@
 #include "engine/ui/widgets/scroll_view.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_event.h"
+#include "gadgets/gadget_badge_calls.h"
 #include "gadgets/screens/equipment_slot_ui.h"
 #include "gadgets/screens/item_unlock_category_ui.h"
 #include "gadgets/screens/lobby_open_type.h"
@@ -24,7 +25,6 @@
 #include "progression/trophyroad/league.h"
 #include "services/logging/zem_log.h"
 #include "services/threading/sequence.h"
-#include "shell/badges/red_dot_manager.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/widgets/scroll_view_helpers.h"
@@ -553,7 +553,7 @@ void EquipmentCollectionMenu::ForgetSeenEquipments() {
             std::erase(_allNotifiedEquipments, slot->CurrentEquipment());
     }
     if (_allNotifiedEquipments.size() == before) return;
-    if (RedDotManager* badges = RedDotManager::Instance()) badges->RefreshNavbarGadget(false);
+    GadgetBadgeCalls::RefreshBar();
 }
 
 void EquipmentCollectionMenu::InitNavbar(const std::string& sortName) {

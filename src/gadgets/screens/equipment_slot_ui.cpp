@@ -14,9 +14,9 @@
 #include "engine/ui/text.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_rarity_specs.h"
+#include "gadgets/gadget_badge_calls.h"
 #include "gadgets/widgets/token_counter_ui.h"
 #include "progression/trophyroad/league.h"
-#include "shell/badges/red_dot_manager.h"
 #include "shell/badges/red_dot_manager_setup.h"
 #include "shell/badges/red_dot_ui.h"
 #include "ui/flow/localization/localize.h"
@@ -262,14 +262,11 @@ void EquipmentSlotUI::SetIsUpgradable(bool upgradable) {
 }
 
 void EquipmentSlotUI::ToggleNotification(bool enable, bool refreshNavbar) {
-    RedDotManager* badges = RedDotManager::Instance();
     RedDotUI* dot = _redDot.Get();
-    if (dot && badges) {
-        badges->SetNewOffer(enable, *dot);
-    } else if (dot) {
-        dot->SetFromBool(enable, RedDotManagerSetup::CreateNewOffer(RedDotManager::DEFAULT_RED));
-    }
-    if (refreshNavbar && badges) badges->RefreshNavbarGadget(false);
+    if (dot && !GadgetBadgeCalls::SetNewOffer(enable, *dot))
+        dot->SetFromBool(enable,
+                         RedDotManagerSetup::CreateNewOffer(RedDotManagerSetup::DEFAULT_RED));
+    if (refreshNavbar) GadgetBadgeCalls::RefreshBar();
 }
 
 bool EquipmentSlotUI::IsNotificationShown() const {

@@ -15,12 +15,12 @@
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_event.h"
 #include "gadgets/equipment_manager.h"
+#include "gadgets/gadget_badge_calls.h"
 #include "gadgets/screens/equipment_upgrade_menu.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/inventory_events.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/resource_kinds.h"
-#include "shell/badges/red_dot_manager.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -141,7 +141,7 @@ void EquipmentUpgradeButtonUI::ConfirmPurchase(std::shared_ptr<Equipment> equipm
     EquipmentUpgradeMenu::OpenParam param{equipment, {tokens, milestone}};
     uiflow::UIFlowManager::OpenElement(uiflow::UIIds::EquipmentUpgradePopup,
                                        uiflow::Payload::Of(std::move(param)));
-    if (RedDotManager* badges = RedDotManager::Instance()) badges->RefreshNavbarGadget(false);
+    GadgetBadgeCalls::RefreshBar();
 }
 
 REGISTER_TYPE(EquipmentUpgradeButtonUI, engine::Behaviour) {

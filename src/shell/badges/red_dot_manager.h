@@ -11,6 +11,7 @@
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
 #include "shell/badges/red_dot_data.h"
+#include "shell/badges/red_dot_manager_setup.h"
 #include "ui/flow/payload.h"
 #include "ui/flow/ui_ids.h"
 
@@ -98,7 +99,7 @@ public:
     /// hold before any of them has been opened.
     std::vector<uiflow::UIIds> menusToPrepare;
     engine::Ref<uiflow::UIFlowPool> uiFlowPool;
-    static constexpr engine::render::Color32 DEFAULT_RED{253, 54, 54, 255};
+    static constexpr engine::render::Color32 DEFAULT_RED = RedDotManagerSetup::DEFAULT_RED;
 
     engine::render::Color32 green{95, 253, 55, 255};
     engine::render::Color32 red = DEFAULT_RED;

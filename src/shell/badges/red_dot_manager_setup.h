@@ -34,6 +34,8 @@ public:
     /// Terms of the worded badges.
     static constexpr const char* NEW = "NEW";
     static constexpr const char* FREE = "FREE";
+    /// The badges' red while no badge manager gives its own.
+    static constexpr engine::render::Color32 DEFAULT_RED{253, 54, 54, 255};
 
     /// A badge colour from four bytes.
     static engine::render::Color ToColor(engine::render::Color32 color);
