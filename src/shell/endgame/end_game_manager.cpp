@@ -75,7 +75,7 @@ uiflow::SoundManager* Sounds() {
     return gameManager ? gameManager->GetManager<uiflow::SoundManager>() : nullptr;
 }
 
-EndGameManager* EndOfRace() {
+EndGameManager* RunningEndGame() {
     GameManager* gameManager = GameManager::Instance();
     return gameManager ? gameManager->GetManager<EndGameManager>() : nullptr;
 }
@@ -85,11 +85,11 @@ EndGameManager* EndOfRace() {
     (rewards::WheelEndOfRace::Register({
          .refreshChamp =
              [] {
-                 if (EndGameManager* endGame = EndOfRace()) endGame->UpdatePlayer();
+                 if (EndGameManager* endGame = RunningEndGame()) endGame->UpdatePlayer();
              },
          .wheelEnds =
              [] {
-                 if (EndGameManager* endGame = EndOfRace()) endGame->SetIsOpeningWheel(true);
+                 if (EndGameManager* endGame = RunningEndGame()) endGame->SetIsOpeningWheel(true);
              },
      }),
      true);
