@@ -1,5 +1,11 @@
 #include "ui/flow/ui_config.h"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/assets/resources.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "ui/flow/ui_flow_element.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -62,11 +68,42 @@ bool UIConfigComparer::operator()(const UIConfig* a, const UIConfig* b) const {
 }
 
 void UIConfigsSet::Init() {
+    _folderConfigs.clear();
+    if (!_configsFolder.empty()) {
+        for (engine::Object* found :
+             engine::Resources::LoadAll(_configsFolder, engine::TypeOf<UIConfig>())) {
+            auto* config = dynamic_cast<UIConfig*>(found);
+            const bool listed =
+                std::any_of(_uiConfigs.begin(), _uiConfigs.end(),
+                            [config](const auto& entry) { return entry.Get() == config; });
+            if (config && !listed) _folderConfigs.emplace_back(config);
+        }
+    }
     _tagToConfig.clear();
+    for (const engine::Ref<UIConfig>& config : _folderConfigs) {
+        if (config->Id() == UIIds::None) {
+            engine::Log::Error(fmt::format("the screen config {} has no id", config->Name()),
+                               "UIConfigsSet");
+            continue;
+        }
+        engine::Ref<UIConfig>& slot = _tagToConfig[config->Id()];
+        if (slot) {
+            engine::Log::Error(fmt::format("the screen id {} is declared twice, by {} and by {}",
+                                           NameOf(config->Id()), slot->Name(), config->Name()),
+                               "UIConfigsSet");
+        }
+        slot = config;
+    }
     for (const engine::Ref<UIConfig>& config : _uiConfigs) {
         if (config) _tagToConfig[config->Id()] = config;
     }
     UIFlowManager::Register(*this);
+}
+
+std::vector<engine::Ref<UIConfig>> UIConfigsSet::AllConfigs() const {
+    std::vector<engine::Ref<UIConfig>> all = _folderConfigs;
+    all.insert(all.end(), _uiConfigs.begin(), _uiConfigs.end());
+    return all;
 }
 
 bool UIConfigsSet::TryGetUIConfig(UIIds id, UIConfig*& config) const {
@@ -76,7 +113,7 @@ bool UIConfigsSet::TryGetUIConfig(UIIds id, UIConfig*& config) const {
 }
 
 void UIConfigsSet::ResetAllConfigs() {
-    for (const engine::Ref<UIConfig>& config : _uiConfigs) {
+    for (const engine::Ref<UIConfig>& config : AllConfigs()) {
         if (config) config->SetState(UIConfig::StateEnum::CLOSED);
     }
 }
@@ -144,7 +181,10 @@ REGISTER_TYPE(UIConfig, engine::Object) {
                engine::FieldFlags::Optional);
 }
 
-REGISTER_TYPE(UIConfigsSet, engine::Object) { type.Field("_uiConfigs", &UIConfigsSet::_uiConfigs); }
+REGISTER_TYPE(UIConfigsSet, engine::Object) {
+    type.Field("_uiConfigs", &UIConfigsSet::_uiConfigs, engine::FieldFlags::Optional);
+    type.Field("_configsFolder", &UIConfigsSet::_configsFolder, engine::FieldFlags::Optional);
+}
 
 REGISTER_TYPE(UILayersSet, engine::Object) { type.Field("_uiLayers", &UILayersSet::_uiLayers); }
 

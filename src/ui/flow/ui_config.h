@@ -123,22 +123,34 @@ struct UIConfigComparer {
     static bool Same(const UIConfig* a, const UIConfig* b);
 };
 
-/// Every screen config, by id. A data asset.
+/// Every screen config, by id. A data asset. Besides the configs it lists, it takes every config
+/// of its folder, in path order, so that a feature declares a screen by adding its config to
+/// assets/<feature>/resources/UIFlow/Configs/ and edits no list.
 class UIConfigsSet : public engine::Object {
 public:
-    /// Indexes the configs by id (a later one wins an id) and registers with the manager.
+    /// Takes in the configs of the folder that are not listed, indexes the folder's and then
+    /// the listed ones by id, and registers with the manager. A later config wins an id: a
+    /// listed one replaces one of the folder, as a test's screen does. Two configs of the folder
+    /// with one id are an error that names the id and both; so is a config without an id.
     void Init();
     bool TryGetUIConfig(UIIds id, UIConfig*& config) const;
-    /// Every listed config back to CLOSED.
+    /// Every config back to CLOSED.
     void ResetAllConfigs();
+    /// The listed configs.
     const std::vector<engine::Ref<UIConfig>>& UIConfigs() const { return _uiConfigs; }
+    /// The folder's configs that are not listed, in path order, then the listed ones.
+    std::vector<engine::Ref<UIConfig>> AllConfigs() const;
     void SetUIConfigs(std::vector<engine::Ref<UIConfig>> configs) {
         _uiConfigs = std::move(configs);
     }
 
+    /// The folder whose configs join the list, "UIFlow/Configs" for the game; none when empty.
+    std::string _configsFolder;
+
 private:
     REFLECT(UIConfigsSet);
     std::vector<engine::Ref<UIConfig>> _uiConfigs;
+    std::vector<engine::Ref<UIConfig>> _folderConfigs;
     std::map<UIIds, engine::Ref<UIConfig>> _tagToConfig;
 };
 
