@@ -13,7 +13,9 @@
 #include "shell/badges/red_dot_manager.h"
 #include "shell/badges/red_dot_manager_setup.h"
 #include "shell/badges/red_dot_ui.h"
+#include "gamedata/gamedata_fixture.h"
 #include "shell_fixture.h"
+#include "ui/flow/badges/red_dot_kinds.h"
 
 namespace game {
 namespace {
@@ -166,6 +168,29 @@ TEST_F(BadgesTest, TriggeredEventsAreNotKeptAndBadgesOfNoFeatureHearNothing) {
     bus->GetEventBus().DispatchEvent(std::make_shared<GadgetRedDotEvent>(
         2, RedDotManagerSetup::CreateNewGadget(2, RED), RedDotRegisterType::Gadget));
     EXPECT_EQ(owned.Shown(), RedDotData::Empty());
+}
+
+TEST_F(BadgesTest, EachFeatureDeclaresItsBadgeKindOnceAndABadgeOfNoKindIsAnError) {
+    using T = RedDotRegisterType;
+    // The kinds the features declare from their folders: every channel but the tournament's
+    // and the home bar's, which have none.
+    EXPECT_EQ(RedDotKinds::Types(),
+              (std::vector<T>{T::Skin, T::Gadget, T::Event, T::Shop, T::Emoji, T::Collection,
+                              T::Mission, T::Friend, T::FriendReferral, T::LiveEvent,
+                              T::HofRevealableItems, T::HofFrame, T::HofGallery}));
+    EXPECT_TRUE(RedDotKinds::Doubled().empty());
+
+    gamedata::testing::LoggedErrors errors;
+    RedDotUI& tournament = Badge(T::Tournament);
+    tournament.GetSceneObject().SetName("TournamentBadge");
+    tournament.OnOpen();
+    EXPECT_TRUE(errors.Contains("TournamentBadge follows the badge kind Tournament, which no "
+                                "feature declares"));
+    // It hears no channel, and leaves none when it goes.
+    bus->GetEventBus().DispatchEvent(std::make_shared<GadgetRedDotEvent>(
+        2, RedDotManagerSetup::CreateNewGadget(2, RED), T::Gadget));
+    EXPECT_EQ(tournament.Shown(), RedDotData::Empty());
+    engine::Object::DestroyImmediate(&tournament.GetSceneObject());
 }
 
 TEST_F(BadgesTest, ADestroyedBadgeLeavesTheBus) {

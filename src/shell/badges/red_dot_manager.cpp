@@ -1,19 +1,28 @@
 #include "shell/badges/red_dot_manager.h"
 
+#include <string>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/behaviour_locator.h"
 #include "core/managers/game_manager.h"
+#include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "gadgets/screens/equipment_collection_menu.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "shell/badges/red_dot_manager_setup.h"
 #include "shell/badges/red_dot_ui.h"
+#include "ui/flow/badges/red_dot_kinds.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/ui_flow_pool.h"
 
 namespace game {
+
+// TODO(liveevents): declare this kind in the live events' folder.
+REGISTER_RED_DOT_KIND(LiveEventRedDotEvent);
+
 namespace {
 
 using uiflow::UIFlowManager;
@@ -31,63 +40,8 @@ constexpr RedDotRegisterType ALL_TYPES[] = {
     RedDotRegisterType::HofFrame,       RedDotRegisterType::HofGallery,
 };
 
-/// Adds or removes the badge's listener of the channel `E`.
-template <class E>
-void Subscribe(events::EventBus& bus, RedDotUI& badge, bool add) {
-    events::EventListener<E> listener(&badge, &RedDotUI::OnNotifOf<E>);
-    if (add) {
-        bus.AddListener<E>(std::move(listener), false);
-    } else {
-        bus.RemoveListener<E>(listener);
-    }
-}
-
-/// The channel of each register type; false for the types that have none.
-bool SubscribeByType(events::EventBus& bus, RedDotUI& badge, RedDotRegisterType type, bool add) {
-    switch (type) {
-        case RedDotRegisterType::Skin:
-            Subscribe<SkinRedDotEvent>(bus, badge, add);
-            break;
-        case RedDotRegisterType::Gadget:
-            Subscribe<GadgetRedDotEvent>(bus, badge, add);
-            break;
-        case RedDotRegisterType::Event:
-            Subscribe<EventRedDotEvent>(bus, badge, add);
-            break;
-        case RedDotRegisterType::Shop:
-            Subscribe<ShopRedDotEvent>(bus, badge, add);
-            break;
-        case RedDotRegisterType::Emoji:
-            Subscribe<EmojiRedDotEvent>(bus, badge, add);
-            break;
-        case RedDotRegisterType::Collection:
-            Subscribe<CollectionRedDotEvent>(bus, badge, add);
-            break;
-        case RedDotRegisterType::Mission:
-            Subscribe<MissionsRedDotEvent>(bus, badge, add);
-            break;
-        case RedDotRegisterType::Friend:
-            Subscribe<FriendRedDotEvent>(bus, badge, add);
-            break;
-        case RedDotRegisterType::FriendReferral:
-            Subscribe<FriendRewardRedDotEvent>(bus, badge, add);
-            break;
-        case RedDotRegisterType::LiveEvent:
-            Subscribe<LiveEventRedDotEvent>(bus, badge, add);
-            break;
-        case RedDotRegisterType::HofRevealableItems:
-            Subscribe<HofRevealableItemsRedDotEvent>(bus, badge, add);
-            break;
-        case RedDotRegisterType::HofFrame:
-            Subscribe<HofFrameRedDotEvent>(bus, badge, add);
-            break;
-        case RedDotRegisterType::HofGallery:
-            Subscribe<HofGalleryRedDotEvent>(bus, badge, add);
-            break;
-        default:
-            return false;
-    }
-    return true;
+std::string KindName(RedDotRegisterType type) {
+    return std::string(engine::TypeOf<RedDotRegisterType>().EnumNameOf(int64_t(type)));
 }
 
 bool Unlocked(const engine::Ref<gamedata::UnlockCondition>& condition) {
@@ -107,6 +61,10 @@ RedDotManager* RedDotManager::Instance() {
 }
 
 void RedDotManager::OnStart() {
+    for (RedDotRegisterType type : RedDotKinds::Doubled()) {
+        engine::Log::Error(fmt::format("the badge kind {} is declared twice", KindName(type)),
+                           "RedDotManager");
+    }
     Listen(true);
     PrepareMenusAndStart();
 }
@@ -302,7 +260,15 @@ void RedDotManager::TriggerRedDot(const RedDotEventPtr& event) {
 void RedDotManager::RegisterToEventBus(RedDotUI& badge) {
     const RedDotRegisterType type = badge.SavedRegisterType();
     if (type == RedDotRegisterType::None) return;
-    if (events::EventBus* bus = Bus()) SubscribeByType(*bus, badge, type, true);
+    const RedDotKinds::Kind* kind = RedDotKinds::Find(type);
+    if (!kind) {
+        engine::Log::Error(fmt::format("the badge {} follows the badge kind {}, which no "
+                                       "feature declares",
+                                       badge.GetSceneObject().Path(), KindName(type)),
+                           "RedDotManager");
+        return;
+    }
+    if (events::EventBus* bus = Bus()) kind->subscribe(*bus, badge, badge, true);
     // A copy: a badge may ask for a refresh while it is shown the state.
     const std::vector<RedDotEventPtr> state = _currentDotStatesDictionary[type];
     for (const RedDotEventPtr& event : state) badge.OnNotif(*event);
@@ -310,8 +276,9 @@ void RedDotManager::RegisterToEventBus(RedDotUI& badge) {
 
 void RedDotManager::UnregisterFromEventBus(RedDotUI& badge) {
     const RedDotRegisterType type = badge.SavedRegisterType();
-    if (type == RedDotRegisterType::None) return;
-    if (events::EventBus* bus = Bus()) SubscribeByType(*bus, badge, type, false);
+    const RedDotKinds::Kind* kind = RedDotKinds::Find(type);
+    if (type == RedDotRegisterType::None || !kind) return;
+    if (events::EventBus* bus = Bus()) kind->subscribe(*bus, badge, badge, false);
 }
 
 bool RedDotManager::SetFreeOffer(bool show, RedDotUI& badge) {

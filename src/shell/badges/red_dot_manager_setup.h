@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/render/color.h"
-#include "shell/badges/red_dot_data.h"
+#include "ui/flow/badges/red_dot_data.h"
 
 namespace game {
 

@@ -6,7 +6,8 @@
 
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
-#include "shell/badges/red_dot_data.h"
+#include "ui/flow/badges/red_dot_data.h"
+#include "ui/flow/badges/red_dot_kinds.h"
 #include "ui/flow/components/ui_flow_component.h"
 
 namespace engine::ui {
@@ -22,7 +23,7 @@ namespace game {
 /// with no text, so it never needs switching off. A badge of a feature (`register` not `None`)
 /// subscribes to that feature's counts the first time its screen opens and is shown the counts
 /// of the last refresh at once; other badges are set by their owner. Main thread only.
-class RedDotUI : public uiflow::UIFlowComponent {
+class RedDotUI : public uiflow::UIFlowComponent, public RedDotListener {
 public:
     /// Shows `data` on its layer in place of what that layer held; layer 0 is ignored.
     void Add(const RedDotData& data);
@@ -33,7 +34,7 @@ public:
     /// True shows `data`, false takes its layer off; answers `show`.
     bool SetFromBool(bool show, const RedDotData& data);
     /// The bus listener: the event's count and content.
-    void OnNotif(RedDotEvent& event);
+    void OnNotif(RedDotEvent& event) override;
     /// Shows `text` in red on the bag layer, or `data` when given, for a count above 0.
     void ForceToggleOn(const std::string& text, int32_t count, const RedDotData* data = nullptr);
     void Reset();
@@ -51,12 +52,6 @@ public:
     bool IsInit() const { return isInit; }
 
     void OnOpen() override;
-
-    /// The listener of one feature's channel; bound by the manager.
-    template <class E>
-    void OnNotifOf(E& event) {
-        OnNotif(event);
-    }
 
     engine::Ref<engine::ui::RectTransform> bgTransform;
     engine::Ref<engine::ui::RectTransform> textTransform;

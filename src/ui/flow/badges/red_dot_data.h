@@ -68,6 +68,8 @@ public:
 template <RedDotRegisterType Channel, bool OwnType = false>
 class RedDotChannelEvent : public RedDotEvent {
 public:
+    static constexpr RedDotRegisterType ChannelType = Channel;
+
     RedDotChannelEvent(int32_t value, RedDotData data, RedDotRegisterType registerType)
         requires(!OwnType)
         : RedDotEvent(value, std::move(data), registerType) {}
