@@ -8,6 +8,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/widgets/button.h"
 #include "ui/flow/navbar/nav_bar_element.h"
+#include "ui/flow/slots/layout_slot.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -16,6 +17,19 @@ namespace game::uiflow {
 // ---- NavBar ----------------------------------------------------------------------------------
 
 void NavBar::Awake() {
+    if (_elements.empty()) {
+        if (SlotHost* host = GetComponent<SlotHost>()) host->Fill();
+        for (NavBarElement* element : GetSceneObject().GetComponentsInChildren<NavBarElement>(true))
+            _elements.emplace_back(element);
+    }
+    if (!collectionElement) {
+        for (const engine::Ref<NavBarElement>& element : _elements) {
+            if (dynamic_cast<CollectionNavBarElement*>(element.Get())) {
+                collectionElement = element;
+                break;
+            }
+        }
+    }
     UIFlowManager::openEvent().Add(this, "navbar",
                                    [this](UIConfig& config, const Payload&, const AnalyticsParams&,
                                           UIConfig::CloseStrategy) { OnPageOpened(config); });
@@ -43,7 +57,7 @@ REGISTER_TYPE(NavBar, engine::Behaviour) {
     using T = NavBar;
     type.FullName("Game.Uiflow.NavBar");
     type.Field("_pageLayer", &T::_pageLayer);
-    type.Field("_elements", &T::_elements);
+    type.Field("_elements", &T::_elements, engine::Optional);
     type.Field("collectionElement", &T::collectionElement, engine::Optional);
 }
 

@@ -20,6 +20,12 @@ class UILayer;
 /// The bottom navigation bar of the main menus: whenever a page opens on `_pageLayer`, it
 /// lights the buttons whose pages include it, dims the others and refreshes their looks.
 /// Screens of other layers (popups over a page) change nothing.
+///
+/// Its buttons are declared by their features: each is a slot entry of the host "NavBar" (a
+/// `SlotEntry` in the feature's resources/UIFlow/Slots folder) whose prefab holds a
+/// `NavBarElement`. When no button is listed, the bar fills its slots as it is made and takes
+/// their buttons in order; the collection button is the first `CollectionNavBarElement` unless
+/// one is named.
 class NavBar : public engine::Behaviour {
 public:
     const std::vector<engine::Ref<NavBarElement>>& Elements() const { return _elements; }
