@@ -29,17 +29,6 @@ using uiflow::UIFlowManager;
 using uiflow::UIIds;
 using Setup = RedDotManagerSetup;
 
-constexpr RedDotRegisterType ALL_TYPES[] = {
-    RedDotRegisterType::None,           RedDotRegisterType::Skin,
-    RedDotRegisterType::Gadget,         RedDotRegisterType::Event,
-    RedDotRegisterType::Shop,           RedDotRegisterType::Emoji,
-    RedDotRegisterType::Collection,     RedDotRegisterType::Tournament,
-    RedDotRegisterType::Mission,        RedDotRegisterType::Friend,
-    RedDotRegisterType::FriendReferral, RedDotRegisterType::HomeNavbar,
-    RedDotRegisterType::LiveEvent,      RedDotRegisterType::HofRevealableItems,
-    RedDotRegisterType::HofFrame,       RedDotRegisterType::HofGallery,
-};
-
 std::string KindName(RedDotRegisterType type) {
     return std::string(engine::TypeOf<RedDotRegisterType>().EnumNameOf(int64_t(type)));
 }
@@ -50,10 +39,6 @@ bool Unlocked(const engine::Ref<gamedata::UnlockCondition>& condition) {
 }
 
 }  // namespace
-
-RedDotManager::RedDotManager() {
-    for (RedDotRegisterType type : ALL_TYPES) _currentDotStatesDictionary[type];
-}
 
 RedDotManager* RedDotManager::Instance() {
     GameManager* manager = GameManager::Instance();
@@ -104,8 +89,8 @@ void RedDotManager::OnNavBarOpen(const uiflow::Payload&) { RefreshNavbar(); }
 
 void RedDotManager::OnMainPageOpen(const uiflow::Payload&) {
     RefreshMission();
-    // TODO(ui/flow): the navigation bar refreshes the feature badges when it opens with the home
-    // page; until the bar exists the home page does it.
+    // The bar refreshes the feature badges as it opens; a home page shown without it does so
+    // itself.
     if (!UIFlowManager::IsOpened(UIIds::NavBar)) RefreshNavbar();
 }
 
@@ -320,26 +305,6 @@ std::string RedDotManager::GetGalleryRedDotId(const std::string& galleryId) {
 }
 std::string RedDotManager::GetFrameRedDotId(const std::string& frameId) {
     return HOF_ID_PREFIX + frameId;
-}
-
-REGISTER_TYPE(RedDotRegisterType) {
-    type.FullName("Game.RedDotRegisterType");
-    type.Value("None", RedDotRegisterType::None);
-    type.Value("Skin", RedDotRegisterType::Skin);
-    type.Value("Gadget", RedDotRegisterType::Gadget);
-    type.Value("Event", RedDotRegisterType::Event);
-    type.Value("Shop", RedDotRegisterType::Shop);
-    type.Value("Emoji", RedDotRegisterType::Emoji);
-    type.Value("Collection", RedDotRegisterType::Collection);
-    type.Value("Tournament", RedDotRegisterType::Tournament);
-    type.Value("Mission", RedDotRegisterType::Mission);
-    type.Value("Friend", RedDotRegisterType::Friend);
-    type.Value("FriendReferral", RedDotRegisterType::FriendReferral);
-    type.Value("HomeNavbar", RedDotRegisterType::HomeNavbar);
-    type.Value("LiveEvent", RedDotRegisterType::LiveEvent);
-    type.Value("HofRevealableItems", RedDotRegisterType::HofRevealableItems);
-    type.Value("HofFrame", RedDotRegisterType::HofFrame);
-    type.Value("HofGallery", RedDotRegisterType::HofGallery);
 }
 
 REGISTER_TYPE(RedDotManager, AMonoManager) {

@@ -41,8 +41,6 @@ public:
     static constexpr const char* SPECIAL_OFFER_LOCAL_ID_PREFIX = "red_dot_offer_";
     static constexpr const char* HOF_ID_PREFIX = "red_dot_hof_";
 
-    RedDotManager();
-
     /// Skin, gadget and emoji without their collection refresh, then the collection (once),
     /// events and shop.
     void RefreshNavbar();

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "engine/reflect/type_registry.h"
+
 namespace game {
 
 namespace {
@@ -38,5 +40,25 @@ std::vector<RedDotRegisterType> RedDotKinds::Types() {
 }
 
 std::vector<RedDotRegisterType> RedDotKinds::Doubled() { return TheRegister().doubled; }
+
+REGISTER_TYPE(RedDotRegisterType) {
+    type.FullName("Game.RedDotRegisterType");
+    type.Value("None", RedDotRegisterType::None);
+    type.Value("Skin", RedDotRegisterType::Skin);
+    type.Value("Gadget", RedDotRegisterType::Gadget);
+    type.Value("Event", RedDotRegisterType::Event);
+    type.Value("Shop", RedDotRegisterType::Shop);
+    type.Value("Emoji", RedDotRegisterType::Emoji);
+    type.Value("Collection", RedDotRegisterType::Collection);
+    type.Value("Tournament", RedDotRegisterType::Tournament);
+    type.Value("Mission", RedDotRegisterType::Mission);
+    type.Value("Friend", RedDotRegisterType::Friend);
+    type.Value("FriendReferral", RedDotRegisterType::FriendReferral);
+    type.Value("HomeNavbar", RedDotRegisterType::HomeNavbar);
+    type.Value("LiveEvent", RedDotRegisterType::LiveEvent);
+    type.Value("HofRevealableItems", RedDotRegisterType::HofRevealableItems);
+    type.Value("HofFrame", RedDotRegisterType::HofFrame);
+    type.Value("HofGallery", RedDotRegisterType::HofGallery);
+}
 
 }  // namespace game
