@@ -146,14 +146,6 @@ bool CollectionNavBarElement::TryGolden() {
     return ready;
 }
 
-// ---- EventsNavBarElement ---------------------------------------------------------------------
-
-bool EventsNavBarElement::TryGolden() {
-    // TODO(events): true while some running event of the event centre has not yet been shown
-    // to the player.
-    return false;
-}
-
 // ---- LiveEventNavBarElement ------------------------------------------------------------------
 
 void LiveEventNavBarElement::Awake() {
@@ -241,10 +233,6 @@ REGISTER_TYPE(CollectionNavBarElement, NavBarElement) {
     type.Field("bubbleAnimation", &T::bubbleAnimation, engine::Optional);
     type.Field("mainPageUiConfig", &T::mainPageUiConfig, engine::Optional);
     type.Field("mainPageConfigLayer", &T::mainPageConfigLayer, engine::Optional);
-}
-
-REGISTER_TYPE(EventsNavBarElement, NavBarElement) {
-    type.FullName("Game.Uiflow.EventsNavBarElement");
 }
 
 REGISTER_TYPE(LiveEventNavBarElement, NavBarElement) {

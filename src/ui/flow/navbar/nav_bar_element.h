@@ -117,15 +117,6 @@ private:
     REFLECT(CollectionNavBarElement);
 };
 
-/// The events button: golden while a current game event has not been shown to the player.
-class EventsNavBarElement : public NavBarElement {
-public:
-    bool TryGolden() override;
-
-private:
-    REFLECT(EventsNavBarElement);
-};
-
 /// The live event button: a bubble with the live event's word, the squad power it counts (a
 /// punch on each change), and a click that needs the device online.
 class LiveEventNavBarElement : public NavBarElement, public ICurrencyHolder {
