@@ -41,6 +41,9 @@ protected:
         for (RemoteSettingsService* service : started) service->ResetService();
         for (connectivity::OnlineCheckerService* checker : checkers) checker->ResetService();
         if (store) store->Save();
+        // The login settings asset is loaded once for the whole program: the addresses a test
+        // loaded into it go with the test.
+        if (auto* settings = login::ZemLoginSettings::Instance()) settings->moduleUrls = ModuleUrls{};
         BackendTest::TearDown();
     }
 

@@ -9,10 +9,16 @@
 #include "engine/object/object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/clock.h"
+#include "engine/ui/event_system.h"
 
 namespace engine::testing {
 
-void EngineTest::SetUp() { Clock::Reset(); }
+void EngineTest::SetUp() {
+    Clock::Reset();
+    // The frame count starts again too: a press or release an earlier test left in some frame
+    // would otherwise fall in this test's frame of that number.
+    ui::EventSystem::Reset();
+}
 
 void EngineTest::TearDown() {
     SceneManager::Reset();

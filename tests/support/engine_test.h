@@ -4,8 +4,8 @@
 
 namespace engine::testing {
 
-/// A test that runs the engine's frame loop: the clock starts at zero, and the scenes and
-/// objects a test made are gone after it.
+/// A test that runs the engine's frame loop: the clock starts at zero with nothing pressed, and
+/// the scenes and objects a test made are gone after it.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;
