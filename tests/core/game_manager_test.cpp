@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -310,6 +311,14 @@ GameManager* FirstLiveByWalk() {
     return nullptr;
 }
 
+/// Whether every slot of the object table up to the highest live one holds a live object.
+bool NoFreeSlotBelowTheHighest() {
+    uint32_t highest = 0;
+    const std::vector<engine::Object*> all = engine::ObjectTable::All();
+    for (const engine::Object* object : all) highest = std::max(highest, object->Handle().slot);
+    return highest == all.size();
+}
+
 /// A game manager that has not woken: its object is inactive.
 TestGameManager& Asleep(const char* name) {
     auto& holder = engine::SceneObject::Create(name);
@@ -324,9 +333,11 @@ TEST_F(GameManagerTest, WithoutAWokenManagerAnswersTheFirstLiveOneInTheTablesOrd
     EXPECT_EQ(FirstLiveByWalk(), nullptr);
 
     // The later manager takes a freed slot below the earlier one's, so slot order and the
-    // order of making differ.
+    // order of making differ. The fillers are made until no slot below the highest is free (the
+    // tests before may have freed any), so the earlier manager's slots lie above all of theirs.
     std::vector<Counter*> fillers;
-    for (int i = 0; i < 8; ++i) fillers.push_back(&engine::New<Counter>());
+    while (fillers.size() < 8 || !NoFreeSlotBelowTheHighest())
+        fillers.push_back(&engine::New<Counter>());
     TestGameManager& early = Asleep("Early");
     for (Counter* filler : fillers) engine::Object::DestroyImmediate(filler);
     RunFrames(1);
