@@ -10,8 +10,8 @@
 #include "gadgets/screens/equipment_collection_menu.h"
 #include "gadgets/screens/equipment_slot_ui.h"
 #include "shell/badges/red_dot_manager.h"
-#include "shell/badges/red_dot_manager_setup.h"
-#include "shell/badges/red_dot_ui.h"
+#include "ui/flow/badges/red_dot_manager_setup.h"
+#include "ui/flow/badges/red_dot_ui.h"
 #include "shell_fixture.h"
 
 namespace game {

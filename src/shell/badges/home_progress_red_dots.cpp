@@ -5,12 +5,12 @@
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
-#include "progression/xp/xp_manager.h"
 #include "progression/screens/training_screens.h"
 #include "progression/training/training_slot.h"
+#include "progression/xp/xp_manager.h"
 #include "shell/badges/red_dot_manager.h"
-#include "shell/badges/red_dot_manager_setup.h"
-#include "shell/badges/red_dot_ui.h"
+#include "ui/flow/badges/red_dot_manager_setup.h"
+#include "ui/flow/badges/red_dot_ui.h"
 
 namespace game {
 

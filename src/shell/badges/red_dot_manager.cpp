@@ -12,9 +12,9 @@
 #include "engine/reflect/type_registry.h"
 #include "gadgets/screens/equipment_collection_menu.h"
 #include "gamedata/unlock/unlock_condition.h"
-#include "shell/badges/red_dot_manager_setup.h"
-#include "shell/badges/red_dot_ui.h"
 #include "ui/flow/badges/red_dot_kinds.h"
+#include "ui/flow/badges/red_dot_manager_setup.h"
+#include "ui/flow/badges/red_dot_ui.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/ui_flow_pool.h"
 

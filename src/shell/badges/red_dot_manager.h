@@ -10,8 +10,8 @@
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
-#include "shell/badges/red_dot_manager_setup.h"
 #include "ui/flow/badges/red_dot_data.h"
+#include "ui/flow/badges/red_dot_manager_setup.h"
 #include "ui/flow/payload.h"
 #include "ui/flow/ui_ids.h"
 

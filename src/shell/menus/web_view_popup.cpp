@@ -13,7 +13,7 @@
 #include "services/app_id/app_checker.h"
 #include "services/core/services_manager.h"
 #include "shell/badges/red_dot_manager.h"
-#include "shell/badges/red_dot_ui.h"
+#include "ui/flow/badges/red_dot_ui.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game::uiflow {

@@ -14,7 +14,7 @@
 #include "engine/ui/widgets/button.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "services/core/services_manager.h"
-#include "shell/badges/red_dot_ui.h"
+#include "ui/flow/badges/red_dot_ui.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/themes/graphic_ui_theme.h"

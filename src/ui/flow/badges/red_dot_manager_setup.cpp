@@ -1,8 +1,8 @@
-#include "shell/badges/red_dot_manager_setup.h"
+#include "ui/flow/badges/red_dot_manager_setup.h"
 
 #include <string>
 
-#include "shell/badges/red_dot_ui.h"
+#include "ui/flow/badges/red_dot_ui.h"
 #include "ui/flow/localization/localize.h"
 
 namespace game {

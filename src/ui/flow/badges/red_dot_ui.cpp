@@ -1,4 +1,4 @@
-#include "shell/badges/red_dot_ui.h"
+#include "ui/flow/badges/red_dot_ui.h"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "shell/badges/red_dot_manager.h"
-#include "shell/badges/red_dot_manager_setup.h"
+#include "ui/flow/badges/red_dot_badges.h"
+#include "ui/flow/badges/red_dot_manager_setup.h"
 
 namespace game {
 
@@ -35,7 +35,7 @@ void RedDotUI::FindParts() {
 void RedDotUI::OnOpen() {
     if (!isInit) {
         _savedRegisterType = register_;
-        if (RedDotManager* manager = RedDotManager::Instance()) manager->RegisterToEventBus(*this);
+        RedDotBadges::Follow(*this);
         isInit = true;
     }
     uiflow::UIFlowComponent::OnOpen();
@@ -44,7 +44,7 @@ void RedDotUI::OnOpen() {
 void RedDotUI::OnDestroy() {
     uiflow::UIFlowComponent::OnDestroy();
     if (!isInit || !GameManager::Instance()) return;
-    if (RedDotManager* manager = RedDotManager::Instance()) manager->UnregisterFromEventBus(*this);
+    RedDotBadges::Unfollow(*this);
 }
 
 void RedDotUI::Add(const RedDotData& data) {
@@ -83,8 +83,7 @@ void RedDotUI::ForceToggleOn(const std::string& text, int32_t count, const RedDo
         SetFromInt(count, *data);
         return;
     }
-    RedDotManager* manager = RedDotManager::Instance();
-    const engine::render::Color32 red = manager ? manager->Red() : RedDotManager::DEFAULT_RED;
+    const engine::render::Color32 red = RedDotBadges::Red();
     SetFromInt(count,
                RedDotData(text, RedDotManagerSetup::ToColor(red),
                           static_cast<int32_t>(RedDotManagerSetup::RedDotLayer::BagAvailable)));
