@@ -7,7 +7,6 @@
 #include "engine/assets/asset_database.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
-#include "events/modifiers/display_modifiers.h"
 #include "gadgets/gadgets_fixture.h"
 #include "gadgets/screens/equipment_slot_ui.h"
 #include "gadgets/screens/home_equipment_button.h"
@@ -18,6 +17,7 @@
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/hud/equipment_in_game_ui.h"
 #include "race/simulation/gadgets/gadget_events.h"
+#include "race/simulation/modifiers/display_modifiers.h"
 #include "shell/lobby/lobby_modifiers.h"
 #include "ui/flow/localization/localize.h"
 

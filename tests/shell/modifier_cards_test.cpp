@@ -4,7 +4,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/ui/text.h"
-#include "events/modifiers/display_modifiers.h"
+#include "race/simulation/modifiers/display_modifiers.h"
 #include "shell/lobby/lobby_modifiers.h"
 #include "support/engine_test.h"
 

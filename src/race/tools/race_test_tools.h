@@ -14,8 +14,8 @@
 #include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
-#include "events/modifiers/display_modifiers.h"
 #include "gamedata/operation_util.h"
+#include "race/simulation/modifiers/display_modifiers.h"
 
 namespace engine {
 class Transform;

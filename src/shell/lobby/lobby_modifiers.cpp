@@ -11,12 +11,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
-#include "events/modifiers/display_modifiers.h"
 #include "gadgets/equipment_manager.h"
 #include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/gadget_catalogue.h"
 #include "inventory/rarity/rarity.h"
 #include "progression/trophyroad/trophy_road_level.h"
+#include "race/simulation/modifiers/display_modifiers.h"
 #include "ui/flow/localization/localize.h"
 
 namespace game {

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "../gadgets/gadget_fixture.h"
-#include "events/modifiers/display_modifiers.h"
-#include "events/modifiers/modifier_utility.h"
 #include "gadgets/equipment.h"
 #include "race/gadgets/graphics/graphic_gadget_behaviour.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_modifier.h"
+#include "race/runtime/characters/modifier_utility.h"
 #include "race/runtime/characters/race_lookups.h"
+#include "race/simulation/modifiers/display_modifiers.h"
 
 namespace game::testing {
 namespace {

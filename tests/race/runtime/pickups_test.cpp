@@ -8,7 +8,6 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "events/modifiers/display_modifiers.h"
 #include "gadgets/equipment.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_effects.h"
@@ -17,6 +16,7 @@
 #include "race/runtime/characters/character_movement.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/collectibles/race_collectibles.h"
+#include "race/simulation/modifiers/display_modifiers.h"
 #include "support/engine_test.h"
 
 namespace game {

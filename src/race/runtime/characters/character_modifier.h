@@ -11,9 +11,9 @@
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
-#include "events/modifiers/display_modifiers.h"
-#include "events/modifiers/modifier_utility.h"
 #include "race/runtime/characters/modifier_gadgets.h"
+#include "race/runtime/characters/modifier_utility.h"
+#include "race/simulation/modifiers/display_modifiers.h"
 
 namespace game {
 

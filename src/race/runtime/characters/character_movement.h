@@ -10,7 +10,7 @@
 #include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
-#include "events/modifiers/display_modifiers.h"
+#include "race/simulation/modifiers/display_modifiers.h"
 
 namespace engine {
 class Transform;

@@ -11,11 +11,9 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/text/number_format.h"
 #include "engine/text/unicode.h"
-#include "gadgets/gadget_catalogue.h"
-#include "gadgets/equipment_rarity_specs.h"
 #include "gamedata/game_data_loader.h"
-#include "gadgets/gadget_data_generator.h"
 #include "race/simulation/gadgets/gadgets_data.h"
+#include "race/simulation/modifiers/modifier_gadget_reads.h"
 #include "services/logging/zem_log.h"
 
 namespace game::deterministic {
@@ -113,11 +111,7 @@ void ModifierDataGenerator::Initialize() {
     const ModifierConfig config = gadgets ? gadgets->GetModifierConfig() : ModifierConfig{};
     DeterministicInitialize(config);
     if (!_equipmentManager) return;
-    _allGadgets.clear();
-    if (const auto catalogue = GetDataGenerator<GadgetDataGenerator>()) {
-        for (const auto& [id, gadget] : catalogue->GadgetsByStringId())
-            _allGadgets.push_back(gadget);
-    }
+    _allGadgets = ModifierGadgetReads::BalancingGadgets();
     _modifiersDictionary.clear();
     _modifierItemsDictionary.clear();
     for (const auto& row : config.Modifiers) {
@@ -190,7 +184,7 @@ ModifierDataGenerator::EquipmentList ModifierDataGenerator::GetEquipmentsWithTag
     const std::string& tag) const {
     EquipmentList matching;
     for (const auto& gadget : _allGadgets) {
-        const auto& tags = gadget->TagIds();
+        const auto& tags = ModifierGadgetReads::TagsOf(*gadget);
         if (std::find(tags.begin(), tags.end(), tag) != tags.end()) matching.push_back(gadget);
     }
     return matching;
@@ -199,16 +193,17 @@ ModifierDataGenerator::EquipmentList ModifierDataGenerator::GetEquipmentsWithTag
 ModifierDataGenerator::EquipmentList ModifierDataGenerator::GetEquipmentsWithRarity(
     gamedata::ComparisonOperation operation, const std::string& rarity) const {
     EquipmentList matching;
-    const auto wanted =
-        _equipmentManager ? _equipmentManager->GetEquipmentRaritiesFromString(rarity) : nullptr;
-    if (!wanted || !wanted->SimulationRarity()) return matching;
+    const auto wanted = _equipmentManager
+                            ? ModifierGadgetReads::CatalogueRarity(*_equipmentManager, rarity)
+                            : nullptr;
+    if (!wanted) return matching;
     for (const auto& gadget : _allGadgets) {
-        const auto own = gadget->SimulationRarity();
+        const auto own = ModifierGadgetReads::RarityOf(*gadget);
         if (!own) continue;
         const bool matches = gamedata::OperationUtil::Compare(
-            operation, own->sortOrder, wanted->SimulationRarity()->sortOrder,
+            operation, own->sortOrder, wanted->sortOrder,
             [](int32_t a, int32_t b) { return (a > b) - (a < b); },
-            [&](int32_t, int32_t) { return *own == *wanted->SimulationRarity(); });
+            [&](int32_t, int32_t) { return *own == *wanted; });
         if (matches) matching.push_back(gadget);
     }
     return matching;

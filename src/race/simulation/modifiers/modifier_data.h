@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/base/ordered_map.h"
-#include "events/modifiers/display_modifiers.h"
 #include "gamedata/data_class_generator.h"
+#include "race/simulation/modifiers/display_modifiers.h"
 #include "race/simulation/modifiers/gadget_modifiers.h"
 
 namespace game::deterministic {

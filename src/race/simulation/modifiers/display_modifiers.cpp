@@ -1,9 +1,9 @@
-#include "events/modifiers/display_modifiers.h"
+#include "race/simulation/modifiers/display_modifiers.h"
 
 #include <charconv>
 
-#include "gadgets/gadget_catalogue.h"
 #include "race/simulation/gadgets/gadgets_data.h"
+#include "race/simulation/modifiers/modifier_gadget_reads.h"
 
 namespace game::events {
 
@@ -18,7 +18,7 @@ Modifier::Modifier(const ModifierConstructorParameters& parameters,
       _name(deterministic::ValuesListGetter::Translate(parameters.LocalizationKey)),
       _unlocked(std::move(unlocked)) {
     for (const auto& equipment : parameters.Equipments)
-        _concernedGadgetIds.push_back(equipment->uniqueId());
+        _concernedGadgetIds.push_back(deterministic::ModifierGadgetReads::IdOf(*equipment));
 }
 
 std::vector<int32_t> Modifier::ConcernedGadgetIds() const {
@@ -30,9 +30,9 @@ std::vector<int32_t> Modifier::ConcernedGadgetIds() const {
     if (!manager || text.empty() || error != std::errc() || end != text.data() + text.size())
         return {};
     std::vector<int32_t> ids;
-    for (const auto& equipment : manager->GetAllUnlockedWithLevel(_operation, level)) {
-        ids.push_back(equipment->uniqueId());
-    }
+    using deterministic::ModifierGadgetReads;
+    for (const auto& equipment : ModifierGadgetReads::UnlockedWithLevel(*manager, _operation, level))
+        ids.push_back(ModifierGadgetReads::IdOf(*equipment));
     return ids;
 }
 

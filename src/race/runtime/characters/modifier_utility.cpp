@@ -1,4 +1,4 @@
-#include "events/modifiers/modifier_utility.h"
+#include "race/runtime/characters/modifier_utility.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "events/modifiers/display_modifiers.h"
 #include "gadgets/equipment.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/race_character.h"
+#include "race/simulation/modifiers/display_modifiers.h"
 
 namespace game::events {
 namespace {
