@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "inventory/inventory_manager.h"
-#include "race/opponents/character_data.h"
+#include "race/racers/character_data.h"
 
 namespace game::upgrader {
 namespace {

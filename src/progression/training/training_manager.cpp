@@ -7,6 +7,7 @@
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/terrain/terrain_type.h"
 #include "core/time/time_manager.h"
 #include "core/time/timer.h"
 #include "engine/reflect/type_registry.h"
@@ -22,9 +23,8 @@
 #include "progression/training/training_assets.h"
 #include "progression/training/training_data.h"
 #include "progression/training/training_slot.h"
-#include "core/terrain/terrain_type.h"
-#include "race/opponents/character_data.h"
-#include "race/runtime/characters/race_character.h"
+#include "race/racers/character_data.h"
+#include "race/racers/racer.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/payload.h"
 #include "ui/flow/sound/sound_manager.h"
@@ -198,7 +198,7 @@ void TrainingManager::UpdateTrainingsFromInventory() {
 }
 
 void TrainingManager::SetPlayerLevels(upgrader::PowerTrainingContainer* container) {
-    Character* champ = player.Get();
+    ARacer* champ = player.Get();
     if (!champ || !champ->LinkedCharacterData()) return;
     auto& levels = container ? *container : DefaultPowerTrainingContainer();
     CharacterData& data = *champ->LinkedCharacterData();

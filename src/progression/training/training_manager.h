@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "core/managers/manager.h"
+#include "core/terrain/terrain.h"
 #include "engine/object/ref.h"
 #include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
 #include "inventory/resources/resource_kinds.h"
-#include "core/terrain/terrain.h"
 
 namespace game {
-class Character;
+class ARacer;
 class CustomAnalyticsManager;
 class InventoryManager;
 class TerrainType;
@@ -208,7 +208,7 @@ public:
     engine::Ref<TrainingEvent> _onFinishTraining;
     engine::Ref<game::events::EventBusScriptable> _eventBusScriptable;
     /// The player champ whose race data takes the levels; optional.
-    engine::Ref<Character> player;
+    engine::Ref<ARacer> player;
     std::string _trainingPerMinuteResourceId = "training_time_minute";
     double _probabilityHandover = 0.5;
     int32_t _trainingBagsDistributionCount = 2;

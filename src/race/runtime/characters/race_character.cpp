@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "core/managers/game_manager.h"
+#include "core/terrain/terrain_type.h"
 #include "engine/async/scheduler.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -23,7 +24,6 @@
 #include "progression/training/power_training_container.h"
 #include "progression/training/training_manager.h"
 #include "race/generation/cameras/camera_parameters.h"
-#include "core/terrain/terrain_type.h"
 #include "race/generation/waygates/way_gate.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_animator.h"
@@ -52,7 +52,7 @@ REGISTER_TYPE(CharacterTerrainSpeed) {
     type.Field("speed", &CharacterTerrainSpeed::speed);
 }
 
-REGISTER_TYPE(Character, engine::Behaviour) {
+REGISTER_TYPE(Character, ARacer) {
     type.Field("characterEquipmentGraphics", &Character::characterEquipmentGraphics,
                engine::Optional);
     type.Field("characterMovement", &Character::characterMovement, engine::Optional);

@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/events/event_bus.h"
+#include "core/terrain/terrain.h"
 #include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/object/signal.h"
@@ -16,7 +17,7 @@
 #include "engine/render/color.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/bound_event.h"
-#include "core/terrain/terrain.h"
+#include "race/racers/racer.h"
 
 namespace engine::ui {
 class Image;
@@ -59,7 +60,7 @@ struct CharacterTerrainSpeed {
 /// only holds state and answers queries. In a real-time race (`StartRace(true)`) the character
 /// runs its own frame routine: it moves through `CharacterMovement`, or `CharacterBehaviour` in
 /// a power-grind race, and handles the gates it reaches. Main thread only.
-class Character : public engine::Behaviour {
+class Character : public ARacer {
 public:
     static constexpr const char* YOUR_CHAMP_LOCA_KEY = "YOUR_CHAMP";
     static constexpr const char* LOG_EMITTER = "Character";
@@ -68,7 +69,7 @@ public:
 
     /// The racer's own bus, made with the component and never replaced.
     events::EventBus& EventBus();
-    const std::shared_ptr<CharacterData>& LinkedCharacterData() const {
+    const std::shared_ptr<CharacterData>& LinkedCharacterData() const override {
         return linkedCharacterData;
     }
     void SetLinkedCharacterData(std::shared_ptr<CharacterData> data);
