@@ -240,7 +240,7 @@ std::string Equipment::CountToString() const {
 std::shared_ptr<League> Equipment::EquipmentLeague() const {
     GameManager* game = GameManager::Instance();
     const TrophyRoadManager* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
-    return road ? road->GetLeagueFromGadget(*this) : nullptr;
+    return road ? road->GetLeagueFromGadget(_uniqueStringId) : nullptr;
 }
 
 bool Equipment::ShouldDisplayHofMarker() const {

@@ -1,8 +1,12 @@
 #include "gadgets/gadget_pool_manager.h"
 
 #include "engine/reflect/type_registry.h"
+#include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
 #include "gadgets/gadget_catalogue.h"
+#include "gadgets/gadget_data_generator.h"
+#include "inventory/rarity/rarity.h"
+#include "progression/trophyroad/road_gadgets.h"
 
 namespace game {
 namespace {
@@ -11,6 +15,35 @@ namespace {
 std::shared_ptr<deterministic::GadgetPoolDataGenerator> Pools() {
     return gamedata::DataClassGenerator::GetDataGenerator<deterministic::GadgetPoolDataGenerator>();
 }
+
+// The road's rules, below the gadgets, read their pools and the catalogue through these.
+[[maybe_unused]] const bool registeredRoadGadgets =
+    (RoadGadgets::Register({
+         .poolGadgetIds =
+             [](const std::string& poolId) {
+                 std::vector<std::string> ids;
+                 const auto pool = GadgetPoolManager::GetGadgetPool(poolId);
+                 if (!pool) return ids;
+                 for (const auto& gadget : pool->Gadgets()) {
+                     if (gadget) ids.push_back(gadget->uniqueStringId());
+                 }
+                 return ids;
+             },
+         .find = [](const std::string& gadgetId) -> std::shared_ptr<Equipment> {
+             const auto catalogue = gamedata::DataClassGenerator::GetDataGenerator<
+                 deterministic::GadgetDataGenerator>();
+             if (!catalogue) return nullptr;
+             const auto& gadgets = catalogue->GadgetsByStringId();
+             const auto found = gadgets.find(gadgetId);
+             return found == gadgets.end() ? nullptr : found->second;
+         },
+         .raritySortOrder =
+             [](const Equipment& gadget) {
+                 const Rarity* rarity = gadget.RarityLink();
+                 return rarity ? rarity->SortOrder() : 0;
+             },
+     }),
+     true);
 
 }  // namespace
 

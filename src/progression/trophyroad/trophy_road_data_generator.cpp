@@ -6,13 +6,11 @@
 
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/stable_sort.h"
-#include "gadgets/equipment.h"
-#include "gadgets/gadget_pool_manager.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/tables/trophy_road_tables.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
-#include "gadgets/gadget_pool.h"
+#include "progression/trophyroad/road_gadgets.h"
 #include "services/core/services_manager.h"
 
 namespace game {
@@ -122,17 +120,14 @@ std::vector<ResourcePtr> TrophyRoadHelper::GetRewardFromTrophyRoadLevel(
     return {reward};
 }
 
-std::vector<std::shared_ptr<Equipment>> TrophyRoadHelper::GadgetsOfPool(const std::string& poolId) {
-    const auto pool = GadgetPoolManager::GetGadgetPool(poolId);
-    return pool ? pool->Gadgets() : std::vector<std::shared_ptr<Equipment>>{};
+std::vector<std::string> TrophyRoadHelper::GadgetIdsOfPool(const std::string& poolId) {
+    return RoadGadgets::PoolGadgetIds(poolId);
 }
 
 std::vector<ResourcePtr> TrophyRoadHelper::GetItemAvailabilitiesFromLeague(const League& league) {
     std::vector<ResourcePtr> availabilities;
-    for (const auto& gadget : GadgetsOfPool(league.GadgetPoolId())) {
-        if (!gadget) continue;
-        auto availability =
-            std::make_shared<EquipmentAvailabilityInventoryResource>(gadget->uniqueStringId(), 1);
+    for (const std::string& gadgetId : GadgetIdsOfPool(league.GadgetPoolId())) {
+        auto availability = std::make_shared<EquipmentAvailabilityInventoryResource>(gadgetId, 1);
         if (HeldQuantity(availability->ResourceId()) != 0) continue;
         availabilities.push_back(std::move(availability));
     }

@@ -17,7 +17,6 @@ struct TrophyRoadConfig;
 
 namespace game {
 
-class Equipment;
 
 /// Builds the fixed trophy road and the leagues from the TROPHY_ROAD_LEVELS and LEAGUES tables
 /// of the loaded balancing. Each level's lower bound is the upper bound of the row before it,
@@ -81,8 +80,9 @@ public:
     /// Whether one of the levels rewards the league (its reward id contains the id).
     static bool ContainsLeague(const std::vector<TrophyRoadLevelPtr>& levels,
                                const std::string& leagueId);
-    /// The gadgets of a pool, in pool order; empty while the gadget pools are not built.
-    static std::vector<std::shared_ptr<Equipment>> GadgetsOfPool(const std::string& poolId);
+    /// The string ids of a pool's gadgets, in pool order; empty while the gadget pools are not
+    /// built.
+    static std::vector<std::string> GadgetIdsOfPool(const std::string& poolId);
 };
 
 }  // namespace game

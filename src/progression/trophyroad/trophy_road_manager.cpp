@@ -6,7 +6,6 @@
 
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
-#include "gadgets/equipment.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/inventory_manager.h"
@@ -458,12 +457,8 @@ std::vector<ResourcePtr> TrophyRoadManager::GetRewardListFromTrophyRoadLevel(
         return {reward};
     }
     std::vector<ResourcePtr> rewards;
-    for (const auto& gadget : TrophyRoadHelper::GadgetsOfPool(league->GadgetPoolId())) {
-        if (gadget) {
-            rewards.push_back(std::make_shared<EquipmentAvailabilityInventoryResource>(
-                gadget->uniqueStringId(), 1));
-        }
-    }
+    for (const std::string& gadgetId : TrophyRoadHelper::GadgetIdsOfPool(league->GadgetPoolId()))
+        rewards.push_back(std::make_shared<EquipmentAvailabilityInventoryResource>(gadgetId, 1));
     if (league->HasCoachIcon())
         rewards.push_back(std::make_shared<CoachIconInventoryResource>(league->CoachIconId(), 1));
     return rewards;
@@ -640,11 +635,11 @@ bool TrophyRoadManager::IsInEndlessCycle() {
     return current && current->LeagueId() == CHAMPION_LEAGUE_ID;
 }
 
-LeaguePtr TrophyRoadManager::GetLeagueFromGadget(const Equipment& gadget) const {
+LeaguePtr TrophyRoadManager::GetLeagueFromGadget(const std::string& gadgetId) const {
     for (const auto& league : Data().Leagues()) {
         if (!league->HasGadgetPool()) continue;
-        for (const auto& held : TrophyRoadHelper::GadgetsOfPool(league->GadgetPoolId())) {
-            if (held && held->uniqueStringId() == gadget.uniqueStringId()) return league;
+        for (const std::string& held : TrophyRoadHelper::GadgetIdsOfPool(league->GadgetPoolId())) {
+            if (held == gadgetId) return league;
         }
     }
     return nullptr;

@@ -18,7 +18,6 @@ namespace game {
 
 class Currency;
 class EndlessCycleManager;
-class Equipment;
 class InventoryManager;
 class TrophyRoadDataGenerator;
 class TrophyRoadIslandLevel;
@@ -129,8 +128,9 @@ public:
     bool IsInMaster();
     bool IsInChampion();
     bool IsInEndlessCycle();
-    /// The first league whose gadget pool holds the gadget; none when no pool does.
-    LeaguePtr GetLeagueFromGadget(const Equipment& gadget) const;
+    /// The first league whose gadget pool holds the gadget of that string id; none when no pool
+    /// does.
+    LeaguePtr GetLeagueFromGadget(const std::string& gadgetId) const;
     float GetMultiplierByType(const std::string& type);
 
     // ---- How a level is drawn ----

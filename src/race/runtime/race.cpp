@@ -18,6 +18,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/tables/race_tables.h"
+#include "progression/trophyroad/road_races.h"
 #include "race/generation/theme/race_theme_manager.h"
 #include "race/generation/track/race_theme.h"
 #include "race/generation/track/runtime_race_generator.h"
@@ -37,6 +38,21 @@ void WriteTimesDone(const std::string& key, int32_t value) {
 }
 
 int32_t Incremented(int32_t timesDone) { return timesDone < 0 ? 1 : timesDone + 1; }
+
+// The road's rules, below the race's runtime, ask the catalogue through this.
+[[maybe_unused]] const bool registeredRoadRaces =
+    (RoadRaces::Register(
+         [](const std::string& raceId) -> std::optional<RoadRaces::ForcedModifiers> {
+             const auto catalogue =
+                 gamedata::DataClassGenerator::GetDataGenerator<RaceDataGenerator>();
+             std::shared_ptr<ARace> race;
+             if (!catalogue || !catalogue->Contains(raceId)) return std::nullopt;
+             catalogue->TryGetRaceFromId(raceId, race);
+             if (!race) return std::nullopt;
+             return RoadRaces::ForcedModifiers{race->ForcedModifier1(), race->ForcedModifier2(),
+                                               race->ForcedModifier3()};
+         }),
+     true);
 
 RaceManager* FindRaceManager() {
     GameManager* gameManager = GameManager::Instance();

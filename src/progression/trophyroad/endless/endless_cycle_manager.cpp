@@ -20,8 +20,8 @@
 #include "inventory/currencies/currency.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "progression/trophyroad/road_races.h"
 #include "progression/trophyroad/trophy_road_manager.h"
-#include "race/runtime/race.h"
 #include "services/logging/zem_log.h"
 
 namespace game {
@@ -35,10 +35,6 @@ std::string UtcStamp() {
     const engine::DateTime now(engine::Clock::UtcNowTicks(), engine::DateTimeKind::Utc);
     return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}", now.Year(), now.Month(), now.Day(),
                        now.Hour(), now.Minute());
-}
-
-std::shared_ptr<RaceDataGenerator> Catalogue() {
-    return gamedata::DataClassGenerator::GetDataGenerator<RaceDataGenerator>();
 }
 
 /// Clears a flag on every way out of a scope, a failure included.
@@ -497,7 +493,6 @@ engine::Routine EndlessCycleManager::GenerateIsland(gamedata::TrophyRoadIslandCy
     std::string previousRegion;
     int32_t islandsMet = 0;
     int32_t islandNumber = 0;
-    const auto catalogue = Catalogue();
     for (size_t i = 0; i < _levelList.size(); ++i) {
         const auto& row = _levelList[i];
         const int32_t from = levelTrophy;
@@ -535,20 +530,16 @@ engine::Routine EndlessCycleManager::GenerateIsland(gamedata::TrophyRoadIslandCy
                     }
                 }
             }
-            std::shared_ptr<ARace> race;
-            std::string modifier;
-            if (catalogue && catalogue->Contains(raceId)) {
-                catalogue->TryGetRaceFromId(raceId, race);
-            } else {
+            std::optional<RoadRaces::ForcedModifiers> forced = RoadRaces::ForcedModifiersOf(raceId);
+            if (!forced) {
                 // A race the catalogue lacks cannot be played: the fallback race stands in, and
                 // without it too the level has no modifier.
                 ZemLog::Error(LOG_EMITTER, "[GenerateIsland] the race catalogue lacks " + raceId +
                                                ", racing " + FALLBACK_RACE_ID);
                 raceId = FALLBACK_RACE_ID;
-                if (catalogue && catalogue->Contains(raceId))
-                    catalogue->TryGetRaceFromId(raceId, race);
+                forced = RoadRaces::ForcedModifiersOf(raceId);
             }
-            if (race) modifier = race->ForcedModifier1();
+            const std::string modifier = forced ? (*forced)[0] : std::string();
             levels.push_back(std::make_shared<TrophyRoadIslandLevel>(
                 from, levelTrophy, raceId, row.AIProfile(), row.RewardId(), row.RewardQuantity(),
                 modifier, row.RewardDisplayType(), row.Biome(), row.NbPlayers(), islandData, region,

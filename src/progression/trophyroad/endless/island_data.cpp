@@ -2,11 +2,9 @@
 
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
-#include "gadgets/equipment.h"
 #include "gamedata/game_data_loader.h"
-#include "inventory/rarity/rarity.h"
-#include "race/runtime/race.h"
-#include "gadgets/gadget_data_generator.h"
+#include "progression/trophyroad/road_gadgets.h"
+#include "progression/trophyroad/road_races.h"
 #include "race/simulation/modifiers/modifier_data.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/localization/localize.h"
@@ -28,15 +26,8 @@ void IslandSO::OnLoad(const std::string& islandId) {
             if (pool != pools.end()) _gadgetPoolItems = pool->second;
         }
     }
-    const auto catalogue =
-        gamedata::DataClassGenerator::GetDataGenerator<deterministic::GadgetDataGenerator>();
     for (const auto& item : _gadgetPoolItems) {
-        std::shared_ptr<Equipment> gadget;
-        if (catalogue) {
-            const auto& gadgets = catalogue->GadgetsByStringId();
-            if (const auto found = gadgets.find(item.GadgetId()); found != gadgets.end())
-                gadget = found->second;
-        }
+        std::shared_ptr<Equipment> gadget = RoadGadgets::Find(item.GadgetId());
         if (!gadget) {
             pellwick::logging::ZemLog::Error(
                 "IslandSO", "[OnLoad] equipment not found for gadget id " + item.GadgetId());
@@ -45,9 +36,7 @@ void IslandSO::OnLoad(const std::string& islandId) {
         _featuredGadgets.push_back(std::move(gadget));
     }
     engine::StableSort(_featuredGadgets, [](const auto& a, const auto& b) {
-        const Rarity* left = a->RarityLink();
-        const Rarity* right = b->RarityLink();
-        return (left ? left->SortOrder() : 0) < (right ? right->SortOrder() : 0);
+        return RoadGadgets::RaritySortOrder(*a) < RoadGadgets::RaritySortOrder(*b);
     });
     const size_t skip = _featuredGadgets.size() > GADGET_TO_DISPLAY_MAX
                             ? _featuredGadgets.size() - GADGET_TO_DISPLAY_MAX
@@ -119,19 +108,15 @@ std::string TrophyRoadIslandLevel::TrophyRoadUITemplate() const {
 }
 
 TrophyRoadLevel::ModifierList TrophyRoadIslandLevel::Modifiers() const {
-    const auto catalogue = gamedata::DataClassGenerator::GetDataGenerator<RaceDataGenerator>();
     const auto modifiers =
         gamedata::DataClassGenerator::GetDataGenerator<deterministic::ModifierDataGenerator>();
     ModifierList list;
-    std::shared_ptr<ARace> race;
-    if (!catalogue || !modifiers || !catalogue->Contains(RaceId())) return list;
-    catalogue->TryGetRaceFromId(RaceId(), race);
-    if (!race) return list;
+    const auto forced = RoadRaces::ForcedModifiersOf(RaceId());
+    if (!modifiers || !forced) return list;
     const auto& dictionary = modifiers->ModifiersDictionary();
-    for (const std::string* id :
-         {&race->ForcedModifier1(), &race->ForcedModifier2(), &race->ForcedModifier3()}) {
-        if (id->empty()) continue;
-        const auto found = dictionary.find(*id);
+    for (const std::string& id : *forced) {
+        if (id.empty()) continue;
+        const auto found = dictionary.find(id);
         if (found != dictionary.end())
             list.insert(list.end(), found->second.begin(), found->second.end());
     }

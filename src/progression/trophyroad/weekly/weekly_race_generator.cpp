@@ -9,9 +9,9 @@
 #include "engine/time/clock.h"
 #include "extensions/random/weighted_randomizer.h"
 #include "gamedata/requirements/requirements_factory.h"
+#include "progression/trophyroad/road_races.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
-#include "race/runtime/race.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 
@@ -24,9 +24,7 @@ using pellwick::logging::ZemLog;
 
 /// Whether the race catalogue holds the race, as the race manager answers it.
 bool CatalogueHasRace(const std::string& raceId) {
-    if (raceId.empty()) return false;
-    const auto catalogue = gamedata::DataClassGenerator::GetDataGenerator<RaceDataGenerator>();
-    return catalogue && catalogue->Contains(raceId);
+    return !raceId.empty() && RoadRaces::Contains(raceId);
 }
 
 TrophyRoadManager* Road() {
