@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "shop/iap_wrapper_manager.h"
-
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "data/inventory/player_inventory_service.h"
@@ -13,6 +11,7 @@
 #include "gamedata/loot/loot_pool_item_selector.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_manager_analytics.h"
+#include "inventory/inventory_store.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/resource_center.h"
@@ -37,10 +36,7 @@ engine::Ref<InventoryManager>& Started() {
 /// progress.
 std::string StorePurchaseFunnel(const InventoryAnalyticsParams& analytics) {
     if (!analytics.funnelId.empty()) return analytics.funnelId;
-    if (auto* wrapper = IAPWrapperManager::Instance()) {
-        if (const auto record = wrapper->InProgressIAPPurchaseData()) return record->funnelId;
-    }
-    return {};
+    return InventoryStore::InProgressFunnel();
 }
 
 }  // namespace
@@ -225,10 +221,11 @@ void InventoryManager::AddResourcesToInventory(std::vector<ResourcePtr>& resourc
         analytics.funnelId = StorePurchaseFunnel(analytics);
         // The purchase's own counter goes with its goods, in the same write: the inventory
         // itself then tells that this purchase was granted.
-        if (!analytics.funnelId.empty()) {
-            resources.push_back(std::make_shared<DefaultInventoryResource>(
-                IAPWrapperManager::GrantedPurchaseId(analytics.funnelId), 1));
-        }
+        const std::string granted = analytics.funnelId.empty()
+                                        ? std::string()
+                                        : InventoryStore::GrantedPurchaseId(analytics.funnelId);
+        if (!granted.empty())
+            resources.push_back(std::make_shared<DefaultInventoryResource>(granted, 1));
         analytics.costType = InventoryManagerAnalytics::IAP_COST_TYPE;
     }
     const std::shared_ptr<RewardModel> model =

@@ -16,6 +16,7 @@
 #include "gamedata/game_data_loader.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/inventory_manager.h"
+#include "inventory/inventory_store.h"
 #include "progression/trophyroad/league.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "services/core/services_manager.h"
@@ -49,6 +50,23 @@ T* Manager() {
 }  // namespace
 
 IAPWrapperManager* IAPWrapperManager::Instance() { return Manager<IAPWrapperManager>(); }
+
+namespace {
+
+// The inventory, below the shop, marks a store purchase's grant through these.
+[[maybe_unused]] const bool registeredInventoryStore =
+    (InventoryStore::Register({
+         .inProgressFunnel =
+             [] {
+                 const IAPWrapperManager* wrapper = IAPWrapperManager::Instance();
+                 const auto record = wrapper ? wrapper->InProgressIAPPurchaseData() : nullptr;
+                 return record ? record->funnelId : std::string();
+             },
+         .grantedPurchaseId = &IAPWrapperManager::GrantedPurchaseId,
+     }),
+     true);
+
+}  // namespace
 
 void IAPWrapperManager::OnStart() {
     if (auto* bus = Bus(); bus && !_listening) {
