@@ -8,8 +8,8 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/text/unicode.h"
 #include "gamedata/game_data_loader.h"
+#include "inventory/currencies/currency_counter.h"
 #include "inventory/currencies/temporary_currency.h"
-#include "rewards/widgets/currency_ui.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -203,12 +203,13 @@ const std::vector<ICurrencyHolder*>* CurrencyManager::GetCurrencyHolders(
     return found == _currencyHolders.end() ? nullptr : &found->second;
 }
 
-void CurrencyManager::RegisterCurrencyUI(CurrencyUI& currencyUI) {
+void CurrencyManager::RegisterCurrencyUI(ACurrencyCounter& currencyUI) {
     if (Currency* currency = currencyUI.LinkedCurrency())
-        _currencyToUI.insert_or_assign(currency, engine::Ref<CurrencyUI>(&currencyUI));
+        _currencyToUI.insert_or_assign(currency, engine::Ref<ACurrencyCounter>(&currencyUI));
 }
 
-bool CurrencyManager::TryGetCurrencyUI(const Currency& currency, CurrencyUI*& currencyUI) const {
+bool CurrencyManager::TryGetCurrencyUI(const Currency& currency,
+                                       ACurrencyCounter*& currencyUI) const {
     const auto found = _currencyToUI.find(&currency);
     currencyUI = found == _currencyToUI.end() ? nullptr : found->second.Get();
     return currencyUI != nullptr;

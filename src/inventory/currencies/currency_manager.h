@@ -14,7 +14,7 @@
 
 namespace game {
 
-class CurrencyUI;
+class ACurrencyCounter;
 class TemporaryCurrency;
 
 /// A display element that shows a currency and that the increase popup animates.
@@ -89,8 +89,8 @@ public:
     bool TryRegisterCurrencyHolder(Currency& currency, ICurrencyHolder& holder);
     /// Null when none was registered.
     const std::vector<ICurrencyHolder*>* GetCurrencyHolders(const Currency& currency) const;
-    void RegisterCurrencyUI(CurrencyUI& currencyUI);
-    bool TryGetCurrencyUI(const Currency& currency, CurrencyUI*& currencyUI) const;
+    void RegisterCurrencyUI(ACurrencyCounter& currencyUI);
+    bool TryGetCurrencyUI(const Currency& currency, ACurrencyCounter*& currencyUI) const;
 
     void OnCurrencyIncrease(CurrencyIncreaseEvent& event);
     void OnSquadCurrencyIncrease(SquadCurrencyIncreaseEvent& event);
@@ -119,7 +119,7 @@ private:
     engine::OrderedMap<std::string, Currency*> _currencyFromName;
     engine::OrderedMap<std::string, std::vector<TemporaryCurrency*>>
         _temporaryCurrenciesFromEventId;
-    engine::OrderedMap<const Currency*, engine::Ref<CurrencyUI>> _currencyToUI;
+    engine::OrderedMap<const Currency*, engine::Ref<ACurrencyCounter>> _currencyToUI;
     std::deque<std::shared_ptr<CurrencyIncreaseEvent>> _pendingIncreaseEvents;
     engine::OrderedMap<const Currency*, std::vector<ICurrencyHolder*>> _currencyHolders;
     std::vector<engine::Ref<TemporaryCurrency>> _temporaryCurrencies;

@@ -15,9 +15,9 @@
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_manager.h"
+#include "rewards/magnet/magnet_icons.h"
 #include "rewards/widgets/currency_layout_widgets.h"
 #include "rewards/widgets/currency_ui.h"
-#include "rewards/magnet/magnet_icons.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -98,12 +98,14 @@ void CurrencyMagnetItemManager::AddMagnetCurrencies(ResourcePtr resource,
         return;
     }
     OnStartAddMagnetCurrencies.Invoke(*currency);
-    CurrencyUI* counter = nullptr;
+    ACurrencyCounter* registered = nullptr;
     const int32_t quantity = resource->Quantity();
     // Without a counter on screen, or with nothing to fly, the gain is granted all the same and
     // the flight ends at once, so that nobody waits for icons that never land.
-    if (!currencies->TryGetCurrencyUI(*currency, counter) || !counter || quantity <= 0 ||
-        !magnetIconManager) {
+    CurrencyUI* counter = currencies->TryGetCurrencyUI(*currency, registered)
+                              ? dynamic_cast<CurrencyUI*>(registered)
+                              : nullptr;
+    if (!counter || quantity <= 0 || !magnetIconManager) {
         grant();
         OnEndAddMagnetCurrencies.Invoke(*currency);
         return;

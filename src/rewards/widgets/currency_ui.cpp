@@ -77,7 +77,7 @@ void CurrencyUI::Refresh(bool full) {
     }
 }
 
-REGISTER_TYPE(CurrencyUI, engine::Behaviour) {
+REGISTER_TYPE(CurrencyUI, ACurrencyCounter) {
     type.FullName("Game.CurrencyUI");
     type.Field("linkedCurrency", &CurrencyUI::linkedCurrency);
     type.Field("currencyImage", &CurrencyUI::currencyImage, engine::FieldFlags::Optional);

@@ -6,6 +6,7 @@
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
+#include "inventory/currencies/currency_counter.h"
 
 namespace engine {
 class SceneObject;
@@ -28,11 +29,11 @@ class QuickBumperUi;
 /// the "+" buttons to the shop. It follows the inventory's quantity every frame, except for two
 /// seconds after an animation showed another value. It listens to the currency asset, which
 /// outlives the scene, and stops listening when destroyed.
-class CurrencyUI : public engine::Behaviour {
+class CurrencyUI : public ACurrencyCounter {
 public:
     static constexpr float DELAY_BEFORE_RE_UPDATING_AFTER_VISUAL_UPDATE = 2.0f;
 
-    Currency* LinkedCurrency() const { return linkedCurrency.Get(); }
+    Currency* LinkedCurrency() const override { return linkedCurrency.Get(); }
     engine::ui::Image* CurrencyImage() const { return currencyImage.Get(); }
     engine::ui::Text* CurrencyValueText() const { return currencyValueText.Get(); }
 
