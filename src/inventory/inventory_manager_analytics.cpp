@@ -10,13 +10,11 @@
 #include "data/data_cache_local.h"
 #include "engine/text/number_format.h"
 #include "engine/text/unicode.h"
-#include "gadgets/equipment.h"
-#include "gadgets/equipment_manager.h"
 #include "inventory/inventory_manager.h"
+#include "inventory/inventory_training.h"
 #include "inventory/rarity/rarity.h"
+#include "inventory/resources/inventory_gadgets.h"
 #include "inventory/resources/resource_kinds.h"
-#include "progression/training/power_training_container.h"
-#include "progression/training/training_manager.h"
 #include "services/core/services_manager.h"
 
 namespace game {
@@ -192,15 +190,13 @@ void InventoryManagerAnalytics::FillAddItemAnalytics(const IInventoryResource& r
             set.SetResourceSubType(*subType);
     } else if (const auto* gadget = dynamic_cast<const IEquipmentResource*>(&resource)) {
         set.SetResourceName(gadget->GadgetUniqueId());
-        const GameManager* game = GameManager::Instance();
-        const auto* gadgets = game ? game->GetManager<EquipmentManager>() : nullptr;
-        const auto found =
-            gadgets ? gadgets->GetEquipmentByStringId(gadget->GadgetUniqueId()) : nullptr;
-        const Rarity* rarity = found ? found->RarityLink() : nullptr;
+        const auto found = InventoryGadgets::Find(gadget->GadgetUniqueId());
+        const IRarityItem* item = InventoryGadgets::RarityItem(found.get());
+        const Rarity* rarity = item ? item->RarityLink() : nullptr;
         // An unknown gadget is reported without a rarity; the grant goes on.
         set.SetResourceSubType(rarity ? engine::ToLower(rarity->RarityId()) : std::string("none"));
         if (found && dynamic_cast<const EquipmentTokenInventoryResource*>(&resource))
-            set.Set("resource_level", found->ItemLevel());
+            set.Set("resource_level", InventoryGadgets::Level(*found));
     } else if (dynamic_cast<const SkinInventoryResource*>(&resource)) {
         // TODO(collection): the rarity of the skin's record; "none" while it cannot be found.
         set.SetResourceName(resource.ResourceId());
@@ -274,17 +270,13 @@ void InventoryManagerAnalytics::FillChoosableAnalytics(int32_t choosableId, int3
     extra.insert_or_assign("choosableId", choosableId);
     extra.insert_or_assign("choosableOptionId", chooseIndex);
     extra.insert_or_assign("is_choosable", std::string("1"));
-    training::TrainingManager* training = training::TrainingManager::Instance();
-    if (!training) return;
-    // The shared container caches its levels: read the inventory first, the pick may follow a
-    // training grant.
-    upgrader::PowerTrainingContainer& power = training->DefaultPowerTrainingContainer();
-    power.UpdateFromInventory();
-    extra.insert_or_assign("total_power_level", power.GetPowerLevel());
-    extra.insert_or_assign("player_run_level", power.GetRunTrainingLevel());
-    extra.insert_or_assign("player_swim_level", power.GetSwimTrainingLevel());
-    extra.insert_or_assign("player_climb_level", power.GetClimbTrainingLevel());
-    extra.insert_or_assign("player_fly_level", power.GetFlyTrainingLevel());
+    const auto power = InventoryTraining::GetPlayerPower();
+    if (!power) return;
+    extra.insert_or_assign("total_power_level", power->total);
+    extra.insert_or_assign("player_run_level", power->run);
+    extra.insert_or_assign("player_swim_level", power->swim);
+    extra.insert_or_assign("player_climb_level", power->climb);
+    extra.insert_or_assign("player_fly_level", power->fly);
 }
 
 void InventoryManagerAnalytics::FillRejectedChoosableAnalytics(int32_t chooseIndex,

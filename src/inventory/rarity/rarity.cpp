@@ -5,7 +5,7 @@
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/unicode.h"
-#include "gadgets/equipment_manager.h"
+#include "inventory/resources/inventory_gadgets.h"
 #include "inventory/resources/resource_kinds.h"
 #include "race/simulation/gadgets/gadget_state_machine_data.h"
 
@@ -144,12 +144,9 @@ std::string RarityManager::GetRarityThemeFromResource(
     const IInventoryResource* inventoryResource) const {
     if (const auto* token =
             dynamic_cast<const EquipmentTokenInventoryResource*>(inventoryResource)) {
-        const GameManager* game = GameManager::Instance();
-        const auto* gadgets = game ? game->GetManager<EquipmentManager>() : nullptr;
-        const auto gadget =
-            gadgets ? gadgets->GetEquipmentByStringId(token->GadgetUniqueId()) : nullptr;
-        if (const Rarity* rarity = gadget ? gadget->RarityLink() : nullptr)
-            return rarity->RarityId();
+        const auto gadget = InventoryGadgets::Find(token->GadgetUniqueId());
+        const IRarityItem* item = InventoryGadgets::RarityItem(gadget.get());
+        if (const Rarity* rarity = item ? item->RarityLink() : nullptr) return rarity->RarityId();
     }
     // TODO(collection): a skin gives its record's RARITY, an emoji its rarity asset's name
     // (TryGetEmojiById of the emoji inventory manager).

@@ -5,12 +5,10 @@
 
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
-#include "gadgets/scriptable_manager.h"
 #include "engine/text/unicode.h"
-#include "gadgets/equipment_manager.h"
-#include "gadgets/visuals/visual_gadget_so.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/rarity/rarity.h"
+#include "inventory/resources/inventory_gadgets.h"
 #include "inventory/resources/resource_kinds.h"
 #include "services/logging/zem_log.h"
 
@@ -144,11 +142,7 @@ std::string InventoryResourceFactory::GetOldItemTypeName(const IInventoryResourc
 uiflow::Payload InventoryResourceFactory::GetObjectFromInventoryResource(
     const IInventoryResource& resource) {
     if (const auto* gadgetResource = dynamic_cast<const IEquipmentResource*>(&resource)) {
-        GameManager* game = GameManager::Instance();
-        auto* gadgets = game ? game->GetManager<EquipmentManager>() : nullptr;
-        auto gadget =
-            gadgets ? gadgets->GetEquipmentByStringId(gadgetResource->GadgetUniqueId()) : nullptr;
-        return uiflow::Payload::Share(std::move(gadget));
+        return InventoryGadgets::Payload(InventoryGadgets::Find(gadgetResource->GadgetUniqueId()));
     }
     if (dynamic_cast<const ChestInventoryResource*>(&resource)) {
         auto data = gamedata::GameDataLoader::GetGameData();
@@ -176,8 +170,8 @@ bool InventoryResourceFactory::TryGetRarityItemFromInventoryResource(
     }
     if (const auto token = As<EquipmentTokenInventoryResource>(resource)) {
         // Answered as found even when no gadget has that id: the caller reads a null item.
-        if (EquipmentManager* gadgets = EquipmentManager::Instance())
-            rarityItem = gadgets->GetEquipmentByStringId(token->ResourceId()).get();
+        rarityItem =
+            InventoryGadgets::RarityItem(InventoryGadgets::FindStarted(token->ResourceId()).get());
         return true;
     }
     // TODO(collection): a skin yields its skin record (true even when missing) and an emoji its
@@ -229,10 +223,7 @@ int32_t InventoryResourceFactory::GetGadgetId(std::string_view resourceId) {
 std::string InventoryResourceFactory::GetGadgetUniqueId(std::string_view resourceId) {
     const int32_t number = GetGadgetId(resourceId);
     if (number >= 0) {
-        const ScriptableManager* definitions = ScriptableManager::Instance();
-        if (const VisualGadgetSO* gadget =
-                definitions ? definitions->GetEquipmentById(number) : nullptr)
-            return gadget->UniqueStringId();
+        if (auto gadgetId = InventoryGadgets::StringIdOfNumber(number)) return *gadgetId;
         throw std::invalid_argument("Missing equipment for item id " + std::to_string(number));
     }
     return ReplaceAll(ReplaceAll(std::string(resourceId), "equipments_", "gadget_"),

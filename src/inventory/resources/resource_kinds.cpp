@@ -7,8 +7,7 @@
 #include "engine/text/terms.h"
 #include "engine/text/unicode.h"
 #include "engine/time/random.h"
-#include "gadgets/equipment.h"
-#include "gadgets/equipment_manager.h"
+#include "inventory/resources/inventory_gadgets.h"
 
 namespace game {
 namespace {
@@ -155,11 +154,9 @@ bool TrainingInventoryResource::TryParse(std::string_view terrain, TrainingType&
 }
 
 std::optional<std::string> EquipmentTokenInventoryResource::GetLocalizedName() const {
-    const GameManager* game = GameManager::Instance();
-    const auto* gadgets = game ? game->GetManager<EquipmentManager>() : nullptr;
-    const auto gadget = gadgets ? gadgets->GetEquipmentByStringId(GadgetUniqueId()) : nullptr;
+    const auto gadget = InventoryGadgets::Find(GadgetUniqueId());
     if (!gadget) return std::nullopt;
-    return gadget->LocalizedDisplayName();
+    return InventoryGadgets::LocalizedName(*gadget);
 }
 
 SkinInventoryResource::SkinInventoryResource(std::string skinId, int32_t quantity)

@@ -6,7 +6,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/resources/inventory_resource_factory.h"
-#include "rewards/wheel/random_wheel.h"
+#include "inventory/rewards/leaderboard_wheels.h"
 
 namespace game {
 
@@ -133,8 +133,7 @@ bool LeaderboardRewardManager::TryGetLeaderboardWheel(const std::string& rewardI
         }
     }
     if (!element) return false;
-    std::shared_ptr<rewards::RandomWheel> wheel;
-    if (!rewards::RandomWheelManager::TryGetWheelById(element->resourceId, wheel)) return false;
+    if (!LeaderboardWheels::Exists(element->resourceId)) return false;
     wheelId = element->resourceId;
     return true;
 }

@@ -8,9 +8,9 @@
 #include "inventory/currencies/currency.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_manager.h"
+#include "inventory/inventory_training.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
-#include "progression/training/training_manager.h"
 #include "services/logging/zem_log.h"
 
 namespace game {
@@ -35,7 +35,7 @@ void Map(RewardModel& model, const ResourcePtr& generated, const ResourcePtr& in
 /// gives on its terrain, none for a card the training table lacks; any other stays itself.
 ResourcePtr Stored(const ResourcePtr& resource) {
     if (!As<TrainingCardInventoryResource>(resource)) return resource;
-    return training::TrainingManager::GenerateTrainingInventoryResource(*resource);
+    return InventoryTraining::CardPoints(*resource);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "gamedata/requirements/requirements_factory.h"
 #include "inventory/inventory_events.h"
 #include "inventory/inventory_manager.h"
+#include "inventory/inventory_training.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/rewards/resource_center.h"
 #include "progression/training/power_training_container.h"
@@ -54,6 +55,33 @@ TrainingManager* TrainingManager::Instance() {
     GameManager* game = GameManager::Instance();
     return game ? game->GetManager<TrainingManager>() : nullptr;
 }
+
+namespace {
+
+// The inventory, below the training, turns cards into points and reads the player's power
+// through these.
+[[maybe_unused]] const bool registeredInventoryTraining =
+    (InventoryTraining::Register({
+         .cardPoints = &TrainingManager::GenerateTrainingInventoryResource,
+         .playerPower = []() -> std::optional<InventoryTraining::PlayerPower> {
+             TrainingManager* training = TrainingManager::Instance();
+             if (!training) return std::nullopt;
+             // The shared container caches its levels: read the inventory first, the question
+             // may follow a training grant.
+             upgrader::PowerTrainingContainer& power = training->DefaultPowerTrainingContainer();
+             power.UpdateFromInventory();
+             InventoryTraining::PlayerPower read;
+             read.total = power.GetPowerLevel();
+             read.run = power.GetRunTrainingLevel();
+             read.swim = power.GetSwimTrainingLevel();
+             read.climb = power.GetClimbTrainingLevel();
+             read.fly = power.GetFlyTrainingLevel();
+             return read;
+         },
+     }),
+     true);
+
+}  // namespace
 
 // ---- Look-ups ---------------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "gamedata/tables/reward_tables.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "inventory/rewards/leaderboard_wheels.h"
 
 namespace game::rewards {
 namespace {
@@ -211,6 +212,18 @@ bool RandomWheelManager::TryGetWheelById(const std::string& wheelId,
     wheel = found == wheels.end() ? nullptr : found->second;
     return static_cast<bool>(wheel);
 }
+
+namespace {
+
+// The leaderboards' rewards, below the rewards, ask for their wheels through this.
+[[maybe_unused]] const bool registeredLeaderboardWheels =
+    (LeaderboardWheels::Register([](const std::string& wheelId) {
+         std::shared_ptr<RandomWheel> wheel;
+         return RandomWheelManager::TryGetWheelById(wheelId, wheel);
+     }),
+     true);
+
+}  // namespace
 
 void RandomWheelManager::OnNewSectionWheel() {
     haptic::HapticManager::SetHaptic(haptic::HapticFeedbackType::ImpactLight);
