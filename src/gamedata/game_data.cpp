@@ -4,7 +4,6 @@
 
 #include "engine/reflect/type_registry.h"
 #include "gamedata/game_data_loader.h"
-#include "race/simulation/gadgets/gadgets_data.h"
 
 namespace game::gamedata {
 
@@ -191,8 +190,10 @@ void GameData::SetDataConfigs() {
                                                         PERMA_BOOSTS_AI_HANDMADE);
     const auto gadgets = GameDataLoader::GadgetsData();
     static const std::vector<deterministic::SerializedGadgetItem> kNoGadgets;
-    _xpConfig = std::make_shared<game::gamedata::XpConfig>(XP_LEVELS, XP_POINTS, _emojiConfig,
-                                                           gadgets ? gadgets->GADGET : kNoGadgets);
+    const auto& gadgetRows =
+        gadgets ? GadgetsSectionType::Registered().gadgetRows(gadgets.get()) : kNoGadgets;
+    _xpConfig =
+        std::make_shared<game::gamedata::XpConfig>(XP_LEVELS, XP_POINTS, _emojiConfig, gadgetRows);
     _homeBackgroundConditionConfig.HomeBackgroundConditions = MakeList(HOME_BACKGROUND_CONDITIONS);
     _tournamentConfig = game::gamedata::TournamentConfig(
         TournamentConfigParameters{TOURNAMENTS, TOURNAMENT_DIVISIONS, LEADERBOARD_CONTENT,
@@ -202,7 +203,8 @@ void GameData::SetDataConfigs() {
     _dailyGiftsConfig = game::gamedata::DailyGiftsConfig(DAILY_GIFT);
     _missionsConfig = game::gamedata::MissionsConfig::From(*this);
     _availabilityConfig.GadgetItems =
-        MakeList(gadgets ? gadgets->GADGET_POOLS : std::vector<SerializedAvailabilityPoolItem>{});
+        MakeList(gadgets ? GadgetsSectionType::Registered().gadgetPools(gadgets.get())
+                         : std::vector<SerializedAvailabilityPoolItem>{});
     _availabilityConfig.SkinItems = MakeList(SKIN_POOLS);
     _availabilityConfig.EmojiItems = MakeList(EMOJI_POOLS);
     _availabilityConfig.CoachIconItems = MakeList(ICON_POOLS);

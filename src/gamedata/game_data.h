@@ -15,6 +15,7 @@
 #include "gamedata/tables/misc_tables.h"
 #include "gamedata/tables/mission_tables.h"
 #include "gamedata/tables/offer_tables.h"
+#include "gamedata/tables/permaboost_tables.h"
 #include "gamedata/tables/race_tables.h"
 #include "gamedata/tables/requirement_tables.h"
 #include "gamedata/tables/reward_tables.h"
@@ -23,7 +24,6 @@
 #include "gamedata/tables/training_tables.h"
 #include "gamedata/tables/trophy_road_tables.h"
 #include "gamedata/tables/xp_tables.h"
-#include "race/simulation/permaboost/permaboost_tables.h"
 
 namespace game::gamedata {
 

@@ -1,16 +1,21 @@
 #include "gamedata/game_data_loader.h"
 
 #include <optional>
+#include <stdexcept>
 
 #include "backend/remote_settings/remote_settings_service.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
 #include "gamedata/balancing_check.h"
-#include "race/simulation/gadgets/gadgets_data.h"
 #include "services/core/services_manager.h"
 
 namespace game::gamedata {
 namespace {
+
+GadgetsSectionType& RegisteredOrEmpty() {
+    static GadgetsSectionType registered;
+    return registered;
+}
 
 std::shared_ptr<const QVData>& Current() {
     static std::shared_ptr<const QVData> current;
@@ -59,9 +64,23 @@ std::optional<engine::JsonValue> ShippedDocument() {
 
 }  // namespace
 
+bool GadgetsSectionType::Register(GadgetsSectionType type) {
+    GadgetsSectionType& held = RegisteredOrEmpty();
+    if (held.type) throw std::logic_error("the balancing section \"gadgets\" is registered twice");
+    held = type;
+    return true;
+}
+
+const GadgetsSectionType& GadgetsSectionType::Registered() {
+    const GadgetsSectionType& held = RegisteredOrEmpty();
+    if (!held.type)
+        throw std::logic_error("no type is registered for the balancing section \"gadgets\"");
+    return held;
+}
+
 std::vector<BalancingSection> BalancingSections() {
     return {{"live_ops", &engine::TypeOf<LiveOps>()},
-            {"gadgets", &engine::TypeOf<deterministic::GadgetsData>()},
+            {"gadgets", &GadgetsSectionType::Registered().type()},
             {"game_data", &engine::TypeOf<GameData>()},
             {"game_curves", &engine::TypeOf<GameCurvesData>()},
             {"news", &engine::TypeOf<NewsData>()},
@@ -119,7 +138,8 @@ REGISTER_TYPE(NewsData) { type.Field("REQUIREMENTS", &NewsData::REQUIREMENTS); }
 
 QVData::QVData()
     : live_ops(std::make_shared<LiveOps>()),
-      gadgets(std::make_shared<deterministic::GadgetsData>()),
+      gadgets(std::static_pointer_cast<deterministic::GadgetsData>(
+          GadgetsSectionType::Registered().make())),
       game_data(std::make_shared<GameData>()),
       game_curves(std::make_shared<GameCurvesData>()),
       news(std::make_shared<NewsData>()),
@@ -166,13 +186,14 @@ void BalancingLoader::LoadModels(const engine::JsonValue& remoteSettings) {
         }
     };
     read("live_ops", engine::TypeOf<LiveOps>(), data->live_ops.get());
-    read("gadgets", engine::TypeOf<deterministic::GadgetsData>(), data->gadgets.get());
+    const GadgetsSectionType& gadgets = GadgetsSectionType::Registered();
+    read("gadgets", gadgets.type(), data->gadgets.get());
     read("game_data", engine::TypeOf<GameData>(), data->game_data.get());
     read("game_curves", engine::TypeOf<GameCurvesData>(), data->game_curves.get());
     read("news", engine::TypeOf<NewsData>(), data->news.get());
     read("localization", engine::TypeOf<LocalizationData>(), data->localization.get());
     Current() = data;
-    data->gadgets->SetDataConfig();
+    gadgets.build(data->gadgets.get());
     data->game_data->SetDataConfigs();
     data->game_curves->SetDataConfigs();
     // TODO(collection): the hall of fame's configurations, after the curves.

@@ -15,9 +15,43 @@
 
 namespace game::deterministic {
 class GadgetsData;
-}
+struct SerializedGadgetItem;
+struct SerializedGadgetPoolItem;
+}  // namespace game::deterministic
 
 namespace game::gamedata {
+
+/// The "gadgets" section of the balancing document is read into the race simulation's type,
+/// which registers with the loader, from its own source while the program starts, how that type
+/// is made, named and built once read, and where its GADGET and GADGET_POOLS rows are, which the
+/// game data's own tables read:
+///
+///     QUORVANE_GADGETS_SECTION(GadgetsData, &BuildGadgetsSection, &GadgetRowsOf, &PoolRowsOf);
+///
+/// A second registration stops the program with an error; a loader that finds none refuses to
+/// start, naming the section.
+struct GadgetsSectionType {
+    const engine::TypeInfo& (*type)() = nullptr;
+    std::shared_ptr<void> (*make)() = nullptr;
+    /// Builds the section's look-ups after it is read; throws what they throw.
+    void (*build)(void* section) = nullptr;
+    const std::vector<deterministic::SerializedGadgetItem>& (*gadgetRows)(const void* section) =
+        nullptr;
+    const std::vector<deterministic::SerializedGadgetPoolItem>& (*gadgetPools)(
+        const void* section) = nullptr;
+
+    static bool Register(GadgetsSectionType type);
+    /// The registered type; throws std::logic_error when none is.
+    static const GadgetsSectionType& Registered();
+};
+
+/// Expands in a source that includes engine/reflect/type_registry.h.
+#define QUORVANE_GADGETS_SECTION(Type, build, gadgetRows, gadgetPools)                   \
+    [[maybe_unused]] static const bool qvGadgetsSection =                                \
+        ::game::gamedata::GadgetsSectionType::Register(                                  \
+            {+[]() -> const ::engine::TypeInfo& { return ::engine::TypeOf<Type>(); },    \
+             +[]() -> std::shared_ptr<void> { return std::make_shared<Type>(); }, build, \
+             gadgetRows, gadgetPools})
 
 /// Where the live localisation sheet and its font are found: the one object of the
 /// "localization" section, whose keys are camel case.

@@ -6,8 +6,8 @@
 #include <tuple>
 #include <vector>
 
+#include "gamedata/tables/gadget_tables.h"
 #include "gamedata/tables/row_set.h"
-#include "race/simulation/gadgets/gadgets_data.h"
 
 namespace game::gamedata {
 

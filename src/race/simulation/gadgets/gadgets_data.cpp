@@ -164,23 +164,6 @@ REGISTER_TYPE(SerializedStackGadgetStateMachine) {
     QV_COLUMN(R, BONUS_STACK_CURVE);
 }
 
-REGISTER_TYPE(SerializedGadgetItem) {
-    using R = SerializedGadgetItem;
-    QV_COLUMN(R, ID);
-    QV_COLUMN(R, ITEM_ID);
-    QV_COLUMN(R, COLLECTION_CATEGORY);
-    QV_COLUMN(R, AI_REQUIREMENT);
-    QV_COLUMN(R, TROPHY_ROAD_RECOMMENDED_REQUIREMENT);
-    QV_COLUMN(R, SPECIFIC_AVAILABILITY);
-    QV_COLUMN(R, GADGET_TYPE);
-    QV_COLUMN(R, LOCALIZATION_KEY_GADGET_TYPE);
-    QV_COLUMN(R, LOCALIZATION_KEY_GADGET_NAME);
-    QV_COLUMN(R, LOCALIZATION_KEY_GADGET_DESCRIPTION);
-    QV_COLUMN(R, RARITY);
-    QV_COLUMN(R, SHOW_REQUIREMENT);
-    type.AfterRead(&R::OnAfterDeserialize);
-}
-
 REGISTER_TYPE(SerializedGadgetDataItem) {
     using R = SerializedGadgetDataItem;
     QV_COLUMN(R, ID);
@@ -231,14 +214,6 @@ REGISTER_TYPE(SerializedValueListItem) {
     type.AfterRead(&R::OnAfterDeserialize);
 }
 
-REGISTER_TYPE(SerializedGadgetPoolItem) {
-    using R = SerializedGadgetPoolItem;
-    QV_COLUMN(R, ITEM_ID);
-    QV_COLUMN(R, DEFAULT_POOL);
-    QV_COLUMN(R, EVENT_POOL);
-    QV_COLUMN(R, OFFER_POOL);
-}
-
 REGISTER_TYPE(SerializedModifierItem) {
     using R = SerializedModifierItem;
     QV_COLUMN(R, BONUS_ID);
@@ -275,10 +250,6 @@ REGISTER_TYPE(GadgetsData) {
 
 namespace {
 
-size_t HashText(const std::optional<std::string>& text) {
-    return text ? std::hash<std::string>{}(*text) : 0;
-}
-
 struct ListState {
     std::shared_ptr<const GadgetsData> section;  // keeps the lists of the loaded section alive
     const ValueListConfig* lists = nullptr;
@@ -291,31 +262,6 @@ ListState& Lists() {
 }
 
 }  // namespace
-
-void SerializedGadgetItem::OnAfterDeserialize() {
-    if (!GADGET_TYPE) GADGET_TYPE = "";
-    if (!LOCALIZATION_KEY_GADGET_TYPE) {
-        LOCALIZATION_KEY_GADGET_TYPE = "GADGET_TYPE_" + engine::ToUpper(*GADGET_TYPE);
-    }
-    if (!LOCALIZATION_KEY_GADGET_NAME) LOCALIZATION_KEY_GADGET_NAME = "";
-    if (!LOCALIZATION_KEY_GADGET_DESCRIPTION) LOCALIZATION_KEY_GADGET_DESCRIPTION = "";
-    if (!AI_REQUIREMENT) AI_REQUIREMENT = "";
-    if (!TROPHY_ROAD_RECOMMENDED_REQUIREMENT) TROPHY_ROAD_RECOMMENDED_REQUIREMENT = AI_REQUIREMENT;
-    if (!COLLECTION_CATEGORY) COLLECTION_CATEGORY = "special";
-}
-
-bool operator==(const SerializedGadgetItem& a, const SerializedGadgetItem& b) {
-    return a.ID == b.ID && a.ITEM_ID == b.ITEM_ID && a.AI_REQUIREMENT == b.AI_REQUIREMENT &&
-           a.SPECIFIC_AVAILABILITY == b.SPECIFIC_AVAILABILITY;
-}
-
-size_t SerializedGadgetItem::Hash() const {
-    size_t hash = static_cast<size_t>(ID);
-    hash = (hash * 397) ^ std::hash<std::string>{}(ITEM_ID);
-    hash = (hash * 397) ^ HashText(AI_REQUIREMENT);
-    hash = (hash * 397) ^ static_cast<size_t>(SPECIFIC_AVAILABILITY);
-    return hash;
-}
 
 SpeedTypeEnum SerializedGadgetDataItem::BoostType() const {
     if (!_boostType) {
