@@ -2,9 +2,9 @@
 
 #include "engine/object/object.h"
 #include "engine/text/terms.h"
-#include "gamedata/localization/item_model_localization_center.h"
 #include "gamedata_fixture.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/resources/item_model_localization_center.h"
 
 namespace game::gamedata {
 namespace {

@@ -1,4 +1,4 @@
-#include "gamedata/localization/item_model_localization_center.h"
+#include "inventory/resources/item_model_localization_center.h"
 
 #include "engine/reflect/type_registry.h"
 #include "engine/text/terms.h"
