@@ -8,8 +8,6 @@
 #include "gamedata/game_data_loader.h"
 #include "gamedata/live_ops.h"
 #include "gamedata/requirements/requirements_factory.h"
-#include "inventory/resources/inventory_resource_factory.h"
-#include "inventory/resources/resource_kinds.h"
 
 namespace game::gamedata {
 
@@ -125,28 +123,6 @@ float AdditionalLeagueMultipliersConfig::GetLeagueMultiplier(AdditionalMultiplie
         return row->VALUE;
     }
     return 1;
-}
-
-float AdditionalLeagueMultipliersConfig::GetMultiplierFromInventoryResource(
-    const IInventoryResource* resource) {
-    if (!resource) return 1;
-    std::optional<AdditionalMultiplierType> type;
-    // Exact kinds: a kind derived from these asks for nothing.
-    if (typeid(*resource) == typeid(GoldInventoryResource))
-        type = AdditionalMultiplierType::SoftCurrency;
-    else if (typeid(*resource) == typeid(EquipmentTokenInventoryResource))
-        type = AdditionalMultiplierType::Gadget;
-    else if (typeid(*resource) == typeid(TrainingInventoryResource))
-        type = AdditionalMultiplierType::Training;
-    const auto liveOps = GameDataLoader::GetLiveOps();
-    if (!type || !liveOps) return 1;
-    return liveOps->AdditionalLeagueMultipliersConfig().GetLeagueMultiplier(*type);
-}
-
-float AdditionalLeagueMultipliersConfig::GetMultiplierFromInventoryResource(
-    const std::string& resourceId) {
-    const auto resource = InventoryResourceFactory::ResourceFromResourceId(resourceId, 1);
-    return GetMultiplierFromInventoryResource(resource.get());
 }
 
 const std::map<AdditionalMultiplierType, std::string>&

@@ -121,10 +121,6 @@ public:
     AdditionalMultipliers() const {
         return *_additionalMultipliers;
     }
-    /// The factor of the loaded live operations for a resource: gold, gadget tokens and trainings
-    /// have theirs, every other kind (and none) 1.
-    static float GetMultiplierFromInventoryResource(const IInventoryResource* resource);
-    static float GetMultiplierFromInventoryResource(const std::string& resourceId);
 
 private:
     std::shared_ptr<

@@ -6,6 +6,7 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "inventory/resources/resource_league_multiplier.h"
 #include "inventory/rewards/resource_center.h"
 
 namespace game {
@@ -34,9 +35,7 @@ std::vector<ResourcePtr> ChestResult::GetAllItemModels() const {
             models.push_back(std::move(gems));
         }
         // Cut toward zero, where the grant rounds halves to even: the origins follow this list.
-        const float multiplier =
-            gamedata::AdditionalLeagueMultipliersConfig::GetMultiplierFromInventoryResource(
-                resource.get());
+        const float multiplier = GetMultiplierFromInventoryResource(resource.get());
         resource->SetQuantity(int32_t(multiplier * float(resource->Quantity())));
         models.push_back(std::move(resource));
     }

@@ -11,6 +11,7 @@
 #include "inventory/inventory_training.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "inventory/resources/resource_league_multiplier.h"
 #include "services/logging/zem_log.h"
 
 namespace game {
@@ -228,9 +229,7 @@ std::vector<ResourcePtr> RewardsModelFactory::ProcessChestReward(RewardModel& mo
         return {};
     }
     std::vector<ResourcePtr> shown;
-    const float multiplier =
-        gamedata::AdditionalLeagueMultipliersConfig::GetMultiplierFromInventoryResource(
-            resource.get());
+    const float multiplier = GetMultiplierFromInventoryResource(resource.get());
     resource->SetQuantity(int32_t(engine::RoundHalfToEven(multiplier * float(quantity))));
     if (InventoryManager* inventory = InventoryManager::Instance()) {
         for (const ResourcePtr& compensation : inventory->GetDuplicatedItems({resource})) {

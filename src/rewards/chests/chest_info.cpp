@@ -27,6 +27,7 @@
 #include "gamedata/tables/trophy_road_tables.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/item_model_localization_center.h"
+#include "inventory/resources/resource_league_multiplier.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "rewards/chests/chest_assets_center.h"
 #include "rewards/chests/loot_odds_text.h"
@@ -119,8 +120,7 @@ void ChestInfoHelpers::SortItemInfosPerRarity(std::vector<ItemInfo>& items) {
 
 int32_t ChestInfoUI::LiveQuantity(const std::string& itemId, int32_t value) {
     if (itemId.empty()) return value;
-    const float multiplier =
-        gamedata::AdditionalLeagueMultipliersConfig::GetMultiplierFromInventoryResource(itemId);
+    const float multiplier = GetMultiplierFromInventoryResource(itemId);
     return int32_t(std::ceil(multiplier * float(value)));
 }
 
