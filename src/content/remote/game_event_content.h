@@ -27,7 +27,7 @@ public:
     static std::string ThemeOf(const AGameEvent& gameEvent);
 };
 
-#define QUORVANE_GAME_EVENT_CONTENT(raceIds, theme) \
+#define QUORVANE_GAME_EVENT_CONTENT(raceIds, theme)         \
     [[maybe_unused]] static const bool qvGameEventContent = \
         ::game::events::GameEventContent::Register(raceIds, theme)
 

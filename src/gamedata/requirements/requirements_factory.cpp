@@ -1,14 +1,13 @@
 #include "gamedata/requirements/requirements_factory.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "analytics/tracking/session_tracker_service.h"
 #include "data/date/date_service.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/log.h"
 #include "gamedata/game_data_loader.h"
-#include "inventory/currencies/currency.h"
-#include "inventory/currencies/currency_manager.h"
 #include "services/core/services_manager.h"
 
 namespace game::gamedata {
@@ -114,22 +113,36 @@ int32_t RequirementsFactory::GetQuantity(const std::string& resourceId) {
     return inventory ? inventory->GetQuantity(resourceId) : 0;
 }
 
-Currency* RequirementsFactory::TrophyCurrency() const {
-    Currency* trophies = nullptr;
-    if (auto* currencies = CurrencyManager::Instance())
-        currencies->TryGetCurrencyFromResourceId(TROPHIES_RESOURCE_ID, trophies);
-    return trophies;
+namespace {
+
+RequirementsFactory::TrophyCounter& InstalledTrophyCounter() {
+    static RequirementsFactory::TrophyCounter counter = nullptr;
+    return counter;
+}
+
+}  // namespace
+
+std::optional<RequirementsFactory::TrophyCount> RequirementsFactory::CountedTrophies() {
+    const TrophyCounter counter = InstalledTrophyCounter();
+    return counter ? counter() : std::nullopt;
+}
+
+bool RequirementsFactory::InstallTrophyCounter(TrophyCounter counter) {
+    if (InstalledTrophyCounter())
+        throw std::logic_error("the requirements' trophy counter is installed twice");
+    InstalledTrophyCounter() = counter;
+    return true;
 }
 
 // Without the currency manager (tools and tests), the trophy currency's own store is read: the
 // inventory quantity of its resource and the all-time maximum kept beside it.
 int32_t RequirementsFactory::Trophies() {
-    if (Currency* trophies = TrophyCurrency()) return trophies->CurrentValue();
+    if (const auto counted = CountedTrophies()) return counted->current;
     return GetQuantity(TROPHIES_RESOURCE_ID);
 }
 
 int32_t RequirementsFactory::MaxTrophies() {
-    if (Currency* trophies = TrophyCurrency()) return trophies->MaxCurrencyReached();
+    if (const auto counted = CountedTrophies()) return counted->best;
     return std::max(GetQuantity(std::string(TROPHIES_RESOURCE_ID) + "_max"), Trophies());
 }
 

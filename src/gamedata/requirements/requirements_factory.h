@@ -21,10 +21,6 @@ namespace pellwick::analytics::tracking {
 class SessionTrackerService;
 }
 
-namespace game {
-class Currency;
-}  // namespace game
-
 namespace game::gamedata {
 
 class RequirementConfig;
@@ -76,11 +72,23 @@ public:
     pellwick::data::inventory::PlayerInventoryService* PlayerInventory();
     /// The quantity the player holds of a resource id; 0 without an inventory.
     int32_t GetQuantity(const std::string& resourceId);
-    /// The trophy currency of the running game, or null.
-    game::Currency* TrophyCurrency() const;
     /// The trophies held now and the most ever held.
     int32_t Trophies();
     int32_t MaxTrophies();
+
+    /// What the currency that counts the trophies answers: the count now and the most ever held.
+    struct TrophyCount {
+        int32_t current = 0;
+        int32_t best = 0;
+    };
+    /// None while the currency is not there (tools and tests without the currency manager),
+    /// when the factory reads the trophy currency's own store instead.
+    using TrophyCounter = std::optional<TrophyCount> (*)();
+    /// The inventory's currencies, which own that currency, install the counter from their own
+    /// source while the program starts; a second install stops the program with an error.
+    static bool InstallTrophyCounter(TrophyCounter counter);
+    /// The installed counter's answer; none without one.
+    static std::optional<TrophyCount> CountedTrophies();
 
     /// Guards a check that may lead back to itself ("Is Loot Pool Valid" inside that pool's own
     /// requirement): true when `key` is already being checked, which is then logged.

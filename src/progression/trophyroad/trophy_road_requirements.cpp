@@ -5,7 +5,6 @@
 #include "gamedata/requirements/requirement_kind_registry.h"
 #include "gamedata/tables/requirement_tables.h"
 #include "gamedata/requirements/requirements_factory.h"
-#include "inventory/currencies/currency.h"
 #include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
@@ -35,9 +34,9 @@ bool LeagueRequirement::IsValid(RequirementsFactory& factory) {
                            "LeagueRequirement");
         return false;
     }
-    const Currency* trophies = factory.TrophyCurrency();
+    const auto trophies = RequirementsFactory::CountedTrophies();
     const LeaguePtr reached = road->GetLeagueFromTrophies(
-        trophies ? trophies->CurrentValue() : road->GetCurrentTrophiesValue());
+        trophies ? trophies->current : road->GetCurrentTrophiesValue());
     if (!reached) return false;
     // Leagues order by their thresholds; a league equals itself whatever row it came from.
     if (reached->LeagueId() == reference->LeagueId()) return Compares(0, 0);
@@ -69,9 +68,8 @@ bool WeeklyThemeRequirement::IsValid(RequirementsFactory& factory) {
     TrophyRoadManager* road = TrophyRoadOfTheGame();
     const WeeklyThemeManager* weekly = road ? road->GetWeeklyThemeManager() : nullptr;
     if (!weekly || !weekly->WeeklyTheme()) return false;
-    const Currency* trophies = factory.TrophyCurrency();
-    const int32_t best =
-        trophies ? trophies->MaxCurrencyReached() : road->GetMaxTrophiesValueReached();
+    const auto trophies = RequirementsFactory::CountedTrophies();
+    const int32_t best = trophies ? trophies->best : road->GetMaxTrophiesValueReached();
     LeaguePtr master;
     if (!road->TryGetLeagueFromId(TrophyRoadManager::MASTER_LEAGUE_ID, master) ||
         best < master->Trophies())

@@ -1,0 +1,26 @@
+// The trophies the requirements read: the trophy currency of the running game.
+#include "gamedata/requirements/requirements_factory.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/currencies/currency_manager.h"
+
+namespace game {
+namespace {
+
+using gamedata::RequirementsFactory;
+
+std::optional<RequirementsFactory::TrophyCount> CountTrophies() {
+    auto* currencies = CurrencyManager::Instance();
+    Currency* trophies = nullptr;
+    if (!currencies ||
+        !currencies->TryGetCurrencyFromResourceId(RequirementsFactory::TROPHIES_RESOURCE_ID,
+                                                  trophies) ||
+        !trophies)
+        return std::nullopt;
+    return RequirementsFactory::TrophyCount{trophies->CurrentValue(),
+                                            trophies->MaxCurrencyReached()};
+}
+
+[[maybe_unused]] const bool installed = RequirementsFactory::InstallTrophyCounter(&CountTrophies);
+
+}  // namespace
+}  // namespace game
