@@ -11,7 +11,7 @@
 #include "gadgets/gadget_catalogue.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/loot/availability_data_generator.h"
-#include "gamedata/loot/chest_picker.h"
+#include "inventory/rewards/chest_picker.h"
 #include "gamedata/loot/loot_pool_item_selector.h"
 #include "gamedata/tables/reward_tables.h"
 #include "inventory/resources/resource_kinds.h"

@@ -7,20 +7,13 @@
 #include "core/managers/manager.h"
 #include "engine/base/ordered_map.h"
 #include "engine/reflect/reflect.h"
+#include "gamedata/tables/collection_tables.h"
 
 namespace game {
 
 struct AfterInventoryAddEvent;
 
-/// One coach icon of the COACH_ICON table: its id (also its inventory resource id), its weight
-/// in draws and the requirements that let a player meet it.
-struct CoachIconData {
-    std::string ItemID;
-    int32_t Weight = 0;
-    std::string Requirements;
-    std::string ShowRequirements;
-    std::string Addressable;
-};
+using gamedata::CoachIconData;
 
 /// The coach icons a player owns and does not own, the look-up of an icon by id, and the icons
 /// handed to new profiles and to computer-driven players. A plain manager of the game: the

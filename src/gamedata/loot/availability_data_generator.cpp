@@ -1,15 +1,10 @@
 #include "gamedata/loot/availability_data_generator.h"
 
-#include "core/managers/game_manager.h"
-#include "gadgets/equipment.h"
-#include "gadgets/equipment_rarity_specs.h"
 #include "gamedata/game_data_loader.h"
+#include "gamedata/loot/collectible_kinds.h"
+#include "gamedata/loot/loot_leagues.h"
 #include "gamedata/requirements/requirement_kinds.h"
 #include "gamedata/requirements/requirements_factory.h"
-#include "progression/trophyroad/league.h"
-#include "progression/trophyroad/trophy_road_manager.h"
-#include "progression/trophyroad/trophy_road_requirements.h"
-#include "gadgets/gadget_data_generator.h"
 
 namespace game::gamedata {
 
@@ -48,33 +43,35 @@ std::shared_ptr<game::League> AvailabilityItem::GetLowestAvailableLeague() const
             value = reached->Value;
         else if (const auto* held = dynamic_cast<const TrophyRequirement*>(requirement.get()))
             value = held->Value;
-        else if (const auto* league = dynamic_cast<const LeagueRequirement*>(requirement.get()))
-            if (const auto found = league->GetLeague()) value = found->Trophies();
+        else if (const auto leagueTrophiesOf = LootLeagues::Installed().leagueTrophiesOf)
+            value = leagueTrophiesOf(*requirement).value_or(-1);
         // The first value stands whatever it is; later ones only lower it, and never to 0.
         if (trophies == -1 || (value > 0 && value < trophies)) trophies = value;
     }
     if (trophies < 1) return nullptr;
-    GameManager* game = GameManager::Instance();
-    TrophyRoadManager* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
-    return road ? road->GetLeagueFromTrophies(trophies) : nullptr;
+    const auto leagueOfTrophies = LootLeagues::Installed().leagueOfTrophies;
+    return leagueOfTrophies ? leagueOfTrophies(trophies) : nullptr;
 }
 
 AvailabilityGadget::AvailabilityGadget(RequirementsFactory& factory,
                                        const SerializedAvailabilityPoolItem& row,
-                                       std::shared_ptr<game::Equipment> equipment)
-    : AvailabilityItem(factory, row), Equipment(std::move(equipment)) {
-    if (Equipment->equipmentRarity()) Rarity = Equipment->equipmentRarity()->id;
+                                       std::string rarity)
+    : AvailabilityItem(factory, row) {
+    Rarity = std::move(rarity);
 }
 
-bool AvailabilityGadget::IsNotOwned() const { return Equipment->IsLocked(); }
+bool AvailabilityGadget::IsNotOwned() const {
+    const auto gadget = CollectibleKinds::Find("gadget", ItemId);
+    return !gadget || !gadget->owned;
+}
 
 AvailabilityCoachIcon::AvailabilityCoachIcon(RequirementsFactory& factory,
                                              const SerializedAvailabilityPoolItem& row,
-                                             game::CoachIconData icon)
+                                             CoachIconData icon)
     : AvailabilityItem(factory, row), CoachIconItemData(std::move(icon)) {}
 
 bool AvailabilityCoachIcon::IsNotOwned() const {
-    if (const auto* icons = CoachIconInventoryManager::Instance()) return !icons->IsOwned(ItemId);
+    if (const auto icon = CollectibleKinds::Find("coachicon", ItemId)) return !icon->owned;
     // Tools without the main scene read the inventory itself.
     const auto factory = RequirementsFactory::Current();
     return !factory || factory->GetQuantity(ItemId) < 1;
@@ -82,9 +79,9 @@ bool AvailabilityCoachIcon::IsNotOwned() const {
 
 bool AvailabilityDataGenerator::TryGenerateAvailabilityGadget(
     const SerializedAvailabilityPoolItem& row, std::shared_ptr<AvailabilityGadget>& item) {
-    const auto gadget = _idToEquipment.find(row.ITEM_ID);
-    if (gadget == _idToEquipment.end()) return false;
-    item = std::make_shared<AvailabilityGadget>(*_requirementsFactory, row, gadget->second);
+    const auto gadget = CollectibleKinds::Find("gadget", row.ITEM_ID);
+    if (!gadget) return false;
+    item = std::make_shared<AvailabilityGadget>(*_requirementsFactory, row, gadget->rarity);
     return true;
 }
 
@@ -96,8 +93,8 @@ bool AvailabilityDataGenerator::TryGenerateAvailabilityCoachIcon(
         if (icon.ITEM_ID != row.ITEM_ID) continue;
         item = std::make_shared<AvailabilityCoachIcon>(
             *_requirementsFactory, row,
-            game::CoachIconData{icon.ITEM_ID, icon.WEIGHT, icon.REQUIREMENTS,
-                                icon.SHOW_REQUIREMENTS, icon.ADDRESSABLE});
+            CoachIconData{icon.ITEM_ID, icon.WEIGHT, icon.REQUIREMENTS, icon.SHOW_REQUIREMENTS,
+                          icon.ADDRESSABLE});
         return true;
     }
     return false;
@@ -110,9 +107,6 @@ void AvailabilityDataGenerator::Initialize() {
     _requirementsFactory = RequirementsFactory::Current();
     if (!data || !_requirementsFactory) return;
     _availabilityConfig = data->AvailabilityConfig();
-    const auto gadgets = DataClassGenerator::GetDataGenerator<deterministic::GadgetDataGenerator>();
-    _idToEquipment = gadgets ? gadgets->GadgetsByStringId()
-                             : engine::OrderedMap<std::string, std::shared_ptr<game::Equipment>>();
     _gadgets.Build(*_availabilityConfig.GadgetItems, [this](const auto& row, auto& item) {
         return TryGenerateAvailabilityGadget(row, item);
     });

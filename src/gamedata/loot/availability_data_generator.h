@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "collection/coach_icons/coach_icon_inventory_manager.h"
 #include "engine/base/ordered_map.h"
 #include "gamedata/data_class_generator.h"
 #include "gamedata/loot/loot_pool_item_selector.h"
@@ -15,7 +14,6 @@
 #include "gamedata/tables/collection_tables.h"
 
 namespace game {
-class Equipment;
 class League;
 }  // namespace game
 
@@ -45,23 +43,23 @@ private:
     RequirementsFactory& _requirementsFactory;
 };
 
-/// A gadget: owned once it is no longer locked.
+/// A gadget, as the gadgets' collectible kind tells it: owned once it is no longer locked.
 class AvailabilityGadget final : public AvailabilityItem {
 public:
     AvailabilityGadget(RequirementsFactory& factory, const SerializedAvailabilityPoolItem& row,
-                       std::shared_ptr<game::Equipment> equipment);
+                       std::string rarity);
     bool IsNotOwned() const override;
-    std::shared_ptr<game::Equipment> Equipment;
 };
 
-/// A coach icon: owned once the coach icon inventory holds it. Coach icons have no rarity, so
-/// a rarity filter never lets one through.
+/// A coach icon: owned once the coach icons' collectible kind says so, or, while that kind
+/// cannot tell (tools without the main scene), once the player's inventory holds one. Coach
+/// icons have no rarity, so a rarity filter never lets one through.
 class AvailabilityCoachIcon final : public AvailabilityItem {
 public:
     AvailabilityCoachIcon(RequirementsFactory& factory, const SerializedAvailabilityPoolItem& row,
-                          game::CoachIconData icon);
+                          CoachIconData icon);
     bool IsNotOwned() const override;
-    game::CoachIconData CoachIconItemData;
+    CoachIconData CoachIconItemData;
 };
 
 /// The availability items of one kind, in table order.
@@ -104,8 +102,9 @@ public:
 };
 
 /// Builds the availability of every collectible from the availability tables, once the gadgets
-/// are known. Runs after the requirements factory and the gadget data generator; coach icons
-/// come from the COACH_ICON table as merged with the live operations.
+/// are known. Runs after the requirements factory and the gadget data generator; gadgets are
+/// those the gadgets' collectible kind knows, coach icons those of the COACH_ICON table as merged
+/// with the live operations.
 class AvailabilityDataGenerator : public DataClassGenerator {
 public:
     static constexpr const char* LOG_EMITTER = "AvailabilityDataGenerator";
@@ -128,7 +127,6 @@ public:
 
 private:
     AvailabilityConfig _availabilityConfig;
-    engine::OrderedMap<std::string, std::shared_ptr<game::Equipment>> _idToEquipment;
     std::shared_ptr<RequirementsFactory> _requirementsFactory;
     AvailabilityList<AvailabilityGadget> _gadgets;
     AvailabilityList<AvailabilityCoachIcon> _coachIcons;

@@ -2,24 +2,16 @@
 
 #include <algorithm>
 
-#include "core/managers/game_manager.h"
-#include "data/inventory/player_inventory_service.h"
+#include <stdexcept>
+
 #include "engine/base/log.h"
-#include "engine/text/unicode.h"
 #include "engine/time/random.h"
 #include "extensions/random/weighted_randomizer.h"
-#include "gadgets/equipment.h"
-#include "gadgets/equipment_rarity_specs.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/loot/availability_data_generator.h"
+#include "gamedata/loot/collectible_kinds.h"
+#include "gamedata/loot/loot_leagues.h"
 #include "gamedata/requirements/requirements_factory.h"
-#include "inventory/inventory_manager.h"
-#include "inventory/resources/inventory_resource_factory.h"
-#include "inventory/resources/resource_kinds.h"
-#include "progression/trophyroad/league.h"
-#include "progression/trophyroad/trophy_road_manager.h"
-#include "gadgets/gadget_data_generator.h"
-#include "services/core/services_manager.h"
 
 namespace game::gamedata {
 
@@ -35,11 +27,13 @@ bool IsNewKind(std::string_view kind) {
 }
 
 // The gadgets of the loaded balancing, by their text id.
-std::shared_ptr<Equipment> GadgetNamed(const std::string& id) {
-    const auto gadgets = DataClassGenerator::GetDataGenerator<deterministic::GadgetDataGenerator>();
-    if (!gadgets) return nullptr;
-    const auto found = gadgets->GadgetsByStringId().find(id);
-    return found == gadgets->GadgetsByStringId().end() ? nullptr : found->second;
+std::optional<CollectibleState> GadgetNamed(const std::string& id) {
+    return CollectibleKinds::Find("gadget", id);
+}
+
+LootPoolItemSelector::HandOver& InstalledHandOver() {
+    static LootPoolItemSelector::HandOver handOver = nullptr;
+    return handOver;
 }
 
 const LootPoolConfig* GameLootPools() {
@@ -80,12 +74,17 @@ PickedLoot PickedLoot::FromResourceId(const std::string& resourceId) {
 
 LootPoolItemSelector::LootPoolItemSelector() = default;
 
+bool LootPoolItemSelector::InstallHandOver(HandOver handOver) {
+    if (InstalledHandOver())
+        throw std::logic_error("the loot pool selectors' hand-over is installed twice");
+    InstalledHandOver() = handOver;
+    return true;
+}
+
 std::shared_ptr<LootPoolItemSelector> LootPoolItemSelector::Create() {
     auto selector = std::make_shared<LootPoolItemSelector>();
-    // The latest selector is the one every grant uses; before the inventory has started there is
-    // nobody to hand it to.
-    if (auto* inventory = InventoryManager::Instance())
-        inventory->InitLootPoolItemSelector(selector);
+    // The latest selector is the one every grant uses.
+    if (const HandOver handOver = InstalledHandOver()) handOver(selector);
     return selector;
 }
 
@@ -128,7 +127,7 @@ std::string LootPoolItemSelector::ExtractRarity(const std::vector<std::string>& 
         }
         if (kind == "training") return "";
         const auto gadget = GadgetNamed(id);
-        return gadget && gadget->equipmentRarity() ? gadget->equipmentRarity()->id : "";
+        return gadget ? gadget->rarity : "";
     }
     if (kind == "newgadget") return parts[1];
     return "";
@@ -142,29 +141,15 @@ int32_t LootPoolItemSelector::ExtractRarityIndex(const std::vector<std::string>&
     return found == names.end() ? 4 : int32_t(found - names.begin());
 }
 
-namespace {
-
-// The trophy road's current sub-league when the leagues show sub-league icons, else its current
-// league; none before the road has started.
-LeaguePtr MultiplierLeague() {
-    GameManager* game = GameManager::Instance();
-    auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
-    if (!road || !road->IsStarted()) return nullptr;
-    const auto data = GameDataLoader::GetGameData();
-    const bool subLeagues = data && data->GeneralConfig().SubLeagueIcons();
-    return subLeagues ? road->GetCurrentSubLeague() : road->GetCurrentLeague();
-}
-
-}  // namespace
-
 float LootPoolItemSelector::ExtractMultiplier(const std::string& id) {
     std::vector<std::string> parts;
     if (!TryGetSplitedRewardId(id, parts) || parts.size() < 2) return 1;
-    const LeaguePtr league = MultiplierLeague();
+    const auto currentFactors = LootLeagues::Installed().currentFactors;
+    const std::optional<LeagueFactors> league = currentFactors ? currentFactors() : std::nullopt;
     if (!league) return 1;
-    if (parts[0] == "gadget" || parts[0] == "newgadget") return league->GadgetMultiplier();
-    if (parts[0] == "training") return league->TrainingMultiplier();
-    if (parts[1] == "softcurrency") return league->CurrencyMultiplier();
+    if (parts[0] == "gadget" || parts[0] == "newgadget") return league->gadget;
+    if (parts[0] == "training") return league->training;
+    if (parts[1] == "softcurrency") return league->currency;
     return 1;
 }
 
@@ -239,7 +224,7 @@ bool LootPoolItemSelector::HasAnyPossibleNewCoachIcon(AvailabilitySource source)
 bool LootPoolItemSelector::IsGadgetAvailable(const std::string& gadgetId) {
     if (!gadgetId.starts_with("gadget_")) return false;
     if (const auto gadget = GadgetNamed(gadgetId)) {
-        if (gadget->IsAvailable() || gadget->SpecificAvailability()) return true;
+        if (gadget->available) return true;
     }
     return HasInventoryResourceInCurrentRewardsBatch(gadgetId);
 }
@@ -273,21 +258,15 @@ bool LootPoolItemSelector::IsItemValid(const SerializedLootPoolItem& row,
             return HasAnyPossibleNewGadget(source, std::string(second));
         const std::string gadgetId = "gadget_" + std::string(second);
         const auto gadget = GadgetNamed(gadgetId);
-        if (!gadget || !gadget->IsLocked()) return false;
+        if (!gadget || gadget->owned) return false;
         return !HasInventoryResourceInCurrentRewardsBatch(gadgetId);
     }
     if (IsSkin(kind) || IsEmoji(kind)) {
-        const auto resource = InventoryResourceFactory::ResourceFromResourceId(row.RewardId(), 1);
-        const bool typed =
-            IsSkin(kind) ? dynamic_cast<const SkinInventoryResource*>(resource.get()) != nullptr
-                         : dynamic_cast<const EmojiInventoryResource*>(resource.get()) != nullptr;
-        if (!typed) return IsGadgetAvailable(std::string(second));
+        const auto item = CollectibleKinds::Find(kind, row.RewardId());
+        if (!item) return IsGadgetAvailable(std::string(second));
         // An owned skin or emoji is not given again, nor one the grant already holds.
-        // TODO(collection): also ask the skin service and the emoji inventory, once they exist.
-        auto* inventory = pellwick::services::ServicesManager::Instance()
-                              .GetService<pellwick::data::inventory::PlayerInventoryService>(true);
-        if (inventory && inventory->GetQuantity(resource->ResourceId()) > 0) return false;
-        return !HasInventoryResourceInCurrentRewardsBatch(resource->ResourceId());
+        if (item->owned) return false;
+        return !HasInventoryResourceInCurrentRewardsBatch(item->resourceId);
     }
     if (IsNewCoachIcon(kind)) return HasAnyPossibleNewCoachIcon(source);
     if (IsNewSkin(kind) || IsNewEmoji(kind)) {

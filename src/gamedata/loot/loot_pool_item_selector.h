@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stack>
 #include <string>
@@ -63,6 +64,10 @@ public:
     LootPoolItemSelector();
     /// A new selector, handed to the inventory, whose grants then draw through it.
     static std::shared_ptr<LootPoolItemSelector> Create();
+    /// Where `Create` hands its selectors: the inventory installs it from its own source while
+    /// the program starts, and a second install stops the program with an error.
+    using HandOver = void (*)(std::shared_ptr<LootPoolItemSelector> selector);
+    static bool InstallHandOver(HandOver handOver);
 
     bool TryPickLootFromPool(const LootPoolConfig& config, const std::string& poolId,
                              SerializedLootPoolItem& row, AvailabilitySource source,

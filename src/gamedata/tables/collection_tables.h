@@ -67,6 +67,16 @@ struct SerializedCoachIconItem {
     }
 };
 
+/// One coach icon of the COACH_ICON table: its id (also its inventory resource id), its weight
+/// in draws and the requirements that let a player meet it.
+struct CoachIconData {
+    std::string ItemID;
+    int32_t Weight = 0;
+    std::string Requirements;
+    std::string ShowRequirements;
+    std::string Addressable;
+};
+
 /// The coach icons in table order, then the live ones.
 struct CoachIconConfig {
     SharedList<SerializedCoachIconItem> SerializedCoachIconItems =

@@ -1,7 +1,7 @@
 #include "inventory/rewards/rewards_model_factory.h"
 
 #include "gamedata/game_data_loader.h"
-#include "gamedata/loot/chest_picker.h"
+#include "inventory/rewards/chest_picker.h"
 #include "gamedata/tables/trophy_road_tables.h"
 
 #include "engine/base/numeric.h"

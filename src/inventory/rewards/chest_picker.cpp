@@ -1,4 +1,4 @@
-#include "gamedata/loot/chest_picker.h"
+#include "inventory/rewards/chest_picker.h"
 
 #include <algorithm>
 
