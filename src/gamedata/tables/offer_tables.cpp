@@ -1,13 +1,12 @@
 #include "gamedata/tables/offer_tables.h"
 
+#include <stdexcept>
+
 #include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/unicode.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
-#include "gamedata/loot/loot_pool_item_selector.h"
-#include "inventory/resources/inventory_resource_factory.h"
-#include "inventory/resources/resource_kinds.h"
 
 namespace game::gamedata {
 
@@ -83,42 +82,38 @@ bool SerializedSpecialOfferContentItem::IsLootPoolReward() const {
     return data && data->LootPoolConfig().LootPools().contains(REWARD_ID);
 }
 
-bool SerializedSpecialOfferContentItem::TryGetReward(
-    std::shared_ptr<IInventoryResource>& reward) const {
-    reward = nullptr;
-    if (!IsLootPoolReward()) {
-        reward = InventoryResourceFactory::ResourceFromResourceId(REWARD_ID, QUANTITY);
-        return reward != nullptr;
-    }
-    // The line shows the same reward on every showing, with its own quantity, until it is reset.
-    if (auto cached = InventoryResourceFactory::GetCachedResource(cacheKey());
-        cached && !dynamic_cast<const DefaultInventoryResource*>(cached.get())) {
-        cached->SetQuantity(QUANTITY);
-        reward = std::move(cached);
-        return true;
-    }
-    const auto selector = LootPoolItemSelector::Create();
-    SerializedLootPoolItem row;
-    if (!selector->TryPickLootFromPool(GameDataLoader::GetGameData()->LootPoolConfig(), REWARD_ID,
-                                       row, AvailabilitySource::Offer, true)) {
-        return false;
-    }
-    reward = InventoryResourceFactory::ResourceFromResourceId(row.RewardId(), QUANTITY);
-    if (!reward) return false;
-    InventoryResourceFactory::SetCachedResource(cacheKey(), reward);
+namespace {
+
+OfferRewards& InstalledRewards() {
+    static OfferRewards rewards;
+    return rewards;
+}
+
+}  // namespace
+
+bool OfferRewards::Install(OfferRewards rewards) {
+    if (InstalledRewards().tryGetReward)
+        throw std::logic_error("the offer lines' rewards are installed twice");
+    InstalledRewards() = rewards;
     return true;
 }
 
+const OfferRewards& OfferRewards::Installed() { return InstalledRewards(); }
+
+bool SerializedSpecialOfferContentItem::TryGetReward(
+    std::shared_ptr<IInventoryResource>& reward) const {
+    reward = nullptr;
+    const auto tryGetReward = OfferRewards::Installed().tryGetReward;
+    return tryGetReward && tryGetReward(*this, reward);
+}
+
 std::shared_ptr<IInventoryResource> SerializedSpecialOfferContentItem::Reward() const {
-    std::shared_ptr<IInventoryResource> reward;
-    if (TryGetReward(reward)) return reward;
-    if (auto named = InventoryResourceFactory::ResourceFromResourceId(REWARD_ID, QUANTITY))
-        return named;
-    return std::make_shared<DefaultInventoryResource>(REWARD_ID, QUANTITY);
+    const auto reward = OfferRewards::Installed().reward;
+    return reward ? reward(*this) : nullptr;
 }
 
 void SerializedSpecialOfferContentItem::ClearReward() const {
-    InventoryResourceFactory::DeleteCachedResource(cacheKey());
+    if (const auto clearReward = OfferRewards::Installed().clearReward) clearReward(*this);
 }
 
 SpecialOfferData::SpecialOfferData(const SerializedSpecialOfferPackItem& pack,
@@ -185,8 +180,8 @@ bool SharedOfferConfig::TryGetSharedRewards(
     std::vector<SerializedSharedOffer> rows;
     if (!TryGetSharedRows(offerId, rows)) return false;
     for (const auto& row : rows) {
-        if (auto reward =
-                InventoryResourceFactory::ResourceFromResourceId(row.REWARD_ID, row.QUANTITY))
+        const auto resourceOf = OfferRewards::Installed().resourceOf;
+        if (auto reward = resourceOf ? resourceOf(row.REWARD_ID, row.QUANTITY) : nullptr)
             rewards.push_back(std::move(reward));
     }
     return true;

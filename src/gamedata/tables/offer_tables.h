@@ -109,6 +109,23 @@ struct SerializedSpecialOfferContentItem {
     void ClearReward() const;
 };
 
+/// How the offer lines' rewards become inventory resources: the inventory, which owns the
+/// resource kinds, installs these from its own source while the program starts, and a second
+/// install stops the program with an error. Without them no line gives a reward.
+struct OfferRewards {
+    bool (*tryGetReward)(const SerializedSpecialOfferContentItem& line,
+                         std::shared_ptr<IInventoryResource>& reward) = nullptr;
+    std::shared_ptr<IInventoryResource> (*reward)(const SerializedSpecialOfferContentItem& line) =
+        nullptr;
+    void (*clearReward)(const SerializedSpecialOfferContentItem& line) = nullptr;
+    /// The resource that a reward id names, or null.
+    std::shared_ptr<IInventoryResource> (*resourceOf)(const std::string& rewardId,
+                                                      int32_t quantity) = nullptr;
+
+    static bool Install(OfferRewards rewards);
+    static const OfferRewards& Installed();
+};
+
 /// One special offer with its lines.
 struct SpecialOfferData {
     SpecialOfferData() = default;
