@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/base/log.h"
+#include "engine/time/clock.h"
 #include "platform/session_bus.h"
 
 namespace platform {
@@ -90,6 +91,7 @@ public:
             return;
         }
         _started = std::chrono::steady_clock::now();
+        _startedGameTime = engine::Clock::UnscaledTime();
         _attempt =
             std::make_unique<BusAttempt>([address = *address] { return ConnectToServer(address); });
     }
@@ -176,7 +178,12 @@ private:
                 engine::Log::Info("no notification server: notifications go to the log", kEmitter);
                 break;
             case BusAttempt::State::Connecting:
-                if (std::chrono::steady_clock::now() - _started < kConnectTimeout) return;
+                // Whichever comes first: the wall clock's wait, or as long in the game's own
+                // clock, which a scenario's simulated frames move however fast they run.
+                if (std::chrono::steady_clock::now() - _started < kConnectTimeout &&
+                    engine::Clock::UnscaledTime() - _startedGameTime <
+                        std::chrono::duration<double>(kConnectTimeout).count())
+                    return;
                 engine::Log::Warning("the session bus did not answer within " +
                                          std::to_string(kConnectTimeout.count()) +
                                          " s: notifications go to the log",
@@ -239,6 +246,7 @@ private:
     // Settled by whichever call comes first, the reads among them.
     mutable std::unique_ptr<BusAttempt> _attempt;  // while the connect is under way
     std::chrono::steady_clock::time_point _started;
+    double _startedGameTime = 0;
     mutable DBusConnection* _connection = nullptr;
     uint32_t _lastLoggedId = 0;
 };
