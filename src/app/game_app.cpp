@@ -29,7 +29,9 @@
 #include "engine/web/web_routing.h"
 #include "localserver/server.h"
 #include "platform/audio_device.h"
+#include "platform/deep_links.h"
 #include "platform/device_identity.h"
+#include "platform/link_channel.h"
 #include "platform/localization.h"
 #include "platform/window.h"
 
@@ -62,6 +64,7 @@ GameApp::GameApp(GameOptions options) : _options(std::move(options)) {}
 
 GameApp::~GameApp() {
     if (_booted && !_quit) Quit();
+    if (_linksInstalled) platform::DeepLinks::Install(nullptr);
     engine::Loop::SetDrawHook(nullptr);
     engine::Loop::SetBackgroundHook(nullptr);
     engine::ui::Clipboard::SetBackend(nullptr, nullptr);
@@ -73,11 +76,19 @@ bool GameApp::Boot() {
     pellwick::ingame::editor::InGameEditor::SetEnabledForRun(_options.devtools);
     try {
         engine::DataFolder::Open(_options.dataDir);
+    } catch (const engine::DataFolderHeldError& held) {
+        if (!_options.link.empty() && HandLinkOver(held.Folder())) return false;
+        engine::Log::Error(held.what(), "GameApp");
+        return false;
     } catch (const engine::DataFolderError& failure) {
         engine::Log::Error(failure.what(), "GameApp");
         return false;
     }
     _options.dataDir = engine::DataFolder::Path().string();
+    auto links = std::make_unique<platform::DesktopDeepLinks>(_options.link);
+    links->Listen(engine::DataFolder::Path());
+    platform::DeepLinks::Install(std::move(links));
+    _linksInstalled = true;
     // Ready long before the services ask for it, without a write on this thread.
     platform::DeviceIdentity::Prepare();
     if (!StartServer()) return false;
@@ -118,6 +129,23 @@ bool GameApp::Boot() {
     }
     engine::SceneManager::LoadScene(0);
     _booted = true;
+    return true;
+}
+
+bool GameApp::HandLinkOver(const fs::path& folder) {
+    if (!platform::DeepLinks::IsGameLink(_options.link)) {
+        engine::Log::Error("The link given is not a link of the game; nothing is handed over",
+                           "GameApp");
+        return false;
+    }
+    if (!platform::LinkChannel::Send(folder, _options.link)) {
+        engine::Log::Error("The copy of the game running with the data folder " + folder.string() +
+                               " did not take the link",
+                           "GameApp");
+        return false;
+    }
+    engine::Log::Info("Handed the link to the copy of the game already running", "GameApp");
+    _handedOver = true;
     return true;
 }
 
@@ -297,6 +325,9 @@ void GameApp::Quit() {
     engine::WebRouting::SetLocalServer(0);
     engine::Preferences::Save();
     engine::Content::Reset();
+    // Links of a second start stop before the folder is given up, their socket with them.
+    platform::DeepLinks::Install(nullptr);
+    _linksInstalled = false;
     engine::DataFolder::Close();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ struct GameOptions {
     std::string developerScene;
     /// Switches the developer overlay on for the run, in a build that carries it.
     bool devtools = false;
+    /// A link of the game ("quorvane://...") that opens it; empty for none. When another copy
+    /// holds the data folder, the link is handed to that copy instead.
+    std::string link;
 };
 
 /// The game as one object: it takes the data folder, starts or reaches the back end, loads the
@@ -46,8 +50,12 @@ public:
     ~GameApp();
 
     /// Everything before the first frame; false, with the reason logged, when the game cannot
-    /// start (another copy holds the data folder, the folder cannot be made).
+    /// start (another copy holds the data folder, the folder cannot be made), and false too
+    /// when it handed its link to the copy that holds the folder (`HandedOver`).
     bool Boot();
+    /// Whether `Boot` found another copy running and that copy took this one's link: this
+    /// start's work is done.
+    bool HandedOver() const { return _handedOver; }
     /// One frame of `realDelta` seconds (the simulated frame under simulated time, whatever is
     /// passed).
     void Step(double realDelta);
@@ -74,6 +82,8 @@ private:
     struct Display;
 
     bool StartServer();
+    /// Gives the link of the options to the copy that holds `folder`; true when it took it.
+    bool HandLinkOver(const std::filesystem::path& folder);
     /// Once the in-process server's database has opened, or failed to: a server that cannot
     /// use its database is taken down, and the game plays offline.
     void WatchServerStart();
@@ -90,6 +100,8 @@ private:
     bool _serverStarting = false;
     bool _booted = false;
     bool _quit = false;
+    bool _handedOver = false;
+    bool _linksInstalled = false;
 };
 
 }  // namespace app

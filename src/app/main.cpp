@@ -16,9 +16,12 @@ int main(int argc, char** argv) {
     cli.add_flag("--devtools", options.devtools,
                  "Switch the developer overlay on (in builds that carry it): the quote key or the "
                  "strip at the top of the screen opens the editor and the log console");
+    cli.add_option("link", options.link,
+                   "A link of the game (quorvane://...) to open it with; when the game is running "
+                   "already, the link goes to it and this start ends");
     CLI11_PARSE(cli, argc, argv);
     if (raceDebug) options.developerScene = "race/gadgets/scenes/RaceDebug";
     app::GameApp game(options);
-    if (!game.Boot()) return 1;
+    if (!game.Boot()) return game.HandedOver() ? 0 : 1;
     return game.RunUntilQuit();
 }

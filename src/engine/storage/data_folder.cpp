@@ -41,8 +41,10 @@ void TakeLock(int fd, const fs::path& folder) {
     const int error = errno;
     ::close(fd);
     if (error == EWOULDBLOCK) {
-        throw DataFolderError(fmt::format(
-            "another copy of the game is running with the data folder {}", folder.string()));
+        throw DataFolderHeldError(
+            fmt::format("another copy of the game is running with the data folder {}",
+                        folder.string()),
+            folder);
     }
     throw DataFolderError(
         fmt::format("cannot lock the data folder {}: {}", folder.string(), std::strerror(error)));

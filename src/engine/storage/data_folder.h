@@ -12,6 +12,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// Another running copy of the game holds the data folder.
+class DataFolderHeldError : public DataFolderError {
+public:
+    DataFolderHeldError(const std::string& message, std::filesystem::path folder)
+        : DataFolderError(message), _folder(std::move(folder)) {}
+    /// The folder, as the copy that holds it opened it.
+    const std::filesystem::path& Folder() const { return _folder; }
+
+private:
+    std::filesystem::path _folder;
+};
+
 /// The folder that holds the player's saves, owned by one running copy of the game at a time.
 ///
 /// Opening makes the folder owner-only (0700), takes an operating-system lock on a file in it,
@@ -23,7 +35,8 @@ public:
     static std::filesystem::path DefaultPath();
 
     /// Takes `folder` (the default path when empty). Throws DataFolderError naming the folder
-    /// when another copy holds it or it cannot be made; opening a second folder closes the first.
+    /// when it cannot be made, DataFolderHeldError when another copy holds it; opening a second
+    /// folder closes the first.
     static void Open(std::filesystem::path folder = {});
     /// Gives the folder up without saving anything (at exit, and between tests).
     static void Close();
