@@ -96,9 +96,12 @@ DaysSinceLastSessionRequirement::DaysSinceLastSessionRequirement(
     const SerializedRequirementItem& row)
     : ARequirement(row), DaysSinceLastSession(RequirementValues::Decimal(ValueOf(row))) {}
 
-bool DaysSinceLastSessionRequirement::IsValid(RequirementsFactory&) {
-    // TODO(analytics): the days from the session tracker's last session date to the online date.
-    return false;
+bool DaysSinceLastSessionRequirement::IsValid(RequirementsFactory& factory) {
+    auto* tracker = factory.SessionTracker();
+    auto* onlineClock = factory.OnlineDateService();
+    if (!tracker || !onlineClock) return false;
+    const double days = (onlineClock->UtcNow() - tracker->LastSessionDateUtc()).TotalDays();
+    return Compares(days, static_cast<double>(DaysSinceLastSession));
 }
 
 PlayedDaysRequirement::PlayedDaysRequirement(const SerializedRequirementItem& row)
