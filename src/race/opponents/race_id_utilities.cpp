@@ -6,6 +6,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/general_config.h"
+#include "progression/trophyroad/league.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 
 namespace game {
@@ -22,14 +23,16 @@ std::string RaceIdUtilities::GetUniqueRaceIdFromLeague(int32_t levelToTrophies,
     return WithSuffix(fmt::format("trophy_road_{}_{}", levelToTrophies, raceId));
 }
 
-std::string RaceIdUtilities::GetUniqueRaceIdFromEvent(const std::string& eventId,
-                                                      bool playedByLevel,
-                                                      const std::string& leaguePart,
-                                                      int32_t levelId, const std::string& raceId) {
-    if (playedByLevel) {
-        return WithSuffix(fmt::format("event_{}_{}_{}_{}", eventId, leaguePart, levelId, raceId));
-    }
-    return WithSuffix(fmt::format("event_{}_{}_{}", eventId, leaguePart, raceId));
+std::string RaceIdUtilities::CurrentLeaguePart() {
+    const GameManager* gameManager = GameManager::Instance();
+    auto* road = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr;
+    if (!road) return std::string();
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    // Absent from the configuration, the setting reads as set.
+    const bool subLeagues = !data || data->GeneralConfig().UseSubLeaguesForOnlineProfiles();
+    const LeaguePtr league = subLeagues ? road->GetCurrentSubLeague() : road->GetCurrentLeague();
+    if (!league) return std::string();
+    return subLeagues ? league->SubLeagueId() : league->LeagueId();
 }
 
 std::string RaceIdUtilities::GetCurrentRaceUniqueId() {

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <string>
 
+namespace game::events {
+class AGameEvent;
+}
+
 namespace game {
 
 /// Gives the coming race a name that stays the same each time the same situation comes back, so
@@ -14,15 +18,19 @@ public:
     static std::string GetUniqueRaceIdFromLeague(int32_t levelToTrophies,
                                                  const std::string& raceId);
     /// "event_{event}_{league}_{level}_{race id}" for events played level by level (levels,
-    /// battle royal and daily events), "event_{event}_{league}_{race id}" for the others.
-    static std::string GetUniqueRaceIdFromEvent(const std::string& eventId, bool playedByLevel,
-                                                const std::string& leaguePart, int32_t levelId,
-                                                const std::string& raceId);
+    /// battle royal and daily events), "event_{event}_{league}_{race id}" for the others. The
+    /// league is the player's current sub-league when the game configuration says
+    /// `UseSubLeaguesForOnlineProfiles`, else the current league; empty without a trophy road.
+    /// Defined with the game events (src/events/game).
+    static std::string GetUniqueRaceIdFromEvent(const events::AGameEvent& gameEvent,
+                                                int32_t levelId, const std::string& raceId);
     /// The id of the race that the open lobby leads to; empty when there is none to tell.
     static std::string GetCurrentRaceUniqueId();
 
 private:
     static std::string WithSuffix(std::string id);
+    /// The player's league or sub-league, as the event ids name it.
+    static std::string CurrentLeaguePart();
 };
 
 }  // namespace game
