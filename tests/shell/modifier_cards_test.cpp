@@ -2,7 +2,9 @@
 // highlight colour put in just before display, and the panel that fills its slots in order.
 #include <gtest/gtest.h>
 
+#include "core/resources/resource_asset_center.h"
 #include "engine/assets/asset_database.h"
+#include "engine/assets/resources.h"
 #include "engine/ui/text.h"
 #include "race/simulation/modifiers/display_modifiers.h"
 #include "shell/lobby/lobby_modifiers.h"
@@ -87,6 +89,34 @@ TEST_F(ModifierCardsTest, ThePanelFillsItsSlotsInOrderAndDropsModifiersBeyondThe
     panel.HideAll();
     EXPECT_FALSE(panel.ContainModifier());
     EXPECT_FALSE(panel._lobbyModifierUis[0]->GetSceneObject().ActiveSelf());
+}
+
+TEST_F(ModifierCardsTest, TheMainIconIsTheSpriteTheResourceCentreListsForTheModifiersIcon) {
+    auto* center = engine::Resources::Load<ResourceAssetCenter>("Game/ResourceAssetCenter");
+    ASSERT_NE(center, nullptr);
+    center->AddResourceSprite("modifier_golden", "core/coin");
+    const auto withIcon = [](const char* icon) {
+        events::ModifierConstructorParameters parameters;
+        parameters.Id = std::string("mod_") + icon;
+        parameters.Type = AffectedEquipmentType::Any;
+        parameters.IconId = icon;
+        parameters.LocalizationKey = "MODIFIER_SPEED";
+        return std::make_shared<events::SpeedModifier>(
+            parameters, std::weak_ptr<const GadgetCatalogue>{}, 1.5f);
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"modifier_speed", "shell/modifier_speed"},
+        {"modifier_golden", "core/coin"},
+        {"modifier_unlisted", ""},
+    };
+    LobbyModifierUI& card = Card();
+    for (const auto& [icon, sprite] : cases) {
+        card.UpdateModifiers(withIcon(icon));
+        EXPECT_EQ(card.GetMainSprite(), icon);
+        EXPECT_EQ(card._mainIcon->SpriteName(), sprite) << icon;
+        EXPECT_EQ(card._mainIcon->Enabled(), *sprite != 0) << icon;
+    }
+    center->spriteByResourceId.erase("modifier_golden");
 }
 
 }  // namespace

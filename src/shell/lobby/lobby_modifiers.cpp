@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/managers/game_manager.h"
+#include "core/resources/resource_asset_center.h"
 #include "engine/animation/animator.h"
+#include "engine/assets/resources.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -45,6 +49,13 @@ std::string FillBracedPlaceholders(std::string text, const std::string& value) {
         at += value.size();
     }
     return text;
+}
+
+/// The sprites by resource id: the running game's centre, else the shipped one.
+ResourceAssetCenter* AssetCenter() {
+    if (const GameManager* game = GameManager::Instance())
+        if (ResourceAssetCenter* center = game->resourceAssetCenter()) return center;
+    return engine::Resources::Load<ResourceAssetCenter>("Game/ResourceAssetCenter");
 }
 
 }  // namespace
@@ -141,9 +152,13 @@ std::string LobbyModifierUI::TooltipContent(engine::render::Color color) const {
 
 void LobbyModifierUI::SetMainSprite(const std::string& resourceId) {
     _mainSprite = resourceId;
-    // TODO(core): the sprite registered for the resource id in the resource asset centre; the
-    // modifier icons are named after their ids until it lists them.
-    if (_mainIcon) _mainIcon->SetSprite(resourceId.empty() ? "" : "shell/" + resourceId);
+    if (!_mainIcon) return;
+    ResourceAssetCenter::SpritePtr sprite = nullptr;
+    if (ResourceAssetCenter* center = AssetCenter(); center && !resourceId.empty())
+        center->TryGetSpriteByResourceId(resourceId, sprite);
+    // An id the centre does not list shows no icon rather than the missing picture's stand-in.
+    _mainIcon->SetSprite(sprite ? sprite->name : std::string());
+    _mainIcon->SetEnabled(sprite != nullptr);
 }
 
 bool LobbyModifierUI::ContainModifier(const Modifier& modifier) const {
