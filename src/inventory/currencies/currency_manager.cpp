@@ -5,6 +5,7 @@
 
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "engine/base/stack_trace.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/text/unicode.h"
 #include "gamedata/game_data_loader.h"
@@ -25,8 +26,8 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-// TODO(services/logging): the current call stack as text; the log line's place stands for it.
-std::string CallStack() { return "(call stack not available)"; }
+/// The caller's call stack as text, one frame a line.
+std::string CallStack() { return engine::CurrentStackTrace(1); }
 
 template <class Map>
 void AddUnique(Map& map, const std::string& key, Currency* currency, std::string_view what) {
