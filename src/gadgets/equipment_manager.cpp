@@ -23,6 +23,7 @@
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/reward_model.h"
 #include "progression/trophyroad/league.h"
+#include "race/simulation/modifiers/gadget_modifiers.h"
 #include "services/logging/zem_log.h"
 
 namespace game {
@@ -97,10 +98,12 @@ void EquipmentManager::OnStart() {
         _listening = true;
     }
     Started() = engine::Ref<EquipmentManager>(this);
+    deterministic::GadgetPicker::SetGameEquipmentManager(&_catalogue);
     SetIsStarted(true);
 }
 
 void EquipmentManager::OnDestroy() {
+    deterministic::GadgetPicker::ForgetGameEquipmentManager(&_catalogue);
     if (_listening) {
         if (events::EventBus* bus = Bus()) {
             bus->RemoveListener(this, &EquipmentManager::OnInventoryItemAdded);

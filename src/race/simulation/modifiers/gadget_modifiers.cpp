@@ -73,14 +73,33 @@ std::vector<std::shared_ptr<Equipment>> GadgetPicker::Matching(
     return matching;
 }
 
+namespace {
+
+const GadgetCatalogue*& GameEquipmentManager() {
+    static const GadgetCatalogue* manager = nullptr;
+    return manager;
+}
+
+}  // namespace
+
+void GadgetPicker::SetGameEquipmentManager(const GadgetCatalogue* manager) {
+    GameEquipmentManager() = manager;
+}
+
+void GadgetPicker::ForgetGameEquipmentManager(const GadgetCatalogue* manager) {
+    if (GameEquipmentManager() == manager) GameEquipmentManager() = nullptr;
+}
+
 std::vector<std::shared_ptr<Equipment>> GadgetPicker::GetAvailableConcernGadgets() const {
-    const auto manager = _lazyEquipmentManager.lock();
+    const auto handed = _lazyEquipmentManager.lock();
+    const GadgetCatalogue* manager = GameEquipmentManager() ? GameEquipmentManager() : handed.get();
     return manager ? Matching(manager->GetAllAvailable())
                    : std::vector<std::shared_ptr<Equipment>>{};
 }
 
 std::vector<std::shared_ptr<Equipment>> GadgetPicker::GetAllConcernGadgets() const {
-    const auto manager = _lazyEquipmentManager.lock();
+    const auto handed = _lazyEquipmentManager.lock();
+    const GadgetCatalogue* manager = GameEquipmentManager() ? GameEquipmentManager() : handed.get();
     return manager ? Matching(manager->GetAll()) : std::vector<std::shared_ptr<Equipment>>{};
 }
 

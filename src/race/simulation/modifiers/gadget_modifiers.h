@@ -88,8 +88,13 @@ public:
     bool IsMatching(const Equipment& equipment) const;
     bool IsMatching(const GadgetStateMachineData& data) const;
 
-    // TODO(core): fetch the equipment manager from the game manager on first use once it holds
-    // one; until then the modifier data generator hands its manager over.
+    /// The game's equipment manager, which every picker lists from: the manager puts its
+    /// gadgets here as it starts and takes them back as it goes.
+    static void SetGameEquipmentManager(const GadgetCatalogue* manager);
+    /// Forgets `manager` if it is the game's.
+    static void ForgetGameEquipmentManager(const GadgetCatalogue* manager);
+    /// The gadgets a picker lists while the game has no equipment manager (tools, tests); the
+    /// modifier data generator hands over its own.
     void SetEquipmentManager(std::weak_ptr<const GadgetCatalogue> manager) {
         _lazyEquipmentManager = std::move(manager);
     }
