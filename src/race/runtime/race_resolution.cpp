@@ -61,13 +61,17 @@ namespace {
 
 using deterministic::DeterministicTerrain;
 
-/// The state graphs of every race, loaded once for the process.
+/// The state graphs of every race: the main scene's manager, or, in a scene without one (tools,
+/// tests), graphs read once for the process.
 deterministic::DeterministicStateMachineManager& StateMachines() {
-    static deterministic::DeterministicStateMachineManager manager;
-    if (!manager.IsStarted()) {
-        manager.Start(deterministic::DeterministicStateMachineManager::DefaultAssetPath());
+    using deterministic::DeterministicStateMachineManager;
+    if (const GameManager* game = GameManager::Instance()) {
+        auto* manager = game->GetManager<DeterministicStateMachineManager>();
+        if (manager && manager->IsStarted()) return *manager;
     }
-    return manager;
+    static DeterministicStateMachineManager& own = engine::New<DeterministicStateMachineManager>();
+    if (!own.IsStarted()) own.Start(DeterministicStateMachineManager::DefaultAssetPath());
+    return own;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/render/asset_paths.h"
 #include "race/simulation/graph/graph_reader.h"
 
@@ -27,8 +28,17 @@ std::string DeterministicStateMachineManager::DefaultAssetPath() {
     return engine::render::AssetPath("race/simulation/state_machines.json");
 }
 
+void DeterministicStateMachineManager::OnStart() {
+    try {
+        Start(DefaultAssetPath());
+    } catch (const std::exception& error) {
+        engine::Log::Error(std::string("The race state graphs cannot be read: ") + error.what(),
+                           "DeterministicStateMachineManager");
+    }
+}
+
 void DeterministicStateMachineManager::Start(const std::string& assetPath) {
-    _isStarted = false;
+    SetIsStarted(false);
     std::ifstream file(assetPath, std::ios::binary);
     if (!file) throw std::runtime_error(assetPath + ": cannot be opened");
     nlohmann::json asset;
@@ -66,7 +76,7 @@ void DeterministicStateMachineManager::Start(const std::string& assetPath) {
     if (_gadgetTypeToGraph.size() != _gadgetTypeToGraphRef.size()) {
         throw std::runtime_error("Did not loaded all Gadget State Machines");
     }
-    _isStarted = true;
+    SetIsStarted(true);
 }
 
 void DeterministicStateMachineManager::InitializeGraphs() {
@@ -80,5 +90,7 @@ bool DeterministicStateMachineManager::TryGetGadgetGraph(
     graph = found == _gadgetTypeToGraph.end() ? nullptr : found->second.get();
     return graph != nullptr;
 }
+
+REGISTER_TYPE(DeterministicStateMachineManager, AScriptableManager) {}
 
 }  // namespace game::deterministic
