@@ -18,7 +18,7 @@
 namespace game::gamedata {
 namespace {
 
-// The lobby shows a modifier's icon and its rarity cards from the shell's sprites.
+// The lobby shows a modifier's rarity cards from the shell's sprites.
 constexpr const char* MODIFIER_SPRITES = "shell/";
 
 class TableSprites {
@@ -70,18 +70,26 @@ private:
         }
     }
 
-    // A modifier shows its icon, and a restriction by rarity one card per rarity it covers.
+    // A modifier shows the icon the resource asset centre lists for it, and a restriction by
+    // rarity one card per rarity it covers.
     void CheckModifiers() {
         const engine::JsonValue* rows = Rows("gadgets", "MODIFIERS");
         if (!rows) return;
+        auto* center = engine::Resources::Load<ResourceAssetCenter>("Game/ResourceAssetCenter");
         bool byRarity = false;
         for (size_t index = 0; index < rows->Size(); ++index) {
             const engine::JsonValue& row = (*rows)[index];
             const std::string icon = Text(row, "ICON");
             const std::string where =
                 fmt::format("remote settings gadgets/MODIFIERS row {} column ICON", index + 1);
-            if (!icon.empty()) Need(where, icon, MODIFIER_SPRITES + icon);
             byRarity |= Text(row, "TYPE") == "Rarity";
+            if (icon.empty()) continue;
+            if (!center || center->spriteByResourceId.count(icon) == 0) {
+                _faults.push_back(fmt::format(
+                    "{}: the icon \"{}\" has no sprite in Game/ResourceAssetCenter", where, icon));
+                continue;
+            }
+            Need(where, icon, center->spriteByResourceId.at(icon));
         }
         const engine::JsonValue* rarities = Rows("gadgets", "GADGET_RARITIES");
         if (!byRarity || !rarities) return;
