@@ -24,7 +24,7 @@
 #include "engine/ui/widgets/gauge.h"
 #include "services/core/services_manager.h"
 #include "support/engine_test.h"
-#include "ui/flow/popups/loading_issue_popup.h"
+#include "shell/boot/loading_issue_popup.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game {

@@ -20,6 +20,7 @@
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 #include "services/threading/main_thread_executor.h"
+#include "ui/flow/fonts/language_fonts.h"
 
 namespace game::addressables_cdn {
 
@@ -82,6 +83,11 @@ AddressableCDNSettings* AddressableCDN::Settings() {
     }
     return _settings.Get();
 }
+
+// The flow's fonts find the font of each language in the content plan.
+QUORVANE_LANGUAGE_FONTS("the content plan", []() -> uiflow::LanguageFonts* {
+    return AddressableCDN::Settings();
+});
 
 void AddressableCDN::UseSettings(AddressableCDNSettings* settings) {
     _settings = engine::Ref<AddressableCDNSettings>(settings);

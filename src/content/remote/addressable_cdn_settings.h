@@ -10,6 +10,7 @@
 #include "engine/reflect/reflect.h"
 #include "gamedata/operation_util.h"
 #include "ui/flow/content/addressable_requirement.h"
+#include "ui/flow/fonts/language_fonts.h"
 
 namespace engine::text {
 class FontAsset;
@@ -64,8 +65,8 @@ struct LabelLanguageCodes {
 /// The plan for downloaded content: which bundles a start cannot do without, which may come
 /// later, which labels to fetch or preload, and the font and label of each language. Language
 /// look-ups go through the lists in the order they were written and stop at the first hit.
-/// Loaded once, kept for the whole run.
-class AddressableCDNSettings : public engine::Object {
+/// Loaded once, kept for the whole run; the flow's fonts read their languages' fonts from it.
+class AddressableCDNSettings : public engine::Object, public uiflow::LanguageFonts {
 public:
     static constexpr const char* RESOURCES_PATH = "AddressableCDNSettings";
     static constexpr const char* LOG_EMITTER = "AddressableCDNSettings";
@@ -94,7 +95,9 @@ public:
     }
     /// The font that the font loader brought in for the language in use. Filled at run time and
     /// never saved.
-    engine::Ref<engine::text::FontAsset> FontAssetByLabel() const { return _fontAssetByLabel; }
+    engine::Ref<engine::text::FontAsset> FontAssetByLabel() const override {
+        return _fontAssetByLabel;
+    }
     void SetFontAssetByLabel(engine::Ref<engine::text::FontAsset> font) {
         _fontAssetByLabel = font;
     }
@@ -113,7 +116,7 @@ public:
 
     /// The first font entry listing the code, exactly.
     bool TryGetFontAssetFromLanguage(std::string_view code,
-                                     engine::AssetReference& reference) const;
+                                     engine::AssetReference& reference) const override;
     /// The first label entry listing the code; on a miss false with the default label.
     bool TryGetLabelFromLanguage(std::string_view code, engine::AssetLabelReference& label) const;
 

@@ -13,7 +13,8 @@
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
 #include "services/core/service.h"
-#include "ui/flow/popups/loading_issue_popup.h"
+#include "shell/boot/loading_issue_popup.h"
+#include "ui/flow/reload_game_event.h"
 
 namespace engine {
 class SceneLoad;
@@ -30,9 +31,6 @@ class AnalyticsService;
 }
 
 namespace game {
-
-/// Asks the loading screen to reload the game.
-struct ReloadGameButtonClickEvent : events::IEvent {};
 
 namespace events {
 class EventBusScriptable;

@@ -10,7 +10,7 @@
 #include "engine/app/url_opener.h"
 #include "engine/scene/scene_object.h"
 #include "ui/flow/flow_fixture.h"
-#include "ui/flow/popups/loading_issue_popup.h"
+#include "shell/boot/loading_issue_popup.h"
 
 namespace game::uiflow {
 namespace {

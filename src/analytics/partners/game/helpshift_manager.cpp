@@ -27,7 +27,6 @@
 #include "shop/iap/iap_service.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
-#include "ui/flow/popups/loading_issue_popup.h"
 
 namespace {
 
@@ -111,7 +110,7 @@ std::string HelpshiftManager::BuildConfig() {
     fields["latest_saved_date"] =
         Field("date", localDate ? MillisecondsSince1970(localDate->Now()) : 0);
     fields["app_version"] = Field("singleline", pellwick::app_id::ApplicationIdStatic::Version());
-    if (const auto& loading = game::uiflow::LoadingIssuePopup::helpshiftErrorInfos) {
+    if (const auto& loading = loadingIssueInfos) {
         fields["loading_percentage"] = Field("singleline", fmt::format("{}%", loading->first));
         fields["loading_error"] = Field("multiline", loading->second);
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/managers/manager.h"
@@ -32,6 +33,10 @@ public:
 
     static constexpr const char* TemporaryHelpshiftUserIdKey = "HELPSHIFT_TEMPORARY_USER_ID";
     static constexpr const char* PlayerNameKey = "playerName";
+    /// The loading percentage and error that a conversation opened while the game cannot load
+    /// carries, while set: the loading-issue popup sets them as it opens one, and its retry
+    /// forgets them.
+    static inline std::optional<std::pair<float, std::string>> loadingIssueInfos;
 
     /// The questions and answers, from the settings' support button. A desktop shows them in the
     /// browser, so a flying message tells the player that the page opened there, or that support

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "content/remote/addressable_cdn.h"
-#include "content/remote/addressable_cdn_settings.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "data/data_cache_local.h"
@@ -18,6 +16,7 @@
 #include "extensions/tasks/tasks_extensions.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/fonts/fonts_characters_lister.h"
+#include "ui/flow/fonts/language_fonts.h"
 #include "ui/flow/localization/language_settings_manager.h"
 
 namespace game::uiflow {
@@ -27,9 +26,7 @@ using Resolution = MissingCharacterDetectedResolution;
 
 namespace {
 
-addressables_cdn::AddressableCDNSettings* ContentSettings() {
-    return addressables_cdn::AddressableCDN::Settings();
-}
+LanguageFonts* ContentFonts() { return LanguageFonts::Get(); }
 
 std::string CharacterText(char16_t character) {
     return engine::ToUtf8(std::u16string(1, character));
@@ -40,7 +37,7 @@ std::string CharacterText(char16_t character) {
 engine::text::FontAsset* GameFontManager::MainFont() {
     if (_mainFont) return _mainFont.Get();
     const std::string code = engine::Terms::Language();
-    auto* settings = ContentSettings();
+    auto* settings = ContentFonts();
     engine::AssetReference reference;
     if (settings && settings->TryGetFontAssetFromLanguage(code, reference) &&
         engine::Content::IsLoaded(reference.address)) {
@@ -159,7 +156,7 @@ engine::Task<void> GameFontManager::MissingCharacterDetected(
     engine::Log::Info("the font " + reference.address + " is attached to " + mainFont->Name(),
                       LOG_EMITTER);
     engine::AssetReference languageFont;
-    if (auto* settings = ContentSettings();
+    if (auto* settings = ContentFonts();
         settings && settings->TryGetFontAssetFromLanguage(engine::Terms::Language(), languageFont))
         Remember(reference);
     std::erase(_currentlyLoadingAssets, reference);

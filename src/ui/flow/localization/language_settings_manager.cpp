@@ -3,32 +3,21 @@
 #include <stdexcept>
 
 #include "core/analytics/custom_analytics_manager.h"
-#include "shell/boot/game_loading.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "platform/localization.h"
 #include "ui/flow/popups/language_settings_popup.h"
+#include "ui/flow/reload_game_event.h"
 
 namespace game::uiflow {
 namespace {
-
-GameLoading* FindGameLoading() {
-    for (engine::Scene* scene : engine::SceneManager::LoadedScenes()) {
-        for (engine::SceneObject* root : scene->RootObjects()) {
-            if (auto* found = root->GetComponentInChildren<GameLoading>(true)) return found;
-        }
-    }
-    return nullptr;
-}
 
 CustomAnalyticsManager* Catalogue() {
     GameManager* gameManager = GameManager::Instance();
@@ -101,10 +90,12 @@ void LanguageSettingsManager::SwitchLanguage(const std::string& newLanguageCode)
 void LanguageSettingsManager::ConfirmSwitchLanguage(const std::string& newLanguageCode) {
     const std::string oldCode = platform::Localization::CurrentLanguageCode();
     SwitchLanguage(newLanguageCode);
-    if (GameLoading* loading = FindGameLoading()) {
-        loading->ReloadGame();
+    // The loading screen hears it on the game-wide bus and reloads the game at once.
+    if (_eventBusScriptable) {
+        _eventBusScriptable->GetEventBus().DispatchEvent(ReloadGameButtonClickEvent{}, false);
     } else {
-        engine::Log::Error("no loading screen to reload the game from", "LanguageSettingsManager");
+        engine::Log::Error("no bus to ask the loading screen to reload the game",
+                           "LanguageSettingsManager");
     }
     LanguageSwitchEvent event;
     event.oldLanguageCode = oldCode;

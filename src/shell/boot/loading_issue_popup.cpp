@@ -1,11 +1,10 @@
-#include "ui/flow/popups/loading_issue_popup.h"
+#include "shell/boot/loading_issue_popup.h"
 
 #include <fmt/format.h>
 
 #include "analytics/partners/game/helpshift_manager.h"
 #include "backend/login/zem_login.h"
 #include "core/analytics/custom_analytics_manager.h"
-#include "shell/boot/game_loading.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
@@ -17,6 +16,7 @@
 #include "services/app_id/application_id.h"
 #include "services/core/config_getter.h"
 #include "services/core/services_manager.h"
+#include "shell/boot/game_loading.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/widgets/ui_state_machine.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "analytics/partners/game/helpshift_manager.h"
 #include "engine/object/lazy.h"
 #include "engine/object/object.h"
 #include "engine/object/ref.h"
@@ -22,7 +23,6 @@ class EventBusScriptable;
 namespace pellwick::backend::login {
 class ZemLogin;
 }
-class HelpshiftManager;
 namespace game::ui {
 class UIStateMachine;
 }
@@ -44,7 +44,8 @@ private:
 
 /// The popup shown when the game cannot finish loading (`PopupLoadingIssue`): a retry that
 /// reloads the game, and a help button that writes to support with a report of the failure.
-/// It opens through the screen flow of the loading scene, so it works before "Main" exists.
+/// It opens through the screen flow of the loading scene, so it works before "Main" exists. A
+/// screen of the boot, beside the loading screen that opens it.
 class LoadingIssuePopup : public engine::Behaviour {
 public:
     /// The popup's layouts, chosen by name on its state machine.
@@ -70,8 +71,10 @@ public:
     static constexpr const char* SIGN_IN_REFUSED_STATE = "SignInRefused";
 
     static constexpr const char* MAIL_SUBJECT = "Quorvane - Loading issue";
-    /// The loading percentage and error a support conversation carries, while set.
-    static inline std::optional<std::pair<float, std::string>> helpshiftErrorInfos;
+    /// The loading percentage and error a support conversation carries, while set: the support
+    /// manager's own, which it reads as it opens.
+    static inline std::optional<std::pair<float, std::string>>& helpshiftErrorInfos =
+        HelpshiftManager::loadingIssueInfos;
 
     /// The support e-mail's body for the given facts ("unknown" stands for what is missing).
     static std::string MailBody(const std::string& version, const std::string& platform,
