@@ -8,7 +8,7 @@
 #include "engine/scene/transform.h"
 #include "gadgets/equipment.h"
 #include "gadgets/screens/equipment_slot_ui.h"
-#include "ui/widgets/item_sorters.h"
+#include "gadgets/screens/gadget_sorters.h"
 
 namespace game {
 void EquipmentCollectionLobbyMenu::CreateAllSlots() {

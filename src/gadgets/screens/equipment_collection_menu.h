@@ -16,7 +16,7 @@
 #include "services/threading/sequence.h"
 #include "ui/flow/ui_flow_behaviours.h"
 #include "ui/flow/visibility/visibility_checker.h"
-#include "ui/widgets/item_sorters.h"
+#include "gadgets/screens/gadget_sorters.h"
 
 namespace engine {
 class SceneObject;

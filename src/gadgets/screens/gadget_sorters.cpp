@@ -1,4 +1,6 @@
-#include "ui/widgets/item_sorters.h"
+#include "gadgets/screens/gadget_sorters.h"
+
+#include "ui/flow/localization/localize.h"
 
 namespace game::ui {
 

@@ -11,7 +11,7 @@
 #include "engine/ui/text.h"
 #include "gamedata/tables/collection_tables.h"
 #include "ui/flow/localization/localize.h"
-#include "ui/widgets/item_sorters.h"
+#include "gadgets/screens/gadget_sorters.h"
 
 namespace game {
 

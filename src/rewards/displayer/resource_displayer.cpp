@@ -267,7 +267,7 @@ REGISTER_TYPE(ResourcePresetEntry) {
     type.Field("preset", &ResourcePresetEntry::preset);
 }
 
-REGISTER_TYPE(ResourceDisplayer, engine::Behaviour) {
+REGISTER_TYPE(ResourceDisplayer, ui::AResourceView) {
     type.FullName("Game.Rewards.ResourceDisplayer");
     type.Field("resourceDisplayed", &ResourceDisplayer::resourceDisplayed);
     type.Field("resourcePresets", &ResourceDisplayer::resourcePresets, engine::Optional);

@@ -11,6 +11,7 @@
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
 #include "inventory/resources/inventory_resource.h"
+#include "ui/widgets/resource_view.h"
 
 namespace engine::ui {
 class RectTransform;
@@ -147,11 +148,11 @@ public:
 /// Shows any inventory resource: picks the view kind from the reward id, makes that kind's view
 /// from its template under the holder and hands it this displayer's settings. Each `Set`
 /// replaces the view; a resource that no view can show leaves the displayer empty.
-class ResourceDisplayer : public engine::Behaviour {
+class ResourceDisplayer : public ui::AResourceView {
 public:
     /// The resource parsed from its id; an id that does not parse leaves the displayer empty.
     void Set(const std::string& resourceId, int32_t quantity);
-    void Set(ResourcePtr resource);
+    void Set(ResourcePtr resource) override;
     void Clear();
     /// Takes effect at the next `Set`.
     void SetBlockRedirection(bool block);

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "gadgets/equipment.h"
 #include "inventory/rarity/rarity.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/widgets/item_ui_sorter.h"
@@ -80,34 +79,6 @@ private:
         if (!a) return b ? -1 : 0;
         return a->CompareTo(b);
     }
-};
-
-/// A gadget card is named after the gadget's id.
-template <>
-std::string SorterItemName<Equipment>(const std::shared_ptr<Equipment>& item);
-
-/// Sorters of gadget grids.
-class GadgetUISorter : public ItemUISorter<Equipment> {
-public:
-    using ItemUISorter<Equipment>::ItemUISorter;
-};
-
-/// Orders gadgets by level, lowest first for `ASC`, highest first for `DESC`.
-class GadgetLevelUISorter : public GadgetUISorter {
-public:
-    static constexpr const char* LEVEL_TYPE = "level";
-
-    GadgetLevelUISorter(engine::Transform& itemsContainer, SortOrder sortOrder,
-                        std::optional<std::vector<Predicate>> splitRules = {},
-                        std::optional<std::vector<Comparison>> subSorting = {},
-                        std::optional<std::vector<Predicate>> filterRules = {});
-
-    static int SortByLevel(const Item& a, const Item& b);
-    static int SortByLevelAsc(const Item& a, const Item& b) { return SortByLevel(a, b); }
-    static int SortByLevelDesc(const Item& a, const Item& b) { return -SortByLevel(a, b); }
-
-protected:
-    void SortList() override;
 };
 
 /// What a collection category sorter needs of its category's header: the grid container and the
@@ -217,20 +188,6 @@ private:
         if (engine::ui::GridLayoutGroup* grid = this->Grid())
             grid->SetCellSize(empty ? _emptyCellSize : _defaultCellSize);
     }
-};
-
-/// Gadget categories: unlocked gadgets before locked ones; the rest comes from the screen's
-/// split and sub-sort rules.
-class GadgetCollectionCategoryUISorter : public ACollectionCategorySorter<Equipment> {
-public:
-    GadgetCollectionCategoryUISorter(bool ownedFilter, std::string localizeNameKey,
-                                     CollectionCategoryHeader header,
-                                     std::optional<std::vector<Predicate>> splitRules = {},
-                                     std::optional<std::vector<Comparison>> subSorting = {},
-                                     std::optional<std::vector<Predicate>> filterRules = {});
-
-    using ACollectionCategorySorter<Equipment>::Sort;
-    int Sort(const Item& a, const Item& b) override;
 };
 
 // TODO(collection): EmojiCollectionCategoryUISorter (owned, then unlock league unless both are

@@ -16,7 +16,6 @@
 #include "inventory/currencies/currency.h"
 #include "core/terrain/terrain_type.h"
 #include "race/simulation/permaboost/permaboost_tables.h"
-#include "rewards/infos/highlighted_infos.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/flow/themes/graphic_ui_theme_manager.h"
@@ -165,15 +164,6 @@ REGISTER_TYPE(NextLevelText, engine::Behaviour) {
     type.Field("trophies", &NextLevelText::trophies, engine::Optional);
     type.Field("nextLevelText", &NextLevelText::nextLevelText, engine::Optional);
     type.Field("textPrefix", &NextLevelText::textPrefix);
-}
-
-void PerkInfoUi::SetPerk(const rewards::PerkInfo& info) {
-    // The perk's description comes translated.
-    if (descriptionText) descriptionText->SetText(info.Description());
-}
-
-REGISTER_TYPE(PerkInfoUi, engine::Behaviour) {
-    type.Field("descriptionText", &PerkInfoUi::descriptionText);
 }
 
 }  // namespace game::ui

@@ -28,10 +28,6 @@ namespace game::deterministic {
 class PermaBoostItemData;
 }
 
-namespace game::rewards {
-class PerkInfo;
-}
-
 namespace game::ui {
 
 /// The recap's card of one currency: its icon, name and the amount won, shown in the
@@ -65,17 +61,6 @@ private:
     REFLECT(CurrencyCardUi);
     engine::Ref<engine::ui::Text> _wonValueLabel;
     std::map<const Currency*, engine::Ref<engine::ui::Text>> _labelByCurrency;
-};
-
-/// The highlighted reward's card of a perk: its description.
-class PerkInfoUi : public engine::Behaviour {
-public:
-    void SetPerk(const rewards::PerkInfo& info);
-
-    engine::Ref<engine::ui::Text> descriptionText;
-
-private:
-    REFLECT(PerkInfoUi);
 };
 
 /// The highlighted reward's card of a perma-boost: name, description and icon, and for an owned
@@ -129,6 +114,7 @@ private:
 };
 
 // The two-way choice panel of the reward page is rewards::ChoosableRewardDisplayer.
-// TODO(missions): PerkInfoUi (a perk's translated description), once the perks exist.
+// The highlighted reward's card of a perk is PerkInfoUi, with the rewards' widgets, since it
+// reads the rewards' perk record.
 
 }  // namespace game::ui

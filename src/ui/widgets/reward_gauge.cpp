@@ -19,8 +19,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/slider.h"
-#include "rewards/displayer/resource_displayer.h"
 #include "ui/flow/sound/sound_manager.h"
+#include "ui/widgets/resource_view.h"
 
 namespace game::ui {
 

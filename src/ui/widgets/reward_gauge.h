@@ -26,11 +26,9 @@ class Slider;
 class Text;
 }  // namespace engine::ui
 
-namespace game::rewards {
-class ResourceDisplayer;
-}
-
 namespace game::ui {
+
+class AResourceView;
 
 /// One reward marker on a gauge: its reward, its milestone value and idle, claim and claimed
 /// clips.
@@ -43,7 +41,7 @@ public:
     void SetAsClaimed();
 
     /// Shows the milestone's reward; a marker without one shows only its value.
-    engine::Ref<rewards::ResourceDisplayer> resourceDisplayer;
+    engine::Ref<AResourceView> resourceDisplayer;
     engine::Ref<engine::ui::Text> currencyNotchCountText;
     engine::Ref<engine::animation::ClipPlayer> animation;
     std::string idleAnim;

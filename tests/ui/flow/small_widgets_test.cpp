@@ -21,7 +21,9 @@
 #include "ui/flow/widgets/rank_display_handler.h"
 #include "ui/flow/widgets/sliding_toggle.h"
 #include "ui/flow/widgets/smoothed_slider.h"
+#include "gadgets/screens/tag_ui_displayer.h"
 #include "ui/flow/widgets/ui_displayers.h"
+#include "ui/widgets/rarity_ui_displayer.h"
 
 namespace game::uiflow {
 namespace {

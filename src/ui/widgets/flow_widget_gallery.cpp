@@ -1,4 +1,4 @@
-#include "ui/flow/widgets/flow_widget_gallery.h"
+#include "ui/widgets/flow_widget_gallery.h"
 
 #include "engine/reflect/type_registry.h"
 #include "engine/ui/widgets/slider.h"
@@ -11,6 +11,7 @@
 #include "ui/flow/widgets/rank_display_handler.h"
 #include "ui/flow/widgets/smoothed_slider.h"
 #include "ui/flow/widgets/ui_displayers.h"
+#include "ui/widgets/rarity_ui_displayer.h"
 
 namespace game::uiflow {
 

@@ -32,7 +32,8 @@ class TerrainUIDisplayer;
 /// The developer page of the flow's widgets: a themed card and its theme buttons, a carousel of
 /// rarities with its navigator and dots, a rank, a greyed icon, the two sliders, a sliding
 /// switch and a row of terrains. Shown alone, it plays the screen and the game's start itself:
-/// it opens its carousel and starts the theme register.
+/// it opens its carousel and starts the theme register. It sits with the game's widgets, above
+/// the flow, since its rarity cards read the inventory's rarities.
 class FlowWidgetGallery : public engine::Behaviour {
 public:
     ~FlowWidgetGallery() override;
