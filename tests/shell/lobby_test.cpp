@@ -1,9 +1,10 @@
 // The race lobby with the game's screens: what its trophy-road lobby shows, the start that
-// remembers the gadget picked for the race, leaving it, the power it advises and how its gadget
-// list groups the player's gadgets.
+// remembers the gadget picked for the race, leaving it, the power it advises, how its gadget
+// list groups the player's gadgets, and the event lobby that a current game event builds.
 #include <gtest/gtest.h>
 
 #include "collection/screens/selected_item_ui.h"
+#include "core/gameevents/current_game_event.h"
 #include "data/cloud/data_cache.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
@@ -13,6 +14,9 @@
 #include "gadgets/gadgets_fixture.h"
 #include "gadgets/screens/equipment_collection_lobby_menu.h"
 #include "gadgets/screens/equipment_slot_ui.h"
+#include "gamedata/tables/race_tables.h"
+#include "race/runtime/race.h"
+#include "race/runtime/race_manager.h"
 #include "shell/home/flying_text.h"
 #include "shell/lobby/lobby_equipment_handler.h"
 #include "shell/lobby/lobby_menu.h"
@@ -341,6 +345,90 @@ TEST(LobbyGadgetGroups, ARecommendedLastPickKeepsItsRecommendedTag) {
     EXPECT_EQ(
         groups[EquipmentCategoryType::NotRecommendedUnlockedAllowedNotModifiedGadgets].equipments,
         EquipmentList{other});
+}
+
+/// A game event of one level, in place of the events feature's event center.
+class StandInLevel : public events::IGameEventLevel {
+public:
+    int32_t Index() const override { return 2; }
+    std::string EventId() const override { return "stand_in_event"; }
+    std::string AssociatedRaceId() override { return raceId; }
+    std::string RestrictionId() const override { return restrictionId; }
+    std::string AiProfile() const override { return ""; }
+    std::string ForcedSkin() const override { return ""; }
+    std::string BannedListId() const override { return ""; }
+    std::string BiomeId() const override { return ""; }
+    int32_t NumberOfPlayers() const override { return 4; }
+    int32_t WinConditionMinRank() const override { return 1; }
+
+    std::string raceId = "event_race";
+    std::string restrictionId = "rare_gadgets_only";
+};
+
+class StandInEvent : public events::IGameEvent {
+public:
+    std::string Id() const override { return "stand_in_event"; }
+    events::GameEventProgressType ProgressType() const override {
+        return events::GameEventProgressType::Levels;
+    }
+    std::shared_ptr<events::IGameEventLevel> CurrentLevel() override { return level; }
+    int32_t CurrentLevelIndex() const override { return 2; }
+    bool IsSubEvent() const override { return false; }
+    std::string ThemeId() const override { return ""; }
+
+    std::shared_ptr<StandInLevel> level = std::make_shared<StandInLevel>();
+};
+
+std::shared_ptr<StandInEvent>& StandIn() {
+    static std::shared_ptr<StandInEvent> event;
+    return event;
+}
+
+std::shared_ptr<events::IGameEvent> CurrentStandIn() { return StandIn(); }
+
+TEST_F(LobbyTest, AnEventLobbyAndItsRaceTakeTheRaceAndRestrictionOfTheCurrentEventLevel) {
+    auto catalogue = std::make_shared<RaceDataGenerator>();
+    catalogue->Register();
+    gamedata::SerializedRaceItem eventRace;
+    eventRace.RACE_ID = "event_race";
+    eventRace.NB_PLAYERS = 4;
+    catalogue->Build({eventRace}, {});
+    auto& races =
+        engine::SceneObject::Create("Races", &root->GetTransform()).AddComponent<RaceManager>();
+    gameManager->RegisterManager(races);
+    StandIn() = std::make_shared<StandInEvent>();
+    const auto previous = events::CurrentGameEvent::Replace(&CurrentStandIn);
+
+    testing::ErrorLog errors;
+    LobbyMenu& lobby = OpenLobby(Payload::Of(LobbyMenu::OpenType::EVENT));
+    EXPECT_FALSE(errors.Contains("No current game event")) << "the stand-in is the current one";
+    EXPECT_TRUE(IsOpen(UIIds::LobbyPage));
+    EXPECT_EQ(gameManager->CurrentLobbyType(), LobbyType::Event);
+    EXPECT_EQ(lobby.CurrentRaceId(), "event_race");
+    EXPECT_EQ(races.GetCurrentRaceId(), "event_race");
+    EXPECT_TRUE(races.CurrentRaceHasRestriction());
+    StandIn()->level->restrictionId.clear();
+    EXPECT_FALSE(races.CurrentRaceHasRestriction()) << "a level that names no restriction";
+
+    // A level whose race the catalogue lacks leaves the lobby as a lacking race does.
+    UIFlowManager::CloseElement(UIIds::LobbyPage);
+    RunFrames(2);
+    StandIn()->level->raceId = "race_nobody_has";
+    OpenLobby(Payload::Of(LobbyMenu::OpenType::EVENT));
+    EXPECT_TRUE(errors.Contains("The race race_nobody_has is not in the race catalogue"));
+    EXPECT_FALSE(IsOpen(UIIds::LobbyPage));
+
+    // In the trophy road's lobby the event names neither the race nor its restriction.
+    StandIn()->level->restrictionId = "rare_gadgets_only";
+    gameManager->SetCurrentLobbyType(LobbyType::League);
+    EXPECT_FALSE(races.CurrentRaceHasRestriction());
+    EXPECT_NE(races.GetCurrentRaceId(), "race_nobody_has");
+
+    events::CurrentGameEvent::Replace(previous);
+    StandIn().reset();
+    gameManager->SetCurrentLobbyType(LobbyType::Event);
+    EXPECT_EQ(races.GetCurrentRaceId(), "") << "no current game event, no event race";
+    EXPECT_FALSE(races.CurrentRaceHasRestriction());
 }
 
 }  // namespace

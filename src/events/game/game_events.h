@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gameevents/current_game_event.h"
 #include "gamedata/requirements/requirement.h"
 #include "gamedata/tables/event_tables.h"
 #include "gamedata/tables/live_event_tables.h"
@@ -24,17 +25,6 @@ namespace game::events {
 
 class Modifier;
 class EventSlot;
-
-/// How a game event moves its player on: through cup levels, a currency gauge, a wheel...
-enum class GameEventProgressType : int32_t {
-    Levels = 0,
-    Gauge = 1,
-    Random = 2,
-    BattleRoyal = 3,
-    Daily = 4,
-    PerkChoice = 5,
-    PowerGrind = 6,
-};
 
 /// What a level's reward id names.
 enum class RewardType : int32_t { Resource = 0, Leaderboard = 1, Wheel = 2, LootPool = 3 };

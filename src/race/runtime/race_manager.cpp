@@ -15,6 +15,7 @@
 #include "core/data/game_services.h"
 #include "core/data/level_manager.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/assets/addressables.h"
@@ -279,8 +280,8 @@ int64_t RaceManager::GetRaceLength(std::string_view sequence) {
 std::string RaceManager::GetCurrentRaceId() const {
     const GameManager* gameManager = GameManager::Instance();
     if (gameManager && gameManager->CurrentLobbyType() != LobbyType::League) {
-        // TODO(events): the associated race id of the current game event's current level.
-        return std::string();
+        const auto level = events::CurrentGameEvent::CurrentLevel();
+        return level ? level->AssociatedRaceId() : std::string();
     }
     return GetCurrentTrophyRoadRaceId();
 }
@@ -311,8 +312,10 @@ bool RaceManager::CurrentRaceHasModifier() const {
 }
 
 bool RaceManager::CurrentRaceHasRestriction() const {
-    // TODO(events): whether the current event level names a restriction.
-    return false;
+    const GameManager* gameManager = GameManager::Instance();
+    if (!gameManager || gameManager->CurrentLobbyType() != LobbyType::Event) return false;
+    const auto level = events::CurrentGameEvent::CurrentLevel();
+    return level && !level->RestrictionId().empty();
 }
 
 std::pair<std::vector<std::string>, std::vector<std::string>>
@@ -382,10 +385,20 @@ int32_t RaceManager::PrepareLevel() {
     int32_t numberOfRacers = 0;
     _aiProfileId.clear();
     _biomeId.clear();
+    _forcedSkin.clear();
+    _bannedSkins.clear();
+    _bannedGadgets.clear();
     if (gameManager && gameManager->CurrentLobbyType() != LobbyType::League) {
         SetNbEventRacesPlayedToday(NbEventRacesPlayedToday() + 1);
-        // TODO(events): the current event level's win rank, AI profile, forced skin, biome and
-        // number of players, and its bans from GetBannedSkinAndGadgetPoolId(its BannedListId).
+        if (const auto level = events::CurrentGameEvent::CurrentLevel()) {
+            _commonWinCondition.SetMinRank(level->WinConditionMinRank());
+            _aiProfileId = level->AiProfile();
+            _forcedSkin = level->ForcedSkin();
+            std::tie(_bannedSkins, _bannedGadgets) =
+                GetBannedSkinAndGadgetPoolId(level->BannedListId());
+            _biomeId = level->BiomeId();
+            numberOfRacers = level->NumberOfPlayers();
+        }
     } else {
         _commonWinCondition.SetMinRank(mainLeagueData && mainLeagueData->winCondition
                                            ? mainLeagueData->winCondition->Rank()
@@ -438,8 +451,11 @@ void RaceManager::GenerateOpponents(const std::shared_ptr<ARace>& race) {
     GameManager* gameManager = GameManager::Instance();
     auto* ai = gameManager ? gameManager->GetManager<AiManager>() : nullptr;
     if (!ai || charactersOnRace.size() < 2) return;
-    // TODO(events): in an event lobby, the current level's AI profile, forced skin and ban list.
+    // The profile, forced skin and bans are those of the level set up (an event level's own).
     RaceAIParams params(charactersOnRace, _aiProfileId, race);
+    params.forcedSkin = _forcedSkin;
+    params.bannedSkins = _bannedSkins;
+    params.bannedGadgets = _bannedGadgets;
     ai->GenerateRaceAI(params);
     charactersOnRace = std::move(params.characters);
 }

@@ -366,6 +366,10 @@ private:
     std::string _aiProfileId;
     /// The theme id of the level being set up, or a biome id for the theme manager to resolve.
     std::string _biomeId;
+    /// The skin an event level gives, and the skins and gadgets its ban list keeps out.
+    std::string _forcedSkin;
+    std::vector<std::string> _bannedSkins;
+    std::vector<std::string> _bannedGadgets;
     std::vector<float> _completions;
     std::vector<float> _completionsCopy;
     CommonWinCondition _commonWinCondition;

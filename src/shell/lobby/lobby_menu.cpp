@@ -5,6 +5,7 @@
 #include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/async/scheduler.h"
@@ -79,8 +80,13 @@ const gamedata::GeneralConfig* General() {
 }
 
 bool IsPerkChoiceEvent() {
-    // TODO(events): the current game event is a `PerkChoiceGameEvent`; none runs yet.
-    return false;
+    const auto event = events::CurrentGameEvent::Get();
+    return event && event->ProgressType() == events::GameEventProgressType::PerkChoice;
+}
+
+bool InEventLobby() {
+    const GameManager* gameManager = GameManager::Instance();
+    return gameManager && gameManager->CurrentLobbyType() == LobbyType::Event;
 }
 
 bool Unlocked(const engine::Ref<UnlockCondition>& condition) {
@@ -318,12 +324,40 @@ void LobbyMenu::OnOpenEventLobby() {
             sounds->PlayMainMenuMusic();
     }
     SetLeagueOrEventButtons(false);
-    // TODO(events): the current game event's level, its race, entry fee, modifiers and theme.
-    // No event runs until that feature exists, so there is no race to show: the lobby leaves as
-    // it does for a race the catalogue lacks.
-    engine::Log::Error("[LobbyMenu.OnOpenEventLobby] No current game event to build the lobby for",
-                       LogEmitter());
-    GoBack();
+    const auto event = events::CurrentGameEvent::Get();
+    const auto level = event ? event->CurrentLevel() : nullptr;
+    if (!level) {
+        // No event entered (or none registered): there is no race to show, and the lobby
+        // leaves as it does for a race the catalogue lacks.
+        engine::Log::Error(
+            "[LobbyMenu.OnOpenEventLobby] No current game event to build the lobby for",
+            LogEmitter());
+        GoBack();
+        return;
+    }
+    // While the list builds, the pick it makes by default must not come back to us as the player's.
+    ListenToPicks(false);
+    if (OnUpgradeItemEvent) OnUpgradeItemEvent->AddListener(this, &LobbyMenu::OnUpgradeEquipment);
+    if (auto* trainings = training::TrainingManager::Instance())
+        trainings->GetPowerTrainingContainer().UpdateFromInventory();
+    // The race manager answers the level's race in an event lobby.
+    std::shared_ptr<ARace> race;
+    if (!ShowCurrentRace(race)) return;
+    _savedRacePower = static_cast<float>(GetRacePowerLevel(level->AiProfile()));
+    if (modifiersDisplayer) {
+        modifiersDisplayer->HideAll();
+        modifiersDisplayer->SetPanelShown(false);
+    }
+    FillLobbyInfoGeneral(race, level->BiomeId(), true);
+    FillChampInfo(_savedRacePower);
+    if (closeButton) closeButton->GetSceneObject().SetActive(true);
+    PickDefaultGadget();
+    uiflow::GraphicUITheme* theme = nullptr;
+    if (event->ThemeId().empty() ||
+        !uiflow::GraphicUIThemeManager::TryGetThemeFromName(event->ThemeId(), theme))
+        theme = fallbackUITheme.Get();
+    SetTheme(theme);
+    AfterOpenLobby();
 }
 
 RaceManager* LobbyMenu::Races() const {
@@ -437,7 +471,6 @@ void LobbyMenu::DisplayEquipmentsList(const std::shared_ptr<ARace>& race, bool u
         if (auto* parent = _recommandedEquipmentsListHolder->GetTransform().Parent())
             parent->GetSceneObject().SetActive(true);
     }
-    // TODO(events): the current event level goes along in an event lobby.
     const auto result = _lobbyEquipmentHandler->InitEquipments(race, nullptr, updateLastPick);
     SetShown(_noGadgetAvailableSceneObject, !result.areGadgetToDisplay);
     SetShown(_equipmentListHolderSceneObject, result.areGadgetToDisplay);
@@ -686,8 +719,11 @@ void LobbyMenu::OnUpgradeEquipment(std::shared_ptr<Equipment> gadget) {
     RaceManager* races = Races();
     std::shared_ptr<ARace> race;
     if (!races || !races->TryGetRaceFromId(races->GetCurrentRaceId(), race) || !race) return;
-    // TODO(events): the event level's biome and level in an event lobby.
-    const std::string biome = _currentTrophyRoadLevel ? _currentTrophyRoadLevel->BiomeId() : "";
+    std::string biome = _currentTrophyRoadLevel ? _currentTrophyRoadLevel->BiomeId() : "";
+    if (InEventLobby()) {
+        const auto level = events::CurrentGameEvent::CurrentLevel();
+        biome = level ? level->BiomeId() : std::string();
+    }
     FillLobbyInfoGeneral(race, biome, false);
     SelectCardsOf(gadgets->CurrentEquipment());
 }
@@ -731,7 +767,7 @@ void LobbyMenu::OnClickStartRace(bool launchDownload) {
         // TODO(analytics): "start game clicked" (`StartRaceClickAnalytics`).
     }
     if (lobby == LobbyType::Event) {
-        // TODO(events): check the race content, pay the entry fee and hand over.
+        // The event's entry (its content check, fee and hand-over) waits for the events feature.
         return;
     }
     SetPreviousPick();
@@ -754,8 +790,6 @@ void LobbyMenu::ShowFlyingText(const std::string& message) {
 }
 
 void LobbyMenu::OnClickUnAvailablePlayButton() {
-    // TODO(events): with a current game event, its id and level index go along
-    // (`TapDisableRaceButton`).
     if (GameManager* gameManager = GameManager::Instance()) {
         if (auto* analytics = gameManager->GetManager<CustomAnalyticsManager>())
             analytics->ButtonClickEvent("action", "lobby", "disabled_race");
@@ -771,7 +805,15 @@ void LobbyMenu::OnClickUnAvailablePlayButton() {
 void LobbyMenu::GoBack() {
     UIFlowManager::CloseElement(uiId);
     if (_currentOpenType == OpenType::EVENT) {
-        // TODO(events): `MountainQuestPage` for a sub-event or when that page opened the lobby.
+        const auto event = events::CurrentGameEvent::Get();
+        uiflow::UIConfig* quest = nullptr;
+        if ((_backToMountainQuest || (event && event->IsSubEvent())) &&
+            UIFlowManager::TryGetConfig(UIIds::MountainQuestPage, quest)) {
+            _backToMountainQuest = false;
+            UIFlowManager::OpenElement(UIIds::MountainQuestPage);
+            return;
+        }
+        _backToMountainQuest = false;
         uiflow::UIConfig* events = nullptr;
         UIFlowManager::OpenElement(UIFlowManager::TryGetConfig(UIIds::EventsPage, events)
                                        ? UIIds::EventsPage
@@ -784,7 +826,8 @@ void LobbyMenu::GoBack() {
 void LobbyMenu::OnClickClose() {
     uiflow::UIConfig* lastClosed = nullptr;
     UIFlowManager::TryGetLastClosedConfig(uiflow::UILayerIds::PageLayer, lastClosed);
-    (void)lastClosed;  // TODO(events): names the mountain quest page an event lobby returns to.
+    // An event lobby opened from the mountain quest goes back to it.
+    _backToMountainQuest = lastClosed && lastClosed->Id() == UIIds::MountainQuestPage;
     GoBack();
 }
 

@@ -273,6 +273,8 @@ private:
 
     OpenType _currentOpenType = OpenType::LOBBY;
     std::string _currentRaceId;
+    /// The page closed before the lobby was the mountain quest, which it goes back to.
+    bool _backToMountainQuest = false;
     bool _openedFromAnotherPage = false;
     std::string _savedProfile;
     float _savedRacePower = 0;
