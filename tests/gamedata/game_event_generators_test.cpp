@@ -6,10 +6,10 @@
 
 #include "events/game/game_event_data_generators.h"
 #include "events/game/game_event_notif_data_generator.h"
+#include "gadgets/simulation_data_generators.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata_fixture.h"
 #include "inventory/rewards/leaderboard_reward.h"
-#include "gadgets/simulation_data_generators.h"
 
 namespace game::gamedata {
 namespace {
@@ -96,11 +96,11 @@ TEST(GameEventGenerators, EventsTakeTheirKindLevelsAndSlots) {
     EXPECT_EQ(data.Event("glide")->Slot(), descriptor.Slots()[2]) << "the last slot set wins";
 
     // Timers: a loop of TIMER hours from the slot's start hour, permanent below one hour.
-    EXPECT_EQ(data.Event("cup")->Timer().GetKind(), events::RollingTimer::Kind::Loop);
-    EXPECT_EQ(data.Event("glide")->Timer().GetKind(), events::RollingTimer::Kind::Permanent);
-    const int64_t fiveAm = 5 * 3600;
-    EXPECT_EQ(*data.Event("cup")->Timer().RemainingSeconds(fiveAm), 24 * 3600);
-    EXPECT_EQ(*data.Event("cup")->Timer().RemainingSeconds(fiveAm + 3600), 23 * 3600);
+    const auto* loop = dynamic_cast<events::LoopTimer*>(data.Event("cup")->Timer());
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->DurationHours(), 24);
+    EXPECT_EQ(loop->StartHour(), 5);
+    EXPECT_NE(dynamic_cast<events::PermanentTimer*>(data.Event("glide")->Timer()), nullptr);
 }
 
 TEST(GameEventGenerators, AnEventInAnUnknownSlotFailsTheLoad) {
@@ -166,8 +166,10 @@ TEST(GameEventGenerators, TheLiveSectionAloneAddsAnEventAChestDrawAndReplacesAnO
     ASSERT_EQ(event->Levels().size(), 2u);
     EXPECT_EQ(event->Levels()[1]->RewardId(), "chest_gold");
     // 36 hours apart: a loop of 36 hours from the slot's start hour, noon.
-    EXPECT_EQ(event->Timer().GetKind(), events::RollingTimer::Kind::Loop);
-    EXPECT_EQ(*event->Timer().RemainingSeconds(12 * 3600), 36 * 3600);
+    const auto* loop = dynamic_cast<events::LoopTimer*>(event->Timer());
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->DurationHours(), 36);
+    EXPECT_EQ(loop->StartHour(), 12);
 
     const auto& draws = *GameDataLoader::GetGameData()
                              ->ChestConfig()

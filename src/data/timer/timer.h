@@ -38,10 +38,7 @@ struct TimerWindow {
 /// `StartedEvent` the first time the window is open; once the window is over it raises
 /// `FinishedEvent` and ends. Main thread only.
 ///
-/// TODO(events): the events' timers derive from it, each with its own clock and rule for the
-/// state (live, cyclic and cyclic live windows in server time, loops of hours saved in the
-/// player data in device time, the permanent and the finished timer), adding a state-changed
-/// signal raised from a polled update.
+/// The events' rolling timers derive from it too, each with its own clock and rule for the state.
 class ATimer : public engine::Object {
 public:
     /// The timer's clock: unix seconds, UTC.

@@ -2,15 +2,14 @@
 
 #include "events/game/game_event_data_generators.h"
 #include "gamedata/requirements/requirement_kind_registry.h"
-#include "gamedata/tables/requirement_tables.h"
 #include "gamedata/requirements/requirements_factory.h"
+#include "gamedata/tables/requirement_tables.h"
 
 namespace game::gamedata {
 
 LiveEventStartDateOffsetRequirement::LiveEventStartDateOffsetRequirement(
     const SerializedRequirementItem& row)
     : OnlineDateRequirement(row, false), LiveEventId(KeyOf(row.ADDITIONAL_VALUE)) {}
-
 
 namespace {
 
@@ -37,12 +36,13 @@ int64_t LiveEventStartDateOffsetRequirement::Value(RequirementsFactory& factory)
 
 namespace {
 
-// Whether the game event of that id has expired; none when no game event has it.
-std::optional<bool> EventExpired(RequirementsFactory& factory, const std::string& id) {
+// Whether the game event of that id has expired: its loop timer has finished. None when no game
+// event has it.
+std::optional<bool> EventExpired(RequirementsFactory&, const std::string& id) {
     const auto event = GameEventOf(id);
-    const auto now = OnlineNowSeconds(factory, false);
-    if (!event || !now) return std::nullopt;
-    return event->Timer().HasExpired(*now);
+    if (!event) return std::nullopt;
+    auto* loop = dynamic_cast<events::LoopTimer*>(event->Timer());
+    return loop && loop->IsFinished();
 }
 
 }  // namespace
@@ -66,7 +66,8 @@ std::optional<bool> EventLivedRequirement::Test(RequirementsFactory& factory) {
     if (factory.IsReentered(key)) return false;
     RequirementsFactory::CheckScope scope(factory, key);
     if (const auto event = GameEventOf(Value))
-        return event->AreRequirementsMet(factory) && event->Timer().IsInProgress(*now);
+        return factory.IsValid(event->Requirements()) && event->Timer() &&
+               event->Timer()->IsInProgress();
     if (const auto live = LiveEventOf(Value))
         return live->IsAvailable(factory) && live->IsInProgress(factory, *now);
     return false;

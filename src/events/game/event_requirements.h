@@ -12,7 +12,6 @@ public:
     std::string LiveEventId;
 };
 
-
 QUORVANE_EVENT_REQUIREMENT(EventFinishedRequirement);
 QUORVANE_EVENT_REQUIREMENT(EventInProgressRequirement);
 

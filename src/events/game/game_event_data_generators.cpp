@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "events/game/game_event_notif_data_generator.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
-#include "events/game/game_event_notif_data_generator.h"
 #include "gamedata/live_ops.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "inventory/rewards/leaderboard_reward.h"
@@ -100,8 +100,8 @@ void GameEventDataGenerator::SetDataClassReferences() {
                                     " names no row of EVENTS_SLOTS");
         }
         const RequirementList& requirements = RequirementsOf(row.REQUIREMENT_START);
-        event.InitTimer(row.TIMER, slot->second->StartHour(), requirements);
         event.AddRequirement(requirements);
+        event.InitTimer(row.TIMER, slot->second->StartHour(), &requirements);
         if (!row.NOTIFS.empty() && notifications) {
             // Each group is translated once from its own terms, however many events name it.
             if (auto group = notifications->GetTranslatedNotification(row.NOTIFS))
@@ -211,7 +211,7 @@ void OffersDataGenerator::Initialize() {
         const std::string& slot = offer._serializedSpecialOfferPackItem.OFFER_SLOT;
         if (slot.empty()) continue;
         _offerItemsPerSlotId[slot].push_back(
-            events::RollingOfferItem::CreateRollingOfferItem(offer, *factory));
+            events::RollingOfferItem::CreateRollingOfferItem(offer, factory));
     }
 }
 

@@ -32,62 +32,6 @@ DisplayTypeGameEvent DisplayTypeFromName(const std::string& name) {
     return DisplayTypeGameEvent::None;
 }
 
-// ---- Timers -------------------------------------------------------------------------------------
-
-RollingTimer RollingTimer::Loop(int32_t hours, int32_t startHour) {
-    RollingTimer timer(Kind::Loop);
-    timer._hours = hours;
-    timer._startHour = startHour;
-    return timer;
-}
-
-RollingTimer RollingTimer::Live(int64_t start, int64_t end) {
-    RollingTimer timer(Kind::Live);
-    timer._start = start;
-    timer._end = end;
-    return timer;
-}
-
-bool RollingTimer::IsInProgress(int64_t now) const {
-    if (_kind != Kind::Live) return true;
-    return _start <= now && now < _end;
-}
-
-bool RollingTimer::HasExpired(int64_t now) const { return _kind == Kind::Live && now >= _end; }
-
-std::optional<int64_t> RollingTimer::RemainingSeconds(int64_t now) const {
-    switch (_kind) {
-        case Kind::Permanent:
-            return std::nullopt;
-        case Kind::Live:
-            return std::max<int64_t>(0, _end - now);
-        case Kind::Loop: {
-            const int64_t period = int64_t(_hours) * kSecondsPerHour;
-            if (period <= 0) return std::nullopt;
-            const int64_t anchor = int64_t(_startHour) * kSecondsPerHour;
-            int64_t into = (now - anchor) % period;
-            if (into < 0) into += period;
-            return period - into;
-        }
-    }
-    return std::nullopt;
-}
-
-void RollingItem::InitTimer(int32_t hours, int32_t startHour,
-                            const gamedata::RequirementList& requirements) {
-    if (const auto* dated = DatedRequirement(requirements)) {
-        _timer = RollingTimer::Live(dated->LowerInterval, dated->UpperInterval);
-    } else if (hours < 1) {
-        _timer = RollingTimer::Permanent();
-    } else {
-        _timer = RollingTimer::Loop(hours, startHour);
-    }
-}
-
-void RollingItem::AddRequirement(const gamedata::RequirementList& requirements) {
-    _requirements.insert(_requirements.end(), requirements.begin(), requirements.end());
-}
-
 // ---- Game events --------------------------------------------------------------------------------
 
 AGameEvent::AGameEvent(const gamedata::SerializeGameEventItem& row,
@@ -95,7 +39,9 @@ AGameEvent::AGameEvent(const gamedata::SerializeGameEventItem& row,
                        std::string feeCurrency,
                        std::vector<gamedata::SerializedGameEventPopupContainer> popupContainers,
                        gamedata::SerializeEventSpecialCostItem specialCost)
-    : _row(row),
+    : RollingItem(row.EventID(), row.PRIORITY, row.WEIGHT, row.ARCHETYPE_GROUP,
+                  gamedata::RequirementsFactory::Current()),
+      _row(row),
       _progressType(progressType),
       _resetProgressionOnEnded(resetProgressionOnEnded),
       _feeCurrency(std::move(feeCurrency)),
@@ -110,13 +56,9 @@ bool AGameEvent::AddLevel(std::shared_ptr<GameEventLevel> level) {
     return true;
 }
 
-void AGameEvent::SetSlot(std::shared_ptr<EventSlot> slot) {
-    RollingItem::SetSlot(std::move(slot));
+void AGameEvent::SetSlot(const std::shared_ptr<EventSlot>& slot) {
+    RollingItem::SetSlot(slot);
     _completedThisSession = false;
-}
-
-bool AGameEvent::AreRequirementsMet(gamedata::RequirementsFactory& factory) {
-    return factory.IsValid(Requirements());
 }
 
 std::shared_ptr<AGameEvent> AGameEventFactory::GenerateEvent(
@@ -133,12 +75,17 @@ std::shared_ptr<AGameEvent> AGameEventFactory::GenerateEvent(
 
 // ---- Rolling offers -----------------------------------------------------------------------------
 
-std::shared_ptr<RollingOfferItem> RollingOfferItem::CreateRollingOfferItem(
-    const gamedata::SpecialOfferData& offer, gamedata::RequirementsFactory&) {
-    return std::shared_ptr<RollingOfferItem>(new RollingOfferItem(offer));
-}
+RollingOfferItem::RollingOfferItem(gamedata::SpecialOfferData offer,
+                                   std::shared_ptr<gamedata::RequirementsFactory> factory)
+    : RollingItem(offer.OfferId, offer.Priority(), offer.Weight(), offer.ArchetypeGroup(),
+                  std::move(factory)),
+      _offer(std::move(offer)) {}
 
-const std::string& RollingOfferItem::Id() const { return _offer.OfferId; }
+std::shared_ptr<RollingOfferItem> RollingOfferItem::CreateRollingOfferItem(
+    const gamedata::SpecialOfferData& offer,
+    std::shared_ptr<gamedata::RequirementsFactory> factory) {
+    return std::shared_ptr<RollingOfferItem>(new RollingOfferItem(offer, std::move(factory)));
+}
 
 // ---- Live events --------------------------------------------------------------------------------
 

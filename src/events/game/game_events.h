@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/gameevents/current_game_event.h"
+#include "events/rolling/rolling_item.h"
 #include "gamedata/requirements/requirement.h"
 #include "gamedata/tables/event_tables.h"
 #include "gamedata/tables/live_event_tables.h"
@@ -32,57 +33,6 @@ enum class RewardType : int32_t { Resource = 0, Leaderboard = 1, Wheel = 2, Loot
 /// How an event shows in its popup and on its widget.
 enum class DisplayTypeGameEvent : int32_t { None = 0, Classic = 1, Special = 2 };
 DisplayTypeGameEvent DisplayTypeFromName(const std::string& name);
-
-/// The time an event or an offer runs: over the dates of its online-date requirements (live),
-/// for ever (permanent, a duration under one hour), or in loops of a number of hours from a
-/// start hour of the day (UTC).
-class RollingTimer {
-public:
-    enum class Kind : int32_t { Permanent = 0, Loop = 1, Live = 2 };
-
-    static RollingTimer Permanent() { return RollingTimer(Kind::Permanent); }
-    static RollingTimer Loop(int32_t hours, int32_t startHour);
-    static RollingTimer Live(int64_t start, int64_t end);
-
-    Kind GetKind() const { return _kind; }
-    /// Unix seconds; 0 for a timer that is not live.
-    int64_t StartDate() const { return _start; }
-    int64_t EndDate() const { return _end; }
-    bool IsInProgress(int64_t now) const;
-    /// A live timer past its end; the others never expire.
-    bool HasExpired(int64_t now) const;
-    /// Seconds to the end of the current loop or of the live window; none for a permanent one.
-    std::optional<int64_t> RemainingSeconds(int64_t now) const;
-
-private:
-    explicit RollingTimer(Kind kind) : _kind(kind) {}
-    Kind _kind = Kind::Permanent;
-    int32_t _hours = 0;
-    int32_t _startHour = 0;
-    int64_t _start = 0;
-    int64_t _end = 0;
-};
-
-/// The base of whatever rotates in a slot: game events and rolling offers.
-class RollingItem {
-public:
-    virtual ~RollingItem() = default;
-
-    /// A live timer over the dates of the list's online-date requirements when it has any, else
-    /// a permanent one below one hour, else a loop of `hours` from `startHour`.
-    void InitTimer(int32_t hours, int32_t startHour, const gamedata::RequirementList& requirements);
-    void AddRequirement(const gamedata::RequirementList& requirements);
-    virtual void SetSlot(std::shared_ptr<EventSlot> slot) { _slot = std::move(slot); }
-
-    const RollingTimer& Timer() const { return _timer; }
-    const gamedata::RequirementList& Requirements() const { return _requirements; }
-    std::shared_ptr<EventSlot> Slot() const { return _slot.lock(); }
-
-private:
-    RollingTimer _timer = RollingTimer::Permanent();
-    gamedata::RequirementList _requirements;
-    std::weak_ptr<EventSlot> _slot;
-};
 
 /// One level of a game event: its race, entry fee, reward and rules.
 class GameEventLevel {
@@ -135,7 +85,7 @@ public:
                std::vector<gamedata::SerializedGameEventPopupContainer> popupContainers,
                gamedata::SerializeEventSpecialCostItem specialCost);
 
-    const std::string& Id() const { return _row.EventID(); }
+    const std::string& Id() const { return ID(); }
     const gamedata::SerializeGameEventItem& Row() const { return _row; }
     GameEventProgressType ProgressType() const { return _progressType; }
     bool ResetProgressionOnEnded() const { return _resetProgressionOnEnded; }
@@ -152,14 +102,11 @@ public:
     /// Adds the level unless it is there already; true when it was added.
     bool AddLevel(std::shared_ptr<GameEventLevel> level);
     const std::vector<std::shared_ptr<GameEventLevel>>& Levels() const { return _levels; }
-    void SetSlot(std::shared_ptr<EventSlot> slot) override;
+    void SetSlot(const std::shared_ptr<EventSlot>& slot) override;
     bool CompletedThisSession() const { return _completedThisSession; }
     void SetCompletedThisSession(bool completed) { _completedThisSession = completed; }
 
     std::shared_ptr<gamedata::EventNotification> EventNotification;
-
-    /// Whether the event's requirement list holds.
-    bool AreRequirementsMet(gamedata::RequirementsFactory& factory);
 
 private:
     gamedata::SerializeGameEventItem _row;
@@ -188,13 +135,15 @@ public:
 class RollingOfferItem : public RollingItem {
 public:
     static std::shared_ptr<RollingOfferItem> CreateRollingOfferItem(
-        const gamedata::SpecialOfferData& offer, gamedata::RequirementsFactory& factory);
+        const gamedata::SpecialOfferData& offer,
+        std::shared_ptr<gamedata::RequirementsFactory> factory);
 
     const gamedata::SpecialOfferData& Offer() const { return _offer; }
-    const std::string& Id() const;
+    const std::string& Id() const { return ID(); }
 
 private:
-    explicit RollingOfferItem(gamedata::SpecialOfferData offer) : _offer(std::move(offer)) {}
+    RollingOfferItem(gamedata::SpecialOfferData offer,
+                     std::shared_ptr<gamedata::RequirementsFactory> factory);
     gamedata::SpecialOfferData _offer;
 };
 
