@@ -2,6 +2,7 @@
 // draws, and how the manager's refreshes reach badges made before and after them.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "ui/flow/badges/red_dot_ui.h"
 #include "gamedata/gamedata_fixture.h"
 #include "shell_fixture.h"
+#include "ui/flow/badges/badge_counts.h"
 #include "ui/flow/badges/red_dot_kinds.h"
 
 namespace game {
@@ -240,6 +242,52 @@ TEST_F(BadgesTest, EachRefreshSendsItsFeaturesEventsAndTheCollectionOnce) {
     EXPECT_EQ(manager->CurrentState(RedDotRegisterType::Mission).size(), 2u);
     engine::Object::DestroyImmediate(&collection);
     engine::Object::DestroyImmediate(&gadget);
+}
+
+TEST_F(BadgesTest, TheFeaturesAnswerTheirCountsAndACountNoneAnswersIsZero) {
+    Heard<MissionsRedDotEvent>& missions = engine::New<Heard<MissionsRedDotEvent>>();
+    Heard<CollectionRedDotEvent>& collection = engine::New<Heard<CollectionRedDotEvent>>();
+    Heard<HofRevealableItemsRedDotEvent>& hof = engine::New<Heard<HofRevealableItemsRedDotEvent>>();
+    bus->GetEventBus().AddListener(&missions, &Heard<MissionsRedDotEvent>::On);
+    bus->GetEventBus().AddListener(&collection, &Heard<CollectionRedDotEvent>::On);
+    bus->GetEventBus().AddListener(&hof, &Heard<HofRevealableItemsRedDotEvent>::On);
+
+    manager->RefreshMission();
+    manager->RefreshHofButton();
+    EXPECT_EQ(missions.values, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(hof.values, (std::vector<int32_t>{0}));
+    {
+        const BadgeCounts::Scoped claimable(BadgeCount::ClaimableMissions, [] { return 3; });
+        const BadgeCounts::Scoped fresh(BadgeCount::NewMissions, [] { return 1; });
+        const BadgeCounts::Scoped skins(BadgeCount::NotifiedSkins, [] { return 2; });
+        const BadgeCounts::Scoped emoji(BadgeCount::NotifiedEmoji, [] { return 4; });
+        const BadgeCounts::Scoped revealable(BadgeCount::HofRevealableItems, [] { return 5; });
+        missions.values.clear();
+        hof.values.clear();
+        manager->RefreshMission();
+        manager->RefreshHofButton();
+        manager->RefreshNavbarCollection();
+        EXPECT_EQ(missions.values, (std::vector<int32_t>{3, 1}));
+        EXPECT_EQ(hof.values, (std::vector<int32_t>{5}));
+        // The collection's second event counts what is new of gadgets (none here: the fixture
+        // has no gadget menu), skins and emojis.
+        ASSERT_EQ(collection.values.size(), 2u);
+        EXPECT_EQ(collection.values[1], 2 + 4);
+
+        // A count that a feature already answers refuses a second answer, naming it.
+        try {
+            BadgeCounts::Answer(BadgeCount::NewMissions, [] { return 9; });
+            ADD_FAILURE() << "a second answer was taken";
+        } catch (const std::logic_error& error) {
+            EXPECT_NE(std::string(error.what()).find("NewMissions"), std::string::npos);
+        }
+        EXPECT_EQ(BadgeCounts::Count(BadgeCount::NewMissions), 1);
+    }
+    // Each scoped answer is taken back with its scope.
+    EXPECT_EQ(BadgeCounts::Count(BadgeCount::ClaimableMissions), 0);
+    engine::Object::DestroyImmediate(&missions);
+    engine::Object::DestroyImmediate(&collection);
+    engine::Object::DestroyImmediate(&hof);
 }
 
 TEST_F(BadgesTest, WordedAndMarkedContentsUseTheirLayers) {

@@ -12,6 +12,7 @@
 #include "engine/reflect/type_registry.h"
 #include "gadgets/screens/equipment_collection_menu.h"
 #include "gamedata/unlock/unlock_condition.h"
+#include "ui/flow/badges/badge_counts.h"
 #include "ui/flow/badges/red_dot_kinds.h"
 #include "ui/flow/badges/red_dot_manager_setup.h"
 #include "ui/flow/badges/red_dot_ui.h"
@@ -115,13 +116,11 @@ int32_t RedDotManager::NewEquipmentCount() const {
 }
 
 int32_t RedDotManager::CountNotifiedSkins() const {
-    // TODO(collection): `CountNotifiedSkins` of the skin collection menu.
-    return 0;
+    return BadgeCounts::Count(BadgeCount::NotifiedSkins);
 }
 
 int32_t RedDotManager::CountNotifiedEmoji() const {
-    // TODO(collection): `CountNotifiedEmoji` of the emoji inventory manager.
-    return 0;
+    return BadgeCounts::Count(BadgeCount::NotifiedEmoji);
 }
 
 // ---- Refreshing --------------------------------------------------------------------------------
@@ -196,17 +195,15 @@ void RedDotManager::RefreshNavbarCollection() {
 
 void RedDotManager::RefreshNavbarEvent() {
     const auto type = RedDotRegisterType::Event;
-    // TODO(events): `HasNewEvents` of the event center manager.
-    const bool hasNewEvents = false;
+    const bool hasNewEvents = BadgeCounts::Count(BadgeCount::NewEvents) > 0;
     const int32_t value = hasNewEvents && Unlocked(eventCondition) ? 1 : 0;
     Broadcast(type, {std::make_shared<EventRedDotEvent>(value, Setup::CreateNewOffer(red), type)});
 }
 
 void RedDotManager::RefreshNavbarShop() {
     const auto type = RedDotRegisterType::Shop;
-    // TODO(shop): `HasFreeOffer` and `HasNewOffer` of the shop menu.
-    const bool hasFreeOffer = false;
-    const bool hasNewOffer = false;
+    const bool hasFreeOffer = BadgeCounts::Count(BadgeCount::FreeOffers) > 0;
+    const bool hasNewOffer = BadgeCounts::Count(BadgeCount::NewOffers) > 0;
     const bool unlocked = Unlocked(shopCondition);
     Broadcast(type, {std::make_shared<ShopRedDotEvent>(hasFreeOffer && unlocked ? 1 : 0,
                                                        Setup::CreateFreeOffer(green), type),
@@ -216,10 +213,8 @@ void RedDotManager::RefreshNavbarShop() {
 
 void RedDotManager::RefreshMission() {
     const auto type = RedDotRegisterType::Mission;
-    // TODO(missions): `CountClaimableMissions` and `CountNewMissions` of the mission manager,
-    // found through the game manager by each manager instance.
-    const int32_t claimable = 0;
-    const int32_t fresh = 0;
+    const int32_t claimable = BadgeCounts::Count(BadgeCount::ClaimableMissions);
+    const int32_t fresh = BadgeCounts::Count(BadgeCount::NewMissions);
     Broadcast(type, {std::make_shared<MissionsRedDotEvent>(
                          claimable, Setup::CreateCompleteMission(claimable, red), type),
                      std::make_shared<MissionsRedDotEvent>(
@@ -227,9 +222,7 @@ void RedDotManager::RefreshMission() {
 }
 
 void RedDotManager::RefreshHofButton() {
-    // TODO(collection): rebuild the hall of fame's lists (`RefreshGalleriesAndFramesLists`) and,
-    // once its unlock condition holds, count the revealable items of its visible frames.
-    const int32_t count = 0;
+    const int32_t count = BadgeCounts::Count(BadgeCount::HofRevealableItems);
     Broadcast(RedDotRegisterType::HofRevealableItems,
               {std::make_shared<HofRevealableItemsRedDotEvent>(
                   count, Setup::CreateHofRevealableItems(count, red))});

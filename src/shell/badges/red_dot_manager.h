@@ -33,7 +33,9 @@ class UIFlowPool;
 /// Counts what waits behind the main buttons (new and upgradable gadgets, new skins and emojis,
 /// new events, free and new offers, claimable missions, revealable hall-of-fame items), sends
 /// each count to the badges of its feature over the game-wide bus, and keeps the counts of the
-/// last refresh of each feature so that a badge made later shows them at once. Features call
+/// last refresh of each feature so that a badge made later shows them at once. The gadgets'
+/// counts come from their collection menu; every other feature answers its counts through
+/// `BadgeCounts` (ui/flow/badges/badge_counts.h), and a count none answers is 0. Features call
 /// the refresh of their own badge when their counts change; the home page's screens refresh
 /// the rest as they open. Main thread only.
 class RedDotManager : public AMonoManager {
@@ -126,9 +128,6 @@ private:
 
     /// Found on first use, and again once the screen it found is gone.
     mutable engine::Ref<EquipmentCollectionMenu> _equipmentCollectionMenu;
-    // TODO(collection): the skin collection menu, the emoji inventory manager and the hall of
-    // fame, found the same way.
-    // TODO(shop): the shop menu.
     std::map<RedDotRegisterType, std::vector<RedDotEventPtr>> _currentDotStatesDictionary;
     bool _listening = false;
 };
