@@ -77,6 +77,18 @@ bool AvailabilityCoachIcon::IsNotOwned() const {
     return !factory || factory->GetQuantity(ItemId) < 1;
 }
 
+AvailabilityCollectible::AvailabilityCollectible(RequirementsFactory& factory,
+                                                 const SerializedAvailabilityPoolItem& row,
+                                                 std::string kind, std::string rarity)
+    : AvailabilityItem(factory, row), _kind(std::move(kind)) {
+    Rarity = std::move(rarity);
+}
+
+bool AvailabilityCollectible::IsNotOwned() const {
+    const auto item = CollectibleKinds::Find(_kind, ItemId);
+    return !item || !item->owned;
+}
+
 bool AvailabilityDataGenerator::TryGenerateAvailabilityGadget(
     const SerializedAvailabilityPoolItem& row, std::shared_ptr<AvailabilityGadget>& item) {
     const auto gadget = CollectibleKinds::Find("gadget", row.ITEM_ID);
@@ -103,6 +115,7 @@ bool AvailabilityDataGenerator::TryGenerateAvailabilityCoachIcon(
 void AvailabilityDataGenerator::Initialize() {
     _gadgets.items.clear();
     _coachIcons.items.clear();
+    _skins.items.clear();
     const auto data = GameDataLoader::GetGameData();
     _requirementsFactory = RequirementsFactory::Current();
     if (!data || !_requirementsFactory) return;
@@ -112,6 +125,13 @@ void AvailabilityDataGenerator::Initialize() {
     });
     _coachIcons.Build(*_availabilityConfig.CoachIconItems, [this](const auto& row, auto& item) {
         return TryGenerateAvailabilityCoachIcon(row, item);
+    });
+    _skins.Build(*_availabilityConfig.SkinItems, [this](const auto& row, auto& item) {
+        const auto skin = CollectibleKinds::Find("skin", row.ITEM_ID);
+        if (!skin) return false;
+        item = std::make_shared<AvailabilityCollectible>(*_requirementsFactory, row, "skin",
+                                                         skin->rarity);
+        return true;
     });
 }
 

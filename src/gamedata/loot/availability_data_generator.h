@@ -62,6 +62,18 @@ public:
     CoachIconData CoachIconItemData;
 };
 
+/// A skin or an emoji: known and owned as the collectible kind of its name tells it, with the
+/// rarity that kind gives.
+class AvailabilityCollectible final : public AvailabilityItem {
+public:
+    AvailabilityCollectible(RequirementsFactory& factory, const SerializedAvailabilityPoolItem& row,
+                            std::string kind, std::string rarity);
+    bool IsNotOwned() const override;
+
+private:
+    std::string _kind;
+};
+
 /// The availability items of one kind, in table order.
 template <class T>
 class AvailabilityList {
@@ -115,8 +127,8 @@ public:
     const AvailabilityList<AvailabilityCoachIcon>& CoachIconAvailabilities() const {
         return _coachIcons;
     }
-    // TODO(collection): the skin and emoji lists, from the skin service and the emoji inventory
-    // manager, once they exist.
+    /// Skins of SKIN_POOLS that the skins' collectible kind knows.
+    const AvailabilityList<AvailabilityCollectible>& SkinAvailabilities() const { return _skins; }
 
     /// A row of a known gadget.
     bool TryGenerateAvailabilityGadget(const SerializedAvailabilityPoolItem& row,
@@ -130,6 +142,7 @@ private:
     std::shared_ptr<RequirementsFactory> _requirementsFactory;
     AvailabilityList<AvailabilityGadget> _gadgets;
     AvailabilityList<AvailabilityCoachIcon> _coachIcons;
+    AvailabilityList<AvailabilityCollectible> _skins;
 };
 
 }  // namespace game::gamedata

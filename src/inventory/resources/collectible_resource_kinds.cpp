@@ -1,4 +1,4 @@
-// The skins and emojis as the loot pools see them: resources the player's inventory holds.
+// The emojis as the loot pools see them: resources the player's inventory holds.
 #include "data/inventory/player_inventory_service.h"
 #include "gamedata/loot/collectible_kinds.h"
 #include "inventory/resources/inventory_resource_factory.h"
@@ -10,7 +10,7 @@ namespace {
 
 using gamedata::CollectibleState;
 
-// TODO(collection): also ask the skin service and the emoji inventory, once they exist.
+// TODO(collection): also ask the emoji inventory, once it exists.
 template <class Kind>
 std::optional<CollectibleState> HeldResource(const std::string& id) {
     const auto resource = InventoryResourceFactory::ResourceFromResourceId(id, 1);
@@ -23,7 +23,6 @@ std::optional<CollectibleState> HeldResource(const std::string& id) {
 
 }  // namespace
 
-QUORVANE_COLLECTIBLE_KIND("skin", &HeldResource<SkinInventoryResource>);
 QUORVANE_COLLECTIBLE_KIND("emoji", &HeldResource<EmojiInventoryResource>);
 
 }  // namespace game

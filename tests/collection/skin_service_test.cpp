@@ -1,0 +1,188 @@
+// The skin service over the shipped remote "skins" section and the real data cache: the
+// catalogue, the equipped skin across launches, icons, models and where skins unlock.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "collection/skins/character_skin_holder.h"
+#include "collection/skins/skin_service.h"
+#include "engine/assets/addressables.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "gamedata/gamedata_fixture.h"
+#include "gamedata/loot/availability_data_generator.h"
+#include "inventory/inventory_fixture.h"
+#include "progression/trophyroad/trophy_road_data_generator.h"
+#include "services/core/service_wrapper.h"
+
+namespace game::testing {
+namespace {
+
+using gamedata::testing::LoggedErrors;
+using pellwick::services::ServiceStatus;
+
+class SkinServiceTest : public TypedInventoryTest {
+protected:
+    /// Starts a new skin service as the framework does; answers its start's status.
+    ServiceStatus StartSkins() {
+        skins = &engine::New<SkinService>();
+        auto& wrapper =
+            pellwick::services::ServiceWrapper::Create(&engine::TypeOf<SkinService>(), *skins);
+        pellwick::services::ServicesManager::Instance().RegisterService(
+            &engine::TypeOf<SkinService>(), wrapper);
+        auto task = wrapper.InitializeService(30);
+        Await(task, 30);
+        return task.Result().Status();
+    }
+    /// The next launch over the same saves.
+    void Relaunch() {
+        dataCache->Save();
+        Restart();
+        ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS);
+    }
+    void Catalogue(const std::string& rows) {
+        server->SetRemoteValue("skins.SKIN", rows);
+        Restart();
+    }
+
+    SkinService* skins = nullptr;
+};
+
+TEST_F(SkinServiceTest, GetSkinCompletesThePrefixAndFallsBackOnTheDefault) {
+    ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS);
+    ASSERT_EQ(skins->AllSkins().size(), 4u);
+    EXPECT_EQ(skins->CurrentSkin()->SkinId(), "skin_base_white");
+    EXPECT_EQ(skins->GetSkin("sunny")->SkinId(), "skin_sunny");
+    EXPECT_EQ(skins->GetSkin("skin_royal")->SkinGraphicsAddress().address,
+              "collection/skins/skin_royal");
+    LoggedErrors errors;
+    EXPECT_EQ(skins->GetSkin("nothing_here")->SkinId(), "skin_base_white");
+    EXPECT_TRUE(errors.Contains("Skin with ID skin_nothing_here not found."));
+    EXPECT_EQ(skins->GetSkin("base_white")->LocalizedDisplayLongName().term,
+              "SKIN_BASE_WHITE_LONG");
+    EXPECT_EQ(skins->GetSkin("lagoon")->LocalizedDescription().Value(), "Mask on: ready to dive.");
+}
+
+TEST_F(SkinServiceTest, ALaterRowOfTheSameIdWinsTheLookUpAndBothAreListed) {
+    Catalogue(R"([{"SKIN_ID":"skin_base_white","RARITY":"common"},
+                  {"SKIN_ID":"skin_twin","RARITY":"rare","WEIGHT":1},
+                  {"SKIN_ID":"skin_twin","RARITY":"epic","WEIGHT":2}])");
+    ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS);
+    EXPECT_EQ(skins->AllSkins().size(), 3u);
+    EXPECT_EQ(skins->SkinDictionary().size(), 2u);
+    EXPECT_EQ(skins->GetSkin("twin")->Weight(), 2);
+    EXPECT_EQ(skins->GetSkin("base_white")->SkinGraphicsAddress().address, "");
+}
+
+TEST_F(SkinServiceTest, ACatalogueWithoutTheDefaultSkinFailsTheStart) {
+    Catalogue(R"([{"SKIN_ID":"skin_sunny"}])");
+    LoggedErrors errors;
+    EXPECT_EQ(StartSkins(), ServiceStatus::FAILURE);
+    EXPECT_TRUE(errors.Contains("Service had an uncaught error"));
+}
+
+TEST_F(SkinServiceTest, TheEquippedSkinIsSavedAndComesBackAfterARestart) {
+    ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS);
+    int equipped = 0;
+    skins->onSkinEquipped.Add(skins, "count", [&](const SkinPtr&) { ++equipped; });
+    skins->SetSkin(skins->GetSkin("royal"));
+    EXPECT_EQ(equipped, 1);
+    EXPECT_EQ(skins->PreviousSkin()->SkinId(), "skin_base_white");
+    // Another row of the same id counts as the skin worn.
+    skins->SetSkin(std::make_shared<SkinDto>(*skins->GetSkin("royal")));
+    EXPECT_EQ(equipped, 1);
+    EXPECT_EQ(dataCache->GetStringFromFile(SkinService::CURRENT_SKIN_KEY), "skin_royal");
+
+    Relaunch();
+    EXPECT_EQ(skins->CurrentSkin()->SkinId(), "skin_royal");
+}
+
+TEST_F(SkinServiceTest, ASavedSkinTheCatalogueNoLongerHoldsGivesTheDefaultAndKeepsTheSave) {
+    ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS);
+    dataCache->SetStringInFile(SkinService::CURRENT_SKIN_KEY, "skin_gone");
+    LoggedErrors errors;
+    Relaunch();
+    EXPECT_EQ(skins->CurrentSkin()->SkinId(), "skin_base_white");
+    EXPECT_TRUE(errors.Contains("Skin with ID skin_gone not found."));
+    EXPECT_EQ(dataCache->GetStringFromFile(SkinService::CURRENT_SKIN_KEY), "skin_gone");
+}
+
+TEST_F(SkinServiceTest, IconsComeFromTheAtlasByFullIdOnly) {
+    ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS);
+    LoggedErrors errors;
+    auto bare = skins->GetSprite("base_white");
+    Await(bare);
+    EXPECT_EQ(bare.Result(), std::nullopt);
+    EXPECT_TRUE(errors.Contains("Could not find skin with ID: base_white"));
+
+    // Two requests during one load both get their icon.
+    auto first = skins->GetSprite("skin_sunny");
+    auto second = skins->GetSprite("skin_lagoon");
+    Await(first);
+    Await(second);
+    EXPECT_EQ(first.Result(), "collection/skins/skin_sunny");
+    EXPECT_EQ(second.Result(), "collection/skins/skin_lagoon");
+    EXPECT_EQ(skins->LoadedSpriteCount(), 2);
+    skins->UnloadSprite("skin_sunny");
+    auto again = skins->GetSprite("skin_royal");
+    Await(again);
+    EXPECT_EQ(again.Result(), "collection/skins/skin_royal");
+}
+
+TEST_F(SkinServiceTest, ModelsAreMadeUnderTheParentUnlessCancelledFirst) {
+    ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS);
+    engine::SceneObject& parent = engine::SceneObject::Create("Parent");
+    const engine::Ref<engine::Transform> under(&parent.GetTransform());
+    const SkinPtr royal = skins->GetSkin("royal");
+    const std::string address = royal->SkinGraphicsAddress().address;
+
+    auto made = skins->InstantiateSkin(royal, under);
+    Await(made);
+    ASSERT_TRUE(made.Result());
+    CharacterSkinHolder& holder = *made.Result();
+    EXPECT_EQ(holder.GetTransform().Parent(), &parent.GetTransform());
+    EXPECT_NE(holder.GetCharacterEquipmentGraphics(), nullptr);
+    EXPECT_NE(holder.CharacterAn(), nullptr);
+    EXPECT_NE(holder.GetSceneObject().Find("Root/Body/Head/Crown"), nullptr);
+    engine::Addressables::ReleaseInstance(holder.GetSceneObject());
+    RunFrames(2);
+    EXPECT_EQ(engine::Addressables::LoadCount(address), 0);
+
+    engine::CancellationSource before;
+    before.Cancel();
+    auto refused = skins->InstantiateSkin(royal, under, before.Token());
+    Await(refused);
+    EXPECT_FALSE(refused.Result());
+    EXPECT_EQ(engine::Addressables::LoadCount(address), 0) << "nothing loaded";
+
+    engine::CancellationSource during;
+    auto dropped = skins->InstantiateSkin(royal, under, during.Token());
+    during.Cancel();
+    Await(dropped);
+    EXPECT_FALSE(dropped.Result());
+    RunFrames(2);
+    EXPECT_EQ(engine::Addressables::LoadCount(address), 0) << "the late instance is released";
+    EXPECT_EQ(parent.GetTransform().ChildCount(), 0);
+    engine::Object::DestroyImmediate(&parent);
+}
+
+TEST_F(SkinServiceTest, UnlockPlacesComeFromTheRoadAndThePoolsAndAreCached) {
+    ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS);
+    auto requirements = std::make_shared<gamedata::RequirementsFactory>();
+    auto road = std::make_shared<TrophyRoadDataGenerator>();
+    auto availability = std::make_shared<gamedata::AvailabilityDataGenerator>();
+    gamedata::BalancingLoader loader({requirements, road, availability});
+    loader.Start(gamedata::testing::ShippedDocument());
+    ASSERT_EQ(availability->SkinAvailabilities().Items().size(), 3u);
+
+    EXPECT_TRUE(skins->IsUnlockedOnTrophyRoad("skin_sunny"));
+    EXPECT_FALSE(skins->IsUnlockedOnTrophyRoad("skin_royal"));
+    // Pools without a trophy requirement name no league.
+    EXPECT_EQ(skins->GetUnlockLeague("skin_royal"), nullptr);
+    LoggedErrors errors;
+    EXPECT_FALSE(skins->IsUnlockedOnTrophyRoad("royal"));
+    EXPECT_TRUE(errors.Contains("Skin with ID royal not found."));
+}
+
+}  // namespace
+}  // namespace game::testing
