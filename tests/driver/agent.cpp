@@ -83,6 +83,8 @@ private:
     bool Allowed(const std::string& line) const;
     json Handle(const json& command);
     json Boot(const json& options);
+    // Makes the game kill itself in the middle of a write of the command's file.
+    static void ArmKillWriting(const json& command);
     // One frame, after the disk and network work under way has finished: time stands still
     // while it runs.
     void Frame();
@@ -219,23 +221,7 @@ json Agent::Handle(const json& command) {
         return Ok();
     }
     if (op == "kill writing") {
-        // The process dies by its own SIGKILL once the new bytes of the file are in their
-        // temporary and before they are synced and put in place: a kill in the middle of a save.
-        // With "after", only a write that follows a finished write of that other file: a kill
-        // between two saves of one change.
-        const std::filesystem::path file = command.at("file").get<std::string>();
-        const std::filesystem::path after = command.value("after", std::string());
-        auto armed = std::make_shared<std::atomic<bool>>(after.empty());
-        engine::Files::SetFaultHook(
-            [file, after, armed](engine::FileStep step, const std::filesystem::path& path) {
-                const std::filesystem::path target = std::filesystem::weakly_canonical(path);
-                if (step == engine::FileStep::Sync && target == file && *armed) ::raise(SIGKILL);
-                // The temporary's rename is asked before it is made; the next step of any write
-                // comes after it.
-                if (step == engine::FileStep::Rename && !after.empty() && target == after)
-                    *armed = true;
-                return 0;
-            });
+        ArmKillWriting(command);
         return Ok();
     }
     if (op == "focus") {
@@ -324,6 +310,26 @@ json Agent::Handle(const json& command) {
     return Fail("the game side does not know \"" + op + "\"");
 }
 
+void Agent::ArmKillWriting(const json& command) {
+    // The process dies by its own SIGKILL once the new bytes of the file are in their
+    // temporary and before they are synced and put in place: a kill in the middle of a save.
+    // With "after", only a write that follows a finished write of that other file: a kill
+    // between two saves of one change.
+    const std::filesystem::path file = command.at("file").get<std::string>();
+    const std::filesystem::path after = command.value("after", std::string());
+    auto armed = std::make_shared<std::atomic<bool>>(after.empty());
+    engine::Files::SetFaultHook(
+        [file, after, armed](engine::FileStep step, const std::filesystem::path& path) {
+            const std::filesystem::path target = std::filesystem::weakly_canonical(path);
+            if (step == engine::FileStep::Sync && target == file && *armed) ::raise(SIGKILL);
+            // The temporary's rename is asked before it is made; the next step of any write
+            // comes after it.
+            if (step == engine::FileStep::Rename && !after.empty() && target == after)
+                *armed = true;
+            return 0;
+        });
+}
+
 json Agent::Boot(const json& options) {
     if (_app) return Fail("the game has already booted");
     {
@@ -349,6 +355,8 @@ json Agent::Boot(const json& options) {
         const int minutes = options.at("zoneMinutes").get<int>();
         engine::Clock::SetLocalOffset([minutes](int64_t) { return minutes; });
     }
+    // A kill armed for the start: the game's first writes already meet it.
+    if (options.contains("killWriting")) ArmKillWriting(options.at("killWriting"));
     _app = std::make_unique<app::GameApp>(game);
     if (!_app->Boot()) return Fail("the game did not boot");
     return Ok();

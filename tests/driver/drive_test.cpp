@@ -481,6 +481,21 @@ TEST_F(DriveProgram, AKillArmedForAWriteThatNeverComesFailsTheRun) {
     EXPECT_EQ(Drive("run 1\nkill writing NoSuchKey\nkill\nrun 1\n").status, 0);
 }
 
+TEST_F(DriveProgram, AKillArmedAtRestartMeetsAWriteOfTheStart) {
+    // Each start counts one more session as its first frames run. The restarted game dies
+    // writing the second count; the first stays on disk, and the next game counts on from it.
+    const Outcome counted = Drive(
+        "run 2\nkill writing event_occurence_session_start at restart\nrun 5\n"
+        "expect saved event_occurence_session_start \"1\"\nrun 2\n"
+        "expect saved event_occurence_session_start \"2\"\n");
+    EXPECT_EQ(counted.status, 0) << counted.output;
+
+    const Outcome never = Drive("run 1\nkill writing NoSuchKey at restart\nrun 2\n");
+    EXPECT_EQ(never.status, 1);
+    EXPECT_NE(never.output.find("the game quit without writing NoSuchKey"), std::string::npos)
+        << never.output;
+}
+
 TEST_F(DriveProgram, ACrashOfTheGameFailsTheRunWithItsSignal) {
     // The picture tells the test that the game is up and has gone on to the long run.
     const fs::path up = _folder / "up.png";

@@ -337,6 +337,10 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::ExpectSaved:
             AfterSettling([&] { ExpectSaved(line); });
             return;
+        case LineKind::KillWriting:
+            if (!line.on) break;
+            ArmKillWriting(line);
+            return;
         case LineKind::Kill:
             if (_game) _game->Kill();
             _game.reset();
@@ -605,12 +609,20 @@ std::filesystem::path Scenario::FileOfKey(const std::string& key) const {
 }
 
 void Scenario::ArmKillWriting(const ScriptLine& line) {
+    // At restart the files are named from the saves the clean quit left, before the next boot.
+    if (line.on && _game) StopGame(true);
     const std::filesystem::path file = std::filesystem::weakly_canonical(FileOfKey(line.name));
     json command{{"op", "kill writing"}, {"file", file.string()}};
     if (!line.value.empty())
         command["after"] = std::filesystem::weakly_canonical(FileOfKey(line.value)).string();
-    Call(command);
+    if (!line.on) {
+        Call(command);
+        _killWriting.emplace(line.name, file);
+        return;
+    }
+    _bootKill.emplace(command.at("file"), command.value("after", std::string()));
     _killWriting.emplace(line.name, file);
+    StartGame();
 }
 
 void Scenario::EndKilledWhileWriting() {
@@ -716,6 +728,12 @@ void Scenario::StartGame() {
     // what the random source steers before a `seed` line (the pauses of idle animations and
     // hints, which then decide what else draws in the frames after it) never differs.
     options["seed"] = _options.seed ? *_options.seed : kBootSeed + uint32_t(number);
+    if (_bootKill) {
+        json kill{{"file", _bootKill->first}};
+        if (!_bootKill->second.empty()) kill["after"] = _bootKill->second;
+        options["killWriting"] = kill;
+        _bootKill.reset();
+    }
     Call({{"op", "boot"}, {"options", options}});
 }
 

@@ -94,6 +94,8 @@ private:
     /// The file that holds KEY on disk: the preferences when they hold it, else the local data
     /// cache's file of that key.
     std::filesystem::path FileOfKey(const std::string& key) const;
+    /// Arms the kill of a `kill writing` line in the running game, or, with "at restart", quits
+    /// it cleanly and starts it again with the kill armed before its first step.
     void ArmKillWriting(const ScriptLine& line);
     /// After the game ended by SIGKILL with a kill armed: checks that it died inside the write,
     /// forgets the process and throws KilledWhileWriting.
@@ -145,6 +147,9 @@ private:
     std::map<std::string, int> _deviceZoneMinutes;
     /// The key and file of an armed `kill writing` line, until the game dies writing it.
     std::optional<std::pair<std::string, std::filesystem::path>> _killWriting;
+    /// The kill that the next game to start arms as it boots ("kill writing ... at restart"):
+    /// the file whose write it waits for, and the file whose finished write arms it, if any.
+    std::optional<std::pair<std::string, std::string>> _bootKill;
     std::optional<std::string> _unallowedError;
     std::deque<LogLine> _log;
 };

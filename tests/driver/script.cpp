@@ -462,10 +462,18 @@ void LineParser::Parse() {
         case LineKind::KillWriting:
             line.name = Word("the key");
             // "kill writing B after A": the kill waits for a write of B that follows one of A.
-            if (_next < _tokens.size()) {
-                if (Word("\"after\"") != "after")
-                    throw std::invalid_argument("only \"after KEY\" may follow the key");
+            if (_next < _tokens.size() && !_tokens[_next].quoted && _tokens[_next].text == "after") {
+                ++_next;
                 line.value = Word("the key written before");
+            }
+            // "... at restart": the game starts again with the kill armed from its first step,
+            // for a write that the start itself makes.
+            if (_next < _tokens.size()) {
+                if (Word("\"at restart\"") != "at" || _next >= _tokens.size() ||
+                    _tokens[_next].quoted || _tokens[_next].text != "restart")
+                    throw std::invalid_argument("only \"after KEY\" and \"at restart\" may follow the key");
+                ++_next;
+                line.on = true;
             }
             break;
         case LineKind::Shot:

@@ -58,6 +58,9 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
         {"kill writing Player.Name", LineKind::KillWriting, "Player.Name", ""},
         {"kill writing Player.Name after Player.Level", LineKind::KillWriting, "Player.Name",
          "Player.Level"},
+        {"kill writing Player.Name at restart", LineKind::KillWriting, "Player.Name", ""},
+        {"kill writing Player.Name after Player.Level at restart", LineKind::KillWriting,
+         "Player.Name", "Player.Level"},
         {R"(patch {"patchId":"p1","data":[]})", LineKind::Patch, "", R"({"patchId":"p1","data":[]})"},
         {"wipe", LineKind::Wipe, "", ""},
         {"give coins 100", LineKind::Give, "coins", ""},
@@ -112,6 +115,8 @@ TEST(Script, ReadsTargetsNumbersAndChoices) {
     EXPECT_TRUE(ParseOne("focus on").on);
     EXPECT_FALSE(ParseOne("focus off").on);
     EXPECT_TRUE(ParseOne("bus frozen").on);
+    EXPECT_TRUE(ParseOne("kill writing A after B at restart").on);
+    EXPECT_FALSE(ParseOne("kill writing A after B").on);
     EXPECT_FALSE(ParseOne("bus silent").on);
     const ScriptLine clock = ParseOne("clock +1h30m server");
     EXPECT_EQ(clock.seconds, 5400);
@@ -167,6 +172,9 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheReason) {
         {"clock hour noon", "t.scn:1: the hour must be"},
         {"clock +2h phone", "t.scn:1: the clock must be device or server"},
         {"focus maybe", "t.scn:1: focus must be on or off"},
+        {"kill writing A at home", "t.scn:1: only \"after KEY\" and \"at restart\" may follow the key"},
+        {"kill writing A after", "t.scn:1: the key written before is missing"},
+        {"kill writing A at restart now", "t.scn:1: unexpected \"now\" at the end of the line"},
         {"bus gone", "t.scn:1: the bus must be frozen or silent, not \"gone\""},
         {"server answer /x 42", "t.scn:1: the status must lie in 100..599, or be 0"},
         {"server delay /x -1", "t.scn:1: the seconds must lie in 0..600"},
