@@ -141,14 +141,16 @@ TEST_F(NameTagPlacement, TagsOfChampsSideBySideStackUpRatherThanCoverEachOther) 
     std::vector<std::array<glm::vec3, 4>> boxes;
     for (PlayerNameHandler* handler : tags) {
         ASSERT_TRUE(handler->Tag()->GetSceneObject().ActiveSelf());
-        boxes.push_back(handler->Tag()->GetSceneObject().Find("Label/Name")
+        boxes.push_back(handler->Tag()
+                            ->GetSceneObject()
+                            .Find("Label/Name")
                             ->GetComponent<engine::ui::RectTransform>()
                             ->WorldCorners());
     }
     for (size_t a = 0; a < boxes.size(); ++a) {
         for (size_t b = a + 1; b < boxes.size(); ++b) {
-            const bool apart = boxes[a][1].y <= boxes[b][0].y + 0.5f ||
-                               boxes[b][1].y <= boxes[a][0].y + 0.5f;
+            const bool apart =
+                boxes[a][1].y <= boxes[b][0].y + 0.5f || boxes[b][1].y <= boxes[a][0].y + 0.5f;
             EXPECT_TRUE(apart) << "tags " << a << " and " << b << " overlap";
         }
     }

@@ -6,47 +6,19 @@
 
 #include "collection/skins/character_skin_holder.h"
 #include "collection/skins/skin_service.h"
+#include "collection/skins_fixture.h"
 #include "engine/assets/addressables.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/loot/availability_data_generator.h"
-#include "inventory/inventory_fixture.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
-#include "services/core/service_wrapper.h"
 
 namespace game::testing {
 namespace {
 
 using gamedata::testing::LoggedErrors;
 using pellwick::services::ServiceStatus;
-
-class SkinServiceTest : public TypedInventoryTest {
-protected:
-    /// Starts a new skin service as the framework does; answers its start's status.
-    ServiceStatus StartSkins() {
-        skins = &engine::New<SkinService>();
-        auto& wrapper =
-            pellwick::services::ServiceWrapper::Create(&engine::TypeOf<SkinService>(), *skins);
-        pellwick::services::ServicesManager::Instance().RegisterService(
-            &engine::TypeOf<SkinService>(), wrapper);
-        auto task = wrapper.InitializeService(30);
-        Await(task, 30);
-        return task.Result().Status();
-    }
-    /// The next launch over the same saves.
-    void Relaunch() {
-        dataCache->Save();
-        Restart();
-        ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS);
-    }
-    void Catalogue(const std::string& rows) {
-        server->SetRemoteValue("skins.SKIN", rows);
-        Restart();
-    }
-
-    SkinService* skins = nullptr;
-};
 
 TEST_F(SkinServiceTest, GetSkinCompletesThePrefixAndFallsBackOnTheDefault) {
     ASSERT_EQ(StartSkins(), ServiceStatus::SUCCESS);
