@@ -518,13 +518,6 @@ json Agent::Monkey(uint64_t seed, int actions) {
     // A screen may hold nothing to tap for a while (a waiting screen before its button shows):
     // frames run on for this long before the screen counts as dead.
     constexpr int kFramesWithoutTappables = 10 * 60;
-    const auto tappables = [] {
-        std::vector<std::string> paths;
-        for (const OpenScreen& screen : ScreenReader::OpenScreens()) {
-            paths.insert(paths.end(), screen.tappables.begin(), screen.tappables.end());
-        }
-        return paths;
-    };
     std::mt19937_64 random(seed);
     const auto below = [&random](size_t n) { return static_cast<size_t>(random() % n); };
     int quiet = 0;
@@ -533,10 +526,11 @@ json Agent::Monkey(uint64_t seed, int actions) {
         json reply = Ok();
         const size_t roll = below(20);
         if (roll < 14) {
-            std::vector<std::string> tappable = tappables();
+            std::vector<TapSpot> tappable = Pointer::TapSpots();
             if (tappable.empty()) {
                 reply = RunUntil(
-                    kFramesWithoutTappables, [&] { return !(tappable = tappables()).empty(); }, "");
+                    kFramesWithoutTappables,
+                    [&] { return !(tappable = Pointer::TapSpots()).empty(); }, "");
                 if (!reply["ok"]) {
                     reply["reason"] = "after " + std::to_string(action - 1) +
                                       " monkey actions: " + reply.value("reason", "");
@@ -548,9 +542,10 @@ json Agent::Monkey(uint64_t seed, int actions) {
                             std::to_string(action - 1) + " actions nothing can be tapped for " +
                             std::to_string(kFramesWithoutTappables / 60) + " s");
             }
-            lastTapped = tappable[below(tappable.size())];
-            const Aim aim = Pointer::Find({false, lastTapped}, PointerUse::Tap);
-            if (!aim.reachable) continue;
+            // Pressed where it was found this frame: it has not moved since.
+            const TapSpot spot = tappable[below(tappable.size())];
+            lastTapped = spot.object->Path();
+            const Aim aim{true, {}, spot.point};
             // A press that answers shows it at once (a dip, a colour), on release, or soon after.
             const uint64_t before = ScreenReader::Signature();
             bool changed = false;

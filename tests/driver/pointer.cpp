@@ -11,6 +11,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/text/rich_text.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
@@ -79,6 +80,12 @@ bool IsUnder(const SceneObject& object, const SceneObject& ancestor) {
     return false;
 }
 
+// The last name of a path end: an object whose own name differs cannot have a path ending so.
+std::string_view LastName(std::string_view end) {
+    const size_t slash = end.rfind('/');
+    return slash == std::string_view::npos ? end : end.substr(slash + 1);
+}
+
 bool PathEndsWith(const std::string& path, const std::string& end) {
     return path == end || (path.size() > end.size() && path.ends_with(end) &&
                            path[path.size() - end.size() - 1] == '/');
@@ -103,8 +110,10 @@ Aim Reach(const VisibleGraphic& shown, engine::Component* handler, const std::st
 }
 
 bool UnderPathEnding(const SceneObject& object, const std::string& end) {
+    const std::string_view name = LastName(end);
     for (const engine::Transform* t = &object.GetTransform(); t; t = t->Parent()) {
-        if (PathEndsWith(t->GetSceneObject().Path(), end)) return true;
+        const SceneObject& at = t->GetSceneObject();
+        if (at.Name() == name && PathEndsWith(at.Path(), end)) return true;
     }
     return false;
 }
@@ -141,12 +150,15 @@ Aim FindText(const std::string& value, PointerUse use, bool containing) {
 
 Aim FindPath(const std::string& value, PointerUse use) {
     std::vector<SceneObject*> matches;
+    const std::string_view name = LastName(value);
     for (SceneObject* object : AllObjects()) {
-        if (PathEndsWith(object->Path(), value)) matches.push_back(object);
+        if (object->Name() == name && PathEndsWith(object->Path(), value))
+            matches.push_back(object);
     }
     if (matches.empty())
         return {false, fmt::format("unknown target: no object at a path ending in {}", value)};
     std::optional<Aim> firstFailure;
+    const std::vector<VisibleGraphic> visible = engine::ui::CanvasSystem::VisibleGraphics();
     for (SceneObject* object : matches) {
         if (!object->ActiveInHierarchy()) {
             if (!firstFailure)
@@ -155,7 +167,7 @@ Aim FindPath(const std::string& value, PointerUse use) {
         }
         const std::string name = object->Path();
         bool shown = false;
-        for (const VisibleGraphic& graphic : engine::ui::CanvasSystem::VisibleGraphics()) {
+        for (const VisibleGraphic& graphic : visible) {
             if (!IsUnder(graphic.graphic->GetSceneObject(), *object)) continue;
             shown = true;
             engine::Component* handler = HandlerOf(*graphic.graphic, use);
@@ -198,6 +210,32 @@ std::vector<std::string> Pointer::Tappables(const SceneObject& root) {
             paths.push_back(std::move(path));
     }
     return paths;
+}
+
+std::vector<TapSpot> Pointer::TapSpots() {
+    std::vector<TapSpot> spots;
+    engine::Scene* kept = &engine::SceneManager::PersistentScene();
+    for (const VisibleGraphic& shown : engine::ui::CanvasSystem::VisibleGraphics()) {
+        SceneObject& object = shown.graphic->GetSceneObject();
+        // A root kept across loads is a screen only when it is a canvas of the game's own.
+        if (object.GetScene() == kept) {
+            const engine::Transform* top = &object.GetTransform();
+            while (top->Parent()) top = top->Parent();
+            const SceneObject& root = top->GetSceneObject();
+            if (root.GetHideFlags() != engine::HideFlags::None ||
+                !root.GetComponent<engine::ui::Canvas>())
+                continue;
+        }
+        engine::Component* handler = HandlerOf(*shown.graphic, PointerUse::Tap);
+        if (!handler) continue;
+        SceneObject* taker = &handler->GetSceneObject();
+        if (std::any_of(spots.begin(), spots.end(),
+                        [&](const TapSpot& spot) { return spot.object == taker; }))
+            continue;
+        const Aim aim = Reach(shown, handler, {});
+        if (aim.reachable) spots.push_back({taker, aim.point});
+    }
+    return spots;
 }
 
 std::vector<std::string> Pointer::DrawnTexts(const std::string& pathEnd) {

@@ -24,6 +24,12 @@ struct Aim {
     glm::vec2 point{0, 0};
 };
 
+/// Something a tap would reach now: the object that takes it and the screen point to press.
+struct TapSpot {
+    engine::SceneObject* object = nullptr;
+    glm::vec2 point{0, 0};
+};
+
 /// Finds targets the way a player's finger does: through what is visible and the canvas's hit
 /// testing, so that a target that is covered, inactive or outside the screen cannot be used.
 /// Main thread only.
@@ -38,6 +44,9 @@ public:
     static std::vector<std::string> DrawnTexts(const std::string& pathEnd);
     /// The paths of the objects under `root` that a tap would reach now, in drawing order.
     static std::vector<std::string> Tappables(const engine::SceneObject& root);
+    /// What a tap would reach now on the screens a player sees (those of the loaded scenes and
+    /// the canvases kept across loads), once for each object that takes it, in drawing order.
+    static std::vector<TapSpot> TapSpots();
 };
 
 }  // namespace driver

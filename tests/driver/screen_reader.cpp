@@ -153,7 +153,9 @@ uint64_t ScreenReader::Signature() {
         mix(std::to_string(static_cast<long>(std::lround(value * 256))));
     };
     for (const engine::ui::VisibleGraphic& shown : engine::ui::CanvasSystem::VisibleGraphics()) {
-        mix(shown.graphic->GetSceneObject().Path());
+        // Which graphic, by identity: a path would cost a string for every graphic drawn.
+        const auto identity = reinterpret_cast<uintptr_t>(shown.graphic);
+        mix(std::string_view(reinterpret_cast<const char*>(&identity), sizeof identity));
         for (const float edge : {shown.area.x0, shown.area.y0, shown.area.x1, shown.area.y1}) {
             mix(std::to_string(static_cast<long>(std::lround(edge))));
         }

@@ -1,6 +1,7 @@
 #include "engine/scene/scene_object.h"
 
 #include <stdexcept>
+#include <vector>
 #include <unordered_map>
 
 #include "engine/base/log.h"
@@ -91,8 +92,22 @@ SceneObject* SceneObject::Find(std::string_view path) const {
 }
 
 std::string SceneObject::Path() const {
-    const Transform* parent = _transform->Parent();
-    return parent ? parent->GetSceneObject().Path() + "/" + Name() : Name();
+    // Gathered leaf first and joined once: a deep object costs one string, not one per level.
+    std::vector<const SceneObject*> chain;
+    size_t length = 0;
+    for (const SceneObject* at = this; at;) {
+        chain.push_back(at);
+        length += at->Name().size() + 1;
+        const Transform* parent = at->_transform->Parent();
+        at = parent ? &parent->GetSceneObject() : nullptr;
+    }
+    std::string path;
+    path.reserve(length);
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+        if (!path.empty() || at != chain.rbegin()) path += '/';
+        path += (*at)->Name();
+    }
+    return path;
 }
 
 void SceneObject::SetActive(bool active) {
