@@ -116,6 +116,7 @@ void AvailabilityDataGenerator::Initialize() {
     _gadgets.items.clear();
     _coachIcons.items.clear();
     _skins.items.clear();
+    _emojis.items.clear();
     const auto data = GameDataLoader::GetGameData();
     _requirementsFactory = RequirementsFactory::Current();
     if (!data || !_requirementsFactory) return;
@@ -126,13 +127,18 @@ void AvailabilityDataGenerator::Initialize() {
     _coachIcons.Build(*_availabilityConfig.CoachIconItems, [this](const auto& row, auto& item) {
         return TryGenerateAvailabilityCoachIcon(row, item);
     });
-    _skins.Build(*_availabilityConfig.SkinItems, [this](const auto& row, auto& item) {
-        const auto skin = CollectibleKinds::Find("skin", row.ITEM_ID);
-        if (!skin) return false;
-        item = std::make_shared<AvailabilityCollectible>(*_requirementsFactory, row, "skin",
-                                                         skin->rarity);
-        return true;
-    });
+    const auto collectibles = [this](const char* kind) {
+        return [this, kind](const SerializedAvailabilityPoolItem& row,
+                            std::shared_ptr<AvailabilityCollectible>& item) {
+            const auto known = CollectibleKinds::Find(kind, row.ITEM_ID);
+            if (!known) return false;
+            item = std::make_shared<AvailabilityCollectible>(*_requirementsFactory, row, kind,
+                                                             known->rarity);
+            return true;
+        };
+    };
+    _skins.Build(*_availabilityConfig.SkinItems, collectibles("skin"));
+    _emojis.Build(*_availabilityConfig.EmojiItems, collectibles("emoji"));
 }
 
 }  // namespace game::gamedata

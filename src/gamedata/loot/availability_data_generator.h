@@ -129,6 +129,8 @@ public:
     }
     /// Skins of SKIN_POOLS that the skins' collectible kind knows.
     const AvailabilityList<AvailabilityCollectible>& SkinAvailabilities() const { return _skins; }
+    /// Emojis of EMOJI_POOLS that the emojis' collectible kind knows.
+    const AvailabilityList<AvailabilityCollectible>& EmojiAvailabilities() const { return _emojis; }
 
     /// A row of a known gadget.
     bool TryGenerateAvailabilityGadget(const SerializedAvailabilityPoolItem& row,
@@ -143,6 +145,7 @@ private:
     AvailabilityList<AvailabilityGadget> _gadgets;
     AvailabilityList<AvailabilityCoachIcon> _coachIcons;
     AvailabilityList<AvailabilityCollectible> _skins;
+    AvailabilityList<AvailabilityCollectible> _emojis;
 };
 
 }  // namespace game::gamedata
