@@ -64,6 +64,12 @@ struct LoadedGameData {
             std::vector<std::shared_ptr<DataClassGenerator>>{requirements});
         loader->Start(document);
     }
+    /// With a feature's generator run after the requirements.
+    LoadedGameData(const engine::JsonValue& document, std::shared_ptr<DataClassGenerator> feature) {
+        loader = std::make_unique<BalancingLoader>(
+            std::vector<std::shared_ptr<DataClassGenerator>>{requirements, std::move(feature)});
+        loader->Start(document);
+    }
     const GameData& Data() const { return *GameDataLoader::GetGameData(); }
 };
 

@@ -30,6 +30,7 @@ const std::vector<std::string_view>& PlainManagers::CreationOrder() {
         "MissionManager",
         "PerksManager",
         "VaultManager",
+        "VipPassManager",
         "DailyGiftManager",
         "InGameNotificationManager",
         "ThirdPartyLoginManager",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct EndOfRace {
     int32_t playerPosition = 0;
     /// A race of the trophy road, as opposed to an event's.
     bool isMainLeague = false;
+    /// For an event's race, the progress type of its game event (`events::GameEventProgressType`),
+    /// which the events' settling step names; none for the trophy road.
+    std::optional<int32_t> eventProgressType;
     bool hasWon = false;
     bool inWinStreak = false;
     /// The race's trophies take the player past the end of a road level for the first time.

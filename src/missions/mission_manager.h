@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/managers/manager.h"
+#include "engine/base/ordered_map.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "gamedata/loot/loot_pool_item_selector.h"
+#include "inventory/inventory_events.h"
+#include "missions/mission.h"
+#include "missions/mission_event_handler.h"
+#include "missions/mission_inventory.h"
+#include "missions/mission_layout.h"
+#include "ui/flow/notifications/in_game_notification.h"
+#include "ui/flow/payload.h"
+
+namespace game {
+class RewardModel;
+}
+
+namespace game::missions {
+
+class MissionNotification;
+
+/// Which reward of a mission a grant pays, for its analytics location.
+enum class AnalyticMissionRewardKind : int32_t { Free = 0, Premium = 1, PremiumFromVip = 2 };
+
+/// Told on the game-wide bus when a mission's progress notice comes up: the progress banner plays
+/// it.
+struct MissionNotificationEvent : events::IEvent {
+    std::shared_ptr<MissionNotification> missionNotification;
+};
+
+/// The in-game notice of a mission's progress; the banner shows it and ends it.
+class MissionNotification : public InGameNotification {
+public:
+    explicit MissionNotification(std::shared_ptr<AMission> mission);
+    const std::shared_ptr<AMission>& Mission() const { return _mission; }
+
+protected:
+    std::string ClassName() const override { return "MissionNotification"; }
+    void OnLaunchNotification() override;
+    void OnEndNotification() override;
+
+private:
+    std::shared_ptr<AMission> _mission;
+};
+
+/// The missions of the running season: its layouts, the gauge of claimed missions, the claim of
+/// completed missions and reached steps, the premium rewards' bookkeeping and the badge counts.
+/// It reacts to the season manager's events and saves through the season record. A plain
+/// manager of the game.
+class MissionManager : public VIZORManager, public IDestroyableManager {
+public:
+    static constexpr const char* LOG_EMITTER = "MissionManager";
+    static constexpr int32_t VIP_OFFER_MISSION_COUNT_TRIGGER = 5;
+    static constexpr const char* MISSION_SOURCE = "missions";
+
+    MissionManager();
+    int32_t Priority() const override { return 0; }
+    void DoDestroy() override;
+
+    static MissionManager* Instance();
+
+    std::vector<MissionLayoutPtr> CurrentLayout;
+    int32_t MissionCount = 0;
+    int32_t VipOfferMissionCount = 0;
+    std::vector<MissionGaugeItem> GaugeItems;
+    std::vector<MissionGaugeItem> NextGaugeItems;
+    MissionEventHandler* GetMissionEventHandler() const { return _eventHandler.Get(); }
+    int32_t HighestGaugeMissionCount() const;
+
+    // Season hooks.
+    void OnSeasonStart();
+    void OnPreGenerate();
+    void OnSeasonEnd() {}
+    void InitFromSave(const SeasonInventoryItem& save);
+    std::vector<MissionGaugeItem> GenerateGaugeRewards(
+        const std::vector<MissionGaugeRewardItemData>& gaugeRewards,
+        const std::vector<gamedata::PickedLoot>* bannedLoot) const;
+
+    // Claims.
+    bool ReceiveMissionRewards();
+    bool HasGaugeRewardsToReceive() const;
+    bool ReceiveGaugeRewards();
+    void ResetVipOfferMissionCount();
+    void RemoveExpiredMissions();
+
+    // Premium reward lists.
+    using RewardSelector = std::function<std::vector<MissionReward>(const MissionLayout&)>;
+    using Quantities = engine::OrderedMap<std::string, int32_t>;
+    std::vector<ResourcePtr> GetAllVipObtainableRewardSorted(bool includeVault) const;
+    std::vector<ResourcePtr> GetAllVipObtainedRewardSorted() const;
+    std::vector<ResourcePtr> GetAllVaultRewardSorted() const;
+    std::vector<ResourcePtr> GetAllRewardsSorted(const RewardSelector& rewards,
+                                                 std::optional<Quantities> overwrite) const;
+    Quantities GetVaultDictionary() const;
+    Quantities RemoveAnyDuplicates(const RewardSelector& rewards,
+                                   std::optional<Quantities> overwrite) const;
+    static std::vector<ResourcePtr> SortInventoryResources(const Quantities& quantities);
+    void SetRewardsToPendingPremium(const std::vector<ResourcePtr>& resources) {
+        _pendingPremiumRewards = resources;
+    }
+    const std::vector<ResourcePtr>& PendingPremiumRewards() const { return _pendingPremiumRewards; }
+    bool IsInVipPendingRewards(const IInventoryResource& resource) const;
+    bool TryGetInitialResource(const IInventoryResource& resource, ResourcePtr& initial) const;
+    void ClearSessionRewardModels() { _sessionRewardModels.clear(); }
+
+    // Look-ups and counts.
+    bool TryGetMissionFromRewardId(const std::string& rewardId, MissionPtr& mission) const;
+    int32_t CountClaimableMissions() const;
+    int32_t CountNewMissions() const;
+
+    // Notifications.
+    void OpenFillMission(std::shared_ptr<MissionNotification> notification);
+    bool TryEndNotification();
+    void OnCloseFillMission() { TryEndNotification(); }
+
+    // Debug.
+    void DebugCompleteMissions(int32_t missionsCount, MissionLayoutUICategory category,
+                               int32_t missionIndex);
+    void DebugAddMissionGauge(int32_t toAdd);
+
+protected:
+    void OnStart() override;
+
+private:
+    REFLECT(MissionManager);
+
+    void OnBeforeInventoryAdd(BeforeInventoryAddEvent event);
+    void OnMissionCenterOpened(const uiflow::Payload&);
+    void OnLanguageSwitch();
+    void ClearLayouts();
+
+    engine::Owned<MissionEventHandler> _eventHandler;
+    std::shared_ptr<MissionNotification> _missionNotification;
+    std::vector<ResourcePtr> _pendingPremiumRewards;
+    std::vector<std::shared_ptr<RewardModel>> _sessionRewardModels;
+    bool _listening = false;
+};
+
+}  // namespace game::missions

@@ -1,0 +1,46 @@
+#include "missions/mission_screens.h"
+
+#include <stdexcept>
+
+#include "ui/flow/ui_flow_manager.h"
+
+namespace game::missions {
+namespace {
+
+MissionScreens::Calls& Installed() {
+    static MissionScreens::Calls calls;
+    return calls;
+}
+
+bool& IsRegistered() {
+    static bool registered = false;
+    return registered;
+}
+
+}  // namespace
+
+void MissionScreens::Register(const Calls& calls) {
+    if (IsRegistered()) throw std::logic_error("the missions' screen calls are registered twice");
+    IsRegistered() = true;
+    Installed() = calls;
+}
+
+void MissionScreens::ReopenAfterRewardPage(uiflow::Payload payload) {
+    if (Installed().reopenAfterRewardPage) Installed().reopenAfterRewardPage(std::move(payload));
+}
+
+void MissionScreens::OpenRewardPage() {
+    if (uiflow::UIFlowManager::ConfigsSet()) uiflow::UIFlowManager::OpenElement(uiflow::UIIds::RewardPage);
+}
+
+void MissionScreens::VipOfferImpression(const std::string& bundleId) {
+    if (Installed().vipOfferImpression) Installed().vipOfferImpression(bundleId);
+}
+
+bool MissionScreens::BuyVipPass(const std::string& bundleId) {
+    if (!Installed().buyVipPass) return false;
+    Installed().buyVipPass(bundleId);
+    return true;
+}
+
+}  // namespace game::missions

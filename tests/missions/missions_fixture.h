@@ -1,0 +1,138 @@
+#pragma once
+
+// The missions as the game runs them: the typed inventory over the local server, the shipped
+// balancing (with edits) read by the requirements and the missions' generator, the connection
+// checked against the server, and the missions' five managers registered with the game manager
+// in their start order. The device clock is the missions' clock: `SetNow` moves it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/connectivity/online_checker_service.h"
+#include "backend/connectivity/ping_proxy_service.h"
+#include "gamedata/gamedata_fixture.h"
+#include "inventory/inventory_fixture.h"
+#include "missions/data/missions_data.h"
+#include "missions/mission_inventory.h"
+#include "missions/mission_manager.h"
+#include "missions/season_manager.h"
+#include "missions/vip/perks_manager.h"
+#include "missions/vip/vip_pass_manager.h"
+
+namespace game::missions::testing {
+
+/// 2026-01-01 00:00 UTC, the shipped first season's start.
+constexpr int64_t SEASON_START = 1767225600;
+constexpr int64_t DAY = 86400;
+
+class MissionsTest : public game::testing::TypedInventoryTest {
+protected:
+    void SetUp() override {
+        TypedInventoryTest::SetUp();
+        SetNow(SEASON_START + DAY / 2);
+        StartChecker();
+    }
+    void TearDown() override {
+        StopMissions();
+        data.reset();
+        TypedInventoryTest::TearDown();
+    }
+
+    /// Loads the balancing with `edits` and starts the missions' managers, which load the save.
+    void Load(std::vector<std::pair<std::string, std::string>> edits = {}) {
+        _edits = std::move(edits);
+        generator = std::make_shared<MissionsDataGenerator>();
+        data = std::make_unique<gamedata::testing::LoadedGameData>(
+            gamedata::testing::ShippedDocument(_edits), generator);
+        StartMissions();
+    }
+    /// The next launch over the same saves.
+    void Relaunch() {
+        StopMissions();
+        data.reset();
+        Restart();
+        StartChecker();
+        Load(_edits);
+    }
+
+    void SetNow(int64_t unixSeconds) {
+        deviceUtc = (unixSeconds + engine::DateTime::UnixEpoch().Ticks() / engine::kTicksPerSecond) *
+                        engine::kTicksPerSecond -
+                    int64_t(engine::Clock::UnscaledTime() * engine::kTicksPerSecond);
+    }
+    int64_t NowSeconds() const { return MissionClock::Now(); }
+
+    void SetOnline(bool online) {
+        server->SetDown(!online);
+        auto check = checker->AsyncOnlineCheck();
+        Await(check, 10);
+    }
+
+    /// A grant seen by the missions as the game makes it.
+    void GrantShown(const std::string& id, int32_t quantity, bool shown) {
+        RewardsVisibilityParams visibility;
+        visibility.addRewards = shown;
+        visibility.showRewards = shown;
+        Grant({{id, quantity}}, visibility);
+    }
+
+    std::vector<MissionPtr> AllMissions() const {
+        std::vector<MissionPtr> all;
+        for (const auto& layout : missions->CurrentLayout)
+            all.insert(all.end(), layout->Missions.begin(), layout->Missions.end());
+        return all;
+    }
+    MissionLayoutPtr Layout(const std::string& id) const {
+        for (const auto& layout : missions->CurrentLayout)
+            if (layout->LayoutId() == id) return layout;
+        return nullptr;
+    }
+
+    std::shared_ptr<MissionsDataGenerator> generator;
+    std::unique_ptr<gamedata::testing::LoadedGameData> data;
+    MissionManager* missions = nullptr;
+    SeasonManager* seasons = nullptr;
+    VaultManager* vault = nullptr;
+    VipPassManager* vip = nullptr;
+    PerksManager* perks = nullptr;
+    pellwick::backend::connectivity::OnlineCheckerService* checker = nullptr;
+
+private:
+    void StartChecker() {
+        auto& proxy = InventoryTest::Start(engine::New<pellwick::backend::connectivity::PingProxyService>());
+        checker = &engine::New<pellwick::backend::connectivity::OnlineCheckerService>();
+        checker->UsePingProxy(&proxy);
+        InventoryTest::Start(*checker);
+    }
+    void StartMissions() {
+        missions = &engine::New<MissionManager>();
+        vault = &engine::New<VaultManager>();
+        vip = &engine::New<VipPassManager>();
+        seasons = &engine::New<SeasonManager>();
+        perks = &engine::New<PerksManager>();
+        for (IManager* manager : std::vector<IManager*>{missions, vault, vip, seasons, perks})
+            gameManager->RegisterManager(*manager);
+        for (IManager* manager : std::vector<IManager*>{missions, vault, vip, seasons, perks})
+            manager->DoStart();
+    }
+    void StopMissions() {
+        if (!missions) return;
+        for (IDestroyableManager* manager :
+             std::vector<IDestroyableManager*>{perks, seasons, vip, vault, missions})
+            manager->DoDestroy();
+        for (engine::Object* manager :
+             std::vector<engine::Object*>{perks, seasons, vip, vault, missions})
+            engine::Object::DestroyImmediate(manager);
+        missions = nullptr;
+        seasons = nullptr;
+        vault = nullptr;
+        vip = nullptr;
+        perks = nullptr;
+        RunFrames(1);
+    }
+
+    std::vector<std::pair<std::string, std::string>> _edits;
+};
+
+}  // namespace game::missions::testing
