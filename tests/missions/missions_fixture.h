@@ -19,6 +19,9 @@
 #include "missions/season_manager.h"
 #include "missions/vip/perks_manager.h"
 #include "missions/vip/vip_pass_manager.h"
+#include "ui/flow/ui_config.h"
+#include "ui/flow/ui_flow_manager.h"
+#include "ui/flow/ui_flow_pool.h"
 
 namespace game::missions::testing {
 
@@ -29,13 +32,26 @@ constexpr int64_t DAY = 86400;
 class MissionsTest : public game::testing::TypedInventoryTest {
 protected:
     void SetUp() override {
+        uiflow::UIFlowManager::ResetStatics();
         TypedInventoryTest::SetUp();
+        configs = engine::Resources::Load<uiflow::UIConfigsSet>("UIFlow/UIConfigsSet");
+        layers = engine::Resources::Load<uiflow::UILayersSet>("UIFlow/UILayersSet");
+        pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
+        ASSERT_TRUE(configs && layers && pool);
+        configs->Init();
+        configs->ResetAllConfigs();
+        layers->Init();
+        pool->Init();
+        uiRoot = &engine::SceneObject::Create("UI");
+        pool->SetUiFlowParent(&uiRoot->GetTransform());
         SetNow(SEASON_START + DAY / 2);
         StartChecker();
     }
     void TearDown() override {
         StopMissions();
         data.reset();
+        engine::Object::DestroyImmediate(uiRoot.Get());
+        uiflow::UIFlowManager::ResetStatics();
         TypedInventoryTest::TearDown();
     }
 
@@ -97,6 +113,10 @@ protected:
     VipPassManager* vip = nullptr;
     PerksManager* perks = nullptr;
     pellwick::backend::connectivity::OnlineCheckerService* checker = nullptr;
+    uiflow::UIConfigsSet* configs = nullptr;
+    uiflow::UILayersSet* layers = nullptr;
+    uiflow::UIFlowPool* pool = nullptr;
+    engine::Ref<engine::SceneObject> uiRoot;
 
 private:
     void StartChecker() {

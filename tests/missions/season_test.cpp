@@ -1,0 +1,82 @@
+// Seasons, their layouts' deliveries and their save, on the shipped tables and the local server.
+#include <gtest/gtest.h>
+
+#include "missions/mission_types.h"
+#include "missions_fixture.h"
+
+namespace game::missions::testing {
+namespace {
+
+class SeasonTest : public MissionsTest {};
+
+TEST_F(SeasonTest, AStartInTheSeasonPeriodMakesTheSeasonAndItsFirstDeliveries) {
+    SetNow(SEASON_START + 2419200 * 2 + 3600);
+    Load();
+    ASSERT_TRUE(seasons->IsSeasonLoaded());
+    EXPECT_EQ(seasons->SeasonId(), std::optional<std::string>("season_1"));
+    ASSERT_TRUE(seasons->SeasonTimer());
+    EXPECT_EQ(seasons->SeasonTimer()->StartDate(), SEASON_START + 2419200 * 2);
+    EXPECT_EQ(seasons->SeasonTimer()->EndDate(), SEASON_START + 2419200 * 3);
+    ASSERT_EQ(missions->CurrentLayout.size(), 3u);
+    EXPECT_EQ(Layout("layout_daily")->Missions.size(), 3u);
+    EXPECT_EQ(Layout("layout_season")->Missions.size(), 4u);
+    EXPECT_EQ(Layout("layout_vip")->Missions.size(), 2u);
+    EXPECT_FALSE(missions->GaugeItems.empty());
+    // The daily missions of one delivery share their window and are all different.
+    std::set<std::string> kinds;
+    for (const auto& mission : Layout("layout_daily")->Missions) {
+        EXPECT_EQ(mission->MissionTimer().StartDate(), seasons->SeasonTimer()->StartDate());
+        EXPECT_EQ(mission->MissionTimer().EndDate(), seasons->SeasonTimer()->StartDate() + DAY);
+        kinds.insert(std::string(MissionTypeName(mission->MissionType())) + mission->MissionSubType());
+        EXPECT_TRUE(mission->FreeReward());
+    }
+    EXPECT_EQ(kinds.size(), 3u);
+    for (const auto& mission : Layout("layout_vip")->Missions) {
+        EXPECT_FALSE(mission->FreeReward()) << "VIP-only missions pay the premium side alone";
+        EXPECT_TRUE(mission->PremiumReward());
+    }
+    EXPECT_EQ(seasons->GetClosestSeasonStartDate(), SEASON_START + 2419200 * 2);
+}
+
+// Five days away: every missed daily delivery is made on return, each with its own past start,
+// and the missions already over leave at the next mission center visit.
+TEST_F(SeasonTest, MissedDeliveriesAreMadeInTurnAndTheExpiredOnesLeave) {
+    SetNow(SEASON_START + 3600);
+    Load();
+    Layout("layout_daily")->Missions.front()->AddCurrent(1000);
+    SetNow(SEASON_START + 5 * DAY + 3600);
+    Layout("layout_daily")->OnLayoutTimerFinished();
+    const auto& daily = Layout("layout_daily")->Missions;
+    ASSERT_EQ(daily.size(), 18u);
+    EXPECT_EQ(daily[3]->MissionTimer().StartDate(), SEASON_START + DAY);
+    EXPECT_EQ(daily[17]->MissionTimer().StartDate(), SEASON_START + 5 * DAY);
+    EXPECT_EQ(Layout("layout_daily")->LayoutTimer.StartDate(), SEASON_START + 5 * DAY);
+    missions->RemoveExpiredMissions();
+    EXPECT_EQ(daily.size(), 4u) << "the completed one stays, claimable";
+    EXPECT_TRUE(daily.front()->IsClaimable());
+
+    SetOnline(false);
+    SetNow(SEASON_START + 6 * DAY + 3600);
+    Layout("layout_daily")->OnLayoutTimerFinished();
+    EXPECT_EQ(daily.size(), 4u) << "nothing is delivered offline";
+    SetOnline(true);
+    Layout("layout_daily")->OnLayoutTimerFinished();
+    EXPECT_EQ(daily.size(), 7u);
+}
+
+TEST_F(SeasonTest, TheSeasonRecordComesBackAfterARestart) {
+    Load();
+    for (const auto& mission : AllMissions()) mission->AddCurrent(1);
+    missions->MissionCount = 4;
+    MissionInventory::Save();
+    const SeasonInventoryItem before = MissionInventory::GenerateSeasonInventoryItem();
+    Relaunch();
+    const SeasonInventoryItem after = MissionInventory::GenerateSeasonInventoryItem();
+    EXPECT_EQ(after.ToString(), before.ToString());
+    EXPECT_EQ(missions->MissionCount, 4);
+    EXPECT_EQ(seasons->SeasonTimer()->DurationSeconds(), 0) << "only the bounds are kept";
+    for (const auto& mission : AllMissions()) EXPECT_EQ(mission->CurrentCount(), 1);
+}
+
+}  // namespace
+}  // namespace game::missions::testing
