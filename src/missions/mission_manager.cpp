@@ -111,7 +111,8 @@ MissionNotification::MissionNotification(std::shared_ptr<AMission> mission)
 }
 
 void MissionNotification::OnLaunchNotification() {
-    if (MissionManager* missions = MissionContext::Missions())
+    MissionManager* missions = MissionContext::Missions();
+    if (missions && MissionManager::ProgressBanners() > 0)
         missions->OpenFillMission(std::static_pointer_cast<MissionNotification>(shared_from_this()));
     else
         EndNotification();
@@ -503,6 +504,11 @@ int32_t MissionManager::CountNewMissions() const {
     for (const auto& layout : CurrentLayout)
         for (const MissionPtr& mission : layout->Missions) count += mission->IsNew() ? 1 : 0;
     return count;
+}
+
+int32_t& MissionManager::ProgressBanners() {
+    static int32_t banners = 0;
+    return banners;
 }
 
 void MissionManager::OpenFillMission(std::shared_ptr<MissionNotification> notification) {

@@ -118,6 +118,9 @@ public:
     int32_t CountNewMissions() const;
 
     // Notifications.
+    /// The progress banners on screen count themselves in and out; a notice that no banner can
+    /// play ends at once, so that it never holds the queue of in-game notices.
+    static int32_t& ProgressBanners();
     void OpenFillMission(std::shared_ptr<MissionNotification> notification);
     bool TryEndNotification();
     void OnCloseFillMission() { TryEndNotification(); }
