@@ -17,6 +17,7 @@
 #include "inventory/rarity/rarity.h"
 
 namespace game::testing {
+using namespace game::emoji;
 namespace {
 
 using Emotion = EmojiItemData::EmotionEnum;

@@ -9,7 +9,7 @@
 #include "gamedata/game_data_loader.h"
 #include "gamedata/requirements/requirements_factory.h"
 
-namespace game {
+namespace game::emoji {
 
 void EmojiDataGenerator::Initialize() {
     _emojis.clear();
@@ -137,4 +137,4 @@ bool EmojiDataGenerator::TryGetRandomEmojiTriggerChance(EmojiAiBehaviorItemData&
 
 REGISTER_DATA_GENERATOR(EmojiDataGenerator, "EmojiDataGenerator");
 
-}  // namespace game
+}  // namespace game::emoji

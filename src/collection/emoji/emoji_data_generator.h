@@ -10,7 +10,7 @@
 #include "core/collections/weighted_picker.h"
 #include "gamedata/data_class_generator.h"
 
-namespace game {
+namespace game::emoji {
 
 /// Builds the emoji catalogue and the rules of the opponents' emoji reactions from the EMOJI and
 /// EMOJI_AI_* tables each time the game data is loaded: the emojis in table order (live ones
@@ -48,4 +48,4 @@ private:
     std::vector<gamedata::SerializedEmojiAISituation> _situationRows;
 };
 
-}  // namespace game
+}  // namespace game::emoji

@@ -20,7 +20,7 @@
 #include "ui/flow/badges/badge_counts.h"
 #include "ui/flow/localization/language_settings_manager.h"
 
-namespace game {
+namespace game::emoji {
 namespace {
 
 events::EventBus* Bus() {
@@ -339,4 +339,4 @@ int32_t CountNotifiedEmoji() {
 
 QUORVANE_BADGE_COUNT(NotifiedEmoji, &CountNotifiedEmoji);
 
-}  // namespace game
+}  // namespace game::emoji

@@ -11,14 +11,17 @@
 #include "engine/reflect/reflect.h"
 
 namespace game {
-
-class EmojiDataGenerator;
 class EmojiInventoryResource;
 class GameManager;
 struct AfterInventoryAddEvent;
 namespace uiflow {
 struct LanguageSwitchEvent;
 }
+}  // namespace game
+
+namespace game::emoji {
+
+class EmojiDataGenerator;
 
 /// An emoji the player owns: its inventory resource and its data.
 struct EmojiInventoryData {
@@ -140,4 +143,4 @@ private:
     bool _gameManagerStarted = false;
 };
 
-}  // namespace game
+}  // namespace game::emoji

@@ -15,7 +15,7 @@
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "ui/flow/localization/localize.h"
 
-namespace game {
+namespace game::emoji {
 namespace {
 
 using Emotion = EmojiItemData::EmotionEnum;
@@ -134,4 +134,4 @@ float EmojiAiBehaviorItemData::ReactionDelay() const {
     return engine::Random::Range(_row.REACTION_MIN_DELAY, _row.REACTION_MAX_DELAY);
 }
 
-}  // namespace game
+}  // namespace game::emoji

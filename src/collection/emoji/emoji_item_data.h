@@ -11,8 +11,10 @@
 #include "inventory/rarity/rarity.h"
 
 namespace game {
-
 class League;
+}
+
+namespace game::emoji {
 
 /// The race situations to which computer-driven racers may answer with an emoji.
 enum class EmojiSituation : int32_t {
@@ -136,4 +138,4 @@ struct EmojiAutoTriggerItemData {
     EmojiPtr DefaultEmojiItem;
 };
 
-}  // namespace game
+}  // namespace game::emoji

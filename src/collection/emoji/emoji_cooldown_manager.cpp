@@ -1,0 +1,112 @@
+#include "collection/emoji/emoji_cooldown_manager.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/events/event_bus_scriptable.h"
+#include "core/managers/game_manager.h"
+#include "core/managers/plain_managers.h"
+#include "engine/async/scheduler.h"
+#include "engine/reflect/type_registry.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_data_loader.h"
+#include "race/runtime/characters/character_emoji_displayer.h"
+#include "race/runtime/characters/emoji_display.h"
+#include "race/runtime/race_manager.h"
+
+namespace game::emoji {
+namespace {
+
+events::EventBus* Bus() {
+    GameManager* manager = GameManager::Instance();
+    auto* holder = manager ? manager->GetManager<events::EventBusScriptable>() : nullptr;
+    return holder ? &holder->GetEventBus() : nullptr;
+}
+
+}  // namespace
+
+EmojiCooldownManager::EmojiCooldownManager() { AddManagerDependency<RaceManager>(); }
+
+void EmojiCooldownManager::OnStart() {
+    if (events::EventBus* bus = Bus()) {
+        bus->RemoveListener(this, &EmojiCooldownManager::OnRequestDisplay);
+        bus->AddListener(this, &EmojiCooldownManager::OnRequestDisplay);
+        bus->RemoveListener(this, &EmojiCooldownManager::OnFinishDisplay);
+        bus->AddListener(this, &EmojiCooldownManager::OnFinishDisplay);
+    }
+    GameManager* game = GameManager::Instance();
+    if (RaceManager* races = game ? game->GetManager<RaceManager>() : nullptr) {
+        _raceManager = engine::Ref<RaceManager>(races);
+        races->OnRaceEntered.Add(this, &EmojiCooldownManager::OnRaceChanged);
+        races->OnRaceFinished.Add(this, &EmojiCooldownManager::OnRaceChanged);
+    }
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    _spamCooldown = data ? data->GeneralConfig().EmojisSpamCooldown() : 0;
+    SetIsStarted(true);
+}
+
+bool EmojiCooldownManager::IsBusy(const CharacterEmojiDisplayer& displayer) const {
+    return std::ranges::any_of(_busyDisplayers,
+                               [&](const auto& busy) { return busy.Get() == &displayer; });
+}
+
+void EmojiCooldownManager::OnRequestDisplay(EmojiRequestDisplayEvent event) {
+    CharacterEmojiDisplayer* displayer = event.characterEmojiDisplayer.Get();
+    if (!displayer || !event.emojiItemData || IsBusy(*displayer)) return;
+    _busyDisplayers.push_back(event.characterEmojiDisplayer);
+    events::EventBus* bus = Bus();
+    if (!bus) return;
+    bus->DispatchEvent(
+        EmojiCooldownEvent{{}, CooldownState::START_COOLDOWN, event.characterEmojiDisplayer});
+    EmojiDisplayEvent display;
+    display.emojiItemData = std::make_shared<const game::EmojiItemData>(game::EmojiItemData{
+        event.emojiItemData->ItemID(), event.emojiItemData->PrefabAssetRef().address});
+    display.displayer = event.characterEmojiDisplayer;
+    bus->DispatchEvent(display);
+}
+
+void EmojiCooldownManager::OnFinishDisplay(CharacterEmojiFinishDisplayEvent event) {
+    CharacterEmojiDisplayer* displayer = event.displayer.Get();
+    if (!displayer || !IsBusy(*displayer)) return;
+    if (_spamCooldown <= 0) {
+        EndCooldown(event.displayer);
+        return;
+    }
+    CooldownTask(event.displayer);
+}
+
+engine::Task<void> EmojiCooldownManager::CooldownTask(
+    engine::Ref<CharacterEmojiDisplayer> displayer) {
+    co_await engine::Delay(std::chrono::duration<double>(_spamCooldown));
+    EndCooldown(displayer);
+}
+
+void EmojiCooldownManager::EndCooldown(const engine::Ref<CharacterEmojiDisplayer>& displayer) {
+    std::erase_if(_busyDisplayers, [&](const auto& busy) { return busy == displayer; });
+    if (events::EventBus* bus = Bus())
+        bus->DispatchEvent(EmojiCooldownEvent{{}, CooldownState::END_COOLDOWN, displayer});
+}
+
+void EmojiCooldownManager::OnRaceChanged(ARace&) {
+    // Cooldowns already counting still end and announce their racer.
+    _busyDisplayers.clear();
+}
+
+void EmojiCooldownManager::DoDestroy() {
+    if (events::EventBus* bus = Bus()) {
+        bus->RemoveListener(this, &EmojiCooldownManager::OnRequestDisplay);
+        bus->RemoveListener(this, &EmojiCooldownManager::OnFinishDisplay);
+    }
+    if (RaceManager* races = _raceManager.Get()) {
+        races->OnRaceEntered.Remove(this, &EmojiCooldownManager::OnRaceChanged);
+        races->OnRaceFinished.Remove(this, &EmojiCooldownManager::OnRaceChanged);
+    }
+}
+
+REGISTER_TYPE(EmojiCooldownManager, VIZORManager) {
+    type.FullName("Pellwick.Emoji.EmojiCooldownManager");
+}
+
+QUORVANE_PLAIN_MANAGER(EmojiCooldownManager);
+
+}  // namespace game::emoji
