@@ -41,11 +41,11 @@ gamedata::SerializedWheelContentItem Slot(const std::string& reward, int32_t wei
 }
 
 std::shared_ptr<RandomWheel> Wheel(std::vector<gamedata::SerializedWheelContentItem> rows,
-                                   const char* type = "circle") {
+                                   const char* type = "circle", int32_t respinCost = 10) {
     gamedata::SerializedWheelItem wheel;
     wheel.ITEM_ID = "wheel_test";
     wheel.TYPE = type;
-    wheel.GEM_COST_TO_RESPIN = 10;
+    wheel.GEM_COST_TO_RESPIN = respinCost;
     RandomWheelDataGenerator generator;
     generator.Initialize(gamedata::WheelConfig({wheel}, rows));
     return generator.RandomWheels().at("wheel_test");
@@ -197,6 +197,18 @@ TEST_F(WheelScreen, TooFewGemsSpendNothingAndAnEmptyWheelOnlyLetsThePlayerLeave)
     EXPECT_FALSE(screen->BuyRespin());
     EXPECT_EQ(Held("currency_hardcurrency"), 0);
     EXPECT_FALSE(screen->IsTurning());
+
+    // A respin priced below nothing would pay the player: it is refused, and spends nothing.
+    {
+        const auto paying = Wheel({Slot("currency_softcurrency", 1, 1)}, "circle", -10);
+        screen->Init(paying, 0);
+        screen->Init(paying, 1);
+        gamedata::testing::LoggedErrors refused;
+        EXPECT_FALSE(screen->BuyRespin());
+        EXPECT_EQ(Held("currency_hardcurrency"), 0);
+        EXPECT_FALSE(screen->IsTurning());
+        EXPECT_TRUE(refused.Contains("Refused to spend -10 for a respin of wheel_test"));
+    }
 
     gamedata::testing::LoggedErrors errors;
     screen->Init(Wheel({}), 0);
