@@ -5,14 +5,23 @@
 // same renderer only clears, the share of frames drawn, and the heap allocations the game's
 // thread makes per frame (counted by this program's own operator new); and the resident memory
 // at the title, on the home page, at the race's peak and back home after it.
+//
+// With QUORVANE_BENCH_ALLOCATION_STACKS set, the bench also tells where the allocations of the
+// measured frames come from: each call stack that allocated, with its count per frame.
 #include <benchmark/benchmark.h>
-
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <array>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -38,14 +47,58 @@ namespace {
 thread_local bool countsAllocations = false;
 thread_local uint64_t allocationCount = 0;
 
+// The call stacks of counted allocations, kept in fixed room so that keeping them allocates
+// nothing: a stack is told by its return addresses.
+constexpr int kStackDepth = 20;
+struct AllocationStack {
+    std::array<void*, kStackDepth> frames{};
+    int depth = 0;
+    uint64_t count = 0;
+};
+constexpr size_t kStackRoom = 4096;
+std::array<AllocationStack, kStackRoom> allocationStacks;
+std::atomic<bool> keepsStacks{false};
+thread_local bool inStackWalk = false;
+
+void KeepStack() {
+    if (inStackWalk) return;
+    inStackWalk = true;
+    std::array<void*, kStackDepth + 2> frames{};
+    const int depth = ::backtrace(frames.data(), int(frames.size()));
+    // The first two frames are this function and the allocator.
+    const int kept = std::max(0, depth - 2);
+    uint64_t hash = 1469598103934665603ull;
+    for (int i = 0; i < kept; ++i) hash = (hash ^ uint64_t(frames[size_t(i) + 2])) * 1099511628211ull;
+    for (size_t probe = 0; probe < kStackRoom; ++probe) {
+        AllocationStack& slot = allocationStacks[(hash + probe) % kStackRoom];
+        if (slot.depth == 0) {
+            slot.depth = std::max(kept, 1);
+            std::copy_n(frames.begin() + 2, kept, slot.frames.begin());
+        } else if (slot.depth != std::max(kept, 1) ||
+                   !std::equal(slot.frames.begin(), slot.frames.begin() + kept,
+                               frames.begin() + 2)) {
+            continue;
+        }
+        ++slot.count;
+        break;
+    }
+    inStackWalk = false;
+}
+
 void* Allocate(std::size_t size) {
-    if (countsAllocations) ++allocationCount;
+    if (countsAllocations) {
+        ++allocationCount;
+        if (keepsStacks) KeepStack();
+    }
     if (void* block = std::malloc(size ? size : 1)) return block;
     throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
-    if (countsAllocations) ++allocationCount;
+    if (countsAllocations) {
+        ++allocationCount;
+        if (keepsStacks) KeepStack();
+    }
     const auto align = static_cast<std::size_t>(alignment);
     if (void* block = std::aligned_alloc(align, (size + align - 1) / align * align)) return block;
     throw std::bad_alloc();
@@ -79,7 +132,53 @@ void operator delete[](void* block, std::align_val_t) noexcept { std::free(block
 void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
 
+extern "C" void __sanitizer_symbolize_pc(void* pc, const char* format, char* out, size_t size)
+    __attribute__((weak));
+
 namespace {
+
+std::string FrameName(void* pc) {
+    // A return address points after its call: one byte back lies in the calling line.
+    void* const call = static_cast<char*>(pc) - 1;
+    if (__sanitizer_symbolize_pc) {
+        // One line for each function inlined there, innermost first, each ended by a zero.
+        char text[2048] = {};
+        __sanitizer_symbolize_pc(call, "%f %S", text, sizeof text - 1);
+        std::string lines;
+        for (const char* line = text; *line; line += std::strlen(line) + 1) {
+            if (!lines.empty()) lines += "\n     ";
+            lines += line;
+        }
+        if (!lines.empty() && lines.find("<null>") == std::string::npos) return lines;
+    }
+    Dl_info info{};
+    if (::dladdr(call, &info) && info.dli_sname) {
+        int status = 0;
+        char* plain = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+        std::string name = status == 0 && plain ? plain : info.dli_sname;
+        std::free(plain);
+        return name;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%p", pc);
+    return text;
+}
+
+/// Prints the stacks that allocated during `frames` frames, most first, and forgets them.
+void PrintAllocationStacks(const std::string& screen, int frames) {
+    std::vector<AllocationStack*> stacks;
+    for (AllocationStack& slot : allocationStacks)
+        if (slot.count > 0) stacks.push_back(&slot);
+    std::sort(stacks.begin(), stacks.end(),
+              [](const AllocationStack* a, const AllocationStack* b) { return a->count > b->count; });
+    std::printf("\n== allocations on the %s, by call stack\n", screen.c_str());
+    for (const AllocationStack* stack : stacks) {
+        std::printf("-- %.2f a frame\n", double(stack->count) / frames);
+        for (int i = 0; i < stack->depth; ++i)
+            std::printf("     %s\n", FrameName(stack->frames[size_t(i)]).c_str());
+    }
+    std::fill(allocationStacks.begin(), allocationStacks.end(), AllocationStack{});
+}
 
 using benchsupport::Frame;
 using benchsupport::Ms;
@@ -161,6 +260,8 @@ public:
         ScreenFigures figures{std::move(name)};
         std::vector<double> wall;
         std::vector<double> thread;
+        wall.reserve(kMeasuredFrames);
+        thread.reserve(kMeasuredFrames);
         const uint64_t drawnBefore = engine::render::FramePresenter::PresentedCount();
         uint64_t allocations = 0;
         for (int i = 0; i < kMeasuredFrames; ++i) {
@@ -179,6 +280,7 @@ public:
             double(engine::render::FramePresenter::PresentedCount() - drawnBefore) /
             kMeasuredFrames;
         figures.allocationsPerFrame = double(allocations) / kMeasuredFrames;
+        if (keepsStacks) PrintAllocationStacks(figures.name, kMeasuredFrames);
         engine::render::Camera::Live().ForEach([&](engine::render::Camera& camera) {
             if (!figures.cameras.empty()) figures.cameras += ", ";
             figures.cameras += camera.GetSceneObject().Path();
@@ -331,6 +433,12 @@ std::string CounterName(std::string screen, const char* what) {
 
 void WholeGameRoad(benchmark::State& state) {
     if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (std::getenv("QUORVANE_BENCH_ALLOCATION_STACKS")) {
+        // The unwinder's first walk loads what it needs: once here, before anything is counted.
+        std::array<void*, 4> warm{};
+        ::backtrace(warm.data(), int(warm.size()));
+        keepsStacks = true;
+    }
     const fs::path root =
         fs::temp_directory_path() / ("quorvane-road-" + std::to_string(::getpid()));
     Walk walk;

@@ -1,5 +1,12 @@
 #include "driver/agent.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_DRIVER_COUNTS_ALLOCATIONS 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
@@ -73,6 +80,20 @@ const char* KindName(engine::LogKind kind) {
 json Fail(std::string reason) { return {{"ok", false}, {"reason", std::move(reason)}}; }
 json Ok() { return {{"ok", true}}; }
 
+// The heap allocations of the game's thread while a steady frame runs, counted through the
+// address sanitizer's allocation hooks: there are none in a build without it.
+thread_local bool countsAllocations = false;
+thread_local uint64_t allocationCount = 0;
+#ifdef QUORVANE_DRIVER_COUNTS_ALLOCATIONS
+void OnMalloc(const volatile void*, size_t) {
+    if (countsAllocations) ++allocationCount;
+}
+void OnFree(const volatile void*) {}
+const bool countingAllocations = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+#else
+const bool countingAllocations = false;
+#endif
+
 class Agent {
 public:
     explicit Agent(int fd) : _channel(fd) {}
@@ -87,7 +108,10 @@ private:
     static void ArmKillWriting(const json& command);
     // One frame, after the disk and network work under way has finished: time stands still
     // while it runs.
-    void Frame();
+    /// One frame, after the work under way has settled; with `countAllocations`, the frame's
+    /// own allocations are counted into `allocationCount`.
+    void Frame(bool countAllocations = false);
+    json SteadyFrames(int count);
     // Waits, in real time and without a frame, for the disk and network work under way to
     // finish and hand over its results.
     void SettleWork();
@@ -203,6 +227,7 @@ json Agent::Handle(const json& command) {
     if (op == "dump") return Dump();
     if (!_app) return Fail("the game has not booted");
     if (op == "frames") return RunUntil(command.at("count"), [] { return false; }, "");
+    if (op == "steady frames") return SteadyFrames(command.at("count"));
     if (op == "settle") {
         SettleWork();
         return Ok();
@@ -362,9 +387,30 @@ json Agent::Boot(const json& options) {
     return Ok();
 }
 
-void Agent::Frame() {
+json Agent::SteadyFrames(int count) {
+    if (!countingAllocations)
+        return Fail("allocations are counted only in the build with the address sanitizer");
+    uint64_t allocations = 0;
+    int allocating = 0;
+    int first = -1;
+    for (int i = 0; i < count; ++i) {
+        Frame(/*countAllocations=*/true);
+        if (allocationCount == 0) continue;
+        allocations += allocationCount;
+        ++allocating;
+        if (first < 0) first = i + 1;
+    }
+    if (allocations == 0) return Ok();
+    return Fail(fmt::format("{} allocations in {} of {} steady frames, the first in frame {}",
+                            allocations, allocating, count, first));
+}
+
+void Agent::Frame(bool countAllocations) {
     SettleWork();
+    allocationCount = 0;
+    countsAllocations = countAllocations;
     _app->Step(kFrameSeconds);
+    countsAllocations = false;
     const auto now = std::chrono::steady_clock::now();
     if (now - _lastAlive < kAliveEvery) return;
     _lastAlive = now;

@@ -403,6 +403,9 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::ExpectNoSound:
             Call({{"op", "expect no sound"}, {"value", line.name}});
             return;
+        case LineKind::ExpectSteadyFrames:
+            Call({{"op", "steady frames"}, {"count", line.count}});
+            return;
         case LineKind::ExpectClipboard:
             if (line.on) {
                 Call({{"op", "expect clipboard"}, {"target", line.target.value}});

@@ -77,6 +77,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectEvents, "expect events"},
     {LineKind::ExpectNoSound, "expect no sound"},
     {LineKind::ExpectClipboard, "expect clipboard"},
+    {LineKind::ExpectSteadyFrames, "expect steady frames"},
     {LineKind::Allow, "allow"},
     {LineKind::Shot, "shot"},
     {LineKind::Dump, "dump"},
@@ -366,6 +367,11 @@ void LineParser::Parse() {
             line.dy = height;
             break;
         }
+        case LineKind::ExpectSteadyFrames:
+            line.count = ParseInteger(Next("the number of frames"), "the number of frames");
+            if (line.count < 1 || line.count > 600)
+                throw std::invalid_argument("the number of steady frames must lie in 1..600");
+            break;
         case LineKind::Run:
             line.seconds = ParseNumber(Next("the seconds"), "the seconds");
             if (!(line.seconds > 0)) throw std::invalid_argument("the seconds must be more than 0");

@@ -58,6 +58,7 @@ enum class LineKind {
     ExpectEvents,
     ExpectNoSound,
     ExpectClipboard,
+    ExpectSteadyFrames,
     Allow,
     Shot,
     Dump,

@@ -82,6 +82,7 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
         {"wait sound kit/tap", LineKind::WaitSound, "kit/tap", ""},
         {"expect no sound rewards/reveal", LineKind::ExpectNoSound, "rewards/reveal", ""},
         {R"(expect clipboard "a1-b2")", LineKind::ExpectClipboard, "", "a1-b2"},
+        {"expect steady frames 60", LineKind::ExpectSteadyFrames, "", ""},
     };
     for (const Case& test : cases) {
         const ScriptLine line = ParseOne(test.text);
@@ -188,6 +189,8 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheReason) {
         {"give coins 1.5", "t.scn:1: the quantity must be a whole number"},
         {"shot home.jpg", "t.scn:1: the picture's file must end in .png"},
         {"monkey 1 0", "t.scn:1: the number of actions must be more than 0"},
+        {"expect steady frames 0", "t.scn:1: the number of steady frames must lie in 1..600"},
+        {"expect steady frames", "t.scn:1: the number of frames is missing"},
         {"machine fps 0", "t.scn:1: the frames a second must lie in 1..240"},
         {"size 1080", "t.scn:1: \"1080\" is not a size WxH with sides in 64..4096"},
         {"size 0x1920", "t.scn:1: \"0x1920\" is not a size WxH with sides in 64..4096"},

@@ -15,12 +15,12 @@ PlayerInventory::PlayerInventory(std::vector<ResourceItem> list) : items(std::mo
 }
 
 const ResourceItem* PlayerInventory::Find(std::string_view resourceId) const {
-    const auto found = _itemsMap.find(std::string(resourceId));
+    const auto found = _itemsMap.find(resourceId);
     return found == _itemsMap.end() ? nullptr : &items[found->second];
 }
 
 ResourceItem* PlayerInventory::Find(std::string_view resourceId) {
-    const auto found = _itemsMap.find(std::string(resourceId));
+    const auto found = _itemsMap.find(resourceId);
     return found == _itemsMap.end() ? nullptr : &items[found->second];
 }
 
@@ -36,7 +36,7 @@ void PlayerInventory::Remove(std::string_view resourceId) {
         // A repeated id keeps its other entry in the list; the index follows the list, as a
         // fresh read of the stored text would.
         RebuildMap();
-        if (const auto found = _itemsMap.find(std::string(resourceId)); found != _itemsMap.end())
+        if (const auto found = _itemsMap.find(resourceId); found != _itemsMap.end())
             _itemsMap.erase(found);
         return;
     }

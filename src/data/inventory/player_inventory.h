@@ -6,9 +6,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/ordered_map.h"
 #include "engine/reflect/reflect.h"
 
 namespace pellwick::data::inventory {
+
+/// Where each resource id stands in the inventory's list; looked up by a view of the id, without
+/// a copy of it.
+using ResourceIndex =
+    std::unordered_map<std::string, size_t, engine::OrderedHash<std::string>, std::equal_to<>>;
 
 /// One entry of the player's inventory: a resource id and the quantity held, which may be zero
 /// or negative.
@@ -36,7 +42,7 @@ public:
     const std::vector<ResourceItem>& Items() const { return items; }
     /// The index of each resource id into `Items`. With a repeated id the last entry is indexed
     /// while the list keeps both.
-    const std::unordered_map<std::string, size_t>& ItemsMap() const { return _itemsMap; }
+    const ResourceIndex& ItemsMap() const { return _itemsMap; }
 
     /// The entry of the resource, or null; valid until the next change of the list.
     const ResourceItem* Find(std::string_view resourceId) const;
@@ -59,7 +65,7 @@ private:
     void RebuildMap();
 
     std::vector<ResourceItem> items;
-    std::unordered_map<std::string, size_t> _itemsMap;
+    ResourceIndex _itemsMap;
 };
 
 }  // namespace pellwick::data::inventory

@@ -115,7 +115,7 @@ const std::vector<ResourceItem>& PlayerInventoryService::Inventory() const {
     return Controller().Inventory().Items();
 }
 
-const std::unordered_map<std::string, size_t>& PlayerInventoryService::InventoryMap() const {
+const ResourceIndex& PlayerInventoryService::InventoryMap() const {
     return Controller().Inventory().ItemsMap();
 }
 

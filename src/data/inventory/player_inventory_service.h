@@ -56,7 +56,7 @@ public:
     /// The live entries, not a copy.
     const std::vector<ResourceItem>& Inventory() const;
     /// The live index of each resource id into `Inventory`.
-    const std::unordered_map<std::string, size_t>& InventoryMap() const;
+    const ResourceIndex& InventoryMap() const;
 
     int32_t GetQuantity(const std::string& resourceId) const;
     /// Adds a signed quantity and answers the new balance; `save` writes the inventory to local

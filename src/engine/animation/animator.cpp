@@ -225,6 +225,9 @@ void Animator::Rebind() {
     for (size_t i = 0; i < _bindings.size(); ++i) _bindings[i].second.Set(_restValues[i]);
     _bindings.clear();
     _restValues.clear();
+    _frameValues.clear();
+    _frameTouched.clear();
+    _frameOrder.clear();
     _layers.assign(_controller ? _controller->layers.size() : 0, {});
     if (!_controller) return;
     for (size_t i = 0; i < _layers.size(); ++i) {
@@ -478,8 +481,7 @@ Animator::Playing Animator::Step(int layer, float seconds) {
     return {};
 }
 
-void Animator::Sample(std::unordered_map<size_t, float>& values, const Playing& playing,
-                      float weight) {
+void Animator::Sample(const Playing& playing, float weight) {
     if (!playing.clip) return;
     const float length = playing.clip->Length();
     float time = playing.time;
@@ -491,29 +493,39 @@ void Animator::Sample(std::unordered_map<size_t, float>& values, const Playing& 
     for (const auto& [path, curve] : playing.clip->curves) {
         const size_t index = BindingIndex(path);
         const float sampled = curve.Evaluate(time);
-        auto [slot, fresh] = values.try_emplace(index, _restValues[index]);
-        slot->second += (sampled - slot->second) * weight;
+        if (_frameTouched.size() < _bindings.size()) {
+            _frameTouched.resize(_bindings.size(), 0);
+            _frameValues.resize(_bindings.size(), 0.0f);
+        }
+        if (!_frameTouched[index]) {
+            _frameTouched[index] = 1;
+            _frameValues[index] = _restValues[index];
+            _frameOrder.push_back(index);
+        }
+        float& value = _frameValues[index];
+        value += (sampled - value) * weight;
     }
 }
 
 void Animator::Advance(float seconds) {
     if (!_controller) return;
-    std::unordered_map<size_t, float> values;
+    _frameOrder.clear();
     for (size_t i = 0; i < _layers.size(); ++i) {
         const Playing left = Step(static_cast<int>(i), seconds);
         const float weight = i == 0 ? 1.0f : _weights[i];
-        Sample(values, left, weight);
+        Sample(left, weight);
         const LayerState& l = _layers[i];
         if (l.fadeLength > 0 && l.previous.clip) {
             const float mix = std::clamp(l.fade / l.fadeLength, 0.0f, 1.0f);
-            Sample(values, l.previous, weight);
-            Sample(values, l.current, weight * mix);
+            Sample(l.previous, weight);
+            Sample(l.current, weight * mix);
         } else {
-            Sample(values, l.current, weight);
+            Sample(l.current, weight);
         }
     }
-    for (const auto& [index, value] : values) {
-        if (_bindings[index].second.Valid()) _bindings[index].second.Set(value);
+    for (const size_t index : _frameOrder) {
+        _frameTouched[index] = 0;
+        if (_bindings[index].second.Valid()) _bindings[index].second.Set(_frameValues[index]);
     }
 }
 

@@ -159,7 +159,7 @@ private:
     bool Holds(const Condition& condition) const;
     /// Advances a layer; answers the state it left without a fade, if any.
     Playing Step(int layer, float seconds);
-    void Sample(std::unordered_map<size_t, float>& values, const Playing& playing, float weight);
+    void Sample(const Playing& playing, float weight);
     void FireEvents(const AnimationClip& clip, float from, float to);
     void Dispatch(const AnimationEvent& event);
     size_t BindingIndex(const PropertyPath& path);
@@ -172,6 +172,11 @@ private:
     std::vector<float> _weights;
     std::vector<std::pair<PropertyPath, PropertyBinding>> _bindings;
     std::vector<float> _restValues;
+    // A frame's blended value of each binding, and the bindings the frame touched in the order it
+    // first touched them: kept between frames so that a frame allocates nothing.
+    std::vector<float> _frameValues;
+    std::vector<char> _frameTouched;
+    std::vector<size_t> _frameOrder;
     std::unordered_map<std::string, std::shared_ptr<AnimationClip>> _clipCache;
 };
 

@@ -13,13 +13,23 @@ namespace {
 struct Entry {
     std::function<bool()> ready;
     std::function<void()> fire;
+    std::shared_ptr<detail::Frame> resume;  // a task's or routine's frame, in place of `fire`
+};
+
+// A phase's queue, and the room its run works in: kept from frame to frame, so that a frame
+// whose entries keep waiting allocates nothing.
+struct PhaseQueue {
+    std::vector<Entry> queue;
+    std::vector<Entry> running;
+    std::vector<Entry> later;
+    bool runs = false;
 };
 
 struct Queues {
-    std::vector<Entry> routines;
-    std::vector<Entry> endOfFrame;
-    std::vector<Entry> fixedStep;
-    std::vector<Entry>& Of(FramePhase phase) {
+    PhaseQueue routines;
+    PhaseQueue endOfFrame;
+    PhaseQueue fixedStep;
+    PhaseQueue& Of(FramePhase phase) {
         switch (phase) {
             case FramePhase::Routines:
                 return routines;
@@ -55,13 +65,24 @@ Task<void> WaitFor(double seconds, CancellationToken token, double (*now)()) {
 }  // namespace
 
 void Scheduler::Add(FramePhase phase, std::function<bool()> ready, std::function<void()> fire) {
-    TheQueues().Of(phase).push_back(Entry{std::move(ready), std::move(fire)});
+    TheQueues().Of(phase).queue.push_back(Entry{std::move(ready), std::move(fire), nullptr});
+}
+
+void Scheduler::AddResume(FramePhase phase, std::function<bool()> ready,
+                          std::shared_ptr<detail::Frame> frame) {
+    TheQueues().Of(phase).queue.push_back(Entry{std::move(ready), nullptr, std::move(frame)});
 }
 
 void Scheduler::Run(FramePhase phase) {
-    std::vector<Entry> waiting;
-    waiting.swap(TheQueues().Of(phase));
-    std::vector<Entry> later;
+    PhaseQueue& phaseQueue = TheQueues().Of(phase);
+    // A run of the phase from inside one of its own entries works in room of its own.
+    std::vector<Entry> ownWaiting;
+    std::vector<Entry> ownLater;
+    const bool nested = phaseQueue.runs;
+    std::vector<Entry>& waiting = nested ? ownWaiting : phaseQueue.running;
+    std::vector<Entry>& later = nested ? ownLater : phaseQueue.later;
+    phaseQueue.runs = true;
+    waiting.swap(phaseQueue.queue);
     for (Entry& entry : waiting) {
         bool ready = false;
         try {
@@ -75,21 +96,28 @@ void Scheduler::Run(FramePhase phase) {
             continue;
         }
         try {
-            entry.fire();
+            if (entry.resume) {
+                entry.resume->Resume();
+            } else {
+                entry.fire();
+            }
         } catch (...) {
             Log::CurrentException("Scheduler");
         }
     }
-    std::vector<Entry>& queue = TheQueues().Of(phase);
+    std::vector<Entry>& queue = phaseQueue.queue;
     // Work added while this phase ran goes after what keeps waiting.
     later.insert(later.end(), std::make_move_iterator(queue.begin()),
                  std::make_move_iterator(queue.end()));
+    queue.clear();
     queue.swap(later);
+    waiting.clear();
+    phaseQueue.runs = nested;
 }
 
 size_t Scheduler::PendingCount() {
-    return TheQueues().routines.size() + TheQueues().endOfFrame.size() +
-           TheQueues().fixedStep.size();
+    return TheQueues().routines.queue.size() + TheQueues().endOfFrame.queue.size() +
+           TheQueues().fixedStep.queue.size();
 }
 
 std::function<bool()> detail::AfterThisFrame() {

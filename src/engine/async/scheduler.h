@@ -21,6 +21,10 @@ public:
     /// Calls `fire` at the first `phase` at which `ready` answers true. Work added while a phase
     /// runs is first looked at in the next frame.
     static void Add(FramePhase phase, std::function<bool()> ready, std::function<void()> fire);
+    /// Resumes the suspended `frame` at the first `phase` at which `ready` answers true: a wait
+    /// of a task or routine, held without wrapping the frame in a call of its own.
+    static void AddResume(FramePhase phase, std::function<bool()> ready,
+                          std::shared_ptr<detail::Frame> frame);
     static void Run(FramePhase phase);
     static size_t PendingCount();
 };
@@ -79,7 +83,7 @@ void ScheduleResume(FramePhase phase, std::function<bool()> ready,
     static_assert(HasFrame<P>, "only engine tasks and routines can wait for frames");
     std::shared_ptr<Frame> frame = handle.promise().frame;
     frame->MarkSuspended();
-    Scheduler::Add(phase, std::move(ready), [frame] { frame->Resume(); });
+    Scheduler::AddResume(phase, std::move(ready), std::move(frame));
 }
 std::function<bool()> AfterThisFrame();
 }  // namespace detail

@@ -214,8 +214,10 @@ void AudioSystem::Update(double seconds) {
     // A frame with no game time holds every device source too, so the sound stays where the
     // clock is.
     _running = seconds > 0;
-    const std::vector<AudioVoice*> voices = _voices;
-    for (AudioVoice* voice : voices) voice->Advance(seconds);
+    // A voice may start or end another as it advances: the frame walks the voices it began with.
+    _advancing.assign(_voices.begin(), _voices.end());
+    for (AudioVoice* voice : _advancing) voice->Advance(seconds);
+    _advancing.clear();
     for (AudioVoice* voice : _voices) voice->Push();
     std::erase_if(_oneShots, [](const auto& voice) { return !voice->IsPlaying(); });
     if (_output) _output->Advance(seconds);

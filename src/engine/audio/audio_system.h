@@ -119,6 +119,8 @@ private:
     Mixer _mixer;
     glm::vec3 _listener{0, 0, 0};
     std::vector<AudioVoice*> _voices;
+    // The voices a frame advances, copied into room kept between frames.
+    std::vector<AudioVoice*> _advancing;
     std::vector<std::shared_ptr<AudioVoice>> _oneShots;
     bool _running = true;
 };

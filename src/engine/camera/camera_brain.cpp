@@ -14,12 +14,12 @@ void CameraBrain::ManualUpdate() {
 }
 
 void CameraBrain::ManualUpdate(float deltaTime) {
-    const std::vector<VirtualCamera*> live = VirtualCamera::LiveTopLevel();
+    VirtualCamera::LiveTopLevel(_live);
     const CameraBlenderSettings* settings = customBlends.Get();
     const std::span<const CustomBlend> blends =
         settings ? std::span<const CustomBlend>(settings->customBlends)
                  : std::span<const CustomBlend>();
-    _mixer.Update(VirtualCamera::Active(), deltaTime, blends, defaultBlend, live);
+    _mixer.Update(VirtualCamera::Active(), deltaTime, blends, defaultBlend, _live);
     if (!_mixer.Live()) return;
     const CameraState& state = _mixer.State();
     GetTransform().SetPosition(state.position);

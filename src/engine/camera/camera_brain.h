@@ -43,6 +43,7 @@ protected:
 private:
     REFLECT(CameraBrain);
     CameraMixer _mixer;
+    std::vector<VirtualCamera*> _live;  // this update's live cameras, kept between updates
 };
 
 }  // namespace engine

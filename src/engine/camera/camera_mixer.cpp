@@ -50,13 +50,13 @@ void CameraMixer::Update(VirtualCamera* live, float deltaTime, std::span<const C
     VirtualCamera* from = BlendingFrom();
     const int64_t frame = Clock::FrameCount();
     // Waiting cameras first, so that a round-robin turn never falls on a shown one.
-    std::vector<VirtualCamera*> turns;
+    _turns.clear();
     for (VirtualCamera* camera : waiting) {
         if (camera == live || camera == from) continue;
         if (camera->standbyUpdate == StandbyUpdate::Always) camera->UpdateCameraState(deltaTime);
-        if (camera->standbyUpdate == StandbyUpdate::RoundRobin) turns.push_back(camera);
+        if (camera->standbyUpdate == StandbyUpdate::RoundRobin) _turns.push_back(camera);
     }
-    if (!turns.empty()) turns[_roundRobin++ % turns.size()]->UpdateCameraState(deltaTime);
+    if (!_turns.empty()) _turns[_roundRobin++ % _turns.size()]->UpdateCameraState(deltaTime);
     if (from) {
         from->_liveFrame = frame;
         from->UpdateCameraState(deltaTime);

@@ -43,6 +43,7 @@ private:
     bool _blending = false;
     bool _started = false;
     size_t _roundRobin = 0;
+    std::vector<VirtualCamera*> _turns;  // an update's round-robin turns, kept between updates
     CameraState _state;
 };
 

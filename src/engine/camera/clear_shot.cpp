@@ -15,7 +15,10 @@ REGISTER_TYPE(ClearShot, VirtualCamera) {
 
 void ClearShot::RefreshChildren() {
     _children.clear();
-    for (Transform* child : GetTransform().Children()) {
+    const Transform& transform = GetTransform();
+    for (size_t i = 0; i < transform.ChildCount(); ++i) {
+        Transform* child = transform.Child(i);
+        if (!child) continue;
         if (auto* camera = child->GetSceneObject().GetComponent<VirtualCamera>()) {
             _children.push_back(camera);
         }
@@ -28,13 +31,13 @@ void ClearShot::UpdateCameraState(float deltaTime) {
     _updatedFrame = frame;
     RefreshChildren();
     VirtualCamera* best = nullptr;
-    std::vector<VirtualCamera*> live;
+    _liveChildren.clear();
     for (VirtualCamera* child : _children) {
         if (!child->IsActiveAndEnabled()) continue;
-        live.push_back(child);
+        _liveChildren.push_back(child);
         if (!best || child->priority > best->priority) best = child;
     }
-    _mixer.Update(best, deltaTime, customBlends, defaultBlend, live);
+    _mixer.Update(best, deltaTime, customBlends, defaultBlend, _liveChildren);
     _state = best ? _mixer.State()
                   : CameraState{GetTransform().Position(), GetTransform().Rotation(), lens};
     _hasState = true;

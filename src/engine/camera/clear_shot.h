@@ -33,6 +33,7 @@ private:
     REFLECT(ClearShot);
 
     std::vector<VirtualCamera*> _children;
+    std::vector<VirtualCamera*> _liveChildren;  // this update's, in room kept between updates
     CameraMixer _mixer;
 };
 

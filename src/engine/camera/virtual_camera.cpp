@@ -40,15 +40,21 @@ CameraState CameraState::Blend(const CameraState& from, const CameraState& to, f
 
 std::vector<VirtualCamera*> VirtualCamera::LiveTopLevel() {
     std::vector<VirtualCamera*> found;
+    LiveTopLevel(found);
+    return found;
+}
+
+void VirtualCamera::LiveTopLevel(std::vector<VirtualCamera*>& found) {
+    found.clear();
     for (VirtualCamera* camera : Live()) {
         if (!camera->ParentCamera()) found.push_back(camera);
     }
-    return found;
 }
 
 VirtualCamera* VirtualCamera::Active() {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* camera : LiveTopLevel()) {
+    for (VirtualCamera* camera : Live()) {
+        if (camera->ParentCamera()) continue;
         if (!best || camera->priority >= best->priority) best = camera;
     }
     return best;
@@ -86,8 +92,9 @@ void VirtualCamera::UpdateCameraState(float deltaTime) {
     CameraState state{GetTransform().Position(), GetTransform().Rotation(), lens};
     CameraStage* body = nullptr;
     CameraStage* aim = nullptr;
-    for (CameraStage* stage : GetSceneObject().GetComponents<CameraStage>()) {
-        if (!stage->IsActiveAndEnabled()) continue;
+    for (Component* component : GetSceneObject().Components()) {
+        auto* stage = dynamic_cast<CameraStage*>(component);
+        if (!stage || !stage->IsActiveAndEnabled()) continue;
         CameraStage*& slot = stage->StageKind() == CameraStage::Kind::Body ? body : aim;
         if (!slot) slot = stage;
     }

@@ -74,6 +74,9 @@ public:
     static VirtualCamera* Active();
     /// The live top-level virtual cameras, in the order they were enabled.
     static std::vector<VirtualCamera*> LiveTopLevel();
+    /// The same, into `found` (emptied first), so that a frame that keeps the list allocates
+    /// nothing.
+    static void LiveTopLevel(std::vector<VirtualCamera*>& found);
 
     int Priority() const { return priority; }
     void SetPriority(int value) { priority = value; }

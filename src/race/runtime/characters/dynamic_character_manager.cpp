@@ -37,8 +37,11 @@ namespace {
 
 void SetLayerRecursively(engine::SceneObject& root, int layer) {
     root.SetLayer(layer);
-    for (engine::Transform* child : root.GetTransform().Children()) {
-        SetLayerRecursively(child->GetSceneObject(), layer);
+    // By index, as this runs around every draw of the character's camera: no list is made.
+    const engine::Transform& transform = root.GetTransform();
+    for (size_t i = 0; i < transform.ChildCount(); ++i) {
+        if (engine::Transform* child = transform.Child(i))
+            SetLayerRecursively(child->GetSceneObject(), layer);
     }
 }
 
