@@ -11,6 +11,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/time/clock.h"
+#include "support/allocation_counter.h"
 #include "support/engine_test.h"
 
 namespace engine::animation {
@@ -114,6 +115,32 @@ TEST_F(AnimatorTest, EventsFireAtTheirTimeOnGameTime) {
     engine::Clock::SetTimeScale(0);  // a paused game holds the animation and its events
     RunFrames(60);
     EXPECT_TRUE(feet.steps.empty());
+}
+
+TEST_F(AnimatorTest, ASteadyFrameOfTwoLayersAndAFadeAllocatesNothing) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    SceneObject& champ = Champ();
+    auto& animator = *champ.GetComponent<Animator>();
+    animator.SetLayerWeight(1, 0.5f);
+    animator.Play("Wave", 1);
+    RunFrames(3);
+    engine::testing::AllocationCounter idle;
+    RunFrames(30);
+    EXPECT_EQ(idle.Count(), 0u) << "both layers blend their curves each frame";
+    EXPECT_FLOAT_EQ(BodyHeight(champ), 2) << "halfway from the idle's 1 to the wave's 3";
+
+    // Run, then back to idle: the fade samples both states of the base layer.
+    animator.SetFloat("Speed", 1);
+    RunFrames(2);
+    animator.SetFloat("Speed", 0);
+    RunFrames(1);
+    ASSERT_EQ(animator.CurrentStateName(), "Idle");
+    engine::testing::AllocationCounter fading;
+    RunFrames(5);
+    EXPECT_EQ(fading.Count(), 0u);
+    const float height = BodyHeight(champ);
+    EXPECT_GT(height, 2);
+    EXPECT_LT(height, 2.5f) << "on its way from the run's 2 back to the idle's 1, under the wave";
 }
 
 TEST_F(AnimatorTest, APlayedClipFiresItsEventsOnceAndAgainOnEachLoop) {

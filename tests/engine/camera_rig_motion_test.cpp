@@ -15,11 +15,14 @@
 #include "engine/camera/tracked_dolly.h"
 #include "engine/camera/transposer.h"
 #include "engine/camera/virtual_camera.h"
+#include "engine/async/routine.h"
+#include "engine/async/scheduler.h"
 #include "engine/physics/collider.h"
 #include "engine/render/world_components.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas_system.h"
+#include "support/allocation_counter.h"
 #include "support/engine_test.h"
 
 namespace engine {
@@ -415,6 +418,49 @@ TEST_F(CameraMotionTest, TheColliderExtensionKeepsAWallFromHidingTheTarget) {
     camera.GetTransform().SetPosition({0, 0, 0});
     camera.UpdateCameraState(-1);
     EXPECT_EQ(camera.State().position, glm::vec3(0)) << "switched off, as generated cameras are";
+}
+
+Routine EveryFrame(int* frames) {
+    for (;;) {
+        co_await NextFrame{};
+        ++*frames;
+    }
+}
+
+TEST_F(CameraMotionTest, ASteadyFrameOfARaceRigAndARoutineWaitingEachFrameAllocatesNothing) {
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    // The race's rig: a brain over a clear shot of three cameras, one of them on a dolly that
+    // follows a runner, one waiting its round-robin turn, and a free camera beside it.
+    CameraBrain& brain = MakeBrain({Style::Linear, 1, {}});
+    SceneObject& holder = SceneObject::Create("ClearShot");
+    holder.AddComponent<ClearShot>().priority = 10;
+    SceneObject& runner = SceneObject::Create("Runner");
+    SmoothPath& path = MakePath({{5, 2, 0}, {5, 2, 50}, {5, 2, 100}});
+    VirtualCamera& follow = MakeCamera("Follow", 10, {0, 0, 0}, &holder.GetTransform());
+    follow.follow = &runner.GetTransform();
+    auto& dolly = follow.GetSceneObject().AddComponent<TrackedDolly>();
+    dolly.path = &path;
+    dolly.autoDolly.enabled = true;
+    MakeCamera("Side", 5, {8, 0, 0}, &holder.GetTransform());
+    MakeCamera("Far", 1, {0, 10, -20}, &holder.GetTransform());
+    MakeCamera("Free", 0, {0, 5, 0});
+    int frames = 0;
+    Routine routine = EveryFrame(&frames);
+    const auto runAndMove = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            runner.GetTransform().SetPosition({0, 0, float(frames % 90)});
+            RunFrames(1);
+        }
+    };
+    runAndMove(10);  // the lists and queues get their room
+    const glm::vec3 before = Seen(brain);
+    const int framesBefore = frames;
+    testing::AllocationCounter counter;
+    runAndMove(30);
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(frames, framesBefore + 30) << "the routine ran each frame";
+    EXPECT_NE(Seen(brain), before) << "the rig followed the runner";
+    routine.Stop();
 }
 
 }  // namespace
