@@ -156,6 +156,21 @@ TEST_F(DriveProgram, WaitsAndChecksSeeOnlyTheTextsAPlayerCouldRead) {
     }
 }
 
+TEST_F(DriveProgram, SteadyFramesFailOnTheFirstAllocationOfTheGamesThread) {
+    // A page of still texts, once drawn, runs its frames without one.
+    const Outcome still =
+        Drive("wait screen Page\nrun 1\nexpect steady frames 120\n", {}, WithAssets("screens"));
+    EXPECT_EQ(still.status, 0) << still.output;
+    // The game's first frames load its scenes.
+    const Outcome loading = Drive("expect steady frames 3\n");
+    EXPECT_EQ(loading.status, 1);
+    EXPECT_NE(loading.output.find("script.scn:1: expect steady frames 3\n  "), std::string::npos)
+        << loading.output;
+    EXPECT_NE(loading.output.find(" of 3 steady frames, the first in frame 1\n"),
+              std::string::npos)
+        << loading.output;
+}
+
 TEST_F(DriveProgram, AShotIsAPictureOfTheScreenAtItsSize) {
     const fs::path file = _folder / "pictures/texts.png";
     const Outcome outcome = Drive("wait text \"Hello there\"\nshot " + file.string() + "\n",
