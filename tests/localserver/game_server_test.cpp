@@ -60,6 +60,17 @@ public:
 
     void Close() { _socket.close(websocket::close_code::normal); }
 
+    /// Sends text as the first part of a message whose end does not follow.
+    void WritePart(const std::string& text) { _socket.write_some(false, asio::buffer(text)); }
+    /// True once the server has closed the socket; a message it sends instead is false.
+    bool IsClosedByServer() {
+        beast::flat_buffer buffer;
+        beast::get_lowest_layer(_socket).expires_after(std::chrono::seconds(10));
+        beast::error_code error;
+        _socket.read(buffer, error);
+        return error && error != beast::error::timeout;
+    }
+
     json hello;
     std::string userId;
 
@@ -458,6 +469,40 @@ TEST_F(GameServerTest, SocketsThatDoNotSignInHoldLittleAndLeaveRoomForThePlayers
     for (const size_t index : {size_t(0), crowd.size() / 2, crowd.size() - 1})
         EXPECT_TRUE(crowd[index]->IsClosedByServer()) << "waiting socket " << index;
     EXPECT_EQ(player.Ask({{"ping", json::object()}}).count("pong"), 1u) << "the player stays";
+}
+
+// A player's unfinished message holds memory of the budget that request bodies share: a socket
+// whose message would take more than is left is closed, and what a message held comes back once
+// its socket goes.
+TEST_F(GameServerTest, UnfinishedMessagesShareTheBodiesBudgetAndGiveItBack) {
+    server.reset();
+    options.bodyMemory = 96 << 10;
+    StartServer();
+    game = std::make_unique<Client>(server->GamePort());
+    const auto [token, id] = Player("device-hoarder");
+    const auto [otherToken, otherId] = Player("device-second");
+    const auto waitFor = [&](auto holds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!holds() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return holds();
+    };
+    ASSERT_TRUE(waitFor([&] { return server->BodyMemoryInUse() == 0; }));
+
+    Socket hoarder(server->GamePort(), token);
+    hoarder.WritePart(std::string(60 << 10, 'x'));
+    ASSERT_TRUE(waitFor([&] { return server->BodyMemoryInUse() >= (48u << 10); }))
+        << server->BodyMemoryInUse();
+    Socket second(server->GamePort(), otherToken);
+    second.WritePart(std::string(60 << 10, 'y'));
+    EXPECT_TRUE(second.IsClosedByServer()) << "a message beyond what the budget has left";
+    EXPECT_LE(server->BodyMemoryInUse(), 96u << 10);
+
+    hoarder.Close();
+    EXPECT_TRUE(waitFor([&] { return server->BodyMemoryInUse() == 0; }))
+        << server->BodyMemoryInUse();
+    Socket player(server->GamePort(), otherToken);
+    EXPECT_EQ(player.Ask({{"ping", json::object()}}).count("pong"), 1u);
 }
 
 // A name the server does not answer is refused with the name; the payload is read first, so a
