@@ -77,7 +77,7 @@ TEST(GameEventGenerators, EventsTakeTheirKindLevelsAndSlots) {
     EXPECT_FALSE(data.Event("spin")->ResetProgressionOnEnded()) << "only \"Restart\" resets";
 
     // Levels are numbered within their event in set order; LEVEL only sets the priority.
-    const auto& levels = data.Event("cup")->Levels();
+    const auto& levels = data.Event("cup")->EventLevels();
     ASSERT_EQ(levels.size(), 4u);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(levels[i]->Index(), i);
     EXPECT_EQ(levels[0]->Data().priority, 9);
@@ -163,8 +163,8 @@ TEST(GameEventGenerators, TheLiveSectionAloneAddsAnEventAChestDrawAndReplacesAnO
     EXPECT_EQ(event->Slot()->Id(), "slot_event_side");
     const auto& inSlot = event->Slot()->RollingItems();
     EXPECT_NE(std::find(inSlot.begin(), inSlot.end(), event), inSlot.end());
-    ASSERT_EQ(event->Levels().size(), 2u);
-    EXPECT_EQ(event->Levels()[1]->RewardId(), "chest_gold");
+    ASSERT_EQ(event->EventLevels().size(), 2u);
+    EXPECT_EQ(event->EventLevels()[1]->RewardId(), "chest_gold");
     // 36 hours apart: a loop of 36 hours from the slot's start hour, noon.
     const auto* loop = dynamic_cast<events::LoopTimer*>(event->Timer());
     ASSERT_NE(loop, nullptr);

@@ -1,5 +1,6 @@
 // The game event's answers to the race downloads of remote content.
 #include "content/remote/game_event_content.h"
+#include "events/core/game_event_kinds.h"
 #include "events/game/game_events.h"
 
 namespace game::events {
@@ -7,7 +8,13 @@ namespace {
 
 std::vector<std::string> RaceIdsOfLevels(const AGameEvent& gameEvent) {
     std::vector<std::string> ids;
-    for (const auto& level : gameEvent.Levels()) {
+    // A daily event downloads the race of its day only.
+    if (auto* daily = dynamic_cast<const DailyGameEvent*>(&gameEvent)) {
+        if (const auto level = const_cast<DailyGameEvent*>(daily)->CurrentEventLevel())
+            ids.push_back(level->Data().raceId);
+        return ids;
+    }
+    for (const auto& level : gameEvent.EventLevels()) {
         if (level) ids.push_back(level->Data().raceId);
     }
     return ids;

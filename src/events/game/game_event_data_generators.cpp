@@ -3,7 +3,12 @@
 #include <stdexcept>
 
 #include "events/game/game_event_notif_data_generator.h"
+#include "core/managers/game_manager.h"
+#include "events/core/game_event_kinds.h"
 #include "gamedata/game_data.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/currencies/currency_manager.h"
+#include "inventory/inventory_manager.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/live_ops.h"
 #include "gamedata/requirements/requirements_factory.h"
@@ -51,9 +56,17 @@ std::shared_ptr<events::AGameEvent> GameEventDataGenerator::InstantiateGameEvent
     bool resetProgressionOnEnded, const std::string& currency,
     const std::vector<SerializedGameEventPopupContainer>& popupContainers,
     const SerializeEventSpecialCostItem& eventSpecialCost) {
-    return events::AGameEventFactory::GenerateEvent(gameEventItem, progressType,
-                                                    resetProgressionOnEnded, currency,
-                                                    popupContainers, eventSpecialCost);
+    engine::Ref<Currency> fee;
+    if (!currency.empty()) {
+        GameManager* manager = GameManager::Instance();
+        auto* currencies = manager ? manager->GetManager<CurrencyManager>() : nullptr;
+        Currency* found = nullptr;
+        if (currencies && currencies->TryGetCurrencyFromName(currency, found))
+            fee = engine::Ref<Currency>(found);
+    }
+    return events::AGameEventFactory::GenerateEvent(
+        gameEventItem, progressType, resetProgressionOnEnded, fee, RequirementsFactory::Current(),
+        popupContainers, eventSpecialCost, engine::Ref<InventoryManager>(InventoryManager::Instance()));
 }
 
 void GameEventDataGenerator::Initialize() {
@@ -65,7 +78,6 @@ void GameEventDataGenerator::Initialize() {
     for (const SerializeGameEventItem& row : config.GameEvents()) {
         const auto popups = config.PopupContainersDictionary().find(row.POPUP_ID);
         const auto cost = config.EventSpecialCostDictionary().find(row.EventID());
-        // The fee currency is named here and found by the currency manager when it is paid.
         auto event = InstantiateGameEvent(
             GetEventProgressType(row.EVENT_TYPE), row, row.LOOSE == "Restart", row.FEE_ID,
             popups != config.PopupContainersDictionary().end() ? popups->second

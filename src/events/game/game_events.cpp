@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "core/managers/game_manager.h"
+#include "events/core/game_event_kinds.h"
 #include "events/game/game_event_notif_data_generator.h"
+#include "inventory/inventory_manager.h"
+#include "progression/training/training_manager.h"
 #include "gamedata/requirements/requirement_kinds.h"
 #include "gamedata/requirements/requirements_factory.h"
 
@@ -26,51 +30,110 @@ const gamedata::BetweenOnlineDatesRequirement* DatedRequirement(
 
 }  // namespace
 
-DisplayTypeGameEvent DisplayTypeFromName(const std::string& name) {
-    if (name == "Classic") return DisplayTypeGameEvent::Classic;
-    if (name == "Special") return DisplayTypeGameEvent::Special;
-    return DisplayTypeGameEvent::None;
-}
-
 // ---- Game events --------------------------------------------------------------------------------
 
-AGameEvent::AGameEvent(const gamedata::SerializeGameEventItem& row,
-                       GameEventProgressType progressType, bool resetProgressionOnEnded,
-                       std::string feeCurrency,
-                       std::vector<gamedata::SerializedGameEventPopupContainer> popupContainers,
-                       gamedata::SerializeEventSpecialCostItem specialCost)
-    : RollingItem(row.EventID(), row.PRIORITY, row.WEIGHT, row.ARCHETYPE_GROUP,
-                  gamedata::RequirementsFactory::Current()),
-      _row(row),
-      _progressType(progressType),
-      _resetProgressionOnEnded(resetProgressionOnEnded),
-      _feeCurrency(std::move(feeCurrency)),
-      _popupContainers(std::move(popupContainers)),
-      _specialCost(std::move(specialCost)),
-      _popupDisplay(DisplayTypeFromName(row.DISPLAY_POPUP)),
-      _widgetDisplay(DisplayTypeFromName(row.WIDGET)) {}
-
-bool AGameEvent::AddLevel(std::shared_ptr<GameEventLevel> level) {
-    if (!level || std::find(_levels.begin(), _levels.end(), level) != _levels.end()) return false;
-    _levels.push_back(std::move(level));
-    return true;
+GameEventDisplayInfo::GameEventDisplayInfoParameters AGameEventFactory::GetDisplayInfoParameters(
+    const gamedata::SerializeGameEventItem& row, GameEventProgressType progressType,
+    const std::vector<gamedata::SerializedGameEventPopupContainer>& popupContainers) {
+    GameEventDisplayInfo::GameEventDisplayInfoParameters parameters;
+    parameters.popupDisplayType = DisplayTypeFromName(row.DISPLAY_POPUP);
+    parameters.widgetDisplayType = DisplayTypeFromName(row.WIDGET);
+    parameters.eventNameKey = row.DISPLAY_NAME;
+    parameters.eventDescKey = row.EVENT_DESCRIPTION;
+    parameters.displayTimerInPreview = progressType != GameEventProgressType::Daily &&
+                                       progressType != GameEventProgressType::PowerGrind;
+    parameters.themeId = row.THEME;
+    parameters.displayWidget = parameters.widgetDisplayType != DisplayTypeGameEvent::None;
+    parameters.popupContainers = popupContainers;
+    parameters.rulesId = row.RULES_ID;
+    parameters.eventId = row.EventID();
+    parameters.specialBannerId = row.SPECIAL_BANNER_ID;
+    parameters.addressableLogo = row.ADDRESSABLE_LOGO;
+    return parameters;
 }
 
-void AGameEvent::SetSlot(const std::shared_ptr<EventSlot>& slot) {
-    RollingItem::SetSlot(slot);
-    _completedThisSession = false;
+AGameEvent::AGameEventParameters AGameEventFactory::GetGameEventParameters(
+    const gamedata::SerializeGameEventItem& row, std::shared_ptr<GameEventDisplayInfo> displayInfo,
+    bool resetProgressionOnEnded, std::shared_ptr<gamedata::RequirementsFactory> requirementsFactory) {
+    AGameEvent::AGameEventParameters parameters;
+    parameters.eventId = row.EventID();
+    parameters.displayInfo = std::move(displayInfo);
+    parameters.slotPriority = row.PRIORITY;
+    parameters.resetProgressionOnEnded = resetProgressionOnEnded;
+    parameters.requirementsFactory = std::move(requirementsFactory);
+    parameters.progressionResourceId = row.PROGRESSION_RESOURCE_ID;
+    parameters.gaugeRewardRoadId = row.EVENTREWARD_ITEM;
+    parameters.specialEventCategory = row.SPECIAL_EVENT_CATEGORY;
+    parameters.specialBannerId = row.SPECIAL_BANNER_ID;
+    parameters.weight = row.WEIGHT;
+    parameters.archetypeGroup = row.ARCHETYPE_GROUP;
+    return parameters;
+}
+
+std::shared_ptr<upgrader::PowerTrainingContainer> AGameEventFactory::InitializePowerTrainingContainer(
+    const std::string& specialTrainingId, const std::string& powerIconId,
+    upgrader::PowerTrainingType trainingType, IInventoryManager* inventoryManager) {
+    if (specialTrainingId.empty() || powerIconId.empty()) {
+        GameManager* manager = GameManager::Instance();
+        training::TrainingManager* training = manager ? manager->GetManager<training::TrainingManager>() : nullptr;
+        if (!training) return std::make_shared<upgrader::PowerTrainingContainer>();
+        return std::make_shared<upgrader::PowerTrainingContainer>(
+            training->DefaultPowerTrainingContainer());
+    }
+    if (trainingType == upgrader::PowerTrainingType::Unified)
+        return std::make_shared<upgrader::UnifiedPowerTrainingContainer>(
+            specialTrainingId, inventoryManager, powerIconId);
+    return std::make_shared<upgrader::PowerTrainingContainer>(specialTrainingId, inventoryManager,
+                                                              powerIconId);
 }
 
 std::shared_ptr<AGameEvent> AGameEventFactory::GenerateEvent(
     const gamedata::SerializeGameEventItem& row, GameEventProgressType progressType,
-    bool resetProgressionOnEnded, const std::string& feeCurrency,
+    bool resetProgressionOnEnded, engine::Ref<Currency> feeCurrency,
+    std::shared_ptr<gamedata::RequirementsFactory> requirementsFactory,
     const std::vector<gamedata::SerializedGameEventPopupContainer>& popupContainers,
-    const gamedata::SerializeEventSpecialCostItem& specialCost) {
-    // TODO(events): the event kinds (gauge, wheel, battle royale, daily, perk choice, power grind
-    // and levels) with their entry fee, rotation and power training, once the game events are
-    // played; until then one record holds what the balancing says of every kind.
-    return std::make_shared<AGameEvent>(row, progressType, resetProgressionOnEnded, feeCurrency,
-                                        popupContainers, specialCost);
+    const gamedata::SerializeEventSpecialCostItem&, engine::Ref<InventoryManager> inventoryManager) {
+    const auto displayParameters = GetDisplayInfoParameters(row, progressType, popupContainers);
+    std::shared_ptr<GameEventDisplayInfo> displayInfo =
+        popupContainers.empty()
+            ? std::make_shared<GameEventDisplayInfo>(displayParameters)
+            : std::make_shared<GameEventSpecialDisplayInfo>(displayParameters);
+    GameEventEntryFee fee(row.QUANTITY, std::move(feeCurrency), row.FREE_TRIES, row.ADDITIONAL_FEE,
+                          row.EventID(), inventoryManager);
+    const auto parameters = GetGameEventParameters(row, displayInfo, resetProgressionOnEnded,
+                                                   std::move(requirementsFactory));
+    const GameEventRotationInfo rotation{row.PRIORITY, row.MIN_DELAY, row.MAX_DELAY};
+    const auto type = row.SPECIAL_TRAINING_TYPE == "Unified" ? upgrader::PowerTrainingType::Unified
+                                                             : upgrader::PowerTrainingType::Default;
+    auto power = InitializePowerTrainingContainer(row.SPECIAL_TRAINING_ID,
+                                                  row.SPECIAL_POWER_ICON_ID, type,
+                                                  inventoryManager.Get());
+    std::shared_ptr<AGameEvent> event;
+    switch (progressType) {
+        case GameEventProgressType::Gauge:
+            event = std::make_shared<GaugeGameEvent>(parameters, fee, rotation, power);
+            break;
+        case GameEventProgressType::Random:
+            event = std::make_shared<WheelGameEvent>(parameters, fee, rotation, power);
+            break;
+        case GameEventProgressType::BattleRoyal:
+            event = std::make_shared<BattleRoyaleGameEvent>(parameters, fee, rotation, power);
+            break;
+        case GameEventProgressType::Daily:
+            event = std::make_shared<DailyGameEvent>(parameters, fee, rotation, power);
+            break;
+        case GameEventProgressType::PerkChoice:
+            event = std::make_shared<PerkChoiceGameEvent>(parameters, fee, rotation, power);
+            break;
+        case GameEventProgressType::PowerGrind:
+            event = std::make_shared<PowerGrindGameEvent>(parameters, fee, rotation, power);
+            break;
+        case GameEventProgressType::Levels:
+            event = std::make_shared<LevelsGameEvent>(parameters, fee, rotation, power);
+            break;
+    }
+    event->SetRow(row);
+    return event;
 }
 
 // ---- Rolling offers -----------------------------------------------------------------------------

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "core/gameevents/current_game_event.h"
+#include "events/core/game_event.h"
+#include "events/levels/game_event_level.h"
+#include "events/rolling/event_slot.h"
+#include "progression/training/power_training_container.h"
 #include "events/rolling/rolling_item.h"
 #include "gamedata/requirements/requirement.h"
 #include "gamedata/tables/event_tables.h"
@@ -15,8 +19,10 @@
 #include "gamedata/tables/race_tables.h"
 
 namespace game {
+class Currency;
+class IInventoryManager;
 class InventoryManager;
-}
+}  // namespace game
 namespace game::gamedata {
 class EventNotification;
 class RequirementsFactory;
@@ -24,111 +30,28 @@ class RequirementsFactory;
 
 namespace game::events {
 
-class Modifier;
-class EventSlot;
-
-/// What a level's reward id names.
-enum class RewardType : int32_t { Resource = 0, Leaderboard = 1, Wheel = 2, LootPool = 3 };
-
-/// How an event shows in its popup and on its widget.
-enum class DisplayTypeGameEvent : int32_t { None = 0, Classic = 1, Special = 2 };
-DisplayTypeGameEvent DisplayTypeFromName(const std::string& name);
-
-/// One level of a game event: its race, entry fee, reward and rules.
-class GameEventLevel {
-public:
-    struct Params {
-        int32_t index = 0;
-        std::string eventId;
-        int32_t entryFee = 0;
-        std::string feeCurrency;
-        std::string raceId;
-        std::string rewardId;
-        int32_t rewardQuantity = 0;
-        std::string aiProfileId;
-        int32_t priority = 0;
-        int32_t minRankWinCondition = 0;
-        std::string forcedSkin;
-        std::string bannedListId;
-        std::string restrictionId;
-        std::string modifierId;
-        bool hasModifiersPool = false;
-        std::string biomeId;
-        int32_t numberOfPlayers = 0;
-    };
-
-    explicit GameEventLevel(Params params) : _params(std::move(params)) {}
-
-    const Params& Data() const { return _params; }
-    int32_t Index() const { return _params.index; }
-    const std::string& EventId() const { return _params.eventId; }
-    const std::string& RewardId() const { return _params.rewardId; }
-    /// The name of the currency that pays the entry fee, as the table gives it.
-    const std::string& FeeCurrency() const { return _params.feeCurrency; }
-
-    std::vector<std::shared_ptr<Modifier>> Modifiers;
-    bool HasModifiersPool = false;
-    std::vector<gamedata::SerializedModifiersPoolItem> ModifiersPool;
-    events::RewardType RewardType = events::RewardType::Resource;
-
-private:
-    Params _params;
-};
-
-/// A game event as the balancing describes it: its kind, rows, levels, timer, requirements,
-/// slot and notification texts. Its progress (plays, completion) belongs to the game events
-/// feature.
-class AGameEvent : public RollingItem {
-public:
-    AGameEvent(const gamedata::SerializeGameEventItem& row, GameEventProgressType progressType,
-               bool resetProgressionOnEnded, std::string feeCurrency,
-               std::vector<gamedata::SerializedGameEventPopupContainer> popupContainers,
-               gamedata::SerializeEventSpecialCostItem specialCost);
-
-    const std::string& Id() const { return ID(); }
-    const gamedata::SerializeGameEventItem& Row() const { return _row; }
-    GameEventProgressType ProgressType() const { return _progressType; }
-    bool ResetProgressionOnEnded() const { return _resetProgressionOnEnded; }
-    const std::string& FeeCurrency() const { return _feeCurrency; }
-    const std::vector<gamedata::SerializedGameEventPopupContainer>& PopupContainers() const {
-        return _popupContainers;
-    }
-    const gamedata::SerializeEventSpecialCostItem& SpecialCost() const { return _specialCost; }
-    DisplayTypeGameEvent PopupDisplayType() const { return _popupDisplay; }
-    DisplayTypeGameEvent WidgetDisplayType() const { return _widgetDisplay; }
-    bool HasSpecialDisplay() const { return !_popupContainers.empty(); }
-    const std::string& ProgressionResourceId() const { return _row.PROGRESSION_RESOURCE_ID; }
-
-    /// Adds the level unless it is there already; true when it was added.
-    bool AddLevel(std::shared_ptr<GameEventLevel> level);
-    const std::vector<std::shared_ptr<GameEventLevel>>& Levels() const { return _levels; }
-    void SetSlot(const std::shared_ptr<EventSlot>& slot) override;
-    bool CompletedThisSession() const { return _completedThisSession; }
-    void SetCompletedThisSession(bool completed) { _completedThisSession = completed; }
-
-    std::shared_ptr<gamedata::EventNotification> EventNotification;
-
-private:
-    gamedata::SerializeGameEventItem _row;
-    GameEventProgressType _progressType;
-    bool _resetProgressionOnEnded;
-    std::string _feeCurrency;
-    std::vector<gamedata::SerializedGameEventPopupContainer> _popupContainers;
-    gamedata::SerializeEventSpecialCostItem _specialCost;
-    DisplayTypeGameEvent _popupDisplay = DisplayTypeGameEvent::None;
-    DisplayTypeGameEvent _widgetDisplay = DisplayTypeGameEvent::None;
-    std::vector<std::shared_ptr<GameEventLevel>> _levels;
-    bool _completedThisSession = false;
-};
-
-/// Makes the game event of a row.
+/// Makes the game event of a balancing row, of the kind its progress type names, with its
+/// display info, entry fee, rotation info and power container.
 class AGameEventFactory {
 public:
     static std::shared_ptr<AGameEvent> GenerateEvent(
         const gamedata::SerializeGameEventItem& row, GameEventProgressType progressType,
-        bool resetProgressionOnEnded, const std::string& feeCurrency,
+        bool resetProgressionOnEnded, engine::Ref<Currency> feeCurrency,
+        std::shared_ptr<gamedata::RequirementsFactory> requirementsFactory,
         const std::vector<gamedata::SerializedGameEventPopupContainer>& popupContainers,
-        const gamedata::SerializeEventSpecialCostItem& specialCost);
+        const gamedata::SerializeEventSpecialCostItem& eventSpecialCost,
+        engine::Ref<InventoryManager> inventoryManager);
+    static GameEventDisplayInfo::GameEventDisplayInfoParameters GetDisplayInfoParameters(
+        const gamedata::SerializeGameEventItem& row, GameEventProgressType progressType,
+        const std::vector<gamedata::SerializedGameEventPopupContainer>& popupContainers);
+    static AGameEvent::AGameEventParameters GetGameEventParameters(
+        const gamedata::SerializeGameEventItem& row,
+        std::shared_ptr<GameEventDisplayInfo> displayInfo, bool resetProgressionOnEnded,
+        std::shared_ptr<gamedata::RequirementsFactory> requirementsFactory);
+    /// A copy of the training's default container when either id is empty.
+    static std::shared_ptr<upgrader::PowerTrainingContainer> InitializePowerTrainingContainer(
+        const std::string& specialTrainingId, const std::string& powerIconId,
+        upgrader::PowerTrainingType trainingType, IInventoryManager* inventoryManager);
 };
 
 /// A special offer that rotates in a slot.
@@ -145,30 +68,6 @@ private:
     RollingOfferItem(gamedata::SpecialOfferData offer,
                      std::shared_ptr<gamedata::RequirementsFactory> factory);
     gamedata::SpecialOfferData _offer;
-};
-
-/// A slot of the rotation: its id, category, start hour and the items it rotates.
-class EventSlot {
-public:
-    EventSlot(std::string id, std::string uiCategory, int32_t startHour, int32_t simultaneousItems)
-        : _id(std::move(id)),
-          _uiCategory(std::move(uiCategory)),
-          _startHour(startHour),
-          _simultaneousItems(simultaneousItems) {}
-
-    const std::string& Id() const { return _id; }
-    const std::string& UICategory() const { return _uiCategory; }
-    int32_t StartHour() const { return _startHour; }
-    int32_t SimultaneousItems() const { return _simultaneousItems; }
-    void AddRollingItem(std::shared_ptr<RollingItem> item) { _items.push_back(std::move(item)); }
-    const std::vector<std::shared_ptr<RollingItem>>& RollingItems() const { return _items; }
-
-private:
-    std::string _id;
-    std::string _uiCategory;
-    int32_t _startHour;
-    int32_t _simultaneousItems;
-    std::vector<std::shared_ptr<RollingItem>> _items;
 };
 
 /// The base of the live events: a community gauge or a squad event, timed from its start

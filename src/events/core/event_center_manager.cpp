@@ -1,0 +1,570 @@
+#include "events/core/event_center_manager.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/managers/game_manager.h"
+#include "data/date/date_service.h"
+#include "engine/async/scheduler.h"
+#include "engine/base/log.h"
+#include "engine/base/stable_sort.h"
+#include "engine/reflect/type_registry.h"
+#include "events/core/game_event_kinds.h"
+#include "events/game/game_event_data_generators.h"
+#include "gamedata/data_class_generator.h"
+#include "gamedata/requirements/requirement_kinds.h"
+#include "inventory/inventory_manager.h"
+#include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/resources/resource_kinds.h"
+#include "progression/trophyroad/trophy_road_manager.h"
+#include "services/core/services_manager.h"
+#include "services/logging/zem_log.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace game::events {
+namespace {
+
+engine::Ref<EventCenterManager>& Started() {
+    static engine::Ref<EventCenterManager> started;
+    return started;
+}
+
+int64_t ServerNow() {
+    auto* online = pellwick::services::ServicesManager::Instance()
+                       .GetService<pellwick::data::date::OnlineDateService>();
+    if (!online) throw std::runtime_error("[EventCenterManager] the online date service is missing");
+    return online->TimestampSecondsUtc();
+}
+
+InventoryManager& Inventory() {
+    if (auto* found = InventoryManager::Instance()) return *found;
+    throw std::runtime_error("[EventCenterManager] the inventory manager has not started");
+}
+
+template <class Timer>
+Timer* TimerOf(AGameEvent& gameEvent) {
+    return dynamic_cast<Timer*>(gameEvent.Timer());
+}
+
+void Append(EventCenterManager::EventList& to, const EventCenterManager::EventList& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+// The current game event, as the race and its lobby read it.
+std::shared_ptr<IGameEvent> CurrentOfEventCenter() {
+    auto* center = EventCenterManager::Instance();
+    return center ? center->CurrentGameEvent() : nullptr;
+}
+
+}  // namespace
+
+QUORVANE_CURRENT_GAME_EVENT("event center", &CurrentOfEventCenter);
+
+EventCenterManager* EventCenterManager::Instance() { return Started().Get(); }
+
+// ---- Lifecycle ----------------------------------------------------------------------------------
+
+void EventCenterManager::OnEnable() {
+    if (_listening) return;
+    _listening = true;
+    const uiflow::CallbackDelegate recompute(this, &EventCenterManager::SetCurrentEvents);
+    // Before the pages' own open listeners, which read what this computes.
+    uiflow::UIFlowManager::AddListener(uiflow::UIFlowManager::State::Open, uiflow::UIIds::MainPage,
+                                       recompute, 10);
+    uiflow::UIFlowManager::AddListener(uiflow::UIFlowManager::State::Open,
+                                       uiflow::UIIds::EventsPage, recompute, 10);
+}
+
+void EventCenterManager::OnStart() {
+    if (!_slotDataGenerator)
+        _slotDataGenerator =
+            gamedata::DataClassGenerator::GetDataGenerator<gamedata::SlotDataGenerator>();
+    if (!gameEventDataGenerator)
+        gameEventDataGenerator =
+            gamedata::DataClassGenerator::GetDataGenerator<gamedata::GameEventDataGenerator>();
+    // TODO(events): the bus handlers of the race downloads and of the entry-fee confirmation.
+    Started() = engine::Ref<EventCenterManager>(this);
+    SetIsStarted(true);
+}
+
+void EventCenterManager::OnDestroyed() {
+    if (_listening) {
+        const uiflow::CallbackDelegate recompute(this, &EventCenterManager::SetCurrentEvents);
+        uiflow::UIFlowManager::RemoveListener(uiflow::UIFlowManager::State::Open,
+                                              uiflow::UIIds::MainPage, recompute);
+        uiflow::UIFlowManager::RemoveListener(uiflow::UIFlowManager::State::Open,
+                                              uiflow::UIIds::EventsPage, recompute);
+        _listening = false;
+    }
+    if (Started().Get() == this) Started() = {};
+    AMonoManager::OnDestroyed();
+}
+
+void EventCenterManager::InitParser(RollingItemsManager&) {
+    _slots.clear();
+    _slotsById.clear();
+    _allEventsBySlot.clear();
+    _availableEventsBySlot.clear();
+    if (_slotDataGenerator) _slots = _slotDataGenerator->SlotsEventsDescriptor().Slots();
+    for (const auto& slot : _slots) {
+        if (!slot) continue;
+        if (!_slotsById.emplace(slot->Id(), slot).second)
+            throw std::invalid_argument("EventCenterManager: two event slots are named " +
+                                        slot->Id());
+    }
+    // A new session: what was completed in the last one no longer holds its place.
+    for (const auto& gameEvent : AllEvents()) {
+        gameEvent->StateHandler().RemoveState(GameEventState::CompletedThisSession);
+        if (auto* daily = dynamic_cast<DailyGameEvent*>(gameEvent.get())) daily->SetUpKeys();
+    }
+    for (const auto& slot : _slots) {
+        if (slot) BuildCandidates(slot);
+    }
+    ForceSetCurrentEvents();
+}
+
+engine::Routine EventCenterManager::OnParserUpdate(bool) { co_await engine::NextFrame{}; }
+
+void EventCenterManager::OnNewDayHandler() {
+    if (!gameEventDataGenerator) return;
+    for (const auto& gameEvent : gameEventDataGenerator->Events()) {
+        if (gameEvent->DisplayInfo().PopupDisplayType == DisplayTypeGameEvent::Special)
+            gameEvent->DisplayInfo().SetHasPopupBeenDisplayed(false);
+        gameEvent->StateHandler().RemoveState(GameEventState::CompletedThisSession);
+    }
+}
+
+// ---- Candidates and current events --------------------------------------------------------------
+
+bool EventCenterManager::Contains(const EventList& list,
+                                  const std::shared_ptr<AGameEvent>& gameEvent) {
+    return std::find(list.begin(), list.end(), gameEvent) != list.end();
+}
+
+void EventCenterManager::BuildCandidates(const std::shared_ptr<EventSlot>& slot) {
+    _allEventsBySlot.erase(slot.get());
+    EventList candidates;
+    for (auto& gameEvent : slot->GetRollingItems<AGameEvent>(true)) {
+        // A slot's picks may hold one event twice; the slot shows each event once.
+        if (Contains(candidates, gameEvent)) continue;
+        if (!gameEvent->CurrentEventLevel()) continue;
+        if (gameEvent->Category() == GameEventCategory::Unique && gameEvent->IsCompleted() &&
+            !gameEvent->IsInProgress())
+            continue;
+        candidates.push_back(std::move(gameEvent));
+    }
+    _allEventsBySlot[slot.get()] = std::move(candidates);
+}
+
+std::string EventCenterManager::NextUnlockedEventId() const {
+    GameManager* manager = GameManager::Instance();
+    auto* road = manager ? manager->GetManager<TrophyRoadManager>() : nullptr;
+    return road ? road->GetNextUnlockedEventId() : std::string();
+}
+
+void EventCenterManager::ForceSetCurrentEvents() { SetCurrentEvents(uiflow::Payload()); }
+
+void EventCenterManager::SetCurrentEvents(const uiflow::Payload&) {
+    _currentEventsBySlot.clear();
+    _nextEventsBySlot.clear();
+    _currentEvents.clear();
+    _availableEventsBySlot.clear();
+    const std::string nextUnlocked = NextUnlockedEventId();
+    for (const auto& slot : _slots) {
+        if (!slot) continue;
+        if (slot->ShouldRefresh()) BuildCandidates(slot);
+        const auto candidates = _allEventsBySlot.find(slot.get());
+        if (candidates == _allEventsBySlot.end()) continue;
+        if (candidates->second.empty()) {
+            _currentEventsBySlot[slot.get()] = {};
+            continue;
+        }
+        EventList sorted = candidates->second;
+        engine::StableSort(sorted, [](const std::shared_ptr<AGameEvent>& a,
+                                      const std::shared_ptr<AGameEvent>& b) {
+            return a->CompareTo(*b) < 0;
+        });
+        HandleFinishedLoopTimers(sorted);
+        HandleCyclicEvents(sorted);
+        EventList shown = DisplayedEvents(sorted, slot->SimultaneousItems());
+        EventList previews = PreviewCandidates(sorted, shown, nextUnlocked);
+        for (const auto& gameEvent : sorted) {
+            if (TimerOf<LiveTimer>(*gameEvent)) _currentEvents.push_back(gameEvent);
+        }
+        if (!previews.empty()) {
+            auto saved = std::dynamic_pointer_cast<AGameEvent>(slot->GetCachedPreviewItem());
+            if (saved && saved->IsAvailable() && !Contains(shown, saved)) {
+                shown.insert(shown.begin(), saved);
+                std::erase(previews, saved);
+                const auto displaced = shown.back();
+                shown.pop_back();
+                previews.insert(previews.begin(), displaced);
+            }
+        }
+        if (!previews.empty()) {
+            if (TimerOf<PermanentTimer>(*previews.front())) {
+                EventList unlocked;
+                for (const auto& gameEvent : previews) {
+                    if (!nextUnlocked.empty() && gameEvent->ID() == nextUnlocked) {
+                        unlocked.push_back(gameEvent);
+                        break;
+                    }
+                }
+                previews = std::move(unlocked);
+            } else {
+                previews.resize(1);
+            }
+        }
+        StartLoopTimers(shown);
+        const auto forced = _forceDebugEventsBySlot.find(slot.get());
+        const EventList& stored = forced != _forceDebugEventsBySlot.end() ? forced->second : shown;
+        _currentEventsBySlot[slot.get()] = stored;
+        _nextEventsBySlot[slot.get()] = previews;
+        Append(_currentEvents, stored);
+        if (!shown.empty() && TimerOf<LoopTimer>(*shown.front()))
+            _availableEventsBySlot[slot.get()] = shown;
+        for (const auto& gameEvent : shown) gameEvent->SetPreviousItems({});
+        const std::vector<std::shared_ptr<RollingItem>> beside(shown.begin(), shown.end());
+        for (const auto& gameEvent : previews) {
+            gameEvent->StateHandler().RemoveState(GameEventState::Started);
+            gameEvent->SetPreviousItems(beside);
+        }
+        if (!previews.empty()) slot->SetCachedPreviewItem(previews.front());
+    }
+}
+
+void EventCenterManager::HandleFinishedLoopTimers(const EventList& sorted) {
+    for (const auto& gameEvent : sorted) {
+        auto* loop = TimerOf<LoopTimer>(*gameEvent);
+        if (!loop || !loop->IsFinished()) continue;
+        if (gameEvent->TrySetRespawnTime())
+            gameEvent->StateHandler().RemoveState(GameEventState::Started);
+        // A stopped timer no longer reads finished, so each run ends once.
+        loop->StopTimer();
+        if (gameEvent->Category() == GameEventCategory::Cyclic)
+            gameEvent->StateHandler().RemoveState(GameEventState::Started);
+        // TODO(analytics): EndTimerEvent of the event whose run ended.
+    }
+}
+
+void EventCenterManager::HandleCyclicEvents(const EventList& sorted) {
+    for (const auto& gameEvent : sorted) {
+        auto* cyclic = TimerOf<CyclicTimer>(*gameEvent);
+        if (!cyclic) continue;
+        if (gameEvent->ShouldResetEvent())
+            gameEvent->StateHandler().RemoveState(GameEventState::Started);
+        if (!cyclic->IsFinished()) continue;
+        const LastEndEventDateResource last(gameEvent->ID(), 0);
+        if (Inventory().GetQuantity(last.ResourceId()) < ServerNow()) {
+            // TODO(analytics): EndTimerEvent of the cycle's window that ended.
+            Inventory().SetQuantity(
+                LastEndEventDateResource(gameEvent->ID(), int32_t(cyclic->EndDate())));
+        }
+    }
+}
+
+EventCenterManager::EventList EventCenterManager::DisplayedEvents(const EventList& sorted,
+                                                                  int32_t max) {
+    EventList shown;
+    for (const auto& gameEvent : sorted) {
+        if (!TimerOf<PermanentTimer>(*gameEvent) || !gameEvent->IsAvailable()) continue;
+        auto& state = gameEvent->StateHandler();
+        if ((!state.HasExpired() && !gameEvent->IsCompleted()) ||
+            state.HasBeenCompletedThisSession())
+            shown.push_back(gameEvent);
+    }
+    for (const auto& gameEvent : sorted) {
+        if (TimerOf<LoopTimer>(*gameEvent) && gameEvent->IsAvailable() &&
+            !gameEvent->StateHandler().HasExpired())
+            shown.push_back(gameEvent);
+    }
+    for (const auto& gameEvent : sorted) {
+        if (TimerOf<CyclicTimer>(*gameEvent) && gameEvent->IsAvailable()) shown.push_back(gameEvent);
+    }
+    if (int32_t(shown.size()) > max) shown.resize(size_t(std::max(max, 0)));
+    return shown;
+}
+
+EventCenterManager::EventList EventCenterManager::PreviewCandidates(
+    const EventList& sorted, const EventList& shown, const std::string& nextUnlockedEventId) {
+    EventList previews;
+    const auto add = [&](const std::shared_ptr<AGameEvent>& gameEvent) {
+        if (!Contains(shown, gameEvent) && !Contains(previews, gameEvent))
+            previews.push_back(gameEvent);
+    };
+    for (const auto& gameEvent : sorted) {
+        if (TimerOf<PermanentTimer>(*gameEvent) && gameEvent->ID() == nextUnlockedEventId &&
+            !gameEvent->IsAvailable() &&
+            !gameEvent->StateHandler().HasBeenCompletedThisSession())
+            add(gameEvent);
+    }
+    for (const auto& gameEvent : sorted) {
+        if (!TimerOf<LoopTimer>(*gameEvent) || dynamic_cast<DailyGameEvent*>(gameEvent.get()))
+            continue;
+        if (!gameEvent->IsAvailable() || gameEvent->StateHandler().HasBeenCompletedThisSession())
+            continue;
+        if (!gameEvent->IsCompleted() || gameEvent->Category() == GameEventCategory::Cyclic)
+            add(gameEvent);
+    }
+    for (const auto& gameEvent : sorted) {
+        if (dynamic_cast<DailyGameEvent*>(gameEvent.get()) && gameEvent->ID() == nextUnlockedEventId)
+            add(gameEvent);
+    }
+    for (const auto& gameEvent : sorted) {
+        auto* cyclic = TimerOf<CyclicTimer>(*gameEvent);
+        if (cyclic && gameEvent->StateHandler().IsAvailable() && !cyclic->IsInProgress())
+            add(gameEvent);
+    }
+    return previews;
+}
+
+void EventCenterManager::StartLoopTimers(const EventList& shown) {
+    for (const auto& gameEvent : shown) {
+        auto* loop = TimerOf<LoopTimer>(*gameEvent);
+        if (!loop || !gameEvent->IsAvailable()) continue;
+        if (!loop->IsFinished() && !loop->IsInProgress()) loop->StartTimer(true);
+    }
+}
+
+EventCenterManager::EventList& EventCenterManager::GetCurrentEventsInSlot(const EventSlot& slot) {
+    const auto found = _currentEventsBySlot.find(&slot);
+    if (found == _currentEventsBySlot.end())
+        throw std::out_of_range("Couldn't find event slot : " + slot.Id());
+    return found->second;
+}
+
+EventCenterManager::EventList EventCenterManager::GetNextEventsInSlot(const EventSlot& slot) const {
+    const auto found = _nextEventsBySlot.find(&slot);
+    return found == _nextEventsBySlot.end() ? EventList{} : found->second;
+}
+
+EventCenterManager::EventList EventCenterManager::GetCompletedInSessionEventsInSlot(
+    const EventSlot& slot) const {
+    EventList completed;
+    const auto found = _allEventsBySlot.find(&slot);
+    if (found == _allEventsBySlot.end()) return completed;
+    for (const auto& gameEvent : found->second) {
+        if (gameEvent->StateHandler().HasBeenCompletedThisSession() &&
+            !Contains(completed, gameEvent))
+            completed.push_back(gameEvent);
+    }
+    return completed;
+}
+
+std::shared_ptr<EventSlot> EventCenterManager::TryGetEventSlotWhichContains(
+    const AGameEvent& gameEvent) const {
+    for (const auto& slot : _slots) {
+        if (!slot) continue;
+        for (const auto& item : slot->RollingItems()) {
+            if (item.get() == &gameEvent) return slot;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<AGameEvent> EventCenterManager::GetActiveTimedEventInSlot(const EventSlot& slot) {
+    for (const auto& gameEvent : GetCurrentEventsInSlot(slot)) {
+        auto* loop = TimerOf<LoopTimer>(*gameEvent);
+        if (loop && loop->IsInProgress()) return gameEvent;
+    }
+    return nullptr;
+}
+
+// ---- Look-ups -----------------------------------------------------------------------------------
+
+EventCenterManager::EventList EventCenterManager::AllEvents() const {
+    return gameEventDataGenerator ? gameEventDataGenerator->Events() : EventList{};
+}
+
+std::shared_ptr<AGameEvent> EventCenterManager::GetEventById(const std::string& id) const {
+    if (gameEventDataGenerator) {
+        const auto& events = gameEventDataGenerator->GameEventsDictionary();
+        if (const auto found = events.find(id); found != events.end()) return found->second;
+    }
+    pellwick::logging::ZemLog::Error(LOG_EMITTER,
+                                     "[GetEventById] Couldn't find event with id: \"" + id + "\"");
+    return nullptr;
+}
+
+bool EventCenterManager::EventIdExist(const std::string& id) const {
+    return gameEventDataGenerator && gameEventDataGenerator->GameEventsDictionary().contains(id);
+}
+
+std::shared_ptr<AGameEvent> EventCenterManager::TryGetEventFromTrophies(int32_t trophies) const {
+    if (!gameEventDataGenerator) return nullptr;
+    for (const auto& [id, gameEvent] : gameEventDataGenerator->GameEventsDictionary()) {
+        const auto& requirements = gameEvent->Requirements();
+        if (requirements.size() != 1) continue;
+        const auto* reached =
+            dynamic_cast<const gamedata::TrophyReachedRequirement*>(requirements.front().get());
+        if (reached &&
+            reached->RequirementOperation() == gamedata::ComparisonOperation::SuperiorOrEqual &&
+            reached->Value == trophies)
+            return gameEvent;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<AGameEvent> EventCenterManager::TryGetEventFromRewardId(
+    const std::string& rewardId) {
+    for (const auto& gameEvent : _currentEvents) {
+        for (const auto& reward : gameEvent->GetAllRewards(false)) {
+            if (reward && reward->ResourceId() == rewardId) return gameEvent;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<AGameEvent> EventCenterManager::GetFirstDaily() const {
+    for (const auto& gameEvent : _currentEvents) {
+        if (gameEvent->ProgressType() == GameEventProgressType::Daily) return gameEvent;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> EventCenterManager::GetInProgressLiveOpsEventIds() const {
+    std::vector<std::string> ids;
+    const auto slot = _slotsById.find(LiveOpsEventsSlotId);
+    if (slot == _slotsById.end()) return ids;
+    const auto candidates = _allEventsBySlot.find(slot->second.get());
+    if (candidates == _allEventsBySlot.end()) return ids;
+    for (const auto& gameEvent : candidates->second) {
+        if (gameEvent->IsInProgress()) ids.push_back(gameEvent->ID());
+    }
+    return ids;
+}
+
+// ---- Races --------------------------------------------------------------------------------------
+
+void EventCenterManager::OnLevelFinished(int32_t position) {
+    if (!_currentGameEvent) throw std::logic_error("EventCenterManager: no current game event");
+    const auto level = _currentGameEvent->CurrentEventLevel();
+    if (!level) throw std::logic_error("EventCenterManager: the current event has no level");
+    if (_currentGameEvent->FirstTimePlayed() == -1) _currentGameEvent->SetFirstTimePlayed(ServerNow());
+    _currentGameEvent->OnLevelFinished(level->HasWon(position));
+}
+
+std::vector<ResourcePtr> EventCenterManager::GetRewardsOnLevelFinished(int32_t position) {
+    std::vector<ResourcePtr> rewards;
+    if (!_currentGameEvent) return rewards;
+    const int32_t quantity = _currentGameEvent->GetProgressionResourceQuantity(position);
+    // An event without a progression resource has nothing of it to grant.
+    if (quantity != 0 && !_currentGameEvent->ProgressionResourceId().empty())
+        rewards.push_back(InventoryResourceFactory::ResourceFromResourceId(
+            _currentGameEvent->ProgressionResourceId(), quantity));
+    for (auto& reward : _currentGameEvent->GetRewardsOnLevelFinished(position)) {
+        if (reward) rewards.push_back(std::move(reward));
+    }
+    return rewards;
+}
+
+bool EventCenterManager::HasNewEvents() {
+    for (const auto& gameEvent : _currentEvents) {
+        if (gameEvent->StateHandler().IsNewEvent() && gameEvent->IsInProgress()) return true;
+    }
+    return false;
+}
+
+// ---- Developer commands -------------------------------------------------------------------------
+
+void EventCenterManager::ShowAllEvents() {
+    std::string text = "All Events: \n";
+    for (const auto& slot : _slots) {
+        if (!slot) continue;
+        text += std::string(33, '=') + "\nEVENT: " + slot->Id() + " (" + slot->UICategory() + ")\n";
+        const auto candidates = _allEventsBySlot.find(slot.get());
+        if (candidates == _allEventsBySlot.end()) continue;
+        for (const auto& gameEvent : candidates->second) {
+            text += gameEvent->ToString() + "\n";
+            for (const auto& level : gameEvent->EventLevels())
+                text += " -[" + level->EventId() + " #" + std::to_string(level->Index()) + "]\n";
+        }
+    }
+    engine::Log::Warning(text);
+}
+
+void EventCenterManager::ResetAllEvents() {
+    for (const auto& gameEvent : AllEvents()) {
+        gameEvent->ResetEvent();
+        if (auto* loop = TimerOf<LoopTimer>(*gameEvent)) loop->StopTimer();
+    }
+    ForceSetCurrentEvents();
+}
+
+void EventCenterManager::ResetAllEventTimers() {
+    for (const auto& gameEvent : AllEvents()) {
+        if (auto* loop = TimerOf<LoopTimer>(*gameEvent)) loop->StopTimer();
+    }
+    ForceSetCurrentEvents();
+}
+
+void EventCenterManager::CompleteAllUniqueEvents() {
+    for (const auto& gameEvent : AllEvents()) {
+        if (gameEvent->Category() == GameEventCategory::Unique && TimerOf<LoopTimer>(*gameEvent))
+            gameEvent->ForceCompleteLooseEvent();
+    }
+    ForceSetCurrentEvents();
+}
+
+void EventCenterManager::ResetTestEvent() {
+    const auto gameEvent = EventIdExist(_eventTestId) ? GetEventById(_eventTestId) : nullptr;
+    if (!gameEvent) return;
+    if (auto* loop = TimerOf<LoopTimer>(*gameEvent)) {
+        loop->StopTimer();
+        loop->StartTimer(true);
+    }
+    gameEvent->StateHandler().RemoveState(GameEventState::Seen);
+    ForceSetCurrentEvents();
+}
+
+void EventCenterManager::FinishTestEvent() {
+    const auto gameEvent = EventIdExist(_eventTestId) ? GetEventById(_eventTestId) : nullptr;
+    if (!gameEvent) return;
+    gameEvent->SetTimer(engine::Owned<RollingTimer>(engine::New<FinishedTimer>()));
+    ForceSetCurrentEvents();
+}
+
+void EventCenterManager::CompleteTestEvent() {
+    const auto gameEvent = EventIdExist(_eventTestId) ? GetEventById(_eventTestId) : nullptr;
+    if (!gameEvent) return;
+    if (gameEvent->ProgressType() == GameEventProgressType::Levels)
+        gameEvent->SetCurrentLevelIndex(gameEvent->EventLevelsCount());
+    // TODO(events): fill a gauge event's road to its maximum.
+}
+
+void EventCenterManager::ResetRewards() {
+    for (const auto& gameEvent : _currentEvents) gameEvent->ResetLocalData();
+    ForceSetCurrentEvents();
+}
+
+void EventCenterManager::ResetDailyRace() {
+    if (const auto daily = GetFirstDaily()) daily->StateHandler().Reset();
+}
+
+void EventCenterManager::FailDailyRace() {
+    const auto daily = GetFirstDaily();
+    if (!daily) return;
+    daily->StateHandler().Reset();
+    daily->OnLevelFinished(false);
+}
+
+REGISTER_TYPE(EventCenterManager, AMonoManager) {
+    type.FullName("Game.Events.EventCenterManager");
+    type.Field("_trophyRequiredToDisplayLiveEvent",
+               &EventCenterManager::_trophyRequiredToDisplayLiveEvent, engine::Optional);
+    type.Field("_eventTestId", &EventCenterManager::_eventTestId, engine::Optional);
+    type.Field("_forcedPerkEventModifierId", &EventCenterManager::_forcedPerkEventModifierId,
+               engine::Optional);
+    type.Field("_forcedAiPerkEventModifierId", &EventCenterManager::_forcedAiPerkEventModifierId,
+               engine::Optional);
+    type.Method("ShowAllEvents", &EventCenterManager::ShowAllEvents);
+    type.Method("ResetAllEvents", &EventCenterManager::ResetAllEvents);
+    type.Method("ResetAllEventTimers", &EventCenterManager::ResetAllEventTimers);
+    type.Method("CompleteAllUniqueEvents", &EventCenterManager::CompleteAllUniqueEvents);
+    type.Method("ResetTestEvent", &EventCenterManager::ResetTestEvent);
+    type.Method("FinishTestEvent", &EventCenterManager::FinishTestEvent);
+    type.Method("CompleteTestEvent", &EventCenterManager::CompleteTestEvent);
+    type.Method("ResetRewards", &EventCenterManager::ResetRewards);
+}
+
+}  // namespace game::events

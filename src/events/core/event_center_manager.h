@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/managers/manager.h"
+#include "engine/async/routine.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "events/core/game_event.h"
+#include "events/rolling/event_slot.h"
+#include "events/rolling/rolling_item.h"
+#include "inventory/resources/inventory_resource.h"
+
+namespace game::gamedata {
+class GameEventDataGenerator;
+class SlotDataGenerator;
+}  // namespace game::gamedata
+namespace game::uiflow {
+class Payload;
+}
+
+namespace game::events {
+
+/// The scene manager of the game events, and one of the rolling-items parsers. From the event
+/// slots and the game events the game data built, it works out, whenever the home page or the
+/// events page opens, which events each slot shows now and which it previews next, starts,
+/// stops and respawns their timers, and keeps the event the player entered last, whose race
+/// results it reports. The shown, preview and candidate lists live in memory only; what
+/// survives a restart is each event's saved state, the timers' saved starts and the slots'
+/// saved picks and previews. Main thread only.
+class EventCenterManager : public AMonoManager,
+                           public IRollingItemsParser,
+                           public INewDayListenerManager {
+public:
+    using EventList = std::vector<std::shared_ptr<AGameEvent>>;
+    using SlotMap = std::map<const EventSlot*, EventList>;
+
+    static constexpr const char* LiveOpsEventsSlotId = "liveops_events";
+    static constexpr const char* InternetConnectionNeededKey = "internet_connection_needed";
+    static constexpr const char* LOG_EMITTER = "EventCenterManager";
+
+    /// The started event center of the main scene, or none.
+    static EventCenterManager* Instance();
+
+    // Rolling-items parser.
+    void InitParser(RollingItemsManager& rollingItemsManager) override;
+    /// Waits one frame.
+    engine::Routine OnParserUpdate(bool loop) override;
+    void OnParserDestroy() override {}
+
+    /// Clears the special popups' markers and every event's completed-this-session flag.
+    void OnNewDay() override { OnNewDayHandler(); }
+    void OnNewDayHandler();
+
+    // Current events.
+    /// Recomputes the shown and previewed events of every slot; the home and events pages'
+    /// openings run it first.
+    void SetCurrentEvents(const uiflow::Payload& payload);
+    void ForceSetCurrentEvents();
+    /// Throws `std::out_of_range` "Couldn't find event slot : " + id for a slot without entry.
+    EventList& GetCurrentEventsInSlot(const EventSlot& slot);
+    EventList GetNextEventsInSlot(const EventSlot& slot) const;
+    EventList GetCompletedInSessionEventsInSlot(const EventSlot& slot) const;
+    std::shared_ptr<EventSlot> TryGetEventSlotWhichContains(const AGameEvent& gameEvent) const;
+    /// The first shown event of the slot on a running loop timer.
+    std::shared_ptr<AGameEvent> GetActiveTimedEventInSlot(const EventSlot& slot);
+    /// Every event current anywhere: the live-timer events, then the shown ones. Editable: the
+    /// home widgets sort it in place.
+    EventList& CurrentEvents() { return _currentEvents; }
+    const std::vector<std::shared_ptr<EventSlot>>& Slots() const { return _slots; }
+    const SlotMap& AllEventsBySlot() const { return _allEventsBySlot; }
+    const SlotMap& AvailableEventsBySlot() const { return _availableEventsBySlot; }
+
+    // Look-ups.
+    EventList AllEvents() const;
+    /// Logs an error and answers none for an unknown id.
+    std::shared_ptr<AGameEvent> GetEventById(const std::string& id) const;
+    bool EventIdExist(const std::string& id) const;
+    /// The event whose one requirement asks for at least that many trophies reached.
+    std::shared_ptr<AGameEvent> TryGetEventFromTrophies(int32_t trophies) const;
+    std::shared_ptr<AGameEvent> TryGetEventFromRewardId(const std::string& rewardId);
+    std::shared_ptr<AGameEvent> GetFirstDaily() const;
+    std::vector<std::string> GetInProgressLiveOpsEventIds() const;
+
+    // The event entered last, and its races.
+    const std::shared_ptr<AGameEvent>& CurrentGameEvent() const { return _currentGameEvent; }
+    void SetCurrentGameEvent(std::shared_ptr<AGameEvent> gameEvent) {
+        _currentGameEvent = std::move(gameEvent);
+    }
+    /// Stamps the first play, then reports a win or a loss by the level's win condition.
+    void OnLevelFinished(int32_t position);
+    /// The progression resource for the position (when the event has one and gives some), then
+    /// the level's own rewards.
+    std::vector<ResourcePtr> GetRewardsOnLevelFinished(int32_t position);
+    /// Some current event is new and in progress.
+    bool HasNewEvents();
+
+    const std::string& ForcedPerkEventModifierId() const { return _forcedPerkEventModifierId; }
+    const std::string& ForceAiPerkEventModifierId() const { return _forcedAiPerkEventModifierId; }
+
+    // Developer commands.
+    void ShowAllEvents();
+    void ResetAllEvents();
+    void ResetAllEventTimers();
+    void CompleteAllUniqueEvents();
+    void ResetTestEvent();
+    void FinishTestEvent();
+    void CompleteTestEvent();
+    void ResetRewards();
+    void ResetDailyRace();
+    void FailDailyRace();
+
+    /// Set by the scene; tests fill them in code.
+    std::shared_ptr<gamedata::SlotDataGenerator> _slotDataGenerator;
+    std::shared_ptr<gamedata::GameEventDataGenerator> gameEventDataGenerator;
+    int32_t _trophyRequiredToDisplayLiveEvent = 1000;
+    std::string _eventTestId;
+    std::string _forcedPerkEventModifierId;
+    std::string _forcedAiPerkEventModifierId;
+
+protected:
+    void OnEnable() override;
+    void OnStart() override;
+    void OnDestroyed() override;
+
+private:
+    REFLECT(EventCenterManager);
+
+    void BuildCandidates(const std::shared_ptr<EventSlot>& slot);
+    void HandleFinishedLoopTimers(const EventList& sorted);
+    void HandleCyclicEvents(const EventList& sorted);
+    EventList DisplayedEvents(const EventList& sorted, int32_t max);
+    EventList PreviewCandidates(const EventList& sorted, const EventList& shown,
+                                const std::string& nextUnlockedEventId);
+    void StartLoopTimers(const EventList& shown);
+    static bool Contains(const EventList& list, const std::shared_ptr<AGameEvent>& gameEvent);
+    std::string NextUnlockedEventId() const;
+
+    std::vector<std::shared_ptr<EventSlot>> _slots;
+    std::map<std::string, std::shared_ptr<EventSlot>> _slotsById;
+    SlotMap _allEventsBySlot;
+    SlotMap _currentEventsBySlot;
+    SlotMap _nextEventsBySlot;
+    SlotMap _availableEventsBySlot;
+    SlotMap _forceDebugEventsBySlot;
+    EventList _currentEvents;
+    std::shared_ptr<AGameEvent> _currentGameEvent;
+    bool _listening = false;
+};
+
+}  // namespace game::events

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/gameevents/current_game_event.h"
+#include "gamedata/tables/race_tables.h"
+#include "inventory/resources/inventory_resource.h"
+
+namespace game::events {
+
+class Modifier;
+
+/// What a level's reward id names.
+enum class RewardType : int32_t { Resource = 0, Leaderboard = 1, Wheel = 2, LootPool = 3 };
+
+/// One level of a game event: its race, entry fee, reward and rules.
+class GameEventLevel : public IGameEventLevel {
+public:
+    struct Params {
+        int32_t index = 0;
+        std::string eventId;
+        int32_t entryFee = 0;
+        std::string feeCurrency;
+        std::string raceId;
+        std::string rewardId;
+        int32_t rewardQuantity = 0;
+        std::string aiProfileId;
+        int32_t priority = 0;
+        int32_t minRankWinCondition = 0;
+        std::string forcedSkin;
+        std::string bannedListId;
+        std::string restrictionId;
+        std::string modifierId;
+        bool hasModifiersPool = false;
+        std::string biomeId;
+        int32_t numberOfPlayers = 0;
+    };
+
+    explicit GameEventLevel(Params params) : _params(std::move(params)) {}
+
+    const Params& Data() const { return _params; }
+    int32_t Index() const override { return _params.index; }
+    std::string EventId() const override { return _params.eventId; }
+    /// The level's own race.
+    // TODO(events): the race drawn from the level's seeded race pool when it names one.
+    std::string AssociatedRaceId() override { return _params.raceId; }
+    std::string RestrictionId() const override { return _params.restrictionId; }
+    std::string AiProfile() const override { return _params.aiProfileId; }
+    std::string ForcedSkin() const override { return _params.forcedSkin; }
+    std::string BannedListId() const override { return _params.bannedListId; }
+    std::string BiomeId() const override { return _params.biomeId; }
+    int32_t NumberOfPlayers() const override { return _params.numberOfPlayers; }
+    int32_t WinConditionMinRank() const override { return _params.minRankWinCondition; }
+    /// The day of a daily event's level, the order of the others.
+    int32_t Priority() const { return _params.priority; }
+    int32_t RewardQuantity() const { return _params.rewardQuantity; }
+    /// Rank 1 is first; a level whose minimum rank is 0 never wins.
+    bool HasWon(int32_t playerRank) const { return _params.minRankWinCondition >= playerRank; }
+    /// The reward for the finishing position: a resource reward when the level is won.
+    // TODO(events): the leaderboard, wheel and seeded loot-pool rewards of the level.
+    ResourcePtr TryGetReward(int32_t position) const;
+    const std::string& RewardId() const { return _params.rewardId; }
+    /// The name of the currency that pays the entry fee, as the table gives it.
+    const std::string& FeeCurrency() const { return _params.feeCurrency; }
+
+    std::vector<std::shared_ptr<Modifier>> Modifiers;
+    bool HasModifiersPool = false;
+    std::vector<gamedata::SerializedModifiersPoolItem> ModifiersPool;
+    events::RewardType RewardType = events::RewardType::Resource;
+
+private:
+    Params _params;
+};
+
+}  // namespace game::events

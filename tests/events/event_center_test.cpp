@@ -1,0 +1,202 @@
+#include "events/core/event_center_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/scene/scene_object.h"
+#include "events/core/game_event_kinds.h"
+#include "events/game/game_event_data_generators.h"
+#include "events/game/game_event_notif_data_generator.h"
+#include "events_fixture.h"
+#include "gadgets/simulation_data_generators.h"
+#include "gamedata/gamedata_fixture.h"
+#include "gamedata/requirements/requirements_factory.h"
+#include "inventory/rewards/leaderboard_reward.h"
+#include "ui/flow/payload.h"
+
+namespace game::events {
+namespace {
+
+// A slot showing one event with a permanent and a loop event, a slot of two weighted events
+// shown two at a time, and a loop event that comes back two days after it ends.
+constexpr const char* kSlots =
+    R"([{"SLOT_ID":"slot_main","START_HOUR":5,"UI_CATEGORY":"main","SIMULTANEOUS_ITEMS":1},)"
+    R"({"SLOT_ID":"slot_arch","START_HOUR":5,"UI_CATEGORY":"side","SIMULTANEOUS_ITEMS":2},)"
+    R"({"SLOT_ID":"slot_back","START_HOUR":0,"UI_CATEGORY":"side","SIMULTANEOUS_ITEMS":1}])";
+constexpr const char* kEvents =
+    R"([{"EVENT_ID":"perm_cup","SLOT":"slot_main","EVENT_TYPE":"Levels","TIMER":0,"PRIORITY":1},)"
+    R"({"EVENT_ID":"loop_cup","SLOT":"slot_main","EVENT_TYPE":"Levels","TIMER":24,"PRIORITY":2},)"
+    R"({"EVENT_ID":"arch_a","SLOT":"slot_arch","EVENT_TYPE":"Levels","TIMER":0,"WEIGHT":5},)"
+    R"({"EVENT_ID":"arch_b","SLOT":"slot_arch","EVENT_TYPE":"Levels","TIMER":0,"WEIGHT":5},)"
+    R"({"EVENT_ID":"loop_back","SLOT":"slot_back","EVENT_TYPE":"Levels","TIMER":24,)"
+    R"("MIN_DELAY":2,"MAX_DELAY":2,"PROGRESSION_RESOURCE_ID":""}])";
+constexpr const char* kLevels =
+    R"([{"EVENT_ID":"perm_cup","LEVEL":1,"REWARD_ID":"currency_softcurrency","REWARD_QUANTITY":50,)"
+    R"("MIN_RANK_REWARD":3,"PLAYERS":6},)"
+    R"({"EVENT_ID":"loop_cup","LEVEL":1,"REWARD_ID":"currency_softcurrency","PLAYERS":6},)"
+    R"({"EVENT_ID":"arch_a","LEVEL":1,"REWARD_ID":"currency_softcurrency","PLAYERS":6},)"
+    R"({"EVENT_ID":"arch_b","LEVEL":1,"REWARD_ID":"currency_softcurrency","PLAYERS":6},)"
+    R"({"EVENT_ID":"loop_back","LEVEL":1,"REWARD_ID":"currency_softcurrency","PLAYERS":6}])";
+
+/// The balancing with these event tables, turned into models by the real generators.
+struct EventData {
+    deterministic::SimulationDataGenerators gadgets;
+    std::shared_ptr<gamedata::GameEventLevelDataGenerator> levels =
+        std::make_shared<gamedata::GameEventLevelDataGenerator>();
+    std::shared_ptr<gamedata::SlotDataGenerator> slots =
+        std::make_shared<gamedata::SlotDataGenerator>();
+    std::shared_ptr<gamedata::GameEventDataGenerator> events =
+        std::make_shared<gamedata::GameEventDataGenerator>();
+    std::unique_ptr<gamedata::BalancingLoader> loader;
+
+    EventData() {
+        auto list = gadgets.List();
+        list.insert(list.begin(), std::make_shared<gamedata::RequirementsFactory>());
+        list.push_back(std::make_shared<gamedata::GameEventNotifDataGenerator>());
+        list.push_back(std::make_shared<LeaderboardRewardDataGenerator>());
+        list.push_back(levels);
+        list.push_back(slots);
+        list.push_back(events);
+        loader = std::make_unique<gamedata::BalancingLoader>(list);
+        loader->Start(gamedata::testing::ShippedDocument(
+            {{"game_data.EVENTS_SLOTS", kSlots},
+             {"game_data.EVENTS", kEvents},
+             {"game_data.EVENTS_LEVELS", kLevels},
+             {"game_data.DAILY_LEVELS", "[]"},
+             {"game_data.EVENTS_POPUP", "[]"},
+             {"game_data.EVENTS_SPECIALCOST", "[]"},
+             {"live_ops.LIVE_OPS_EVENTS", "[]"},
+             {"live_ops.EVENTS_LEVELS", "[]"}}));
+    }
+    std::shared_ptr<EventSlot> Slot(const std::string& id) const {
+        return slots->SlotsEventsDescriptor().SlotDictionary().at(id);
+    }
+};
+
+std::vector<std::string> Ids(const EventCenterManager::EventList& events) {
+    std::vector<std::string> ids;
+    for (const auto& event : events) ids.push_back(event->ID());
+    return ids;
+}
+
+class EventCenterTest : public testing::EventsTest {
+protected:
+    /// A launch: the models made again from the balancing, and a new event center over them.
+    EventCenterManager& Launch() {
+        Drop();
+        data = std::make_unique<EventData>();
+        _host = &engine::SceneObject::Create("EventCenter");
+        auto& center = _host->AddComponent<EventCenterManager>();
+        center._slotDataGenerator = data->slots;
+        center.gameEventDataGenerator = data->events;
+        center.DoStart();
+        center.InitParser(*_items);
+        return center;
+    }
+    void SetUp() override {
+        EventsTest::SetUp();
+        _items = &engine::New<RollingItemsManager>();
+    }
+    void TearDown() override {
+        Drop();
+        engine::Object::DestroyImmediate(_items);
+        EventsTest::TearDown();
+    }
+    void Drop() {
+        if (_host) engine::Object::DestroyImmediate(_host);
+        _host = nullptr;
+        data.reset();
+    }
+
+    std::unique_ptr<EventData> data;
+
+private:
+    engine::SceneObject* _host = nullptr;
+    RollingItemsManager* _items = nullptr;
+};
+
+TEST_F(EventCenterTest, APermanentEventComesFirstAndTheLoopEventIsPreviewed) {
+    EventCenterManager& center = Launch();
+    const auto slot = data->Slot("slot_main");
+    EXPECT_EQ(Ids(center.GetCurrentEventsInSlot(*slot)), std::vector<std::string>{"perm_cup"});
+    EXPECT_EQ(Ids(center.GetNextEventsInSlot(*slot)), std::vector<std::string>{"loop_cup"});
+    EXPECT_EQ(EventCenterManager::Instance(), &center);
+    EXPECT_TRUE(center.HasNewEvents());
+    EXPECT_EQ(center.GetEventById("perm_cup")->ID(), "perm_cup");
+    EXPECT_EQ(center.GetEventById("nothing"), nullptr);
+    EXPECT_TRUE(center.GetInProgressLiveOpsEventIds().empty()) << "no live-operations slot";
+}
+
+TEST_F(EventCenterTest, AWinnersRewardAndProgressSurviveARestart) {
+    {
+        EventCenterManager& center = Launch();
+        auto cup = center.GetEventById("perm_cup");
+        cup->OnEventSeen();
+        center.SetCurrentGameEvent(cup);
+        EXPECT_EQ(CurrentGameEvent::Get(), cup) << "the race reads the event entered";
+        EXPECT_EQ(CurrentGameEvent::CurrentLevel()->AssociatedRaceId(), cup->EventLevels()[0]
+                                                                            ->AssociatedRaceId());
+        const auto lost = center.GetRewardsOnLevelFinished(4);
+        EXPECT_TRUE(lost.empty()) << "fourth place does not win";
+        const auto won = center.GetRewardsOnLevelFinished(2);
+        ASSERT_EQ(won.size(), 1u) << "no progression resource: only the level's reward";
+        EXPECT_EQ(won[0]->ResourceId(), "currency_softcurrency");
+        center.OnLevelFinished(2);
+        EXPECT_TRUE(cup->IsCompleted());
+        EXPECT_GT(cup->FirstTimePlayed(), 0);
+    }
+    RestartAll();
+    EventCenterManager& center = Launch();
+    auto cup = center.GetEventById("perm_cup");
+    EXPECT_EQ(cup->CurrentLevelIndex(), 1);
+    EXPECT_TRUE(cup->StateHandler().IsCompleted());
+    EXPECT_FALSE(cup->StateHandler().HasBeenCompletedThisSession()) << "a new session";
+    EXPECT_NE(Ids(center.GetCurrentEventsInSlot(*data->Slot("slot_main")))[0], "perm_cup")
+        << "a completed permanent event leaves the slot at the next start";
+}
+
+TEST_F(EventCenterTest, AnEventPickedTwiceIsShownOnce) {
+    EventSlotCachedItems("slot_arch").SetItemIds({"arch_a", "arch_b"});
+    EventCenterManager& center = Launch();
+    const auto saved = EventSlotCachedItems("slot_arch").CachedItemIds();
+    ASSERT_EQ(saved.size(), 3u) << "the third pick can only be the first again";
+    EXPECT_EQ(saved[2], "arch_a");
+    const auto& candidates = center.AllEventsBySlot().at(data->Slot("slot_arch").get());
+    EXPECT_EQ(Ids(candidates), (std::vector<std::string>{"arch_a", "arch_b"}));
+    const auto shown = Ids(center.GetCurrentEventsInSlot(*data->Slot("slot_arch")));
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0], shown[1]);
+}
+
+TEST_F(EventCenterTest, AFinishedLoopEventRespawnsDaysLaterAndEndsItsRunOnce) {
+    EventCenterManager& center = Launch();
+    auto back = center.GetEventById("loop_back");
+    auto* loop = dynamic_cast<LoopTimer*>(back->Timer());
+    ASSERT_NE(loop, nullptr);
+    EXPECT_TRUE(loop->IsStarted()) << "shown, so started";
+    back->OnEventSeen();
+    EXPECT_TRUE(back->StateHandler().IsStarted());
+    MoveDevice(86400 + 3601);
+    ASSERT_TRUE(loop->IsFinished());
+    center.ForceSetCurrentEvents();
+    EXPECT_FALSE(loop->IsStarted()) << "stopped";
+    EXPECT_FALSE(back->StateHandler().IsStarted());
+    const int64_t days = (back->RespawnTime() - DeviceNow()) / 86400;
+    EXPECT_EQ(days, 2) << "two days from when its end was handled";
+    EXPECT_TRUE(center.GetCurrentEventsInSlot(*data->Slot("slot_back")).empty());
+    const int32_t respawn = back->RespawnTime();
+    center.ForceSetCurrentEvents();
+    EXPECT_EQ(back->RespawnTime(), respawn) << "the run ended once";
+}
+
+TEST_F(EventCenterTest, ANewDayClearsTheSessionsCompletions) {
+    EventCenterManager& center = Launch();
+    auto cup = center.GetEventById("perm_cup");
+    cup->StateHandler().AddState(GameEventState::CompletedThisSession);
+    center.OnNewDay();
+    EXPECT_FALSE(cup->StateHandler().HasBeenCompletedThisSession());
+}
+
+}  // namespace
+}  // namespace game::events
