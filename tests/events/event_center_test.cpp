@@ -59,15 +59,14 @@ struct EventData {
         list.push_back(slots);
         list.push_back(events);
         loader = std::make_unique<gamedata::BalancingLoader>(list);
-        loader->Start(gamedata::testing::ShippedDocument(
-            {{"game_data.EVENTS_SLOTS", kSlots},
-             {"game_data.EVENTS", kEvents},
-             {"game_data.EVENTS_LEVELS", kLevels},
-             {"game_data.DAILY_LEVELS", "[]"},
-             {"game_data.EVENTS_POPUP", "[]"},
-             {"game_data.EVENTS_SPECIALCOST", "[]"},
-             {"live_ops.LIVE_OPS_EVENTS", "[]"},
-             {"live_ops.EVENTS_LEVELS", "[]"}}));
+        loader->Start(gamedata::testing::ShippedDocument({{"game_data.EVENTS_SLOTS", kSlots},
+                                                          {"game_data.EVENTS", kEvents},
+                                                          {"game_data.EVENTS_LEVELS", kLevels},
+                                                          {"game_data.DAILY_LEVELS", "[]"},
+                                                          {"game_data.EVENTS_POPUP", "[]"},
+                                                          {"game_data.EVENTS_SPECIALCOST", "[]"},
+                                                          {"live_ops.LIVE_OPS_EVENTS", "[]"},
+                                                          {"live_ops.EVENTS_LEVELS", "[]"}}));
     }
     std::shared_ptr<EventSlot> Slot(const std::string& id) const {
         return slots->SlotsEventsDescriptor().SlotDictionary().at(id);
@@ -135,8 +134,8 @@ TEST_F(EventCenterTest, AWinnersRewardAndProgressSurviveARestart) {
         cup->OnEventSeen();
         center.SetCurrentGameEvent(cup);
         EXPECT_EQ(CurrentGameEvent::Get(), cup) << "the race reads the event entered";
-        EXPECT_EQ(CurrentGameEvent::CurrentLevel()->AssociatedRaceId(), cup->EventLevels()[0]
-                                                                            ->AssociatedRaceId());
+        EXPECT_EQ(CurrentGameEvent::CurrentLevel()->AssociatedRaceId(),
+                  cup->EventLevels()[0]->AssociatedRaceId());
         const auto lost = center.GetRewardsOnLevelFinished(4);
         EXPECT_TRUE(lost.empty()) << "fourth place does not win";
         const auto won = center.GetRewardsOnLevelFinished(2);

@@ -64,9 +64,9 @@ TEST_F(EventSlotTest, TheDayTurnsAtTheSlotsStartHour) {
 }
 
 TEST_F(EventSlotTest, PicksAvoidSimilarItemsAndSurviveARestart) {
-    auto slot = Slot({Item("plain", 0), Item("a", 5, "winter"), Item("b", 5, "winter"),
-                      Item("c", 5, "summer")},
-                     5, 1);
+    auto slot = Slot(
+        {Item("plain", 0), Item("a", 5, "winter"), Item("b", 5, "winter"), Item("c", 5, "summer")},
+        5, 1);
     const auto items = slot->GetRollingItems<RollingItem>(true);
     ASSERT_EQ(items.size(), 3u) << "the plain item and two picks";
     EXPECT_EQ(items[0]->ID(), "plain");
@@ -76,9 +76,9 @@ TEST_F(EventSlotTest, PicksAvoidSimilarItemsAndSurviveARestart) {
     const std::vector<std::string> picked = {items[1]->ID(), items[2]->ID()};
 
     RestartAll();
-    auto again = Slot({Item("plain", 0), Item("a", 5, "winter"), Item("b", 5, "winter"),
-                       Item("c", 5, "summer")},
-                      5, 1);
+    auto again = Slot(
+        {Item("plain", 0), Item("a", 5, "winter"), Item("b", 5, "winter"), Item("c", 5, "summer")},
+        5, 1);
     const auto kept = again->GetRollingItems<RollingItem>(true);
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ((std::vector<std::string>{kept[1]->ID(), kept[2]->ID()}), picked);
@@ -86,8 +86,8 @@ TEST_F(EventSlotTest, PicksAvoidSimilarItemsAndSurviveARestart) {
 
 TEST_F(EventSlotTest, OnlySimilarArchetypesLeaveTheListShortAndUnknownIdsAreDropped) {
     EventSlotCachedItems("slot_main").SetItemIds({"gone", "a"});
-    auto slot = Slot({Item("a", 5, "winter"), Item("b", 5, "winter"), Item("c", 5, "winter")},
-                     5, 2);
+    auto slot =
+        Slot({Item("a", 5, "winter"), Item("b", 5, "winter"), Item("c", 5, "winter")}, 5, 2);
     slot->FilterRollingItems(true);
     EXPECT_EQ(Ids(slot->RollingItems()), std::vector<std::string>{"a"});
     EXPECT_EQ(EventSlotCachedItems("slot_main").CachedItemIds(), std::vector<std::string>{"a"});
@@ -125,7 +125,8 @@ TEST_F(EventSlotTest, APreviewIsOfferedForTheWholeNextSlotDayOnly) {
     const struct {
         int64_t at;
         bool offered;
-    } cases[] = {{expiry - 1, false}, {expiry, true}, {expiry + 86400, true}, {expiry + 86401, false}};
+    } cases[] = {
+        {expiry - 1, false}, {expiry, true}, {expiry + 86400, true}, {expiry + 86401, false}};
     for (const auto& c : cases) {
         MoveDevice(c.at - DeviceNow());
         EXPECT_EQ(slot->GetCachedPreviewItem() == item, c.offered) << c.at - expiry;
@@ -138,9 +139,9 @@ TEST_F(EventSlotTest, ADailyEventTakesTheLevelAndKeysOfItsDay) {
     gamedata::SerializeGameEventItem row;
     row.EVENT_ID = "daily";
     row.QUANTITY = 20;
-    auto event = AGameEventFactory::GenerateEvent(row, GameEventProgressType::Daily, false, {},
-                                                  nullptr, {}, {},
-                                                  engine::Ref<InventoryManager>(manager));
+    auto event =
+        AGameEventFactory::GenerateEvent(row, GameEventProgressType::Daily, false, {}, nullptr, {},
+                                         {}, engine::Ref<InventoryManager>(manager));
     for (int day : {1, 2, 3}) {
         GameEventLevel::Params params;
         params.eventId = "daily";

@@ -42,13 +42,12 @@ std::shared_ptr<GameEventLevel> Level(const std::string& eventId, int32_t index,
 
 class GameEventTest : public testing::EventsTest {
 protected:
-    std::shared_ptr<AGameEvent> Make(SerializeGameEventItem row, GameEventProgressType type,
-                                     bool restart = false, int32_t levels = 3,
-                                     std::vector<gamedata::SerializedGameEventPopupContainer>
-                                         popups = {}) {
+    std::shared_ptr<AGameEvent> Make(
+        SerializeGameEventItem row, GameEventProgressType type, bool restart = false,
+        int32_t levels = 3, std::vector<gamedata::SerializedGameEventPopupContainer> popups = {}) {
         auto event = AGameEventFactory::GenerateEvent(
-            row, type, restart, {}, std::make_shared<gamedata::RequirementsFactory>(), popups,
-            {}, engine::Ref<InventoryManager>(manager));
+            row, type, restart, {}, std::make_shared<gamedata::RequirementsFactory>(), popups, {},
+            engine::Ref<InventoryManager>(manager));
         for (int32_t i = 0; i < levels; ++i) event->AddLevel(Level(row.EventID(), i));
         return event;
     }
@@ -246,9 +245,9 @@ TEST_F(GameEventTest, TheFactoryBuildsTheKindOfTheProgressType) {
         auto event = Make(row, asked, false, 0);
         EXPECT_EQ(event->ProgressType(), made);
         EXPECT_FALSE(event->DisplayInfo().DisplayWidget);
-        EXPECT_EQ(event->DisplayInfo().DisplayTimerInPreview,
-                  asked != GameEventProgressType::Daily &&
-                      asked != GameEventProgressType::PowerGrind);
+        EXPECT_EQ(
+            event->DisplayInfo().DisplayTimerInPreview,
+            asked != GameEventProgressType::Daily && asked != GameEventProgressType::PowerGrind);
     }
 }
 

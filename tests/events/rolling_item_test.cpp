@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "data/inventory/player_inventory_service.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "events_fixture.h"
 #include "gamedata/requirements/requirement.h"
 #include "gamedata/requirements/requirement_kinds.h"
@@ -107,14 +109,14 @@ TEST_F(RollingItemTest, ResettingSavedDataStopsALoopTimer) {
 }
 
 /// A parser that records what the controller asks of it.
-class RecordingParser : public engine::Object, public IRollingItemsParser {
+class RecordingParser : public engine::Behaviour, public IRollingItemsParser {
 public:
     void InitParser(RollingItemsManager& manager) override {
-        inits.push_back(Name());
+        inits.push_back(GetSceneObject().Name());
         seen = &manager;
     }
     engine::Routine OnParserUpdate(bool loop) override { return Update(this, loop); }
-    void OnParserDestroy() override { destroys.push_back(Name()); }
+    void OnParserDestroy() override { destroys.push_back(GetSceneObject().Name()); }
 
     static engine::Routine Update(RecordingParser* self, bool loop) {
         self->passes.push_back(loop);
@@ -126,19 +128,25 @@ public:
     std::vector<bool> passes;
 };
 
+class NotAParser : public engine::Behaviour {};
+
+REGISTER_TYPE(RecordingParser, engine::Behaviour) { type.FullName("Test.Events.RecordingParser"); }
+REGISTER_TYPE(NotAParser, engine::Behaviour) { type.FullName("Test.Events.NotAParser"); }
+
 TEST_F(RollingItemTest, TheControllerDrivesItsParsersInOrderAndSkipsTheRest) {
     RecordingParser::inits.clear();
     RecordingParser::destroys.clear();
-    auto& first = engine::New<RecordingParser>();
-    first.SetName("first");
-    auto& other = engine::New<RollingItemsManager>();
-    auto& second = engine::New<RecordingParser>();
-    second.SetName("second");
     engine::SceneObject& host = engine::SceneObject::Create("RollingItems");
+    auto& first =
+        engine::SceneObject::Create("first", &host.GetTransform()).AddComponent<RecordingParser>();
+    auto& other =
+        engine::SceneObject::Create("other", &host.GetTransform()).AddComponent<NotAParser>();
+    auto& second =
+        engine::SceneObject::Create("second", &host.GetTransform()).AddComponent<RecordingParser>();
     auto& controller = host.AddComponent<RollingItemsManagerController>();
-    controller._managers = {engine::Ref<engine::Object>(&first),
-                            engine::Ref<engine::Object>(&other),
-                            engine::Ref<engine::Object>(&second)};
+    controller._managers = {engine::Ref<engine::Component>(&first),
+                            engine::Ref<engine::Component>(&other),
+                            engine::Ref<engine::Component>(&second)};
     controller.DoStart();
     EXPECT_TRUE(controller.IsStarted());
     EXPECT_EQ(RecordingParser::inits, (std::vector<std::string>{"first", "second"}));
@@ -147,11 +155,9 @@ TEST_F(RollingItemTest, TheControllerDrivesItsParsersInOrderAndSkipsTheRest) {
     controller.ForceParserUpdate();
     EXPECT_EQ(first.passes, (std::vector<bool>{true, false}));
     EXPECT_EQ(second.passes, (std::vector<bool>{true, false}));
-    engine::Object::DestroyImmediate(&host);
+    engine::Object::DestroyImmediate(&controller);
     EXPECT_EQ(RecordingParser::destroys, (std::vector<std::string>{"first", "second"}));
-    engine::Object::DestroyImmediate(&first);
-    engine::Object::DestroyImmediate(&second);
-    engine::Object::DestroyImmediate(&other);
+    engine::Object::DestroyImmediate(&host);
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ engine::Ref<EventCenterManager>& Started() {
 int64_t ServerNow() {
     auto* online = pellwick::services::ServicesManager::Instance()
                        .GetService<pellwick::data::date::OnlineDateService>();
-    if (!online) throw std::runtime_error("[EventCenterManager] the online date service is missing");
+    if (!online)
+        throw std::runtime_error("[EventCenterManager] the online date service is missing");
     return online->TimestampSecondsUtc();
 }
 
@@ -180,10 +181,10 @@ void EventCenterManager::SetCurrentEvents(const uiflow::Payload&) {
             continue;
         }
         EventList sorted = candidates->second;
-        engine::StableSort(sorted, [](const std::shared_ptr<AGameEvent>& a,
-                                      const std::shared_ptr<AGameEvent>& b) {
-            return a->CompareTo(*b) < 0;
-        });
+        engine::StableSort(
+            sorted, [](const std::shared_ptr<AGameEvent>& a, const std::shared_ptr<AGameEvent>& b) {
+                return a->CompareTo(*b) < 0;
+            });
         HandleFinishedLoopTimers(sorted);
         HandleCyclicEvents(sorted);
         EventList shown = DisplayedEvents(sorted, slot->SimultaneousItems());
@@ -279,7 +280,8 @@ EventCenterManager::EventList EventCenterManager::DisplayedEvents(const EventLis
             shown.push_back(gameEvent);
     }
     for (const auto& gameEvent : sorted) {
-        if (TimerOf<CyclicTimer>(*gameEvent) && gameEvent->IsAvailable()) shown.push_back(gameEvent);
+        if (TimerOf<CyclicTimer>(*gameEvent) && gameEvent->IsAvailable())
+            shown.push_back(gameEvent);
     }
     if (int32_t(shown.size()) > max) shown.resize(size_t(std::max(max, 0)));
     return shown;
@@ -294,8 +296,7 @@ EventCenterManager::EventList EventCenterManager::PreviewCandidates(
     };
     for (const auto& gameEvent : sorted) {
         if (TimerOf<PermanentTimer>(*gameEvent) && gameEvent->ID() == nextUnlockedEventId &&
-            !gameEvent->IsAvailable() &&
-            !gameEvent->StateHandler().HasBeenCompletedThisSession())
+            !gameEvent->IsAvailable() && !gameEvent->StateHandler().HasBeenCompletedThisSession())
             add(gameEvent);
     }
     for (const auto& gameEvent : sorted) {
@@ -307,7 +308,8 @@ EventCenterManager::EventList EventCenterManager::PreviewCandidates(
             add(gameEvent);
     }
     for (const auto& gameEvent : sorted) {
-        if (dynamic_cast<DailyGameEvent*>(gameEvent.get()) && gameEvent->ID() == nextUnlockedEventId)
+        if (dynamic_cast<DailyGameEvent*>(gameEvent.get()) &&
+            gameEvent->ID() == nextUnlockedEventId)
             add(gameEvent);
     }
     for (const auto& gameEvent : sorted) {
@@ -440,7 +442,8 @@ void EventCenterManager::OnLevelFinished(int32_t position) {
     if (!_currentGameEvent) throw std::logic_error("EventCenterManager: no current game event");
     const auto level = _currentGameEvent->CurrentEventLevel();
     if (!level) throw std::logic_error("EventCenterManager: the current event has no level");
-    if (_currentGameEvent->FirstTimePlayed() == -1) _currentGameEvent->SetFirstTimePlayed(ServerNow());
+    if (_currentGameEvent->FirstTimePlayed() == -1)
+        _currentGameEvent->SetFirstTimePlayed(ServerNow());
     _currentGameEvent->OnLevelFinished(level->HasWon(position));
 }
 

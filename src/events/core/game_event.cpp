@@ -50,7 +50,8 @@ pellwick::data::DataCache& Progress() {
 
 int32_t CurrentTrainingPower() {
     GameManager* manager = GameManager::Instance();
-    training::TrainingManager* training = manager ? manager->GetManager<training::TrainingManager>() : nullptr;
+    training::TrainingManager* training =
+        manager ? manager->GetManager<training::TrainingManager>() : nullptr;
     return training ? training->GetTotalPower() : 0;
 }
 
@@ -113,7 +114,9 @@ void AGameEvent::SetCurrentLevelIndex(int32_t index) {
     Inventory().SetDefaultItemQuantity(_dataCacheFullProgressionKey, index);
 }
 
-int32_t AGameEvent::RespawnTime() const { return Inventory().GetQuantity(_dataCacheRespawnTimeKey); }
+int32_t AGameEvent::RespawnTime() const {
+    return Inventory().GetQuantity(_dataCacheRespawnTimeKey);
+}
 
 void AGameEvent::SetRespawnTime(int32_t seconds) {
     Inventory().SetDefaultItemQuantity(_dataCacheRespawnTimeKey, seconds);
@@ -163,8 +166,8 @@ std::string AGameEvent::ToString() {
     const std::string respawnText =
         respawn < 1 ? std::string("Not set")
                     : engine::DateTime::UnixEpoch().AddSeconds(double(respawn)).ToString("F");
-    return ID() + " Finished " + truth(_stateHandler->HasExpired()) + " InProgress:" +
-           truth(IsInProgress()) + " Seen:" + truth(_stateHandler->Seen()) +
+    return ID() + " Finished " + truth(_stateHandler->HasExpired()) +
+           " InProgress:" + truth(IsInProgress()) + " Seen:" + truth(_stateHandler->Seen()) +
            " Cat:" + GameEventCategoryName(_gameEventCategory) +
            " Prio:" + std::to_string(Priority()) + " Respawn Time: " + respawnText;
 }
@@ -297,7 +300,8 @@ void AGameEvent::ResetEvent() {
 }
 
 void AGameEvent::ResetProgression() {
-    if (!_progressionResourceId.empty()) Inventory().SetDefaultItemQuantity(_progressionResourceId, 0);
+    if (!_progressionResourceId.empty())
+        Inventory().SetDefaultItemQuantity(_progressionResourceId, 0);
     SetCurrentLevelIndex(0);
     SetRespawnTime(0);
 }
@@ -307,9 +311,10 @@ bool AGameEvent::TrySetRespawnTime() {
     if (Weight() > 0 || IsCompleted() || !timer || !timer->IsFinished() ||
         _rotationInfo.MaxDelay < 1 || RespawnTime() > 0)
         return false;
-    const int32_t days = _rotationInfo.MaxDelay <= _rotationInfo.MinDelay
-                             ? _rotationInfo.MinDelay
-                             : engine::Random::Range(_rotationInfo.MinDelay, _rotationInfo.MaxDelay);
+    const int32_t days =
+        _rotationInfo.MaxDelay <= _rotationInfo.MinDelay
+            ? _rotationInfo.MinDelay
+            : engine::Random::Range(_rotationInfo.MinDelay, _rotationInfo.MaxDelay);
     SetRespawnTime(int32_t(DeviceNow() + int64_t(days) * 86400));
     return true;
 }
@@ -323,9 +328,8 @@ std::vector<ResourcePtr> AGameEvent::GetAllRewards(bool fromCurrentProgression) 
         if (fromCurrentProgression && level->Index() <= current) continue;
         if (level->RewardType != RewardType::Resource || level->RewardId().empty()) continue;
         // TODO(events): the best reward of the other reward kinds, and the exclusions.
-        rewards.push_back(
-            InventoryResourceFactory::ResourceFromResourceId(level->RewardId(),
-                                                             level->RewardQuantity()));
+        rewards.push_back(InventoryResourceFactory::ResourceFromResourceId(
+            level->RewardId(), level->RewardQuantity()));
     }
     return rewards;
 }
@@ -344,7 +348,8 @@ void AGameEvent::SetRewards(std::vector<ResourcePtr>& previousUniqueRewards) {
 std::vector<ResourcePtr> AGameEvent::GetRewardsOnLevelFinished(int32_t position) {
     std::vector<ResourcePtr> rewards;
     if (const auto level = CurrentEventLevel()) {
-        if (ResourcePtr reward = level->TryGetReward(position)) rewards.push_back(std::move(reward));
+        if (ResourcePtr reward = level->TryGetReward(position))
+            rewards.push_back(std::move(reward));
     }
     return rewards;
 }

@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "core/managers/game_manager.h"
 #include "inventory/currencies/currency.h"
+#include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_manager.h"
 
 namespace game::events {
@@ -23,6 +25,17 @@ InventoryManager& GameEventEntryFee::Inventory() const {
     if (_inventoryManager) return *_inventoryManager;
     if (auto* found = InventoryManager::Instance()) return *found;
     throw std::runtime_error("[GameEventEntryFee] the inventory manager has not started");
+}
+
+Currency* GameEventEntryFee::CurrencyFee() const {
+    if (!_currencyFee && !_currencyName.empty()) {
+        GameManager* manager = GameManager::Instance();
+        auto* currencies = manager ? manager->GetManager<CurrencyManager>() : nullptr;
+        Currency* found = nullptr;
+        if (currencies && currencies->TryGetCurrencyFromName(_currencyName, found))
+            _currencyFee = engine::Ref<Currency>(found);
+    }
+    return _currencyFee.Get();
 }
 
 int32_t GameEventEntryFee::EventFreeTriesUsed() const {

@@ -22,7 +22,9 @@ public:
                       engine::Ref<InventoryManager> inventoryManager);
 
     int32_t FeeAmount() const { return _feeAmount; }
-    Currency* CurrencyFee() const { return _currencyFee.Get(); }
+    /// The fee's currency; one given by name is found once the currencies have started.
+    Currency* CurrencyFee() const;
+    void SetCurrencyName(std::string name) { _currencyName = std::move(name); }
     int32_t MaxFreeTries() const { return _maxFreeTries; }
     int32_t AdditionalFee() const { return _additionalFee; }
 
@@ -48,7 +50,8 @@ private:
     InventoryManager& Inventory() const;
 
     int32_t _feeAmount;
-    engine::Ref<Currency> _currencyFee;
+    mutable engine::Ref<Currency> _currencyFee;
+    std::string _currencyName;
     int32_t _maxFreeTries;
     int32_t _additionalFee;
     engine::Ref<InventoryManager> _inventoryManager;

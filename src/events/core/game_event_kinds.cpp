@@ -12,8 +12,8 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/gauge_reward_road.h"
-#include "services/logging/zem_log.h"
 #include "services/core/services_manager.h"
+#include "services/logging/zem_log.h"
 
 namespace game::events {
 namespace {
@@ -134,8 +134,8 @@ void PerkChoiceGameEvent::InitTimer(int32_t durationHours, int32_t,
         if (operation != gamedata::ComparisonOperation::Superior &&
             operation != gamedata::ComparisonOperation::SuperiorOrEqual)
             continue;
-        const int64_t value = _requirementsFactory ? date->Value(*_requirementsFactory)
-                                                   : date->RawValue();
+        const int64_t value =
+            _requirementsFactory ? date->Value(*_requirementsFactory) : date->RawValue();
         if (!baseSet || value < base) base = value;
         baseSet = true;
     }
@@ -153,7 +153,8 @@ bool PerkChoiceGameEvent::IsAvailable() {
 bool PerkChoiceGameEvent::ShouldResetEvent() {
     auto* cyclic = dynamic_cast<CyclicTimer*>(Timer());
     if (!cyclic || !cyclic->IsInProgress()) return false;
-    const int64_t lastReset = Inventory().GetQuantity(LastTimeEventResetResource(ID(), 0).ResourceId());
+    const int64_t lastReset =
+        Inventory().GetQuantity(LastTimeEventResetResource(ID(), 0).ResourceId());
     return lastReset > cyclic->EndDate() || lastReset < cyclic->StartDate();
 }
 
@@ -183,7 +184,8 @@ DailyGameEvent::DailyGameEvent(
     const AGameEventParameters& parameters, GameEventEntryFee entryFee,
     GameEventRotationInfo rotationInfo,
     std::shared_ptr<upgrader::PowerTrainingContainer> powerTrainingContainer)
-    : AGameEvent(parameters, std::move(entryFee), rotationInfo, std::move(powerTrainingContainer)) {}
+    : AGameEvent(parameters, std::move(entryFee), rotationInfo, std::move(powerTrainingContainer)) {
+}
 
 engine::DateTime DailyGameEvent::Today() const {
     auto& services = pellwick::services::ServicesManager::Instance();
@@ -193,7 +195,6 @@ engine::DateTime DailyGameEvent::Today() const {
     if (!local) throw std::runtime_error("[DailyGameEvent] the local date service has not started");
     return local->Now();
 }
-
 
 int32_t DailyGameEvent::DailyIndex() const {
     const auto slot = Slot();

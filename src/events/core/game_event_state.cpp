@@ -284,7 +284,8 @@ std::pair<int64_t, int64_t> GameEventUtility::GetStartAndEndDateFromSubEvents(
 bool GameEventUtility::IsLiveEventRunning(
     const std::vector<std::shared_ptr<AGameEvent>>& subEvents) {
     const auto [start, end] = GetStartAndEndDateFromSubEvents(subEvents);
-    const int64_t now = DateService<pellwick::data::date::OnlineDateService>().TimestampSecondsUtc();
+    const int64_t now =
+        DateService<pellwick::data::date::OnlineDateService>().TimestampSecondsUtc();
     return start <= now && now < end;
 }
 

@@ -24,9 +24,7 @@ enum class GameEventState : int32_t {
     Expired = 32,
     WasLost = 64,
 };
-constexpr int32_t operator|(GameEventState a, GameEventState b) {
-    return int32_t(a) | int32_t(b);
-}
+constexpr int32_t operator|(GameEventState a, GameEventState b) { return int32_t(a) | int32_t(b); }
 
 /// How an event's popup and its home widget show.
 enum class DisplayTypeGameEvent : int32_t { None = 0, Classic = 1, Special = 2 };
@@ -153,7 +151,9 @@ class PopupContainerEntry {
 public:
     PopupContainerEntry() = default;
     PopupContainerEntry(std::string theme, std::string title, std::string description)
-        : _title(std::move(title)), _description(std::move(description)), _theme(std::move(theme)) {}
+        : _title(std::move(title)),
+          _description(std::move(description)),
+          _theme(std::move(theme)) {}
 
     const std::string& Theme() const { return _theme; }
     /// Empty for an empty term, else its translation, read at each call.

@@ -2,16 +2,16 @@
 
 #include <stdexcept>
 
-#include "events/game/game_event_notif_data_generator.h"
 #include "core/managers/game_manager.h"
 #include "events/core/game_event_kinds.h"
+#include "events/game/game_event_notif_data_generator.h"
 #include "gamedata/game_data.h"
-#include "inventory/currencies/currency.h"
-#include "inventory/currencies/currency_manager.h"
-#include "inventory/inventory_manager.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/live_ops.h"
 #include "gamedata/requirements/requirements_factory.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/currencies/currency_manager.h"
+#include "inventory/inventory_manager.h"
 #include "inventory/rewards/leaderboard_reward.h"
 #include "race/simulation/modifiers/modifier_data.h"
 
@@ -56,17 +56,13 @@ std::shared_ptr<events::AGameEvent> GameEventDataGenerator::InstantiateGameEvent
     bool resetProgressionOnEnded, const std::string& currency,
     const std::vector<SerializedGameEventPopupContainer>& popupContainers,
     const SerializeEventSpecialCostItem& eventSpecialCost) {
-    engine::Ref<Currency> fee;
-    if (!currency.empty()) {
-        GameManager* manager = GameManager::Instance();
-        auto* currencies = manager ? manager->GetManager<CurrencyManager>() : nullptr;
-        Currency* found = nullptr;
-        if (currencies && currencies->TryGetCurrencyFromName(currency, found))
-            fee = engine::Ref<Currency>(found);
-    }
-    return events::AGameEventFactory::GenerateEvent(
-        gameEventItem, progressType, resetProgressionOnEnded, fee, RequirementsFactory::Current(),
-        popupContainers, eventSpecialCost, engine::Ref<InventoryManager>(InventoryManager::Instance()));
+    auto event = events::AGameEventFactory::GenerateEvent(
+        gameEventItem, progressType, resetProgressionOnEnded, {}, RequirementsFactory::Current(),
+        popupContainers, eventSpecialCost,
+        engine::Ref<InventoryManager>(InventoryManager::Instance()));
+    // The currencies start after the game data: the fee's is found by name when first asked.
+    event->EntryFee().SetCurrencyName(currency);
+    return event;
 }
 
 void GameEventDataGenerator::Initialize() {

@@ -5,10 +5,10 @@
 #include "core/managers/game_manager.h"
 #include "events/core/game_event_kinds.h"
 #include "events/game/game_event_notif_data_generator.h"
-#include "inventory/inventory_manager.h"
-#include "progression/training/training_manager.h"
 #include "gamedata/requirements/requirement_kinds.h"
 #include "gamedata/requirements/requirements_factory.h"
+#include "inventory/inventory_manager.h"
+#include "progression/training/training_manager.h"
 
 namespace game::events {
 
@@ -54,7 +54,8 @@ GameEventDisplayInfo::GameEventDisplayInfoParameters AGameEventFactory::GetDispl
 
 AGameEvent::AGameEventParameters AGameEventFactory::GetGameEventParameters(
     const gamedata::SerializeGameEventItem& row, std::shared_ptr<GameEventDisplayInfo> displayInfo,
-    bool resetProgressionOnEnded, std::shared_ptr<gamedata::RequirementsFactory> requirementsFactory) {
+    bool resetProgressionOnEnded,
+    std::shared_ptr<gamedata::RequirementsFactory> requirementsFactory) {
     AGameEvent::AGameEventParameters parameters;
     parameters.eventId = row.EventID();
     parameters.displayInfo = std::move(displayInfo);
@@ -70,12 +71,15 @@ AGameEvent::AGameEventParameters AGameEventFactory::GetGameEventParameters(
     return parameters;
 }
 
-std::shared_ptr<upgrader::PowerTrainingContainer> AGameEventFactory::InitializePowerTrainingContainer(
-    const std::string& specialTrainingId, const std::string& powerIconId,
-    upgrader::PowerTrainingType trainingType, IInventoryManager* inventoryManager) {
+std::shared_ptr<upgrader::PowerTrainingContainer>
+AGameEventFactory::InitializePowerTrainingContainer(const std::string& specialTrainingId,
+                                                    const std::string& powerIconId,
+                                                    upgrader::PowerTrainingType trainingType,
+                                                    IInventoryManager* inventoryManager) {
     if (specialTrainingId.empty() || powerIconId.empty()) {
         GameManager* manager = GameManager::Instance();
-        training::TrainingManager* training = manager ? manager->GetManager<training::TrainingManager>() : nullptr;
+        training::TrainingManager* training =
+            manager ? manager->GetManager<training::TrainingManager>() : nullptr;
         if (!training) return std::make_shared<upgrader::PowerTrainingContainer>();
         return std::make_shared<upgrader::PowerTrainingContainer>(
             training->DefaultPowerTrainingContainer());
@@ -92,12 +96,12 @@ std::shared_ptr<AGameEvent> AGameEventFactory::GenerateEvent(
     bool resetProgressionOnEnded, engine::Ref<Currency> feeCurrency,
     std::shared_ptr<gamedata::RequirementsFactory> requirementsFactory,
     const std::vector<gamedata::SerializedGameEventPopupContainer>& popupContainers,
-    const gamedata::SerializeEventSpecialCostItem&, engine::Ref<InventoryManager> inventoryManager) {
+    const gamedata::SerializeEventSpecialCostItem&,
+    engine::Ref<InventoryManager> inventoryManager) {
     const auto displayParameters = GetDisplayInfoParameters(row, progressType, popupContainers);
     std::shared_ptr<GameEventDisplayInfo> displayInfo =
-        popupContainers.empty()
-            ? std::make_shared<GameEventDisplayInfo>(displayParameters)
-            : std::make_shared<GameEventSpecialDisplayInfo>(displayParameters);
+        popupContainers.empty() ? std::make_shared<GameEventDisplayInfo>(displayParameters)
+                                : std::make_shared<GameEventSpecialDisplayInfo>(displayParameters);
     GameEventEntryFee fee(row.QUANTITY, std::move(feeCurrency), row.FREE_TRIES, row.ADDITIONAL_FEE,
                           row.EventID(), inventoryManager);
     const auto parameters = GetGameEventParameters(row, displayInfo, resetProgressionOnEnded,
@@ -105,9 +109,8 @@ std::shared_ptr<AGameEvent> AGameEventFactory::GenerateEvent(
     const GameEventRotationInfo rotation{row.PRIORITY, row.MIN_DELAY, row.MAX_DELAY};
     const auto type = row.SPECIAL_TRAINING_TYPE == "Unified" ? upgrader::PowerTrainingType::Unified
                                                              : upgrader::PowerTrainingType::Default;
-    auto power = InitializePowerTrainingContainer(row.SPECIAL_TRAINING_ID,
-                                                  row.SPECIAL_POWER_ICON_ID, type,
-                                                  inventoryManager.Get());
+    auto power = InitializePowerTrainingContainer(
+        row.SPECIAL_TRAINING_ID, row.SPECIAL_POWER_ICON_ID, type, inventoryManager.Get());
     std::shared_ptr<AGameEvent> event;
     switch (progressType) {
         case GameEventProgressType::Gauge:

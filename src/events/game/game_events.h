@@ -10,13 +10,13 @@
 #include "events/core/game_event.h"
 #include "events/levels/game_event_level.h"
 #include "events/rolling/event_slot.h"
-#include "progression/training/power_training_container.h"
 #include "events/rolling/rolling_item.h"
 #include "gamedata/requirements/requirement.h"
 #include "gamedata/tables/event_tables.h"
 #include "gamedata/tables/live_event_tables.h"
 #include "gamedata/tables/offer_tables.h"
 #include "gamedata/tables/race_tables.h"
+#include "progression/training/power_training_container.h"
 
 namespace game {
 class Currency;

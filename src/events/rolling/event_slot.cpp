@@ -158,7 +158,8 @@ void EventSlot::SetCachedPreviewItem(const std::shared_ptr<RollingItem>& item) {
         return;
     }
     Progress().SetObject(CachedPreviewedEventIdKey(),
-                         std::make_shared<PreviewItem>(PreviewItem{item->ID(), _nextRefresh}), true);
+                         std::make_shared<PreviewItem>(PreviewItem{item->ID(), _nextRefresh}),
+                         true);
 }
 
 REGISTER_TYPE(EventSlot::PreviewItem) {

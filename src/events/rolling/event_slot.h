@@ -63,7 +63,9 @@ public:
     int64_t NextRefresh() const { return _nextRefresh; }
 
     /// No duplicate check; the slot data generator also sets the item's slot.
-    void AddRollingItem(std::shared_ptr<RollingItem> item) { _rollingItems.push_back(std::move(item)); }
+    void AddRollingItem(std::shared_ptr<RollingItem> item) {
+        _rollingItems.push_back(std::move(item));
+    }
     const std::vector<std::shared_ptr<RollingItem>>& RollingItems() const { return _rollingItems; }
 
     /// Filters, then answers the items of type T of the current list.

@@ -166,7 +166,7 @@ void RollingItemsManagerController::OnStart() {
         gamedata::DataClassGenerator::GetDataGenerator<gamedata::SlotDataGenerator>(),
         gamedata::RequirementsFactory::Current());
     SetIsStarted(true);
-    for (const engine::Ref<engine::Object>& object : _managers) {
+    for (const engine::Ref<engine::Component>& object : _managers) {
         auto* parser = dynamic_cast<IRollingItemsParser*>(object.Get());
         if (!parser) continue;
         _parsers.push_back(parser);
@@ -181,7 +181,7 @@ void RollingItemsManagerController::ForceParserUpdate() {
 }
 
 engine::Routine RollingItemsManagerController::RunParser(RollingItemsManagerController*,
-                                                         engine::Ref<engine::Object> parser,
+                                                         engine::Ref<engine::Component> parser,
                                                          bool loop) {
     auto* found = dynamic_cast<IRollingItemsParser*>(parser.Get());
     if (!found) co_return;

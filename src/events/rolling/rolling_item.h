@@ -10,6 +10,7 @@
 #include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
+#include "engine/scene/component.h"
 #include "events/rolling/rolling_timer.h"
 #include "gamedata/requirements/requirement.h"
 
@@ -157,8 +158,9 @@ public:
     const std::vector<IRollingItemsParser*>& Parsers() const { return _parsers; }
     RollingItemsManager* Manager() const { return _rollingItemsManager.Get(); }
 
-    /// Set by the scene; tests fill them in code.
-    std::vector<engine::Ref<engine::Object>> _managers;
+    /// Set by the scene (each the first component of the object a path names); tests fill them
+    /// in code.
+    std::vector<engine::Ref<engine::Component>> _managers;
     engine::Ref<RollingItemsManager> _rollingItemsManager;
 
 protected:
@@ -169,10 +171,10 @@ private:
     REFLECT(RollingItemsManagerController);
 
     static engine::Routine RunParser(RollingItemsManagerController* host,
-                                     engine::Ref<engine::Object> parser, bool loop);
+                                     engine::Ref<engine::Component> parser, bool loop);
 
     std::vector<IRollingItemsParser*> _parsers;
-    std::vector<engine::Ref<engine::Object>> _parserObjects;
+    std::vector<engine::Ref<engine::Component>> _parserObjects;
     std::vector<engine::Routine> _routines;
 };
 
