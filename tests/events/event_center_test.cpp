@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/scene/scene_object.h"
+#include "events/core/daily_gift_manager.h"
 #include "events/core/game_event_kinds.h"
 #include "events/game/game_event_data_generators.h"
 #include "events/game/game_event_notif_data_generator.h"
@@ -23,14 +24,29 @@ namespace {
 constexpr const char* kSlots =
     R"([{"SLOT_ID":"slot_main","START_HOUR":5,"UI_CATEGORY":"main","SIMULTANEOUS_ITEMS":1},)"
     R"({"SLOT_ID":"slot_arch","START_HOUR":5,"UI_CATEGORY":"side","SIMULTANEOUS_ITEMS":2},)"
-    R"({"SLOT_ID":"slot_back","START_HOUR":0,"UI_CATEGORY":"side","SIMULTANEOUS_ITEMS":1}])";
+    R"({"SLOT_ID":"slot_back","START_HOUR":0,"UI_CATEGORY":"side","SIMULTANEOUS_ITEMS":1},)"
+    R"({"SLOT_ID":"slot_gift","START_HOUR":0,"UI_CATEGORY":"daily","SIMULTANEOUS_ITEMS":1}])";
 constexpr const char* kEvents =
     R"([{"EVENT_ID":"perm_cup","SLOT":"slot_main","EVENT_TYPE":"Levels","TIMER":0,"PRIORITY":1},)"
     R"({"EVENT_ID":"loop_cup","SLOT":"slot_main","EVENT_TYPE":"Levels","TIMER":24,"PRIORITY":2},)"
     R"({"EVENT_ID":"arch_a","SLOT":"slot_arch","EVENT_TYPE":"Levels","TIMER":0,"WEIGHT":5},)"
     R"({"EVENT_ID":"arch_b","SLOT":"slot_arch","EVENT_TYPE":"Levels","TIMER":0,"WEIGHT":5},)"
     R"({"EVENT_ID":"loop_back","SLOT":"slot_back","EVENT_TYPE":"Levels","TIMER":24,)"
-    R"("MIN_DELAY":2,"MAX_DELAY":2,"PROGRESSION_RESOURCE_ID":""}])";
+    R"("MIN_DELAY":2,"MAX_DELAY":2,"PROGRESSION_RESOURCE_ID":""},)"
+    R"({"EVENT_ID":"gift_day","SLOT":"slot_gift","EVENT_TYPE":"Daily","TIMER":0}])";
+constexpr const char* kGifts =
+    R"([{"EVENT_ID":"gift_day","REWARD_ID":"currency_softcurrency","REWARD_QUANTITY":100}])";
+
+/// One level for every day of the year.
+std::string DailyLevels() {
+    std::string rows = "[";
+    for (int day = 1; day <= 366; ++day) {
+        if (day > 1) rows += ",";
+        rows += R"({"EVENT_ID":"gift_day","LEVEL":)" + std::to_string(day) +
+                R"(,"REWARD_ID":"currency_softcurrency","REWARD_QUANTITY":5,"PLAYERS":6})";
+    }
+    return rows + "]";
+}
 constexpr const char* kLevels =
     R"([{"EVENT_ID":"perm_cup","LEVEL":1,"REWARD_ID":"currency_softcurrency","REWARD_QUANTITY":50,)"
     R"("MIN_RANK_REWARD":3,"PLAYERS":6},)"
@@ -62,7 +78,8 @@ struct EventData {
         loader->Start(gamedata::testing::ShippedDocument({{"game_data.EVENTS_SLOTS", kSlots},
                                                           {"game_data.EVENTS", kEvents},
                                                           {"game_data.EVENTS_LEVELS", kLevels},
-                                                          {"game_data.DAILY_LEVELS", "[]"},
+                                                          {"game_data.DAILY_LEVELS", DailyLevels()},
+                                                          {"game_data.DAILY_GIFT", kGifts},
                                                           {"game_data.EVENTS_POPUP", "[]"},
                                                           {"game_data.EVENTS_SPECIALCOST", "[]"},
                                                           {"live_ops.LIVE_OPS_EVENTS", "[]"},
@@ -187,6 +204,36 @@ TEST_F(EventCenterTest, AFinishedLoopEventRespawnsDaysLaterAndEndsItsRunOnce) {
     const int32_t respawn = back->RespawnTime();
     center.ForceSetCurrentEvents();
     EXPECT_EQ(back->RespawnTime(), respawn) << "the run ended once";
+}
+
+TEST_F(EventCenterTest, ADailyGiftIsClaimedOncePerWindowAlignedOnMidnight) {
+    EventCenterManager& center = Launch();
+    auto& gifts = engine::New<DailyGiftManager>();
+    gifts.DoStart();
+    ASSERT_EQ(Ids(center.GetCurrentEventsInSlot(*data->Slot("slot_gift"))),
+              std::vector<std::string>{"gift_day"});
+    EXPECT_EQ(gifts.TryGetTodaysDailyGift("loop_cup"), nullptr) << "no gift row";
+    const auto gift = gifts.TryGetTodaysDailyGift("gift_day");
+    ASSERT_NE(gift, nullptr);
+    EXPECT_EQ(gift->ResourceId(), "currency_softcurrency");
+    // Claimed a minute before UTC midnight, the next gift comes a minute later.
+    const int64_t now = ServerNow();
+    MoveServer(86400 - now % 86400 - 60);
+    gifts.MarkTodayClaimed();
+    EXPECT_EQ(gifts.TryGetTodaysDailyGift("gift_day"), nullptr);
+    auto timer = gifts.GetNextDailyGiftTimer("gift_day");
+    EXPECT_NE(dynamic_cast<LiveTimer*>(timer.Get()), nullptr);
+    EXPECT_EQ(timer->GetRemainingSeconds(), 60);
+    MoveServer(60);
+    EXPECT_NE(gifts.TryGetTodaysDailyGift("gift_day"), nullptr);
+    EXPECT_NE(dynamic_cast<FinishedTimer*>(gifts.GetNextDailyGiftTimer("loop_cup").Get()), nullptr);
+    gifts.MarkTodayClaimed();
+    RestartAll();
+    Launch();
+    EXPECT_EQ(gifts.TryGetTodaysDailyGift("gift_day"), nullptr) << "the claim is saved";
+    gifts.ResetDailyGiftClaimableProgression();
+    EXPECT_NE(gifts.TryGetTodaysDailyGift("gift_day"), nullptr);
+    engine::Object::DestroyImmediate(&gifts);
 }
 
 TEST_F(EventCenterTest, ANewDayClearsTheSessionsCompletions) {
