@@ -2,9 +2,10 @@
 // a later start to a home page that answers taps, then, by real taps, the home page, the lobby,
 // a race, its leaderboard, the result, the gadget collection, the trophy road and the shop. For
 // each screen, once it has settled: the 99th percentile of its frames beside the frame that the
-// same renderer only clears, the share of frames drawn, and the heap allocations the game's
-// thread makes per frame (counted by this program's own operator new); and the resident memory
-// at the title, on the home page, at the race's peak and back home after it.
+// same renderer only clears, the share of frames drawn, the heap allocations the game's thread
+// makes per frame (counted by this program's own operator new) and the share of frames that made
+// any; and the resident memory at the title, on the home page, at the race's peak and back home
+// after it.
 //
 // With QUORVANE_BENCH_ALLOCATION_STACKS set, the bench also tells where the allocations of the
 // measured frames come from: each call stack that allocated, with its count per frame.
@@ -197,6 +198,7 @@ struct ScreenFigures {
     double threadP99Ms = 0;
     double drawnShare = 0;
     double allocationsPerFrame = 0;
+    double allocatingShare = 0;  // the share of frames that allocated at all
     std::string cameras;  // the paths of the cameras on, as the screen's frames were measured
     bool reached = false;
 };
@@ -264,6 +266,7 @@ public:
         thread.reserve(kMeasuredFrames);
         const uint64_t drawnBefore = engine::render::FramePresenter::PresentedCount();
         uint64_t allocations = 0;
+        int allocating = 0;
         for (int i = 0; i < kMeasuredFrames; ++i) {
             double threadMs = 0;
             allocationCount = 0;
@@ -271,6 +274,7 @@ public:
             wall.push_back(Frame(_game, _last, &threadMs));
             countsAllocations = false;
             allocations += allocationCount;
+            if (allocationCount > 0) ++allocating;
             thread.push_back(threadMs);
             if (eachFrame) eachFrame();
         }
@@ -280,6 +284,7 @@ public:
             double(engine::render::FramePresenter::PresentedCount() - drawnBefore) /
             kMeasuredFrames;
         figures.allocationsPerFrame = double(allocations) / kMeasuredFrames;
+        figures.allocatingShare = double(allocating) / kMeasuredFrames;
         if (keepsStacks) PrintAllocationStacks(figures.name, kMeasuredFrames);
         engine::render::Camera::Live().ForEach([&](engine::render::Camera& camera) {
             if (!figures.cameras.empty()) figures.cameras += ", ";
@@ -404,13 +409,14 @@ Walk RunOnce(const fs::path& saves) {
 }
 
 void PrintTable(const Walk& walk) {
-    std::printf("\n%-12s %10s %10s %10s %8s %12s\n", "screen", "p99 ms", "thread ms", "vs empty",
-                "drawn", "allocs/frame");
+    std::printf("\n%-12s %10s %10s %10s %8s %12s %12s\n", "screen", "p99 ms", "thread ms",
+                "vs empty", "drawn", "allocs/frame", "allocating");
     for (const ScreenFigures& screen : walk.screens) {
-        std::printf("%-12s %10.2f %10.2f %9.1fx %7.0f%% %12.1f\n", screen.name.c_str(),
+        std::printf("%-12s %10.2f %10.2f %9.1fx %7.0f%% %12.1f %11.0f%%\n", screen.name.c_str(),
                     screen.p99Ms, screen.threadP99Ms,
                     walk.emptyP99Ms > 0 ? screen.p99Ms / walk.emptyP99Ms : 0.0,
-                    screen.drawnShare * 100, screen.allocationsPerFrame);
+                    screen.drawnShare * 100, screen.allocationsPerFrame,
+                    screen.allocatingShare * 100);
     }
     for (const ScreenFigures& screen : walk.screens) {
         std::printf("cameras on the %s: %s\n", screen.name.c_str(),
@@ -453,6 +459,7 @@ void WholeGameRoad(benchmark::State& state) {
         state.counters[CounterName(screen.name, "p99_ms")] = screen.p99Ms;
         state.counters[CounterName(screen.name, "drawn_share")] = screen.drawnShare;
         state.counters[CounterName(screen.name, "allocs_per_frame")] = screen.allocationsPerFrame;
+        state.counters[CounterName(screen.name, "allocating_share")] = screen.allocatingShare;
     }
     state.counters["empty_frame_p99_ms"] = walk.emptyP99Ms;
     state.counters["later_start_ms"] = walk.laterStartMs;

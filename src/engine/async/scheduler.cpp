@@ -14,6 +14,24 @@ struct Entry {
     std::function<bool()> ready;
     std::function<void()> fire;
     std::shared_ptr<detail::Frame> resume;  // a task's or routine's frame, in place of `fire`
+    // A wait for a time, in place of both calls: done at `due` on the `now` clock, or at once
+    // when its task ended another way (cancelled).
+    std::shared_ptr<detail::TaskState<void>> wait;
+    double due = 0;
+    double (*now)() = nullptr;
+    CancellationRegistration registration;
+
+    bool Ready() const { return wait ? wait->IsDone() || now() >= due : ready(); }
+    void Fire() {
+        if (wait) {
+            registration.Dispose();
+            if (!wait->IsDone()) wait->TryFinish(TaskStatus::Succeeded);
+        } else if (resume) {
+            resume->Resume();
+        } else {
+            fire();
+        }
+    }
 };
 
 // A phase's queue, and the room its run works in: kept from frame to frame, so that a frame
@@ -47,20 +65,8 @@ Queues& TheQueues() {
     return *queues;
 }
 
-Task<void> WaitFor(double seconds, CancellationToken token, double (*now)()) {
-    if (token.IsCancellationRequested()) return Task<void>::Canceled();
-    auto source = std::make_shared<CompletionSource<void>>();
-    auto registration = std::make_shared<CancellationRegistration>(
-        token.Register([source] { source->TrySetCanceled(); }));
-    const double due = now() + seconds;
-    Scheduler::Add(
-        FramePhase::Routines, [source, due, now] { return source->IsDone() || now() >= due; },
-        [source, registration] {
-            registration->Dispose();
-            source->TrySetResult();
-        });
-    return source->Task();
-}
+// A wait holds its task's state alone, and a registration only with a token that can cancel.
+Task<void> WaitFor(double seconds, CancellationToken token, double (*now)());
 
 }  // namespace
 
@@ -72,6 +78,25 @@ void Scheduler::AddResume(FramePhase phase, std::function<bool()> ready,
                           std::shared_ptr<detail::Frame> frame) {
     TheQueues().Of(phase).queue.push_back(Entry{std::move(ready), nullptr, std::move(frame)});
 }
+
+namespace {
+
+Task<void> WaitFor(double seconds, CancellationToken token, double (*now)()) {
+    if (token.IsCancellationRequested()) return Task<void>::Canceled();
+    Entry entry;
+    entry.wait = std::make_shared<detail::TaskState<void>>();
+    entry.due = now() + seconds;
+    entry.now = now;
+    if (token.CanBeCanceled()) {
+        entry.registration = token.Register(
+            [wait = entry.wait] { wait->TryFinish(TaskStatus::Canceled); });
+    }
+    Task<void> task(entry.wait);
+    TheQueues().Of(FramePhase::Routines).queue.push_back(std::move(entry));
+    return task;
+}
+
+}  // namespace
 
 void Scheduler::Run(FramePhase phase) {
     PhaseQueue& phaseQueue = TheQueues().Of(phase);
@@ -86,7 +111,7 @@ void Scheduler::Run(FramePhase phase) {
     for (Entry& entry : waiting) {
         bool ready = false;
         try {
-            ready = entry.ready();
+            ready = entry.Ready();
         } catch (...) {
             Log::CurrentException("Scheduler");
             continue;
@@ -96,11 +121,7 @@ void Scheduler::Run(FramePhase phase) {
             continue;
         }
         try {
-            if (entry.resume) {
-                entry.resume->Resume();
-            } else {
-                entry.fire();
-            }
+            entry.Fire();
         } catch (...) {
             Log::CurrentException("Scheduler");
         }
