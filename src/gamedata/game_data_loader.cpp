@@ -84,6 +84,7 @@ std::vector<BalancingSection> BalancingSections() {
             {"game_data", &engine::TypeOf<GameData>()},
             {"game_curves", &engine::TypeOf<GameCurvesData>()},
             {"news", &engine::TypeOf<NewsData>()},
+            {"hall_of_fame", &engine::TypeOf<gamedata::HallOfFameData>()},
             {"localization", &engine::TypeOf<LocalizationData>()}};
 }
 
@@ -138,6 +139,7 @@ REGISTER_TYPE(NewsData) { type.Field("REQUIREMENTS", &NewsData::REQUIREMENTS); }
 
 QVData::QVData()
     : live_ops(std::make_shared<LiveOps>()),
+      hall_of_fame(std::make_shared<HallOfFameData>()),
       gadgets(std::static_pointer_cast<deterministic::GadgetsData>(
           GadgetsSectionType::Registered().make())),
       game_data(std::make_shared<GameData>()),
@@ -191,12 +193,13 @@ void BalancingLoader::LoadModels(const engine::JsonValue& remoteSettings) {
     read("game_data", engine::TypeOf<GameData>(), data->game_data.get());
     read("game_curves", engine::TypeOf<GameCurvesData>(), data->game_curves.get());
     read("news", engine::TypeOf<NewsData>(), data->news.get());
+    read("hall_of_fame", engine::TypeOf<HallOfFameData>(), data->hall_of_fame.get());
     read("localization", engine::TypeOf<LocalizationData>(), data->localization.get());
     Current() = data;
     gadgets.build(data->gadgets.get());
     data->game_data->SetDataConfigs();
     data->game_curves->SetDataConfigs();
-    // TODO(collection): the hall of fame's configurations, after the curves.
+    data->hall_of_fame->SetDataConfigs();
     data->live_ops->SetDataConfigs();
     data->live_ops->MergeLiveOpsWithGameData(data->game_data.get());
     data->news->SetDataConfigs();
@@ -260,6 +263,10 @@ std::shared_ptr<NewsData> GameDataLoader::GetNewsData() {
 
 std::shared_ptr<deterministic::GadgetsData> GameDataLoader::GadgetsData() {
     return Current() ? Current()->gadgets : nullptr;
+}
+
+std::shared_ptr<HallOfFameData> GameDataLoader::HallOfFameData() {
+    return Current() ? Current()->hall_of_fame : nullptr;
 }
 
 std::shared_ptr<GameData> GameDataLoader::GetGameData() {

@@ -12,6 +12,7 @@
 #include "gamedata/game_curves.h"
 #include "gamedata/game_data.h"
 #include "gamedata/live_ops.h"
+#include "gamedata/tables/hall_of_fame_tables.h"
 
 namespace game::deterministic {
 class GadgetsData;
@@ -75,7 +76,7 @@ struct LocalizationData {
 /// The balancing document: sections of tables under top-level keys of the remote settings.
 struct QVData {
     std::shared_ptr<LiveOps> live_ops;
-    // TODO(gamedata): the "hall_of_fame" section, with the hall of fame's frame tables.
+    std::shared_ptr<gamedata::HallOfFameData> hall_of_fame;
     std::shared_ptr<deterministic::GadgetsData> gadgets;
     std::shared_ptr<GameData> game_data;
     std::shared_ptr<GameCurvesData> game_curves;
@@ -155,6 +156,8 @@ public:
     static std::shared_ptr<GameCurvesData> GetGameCurvesData();
     static std::shared_ptr<LocalizationData> Localization();
     static std::shared_ptr<gamedata::NewsData> GetNewsData();
+    /// The "hall_of_fame" section; null before a start.
+    static std::shared_ptr<gamedata::HallOfFameData> HallOfFameData();
 
 protected:
     /// Reads the remote settings service's document; an unknown generator kind or a malformed
