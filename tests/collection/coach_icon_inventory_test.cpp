@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "collection/coach_icons/coach_icon_data_generator.h"
 #include "collection/coach_icons/coach_icon_inventory_manager.h"
 #include "engine/time/random.h"
 #include "gamedata/gamedata_fixture.h"
@@ -16,19 +17,26 @@ namespace {
 class CoachIconInventoryTest : public TypedInventoryTest {
 protected:
     void Load(std::vector<std::pair<std::string, std::string>> edits = {}) {
-        data = std::make_unique<gamedata::testing::LoadedGameData>(
-            gamedata::testing::ShippedDocument(edits));
+        generator = std::make_shared<CoachIconDataGenerator>();
+        data = std::make_unique<gamedata::BalancingLoader>(
+            std::vector<std::shared_ptr<gamedata::DataClassGenerator>>{
+                std::make_shared<gamedata::RequirementsFactory>(), generator});
+        data->Start(gamedata::testing::ShippedDocument(edits));
         icons = &engine::New<CoachIconInventoryManager>();
         gameManager->RegisterManager(*icons);
         icons->DoStart();
     }
     void TearDown() override {
-        if (icons) engine::Object::DestroyImmediate(icons);
+        if (icons) {
+            icons->DoDestroy();
+            engine::Object::DestroyImmediate(icons);
+        }
         data.reset();
         TypedInventoryTest::TearDown();
     }
 
-    std::unique_ptr<gamedata::testing::LoadedGameData> data;
+    std::shared_ptr<CoachIconDataGenerator> generator;
+    std::unique_ptr<gamedata::BalancingLoader> data;
     CoachIconInventoryManager* icons = nullptr;
 };
 

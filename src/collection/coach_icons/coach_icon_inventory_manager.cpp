@@ -1,5 +1,7 @@
 #include "collection/coach_icons/coach_icon_inventory_manager.h"
 
+#include "collection/coach_icons/coach_icon_data_generator.h"
+
 #include "core/managers/plain_managers.h"
 
 #include <algorithm>
@@ -47,14 +49,14 @@ void CoachIconInventoryManager::OnStart() {
     _ownedCoachIconIds.clear();
     _notOwnedCoachIconIds.clear();
     InventoryManager* inventory = InventoryManager::Instance();
-    if (const auto data = gamedata::GameDataLoader::GetGameData()) {
-        for (const auto& row : *data->CoachIconConfig().SerializedCoachIconItems) {
-            if (_resourceIdToCoachIconData.contains(row.ITEM_ID)) continue;
-            _resourceIdToCoachIconData.insert_or_assign(
-                row.ITEM_ID, CoachIconData{row.ITEM_ID, row.WEIGHT, row.REQUIREMENTS,
-                                           row.SHOW_REQUIREMENTS, row.ADDRESSABLE});
-            const int32_t held = inventory ? inventory->GetQuantity(row.ITEM_ID) : 0;
-            (held < 1 ? _notOwnedCoachIconIds : _ownedCoachIconIds).push_back(row.ITEM_ID);
+    if (const auto generator =
+            gamedata::DataClassGenerator::GetDataGenerator<CoachIconDataGenerator>()) {
+        for (const CoachIconData& icon : generator->CoachIconDatas()) {
+            // The lists hold each icon once: an id listed twice keeps its first row.
+            if (_resourceIdToCoachIconData.contains(icon.ItemID)) continue;
+            _resourceIdToCoachIconData.insert_or_assign(icon.ItemID, icon);
+            const int32_t held = inventory ? inventory->GetQuantity(icon.ItemID) : 0;
+            (held < 1 ? _notOwnedCoachIconIds : _ownedCoachIconIds).push_back(icon.ItemID);
         }
     }
     if (auto* bus = Bus())
@@ -71,6 +73,11 @@ void CoachIconInventoryManager::OnAfterInventoryAdd(AfterInventoryAddEvent event
         _ownedCoachIconIds.push_back(id);
         std::erase(_notOwnedCoachIconIds, id);
     }
+}
+
+void CoachIconInventoryManager::DoDestroy() {
+    if (auto* bus = Bus())
+        bus->GetEventBus().RemoveListener(this, &CoachIconInventoryManager::OnAfterInventoryAdd);
 }
 
 bool CoachIconInventoryManager::IsOwned(const std::string& coachIconId) const {

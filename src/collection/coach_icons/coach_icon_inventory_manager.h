@@ -18,7 +18,7 @@ using gamedata::CoachIconData;
 /// The coach icons a player owns and does not own, the look-up of an icon by id, and the icons
 /// handed to new profiles and to computer-driven players. A plain manager of the game: the
 /// lists are read at its start and only gain owned icons after, as grants come in. Main thread.
-class CoachIconInventoryManager : public VIZORManager {
+class CoachIconInventoryManager : public VIZORManager, public IDestroyableManager {
 public:
     /// The icons a new profile starts with, one drawn at random.
     static const std::vector<std::string> DEFAULT_PROFILE_COACH_ICON_IDS;
@@ -26,6 +26,8 @@ public:
     CoachIconInventoryManager() : VIZORManager("CoachIconInventoryManager") {}
 
     int32_t Priority() const override { return 0; }
+    /// Stops following the grants.
+    void DoDestroy() override;
 
     const engine::OrderedMap<std::string, CoachIconData>& ResourceIdToCoachIconData() const {
         return _resourceIdToCoachIconData;
