@@ -13,6 +13,7 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -212,6 +213,10 @@ struct Walk {
     double homeMb = 0;
     double racePeakMb = 0;
     double afterRaceMb = 0;
+    // The heap's own count of the bytes it holds for the program, beside the resident figures:
+    // what the program keeps, apart from pages the heap has not given back.
+    double homeHeapMb = 0;
+    double afterRaceHeapMb = 0;
     std::string failure;
 };
 
@@ -301,6 +306,11 @@ private:
 
 bool Opened(UIIds id) { return UIFlowManager::IsOpened(id); }
 
+double HeapInUseMb() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
 app::GameOptions Options(const fs::path& saves, const localserver::Server& server) {
     app::GameOptions options;
     options.dataDir = (saves / "game").string();
@@ -314,6 +324,7 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     const auto fail = [&](std::string why) { walk.failure = std::move(why); };
     walk.screens.push_back(player.Measure("home page"));
     walk.homeMb = benchsupport::ResidentMb();
+    walk.homeHeapMb = HeapInUseMb();
     walk.emptyP99Ms = benchsupport::EmptyFrameP99(game.WindowRenderer());
 
     if (!player.Tap("PLAY") || !player.Until([] { return Opened(UIIds::LobbyPage); }))
@@ -353,6 +364,7 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     if (!home) return fail("the home page did not come back after the race");
     player.Steps(kSettleFrames * 2);
     walk.afterRaceMb = benchsupport::ResidentMb();
+    walk.afterRaceHeapMb = HeapInUseMb();
 
     const std::pair<const char*, const char*> pages[] = {
         {"Gadgets", "collection"}, {"Roads", "trophy road"}, {"Shop", "shop"}};
@@ -427,6 +439,8 @@ void PrintTable(const Walk& walk) {
                 walk.emptyP99Ms, walk.laterStartMs, walk.laterStartMainMs);
     std::printf("resident MB: title %.0f, home %.0f, race peak %.0f, home after the race %.0f\n",
                 walk.titleMb, walk.homeMb, walk.racePeakMb, walk.afterRaceMb);
+    std::printf("heap in use MB: home %.0f, home after the race %.0f\n", walk.homeHeapMb,
+                walk.afterRaceHeapMb);
     if (!walk.failure.empty()) std::printf("the walk stopped: %s\n", walk.failure.c_str());
     std::printf("\n");
 }
@@ -467,6 +481,8 @@ void WholeGameRoad(benchmark::State& state) {
     state.counters["home_mb"] = walk.homeMb;
     state.counters["race_peak_mb"] = walk.racePeakMb;
     state.counters["after_race_mb"] = walk.afterRaceMb;
+    state.counters["home_heap_mb"] = walk.homeHeapMb;
+    state.counters["after_race_heap_mb"] = walk.afterRaceHeapMb;
 }
 BENCHMARK(WholeGameRoad)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
