@@ -5,9 +5,14 @@
 
 #include "gadgets/gadget_pool_manager.h"
 #include "gadgets/gadgets_fixture.h"
+#include "gadgets/screens/equipment_upgrade_button_ui.h"
+#include "gamedata/gamedata_fixture.h"
 #include "gamedata/tables/misc_tables.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "ui/flow/ui_config.h"
+#include "ui/flow/ui_flow_manager.h"
+#include "ui/flow/ui_flow_pool.h"
 
 namespace game {
 namespace {
@@ -182,6 +187,56 @@ TEST_F(EquipmentManagerTest, UnlockConditionsAskTheGadgetInUseTheLobbysPickAndIt
     Grant({{"gadget_wings", Gadget("gadget_wings")->NextTokenMilestone()}});
     EXPECT_TRUE(holds(ConditionType::GadgetUpgradable));
     engine::Object::DestroyImmediate(&condition);
+}
+
+// The upgrade button over the game's screens, as the gadget's detail popup holds it.
+class UpgradeButtonTest : public EquipmentManagerTest {
+protected:
+    void SetUp() override {
+        uiflow::UIFlowManager::ResetStatics();
+        EquipmentManagerTest::SetUp();
+        auto* configs = engine::Resources::Load<uiflow::UIConfigsSet>("UIFlow/UIConfigsSet");
+        auto* layers = engine::Resources::Load<uiflow::UILayersSet>("UIFlow/UILayersSet");
+        auto* pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
+        ASSERT_TRUE(configs && layers && pool);
+        configs->Init();
+        configs->ResetAllConfigs();
+        layers->Init();
+        pool->Init();
+        _uiRoot = &engine::SceneObject::Create("UI");
+        pool->SetUiFlowParent(&_uiRoot->GetTransform());
+    }
+    void TearDown() override {
+        if (_uiRoot) engine::Object::DestroyImmediate(_uiRoot.Get());
+        uiflow::UIFlowManager::ResetStatics();
+        EquipmentManagerTest::TearDown();
+    }
+
+private:
+    engine::Ref<engine::SceneObject> _uiRoot;
+};
+
+// A cost curve that the balancing may carry below 0 would pay the player for an upgrade: the
+// upgrade is refused with its error, and the gold, the cards and the level stay.
+TEST_F(UpgradeButtonTest, AnUpgradePricedBelowZeroIsRefusedAndChangesNothing) {
+    // The common rarity's first step, from level 1 to 2.
+    LoadBalancing(deterministic::testing::RemoteSettingsDocument("game_curves.GAME_CURVES.58",
+                                                                 R"({"CURVE_ID":"gadget_level_cost_common",
+                                                                     "POINT_INDEX":0,"X_AXIS":2,
+                                                                     "Y_AXIS":-20})"));
+    Grant({{"gadget_shoes", 5}});
+    const auto shoes = Gadget("gadget_shoes");
+    ASSERT_TRUE(shoes);
+    ASSERT_EQ(shoes->ItemLevel(), 1);
+    ASSERT_EQ(shoes->GetCost(), -20);
+    const int32_t gold = Held("currency_softcurrency");
+    const int32_t cards = shoes->CurrentTokenCount();
+    gamedata::testing::LoggedErrors errors;
+    EquipmentUpgradeButtonUI::ConfirmPurchase(shoes);
+    EXPECT_EQ(Held("currency_softcurrency"), gold);
+    EXPECT_EQ(shoes->CurrentTokenCount(), cards);
+    EXPECT_EQ(shoes->ItemLevel(), 1);
+    EXPECT_TRUE(errors.Contains("Refused to spend -20 for an upgrade of gadget_shoes"));
 }
 
 }  // namespace
