@@ -25,6 +25,7 @@
 #include "app/game_app.h"
 #include "data/inventory/player_inventory_service.h"
 #include "driver/channel.h"
+#include "driver/layout_check.h"
 #include "driver/pointer.h"
 #include "driver/screen_reader.h"
 #include "driver/script.h"
@@ -306,6 +307,29 @@ json Agent::Handle(const json& command) {
         if (const auto drawn = Pointer::Drawn(target))
             return Fail(fmt::format("{} is drawn ({})", target.Describe(), *drawn));
         return Ok();
+    }
+    if (op == "expect tidy") {
+        const std::vector<std::string> faults = LayoutCheck::Faults();
+        if (!faults.empty()) {
+            constexpr size_t kShown = 24;
+            std::string reason = fmt::format("the screen is not tidy ({} faults):", faults.size());
+            for (size_t i = 0; i < faults.size() && i < kShown; ++i) reason += "\n  " + faults[i];
+            if (faults.size() > kShown) reason += fmt::format("\n  and {} more", faults.size() - kShown);
+            return Fail(reason);
+        }
+        // The screens of the flow that were open and so checked, for a run's count of every
+        // screen (a backdrop that draws no text counts too).
+        json open = json::array();
+        json shipped = json::array();
+        if (const auto* set = game::uiflow::UIFlowManager::ConfigsSet()) {
+            for (const auto& config : set->AllConfigs()) {
+                if (!config) continue;
+                const std::string id = game::uiflow::NameOf(config->Id());
+                shipped.push_back(id);
+                if (config->State() == game::uiflow::UIConfig::StateEnum::OPENED) open.push_back(id);
+            }
+        }
+        return {{"ok", true}, {"open", open}, {"shipped", shipped}};
     }
     if (op == "expect no sound") {
         const std::string name = command.at("value");

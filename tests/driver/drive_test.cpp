@@ -171,6 +171,37 @@ TEST_F(DriveProgram, SteadyFramesFailOnTheFirstAllocationOfTheGamesThread) {
         << loading.output;
 }
 
+TEST_F(DriveProgram, TheLayoutCheckPassesATidyPageAndNamesEachFaultOfAnUntidyOne) {
+    const Outcome tidy = Drive(
+        "wait screen Page\nexpect tidy\nsize 1080x1920\nexpect tidy\n"
+        "expect every screen tidied\n",
+        {}, WithAssets("untidy"));
+    EXPECT_EQ(tidy.status, 0) << tidy.output;
+
+    const Outcome untidy = Drive(
+        "wait screen Page\nscene Untidy\nwait text \"Training\"\nexpect tidy\n", {},
+        WithAssets("untidy"));
+    EXPECT_EQ(untidy.status, 1) << untidy.output;
+    for (const std::string fault : {
+             "\"Training\" and \"Maybe a new gadget\" are drawn over each other",
+             "\"A sentence far too long for its little box\" runs past its box",
+             "\"Cut short to fit the box\" is cut short to fit its box (Page/Cut)",
+             "\"Under the button\" is hidden behind the button Page/Odds (Page/Hidden)",
+             "the buttons Page/Left and Page/Right are drawn over each other",
+             "Page/Row/B leaves its layout group Page/Row by",
+         }) {
+        EXPECT_NE(untidy.output.find(fault), std::string::npos) << fault << "\n" << untidy.output;
+    }
+    EXPECT_NE(untidy.output.find("the screen is not tidy (6 faults)"), std::string::npos)
+        << untidy.output;
+
+    const Outcome unchecked = Drive("wait screen Page\nexpect every screen tidied\n", {},
+                                    WithAssets("untidy"));
+    EXPECT_EQ(unchecked.status, 1);
+    EXPECT_NE(unchecked.output.find("no \"expect tidy\" has passed yet"), std::string::npos)
+        << unchecked.output;
+}
+
 TEST_F(DriveProgram, AShotIsAPictureOfTheScreenAtItsSize) {
     const fs::path file = _folder / "pictures/texts.png";
     const Outcome outcome = Drive("wait text \"Hello there\"\nshot " + file.string() + "\n",

@@ -1,8 +1,10 @@
 #include "driver/scenario.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
@@ -406,6 +408,31 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::ExpectSteadyFrames:
             Call({{"op", "steady frames"}, {"count", line.count}});
             return;
+        case LineKind::ExpectTidy: {
+            const json reply = Call({{"op", "expect tidy"}});
+            for (const auto& id : reply.value("open", json::array())) _tidied.insert(id.get<std::string>());
+            for (const auto& id : reply.value("shipped", json::array())) _shipped.insert(id.get<std::string>());
+            _tidyPassed = true;
+            return;
+        }
+        case LineKind::ExpectEveryScreenTidied: {
+            if (!_tidyPassed) throw LineFailure{"no \"expect tidy\" has passed yet"};
+            std::vector<std::string> missing;
+            for (const std::string& id : _shipped) {
+                const bool leftOut = std::find(line.names.begin(), line.names.end(), id) != line.names.end();
+                if (!_tidied.contains(id) && !leftOut) missing.push_back(id);
+            }
+            for (const std::string& id : line.names) {
+                if (!_shipped.contains(id)) throw LineFailure{fmt::format("no screen has the id {}", id)};
+                if (_tidied.contains(id))
+                    throw LineFailure{fmt::format("{} was checked: it need not be left out", id)};
+            }
+            if (!missing.empty()) {
+                throw LineFailure{fmt::format("no \"expect tidy\" saw these screens open: {}",
+                                              fmt::join(missing, ", "))};
+            }
+            return;
+        }
         case LineKind::ExpectClipboard:
             if (line.on) {
                 Call({{"op", "expect clipboard"}, {"target", line.target.value}});

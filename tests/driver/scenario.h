@@ -152,6 +152,11 @@ private:
     std::optional<std::pair<std::string, std::string>> _bootKill;
     std::optional<std::string> _unallowedError;
     std::deque<LogLine> _log;
+    /// The screens of the flow that an `expect tidy` found open and tidy, in any game of the
+    /// run, and every screen the games ship.
+    std::set<std::string> _tidied;
+    std::set<std::string> _shipped;
+    bool _tidyPassed = false;
 };
 
 }  // namespace driver

@@ -78,6 +78,8 @@ constexpr KindWords kKinds[] = {
     {LineKind::ExpectNoSound, "expect no sound"},
     {LineKind::ExpectClipboard, "expect clipboard"},
     {LineKind::ExpectSteadyFrames, "expect steady frames"},
+    {LineKind::ExpectTidy, "expect tidy"},
+    {LineKind::ExpectEveryScreenTidied, "expect every screen tidied"},
     {LineKind::Allow, "allow"},
     {LineKind::Shot, "shot"},
     {LineKind::Dump, "dump"},
@@ -292,6 +294,15 @@ void LineParser::Parse() {
             }
             line.value = Quoted("the text");
             break;
+        case LineKind::ExpectEveryScreenTidied:
+            // "expect every screen tidied except WebViewPopup Tooltip": those are left out.
+            if (_next < _tokens.size()) {
+                if (Word("\"except\"") != "except")
+                    throw std::invalid_argument("only \"except\" and screen ids may follow");
+                while (_next < _tokens.size()) line.names.push_back(Word("the screen id"));
+                if (line.names.empty()) throw std::invalid_argument("\"except\" names no screen");
+            }
+            break;
         case LineKind::ExpectNoText:
             if (_next < _tokens.size() && !_tokens[_next].quoted && _tokens[_next].text == "containing") {
                 ++_next;
@@ -503,6 +514,7 @@ void LineParser::Parse() {
         case LineKind::Kill:
         case LineKind::Wipe:
         case LineKind::Dump:
+        case LineKind::ExpectTidy:
         case LineKind::NotificationTap:
         case LineKind::Crash:
             break;

@@ -59,6 +59,8 @@ enum class LineKind {
     ExpectNoSound,
     ExpectClipboard,
     ExpectSteadyFrames,
+    ExpectTidy,
+    ExpectEveryScreenTidied,
     Allow,
     Shot,
     Dump,
@@ -106,6 +108,7 @@ struct ScriptLine {
     bool on = false;  // focus on; clock hour
     ClockSide clock = ClockSide::Both;
     std::vector<std::pair<std::string, std::string>> pairs;  // wait event key=value
+    std::vector<std::string> names;  // the screens an `expect every screen tidied` leaves out
 
     /// "file:line: text", the way failures name a line.
     std::string Where() const;

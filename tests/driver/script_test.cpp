@@ -138,6 +138,10 @@ TEST(Script, ReadsTargetsNumbersAndChoices) {
     EXPECT_TRUE(copied.on);
     EXPECT_FALSE(copied.target.isText);
     EXPECT_EQ(copied.target.value, "Info/Id");
+    EXPECT_EQ(ParseOne("expect tidy").kind, LineKind::ExpectTidy);
+    EXPECT_TRUE(ParseOne("expect every screen tidied").names.empty());
+    EXPECT_EQ(ParseOne("expect every screen tidied except Tooltip WebViewPopup").names,
+              (std::vector<std::string>{"Tooltip", "WebViewPopup"}));
     const ScriptLine event = ParseOne("wait event level_up level=3 source=race");
     EXPECT_EQ(event.pairs, (std::vector<std::pair<std::string, std::string>>{{"level", "3"}, {"source", "race"}}));
 }
@@ -158,6 +162,9 @@ TEST(Script, MalformedLinesNameTheFileTheLineAndTheReason) {
         {R"(wait text "Play)", "t.scn:1: a quoted text is not closed"},
         {R"(wait text "a\q")", "t.scn:1: unknown escape \\q"},
         {"wait screen", "t.scn:1: the screen id is missing"},
+        {"expect tidy now", "t.scn:1: unexpected \"now\" at the end of the line"},
+        {"expect every screen tidied but Tooltip", "t.scn:1: only \"except\" and screen ids may follow"},
+        {"expect every screen tidied except", "t.scn:1: \"except\" names no screen"},
         {"wait screen Home Shop", "t.scn:1: unexpected \"Shop\" at the end of the line"},
         {"wait request FETCH /x", "t.scn:1: unknown method \"FETCH\""},
         {"wait request GET x", "t.scn:1: the path must start with /"},

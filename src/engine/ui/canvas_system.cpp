@@ -383,16 +383,24 @@ std::vector<VisibleGraphic> CanvasSystem::VisibleGraphics() {
             ++depth;
             const float alpha = state.alpha * graphic.GetColor().a;
             if (alpha <= 0) return;
-            const render::ClipRect area =
-                ClipOf(graphic.GetRectTransform(), scale, Screen::Size().y)
-                    .Intersect(ClipOf(graphic, state.clip, scale, Screen::Size().y))
-                    .Intersect(screen);
-            if (!area.Empty()) shown.push_back({&graphic, depth, alpha, area});
+            const render::ClipRect bounds =
+                ClipOf(graphic.GetRectTransform(), scale, Screen::Size().y);
+            const render::ClipRect clip =
+                ClipOf(graphic, state.clip, scale, Screen::Size().y).Intersect(screen);
+            const render::ClipRect area = bounds.Intersect(clip);
+            if (!area.Empty()) shown.push_back({&graphic, depth, alpha, area, bounds, clip});
         };
         Walk(layer.canvas->GetRectTransform(), *layer.canvas, StateAbove(*layer.canvas, scale),
              scale, /*cull=*/false, visit);
     }
     return shown;
+}
+
+render::ClipRect CanvasSystem::PixelsOf(const RectTransform& rect, const Rect& local) {
+    Canvas* layer = LayerOf(rect);
+    if (!layer) return {0, 0, 0, 0};
+    const float scale = RootOf(*layer).ScaleFactor();
+    return PixelBounds(rect.LocalToWorld(), local, scale, Screen::Size().y);
 }
 
 bool CanvasSystem::IsInteractable(const Transform& transform) {

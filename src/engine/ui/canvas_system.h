@@ -32,6 +32,8 @@ struct VisibleGraphic {
     float alpha = 1;  // its colour's opacity times the canvas groups'
     render::ClipRect
         area;  // the part of its rectangle left by masks and the screen's edge, in target pixels
+    render::ClipRect bounds;  // its whole rectangle, in target pixels
+    render::ClipRect clip;    // what its masks and the screen's edge leave, in target pixels
 };
 
 /// The screen the canvases fill, in target pixels: the window's drawable size, or the size a
@@ -88,6 +90,9 @@ public:
     /// its colour or a canvas group, and with part of its rectangle inside the masks and the
     /// screen. The scenario driver reads the screen through this.
     static std::vector<VisibleGraphic> VisibleGraphics();
+    /// A rectangle in `rect`'s local space (canvas units, y up) as the screen shows it, in
+    /// target pixels (y down), at the scale of the canvas it is drawn on; empty off any canvas.
+    static render::ClipRect PixelsOf(const RectTransform& rect, const Rect& local);
     /// Whether the object and every canvas group above it lets it be used.
     static bool IsInteractable(const Transform& transform);
     /// Every root canvas of the loaded scenes.
