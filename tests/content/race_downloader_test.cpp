@@ -108,10 +108,10 @@ TEST_F(RaceDownloaderTest, EachEventRequestListsItsRacesAfreshButEachRaceOnce) {
     ASSERT_EQ(listed.size(), 2u);
     // A new request (here an event with no hand-made race) starts a new list, so a race that a
     // declined or failed request listed is listed again by the next one.
-    const auto event = std::make_shared<AGameEvent>(
-        game::gamedata::SerializeGameEventItem{}, game::events::GameEventProgressType{}, false, "",
-        std::vector<game::gamedata::SerializedGameEventPopupContainer>{},
-        game::gamedata::SerializeEventSpecialCostItem{});
+    const std::shared_ptr<AGameEvent> event = game::events::AGameEventFactory::GenerateEvent(
+        game::gamedata::SerializeGameEventItem{}, game::events::GameEventProgressType{}, false, {},
+        nullptr, {}, {}, {});
+    ASSERT_TRUE(event);
     EXPECT_TRUE(downloader->GetAssetReferences(*event).empty());
     std::vector<engine::AssetReference> again;
     downloader->AddAndCacheReference({"races/cove"}, again);

@@ -31,7 +31,7 @@ protected:
     static std::shared_ptr<events::AGameEvent> Event(GameEventProgressType type) {
         gamedata::SerializeGameEventItem row;
         row.EVENT_ID = "cup";
-        return events::AGameEventFactory::GenerateEvent(row, type, false, "", {}, {});
+        return events::AGameEventFactory::GenerateEvent(row, type, false, {}, nullptr, {}, {}, {});
     }
 
 private:
