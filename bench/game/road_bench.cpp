@@ -8,7 +8,10 @@
 // after it.
 //
 // With QUORVANE_BENCH_ALLOCATION_STACKS set, the bench also tells where the allocations of the
-// measured frames come from: each call stack that allocated, with its count per frame.
+// measured frames come from: each call stack that allocated, with its count per frame. With
+// QUORVANE_BENCH_KEPT_BLOCKS set, it follows every thread's operator new from the home page to
+// the home page after the race, and prints the call stacks of the blocks still held then: what
+// the race left behind, beside the heap's own count (which takes in plain malloc too).
 #include <benchmark/benchmark.h>
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -56,15 +59,17 @@ struct AllocationStack {
     std::array<void*, kStackDepth> frames{};
     int depth = 0;
     uint64_t count = 0;
+    int64_t liveBytes = 0;  // of the allocations followed, those not freed yet
 };
 constexpr size_t kStackRoom = 4096;
 std::array<AllocationStack, kStackRoom> allocationStacks;
 std::atomic<bool> keepsStacks{false};
 thread_local bool inStackWalk = false;
 
-void KeepStack() {
-    if (inStackWalk) return;
+AllocationStack* KeepStack() {
+    if (inStackWalk) return nullptr;
     inStackWalk = true;
+    AllocationStack* keptSlot = nullptr;
     std::array<void*, kStackDepth + 2> frames{};
     const int depth = ::backtrace(frames.data(), int(frames.size()));
     // The first two frames are this function and the allocator.
@@ -82,9 +87,65 @@ void KeepStack() {
             continue;
         }
         ++slot.count;
+        keptSlot = &slot;
         break;
     }
     inStackWalk = false;
+    return keptSlot;
+}
+
+// The game thread's allocations followed until they are freed: what a stretch of the game made
+// and kept. A fixed table of blocks, so that following them allocates nothing.
+struct FollowedBlock {
+    void* block = nullptr;  // null: never used; kFreed: freed since
+    size_t size = 0;
+    AllocationStack* stack = nullptr;
+};
+constexpr size_t kFollowedRoom = size_t(1) << 22;
+FollowedBlock* followed = nullptr;
+std::atomic<bool> followsBlocks{false};
+void* const kFreed = reinterpret_cast<void*>(uintptr_t(1));
+
+size_t BlockSlot(const void* block) { return (uintptr_t(block) >> 4) * 11400714819323198485ull >> 42; }
+
+// One thread at a time follows or lets go of a block.
+std::atomic_flag followedLock = ATOMIC_FLAG_INIT;
+struct FollowedGuard {
+    FollowedGuard() {
+        while (followedLock.test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    ~FollowedGuard() { followedLock.clear(std::memory_order_release); }
+};
+
+void Follow(void* block, size_t size) {
+    const FollowedGuard guard;
+    AllocationStack* stack = KeepStack();
+    if (!stack) return;
+    for (size_t probe = 0, at = BlockSlot(block); probe < 64; ++probe, at = (at + 1) % kFollowedRoom) {
+        FollowedBlock& slot = followed[at];
+        if (slot.block != nullptr && slot.block != kFreed) continue;
+        slot = {block, size, stack};
+        stack->liveBytes += int64_t(size);
+        return;
+    }
+}
+
+void Unfollow(void* block) {
+    const FollowedGuard guard;
+    for (size_t probe = 0, at = BlockSlot(block); probe < 64; ++probe, at = (at + 1) % kFollowedRoom) {
+        FollowedBlock& slot = followed[at];
+        if (slot.block == nullptr) return;
+        if (slot.block != block) continue;
+        slot.stack->liveBytes -= int64_t(slot.size);
+        slot.block = kFreed;
+        return;
+    }
+}
+
+void Release(void* block) noexcept {
+    if (block && followsBlocks && !inStackWalk) Unfollow(block);
+    std::free(block);
 }
 
 void* Allocate(std::size_t size) {
@@ -92,7 +153,10 @@ void* Allocate(std::size_t size) {
         ++allocationCount;
         if (keepsStacks) KeepStack();
     }
-    if (void* block = std::malloc(size ? size : 1)) return block;
+    if (void* block = std::malloc(size ? size : 1)) {
+        if (followsBlocks && !inStackWalk) Follow(block, size);
+        return block;
+    }
     throw std::bad_alloc();
 }
 
@@ -125,10 +189,10 @@ void* operator new(std::size_t size, std::align_val_t alignment) {
 void* operator new[](std::size_t size, std::align_val_t alignment) {
     return AllocateAligned(size, alignment);
 }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept { Release(block); }
+void operator delete[](void* block) noexcept { Release(block); }
+void operator delete(void* block, std::size_t) noexcept { Release(block); }
+void operator delete[](void* block, std::size_t) noexcept { Release(block); }
 void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
@@ -180,6 +244,25 @@ void PrintAllocationStacks(const std::string& screen, int frames) {
             std::printf("     %s\n", FrameName(stack->frames[size_t(i)]).c_str());
     }
     std::fill(allocationStacks.begin(), allocationStacks.end(), AllocationStack{});
+}
+
+/// Prints the call stacks whose followed allocations are still held, most bytes first.
+void PrintKeptBlocks(const char* stretch) {
+    followsBlocks = false;
+    std::vector<AllocationStack*> stacks;
+    for (AllocationStack& slot : allocationStacks)
+        if (slot.liveBytes > 0) stacks.push_back(&slot);
+    std::sort(stacks.begin(), stacks.end(), [](const AllocationStack* a, const AllocationStack* b) {
+        return a->liveBytes > b->liveBytes;
+    });
+    int64_t total = 0;
+    for (const AllocationStack* stack : stacks) total += stack->liveBytes;
+    std::printf("\n== kept from %s: %.1f MB in all, by call stack\n", stretch, double(total) / 1048576);
+    for (size_t i = 0; i < stacks.size() && i < 25; ++i) {
+        std::printf("-- %.2f MB\n", double(stacks[i]->liveBytes) / 1048576);
+        for (int f = 0; f < stacks[i]->depth; ++f)
+            std::printf("     %s\n", FrameName(stacks[i]->frames[size_t(f)]).c_str());
+    }
 }
 
 using benchsupport::Frame;
@@ -325,6 +408,7 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     walk.screens.push_back(player.Measure("home page"));
     walk.homeMb = benchsupport::ResidentMb();
     walk.homeHeapMb = HeapInUseMb();
+    if (followed) followsBlocks = true;
     walk.emptyP99Ms = benchsupport::EmptyFrameP99(game.WindowRenderer());
 
     if (!player.Tap("PLAY") || !player.Until([] { return Opened(UIIds::LobbyPage); }))
@@ -365,6 +449,7 @@ void WalkTheRoad(app::GameApp& game, Player& player, Walk& walk) {
     player.Steps(kSettleFrames * 2);
     walk.afterRaceMb = benchsupport::ResidentMb();
     walk.afterRaceHeapMb = HeapInUseMb();
+    if (followed) PrintKeptBlocks("the lobby, the race and its result");
 
     const std::pair<const char*, const char*> pages[] = {
         {"Gadgets", "collection"}, {"Roads", "trophy road"}, {"Shop", "shop"}};
@@ -458,6 +543,11 @@ void WholeGameRoad(benchmark::State& state) {
         std::array<void*, 4> warm{};
         ::backtrace(warm.data(), int(warm.size()));
         keepsStacks = true;
+    }
+    if (std::getenv("QUORVANE_BENCH_KEPT_BLOCKS")) {
+        std::array<void*, 4> warm{};
+        ::backtrace(warm.data(), int(warm.size()));
+        followed = static_cast<FollowedBlock*>(std::calloc(kFollowedRoom, sizeof(FollowedBlock)));
     }
     const fs::path root =
         fs::temp_directory_path() / ("quorvane-road-" + std::to_string(::getpid()));
