@@ -1,13 +1,13 @@
 #include "events/events_nav_bar_element.h"
 
 #include "engine/reflect/type_registry.h"
+#include "events/core/event_center_manager.h"
 
 namespace game {
 
 bool EventsNavBarElement::TryGolden() {
-    // TODO(events): true while some running event of the event centre has not yet been shown
-    // to the player.
-    return false;
+    auto* center = events::EventCenterManager::Instance();
+    return center && center->HasNewEvents();
 }
 
 REGISTER_TYPE(EventsNavBarElement, uiflow::NavBarElement) {

@@ -236,6 +236,43 @@ TEST_F(EventCenterTest, ADailyGiftIsClaimedOncePerWindowAlignedOnMidnight) {
     engine::Object::DestroyImmediate(&gifts);
 }
 
+TEST_F(EventCenterTest, APoolLevelKeepsItsDrawnRaceUntilItsSeedIsReset) {
+    Launch();
+    GameEventLevel::Params params;
+    params.eventId = "pool_cup";
+    params.index = 2;
+    params.raceId = "race_pool_swim";
+    GameEventLevel level(params);
+    EXPECT_EQ(level.EventRacePoolRandomizerSeedKey(), "game.event.race_pool_randomizer_pool_cup_2");
+    EXPECT_EQ(level.EventForcedRaceFromPoolKey(), "game.event.forced_race_from_pool_pool_cup_2");
+    EXPECT_EQ(level.EventModifierPoolRandomizerSeedKey(),
+              "game.event.modifier_pool_randomizer_pool_cup_2");
+    EXPECT_EQ(level.EventRewardRandomIdKey(), "game.event.reward_pool_cup_2");
+    ASSERT_TRUE(level.IsAssociatedWithRacePoolId());
+    const auto pool = *level.GetRaceIdsInPool();
+    const std::string drawn = level.AssociatedRaceId();
+    EXPECT_NE(std::find(pool.begin(), pool.end(), drawn), pool.end());
+    EXPECT_EQ(level.AssociatedRaceId(), drawn) << "the saved seed draws the same race";
+    const int32_t seed = dataCache->GetInt(level.EventRacePoolRandomizerSeedKey());
+    EXPECT_GE(seed, 1);
+    RestartAll();
+    GameEventLevel again(params);
+    EXPECT_EQ(again.AssociatedRaceId(), drawn) << "and does so after a restart";
+    again.ForceRaceFromPool("no_such_race");
+    EXPECT_EQ(again.AssociatedRaceId(), drawn) << "a forced race the catalogue lacks is ignored";
+    again.ResetRandomRaceFromPool();
+    EXPECT_EQ(dataCache->GetInt(again.EventRacePoolRandomizerSeedKey()), 0);
+    again.AssociatedRaceId();
+    EXPECT_NE(dataCache->GetInt(again.EventRacePoolRandomizerSeedKey()), 0) << "a new seed";
+
+    gamedata::testing::LoggedErrors errors;
+    params.raceId = "race_pool_nowhere";
+    GameEventLevel lost(params);
+    EXPECT_FALSE(lost.IsAssociatedWithRacePoolId());
+    EXPECT_EQ(lost.AssociatedRaceId(), "Race31_M_Meadow");
+    EXPECT_TRUE(errors.Contains("Could not find any RacePool with id race_pool_nowhere"));
+}
+
 TEST_F(EventCenterTest, ANewDayClearsTheSessionsCompletions) {
     EventCenterManager& center = Launch();
     auto cup = center.GetEventById("perm_cup");

@@ -5,11 +5,14 @@
 
 #include "events/core/game_event_kinds.h"
 #include "events/core/game_event_state.h"
+#include "events/core/progression_model.h"
+#include "events/game/game_event_notif_data_generator.h"
 #include "events/game/game_events.h"
 #include "events_fixture.h"
 #include "gamedata/requirements/requirement_kinds.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/tables/requirement_tables.h"
+#include "inventory/resources/inventory_resource_factory.h"
 
 namespace game::events {
 namespace {
@@ -285,6 +288,47 @@ TEST_F(GameEventTest, ATrophyUnlockValueIsTheFirstLowerBoundOnTrophies) {
     EXPECT_FALSE(GameEventUtility::TryGetTrophiesUnlockValue(*event));
     event->AddRequirement(Requirement("Trophies Reached", ">=", 400));
     EXPECT_EQ(GameEventUtility::TryGetTrophiesUnlockValue(*event), 400);
+}
+
+}  // namespace
+}  // namespace game::events
+
+namespace game::events {
+namespace {
+
+TEST(EventNotifications, TheListFormSortsByHoursAndRefusesListsOfDifferentLengths) {
+    gamedata::EventNotification notification("notif", {"late", "soon", "mid"}, {1, 9, 5},
+                                             {48, 2, 24});
+    const auto& texts = notification.TextPriorities();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].Text, "soon");
+    EXPECT_EQ(texts[1].Text, "mid");
+    EXPECT_EQ(texts[2].Text, "late");
+    notification.AddTextPriority("first", 0, 1);
+    EXPECT_EQ(notification.TextPriorities().back().Text, "first") << "added at the end";
+    try {
+        gamedata::EventNotification refused("bad", {"a", "b"}, {1}, {1, 2});
+        FAIL() << "lists of different lengths were read";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "Texts, priorities and durationHs should have the same count");
+    }
+}
+
+TEST_F(GameEventTest, ALevelProgressionGivesItsRewardsInOrderUntilTheyRunOut) {
+    std::vector<ResourcePtr> rewards;
+    for (int quantity : {10, 20, 30})
+        rewards.push_back(
+            InventoryResourceFactory::ResourceFromResourceId("currency_softcurrency", quantity));
+    LevelBasedProgression progression(0, rewards);
+    EXPECT_EQ(progression.GetRewardModelType(), RewardModelType::LevelBased);
+    for (int step = 0; step < 3; ++step) {
+        EXPECT_EQ(progression.TryGetReward(), rewards[size_t(step)]);
+        progression.IncrementProgression();
+    }
+    EXPECT_EQ(progression.TryGetReward(), nullptr) << "past the list";
+    LevelBasedProgression done(3, rewards);
+    done.IncrementProgression();
+    EXPECT_EQ(done.CurrentStep(), 0) << "a highest level covering every reward never moves";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "events/core/game_event_state.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include "data/date/date_service.h"
 #include "engine/time/random.h"
@@ -54,7 +55,9 @@ DisplayTypeGameEvent DisplayTypeFromName(const std::string& name) {
 // ---- State --------------------------------------------------------------------------------------
 
 GameEventStateHandler::GameEventStateHandler(AGameEvent& gameEvent)
-    : _gameEvent(&gameEvent), _key("game.event_state_" + gameEvent.ID()) {}
+    : _gameEvent(&gameEvent), _key(KEY_GAME_EVENT_STATE) {
+    _key.replace(_key.find("{0}"), 3, gameEvent.ID());
+}
 
 int32_t GameEventStateHandler::State() const { return Inventory().GetQuantity(_key); }
 
@@ -287,6 +290,14 @@ bool GameEventUtility::IsLiveEventRunning(
     const int64_t now =
         DateService<pellwick::data::date::OnlineDateService>().TimestampSecondsUtc();
     return start <= now && now < end;
+}
+
+}  // namespace game::events
+
+namespace game::events {
+
+void GameEventUtility::SetDebugTimer(AGameEvent& gameEvent, engine::Owned<RollingTimer> timer) {
+    gameEvent.SetTimer(std::move(timer));
 }
 
 }  // namespace game::events

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/object/ref.h"
 #include "gamedata/tables/event_tables.h"
 
 namespace game::events {
@@ -36,6 +37,8 @@ DisplayTypeGameEvent DisplayTypeFromName(const std::string& name);
 /// their flags. Main thread only.
 class GameEventStateHandler {
 public:
+    static constexpr const char* KEY_GAME_EVENT_STATE = "game.event_state_{0}";
+
     explicit GameEventStateHandler(AGameEvent& gameEvent);
 
     AGameEvent& GameEvent() const { return *_gameEvent; }
@@ -225,6 +228,8 @@ public:
         const std::vector<std::shared_ptr<AGameEvent>>& subEvents);
     /// Whether server now lies in that run (end excluded).
     static bool IsLiveEventRunning(const std::vector<std::shared_ptr<AGameEvent>>& subEvents);
+    /// Puts another timer on the event, for the developer tools.
+    static void SetDebugTimer(AGameEvent& gameEvent, engine::Owned<RollingTimer> timer);
 };
 
 }  // namespace game::events

@@ -11,11 +11,11 @@ std::vector<std::string> RaceIdsOfLevels(const AGameEvent& gameEvent) {
     // A daily event downloads the race of its day only.
     if (auto* daily = dynamic_cast<const DailyGameEvent*>(&gameEvent)) {
         if (const auto level = const_cast<DailyGameEvent*>(daily)->CurrentEventLevel())
-            ids.push_back(level->Data().raceId);
+            ids.push_back(level->AssociatedRaceId());
         return ids;
     }
     for (const auto& level : gameEvent.EventLevels()) {
-        if (level) ids.push_back(level->Data().raceId);
+        if (level) ids.push_back(level->AssociatedRaceId());
     }
     return ids;
 }

@@ -1,5 +1,8 @@
 #include "events/game/game_event_notif_data_generator.h"
 
+#include <stdexcept>
+
+#include "engine/base/stable_sort.h"
 #include "engine/text/number_format.h"
 #include "engine/text/terms.h"
 #include "gamedata/game_data_loader.h"
@@ -12,6 +15,17 @@ EventNotification::EventNotification(std::string id, std::string text, int32_t p
                                      float hours)
     : _id(std::move(id)) {
     AddTextPriority(std::move(text), priority, hours);
+}
+
+EventNotification::EventNotification(std::string id, const std::vector<std::string>& texts,
+                                     const std::vector<int32_t>& priorities,
+                                     const std::vector<float>& hours)
+    : _id(std::move(id)) {
+    if (texts.size() != priorities.size() || texts.size() != hours.size())
+        throw std::invalid_argument("Texts, priorities and durationHs should have the same count");
+    for (size_t i = 0; i < texts.size(); ++i) AddTextPriority(texts[i], priorities[i], hours[i]);
+    engine::StableSort(
+        _texts, [](const TextPriority& a, const TextPriority& b) { return a.CompareTo(b) < 0; });
 }
 
 void EventNotification::AddTextPriority(std::string text, int32_t priority, float hours) {

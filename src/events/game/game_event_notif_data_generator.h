@@ -9,17 +9,27 @@
 
 namespace game::gamedata {
 
-/// One text of an event's notifications, with its priority and the hours it belongs to.
+/// One text of an event's notifications, with its priority and the hours after the event's
+/// start at which it is due; ordered by those hours alone.
 struct TextPriority {
     std::string Text;
     int32_t Priority = 0;
     float DurationH = 0;
+
+    int32_t CompareTo(const TextPriority& other) const {
+        return DurationH < other.DurationH ? -1 : DurationH > other.DurationH ? 1 : 0;
+    }
 };
 
 /// The notification texts of one group, which the events naming the group share.
 class EventNotification {
 public:
     EventNotification(std::string id, std::string text, int32_t priority, float hours);
+    /// Entry i from the i-th element of each list, sorted by hours; throws
+    /// `std::invalid_argument` when the lists differ in length.
+    EventNotification(std::string id, const std::vector<std::string>& texts,
+                      const std::vector<int32_t>& priorities, const std::vector<float>& hours);
+    /// Appends, without sorting.
     void AddTextPriority(std::string text, int32_t priority, float hours);
     const std::string& Id() const { return _id; }
     const std::vector<TextPriority>& TextPriorities() const { return _texts; }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,14 +40,31 @@ public:
         int32_t numberOfPlayers = 0;
     };
 
-    explicit GameEventLevel(Params params) : _params(std::move(params)) {}
+    static constexpr const char* FALLBACK_RACE_ID = "Race31_M_Meadow";
+    static constexpr const char* LOG_EMITTER = "GameEventLevel";
+
+    explicit GameEventLevel(Params params);
 
     const Params& Data() const { return _params; }
     int32_t Index() const override { return _params.index; }
     std::string EventId() const override { return _params.eventId; }
-    /// The level's own race.
-    // TODO(events): the race drawn from the level's seeded race pool when it names one.
-    std::string AssociatedRaceId() override { return _params.raceId; }
+    /// The level's race, or for a pool level the race forced on it or drawn from its pool with
+    /// its saved seed (the same race until the seed is reset); an unknown pool logs its error and
+    /// runs the fallback race.
+    std::string AssociatedRaceId() override;
+    /// Whether the level's race id names a race pool rather than a race of the catalogue.
+    bool IsAssociatedWithRacePoolId();
+    /// The pool's id for a pool level, else empty.
+    std::string RacePoolId() { return IsAssociatedWithRacePoolId() ? _params.raceId : ""; }
+    /// The pool's race ids in row order; none for a fixed race.
+    std::optional<std::vector<std::string>> GetRaceIdsInPool();
+    void ForceRaceFromPool(const std::string& raceId);
+    /// Forgets the seed and the forced race, so that the next draw makes a new seed.
+    void ResetRandomRaceFromPool();
+    /// The modifiers of a row drawn from the level's modifier pool with its saved seed; none
+    /// without a pool, empty when the drawn id names no modifiers.
+    std::optional<std::vector<std::shared_ptr<Modifier>>> GetRandomModifierFromPool();
+    void ResetRandomModifierFromPool();
     std::string RestrictionId() const override { return _params.restrictionId; }
     std::string AiProfile() const override { return _params.aiProfileId; }
     std::string ForcedSkin() const override { return _params.forcedSkin; }
@@ -71,8 +89,21 @@ public:
     std::vector<gamedata::SerializedModifiersPoolItem> ModifiersPool;
     events::RewardType RewardType = events::RewardType::Resource;
 
+    const std::string& EventRacePoolRandomizerSeedKey() const { return _raceSeedKey; }
+    const std::string& EventForcedRaceFromPoolKey() const { return _forcedRaceKey; }
+    const std::string& EventModifierPoolRandomizerSeedKey() const { return _modifierSeedKey; }
+    const std::string& EventRewardRandomIdKey() const { return _rewardKey; }
+
 private:
+    /// The saved seed under `key`, made (1 to 2147483646) and saved when there is none.
+    static int32_t Seed(const std::string& key);
+
     Params _params;
+    std::string _raceSeedKey;
+    std::string _forcedRaceKey;
+    std::string _modifierSeedKey;
+    std::string _rewardKey;
+    std::optional<bool> _isPool;
 };
 
 }  // namespace game::events
