@@ -104,6 +104,7 @@ public:
     std::vector<RefusedCell> Run() {
         for (const BalancingSection& section : _sections) CheckSection(section);
         CheckUpgradeLevels();
+        CheckLevelCurves();
         return std::move(_refused);
     }
 
@@ -236,6 +237,32 @@ private:
                            std::to_string(range->first + 1) + " to " +
                            std::to_string(range->second) + ")");
             }
+        }
+    }
+
+    // The points of a rarity's level curves are what each level step costs in gold and in
+    // cards; the curves' table holds signed values (speeds, offsets), these are not.
+    void CheckLevelCurves() {
+        const engine::JsonValue* rarities = Table("gadgets/GADGET_RARITIES");
+        const engine::JsonValue* points = Table("game_curves/GAME_CURVES");
+        if (!rarities || !points) return;
+        std::set<std::string> levelCurves;
+        for (const engine::JsonValue& rarity : rarities->Items()) {
+            for (const char* column : {"LEVEL_COST_CURVE_ID", "LEVEL_TOKEN_CURVE_ID"}) {
+                const engine::JsonValue* curve = rarity.IsObject() ? rarity.Find(column) : nullptr;
+                if (curve && curve->IsString() && !curve->Text().empty())
+                    levelCurves.insert(curve->Text());
+            }
+        }
+        for (size_t index = 0; index < points->Size(); ++index) {
+            const engine::JsonValue& point = (*points)[index];
+            const engine::JsonValue* id = point.IsObject() ? point.Find("CURVE_ID") : nullptr;
+            if (!id || !id->IsString() || !levelCurves.contains(id->Text())) continue;
+            const engine::JsonValue* y = point.Find("Y_AXIS");
+            const std::optional<double> value = y && y->IsNumber() ? y->AsDouble() : std::nullopt;
+            if (value && std::isfinite(*value) && *value < 0)
+                Refuse("game_curves/GAME_CURVES", index, "Y_AXIS", *y,
+                       "is below 0: it is a level step's price of the curve " + id->Text());
         }
     }
 

@@ -216,7 +216,8 @@ private:
     engine::Ref<engine::SceneObject> _uiRoot;
 };
 
-// A cost curve that the balancing may carry below 0 would pay the player for an upgrade: the
+// A cost curve below 0 would pay the player for an upgrade. The game's start refuses such a
+// document; should one reach the button all the same (this fixture loads it unchecked), the
 // upgrade is refused with its error, and the gold, the cards and the level stay.
 TEST_F(UpgradeButtonTest, AnUpgradePricedBelowZeroIsRefusedAndChangesNothing) {
     // The common rarity's first step, from level 1 to 2.

@@ -38,6 +38,10 @@ const std::vector<std::pair<std::string, std::string>> BAD_CELLS = {
           "COUNTER_DECREASE_PER_LOOSE":1}])"},
     {"game_data.XP_POINTS",
      R"([{"REWARD_ID":"gadget_common","XP_POINTS":10},{"REWARD_ID":"upgrade_rare_99","XP_POINTS":10}])"},
+    // The common rarity's first level step, paid in gold: a price, although the curves' table
+    // is signed.
+    {"game_curves.GAME_CURVES.58",
+     R"({"CURVE_ID":"gadget_level_cost_common","POINT_INDEX":0,"X_AXIS":2,"Y_AXIS":-20})"},
 };
 
 // The server's JSON refuses a number too large to hold; a document cached on the device or
@@ -61,6 +65,8 @@ const char* const BAD_CELL_ERRORS[] = {
     "game_data/XP_POINTS row 2 column REWARD_ID: upgrade_rare_99 reaches a level outside its "
     "rarity's range",
     "game_data/WHEEL row 1 column GEM_COST_TO_RESPIN: 1e999 is not a finite number",
+    "game_curves/GAME_CURVES row 59 column Y_AXIS: -20 is below 0: it is a level step's price of "
+    "the curve gadget_level_cost_common",
 };
 
 std::vector<std::string> Texts(const std::vector<RefusedCell>& cells) {
