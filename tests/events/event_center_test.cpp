@@ -13,6 +13,7 @@
 #include "gadgets/simulation_data_generators.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/requirements/requirements_factory.h"
+#include "gamedata/tables/requirement_tables.h"
 #include "inventory/rewards/leaderboard_reward.h"
 #include "ui/flow/payload.h"
 
@@ -27,7 +28,8 @@ constexpr const char* kSlots =
     R"({"SLOT_ID":"slot_back","START_HOUR":0,"UI_CATEGORY":"side","SIMULTANEOUS_ITEMS":1},)"
     R"({"SLOT_ID":"slot_gift","START_HOUR":0,"UI_CATEGORY":"daily","SIMULTANEOUS_ITEMS":1}])";
 constexpr const char* kEvents =
-    R"([{"EVENT_ID":"perm_cup","SLOT":"slot_main","EVENT_TYPE":"Levels","TIMER":0,"PRIORITY":1},)"
+    R"([{"EVENT_ID":"perm_cup","SLOT":"slot_main","EVENT_TYPE":"Levels","TIMER":0,"PRIORITY":1,)"
+    R"("DISPLAY_POPUP":"Classic"},)"
     R"({"EVENT_ID":"loop_cup","SLOT":"slot_main","EVENT_TYPE":"Levels","TIMER":24,"PRIORITY":2},)"
     R"({"EVENT_ID":"arch_a","SLOT":"slot_arch","EVENT_TYPE":"Levels","TIMER":0,"WEIGHT":5},)"
     R"({"EVENT_ID":"arch_b","SLOT":"slot_arch","EVENT_TYPE":"Levels","TIMER":0,"WEIGHT":5},)"
@@ -271,6 +273,62 @@ TEST_F(EventCenterTest, APoolLevelKeepsItsDrawnRaceUntilItsSeedIsReset) {
     EXPECT_FALSE(lost.IsAssociatedWithRacePoolId());
     EXPECT_EQ(lost.AssociatedRaceId(), "Race31_M_Meadow");
     EXPECT_TRUE(errors.Contains("Could not find any RacePool with id race_pool_nowhere"));
+}
+
+TEST_F(EventCenterTest, SubEventsGateLiveBannersByTheBestTrophiesAndRunOnTheirDates) {
+    EventCenterManager& center = Launch();
+    const auto Reached = [](int32_t trophies) {
+        gamedata::SerializedRequirementItem row;
+        row.REQUIREMENT_ID = "reached";
+        row.REQUIREMENT_TYPE = "Trophies Reached";
+        row.OPERATION = ">=";
+        row.REQUIREMENT_VALUE = std::to_string(trophies);
+        return gamedata::RequirementsFactory::GetRequirement(row);
+    };
+    auto a = center.GetEventById("arch_a");
+    auto b = center.GetEventById("arch_b");
+    a->AddRequirement(Reached(500));
+    b->AddRequirement(Reached(300));
+    EXPECT_EQ(EventCenterManager::GetMinimumRequiredTrophies({a, b}), 300);
+    EXPECT_EQ(EventCenterManager::GetMinimumRequiredTrophies({}), -1);
+    EXPECT_FALSE(center.HasMinimumRequiredTrophies({a, b}));
+    EXPECT_TRUE(center.HasMinimumRequiredTrophies({})) << "without a requirement all pass";
+    Grant({{"currency_trophies", 300}});
+    EXPECT_TRUE(center.HasMinimumRequiredTrophies({a, b}));
+    EXPECT_FALSE(center.HasTrophiesToDisplayEvent()) << "1000 by default";
+    Grant({{"currency_trophies", 700}});
+    EXPECT_TRUE(center.HasTrophiesToDisplayEvent());
+
+    const auto Dated = [](const char* operation, int64_t date) {
+        gamedata::SerializedRequirementItem row;
+        row.REQUIREMENT_ID = "dated";
+        row.REQUIREMENT_TYPE = "Online Date";
+        row.OPERATION = operation;
+        row.REQUIREMENT_VALUE = std::to_string(date);
+        return gamedata::RequirementsFactory::GetRequirement(row);
+    };
+    const int64_t now = ServerNow();
+    a->AddRequirement(Dated(">=", now - 20));
+    a->AddRequirement(Dated("<", now - 10));
+    b->AddRequirement(Dated(">", now - 15));
+    b->AddRequirement(Dated("<=", now + 1));
+    const auto [start, end] = EventCenterManager::GetStartAndEndDateFromSubEvents({a, b});
+    EXPECT_EQ(start, now - 20);
+    EXPECT_EQ(end, now + 1);
+    EXPECT_TRUE(EventCenterManager::IsLiveEventRunning({a, b}));
+    MoveServer(1);
+    EXPECT_FALSE(EventCenterManager::IsLiveEventRunning({a, b}));
+}
+
+TEST_F(EventCenterTest, AClassicPopupOpensForTheFirstUnseenEventInOrder) {
+    EventCenterManager& center = Launch();
+    const auto shown = center.TryGetDisplayableEvent(DisplayTypeGameEvent::Classic);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->ID(), "perm_cup");
+    EXPECT_EQ(center.TryGetDisplayableEvent(DisplayTypeGameEvent::Special), nullptr);
+    shown->DisplayInfo().SetHasPopupBeenDisplayed(true);
+    EXPECT_EQ(center.TryGetDisplayableEvent(DisplayTypeGameEvent::Classic), nullptr)
+        << "once shown, and the preview is not current";
 }
 
 TEST_F(EventCenterTest, ANewDayClearsTheSessionsCompletions) {

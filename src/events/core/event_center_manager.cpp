@@ -13,6 +13,8 @@
 #include "events/game/game_event_data_generators.h"
 #include "gamedata/data_class_generator.h"
 #include "gamedata/requirements/requirement_kinds.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
@@ -466,6 +468,82 @@ bool EventCenterManager::HasNewEvents() {
         if (gameEvent->StateHandler().IsNewEvent() && gameEvent->IsInProgress()) return true;
     }
     return false;
+}
+
+std::shared_ptr<AGameEvent> EventCenterManager::TryGetDisplayableEvent(
+    DisplayTypeGameEvent displayType) {
+    for (const auto& gameEvent : _currentEvents) {
+        if (gameEvent->DisplayInfo().PopupDisplayType == displayType &&
+            GameEventUtility::ShouldDisplayPopup(*gameEvent))
+            return gameEvent;
+    }
+    return nullptr;
+}
+
+// ---- Live events made of sub-events -------------------------------------------------------------
+
+namespace {
+
+int32_t BestTrophies() {
+    auto* currencies = CurrencyManager::Instance();
+    Currency* trophies = nullptr;
+    if (!currencies || !currencies->TryGetCurrencyFromName(CurrencyManager::TROPHIES, trophies) ||
+        !trophies)
+        return 0;
+    return trophies->MaxCurrencyReached();
+}
+
+}  // namespace
+
+bool EventCenterManager::HasTrophiesToDisplayEvent() const {
+    return BestTrophies() >= _trophyRequiredToDisplayLiveEvent;
+}
+
+int32_t EventCenterManager::GetMinimumRequiredTrophies(const EventList& subEvents) {
+    int32_t minimum = -1;
+    for (const auto& gameEvent : subEvents) {
+        if (!gameEvent) continue;
+        for (const auto& requirement : gameEvent->Requirements()) {
+            const auto* reached =
+                dynamic_cast<const gamedata::TrophyReachedRequirement*>(requirement.get());
+            if (reached && (minimum == -1 || reached->Value < minimum)) minimum = reached->Value;
+        }
+    }
+    return minimum;
+}
+
+bool EventCenterManager::HasMinimumRequiredTrophies(const EventList& subEvents) const {
+    return BestTrophies() >= GetMinimumRequiredTrophies(subEvents);
+}
+
+std::pair<int64_t, int64_t> EventCenterManager::GetStartAndEndDateFromSubEvents(
+    const EventList& subEvents) {
+    int64_t start = 0;
+    int64_t end = 0;
+    for (const auto& gameEvent : subEvents) {
+        if (!gameEvent || !gameEvent->RequirementsFactory()) continue;
+        for (const auto& requirement : gameEvent->Requirements()) {
+            const auto* dated =
+                dynamic_cast<const gamedata::OnlineDateRequirement*>(requirement.get());
+            if (!dated) continue;
+            const int64_t date = dated->Value(*gameEvent->RequirementsFactory());
+            const auto operation = dated->RequirementOperation();
+            if (operation == gamedata::ComparisonOperation::Superior ||
+                operation == gamedata::ComparisonOperation::SuperiorOrEqual) {
+                if (start == 0 || date < start) start = date;
+            } else if (operation == gamedata::ComparisonOperation::Inferior ||
+                       operation == gamedata::ComparisonOperation::InferiorOrEqual) {
+                if (end == 0 || date > end) end = date;
+            }
+        }
+    }
+    return {start, end};
+}
+
+bool EventCenterManager::IsLiveEventRunning(const EventList& subEvents) {
+    const auto [start, end] = GetStartAndEndDateFromSubEvents(subEvents);
+    const int64_t now = ServerNow();
+    return start <= now && now < end;
 }
 
 // ---- Developer commands -------------------------------------------------------------------------

@@ -98,6 +98,19 @@ public:
     std::vector<ResourcePtr> GetRewardsOnLevelFinished(int32_t position);
     /// Some current event is new and in progress.
     bool HasNewEvents();
+    /// The first current event of that popup type whose popup should show.
+    std::shared_ptr<AGameEvent> TryGetDisplayableEvent(DisplayTypeGameEvent displayType);
+
+    // Live events made of sub-events.
+    /// The player's best trophies reached the live banners' threshold.
+    bool HasTrophiesToDisplayEvent() const;
+    /// The smallest trophy-reached requirement of the sub-events, -1 without any.
+    static int32_t GetMinimumRequiredTrophies(const EventList& subEvents);
+    bool HasMinimumRequiredTrophies(const EventList& subEvents) const;
+    /// The earliest lower and the latest upper online date of the sub-events' requirements (0
+    /// when none); unlike the utility of the same name it does not read cyclic timers.
+    static std::pair<int64_t, int64_t> GetStartAndEndDateFromSubEvents(const EventList& subEvents);
+    static bool IsLiveEventRunning(const EventList& subEvents);
 
     const std::string& ForcedPerkEventModifierId() const { return _forcedPerkEventModifierId; }
     const std::string& ForceAiPerkEventModifierId() const { return _forcedAiPerkEventModifierId; }
