@@ -13,6 +13,7 @@
 #include "gamedata/requirements/requirements_factory.h"
 #include "gamedata/tables/requirement_tables.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "race/opponents/race_id_utilities.h"
 
 namespace game::events {
 namespace {
@@ -280,6 +281,14 @@ TEST_F(GameEventTest, SubEventsRunFromTheirEarliestStartToTheirLatestEnd) {
     EXPECT_TRUE(GameEventUtility::IsLiveEventRunning({a, b}));
     MoveServer(1);
     EXPECT_FALSE(GameEventUtility::IsLiveEventRunning({a, b})) << "the end is excluded";
+}
+
+TEST_F(GameEventTest, AnEventRaceIsNamedByTheLevelTheEventPlaysNow) {
+    auto event = Make(Row("named"), GameEventProgressType::Levels, false, 3);
+    event->SetCurrentLevelIndex(1);
+    const std::string id = RaceIdUtilities::GetUniqueRaceIdFromEvent(*event, 7, "R");
+    EXPECT_NE(id.find("_1_R"), std::string::npos) << id;
+    EXPECT_EQ(id.find("_7_"), std::string::npos) << "the caller's index gives way";
 }
 
 TEST_F(GameEventTest, ATrophyUnlockValueIsTheFirstLowerBoundOnTrophies) {

@@ -14,8 +14,11 @@ std::string RaceIdUtilities::GetUniqueRaceIdFromEvent(const events::AGameEvent& 
     const std::string leaguePart = CurrentLeaguePart();
     if (type == GameEventProgressType::Levels || type == GameEventProgressType::BattleRoyal ||
         type == GameEventProgressType::Daily) {
-        // TODO(events): the unique index of the event's current level stands for `levelId` when
-        // the event has a current level.
+        // The level the event plays now names the race, when it has one; reading it settles a
+        // daily event's level of the day, so the event is read as the model it is.
+        auto& playing = const_cast<events::AGameEvent&>(gameEvent);
+        if (const auto level = playing.CurrentEventLevel())
+            levelId = playing.GetUniqueLevelIndex(level);
         return WithSuffix(
             fmt::format("event_{}_{}_{}_{}", gameEvent.Id(), leaguePart, levelId, raceId));
     }
