@@ -128,6 +128,22 @@ public:
     std::vector<bool> passes;
 };
 
+TEST_F(RollingItemTest, AnInventoryRequirementAsksForEveryListedQuantity) {
+    const int32_t gold = Held("currency_softcurrency");
+    const int32_t gems = Held("currency_hardcurrency");
+    UserInventoryRequirement requirement;
+    EXPECT_TRUE(requirement.AreRequirementsMet()) << "nothing asked";
+    EXPECT_TRUE(requirement.AddRequiredItem("currency_softcurrency", gold + 100));
+    EXPECT_FALSE(requirement.AddRequiredItem("currency_softcurrency", 0)) << "kept as it was";
+    EXPECT_TRUE(requirement.AddRequiredItem("currency_hardcurrency", gems + 10));
+    Grant({{"currency_softcurrency", 150}});
+    EXPECT_FALSE(requirement.AreRequirementsMet()) << "not enough gems yet";
+    Grant({{"currency_hardcurrency", 10}});
+    EXPECT_TRUE(requirement.AreRequirementsMet());
+    UserInventoryRequirement rich({{"currency_softcurrency", gold + 151}});
+    EXPECT_FALSE(rich.AreRequirementsMet());
+}
+
 class NotAParser : public engine::Behaviour {};
 
 REGISTER_TYPE(RecordingParser, engine::Behaviour) { type.FullName("Test.Events.RecordingParser"); }
