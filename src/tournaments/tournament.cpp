@@ -1,0 +1,168 @@
+#include "tournaments/tournament.h"
+
+#include <stdexcept>
+
+#include "core/data/game_services.h"
+#include "data/cloud/data_cache.h"
+#include "data/date/date_service.h"
+#include "engine/reflect/json.h"
+#include "engine/time/clock.h"
+#include "engine/time/date_time.h"
+#include "services/logging/zem_log.h"
+#include "services/core/services_manager.h"
+#include "social/game/quorvane_social_service.h"
+
+namespace game::tournaments {
+
+using pellwick::logging::ZemLog;
+
+Tournament::Tournament(TournamentData data, const gamedata::TournamentConfig& configuration,
+                       TournamentSchedule schedule)
+    : _data(std::move(data)),
+      _divisions(DivisionsOf(configuration, _data.Id)),
+      _schedule(std::move(schedule)) {}
+
+TournamentSchedule Tournament::ConfiguredSchedule() {
+    TournamentSchedule schedule;
+    auto* social = pellwick::services::ServicesManager::Instance()
+                       .GetService<social::QuorvaneSocialService>(true);
+    if (!social || !social->SocialConfiguration()) return schedule;
+    const auto& configuration = *social->SocialConfiguration();
+    schedule.startDay = configuration.TournamentStartDay();
+    schedule.startHour = configuration.TournamentStartHour();
+    schedule.startMin = configuration.TournamentStartMin();
+    schedule.stepDurationHours = configuration.TournamentStepDurationHours();
+    schedule.stepNumber = configuration.TournamentStepNumber();
+    return schedule;
+}
+
+int64_t Tournament::Now() {
+    auto* online = pellwick::services::ServicesManager::Instance()
+                       .GetService<pellwick::data::date::OnlineDateService>(true);
+    if (online) return online->TimestampSecondsUtc();
+    return engine::Clock::UtcNowTicks() / engine::kTicksPerSecond -
+           engine::DateTime::UnixEpoch().Ticks() / engine::kTicksPerSecond;
+}
+
+bool Tournament::IsInProgress() const {
+    const int64_t start = TimerStartTime();
+    const int64_t duration = _schedule.TotalDuration();
+    const int64_t now = Now();
+    return start < now && (duration < 1 || now <= start + duration);
+}
+
+int32_t Tournament::PlayerStep() const {
+    return _progression ? _progression->currentStep : _currentStep;
+}
+
+int32_t Tournament::CurrentDivisionIndex() const {
+    return tournaments::CurrentDivisionIndex(_progression.get(), _divisions.size());
+}
+
+Division Tournament::PlayerDivision() const {
+    if (_divisions.empty()) throw std::runtime_error("No division found for player");
+    const int32_t index = CurrentDivisionIndex();
+    if (index >= 0 && index < static_cast<int32_t>(_divisions.size()))
+        return _divisions[static_cast<size_t>(index)];
+    ZemLog::Warning(LOG_EMITTER, "Could not find player division for tournament: " + _data.Id +
+                                     " with index " + std::to_string(index));
+    ZemLog::Warning(LOG_EMITTER, "Returning the first division found");
+    return _divisions.front();
+}
+
+Division Tournament::PlayerDivisionAtStep(int32_t step) const {
+    TournamentStepProgression entry;
+    if (_progression && _progression->TryGetStepProgression(step, entry) && entry.div > 0 &&
+        entry.div < static_cast<int32_t>(_divisions.size()))
+        return _divisions[static_cast<size_t>(entry.div)];
+    return PlayerDivision();
+}
+
+std::shared_ptr<TournamentProgression> Tournament::TournamentSlotProgression(
+    const std::string& slot) {
+    pellwick::data::DataCache* cache = GameServices::DataCache();
+    if (!cache) return nullptr;
+    try {
+        return cache->GetObject<TournamentProgression>(DataProgressionKey(slot));
+    } catch (const std::exception& error) {
+        ZemLog::Error(LOG_EMITTER, "the saved progression " + DataProgressionKey(slot) +
+                                       " cannot be read: " + error.what());
+        return nullptr;
+    }
+}
+
+bool Tournament::FetchPlayerProgression(const std::string& leagueId) {
+    _progression = TournamentSlotProgression(_data.Slot);
+    if (_progression) {
+        // A record that lost its entries still needs one per step.
+        while (static_cast<int32_t>(_progression->stepProgressions.size()) < NumberOfSteps())
+            _progression->stepProgressions.emplace_back();
+        return false;
+    }
+    _progression = std::make_shared<TournamentProgression>(_data.Id, leagueId,
+                                                           TournamentStartTime(), NumberOfSteps());
+    SavePlayerProgression(false);
+    return true;
+}
+
+void Tournament::SavePlayerProgression(bool saveOnline) {
+    pellwick::data::DataCache* cache = GameServices::DataCache();
+    if (!cache || !_progression) return;
+    cache->SetObject(DataProgressionKey(_data.Slot),
+                     std::make_shared<TournamentProgression>(*_progression), saveOnline);
+}
+
+void Tournament::ClearProgression() {
+    if (pellwick::data::DataCache* cache = GameServices::DataCache())
+        cache->DeleteKey(DataProgressionKey(_data.Slot));
+    _progression.reset();
+}
+
+Tournament::ClockChange Tournament::InitializeTimers() {
+    const int64_t start = TournamentStartTime();
+    _timerStart = start;
+    _currentStep = _schedule.StepAt(Now(), start);
+    if (!_progression) return ClockChange::None;
+    if (_progression->currentStep < 0) {
+        _progression->SetCurrentStep(_currentStep);
+        SavePlayerProgression(false);
+    }
+    if (_progression->startTime != start) return ClockChange::Week;
+    if (_currentStep != _progression->currentStep) return ClockChange::Step;
+    return ClockChange::None;
+}
+
+bool Tournament::HasNextStep(int32_t localRank, Division& next) const {
+    try {
+        return tournaments::HasNextStep(_divisions, PlayerDivision(), _currentStep,
+                                        NumberOfSteps(), localRank, next);
+    } catch (const std::exception& error) {
+        ZemLog::Warning(LOG_EMITTER, error.what());
+        return false;
+    }
+}
+
+bool Tournament::ProcessPlayerNextStep(int32_t localRank, int32_t localScore) {
+    if (!_progression) return false;
+    try {
+        RecordStepEnd(*_progression, _divisions, PlayerDivision(), _currentStep, NumberOfSteps(),
+                      localRank, localScore);
+        return true;
+    } catch (const std::exception& error) {
+        ZemLog::Warning(LOG_EMITTER, error.what());
+        return false;
+    }
+}
+
+int32_t Tournament::GetSeed(const std::string& authId, std::optional<int64_t> start) const {
+    pellwick::data::DataCache* cache = GameServices::DataCache();
+    const std::string key = SEED_KEY_PREFIX + ActiveTournamentId(start);
+    if (cache) {
+        if (const int stored = cache->GetInt(key); stored != 0) return stored;
+    }
+    const int32_t seed = TournamentSeed(authId, start.value_or(TimerStartTime()), _data.Id);
+    if (cache) cache->SetInt(key, seed, true);
+    return seed;
+}
+
+}  // namespace game::tournaments

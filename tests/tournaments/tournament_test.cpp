@@ -1,0 +1,134 @@
+// A tournament over the player's real saves (the data cache against the local server): its
+// progression on the device, the clock's step and week changes, promotion and seeds.
+#include <gtest/gtest.h>
+
+#include "inventory/inventory_fixture.h"
+#include "tournaments/tournament.h"
+
+namespace game::tournaments {
+namespace {
+
+constexpr int64_t kSunday2200 = 1798408800;    // 2026-12-27 22:00:00 UTC
+constexpr int64_t kWednesday1000 = 1798624800; // 2026-12-30 10:00:00 UTC
+constexpr int64_t kDay = 86400;
+
+class TournamentTest : public game::testing::TypedInventoryTest {
+protected:
+    void SetUp() override {
+        TypedInventoryTest::SetUp();
+        SetNow(kWednesday1000);
+        (*configuration.Divisions)["weekly"] = {Row("bronze", 1), Row("silver", 2), Row("gold", 3)};
+        data.Id = "weekly";
+        data.Slot = "classic_slot";
+        data.TournamentResource = DEFAULT_TOURNAMENT_RESOURCE;
+    }
+    static gamedata::SerializedTournamentDivisionItem Row(std::string id, int32_t order) {
+        gamedata::SerializedTournamentDivisionItem row;
+        row.TOURNAMENT_DIVISION_ID = std::move(id);
+        row.TOURNAMENT_DIVISION_ORDER = order;
+        row.LINKED_TOURNAMENT_ID = "weekly";
+        row.TOTAL_PLAYERS = 20;
+        row.PROMOTED_PLAYERS = 5;
+        return row;
+    }
+    void SetNow(int64_t unixSeconds) {
+        deviceUtc = (unixSeconds + engine::DateTime::UnixEpoch().Ticks() / engine::kTicksPerSecond) *
+                        engine::kTicksPerSecond -
+                    int64_t(engine::Clock::UnscaledTime() * engine::kTicksPerSecond);
+    }
+    std::shared_ptr<Tournament> Make() {
+        return std::make_shared<Tournament>(data, configuration, TournamentSchedule{});
+    }
+
+    gamedata::TournamentConfig configuration;
+    TournamentData data;
+};
+
+TEST_F(TournamentTest, ProgressionStaysOnTheDeviceAndSurvivesARestart) {
+    auto tournament = Make();
+    EXPECT_TRUE(tournament->FetchPlayerProgression("league_1"));
+    EXPECT_EQ(tournament->InitializeTimers(), Tournament::ClockChange::None);
+    EXPECT_EQ(tournament->CurrentStep(), 2);
+    EXPECT_EQ(tournament->PlayerStep(), 2) << "a new progression starts in the running step";
+    EXPECT_TRUE(tournament->IsInProgress());
+    EXPECT_EQ(tournament->PlayerDivision().Id, "bronze");
+    EXPECT_EQ(tournament->StepStartTime(2), kSunday2200 + 2 * kDay);
+
+    Restart();
+    auto again = Make();
+    EXPECT_FALSE(again->FetchPlayerProgression("league_9")) << "the saved one is read";
+    ASSERT_NE(again->PlayerProgression(), nullptr);
+    EXPECT_EQ(again->PlayerProgression()->leagueId, "league_1");
+    EXPECT_EQ(again->PlayerProgression()->startTime, kSunday2200);
+    EXPECT_EQ(again->PlayerStep(), 2);
+
+    again->ClearProgression();
+    EXPECT_EQ(Tournament::TournamentSlotProgression("classic_slot"), nullptr);
+}
+
+TEST_F(TournamentTest, TheClockMovesTheStepThenTheWeek) {
+    auto tournament = Make();
+    tournament->FetchPlayerProgression("league_1");
+    ASSERT_EQ(tournament->InitializeTimers(), Tournament::ClockChange::None);
+
+    SetNow(kSunday2200 + 3 * kDay + 5);
+    EXPECT_EQ(tournament->InitializeTimers(), Tournament::ClockChange::Step);
+    EXPECT_EQ(tournament->CurrentStep(), 3);
+    EXPECT_EQ(tournament->PlayerStep(), 2) << "the player stays until the step is validated";
+
+    // Several steps later, then in the next week: the change of week wins.
+    SetNow(kSunday2200 + 7 * kDay + 60);
+    EXPECT_EQ(tournament->InitializeTimers(), Tournament::ClockChange::Week);
+    EXPECT_EQ(tournament->CurrentStep(), 0);
+}
+
+TEST_F(TournamentTest, ValidatingAStepPromotesWithinTheRanks) {
+    auto tournament = Make();
+    tournament->FetchPlayerProgression("league_1");
+    tournament->InitializeTimers();
+    SetNow(kSunday2200 + 3 * kDay + 5);
+    tournament->InitializeTimers();
+    ASSERT_TRUE(tournament->ProcessPlayerNextStep(3, 57));
+    tournament->SavePlayerProgression(false);
+    EXPECT_EQ(tournament->PlayerStep(), 3);
+    EXPECT_EQ(tournament->PlayerDivision().Id, "silver");
+    EXPECT_EQ(tournament->PlayerProgression()->stepProgressions[2],
+              TournamentStepProgression(0, 3, 57));
+
+    SetNow(kSunday2200 + 4 * kDay + 5);
+    tournament->InitializeTimers();
+    ASSERT_TRUE(tournament->ProcessPlayerNextStep(6, 10));
+    EXPECT_EQ(tournament->PlayerDivision().Id, "silver") << "6th of 5 promoted stays";
+
+    Restart();
+    auto again = Make();
+    again->FetchPlayerProgression("league_1");
+    EXPECT_EQ(again->PlayerDivisionAtStep(3).Id, "silver") << "the promotion was saved";
+}
+
+TEST_F(TournamentTest, SeedIsStoredPerWeekAndAIDrawsFollowTheStep) {
+    auto tournament = Make();
+    tournament->FetchPlayerProgression("league_1");
+    tournament->InitializeTimers();
+    const int32_t seed = tournament->GetSeed("player-a");
+    EXPECT_EQ(seed, TournamentSeed("player-a", kSunday2200, "weekly"));
+    EXPECT_EQ(dataCache->GetInt("TOURNAMENT_SEED_weekly:1798408800"), seed);
+    EXPECT_EQ(tournament->GetSeed("player-b"), seed) << "a stored seed is kept";
+    EXPECT_NE(tournament->GetSeed("player-a", kSunday2200 + 7 * kDay), seed);
+
+    const int32_t aiSeed = tournament->GetAISeed("player-a");
+    EXPECT_EQ(Make()->GetAISeed("player-a", kSunday2200), AISeed("weekly:1798408800", 0, "player-a"));
+    EXPECT_EQ(aiSeed, AISeed("weekly:1798408800", 2, "player-a"));
+}
+
+TEST_F(TournamentTest, NoDivisionsIsAnErrorToTheCaller) {
+    data.Id = "empty";
+    auto tournament = Make();
+    EXPECT_TRUE(tournament->Divisions().empty());
+    EXPECT_EQ(tournament->CurrentDivisionIndex(), -1);
+    EXPECT_THROW(tournament->PlayerDivision(), std::runtime_error);
+    EXPECT_FALSE(tournament->ProcessPlayerNextStep(1, 1)) << "no progression";
+}
+
+}  // namespace
+}  // namespace game::tournaments
