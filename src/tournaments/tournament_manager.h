@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/managers/manager.h"
+#include "engine/reflect/reflect.h"
+#include "inventory/resources/inventory_resource.h"
+#include "tournaments/tournament.h"
+
+namespace game::tournaments {
+
+/// Chooses and builds one tournament per tournament slot from the balancing, keeps them, and
+/// answers what the rest of the game asks of running tournaments: whether one runs, the
+/// tournament of a slot, the extra rewards by id, and the split of a division's field between
+/// real and simulated players. Main thread only.
+class TournamentManager : public VIZORManager, public IDestroyableManager {
+public:
+    static constexpr const char* LOG_EMITTER = "TournamentManager";
+
+    TournamentManager();
+
+    int32_t Priority() const override { return 10; }
+    void DoDestroy() override { ClearTournaments(); }
+
+    const std::vector<TournamentPtr>& Tournaments() const { return _tournaments; }
+
+    /// Builds the tournaments of the balancing's configuration (of one slot, or all), refreshes
+    /// the extra rewards, and sets each built tournament's progression and step from the clock.
+    void InitializeTournaments(const std::optional<std::string>& slot = std::nullopt);
+    /// `InitializeTournaments` of every slot when none is built; true when it ran.
+    bool TryInitializeTournaments();
+    void CreateTournaments(const gamedata::TournamentConfig& configuration,
+                           const std::optional<std::string>& slot = std::nullopt);
+    /// Per slot: the tournament of the slot's saved progression while its requirement holds,
+    /// else the first by ascending PRIORITY whose requirement holds; none when none holds.
+    std::vector<TournamentData> GetAvailableTournaments(
+        const gamedata::TournamentConfig& configuration,
+        const std::optional<std::string>& slot = std::nullopt) const;
+    void PopulateExtraRewards(const gamedata::TournamentConfig& configuration);
+    void ClearTournaments() { _tournaments.clear(); }
+
+    TournamentPtr GetTournamentForSlot(const std::string& slot) const;
+    /// The tournaments within their week, in list order.
+    std::vector<TournamentPtr> GetCurrentTournamentsInProgress() const;
+    bool TryGetCurrentTournament(TournamentPtr& tournament) const;
+    /// The resource of an EXTRA_REWARDS row (the last row of an id wins); false and null for
+    /// an unknown id.
+    bool TryGetExtraRewardFromId(const std::string& id, ResourcePtr& resource) const;
+
+    /// (int)(ratio * total players) in single precision, toward zero.
+    static int32_t GetRealPlayersCount(const Division& division);
+    /// The real players asked for beside the local player: the count above within 0 and
+    /// total - 1.
+    static int32_t RealPlayersToFetch(const Division& division);
+    /// The first division of that id in the balancing's tournament configuration.
+    static bool TryGetDivisionFromId(const std::string& divisionId, Division& division);
+    static std::string GetActiveTournamentId(const Tournament& tournament,
+                                             std::optional<int64_t> start = std::nullopt) {
+        return tournament.ActiveTournamentId(start);
+    }
+
+protected:
+    void OnStart() override;
+
+private:
+    REFLECT(TournamentManager);
+
+    static bool RequirementHolds(const std::string& requirementId);
+
+    std::vector<TournamentPtr> _tournaments;
+    std::map<std::string, gamedata::SerializedExtraRewardItem> _extraRewards;
+};
+
+}  // namespace game::tournaments
