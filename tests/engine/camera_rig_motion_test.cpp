@@ -124,6 +124,34 @@ TEST_F(CameraMotionTest, TheBrainBlendsByNameAndStartsAgainFromTheMomentOfAChang
     EXPECT_NE(&near, &other);
 }
 
+TEST_F(CameraMotionTest, ABlendBetweenFarApartCamerasKeepsTheirSharedTargetInFrame) {
+    CameraBrain& brain = MakeBrain({Style::Linear, 2, {}});
+    SceneObject& focus = SceneObject::Create("Focus");
+    focus.GetTransform().SetPosition({0, 0, 20});
+    // Two cameras on either side of the target, each looking straight at it: a plain turn from
+    // one to the other would look past it halfway.
+    const auto aimed = [&](const std::string& name, int priority, glm::vec3 at) -> VirtualCamera& {
+        VirtualCamera& camera = MakeCamera(name, priority, at);
+        camera.lookAt = &focus.GetTransform();
+        auto& aim = camera.GetSceneObject().AddComponent<Composer>();
+        aim.horizontalDamping = aim.verticalDamping = 0;
+        return camera;
+    };
+    aimed("Left", 10, {-30, 2, 20});
+    RunFrames(2);
+    aimed("Right", 20, {30, 2, 14});
+    for (int frame = 0; frame < 120; ++frame) {
+        RunFrames(1);
+        const CameraState& state = brain.CurrentState();
+        const glm::vec3 seen =
+            glm::inverse(state.rotation) * (focus.GetTransform().Position() - state.position);
+        ASSERT_GT(seen.z, 0) << "frame " << frame;
+        const float across = std::abs(seen.x / seen.z), up = std::abs(seen.y / seen.z);
+        EXPECT_LT(across, 0.05f) << "frame " << frame;
+        EXPECT_LT(up, 0.05f) << "frame " << frame;
+    }
+}
+
 TEST_F(CameraMotionTest, AClearShotShowsItsChildOfHighestPriorityWithItsOwnBlends) {
     CameraBrain& brain = MakeBrain({Style::Cut, 0, {}});
     SceneObject& holder = SceneObject::Create("ClearShot");

@@ -2,9 +2,42 @@
 
 #include <algorithm>
 
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/camera/clear_shot.h"
+#include "engine/scene/transform.h"
 #include "engine/time/clock.h"
 
 namespace engine {
+
+namespace {
+
+/// What the camera aims at: its look-at target, or the one of the child a clear shot shows.
+const Transform* AimOf(const VirtualCamera& camera) {
+    if (const auto* shot = dynamic_cast<const ClearShot*>(&camera)) {
+        const VirtualCamera* child = shot->LiveChild();
+        return child ? AimOf(*child) : nullptr;
+    }
+    return camera.LookAt();
+}
+
+/// Turns a blended picture so that `target`, seen by both cameras, sits between the two places
+/// they show it at: a straight turn from one view to the other can sweep a target that both
+/// keep in frame out of the picture halfway, when the cameras stand far apart.
+void KeepTargetInView(const CameraState& from, const CameraState& to, float amount,
+                      glm::vec3 target, CameraState& blended) {
+    const glm::vec3 seenFrom = glm::inverse(from.rotation) * (target - from.position);
+    const glm::vec3 seenTo = glm::inverse(to.rotation) * (target - to.position);
+    const glm::vec3 toTarget = target - blended.position;
+    if (seenFrom.z <= 0 || seenTo.z <= 0 || glm::length(toTarget) < 1e-4f) return;
+    const glm::vec3 local =
+        glm::normalize(glm::mix(glm::normalize(seenFrom), glm::normalize(seenTo), amount));
+    const glm::vec3 shown = blended.rotation * local;
+    blended.rotation =
+        glm::normalize(glm::rotation(shown, glm::normalize(toTarget)) * blended.rotation);
+}
+
+}  // namespace
 
 float CameraMixer::BlendAmount() const {
     if (!_blending) return 1;
@@ -65,8 +98,14 @@ void CameraMixer::Update(VirtualCamera* live, float deltaTime, std::span<const C
     if (!live) return;
     live->_liveFrame = frame;
     live->UpdateCameraState(deltaTime);
-    _state =
-        _blending ? CameraState::Blend(_fromPicture, live->State(), BlendAmount()) : live->State();
+    if (!_blending) {
+        _state = live->State();
+        return;
+    }
+    const float amount = BlendAmount();
+    _state = CameraState::Blend(_fromPicture, live->State(), amount);
+    if (const Transform* target = AimOf(*live))
+        KeepTargetInView(_fromPicture, live->State(), amount, target->Position(), _state);
 }
 
 }  // namespace engine

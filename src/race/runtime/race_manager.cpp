@@ -18,8 +18,8 @@
 #include "core/gameevents/current_game_event.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
-#include "engine/assets/addressables.h"
 #include "engine/app/loop.h"
+#include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
@@ -564,6 +564,9 @@ engine::Routine RaceManager::SetRaceRoutine(std::shared_ptr<ARace> race) {
         } else {
             FirstRaceEvent.Invoke();
             DisplayRace();
+            // The new player's first race waits for a tap without its introduction: the camera
+            // waits where the introduction would have brought it, behind the racers.
+            track->ShowIntroductionEnd();
             ListenAutomaticRace(true);
         }
         UIFlowManager::OpenElement(UIIds::InGamePage);

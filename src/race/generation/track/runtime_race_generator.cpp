@@ -178,6 +178,7 @@ RaceBehavior* RuntimeRaceGenerator::GenerateRace(RuntimeRaceGenerationParameters
     GenerateStartChunk();
     GenerateOtherChunks();
     GenerateEndChunk();
+    KeepTheSeaBelowTheTrack();
 
     if (parameters.isRacePreview) {
         if (parameters.previewMaterial) {
@@ -373,6 +374,23 @@ void RuntimeRaceGenerator::PlaceEndIsland() {
     const glm::vec3 left = end.leftSide ? end.leftSide->GetTransform().Position() : glm::vec3(0);
     placed.GetTransform().SetPosition((right + left) * 0.5f);
     _endIsland = engine::Ref<engine::SceneObject>(&placed);
+}
+
+void RuntimeRaceGenerator::KeepTheSeaBelowTheTrack() {
+    if (_generatedChunks.empty() || !_generatedChunks.front()) return;
+    const engine::SceneObject* start = _generatedChunks.front()->Chunk();
+    engine::Transform* sea = start ? start->GetTransform().Find("Sea") : nullptr;
+    if (!sea) return;
+    // A course that flies down more than it climbs ends lower than it starts; the sea keeps
+    // its depth under the start, or under the lowest piece when that lies deeper.
+    const float depth = start->GetTransform().Position().y - sea->Position().y;
+    float lowest = start->GetTransform().Position().y;
+    for (const auto& chunk : _generatedChunks) {
+        if (chunk && chunk->EndPoint()) lowest = std::min(lowest, chunk->EndPoint()->Position().y);
+    }
+    glm::vec3 position = sea->Position();
+    position.y = std::min(position.y, lowest - depth);
+    sea->SetPosition(position);
 }
 
 void RuntimeRaceGenerator::GenerateWayGates() {

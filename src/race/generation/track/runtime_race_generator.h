@@ -148,6 +148,7 @@ private:
     void GenerateOtherChunks();
     void GenerateEndChunk();
     void PlaceEndIsland();
+    void KeepTheSeaBelowTheTrack();
     void GenerateWayGates();
     RaceTrack* SetUpRaceBehaviour();
     void PlaceConfetti(RaceTrack& race);

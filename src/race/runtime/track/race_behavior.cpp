@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "core/managers/game_manager.h"
+#include "core/terrain/terrain_type.h"
 #include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/stable_sort.h"
@@ -25,7 +26,6 @@
 #include "engine/time/clock.h"
 #include "race/generation/cameras/camera_generator.h"
 #include "race/generation/cameras/camera_parameters.h"
-#include "core/terrain/terrain_type.h"
 #include "race/generation/track/editor_race_chunk.h"
 #include "race/generation/track/runtime_race_generator.h"
 #include "race/generation/waygates/way_gate.h"
@@ -227,6 +227,31 @@ void RaceBehavior::PlayIntroduction() {
          cameraSelector->GetSceneObject().GetComponentsInChildren<engine::TimelinePlayer>(true)) {
         player->SetTime(0);
         player->Play();
+    }
+}
+
+void RaceBehavior::ShowIntroductionEnd() {
+    if (!handleIntroduction || !cameraSelector) return;
+    for (engine::TimelinePlayer* player :
+         cameraSelector->GetSceneObject().GetComponentsInChildren<engine::TimelinePlayer>(true)) {
+        player->Stop();
+        player->SetTime(player->Duration());
+    }
+    if (!introductionCameraParameters) return;
+    StopIntoductionCoroutines();
+    const IntroductionCameraParameters& intro = *introductionCameraParameters;
+    if (targetGroups.empty() || !targetGroups.front()) return;
+    const auto& members = targetGroups.front()->targets;
+    // The finish joined the group last while it was set for the introduction.
+    if (!members.empty() && wayGates.size() && wayGates.back() &&
+        members.back().target.Get() == &wayGates.back()->GetTransform()) {
+        SetGroupZeroWeight(static_cast<int32_t>(members.size()) - 1,
+                           intro.lerpEndWeightIntro.Evaluate(intro.lerpEndWeightIntro.Duration()));
+    }
+    for (size_t i = 0; i < charactersOnRace.size(); ++i) {
+        if (!charactersOnRace[i] || !charactersOnRace[i]->isPlayer) continue;
+        SetGroupZeroWeight(static_cast<int32_t>(i), intro.lerpPlayerWeightIntro.Evaluate(
+                                                        intro.lerpPlayerWeightIntro.Duration()));
     }
 }
 

@@ -81,6 +81,10 @@ public:
     void TargetGroupsForIntroduction();
     /// Plays the introduction camera's travel from its start, once the track is shown.
     void PlayIntroduction();
+    /// Puts the introduction camera where its travel ends, behind the racers at the start and
+    /// turned to the player, without playing it: the view of a race that starts without its
+    /// introduction.
+    void ShowIntroductionEnd();
     void StopIntoductionCoroutines();
     void OnTerrainEnterChangeCamera(const TerrainType& terrain);
     /// Position of the camera under the rig group, or 0 for a camera outside it.
