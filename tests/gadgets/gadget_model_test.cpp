@@ -204,6 +204,19 @@ TEST_F(EquipmentTest, TheDescriptionShowsTheBonusOfTheCurrentLevel) {
     EXPECT_EQ(shoes->LocalizedItemRarity(), "Common");
 }
 
+TEST_F(EquipmentTest, NoShippedDescriptionReadsAsANegativeBonus) {
+    // The gills swim at 0.9 times the running speed: a "-10% faster" would read as a fault,
+    // so its description names no number.
+    for (const char* id : {"gadget_wings", "gadget_rocket", "gadget_battery", "gadget_dynamo",
+                           "gadget_gills", "gadget_spring", "gadget_snowball", "gadget_shoes"}) {
+        const auto gadget = Gadget(id);
+        ASSERT_TRUE(gadget) << id;
+        EXPECT_EQ(gadget->LocalizedDescription().find("-"), std::string::npos)
+            << id << ": " << gadget->LocalizedDescription();
+    }
+    EXPECT_EQ(Gadget("gadget_gills")->LocalizedDescription(), "Swim nearly as fast as you run.");
+}
+
 /// A factory whose record holds only a slowing effect.
 class MalusOnly : public deterministic::IGadgetStateMachineFactory {
 public:

@@ -5,6 +5,7 @@
 
 #include "engine/assets/addressables.h"
 #include "engine/assets/resources.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -205,6 +206,25 @@ TEST_F(ChestViews, TheChestCountStopsAtZeroAndABagShowsItsPictureInsteadOfAChest
     chest.Hide();
     EXPECT_FALSE(chest.ChestDisplayed());
     EXPECT_FALSE(bag.ActiveSelf());
+}
+
+TEST_F(ChestViews, EachTrainingBagShowsTheBagOfItsTerrainAndEachCoachIconItsOwnPicture) {
+    const std::pair<const char*, const char*> bags[] = {
+        {"trainingpack_starter", "rewards/chests/chest_training_starter"},
+        {"trainingpack_run_common", "rewards/chests/chest_training_run"},
+        {"trainingpack_swim_common", "rewards/chests/chest_training_swim"},
+        {"trainingpack_climb_rare", "rewards/chests/chest_training_climb"},
+        {"trainingpack_fly_rare", "rewards/chests/chest_training_fly"},
+    };
+    for (const auto& [bag, sprite] : bags)
+        EXPECT_EQ(ChestAssetsCenter::GetChestSpriteById(bag), sprite);
+    EXPECT_EQ(ChestAssetsCenter::GetChestSpriteById("chest_gold"), "rewards/chests/chest_gold")
+        << "a chest keeps the picture of its theme";
+    for (const char* icon : {"coachicon_whistle", "coachicon_star", "coachicon_crown"}) {
+        const std::string sprite = RewardSpriteName(icon);
+        EXPECT_EQ(sprite, std::string("rewards/items/") + icon);
+        EXPECT_TRUE(engine::render::SpriteLibrary::Shared().Has(sprite)) << sprite;
+    }
 }
 
 TEST_F(ChestViews, AVanityChestWithoutAnEntryShowsTheDefaultBackgroundAndEffectsFollowRarity) {

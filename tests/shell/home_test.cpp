@@ -153,11 +153,10 @@ TEST_F(HomeTest, AFlyingTextButtonSendsItsTranslatedTermWithItsParameter) {
     trigger.SetLocalizationKey("SELECT_GADGET");
     button.onClick.Invoke(button);
     // The placeholder in lower case is replaced all the same.
-    trigger.SetLocalizationKey("UNLOCK_GADGET_AT");
+    trigger.SetLocalizationKey("SMALL_REDIRECTION_TROPHIES");
     trigger.SetLocalizationParam("3");
     button.onClick.Invoke(button);
-    EXPECT_EQ(heard.texts,
-              (std::vector<std::string>{"Pick a gadget first!", "Gadgets unlock at 3 trophies"}));
+    EXPECT_EQ(heard.texts, (std::vector<std::string>{"Pick a gadget first!", "At 3 trophies"}));
     bus->GetEventBus().RemoveListener(&heard, &Heard::Text);
     engine::Object::DestroyImmediate(&heard);
 }

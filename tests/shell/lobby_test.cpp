@@ -100,7 +100,7 @@ TEST_F(LobbyTest, WithoutALookForItsLeagueTheSkyTakesTheFallbackNotAnyRegistered
     GraphicUIThemeManager::ResetStatics();
 }
 
-TEST_F(LobbyTest, TheTrophyRoadLobbyWithoutGadgetsTellsWhenTheyUnlockAndLetsTheRaceStart) {
+TEST_F(LobbyTest, TheTrophyRoadLobbyWithoutGadgetsTellsHowToEarnThemAndLetsTheRaceStart) {
     gameManager->SetCurrentLobbyType(LobbyType::Event);
     LobbyMenu& lobby = OpenLobby();
     EXPECT_TRUE(IsOpen(UIIds::LobbyPage));
@@ -108,7 +108,8 @@ TEST_F(LobbyTest, TheTrophyRoadLobbyWithoutGadgetsTellsWhenTheyUnlockAndLetsTheR
     EXPECT_EQ(lobby.CurrentOpenType(), LobbyMenu::OpenType::LOBBY);
     EXPECT_TRUE(lobby._lockInventorySceneObject->ActiveSelf());
     EXPECT_FALSE(lobby._equipmentListHolderSceneObject->ActiveSelf());
-    EXPECT_EQ(lobby._unlockAtLabel->GetText(), "Gadgets unlock at 30 trophies");
+    // No trophy count brings the first gadget: it comes from the chests that races win.
+    EXPECT_EQ(lobby._unlockAtLabel->GetText(), "Win races to earn gadgets");
     EXPECT_TRUE(lobby.availableStartButton->ActiveSelf());
     EXPECT_FALSE(lobby.unavailableStartButton->ActiveSelf());
     EXPECT_GE(lobby.LobbyMenuLoadingTime(), 0.f);

@@ -34,9 +34,7 @@ TrophyRoadUiElementDataGenerator::TrophyRoadUiElementDataGenerator(
     : _trophyRoadOverrider(std::move(overrider)),
       _trophyQuantityUiLabel(trophyQuantityUiLabel),
       _resourceAssetCenter(resourceAssetCenter),
-      _trophyRoadManager([] {
-          return RoadScreenManager();
-      }) {
+      _trophyRoadManager([] { return RoadScreenManager(); }) {
     // The first template listed for a feature id wins.
     for (const FeatureUnlock& feature : newFeatures)
         _featureUnlockDict.try_emplace(feature.featureId, feature.FeatureUiElement);
@@ -135,7 +133,8 @@ void TrophyRoadUiElementDataGenerator::UpdateDynamicData(TrophyRoadUiElementData
     data.maxTrophiesValue = ShownMaxTrophies();
     data.areRewardsObtained = data.maxTrophiesValue >= level->ToTrophies();
     data.isCurrentLevel = manager.IsCurrentLevel(*level);
-    data.havingNextReward = level == manager.GetNextRewardTrophyRoadLevel(data.maxTrophiesValue, true);
+    data.havingNextReward =
+        level == manager.GetNextRewardTrophyRoadLevel(data.maxTrophiesValue, true);
     data.shouldTriggerBumpDisplayAnim = !data.areRewardsObtained;
 }
 
@@ -148,20 +147,29 @@ std::string TrophyRoadUiElementDataGenerator::GetRaceName(const TrophyRoadLevelP
     const std::string prefix = uiflow::Localize::Translate("RACE") + " ";
     if (level->FromTrophies() < manager.ChampionTrophiesValue()) {
         if (!level->OverrideRaceName().empty()) return prefix + level->OverrideRaceName();
+        // A race named in the terms shows its name rather than its id.
+        if (std::optional<std::string> name = NamedRace(*level)) return *name;
         GameManager* gameManager = GameManager::Instance();
         RaceManager* races = gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
         std::shared_ptr<ARace> race;
-        if (races && races->TryGetRaceFromId(level->RaceId(), race) && race) {
-            // A race named in the terms shows its name rather than its id.
-            const std::string& id = race->RaceId();
-            return uiflow::Localize::CanTranslate(id) ? uiflow::Localize::Translate(id) : id;
-        }
+        if (races && races->TryGetRaceFromId(level->RaceId(), race) && race) return race->RaceId();
         return "";
     }
     const int32_t position = manager.GetLevelIndex(level) - manager.GetClassicTRLevelCount() + 1;
     const GeneratedIsland* island = RoadScreenIsland();
     const int32_t islandLevels = island ? static_cast<int32_t>(island->Levels().size()) : 0;
     return fmt::format("{0}{1}/{2}", prefix, position, islandLevels);
+}
+
+std::optional<std::string> TrophyRoadUiElementDataGenerator::NamedRace(
+    const TrophyRoadLevel& level) {
+    GameManager* gameManager = GameManager::Instance();
+    RaceManager* races = gameManager ? gameManager->GetManager<RaceManager>() : nullptr;
+    std::shared_ptr<ARace> race;
+    if (!races || !races->TryGetRaceFromId(level.RaceId(), race) || !race) return std::nullopt;
+    const std::string& id = race->RaceId();
+    if (id.empty() || !uiflow::Localize::CanTranslate(id)) return std::nullopt;
+    return uiflow::Localize::Translate(id);
 }
 
 std::vector<ResourcePtr> TrophyRoadUiElementDataGenerator::GetRewardItems(

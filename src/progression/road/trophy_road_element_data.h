@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,9 @@ public:
     void UpdateRaceData(TrophyRoadUiElementData& data);
     /// "Race " and the level's own race name on the fixed road; on an island "Race n/m".
     std::string GetRaceName(const TrophyRoadLevelPtr& level);
+    /// The translated name of the level's race when the terms name it, so that the road and
+    /// the lobby call a race alike; none for a race without a name of its own.
+    static std::optional<std::string> NamedRace(const TrophyRoadLevel& level);
     /// The level's rewards without the gadget availabilities a league reward brings.
     std::vector<ResourcePtr> GetRewardItems(const TrophyRoadLevelPtr& level);
     bool ShouldTriggerBumpDisplayAnim(const TrophyRoadUiElement& element) const;

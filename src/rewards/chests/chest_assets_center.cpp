@@ -32,9 +32,19 @@ std::string ChestAssetsCenter::GetChestSpriteById(const std::string& chestId) {
     const std::string own = "rewards/chests/" + chestId;
     if (engine::render::SpriteLibrary::Shared().Has(own)) return own;
     const std::string themeName = GetChestThemeById(chestId);
-    // Every training bag theme shows the bag.
-    if (themeName.find(TRAINING_PACK_THEME) != std::string::npos)
+    // A training bag shows the bag of its terrain ("trainingpack_swim_rare" the swim bag), or
+    // the plain bag for a terrain without one.
+    if (themeName.find(TRAINING_PACK_THEME) != std::string::npos) {
+        const size_t from = chestId.find('_');
+        if (from != std::string::npos) {
+            // A count past the end takes the rest: substr stops at the text's end.
+            const size_t to = chestId.find('_', from + 1);
+            const std::string terrainBag =
+                "rewards/chests/chest_training_" + chestId.substr(from + 1, to - from - 1);
+            if (engine::render::SpriteLibrary::Shared().Has(terrainBag)) return terrainBag;
+        }
         return "rewards/chests/chest_training";
+    }
     const std::string theme = "rewards/chests/chest_" + themeName;
     if (engine::render::SpriteLibrary::Shared().Has(theme)) return theme;
     return "core/chest";

@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "inventory/currencies/currency.h"
+#include "progression/road/trophy_road_element_data.h"
 #include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/trophy_road_data_generator.h"
 #include "progression/trophyroad/trophy_road_manager.h"
@@ -39,10 +40,17 @@ RaceTitleHeaderUI::LeagueRaceTitle RaceTitleHeaderUI::LeagueTitle() const {
     const TrophyRoadLevelPtr level = road->GetTrophyRoadLevelFromTrophies(count);
     if (!level) return {racePrefix + "1", {}};
     if (count < road->ChampionTrophiesValue()) {
+        const std::string sprite = league ? ResourceSpriteName(league->LeagueId()) : "";
+        // The lobby names the race as the road does: a race with a name of its own shows it.
+        if (level->OverrideRaceName().empty()) {
+            if (std::optional<std::string> name =
+                    TrophyRoadUiElementDataGenerator::NamedRace(*level))
+                return {*name, sprite};
+        }
         const std::string number = level->OverrideRaceName().empty()
                                        ? std::to_string(road->GetLevelIndexFromSecondLeague(level))
                                        : level->OverrideRaceName();
-        return {racePrefix + number, league ? ResourceSpriteName(league->LeagueId()) : ""};
+        return {racePrefix + number, sprite};
     }
     // In the champion league: the level within the current island.
     const EndlessCycleManager* endless = road->GetEndlessCycleManager();
