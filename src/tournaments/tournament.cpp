@@ -3,6 +3,11 @@
 #include <stdexcept>
 
 #include "core/data/game_services.h"
+#include "core/managers/game_manager.h"
+#include "inventory/currencies/currency.h"
+#include "inventory/currencies/currency_manager.h"
+#include "inventory/inventory_manager.h"
+#include "inventory/resources/inventory_resource_factory.h"
 #include "data/cloud/data_cache.h"
 #include "data/date/date_service.h"
 #include "engine/reflect/json.h"
@@ -128,9 +133,37 @@ Tournament::ClockChange Tournament::InitializeTimers() {
         SavePlayerProgression(false);
     }
     if (_progression->startTime != start) return ClockChange::Week;
-    if (_currentStep != _progression->currentStep) return ClockChange::Step;
+    // A schedule shorter than the week leaves steps past its last one until the next weekly
+    // start; those end nothing and pay nothing.
+    if (_currentStep != _progression->currentStep && _progression->currentStep >= 0 &&
+        _progression->currentStep < NumberOfSteps())
+        return ClockChange::Step;
     return ClockChange::None;
 }
+
+int32_t Tournament::CurrentScore() const {
+    const GameManager* game = GameManager::Instance();
+    auto* currencies = game ? game->GetManager<CurrencyManager>() : nullptr;
+    Currency* currency = nullptr;
+    if (currencies && currencies->TryGetCurrencyFromResourceId(_data.TournamentResource, currency) &&
+        currency)
+        return currency->CurrentValue();
+    // A currency that the currency manager does not list is still held under its resource id.
+    auto* inventory = game ? game->GetManager<InventoryManager>() : nullptr;
+    return inventory ? inventory->GetQuantity(_data.TournamentResource) : 0;
+}
+
+void Tournament::IncreaseTournamentScore(int32_t increment) {
+    const GameManager* game = GameManager::Instance();
+    auto* inventory = game ? game->GetManager<InventoryManager>() : nullptr;
+    if (!inventory || increment == 0) return;
+    std::vector<ResourcePtr> resources = {
+        InventoryResourceFactory::ResourceFromResourceId(_data.TournamentResource, increment)};
+    if (!resources.front()) return;
+    inventory->AddResourcesToInventory(resources, {}, {});
+}
+
+void Tournament::ResetTournamentScore() { IncreaseTournamentScore(-CurrentScore()); }
 
 bool Tournament::HasNextStep(int32_t localRank, Division& next) const {
     try {

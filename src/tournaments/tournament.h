@@ -79,6 +79,13 @@ public:
     enum class ClockChange : uint8_t { None, Step, Week };
     ClockChange InitializeTimers();
 
+    /// The local player's score: the current value of the tournament's currency (0 without it).
+    int32_t CurrentScore() const;
+    /// Grants `increment` of the tournament's currency (a negative one takes it away).
+    void IncreaseTournamentScore(int32_t increment);
+    /// Brings the score back to 0.
+    void ResetTournamentScore();
+
     /// Records the ended step from the final rank and score and moves the progression to
     /// `CurrentStep`; false (progression unchanged) without a progression or divisions.
     bool ProcessPlayerNextStep(int32_t localRank, int32_t localScore);

@@ -132,3 +132,45 @@ TEST_F(TournamentTest, NoDivisionsIsAnErrorToTheCaller) {
 
 }  // namespace
 }  // namespace game::tournaments
+
+namespace game::tournaments {
+namespace {
+
+TEST_F(TournamentTest, CrownsAreTheScoreAndResetToZero) {
+    auto tournament = Make();
+    EXPECT_EQ(tournament->CurrentScore(), 0);
+    tournament->IncreaseTournamentScore(7);
+    tournament->IncreaseTournamentScore(5);
+    EXPECT_EQ(tournament->CurrentScore(), 12);
+    EXPECT_EQ(Held("currency_crowns"), 12);
+    tournament->IncreaseTournamentScore(-2);
+    EXPECT_EQ(tournament->CurrentScore(), 10);
+    tournament->ResetTournamentScore();
+    EXPECT_EQ(tournament->CurrentScore(), 0);
+    EXPECT_EQ(Held("currency_crowns"), 0);
+}
+
+TEST_F(TournamentTest, StepsPastAShortScheduleEndNothing) {
+    // Three daily steps: from Wednesday 22:00 the week has no step left until Sunday.
+    TournamentSchedule shortWeek;
+    shortWeek.stepNumber = 3;
+    auto tournament = std::make_shared<Tournament>(data, configuration, shortWeek);
+    SetNow(kSunday2200 + 2 * kDay + 60);
+    tournament->FetchPlayerProgression("league_1");
+    ASSERT_EQ(tournament->InitializeTimers(), Tournament::ClockChange::None);
+    SetNow(kSunday2200 + 3 * kDay + 60);
+    EXPECT_EQ(tournament->InitializeTimers(), Tournament::ClockChange::Step)
+        << "the last step ends once";
+    EXPECT_FALSE(tournament->IsInProgress());
+    ASSERT_TRUE(tournament->ProcessPlayerNextStep(1, 9));
+    EXPECT_EQ(tournament->PlayerStep(), 3);
+    for (int32_t day = 4; day < 7; ++day) {
+        SetNow(kSunday2200 + day * kDay + 60);
+        EXPECT_EQ(tournament->InitializeTimers(), Tournament::ClockChange::None) << "day " << day;
+    }
+    SetNow(kSunday2200 + 7 * kDay + 60);
+    EXPECT_EQ(tournament->InitializeTimers(), Tournament::ClockChange::Week);
+}
+
+}  // namespace
+}  // namespace game::tournaments
