@@ -1,0 +1,77 @@
+#include "tournaments/tournament_helper.h"
+
+#include <algorithm>
+
+#include "core/data/game_services.h"
+#include "data/cloud/data_cache.h"
+#include "gamedata/data_class_generator.h"
+
+namespace game::tournaments {
+
+const LeaderboardReward* TournamentHelper::RewardTable(const Division& division) {
+    const auto generator = gamedata::DataClassGenerator::GetDataGenerator<LeaderboardRewardDataGenerator>();
+    if (!generator) return nullptr;
+    const auto& tables = generator->LeaderboardRewards();
+    const auto found = tables.find(division.RewardLeaderboardId);
+    return found == tables.end() ? nullptr : found->second.get();
+}
+
+std::optional<LeaderboardRewardElement> TournamentHelper::GetRewardAtPosition(
+    const Division& division, int32_t position) {
+    return RewardAtRank(RewardTable(division), position);
+}
+
+bool TournamentHelper::IsLastDivision(const Tournament& tournament, const Division& division) {
+    return !tournament.Divisions().empty() && tournament.Divisions().back() == division;
+}
+
+bool TournamentHelper::IsEligibleForTournamentBestReward(const Tournament& tournament,
+                                                         int32_t localRank) {
+    if (tournament.Divisions().empty() || localRank < 1) return false;
+    const Division current = tournament.PlayerDivision();
+    return IsLastDivision(tournament, current) && localRank <= current.NumberOfPromotedPlayers;
+}
+
+bool TournamentHelper::HasReachedEndStep(const Tournament& tournament) {
+    pellwick::data::DataCache* cache = GameServices::DataCache();
+    return cache && cache->GetBool(EndStepKey(tournament), false);
+}
+
+void TournamentHelper::SetReachedEndStep(const Tournament& tournament, bool reached) {
+    if (pellwick::data::DataCache* cache = GameServices::DataCache())
+        cache->SetBool(EndStepKey(tournament), reached, true);
+}
+
+void TournamentHelper::SetNecessaryInformation(int64_t stepStart, int32_t localRank,
+                                               int32_t localScore) {
+    ResetIfNecessary(stepStart);
+    _currentRank = std::max(localRank, 0);
+    _currentCrown = localScore;
+}
+
+void TournamentHelper::ResetIfNecessary(int64_t stepStart) {
+    pellwick::data::DataCache* cache = GameServices::DataCache();
+    if (!cache) return;
+    const std::string saved = cache->GetStringFromFile(CURRENT_STEP_KEY).value_or(std::string());
+    const std::string current = std::to_string(stepStart);
+    if (!saved.empty() && saved == current) return;
+    if (!saved.empty()) cache->SetInt(LAST_RANK_KEY, 0, true);
+    SaveStepStartTime(stepStart);
+}
+
+void TournamentHelper::SaveInformation() {
+    if (pellwick::data::DataCache* cache = GameServices::DataCache())
+        cache->SetInt(LAST_RANK_KEY, _currentRank, true);
+}
+
+void TournamentHelper::SaveStepStartTime(int64_t stepStart) {
+    if (pellwick::data::DataCache* cache = GameServices::DataCache())
+        cache->SetStringInFile(CURRENT_STEP_KEY, std::to_string(stepStart), true);
+}
+
+int32_t TournamentHelper::SavedRank() {
+    pellwick::data::DataCache* cache = GameServices::DataCache();
+    return cache ? cache->GetInt(LAST_RANK_KEY, 0) : 0;
+}
+
+}  // namespace game::tournaments

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "inventory/rewards/leaderboard_reward.h"
+#include "tournaments/tournament.h"
+
+namespace game::tournaments {
+
+/// What a tournament pays by rank, the flag that the end of a step has been shown, and the
+/// last rank and step start that the leaderboard screen compares against. Main thread only.
+class TournamentHelper {
+public:
+    static constexpr const char* LAST_RANK_KEY = "tournament_last_rank";
+    static constexpr const char* CURRENT_STEP_KEY = "tournament_last_date";
+    static constexpr const char* END_STEP_REACHED = "tournament_end_reached";
+
+    /// The reward table of the division's leaderboard id, or none.
+    static const LeaderboardReward* RewardTable(const Division& division);
+    /// The element that pays `position` in the division's table, or none.
+    static std::optional<LeaderboardRewardElement> GetRewardAtPosition(const Division& division,
+                                                                      int32_t position);
+    static bool IsLastDivision(const Tournament& tournament, const Division& division);
+    /// In the last division and ranked within its qualifying ranks (a rank of at least 1).
+    static bool IsEligibleForTournamentBestReward(const Tournament& tournament, int32_t localRank);
+
+    /// "tournament_end_reached" + the tournament's id (no separator: saves hold it).
+    static std::string EndStepKey(const Tournament& tournament) {
+        return END_STEP_REACHED + tournament.Data().Id;
+    }
+    static bool HasReachedEndStep(const Tournament& tournament);
+    static void SetReachedEndStep(const Tournament& tournament, bool reached);
+
+    /// Notes the local rank and crowns of a step that starts at `stepStart`, after resetting
+    /// the saved rank when the step changed since it was saved.
+    static void SetNecessaryInformation(int64_t stepStart, int32_t localRank, int32_t localScore);
+    /// The saved rank to 0 when the saved step start differs from `stepStart`; the start saved.
+    static void ResetIfNecessary(int64_t stepStart);
+    static void SaveInformation();
+    static void SaveStepStartTime(int64_t stepStart);
+    static int32_t SavedRank();
+
+    static int32_t CurrentRank() { return _currentRank; }
+    static int32_t CurrentCrown() { return _currentCrown; }
+
+private:
+    static inline int32_t _currentRank = 0;
+    static inline int32_t _currentCrown = 0;
+};
+
+}  // namespace game::tournaments

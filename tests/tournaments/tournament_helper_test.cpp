@@ -1,0 +1,84 @@
+// A tournament's best-reward eligibility, its end-of-step flag and the saved rank and step start
+// of the leaderboard screen, over the player's real saves.
+#include <gtest/gtest.h>
+
+#include "inventory/inventory_fixture.h"
+#include "tournaments/tournament_helper.h"
+
+namespace game::tournaments {
+namespace {
+
+class TournamentHelperTest : public game::testing::TypedInventoryTest {
+protected:
+    void SetUp() override {
+        TypedInventoryTest::SetUp();
+        for (int32_t i = 0; i < 3; ++i) {
+            gamedata::SerializedTournamentDivisionItem row;
+            row.TOURNAMENT_DIVISION_ID = "division_" + std::to_string(i);
+            row.TOURNAMENT_DIVISION_ORDER = i;
+            row.LINKED_TOURNAMENT_ID = "weekly";
+            row.PROMOTED_PLAYERS = 3;
+            (*configuration.Divisions)["weekly"].push_back(row);
+        }
+        data.Id = "weekly";
+        data.Slot = "classic_slot";
+        tournament = std::make_shared<Tournament>(data, configuration, TournamentSchedule{});
+        tournament->FetchPlayerProgression("league");
+        tournament->InitializeTimers();
+    }
+    gamedata::TournamentConfig configuration;
+    TournamentData data;
+    TournamentPtr tournament;
+};
+
+TEST_F(TournamentHelperTest, BestRewardGoesToTheQualifiedOfTheLastDivision) {
+    const auto& divisions = tournament->Divisions();
+    EXPECT_TRUE(TournamentHelper::IsLastDivision(*tournament, divisions[2]));
+    EXPECT_FALSE(TournamentHelper::IsLastDivision(*tournament, divisions[1]));
+    EXPECT_FALSE(TournamentHelper::IsEligibleForTournamentBestReward(*tournament, 1))
+        << "not in the last division";
+
+    // A saved progression in the last division.
+    TournamentProgression saved = *tournament->PlayerProgression();
+    saved.SetStepProgression(saved.currentStep, {2, PLACEHOLDER_RANK, -1});
+    dataCache->SetObject(Tournament::DataProgressionKey("classic_slot"),
+                         std::make_shared<TournamentProgression>(saved), false);
+    tournament = std::make_shared<Tournament>(data, configuration, TournamentSchedule{});
+    tournament->FetchPlayerProgression("league");
+    EXPECT_TRUE(TournamentHelper::IsEligibleForTournamentBestReward(*tournament, 3));
+    EXPECT_FALSE(TournamentHelper::IsEligibleForTournamentBestReward(*tournament, 4));
+    EXPECT_FALSE(TournamentHelper::IsEligibleForTournamentBestReward(*tournament, 0))
+        << "a rank of 0 is no entry, not the first place";
+}
+
+TEST_F(TournamentHelperTest, EndStepFlagIsKeptPerTournamentAcrossARestart) {
+    EXPECT_EQ(TournamentHelper::EndStepKey(*tournament), "tournament_end_reachedweekly");
+    EXPECT_FALSE(TournamentHelper::HasReachedEndStep(*tournament));
+    TournamentHelper::SetReachedEndStep(*tournament, true);
+    Restart();
+    EXPECT_TRUE(TournamentHelper::HasReachedEndStep(*tournament));
+    TournamentHelper::SetReachedEndStep(*tournament, false);
+    EXPECT_FALSE(TournamentHelper::HasReachedEndStep(*tournament));
+}
+
+TEST_F(TournamentHelperTest, SavedRankResetsWhenTheStepChanges) {
+    TournamentHelper::SetNecessaryInformation(1000, 4, 17);
+    TournamentHelper::SaveInformation();
+    EXPECT_EQ(TournamentHelper::SavedRank(), 4);
+    EXPECT_EQ(TournamentHelper::CurrentCrown(), 17);
+    EXPECT_EQ(dataCache->GetStringFromFile(TournamentHelper::CURRENT_STEP_KEY), "1000");
+
+    TournamentHelper::ResetIfNecessary(1000);
+    EXPECT_EQ(TournamentHelper::SavedRank(), 4) << "the same step keeps its rank";
+    TournamentHelper::SetNecessaryInformation(87400, -1, 0);
+    EXPECT_EQ(TournamentHelper::SavedRank(), 0) << "a new step starts from no rank";
+    EXPECT_EQ(TournamentHelper::CurrentRank(), 0);
+    EXPECT_EQ(dataCache->GetStringFromFile(TournamentHelper::CURRENT_STEP_KEY), "87400");
+}
+
+TEST_F(TournamentHelperTest, ADivisionWithoutATableRewardsNothing) {
+    EXPECT_FALSE(TournamentHelper::GetRewardAtPosition(tournament->Divisions()[0], 1));
+}
+
+}  // namespace
+}  // namespace game::tournaments
