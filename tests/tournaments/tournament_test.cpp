@@ -4,6 +4,7 @@
 
 #include "inventory/inventory_fixture.h"
 #include "tournaments/tournament.h"
+#include "tournaments/tournament_leaderboard.h"
 
 namespace game::tournaments {
 namespace {
@@ -170,6 +171,60 @@ TEST_F(TournamentTest, StepsPastAShortScheduleEndNothing) {
     }
     SetNow(kSunday2200 + 7 * kDay + 60);
     EXPECT_EQ(tournament->InitializeTimers(), Tournament::ClockChange::Week);
+}
+
+}  // namespace
+}  // namespace game::tournaments
+
+namespace game::tournaments {
+namespace {
+
+class Racer : public ATournamentPlayer {
+public:
+    Racer(Kind kind, std::string name, int32_t score) : _kind(kind), _name(std::move(name)), _score(score) {}
+    Kind PlayerKind() const override { return _kind; }
+    std::string PlayerName() const override { return _name; }
+    std::string SkinId() const override { return ""; }
+    std::string CoachIconId() const override { return ""; }
+    int32_t CurrentScore() const override { return _score; }
+    bool IsOnline() const override { return _kind == Kind::Local; }
+    int64_t LastActivityTime() const override { return _kind == Kind::Local ? kWednesday1000 : 0; }
+    bool IsVip() const override { return false; }
+
+private:
+    Kind _kind;
+    std::string _name;
+    int32_t _score;
+};
+
+TEST_F(TournamentTest, LeaderboardOfAStepRanksItsField) {
+    auto tournament = Make();
+    tournament->FetchPlayerProgression("league_1");
+    tournament->InitializeTimers();
+    TournamentLeaderboard board(tournament);
+    EXPECT_EQ(board.StepIdx(), 2);
+    EXPECT_EQ(board.StepStartTime(), kSunday2200 + 2 * kDay);
+    EXPECT_EQ(board.StepEndTime(), kSunday2200 + 3 * kDay);
+    EXPECT_EQ(board.GetDivision().Id, "bronze");
+    EXPECT_EQ(board.NextDivision()->Id, "silver");
+    EXPECT_EQ(board.LocalPlayerRank(), 0) << "nothing ranked yet";
+
+    std::vector<TournamentPlayerPtr> field;
+    for (int i = 0; i < 6; ++i)
+        field.push_back(std::make_shared<Racer>(ATournamentPlayer::Kind::AI, "ai" + std::to_string(i), 10 - i));
+    field.push_back(std::make_shared<Racer>(ATournamentPlayer::Kind::Local, "me", 8));
+    board.RankPlayers(field);
+    ASSERT_EQ(board.RankedTournamentPlayers().size(), 7u);
+    EXPECT_EQ(board.LocalPlayerRank(), 3) << "ahead of the simulated opponent of the same score";
+    EXPECT_TRUE(board.LocalPlayerRanked().IsPromoted);
+    EXPECT_FALSE(board.GetPlayerAtRank(6).IsPromoted);
+    EXPECT_EQ(board.ToString().substr(0, 107),
+              "Leaderboard for Step 3 at division bronze\nNext division: silver \n"
+              "Date: 29/12/2026 - 30/12/2026 \n7 players \n");
+
+    // A last week's leaderboard is dated by its own start.
+    TournamentLeaderboard lastWeek(tournament, 6, kSunday2200 - 7 * kDay);
+    EXPECT_EQ(lastWeek.StepEndTime(), kSunday2200);
 }
 
 }  // namespace
