@@ -1,5 +1,5 @@
 // How the missions plug into the game: the requirement kinds of seasons, the end of a race that
-// counts for race missions.
+// counts for race missions, and the VIP look of racers.
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
 #include "gamedata/requirements/requirement_kind_registry.h"
@@ -8,6 +8,9 @@
 #include "missions/mission_manager.h"
 #include "missions/season_manager.h"
 #include "events/game/game_events.h"
+#include "missions/vip/perks_manager.h"
+#include "missions/vip/vip_pass_manager.h"
+#include "race/racers/race_vip_look.h"
 #include "race/runtime/end_of_race_steps.h"
 #include "race/simulation/gadgets/gadget_state_machine_data.h"
 
@@ -58,6 +61,32 @@ void CountRaceForMissions(EndOfRace& race) {
     }
     handler->EnqueueEndRaceMissionEvent(std::move(event));
 }
+
+bool GoldenNameAvailable() {
+    PerksManager* perks = MissionContext::Perks();
+    const auto perk = perks ? perks->GetPerk<GoldenNamePerk>() : nullptr;
+    return perk && perk->IsAvailableInCurrentSeason;
+}
+
+bool GoldenNameActive() {
+    PerksManager* perks = MissionContext::Perks();
+    const auto perk = perks ? perks->GetPerk<GoldenNamePerk>() : nullptr;
+    return perk && perk->IsActivated;
+}
+
+[[maybe_unused]] const bool raceVipLook = (RaceVipLook::Register({
+    &MissionContext::IsVip,
+    [](int32_t trophies) {
+        VipPassManager* vip = MissionContext::Vip();
+        return vip && vip->IsAIVip(trophies);
+    },
+    &GoldenNameAvailable,
+    &GoldenNameActive,
+    [] {
+        VipPassManager* vip = MissionContext::Vip();
+        return vip ? vip->MainColor() : engine::render::Color32{255, 255, 255, 255};
+    },
+}), true);
 
 }  // namespace
 

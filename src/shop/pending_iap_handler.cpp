@@ -14,6 +14,7 @@
 #include "shop/iap_wrapper_manager.h"
 #include "shop/prices/purchase_price.h"
 #include "shop/shop_manager.h"
+#include "missions/vip/vip_pass_manager.h"
 
 namespace game {
 
@@ -161,9 +162,11 @@ bool PendingIAPHandler::IsVip() const {
 
 bool PendingIAPHandler::ProcessPendingVipOffer() {
     if (IsVip()) return true;
-    // TODO(missions): grant the VIP pass (VipPassManager.OnVipPassCompensated), which also opens
-    // its popup and gives the vault's rewards; until then the purchase stays pending.
-    return false;
+    // The pass, its popup and the vault's rewards, as a compensation would give them.
+    missions::VipPassManager* vip = missions::VipPassManager::Instance();
+    if (!vip) return false;
+    vip->OnVipPassCompensated();
+    return IsVip();
 }
 
 }  // namespace game

@@ -93,6 +93,12 @@ TEST(MissionKeyComparer, KeepsTheSeasonSaveWithMoreMissionsAndRefusesUnreadableT
     EXPECT_TRUE(comparer.ShouldKeepRemote(std::string("not json"), three));
     EXPECT_TRUE(comparer.ShouldKeepRemote(std::nullopt, three));
     EXPECT_FALSE(comparer.ShouldKeepRemote(three, "{broken"));
+    // As the store keeps the record: inside {"value": ...}.
+    const std::string storedThree = R"({"value":{"lifeTimeMissionsCount":3,"seasonId":"s"}})";
+    const std::string storedFive = R"({"value":{"lifeTimeMissionsCount":5,"seasonId":"s"}})";
+    EXPECT_TRUE(comparer.ShouldKeepRemote(storedThree, storedFive));
+    EXPECT_FALSE(comparer.ShouldKeepRemote(storedFive, storedThree));
+    EXPECT_TRUE(comparer.ShouldKeepRemote(std::string(R"({"value":null})"), storedThree));
 }
 
 }  // namespace

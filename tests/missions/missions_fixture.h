@@ -19,6 +19,7 @@
 #include "missions/season_manager.h"
 #include "missions/vip/perks_manager.h"
 #include "missions/vip/vip_pass_manager.h"
+#include "ui/flow/notifications/in_game_notification_manager.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/flow/ui_flow_pool.h"
@@ -112,6 +113,7 @@ protected:
     VaultManager* vault = nullptr;
     VipPassManager* vip = nullptr;
     PerksManager* perks = nullptr;
+    InGameNotificationManager* notifications = nullptr;
     pellwick::backend::connectivity::OnlineCheckerService* checker = nullptr;
     uiflow::UIConfigsSet* configs = nullptr;
     uiflow::UILayersSet* layers = nullptr;
@@ -131,10 +133,10 @@ private:
         vip = &engine::New<VipPassManager>();
         seasons = &engine::New<SeasonManager>();
         perks = &engine::New<PerksManager>();
-        for (IManager* manager : std::vector<IManager*>{missions, vault, vip, seasons, perks})
-            gameManager->RegisterManager(*manager);
-        for (IManager* manager : std::vector<IManager*>{missions, vault, vip, seasons, perks})
-            manager->DoStart();
+        notifications = &engine::New<InGameNotificationManager>();
+        const std::vector<IManager*> all{notifications, missions, vault, vip, seasons, perks};
+        for (IManager* manager : all) gameManager->RegisterManager(*manager);
+        for (IManager* manager : all) manager->DoStart();
     }
     void StopMissions() {
         if (!missions) return;
@@ -142,7 +144,7 @@ private:
              std::vector<IDestroyableManager*>{perks, seasons, vip, vault, missions})
             manager->DoDestroy();
         for (engine::Object* manager :
-             std::vector<engine::Object*>{perks, seasons, vip, vault, missions})
+             std::vector<engine::Object*>{perks, seasons, vip, vault, missions, notifications})
             engine::Object::DestroyImmediate(manager);
         missions = nullptr;
         seasons = nullptr;

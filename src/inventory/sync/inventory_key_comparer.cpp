@@ -157,7 +157,11 @@ bool MissionKeyComparer::ShouldKeepRemote(const std::optional<std::string>& loca
     const auto count = [](const std::string& text) -> std::optional<int64_t> {
         try {
             const engine::JsonValue record = engine::JsonValue::Parse(text, "season save");
-            const engine::JsonValue* missions = record.Find("lifeTimeMissionsCount");
+            // The store keeps the record inside {"value": ...}; a bare record reads as well.
+            const engine::JsonValue* value = record.IsObject() ? record.Find("value") : nullptr;
+            const engine::JsonValue& inner = value && value->IsObject() ? *value : record;
+            const engine::JsonValue* missions =
+                inner.IsObject() ? inner.Find("lifeTimeMissionsCount") : nullptr;
             if (!missions || !missions->IsNumber()) return std::nullopt;
             return missions->AsInt64();
         } catch (const std::exception&) {

@@ -27,6 +27,7 @@
 #include "race/simulation/permaboost/permaboost_factory.h"
 #include "race/simulation/speed/speed_calculator.h"
 #include "ui/flow/fonts/fonts_characters_lister.h"
+#include "race/racers/race_vip_look.h"
 
 namespace game {
 
@@ -294,8 +295,7 @@ void AiManager::AdjustTrophiesAndVip(AiCharacterData& record) const {
 }
 
 void AiManager::FillCharacterWithVipAI(CharacterData& record) {
-    // TODO(missions): IsAIVip (trophies) of the VIP pass manager.
-    record.isVip = false;
+    record.isVip = RaceVipLook::IsAIVip(record.trophies);
 }
 
 void AiManager::ForceGadget(AiCharacterData& record) const {

@@ -17,6 +17,7 @@
 #include "rewards/page/reward_cards.h"
 #include "rewards/page/reward_page.h"
 #include "ui/flow/localization/localize.h"
+#include "missions/mission_manager.h"
 
 namespace game::rewards {
 namespace {
@@ -27,9 +28,10 @@ std::string TapToContinue() {
     return uiflow::Localize::Translate(RewardPageLocalizeKey::TAP_TO_CONTINUE);
 }
 
-bool IsVipReward(const ResourcePtr&) {
-    // TODO(missions): ask the mission manager whether this resource waits as a VIP reward.
-    return false;
+/// A reward paid from the VIP track of the last mission claim or vault hand-out.
+bool IsVipReward(const ResourcePtr& resource) {
+    const missions::MissionManager* missions = missions::MissionManager::Instance();
+    return resource && missions && missions->IsInVipPendingRewards(*resource);
 }
 
 /// The page's end of the current wait, for a fill to call when it has counted to its end.

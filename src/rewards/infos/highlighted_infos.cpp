@@ -14,6 +14,7 @@
 #include "rewards/page/reward_cards.h"
 #include "services/core/services_manager.h"
 #include "ui/flow/localization/localize.h"
+#include "missions/vip/perks_manager.h"
 
 namespace game::rewards {
 namespace {
@@ -138,8 +139,13 @@ PerkInfo::PerkInfo(ResourcePtr perk, bool isVip)
     : _isVip(isVip), _perkInventoryResource(std::move(perk)) {
     if (!_perkInventoryResource) return;
     _perkId = _perkInventoryResource->ResourceId();
-    // TODO(missions): GetPerk of the perks manager for the perk's name and description, and no
-    // card for a perk it does not know; until then the perk shows under its resource's name.
+    if (const missions::PerksManager* perks = missions::PerksManager::Instance()) {
+        if (const missions::PerkPtr known = perks->GetPerk(_perkId)) {
+            _displayName = known->LocalizedName();
+            _description = known->LocalizedDescription();
+            return;
+        }
+    }
     const auto name = _perkInventoryResource->GetLocalizedName();
     _displayName = name && !name->empty() ? *name : _perkId;
 }

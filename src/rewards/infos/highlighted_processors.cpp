@@ -6,6 +6,7 @@
 #include "rewards/page/reward_cards.h"
 #include "rewards/page/reward_page.h"
 #include "ui/flow/localization/localize.h"
+#include "missions/mission_manager.h"
 
 namespace game::rewards {
 namespace {
@@ -19,9 +20,10 @@ std::string TapToContinue() {
     return uiflow::Localize::Translate(RewardPageLocalizeKey::TAP_TO_CONTINUE);
 }
 
-bool IsVipReward(const ResourcePtr&) {
-    // TODO(missions): IsInVipPendingRewards of the mission manager for the resource.
-    return false;
+/// A reward paid from the VIP track of the last mission claim or vault hand-out.
+bool IsVipReward(const ResourcePtr& resource) {
+    const missions::MissionManager* missions = missions::MissionManager::Instance();
+    return resource && missions && missions->IsInVipPendingRewards(*resource);
 }
 
 bool IsDuplicated(const ResourcePtr& resource) {

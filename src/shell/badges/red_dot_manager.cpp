@@ -12,6 +12,8 @@
 #include "engine/reflect/type_registry.h"
 #include "gadgets/screens/equipment_collection_menu.h"
 #include "gamedata/unlock/unlock_condition.h"
+#include "missions/mission_events.h"
+#include "missions/mission_manager.h"
 #include "ui/flow/badges/badge_counts.h"
 #include "ui/flow/badges/red_dot_kinds.h"
 #include "ui/flow/badges/red_dot_manager_setup.h"
@@ -52,6 +54,12 @@ void RedDotManager::OnStart() {
                            "RedDotManager");
     }
     Listen(true);
+    // The missions ask for their counts again as missions arrive, complete and are claimed.
+    if (events::EventBus* bus = Bus()) {
+        bus->AddListener<missions::MissionBadgesChangedEvent>(
+            events::EventListener<missions::MissionBadgesChangedEvent>(
+                this, "missions", [this](missions::MissionBadgesChangedEvent) { RefreshMission(); }));
+    }
     PrepareMenusAndStart();
 }
 

@@ -16,6 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "race/opponents/character_data.h"
+#include "race/racers/race_vip_look.h"
 
 namespace game {
 
@@ -123,8 +124,9 @@ void PlayerNameHandler::Refresh() {
         // Hand-made opponents carry the key of their name's term.
         const std::optional<std::string> translated = engine::Terms::Find(_name);
         text->SetText(translated ? *translated : _name);
-        // TODO(missions): the VIP gold only while the golden-name perk is available this season.
-        text->SetColor(_isVip ? kVipStyle : (_isOnline ? kOnlineStyle : kDefaultStyle));
+        // The VIP gold only while the season offers the golden-name perk.
+        const bool golden = _isVip && RaceVipLook::GoldenNameAvailable();
+        text->SetColor(golden ? kVipStyle : (_isOnline ? kOnlineStyle : kDefaultStyle));
     }
 }
 

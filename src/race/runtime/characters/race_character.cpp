@@ -42,6 +42,7 @@
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 #include "social/game/quorvane_social_service.h"
+#include "race/racers/race_vip_look.h"
 
 namespace game {
 
@@ -163,9 +164,13 @@ engine::Routine Character::SetupRoutine() {
         } else {
             tag->SetPlayerName(*linkedCharacterData);
         }
-        // TODO(missions): a VIP racer's arrow takes the VIP pass's main colour while the
-        // golden-name perk is active.
+        // A VIP racer's arrow takes the VIP pass's main colour while the golden-name perk is on.
         currentArrowColor = arrowColor;
+        if (linkedCharacterData->isVip && RaceVipLook::GoldenNameActive()) {
+            const engine::render::Color32 vip = RaceVipLook::MainColor();
+            currentArrowColor = engine::render::Color{vip.r / 255.0f, vip.g / 255.0f,
+                                                      vip.b / 255.0f, vip.a / 255.0f};
+        }
         if (engine::ui::Graphic* image = arrow.Get()) image->SetColor(currentArrowColor);
     }
     if (CharacterModifier* modifier = characterModifier.Get()) {
@@ -484,7 +489,8 @@ void Character::SetPlayerCharacterData() {
     if (auto* road = gameManager ? gameManager->GetManager<TrophyRoadManager>() : nullptr)
         data.trophies = road->GetCurrentTrophiesValue();
     if (userProfile && userProfile->icon) data.pickedCoachIcon = *userProfile->icon;
-    // TODO(collection): the current skin; TODO(missions): the VIP flag.
+    data.isVip = RaceVipLook::IsPlayerVip();
+    // TODO(collection): the current skin.
 }
 
 void Character::SetPlayerDataFromUpgrades() {

@@ -34,10 +34,6 @@ protected:
     virtual void OnEndNotification() = 0;
 };
 
-// TODO(missions): `MissionNotification` (priority 1, type: mission type, sub-type and instance
-// id), handed to the mission manager's `OpenFillMission` when its turn comes; it tells the mission
-// that its progress was shown when it ends.
-
 using InGameNotificationPtr = std::shared_ptr<InGameNotification>;
 
 }  // namespace game
