@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game::missions {
@@ -29,8 +30,24 @@ void MissionScreens::ReopenAfterRewardPage(uiflow::Payload payload) {
     if (Installed().reopenAfterRewardPage) Installed().reopenAfterRewardPage(std::move(payload));
 }
 
-void MissionScreens::OpenRewardPage() {
-    if (uiflow::UIFlowManager::ConfigsSet()) uiflow::UIFlowManager::OpenElement(uiflow::UIIds::RewardPage);
+namespace {
+
+bool HasConfig(uiflow::UIIds id) {
+    uiflow::UIConfig* config = nullptr;
+    return uiflow::UIFlowManager::ConfigsSet() && uiflow::UIFlowManager::TryGetConfig(id, config) &&
+           config;
+}
+
+}  // namespace
+
+void MissionScreens::OpenRewardPage() { Open(uiflow::UIIds::RewardPage); }
+
+void MissionScreens::Open(uiflow::UIIds id) {
+    if (HasConfig(id)) uiflow::UIFlowManager::OpenElement(id);
+}
+
+void MissionScreens::Close(uiflow::UIIds id, bool removeAllOnLayer) {
+    if (HasConfig(id)) uiflow::UIFlowManager::CloseElement(id, {}, removeAllOnLayer);
 }
 
 void MissionScreens::VipOfferImpression(const std::string& bundleId) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ui/flow/payload.h"
+#include "ui/flow/ui_ids.h"
 
 namespace game::missions {
 
@@ -25,6 +26,9 @@ public:
     static void ReopenAfterRewardPage(uiflow::Payload payload);
     /// Opens the reward page with the default open type.
     static void OpenRewardPage();
+    /// Opens or closes a screen the game's configurations hold; one they lack is left alone.
+    static void Open(uiflow::UIIds id);
+    static void Close(uiflow::UIIds id, bool removeAllOnLayer = false);
     static void VipOfferImpression(const std::string& bundleId);
     /// False when no store is there to buy from.
     static bool BuyVipPass(const std::string& bundleId);

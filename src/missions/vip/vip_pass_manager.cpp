@@ -119,10 +119,8 @@ void VipPassManager::OnVipPassBought(const std::string& bundleId, const std::str
     extra["bundle_id"] = bundleId;
     extra["offer_id"] = offerId;
     GrantVipPass(1, analytics, true);
-    if (uiflow::UIFlowManager::ConfigsSet()) {
-        uiflow::UIFlowManager::CloseElement(uiflow::UIIds::VipPassOfferPopUp, {}, true);
-        uiflow::UIFlowManager::OpenElement(uiflow::UIIds::VaultPopup);
-    }
+    MissionScreens::Close(uiflow::UIIds::VipPassOfferPopUp, true);
+    MissionScreens::Open(uiflow::UIIds::VaultPopup);
     if (VaultManager* vault = MissionContext::Vault()) vault->GiveAllRewards();
     auto* conversions =
         pellwick::services::ServicesManager::Instance()
@@ -132,7 +130,7 @@ void VipPassManager::OnVipPassBought(const std::string& bundleId, const std::str
 
 void VipPassManager::OnVipPassCompensated() {
     GrantVipPass(1, InventoryAnalyticsParams{}, true);
-    if (uiflow::UIFlowManager::ConfigsSet()) uiflow::UIFlowManager::OpenElement(uiflow::UIIds::VaultPopup);
+    MissionScreens::Open(uiflow::UIIds::VaultPopup);
     if (VaultManager* vault = MissionContext::Vault()) vault->GiveAllRewards();
 }
 
