@@ -85,6 +85,22 @@ REGISTER_TYPE(SeasonAnalyticsInventoryItem) {
                &SeasonAnalyticsInventoryItem::completeSeasonalMissionSet);
 }
 
+REGISTER_TYPE(PendingGrantItem) {
+    type.FullName("Game.Missions.PendingGrantItem");
+    type.Field("resourceId", &PendingGrantItem::resourceId);
+    type.Field("quantity", &PendingGrantItem::quantity);
+    type.Field("location", &PendingGrantItem::location);
+    type.Field("source", &PendingGrantItem::source);
+    type.Field("addRewards", &PendingGrantItem::addRewards);
+    type.Field("showRewards", &PendingGrantItem::showRewards);
+}
+
+REGISTER_TYPE(PendingClaimItem) {
+    type.FullName("Game.Missions.PendingClaimItem");
+    type.Field("claimId", &PendingClaimItem::claimId);
+    type.Field("grants", &PendingClaimItem::grants);
+}
+
 REGISTER_TYPE(SeasonInventoryItem) {
     type.FullName("Game.Missions.SeasonInventoryItem");
     type.Field("lifeTimeMissionsCount", &SeasonInventoryItem::lifeTimeMissionsCount);
@@ -98,6 +114,7 @@ REGISTER_TYPE(SeasonInventoryItem) {
     type.Field("gaugeItems", &SeasonInventoryItem::gaugeItems);
     type.Field("vaultRewards", &SeasonInventoryItem::vaultRewards);
     type.Field("missionLayoutItems", &SeasonInventoryItem::missionLayoutItems);
+    type.Field("pendingClaims", &SeasonInventoryItem::pendingClaims, engine::Optional);
 }
 
 RewardInventoryItem::RewardInventoryItem(const ResourcePtr& resource) {
@@ -187,6 +204,7 @@ SeasonInventoryItem MissionInventory::GenerateSeasonInventoryItem() {
         record.vipOfferMissionCount = missions->VipOfferMissionCount;
         record.gaugeItems = missions->GaugeItems;
         for (const auto& layout : missions->CurrentLayout) record.missionLayoutItems.emplace_back(*layout);
+        record.pendingClaims = missions->PendingClaims();
     }
     if (const auto generator = MissionsDataGenerator::Current()) {
         for (const auto& [id, index] : generator->GetRewardCycleIndexes())

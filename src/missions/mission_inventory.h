@@ -118,6 +118,24 @@ struct SeasonAnalyticsInventoryItem {
     std::vector<std::string> completeSeasonalMissionSet;
 };
 
+/// One grant of a claim under way: what it pays and how the grant shows and reports it.
+struct PendingGrantItem {
+    std::string resourceId;
+    int32_t quantity = 0;
+    std::string location;
+    std::string source;
+    bool addRewards = false;
+    bool showRewards = false;
+};
+
+/// A claim whose grants are being made. Each grant stores, in the inventory's own write, how
+/// many of the claim's grants are done (under `claimId`), so that a claim cut short by a kill
+/// pays the rest, and only the rest, at the next start.
+struct PendingClaimItem {
+    std::string claimId;
+    std::vector<PendingGrantItem> grants;
+};
+
 /// The season record kept under "mission.inventory".
 struct SeasonInventoryItem {
     int32_t lifeTimeMissionsCount = 0;
@@ -131,6 +149,8 @@ struct SeasonInventoryItem {
     std::vector<MissionGaugeItem> gaugeItems;
     std::vector<RewardInventoryItem> vaultRewards;
     std::vector<MissionLayoutItem> missionLayoutItems;
+    /// Claims whose grants were under way when the record was stored; empty once paid.
+    std::vector<PendingClaimItem> pendingClaims;
 
     /// The record's JSON text.
     std::string ToString() const;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/async/scheduler.h"
+#include "engine/time/random.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_league_multiplier.h"
@@ -33,6 +34,7 @@ MissionLayout::MissionLayout(MissionLayoutItemPtr row, bool isInitialized, Missi
 MissionLayout::~MissionLayout() { StopTimer(); }
 
 void MissionLayout::InitRewards() {
+    const engine::RandomStream draws(MissionClock::DRAWS_STREAM);
     for (int32_t i = 0; i < _row->MaxItems(); ++i) {
         const MissionRewardListItemData* item =
             _row->MissionRewardList ? _row->MissionRewardList->PickReward() : nullptr;
@@ -145,6 +147,7 @@ void MissionLayout::OnLayoutTimerFinished() {
 }
 
 MissionReward MissionLayout::GiveRewardForMission() {
+    const engine::RandomStream draws(MissionClock::DRAWS_STREAM);
     if (!RewardsLeft.empty()) {
         MissionReward reward = RewardsLeft.front();
         RewardsLeft.erase(RewardsLeft.begin());
@@ -251,6 +254,7 @@ void MultiplyReward(ResourcePtr& resource) {
 
 MissionPtr MissionFactory::TryCreateNewMission(MissionLayout& layout, int64_t start,
                                                int32_t duration) {
+    const engine::RandomStream draws(MissionClock::DRAWS_STREAM);
     const MissionTimer timer(start, duration);
     const auto& picker = layout.Row()->MissionItems;
     if (!picker || picker->Count() == 0) return nullptr;

@@ -28,12 +28,6 @@
 namespace game::missions {
 namespace {
 
-InventoryAnalyticsParams MissionAnalyticsParams(const char* location) {
-    InventoryAnalyticsParams params;
-    params.location = location;
-    params.source = MissionManager::MISSION_SOURCE;
-    return params;
-}
 
 /// The location of a claim's grant, by the layout's section and the reward kind.
 const char* RewardLocation(MissionLayoutUICategory category, AnalyticMissionRewardKind kind) {
@@ -221,6 +215,7 @@ std::vector<MissionGaugeItem> MissionManager::GenerateGaugeRewards(
     std::vector<MissionGaugeItem> steps;
     const auto data = gamedata::GameDataLoader::GetGameData();
     if (!data) return steps;
+    const engine::RandomStream draws(MissionClock::DRAWS_STREAM);
     gamedata::LootPoolItemSelector selector;
     for (const auto& row : gaugeRewards) {
         gamedata::SerializedLootPoolItem picked;
@@ -266,6 +261,7 @@ void MissionManager::InitFromSave(const SeasonInventoryItem& save) {
     for (const MissionLayoutItem& item : save.missionLayoutItems) {
         if (MissionLayoutPtr layout = item.Unserialize()) CurrentLayout.push_back(std::move(layout));
     }
+    _pendingClaims = save.pendingClaims;
 }
 
 bool MissionManager::ReceiveMissionRewards() {
@@ -278,7 +274,6 @@ bool MissionManager::ReceiveMissionRewards() {
         claimed.emplace_back(layout, std::move(missions));
     }
     if (total == 0) return false;
-    InventoryManager* inventory = MissionContext::Inventory();
     const bool vip = MissionContext::IsVip();
 
     // The claim is one write: the counters and claimed flags go into the season record before
@@ -321,21 +316,13 @@ bool MissionManager::ReceiveMissionRewards() {
         }
     }
     if (VaultManager* vaultManager = MissionContext::Vault()) vaultManager->AddRewardsToVault(vault);
-    MissionInventory::Save();
-    if (inventory) {
-        ResourcePtr lifetime = InventoryResourceFactory::ResourceFromResourceId(
-            MissionInventory::LIFETIME_COMPLETED_MISSIONS, total);
-        inventory->AddResourceToInventory(lifetime, RewardsVisibilityParams{}, InventoryAnalyticsParams{});
-        RewardsVisibilityParams shown;
-        shown.addRewards = true;
-        for (const auto& [location, list] : lists) {
-            for (const ResourcePtr& resource : list) {
-                std::vector<ResourcePtr> one{resource->Clone()};
-                inventory->AddResourcesToInventory(one, shown, MissionAnalyticsParams(location));
-            }
-        }
-    }
-    MissionInventory::Save();
+    PendingClaimItem claim;
+    claim.grants.push_back({MissionInventory::LIFETIME_COMPLETED_MISSIONS, total, "", "", false, false});
+    for (const auto& [location, list] : lists)
+        for (const ResourcePtr& resource : list)
+            claim.grants.push_back({resource->ResourceId(), resource->Quantity(), location,
+                                    MISSION_SOURCE, true, false});
+    RunClaim(std::move(claim));
     MissionScreens::ReopenAfterRewardPage(uiflow::Payload::Of(MissionCenterOpenParams{false}));
     MissionScreens::OpenRewardPage();
     MissionContext::RefreshBadges();
@@ -351,7 +338,6 @@ bool MissionManager::HasGaugeRewardsToReceive() const {
 bool MissionManager::ReceiveGaugeRewards() {
     std::vector<MissionGaugeItem> steps;
     std::vector<ResourcePtr> granted;
-    InventoryManager* inventory = MissionContext::Inventory();
     SeasonManager* seasons = MissionContext::Seasons();
     const std::string seasonId = seasons && seasons->SeasonId() ? *seasons->SeasonId() : "";
     const int64_t start = seasons && seasons->SeasonTimer() ? seasons->SeasonTimer()->StartDate() : 0;
@@ -374,18 +360,54 @@ bool MissionManager::ReceiveGaugeRewards() {
         steps.emplace_back(reward, step.missionCount, true);
     }
     if (granted.empty()) return false;
-    // The received flags are stored before the grants, with their write.
     GaugeItems = std::move(steps);
-    MissionInventory::Save();
-    if (inventory) {
-        RewardsVisibilityParams visibility;
-        visibility.addRewards = true;
-        visibility.showRewards = true;
-        for (auto& [reward, analytics] : grants)
-            inventory->AddResourceToInventory(reward, visibility, analytics);
-    }
+    PendingClaimItem claim;
+    for (auto& [reward, analytics] : grants)
+        claim.grants.push_back({reward->ResourceId(), reward->Quantity(), analytics.location,
+                                analytics.source, true, true});
+    RunClaim(std::move(claim));
     if (seasons) seasons->ScheduleSave();
     return true;
+}
+
+void MissionManager::RunClaim(PendingClaimItem claim) {
+    if (claim.grants.empty()) return;
+    const engine::RandomStream draws(MissionClock::DRAWS_STREAM);
+    static int32_t serial = 0;
+    claim.claimId = "mission_claim." + std::to_string(MissionClock::Now()) + "_" +
+                    std::to_string(++serial) + "_" + std::to_string(engine::Random::Range(0, 1 << 30));
+    _pendingClaims.push_back(std::move(claim));
+    // The claimed state and the grants to come are stored first; each grant then stores how far
+    // the claim has got in the inventory's write that holds it.
+    MissionInventory::Save();
+    ResumePendingClaims();
+}
+
+void MissionManager::ResumePendingClaims() {
+    InventoryManager* inventory = MissionContext::Inventory();
+    if (!inventory || _pendingClaims.empty()) return;
+    while (!_pendingClaims.empty()) {
+        const PendingClaimItem claim = _pendingClaims.front();
+        const int32_t done = std::max(0, inventory->GetQuantity(claim.claimId));
+        for (size_t i = static_cast<size_t>(done); i < claim.grants.size(); ++i) {
+            const PendingGrantItem& grant = claim.grants[i];
+            ResourcePtr resource =
+                InventoryResourceFactory::ResourceFromResourceId(grant.resourceId, grant.quantity);
+            inventory->SetQuantityWithNextWrite(claim.claimId, static_cast<int32_t>(i + 1));
+            if (!resource) continue;
+            RewardsVisibilityParams visibility;
+            visibility.addRewards = grant.addRewards;
+            visibility.showRewards = grant.showRewards;
+            InventoryAnalyticsParams analytics;
+            analytics.location = grant.location;
+            analytics.source = grant.source;
+            std::vector<ResourcePtr> one{resource};
+            inventory->AddResourcesToInventory(one, visibility, analytics);
+        }
+        _pendingClaims.erase(_pendingClaims.begin());
+        MissionInventory::Save();
+        inventory->SetQuantity(claim.claimId, 0);
+    }
 }
 
 void MissionManager::ResetVipOfferMissionCount() {
@@ -528,6 +550,7 @@ bool MissionManager::TryEndNotification() {
 
 void MissionManager::DebugCompleteMissions(int32_t missionsCount, MissionLayoutUICategory category,
                                            int32_t missionIndex) {
+    const engine::RandomStream draws(MissionClock::DRAWS_STREAM);
     std::vector<MissionPtr> candidates;
     const bool vip = MissionContext::IsVip();
     for (const auto& layout : CurrentLayout) {

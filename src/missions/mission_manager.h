@@ -112,6 +112,11 @@ public:
     bool TryGetInitialResource(const IInventoryResource& resource, ResourcePtr& initial) const;
     void ClearSessionRewardModels() { _sessionRewardModels.clear(); }
 
+    /// The claims whose grants are under way, saved with the season record.
+    const std::vector<PendingClaimItem>& PendingClaims() const { return _pendingClaims; }
+    /// Pays what the saved claims had left to pay; a start after a kill inside a claim.
+    void ResumePendingClaims();
+
     // Look-ups and counts.
     bool TryGetMissionFromRewardId(const std::string& rewardId, MissionPtr& mission) const;
     int32_t CountClaimableMissions() const;
@@ -145,6 +150,9 @@ private:
     std::shared_ptr<MissionNotification> _missionNotification;
     std::vector<ResourcePtr> _pendingPremiumRewards;
     std::vector<std::shared_ptr<RewardModel>> _sessionRewardModels;
+    std::vector<PendingClaimItem> _pendingClaims;
+    /// Stores the claim with the record, then makes its grants, each with its progress mark.
+    void RunClaim(PendingClaimItem claim);
     bool _listening = false;
 };
 

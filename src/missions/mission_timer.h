@@ -101,6 +101,10 @@ public:
 /// no server time is known) and whether the game reports being online. Nothing counts offline.
 class MissionClock {
 public:
+    /// The random stream of the missions' own draws (missions, rewards, gauges), and the one of
+    /// the opponents' VIP look, so that neither shifts the draws the races make.
+    static constexpr uint32_t DRAWS_STREAM = 0x4D495353;
+    static constexpr uint32_t AI_VIP_STREAM = 0x56495041;
     static int64_t Now();
     static bool IsOnline();
 };

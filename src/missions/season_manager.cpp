@@ -161,6 +161,8 @@ void SeasonManager::InitFromSave(const SeasonInventoryItem& save,
     if (VaultManager* vault = MissionContext::Vault()) vault->InitFromSave(std::move(vaultRewards));
     _isSeasonLoaded = true;
     if (PerksManager* perks = MissionContext::Perks()) perks->InitPerks();
+    // A claim cut short by a kill pays what it had left.
+    if (MissionManager* missions = MissionContext::Missions()) missions->ResumePendingClaims();
 }
 
 void SeasonManager::PreGenerateNextSeason() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -55,6 +56,46 @@ TEST(EngineRandom, FloatRangesIncludeBothEndsAndIntegerRangesExcludeTheUpper) {
     EXPECT_EQ(Random::Range(0, 0), 0);
     EXPECT_EQ(Random::Range(4, 4), 4);
     EXPECT_EQ(Random::Range(3.0f, 3.0f), 3.0f);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A stream's draws leave the main sequence where it was, go on from scope to scope, and start
+// afresh with a new seed.
+TEST(RandomStream, DrawsApartFromTheMainSequence) {
+    Random::Seed(7);
+    const int first = Random::Range(0, 1000000);
+    const int second = Random::Range(0, 1000000);
+    Random::Seed(7);
+    EXPECT_EQ(Random::Range(0, 1000000), first);
+    std::vector<int> streamed;
+    {
+        RandomStream stream(1);
+        for (int i = 0; i < 5; ++i) streamed.push_back(Random::Range(0, 1000000));
+        {
+            RandomStream other(2);
+            Random::Value();
+        }
+        streamed.push_back(Random::Range(0, 1000000));
+    }
+    EXPECT_EQ(Random::Range(0, 1000000), second) << "the stream took nothing from the main one";
+    {
+        RandomStream again(1);
+        streamed.push_back(Random::Range(0, 1000000));
+    }
+    Random::Seed(7);
+    Random::Range(0, 1000000);
+    std::vector<int> replay;
+    {
+        RandomStream stream(1);
+        for (int i = 0; i < 7; ++i) replay.push_back(Random::Range(0, 1000000));
+    }
+    EXPECT_EQ(replay, streamed) << "a stream goes on across scopes and restarts with the seed";
+    EXPECT_NE(streamed[0], first);
 }
 
 }  // namespace

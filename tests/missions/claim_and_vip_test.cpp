@@ -198,3 +198,4 @@ TEST(Perks, ClassAndIdLookUpsAnswerTheSameInstances) {
 
 }  // namespace
 }  // namespace game::missions::testing
+

@@ -5,6 +5,7 @@
 // checked against the server, and the missions' five managers registered with the game manager
 // in their start order. The device clock is the missions' clock: `SetNow` moves it.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,10 +65,18 @@ protected:
             gamedata::testing::ShippedDocument(_edits), generator);
         StartMissions();
     }
-    /// The next launch over the same saves.
-    void Relaunch() {
+    /// The next launch over the same saves; `afterQuit` runs once the services are down, as
+    /// the device would be between two runs.
+    void Relaunch(const std::function<void()>& afterQuit = {}) {
         StopMissions();
         data.reset();
+        if (afterQuit) {
+            // The services go down first, as a process that dies leaves its stores; the date
+            // service went with them.
+            Quit();
+            localDate = nullptr;
+            afterQuit();
+        }
         Restart();
         StartChecker();
         Load(_edits);

@@ -1,6 +1,7 @@
 #include "engine/time/random.h"
 
 #include <limits>
+#include <map>
 #include <random>
 #include <stdexcept>
 
@@ -28,9 +29,30 @@ struct XorShift {
     }
 };
 
-XorShift& Engine() {
+XorShift& MainEngine() {
     static XorShift generator(uint32_t(std::random_device{}()));
     return generator;
+}
+
+uint32_t& LastSeed() {
+    static uint32_t seed = uint32_t(std::random_device{}());
+    return seed;
+}
+
+/// The streams of `RandomStream`, by salt.
+std::map<uint32_t, XorShift>& Streams() {
+    static std::map<uint32_t, XorShift> streams;
+    return streams;
+}
+
+XorShift*& Active() {
+    static XorShift* active = nullptr;
+    return active;
+}
+
+XorShift& Engine() {
+    XorShift* active = Active();
+    return active ? *active : MainEngine();
 }
 
 constexpr int32_t kBig = std::numeric_limits<int32_t>::max();
@@ -38,7 +60,20 @@ constexpr int32_t kSeed = 161803398;
 
 }  // namespace
 
-void Random::Seed(uint32_t seed) { Engine() = XorShift(seed); }
+void Random::Seed(uint32_t seed) {
+    MainEngine() = XorShift(seed);
+    LastSeed() = seed;
+    Streams().clear();
+}
+
+RandomStream::RandomStream(uint32_t salt) : _previous(Active()) {
+    auto found = Streams().find(salt);
+    if (found == Streams().end())
+        found = Streams().emplace(salt, XorShift(LastSeed() ^ (salt * 2654435761u))).first;
+    Active() = &found->second;
+}
+
+RandomStream::~RandomStream() { Active() = static_cast<XorShift*>(_previous); }
 
 float Random::Value() {
     // 23 random bits over 2^23 - 1, so that both 0 and 1 can come out.

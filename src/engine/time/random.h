@@ -26,6 +26,22 @@ public:
     static glm::vec2 InsideUnitCircle();
 };
 
+/// While one lives, `Random`'s draws come from a stream of their own, named by `salt`, and the
+/// main sequence is left where it was: a feature that draws at start or in the background (the
+/// missions it deals, an opponent's look) then shifts none of the draws that seeded scenarios,
+/// replays and the races make. Each stream goes on from where its last scope left it; `Seed`
+/// starts every stream afresh from the new seed. Scopes nest; main thread only.
+class RandomStream {
+public:
+    explicit RandomStream(uint32_t salt);
+    ~RandomStream();
+    RandomStream(const RandomStream&) = delete;
+    RandomStream& operator=(const RandomStream&) = delete;
+
+private:
+    void* _previous = nullptr;
+};
+
 /// A seeded generator whose sequence depends on its seed alone: the subtractive generator of
 /// Knuth, with the table of 55 values and the seed constant 161803398 that common runtime
 /// libraries use, so that seeded content matches theirs draw for draw.

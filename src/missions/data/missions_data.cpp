@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "engine/base/stable_sort.h"
+#include "engine/time/random.h"
+#include "missions/mission_timer.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/loot/loot_pool_item_selector.h"
@@ -57,6 +59,7 @@ bool DrawFromPool(const std::string& poolId, bool includeMultiplier, std::string
                   int32_t& quantity) {
     const auto data = gamedata::GameDataLoader::GetGameData();
     if (!data) return false;
+    const engine::RandomStream draws(MissionClock::DRAWS_STREAM);
     gamedata::LootPoolItemSelector selector;
     gamedata::SerializedLootPoolItem row;
     if (!selector.TryPickLootFromPool(data->LootPoolConfig(), poolId, row,

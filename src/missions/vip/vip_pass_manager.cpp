@@ -83,7 +83,10 @@ float VipPassManager::AiGoldenNameProbability() const {
     return MissionContext::Config().AiGoldenNameProbability();
 }
 
-bool VipPassManager::IsAIVip() const { return engine::Random::Value() <= AiGoldenNameProbability(); }
+bool VipPassManager::IsAIVip() const {
+    const engine::RandomStream draws(MissionClock::AI_VIP_STREAM);
+    return engine::Random::Value() <= AiGoldenNameProbability();
+}
 
 bool VipPassManager::IsAIVip(int32_t trophies) const {
     const bool drawn = IsAIVip();
