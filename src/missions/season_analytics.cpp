@@ -67,16 +67,24 @@ void SeasonAnalytics::RefreshMissionsSet() {
     if (!missions) return;
     for (const auto& layout : missions->CurrentLayout) {
         for (const MissionPtr& mission : layout->Missions) {
-            const bool running = mission->MissionTimer().IsInProgress();
-            const std::string id = mission->GenerateMissionId();
             if (layout->UiCategory() == MissionLayoutUICategory::season) {
-                if (running) AddOnce(AvailableSeasonalMissionSet, id);
+                HandleSeasonalMission(*mission);
             } else {
-                if (running) AddOnce(AvailableDailyMissionSet, id);
-                if (IsMissionFromCurrentSessionDate(*mission)) AddOnce(AvailableDailyToday, id);
+                HandleDailyMission(*mission);
             }
         }
     }
+}
+
+void SeasonAnalytics::HandleDailyMission(const AMission& mission) {
+    const std::string id = mission.GenerateMissionId();
+    if (mission.MissionTimer().IsInProgress()) AddOnce(AvailableDailyMissionSet, id);
+    if (IsMissionFromCurrentSessionDate(mission)) AddOnce(AvailableDailyToday, id);
+}
+
+void SeasonAnalytics::HandleSeasonalMission(const AMission& mission) {
+    if (mission.MissionTimer().IsInProgress())
+        AddOnce(AvailableSeasonalMissionSet, mission.GenerateMissionId());
 }
 
 void SeasonAnalytics::OnMissionComplete(const AMission& mission) {

@@ -23,6 +23,9 @@ public:
 
     void AfterMissionCenterPageInit();
     void RefreshMissionsSet();
+    /// Puts a daily mission into the season's and the day's sets of available missions.
+    void HandleDailyMission(const AMission& mission);
+    void HandleSeasonalMission(const AMission& mission);
     void OnMissionComplete(const AMission& mission);
     void OnMissionClaim(const AMission& mission);
     void OnEndDay(engine::DateTime previousPlayDate);

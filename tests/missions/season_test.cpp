@@ -64,6 +64,35 @@ TEST_F(SeasonTest, MissedDeliveriesAreMadeInTurnAndTheExpiredOnesLeave) {
     EXPECT_EQ(daily.size(), 7u);
 }
 
+// The day summary goes once per new UTC day of visits, and the day's sets start afresh.
+TEST_F(SeasonTest, MissionCenterVisitsCloseEachPlayDayOnce) {
+    SetNow(SEASON_START + 3600);
+    Load();
+    int32_t dayEnds = 0;
+    seasons->dayEndEvent.Add(engine::Forever, "test", [&dayEnds] { ++dayEnds; });
+    EXPECT_EQ(seasons->GetSeasonAnalytics().StartPlayTime, -1);
+    seasons->AfterMissionCenterPageInit();
+    EXPECT_EQ(seasons->GetSeasonAnalytics().StartPlayTime, SEASON_START + 3600);
+    EXPECT_EQ(seasons->GetSeasonAnalytics().AvailableDailyToday.size(), 3u);
+    EXPECT_EQ(dayEnds, 0) << "the first visit is on the season's first day";
+    SetNow(SEASON_START + DAY - 60);
+    seasons->AfterMissionCenterPageInit();
+    EXPECT_EQ(dayEnds, 0);
+    SetNow(SEASON_START + DAY + 60);
+    seasons->AfterMissionCenterPageInit();
+    EXPECT_EQ(dayEnds, 1);
+    EXPECT_TRUE(seasons->GetSeasonAnalytics().AvailableDailyToday.empty());
+    EXPECT_EQ(seasons->GetSeasonAnalytics().AvailableDailyMissionSet.size(), 3u)
+        << "the same missions seen again count once";
+    seasons->dayEndEvent.Remove(engine::Forever, "test");
+    EXPECT_EQ(SeasonAnalytics::FormatDateTimeForAnalytics(
+                  engine::DateTime::FromUnixTimeSeconds(SEASON_START)),
+              "01/01/2026");
+    EXPECT_EQ(SeasonAnalytics::DayDelay(SeasonManager::GetDayDateTime(SEASON_START),
+                                        SeasonManager::GetDayDateTime(SEASON_START + 3 * DAY)),
+              3);
+}
+
 TEST_F(SeasonTest, TheSeasonRecordComesBackAfterARestart) {
     Load();
     for (const auto& mission : AllMissions()) mission->AddCurrent(1);
