@@ -5,6 +5,10 @@
 #include "core/data/game_services.h"
 #include "data/cloud/data_cache.h"
 #include "gamedata/data_class_generator.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_data_loader.h"
+#include "gamedata/loot/loot_pool_item_selector.h"
+#include "services/logging/zem_log.h"
 
 namespace game::tournaments {
 
@@ -67,6 +71,68 @@ void TournamentHelper::SaveInformation() {
 void TournamentHelper::SaveStepStartTime(int64_t stepStart) {
     if (pellwick::data::DataCache* cache = GameServices::DataCache())
         cache->SetStringInFile(CURRENT_STEP_KEY, std::to_string(stepStart), true);
+}
+
+TournamentHelper::BestReward TournamentHelper::GenerateTournamentBestReward(
+    const Tournament& tournament) {
+    static std::shared_ptr<gamedata::LootPoolItemSelector> selector;
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    gamedata::SerializedLootPoolItem row;
+    if (data) {
+        if (!selector) selector = std::make_shared<gamedata::LootPoolItemSelector>();
+        if (selector->TryPickLootFromPool(data->LootPoolConfig(), tournament.Data().BestRewardPoolId,
+                                          row, gamedata::AvailabilitySource::Default, true) &&
+            row.REWARD_ID && !row.REWARD_ID->empty())
+            return {*row.REWARD_ID, row.Quantity()};
+    }
+    pellwick::logging::ZemLog::Error(Tournament::LOG_EMITTER,
+                                     "Couldn't find tournament best reward! tournament id : " +
+                                         tournament.Data().Id);
+    return {};
+}
+
+TournamentHelper::BestReward TournamentHelper::GetSavedBestReward(const Tournament& tournament) {
+    pellwick::data::DataCache* cache = GameServices::DataCache();
+    BestReward saved;
+    if (cache) {
+        saved.id = cache->GetStringFromFile(BestRewardIdKey(tournament))
+                       .value_or(PreferencesMigration::GetString(BestRewardIdKey(tournament)));
+        saved.quantity = cache->GetInt(BestRewardQuantityKey(tournament), 0);
+    }
+    if (saved.id.empty()) {
+        const BestReward drawn = GenerateTournamentBestReward(tournament);
+        SaveBestReward(tournament, drawn);
+        return drawn;
+    }
+    saved.quantity = std::max(saved.quantity, 1);
+    return saved;
+}
+
+void TournamentHelper::SaveBestReward(const Tournament& tournament, const BestReward& reward) {
+    pellwick::data::DataCache* cache = GameServices::DataCache();
+    if (!cache) return;
+    cache->SetStringInFile(BestRewardIdKey(tournament), reward.id, true);
+    cache->SetInt(BestRewardQuantityKey(tournament), reward.quantity, true);
+}
+
+void TournamentHelper::ResetBestReward(const Tournament& tournament) {
+    SaveBestReward(tournament, {});
+}
+
+TournamentHelper::BestReward TournamentHelper::GetDivisionBestReward(const Tournament& tournament,
+                                                                    const Division& division) {
+    const auto& divisions = tournament.Divisions();
+    const bool listed = std::any_of(divisions.begin(), divisions.end(),
+                                    [&](const Division& d) { return d.Id == division.Id; });
+    if (division.TournamentId != tournament.Data().Id || !listed) return {};
+    if (IsLastDivision(tournament, division)) {
+        const BestReward saved = GetSavedBestReward(tournament);
+        if (saved.id.find("chest") == std::string::npos) return saved;
+    }
+    const LeaderboardReward* table = RewardTable(division);
+    const LeaderboardRewardElement* top = nullptr;
+    if (!table || !table->TryGetBestReward(top) || !top) return {};
+    return {top->resourceId, top->resourceQuantity};
 }
 
 int32_t TournamentHelper::SavedRank() {

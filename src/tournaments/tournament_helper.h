@@ -42,6 +42,29 @@ public:
     static void SaveStepStartTime(int64_t stepStart);
     static int32_t SavedRank();
 
+    /// A best reward: a resource id and its quantity.
+    struct BestReward {
+        std::string id;
+        int32_t quantity = 0;
+        friend bool operator==(const BestReward&, const BestReward&) = default;
+    };
+    static std::string BestRewardIdKey(const Tournament& tournament) {
+        return "tournament_best_reward_" + tournament.Data().Slot + "_id";
+    }
+    static std::string BestRewardQuantityKey(const Tournament& tournament) {
+        return "tournament_best_reward_" + tournament.Data().Slot + "_quantity";
+    }
+    /// One draw from the tournament's best-reward pool; empty (logged) when none can be drawn.
+    static BestReward GenerateTournamentBestReward(const Tournament& tournament);
+    /// The saved best reward (quantity at least 1), drawn and saved first when none is saved.
+    static BestReward GetSavedBestReward(const Tournament& tournament);
+    static void SaveBestReward(const Tournament& tournament, const BestReward& reward);
+    /// Forgets the best reward, so that the next read draws the next week's.
+    static void ResetBestReward(const Tournament& tournament);
+    /// The best reward a division shows: the saved one in the last division unless it is a
+    /// chest, else the top of the division's table; empty for a division of another tournament.
+    static BestReward GetDivisionBestReward(const Tournament& tournament, const Division& division);
+
     static int32_t CurrentRank() { return _currentRank; }
     static int32_t CurrentCrown() { return _currentCrown; }
 

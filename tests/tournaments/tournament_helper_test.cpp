@@ -80,5 +80,32 @@ TEST_F(TournamentHelperTest, ADivisionWithoutATableRewardsNothing) {
     EXPECT_FALSE(TournamentHelper::GetRewardAtPosition(tournament->Divisions()[0], 1));
 }
 
+TEST_F(TournamentHelperTest, BestRewardIsKeptUntilTheTournamentEnds) {
+    TournamentHelper::SaveBestReward(*tournament, {"currency_gems", 0});
+    Restart();
+    EXPECT_EQ(TournamentHelper::GetSavedBestReward(*tournament),
+              (TournamentHelper::BestReward{"currency_gems", 1}))
+        << "a saved quantity of 0 reads as 1";
+    EXPECT_EQ(dataCache->GetStringFromFile("tournament_best_reward_classic_slot_id"), "currency_gems");
+
+    // The last division shows it; another tournament's division shows nothing.
+    const Division last = tournament->Divisions().back();
+    EXPECT_EQ(TournamentHelper::GetDivisionBestReward(*tournament, last).id, "currency_gems");
+    Division foreign = last;
+    foreign.TournamentId = "other";
+    EXPECT_EQ(TournamentHelper::GetDivisionBestReward(*tournament, foreign),
+              TournamentHelper::BestReward{});
+    // A chest is shown as the table's top prize instead (none without a table).
+    TournamentHelper::SaveBestReward(*tournament, {"chest_gold", 1});
+    EXPECT_EQ(TournamentHelper::GetDivisionBestReward(*tournament, last),
+              TournamentHelper::BestReward{});
+
+    // Reset at the end: the next read draws again; without a pool that is the empty reward.
+    TournamentHelper::ResetBestReward(*tournament);
+    EXPECT_EQ(dataCache->GetInt("tournament_best_reward_classic_slot_quantity"), 0);
+    EXPECT_EQ(TournamentHelper::GetSavedBestReward(*tournament), TournamentHelper::BestReward{});
+    EXPECT_EQ(dataCache->GetStringFromFile("tournament_best_reward_classic_slot_id"), "");
+}
+
 }  // namespace
 }  // namespace game::tournaments
