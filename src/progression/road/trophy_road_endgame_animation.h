@@ -16,6 +16,7 @@
 #include "progression/road/road_types.h"
 #include "ui/flow/ui_flow_behaviours.h"
 #include "ui/widgets/vertical_pooled_scroller.h"
+#include "missions/mission_events.h"
 
 namespace engine {
 namespace animation {
@@ -36,14 +37,9 @@ class ParticleSystemActions;
 class TrophyRoadUiElement;
 class TrophyRoadVerticalPooledScroller;
 
-/// Sent when the trophy change reaches a level the player had never reached.
-struct TrophyRoadRaceUpdateEvent : events::IEvent {
-    TrophyRoadRaceUpdateEvent() = default;
-    TrophyRoadRaceUpdateEvent(int32_t trophyCount, TrophyRoadLevelPtr level)
-        : trophyCount(trophyCount), trophyRoadLevel(std::move(level)) {}
-    int32_t trophyCount = 0;
-    TrophyRoadLevelPtr trophyRoadLevel;
-};
+/// Sent when the trophy change reaches a level the player had never reached; the road missions
+/// count it.
+using TrophyRoadRaceUpdateEvent = missions::TrophyRoadRaceUpdateEvent;
 
 /// A burst of trophies flying over the screen, one click and haptic per trophy that lands.
 ///

@@ -18,6 +18,7 @@
 #include "rewards/wheel/random_wheel.h"
 #include "ui/flow/components/ui_flow_component.h"
 #include "ui/flow/payload.h"
+#include "missions/mission_events.h"
 
 namespace engine {
 class SceneObject;
@@ -55,12 +56,7 @@ class RandomWheelUI;
 class ResourceDisplayer;
 
 /// Told on the game-wide bus at each spin of a fortune wheel; missions count it.
-struct SpinWheelEvent : events::IEvent {
-    SpinWheelEvent() = default;
-    explicit SpinWheelEvent(std::string wheel) : wheelId(std::move(wheel)) {}
-    std::string wheelId;
-    // TODO(events): the game event whose race opened the wheel.
-};
+using SpinWheelEvent = missions::SpinWheelEvent;
 
 /// What a host popup does in place of the wheel's own ending: leaving, the start of a spin and
 /// the grant of the reward. Each one left empty keeps the wheel's own behaviour.
