@@ -1,5 +1,6 @@
 #include "tournaments/tournament.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/data/game_services.h"
@@ -16,6 +17,7 @@
 #include "services/logging/zem_log.h"
 #include "services/core/services_manager.h"
 #include "social/game/quorvane_social_service.h"
+#include "tournaments/tournament_helper.h"
 
 namespace game::tournaments {
 
@@ -185,6 +187,32 @@ bool Tournament::ProcessPlayerNextStep(int32_t localRank, int32_t localScore) {
         ZemLog::Warning(LOG_EMITTER, error.what());
         return false;
     }
+}
+
+void Tournament::AddPlayers(const std::vector<TournamentPlayerPtr>& players) {
+    _players.clear();
+    for (const TournamentPlayerPtr& player : players) AddPlayer(player);
+}
+
+void Tournament::AddPlayer(TournamentPlayerPtr player) {
+    if (!player) return;
+    if (player->IsLocal() &&
+        std::any_of(_players.begin(), _players.end(), [](const auto& p) { return p->IsLocal(); }))
+        return;
+    _players.push_back(std::move(player));
+}
+
+std::optional<LeaderboardRewardElement> Tournament::GetDivisionRewardAtRank(
+    const Division& division, int32_t rank) const {
+    return TournamentHelper::GetRewardAtPosition(division, rank);
+}
+
+void Tournament::ValidateTournament() {
+    ClearProgression();
+    ResetTournamentScore();
+    TournamentHelper::ResetIfNecessary(StepStartTime(_currentStep));
+    TournamentHelper::SetReachedEndStep(*this, false);
+    TournamentHelper::ResetBestReward(*this);
 }
 
 int32_t Tournament::GetSeed(const std::string& authId, std::optional<int64_t> start) const {

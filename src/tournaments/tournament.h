@@ -86,6 +86,19 @@ public:
     /// Brings the score back to 0.
     void ResetTournamentScore();
 
+    /// The field of the running step; at most one local player.
+    const std::vector<TournamentPlayerPtr>& TournamentPlayers() const { return _players; }
+    /// Replaces the field by `players`, in order.
+    void AddPlayers(const std::vector<TournamentPlayerPtr>& players);
+    /// Appends a player; a second local player is ignored.
+    void AddPlayer(TournamentPlayerPtr player);
+    /// The element of the division's reward table that pays `rank`, or none.
+    std::optional<LeaderboardRewardElement> GetDivisionRewardAtRank(const Division& division,
+                                                                    int32_t rank) const;
+    /// The end of the week: the progression deleted, the score to 0, the step bookkeeping reset
+    /// and the best reward forgotten, so that the next week starts in the first division.
+    void ValidateTournament();
+
     /// Records the ended step from the final rank and score and moves the progression to
     /// `CurrentStep`; false (progression unchanged) without a progression or divisions.
     bool ProcessPlayerNextStep(int32_t localRank, int32_t localScore);
@@ -106,6 +119,7 @@ private:
     std::vector<Division> _divisions;
     TournamentSchedule _schedule;
     std::shared_ptr<TournamentProgression> _progression;
+    std::vector<TournamentPlayerPtr> _players;
     std::optional<int64_t> _timerStart;
     int32_t _currentStep = 0;
 };

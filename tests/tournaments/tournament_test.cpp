@@ -151,6 +151,31 @@ TEST_F(TournamentTest, CrownsAreTheScoreAndResetToZero) {
     EXPECT_EQ(Held("currency_crowns"), 0);
 }
 
+TEST_F(TournamentTest, TheEndOfTheWeekStartsTheNextInTheFirstDivision) {
+    auto tournament = Make();
+    tournament->FetchPlayerProgression("league_1");
+    tournament->InitializeTimers();
+    SetNow(kSunday2200 + 3 * kDay + 5);
+    tournament->InitializeTimers();
+    tournament->ProcessPlayerNextStep(1, 30);
+    tournament->SavePlayerProgression(false);
+    tournament->IncreaseTournamentScore(30);
+    dataCache->SetBool("tournament_end_reachedweekly", true);
+
+    SetNow(kSunday2200 + 7 * kDay + 5);
+    ASSERT_EQ(tournament->InitializeTimers(), Tournament::ClockChange::Week);
+    tournament->ValidateTournament();
+    EXPECT_EQ(Tournament::TournamentSlotProgression("classic_slot"), nullptr);
+    EXPECT_EQ(tournament->CurrentScore(), 0);
+    EXPECT_FALSE(dataCache->GetBool("tournament_end_reachedweekly"));
+
+    auto next = Make();
+    EXPECT_TRUE(next->FetchPlayerProgression("league_1"));
+    next->InitializeTimers();
+    EXPECT_EQ(next->PlayerDivision().Id, "bronze");
+    EXPECT_EQ(next->PlayerProgression()->startTime, kSunday2200 + 7 * kDay);
+}
+
 TEST_F(TournamentTest, StepsPastAShortScheduleEndNothing) {
     // Three daily steps: from Wednesday 22:00 the week has no step left until Sunday.
     TournamentSchedule shortWeek;
@@ -221,6 +246,12 @@ TEST_F(TournamentTest, LeaderboardOfAStepRanksItsField) {
     EXPECT_EQ(board.ToString().substr(0, 107),
               "Leaderboard for Step 3 at division bronze\nNext division: silver \n"
               "Date: 29/12/2026 - 30/12/2026 \n7 players \n");
+
+    // The field keeps one local player.
+    tournament->AddPlayers(field);
+    tournament->AddPlayer(std::make_shared<Racer>(ATournamentPlayer::Kind::Local, "me again", 0));
+    tournament->AddPlayer(std::make_shared<Racer>(ATournamentPlayer::Kind::AI, "late", 0));
+    EXPECT_EQ(tournament->TournamentPlayers().size(), 8u);
 
     // A last week's leaderboard is dated by its own start.
     TournamentLeaderboard lastWeek(tournament, 6, kSunday2200 - 7 * kDay);
