@@ -123,9 +123,11 @@ void CharacterSkin::SetReferences(IdleType idleType) {
             if (animator->Animator()) animator->SetIdleState(idleType);
         }
     }
-    if (!overrideController.empty() && holder->CharacterAn())
+    if (!overrideController.empty() && holder->CharacterAn()) {
+        holder->CharacterAn()->controller = overrideController;
         holder->CharacterAn()->SetController(
             engine::animation::AnimatorController::Load(overrideController));
+    }
     OnSkinSet.Invoke(holder);
     if (events::EventBus* bus = GameBus()) {
         CharacterSkinSetReferencesEvent event;

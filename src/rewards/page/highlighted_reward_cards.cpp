@@ -1,5 +1,7 @@
 #include "rewards/page/reward_cards.h"
 
+#include "collection/skins/skin_service.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -133,8 +135,9 @@ void HighlightedRewardDisplayer::SetupGadgetData(const Equipment& gadget) {
 
 void HighlightedRewardDisplayer::SetupSkinData(const SkinInfo& info) {
     _currentSkinInfo = std::make_shared<SkinInfo>(info);
-    DisplaySkin(info, info.isDuplicated);
+    // The state shows the kind's own objects; the equip button then follows the skin.
     SetState(info.isDuplicated ? SKIN_DUPLICATED_UI_STATE_NAME : SKIN_UI_STATE_NAME);
+    DisplaySkin(info, info.isDuplicated);
     SetNewThingTitle(Localize::Translate("NEW_SKIN_UNLOCKED"));
     SetText(_rewardTitleText, info.DisplayName());
     SetSprite(_rewardIcon, RewardSpriteName(info.SkinId()));
@@ -146,10 +149,12 @@ void HighlightedRewardDisplayer::SetupSkinData(const SkinInfo& info) {
 void HighlightedRewardDisplayer::DisplaySkin(const SkinInfo& info, bool isDuplicated) {
     (void)info;
     SendCharacterDisplay(CharacterUIDisplayEnum::DISPLAY);
-    // TODO(collection): show the equip button for a skin that is no duplicate, once SetSkin of
-    // the skin service can make it the champ's; until then the card offers no equip.
-    (void)isDuplicated;
-    SetShown(equipSkinButton, false);
+    // A new skin can be put on from its card; one worn already needs no button.
+    const SkinService* skins = SkinService::Instance();
+    const bool worn =
+        skins && skins->CurrentSkin() && skins->CurrentSkin()->SkinId() == info.SkinId();
+    SetShown(equipSkinButton, skins && !isDuplicated && !worn);
+    SetShown(equippedLabel, worn && !isDuplicated);
 }
 
 void HighlightedRewardDisplayer::HideSkin() {
@@ -159,7 +164,9 @@ void HighlightedRewardDisplayer::HideSkin() {
 
 void HighlightedRewardDisplayer::EquipSkinAction() {
     if (!_currentSkinInfo) return;
-    // TODO(collection): SetSkin of the skin service with the card's skin.
+    SkinService* skins = SkinService::Instance();
+    if (!skins) return;
+    skins->SetSkin(skins->GetSkin(_currentSkinInfo->SkinId()));
     SetShown(equipSkinButton, false);
     SetShown(equippedLabel, true);
 }

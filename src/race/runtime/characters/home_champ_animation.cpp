@@ -1,5 +1,7 @@
 #include "race/runtime/characters/home_champ_animation.h"
 
+#include "race/runtime/characters/champ_skins.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -154,6 +156,7 @@ void HomeCharacterAnimator::OnDestroy() {
 
 void HomeCharacterAnimator::OnScreenOpen(const uiflow::Payload&) {
     GetSceneObject().SetActive(true);
+    if (CharacterAnimator* champ = _characterAnimator.Get()) ChampSkins::DressChamp(*champ);
     ListenToTrainings(true);
     InitCharacterAnimator(CurrentSlots());
 }
