@@ -1,6 +1,8 @@
 #include "inventory/perma_boost_inventory.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "data/inventory/player_inventory_service.h"
@@ -10,6 +12,23 @@
 #include "services/core/services_manager.h"
 
 namespace game::permaboost {
+namespace {
+
+HallOfFameQuantity& InstalledHallOfFame() {
+    static HallOfFameQuantity quantity = nullptr;
+    return quantity;
+}
+
+}  // namespace
+
+bool InstallHallOfFameQuantity(HallOfFameQuantity quantity) {
+    if (InstalledHallOfFame()) {
+        std::fprintf(stderr, "InstallHallOfFameQuantity: a second hall-of-fame quantity\n");
+        std::abort();
+    }
+    InstalledHallOfFame() = quantity;
+    return true;
+}
 
 std::unique_ptr<deterministic::PermaBoostInventoryManager> PlayerPermaBoostInventory() {
     auto generator =
@@ -28,9 +47,12 @@ std::unique_ptr<deterministic::PermaBoostInventoryManager> PlayerPermaBoostInven
     const auto quantity = [held](const std::string& id) -> int32_t {
         return std::max(held(id), held(std::string(PERMA_BOOST_RESOURCE_PREFIX) + id));
     };
-    // TODO(collection): the hall-of-fame quantities once the hall of fame exists.
+    const auto hallOfFame = [](const std::string& resourceId) -> int32_t {
+        const HallOfFameQuantity installed = InstalledHallOfFame();
+        return installed ? installed(resourceId) : 0;
+    };
     auto inventory = std::make_unique<deterministic::PermaBoostInventoryManager>(
-        generator, quantity, [](const std::string&) { return 0; });
+        generator, quantity, hallOfFame);
     inventory->OnStart();
     return inventory;
 }

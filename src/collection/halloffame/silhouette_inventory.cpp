@@ -1,5 +1,7 @@
 #include "collection/halloffame/silhouette_inventory.h"
 
+#include "collection/emoji/emoji_inventory_manager.h"
+#include "collection/skins/skin_service.h"
 #include "data/inventory/player_inventory_service.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
@@ -21,6 +23,13 @@ PlayerInventoryService* Inventory() {
 SilhouetteInventory::SilhouetteInventory(const std::string& resourceId, const std::string& frameId)
     : _inventoryResource(InventoryResourceFactory::ResourceFromResourceId(resourceId, 1)) {
     key = frameId + "." + (_inventoryResource ? _inventoryResource->ResourceId() : resourceId);
+    _parsedData.resource = _inventoryResource;
+}
+
+SilhouetteInventory::SilhouetteInventory(SilhouetteParsed parsed, const std::string& frameId)
+    : SilhouetteInventory(parsed.resource ? parsed.resource->ResourceId() : std::string(),
+                          frameId) {
+    _parsedData = std::move(parsed);
 }
 
 SilhouetteState SilhouetteInventory::State() const {
@@ -33,8 +42,14 @@ SilhouetteState SilhouetteInventory::State() const {
     if (EquipmentManager* gadgets = EquipmentManager::Instance();
         gadgets && gadgets->TryGetEquipmentByStringId(id, gadget) && gadget)
         return gadget->IsLocked() ? SilhouetteState::Hidden : SilhouetteState::Revealable;
-    // TODO(collection): skins of the skin service's dictionary and emojis of the emoji
-    // inventory are revealable once their quantity is above 0.
+    const SkinService* skins = SkinService::Instance();
+    emoji::EmojiPtr emoji;
+    const emoji::EmojiInventoryManager* emojis = emoji::EmojiInventoryManager::Instance();
+    if ((skins && skins->SkinDictionary().contains(id)) ||
+        (emojis && emojis->TryGetEmojiById(id, emoji))) {
+        return inventory && inventory->GetQuantity(id) > 0 ? SilhouetteState::Revealable
+                                                           : SilhouetteState::Hidden;
+    }
     return SilhouetteState::Hidden;
 }
 

@@ -40,7 +40,6 @@ public:
     // TODO(inventory): read quantities from the typed inventory, refresh a boost on its inventory
     // change events, and grant or remove a boost (AddPermaBoost, RemovePermaBoost) through it,
     // once the inventory exists.
-    // TODO(collection): read the hall-of-fame quantities once the hall of fame exists.
     PermaBoostInventoryManager(std::shared_ptr<const PermaBoostDataGenerator> generator,
                                Quantity inventory, Quantity hallOfFame);
 

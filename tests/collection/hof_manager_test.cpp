@@ -1,0 +1,179 @@
+// The hall of fame built from its balancing section over the real inventory, skin service and
+// emoji catalogue: its galleries and frames, the states read from the player's inventory, the
+// grants it follows and the counts the screens ask for.
+#include <gtest/gtest.h>
+
+#include "collection/emoji/emoji_data_generator.h"
+#include "collection/emoji/emoji_inventory_manager.h"
+#include "collection/halloffame/hof_manager.h"
+#include "collection/skins_fixture.h"
+#include "engine/scene/scene_object.h"
+#include "gamedata/gamedata_fixture.h"
+#include "gamedata/loot/availability_data_generator.h"
+#include "inventory/resources/inventory_resource.h"
+
+namespace game::testing {
+namespace {
+
+using gamedata::testing::LoggedErrors;
+
+/// Receives what the hall of fame announces.
+class FrameListener : public engine::Object {
+public:
+    void OnFrame(FrameResourceReceive event) { frames.push_back(event.frame->ParsedData.Id); }
+    std::vector<std::string> frames;
+};
+
+class HofManagerTest : public SkinServiceTest {
+protected:
+    void SetUp() override {
+        SkinServiceTest::SetUp();
+        ASSERT_EQ(StartSkins(), pellwick::services::ServiceStatus::SUCCESS);
+    }
+    void TearDown() override {
+        if (hofObject) engine::Object::DestroyImmediate(hofObject);
+        if (emojis) {
+            emojis->DoDestroy();
+            engine::Object::DestroyImmediate(emojis);
+        }
+        if (listener) engine::Object::DestroyImmediate(listener);
+        loader.reset();
+        SkinServiceTest::TearDown();
+    }
+    void Load(std::vector<std::pair<std::string, std::string>> edits = {}) {
+        loader = std::make_unique<gamedata::BalancingLoader>(
+            std::vector<std::shared_ptr<gamedata::DataClassGenerator>>{
+                std::make_shared<gamedata::RequirementsFactory>(),
+                std::make_shared<emoji::EmojiDataGenerator>()});
+        loader->Start(gamedata::testing::ShippedDocument(edits));
+        emojis = &engine::New<emoji::EmojiInventoryManager>();
+        gameManager->RegisterManager(*emojis);
+        emojis->DoStart();
+        hofObject = &engine::SceneObject::Create("HofManager");
+        hof = &hofObject->AddComponent<HofManager>();
+        gameManager->RegisterManager(*hof);
+        hof->DoStart();
+        listener = &engine::New<FrameListener>();
+        Bus().AddListener(listener, &FrameListener::OnFrame);
+    }
+    HofManager::FramePtr Frame(const std::string& id) {
+        for (const auto& frame : hof->Frames()) {
+            if (frame->ParsedData.Id == id) return frame;
+        }
+        ADD_FAILURE() << "no frame " << id;
+        return nullptr;
+    }
+
+    std::unique_ptr<gamedata::BalancingLoader> loader;
+    emoji::EmojiInventoryManager* emojis = nullptr;
+    engine::SceneObject* hofObject = nullptr;
+    HofManager* hof = nullptr;
+    FrameListener* listener = nullptr;
+};
+
+TEST_F(HofManagerTest, GalleriesHoldTheirFramesAndAFrameWithoutItemsIsLeftOut) {
+    LoggedErrors errors;
+    Load({{"hall_of_fame.GALLERIES",
+           R"([{"GALLERY_ID":"gallery_a"},{"GALLERY_ID":"gallery_empty"},
+               {"GALLERY_ID":"gallery_b"},{"GALLERY_ID":"gallery_c"}])"},
+          {"hall_of_fame.FRAMES",
+           R"([{"FRAME_ID":"diorama_one","GALLERY_ID":"gallery_a"},
+               {"FRAME_ID":"diorama_bare","GALLERY_ID":"gallery_a"},
+               {"FRAME_ID":"diorama_two","GALLERY_ID":"gallery_b"},
+               {"FRAME_ID":"diorama_three","GALLERY_ID":"gallery_c"}])"},
+          {"hall_of_fame.FRAME_ITEMS",
+           R"([{"FRAME_ID":"diorama_one","ITEM_ID":"skin_sunny"},
+               {"FRAME_ID":"diorama_two","ITEM_ID":"emoji_grr"},
+               {"FRAME_ID":"diorama_three","ITEM_ID":"emoji_hmm"}])"}});
+    ASSERT_EQ(hof->Galleries().size(), 3u) << "a gallery without frames makes none";
+    EXPECT_EQ(hof->Frames().size(), 3u);
+    EXPECT_TRUE(errors.Contains("diorama_bare has no FRAME_ITEMS row"));
+    EXPECT_EQ(hof->Frames()[0]->Key(), "gallery_a.diorama_one");
+    EXPECT_EQ(hof->Frames()[0]->Silhouettes()[0]->Key(), "diorama_one.skin_sunny");
+
+    const auto& galleries = hof->Galleries();
+    const std::tuple<int, int, std::optional<int>> cases[] = {
+        {0, -1, 2}, {2, 1, 0}, {1, 2, 0}, {2, 2, std::nullopt}};
+    for (const auto& [from, offset, to] : cases) {
+        HofManager::GalleryPtr found;
+        const bool ok = hof->TryGetOffsetGallery(galleries[size_t(from)].get(), offset, found);
+        EXPECT_EQ(ok, to.has_value()) << from << " " << offset;
+        if (to) EXPECT_EQ(found, galleries[size_t(*to)]) << from << " " << offset;
+    }
+}
+
+TEST_F(HofManagerTest, ASilhouetteIsRevealableOnceOwnedAndStaysRevealedAfterItsReveal) {
+    Load();
+    const auto picnic = Frame("diorama_picnic");
+    const auto& skin = picnic->Silhouettes()[1];
+    ASSERT_EQ(skin->Resource()->ResourceId(), "skin_sunny");
+    EXPECT_EQ(skin->State(), SilhouetteState::Hidden);
+    EXPECT_TRUE(hof->ShouldDisplayHofMarker("skin_sunny"));
+    EXPECT_FALSE(hof->ShouldDisplayHofMarker("skin_unknown"));
+
+    Grant({{"skin_sunny", 1}});
+    EXPECT_EQ(skin->State(), SilhouetteState::Revealable);
+    EXPECT_FALSE(hof->ShouldDisplayHofMarker("skin_sunny"));
+    EXPECT_TRUE(hof->HasItemToReveal(false));
+    skin->SetState(SilhouetteState::Reveal);
+    inventory->SetQuantity("skin_sunny", 0, true);
+    EXPECT_EQ(skin->State(), SilhouetteState::Reveal) << "kept under its key";
+    EXPECT_EQ(hof->GetTotalRevealedItemCount(false), 1);
+    EXPECT_FALSE(picnic->Revealed()) << "two silhouettes still hidden";
+    EXPECT_EQ(hof->GetCompletedFrames(), "");
+
+    inventory->SetQuantity(picnic->Key(), 1, true);
+    EXPECT_TRUE(picnic->Revealed()) << "its key alone reveals it";
+    EXPECT_EQ(picnic->State(), FrameState::Reveal);
+    EXPECT_EQ(hof->GetCompletedFrames(), "diorama_picnic;");
+    EXPECT_EQ(hof->GetQuantityForResourceId("currency_hardcurrency"), 30);
+}
+
+TEST_F(HofManagerTest, ATrophyFrameIsLockedBelowItsThreshold) {
+    Load();
+    const auto podium = Frame("diorama_podium");
+    EXPECT_EQ(podium->GetFrameRequirementType(), FrameRequirementType::Trophies);
+    EXPECT_EQ(podium->GetFrameTrophiesRequirement(), 300);
+    EXPECT_EQ(Frame("diorama_picnic")->GetFrameRequirementType(), FrameRequirementType::Default);
+    // Without a trophy road the player counts no trophies.
+    EXPECT_TRUE(podium->IsFrameLocked());
+    EXPECT_EQ(podium->State(), FrameState::Locked);
+    ASSERT_EQ(hof->LockedFrames().size(), 1u);
+    EXPECT_EQ(hof->LockedFrames()[0], podium);
+    EXPECT_EQ(hof->GetTotalFrames(false), 3);
+}
+
+TEST_F(HofManagerTest, GrantsOfAFramesItemsAnnounceTheFrameOnceAtTheEndOfTheList) {
+    Load();
+    Grant({{"emoji_grr", 1}});
+    Grant({{"skin_lagoon", 1}, {"currency_softcurrency", 10}});
+    Grant({{"emoji_grr", 1}});
+    EXPECT_EQ(listener->frames,
+              (std::vector<std::string>{"diorama_podium", "diorama_reef", "diorama_podium"}));
+    EXPECT_EQ(hof->FramesToNotify(), (std::vector<std::string>{"diorama_reef", "diorama_podium"}));
+    const auto saved =
+        dataCache->GetObject<std::vector<std::string>>(HofManager::FRAMES_TO_NOTIFY_KEY);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(*saved, hof->FramesToNotify());
+    hof->ResetFramesToNotify();
+    EXPECT_TRUE(hof->FramesToNotify().empty());
+}
+
+TEST_F(HofManagerTest, ARevealedFrameWithoutItsDioramaQueuesItsRewardAndDiorama) {
+    Load();
+    for (const auto& silhouette : Frame("diorama_reef")->Silhouettes())
+        silhouette->SetState(SilhouetteState::Reveal);
+    hof->RefreshGalleriesAndFramesLists();
+    const auto& queued = hof->ToGiveBackRewards();
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(queued[0]->ResourceId(), "currency_hardcurrency");
+    EXPECT_EQ(queued[0]->Quantity(), 50);
+    EXPECT_EQ(queued[1]->ResourceId(), "diorama_reef");
+    Grant({{"diorama_reef", 1}});
+    hof->OnGameManagerStartFinished();
+    hof->RefreshGalleriesAndFramesLists();
+    EXPECT_TRUE(hof->ToGiveBackRewards().empty()) << "the diorama is owned now";
+}
+
+}  // namespace
+}  // namespace game::testing
