@@ -215,6 +215,28 @@ void Tournament::ValidateTournament() {
     TournamentHelper::ResetBestReward(*this);
 }
 
+int32_t Tournament::GetTournamentStartTrophies(const std::string& authId) const {
+    pellwick::data::DataCache* cache = GameServices::DataCache();
+    if (!cache) return 0;
+    const std::string key = START_TROPHIES_KEY + std::to_string(GetSeed(authId));
+    if (const int stored = cache->GetInt(key); stored != 0) return stored;
+    const GameManager* game = GameManager::Instance();
+    auto* inventory = game ? game->GetManager<InventoryManager>() : nullptr;
+    const int32_t trophies = inventory ? inventory->GetQuantity("currency_trophies") : 0;
+    cache->SetInt(key, trophies, true);
+    return trophies;
+}
+
+void Tournament::ForceDivision(bool up) {
+    TournamentStepProgression entry;
+    if (!_progression || _divisions.empty() ||
+        !_progression->TryGetStepProgression(_currentStep, entry))
+        return;
+    entry.div = std::clamp(entry.div + (up ? 1 : -1), 0, static_cast<int32_t>(_divisions.size()) - 1);
+    _progression->SetStepProgression(_currentStep, entry);
+    SavePlayerProgression(false);
+}
+
 int32_t Tournament::GetSeed(const std::string& authId, std::optional<int64_t> start) const {
     pellwick::data::DataCache* cache = GameServices::DataCache();
     const std::string key = SEED_KEY_PREFIX + ActiveTournamentId(start);

@@ -114,6 +114,12 @@ public:
     /// The stored seed of the weekly instance, computed and stored (uploaded) on first read.
     int32_t GetSeed(const std::string& authId, std::optional<int64_t> start = std::nullopt) const;
 
+    /// The player's trophies when first asked in this weekly instance, kept under
+    /// "_start_trophies" + its seed; the simulated opponents' skins follow them.
+    int32_t GetTournamentStartTrophies(const std::string& authId) const;
+    /// Developer shortcut: moves the running step's division one up or down, within the ladder.
+    void ForceDivision(bool up);
+
 private:
     TournamentData _data;
     std::vector<Division> _divisions;

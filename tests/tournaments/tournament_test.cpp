@@ -122,6 +122,26 @@ TEST_F(TournamentTest, SeedIsStoredPerWeekAndAIDrawsFollowTheStep) {
     EXPECT_EQ(aiSeed, AISeed("weekly:1798408800", 2, "player-a"));
 }
 
+TEST_F(TournamentTest, StartTrophiesAreTheFirstReadOfTheWeek) {
+    auto tournament = Make();
+    tournament->FetchPlayerProgression("league_1");
+    tournament->InitializeTimers();
+    Grant({{"currency_trophies", 420}});
+    EXPECT_EQ(tournament->GetTournamentStartTrophies("player-a"), 420);
+    Grant({{"currency_trophies", 80}});
+    EXPECT_EQ(tournament->GetTournamentStartTrophies("player-a"), 420) << "kept for the week";
+    const std::string key =
+        std::string(Tournament::START_TROPHIES_KEY) + std::to_string(tournament->GetSeed("player-a"));
+    EXPECT_EQ(dataCache->GetInt(key), 420);
+
+    tournament->ForceDivision(true);
+    tournament->ForceDivision(true);
+    tournament->ForceDivision(true);
+    EXPECT_EQ(tournament->PlayerDivision().Id, "gold") << "clamped to the ladder";
+    tournament->ForceDivision(false);
+    EXPECT_EQ(tournament->PlayerDivision().Id, "silver");
+}
+
 TEST_F(TournamentTest, NoDivisionsIsAnErrorToTheCaller) {
     data.Id = "empty";
     auto tournament = Make();
