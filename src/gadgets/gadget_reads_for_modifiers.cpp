@@ -28,11 +28,15 @@ ModifierGadgetReads::Gadgets BalancingGadgets() {
              return gadget.TagIds();
          },
          .rarityOf = [](const Equipment& gadget) { return gadget.SimulationRarity(); },
+         .levelOf = [](const Equipment& gadget) { return gadget.ItemLevel(); },
          .catalogueRarity = [](const GadgetCatalogue& catalogue,
                                const std::string& name) -> std::shared_ptr<const Rarity> {
              const EquipmentRaritySpecs* rarity = catalogue.GetEquipmentRaritiesFromString(name);
              return rarity ? rarity->SimulationRarity() : nullptr;
          },
+         .allOf = [](const GadgetCatalogue& catalogue) { return catalogue.GetAll(); },
+         .availableOf =
+             [](const GadgetCatalogue& catalogue) { return catalogue.GetAllAvailable(); },
          .unlockedWithLevel =
              [](const GadgetCatalogue& catalogue, gamedata::ComparisonOperation operation,
                 int32_t level) { return catalogue.GetAllUnlockedWithLevel(operation, level); },

@@ -7,7 +7,6 @@
 #include "data/inventory/player_inventory_service.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
-#include "inventory/currencies/currency.h"
 #include "services/core/services_manager.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
@@ -46,6 +45,9 @@ REGISTER_TYPE(ConditionType) {
     type.Value("AlreadyChangeName", C::AlreadyChangeName).Value("IsOldPlayer", C::IsOldPlayer);
     type.Value("IsFrameFocused", C::IsFrameFocused);
 }
+
+// Registered without a base of its own, so that a currency reads and writes only its own fields.
+REGISTER_TYPE(ConditionCurrency) {}
 
 REGISTER_TYPE(UnlockCondition, uiflow::UICondition) {
     using U = UnlockCondition;

@@ -9,10 +9,10 @@
 #include "engine/object/object.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
+#include "gamedata/unlock/condition_currency.h"
 #include "ui/flow/components/ui_condition.h"
 
 namespace game {
-class Currency;
 class Equipment;
 }  // namespace game
 
@@ -102,7 +102,7 @@ public:
     bool ShouldDisplayUILayer() const { return conditionType == ConditionType::AnyUiOpenOnLayer; }
 
     ConditionType conditionType = ConditionType::CurrencyValueReached;
-    engine::Ref<game::Currency> currency;
+    engine::Ref<ConditionCurrency> currency;
     int32_t value = 0;
     std::string featureUnlock;
     std::string equipmentId;
@@ -146,9 +146,9 @@ public:
 #define QUORVANE_UNLOCK_CONDITION_JOIN2(a, b) a##b
 #define QUORVANE_UNLOCK_CONDITION_JOIN(a, b) QUORVANE_UNLOCK_CONDITION_JOIN2(a, b)
 /// Registers `test` as the test of the condition type `type`.
-#define QUORVANE_UNLOCK_CONDITION(type, test)                                                  \
-    [[maybe_unused]] static const bool QUORVANE_UNLOCK_CONDITION_JOIN(qvUnlockCondition_,     \
-                                                                      __LINE__) =             \
+#define QUORVANE_UNLOCK_CONDITION(type, test)                                             \
+    [[maybe_unused]] static const bool QUORVANE_UNLOCK_CONDITION_JOIN(qvUnlockCondition_, \
+                                                                      __LINE__) =         \
         (::game::gamedata::UnlockConditionTests::Register(type, test), true)
 
 /// Hands every unlock condition of the game the managers it reads, when the main scene starts.

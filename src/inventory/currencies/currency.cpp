@@ -102,7 +102,7 @@ void Currency::OnAfterDeserialize() {
     if (rewardIcon.empty()) rewardIcon = currencyIcon;
 }
 
-REGISTER_TYPE(Currency) {
+REGISTER_TYPE(Currency, gamedata::ConditionCurrency) {
     type.FullName("Game.Currency");
     type.Field("graphicUiTheme", &Currency::graphicUiTheme, engine::FieldFlags::Optional);
     type.Field("currencyIcon", &Currency::currencyIcon);

@@ -7,6 +7,7 @@
 #include "engine/object/ref.h"
 #include "engine/object/signal.h"
 #include "engine/reflect/reflect.h"
+#include "gamedata/unlock/condition_currency.h"
 #include "inventory/resources/inventory_resource.h"
 
 namespace game {
@@ -22,12 +23,12 @@ using CurrencyVisualValueEvent = engine::Signal<int32_t>;
 /// and which inventory id holds its amount. The amount itself lives only in the inventory.
 /// Authored as a data asset kept for the whole run, so whoever listens past a scene removes
 /// its own listeners.
-class Currency : public engine::Object {
+class Currency : public gamedata::ConditionCurrency {
 public:
     static constexpr const char* TOTAL_SPENT_SUFFIX = "_total_spent";
 
     /// How much of this currency the inventory holds.
-    int32_t CurrentValue() const;
+    int32_t CurrentValue() const override;
     /// The resource of `additionalId` with quantity 1, parsed once.
     const ResourcePtr& InventoryResource() const;
     const std::string& UserInventoryKey() const;
@@ -37,7 +38,7 @@ public:
 
     /// Raises the stored maximum to the current value first, then answers it (0 when the
     /// inventory keeps no maximum for the id).
-    int32_t MaxCurrencyReached() const;
+    int32_t MaxCurrencyReached() const override;
     void SetMaxCurrencyReached(int32_t value) const;
     int32_t TotalSpent() const;
     void SetTotalSpent(int32_t value) const;

@@ -1,7 +1,7 @@
 #include "race/simulation/modifiers/gadget_modifiers.h"
 
 #include "engine/base/numeric.h"
-#include "gadgets/gadget_catalogue.h"
+#include "race/simulation/modifiers/modifier_gadget_reads.h"
 
 namespace game::deterministic {
 namespace {
@@ -25,7 +25,7 @@ bool RarityMatches(gamedata::ComparisonOperation operation, const Rarity* rarity
 }  // namespace
 
 bool CategoryFilter::IsMatching(const Equipment& equipment) const {
-    const auto& tags = equipment.TagIds();
+    const auto& tags = ModifierGadgetReads::TagsOf(equipment);
     return CategoryMatches(_comparisonOperation, tags.empty() ? nullptr : &tags.front(), _category);
 }
 
@@ -35,7 +35,8 @@ bool CategoryFilter::IsMatching(const GadgetStateMachineData& data) const {
 }
 
 bool LevelFilter::IsMatching(const Equipment& equipment) const {
-    return gamedata::OperationUtil::Compare(_comparisonOperation, equipment.ItemLevel(), _level);
+    return gamedata::OperationUtil::Compare(_comparisonOperation,
+                                            ModifierGadgetReads::LevelOf(equipment), _level);
 }
 
 bool LevelFilter::IsMatching(const GadgetStateMachineData& data) const {
@@ -43,7 +44,8 @@ bool LevelFilter::IsMatching(const GadgetStateMachineData& data) const {
 }
 
 bool RarityFilter::IsMatching(const Equipment& equipment) const {
-    return RarityMatches(_comparisonOperation, equipment.SimulationRarity().get(), _rarity.get());
+    return RarityMatches(_comparisonOperation, ModifierGadgetReads::RarityOf(equipment).get(),
+                         _rarity.get());
 }
 
 bool RarityFilter::IsMatching(const GadgetStateMachineData& data) const {
@@ -93,14 +95,15 @@ void GadgetPicker::ForgetGameEquipmentManager(const GadgetCatalogue* manager) {
 std::vector<std::shared_ptr<Equipment>> GadgetPicker::GetAvailableConcernGadgets() const {
     const auto handed = _lazyEquipmentManager.lock();
     const GadgetCatalogue* manager = GameEquipmentManager() ? GameEquipmentManager() : handed.get();
-    return manager ? Matching(manager->GetAllAvailable())
+    return manager ? Matching(ModifierGadgetReads::AvailableOf(*manager))
                    : std::vector<std::shared_ptr<Equipment>>{};
 }
 
 std::vector<std::shared_ptr<Equipment>> GadgetPicker::GetAllConcernGadgets() const {
     const auto handed = _lazyEquipmentManager.lock();
     const GadgetCatalogue* manager = GameEquipmentManager() ? GameEquipmentManager() : handed.get();
-    return manager ? Matching(manager->GetAll()) : std::vector<std::shared_ptr<Equipment>>{};
+    return manager ? Matching(ModifierGadgetReads::AllOf(*manager))
+                   : std::vector<std::shared_ptr<Equipment>>{};
 }
 
 void AGenericDeterministicGadgetModifier::Apply(GadgetStateMachineData& data) const {

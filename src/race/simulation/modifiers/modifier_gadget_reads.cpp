@@ -31,6 +31,18 @@ std::shared_ptr<const Rarity> ModifierGadgetReads::RarityOf(const Equipment& gad
     return Registered().rarityOf ? Registered().rarityOf(gadget) : nullptr;
 }
 
+int32_t ModifierGadgetReads::LevelOf(const Equipment& gadget) {
+    return Registered().levelOf ? Registered().levelOf(gadget) : 0;
+}
+
+ModifierGadgetReads::Gadgets ModifierGadgetReads::AllOf(const GadgetCatalogue& catalogue) {
+    return Registered().allOf ? Registered().allOf(catalogue) : Gadgets{};
+}
+
+ModifierGadgetReads::Gadgets ModifierGadgetReads::AvailableOf(const GadgetCatalogue& catalogue) {
+    return Registered().availableOf ? Registered().availableOf(catalogue) : Gadgets{};
+}
+
 std::shared_ptr<const Rarity> ModifierGadgetReads::CatalogueRarity(const GadgetCatalogue& catalogue,
                                                                    const std::string& name) {
     return Registered().catalogueRarity ? Registered().catalogueRarity(catalogue, name) : nullptr;
