@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 
 #include "engine/text/terms.h"
 #include "engine/text/unicode.h"
 #include "gamedata/live_ops.h"
+#include "gamedata/table_sprites_check.h"
 #include "gamedata_fixture.h"
 
 namespace game::gamedata {
@@ -338,6 +340,18 @@ TEST(XpTables, WithoutLevelsNoLevelIsFound) {
     EXPECT_FALSE(xp.TryGetLevel(50, level));
     EXPECT_FALSE(xp.TryGetPreviousLevel(50, level));
     EXPECT_EQ(xp.GetLevelIndex(50, 0, -1), 0);
+}
+
+TEST(TableSpriteChecks, ACheckNameRegisteredTwiceStopsTheStartNamingIt) {
+    const TableSpriteChecks::Check none = [](TableSprites&) {};
+    TableSpriteChecks::Register("checked twice", none);
+    try {
+        TableSpriteChecks::Register("checked twice", none);
+        ADD_FAILURE() << "a second check of the same name was taken";
+    } catch (const std::logic_error& error) {
+        EXPECT_NE(std::string(error.what()).find("\"checked twice\""), std::string::npos)
+            << error.what();
+    }
 }
 
 }  // namespace

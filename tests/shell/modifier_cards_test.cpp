@@ -5,7 +5,9 @@
 #include "core/resources/resource_asset_center.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/resources.h"
+#include "engine/reflect/json.h"
 #include "engine/ui/text.h"
+#include "gamedata/table_sprites_check.h"
 #include "race/simulation/modifiers/display_modifiers.h"
 #include "shell/lobby/lobby_modifiers.h"
 #include "support/engine_test.h"
@@ -117,6 +119,24 @@ TEST_F(ModifierCardsTest, TheMainIconIsTheSpriteTheResourceCentreListsForTheModi
         EXPECT_EQ(card._mainIcon->Enabled(), *sprite != 0) << icon;
     }
     center->spriteByResourceId.erase("modifier_golden");
+}
+
+// The asset check reads the modifiers' table as the cards show it: an icon the resource centre
+// does not list, and a rarity card without its picture, are named by table, row and column.
+TEST_F(ModifierCardsTest, TheAssetCheckNamesTheModifierIconsAndRarityCardsThatNoPictureHolds) {
+    const engine::JsonValue document = engine::JsonValue::Parse(R"({"gadgets": {
+        "MODIFIERS": [{"ICON": "modifier_speed", "TYPE": "Rarity"}, {"ICON": "modifier_nowhere"},
+                      {"TYPE": "Any"}],
+        "GADGET_RARITIES": [{"RARITY_ID": "Common"}, {"RARITY_ID": "Mythic"}]}})");
+    gamedata::TableSprites tables(document);
+    gamedata::TableSpriteChecks::RunAll(tables);
+    EXPECT_EQ(tables.TakeFaults(),
+              (std::vector<std::string>{
+                  "remote settings gadgets/MODIFIERS row 2 column ICON: the icon "
+                  "\"modifier_nowhere\" has no sprite in Game/ResourceAssetCenter",
+                  "remote settings gadgets/GADGET_RARITIES row 2 column RARITY_ID, restricted by "
+                  "a modifier: \"mythic\" is shown as the sprite 'shell/modifier_card_mythic', "
+                  "which no picture holds"}));
 }
 
 }  // namespace
