@@ -1,8 +1,9 @@
-// The unlock condition on the trophies a feature of the road unlocks at.
+// The unlock condition on the trophies a feature of the road unlocks at, and the same trophies
+// for the lock message of the bottom bar's buttons.
 #include "core/managers/game_manager.h"
 #include "gamedata/unlock/unlock_condition.h"
-#include "inventory/currencies/currency.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "ui/flow/navbar/feature_unlock_trophies.h"
 
 namespace game {
 namespace {
@@ -10,16 +11,26 @@ namespace {
 using gamedata::ConditionType;
 using gamedata::UnlockCondition;
 
-bool TestFeatureUnlockValueReached(const UnlockCondition& condition) {
+TrophyRoadManager* FindTrophyRoad() {
     GameManager* game = GameManager::Instance();
-    auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    return game ? game->GetManager<TrophyRoadManager>() : nullptr;
+}
+
+bool TestFeatureUnlockValueReached(const UnlockCondition& condition) {
+    TrophyRoadManager* road = FindTrophyRoad();
     return condition.currency && road &&
            condition.currency->MaxCurrencyReached() >=
                road->GetTrophiesForFeatureUnlock(condition.featureUnlock);
 }
 
+int32_t TrophiesForFeatureUnlock(const std::string& feature) {
+    TrophyRoadManager* road = FindTrophyRoad();
+    return road ? road->GetTrophiesForFeatureUnlock(feature) : 0;
+}
+
 }  // namespace
 
 QUORVANE_UNLOCK_CONDITION(ConditionType::FeatureUnlockValueReached, &TestFeatureUnlockValueReached);
+QUORVANE_FEATURE_UNLOCK_TROPHIES("trophy road", &TrophiesForFeatureUnlock);
 
 }  // namespace game

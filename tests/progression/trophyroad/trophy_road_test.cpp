@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "inventory/resources/resource_kinds.h"
+#include "ui/flow/navbar/feature_unlock_trophies.h"
 #include "road_fixture.h"
 
 namespace game::testing {
@@ -171,6 +172,17 @@ TEST_F(TrophyRoadTest, AFeatureUnlocksAtTheEndOfTheFirstLevelNamingIt) {
     EXPECT_EQ(road->GetTrophiesForFeatureUnlock("chest"), 0);
     EXPECT_EQ(road->GetTrophiesForFeatureUnlock("chest"), 0);
     EXPECT_EQ(errors.Count("Couldn't find feature unlock trophies with name : chest"), 1);
+}
+
+// A locked button of the bottom bar tells the trophies of its feature's unlock on the game's road.
+TEST_F(TrophyRoadTest, TheBarsLockMessageReadsTheUnlocksOfTheGamesRoad) {
+    Road({LevelRow("league_bronze", 10), LevelRow("league_bronze", 40, "", 0, "shop/chests"),
+          LevelRow("league_bronze", 50, "", 0, "event")},
+         {LeagueRow("league_bronze", "", 0)});
+    EXPECT_EQ(uiflow::FeatureUnlockTrophies::Of("shop"), 0) << "no road in the game yet";
+    gameManager->RegisterManager(*road);
+    EXPECT_EQ(uiflow::FeatureUnlockTrophies::Of("shop"), 40);
+    EXPECT_EQ(uiflow::FeatureUnlockTrophies::Of("event"), 50);
 }
 
 TEST_F(TrophyRoadTest, TheNextChampionRewardStepsByTheLastLevelsWidth) {

@@ -1,18 +1,54 @@
 #include "ui/flow/navbar/nav_bar.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
-#include "collection/screens/collection_navbar.h"
-#include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/widgets/button.h"
+#include "ui/flow/navbar/nav_bar_collection_button.h"
 #include "ui/flow/navbar/nav_bar_element.h"
 #include "ui/flow/slots/layout_slot.h"
 #include "ui/flow/ui_config.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game::uiflow {
+
+// ---- NavBarCollectionButton ------------------------------------------------------------------
+
+namespace {
+
+struct CollectionButtonAnswer {
+    std::string name;
+    NavBarCollectionButton::IsButton isButton = nullptr;
+    NavBarCollectionButton::Take take = nullptr;
+};
+
+CollectionButtonAnswer& TheCollectionButton() {
+    static CollectionButtonAnswer answer;
+    return answer;
+}
+
+}  // namespace
+
+void NavBarCollectionButton::Register(std::string_view name, IsButton isButton, Take take) {
+    CollectionButtonAnswer& answer = TheCollectionButton();
+    if (answer.isButton || answer.take) {
+        throw std::logic_error("the bar's collection button is registered twice: by \"" +
+                               answer.name + "\" and by \"" + std::string(name) + "\"");
+    }
+    answer = CollectionButtonAnswer{std::string(name), isButton, take};
+}
+
+bool NavBarCollectionButton::Is(const NavBarElement& element) {
+    const IsButton isButton = TheCollectionButton().isButton;
+    return isButton && isButton(element);
+}
+
+void NavBarCollectionButton::Hand(NavBarElement* element) {
+    if (const Take take = TheCollectionButton().take) take(element);
+}
 
 // ---- NavBar ----------------------------------------------------------------------------------
 
@@ -24,7 +60,7 @@ void NavBar::Awake() {
     }
     if (!collectionElement) {
         for (const engine::Ref<NavBarElement>& element : _elements) {
-            if (dynamic_cast<CollectionNavBarElement*>(element.Get())) {
+            if (element && NavBarCollectionButton::Is(*element)) {
                 collectionElement = element;
                 break;
             }
@@ -33,9 +69,7 @@ void NavBar::Awake() {
     UIFlowManager::openEvent().Add(this, "navbar",
                                    [this](UIConfig& config, const Payload&, const AnalyticsParams&,
                                           UIConfig::CloseStrategy) { OnPageOpened(config); });
-    GameManager* game = GameManager::Instance();
-    if (auto* collection = game ? game->GetManager<CollectionNavbarManager>() : nullptr)
-        collection->SetNavbarElement(collectionElement.Get());
+    NavBarCollectionButton::Hand(collectionElement.Get());
 }
 
 void NavBar::OnDestroy() { UIFlowManager::openEvent().Remove(this, "navbar"); }

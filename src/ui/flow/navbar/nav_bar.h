@@ -24,8 +24,8 @@ class UILayer;
 /// Its buttons are declared by their features: each is a slot entry of the host "NavBar" (a
 /// `SlotEntry` in the feature's resources/UIFlow/Slots folder) whose prefab holds a
 /// `NavBarElement`. When no button is listed, the bar fills its slots as it is made and takes
-/// their buttons in order; the collection button is the first `CollectionNavBarElement` unless
-/// one is named.
+/// their buttons in order; the collection button is the first that the collection's screens know
+/// as theirs (`NavBarCollectionButton`) unless one is named.
 class NavBar : public engine::Behaviour {
 public:
     const std::vector<engine::Ref<NavBarElement>>& Elements() const { return _elements; }

@@ -3,28 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/tween.h"
-#include "engine/object/lazy.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "engine/scene/behaviour.h"
-#include "inventory/currencies/currency_manager.h"
 #include "ui/flow/payload.h"
 
 namespace engine {
 class SceneObject;
 }
-namespace engine::animation {
-class ClipPlayer;
-}
 namespace engine::ui {
 class Button;
 class CanvasGroup;
-class Text;
 }  // namespace engine::ui
-namespace game {
-class TrophyRoadManager;
-}
 namespace game::events {
 class EventBusScriptable;
 }
@@ -82,7 +72,6 @@ protected:
     void FlyText(const std::string& message);
 
     std::string _flyingTestCondition;
-    engine::Lazy<TrophyRoadManager> _trophyRoadManager;
 
 private:
     REFLECT(NavBarElement);
@@ -96,56 +85,5 @@ private:
 /// Fades a new-content bubble's group in or out over `duration` seconds; a new fade replaces
 /// the one running.
 void FadeBubble(engine::ui::CanvasGroup* bubble, float to, float duration);
-
-/// The collection button: golden while a hall-of-fame item waits to be revealed, with its
-/// bubble shown only while the home page is the page shown on its layer.
-class CollectionNavBarElement : public NavBarElement {
-public:
-    static constexpr float FADE_DURATION = 0.4f;
-
-    bool TryGolden() override;
-
-    engine::Ref<engine::ui::CanvasGroup> bubbleHolderCanvas;
-    engine::Ref<engine::animation::ClipPlayer> bubbleAnimation;
-    engine::Ref<UIConfig> mainPageUiConfig;
-    engine::Ref<UILayer> mainPageConfigLayer;
-
-protected:
-    void Start() override;
-
-private:
-    REFLECT(CollectionNavBarElement);
-};
-
-/// The live event button: a bubble with the live event's word, the squad power it counts (a
-/// punch on each change), and a click that needs the device online.
-class LiveEventNavBarElement : public NavBarElement, public ICurrencyHolder {
-public:
-    static constexpr float FADE_DURATION = 0.4f;
-
-    bool IsBeingUpdated() const override { return _isBeingUpdated; }
-    void SetIsBeingUpdated(bool updating) override { _isBeingUpdated = updating; }
-    /// The squad power shown here changed: a punch of the button's scale.
-    void ForceUpdate() override;
-
-    engine::Ref<engine::ui::CanvasGroup> bubbleHolderCanvas;
-    engine::Ref<engine::ui::Text> bubbleText;
-    engine::Ref<engine::animation::ClipPlayer> bubbleAnimation;
-    engine::Ref<engine::SceneObject> redDotUI;
-
-protected:
-    void Awake() override;
-    void Start() override;
-    void OnDestroy() override;
-    void OnButtonClick() override;
-
-private:
-    REFLECT(LiveEventNavBarElement);
-    void RefreshBubble();
-
-    bool _isBeingUpdated = false;
-    engine::animation::Sequence _punch;
-    std::string _noConnection;
-};
 
 }  // namespace game::uiflow

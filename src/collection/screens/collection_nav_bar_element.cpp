@@ -1,0 +1,58 @@
+#include "collection/screens/collection_nav_bar_element.h"
+
+#include "collection/screens/collection_navbar.h"
+#include "engine/animation/animator.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/ui/canvas.h"
+#include "ui/flow/navbar/nav_bar_collection_button.h"
+#include "ui/flow/ui_config.h"
+#include "ui/flow/ui_flow_manager.h"
+
+namespace game {
+
+void CollectionNavBarElement::Start() {
+    NavBarElement::Start();
+    if (engine::animation::ClipPlayer* animation = bubbleAnimation.Get()) animation->Play();
+}
+
+bool CollectionNavBarElement::TryGolden() {
+    // TODO(collection): false with the bubble's alpha at 0 while the hall of fame is locked;
+    // once open, true if some frame on show holds an item waiting to be revealed.
+    const bool ready = false;
+    uiflow::UIConfig* shown = nullptr;
+    const bool homeShown =
+        mainPageConfigLayer &&
+        uiflow::UIFlowManager::TryGetCurrentlyDisplayedConfig(*mainPageConfigLayer, shown) &&
+        shown == mainPageUiConfig.Get();
+    uiflow::FadeBubble(bubbleHolderCanvas.Get(), ready && homeShown ? 1.0f : 0.0f, FADE_DURATION);
+    return ready;
+}
+
+// The prefabs name the button by the type's first full name.
+REGISTER_TYPE(CollectionNavBarElement, uiflow::NavBarElement) {
+    using T = CollectionNavBarElement;
+    type.FullName("Game.Uiflow.CollectionNavBarElement");
+    type.Field("bubbleHolderCanvas", &T::bubbleHolderCanvas, engine::Optional);
+    type.Field("bubbleAnimation", &T::bubbleAnimation, engine::Optional);
+    type.Field("mainPageUiConfig", &T::mainPageUiConfig, engine::Optional);
+    type.Field("mainPageConfigLayer", &T::mainPageConfigLayer, engine::Optional);
+}
+
+namespace {
+
+bool IsCollectionButton(const uiflow::NavBarElement& element) {
+    return dynamic_cast<const CollectionNavBarElement*>(&element) != nullptr;
+}
+
+// The collection screens point the bar's collection button at the collection page shown last.
+void TakeCollectionButton(uiflow::NavBarElement* element) {
+    if (CollectionNavbarManager* manager = FindCollectionNavbarManager())
+        manager->SetNavbarElement(element);
+}
+
+}  // namespace
+
+QUORVANE_NAV_BAR_COLLECTION_BUTTON("collection screens", &IsCollectionButton,
+                                   &TakeCollectionButton);
+
+}  // namespace game

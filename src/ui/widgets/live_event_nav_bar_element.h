@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+#include "engine/animation/tween.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "inventory/currencies/currency_manager.h"
+#include "ui/flow/navbar/nav_bar_element.h"
+
+namespace engine {
+class SceneObject;
+}
+namespace engine::animation {
+class ClipPlayer;
+}
+namespace engine::ui {
+class CanvasGroup;
+class Text;
+}  // namespace engine::ui
+
+namespace game::uiflow {
+
+/// The live event button: a bubble with the live event's word, the squad power it counts (a
+/// punch on each change), and a click that needs the device online. It is one of the game's
+/// widgets, above the inventory whose currency manager keeps it among the squad power's holders.
+class LiveEventNavBarElement : public NavBarElement, public ICurrencyHolder {
+public:
+    static constexpr float FADE_DURATION = 0.4f;
+
+    bool IsBeingUpdated() const override { return _isBeingUpdated; }
+    void SetIsBeingUpdated(bool updating) override { _isBeingUpdated = updating; }
+    /// The squad power shown here changed: a punch of the button's scale.
+    void ForceUpdate() override;
+
+    engine::Ref<engine::ui::CanvasGroup> bubbleHolderCanvas;
+    engine::Ref<engine::ui::Text> bubbleText;
+    engine::Ref<engine::animation::ClipPlayer> bubbleAnimation;
+    engine::Ref<engine::SceneObject> redDotUI;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void OnButtonClick() override;
+
+private:
+    REFLECT(LiveEventNavBarElement);
+    void RefreshBubble();
+
+    bool _isBeingUpdated = false;
+    engine::animation::Sequence _punch;
+    std::string _noConnection;
+};
+
+}  // namespace game::uiflow
