@@ -42,6 +42,42 @@ Routine Waiter(std::shared_ptr<Trace> trace, Routine other) {
     trace->waiterResumed = true;
 }
 
+/// Waits on a condition that reads its own member, as a component's routine does.
+class Poller : public Object {
+public:
+    Routine WaitForever() {
+        co_await WaitUntil{[this] {
+            ++asked;
+            return false;
+        }};
+    }
+    std::shared_ptr<int> counter = std::make_shared<int>(0);
+    int& asked = *counter;
+};
+
+// A routine's wait condition is asked only while the routine can still go on: once stopped, or
+// once its owner is destroyed, the condition would read what is gone.
+TEST_F(RoutineNestingTest, AWaitConditionIsNoLongerAskedOnceItsRoutineStopsOrItsOwnerGoes) {
+    for (const bool destroyOwner : {false, true}) {
+        SCOPED_TRACE(destroyOwner ? "owner destroyed" : "routine stopped");
+        Poller& poller = New<Poller>();
+        const std::shared_ptr<int> asked = poller.counter;
+        Routine routine = poller.WaitForever();
+        RunFrames(2);
+        const int before = *asked;
+        EXPECT_GT(before, 0);
+        if (destroyOwner) {
+            Object::DestroyImmediate(&poller);
+        } else {
+            routine.Stop();
+        }
+        RunFrames(3);
+        EXPECT_EQ(*asked, before);
+        EXPECT_FALSE(routine.IsRunning());
+        if (!destroyOwner) Object::DestroyImmediate(&poller);
+    }
+}
+
 TEST_F(RoutineNestingTest, StoppingAParentStopsTheRoutineItAwaits) {
     auto trace = std::make_shared<Trace>();
     Routine parent = Parent(trace);

@@ -11,6 +11,7 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/leaderboard_reward.h"
+#include "platform/low_memory.h"
 #include "progression/trophyroad/trophy_road_level.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/character_animator.h"
@@ -137,6 +138,28 @@ TEST_F(EndOfRaceTest, TheFinishRunsTheResultScreensBackToTheHomePage) {
     EXPECT_EQ(closed.won, std::vector<bool>{true});
     bus->GetEventBus().RemoveListener(&closed, &Closed::Heard);
     engine::Object::DestroyImmediate(&closed);
+}
+
+// The platform's low-memory notice is heard from the manager's creation, kept until the home
+// page's clean-up after a race, and no longer reaches a manager that is gone.
+TEST_F(EndOfRaceTest, ALowMemoryNoticeIsKeptUntilTheHomePageCleansUpAndLeavesWithTheManager) {
+    const size_t listening = platform::LowMemory::ListenerCount();
+    EXPECT_FALSE(manager->LowMemoryWarningReceived());
+    platform::LowMemory::Notify();
+    EXPECT_TRUE(manager->LowMemoryWarningReceived());
+    manager->SetEndGame(Finishers(2, 2));
+    ScreenComponent<LeaderBoardUI>(UIIds::InGameLeaderboard)->OnContinue();
+    RunFrames(2);
+    EXPECT_TRUE(manager->LowMemoryWarningReceived()) << "the race's screens are still held";
+    ScreenComponent<ProgressionPopup>(UIIds::ProgressionPopUp)->OnContinue();
+    RunFrames(2);
+    ASSERT_TRUE(IsOpen(UIIds::MainPage));
+    EXPECT_FALSE(manager->LowMemoryWarningReceived());
+
+    engine::Object::DestroyImmediate(&manager->GetSceneObject());
+    manager = nullptr;
+    EXPECT_EQ(platform::LowMemory::ListenerCount(), listening - 1);
+    platform::LowMemory::Notify();  // reaches nothing that is gone (the sanitizer would see it)
 }
 
 TEST_F(EndOfRaceTest, TheResultChampShowsWithTheResultAndStrikesTheWinOrTheLosePose) {

@@ -21,7 +21,13 @@ struct Entry {
     double (*now)() = nullptr;
     CancellationRegistration registration;
 
-    bool Ready() const { return wait ? wait->IsDone() || now() >= due : ready(); }
+    bool Ready() const {
+        if (wait) return wait->IsDone() || now() >= due;
+        // A stopped routine, or one whose owner is gone, is not asked again: its condition may
+        // read that owner. Firing it lets the frame end it.
+        if (resume && resume->IsEnded()) return true;
+        return ready();
+    }
     void Fire() {
         if (wait) {
             registration.Dispose();

@@ -36,6 +36,7 @@
 #include "inventory/currencies/currency.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "platform/screen_sleep.h"
 #include "progression/trophyroad/trophy_road_level.h"
 #include "progression/trophyroad/trophy_road_manager.h"
 #include "race/generation/theme/race_theme_manager.h"
@@ -621,6 +622,7 @@ float RaceManager::AnimationDuration(AnimationClip clip) const {
 engine::Routine RaceManager::StartRaceRoutine(float introTravellingTime) {
     if (lastRace) OnRaceEntered.Invoke(*lastRace);
     // TODO(collection): reset the AI's emoji inventory.
+    platform::ScreenSleep::KeepAwake();
     if (uiflow::SoundManager* sounds = Sounds()) sounds->StopMusic(introCountdownTime);
     const double uiWaitStart = engine::Clock::UnscaledTime();
     co_await engine::WaitUntil{[this, uiWaitStart] {
@@ -649,6 +651,7 @@ engine::Routine RaceManager::StartRaceRoutine(float introTravellingTime) {
 
 engine::Routine RaceManager::StartTutoRaceRoutine() {
     if (lastRace) OnRaceEntered.Invoke(*lastRace);
+    platform::ScreenSleep::KeepAwake();
     if (uiflow::SoundManager* sounds = Sounds()) sounds->StopMusic(introCounterTimeTuto);
     OnCountdownStart.Invoke();
     OnAnimatorTriggerred.Invoke(AnimatorTrigger::StartTuto);
@@ -772,7 +775,7 @@ void RaceManager::FinishPlayer(Character& player, int32_t rank, RaceBehavior* tr
 void RaceManager::FinishRace() {
     if (!_isRacing) return;
     _isRacing = false;
-    // TODO(platform): give the screen's sleep time-out back to the system setting.
+    platform::ScreenSleep::UseSystemTimeOut();
     _raceIsFinished = true;
     StopRaceRoutines();
     engine::Log::Info(fmt::format("race over: {} racers in", charactersInOrder.size()),

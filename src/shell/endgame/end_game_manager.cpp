@@ -20,6 +20,7 @@
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
 #include "inventory/rewards/leaderboard_reward.h"
+#include "platform/low_memory.h"
 #include "progression/road/champion_league_cups_page.h"
 #include "progression/road/trophy_road_menu.h"
 #include "progression/training/power_training_container.h"
@@ -109,10 +110,12 @@ void EndGameManager::Awake() {
     add(State::Close, UIIds::ProgressionPopUp, &EndGameManager::OnCloseProgressionPopUp);
     add(State::Close, UIIds::BronzeLeaguePopUp, &EndGameManager::OnCloseNewLeaguePopup);
     add(State::Close, UIIds::EndGameView, &EndGameManager::OnCloseEndGameViewScreen);
-    // TODO(engine): register `OnLowMemory` with the platform's low-memory notice.
+    _lowMemoryToken = platform::LowMemory::AddListener([this] { OnLowMemory(); });
 }
 
 void EndGameManager::OnDestroy() {
+    platform::LowMemory::RemoveListener(_lowMemoryToken);
+    _lowMemoryToken = 0;
     if (RaceManager* races = _raceManager.Get())
         races->OnCharacterRaceFinished.Remove(this, &EndGameManager::OnPlayerFinished);
     if (UIFlowManager::ConfigsSet()) {

@@ -104,6 +104,7 @@ public:
     void SetIsOpeningWheel(bool value) { _isOpeningWheel = value; }
     void OnBuyEventButton();
     void OnLowMemory() { _lowMemoryWarningReceived = true; }
+    bool LowMemoryWarningReceived() const { return _lowMemoryWarningReceived; }
 
     // The chain of result screens.
     void OpenLeaderboardPopup();
@@ -210,6 +211,8 @@ private:
     std::shared_ptr<TrophyRoadLevel> _currentTrophyRoadLevel;
     ResourcePtr _leaderboardReward;
     bool _lowMemoryWarningReceived = false;
+    /// The registration of `OnLowMemory` with the platform's notice, from `Awake` to `OnDestroy`.
+    uint64_t _lowMemoryToken = 0;
     std::vector<ResourcePtr> _grantedRewards;
     InventoryAnalyticsParams _grantParams;
     RewardsVisibilityParams _grantVisibility;

@@ -5,9 +5,11 @@
 #include "engine/animation/animator.h"
 #include "engine/assets/addressables.h"
 #include "engine/scene/scene_object.h"
+#include "progression/training/training_assets.h"
 #include "race/runtime/characters/character_animator.h"
 #include "race/runtime/characters/home_champ_animation.h"
 #include "race/runtime/characters/race_character.h"
+#include "race/runtime/characters/race_lookups.h"
 #include "support/engine_test.h"
 
 namespace game {
@@ -142,6 +144,27 @@ TEST_F(ChampAnimationTest, TheHomeChampPosesByItsTrainingSlots) {
     EXPECT_FALSE(animator->GetBool(HomeCharacterAnimator::CharacterBool));
     EXPECT_FALSE(runBag.ActiveSelf());
     EXPECT_FALSE(HomeCharacterAnimator::PoseOf("lava").has_value());
+}
+
+// A level-up popup's call for the win pose reaches the home champ over the game's bus, even
+// while it trains: the bag's prop goes and the finish pose plays; once gone it hears no more.
+TEST_F(ChampAnimationTest, TheHomeChampStrikesItsWinPoseWhenALevelUpAsksForIt) {
+    engine::SceneObject& home = engine::Addressables::Instantiate("race/characters/home_champ");
+    auto& homeChamp = *home.GetComponent<HomeCharacterAnimator>();
+    Animator* animator = homeChamp._characterAnimator->Animator();
+    ASSERT_NE(animator, nullptr);
+    homeChamp.InitCharacterAnimator({.inProgress = TrainingPack{"run", "common"}});
+    engine::SceneObject& runBag = *home.Find("Props/RunBag");
+    ASSERT_TRUE(runBag.ActiveSelf());
+    events::EventBus* bus = GameEventBus();
+    ASSERT_NE(bus, nullptr);
+    bus->DispatchEvent(training::events::PlayHomeWinStateEvent{});
+    EXPECT_EQ(animator->GetInteger(HomeCharacterAnimator::CharacterIdleInt),
+              HomeCharacterAnimator::FINISH_POSE);
+    EXPECT_FALSE(animator->GetBool(HomeCharacterAnimator::CharacterBool));
+    EXPECT_FALSE(runBag.ActiveSelf());
+    engine::Object::DestroyImmediate(&home);
+    bus->DispatchEvent(training::events::PlayHomeWinStateEvent{});  // no listener left behind
 }
 
 TEST_F(ChampAnimationTest, AStateHelperDrawsItsNumberOnEntry) {

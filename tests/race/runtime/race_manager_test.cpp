@@ -13,6 +13,7 @@
 #include "engine/scene/transform.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/requirements/requirements_factory.h"
+#include "platform/screen_sleep.h"
 #include "gamedata/tables/race_tables.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/race.h"
@@ -261,6 +262,30 @@ TEST_F(RaceManagerTest, ThePlayerWinsFromThePodiumAndTheRaceEndsWithItsLastRacer
         manager->OnRaceFinished.RemoveAllOf(&listener);
         manager->CloseAllRaces();
     }
+}
+
+// Either intro holds the screen awake; the end of the race, and only the end, gives the sleep
+// time-out back to the system.
+TEST_F(RaceManagerTest, TheScreenStaysAwakeFromTheIntroToTheEndOfTheRace) {
+    const std::pair<const char*, void (RaceManager::*)()> intros[] = {
+        {"race", &RaceManager::StartRaceAfterIntro},
+        {"tutorial race", &RaceManager::StartTutoRaceAfterIntro}};
+    for (const auto& [name, intro] : intros) {
+        SCOPED_TRACE(name);
+        platform::ScreenSleep::Reset();
+        NewManager();
+        auto racers = Race(2);
+        (manager->*intro)();
+        RunFrames(1);
+        EXPECT_TRUE(platform::ScreenSleep::IsKeptAwake());
+        manager->OnCharacterFinishRace(*racers[0]);
+        EXPECT_TRUE(platform::ScreenSleep::IsKeptAwake()) << "another racer still runs";
+        manager->OnCharacterFinishRace(*racers[1]);
+        EXPECT_FALSE(manager->IsRacing());
+        EXPECT_FALSE(platform::ScreenSleep::IsKeptAwake());
+        manager->CloseAllRaces();
+    }
+    platform::ScreenSleep::Reset();
 }
 
 TEST_F(RaceManagerTest, ABanListBansItsSkinsTokensAndTheGadgetsOfItsPools) {

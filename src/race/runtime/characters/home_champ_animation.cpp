@@ -127,6 +127,9 @@ void HomeCharacterAnimator::Awake() {
         UIFlowManager::AddListener(UIFlowManager::State::Close, *config,
                                    {this, &HomeCharacterAnimator::OnScreenClose});
     }
+    // A level-up popup or a collected bag asks for the win pose.
+    if (events::EventBus* bus = GameEventBus())
+        bus->AddListener(this, &HomeCharacterAnimator::OnWinState);
     ClearTrainingProps();
 }
 
@@ -145,6 +148,8 @@ bool HomeCharacterAnimator::AnyScreenOpen() const {
 
 void HomeCharacterAnimator::OnDestroy() {
     ListenToTrainings(false);
+    if (events::EventBus* bus = GameEventBus())
+        bus->RemoveListener(this, &HomeCharacterAnimator::OnWinState);
     for (const auto& config : _configs) {
         if (!config) continue;
         UIFlowManager::RemoveListener(UIFlowManager::State::Open, *config,
@@ -181,8 +186,10 @@ void HomeCharacterAnimator::ListenToTrainings(bool on) {
             event->RemoveListener(listener);
         }
     }
-    // TODO(race): the win pose on the level-up popups' `PlayHomeWinStateEvent`, once the champ's
-    // controller has one.
+}
+
+void HomeCharacterAnimator::OnWinState(training::events::PlayHomeWinStateEvent) {
+    ShowFinishPose();
 }
 
 namespace {

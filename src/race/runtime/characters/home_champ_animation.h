@@ -19,6 +19,9 @@ class SceneObject;
 class Transform;
 }  // namespace engine
 
+namespace game::training::events {
+struct PlayHomeWinStateEvent;
+}
 namespace game::training {
 class TrainingSlot;
 }
@@ -101,6 +104,8 @@ private:
     void OnTrainingFinished(training::TrainingSlot& slot);
     void OnTrainingCollected(training::TrainingSlot& slot);
     void ListenToTrainings(bool on);
+    /// The win pose, as `ShowFinishPose`.
+    void OnWinState(training::events::PlayHomeWinStateEvent event);
     engine::Routine ApplyWhenAnimated(TrainingSlotsState slots, bool wasActive);
     void Apply(const TrainingSlotsState& slots);
     engine::animation::Animator* ChampAnimator() const;
