@@ -49,7 +49,7 @@ bool MigratorsManager::TryOpenMigrationPopup() {
     }
     const int32_t trophies = _trophies ? _trophies->CurrentValue() : 0;
     if (trophies == _startingTrophies && CurrentPower() == _startingPowerLevel) return false;
-    // TODO(content): open the summary popup PopUpMigrator with the baseline and current values.
+    // TODO(content/migrations): open the summary popup PopUpMigrator with the baseline and current values.
     return false;
 }
 

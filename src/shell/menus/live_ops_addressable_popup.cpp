@@ -40,8 +40,8 @@ void SeasonAnnouncementLiveOpsAddressablePopup::OpenRedirectionPopup(
 }
 
 void SeasonAnnouncementLiveOpsAddressablePopup::ClickOnLiveEventNavBarElementButton() {
-    // TODO(ui/flow): press the first live-event element of the navigation bar's instance, once
-    // the navigation bar exists; without a bar or such an element nothing happens.
+    // TODO(liveevents): press the first live-event element (`LiveEventNavBarElement`) of the
+    // navigation bar's instance; without a bar or such an element nothing happens.
 }
 
 // ---- Host ----

@@ -133,7 +133,7 @@ void EquipmentRedirectionInfo::OnUpgradeItem(std::shared_ptr<Equipment> equipmen
 void EquipmentRedirectionInfo::InitUI() {
     const Equipment* gadget = _payload.get();
     if (!gadget) return;
-    // TODO(race): the champ rendered with the player's skin and this gadget, once a renderer
+    // TODO(collection): the champ rendered with the player's skin and this gadget, once a renderer
     // can be taken for a panel; the gadget's card stands in the panel meanwhile.
     if (engine::ui::Text* name = itemNameText.Get()) name->SetText(gadget->LocalizedDisplayName());
     if (engine::ui::Text* text = descriptionText.Get())

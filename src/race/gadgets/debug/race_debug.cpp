@@ -173,8 +173,7 @@ deterministic::DeterministicStateMachineManager& DeterministicRaceDebug::StateMa
     return *manager;
 }
 
-// TODO(devtools): a log console command that opens this scene and draws the race's timelines,
-// once the console exists; until then the game's --race-debug flag opens it.
+// The game's --race-debug flag opens this scene.
 void DeterministicRaceDebug::OnKey(const std::string& key) {
     // The scene's buttons: set, step and finish the race, the roster's race times, the picture.
     if (key == "Space") return DoUpdate();

@@ -274,7 +274,7 @@ void SpawnUIElementFromPosition::SpawnUIElement(int32_t quantity) {
     if (!element || !uiElement || !pool || !camera) return;
     auto* parent = element->GetSceneObject().GetComponent<engine::ui::RectTransform>();
     if (!parent) return;
-    // TODO(race/runtime/characters): take it in the power-grind collectibles' pool context and
+    // TODO(events): take it in the power-grind collectibles' pool context and
     // give its count `quantity`.
     (void)quantity;
     engine::SceneObject& instance =

@@ -37,9 +37,6 @@ public:
 
     using Quantity = std::function<int32_t(const std::string& resourceId)>;
 
-    // TODO(inventory): read quantities from the typed inventory, refresh a boost on its inventory
-    // change events, and grant or remove a boost (AddPermaBoost, RemovePermaBoost) through it,
-    // once the inventory exists.
     PermaBoostInventoryManager(std::shared_ptr<const PermaBoostDataGenerator> generator,
                                Quantity inventory, Quantity hallOfFame);
 
