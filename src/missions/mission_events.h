@@ -67,7 +67,8 @@ struct PowerUpdateEvent : events::IEvent {
     std::vector<TrainingPoints> trainingInventoryResources;
 };
 
-/// Sent by the trophy road's end-of-race animation for each road level newly reached.
+/// One road level the player has just reached, told while the trophy road animates the end of
+/// a race.
 struct TrophyRoadRaceUpdateEvent : events::IEvent {
     TrophyRoadRaceUpdateEvent() = default;
     TrophyRoadRaceUpdateEvent(int32_t trophyCount, TrophyRoadLevelPtr level)

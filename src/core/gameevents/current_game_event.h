@@ -34,7 +34,8 @@ public:
     virtual std::string AiProfile() const = 0;
     /// A skin the level gives; empty for none.
     virtual std::string ForcedSkin() const = 0;
-    /// The ban list of skins, gadgets and emojis kept out of the race; empty for none.
+    /// Which ban list applies to this race (skins, gadgets, emojis that may not be used); empty
+    /// when nothing is banned.
     virtual std::string BannedListId() const = 0;
     virtual std::string BiomeId() const = 0;
     virtual int32_t NumberOfPlayers() const = 0;

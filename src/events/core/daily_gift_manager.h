@@ -13,9 +13,10 @@ namespace game::events {
 
 class RollingTimer;
 
-/// Hands out one gift per day during an event that has a daily gift row. A day is a window of
-/// 24 hours aligned on the event's own start time of day (UTC midnight unless the event runs on
-/// a cycle); the last claim is one inventory quantity shared by every event, in server time.
+/// While an event with a daily gift row runs, lets the player claim its gift once per day. Days
+/// are counted in 24-hour steps from the time of day at which the event starts (UTC midnight
+/// for an event without a cycle). Every event shares one inventory quantity that records when a
+/// gift was last claimed, in server time.
 /// A plain manager. Main thread only.
 class DailyGiftManager : public VIZORManager {
 public:

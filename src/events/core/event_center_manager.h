@@ -25,13 +25,13 @@ class Payload;
 
 namespace game::events {
 
-/// The scene manager of the game events, and one of the rolling-items parsers. From the event
-/// slots and the game events the game data built, it works out, whenever the home page or the
-/// events page opens, which events each slot shows now and which it previews next, starts,
-/// stops and respawns their timers, and keeps the event the player entered last, whose race
-/// results it reports. The shown, preview and candidate lists live in memory only; what
-/// survives a restart is each event's saved state, the timers' saved starts and the slots'
-/// saved picks and previews. Main thread only.
+/// Runs the game events from the main scene, as one of the parsers the rolling-items controller
+/// drives. Each time the home page or the events page opens it decides, from the slots and
+/// events of the game data, what every slot shows and what it announces next; it starts, stops
+/// and brings back the events' timers, and remembers the event the player went into last so
+/// that its race results reach it. Which events are shown, previewed or candidates is worked
+/// out again after a restart; the events' states, their timers' starts and the slots' picks
+/// and previews are what is saved. Main thread only.
 class EventCenterManager : public AMonoManager,
                            public IRollingItemsParser,
                            public INewDayListenerManager {

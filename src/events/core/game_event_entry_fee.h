@@ -12,9 +12,10 @@ class InventoryManager;
 
 namespace game::events {
 
-/// The price of entering a game event: an amount in a currency, free tries, and a second price
-/// some screens read. The free tries used and the paid flag are inventory quantities of the
-/// player, keyed by the event's id (the daily kind swaps in keys per day). Main thread only.
+/// What it costs to enter a game event: a currency and an amount, a number of free tries, and a
+/// second price that a few screens show. How many free tries are spent and whether the fee is
+/// paid are kept in the player's inventory under keys made from the event's id (a daily event
+/// uses keys of its day instead). Main thread only.
 class GameEventEntryFee {
 public:
     GameEventEntryFee(int32_t amount, engine::Ref<Currency> currency, int32_t freeTries,

@@ -80,7 +80,8 @@ public:
     /// The same id, or both in the same non-empty archetype group.
     bool IsSimilar(const RollingItem* other) const;
 
-    /// 1-based place in its slot's current list; 100 until the slot sets it.
+    /// Where the item stands in its slot's list, counting from 1; the slot writes it, and it
+    /// reads 100 before that.
     int32_t Index = 100;
     /// The duration given to the last `InitTimer`.
     int32_t DurationHours = 0;
@@ -121,8 +122,8 @@ public:
     virtual void OnParserDestroy() = 0;
 };
 
-/// Gives the rolling items of the special-offer slots their requirements and timers, and finds
-/// the balancing rows of events and offers by id.
+/// Sets up the items that rotate in the special-offer slots (their requirements, their timers)
+/// and looks up an event's or an offer's balancing row from its id.
 class RollingItemsManager : public engine::Object {
 public:
     RollingItemsManager() { SetOutlivesScenes(); }
