@@ -10,6 +10,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/time/date_time.h"
 #include "engine/time/random.h"
+#include "events/core/game_event_services.h"
 #include "events/rolling/event_slot.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
@@ -23,25 +24,10 @@ namespace {
 /// The slot of the live-operations events.
 constexpr const char* kLiveOpsEventsSlotId = "liveops_events";
 
-InventoryManager& Inventory() {
-    if (auto* found = InventoryManager::Instance()) return *found;
-    throw std::runtime_error("[GameEvent] the inventory manager has not started");
-}
-
-template <class Service>
-Service& DateService() {
-    auto* found = pellwick::services::ServicesManager::Instance().GetService<Service>();
-    if (!found) throw std::runtime_error("[GameEvent] a date service has not started");
-    return *found;
-}
-
-int64_t ServerNow() {
-    return DateService<pellwick::data::date::OnlineDateService>().TimestampSecondsUtc();
-}
-
-int64_t DeviceNow() {
-    return DateService<pellwick::data::date::LocalDateService>().TimestampSeconds();
-}
+using detail::Inventory;
+using detail::DateService;
+using detail::ServerNow;
+using detail::DeviceNow;
 
 pellwick::data::DataCache& Progress() {
     if (auto* cache = GameServices::DataCache()) return *cache;

@@ -5,6 +5,7 @@
 
 #include "data/date/date_service.h"
 #include "engine/time/random.h"
+#include "events/core/game_event_services.h"
 #include "events/rolling/event_slot.h"
 #include "gamedata/requirements/requirement_kinds.h"
 #include "gamedata/requirements/requirements_factory.h"
@@ -35,10 +36,7 @@ ResourcePtr LevelReward(const GameEventLevel& level) {
                                                             level.RewardQuantity());
 }
 
-InventoryManager& Inventory() {
-    if (auto* found = InventoryManager::Instance()) return *found;
-    throw std::runtime_error("[GameEvent] the inventory manager has not started");
-}
+using detail::Inventory;
 
 }  // namespace
 

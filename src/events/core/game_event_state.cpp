@@ -6,6 +6,7 @@
 #include "data/date/date_service.h"
 #include "engine/time/random.h"
 #include "events/core/game_event.h"
+#include "events/core/game_event_services.h"
 #include "gamedata/operation_util.h"
 #include "gamedata/requirements/requirement_kinds.h"
 #include "gamedata/requirements/requirements_factory.h"
@@ -18,21 +19,9 @@ namespace {
 
 using gamedata::ComparisonOperation;
 
-InventoryManager& Inventory() {
-    if (auto* found = InventoryManager::Instance()) return *found;
-    throw std::runtime_error("[GameEvent] the inventory manager has not started");
-}
-
-template <class Service>
-Service& DateService() {
-    auto* found = pellwick::services::ServicesManager::Instance().GetService<Service>();
-    if (!found) throw std::runtime_error("[GameEvent] a date service has not started");
-    return *found;
-}
-
-int64_t DeviceNow() {
-    return DateService<pellwick::data::date::LocalDateService>().TimestampSeconds();
-}
+using detail::Inventory;
+using detail::DateService;
+using detail::DeviceNow;
 
 bool IsLowerBound(ComparisonOperation operation) {
     return operation == ComparisonOperation::Superior ||
