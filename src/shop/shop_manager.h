@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,10 @@
 #include "gamedata/tables/loot_pool_tables.h"
 #include "gamedata/tables/offer_tables.h"
 #include "gamedata/tables/shop_tables.h"
+#include "inventory/inventory_events.h"
 #include "inventory/resources/inventory_resource.h"
+#include "shop/iap/iap_purchase_data.h"
+#include "shop/iap_wrapper_manager.h"
 #include "shop/shop_offers.h"
 
 namespace game::gamedata {
@@ -32,6 +36,7 @@ class Currency;
 class IAPWrapperManager;
 class InventoryManager;
 class PendingIAPHandler;
+class IapPurchasePrice;
 class PurchaseEvent;
 class PurchasePrice;
 class RequirementsFactory;
@@ -57,8 +62,15 @@ public:
     static constexpr const char* CURRENT_LAYER_KEY = "current_layer_black_market";
     static constexpr const char* IAP_WAITING_LOCA_KEY = "WAITING";
     static constexpr double IAP_COOLDOWN = 2.0;
+    static constexpr const char* SHOP_LOCATION_FORMAT = "shop_{0}x{1}";
+    static constexpr const char* BLACK_MARKET_LOCATION_FORMAT = "black_market_{0}x{1}";
+    static constexpr const char* BLACK_MARKET_LOCK_FORMAT = "BM_{0}";
+    static constexpr const char* SPECIAL_OFFER_PACK_TYPE = "offer";
+    static constexpr const char* SQUAD_GIFT_FUNNEL_KEY = "bundle_gift_funnel_id";
 
     using Action = std::function<void()>;
+    /// Told the funnel id of a payment that went through; empty for a payment without an ad.
+    using PaidCallback = std::function<void(const std::string& funnelId)>;
 
     // Queries.
     /// The purchase lock is free (an expired one is freed here).
@@ -116,6 +128,36 @@ public:
     void FinalizePurchase(PurchaseEvent* purchaseEvent);
     void OnPurchaseCancel();
 
+    // Purchases. Each tests the price, hands a shortfall to the not-enough flow, takes the
+    // purchase lock, pays and grants the reward with the payment in one inventory call.
+    void TryPurchaseFromShop(const gamedata::SerializedShopItem& item,
+                             InventoryAnalyticsParams params,
+                             pellwick::iap::IAPPurchaseDataPtr purchaseData);
+    void TryPurchaseFromShop(const std::string& itemId, InventoryAnalyticsParams params,
+                             pellwick::iap::IAPPurchaseDataPtr purchaseData);
+    void TryPurchaseFromBlackMarket(const BlackMarketOffer& offer, InventoryAnalyticsParams params);
+    void TryPurchaseFromBlackMarket(int32_t slotId, InventoryAnalyticsParams params);
+    /// The record comes from the offer's impression; its source names the offer.
+    void TryPurchaseFromSpecialOffer(pellwick::iap::IAPPurchaseDataPtr purchaseData,
+                                     InventoryAnalyticsParams params);
+    /// Pays a price that is not a store price: at once, or once a rewarded ad pays out.
+    /// A store price here is a programming error (std::logic_error).
+    void Spend(const PurchasePrice& price, PaidCallback onPaid,
+               std::optional<pellwick::analytics::AnalyticsParameters> rewardedAnalytics);
+    /// Pays a store price through the purchase wrapper; a failure or a cancel frees the lock.
+    void Spend(const IapPurchasePrice& price, SuccessPurchaseCallbackDelegate onSuccess,
+               const std::string& sourceOfferId);
+    /// Grants what a purchase gives and takes, shown on the reward page, then raises the
+    /// success event and frees the lock. A sharable purchase reopens the squad event page.
+    void Spent(std::vector<ResourcePtr> resources, InventoryAnalyticsParams params, bool sharable);
+    /// The rewarded analytics of a rewarded price; nothing for any other price.
+    static std::optional<pellwick::analytics::AnalyticsParameters> GenerateRewardedAnalytics(
+        const PurchasePrice& price, const InventoryAnalyticsParams& params,
+        const std::string& rewardId, const ResourcePtr& reward);
+    /// The ids and the quantities of a grant, each joined by ";", for the purchase analytics.
+    static std::pair<std::string, std::string> RewardListOf(
+        const std::vector<ResourcePtr>& resources);
+
     engine::Signal<> onActivation;
     engine::Signal<> onShopRefresh;
     engine::Signal<> beforeStartedEvent;
@@ -138,6 +180,11 @@ private:
     bool IsLayerRequirementInvalid() const;
     engine::Routine RefreshRoutine();
     int64_t NowUtcSeconds() const;
+    void OnStorePurchaseFailed(const IAPFailedEvent& event);
+    static void ApplyStorePurchaseExtras(InventoryAnalyticsParams& params,
+                                         const std::string& bundleId, const std::string& offerId,
+                                         const std::string& funnelId, const std::string& attemptId);
+    void ShowSomethingWentWrong() const;
 
     // Set in the scene.
     engine::Ref<gamedata::UnlockCondition> _shopUnlock;
