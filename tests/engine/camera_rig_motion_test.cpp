@@ -199,6 +199,30 @@ TEST_F(CameraMotionTest, ABlendFromASetSwitchedOffStartsFromWhatTheScreenShowed)
     EXPECT_NEAR(Seen(brain).z, -12, 0.5f);
 }
 
+TEST_F(CameraMotionTest, APictureLeftByACameraSwitchedOffGoesAlongWithTheTargetItShowed) {
+    CameraBrain& brain = MakeBrain({Style::Linear, 1, {}});
+    SceneObject& runner = SceneObject::Create("Runner");
+    VirtualCamera& behind = MakeCamera("Behind", 10, {0, 2, -10});
+    behind.lookAt = &runner.GetTransform();
+    RunFrames(1);
+    ASSERT_EQ(Seen(brain), glm::vec3(0, 2, -10));
+
+    // The follow cameras' switch: one goes off as the next comes on, and the racer runs on.
+    behind.GetSceneObject().SetActive(false);
+    VirtualCamera& side = MakeCamera("Side", 10, {10, 2, 0});
+    side.lookAt = &runner.GetTransform();
+    RunFrames(1);
+    ASSERT_TRUE(brain.IsBlending());
+    runner.GetTransform().SetPosition({0, 0, 20});
+    RunFrames(1);
+    EXPECT_GT(Seen(brain).z, 9) << "the old picture moved on with the racer, not stayed behind";
+    runner.GetTransform().SetPosition({0, 0, 40});
+    RunFrames(28);
+    // Halfway between the old picture, now 10 behind the racer at 40, and the side camera.
+    EXPECT_NEAR(Seen(brain).z, 15, 0.6f);
+    EXPECT_NEAR(Seen(brain).x, 5, 0.3f);
+}
+
 TEST_F(CameraMotionTest, WaitingCamerasUpdateByTheirStandbyModes) {
     MakeBrain({Style::Cut, 0, {}});
     SmoothPath& path = MakePath({{0, 0, 0}, {0, 0, 100}});

@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 /// What the camera aims at: its look-at target, or the one of the child a clear shot shows.
-const Transform* AimOf(const VirtualCamera& camera) {
+Transform* AimOf(const VirtualCamera& camera) {
     if (const auto* shot = dynamic_cast<const ClearShot*>(&camera)) {
         const VirtualCamera* child = shot->LiveChild();
         return child ? AimOf(*child) : nullptr;
@@ -60,9 +60,16 @@ void CameraMixer::StartBlend(VirtualCamera* previous, VirtualCamera* next,
         // longer what the screen shows.
         _fromPicture = _state;
         _from = nullptr;
+        // The old picture goes along with what the new camera looks at, as the camera that
+        // made it would have: a still picture of a racer who runs on loses them before the
+        // blend is over.
+        Transform* target = AimOf(*next);
+        _pictureTarget = target;
+        if (target) _pictureTargetAt = target->Position();
     } else {
         _from = previous;
         _fromPicture = previous->State();
+        _pictureTarget = nullptr;
     }
     _blend = chosen;
     _elapsed = 0;
@@ -94,6 +101,9 @@ void CameraMixer::Update(VirtualCamera* live, float deltaTime, std::span<const C
         from->_liveFrame = frame;
         from->UpdateCameraState(deltaTime);
         _fromPicture = from->State();
+    } else if (const Transform* target = _pictureTarget.Get(); _blending && target) {
+        _fromPicture.position += target->Position() - _pictureTargetAt;
+        _pictureTargetAt = target->Position();
     }
     if (!live) return;
     live->_liveFrame = frame;

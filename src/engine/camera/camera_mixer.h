@@ -38,6 +38,8 @@ private:
     Ref<VirtualCamera> _live;
     Ref<VirtualCamera> _from;
     CameraState _fromPicture;  // used when the blend starts from a moment or a camera gone
+    Ref<Transform> _pictureTarget;  // what the frozen picture moves along with, if anything
+    glm::vec3 _pictureTargetAt{0};
     CameraBlendDefinition _blend;
     float _elapsed = 0;
     bool _blending = false;

@@ -47,10 +47,6 @@ constexpr float kChampCentre = 0.9f;
 constexpr float kFarthest = 34;
 // The champ's body, round about its centre.
 constexpr float kChampRadius = 0.6f;
-// The longest the champ may be lost, in seconds: a cut or a blend between two cameras may
-// miss it for a few frames as a climber tops a cliff or a flyer leaves its ramp, which a player
-// does not notice; a camera that sits in a wall or looks at the sky for longer fails.
-constexpr float kLongestGlimpseLost = 0.5f;
 // The champ's centre keeps this share of the half-view from the edges.
 constexpr float kEdge = 0.92f;
 
@@ -140,6 +136,9 @@ protected:
         engine::SceneObject& main = engine::SceneObject::Create("Main");
         brain = &main.AddComponent<engine::CameraBrain>();
         brain->defaultBlend = {engine::CameraBlendDefinition::Style::EaseInOut, 1, {}};
+        brain->customBlends = engine::Ref<engine::CameraBlenderSettings>(
+            engine::Resources::Load<engine::CameraBlenderSettings>("CameraBlends/FollowCameras"));
+        ASSERT_TRUE(brain->customBlends) << "the race's main camera blends as the race has it";
     }
 
     RaceBehavior* Generate(const std::string& sequence, const std::string& theme, int racers) {
@@ -250,16 +249,6 @@ protected:
         RunFrames(1);
     }
 
-    /// The longest run of frames in a row without the champ, in seconds.
-    static float LongestLoss(const std::vector<Miss>& misses) {
-        float longest = 0, start = 0;
-        for (size_t i = 0; i < misses.size(); ++i) {
-            if (i == 0 || misses[i].time - misses[i - 1].time > 0.02f) start = misses[i].time;
-            longest = std::max(longest, misses[i].time - start + 1.0f / 60);
-        }
-        return longest;
-    }
-
     static std::string Describe(const std::vector<Miss>& misses) {
         std::ostringstream out;
         out << misses.size() << " frames without the champ; the first of each stretch:";
@@ -331,7 +320,7 @@ TEST_F(CameraWalkTest, TheChampStaysInViewThroughEveryShippedRace) {
                 SCOPED_TRACE(theme + " " + sequence +
                              (mode == CameraMode::Free ? " free" : " follow"));
                 Walk(sequence, theme, mode, false);
-                EXPECT_LE(LongestLoss(misses), kLongestGlimpseLost) << Describe(misses);
+                EXPECT_TRUE(misses.empty()) << Describe(misses);
             }
         }
     }
