@@ -17,17 +17,50 @@
 #include "services/logging/zem_log.h"
 #include "services/core/services_manager.h"
 #include "social/game/quorvane_social_service.h"
+#include "backend/login/zem_login.h"
+#include "core/events/event_bus_scriptable.h"
+#include "progression/trophyroad/trophy_road_manager.h"
+#include "tournaments/tournament_event.h"
 #include "tournaments/tournament_helper.h"
+#include "tournaments/tournament_leaderboard.h"
+#include "tournaments/tournament_manager.h"
 
 namespace game::tournaments {
 
 using pellwick::logging::ZemLog;
+
+namespace {
+
+events::EventBus* Bus() {
+    GameManager* game = GameManager::Instance();
+    auto* holder = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    return holder ? &holder->GetEventBus() : nullptr;
+}
+
+std::string CurrentLeagueId() {
+    const GameManager* game = GameManager::Instance();
+    auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
+    const LeaguePtr league = road ? road->GetCurrentLeague() : nullptr;
+    return league ? league->LeagueId() : std::string();
+}
+
+}  // namespace
+
+int64_t TournamentClockTimer::Now() { return Tournament::Now(); }
 
 Tournament::Tournament(TournamentData data, const gamedata::TournamentConfig& configuration,
                        TournamentSchedule schedule)
     : _data(std::move(data)),
       _divisions(DivisionsOf(configuration, _data.Id)),
       _schedule(std::move(schedule)) {}
+
+Tournament::~Tournament() = default;
+
+std::string Tournament::LoginAuthId() {
+    auto* login = pellwick::services::ServicesManager::Instance()
+                      .GetService<pellwick::backend::login::ZemLogin>(true);
+    return login ? login->GetAuthID() : std::string();
+}
 
 TournamentSchedule Tournament::ConfiguredSchedule() {
     TournamentSchedule schedule;
@@ -128,19 +161,157 @@ void Tournament::ClearProgression() {
 Tournament::ClockChange Tournament::InitializeTimers() {
     const int64_t start = TournamentStartTime();
     _timerStart = start;
+    if (_tournamentTimer) _tournamentTimer->Stop();
+    auto& week = engine::New<TournamentClockTimer>();
+    week.SetStartTime(start);
+    week.SetDuration(_schedule.TotalDuration());
+    _tournamentTimer = engine::Owned<TournamentClockTimer>(week);
+    week.Start();
+    if (!_stepTimer) {
+        auto& step = engine::New<TournamentClockTimer>();
+        step.SetStartTime(StepStartTime(_currentStep));
+        step.SetDuration(StepDuration());
+        _stepTimer = engine::Owned<TournamentClockTimer>(step);
+    }
     _currentStep = _schedule.StepAt(Now(), start);
     if (!_progression) return ClockChange::None;
     if (_progression->currentStep < 0) {
         _progression->SetCurrentStep(_currentStep);
         SavePlayerProgression(false);
     }
-    if (_progression->startTime != start) return ClockChange::Week;
+    if (_progression->startTime != start) {
+        SwitchToCurrentStep(_progression->startTime);
+        return ClockChange::Week;
+    }
     // A schedule shorter than the week leaves steps past its last one until the next weekly
-    // start; those end nothing and pay nothing.
-    if (_currentStep != _progression->currentStep && _progression->currentStep >= 0 &&
-        _progression->currentStep < NumberOfSteps())
-        return ClockChange::Step;
+    // start; those end nothing and pay nothing, and no step timer runs over them.
+    if (_currentStep != _progression->currentStep) {
+        if (_progression->currentStep >= 0 && _progression->currentStep < NumberOfSteps()) {
+            SwitchToCurrentStep();
+            return ClockChange::Step;
+        }
+        return ClockChange::None;
+    }
+    if (_currentStep >= 0 && _currentStep < NumberOfSteps()) StartStepTimer();
     return ClockChange::None;
+}
+
+void Tournament::StartStepTimer() {
+    if (_stepTimer) _stepTimer->Stop();
+    auto& step = engine::New<TournamentClockTimer>();
+    step.SetStartTime(StepStartTime(_currentStep));
+    step.SetDuration(StepDuration());
+    // The timer may be dropped by the handler it calls: the handler holds only the tournament.
+    step.FinishedEvent.Add(&step, "step end",
+                           [weak = std::weak_ptr<Tournament>(weak_from_this())] {
+                               if (const TournamentPtr tournament = weak.lock())
+                                   tournament->Initialize(true);
+                           });
+    _stepTimer = engine::Owned<TournamentClockTimer>(step);
+    step.Start();
+}
+
+engine::Task<void> Tournament::Initialize(bool timerReset) {
+    try {
+        const bool created = FetchPlayerProgression(CurrentLeagueId());
+        InitializeTimers();
+        const std::vector<TournamentPlayerPtr> players =
+            co_await TournamentManager::GetTournamentPlayers(shared_from_this(), std::nullopt,
+                                                             false, std::nullopt);
+        AddPlayers(players);
+        if (timerReset) DispatchTournamentEvent(TournamentEventType::TOURNAMENT_TIMER_RESET);
+        if (created) DispatchTournamentEvent(TournamentEventType::TOURNAMENT_START);
+    } catch (const std::exception& error) {
+        ZemLog::Error(LOG_EMITTER, "ERROR AT Tournament.Initialize(" +
+                                       std::string(timerReset ? "True" : "False") + ") | " +
+                                       _data.Id + ": " + error.what());
+    }
+}
+
+void Tournament::SwitchToCurrentStep(std::optional<int64_t> start) {
+    if (!_progression) return;
+    DispatchTournamentEvent(start ? TournamentEventType::TOURNAMENT_END
+                                  : TournamentEventType::TOURNAMENT_STEP_END,
+                            _progression->currentStep, start);
+}
+
+engine::Task<void> Tournament::DispatchTournamentEvent(TournamentEventType type,
+                                                       std::optional<int32_t> step,
+                                                       std::optional<int64_t> start) {
+    const int32_t eventStep = step.value_or(PlayerStep());
+    const std::string what = "ERROR AT Tournament.DispatchTournamentEvent(" +
+                             std::to_string(static_cast<int32_t>(type)) + ") | " + _data.Id + ": ";
+    try {
+        TournamentEvent event;
+        event.FinalLeaderboard =
+            co_await GetLeaderboardAtStep(shared_from_this(), eventStep, true, start);
+        event.EventType = type;
+        event.Tournament = shared_from_this();
+        event.ReachedDivision = _divisions.empty() ? Division() : PlayerDivisionAtStep(eventStep);
+        event.TournamentStartTime = start;
+        event.StepIdx = step;
+        if (events::EventBus* bus = Bus()) bus->DispatchEvent(event);
+    } catch (const std::exception& error) {
+        ZemLog::Error(LOG_EMITTER, what + error.what());
+    }
+}
+
+engine::Task<TournamentLeaderboardPtr> Tournament::GetLeaderboardAtStep(
+    TournamentPtr tournament, std::optional<int32_t> step, bool finalScores,
+    std::optional<int64_t> start) {
+    auto leaderboard = std::make_shared<TournamentLeaderboard>(tournament, step, start);
+    co_await leaderboard->SortPlayers(finalScores);
+    tournament->OnLeaderboardSorted(leaderboard);
+    tournament->_leaderboard = leaderboard;
+    co_return leaderboard;
+}
+
+TournamentLeaderboardPtr Tournament::Leaderboard() {
+    if (!_leaderboard) _leaderboard = std::make_shared<TournamentLeaderboard>(shared_from_this());
+    return _leaderboard;
+}
+
+void Tournament::OnLeaderboardSorted(const TournamentLeaderboardPtr& sorted) {
+    if (!sorted || !_leaderboard) return;
+    const RankedTournamentPlayer local = sorted->LocalPlayerRanked();
+    if (local.Rank == _leaderboard->LocalPlayerRanked().Rank) return;
+    TournamentRankUpdateEvent update;
+    update.tournamentPlayer = local;
+    update.totalPlayers = static_cast<int32_t>(sorted->RankedTournamentPlayers().size());
+    update.divisionId = _divisions.empty() ? std::string() : PlayerDivision().Id;
+    if (events::EventBus* bus = Bus()) bus->DispatchEvent(update);
+}
+
+bool Tournament::ProcessPlayerNextStep(const TournamentLeaderboardPtr& finalLeaderboard) {
+    const int32_t rank = finalLeaderboard ? finalLeaderboard->LocalPlayerRanked().Rank : 0;
+    return ProcessPlayerNextStep(rank, CurrentScore());
+}
+
+void Tournament::ValidateStep(const TournamentLeaderboardPtr& finalLeaderboard) {
+    ProcessPlayerNextStep(finalLeaderboard);
+    ResetTournamentScore();
+    SavePlayerProgression(false);
+    Initialize(false);
+    TournamentHelper::SetNecessaryInformation(*this);
+    TournamentHelper::SetReachedEndStep(*this, false);
+    DispatchTournamentEvent(TournamentEventType::TOURNAMENT_STEP_START);
+}
+
+void Tournament::OnTournamentStarted() {
+    DispatchTournamentEvent(TournamentEventType::TOURNAMENT_START);
+}
+
+engine::Task<void> Tournament::DisplayLeaderboardForEveryStep() {
+    for (int32_t step = 0; step < NumberOfSteps(); ++step) {
+        const TournamentLeaderboardPtr board =
+            co_await GetLeaderboardAtStep(shared_from_this(), step, true, std::nullopt);
+        ZemLog::Info(LOG_EMITTER, board->ToString());
+    }
+}
+
+void Tournament::Dispose() {
+    if (_tournamentTimer) _tournamentTimer->Stop();
+    if (_stepTimer) _stepTimer->Stop();
 }
 
 int32_t Tournament::CurrentScore() const {
@@ -210,7 +381,7 @@ std::optional<LeaderboardRewardElement> Tournament::GetDivisionRewardAtRank(
 void Tournament::ValidateTournament() {
     ClearProgression();
     ResetTournamentScore();
-    TournamentHelper::ResetIfNecessary(StepStartTime(_currentStep));
+    TournamentHelper::SetNecessaryInformation(*this);
     TournamentHelper::SetReachedEndStep(*this, false);
     TournamentHelper::ResetBestReward(*this);
 }

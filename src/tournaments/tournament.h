@@ -6,16 +6,37 @@
 #include <string>
 #include <vector>
 
+#include "data/timer/timer.h"
+#include "engine/async/task.h"
+#include "engine/object/ref.h"
 #include "tournaments/tournament_model.h"
 #include "tournaments/tournament_players.h"
 
 namespace game::tournaments {
+
+class TournamentLeaderboard;
+using TournamentLeaderboardPtr = std::shared_ptr<TournamentLeaderboard>;
+
+/// A countdown on the tournament's clock (the server's, the device's while no online date
+/// service runs), checked every second while started.
+class TournamentClockTimer : public pellwick::data::timer::ATimer {
+public:
+    int64_t Now() override;
+    void Start() { Watch(nullptr, true); }
+    void Stop() { StopWatching(); }
+
+protected:
+    double WatchInterval() const override { return 1.0; }
+};
 
 /// One weekly tournament of a slot: its divisions, schedule and the player's progression
 /// through its steps. The step that the server clock says runs is `CurrentStep`; the step the
 /// player is in is `PlayerStep` until the end of the previous one is validated. Shared by
 /// `shared_ptr`, since queued events keep a tournament that the manager has dropped. Main
 /// thread only.
+class Tournament;
+using TournamentPtr = std::shared_ptr<Tournament>;
+
 class Tournament : public std::enable_shared_from_this<Tournament> {
 public:
     static constexpr const char* LOG_EMITTER = "Tournament";
@@ -25,6 +46,9 @@ public:
 
     Tournament(TournamentData data, const gamedata::TournamentConfig& configuration,
                TournamentSchedule schedule);
+    ~Tournament();
+    Tournament(const Tournament&) = delete;
+    Tournament& operator=(const Tournament&) = delete;
 
     /// The schedule of the social service's online configuration; the defaults without one.
     static TournamentSchedule ConfiguredSchedule();
@@ -75,9 +99,47 @@ public:
     static std::shared_ptr<TournamentProgression> TournamentSlotProgression(const std::string& slot);
 
     /// Sets the window of the week and `CurrentStep` from the clock, and answers what changed
-    /// since the progression was saved: none, a new step, or a new week.
+    /// since the progression was saved: none, a new step, or a new week. On a change it sends
+    /// the end of the step or of the week (`SwitchToCurrentStep`) and runs no step timer;
+    /// otherwise the step timer runs and re-initialises the tournament when the step ends.
     enum class ClockChange : uint8_t { None, Step, Week };
     ClockChange InitializeTimers();
+
+    /// Reads or creates the progression, sets the timers, fills the running step's field, and
+    /// tells a timer reset or a new tournament. Errors are logged.
+    engine::Task<void> Initialize(bool timerReset);
+    /// The week's timer and the running step's; null before the first initialisation.
+    TournamentClockTimer* TournamentTimer() const { return _tournamentTimer.Get(); }
+    TournamentClockTimer* CurrentStepTimer() const { return _stepTimer.Get(); }
+
+    /// Computes the final leaderboard of `step` (the player's step when none) of the week that
+    /// starts at `start`, then sends the event on the game-wide bus. Errors are logged.
+    engine::Task<void> DispatchTournamentEvent(TournamentEventType type,
+                                               std::optional<int32_t> step = std::nullopt,
+                                               std::optional<int64_t> start = std::nullopt);
+    /// The ended step's or week's end, for the progression's step: the week's when `start` is
+    /// given.
+    void SwitchToCurrentStep(std::optional<int64_t> start = std::nullopt);
+    /// The field of `step` sorted and ranked; it becomes the tournament's `Leaderboard`.
+    static engine::Task<TournamentLeaderboardPtr> GetLeaderboardAtStep(
+        TournamentPtr tournament, std::optional<int32_t> step, bool finalScores,
+        std::optional<int64_t> start);
+    /// The leaderboard computed last, of whatever step; an empty one of the running step on
+    /// the first read.
+    TournamentLeaderboardPtr Leaderboard();
+    /// Tells the local player's new rank when it differs from the previous leaderboard's.
+    void OnLeaderboardSorted(const TournamentLeaderboardPtr& sorted);
+
+    /// Closes the ended step: records rank and score, moves to the running step in the division
+    /// it leads to, resets the crowns, re-initialises and tells the new step's start.
+    void ValidateStep(const TournamentLeaderboardPtr& finalLeaderboard);
+    /// `ProcessPlayerNextStep` from the final leaderboard's local entry and the current crowns.
+    bool ProcessPlayerNextStep(const TournamentLeaderboardPtr& finalLeaderboard);
+    /// Developer shortcuts: tell a start; compute the final leaderboard of every step.
+    void OnTournamentStarted();
+    engine::Task<void> DisplayLeaderboardForEveryStep();
+    /// Stops both timers: the step's end no longer re-initialises the tournament.
+    void Dispose();
 
     /// The local player's score: the current value of the tournament's currency (0 without it).
     int32_t CurrentScore() const;
@@ -120,7 +182,16 @@ public:
     /// Developer shortcut: moves the running step's division one up or down, within the ladder.
     void ForceDivision(bool up);
 
+    /// The player's login id, which the seeds mix in; empty before the login.
+    static std::string LoginAuthId();
+    int32_t GetAISeed(std::optional<int64_t> start = std::nullopt) const {
+        return GetAISeed(LoginAuthId(), start);
+    }
+    int32_t GetTournamentStartTrophies() const { return GetTournamentStartTrophies(LoginAuthId()); }
+
 private:
+    void StartStepTimer();
+
     TournamentData _data;
     std::vector<Division> _divisions;
     TournamentSchedule _schedule;
@@ -128,8 +199,9 @@ private:
     std::vector<TournamentPlayerPtr> _players;
     std::optional<int64_t> _timerStart;
     int32_t _currentStep = 0;
+    engine::Owned<TournamentClockTimer> _tournamentTimer;
+    engine::Owned<TournamentClockTimer> _stepTimer;
+    TournamentLeaderboardPtr _leaderboard;
 };
-
-using TournamentPtr = std::shared_ptr<Tournament>;
 
 }  // namespace game::tournaments

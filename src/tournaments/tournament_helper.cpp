@@ -8,7 +8,10 @@
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/loot/loot_pool_item_selector.h"
+#include "core/managers/game_manager.h"
 #include "services/logging/zem_log.h"
+#include "tournaments/tournament_leaderboard.h"
+#include "tournaments/tournament_manager.h"
 
 namespace game::tournaments {
 
@@ -51,6 +54,27 @@ void TournamentHelper::SetNecessaryInformation(int64_t stepStart, int32_t localR
     ResetIfNecessary(stepStart);
     _currentRank = std::max(localRank, 0);
     _currentCrown = localScore;
+}
+
+bool TournamentHelper::SetNecessaryInformation(Tournament& tournament) {
+    TournamentClockTimer* step = tournament.CurrentStepTimer();
+    if (!step) return false;
+    ResetIfNecessary(step->StartTime());
+    const RankedTournamentPlayer local = tournament.Leaderboard()->LocalPlayerRanked();
+    _currentRank = std::max(local.Rank, 0);
+    _currentCrown = local.TournamentPlayer ? local.TournamentPlayer->CurrentScore()
+                                           : tournament.CurrentScore();
+    return true;
+}
+
+bool TournamentHelper::IsEligibleForTournamentBestReward(Tournament& tournament) {
+    return IsEligibleForTournamentBestReward(tournament, tournament.Leaderboard()->LocalPlayerRank());
+}
+
+void TournamentHelper::EndTournament(const TournamentPtr& tournament) {
+    GameManager* game = GameManager::Instance();
+    if (auto* manager = game ? game->GetManager<TournamentManager>() : nullptr)
+        manager->ResetTournament(tournament);
 }
 
 void TournamentHelper::ResetIfNecessary(int64_t stepStart) {

@@ -36,6 +36,17 @@ public:
     /// Notes the local rank and crowns of a step that starts at `stepStart`, after resetting
     /// the saved rank when the step changed since it was saved.
     static void SetNecessaryInformation(int64_t stepStart, int32_t localRank, int32_t localScore);
+    /// The same for the tournament's step timer and current leaderboard; false without a step
+    /// timer. Without a local entry the rank is 0 and the crowns are the tournament's score.
+    static bool SetNecessaryInformation(Tournament& tournament);
+    /// In the last division and ranked within its qualifying ranks in the current leaderboard.
+    static bool IsEligibleForTournamentBestReward(Tournament& tournament);
+    static bool IsEligibleForTournamentBestReward(const Tournament& tournament,
+                                                  const RankedTournamentPlayer& local) {
+        return IsEligibleForTournamentBestReward(tournament, local.Rank);
+    }
+    /// The end of a tournament: the manager drops it, validates it and builds the slot again.
+    static void EndTournament(const TournamentPtr& tournament);
     /// The saved rank to 0 when the saved step start differs from `stepStart`; the start saved.
     static void ResetIfNecessary(int64_t stepStart);
     static void SaveInformation();

@@ -4,6 +4,7 @@
 
 #include "engine/time/date_time.h"
 #include "tournaments/tournament_helper.h"
+#include "tournaments/tournament_manager.h"
 
 namespace game::tournaments {
 namespace {
@@ -18,29 +19,37 @@ std::string DayText(int64_t unixSeconds) {
 
 TournamentLeaderboard::TournamentLeaderboard(TournamentPtr tournament, std::optional<int32_t> step,
                                              std::optional<int64_t> start)
-    : _tournament(std::move(tournament)) {
-    _stepIdx = step.value_or(_tournament->CurrentStep());
-    _tournamentStartTime = start.value_or(_tournament->TournamentStartTime());
+    : _tournament(tournament) {
+    _stepIdx = step.value_or(tournament->CurrentStep());
+    _tournamentStartTime = start.value_or(tournament->TournamentStartTime());
     // Saved dates are 32-bit seconds.
-    _stepStartTime = static_cast<int32_t>(_tournament->StepStartTime(_stepIdx, start));
-    _stepEndTime = static_cast<int32_t>(_stepStartTime + _tournament->StepDuration());
-    if (!_tournament->Divisions().empty()) {
-        _division = _tournament->PlayerDivisionAtStep(_stepIdx);
-        _nextDivision = _tournament->GetNextDivision(_division);
+    _stepStartTime = static_cast<int32_t>(tournament->StepStartTime(_stepIdx, start));
+    _stepEndTime = static_cast<int32_t>(_stepStartTime + tournament->StepDuration());
+    if (!tournament->Divisions().empty()) {
+        _division = tournament->PlayerDivisionAtStep(_stepIdx);
+        _nextDivision = tournament->GetNextDivision(_division);
     }
+}
+
+engine::Task<TournamentLeaderboardPtr> TournamentLeaderboard::SortPlayers(bool finalScores) {
+    std::vector<TournamentPlayerPtr> field = co_await TournamentManager::GetTournamentPlayers(
+        _tournament.lock(), _stepIdx, finalScores, _tournamentStartTime);
+    RankPlayers(std::move(field));
+    co_return shared_from_this();
 }
 
 void TournamentLeaderboard::RankPlayers(std::vector<TournamentPlayerPtr> field) {
     std::erase(field, nullptr);
     SortField(field);
     _ranked.clear();
-    if (_tournament->Divisions().empty()) {
+    const TournamentPtr tournament = _tournament.lock();
+    if (!tournament || tournament->Divisions().empty()) {
         _ranked = RankField(field, 0, true, nullptr);
         return;
     }
-    const Division current = _tournament->PlayerDivision();
+    const Division current = tournament->PlayerDivision();
     _ranked = RankField(field, current.NumberOfPromotedPlayers,
-                        TournamentHelper::IsLastDivision(*_tournament, current),
+                        TournamentHelper::IsLastDivision(*tournament, current),
                         TournamentHelper::RewardTable(current));
 }
 

@@ -13,7 +13,7 @@ namespace game::tournaments {
 
 /// The ranked field of one step of one week: its division and the next, its dates, and the
 /// players in rank order once ranked.
-class TournamentLeaderboard {
+class TournamentLeaderboard : public std::enable_shared_from_this<TournamentLeaderboard> {
 public:
     static constexpr const char* LOG_EMITTER = "TournamentLeaderboard";
 
@@ -22,12 +22,15 @@ public:
     TournamentLeaderboard(TournamentPtr tournament, std::optional<int32_t> step = std::nullopt,
                           std::optional<int64_t> start = std::nullopt);
 
+    /// Fetches the step's field for this leaderboard's own week, then ranks it.
+    engine::Task<TournamentLeaderboardPtr> SortPlayers(bool finalScores);
     /// Sorts the field and ranks it against the player's current division: its promoted
     /// ranks (none in the last division) and its rewards by rank.
     void RankPlayers(std::vector<TournamentPlayerPtr> field);
 
     const std::vector<RankedTournamentPlayer>& RankedTournamentPlayers() const { return _ranked; }
-    const TournamentPtr& GetTournament() const { return _tournament; }
+    /// The tournament it ranks; null once nothing else holds it.
+    TournamentPtr GetTournament() const { return _tournament.lock(); }
     int64_t TournamentStartTime() const { return _tournamentStartTime; }
     int32_t StepIdx() const { return _stepIdx; }
     int32_t StepStartTime() const { return _stepStartTime; }
@@ -43,7 +46,8 @@ public:
 
 private:
     std::vector<RankedTournamentPlayer> _ranked;
-    TournamentPtr _tournament;
+    // The tournament keeps its last leaderboard: the leaderboard only refers back to it.
+    std::weak_ptr<Tournament> _tournament;
     int64_t _tournamentStartTime = 0;
     int32_t _stepIdx = 0;
     int32_t _stepStartTime = 0;
@@ -51,7 +55,5 @@ private:
     Division _division;
     std::optional<Division> _nextDivision;
 };
-
-using TournamentLeaderboardPtr = std::shared_ptr<TournamentLeaderboard>;
 
 }  // namespace game::tournaments

@@ -10,16 +10,29 @@
 #include "gamedata/requirements/requirements_factory.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "backend/connectivity/online_checker_service.h"
+#include "core/events/event_bus_scriptable.h"
+#include "core/managers/plain_managers.h"
+#include "core/time/time_manager.h"
+#include "engine/async/scheduler.h"
+#include "missions/mission_events.h"
 #include "progression/trophyroad/trophy_road_manager.h"
+#include "race/opponents/ai_manager.h"
+#include "services/core/services_manager.h"
+#include "services/logging/zem_log.h"
+#include "tournaments/tournament_ai.h"
+#include "tournaments/tournament_helper.h"
+#include "tournaments/tournament_leaderboard.h"
+#include "tournaments/tournament_player_kinds.h"
+#include "ui/flow/ui_flow_manager.h"
 
 namespace game::tournaments {
 namespace {
 
-std::string CurrentLeagueId() {
-    const GameManager* game = GameManager::Instance();
-    auto* road = game ? game->GetManager<TrophyRoadManager>() : nullptr;
-    const LeaguePtr league = road ? road->GetCurrentLeague() : nullptr;
-    return league ? league->LeagueId() : std::string();
+events::EventBus* Bus() {
+    GameManager* game = GameManager::Instance();
+    auto* holder = game ? game->GetManager<events::EventBusScriptable>() : nullptr;
+    return holder ? &holder->GetEventBus() : nullptr;
 }
 
 bool CurrencyExists(std::string_view resourceId) {
@@ -34,12 +47,160 @@ bool CurrencyExists(std::string_view resourceId) {
 
 TournamentManager::TournamentManager() : VIZORManager("TournamentManager") {
     AddManagerDependency<gamedata::GameDataLoader>();
+    AddManagerDependency<AiManager>();
+    AddManagerDependency<TimeManager>();
+    // TODO(social): the social tournament manager, which answers the division's real players.
     AddManagerDependency<CurrencyManager>();
 }
 
 void TournamentManager::OnStart() {
+    if (events::EventBus* bus = Bus()) bus->AddListener(this, &TournamentManager::OnTournamentEvent);
+    // The home page's screens are known once the flow has its configs, before the managers start.
+    uiflow::UIFlowManager::AddListener(uiflow::UIFlowManager::State::Open, uiflow::UIIds::MainPage,
+                                       uiflow::CallbackDelegate(this, &TournamentManager::OnMainPageOpened));
+    uiflow::UIFlowManager::AddListener(uiflow::UIFlowManager::State::Close, uiflow::UIIds::MainPage,
+                                       uiflow::CallbackDelegate(this, &TournamentManager::OnMainPageClosed));
+    _listening = true;
+    _isOnMainPage = uiflow::UIFlowManager::IsOpened(uiflow::UIIds::MainPage);
     InitializeTournaments();
     SetIsStarted(true);
+}
+
+void TournamentManager::DoDestroy() {
+    ClearTournaments();
+    if (!_listening) return;
+    _listening = false;
+    if (events::EventBus* bus = Bus()) bus->RemoveListener(this, &TournamentManager::OnTournamentEvent);
+    uiflow::UIFlowManager::RemoveListener(uiflow::UIFlowManager::State::Open, uiflow::UIIds::MainPage,
+                                          uiflow::CallbackDelegate(this, &TournamentManager::OnMainPageOpened));
+    uiflow::UIFlowManager::RemoveListener(uiflow::UIFlowManager::State::Close, uiflow::UIIds::MainPage,
+                                          uiflow::CallbackDelegate(this, &TournamentManager::OnMainPageClosed));
+}
+
+void TournamentManager::OnMainPageOpened(const uiflow::Payload&) { _isOnMainPage = true; }
+void TournamentManager::OnMainPageClosed(const uiflow::Payload&) { _isOnMainPage = false; }
+
+AITournamentPlayerProvider& TournamentManager::AIProvider() {
+    static AITournamentPlayerProvider provider;
+    return provider;
+}
+
+OnlineTournamentPlayerProvider& TournamentManager::OnlineProvider() {
+    static OnlineTournamentPlayerProvider provider;
+    return provider;
+}
+
+bool TournamentManager::IsOnline() {
+    auto* checker = pellwick::services::ServicesManager::Instance()
+                        .GetService<pellwick::backend::connectivity::OnlineCheckerService>(true);
+    return !checker || checker->TryIsOnline();
+}
+
+void TournamentManager::ClearTournaments() {
+    for (const TournamentPtr& tournament : _tournaments) tournament->Dispose();
+    _tournaments.clear();
+}
+
+void TournamentManager::ResetTournament(const TournamentPtr& tournament) {
+    if (!tournament) return;
+    const std::string slot = tournament->Data().Slot;
+    tournament->Dispose();
+    std::erase(_tournaments, tournament);
+    tournament->ValidateTournament();
+    InitializeTournaments(slot);
+}
+
+engine::Task<std::vector<TournamentPlayerPtr>> TournamentManager::GetTournamentPlayers(
+    TournamentPtr tournament, std::optional<int32_t> step, bool finalScores,
+    std::optional<int64_t> start) {
+    std::vector<TournamentPlayerPtr> field;
+    if (!tournament) co_return field;
+    field.push_back(std::make_shared<LocalTournamentPlayer>(tournament));
+    if (tournament->Divisions().empty()) co_return field;
+    const Division division = tournament->PlayerDivisionAtStep(step.value_or(tournament->CurrentStep()));
+    int32_t places = std::max(division.TotalPlayers - 1, 0);
+    const int32_t real = std::clamp(GetRealPlayersCount(division), 0, places);
+    const auto online = co_await OnlineProvider().GetPlayers(tournament, real, step, finalScores, start);
+    for (const auto& player : online) field.push_back(player);
+    places -= static_cast<int32_t>(online.size());
+    const auto simulated =
+        co_await AIProvider().GetPlayers(tournament, places, step, finalScores, start);
+    for (const auto& player : simulated) field.push_back(player);
+    co_return field;
+}
+
+void TournamentManager::OnTournamentEvent(TournamentEvent event) {
+    if (!_pendingEvents.Enqueue(std::move(event))) return;
+    if (!_pendingEvents.Empty() && _isOnMainPage &&
+        uiflow::UIFlowManager::GetStackedElementsCount(uiflow::UILayerIds::PopupsLayer) == 0)
+        TryOpenPendingTournamentEvents();
+}
+
+engine::Task<bool> TournamentManager::TryOpenPendingTournamentEvents() {
+    co_await engine::Yield();
+    if (uiflow::UIFlowManager::GetStackedElementsCount(uiflow::UILayerIds::PopupsLayer) > 0 ||
+        !IsOnline() || _pendingEvents.Empty())
+        co_return false;
+    TournamentEvent event = _pendingEvents.Dequeue();
+    if (event.EventType == TournamentEventType::TOURNAMENT_STEP_END && event.Tournament &&
+        TournamentHelper::HasReachedEndStep(*event.Tournament)) {
+        // The end of this step was shown before the game closed: close it without a popup.
+        event.Tournament->ValidateStep(event.FinalLeaderboard);
+        if (_pendingEvents.Empty()) co_return false;
+        event = _pendingEvents.Dequeue();
+    }
+    if (event.EventType == TournamentEventType::TOURNAMENT_TIMER_RESET) {
+        if (_pendingEvents.Empty()) co_return false;
+        event = _pendingEvents.Dequeue();
+    }
+    switch (event.EventType) {
+        case TournamentEventType::TOURNAMENT_END:
+        case TournamentEventType::TOURNAMENT_STEP_END: {
+            uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PopupTournamentEnd_New,
+                                               uiflow::Payload::Of(event), uiflow::OpenType::ENQUEUE);
+            missions::OnTournamentQueuedPopEvent queued;
+            if (event.FinalLeaderboard) {
+                queued.localPlayerRank = event.FinalLeaderboard->LocalPlayerRank();
+                const Division& division = event.FinalLeaderboard->GetDivision();
+                // The last division promotes nobody; its count is the best reward's.
+                queued.numberOfPromotedPlayers =
+                    event.Tournament && TournamentHelper::IsLastDivision(*event.Tournament, division)
+                        ? 0
+                        : division.NumberOfPromotedPlayers;
+            }
+            if (events::EventBus* bus = Bus()) {
+                bus->DispatchEvent(queued);
+                bus->DispatchEvent(OnTournamentQueuedPopEvent{event});
+            }
+            co_return true;
+        }
+        case TournamentEventType::TOURNAMENT_START:
+            uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PopupTournamentStart_New,
+                                               uiflow::Payload::Of(event), uiflow::OpenType::STACK);
+            co_return true;
+        case TournamentEventType::TOURNAMENT_STEP_START:
+            uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PopupTournamentInProgress_New,
+                                               uiflow::Payload::Of(event), uiflow::OpenType::STACK);
+            co_return true;
+        default: co_return false;
+    }
+}
+
+void TournamentManager::IncreaseCurrentScore(int32_t crowns) {
+    for (const TournamentPtr& tournament : GetCurrentTournamentsInProgress())
+        tournament->IncreaseTournamentScore(crowns);
+}
+
+void TournamentManager::ForceDivision(bool up) {
+    for (const TournamentPtr& tournament : GetCurrentTournamentsInProgress()) tournament->ForceDivision(up);
+}
+
+void TournamentManager::ClearProgression() {
+    for (const TournamentPtr& tournament : _tournaments) tournament->ClearProgression();
+}
+
+void TournamentManager::DisplayFinalLeaderboards() {
+    for (const TournamentPtr& tournament : _tournaments) tournament->DisplayLeaderboardForEveryStep();
 }
 
 bool TournamentManager::RequirementHolds(const std::string& requirementId) {
@@ -103,11 +264,9 @@ void TournamentManager::InitializeTournaments(const std::optional<std::string>& 
     if (!data) return;
     CreateTournaments(data->TournamentConfig(), slot);
     PopulateExtraRewards(data->TournamentConfig());
-    const std::string league = CurrentLeagueId();
     for (const TournamentPtr& tournament : _tournaments) {
         if (slot && tournament->Data().Slot != *slot) continue;
-        tournament->FetchPlayerProgression(league);
-        tournament->InitializeTimers();
+        tournament->Initialize(false);
     }
 }
 
@@ -176,5 +335,7 @@ bool TournamentManager::TryGetDivisionFromId(const std::string& divisionId, Divi
 REGISTER_TYPE(TournamentManager, VIZORManager) {
     type.FullName("Quorvane.Tournaments.TournamentManager");
 }
+
+QUORVANE_PLAIN_MANAGER(TournamentManager);
 
 }  // namespace game::tournaments

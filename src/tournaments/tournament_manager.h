@@ -9,14 +9,21 @@
 #include "core/managers/manager.h"
 #include "engine/reflect/reflect.h"
 #include "inventory/resources/inventory_resource.h"
+#include "ui/flow/payload.h"
+#include "engine/async/task.h"
 #include "tournaments/tournament.h"
+#include "tournaments/tournament_event.h"
 
 namespace game::tournaments {
 
+class AITournamentPlayerProvider;
+class OnlineTournamentPlayerProvider;
+
 /// Chooses and builds one tournament per tournament slot from the balancing, keeps them, and
 /// answers what the rest of the game asks of running tournaments: whether one runs, the
-/// tournament of a slot, the extra rewards by id, and the split of a division's field between
-/// real and simulated players. Main thread only.
+/// tournament of a slot, the extra rewards by id, and the field of a step (the local player,
+/// real players, simulated opponents). It queues the tournaments' events so that their popups
+/// open one at a time on the home page. A plain manager; main thread only.
 class TournamentManager : public VIZORManager, public IDestroyableManager {
 public:
     static constexpr const char* LOG_EMITTER = "TournamentManager";
@@ -24,7 +31,7 @@ public:
     TournamentManager();
 
     int32_t Priority() const override { return 10; }
-    void DoDestroy() override { ClearTournaments(); }
+    void DoDestroy() override;
 
     const std::vector<TournamentPtr>& Tournaments() const { return _tournaments; }
 
@@ -41,7 +48,10 @@ public:
         const gamedata::TournamentConfig& configuration,
         const std::optional<std::string>& slot = std::nullopt) const;
     void PopulateExtraRewards(const gamedata::TournamentConfig& configuration);
-    void ClearTournaments() { _tournaments.clear(); }
+    /// Disposes every tournament and empties the list.
+    void ClearTournaments();
+    /// The end of a week: drops the tournament, validates it and builds the slot's again.
+    void ResetTournament(const TournamentPtr& tournament);
 
     TournamentPtr GetTournamentForSlot(const std::string& slot) const;
     /// The tournaments within their week, in list order.
@@ -63,6 +73,29 @@ public:
         return tournament.ActiveTournamentId(start);
     }
 
+    /// The unsorted field of `step` (the running one when none): the local player, then the
+    /// real players the division asks for, then simulated opponents for the places left.
+    static engine::Task<std::vector<TournamentPlayerPtr>> GetTournamentPlayers(
+        TournamentPtr tournament, std::optional<int32_t> step, bool finalScores,
+        std::optional<int64_t> start);
+
+    /// Queues the event unless one of its kind waits for the same tournament, and tries to
+    /// open it at once while the home page shows no popup.
+    void OnTournamentEvent(TournamentEvent event);
+    /// Opens the popup of the first waiting event that has one (at most one per call); false
+    /// while a popup is stacked, offline, or when nothing waits.
+    engine::Task<bool> TryOpenPendingTournamentEvents();
+    const PendingTournamentEvents& PendingEvents() const { return _pendingEvents; }
+    /// The online checker's answer; true without one.
+    static bool IsOnline();
+    bool IsOnMainPage() const { return _isOnMainPage; }
+
+    /// Developer shortcuts over the running tournaments.
+    void IncreaseCurrentScore(int32_t crowns);
+    void ForceDivision(bool up);
+    void ClearProgression();
+    void DisplayFinalLeaderboards();
+
 protected:
     void OnStart() override;
 
@@ -70,9 +103,16 @@ private:
     REFLECT(TournamentManager);
 
     static bool RequirementHolds(const std::string& requirementId);
+    void OnMainPageOpened(const uiflow::Payload& payload);
+    void OnMainPageClosed(const uiflow::Payload& payload);
+    static AITournamentPlayerProvider& AIProvider();
+    static OnlineTournamentPlayerProvider& OnlineProvider();
 
     std::vector<TournamentPtr> _tournaments;
     std::map<std::string, gamedata::SerializedExtraRewardItem> _extraRewards;
+    PendingTournamentEvents _pendingEvents;
+    bool _isOnMainPage = false;
+    bool _listening = false;
 };
 
 }  // namespace game::tournaments
