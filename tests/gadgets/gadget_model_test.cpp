@@ -205,8 +205,8 @@ TEST_F(EquipmentTest, TheDescriptionShowsTheBonusOfTheCurrentLevel) {
 }
 
 TEST_F(EquipmentTest, NoShippedDescriptionReadsAsANegativeBonus) {
-    // The gills swim at 0.9 times the running speed: a "-10% faster" would read as a fault,
-    // so its description names no number.
+    // The gills swim at the running speed: their description names no number, and no gadget
+    // reads as slowing its racer down.
     for (const char* id : {"gadget_wings", "gadget_rocket", "gadget_battery", "gadget_dynamo",
                            "gadget_gills", "gadget_spring", "gadget_snowball", "gadget_shoes"}) {
         const auto gadget = Gadget(id);
@@ -214,7 +214,7 @@ TEST_F(EquipmentTest, NoShippedDescriptionReadsAsANegativeBonus) {
         EXPECT_EQ(gadget->LocalizedDescription().find("-"), std::string::npos)
             << id << ": " << gadget->LocalizedDescription();
     }
-    EXPECT_EQ(Gadget("gadget_gills")->LocalizedDescription(), "Swim nearly as fast as you run.");
+    EXPECT_EQ(Gadget("gadget_gills")->LocalizedDescription(), "Swim as fast as you run.");
 }
 
 /// A factory whose record holds only a slowing effect.

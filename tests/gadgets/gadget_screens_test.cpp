@@ -200,6 +200,22 @@ TEST_F(GadgetScreensTest, ASlotShowsOwnedLockedAndTopLevelStates) {
     engine::Object::DestroyImmediate(&listener);
 }
 
+TEST_F(GadgetScreensTest, NoShippedGadgetShowsASpeedBoostBelowZeroAtAnyLevel) {
+    // A gadget that switches its racer to a faster terrain's way of moving shows the boost over
+    // that terrain's speed: a "Speed boost -10%" on a gadget that helps reads as a fault.
+    for (const char* id : {"gadget_wings", "gadget_rocket", "gadget_battery", "gadget_dynamo",
+                           "gadget_gills", "gadget_spring", "gadget_snowball", "gadget_shoes"}) {
+        ASSERT_TRUE(Gadget(id)) << id;
+        for (int level = 1; level <= 10; ++level) {
+            for (const auto& stat : MakeGadgetStatValues(Gadget(id)->GetContextualGadgetDTO(level))) {
+                if (stat->StatSpriteId() != "Icon_Stat_Speed") continue;
+                EXPECT_GT(stat->Value(), 0) << id << " at level " << level << ": "
+                                            << stat->StatName() << " " << stat->FormattedValue();
+            }
+        }
+    }
+}
+
 TEST_F(GadgetScreensTest, AStatsFillKeepsOnlyItsOwnLinesWhenANewerFillOrACloseOvertakesIt) {
     Grant({{"gadget_shoes", 1}, {"gadget_wings", 1}});
     engine::SceneObject& line = Make("gadgets/stat_line");

@@ -67,8 +67,8 @@ TEST_F(BalancedRace, EveryGadgetKindChangesTheFinishAsItsRowSays) {
         {"gadget_rocket", "RR", 10.0f / 18 + 10.0f / 15 + 15.0f / 12 + 0.5f},
         // Swim 20 charges 25 units' worth; Run spends it over 30 x 0.8 = 24 units at 15.
         {"gadget_battery", "SRR", 4 + 24.0f / 15 + 16.0f / 10},
-        // Swim at the Run speed x 0.9.
-        {"gadget_gills", "S", 20.0f / 9},
+        // Swim at the Run speed (x 1 at level 1).
+        {"gadget_gills", "S", 20.0f / 10},
         // Climb: 5 at 6, then 15 at 4.
         {"gadget_spring", "C", 5.0f / 6 + 15.0f / 4},
     };

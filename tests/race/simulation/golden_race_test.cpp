@@ -114,7 +114,7 @@ TEST_F(GoldenRaces, ResolveToTheStoredTimelines) {
         {"bonus malus", "FFSSRF", {{a, "gadget_wings", 3}, {b, "gadget_wings", 7}}, {}, 1681616354654065550ull},
         {"boost", "RRSRR", {{a, "gadget_rocket", 1}, {c, "gadget_rocket", 10}}, {}, 2941363361521257881ull},
         {"charges", "SRCRRC", {{a, "gadget_battery", 2}, {b, "gadget_dynamo", 4}}, {}, 15428713255471960351ull},
-        {"switch and steps", "SCSCCS", {{a, "gadget_gills", 5}, {c, "gadget_spring", 6}}, {}, 7414043790500285069ull},
+        {"switch and steps", "SCSCCS", {{a, "gadget_gills", 5}, {c, "gadget_spring", 6}}, {}, 10110826611757429123ull},
         {"stacks", "RCSRCRF", {{b, "gadget_snowball", 8}}, {}, 4367113880205416279ull},
         {"perma-boosts", "RSCFR", {{a, nullptr, 1, 2}, {b, nullptr, 1, 5}}, {}, 7625777977053712485ull},
         {"six with everything",
@@ -126,7 +126,7 @@ TEST_F(GoldenRaces, ResolveToTheStoredTimelines) {
           {b, "gadget_spring", 6, 5},
           {c, "gadget_snowball", 7, 0}},
          {"rare_rush", "air_refill", "long_haul"},
-         7623906270066711933ull},
+         2187368714462208450ull},
     };
     for (const auto& race : races) {
         EXPECT_EQ(Resolve(race), race.hash) << race.name;
