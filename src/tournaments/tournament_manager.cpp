@@ -186,6 +186,17 @@ engine::Task<bool> TournamentManager::TryOpenPendingTournamentEvents() {
     }
 }
 
+bool TournamentManager::OffersReward(const std::string& resourceId, bool isChest) const {
+    TournamentPtr tournament;
+    if (resourceId.empty() || !TryGetCurrentTournament(tournament)) return false;
+    if (!isChest) return TournamentHelper::GetSavedBestReward(*tournament).id == resourceId;
+    return std::any_of(tournament->Divisions().begin(), tournament->Divisions().end(),
+                       [&](const Division& division) {
+                           return TournamentHelper::GetDivisionBestReward(*tournament, division).id ==
+                                  resourceId;
+                       });
+}
+
 void TournamentManager::IncreaseCurrentScore(int32_t crowns) {
     for (const TournamentPtr& tournament : GetCurrentTournamentsInProgress())
         tournament->IncreaseTournamentScore(crowns);

@@ -90,6 +90,10 @@ public:
     static bool IsOnline();
     bool IsOnMainPage() const { return _isOnMainPage; }
 
+    /// Whether the running tournament pays `resourceId` as its best reward or, for a chest, as
+    /// the best reward one of its divisions shows.
+    bool OffersReward(const std::string& resourceId, bool isChest) const;
+
     /// Developer shortcuts over the running tournaments.
     void IncreaseCurrentScore(int32_t crowns);
     void ForceDivision(bool up);

@@ -30,6 +30,9 @@
 #include "services/logging/zem_log.h"
 #include "shop/shop_manager.h"
 #include "shop/shop_offers.h"
+#include "tournaments/tournament_event.h"
+#include "tournaments/tournament_leaderboard.h"
+#include "tournaments/tournament_manager.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/sound/sound_manager.h"
@@ -484,9 +487,9 @@ bool TournamentRedirectionModuleUI::TryInitDataFromPayLoad() {
 }
 
 bool TournamentRedirectionModuleUI::IsLive() {
-    // TODO(tournaments): live when the current tournament's best reward, or for a chest the
-    // best reward of one of its divisions, is the resource.
-    return false;
+    GameManager* game = GameManager::Instance();
+    auto* tournaments = game ? game->GetManager<tournaments::TournamentManager>() : nullptr;
+    return tournaments && tournaments->OffersReward(_redirection.ResourceId(), _isChest);
 }
 
 void TournamentRedirectionModuleUI::InitUI() {
@@ -498,8 +501,19 @@ void TournamentRedirectionModuleUI::InitUI() {
 }
 
 void TournamentRedirectionModuleUI::RedirectTo() {
-    // TODO(tournaments): close the popup, open MainPage, then the tournament in progress and its
-    // division list.
+    CloseRedirection();
+    OpenIfPresent(UIIds::MainPage);
+    GameManager* game = GameManager::Instance();
+    auto* tournaments = game ? game->GetManager<tournaments::TournamentManager>() : nullptr;
+    tournaments::TournamentPtr tournament;
+    if (!tournaments || !tournaments->TryGetCurrentTournament(tournament)) return;
+    tournaments::TournamentEvent event;
+    event.EventType = tournaments::TournamentEventType::TOURNAMENT_STEP_START;
+    event.Tournament = tournament;
+    event.FinalLeaderboard = tournament->Leaderboard();
+    event.ReachedDivision = tournament->PlayerDivision();
+    OpenIfPresent(UIIds::PopupTournamentInProgress_New, Payload::Of(event));
+    OpenIfPresent(UIIds::PopupTournament_DivisionList, Payload::Of(tournament));
 }
 
 bool ChampPassRedirectionModuleUI::IsLive() {

@@ -15,6 +15,8 @@
 #include "gamedata/game_data_loader.h"
 #include "events/game/game_event_notif_data_generator.h"
 #include "gamedata/tables/tournament_tables.h"
+#include "tournaments/tournament_leaderboard.h"
+#include "tournaments/tournament_manager.h"
 #include "gamedata/unlock/unlock_condition.h"
 #include "inventory/currencies/refreshable_currency.h"
 #include "platform/localization.h"
@@ -112,11 +114,30 @@ void GameLocalNotificationManager::OnAppClose(std::vector<Notif>& notifs) {
     // TODO(events): the rotating events in progress and those still to be played, from the
     // event centre's slots and the event notification table.
     Guarded([this] { AddWeeklyTheme(); });
-    // TODO(tournaments): AddTournamentNotifications with the tournament manager's first
-    // tournament (its leaderboard, step, the player's rank and division) and the game data's
-    // tournament notification rows.
+    Guarded([this] { AddTournament(); });
     Guarded([this] { AddTickets(); });
     AppendLowPrio(notifs);
+}
+
+void GameLocalNotificationManager::AddTournament() {
+    auto* manager = Manager<tournaments::TournamentManager>();
+    const auto data = gamedata::GameDataLoader::GetGameData();
+    if (!manager || manager->Tournaments().empty() || !data) return;
+    const tournaments::TournamentPtr& tournament = manager->Tournaments().front();
+    TournamentNotice notice;
+    notice.tournamentId = tournament->Data().Id;
+    // The first read of the leaderboard makes an empty one of the running step.
+    const auto leaderboard = tournament->Leaderboard();
+    notice.hasLeaderboard = leaderboard != nullptr;
+    notice.currentStep = tournament->CurrentStep();
+    notice.rank = leaderboard ? leaderboard->LocalPlayerRank() : 0;
+    if (!tournament->Divisions().empty()) notice.totalPlayers = tournament->PlayerDivision().TotalPlayers;
+    notice.startTime = tournament->TimerStartTime();
+    notice.stepDuration = tournament->StepDuration();
+    auto* onlineDate = Service<pellwick::data::date::OnlineDateService>();
+    const int64_t now = onlineDate ? onlineDate->TimestampSecondsUtc() : tournaments::Tournament::Now();
+    AddTournamentNotifications(_lowPrioNotifications, notice, *data->TournamentConfig().Notifications,
+                               now, daysCountToReTriggerNotifications);
 }
 
 void GameLocalNotificationManager::AddTraining(std::vector<Notif>& notifs) {

@@ -154,6 +154,8 @@ private:
     void AddTraining(std::vector<pellwick::notifications::Notif>& notifs);
     void AddFreeRewards();
     void AddWeeklyTheme();
+    /// The first tournament's notification rows for the player's rank in it.
+    void AddTournament();
     void AddTickets();
     void AppendLowPrio(std::vector<pellwick::notifications::Notif>& notifs);
     pellwick::notifications::Notif MakeNotif(int32_t delay, const std::string& id,
