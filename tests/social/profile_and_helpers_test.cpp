@@ -22,14 +22,14 @@ TEST_F(ProfileTest, EqualityIsByIdAndNameAndTheObjectFormAlsoComparesTypes) {
     a.userId = "u1";
     a.userName = "Bo";
     QuorvaneSocialProfile b = a;
-    b.trophies = 99;
+    b.icon = "icon_other";
     OtherProfile c;
     c.userId = "u1";
     c.userName = "Bo";
     EXPECT_TRUE(a.Equals(&b));
     EXPECT_TRUE(a.Equals(&c));
     EXPECT_FALSE(a.EqualsObject(&c));
-    EXPECT_FALSE(a.Equals(nullptr));
+    EXPECT_FALSE(a.Equals(static_cast<const ASocialProfile*>(nullptr)));
     EXPECT_EQ(OtherProfile().GetHashCode(), 0);
     EXPECT_EQ(a.GetHashCode(), b.GetHashCode());
     OtherProfile idOnly;

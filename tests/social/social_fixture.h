@@ -67,7 +67,7 @@ protected:
         ServiceLookup::Use<OnlineCheckerService>(nullptr);
         ServiceLookup::Use<backend::login::ZemLogin>(nullptr);
         ServiceLookup::Use<RemoteSettingsService>(nullptr);
-        store->Save();
+        if (store) store->Save();
         engine::Clock::Reset();
         BackendTest::TearDown();
     }

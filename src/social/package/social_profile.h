@@ -24,6 +24,9 @@ public:
 
     /// Copies the identity of another profile into this one.
     virtual void Apply(const ASocialProfile& other);
+    /// Copies every stored value of a profile of the same type into this one, which keeps its
+    /// own listeners: the player's profile stays one object however often it is loaded.
+    virtual void CopyValuesFrom(const ASocialProfile& other) { ASocialProfile::Apply(other); }
     /// Equal ids and names (absent equals absent); the same object is always equal.
     virtual bool Equals(const ASocialProfile* other) const;
     /// As above, and false for profiles of different concrete types.

@@ -162,7 +162,9 @@ engine::Task<ServiceInitializationResponse> ASocialService::DoInit() {
     if (profile.status == ResponseStatus::KO) co_return Failure("Failed to fetch social profile");
     if (profile.status != ResponseStatus::OK) co_return Failure("Unknown error");
     _userId = auth.userId.value_or("");
-    _socialProfile = profile.user ? profile.user : _profileType.make();
+    // The loaded values go into the profile the game already holds, so that whoever keeps it
+    // (and the changes it has not sent yet) sees the account that logged in.
+    if (profile.user && profile.user != _socialProfile) _socialProfile->CopyValuesFrom(*profile.user);
     _onUserProfileLoaded.Invoke(_socialProfile);
     _isInitialized = true;
     if (cache && !cache->HasDataKey(AUTH_ID_KEY))
