@@ -10,6 +10,10 @@
 #include "services/core/service_wrapper.h"
 #include "social/game/quorvane_social_service.h"
 #include "social_fixture.h"
+#include "engine/assets/resources.h"
+#include "ui/flow/ui_config.h"
+#include "ui/flow/ui_flow_manager.h"
+#include "ui/flow/ui_flow_pool.h"
 
 namespace game::social::testing {
 
@@ -22,10 +26,24 @@ protected:
         QuorvaneSocialService::ForgetInstance();
         Register(*cloud);
         Register(*store);
+        // The game's own screens, layers and pool, with a root for the screens.
+        uiflow::UIFlowManager::ResetStatics();
+        configs = engine::Resources::Load<uiflow::UIConfigsSet>("UIFlow/UIConfigsSet");
+        layers = engine::Resources::Load<uiflow::UILayersSet>("UIFlow/UILayersSet");
+        pool = engine::Resources::Load<uiflow::UIFlowPool>("UIFlow/UIFlowPool");
+        ASSERT_TRUE(configs && layers && pool);
+        configs->Init();
+        configs->ResetAllConfigs();
+        layers->Init();
+        pool->Init();
+        root = &engine::SceneObject::Create("UI");
+        pool->SetUiFlowParent(&root->GetTransform());
     }
 
     void TearDown() override {
         StopScene();
+        engine::Object::DestroyImmediate(root.Get());
+        uiflow::UIFlowManager::ResetStatics();
         if (service) service->ResetService();
         QuorvaneSocialService::ForgetInstance();
         // The registered services belong to the locator, which destroys them with itself.
@@ -89,6 +107,10 @@ protected:
 
     events::EventBus& Bus() { return bus->GetEventBus(); }
 
+    uiflow::UIConfigsSet* configs = nullptr;
+    uiflow::UILayersSet* layers = nullptr;
+    uiflow::UIFlowPool* pool = nullptr;
+    engine::Ref<engine::SceneObject> root;
     QuorvaneSocialService* service = nullptr;
     engine::SceneObject* main = nullptr;
     TestGameManager* gameManager = nullptr;
