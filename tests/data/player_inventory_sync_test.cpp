@@ -162,6 +162,45 @@ TEST_F(InventorySync, UnsentChangesSurviveAFailedUploadAndARestart) {
     EXPECT_TRUE(Optimized().DirtyInventoryKeys().empty());
 }
 
+TEST_F(InventorySync, HeldWritesReachTheDiskOnlyWhenTheLastHoldGoes) {
+    Launch();
+    SettleNetwork();
+    const std::filesystem::path stored = StoredFile("PlayerInventory.Inventory");
+    const auto onDisk = [&] {
+        dataCache->Save();
+        return engine::Files::Read(stored).value_or("");
+    };
+    const std::string before = onDisk();
+    ASSERT_NE(before.find(kChest), std::string::npos);
+    {
+        auto outer = inventory->HoldWrites();
+        {
+            auto inner = inventory->HoldWrites();
+            inventory->AddQuantity(kGems, 7);
+            inventory->SetQuantity("migration.Test", 1);
+            inventory->DeleteResource(kChest);
+        }
+        EXPECT_TRUE(inventory->WritesHeld());
+        inventory->AddQuantity(kGold, 1);
+        inventory->UploadNow();
+        // A flush of the store meanwhile writes the inventory as it was before the hold.
+        EXPECT_EQ(onDisk(), before);
+        EXPECT_EQ(inventory->GetQuantity(kGems), 17) << "the changes are in memory";
+    }
+    EXPECT_FALSE(inventory->WritesHeld());
+    const std::string after = onDisk();
+    EXPECT_EQ(after.find(kChest), std::string::npos);
+    EXPECT_NE(after.find("migration.Test"), std::string::npos);
+    SettleNetwork();
+    EXPECT_EQ(Sent(Body(Patches().back()))[kGems], 17) << "the held upload went out";
+    Quit();
+    Launch();
+    EXPECT_EQ(inventory->GetQuantity(kGems), 17);
+    EXPECT_EQ(inventory->GetQuantity("migration.Test"), 1);
+    EXPECT_EQ(inventory->GetQuantity(kChest), 0);
+    EXPECT_EQ(inventory->GetQuantity(kGold), 151);
+}
+
 TEST_F(InventorySync, AChangeMadeWhileAPatchIsInFlightStaysMarked) {
     Launch();
     SettleNetwork();

@@ -1,6 +1,7 @@
 #include "data/inventory/player_inventory_service.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "analytics/analytics_service.h"
 #include "backend/connectivity/online_checker_service.h"
@@ -127,22 +128,59 @@ int32_t PlayerInventoryService::AddQuantity(const std::string& resourceId, int32
                                             bool save, const std::string& source,
                                             const std::string& funnelId,
                                             const analytics::AnalyticsParameters* context) {
-    return Controller().AddQuantity(resourceId, quantity, save, source, funnelId, context);
+    return Controller().AddQuantity(resourceId, quantity, SaveNowOrLater(save), source, funnelId,
+                                    context);
 }
 
 bool PlayerInventoryService::SetQuantity(const std::string& resourceId, int32_t quantity, bool save,
                                          const std::string& source, const std::string& funnelId,
                                          const analytics::AnalyticsParameters* context) {
-    return Controller().SetQuantity(resourceId, quantity, save, source, funnelId, context);
+    return Controller().SetQuantity(resourceId, quantity, SaveNowOrLater(save), source, funnelId,
+                                    context);
 }
 
 void PlayerInventoryService::DeleteResource(const std::string& resourceId, bool save,
                                             const std::string& source, const std::string& funnelId,
                                             const analytics::AnalyticsParameters* context) {
-    Controller().DeleteResource(resourceId, save, source, funnelId, context);
+    Controller().DeleteResource(resourceId, SaveNowOrLater(save), source, funnelId, context);
 }
 
-void PlayerInventoryService::UploadNow() { Controller().UploadNow(); }
+void PlayerInventoryService::UploadNow() {
+    if (_writeHolds > 0) {
+        _heldUpload = true;
+        return;
+    }
+    Controller().UploadNow();
+}
+
+bool PlayerInventoryService::SaveNowOrLater(bool save) {
+    if (!save || _writeHolds == 0) return save;
+    _heldSave = true;
+    return false;
+}
+
+void PlayerInventoryService::ReleaseWriteHold() {
+    if (_writeHolds == 0 || --_writeHolds > 0) return;
+    const bool save = std::exchange(_heldSave, false);
+    const bool upload = std::exchange(_heldUpload, false);
+    if (!_mainController) return;
+    if (upload) {
+        Controller().UploadNow();
+    } else if (save) {
+        Controller().SaveInventoryLocally(false);
+    }
+}
+
+PlayerInventoryService::WriteHold::WriteHold(PlayerInventoryService& service) : _service(&service) {
+    ++service._writeHolds;
+}
+
+PlayerInventoryService::WriteHold::WriteHold(WriteHold&& other) noexcept
+    : _service(std::exchange(other._service, engine::Ref<PlayerInventoryService>())) {}
+
+PlayerInventoryService::WriteHold::~WriteHold() {
+    if (PlayerInventoryService* service = _service.Get()) service->ReleaseWriteHold();
+}
 
 void PlayerInventoryService::RegisterToItemChange(const std::string& resourceId,
                                                   ItemChanged callback) {

@@ -74,6 +74,25 @@ public:
     /// Saves and uploads at once.
     void UploadNow();
 
+    /// While a hold lives, every change asked to save stays in memory, and the last hold to go
+    /// writes the inventory once (and uploads, when an upload was asked meanwhile). A change of
+    /// many entries, such as a save brought to a new model, then reaches the disk in one write:
+    /// a kill leaves the stored inventory wholly before or wholly after it. Holds nest.
+    class WriteHold {
+    public:
+        explicit WriteHold(PlayerInventoryService& service);
+        ~WriteHold();
+        WriteHold(WriteHold&& other) noexcept;
+        WriteHold(const WriteHold&) = delete;
+        WriteHold& operator=(const WriteHold&) = delete;
+        WriteHold& operator=(WriteHold&&) = delete;
+
+    private:
+        engine::Ref<PlayerInventoryService> _service;
+    };
+    [[nodiscard]] WriteHold HoldWrites() { return WriteHold(*this); }
+    bool WritesHeld() const { return _writeHolds > 0; }
+
     void RegisterToItemChange(const std::string& resourceId, ItemChanged callback);
     void UnRegisterToItemChange(const std::string& resourceId, const ItemChanged& callback);
     void RegisterToAnyItemChange(AnyItemChanged callback);
@@ -96,6 +115,13 @@ private:
     std::shared_ptr<PlayerInventoryAnalytics> _inventoryAnalytics;
     std::shared_ptr<PlayerInventoryEvents> _events;
     engine::Ref<APlayerInventoryController> _mainController;
+    int32_t _writeHolds = 0;
+    bool _heldSave = false;
+    bool _heldUpload = false;
+
+    /// False, remembering the save for the hold's end, while writes are held.
+    bool SaveNowOrLater(bool save);
+    void ReleaseWriteHold();
 };
 
 /// The package's version text; nothing reads it.
