@@ -739,7 +739,9 @@ json Agent::Inventory(const std::string& op, const json& command) {
         game::InventoryManager::Instance()->AddResourceToInventory(resource, visibility, analytics);
         return Ok();
     }
-    const std::string& key = resource->ResourceId();
+    // A key stored as it is written (an old dotted id, a migration's flag) is read as it is.
+    const std::string key =
+        inventory->InventoryMap().contains(given) ? given : resource->ResourceId();
     const int32_t held = inventory->GetQuantity(key);
     if (held != quantity) {
         return Fail("the player holds " + std::to_string(held) + " " + key + ", not " +

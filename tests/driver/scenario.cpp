@@ -19,6 +19,7 @@
 #include "driver/silent_bus.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
+#include "engine/base/project_root.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
 #include "engine/base/shared_secrets.h"
@@ -352,6 +353,24 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::Game:
             SwitchGame(line.name);
             return;
+        case LineKind::Saves: {
+            // The current game's saves become a copy of a folder of the source tree (an old
+            // save written by hand); a running game quits first, and the next line starts it.
+            const std::filesystem::path from = engine::ProjectRoot() / line.value;
+            if (!std::filesystem::is_directory(from))
+                throw LineFailure{fmt::format("{} is not a folder", from.string())};
+            if (_game) StopGame(true);
+            _game.reset();
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(_savesDir, error))
+                std::filesystem::remove_all(entry.path(), error);
+            std::filesystem::copy(from, _savesDir, std::filesystem::copy_options::recursive |
+                                                       std::filesystem::copy_options::overwrite_existing,
+                                  error);
+            if (error)
+                throw LineFailure{fmt::format("cannot copy {}: {}", from.string(), error.message())};
+            return;
+        }
         case LineKind::Wipe: {
             if (_game) StopGame(true);
             std::error_code error;

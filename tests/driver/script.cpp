@@ -62,6 +62,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::Kill, "kill"},
     {LineKind::KillWriting, "kill writing"},
     {LineKind::Wipe, "wipe"},
+    {LineKind::Saves, "saves"},
     {LineKind::Give, "give"},
     {LineKind::Seed, "seed"},
     {LineKind::Devtools, "devtools"},
@@ -449,6 +450,9 @@ void LineParser::Parse() {
             }
             break;
         }
+        case LineKind::Saves:
+            line.value = Word("the folder of saves");
+            break;
         case LineKind::Patch:
             line.value = Rest("the patch");
             if (!nlohmann::json::parse(line.value, nullptr, false).is_object()) {

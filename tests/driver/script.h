@@ -45,6 +45,7 @@ enum class LineKind {
     Kill,
     KillWriting,
     Wipe,
+    Saves,
     Give,
     Seed,
     Open,

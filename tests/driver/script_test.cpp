@@ -63,6 +63,7 @@ TEST(Script, ReadsEveryLineKindWithItsArguments) {
          "Player.Name", "Player.Level"},
         {R"(patch {"patchId":"p1","data":[]})", LineKind::Patch, "", R"({"patchId":"p1","data":[]})"},
         {"wipe", LineKind::Wipe, "", ""},
+        {"saves tests/old_save", LineKind::Saves, "", "tests/old_save"},
         {"give coins 100", LineKind::Give, "coins", ""},
         {"open ShopPage", LineKind::Open, "ShopPage", ""},
         {"scene Main", LineKind::Scene, "Main", ""},

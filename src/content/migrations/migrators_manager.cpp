@@ -1,10 +1,12 @@
 #include "content/migrations/migrators_manager.h"
 
+#include "content/migrations/migration_popups.h"
 #include "content/migrations/user_data_migrator.h"
 #include "core/managers/game_manager.h"
 #include "engine/reflect/type_registry.h"
 #include "inventory/currencies/currency.h"
 #include "progression/training/training_manager.h"
+#include "ui/flow/ui_flow_manager.h"
 
 namespace game {
 
@@ -48,9 +50,13 @@ bool MigratorsManager::TryOpenMigrationPopup() {
         if (migrator && migrator->TryDisplayPopup()) return true;
     }
     const int32_t trophies = _trophies ? _trophies->CurrentValue() : 0;
-    if (trophies == _startingTrophies && CurrentPower() == _startingPowerLevel) return false;
-    // TODO(content/migrations): open the summary popup PopUpMigrator with the baseline and current values.
-    return false;
+    const int32_t power = CurrentPower();
+    if (trophies == _startingTrophies && power == _startingPowerLevel) return false;
+    uiflow::UIFlowManager::OpenElement(
+        uiflow::UIIds::PopUpMigrator,
+        uiflow::Payload::Of(MigratorPopupOpenParam{_startingTrophies, trophies, _startingPowerLevel,
+                                                   power}));
+    return true;
 }
 
 void MigratorsManager::DebugClearAllMigrations() {

@@ -101,6 +101,12 @@ void AUserDataMigrator::BeforeMigration() {
 
 bool AUserDataMigrator::TryMigration() {
     if (Migrated() || !HasToMigrate()) return false;
+    // The migrator's changes of the inventory and its flag reach the disk in one write: a kill
+    // leaves the save as it was before the migration or as it is after it, never half.
+    std::optional<PlayerInventoryService::WriteHold> hold;
+    if (PlayerInventoryService* inventory = playerInventoryService();
+        inventory && inventory->MainController())
+        hold.emplace(inventory->HoldWrites());
     const bool result = DoMigration();
     if (AutoMigration()) SetMigrated(true);
     hasMigratedDuringSession = true;

@@ -135,6 +135,17 @@ struct BaseMigrationPopup5_2_0Payload {
     std::vector<engine::Ref<AUserDataMigrator>> migrators;
 };
 
+/// What `PatchPopup5_2_0` shows: the old power, the new terrain stats and the old gears owned
+/// per rarity name, beside the gems of the rewards.
+struct MigrationPopup5_2_0Payload : BaseMigrationPopup5_2_0Payload {
+    float oldPower = 0;
+    std::vector<int32_t> newStats;
+    std::vector<std::pair<std::string, int32_t>> gearsRaritiesQuantities;
+};
+
+/// What `PatchRewardPopup5_2_0` shows: a row of rewards.
+struct PatchRewardMigrationPopup5_2_0Payload : BaseMigrationPopup5_2_0Payload {};
+
 /// The 5.2.0 sequence: it runs only for a player whose last recorded version is a 6.0 build,
 /// or while one of its popup sub-migrators waits for the player's claim.
 class UserDataSequenceMigrator5_2_0 : public AUserDataSequenceMigrator {

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/migrations/user_data_migrator.h"
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "progression/training/training_slot.h"
+
+namespace game {
+
+/// Turns the generic power bags of the old training slots into terrain bags of the same
+/// rarity, spreading the terrains over the slots.
+class TrainingBagConverter {
+public:
+    static constexpr const char* TERRAIN_PLACEHOLDER = "[terrain]";
+    static const std::vector<std::string>& TerrainTypes();
+    enum class ValidPowerPackIds : int32_t {
+        chest_trainingbagrare = 0,
+        chest_trainingbagepic = 1,
+        chest_trainingbaglegendary = 2,
+        chest_trainingbagcommon = 3
+    };
+    static bool IsValidPowerPackId(const std::string& id);
+
+    static std::vector<std::string> GetMatchingIds(const std::string& templateId);
+    static std::vector<std::string> GetPowerIdToStatIds(const std::string& packId);
+    static std::string ConvertTrainingBagPowerToStat(const std::string& trainingPackId,
+                                                     std::vector<std::string>* excludedTerrains);
+    static std::vector<std::string> ConvertTrainingBagsPowerToStat(
+        const std::vector<std::string>& trainingPacksIds);
+};
+
+/// Converts the bags that sit in the training slots when the 5.2.0 update comes, keeping each
+/// slot's state. A step of the 5.2.0 sequence.
+class TrainingBagsMigrator5_2_0 : public AUserDataSubMigrator {
+public:
+    void DoBeforeMigration() override;
+    bool DoMigration() override;
+
+    static std::string GetCurrentTrainingId(int32_t slotNumber);
+    static void SetCurrentTrainingId(int32_t slotNumber, const std::string& bagId);
+
+    std::vector<engine::Ref<training::TrainingSlot>> trainingSlots;
+
+private:
+    REFLECT(TrainingBagsMigrator5_2_0);
+
+    std::map<int32_t, std::string> _packsToConvert;
+    std::map<int32_t, training::TrainingSlot::Status> _prevStatus;
+};
+
+}  // namespace game
