@@ -82,11 +82,12 @@ bool ItemsModelMigration::MigrateCurrencies() {
 bool ItemsModelMigration::MigrateTrainings() {
     auto& held = *playerInventoryService();
     bool result = false;
-    for (const TrainingType type :
-         {TrainingType::Run, TrainingType::Swim, TrainingType::Climb, TrainingType::Fly}) {
+    const std::pair<TrainingType, const char*> terrains[] = {{TrainingType::Run, "trainings.run"},
+                                                             {TrainingType::Swim, "trainings.swim"},
+                                                             {TrainingType::Climb, "trainings.climb"},
+                                                             {TrainingType::Fly, "trainings.fly"}};
+    for (const auto& [type, oldId] : terrains) {
         const TrainingInventoryResource training(0, type);
-        const std::string terrain = training.ResourceId().substr(std::string("training_").size());
-        const std::string oldId = "trainings." + terrain;
         if (!Holds(held, oldId)) continue;
         const int32_t quantity = Inventory().GetQuantity(oldId);
         const int32_t maximum = Inventory().GetMaxQuantity(oldId);

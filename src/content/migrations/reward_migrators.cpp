@@ -1,6 +1,9 @@
 #include "content/migrations/reward_migrators.h"
 
+#include "collection/coach_icons/coach_icon_data_generator.h"
 #include "collection/skins/skin_service.h"
+#include "gamedata/game_data_loader.h"
+#include "gamedata/tables/collection_tables.h"
 #include "content/migrations/migration_lookups.h"
 #include "data/data_cache_local.h"
 #include "engine/reflect/type_registry.h"
@@ -33,14 +36,14 @@ InventoryManager& Inventory() {
     return *inventory;
 }
 
-constexpr TrainingType kTrainingTypes[] = {TrainingType::Run, TrainingType::Swim,
+constexpr TrainingType _trainingTypes[] = {TrainingType::Run, TrainingType::Swim,
                                            TrainingType::Climb, TrainingType::Fly};
 
 /// A terrain drawn with the seed, the same for the same seed; -1 draws unseeded.
 TrainingType DrawTrainingType(int32_t seed) {
     const int32_t index = seed == -1 ? engine::Random::Range(0, 4)
                                      : engine::SubtractiveRandom(seed).Next(4);
-    return kTrainingTypes[index];
+    return _trainingTypes[index];
 }
 
 }  // namespace
@@ -188,10 +191,40 @@ bool MaxCurrencyReachedMigration::DoMigration() {
 // ---- referral gauge --------------------------------------------------------------------------
 
 bool ReferralGaugeMigrator5_8_0::DoMigration() {
-    // TODO(social): read the player's referral count from the friend referral manager once it
-    // exists; until then the migrator aborts as for a missing manager.
-    pellwick::logging::ZemLog::Error("Could not find friend referral manager, aborting migration for referral gauge");
-    return false;
+    // TODO(social): the player's referral count, from GetInventoryReferralValue of the friend
+    // referral manager, once that manager exists; until then it is missing.
+    return MigrateReferralCount(std::nullopt);
+}
+
+bool ReferralGaugeMigrator5_8_0::MigrateReferralCount(std::optional<int32_t> referralCount) {
+    using pellwick::logging::ZemLog;
+    if (!referralCount) {
+        ZemLog::Error("Could not find friend referral manager, aborting migration for referral gauge");
+        return false;
+    }
+    auto loader = ManagerLookup<gamedata::GameDataLoader>();
+    const auto icons = loader ? loader->GetDataClassGenerator<CoachIconDataGenerator>() : nullptr;
+    if (!icons) {
+        ZemLog::Error("Could not find coach icon data generator, aborting migration for referral gauge");
+        return false;
+    }
+    if (*referralCount == 0) return true;
+    gamedata::CoachIconData icon;
+    if (!icons->TryGetCoachIconData(COACH_ICON_ID, icon)) {
+        ZemLog::Error(std::string("Could not find coach icon data for ") + COACH_ICON_ID +
+                      ", aborting migration for referral gauge");
+        return false;
+    }
+    InventoryAnalyticsParams analytics;
+    analytics.source = "ReferralMigration";
+    analytics.costType = "Free";
+    analytics.costValue = 0;
+    analytics.resourceId = COACH_ICON_ID;
+    RewardsVisibilityParams visibility;
+    visibility.addRewards = true;
+    Inventory().AddResourceToInventory(
+        InventoryResourceFactory::ResourceFromResourceId(COACH_ICON_ID, 1), visibility, analytics);
+    return true;
 }
 
 // ---- skins -----------------------------------------------------------------------------------

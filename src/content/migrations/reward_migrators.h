@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,8 @@ public:
     std::string version() const override { return "5.8.0"; }
     bool DisplayInPopup() const override { return false; }
     bool DoMigration() override;
+    /// Steps of the migration once the player's referral count is known (none: no manager).
+    bool MigrateReferralCount(std::optional<int32_t> referralCount);
 
 private:
     REFLECT(ReferralGaugeMigrator5_8_0);

@@ -6,6 +6,7 @@
 #include "core/data/game_services.h"
 #include "data/cloud/data_cache.h"
 #include "data/data_cache_local.h"
+#include "data/inventory/player_inventory_service.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/random.h"
 #include "progression/training/training_data.h"
@@ -38,7 +39,8 @@ std::vector<std::string> TrainingBagConverter::GetMatchingIds(const std::string&
     return ids;
 }
 
-std::vector<std::string> TrainingBagConverter::GetPowerIdToStatIds(const std::string& packId) {
+std::vector<std::string> TrainingBagConverter::GetPowerIdToStatIds(const std::string& packId,
+                                                                  const Templates& templates) {
     std::string rarity = "common";
     for (const char* name : {"common", "rare", "epic", "legendary"}) {
         if (packId.find(name) != std::string::npos) {
@@ -46,16 +48,22 @@ std::vector<std::string> TrainingBagConverter::GetPowerIdToStatIds(const std::st
             break;
         }
     }
-    if (rarity == "common") return GetMatchingIds("chest_[terrain]packtuto");
-    return GetMatchingIds("chest_[terrain]pack" + rarity);
+    if (rarity == "common") return GetMatchingIds(templates.common);
+    std::string withRarity = templates.rarity;
+    const std::string placeholder = RARITY_PLACEHOLDER;
+    for (size_t at = withRarity.find(placeholder); at != std::string::npos;
+         at = withRarity.find(placeholder, at + rarity.size()))
+        withRarity.replace(at, placeholder.size(), rarity);
+    return GetMatchingIds(withRarity);
 }
 
 std::string TrainingBagConverter::ConvertTrainingBagPowerToStat(
-    const std::string& trainingPackId, std::vector<std::string>* excludedTerrains) {
+    const std::string& trainingPackId, std::vector<std::string>* excludedTerrains,
+    const Templates& templates) {
     std::vector<std::string> ownList;
     std::vector<std::string>& excluded = excludedTerrains ? *excludedTerrains : ownList;
     if (!IsValidPowerPackId(trainingPackId)) return trainingPackId;
-    const std::vector<std::string> candidates = GetPowerIdToStatIds(trainingPackId);
+    const std::vector<std::string> candidates = GetPowerIdToStatIds(trainingPackId, templates);
     std::vector<std::string> allowed;
     for (const std::string& candidate : candidates) {
         const std::string terrain = training::TrainingPackData::GetTerrainFromId(candidate);
@@ -71,12 +79,12 @@ std::string TrainingBagConverter::ConvertTrainingBagPowerToStat(
 }
 
 std::vector<std::string> TrainingBagConverter::ConvertTrainingBagsPowerToStat(
-    const std::vector<std::string>& trainingPacksIds) {
+    const std::vector<std::string>& trainingPacksIds, const Templates& templates) {
     std::vector<std::string> excluded;
     std::vector<std::string> converted;
     converted.reserve(trainingPacksIds.size());
     for (const std::string& id : trainingPacksIds)
-        converted.push_back(ConvertTrainingBagPowerToStat(id, &excluded));
+        converted.push_back(ConvertTrainingBagPowerToStat(id, &excluded, templates));
     return converted;
 }
 
@@ -125,11 +133,20 @@ bool TrainingBagsMigrator5_2_0::DoMigration() {
         if (!slot) throw std::runtime_error("the migrator " + Name() + " lists a missing slot");
         bags.push_back(_packsToConvert[slot->MainOrder()]);
     }
-    const std::vector<std::string> converted = TrainingBagConverter::ConvertTrainingBagsPowerToStat(bags);
+    const std::vector<std::string> converted =
+        TrainingBagConverter::ConvertTrainingBagsPowerToStat(bags, bagTemplates);
     for (size_t i = 0; i < converted.size(); ++i) {
         TrainingSlot& slot = *trainingSlots[i];
         const int32_t n = slot.MainOrder();
-        if (converted[i] != bags[i]) SetCurrentTrainingId(n, converted[i]);
+        if (converted[i] != bags[i]) {
+            SetCurrentTrainingId(n, converted[i]);
+            // The slots are rebuilt from the bags the inventory counts: the slot's bag moves
+            // from the generic id to its terrain bag there too.
+            if (auto* held = playerInventoryService(); held && held->GetQuantity(bags[i]) > 0) {
+                held->AddQuantity(bags[i], -1);
+                held->AddQuantity(converted[i], 1);
+            }
+        }
         const auto status = _prevStatus.find(n);
         slot.SetCurrentStatus(status == _prevStatus.end() ? TrainingSlot::Status::EMPTY
                                                           : status->second);
@@ -139,9 +156,16 @@ bool TrainingBagsMigrator5_2_0::DoMigration() {
     return true;
 }
 
+REGISTER_TYPE(TrainingBagTemplates) {
+    type.FullName("Game.Migrators.TrainingBagConverter.Templates")
+        .Field("common", &TrainingBagTemplates::common, engine::Optional)
+        .Field("rarity", &TrainingBagTemplates::rarity, engine::Optional);
+}
+
 REGISTER_TYPE(TrainingBagsMigrator5_2_0, AUserDataSubMigrator) {
     type.FullName("Game.Migrators.TrainingBagsMigrator5_2_0");
     type.Field("trainingSlots", &TrainingBagsMigrator5_2_0::trainingSlots, engine::Optional);
+    type.Field("bagTemplates", &TrainingBagsMigrator5_2_0::bagTemplates, engine::Optional);
 }
 
 }  // namespace game

@@ -13,11 +13,20 @@
 
 namespace game {
 
+/// The terrain bags a generic bag becomes: of the common rarity, and of the others, whose
+/// rarity takes the place of "[rarity]".
+struct TrainingBagTemplates {
+    std::string common = "chest_[terrain]packtuto";
+    std::string rarity = "chest_[terrain]pack[rarity]";
+};
+
 /// Turns the generic power bags of the old training slots into terrain bags of the same
 /// rarity, spreading the terrains over the slots.
 class TrainingBagConverter {
 public:
     static constexpr const char* TERRAIN_PLACEHOLDER = "[terrain]";
+    static constexpr const char* RARITY_PLACEHOLDER = "[rarity]";
+    using Templates = TrainingBagTemplates;
     static const std::vector<std::string>& TerrainTypes();
     enum class ValidPowerPackIds : int32_t {
         chest_trainingbagrare = 0,
@@ -28,11 +37,13 @@ public:
     static bool IsValidPowerPackId(const std::string& id);
 
     static std::vector<std::string> GetMatchingIds(const std::string& templateId);
-    static std::vector<std::string> GetPowerIdToStatIds(const std::string& packId);
+    static std::vector<std::string> GetPowerIdToStatIds(const std::string& packId,
+                                                        const Templates& templates = {});
     static std::string ConvertTrainingBagPowerToStat(const std::string& trainingPackId,
-                                                     std::vector<std::string>* excludedTerrains);
+                                                     std::vector<std::string>* excludedTerrains,
+                                                     const Templates& templates = {});
     static std::vector<std::string> ConvertTrainingBagsPowerToStat(
-        const std::vector<std::string>& trainingPacksIds);
+        const std::vector<std::string>& trainingPacksIds, const Templates& templates = {});
 };
 
 /// Converts the bags that sit in the training slots when the 5.2.0 update comes, keeping each
@@ -46,6 +57,8 @@ public:
     static void SetCurrentTrainingId(int32_t slotNumber, const std::string& bagId);
 
     std::vector<engine::Ref<training::TrainingSlot>> trainingSlots;
+    /// The ids of the game's terrain bags.
+    TrainingBagConverter::Templates bagTemplates;
 
 private:
     REFLECT(TrainingBagsMigrator5_2_0);
