@@ -5,6 +5,7 @@
 #include "data/inventory/player_inventory_service.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "events_fixture.h"
 #include "gamedata/requirements/requirement.h"
 #include "gamedata/requirements/requirement_kinds.h"
@@ -162,7 +163,9 @@ TEST_F(RollingItemTest, TheControllerDrivesItsParsersInOrderAndSkipsTheRest) {
     auto& controller = host.AddComponent<RollingItemsManagerController>();
     controller._managers = {engine::Ref<engine::Component>(&first),
                             engine::Ref<engine::Component>(&other),
-                            engine::Ref<engine::Component>(&second)};
+                            // As the scene names it: by its object, whose transform comes first.
+                            engine::Ref<engine::Component>(
+                                static_cast<engine::Component*>(&second.GetSceneObject().GetTransform()))};
     controller.DoStart();
     EXPECT_TRUE(controller.IsStarted());
     EXPECT_EQ(RecordingParser::inits, (std::vector<std::string>{"first", "second"}));

@@ -139,20 +139,6 @@ std::shared_ptr<AGameEvent> AGameEventFactory::GenerateEvent(
     return event;
 }
 
-// ---- Rolling offers -----------------------------------------------------------------------------
-
-RollingOfferItem::RollingOfferItem(gamedata::SpecialOfferData offer,
-                                   std::shared_ptr<gamedata::RequirementsFactory> factory)
-    : RollingItem(offer.OfferId, offer.Priority(), offer.Weight(), offer.ArchetypeGroup(),
-                  std::move(factory)),
-      _offer(std::move(offer)) {}
-
-std::shared_ptr<RollingOfferItem> RollingOfferItem::CreateRollingOfferItem(
-    const gamedata::SpecialOfferData& offer,
-    std::shared_ptr<gamedata::RequirementsFactory> factory) {
-    return std::shared_ptr<RollingOfferItem>(new RollingOfferItem(offer, std::move(factory)));
-}
-
 // ---- Live events --------------------------------------------------------------------------------
 
 bool ALiveEvent::IsAvailable(gamedata::RequirementsFactory& factory) const {

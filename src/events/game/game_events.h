@@ -9,6 +9,7 @@
 #include "core/gameevents/current_game_event.h"
 #include "events/core/game_event.h"
 #include "events/levels/game_event_level.h"
+#include "events/offers/rolling_offers.h"
 #include "events/rolling/event_slot.h"
 #include "events/rolling/rolling_item.h"
 #include "gamedata/requirements/requirement.h"
@@ -52,22 +53,6 @@ public:
     static std::shared_ptr<upgrader::PowerTrainingContainer> InitializePowerTrainingContainer(
         const std::string& specialTrainingId, const std::string& powerIconId,
         upgrader::PowerTrainingType trainingType, IInventoryManager* inventoryManager);
-};
-
-/// A special offer that rotates in a slot.
-class RollingOfferItem : public RollingItem {
-public:
-    static std::shared_ptr<RollingOfferItem> CreateRollingOfferItem(
-        const gamedata::SpecialOfferData& offer,
-        std::shared_ptr<gamedata::RequirementsFactory> factory);
-
-    const gamedata::SpecialOfferData& Offer() const { return _offer; }
-    const std::string& Id() const { return ID(); }
-
-private:
-    RollingOfferItem(gamedata::SpecialOfferData offer,
-                     std::shared_ptr<gamedata::RequirementsFactory> factory);
-    gamedata::SpecialOfferData _offer;
 };
 
 /// The base of the live events: a community gauge or a squad event, timed from its start

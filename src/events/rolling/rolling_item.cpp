@@ -2,6 +2,7 @@
 
 #include "data/inventory/player_inventory_service.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "events/game/game_event_data_generators.h"
 #include "gamedata/data_class_generator.h"
 #include "gamedata/game_data.h"
@@ -166,8 +167,19 @@ void RollingItemsManagerController::OnStart() {
         gamedata::DataClassGenerator::GetDataGenerator<gamedata::SlotDataGenerator>(),
         gamedata::RequirementsFactory::Current());
     SetIsStarted(true);
-    for (const engine::Ref<engine::Component>& object : _managers) {
+    for (const engine::Ref<engine::Component>& listed : _managers) {
+        // A path names an object, whose first component is its transform: the parser is the
+        // first of its components that is one.
+        engine::Ref<engine::Component> object = listed;
         auto* parser = dynamic_cast<IRollingItemsParser*>(object.Get());
+        if (!parser && object) {
+            for (engine::Component* component : object->GetSceneObject().Components()) {
+                if ((parser = dynamic_cast<IRollingItemsParser*>(component))) {
+                    object = engine::Ref<engine::Component>(component);
+                    break;
+                }
+            }
+        }
         if (!parser) continue;
         _parsers.push_back(parser);
         _parserObjects.push_back(object);
