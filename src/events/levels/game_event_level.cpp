@@ -11,6 +11,8 @@
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "events/modifiers/restrictions.h"
+#include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
 #include "race/simulation/modifiers/modifier_data.h"
 #include "services/logging/zem_log.h"
@@ -23,13 +25,17 @@ pellwick::data::DataCache& Progress() {
     throw std::runtime_error("[GameEventLevel] the data cache has not started");
 }
 
-/// Whether the race catalogue holds a race of that id.
-bool IsKnownRace(const std::string& raceId) {
+/// The race of the catalogue of that id, or none.
+std::shared_ptr<ARace> KnownRace(const std::string& raceId) {
     GameManager* manager = GameManager::Instance();
     auto* races = manager ? manager->GetManager<RaceManager>() : nullptr;
     std::shared_ptr<ARace> race;
-    return races && !raceId.empty() && races->TryGetRaceFromId(raceId, race) && race;
+    if (!races || raceId.empty() || !races->TryGetRaceFromId(raceId, race)) return nullptr;
+    return race;
 }
+
+/// Whether the race catalogue holds a race of that id.
+bool IsKnownRace(const std::string& raceId) { return KnownRace(raceId) != nullptr; }
 
 const std::vector<gamedata::SerializedRacesPoolItem>* PoolRows(const std::string& poolId) {
     const auto data = gamedata::GameDataLoader::GetGameData();
@@ -116,6 +122,73 @@ std::optional<std::vector<std::shared_ptr<Modifier>>> GameEventLevel::GetRandomM
 }
 
 void GameEventLevel::ResetRandomModifierFromPool() { Progress().SetInt(_modifierSeedKey, 0, true); }
+
+bool GameEventLevel::TryGetRandomDeterministicModifierFromPool(
+    std::shared_ptr<deterministic::AGenericDeterministicGadgetModifier>& modifier) {
+    modifier = nullptr;
+    if (!HasModifiersPool || ModifiersPool.empty()) return false;
+    pellwick::extensions::WeightedRandomizer<std::string> pool;
+    for (const auto& row : ModifiersPool) pool.Add(row.WEIGHT, row.MODIFIER_ID);
+    engine::SubtractiveRandom random(Seed(_modifierSeedKey));
+    const std::string drawn = pool.RandomElement(&random);
+    const auto generator =
+        gamedata::DataClassGenerator::GetDataGenerator<deterministic::ModifierDataGenerator>();
+    if (!generator) return false;
+    const auto& byId = generator->DeterministicModifiersById();
+    const auto found = byId.find(drawn);
+    if (found == byId.end() || !found->second) return false;
+    modifier = found->second;
+    return true;
+}
+
+RaceLocalData* GameEventLevel::AssociatedRaceLocalData() {
+    if (_raceLocalData) return *_raceLocalData;
+    RaceLocalData* data = nullptr;
+    if (!IsAssociatedWithRacePoolId()) {
+        const auto race = KnownRace(_params.raceId);
+        if (auto* custom = dynamic_cast<CustomRace*>(race.get())) {
+            data = custom->GetRaceLocalData();
+        } else if (race && !dynamic_cast<RuntimeRace*>(race.get())) {
+            pellwick::logging::ZemLog::Error(
+                LOG_EMITTER, "Could not find any CustomRace with id: " + _params.raceId);
+        }
+    }
+    // Only a found answer is kept: the race catalogue may not have started yet.
+    if (data) _raceLocalData = data;
+    return data;
+}
+
+const engine::OrderedMap<std::string, RaceLocalData*>&
+GameEventLevel::AssociatedPoolRacesLocalData() {
+    if (_poolRacesLocalData) return *_poolRacesLocalData;
+    engine::OrderedMap<std::string, RaceLocalData*> map;
+    if (const auto ids = GetRaceIdsInPool()) {
+        for (const auto& id : *ids) {
+            if (map.contains(id)) continue;
+            const auto race = KnownRace(id);
+            auto* custom = dynamic_cast<CustomRace*>(race.get());
+            if (RaceLocalData* data = custom ? custom->GetRaceLocalData() : nullptr)
+                map[id] = data;
+        }
+    }
+    if (!map.empty()) _poolRacesLocalData = std::move(map);
+    static const engine::OrderedMap<std::string, RaceLocalData*> none;
+    return _poolRacesLocalData ? *_poolRacesLocalData : none;
+}
+
+std::vector<std::shared_ptr<Restriction>> GameEventLevel::Restrictions() const {
+    if (_params.restrictionId.empty()) return {};
+    const auto generator = gamedata::DataClassGenerator::GetDataGenerator<RestrictionDataGenerator>();
+    if (!generator) return {};
+    const auto& all = generator->Restrictions();
+    const auto found = all.find(_params.restrictionId);
+    return found == all.end() ? std::vector<std::shared_ptr<Restriction>>{} : found->second;
+}
+
+std::string GameEventLevel::ToString() const {
+    return "Level: " + _params.raceId + ". Price: " + std::to_string(_params.entryFee) + " (" +
+           _params.feeCurrency + ")";
+}
 
 ResourcePtr GameEventLevel::TryGetReward(int32_t position) const {
     if (RewardType != events::RewardType::Resource || !HasWon(position)) return nullptr;

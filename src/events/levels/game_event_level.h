@@ -7,12 +7,21 @@
 #include <vector>
 
 #include "core/gameevents/current_game_event.h"
+#include "engine/base/ordered_map.h"
 #include "gamedata/tables/race_tables.h"
 #include "inventory/resources/inventory_resource.h"
+
+namespace game {
+class RaceLocalData;
+}
+namespace game::deterministic {
+class AGenericDeterministicGadgetModifier;
+}
 
 namespace game::events {
 
 class Modifier;
+class Restriction;
 
 /// What a level's reward id names.
 enum class RewardType : int32_t { Resource = 0, Leaderboard = 1, Wheel = 2, LootPool = 3 };
@@ -65,6 +74,19 @@ public:
     /// without a pool, empty when the drawn id names no modifiers.
     std::optional<std::vector<std::shared_ptr<Modifier>>> GetRandomModifierFromPool();
     void ResetRandomModifierFromPool();
+    /// The race simulation's modifier of the id drawn from the pool (the same draw as
+    /// `GetRandomModifierFromPool`); false without a pool or when the id has none.
+    bool TryGetRandomDeterministicModifierFromPool(
+        std::shared_ptr<deterministic::AGenericDeterministicGadgetModifier>& modifier);
+    /// The authored data of the level's fixed custom race; none for a pool level, an unknown
+    /// race or a race built at run time (another kind of race logs an error).
+    RaceLocalData* AssociatedRaceLocalData();
+    /// The authored data of each custom race of the pool, by race id in pool order.
+    const engine::OrderedMap<std::string, RaceLocalData*>& AssociatedPoolRacesLocalData();
+    /// The gadget restrictions of the level's restriction id; none for an empty or unknown id.
+    std::vector<std::shared_ptr<Restriction>> Restrictions() const;
+    /// "Level: {race}. Price: {fee} ({currency})".
+    std::string ToString() const;
     std::string RestrictionId() const override { return _params.restrictionId; }
     std::string AiProfile() const override { return _params.aiProfileId; }
     std::string ForcedSkin() const override { return _params.forcedSkin; }
@@ -104,6 +126,8 @@ private:
     std::string _modifierSeedKey;
     std::string _rewardKey;
     std::optional<bool> _isPool;
+    std::optional<RaceLocalData*> _raceLocalData;
+    std::optional<engine::OrderedMap<std::string, RaceLocalData*>> _poolRacesLocalData;
 };
 
 }  // namespace game::events

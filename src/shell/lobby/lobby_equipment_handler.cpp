@@ -10,6 +10,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "events/game/game_events.h"
+#include "events/modifiers/restrictions.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
 #include "gadgets/equipment_rarity_specs.h"
@@ -261,9 +262,19 @@ EquipmentDictionariesOutput LobbyEquipmentHandler::GenerateEquipmentLists() {
             Where(allGadgets, [&](const auto& g) { return !HasBonusAmong(*g, raceTerrains); });
         allGadgets = Except(allGadgets, uselessGadgets);
     }
-    // TODO(events): an event level's restriction (`TryGetRestrictedGadgets`) allows only its
-    // gadgets and soft-disallows the rest that pass its hard rows; the trophy road has none.
     _allowedGadgets = allGadgets;
+    // An event level's restriction allows only its gadgets; those kept out only by a level row
+    // can still be upgraded into the race, and show so. The trophy road has none.
+    if (_currentGameEventLevel) {
+        if (const auto restrictions = _currentGameEventLevel->Restrictions();
+            !restrictions.empty()) {
+            const EquipmentList allowed =
+                events::RestrictionDataGenerator::GetAllowedEquipmentsByRestriction(restrictions);
+            _allowedGadgets = Intersect(allGadgets, allowed);
+            events::RestrictionDataGenerator::TryGetSoftDisallowedByRestriction(
+                restrictions, Except(allGadgets, _allowedGadgets), _softRestrictedGadgets);
+        }
+    }
 
     EquipmentDictionariesOutput output;
     output.main = GenerateEquipmentLists(allUnfilteredGadgets, allGadgets, _allowedGadgets,
@@ -384,8 +395,14 @@ EquipmentList LobbyEquipmentHandler::SimulateRaceAndGetTopGadgets(const Equipmen
 std::vector<std::shared_ptr<events::Modifier>> LobbyEquipmentHandler::GetCurrentLobbyModifiers()
     const {
     if (_currentGameEventLevel) {
-        // TODO(events): none for a perk-choice event, and the level's pooled draw
-        // (`GetRandomModifierFromPool`) when it has a modifier pool.
+        // A perk-choice event's racer picks its modifier in the race itself.
+        const auto current = events::CurrentGameEvent::Get();
+        if (current && current->ProgressType() == events::GameEventProgressType::PerkChoice)
+            return {};
+        if (_currentGameEventLevel->HasModifiersPool) {
+            if (auto drawn = _currentGameEventLevel->GetRandomModifierFromPool())
+                return *drawn;
+        }
         return _currentGameEventLevel->Modifiers;
     }
     if (!_lobbyMenu) return {};
