@@ -103,7 +103,6 @@ bool TestEventLevelEquals(const gamedata::UnlockCondition& condition) {
 QUORVANE_REQUIREMENT_KIND("Days Since First Play", DaysSinceFirstPlayRequirement);
 QUORVANE_REQUIREMENT_KIND("Event Completed", EventCompletedTest);
 QUORVANE_REQUIREMENT_KIND("Event Lost", EventLostTest);
-// TODO(events): EventFinished reads a cup's definition asset, which the cup data assets bring.
 QUORVANE_UNLOCK_CONDITION(gamedata::ConditionType::EventInProgress, &TestEventInProgress);
 QUORVANE_UNLOCK_CONDITION(gamedata::ConditionType::EventLevelEquals, &TestEventLevelEquals);
 

@@ -56,6 +56,7 @@ REGISTER_TYPE(UnlockCondition, uiflow::UICondition) {
     type.Field("value", &U::value).Field("featureUnlock", &U::featureUnlock);
     type.Field("equipmentId", &U::equipmentId).Field("resourceId", &U::resourceId);
     type.Field("eventId", &U::eventId).Field("tutorialSectionId", &U::tutorialSectionId);
+    type.Field("eventData", &U::eventData, engine::Optional);
     type.Field("uiConfig", &U::uiConfig, engine::Optional);
     type.Field("uiConfigs", &U::uiConfigs);
     type.Field("uiLayer", &U::uiLayer, engine::Optional);

@@ -106,8 +106,10 @@ public:
     int32_t value = 0;
     std::string featureUnlock;
     std::string equipmentId;
-    // TODO(events): the game-event definition asset that EventFinished reads.
     std::string resourceId;
+    /// The event asset whose completion `EventFinished` reads; the events feature knows its
+    /// type.
+    engine::Ref<engine::Object> eventData;
     std::string eventId;
     std::string tutorialSectionId;
     std::string tutorialStepId;
