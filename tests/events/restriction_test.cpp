@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "events/levels/game_event_level.h"
 #include "gadgets/equipment.h"
 #include "gadgets/gadget_catalogue.h"
 #include "gadgets/simulation_data_generators.h"
@@ -178,6 +179,29 @@ TEST(Restrictions, TheShippedRowsLoadWithTheGameData) {
                      "gadget_spring", "gadget_shoes"}));
     EXPECT_TRUE(generator.GetAllowedEquipmentsByRestriction("restriction_level_2").empty())
         << "nothing unlocked yet";
+}
+
+}  // namespace
+}  // namespace game::events
+
+namespace game::events {
+namespace {
+
+TEST(Restrictions, ALevelReadsTheRowsOfItsRestrictionId) {
+    Collection collection;
+    GameEventLevel::Params params;
+    params.eventId = "event_splash_cup";
+    params.index = 2;
+    params.raceId = "race_pool_mixed";
+    params.entryFee = 3;
+    params.feeCurrency = "energy";
+    params.restrictionId = "restriction_no_epic";
+    EXPECT_EQ(GameEventLevel(params).Restrictions().size(), 1u);
+    EXPECT_EQ(GameEventLevel(params).ToString(), "Level: race_pool_mixed. Price: 3 (energy)");
+    params.restrictionId = "";
+    EXPECT_TRUE(GameEventLevel(params).Restrictions().empty());
+    params.restrictionId = "restriction_unknown";
+    EXPECT_TRUE(GameEventLevel(params).Restrictions().empty());
 }
 
 }  // namespace
