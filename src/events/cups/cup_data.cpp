@@ -211,11 +211,6 @@ REGISTER_TYPE(EventData, CupData) {
     type.Field("startIndex", &EventData::startIndex, engine::Optional);
 }
 
-REGISTER_TYPE(MainLeagueData, CupData) {
-    type.FullName("Game.Events.Cups.MainLeagueData");
-    type.Field("winCondition", &MainLeagueData::winCondition, engine::Optional);
-}
-
 REGISTER_TYPE(EndGameMainLeagueProgression, engine::Behaviour) {
     type.FullName("Game.Events.Cups.EndGameMainLeagueProgression");
 }

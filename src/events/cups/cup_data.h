@@ -142,15 +142,6 @@ private:
     const std::string& KeyOf(std::string& key, const char* prefix);
 };
 
-/// The main league described as a cup: the rank that wins its races.
-class MainLeagueData : public CupData {
-public:
-    engine::Ref<RaceWinCondition> winCondition;
-
-private:
-    REFLECT(MainLeagueData);
-};
-
 /// The end of race's league progression panel; it holds nothing of its own.
 class EndGameMainLeagueProgression : public engine::Behaviour {
 private:
