@@ -3,6 +3,7 @@
 #include "collection/coach_icons/coach_icon_data_generator.h"
 #include "collection/skins/skin_service.h"
 #include "gamedata/game_data_loader.h"
+#include "social/sync/friend_referral_manager.h"
 #include "gamedata/tables/collection_tables.h"
 #include "content/migrations/migration_lookups.h"
 #include "data/data_cache_local.h"
@@ -191,9 +192,9 @@ bool MaxCurrencyReachedMigration::DoMigration() {
 // ---- referral gauge --------------------------------------------------------------------------
 
 bool ReferralGaugeMigrator5_8_0::DoMigration() {
-    // TODO(social): the player's referral count, from GetInventoryReferralValue of the friend
-    // referral manager, once that manager exists; until then it is missing.
-    return MigrateReferralCount(std::nullopt);
+    auto referrals = ManagerLookup<social::FriendReferralManager>();
+    return MigrateReferralCount(referrals ? std::optional<int32_t>(referrals->GetInventoryReferralValue())
+                                          : std::nullopt);
 }
 
 bool ReferralGaugeMigrator5_8_0::MigrateReferralCount(std::optional<int32_t> referralCount) {
