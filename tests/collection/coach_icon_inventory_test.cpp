@@ -43,16 +43,18 @@ protected:
 TEST_F(CoachIconInventoryTest, IconsHeldAtStartAreOwnedAndGrantsAddOnlyTableIconsOnce) {
     Grant({{"coachicon_star", 1}});
     Load();
-    EXPECT_EQ(icons->TotalCoachIcons(), 3);
+    EXPECT_EQ(icons->TotalCoachIcons(), 4);
     EXPECT_EQ(icons->GetAllOwned(), (std::vector<std::string>{"coachicon_star"}));
     EXPECT_EQ(icons->GetAllNotOwned(),
-              (std::vector<std::string>{"coachicon_whistle", "coachicon_crown"}));
+              (std::vector<std::string>{"coachicon_whistle", "coachicon_crown",
+                                        "coachicon_icon_friends"}));
 
     Grant({{"coachicon_crown", 1}, {"coachicon_star", 1}, {"coachicon_unknown", 1}});
     EXPECT_TRUE(icons->IsOwned("coachicon_crown"));
     EXPECT_EQ(icons->GetAllOwned(),
               (std::vector<std::string>{"coachicon_star", "coachicon_crown"}));
-    EXPECT_EQ(icons->GetAllNotOwned(), (std::vector<std::string>{"coachicon_whistle"}));
+    EXPECT_EQ(icons->GetAllNotOwned(),
+              (std::vector<std::string>{"coachicon_whistle", "coachicon_icon_friends"}));
     EXPECT_FALSE(icons->IsOwned("coachicon_unknown"));
     CoachIconData found;
     ASSERT_TRUE(icons->TryGetCoachIconById("coachicon_whistle", found));

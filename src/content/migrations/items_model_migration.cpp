@@ -176,9 +176,11 @@ bool ItemsModelMigration::MigrateSkins() {
 }
 
 void ItemsModelMigration::MigrateCurrentSkin(pellwick::data::DataCacheLocal& local) {
-    const std::string current = local.GetString(CURRENT_SKIN_KEY, DEFAULT_SKIN_NAME);
-    // A value that already carries the prefix is a current id: it stays as it is.
-    if (!current.starts_with(SKIN_PREFIX)) local.SetString(CURRENT_SKIN_KEY, SKIN_PREFIX + current);
+    // No saved value is the default skin, which needs no writing; a value that already carries
+    // the prefix is a current id and stays as it is.
+    const std::string current = local.GetString(CURRENT_SKIN_KEY, "");
+    if (!current.empty() && !current.starts_with(SKIN_PREFIX))
+        local.SetString(CURRENT_SKIN_KEY, SKIN_PREFIX + current);
 }
 
 bool ItemsModelMigration::MigrateEvents() {

@@ -324,7 +324,7 @@ TEST_F(MigratorsTest, TheCurrentSkinGetsItsPrefixOnce) {
     const struct {
         std::optional<std::string> saved;
         std::string migrated;
-    } cases[] = {{"sunny", "skin_sunny"}, {"skin_royal", "skin_royal"}, {std::nullopt, "skin_base_white"}};
+    } cases[] = {{"sunny", "skin_sunny"}, {"skin_royal", "skin_royal"}, {std::nullopt, ""}};
     for (const auto& c : cases) {
         Local().DeleteKey(ItemsModelMigration::CURRENT_SKIN_KEY);
         if (c.saved) Local().SetString(ItemsModelMigration::CURRENT_SKIN_KEY, *c.saved);
