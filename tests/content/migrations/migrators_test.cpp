@@ -21,6 +21,9 @@
 #include "data/cloud/data_cache.h"
 #include "data/data_cache_local.h"
 #include "engine/assets/resources.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/storage/files.h"
 #include "engine/time/random.h"
@@ -416,6 +419,54 @@ TEST_F(MigratorsTest, ClosingAn5_2_0PopupGrantsItsRewardsOnceAndClearsTheClaim) 
     const std::string stored = StoredInventory();
     EXPECT_NE(stored.find("\"migration.RewardsMigrator5_2_0\",\"quantity\":1"), std::string::npos);
     AUserDataMigrator::UseInventoryService(nullptr);
+}
+
+
+// ---- the summary popup -----------------------------------------------------------------------
+
+TEST_F(MigratorsTest, TheSummaryShowsOnlyWhatChangedAndItsQuitControlsComeBackAfterTheDelay) {
+    engine::SceneObject& root = engine::SceneObject::Create("PopUpMigrator");
+    auto& popup = root.AddComponent<MigratorPopup>();
+    const auto row = [&](const char* name) -> UIMigratorItem& {
+        engine::SceneObject& holder = engine::SceneObject::Create(name, &root.GetTransform());
+        holder.SetActive(false);
+        auto& item = holder.AddComponent<UIMigratorItem>();
+        item.oldValue = &engine::SceneObject::Create("Old", &holder.GetTransform())
+                             .AddComponent<engine::ui::Text>();
+        item.newValue = &engine::SceneObject::Create("New", &holder.GetTransform())
+                             .AddComponent<engine::ui::Text>();
+        return item;
+    };
+    popup.trophyItem = &row("Trophies");
+    popup.powerItem = &row("Power");
+    engine::SceneObject& ok = engine::SceneObject::Create("Ok", &root.GetTransform());
+    popup.quitButton = {&ok};
+    popup.secondsToActivateQuitButton = 2;
+
+    popup.OnOpen(uiflow::Payload::Of(MigratorPopup::OpenParam{120, 150, 30, 30}));
+    EXPECT_TRUE(popup.trophyItem->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(popup.powerItem->GetSceneObject().ActiveSelf()) << "the power did not change";
+    EXPECT_EQ(popup.trophyItem->OldValue()->GetText(), "120");
+    EXPECT_EQ(popup.trophyItem->NewValue()->GetText(), "150");
+    EXPECT_FALSE(ok.ActiveSelf());
+    RunFrames(60);  // one second
+    EXPECT_FALSE(ok.ActiveSelf());
+    // Opened again meanwhile: hidden again, and the whole delay starts over.
+    popup.OnOpen(uiflow::Payload::Of(MigratorPopup::OpenParam{150, 150, 30, 40}));
+    EXPECT_TRUE(popup.powerItem->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(popup.trophyItem->GetSceneObject().ActiveSelf()) << "a row shown stays shown";
+    RunFrames(90);
+    EXPECT_FALSE(ok.ActiveSelf());
+    RunFrames(40);
+    EXPECT_TRUE(ok.ActiveSelf());
+
+    // Without a delay the controls come back on the next frame, not within the opening.
+    popup.secondsToActivateQuitButton = 0;
+    popup.OnOpen(uiflow::Payload::Of(std::string("another payload")));
+    EXPECT_FALSE(ok.ActiveSelf());
+    RunFrames(1);
+    EXPECT_TRUE(ok.ActiveSelf());
+    engine::Object::DestroyImmediate(&root);
 }
 
 }  // namespace
