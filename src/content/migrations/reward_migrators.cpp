@@ -212,8 +212,9 @@ bool ReferralGaugeMigrator5_8_0::MigrateReferralCount(std::optional<int32_t> ref
     if (*referralCount == 0) return true;
     gamedata::CoachIconData icon;
     if (!icons->TryGetCoachIconData(COACH_ICON_ID, icon)) {
-        ZemLog::Error(std::string("Could not find coach icon data for ") + COACH_ICON_ID +
-                      ", aborting migration for referral gauge");
+        ZemLog::Error(
+            "Could not find coach icon data for coachicon_icon_friends, aborting migration for "
+            "referral gauge");
         return false;
     }
     InventoryAnalyticsParams analytics;
