@@ -26,6 +26,7 @@
 #include "engine/ui/text.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/storage/files.h"
+#include "engine/storage/preferences.h"
 #include "engine/time/random.h"
 #include "progression/training/training_data.h"
 #include "inventory/currencies/currency.h"
@@ -421,6 +422,70 @@ TEST_F(MigratorsTest, ClosingAn5_2_0PopupGrantsItsRewardsOnceAndClearsTheClaim) 
     AUserDataMigrator::UseInventoryService(nullptr);
 }
 
+
+// ---- event powers, currency maxima, skins and offers -----------------------------------------
+
+TEST_F(MigratorsTest, EventPowersAreRaisedToTheirStartButNeverLowered) {
+    auto& patch = Make<EventPowerPatch>("EventPowerPatch");
+    patch._eventPowers = {{"eventpower_power_grind", 3}, {"eventpower_snow_trip", 3}};
+    inventory->SetQuantity("eventpower_snow_trip", 5);
+    EXPECT_TRUE(patch.DoMigration());
+    EXPECT_EQ(Held("eventpower_power_grind"), 3);
+    EXPECT_EQ(Held("eventpower_snow_trip"), 5);
+    EXPECT_FALSE(patch.DoMigration()) << "nothing left below its start";
+}
+
+TEST_F(MigratorsTest, TheHighestCurrencyReachedMovesFromTheDeviceAndNeverGoesDown) {
+    auto& migration = Make<MaxCurrencyReachedMigration>("MaxCurrencyReachedMigration");
+    Currency& trophies = CurrencyAsset("Trophies");
+    migration._allCurrencies = {&trophies, &CurrencyAsset("Gold")};  // gold keeps no maximum here
+    Grant({{"currency_trophies", 400}});
+    Local().SetInt(trophies.MaxValueKey(), 900);
+    Local().SetInt(CurrencyAsset("Gold").MaxValueKey(), 5000);
+    EXPECT_TRUE(migration.DoMigration());
+    EXPECT_EQ(trophies.MaxCurrencyReached(), 900);
+    EXPECT_EQ(Held("currency_softcurrency_max"), 0);
+    Local().SetInt(trophies.MaxValueKey(), 100);
+    EXPECT_TRUE(migration.DoMigration()) << "the device's value differs";
+    EXPECT_EQ(trophies.MaxCurrencyReached(), 900) << "a lower value never lowers the mark";
+}
+
+TEST_F(MigratorsTest, TheSkinGoesToPlayersWhoReachedItsRangeOnly) {
+    auto& migration = Make<SkinMigrator>("SkinMigrator");
+    EXPECT_FALSE(migration.DoMigration()) << "no skin set";
+    migration.skin = "skin_royal";
+    migration.requiredCurrency = &CurrencyAsset("Trophies");
+    migration.minCurrencyCount = 1000;
+    migration.useMaxCurrencyCount = true;
+    migration.maxCurrencyCount = 3000;
+    const struct {
+        int32_t reached;
+        int32_t skins;
+    } cases[] = {{999, 0}, {3000, 0}, {1000, 1}};
+    for (const auto& c : cases) {
+        inventory->SetQuantity("currency_trophies_max", c.reached);
+        inventory->SetQuantity("currency_trophies", c.reached);
+        EXPECT_TRUE(migration.DoMigration()) << c.reached;
+        EXPECT_EQ(Held("skin_royal"), c.skins) << c.reached;
+    }
+    EXPECT_TRUE(migration.DoMigration());
+    EXPECT_EQ(Held("skin_royal"), 1) << "an owned skin is not given twice";
+    migration.skin = "chest_basic";
+    inventory->SetQuantity("currency_trophies_max", 2000);
+    EXPECT_FALSE(migration.DoMigration()) << "an id that is no skin";
+}
+
+TEST_F(MigratorsTest, TheOffersSlotsForgetTheirSavedPositions) {
+    for (const std::string& slot : OffersSubMigrator5_2_0::_slotIds())
+        engine::Preferences::SetInt(OffersSubMigrator5_2_0::CURRENT_SLOT_INDEX_KEY_PREFIX + slot, 4);
+    engine::Preferences::SetInt("game.rolling_offer_items_manager_slot_index_other", 2);
+    auto& offers = Make<OffersSubMigrator5_2_0>("OffersSubMigrator5_2_0");
+    EXPECT_TRUE(offers.DoMigration());
+    for (const std::string& slot : OffersSubMigrator5_2_0::_slotIds())
+        EXPECT_FALSE(engine::Preferences::HasKey(OffersSubMigrator5_2_0::CURRENT_SLOT_INDEX_KEY_PREFIX + slot));
+    EXPECT_EQ(engine::Preferences::GetInt("game.rolling_offer_items_manager_slot_index_other"), 2);
+    engine::Preferences::DeleteKey("game.rolling_offer_items_manager_slot_index_other");
+}
 
 // ---- the summary popup -----------------------------------------------------------------------
 
