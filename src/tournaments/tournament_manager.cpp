@@ -13,6 +13,7 @@
 #include "backend/connectivity/online_checker_service.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/plain_managers.h"
+#include "core/resources/resource_asset_center.h"
 #include "core/time/time_manager.h"
 #include "engine/async/scheduler.h"
 #include "missions/mission_events.h"
@@ -54,6 +55,8 @@ TournamentManager::TournamentManager() : VIZORManager("TournamentManager") {
 }
 
 void TournamentManager::OnStart() {
+    // The icon a rank without reward shows.
+    ResourceAssetCenter::TryAddResourceSprite("icon_tournament", "tournaments/icon_tournament");
     if (events::EventBus* bus = Bus()) bus->AddListener(this, &TournamentManager::OnTournamentEvent);
     // The home page's screens are known once the flow has its configs, before the managers start.
     uiflow::UIFlowManager::AddListener(uiflow::UIFlowManager::State::Open, uiflow::UIIds::MainPage,
