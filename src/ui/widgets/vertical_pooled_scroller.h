@@ -196,8 +196,6 @@ public:
     I& Item(size_t position) const { return static_cast<I&>(ItemAt(position)); }
 };
 
-// TODO(tournaments): TournamentPlayerUIScrollerItem over TournamentPlayerScrollableElement, the
-// rows of a tournament's leaderboard, once tournaments exist.
 // TODO(social): FriendListScrollerItem over FriendContainerScrollableElement and
 // SquadFriendListScrollerItem over SquadContainerScrollableElement, once the friend and squad
 // screens exist.
