@@ -1,11 +1,20 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/async/routine.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
+#include "engine/scene/behaviour.h"
+#include "gamedata/tables/shop_tables.h"
+#include "inventory/inventory_events.h"
+#include "shop/iap/iap_purchase_data.h"
+#include "shop/popups/not_enough_popups.h"
+#include "shop/shop_offers.h"
 #include "ui/flow/ui_flow_behaviours.h"
 
 namespace engine {
@@ -13,41 +22,97 @@ class SceneObject;
 class Transform;
 }  // namespace engine
 namespace engine::ui {
+class Button;
 class Text;
-}
+}  // namespace engine::ui
+namespace game::uiflow {
+class GraphicUITheme;
+class UIFlowScrollableElement;
+}  // namespace game::uiflow
 
 namespace game {
 
+class PurchaseEvent;
 class ShopCard;
 class ShopManager;
+class Timer;
 
-/// The shop page. For now it holds the daily deals: one card per black-market offer, the time
-/// until the next deals, and the button that brings new ones for a video. The cards are built
-/// when the page is made, after the shop manager has started, and again at every shop refresh.
-/// A component of the page; main thread.
+/// The shop page: one long scroll with a section per shop category, the daily deals with the
+/// time until the next ones, and the special offers. Its cards are built once when the page is
+/// made, after the shop manager has started, and refreshed on every shop refresh, after every
+/// purchase, every second for the timers and at each opening. It routes its cards' purchases to
+/// the shop manager, asking first for a confirmation of gold and gem prices. Others find it
+/// through the behaviour locator. A component of the page; main thread.
 class ShopMenu : public uiflow::AUIFlowBehaviour {
 public:
+    using Categories = ShopCategory;
+
+    static constexpr const char* EARLY_BLACK_MARKET_ID = "bm_early";
+    static constexpr const char* DEFINITIVE_BLACK_MARKET_ID = "bm_definitive";
     static constexpr const char* LOG_EMITTER = "ShopMenu";
     static constexpr double UPDATE_PERIOD = 1.0;
     static constexpr const char* LOCATION_ANALYTICS_SHOP = "shop";
+    static constexpr const char* LOCATION_ANALYTICS_OFFER_POP_UP = "offer_popup";
+    static constexpr const char* LOCATION_ANALYTICS_OFFER_POP_UP_FROM_WIDGET =
+        "offer_popup_from_widget";
+    static constexpr const char* LOCATION_ANALYTICS_NOT_ENOUGH_GEMS = "not_enough_gems";
+
+    /// A section of the page, set in the scene: the category and the container of its cards,
+    /// whose parent is the whole section.
+    struct ShopCategoryByName {
+        Categories shopCategory = Categories::Top;
+        engine::Ref<engine::Transform> categoryParent;
+        bool deactivateOnEmptyCategory = true;
+    };
+    /// The card theme of a special black market, for the ids it lists.
+    struct BlackMarketShopCardTheme {
+        std::vector<std::string> blackMarketIds;
+        engine::Ref<uiflow::GraphicUITheme> shopCardUITheme;
+    };
 
     bool ListenOpen() const override { return true; }
     bool ListenClose() const override { return true; }
     uiflow::UIIds Id() const override { return uiflow::UIIds::ShopPage; }
     void OnOpen(const uiflow::Payload& payload) override;
-    void OnClose(const uiflow::Payload&) override {}
+    void OnClose(const uiflow::Payload& payload) override;
 
+    /// A category or daily-deal card holds a free offer not taken yet.
+    bool HasFreeOffer() const;
+    /// A special-offer card shows its new-offer dot.
+    bool HasNewOffer() const;
+    /// A special-offer card is on show.
+    bool HasActiveSpecialOffer() const;
+    /// Called as the home page opens: may open one special offer's popup; true when it did.
+    bool OnEnterMainMenu(int openType);
+    /// Runs the action the confirmation popup confirms, if any.
+    void ConfirmPurchase();
+
+    /// The section container of a category name; none for a name that is no category.
+    engine::Transform* GetParentByCategory(const std::string& name) const;
+    static std::optional<Categories> ParseCategory(const std::string& name);
+
+    const std::vector<engine::Ref<ShopCard>>& AllShopCards() const { return _allShopCards; }
     const std::vector<engine::Ref<ShopCard>>& BlackMarketCards() const {
         return _allBlackmarketCards;
     }
 
+    engine::Ref<PurchaseEvent> _onsuccessfulPurchaseEvent;
+    std::vector<engine::Ref<engine::ui::Text>> _allTimersToMidnightText;
+    engine::Ref<uiflow::UIFlowScrollableElement> _scrollableElement;
+    engine::Ref<Timer> _timeBetweenPopupDisplay;
     engine::Ref<engine::Transform> _blackmarketParent;
     engine::Ref<engine::ui::Text> _blackMarketTimeLeftText;
+    std::vector<BlackMarketShopCardTheme> blackMarketShopCardThemes;
     /// The address of the card template.
     std::string _shopCardTemplate;
-    /// Shown instead of the deals until the trophy road opens the shop.
+    engine::Ref<engine::Transform> _defaultParent;
+    std::vector<ShopCategoryByName> _shopCategoryByNames;
+    /// The address of the special-offer card template.
+    std::string _specialOfferCardTemplate;
+    engine::Ref<engine::Transform> _specialOfferParent;
+    /// Shown instead of the shop until the trophy road opens it.
     engine::Ref<engine::SceneObject> _lockedInfo;
-    engine::Ref<engine::SceneObject> _dealsRoot;
+    engine::Ref<engine::SceneObject> _shopRoot;
 
 protected:
     void Awake() override;
@@ -57,17 +122,52 @@ private:
     REFLECT(ShopMenu);
 
     ShopManager* Shop();
-    void OnBlackMarketRefresh();
+    void BuildShopCards();
+    void HideEmptyCategories();
     void BuildBlackMarketCards();
     void ClearBlackMarketCards();
-    void UpdateTimers();
+    void OnShopRefresh();
+    void OnBlackMarketRefresh();
+    void OnSuccessfulTransaction();
+    void OnUIFlowUpdate(const uiflow::Payload& payload);
+    void HandlePayload(const uiflow::Payload& payload);
+    void HandleCategory(Categories category);
+    void SnapToCategory(Categories category);
     void ShowActivation();
+    void UpdateTimers();
     engine::Routine TimerRoutine();
 
+    // Purchase routing of the cards.
+    void TryPurchase(const gamedata::SerializedShopItem& item, InventoryAnalyticsParams params,
+                     pellwick::iap::IAPPurchaseDataPtr purchaseData);
+    void TryPurchaseChest(const gamedata::SerializedShopItem& item, InventoryAnalyticsParams params,
+                          pellwick::iap::IAPPurchaseDataPtr purchaseData);
+    void TryPurchaseBlackMarket(const BlackMarketOffer& offer, InventoryAnalyticsParams params);
+    /// False, with the floating message, for a store price the store has not priced.
+    bool StorePriceIsKnown(const class PurchasePrice& price);
+
     engine::Ref<ShopManager> _lazyShopManager;
+    std::vector<engine::Ref<ShopCard>> _allShopCards;
     std::vector<engine::Ref<ShopCard>> _allBlackmarketCards;
     engine::Routine _updateRoutine;
+    std::function<void()> _onConfirmPurchaseAction;
     bool _listening = false;
+};
+
+/// A button that opens the shop page on one category, closing the popup shown over it.
+class UIShopButton : public engine::Behaviour {
+public:
+    ShopCategory _category = ShopCategory::Top;
+    engine::Ref<engine::ui::Button> _button;
+
+    void OnClick();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(UIShopButton);
 };
 
 }  // namespace game

@@ -314,7 +314,6 @@ void XPRoadRedirectionModuleUI::OnClick() {
 void BasicChestsRedirectionModuleUI::OnClick() {
     ARedirectionModuleUI::OnClick();
     CloseRedirection();
-    // TODO(shop): the shop page reads the text payload "Chests" as its chests category.
     OpenIfPresent(UIIds::ShopPage, Payload::Of(std::string("Chests")));
 }
 
