@@ -10,11 +10,11 @@
 #include "inventory/inventory_manager.h"
 #include "inventory/resources/inventory_resource_factory.h"
 #include "inventory/resources/resource_kinds.h"
+#include "missions/vip/vip_pass_manager.h"
 #include "services/logging/zem_log.h"
 #include "shop/iap_wrapper_manager.h"
 #include "shop/prices/purchase_price.h"
 #include "shop/shop_manager.h"
-#include "missions/vip/vip_pass_manager.h"
 
 namespace game {
 

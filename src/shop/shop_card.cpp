@@ -19,7 +19,7 @@
 #include "rewards/displayer/resource_displayer.h"
 #include "shop/ads/game/rewarded_ads.h"
 #include "shop/iap_wrapper_manager.h"
-#include "shop/pages/offer_layout.h"
+#include "shop/offer_layout.h"
 #include "shop/prices/purchase_price.h"
 #include "ui/flow/badges/red_dot_badges.h"
 #include "ui/flow/badges/red_dot_manager_setup.h"

@@ -17,7 +17,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "services/logging/zem_log.h"
-#include "shop/pages/popup_purchase.h"
+#include "shop/popup_purchase.h"
 #include "shop/prices/purchase_price.h"
 #include "shop/shop_card.h"
 #include "shop/shop_events.h"
@@ -494,6 +494,17 @@ void UIShopButton::OnClick() {
 }
 
 // ---- registration -------------------------------------------------------------------------
+
+REGISTER_TYPE(ShopCategory) {
+    type.FullName("Game.Shop.ShopCategory");
+    type.Value("Top", ShopCategory::Top);
+    type.Value("Gems", ShopCategory::Gems);
+    type.Value("Gold", ShopCategory::Gold);
+    type.Value("Tickets", ShopCategory::Tickets);
+    type.Value("Chests", ShopCategory::Chests);
+    type.Value("BoostPacks", ShopCategory::BoostPacks);
+    type.Value("BlackMarket", ShopCategory::BlackMarket);
+}
 
 REGISTER_TYPE(ShopMenu::ShopCategoryByName) {
     type.FullName("Game.Shop.ShopMenu.ShopCategoryByName");

@@ -13,7 +13,7 @@
 #include "gamedata/tables/shop_tables.h"
 #include "inventory/inventory_events.h"
 #include "shop/iap/iap_purchase_data.h"
-#include "shop/popups/not_enough_popups.h"
+#include "shop/shop_category.h"
 #include "shop/shop_offers.h"
 #include "ui/flow/ui_flow_behaviours.h"
 

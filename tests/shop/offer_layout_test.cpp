@@ -7,8 +7,8 @@
 #include "engine/text/terms.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "shop/pages/discount_price_displayer.h"
-#include "shop/pages/offer_layout.h"
+#include "shop/discount_price_displayer.h"
+#include "shop/offer_layout.h"
 #include "support/engine_test.h"
 
 namespace game {

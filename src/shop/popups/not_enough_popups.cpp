@@ -460,15 +460,4 @@ REGISTER_TYPE(NotEnoughBuyChestPopup, uiflow::AUIFlowBehaviour) {
     type.Method("ConfirmGoToShopForChest", &NotEnoughBuyChestPopup::ConfirmGoToShopForChest);
 }
 
-REGISTER_TYPE(ShopCategory) {
-    type.FullName("Game.Shop.ShopCategory");
-    type.Value("Top", ShopCategory::Top);
-    type.Value("Gems", ShopCategory::Gems);
-    type.Value("Gold", ShopCategory::Gold);
-    type.Value("Tickets", ShopCategory::Tickets);
-    type.Value("Chests", ShopCategory::Chests);
-    type.Value("BoostPacks", ShopCategory::BoostPacks);
-    type.Value("BlackMarket", ShopCategory::BlackMarket);
-}
-
 }  // namespace game

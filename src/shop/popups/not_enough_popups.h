@@ -13,6 +13,7 @@
 #include "inventory/inventory_events.h"
 #include "shop/iap/iap_purchase_data.h"
 #include "shop/prices/not_enough_gems_param.h"
+#include "shop/shop_category.h"
 #include "ui/flow/ui_flow_behaviours.h"
 
 namespace engine {
@@ -251,17 +252,6 @@ private:
     training::TrainingManager* Training();
 
     training::TrainingManager* _trainingManager = nullptr;
-};
-
-/// The shop page's tabs, as its open payload names them.
-enum class ShopCategory : int32_t {
-    Top = 0,
-    Gems = 1,
-    Gold = 2,
-    Tickets = 3,
-    Chests = 4,
-    BoostPacks = 5,
-    BlackMarket = 6
 };
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "shop/pages/popup_purchase.h"
+#include "shop/popup_purchase.h"
 
 #include "collection/emoji/emoji_inventory_manager.h"
 #include "collection/emoji/emoji_item_data.h"

@@ -1,4 +1,4 @@
-#include "shop/pages/discount_price_displayer.h"
+#include "shop/discount_price_displayer.h"
 
 #include <algorithm>
 #include <cmath>

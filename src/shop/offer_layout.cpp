@@ -1,4 +1,4 @@
-#include "shop/pages/offer_layout.h"
+#include "shop/offer_layout.h"
 
 #include <stdexcept>
 
@@ -8,7 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "rewards/displayer/resource_displayer.h"
-#include "shop/pages/discount_price_displayer.h"
+#include "shop/discount_price_displayer.h"
 
 namespace game {
 

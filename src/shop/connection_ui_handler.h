@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/object/ref.h"
+#include "engine/reflect/reflect.h"
+#include "engine/scene/behaviour.h"
+#include "engine/ui/event_system.h"
+
+namespace game {
+namespace events {
+class EventBusScriptable;
+}
+
+class ConnectionUIHandlerData;
+class CustomAdsManager;
+struct DisplayConnectionUIEvent;
+struct HideConnectionUIEvent;
+struct IAPFailedEvent;
+struct IAPStartEvent;
+struct IAPSuccessEvent;
+
+/// Holds the player's input while the game waits for an answer it cannot go on without (a
+/// store purchase, a rewarded video, the online time), shows the waiting popup when the wait
+/// outlasts a short delay, takes it down with the answer or after ten seconds, and turns store
+/// errors into short floating messages. Waits overlap and are counted: input comes back when the
+/// last one ends. A rewarded video counts as a wait but leaves input on, for the ad's own close
+/// and claim buttons. A component of the main scene; main thread.
+class ConnectionUiHandler : public engine::Behaviour {
+public:
+    static constexpr const char* SOMETHING_WENT_WRONG_LOCA_KEY = "SOMETHING_WENT_WRONG";
+    static constexpr const char* CHECK_CONNECTION_LOCA_KEY =
+        "PLEASE_CHECK_YOUR_INTERNET_CONNECTION";
+    static constexpr const char* IAP_ALREADY_IN_PROGRESS_LOCA_KEY = "IAP_ALREADY_IN_PROGRESS";
+    static constexpr const char* IAP_BILLING_NOT_ALLOWED_LOCA_KEY = "IAP_BILLING_NOT_ALLOWED";
+    static constexpr const char* IAP_ALREADY_BOUGHT_LOCA_KEY = "IAP_ALREADY_BOUGHT";
+    static constexpr const char* IAP_USER_CANCELED_LOCA_KEY = "IAP_USER_CANCELED";
+    static constexpr float DEFAULT_DELAY_TO_SHOW_WAITING = 0.1f;
+    static constexpr float WAITING_DEFAULT_TIMEOUT = 10.0f;
+
+    /// Sets the handler up, once: bound in the scene to its start event.
+    void OnStart();
+
+    void OnIAPStart(IAPStartEvent event);
+    void OnIAPSuccess(IAPSuccessEvent event);
+    void OnIAPFailed(IAPFailedEvent event);
+    void DisplayConnectionUIEventHandler(DisplayConnectionUIEvent event);
+    void HideConnectionUIEventHandler(HideConnectionUIEvent event);
+    void OnRewardedStart();
+    void OnRewardedEnd();
+
+    void AddCounter();
+    void SubCounter();
+    /// Ends a wait without touching input.
+    void SubCounterNoInputs();
+    /// Ends a wait and takes the waiting popup down.
+    void CloseWaitingResponsePopup();
+    void EnableInputs(bool enabled);
+
+    int32_t Counter() const { return _counter; }
+    bool InputsEnabled() const { return !_inputLock.Holds(); }
+    /// The floating message of a store error code; empty for none.
+    std::string ErrorMessage(int32_t code) const;
+
+    engine::Ref<CustomAdsManager> _customAdsManager;
+    engine::Ref<ConnectionUIHandlerData> _connectionUIHandlerData;
+    engine::Ref<events::EventBusScriptable> _eventBusScriptable;
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    REFLECT(ConnectionUiHandler);
+
+    void StartWait(bool timed);
+    /// One wait less, never below none; input comes back with the last.
+    void EndWait();
+    void Listen(bool listen);
+
+    float _elapsedTimeFromConnectionStart = -1;
+    double _waitingStartDisplayTime = -1;
+    int32_t _counter = 0;
+    /// The waits of rewarded videos among the counted ones: they hold no input.
+    int32_t _rewardedWaits = 0;
+    float _currentDelayToShowWaiting = DEFAULT_DELAY_TO_SHOW_WAITING;
+    std::string _somethingWentWrongLocalized;
+    std::map<int32_t, std::string> _iapErrorMessages;
+    engine::ui::InputLock _inputLock;
+    bool _started = false;
+};
+
+}  // namespace game
