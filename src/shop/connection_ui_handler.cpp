@@ -1,8 +1,8 @@
 #include "shop/connection_ui_handler.h"
 
-#include "content/migrations/connection_ui_handler_data.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "engine/reflect/type_info.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/clock.h"
 #include "shop/ads/game/custom_ads_manager.h"
@@ -103,14 +103,20 @@ void ConnectionUiHandler::EndWait() {
 }
 
 void ConnectionUiHandler::OnIAPStart(IAPStartEvent) {
-    _currentDelayToShowWaiting =
-        _connectionUIHandlerData ? _connectionUIHandlerData->IapDelayShowConnectionUI() : 1.0f;
+    _currentDelayToShowWaiting = StorePurchaseDelay();
     StartWait(true);
 }
 
-void ConnectionUiHandler::DisplayConnectionUIEventHandler(DisplayConnectionUIEvent) {
-    StartWait(true);
+float ConnectionUiHandler::StorePurchaseDelay() const {
+    constexpr float kDefault = 1.0f;
+    engine::Object* data = _connectionUIHandlerData.Get();
+    if (!data) return kDefault;
+    const engine::FieldInfo* field = data->GetType().FindField("iapDelayShowConnectionUI");
+    if (!field || &field->Type() != &engine::TypeOf<float>()) return kDefault;
+    return *static_cast<const float*>(field->In(data));
 }
+
+void ConnectionUiHandler::DisplayConnectionUIEventHandler() { StartWait(true); }
 
 void ConnectionUiHandler::OnRewardedStart() {
     ++_rewardedWaits;
@@ -121,9 +127,7 @@ void ConnectionUiHandler::AddCounter() { StartWait(false); }
 
 void ConnectionUiHandler::OnIAPSuccess(IAPSuccessEvent) { CloseWaitingResponsePopup(); }
 
-void ConnectionUiHandler::HideConnectionUIEventHandler(HideConnectionUIEvent) {
-    CloseWaitingResponsePopup();
-}
+void ConnectionUiHandler::HideConnectionUIEventHandler() { CloseWaitingResponsePopup(); }
 
 void ConnectionUiHandler::OnIAPFailed(IAPFailedEvent event) {
     CloseWaitingResponsePopup();

@@ -14,10 +14,7 @@ namespace events {
 class EventBusScriptable;
 }
 
-class ConnectionUIHandlerData;
 class CustomAdsManager;
-struct DisplayConnectionUIEvent;
-struct HideConnectionUIEvent;
 struct IAPFailedEvent;
 struct IAPStartEvent;
 struct IAPSuccessEvent;
@@ -46,8 +43,9 @@ public:
     void OnIAPStart(IAPStartEvent event);
     void OnIAPSuccess(IAPSuccessEvent event);
     void OnIAPFailed(IAPFailedEvent event);
-    void DisplayConnectionUIEventHandler(DisplayConnectionUIEvent event);
-    void HideConnectionUIEventHandler(HideConnectionUIEvent event);
+    /// A connection check of the game events starts and ends.
+    void DisplayConnectionUIEventHandler();
+    void HideConnectionUIEventHandler();
     void OnRewardedStart();
     void OnRewardedEnd();
 
@@ -65,7 +63,9 @@ public:
     std::string ErrorMessage(int32_t code) const;
 
     engine::Ref<CustomAdsManager> _customAdsManager;
-    engine::Ref<ConnectionUIHandlerData> _connectionUIHandlerData;
+    /// The connection overlay's data asset: its store-purchase delay is read by field name, the
+    /// asset's type living with the features above the shop.
+    engine::Ref<engine::Object> _connectionUIHandlerData;
     engine::Ref<events::EventBusScriptable> _eventBusScriptable;
 
 protected:
@@ -80,6 +80,7 @@ private:
     /// One wait less, never below none; input comes back with the last.
     void EndWait();
     void Listen(bool listen);
+    float StorePurchaseDelay() const;
 
     float _elapsedTimeFromConnectionStart = -1;
     double _waitingStartDisplayTime = -1;
