@@ -57,7 +57,7 @@ void ConnectionUiHandler::OnStart() {
         ads->onRewardedStart.Add(this, &ConnectionUiHandler::OnRewardedStart);
         ads->onRewardedEnd.Add(this, &ConnectionUiHandler::OnRewardedEnd);
     }
-    _currentDelayToShowWaiting = DEFAULT_DELAY_TO_SHOW_WAITING;
+    _currentDelayToShowWaiting = _defaultDelayToShowWaiting;
 }
 
 void ConnectionUiHandler::OnDestroy() {
@@ -181,7 +181,7 @@ void ConnectionUiHandler::Update() {
         if (UIFlowManager::ConfigsSet()) UIFlowManager::OpenElement(UIIds::WaitingPopup);
     }
     if (_waitingStartDisplayTime >= 0 &&
-        engine::Clock::UnscaledTime() - _waitingStartDisplayTime > WAITING_DEFAULT_TIMEOUT &&
+        engine::Clock::UnscaledTime() - _waitingStartDisplayTime > _waitingDefaultTimeout &&
         UIFlowManager::ConfigsSet() && UIFlowManager::IsOpened(UIIds::WaitingPopup))
         CloseWaitingResponsePopup();
 }

@@ -34,8 +34,10 @@ public:
     static constexpr const char* IAP_BILLING_NOT_ALLOWED_LOCA_KEY = "IAP_BILLING_NOT_ALLOWED";
     static constexpr const char* IAP_ALREADY_BOUGHT_LOCA_KEY = "IAP_ALREADY_BOUGHT";
     static constexpr const char* IAP_USER_CANCELED_LOCA_KEY = "IAP_USER_CANCELED";
-    static constexpr float DEFAULT_DELAY_TO_SHOW_WAITING = 0.1f;
-    static constexpr float WAITING_DEFAULT_TIMEOUT = 10.0f;
+    /// Seconds before the popup shows for a wait that is not a store purchase.
+    static constexpr float _defaultDelayToShowWaiting = 0.1f;
+    /// Seconds of real time the popup stays up without an answer.
+    static constexpr float _waitingDefaultTimeout = 10.0f;
 
     /// Sets the handler up, once: bound in the scene to its start event.
     void OnStart();
@@ -87,7 +89,7 @@ private:
     int32_t _counter = 0;
     /// The waits of rewarded videos among the counted ones: they hold no input.
     int32_t _rewardedWaits = 0;
-    float _currentDelayToShowWaiting = DEFAULT_DELAY_TO_SHOW_WAITING;
+    float _currentDelayToShowWaiting = _defaultDelayToShowWaiting;
     std::string _somethingWentWrongLocalized;
     std::map<int32_t, std::string> _iapErrorMessages;
     engine::ui::InputLock _inputLock;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr engine::NumberCulture kInvariant{};
 // The invariant form with a decimal comma; its groups keep the invariant separator.
-constexpr engine::NumberCulture kCommaDecimal{',', ','};
+constexpr engine::NumberCulture _commaDecimalSeparatorCulture{',', ','};
 
 /// The single match of `pattern` in `text`, or nothing when it matches none or several times.
 std::optional<std::string> SingleMatch(const std::string& text, const std::regex& pattern) {
@@ -45,9 +45,10 @@ ReadPrice ReadValue(const std::string& text) {
             kInvariant};
     }
     if (const auto match = SingleMatch(text, commaNumber)) {
-        return {engine::TryParseNumber<double>(*match, engine::Groups::Refused, kCommaDecimal)
+        return {engine::TryParseNumber<double>(*match, engine::Groups::Refused,
+                                               _commaDecimalSeparatorCulture)
                     .value_or(0),
-                kCommaDecimal};
+                _commaDecimalSeparatorCulture};
     }
     return {};
 }

@@ -33,16 +33,17 @@ public:
     using ConfirmAction = std::function<void()>;
     using Listener = engine::Callback<void(int32_t, int32_t, ConfirmAction)>;
 
-    void AddListener(Listener listener) { _event.Add(std::move(listener)); }
-    void RemoveListener(const Listener& listener) { _event.Remove(listener); }
+    void AddListener(Listener listener) { _gemTransactionEvent.Add(std::move(listener)); }
+    void RemoveListener(const Listener& listener) { _gemTransactionEvent.Remove(listener); }
     void Invoke(int32_t amount, int32_t secondAmount, ConfirmAction confirm) {
-        _event.Invoke(amount, secondAmount, std::move(confirm));
+        _gemTransactionEvent.Invoke(amount, secondAmount, std::move(confirm));
     }
 
 private:
     REFLECT(TransactionEvent);
 
-    engine::Signal<int32_t, int32_t, ConfirmAction> _event;
+    using GemTransactionEvent = engine::Signal<int32_t, int32_t, ConfirmAction>;
+    GemTransactionEvent _gemTransactionEvent;
 };
 
 }  // namespace game

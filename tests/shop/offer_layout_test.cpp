@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "shop/discount_price_displayer.h"
 #include "shop/offer_layout.h"
+#include "shop/refreshable_currency_ui.h"
 #include "support/engine_test.h"
 
 namespace game {
@@ -23,7 +24,8 @@ protected:
         engine::Terms::Reload();
         ASSERT_EQ(engine::Terms::ImportCsv("key,English [en],French [fr]\n"
                                            "LOADING,Loading…,Chargement…\n"
-                                           "BEST_OFFER_SHOP_SHORT,:X:% off,:X: % de moins\n",
+                                           "BEST_OFFER_SHOP_SHORT,:X:% off,:X: % de moins\n"
+                                           "ONE_IN,1 in,1 dans\n",
                                            "LOCALIZATION"),
                   "");
         ASSERT_TRUE(engine::Terms::SetLanguage("en"));
@@ -134,6 +136,16 @@ TEST_F(OfferLayout, ABadgeWithoutADiscountHidesAndAnotherWritesEveryLabel) {
     badge.UpdateUI(nullptr);
     EXPECT_FALSE(root.ActiveSelf());
     engine::Object::DestroyImmediate(&root);
+}
+
+TEST_F(OfferLayout, ATicketCounterTellsTheNextTicketOnlyBelowTheMost) {
+    EXPECT_EQ(RefreshableCurrencyUI::TimerText(5, 5, 300), "");
+    EXPECT_EQ(RefreshableCurrencyUI::TimerText(7, 5, 300), "");
+    EXPECT_EQ(RefreshableCurrencyUI::TimerText(3, 5, 725), "+1 in 12m05s");
+    // A refill that has run out reads as none left, never a negative time.
+    EXPECT_EQ(RefreshableCurrencyUI::TimerText(3, 5, -40),
+              RefreshableCurrencyUI::TimerText(3, 5, 0));
+    EXPECT_EQ(RefreshableCurrencyUI::TimerText(3, 5, 0).find('-'), std::string::npos);
 }
 
 }  // namespace
