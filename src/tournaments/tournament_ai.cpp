@@ -29,7 +29,11 @@ namespace {
 constexpr int64_t kDay = 86400;
 constexpr int32_t kMaxIncrementsPerSession = 1000;
 
+// The game data of the generation under way, so that a session does not look it up again.
+std::shared_ptr<gamedata::GameData> generationData;
+
 const gamedata::TournamentAIConfig* AIConfig() {
+    if (generationData) return &generationData->TournamentAIConfig();
     const auto data = gamedata::GameDataLoader::GetGameData();
     return data ? &data->TournamentAIConfig() : nullptr;
 }
@@ -197,13 +201,26 @@ TournamentAILogic::GetAllAvailableWeightedSkinsFromTrophies(int32_t trophies,
 
 std::optional<int32_t> TournamentAILogic::GetResourceValueFromObtainableValues(
     const std::vector<gamedata::SerializedTournamentAIObtainableValuesItem>& rows) {
-    std::vector<int32_t> weights;
-    weights.reserve(rows.size());
-    for (const auto& row : rows) weights.push_back(std::max(row.WEIGHT, 0));
-    const std::optional<size_t> index =
-        pellwick::extensions::WeightedRandomizer<int>::PickIndex(weights, _random);
-    if (!index) return std::nullopt;
-    return rows[*index].VALUE;
+    // The weighted pick of the shared randomizer, without building a pool for each increment:
+    // the sum in single precision, one draw, then the first row whose weight exceeds what is
+    // left of the draw.
+    double sum = 0;
+    bool anyPositive = false;
+    for (const auto& row : rows) {
+        const int32_t weight = std::max(row.WEIGHT, 0);
+        sum += double(weight);
+        anyPositive = anyPositive || weight > 0;
+    }
+    if (!anyPositive || !_random) return std::nullopt;
+    double dice = _random->NextDouble() * double(static_cast<float>(sum));
+    const gamedata::SerializedTournamentAIObtainableValuesItem* lastPositive = nullptr;
+    for (const auto& row : rows) {
+        const double weight = double(std::max(row.WEIGHT, 0));
+        if (dice < weight) return row.VALUE;
+        dice -= weight;
+        if (weight > 0) lastPositive = &row;
+    }
+    return lastPositive ? std::optional<int32_t>(lastPositive->VALUE) : std::nullopt;
 }
 
 void TournamentAILogic::ComputeAIProgressionSession(
@@ -296,7 +313,10 @@ std::shared_ptr<TournamentAIProgression> TournamentAILogic::GetProgressionForAI(
     }
     _random = &random;
     auto progression = std::make_shared<TournamentAIProgression>();
+    const bool outer = !generationData;
+    if (outer) generationData = gamedata::GameDataLoader::GetGameData();
     GenerateAIProgression(*row, start, end, *progression);
+    if (outer) generationData.reset();
     _random = nullptr;
     progression->ComputeScore(finalScores ? end : Tournament::Now());
     return progression;
