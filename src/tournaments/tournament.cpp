@@ -50,9 +50,14 @@ int64_t TournamentClockTimer::Now() { return Tournament::Now(); }
 
 Tournament::Tournament(TournamentData data, const gamedata::TournamentConfig& configuration,
                        TournamentSchedule schedule)
-    : _data(std::move(data)),
-      _divisions(DivisionsOf(configuration, _data.Id)),
-      _schedule(std::move(schedule)) {}
+    : _data(std::move(data)), _schedule(std::move(schedule)) {
+    TrySetDivisions(configuration);
+}
+
+bool Tournament::TrySetDivisions(const gamedata::TournamentConfig& configuration) {
+    _divisions = DivisionsOf(configuration, _data.Id);
+    return !_divisions.empty();
+}
 
 Tournament::~Tournament() = default;
 

@@ -191,6 +191,8 @@ public:
 
 private:
     void StartStepTimer();
+    /// The divisions of the configuration's rows for this tournament; false (logged) for none.
+    bool TrySetDivisions(const gamedata::TournamentConfig& configuration);
 
     TournamentData _data;
     std::vector<Division> _divisions;

@@ -18,6 +18,8 @@
 #include "tournaments/tournament_leaderboard.h"
 #include "tournaments/tournament_player_kinds.h"
 #include "tournaments/ui/steps_container.h"
+#include "ui/flow/themes/graphic_ui_theme_applier.h"
+#include "ui/flow/themes/graphic_ui_theme_manager.h"
 #include "ui/flow/ui_flow_manager.h"
 
 namespace game::tournaments {
@@ -183,6 +185,15 @@ void LeaderboardUIPopup::OnLeaderboardSorted(const TournamentLeaderboardPtr& lea
         SetVerticalScroll(false);
     }
     if (leaderboardName) leaderboardName->SetText(leaderboard->GetDivision().LocalizedDivisionName);
+    if (leaderboardIconApplier) {
+        uiflow::GraphicUITheme* theme = nullptr;
+        if (uiflow::GraphicUIThemeManager::TryGetThemeFromName(leaderboard->GetDivision().DivisionTheme, theme) &&
+            theme) {
+            leaderboardIconApplier->ApplyTheme(theme);
+        } else {
+            leaderboardIconApplier->Reset();
+        }
+    }
     _timeLeftRoutine.Stop();
     _timeLeftRoutine = TimeLeftLoop();
     _sequence.Kill();
@@ -386,6 +397,7 @@ REGISTER_TYPE(LeaderboardUIPopup, uiflow::AUIFlowBehaviour) {
     type.Field("moveToDestinationPostDelay", &LeaderboardUIPopup::moveToDestinationPostDelay);
     type.Field("leaderboardName", &LeaderboardUIPopup::leaderboardName);
     type.Field("leaderboardTimeLeft", &LeaderboardUIPopup::leaderboardTimeLeft);
+    type.Field("leaderboardIconApplier", &LeaderboardUIPopup::leaderboardIconApplier, engine::Optional);
     type.Field("staticQualifiedTopLabel", &LeaderboardUIPopup::staticQualifiedTopLabel);
     type.Field("staticQualifiedBottomLabel", &LeaderboardUIPopup::staticQualifiedBottomLabel, engine::Optional);
     type.Field("anchorBottomLabel", &LeaderboardUIPopup::anchorBottomLabel);

@@ -23,6 +23,10 @@ class RectTransform;
 class Text;
 }  // namespace engine::ui
 
+namespace game::uiflow {
+class GraphicUIThemeApplier;
+}
+
 namespace game::tournaments {
 
 class StepsContainer;
@@ -72,6 +76,8 @@ public:
     engine::Ref<TournamentPlayerRankUpUI> rankUpUI;
     float moveToDestinationPostDelay = 0.5f;
     engine::Ref<engine::ui::Text> leaderboardName;
+    /// The division's theme on the popup's header.
+    engine::Ref<uiflow::GraphicUIThemeApplier> leaderboardIconApplier;
     engine::Ref<engine::ui::Text> leaderboardTimeLeft;
     engine::Ref<TournamentPlayerUI> staticQualifiedTopLabel;
     engine::Ref<TournamentPlayerUI> staticQualifiedBottomLabel;

@@ -105,16 +105,16 @@ void StepsContainer::InitSteps(const Tournament& tournament, std::optional<int32
     // The markers go back to the pool, last first.
     for (auto it = _steps.rbegin(); it != _steps.rend(); ++it) {
         if (*it) (*it)->GetSceneObject().SetActive(false);
-        _pool.push_back(*it);
+        _stepPool.push_back(*it);
     }
     _steps.clear();
     const int32_t step = current.value_or(tournament.CurrentStep() + 1);
     const int32_t steps = tournament.NumberOfSteps();
     for (int32_t i = 1; i <= steps && stepUITemplate; ++i) {
         engine::Ref<TournamentStepUI> marker;
-        while (!_pool.empty() && !marker) {
-            marker = _pool.back();
-            _pool.pop_back();
+        while (!_stepPool.empty() && !marker) {
+            marker = _stepPool.back();
+            _stepPool.pop_back();
         }
         if (!marker) {
             auto& copy = engine::SceneObject::Instantiate(*stepUITemplate, stepParent.Get());

@@ -73,7 +73,7 @@ private:
     engine::animation::Tweener BarTween(float from, float to);
 
     std::vector<engine::Ref<TournamentStepUI>> _steps;
-    std::vector<engine::Ref<TournamentStepUI>> _pool;
+    std::vector<engine::Ref<TournamentStepUI>> _stepPool;
     int32_t _lastStepFinished = -1;
 };
 

@@ -228,11 +228,11 @@ void TournamentButton::UpdateReward(const RankedTournamentPlayer& entry, bool re
     engine::Ref<engine::render::ParticleSystem> particles = rewardParticleSystem;
     _rewardSequence = Sequence::Create(*this);
     _rewardSequence.AppendInterval(rewardAnimDelay)
-        .Append(Tweens::LocalScale(icon, glm::vec3(0), rewardScaleDownDuration))
+        .Append(Tweens::LocalScale(icon, glm::vec3(0), rewardScaleDownDuration).SetEase(rewardScaleDownEasing))
         .AppendCallback({this, "reward swap", [displayer, id, quantity] {
                              if (displayer) displayer->Set(id, quantity);
                          }})
-        .Append(Tweens::LocalScale(icon, _rewardScaleTarget, rewardScaleUpDuration))
+        .Append(Tweens::LocalScale(icon, _rewardScaleTarget, rewardScaleUpDuration).SetEase(rewardScaleUpEasing))
         .AppendCallback({this, "reward particles", [particles] {
                              if (!particles) return;
                              if (particles->IsPlaying()) particles->Stop();
@@ -268,7 +268,8 @@ void TournamentButton::UpdateRank(int32_t rank, bool promoted, bool rankedUp,
     Sequence::Create(*rankUpImage)
         .AppendInterval(rankUpArrowDelay)
         .AppendCallback({this, "arrow start", [&arrow, start] { arrow.SetLocalPosition(start); }})
-        .Append(Tweens::LocalMove(arrow, start + rankUpArrowMoveVector, rankUpArrowMoveDuration))
+        .Append(Tweens::LocalMove(arrow, start + rankUpArrowMoveVector, rankUpArrowMoveDuration)
+                    .SetEase(rankUpArrowMoveEasing))
         .SetLoops(std::max(rankUpArrowLoop, 1))
         .OnComplete({this, "arrow end", [this] {
                          if (rankUpImage)
@@ -285,10 +286,10 @@ void TournamentButton::PlayQualifiedBump() {
     Sequence::KillAll(*qualifiedText);
     Sequence::Create(*qualifiedText)
         .AppendInterval(globalAnimationDelay)
-        .Append(Tweens::LocalScale(label, glm::vec3(1), bumpInDelay).SetEase(engine::animation::Ease::InOutBack))
+        .Append(Tweens::LocalScale(label, glm::vec3(1), bumpInDelay).SetEase(bumpInEasing))
         .Append(Tweens::LocalMove(label, glm::round(rest + glm::vec3(0, float(positionDisplacement), 0)),
                                   punchPositionDelay))
-        .Append(Tweens::LocalScale(label, glm::vec3(0), bumpOutDelay).SetEase(engine::animation::Ease::InOutBack))
+        .Append(Tweens::LocalScale(label, glm::vec3(0), bumpOutDelay).SetEase(bumpOutEasing))
         .AppendCallback({this, "label rest", [&label, rest] { label.SetLocalPosition(rest); }});
 }
 
@@ -329,14 +330,19 @@ REGISTER_TYPE(TournamentButton, uiflow::AUIFlowBehaviour) {
     type.Field("rankUpArrowColorFadeIn", &TournamentButton::rankUpArrowColorFadeIn);
     type.Field("rankUpArrowMoveDuration", &TournamentButton::rankUpArrowMoveDuration);
     type.Field("rankUpArrowMoveVector", &TournamentButton::rankUpArrowMoveVector);
+    type.Field("rankUpArrowMoveEasing", &TournamentButton::rankUpArrowMoveEasing);
     type.Field("rankUpArrowLoop", &TournamentButton::rankUpArrowLoop);
     type.Field("rankUpArrowColorFadeOut", &TournamentButton::rankUpArrowColorFadeOut);
     type.Field("rewardAnimDelay", &TournamentButton::rewardAnimDelay);
     type.Field("rewardScaleDownDuration", &TournamentButton::rewardScaleDownDuration);
+    type.Field("rewardScaleDownEasing", &TournamentButton::rewardScaleDownEasing);
     type.Field("rewardScaleUpDuration", &TournamentButton::rewardScaleUpDuration);
+    type.Field("rewardScaleUpEasing", &TournamentButton::rewardScaleUpEasing);
     type.Field("rewardParticleSystem", &TournamentButton::rewardParticleSystem, engine::Optional);
     type.Field("bumpInDelay", &TournamentButton::bumpInDelay);
+    type.Field("bumpInEasing", &TournamentButton::bumpInEasing);
     type.Field("bumpOutDelay", &TournamentButton::bumpOutDelay);
+    type.Field("bumpOutEasing", &TournamentButton::bumpOutEasing);
     type.Field("punchPositionDelay", &TournamentButton::punchPositionDelay);
     type.Field("positionDisplacement", &TournamentButton::positionDisplacement);
     type.Field("globalAnimationDelay", &TournamentButton::globalAnimationDelay);
