@@ -50,10 +50,19 @@ bool DesktopCheckerAdapter::CanOpenURL(const std::string&) { return false; }
 
 void DesktopCheckerAdapter::OpenURL(const std::string& url) { engine::UrlOpener::Open(url); }
 
+namespace {
+AAppCheckerAdapter*& UsedAdapter() {
+    static AAppCheckerAdapter* used = nullptr;
+    return used;
+}
+}  // namespace
+
 AAppCheckerAdapter& AppChecker::Adapter() {
     static DesktopCheckerAdapter adapter;
-    return adapter;
+    return UsedAdapter() ? *UsedAdapter() : adapter;
 }
+
+void AppChecker::UseAdapter(AAppCheckerAdapter* adapter) { UsedAdapter() = adapter; }
 
 bool AppChecker::IsInstalled(AppName appName) {
     const AppCheckerLister* lister = AppCheckerLister::Instance();

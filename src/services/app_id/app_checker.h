@@ -64,6 +64,8 @@ public:
     static void OpenAppInMobileStore(AppName appName);
     static void OpenURL(const std::string& url);
     static AAppCheckerAdapter& Adapter();
+    /// Puts another adapter in place (tests, another platform); null goes back to the desktop's.
+    static void UseAdapter(AAppCheckerAdapter* adapter);
 };
 
 std::string NameOf(AppName appName);
