@@ -140,6 +140,10 @@ void FriendListManager::Subscribe(bool subscribe) {
     }
 }
 
+void FriendListManager::UseNotificationSynchronizer(NotificationSynchronizer* synchronizer) {
+    _notificationSynchronizer = synchronizer;
+}
+
 NotificationSynchronizer* FriendListManager::Synchronizer() const {
     if (NotificationSynchronizer* kept = _notificationSynchronizer.Get()) return kept;
     GameManager* game = GameManager::Instance();

@@ -193,9 +193,7 @@ public:
     std::vector<std::string> randomUserIds;
 
     /// The notification synchronizer to use instead of the game manager's (tests).
-    void UseNotificationSynchronizer(NotificationSynchronizer* synchronizer) {
-        _notificationSynchronizer = synchronizer;
-    }
+    void UseNotificationSynchronizer(NotificationSynchronizer* synchronizer);
 
     void DoDestroy() override;
 
