@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/events/event_bus_scriptable.h"
-#include "core/popups/rating_popup_manager.h"
+#include "popups/rating_popup_manager.h"
 #include "engine/assets/resources.h"
 #include "engine/scene/scene_object.h"
 #include "engine/app/url_opener.h"
@@ -62,7 +62,7 @@ protected:
     /// Meets (or not) the condition of a moment: with no currency, a reversed condition holds.
     void Meet(size_t index, bool met = true) { conditions[index]->reverseCondition = met; }
     void Answer(bool positive) {
-        bus->GetEventBus().DispatchEvent(std::make_shared<RatingGameButtonClickEvent>(positive));
+        bus->GetEventBus().DispatchEvent(std::make_shared<ui::RatingGameButtonClickEvent>(positive));
         RunFrames(2);
     }
 

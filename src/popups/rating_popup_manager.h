@@ -15,7 +15,9 @@ namespace engine::ui {
 class Button;
 }
 namespace game {
+namespace ui {
 struct RatingGameButtonClickEvent;
+}
 namespace events {
 class EventBusScriptable;
 }
@@ -60,7 +62,7 @@ public:
     bool MustDisplayRatingPopup();
     void DisplayRatingPopup(uiflow::OpenType openType);
     void DisplayRatingPopupCheat();
-    void OnRatingGameButtonClick(RatingGameButtonClickEvent& event);
+    void OnRatingGameButtonClick(ui::RatingGameButtonClickEvent& event);
     void RateApp();
     std::unique_ptr<RatingPopup> GetRatingPopup() const;
     /// The next moment's index (tests, the developer overlay).

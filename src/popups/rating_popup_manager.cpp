@@ -1,4 +1,4 @@
-#include "core/popups/rating_popup_manager.h"
+#include "popups/rating_popup_manager.h"
 
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
@@ -85,7 +85,7 @@ void RatingPopupManager::DisplayRatingPopup(uiflow::OpenType openType) {
 
 void RatingPopupManager::DisplayRatingPopupCheat() { DisplayRatingPopup(uiflow::OpenType::DEFAULT); }
 
-void RatingPopupManager::OnRatingGameButtonClick(RatingGameButtonClickEvent& event) {
+void RatingPopupManager::OnRatingGameButtonClick(ui::RatingGameButtonClickEvent& event) {
     UIFlowManager::CloseElement(UIIds::PopupRating);
     if (event.isPositiveAnswer)
         RateApp();
@@ -122,7 +122,7 @@ void GameRatingPopup::OnRateNow() { Answer(true); }
 
 void GameRatingPopup::Answer(bool positive) {
     if (events::EventBusScriptable* bus = _eventBusScriptable.Get())
-        bus->GetEventBus().DispatchEvent(std::make_shared<RatingGameButtonClickEvent>(positive));
+        bus->GetEventBus().DispatchEvent(std::make_shared<ui::RatingGameButtonClickEvent>(positive));
 }
 
 REGISTER_TYPE(RatingPopupManager, AMonoManager) {
