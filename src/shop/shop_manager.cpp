@@ -17,6 +17,7 @@
 #include "engine/reflect/type_registry.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
+#include "events/offers/rolling_offers.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
 #include "gamedata/loot/loot_pool_item_selector.h"
@@ -438,19 +439,28 @@ bool ShopManager::IsSkinAvailableInBlackMarket(const std::string& skinId) const 
     return false;
 }
 
-bool ShopManager::IsSkinAvailableInSpecialOffer(const std::string&) const {
-    // TODO(liveevents): the rolling special offers that are available and active.
+bool ShopManager::IsSkinAvailableInSpecialOffer(const std::string& skinId) const {
+    auto* rolling = events::RollingOffersItemsManager::Instance();
+    if (!rolling) return false;
+    for (const auto& offer : rolling->AllOffers()) {
+        if (!offer || !offer->IsAvailable() || !offer->Active()) continue;
+        for (const auto& content : offer->SpecialOfferData().SerializedSpecialOfferContents) {
+            if (IsItemModelSkin(content.Reward(), skinId)) return true;
+        }
+    }
     return false;
 }
 
-bool ShopManager::IsSpecialOfferBought(const std::string&) const {
-    // TODO(liveevents): the rolling offer's total purchase count is above 0.
-    return false;
+bool ShopManager::IsSpecialOfferBought(const std::string& offerId) const {
+    auto* rolling = events::RollingOffersItemsManager::Instance();
+    const auto offer = rolling ? rolling->Get(offerId) : nullptr;
+    return offer && offer->TotalPurchaseCount() > 0;
 }
 
-bool ShopManager::IsSpecialOfferActive(const std::string&) const {
-    // TODO(liveevents): the rolling offer exists, is available and is active.
-    return false;
+bool ShopManager::IsSpecialOfferActive(const std::string& offerId) const {
+    auto* rolling = events::RollingOffersItemsManager::Instance();
+    const auto offer = rolling ? rolling->Get(offerId) : nullptr;
+    return offer && offer->IsAvailable() && offer->Active();
 }
 
 bool ShopManager::AnyFreeItemsAvailable() const {

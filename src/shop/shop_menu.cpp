@@ -63,10 +63,20 @@ int32_t CountNewOffers() {
     return page && page->HasNewOffer() ? 1 : 0;
 }
 
+/// A special offer that pops up by itself as the player comes back to the home page, stacked
+/// over it; the shop page chooses which and when.
+bool OfferSpecialOffer() {
+    ShopMenu* page = BehaviourLocator::Get<ShopMenu>();
+    if (!page || !page->OnEnterMainMenu(int(uiflow::OpenType::STACK))) return false;
+    uiflow::PopupChain::StampPopup();
+    return true;
+}
+
 }  // namespace
 
 QUORVANE_BADGE_COUNT(FreeOffers, &CountFreeOffers);
 QUORVANE_BADGE_COUNT(NewOffers, &CountNewOffers);
+QUORVANE_HOME_POPUP(Last, 100, "special offer", &OfferSpecialOffer);
 
 // ---- creation -----------------------------------------------------------------------------
 

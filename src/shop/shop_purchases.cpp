@@ -8,6 +8,7 @@
 #include "core/analytics/analytics_capsule.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "events/offers/rolling_offers.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/inventory_manager_analytics.h"
 #include "inventory/resources/inventory_resource_factory.h"
@@ -205,8 +206,15 @@ void ShopManager::TryPurchaseFromSpecialOffer(IAPPurchaseDataPtr purchaseData,
     }
     const std::string offerId = purchaseData->source;
     const std::string& productId = purchaseData->productId;
-    // TODO(events): the rolling offer of that id (RollingOffersItemsManager.Get); none logs
-    // "Can't find " + source + " in special offer, product " + product id and stops.
+    auto* rollingOffers = events::RollingOffersItemsManager::Instance();
+    const std::shared_ptr<events::RollingOfferItem> rolling =
+        rollingOffers ? rollingOffers->Get(offerId) : nullptr;
+    if (!rolling) {
+        ZemLog::Error(LOG_EMITTER,
+                      "Can't find " + offerId + " in special offer, product " + productId);
+        ShowSomethingWentWrong();
+        return;
+    }
     const auto& offers = _specialOfferConfig.SpecialOffers();
     const auto row = offers.find(offerId);
     if (row == offers.end()) {
@@ -252,11 +260,11 @@ void ShopManager::TryPurchaseFromSpecialOffer(IAPPurchaseDataPtr purchaseData,
     const engine::Ref<ShopManager> self(this);
     Spend(
         *price,
-        [self, resources, params, offerId, sharable](
+        [self, resources, params, offerId, sharable, rolling](
             const std::string& bundleId, const std::string& paidOfferId,
             const std::string& funnelId, const std::string& attemptId) mutable {
             if (!self) return;
-            // TODO(events): count the purchase on the rolling offer (RollingOfferItem.Bought).
+            rolling->Bought();
             ApplyStorePurchaseExtras(params, bundleId, paidOfferId, funnelId, attemptId);
             if (sharable) {
                 const std::string giftFunnel = FunnelIdUtils::GenerateFunnelId(-1);

@@ -431,7 +431,8 @@ void EventRedirectionModuleUI::RedirectTo() {
 }
 
 bool OfferRedirectionModuleUI::IsLive() {
-    // TODO(shop): live while an active rolling offer holds the resource.
+    // TODO(events): live while an active rolling offer of the rolling-offers manager holds the
+    // resource.
     return false;
 }
 
@@ -441,7 +442,8 @@ void OfferRedirectionModuleUI::InitUI() {
 }
 
 void OfferRedirectionModuleUI::RedirectTo() {
-    // TODO(shop): close the popup and open ShopPage with the active offer.
+    // TODO(events): close the popup and open ShopPage with the active rolling offer that holds
+    // the resource.
 }
 
 namespace {
