@@ -4,6 +4,7 @@
 #if __has_feature(address_sanitizer)
 #define QUORVANE_DRIVER_COUNTS_ALLOCATIONS 1
 #include <sanitizer/allocator_interface.h>
+#include <sanitizer/common_interface_defs.h>
 #endif
 #endif
 
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <csignal>
 #include <cstdint>
@@ -86,8 +88,23 @@ json Ok() { return {{"ok", true}}; }
 thread_local bool countsAllocations = false;
 thread_local uint64_t allocationCount = 0;
 #ifdef QUORVANE_DRIVER_COUNTS_ALLOCATIONS
+// QUORVANE_ALLOCATION_STACKS=N prints the stacks of the first N allocations counted, into the
+// file that QUORVANE_ALLOCATION_STACKS_PATH names (with the process id after it), else stderr.
+int stacksLeft = [] {
+    const char* count = std::getenv("QUORVANE_ALLOCATION_STACKS");
+    if (const char* path = std::getenv("QUORVANE_ALLOCATION_STACKS_PATH"); count && path)
+        __sanitizer_set_report_path(path);
+    return count ? std::atoi(count) : 0;
+}();
+thread_local bool printing = false;
 void OnMalloc(const volatile void*, size_t) {
-    if (countsAllocations) ++allocationCount;
+    if (!countsAllocations) return;
+    ++allocationCount;
+    if (stacksLeft <= 0 || printing) return;
+    printing = true;
+    --stacksLeft;
+    __sanitizer_print_stack_trace();
+    printing = false;
 }
 void OnFree(const volatile void*) {}
 const bool countingAllocations = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;

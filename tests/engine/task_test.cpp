@@ -11,6 +11,7 @@
 #include "engine/async/workers.h"
 #include "engine/base/log.h"
 #include "engine/time/clock.h"
+#include "support/allocation_counter.h"
 #include "support/engine_test.h"
 
 namespace engine {
@@ -86,6 +87,37 @@ private:
     bool* _gone;
     int _factor = 2;
 };
+
+Task<void> Tick(std::shared_ptr<int> ticks) {
+    co_await Delay(0.05s);
+    ++*ticks;
+}
+
+/// A watch that checks something every little while, as countdowns and monitors do: a timed
+/// wait and a task of its own on each turn.
+Routine Watch(std::shared_ptr<int> ticks) {
+    for (;;) {
+        co_await Tick(ticks);
+        co_await NextFrame();
+    }
+}
+
+TEST_F(TaskTest, AWatchThatWaitsInALoopAllocatesNothingOnceItHasRunAWhile) {
+    if (!testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    auto ticks = std::make_shared<int>(0);
+    Routine watch = Watch(ticks);
+    RunSeconds(1);  // the pools fill with what a turn needs
+    const int before = *ticks;
+    size_t allocations = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        testing::AllocationCounter counter;
+        RunFrames(1);
+        allocations += counter.Count();
+    }
+    EXPECT_GT(*ticks - before, 20) << "the watch kept turning";
+    EXPECT_EQ(allocations, 0u) << "coroutine frames, task states and waiter lists are reused";
+    watch.Stop();
+}
 
 TEST_F(TaskTest, ATaskOfASharedModelKeepsTheModelUntilItEnds) {
     bool gone = false;

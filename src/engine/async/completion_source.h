@@ -10,7 +10,7 @@ namespace engine {
 template <class T = void>
 class CompletionSource {
 public:
-    CompletionSource() : _state(std::make_shared<detail::TaskState<T>>()) {}
+    CompletionSource() : _state(detail::NewTaskState<T>()) {}
 
     engine::Task<T> Task() const { return engine::Task<T>(_state); }
     bool IsDone() const { return _state->IsDone(); }

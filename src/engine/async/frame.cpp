@@ -59,7 +59,7 @@ void Frame::Stop() {
     }
     const auto keep = shared_from_this();
     const auto handle = _handle;
-    std::vector<std::weak_ptr<Frame>> nested;
+    decltype(_nested) nested;
     nested.swap(_nested);
     Detach();
     handle.destroy();
@@ -94,7 +94,7 @@ bool TaskStateBase::TryFinish(TaskStatus status, std::exception_ptr error) {
     if (IsDone()) return false;
     _status = status;
     _error = std::move(error);
-    std::vector<Continuation> continuations;
+    decltype(_continuations) continuations;
     continuations.swap(_continuations);
     if (!continuations.empty() && status == TaskStatus::Faulted) _observed = true;
     for (Continuation& continuation : continuations) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/async/block_pool.h"
 #include "engine/object/object.h"
 
 namespace engine {
@@ -59,7 +60,8 @@ private:
 
     std::coroutine_handle<> _handle;
     std::shared_ptr<TaskStateBase> _state;
-    std::vector<std::weak_ptr<Frame>> _nested;  // routines awaited now, stopped with this one
+    // Routines awaited now, stopped with this one.
+    std::vector<std::weak_ptr<Frame>, PoolAllocator<std::weak_ptr<Frame>>> _nested;
     ObjectHandle _owner;
     Kind _kind;
     bool _hasOwner = false;
@@ -92,7 +94,7 @@ private:
         std::function<void()> callback;
     };
 
-    std::vector<Continuation> _continuations;
+    std::vector<Continuation, PoolAllocator<Continuation>> _continuations;
     std::exception_ptr _error;
     TaskStatus _status = TaskStatus::Pending;
     bool _observed = false;
@@ -106,6 +108,12 @@ public:
 
 template <>
 class TaskState<void> : public TaskStateBase {};
+
+/// A new state, its block taken from the pool.
+template <class T>
+std::shared_ptr<TaskState<T>> NewTaskState() {
+    return std::allocate_shared<TaskState<T>>(PoolAllocator<TaskState<T>>{});
+}
 
 /// Promises of our coroutines expose their frame so that awaiters can register it.
 template <class P>

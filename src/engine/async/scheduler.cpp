@@ -90,7 +90,7 @@ namespace {
 Task<void> WaitFor(double seconds, CancellationToken token, double (*now)()) {
     if (token.IsCancellationRequested()) return Task<void>::Canceled();
     Entry entry;
-    entry.wait = std::make_shared<detail::TaskState<void>>();
+    entry.wait = detail::NewTaskState<void>();
     entry.due = now() + seconds;
     entry.now = now;
     if (token.CanBeCanceled()) {

@@ -60,17 +60,21 @@ namespace detail {
 
 template <class T, class Derived>
 struct PromiseBase {
-    std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
+    std::shared_ptr<TaskState<T>> state = NewTaskState<T>();
     std::shared_ptr<Frame> frame;
     std::shared_ptr<const void> host;  // a shared model whose method this is, kept meanwhile
     std::exception_ptr error;
     bool canceled = false;
 
     PromiseBase(Frame::Kind kind, Object* owner)
-        : frame(std::make_shared<Frame>(kind, owner, state)) {
+        : frame(std::allocate_shared<Frame>(PoolAllocator<Frame>{}, kind, owner, state)) {
         frame->Attach(std::coroutine_handle<Derived>::from_promise(static_cast<Derived&>(*this)));
     }
     ~PromiseBase() { frame->Detach(); }
+
+    // The coroutine's own frame comes from the pool too: a wait in a loop makes one each time.
+    static void* operator new(std::size_t size) { return PoolAllocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { PoolFree(block, size); }
 
     std::suspend_never initial_suspend() noexcept { return {}; }
 
@@ -158,7 +162,7 @@ struct Task<void>::promise_type : detail::PromiseBase<void, promise_type> {
 template <class T>
 template <class... V>
 Task<T> Task<T>::FromResult(V&&... value) {
-    auto state = std::make_shared<detail::TaskState<T>>();
+    auto state = detail::NewTaskState<T>();
     if constexpr (!std::is_void_v<T>) state->value.emplace(std::forward<V>(value)...);
     state->TryFinish(TaskStatus::Succeeded);
     return Task(std::move(state));
@@ -166,14 +170,14 @@ Task<T> Task<T>::FromResult(V&&... value) {
 
 template <class T>
 Task<T> Task<T>::FromException(std::exception_ptr error) {
-    auto state = std::make_shared<detail::TaskState<T>>();
+    auto state = detail::NewTaskState<T>();
     state->TryFinish(TaskStatus::Faulted, std::move(error));
     return Task(std::move(state));
 }
 
 template <class T>
 Task<T> Task<T>::Canceled() {
-    auto state = std::make_shared<detail::TaskState<T>>();
+    auto state = detail::NewTaskState<T>();
     state->TryFinish(TaskStatus::Canceled);
     return Task(std::move(state));
 }
