@@ -30,7 +30,7 @@ bool OfferRatingPopup() {
 
 }  // namespace
 
-QUORVANE_HOME_POPUP(Last, 100, "store rating", &OfferRatingPopup);
+QUORVANE_HOME_POPUP(Last, 400, "store rating", &OfferRatingPopup);
 
 void AndroidRatingPopup::DisplayRatingPopup(engine::Behaviour&) {
     const platform::ReviewOutcome outcome =
