@@ -26,6 +26,7 @@
 #include "ui/flow/components/ui_flow_scrollable_element.h"
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
+#include "ui/flow/popups/popup_chain.h"
 #include "ui/flow/themes/graphic_ui_theme.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -62,12 +63,20 @@ int32_t CountNewOffers() {
     return page && page->HasNewOffer() ? 1 : 0;
 }
 
+/// A special offer that pops up by itself as the player comes back to the home page, stacked
+/// over it; the shop page chooses which and when.
+bool OfferSpecialOffer() {
+    ShopMenu* page = BehaviourLocator::Get<ShopMenu>();
+    if (!page || !page->OnEnterMainMenu(int(uiflow::OpenType::STACK))) return false;
+    uiflow::PopupChain::StampPopup();
+    return true;
+}
+
 }  // namespace
 
 QUORVANE_BADGE_COUNT(FreeOffers, &CountFreeOffers);
 QUORVANE_BADGE_COUNT(NewOffers, &CountNewOffers);
-// TODO(social): the store rating moves to its planned (Last, 400), so that the shop offers here
-// QUORVANE_HOME_POPUP(Last, 100, "special offer", ...), stamping the popup OnEnterMainMenu opens.
+QUORVANE_HOME_POPUP(Last, 100, "special offer", &OfferSpecialOffer);
 
 // ---- creation -----------------------------------------------------------------------------
 
