@@ -89,7 +89,8 @@ void ShopMenu::Awake() {
         shop->onActivation.Add(this, &ShopMenu::ShowActivation);
         _listening = true;
     }
-    // TODO(events): OnActivateSpecialOffer and OnDeactivateSpecialOffer on the rolling-offers
+    // TODO(shop): the special-offer cards (SpecialOfferCard), which the rolling offers now feed:
+    // OnActivateSpecialOffer and OnDeactivateSpecialOffer on the rolling-offers
     // manager's offer-activated and offer-deactivated events.
     if (_onsuccessfulPurchaseEvent)
         _onsuccessfulPurchaseEvent->AddListener(
@@ -97,7 +98,7 @@ void ShopMenu::Awake() {
     BuildShopCards();
     HideEmptyCategories();
     BuildBlackMarketCards();
-    // TODO(events): build one special-offer card per rolling offer of AllOffers, in order.
+    // TODO(shop): build one special-offer card per rolling offer of AllOffers, in order.
     if (Timer* spacing = _timeBetweenPopupDisplay.Get()) {
         // From the epoch: the first offer popup needs no spacing.
         spacing->SetStartTime(0);
@@ -283,14 +284,14 @@ void ShopMenu::OnOpen(const Payload& payload) {
     for (const auto& card : _allBlackmarketCards) {
         if (card) card->Open();
     }
-    // TODO(events): ForceOnOpen of every special-offer card, then ReorganizeOffers in the
+    // TODO(shop): ForceOnOpen of every special-offer card, then ReorganizeOffers in the
     // rolling-offers manager's order.
     HandlePayload(payload);
     UpdateTimers();
 }
 
 void ShopMenu::OnClose(const Payload&) {
-    // TODO(events): ShowNotif(false) on every special-offer card: their offers are seen.
+    // TODO(shop): ShowNotif(false) on every special-offer card: their offers are seen.
 }
 
 void ShopMenu::OnUIFlowUpdate(const Payload& payload) { HandlePayload(payload); }
@@ -300,7 +301,7 @@ void ShopMenu::HandlePayload(const Payload& payload) {
         HandleCategory(*category);
         return;
     }
-    // TODO(events): a RollingOfferItem payload snaps to its card when the card is shown, and
+    // TODO(shop): a RollingOfferItem payload snaps to its card when the card is shown, and
     // plays its animation 0.7 seconds after; a hidden card resets the scroll as "Top" does.
     if (const auto* text = payload.TryAs<std::string>()) {
         if (const auto category = ParseCategory(*text)) HandleCategory(*category);
@@ -349,7 +350,7 @@ void ShopMenu::UpdateTimers() {
     if (_blackMarketTimeLeftText && UIFlowManager::IsOpened(UIIds::ShopPage))
         _blackMarketTimeLeftText->SetText(
             uiflow::Localize::TranslateSingleXParam("NEXT_DEALS_IN", full));
-    // TODO(events): UpdateTime of the card of every started rolling offer.
+    // TODO(shop): UpdateTime of the card of every started rolling offer.
     for (const auto& label : _allTimersToMidnightText) {
         if (label) label->SetText(timer ? full : std::string());
     }
@@ -376,17 +377,17 @@ bool ShopMenu::HasFreeOffer() const {
 }
 
 bool ShopMenu::HasNewOffer() const {
-    // TODO(events): any special-offer card that IsNew.
+    // TODO(shop): any special-offer card that IsNew.
     return false;
 }
 
 bool ShopMenu::HasActiveSpecialOffer() const {
-    // TODO(events): any special-offer card whose object is active.
+    // TODO(shop): any special-offer card whose object is active.
     return false;
 }
 
 bool ShopMenu::OnEnterMainMenu(int) {
-    // TODO(events): re-run the rolling parsers (ForceParserUpdate), dispatch
+    // TODO(shop): re-run the rolling parsers (ForceParserUpdate), dispatch
     // OnShopMenuRefreshed, then open the first queued offer's popup as the spacing timer allows.
     return false;
 }
