@@ -270,6 +270,7 @@ TEST_F(FriendListTest, TheReferralIsNotSettledBeforeTheListIsKnownAndOnceSettled
     for (const auto& request : server->Requests())
         sent = sent || request.path.find("validate_referral") != std::string::npos;
     EXPECT_TRUE(sent);
+    EXPECT_TRUE(friends->previousHasUnlockedReferral());
     server->ClearRequests();
     friends->CheckReferral();
     RunFrames(5);

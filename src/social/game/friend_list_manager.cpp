@@ -677,10 +677,19 @@ engine::Task<void> FriendListManager::UnlinkWithToken(std::string token) {
 
 void FriendListManager::CheckReferral() {
     pellwick::data::DataCache* cache = GameServices::DataCache();
-    if (!cache || cache->GetBool(REFERRAL_VALIDATION_KEY, false)) return;
+    if (!cache || previousHasUnlockedReferral()) return;
     if (!IsSocialUnlocked()) return;
     Background(ValidateAndStoreReferral());
 }
+
+bool FriendListManager::previousHasUnlockedReferral() const {
+    pellwick::data::DataCache* cache = GameServices::DataCache();
+    return cache && cache->GetBool(REFERRAL_VALIDATION_KEY, false);
+}
+
+void FriendListManager::ForceValidateReferral() { Background(ValidateIgnoringAnswer()); }
+
+engine::Task<void> FriendListManager::ValidateIgnoringAnswer() { co_await ValidateReferral(); }
 
 engine::Task<void> FriendListManager::ValidateAndStoreReferral() {
     if (!co_await ValidateReferral()) co_return;
@@ -810,6 +819,7 @@ REGISTER_TYPE(FriendListManager, AScriptableManager) {
     type.Method("DeleteUserProfile", &FriendListManager::DeleteUserProfile);
     type.Method("Add50FriendsBatch", &FriendListManager::Add50FriendsBatch);
     type.Method("ForceFetchFriendList", &FriendListManager::ForceFetchFriendList);
+    type.Method("ForceValidateReferral", &FriendListManager::ForceValidateReferral);
 }
 
 EXPOSE_MEMBERS(FriendListManager) {
@@ -829,6 +839,8 @@ EXPOSE_MEMBERS(FriendListManager) {
         .Method("Add50FriendsBatch", &FriendListManager::Add50FriendsBatch, {},
                 ExposeMethodAttribute(social))
         .Method("ForceFetchFriendList", &FriendListManager::ForceFetchFriendList, {},
+                ExposeMethodAttribute(social))
+        .Method("ForceValidateReferral", &FriendListManager::ForceValidateReferral, {},
                 ExposeMethodAttribute(social));
 }
 

@@ -167,8 +167,13 @@ public:
     /// Sends the player's own referral once, when the player came through a friend's link.
     engine::Task<bool> ValidateReferral();
     void CheckReferral();
+    /// The player's own referral has been settled once ("FriendReferralValidation").
+    bool previousHasUnlockedReferral() const;
+    /// Developer command: validates again, whatever the stored flag, and stores nothing.
+    void ForceValidateReferral();
     /// Validates and, once settled, stores the flag that it is.
     engine::Task<void> ValidateAndStoreReferral();
+    engine::Task<void> ValidateIgnoringAnswer();
     /// Raised after the list's sort when the player's profile changed.
     engine::Signal<> OnCheckReferral;
 
