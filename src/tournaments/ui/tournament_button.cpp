@@ -13,6 +13,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/time/date_time.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "inventory/currencies/currency.h"
@@ -81,8 +82,15 @@ void TournamentButton::Awake() {
         rankUpImage->SetColor(rankUpDisabledColor);
     }
     if (qualifiedText) qualifiedText->GetTransform().SetLocalScale(glm::vec3(0));
-    if (holder) holder->SetActive(false);
+    ShowHolder(false);
     _isBeingUpdated = false;
+}
+
+void TournamentButton::ShowHolder(bool shown) {
+    if (holder) holder->SetActive(shown);
+    // Hidden, the button takes no room beside the play button, so the home page's column keeps
+    // its height.
+    if (auto* element = GetComponent<engine::ui::LayoutElement>()) element->SetIgnoreLayout(!shown);
 }
 
 void TournamentButton::OnDestroy() {
@@ -165,7 +173,7 @@ engine::Task<void> TournamentButton::Activate(bool force) {
                           "TournamentButton");
         UpdateReward(local, false, true);
     }
-    if (holder) holder->SetActive(_activeTournament != nullptr);
+    ShowHolder(_activeTournament != nullptr);
     _updateTimerRoutine.Stop();
     _updateTimerRoutine = RefreshLoop();
 }

@@ -104,6 +104,8 @@ protected:
 private:
     REFLECT(TournamentButton);
 
+    /// Shows or hides the button's face; hidden, it takes no room in its row.
+    void ShowHolder(bool shown);
     void OnClick();
     void OnEventClick(const TournamentEvent& event);
     void OnTournamentEvent(TournamentEvent event);
