@@ -5,6 +5,7 @@
 
 #include "analytics/analytics_service.h"
 #include "core/analytics/analytics_capsule.h"
+#include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/managers/game_manager.h"
 #include "data/data_cache_local.h"
@@ -21,6 +22,11 @@ namespace game {
 namespace {
 
 using pellwick::analytics::ParamValue;
+
+CustomAnalyticsManager* Catalogue() {
+    const GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<CustomAnalyticsManager>() : nullptr;
+}
 
 pellwick::analytics::AnalyticsService* Analytics() {
     return pellwick::services::ServicesManager::Instance()
@@ -210,9 +216,13 @@ void InventoryManagerAnalytics::FillAddItemAnalytics(const IInventoryResource& r
     set.CopyParams(params.extraParams.get());
 }
 
-void InventoryManagerAnalytics::Send(std::string_view eventName, const AInventoryAnalytics& set) {
-    // TODO(analytics): the catalogue's common context (trophies, gems, language, league, power
-    // levels) is added by the analytics catalogue once it exists.
+void InventoryManagerAnalytics::Send(std::string_view eventName, AInventoryAnalytics& set) {
+    // The catalogue adds the shared context (trophies, gems, league, power levels, collections)
+    // into the record's own set; without a main scene the record goes to the hub as it stands.
+    if (CustomAnalyticsManager* catalogue = Catalogue()) {
+        catalogue->CustomResourceEventAnalyticsWrapper(eventName, set.EditParams());
+        return;
+    }
     if (auto* analytics = Analytics()) analytics->SendEvent(eventName, 1, &set.GetParams());
 }
 
@@ -233,11 +243,13 @@ void InventoryManagerAnalytics::SendResourceAnalytics(int32_t quantity) {
 
 void InventoryManagerAnalytics::SendDuplicateResourceAnalytics(
     const std::string& duplicatedResourceId, const IInventoryResource& compensation) {
+    if (CustomAnalyticsManager* catalogue = Catalogue()) {
+        catalogue->OnDuplicateResourceReceive(duplicatedResourceId, &compensation,
+                                              _inventoryItemAnalytics.FunnelId());
+        return;
+    }
     AInventoryAnalytics report;
     report.Set("element_name", duplicatedResourceId);
-    const bool skin = duplicatedResourceId.starts_with("skin");
-    report.Set("element_category", std::string(skin ? "skin" : "emoji"));
-    // TODO(collection): "element_rarity" of the skin or emoji, in lower case.
     if (dynamic_cast<const GemsInventoryResource*>(&compensation)) {
         report.Set("compensation_resource_id", compensation.ResourceId());
         report.Set("compensation_resource_type", compensation.AnalyticsType());

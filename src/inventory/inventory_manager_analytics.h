@@ -151,7 +151,7 @@ public:
     static std::string CostValueText(float value);
 
 private:
-    void Send(std::string_view eventName, const AInventoryAnalytics& set);
+    void Send(std::string_view eventName, AInventoryAnalytics& set);
 
     InventoryManager& _inventoryManager;
     InventoryItemAnalytics _inventoryItemAnalytics;

@@ -122,7 +122,7 @@ IAPContext IAPWrapperManager::GetDefaultPurchaseParams(const std::string& offerI
     // lists its rewards ("rewards_list", "rewards_values").
     context[IS_CYCLICAL] = "False";
     if (offerId.find("christmas") != std::string::npos) context["live_ops"] = "christmas2023_event";
-    // TODO(analytics): the endless cycle's island entries (FillEndlessAnalytics).
+    if (auto* analytics = Manager<CustomAnalyticsManager>()) analytics->FillEndlessAnalytics(context);
     return context;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "collection/emoji/emoji_data_generator.h"
+#include "core/analytics/custom_analytics_manager.h"
 #include "core/data/game_services.h"
 #include "core/events/event_bus.h"
 #include "core/events/event_bus_scriptable.h"
@@ -22,6 +23,11 @@
 
 namespace game::emoji {
 namespace {
+
+CustomAnalyticsManager* AnalyticsCatalogue() {
+    GameManager* manager = GameManager::Instance();
+    return manager ? manager->GetManager<CustomAnalyticsManager>() : nullptr;
+}
 
 events::EventBus* Bus() {
     GameManager* manager = GameManager::Instance();
@@ -164,7 +170,7 @@ void EmojiInventoryManager::OnAfterInventoryAdd(AfterInventoryAddEvent event) {
         if (found == _resourceIdToEmoji.end() || OwnEmoji(resource->ResourceId())) continue;
         _ownedEmojis.push_back({emojiResource, found->second});
         _notifiedEmojis.push_back(found->second);
-        // TODO(analytics): report the unlock ("UnlockEmoji" of the analytics catalogue).
+        if (auto* analytics = AnalyticsCatalogue()) analytics->UnlockEmoji(*found->second);
     }
 }
 
@@ -296,7 +302,7 @@ bool EmojiInventoryManager::TryReplaceFavorite(const std::string& previousId,
     if (!OwnEmoji(previousId) || !OwnEmoji(id) || !_slots.TryReplaceSlot(previousId, id))
         return false;
     SaveFavorites();
-    // TODO(analytics): "change_emoji" with the previous and the new id (SendEmojiReplaceEvent).
+    if (auto* analytics = AnalyticsCatalogue()) analytics->SendEmojiReplaceEvent(previousId, id);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/managers/game_manager.h"
+#include "core/analytics/custom_analytics_manager.h"
 #include "data/date/date_service.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
@@ -25,6 +26,11 @@
 
 namespace game::events {
 namespace {
+
+CustomAnalyticsManager* AnalyticsCatalogue() {
+    const GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<CustomAnalyticsManager>() : nullptr;
+}
 
 engine::Ref<EventCenterManager>& Started() {
     static engine::Ref<EventCenterManager> started;
@@ -246,7 +252,7 @@ void EventCenterManager::HandleFinishedLoopTimers(const EventList& sorted) {
         loop->StopTimer();
         if (gameEvent->Category() == GameEventCategory::Cyclic)
             gameEvent->StateHandler().RemoveState(GameEventState::Started);
-        // TODO(analytics): EndTimerEvent of the event whose run ended.
+        if (auto* analytics = AnalyticsCatalogue()) analytics->EndTimerEvent(*gameEvent);
     }
 }
 
@@ -259,7 +265,7 @@ void EventCenterManager::HandleCyclicEvents(const EventList& sorted) {
         if (!cyclic->IsFinished()) continue;
         const LastEndEventDateResource last(gameEvent->ID(), 0);
         if (Inventory().GetQuantity(last.ResourceId()) < ServerNow()) {
-            // TODO(analytics): EndTimerEvent of the cycle's window that ended.
+            if (auto* analytics = AnalyticsCatalogue()) analytics->EndTimerEvent(*gameEvent);
             Inventory().SetQuantity(
                 LastEndEventDateResource(gameEvent->ID(), int32_t(cyclic->EndDate())));
         }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/data/game_services.h"
+#include "core/analytics/custom_analytics_manager.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
 #include "data/date/date_service.h"
@@ -254,8 +255,10 @@ void AGameEvent::OnLevelWin() {
 }
 
 void AGameEvent::OnEventCompleted() {
-    // TODO(analytics): CompleteEvent of the game event's completion.
     _stateHandler->AddState(GameEventState::Completed | GameEventState::CompletedThisSession);
+    const GameManager* game = GameManager::Instance();
+    if (auto* analytics = game ? game->GetManager<CustomAnalyticsManager>() : nullptr)
+        analytics->CompleteEvent(*this);
 }
 
 void AGameEvent::OnLevelLose() {

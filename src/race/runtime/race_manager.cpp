@@ -16,6 +16,7 @@
 #include "core/data/level_manager.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/gameevents/current_game_event.h"
+#include "core/analytics/custom_analytics_manager.h"
 #include "core/managers/game_manager.h"
 #include "data/cloud/data_cache.h"
 #include "engine/app/loop.h"
@@ -667,7 +668,10 @@ void RaceManager::StartRace() {
     track->StartRace();
     _isRacing = true;
     raceTimer = engine::Clock::Time();
-    // TODO(analytics): the race-start analytics with the track's generation time.
+    if (GameManager* game = GameManager::Instance()) {
+        if (auto* analytics = game->GetManager<CustomAnalyticsManager>())
+            analytics->StartRaceAnalytics(*lastRace, _lastRaceGenerationTime);
+    }
     engine::Log::Info(
         fmt::format("race started: {} ({} racers, track built in {:.3f} s)", lastRace->RaceId(),
                     track->charactersOnRace.size(), _lastRaceGenerationTime),

@@ -129,8 +129,9 @@ void LobbyTerrainFilter::PushTerrainType(std::set<TrackTerrain>& terrains) const
 }
 
 void LobbyTerrainFilter::SendAnalytics() {
-    // TODO(analytics): `SendFilterAnalytics` of the custom analytics with a copy of
-    // `_analyticsParam`, which sends "filter_applied" with the lobby's common parameters.
+    const GameManager* game = GameManager::Instance();
+    if (auto* analytics = game ? game->GetManager<CustomAnalyticsManager>() : nullptr)
+        analytics->SendFilterAnalytics(_analyticsParam);
     engine::Log::Info("[LobbyTerrainFilter] filter applied: " + std::string(FilterName(filterType)),
                       "LobbyTerrainFilter");
 }

@@ -764,7 +764,10 @@ void LobbyMenu::OnClickStartRace(bool launchDownload) {
     // A perk-choice event reports the start from its perk page; the current game event is not
     // cleared after such a visit, so the lobby type decides, not the event alone.
     if (!(lobby == LobbyType::Event && IsPerkChoiceEvent())) {
-        // TODO(analytics): "start game clicked" (`StartRaceClickAnalytics`).
+        if (gameManager) {
+            if (auto* analytics = gameManager->GetManager<CustomAnalyticsManager>())
+                analytics->StartRaceClickAnalytics();
+        }
     }
     if (lobby == LobbyType::Event) {
         // The event's entry (its content check, fee and hand-over) waits for the events feature.

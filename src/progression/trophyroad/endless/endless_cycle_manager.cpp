@@ -718,37 +718,10 @@ void EndlessCycleManager::SendIslandAnalytics(bool cycleStarted, bool islandStar
     if (!cycleStarted && !islandStarted) return;
     GameManager* gameManager = GameManager::Instance();
     auto* analytics = gameManager ? gameManager->GetManager<CustomAnalyticsManager>() : nullptr;
-    TrophyRoadManager* road = Road();
-    if (!analytics || !road) return;
-    pellwick::analytics::AnalyticsParameters common;
-    if (InventoryManager* inventory = InventoryManager::Instance())
-        common["current_gems_count"] = inventory->GetQuantity("currency_hardcurrency");
-    if (const LeaguePtr league = road->GetCurrentLeague()) {
-        common["current_league_id"] = league->LeagueId();
-        common["current_league"] = league->DisplayName();
-    }
-    common["current_trophy_count"] = CurrentTrophies();
-    AddEndlessCycleParameters(common);
-    if (cycleStarted) {
-        auto params = common;
-        std::string list;
-        if (_currentGeneratedCycle) {
-            for (const auto& island : _currentGeneratedCycle->IslandDatasFlow())
-                list += GetAdressableID(island.Get()) + ";";
-        }
-        params["cycle_islands_list"] = list;
-        params["cycle_start_date"] = _islandProgressionItem.cycleStartDate;
-        analytics->SendStartCycleEventAnalytics(params);
-    }
-    if (islandStarted) {
-        auto params = common;
-        params["previous_island"] = _previousIslandSOID;
-        if (InventoryManager* inventory = InventoryManager::Instance();
-            inventory && _currentGeneratedIsland)
-            params["number_of_cycles"] =
-                inventory->GetQuantity("island_" + _currentGeneratedIsland->IslandID());
-        analytics->SendStartIslandEventAnalytics(params);
-    }
+    if (!analytics) return;
+    // The catalogue gathers the cycle's islands, the league and the endless keys itself.
+    if (cycleStarted) analytics->SendStartCycleEventAnalytics();
+    if (islandStarted) analytics->SendStartIslandEventAnalytics(&_islandProgressionItem);
 }
 
 void EndlessCycleManager::ClearIslandProgression() {

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "core/analytics/custom_analytics_manager.h"
 #include "core/managers/game_manager.h"
 #include "engine/base/log.h"
 #include "engine/camera/camera_brain.h"
@@ -72,8 +73,10 @@ CameraMode CameraManager::ToNextCameraMode() {
 }
 
 void CameraManager::AddCameraAnalytics(CameraMode mode) {
-    // TODO(analytics): count the mode's name ("free" or "follow") in the analytics catalogue.
-    (void)mode;
+    const GameManager* game = GameManager::Instance();
+    if (auto* analytics = game ? game->GetManager<CustomAnalyticsManager>() : nullptr)
+        analytics->AddCameraAnalytics(mode == CameraMode::Free ? FreeCameraAnalytics
+                                                               : FollowCameraAnalytics);
 }
 
 void CameraManager::SetCameraMode(CameraMode mode) {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "analytics/analytics_service.h"
+#include "core/managers/game_manager.h"
+#include "services/core/services_manager.h"
+
+namespace pellwick::data {
+class DataCache;
+class DataCacheLocal;
+}
+
+namespace game::analytics_catalogue {
+
+/// A manager of the main scene once it has started; null before, so that a report made while
+/// the game starts leaves out what it cannot read yet rather than read a half-made manager.
+template <class T>
+T* Started() {
+    const GameManager* game = GameManager::Instance();
+    T* manager = game ? game->GetManager<T>() : nullptr;
+    return manager && manager->IsStarted() ? manager : nullptr;
+}
+
+/// A manager of the main scene, started or not.
+template <class T>
+T* Present() {
+    const GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<T>() : nullptr;
+}
+
+/// A service that has finished its start; null (without a complaint in the log) before.
+template <class T>
+T* StartedService() {
+    auto& locator = pellwick::services::ServicesManager::Instance();
+    if (locator.GetServiceStatus<T>() != pellwick::services::ServiceStatus::SUCCESS)
+        return nullptr;
+    return locator.GetService<T>(true);
+}
+
+inline pellwick::analytics::AnalyticsService* Hub() {
+    return StartedService<pellwick::analytics::AnalyticsService>();
+}
+
+/// Hands a conversion name to the conversion-events service, when it runs.
+void TriggerConversion(const std::string& name);
+
+}  // namespace game::analytics_catalogue
