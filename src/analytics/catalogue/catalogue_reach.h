@@ -33,9 +33,10 @@ T* Present() {
 template <class T>
 T* StartedService() {
     auto& locator = pellwick::services::ServicesManager::Instance();
-    if (locator.GetServiceStatus<T>() != pellwick::services::ServiceStatus::SUCCESS)
+    T* service = locator.GetService<T>(true);
+    if (!service || locator.GetServiceStatus<T>() != pellwick::services::ServiceStatus::SUCCESS)
         return nullptr;
-    return locator.GetService<T>(true);
+    return service;
 }
 
 inline pellwick::analytics::AnalyticsService* Hub() {

@@ -75,7 +75,7 @@ std::optional<int32_t> CurrentTrophies() {
 }
 
 std::optional<int32_t> CurrentGems() {
-    const CurrencyManager* currencies = CurrencyManager::Instance();
+    const CurrencyManager* currencies = Started<CurrencyManager>();
     const Currency* gems = currencies ? currencies->Gems() : nullptr;
     if (!gems) return std::nullopt;
     return gems->CurrentValue();
@@ -196,7 +196,7 @@ void CustomAnalyticsManager::Subscribe() {
     }
     // The training manager reports its starts and ends to the catalogue itself (with the pack's
     // figures), so its channels are not heard here as well.
-    if (SkinService* skins = SkinService::Instance()) {
+    if (SkinService* skins = StartedService<SkinService>()) {
         skins->onSkinUnlocked.Add(this, &CustomAnalyticsManager::UnlockSkin);
         skins->onSkinEquipped.Add(this, &CustomAnalyticsManager::ChangeSkin);
     }
@@ -224,7 +224,7 @@ void CustomAnalyticsManager::Unsubscribe() {
         if (EquipmentEvent* unlocked = gadgets->OnEquipmentUnlockedEvent())
             unlocked->RemoveListener(this, &CustomAnalyticsManager::UnlockEquipment);
     }
-    if (SkinService* skins = SkinService::Instance()) {
+    if (SkinService* skins = StartedService<SkinService>()) {
         skins->onSkinUnlocked.Remove(this, &CustomAnalyticsManager::UnlockSkin);
         skins->onSkinEquipped.Remove(this, &CustomAnalyticsManager::ChangeSkin);
     }

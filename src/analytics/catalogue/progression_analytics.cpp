@@ -46,7 +46,7 @@ std::optional<int32_t> Trophies() {
 }
 
 void WriteGems(CustomAnalyticsManager::Params& set) {
-    const CurrencyManager* currencies = CurrencyManager::Instance();
+    const CurrencyManager* currencies = Started<CurrencyManager>();
     if (const Currency* gems = currencies ? currencies->Gems() : nullptr)
         set[CustomAnalyticsManager::CURRENT_GEMS_COUNT] = gems->CurrentValue();
 }

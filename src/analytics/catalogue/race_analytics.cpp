@@ -93,7 +93,7 @@ std::optional<int32_t> Trophies() {
 }
 
 std::optional<int32_t> Gems() {
-    const CurrencyManager* currencies = CurrencyManager::Instance();
+    const CurrencyManager* currencies = Started<CurrencyManager>();
     const Currency* gems = currencies ? currencies->Gems() : nullptr;
     return gems ? std::optional<int32_t>(gems->CurrentValue()) : std::nullopt;
 }

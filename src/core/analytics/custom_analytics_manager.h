@@ -365,9 +365,11 @@ public:
     const Params& EndGameAnalyticsDictionary() const { return _endGameAnalyticsDictionary; }
     const std::string& PreviousGadget() const { return previousGadget; }
 
+    /// Removes the subscriptions of the start, as the main scene goes.
+    void DoDestroy() override;
+
 protected:
     void OnStart() override;
-    void DoDestroy() override;
 
 private:
     REFLECT(CustomAnalyticsManager);

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "analytics/arcade/arcade_game_events_service.h"
+#include "analytics/tracking/session_tracker_service.h"
+#include "analytics_hub_fixture.h"
+#include "data/cloud/data_cache.h"
+#include "data/timer/game_timer_service.h"
+#include "services/app_id/application_id.h"
+
+namespace pellwick::analytics {
+
+namespace {
+
+using testing::AnalyticsHubTest;
+using Status = ArcadeGameEventsService::COMPLETION_STATUS;
+
+class ArcadeGameEventsTest : public AnalyticsHubTest {
+protected:
+    void SetUp() override {
+        AnalyticsHubTest::SetUp();
+        GameModesHistory::Forget();
+    }
+    void TearDown() override {
+        GameModesHistory::Forget();
+        AnalyticsHubTest::TearDown();
+    }
+    ArcadeGameEventsService& Launch() {
+        StartHub();
+        EndServicesStart();
+        StartService<data::timer::GameTimerService>();
+        StartService<app_id::ApplicationIdService>();
+        tracker = &StartService<tracking::SessionTrackerService>();
+        return StartService<ArcadeGameEventsService>();
+    }
+    void PlayFor(int seconds) {
+        const int32_t until = tracker->GetTotalPlayTime() + seconds;
+        while (tracker->GetTotalPlayTime() < until) RunSeconds(0.25, 0.05);
+    }
+    std::shared_ptr<UserEvent> Last(std::string_view name) const {
+        auto events = Events(name);
+        return events.empty() ? nullptr : events.back();
+    }
+    tracking::SessionTrackerService* tracker = nullptr;
+};
+
+TEST_F(ArcadeGameEventsTest, APlayReportsTheLevelClearedBeforeItAndAWinRaisesIt) {
+    ArcadeGameEventsService& arcade = Launch();
+    // Each row: the level played, whether it is won, and the "last_cleared" both events carry.
+    const struct {
+        int32_t level;
+        bool won;
+        const char* lastCleared;
+    } plays[] = {{7, true, "-1"}, {9, true, "7"}, {10, false, "9"}, {8, true, "9"}};
+    for (const auto& play : plays) {
+        arcade.StartGame("main_league", play.level);
+        arcade.EndGame(play.won ? Status::COMPLETE : Status::FAIL, 2, std::nullopt, 50);
+        RunFrames(1);
+        EXPECT_EQ(ValueOf(Last("start_game")->Parameters, "last_cleared"), play.lastCleared)
+            << play.level;
+        EXPECT_EQ(ValueOf(Last("end_game")->Parameters, "last_cleared"), play.lastCleared)
+            << play.level;
+        EXPECT_EQ(ValueOf(Last("end_game")->Parameters, "status"),
+                  play.won ? "COMPLETE" : "FAIL");
+    }
+    ASSERT_EQ(GameModesHistory::Instance().modes.size(), 1u);
+    EXPECT_EQ(GameModesHistory::Instance().modes[0].lastCleared, 9);
+
+    // The history is the cloud save's: a new process reads it back.
+    GameModesHistory::Forget();
+    EXPECT_EQ(GameModesHistory::Instance().StartGame("main_league"), 9);
+    auto* cache = services::ServicesManager::Instance().GetService<data::DataCache>(true);
+    ASSERT_TRUE(cache);
+    const auto stored = cache->GetStringFromFile(GameModesHistory::CACHE_KEY);
+    ASSERT_TRUE(stored);
+    EXPECT_NE(stored->find("\"lastCleared\":9"), std::string::npos) << *stored;
+    EXPECT_NE(stored->find("\"name\":\"main_league\""), std::string::npos) << *stored;
+}
+
+TEST_F(ArcadeGameEventsTest, ALostPlayInANewModeCreatesNothing) {
+    ArcadeGameEventsService& arcade = Launch();
+    arcade.StartGame("event", 3);
+    arcade.EndGameFailed(std::string("wall"), 40);
+    RunFrames(1);
+    EXPECT_TRUE(GameModesHistory::Instance().modes.empty());
+    const auto end = Last("end_game");
+    ASSERT_TRUE(end);
+    EXPECT_EQ(ValueOf(end->Parameters, "last_cleared"), "-1");
+    EXPECT_EQ(ValueOf(end->Parameters, "score"), "-1");
+    EXPECT_EQ(ValueOf(end->Parameters, "death_item"), "wall");
+    EXPECT_EQ(ValueOf(end->Parameters, "completion"), "40");
+}
+
+TEST_F(ArcadeGameEventsTest, TheServiceKeysWinOverCustomOnesAndTimeIsPlaySeconds) {
+    ArcadeGameEventsService& arcade = Launch();
+    AnalyticsParameters custom;
+    custom["last_cleared"] = std::string("custom");
+    custom["skin_name"] = std::string("skin_red");
+    custom["completion"] = 12;
+    custom["race_name"] = std::string("Race1");
+    arcade.StartGame("main_league", 4, &custom);
+    PlayFor(3);
+    arcade.EndGame(Status::COMPLETE, 1, std::nullopt, 100, &custom);
+    RunFrames(1);
+    const auto start = Last("start_game");
+    ASSERT_TRUE(start);
+    EXPECT_EQ(ValueOf(start->Parameters, "last_cleared"), "-1");
+    // "skin name" of the service and "skin_name" of the caller both become skin_name; the
+    // service's comes first.
+    EXPECT_EQ(ValueOf(start->Parameters, "skin_name"), "NONE");
+    EXPECT_EQ(ValueOf(start->Parameters, "race_name"), "Race1");
+    const auto end = Last("end_game");
+    ASSERT_TRUE(end);
+    EXPECT_EQ(ValueOf(end->Parameters, "completion"), "100");
+    EXPECT_EQ(ValueOf(end->Parameters, "time"), "3");
+    EXPECT_EQ(ValueOf(end->Parameters, "death_item"), "NONE");
+    // Every event after a start carries its mode and level, until a reset.
+    services::ServicesManager::Instance().GetService<AnalyticsService>()->SendEvent("later", 1);
+    RunFrames(1);
+    EXPECT_EQ(ValueOf(Last("later")->Parameters, "mode"), "main_league");
+    EXPECT_EQ(ValueOf(Last("later")->Parameters, "level"), "4");
+    arcade.ResetService();
+    services::ServicesManager::Instance().GetService<AnalyticsService>()->SendEvent("after", 1);
+    RunFrames(1);
+    EXPECT_EQ(ValueOf(Last("after")->Parameters, "mode"), "<missing>");
+    EXPECT_EQ(ValueOf(Last("after")->Parameters, "level"), "<missing>");
+}
+
+}  // namespace
+}  // namespace pellwick::analytics
