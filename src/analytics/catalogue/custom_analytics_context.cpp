@@ -27,6 +27,7 @@
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/resources/inventory_resource.h"
 #include "progression/training/power_training_container.h"
+#include "race/simulation/permaboost/permaboost_factory.h"
 #include "progression/training/training_manager.h"
 #include "progression/trophyroad/endless/endless_cycle_manager.h"
 #include "progression/trophyroad/endless/island_data.h"
@@ -176,6 +177,7 @@ void CustomAnalyticsManager::OnStart() {
     _missingCharacterAlreadyChecked = false;
     _isCurrencyCharacterMissingCached = false;
     _stepsCompletedThisSession.clear();
+    _lazyPermaBoostInventoryManager.reset();
     Subscribe();
     SetIsStarted(true);
 }

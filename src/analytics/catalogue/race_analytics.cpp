@@ -154,11 +154,6 @@ const char* TerrainName(int32_t terrain) {
     }
 }
 
-std::string PermaBoosts() {
-    const auto boosts = permaboost::PlayerPermaBoostInventory();
-    return boosts ? boosts->GeneratePermaBoostEndRaceAnalytics() : std::string();
-}
-
 std::string CurrentSkinId() {
     const SkinService* skins = StartedService<SkinService>();
     const SkinPtr skin = skins ? skins->CurrentSkin() : nullptr;
@@ -193,6 +188,15 @@ void FillTemplate(Params& set, std::initializer_list<const char*> keys,
 }  // namespace
 
 // ---- Start of a race --------------------------------------------------------------------------
+
+std::string CustomAnalyticsManager::PermaBoosts() {
+    // Making the perma-boosts from the tables is the dearest part of a race's sets: once a scene.
+    if (!_lazyPermaBoostInventoryManager)
+        _lazyPermaBoostInventoryManager = permaboost::PlayerPermaBoostInventory();
+    return _lazyPermaBoostInventoryManager
+               ? _lazyPermaBoostInventoryManager->GeneratePermaBoostEndRaceAnalytics()
+               : std::string();
+}
 
 void CustomAnalyticsManager::StartRaceClickAnalytics() {
     RaceManager* races = Started<RaceManager>();

@@ -42,6 +42,9 @@ struct TournamentEvent;
 namespace upgrader {
 class PowerTrainingContainer;
 }
+namespace deterministic {
+class PermaBoostInventoryManager;
+}
 
 /// The game's catalogue of analytics events. A feature hands a fact to one of its operations,
 /// which builds the event's parameter set, adds the shared context of the moment (trophies, gems,
@@ -392,6 +395,7 @@ private:
     void Subscribe();
     void Unsubscribe();
     void OnPageOpened(const std::string& layerAssetName, bool isPageLayer);
+    std::string PermaBoosts();
 
     // Scene-set data (the manager's asset).
     /// Collectible kind (its prefab's name) to its analytics id.
@@ -412,6 +416,9 @@ private:
     bool _missingCharacterAlreadyChecked = false;
     bool _isCurrencyCharacterMissingCached = false;
     std::vector<std::string> _stepsCompletedThisSession;
+    /// The player's perma-boosts, made from the tables at the first race end of the scene; their
+    /// levels are read from the inventory each time.
+    std::unique_ptr<deterministic::PermaBoostInventoryManager> _lazyPermaBoostInventoryManager;
     bool _subscribed = false;
 };
 
