@@ -1,6 +1,7 @@
 #include "missions/mission_context.h"
 
 #include "analytics/analytics_service.h"
+#include "core/analytics/custom_analytics_manager.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
 #include "gamedata/game_data.h"
@@ -72,6 +73,14 @@ void MissionContext::RefreshBadges() {
 
 void MissionContext::SendAnalytics(std::string_view name,
                                    const pellwick::analytics::AnalyticsParameters& parameters) {
+    // The catalogue adds the resource context (trophies, gems, league, power, collections,
+    // social and live operations) before the send.
+    const GameManager* game = GameManager::Instance();
+    if (auto* catalogue = game ? game->GetManager<CustomAnalyticsManager>() : nullptr) {
+        pellwick::analytics::AnalyticsParameters set = parameters;
+        catalogue->CustomResourceEventAnalyticsWrapper(name, set);
+        return;
+    }
     auto* hub = pellwick::services::ServicesManager::Instance()
                     .GetService<pellwick::analytics::AnalyticsService>(true);
     if (hub) hub->SendEvent(name, 1, &parameters);

@@ -211,7 +211,7 @@ void CustomAnalyticsManager::Subscribe() {
         this, 1, [this](uiflow::UIConfig& config, const uiflow::Payload&,
                         const uiflow::AnalyticsParams&, uiflow::UIConfig::CloseStrategy) {
             const uiflow::UILayer* layer = config.Layer();
-            OnPageOpened(config.Name(), layer && layer->Id() == uiflow::UILayerIds::PageLayer);
+            UIFlowManagerOnOpenEvent(config.Name(), layer && layer->Id() == uiflow::UILayerIds::PageLayer);
         });
     // TODO(collection): the hall-of-fame analytics object (`HofAnalytics`): its gallery and
     // diorama page listeners on the flow and its frame-resource listener on the bus.
@@ -238,7 +238,7 @@ void CustomAnalyticsManager::Unsubscribe() {
     uiflow::UIFlowManager::openEvent().Remove(this, 1);
 }
 
-void CustomAnalyticsManager::OnPageOpened(const std::string& assetName, bool isPageLayer) {
+void CustomAnalyticsManager::UIFlowManagerOnOpenEvent(const std::string& assetName, bool isPageLayer) {
     if (!isPageLayer) return;
     using pellwick::analytics::performance::GamePerformanceTracker;
     if (auto* tracker = StartedService<GamePerformanceTracker>()) tracker->SetNewContext(assetName);

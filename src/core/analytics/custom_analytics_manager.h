@@ -394,7 +394,7 @@ private:
     void StoreCompletedEvents(const std::string& text);
     void Subscribe();
     void Unsubscribe();
-    void OnPageOpened(const std::string& layerAssetName, bool isPageLayer);
+    void UIFlowManagerOnOpenEvent(const std::string& layerAssetName, bool isPageLayer);
     std::string PermaBoosts();
 
     // Scene-set data (the manager's asset).
