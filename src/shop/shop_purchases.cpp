@@ -7,6 +7,7 @@
 
 #include "core/analytics/analytics_capsule.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/analytics/custom_analytics_manager.h"
 #include "core/managers/game_manager.h"
 #include "events/offers/rolling_offers.h"
 #include "inventory/inventory_manager.h"
@@ -319,9 +320,9 @@ void ShopManager::Spend(const IapPurchasePrice& price, SuccessPurchaseCallbackDe
         _iapWrapperManager ? _iapWrapperManager.Get() : IAPWrapperManager::Instance();
     if (!price.PurchaseData) {
         ZemLog::Error(LOG_EMITTER, "Missing purchase data in iapPurchasePrice");
-        // TODO(analytics): LogMissingPurchasePrice (the price, sourceOfferId) of the custom
-        // analytics manager.
-        (void)sourceOfferId;
+        const GameManager* game = GameManager::Instance();
+        if (auto* analytics = game ? game->GetManager<CustomAnalyticsManager>() : nullptr)
+            analytics->LogMissingPurchasePrice(price.BundleId, sourceOfferId);
         FinalizePurchase(nullptr);
         return;
     }

@@ -36,6 +36,8 @@
 #include "progression/trophyroad/weekly/weekly_theme.h"
 #include "progression/trophyroad/weekly/weekly_theme_manager.h"
 #include "race/runtime/characters/emoji_display.h"
+#include "social/game/friend_list_manager.h"
+#include "social/game/notification_synchronizer.h"
 #include "social/game/quorvane_social_service.h"
 #include "tournaments/tournament.h"
 #include "tournaments/tournament_event.h"
@@ -361,11 +363,12 @@ CustomAnalyticsManager::Params& CustomAnalyticsManager::AddSocialParameters(Para
     if (const auto* profile = OwnSocialProfile()) {
         set[SOCIAL_ID_PARAM] = profile->userId ? ParamValue(*profile->userId)
                                                : ParamValue(std::monostate{});
-        // TODO(social): "friends_count" = `NumberOfFriends` of the friend list manager.
+        if (const auto* friends = Started<social::FriendListManager>())
+            set[FRIENDS_COUNT_PARAM] = friends->NumberOfFriends();
         set[NEW_INVITEES_COUNT_PARAM] = profile->referredFriendsCount;
     }
-    // TODO(social): whether the social-network friend importer is connected.
-    set[FB_CONNECTED_PARAM] = false;
+    const auto* friends = Started<social::FriendListManager>();
+    set[FB_CONNECTED_PARAM] = friends && friends->IsFBConnected();
     return set;
 }
 

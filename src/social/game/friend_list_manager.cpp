@@ -5,6 +5,7 @@
 
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
+#include "core/analytics/custom_analytics_manager.h"
 #include "core/managers/game_manager.h"
 #include "devtools/editor/expose_attributes.h"
 #include "engine/async/scheduler.h"
@@ -38,6 +39,16 @@ std::string Trimmed(const std::string& text) {
     const size_t start = text.find_first_not_of(" \t\r\n");
     if (start == std::string::npos) return {};
     return text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
+}
+
+CustomAnalyticsManager* AnalyticsCatalogue() {
+    const GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<CustomAnalyticsManager>() : nullptr;
+}
+
+/// How a friend came: through the social network when the friend has a name there.
+std::string InvitationType(const QuorvaneSocialProfile& profile) {
+    return profile.facebookName ? "facebook" : "classic";
 }
 
 const std::string& IdOf(const QuorvaneSocialProfile& profile) {
@@ -374,9 +385,12 @@ void FriendListManager::NewFriendSeen(const ProfilePtr& profile) {
         page = local->invitationPage;
         _localFriendAdded.erase(local);
     }
-    // TODO(analytics): OnFriendAdded of CustomAnalyticsManager with the profile, invitee (the
-    // inviters hold the user), "classic" or "facebook", early false and `page`.
-    (void)page;
+    if (CustomAnalyticsManager* analytics = AnalyticsCatalogue()) {
+        const std::vector<std::string> inviters = inviterUserIds();
+        const bool isInvitee =
+            std::find(inviters.begin(), inviters.end(), IdOf(*profile)) != inviters.end();
+        analytics->OnFriendAdded(IdOf(*profile), isInvitee, InvitationType(*profile), false, page);
+    }
     OnNewFriendSeen.Invoke(profile);
 }
 
@@ -440,9 +454,9 @@ bool FriendListManager::AddFriend(const ProfilePtr& profile, bool isInvitee, boo
     const bool canAccess = CanFriendAccessFriendList(*profile);
     OnFriendAdded.Invoke(profile, position, canAccess);
     if (!canAccess) {
-        // TODO(analytics): OnFriendAdded of CustomAnalyticsManager with the profile, isInvitee,
-        // "classic" or "facebook", early true and `invitationPage`.
-        (void)invitationPage;
+        if (CustomAnalyticsManager* analytics = AnalyticsCatalogue())
+            analytics->OnFriendAdded(IdOf(*profile), isInvitee, InvitationType(*profile), true,
+                                     invitationPage);
     }
     std::vector<std::string> inviters = inviterUserIds();
     const auto known = std::find(inviters.begin(), inviters.end(), IdOf(*profile));
@@ -505,7 +519,7 @@ void FriendListManager::DeleteFriend(const std::string& userId) {
     std::erase_if(_newFriends, [&](const ProfilePtr& p) { return p->userId == userId; });
     SaveSeenFriends();
     OnFriendDeleted.Invoke(userId, position);
-    // TODO(analytics): OnDeleteFriend of CustomAnalyticsManager with `userId`.
+    if (CustomAnalyticsManager* analytics = AnalyticsCatalogue()) analytics->OnDeleteFriend(userId);
     TryUnfollowUsers({userId});
 }
 
@@ -586,8 +600,8 @@ std::optional<std::string> FriendListManager::GetAddFriendDeepLink(const std::st
     ProfileEventArgs args;
     args.socialId = userId;
     const std::string link = AddFriendDeepLinkGenerator(args).GenerateUrl(*addFriendDeepLink);
-    // TODO(analytics): OnClickShareInvitation of CustomAnalyticsManager with `source`.
-    (void)source;
+    if (CustomAnalyticsManager* analytics = AnalyticsCatalogue())
+        analytics->OnClickShareInvitation(source);
     return link;
 }
 
@@ -645,7 +659,7 @@ engine::Task<bool> FriendListManager::ImportFacebookFriends(std::string userToke
     }
     if (!isAuto) ShowFlyingText(uiflow::Localize::Translate(FACEBOOK_CONNECTION_VALIDATION_KEY));
     OnFacebookConnectionUpdate.Invoke(true);
-    // TODO(analytics): OnFacebookConnect of CustomAnalyticsManager with true.
+    if (CustomAnalyticsManager* analytics = AnalyticsCatalogue()) analytics->OnFacebookConnect(true);
     co_return true;
 }
 
@@ -669,7 +683,8 @@ engine::Task<void> FriendListManager::UnlinkWithToken(std::string token) {
         co_return;
     }
     OnFacebookConnectionUpdate.Invoke(false);
-    // TODO(analytics): OnFacebookConnect of CustomAnalyticsManager with false.
+    if (CustomAnalyticsManager* analytics = AnalyticsCatalogue())
+        analytics->OnFacebookConnect(false);
     ShowFlyingText(uiflow::Localize::Translate(FACEBOOK_DISCONNECTION_VALIDATION_KEY));
 }
 
