@@ -1,5 +1,7 @@
 #include "content/migrations/reward_migrators.h"
 
+#include <limits>
+
 #include "collection/coach_icons/coach_icon_data_generator.h"
 #include "collection/skins/skin_service.h"
 #include "gamedata/game_data_loader.h"
@@ -180,10 +182,14 @@ bool MaxCurrencyReachedMigration::DoMigration() {
         if (!currency) continue;
         const std::string& id = currency->InventoryResource()->ResourceId();
         if (!inventory.HasMaxValue(id)) continue;
-        const int32_t old =
-            local ? local->GetInt(currency->MaxValueKey(), currency->baseValue) : currency->baseValue;
+        // A save that never stored a highest value on the device (a new one) has nothing to
+        // move: the mark is still raised, but that alone is no change worth the summary popup,
+        // which would otherwise show the first races' trophies as brought by an update.
+        constexpr int32_t kNone = std::numeric_limits<int32_t>::min();
+        const int32_t stored = local ? local->GetInt(currency->MaxValueKey(), kNone) : kNone;
+        const int32_t old = stored == kNone ? currency->baseValue : stored;
         const int32_t current = currency->MaxCurrencyReached();
-        if (old != current) result = true;
+        if (stored != kNone && old != current) result = true;
         currency->SetMaxCurrencyReached(std::max(old, current));
     }
     return result;

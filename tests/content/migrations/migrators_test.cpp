@@ -450,6 +450,17 @@ TEST_F(MigratorsTest, TheHighestCurrencyReachedMovesFromTheDeviceAndNeverGoesDow
     EXPECT_EQ(trophies.MaxCurrencyReached(), 900) << "a lower value never lowers the mark";
 }
 
+TEST_F(MigratorsTest, ANewSaveMovesNoHighestCurrencyAndAsksForNoSummary) {
+    // Nothing was kept on the device: the mark still follows the quantity, but no change is
+    // reported, so the summary popup never shows the first races' trophies as an update's.
+    auto& migration = Make<MaxCurrencyReachedMigration>("MaxCurrencyReachedMigration");
+    Currency& trophies = CurrencyAsset("Trophies");
+    migration._allCurrencies = {&trophies};
+    Grant({{"currency_trophies", 40}});
+    EXPECT_FALSE(migration.DoMigration());
+    EXPECT_EQ(trophies.MaxCurrencyReached(), 40);
+}
+
 TEST_F(MigratorsTest, TheSkinGoesToPlayersWhoReachedItsRangeOnly) {
     auto& migration = Make<SkinMigrator>("SkinMigrator");
     EXPECT_FALSE(migration.DoMigration()) << "no skin set";
