@@ -50,7 +50,8 @@ TournamentManager::TournamentManager() : VIZORManager("TournamentManager") {
     AddManagerDependency<gamedata::GameDataLoader>();
     AddManagerDependency<AiManager>();
     AddManagerDependency<TimeManager>();
-    // TODO(social): the social tournament manager, which answers the division's real players.
+    // The division's real players come through `TournamentServerCalls`, which the social
+    // synchronisation installs.
     AddManagerDependency<CurrencyManager>();
 }
 

@@ -14,6 +14,7 @@
 #include "services/logging/zem_log.h"
 #include "social/game/quorvane_social_service.h"
 #include "social/package/leaderboard_module.h"
+#include "tournaments/tournament_server_calls.h"
 
 namespace game::tournaments {
 namespace {
@@ -67,6 +68,11 @@ OnlineTournamentPlayer::OnlineTournamentPlayer(std::string userId, std::string s
       _score(score),
       _lastActivityTime(lastOnlineTime),
       _isVip(isVip) {}
+
+OnlineTournamentPlayer::OnlineTournamentPlayer(const RealPlayerEntry& entry)
+    : OnlineTournamentPlayer(entry.profile.userId.value_or(std::string()),
+                             entry.profile.skinId.value_or(std::string()), entry.score,
+                             entry.profile.lastOnlineTime, entry.profile.isVip) {}
 
 OnlineTournamentPlayer::OnlineTournamentPlayer(const pellwick::social::LeaderboardEntry& entry)
     : _score(entry.score) {
@@ -160,11 +166,12 @@ OnlineTournamentPlayerProvider::Fetch(TournamentPtr tournament, int32_t count,
     int64_t stepEnd = 0;
     const TournamentFilterWrapper filters =
         FiltersForStep(*tournament, step.value_or(tournament->CurrentStep()), start, stepEnd);
-    (void)filters;
     (void)finalScores;
-    // TODO(social): await FetchTournamentLeaderboard(tournament, step, count, filters, stepEnd)
-    // of the social tournament manager and make each entry of its answer, in order, an
-    // OnlineTournamentPlayer; until it lands the field holds no real players.
+    const int32_t s = step.value_or(tournament->CurrentStep());
+    const std::vector<RealPlayerEntry> entries =
+        co_await TournamentServerCalls::FetchRealPlayers(tournament, s, count, filters.filters, stepEnd);
+    for (const RealPlayerEntry& entry : entries)
+        players.push_back(std::make_shared<OnlineTournamentPlayer>(entry));
     co_return players;
 }
 

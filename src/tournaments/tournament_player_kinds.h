@@ -17,6 +17,8 @@ struct LeaderboardEntry;
 
 namespace game::tournaments {
 
+struct RealPlayerEntry;
+
 /// The player of this device: name, skin, icon, crowns and VIP state read live at every access.
 class LocalTournamentPlayer : public ATournamentPlayer {
 public:
@@ -50,6 +52,7 @@ public:
                            int64_t lastOnlineTime, bool isVip);
     /// From a record of the server's answer.
     explicit OnlineTournamentPlayer(const pellwick::social::LeaderboardEntry& entry);
+    explicit OnlineTournamentPlayer(const RealPlayerEntry& entry);
 
     Kind PlayerKind() const override { return Kind::Online; }
     std::string PlayerName() const override { return _playerName; }

@@ -11,6 +11,7 @@
 #include "tournaments/tournament_leaderboard.h"
 #include "tournaments/tournament_manager.h"
 #include "tournaments/tournament_registrations.h"
+#include "tournaments/tournament_server_calls.h"
 #include "ui/flow/popups/popup_chain.h"
 
 namespace game::tournaments {
@@ -134,11 +135,14 @@ int32_t CrownsForRace(const EndOfRace& race) {
     return crowns;
 }
 
-void AddTournamentCrowns(EndOfRace& race) {
-    race.crownsToAdd += CrownsForRace(race);
-    // TODO(social): once the race's crowns are granted, SubmitScore of the tournament
-    // leaderboard sync with the running tournament's new score, so that the division's other
-    // players see it.
+void AddTournamentCrowns(EndOfRace& race) { race.crownsToAdd += CrownsForRace(race); }
+
+void SubmitTournamentScores(EndOfRace& race) {
+    TournamentManager* manager = Manager();
+    if (!race.isMainLeague || !manager) return;
+    // The division's other players see the crowns once they are granted.
+    for (const TournamentPtr& tournament : manager->GetCurrentTournamentsInProgress())
+        TournamentServerCalls::SubmitScore(tournament, tournament->CurrentScore(), tournament->PlayerStep());
 }
 
 }  // namespace game::tournaments
@@ -152,5 +156,6 @@ QUORVANE_REQUIREMENT_KIND("Is Tournament Active", game::tournaments::IsTournamen
 QUORVANE_REQUIREMENT_KIND("Is Tournament Player Qualified",
                           game::tournaments::TournamentPlayerQualified);
 QUORVANE_END_OF_RACE_STEP(Settle, 100, "tournament crowns", &game::tournaments::AddTournamentCrowns);
+QUORVANE_END_OF_RACE_STEP(AfterGrant, 150, "tournament scores", &game::tournaments::SubmitTournamentScores);
 QUORVANE_AWAITED_HOME_POPUP(100, "pending tournament popups",
                             &game::tournaments::OfferPendingTournamentPopup);

@@ -19,5 +19,7 @@ inline constexpr const char* NEW_LEVEL_CROWNS_EXTRA_REWARD_ID = "trophy_road_new
 int32_t CrownsForRace(const EndOfRace& race);
 /// The end of a race's settling step: adds those crowns to the race's.
 void AddTournamentCrowns(EndOfRace& race);
+/// The end of a race's step after the grant: sends each running tournament's score.
+void SubmitTournamentScores(EndOfRace& race);
 
 }  // namespace game::tournaments
