@@ -6,7 +6,7 @@
 
 namespace game::events {
 
-// TODO(events): the power-grind game event is defined with the game events.
+// The power-grind game event, defined with the game events.
 class PowerGrindGameEvent;
 
 /// Concerns one power-grind game event; analytics fills its power-grind parameters from it.

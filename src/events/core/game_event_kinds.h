@@ -137,15 +137,7 @@ private:
     int32_t _dayOfYear = 1;
 };
 
-/// The power-grind event: a daily event played in its own lobby on real-time gadgets.
-// TODO(events): its training choice, online save, gauge of collected items and ticket rules.
-class PowerGrindGameEvent : public DailyGameEvent {
-public:
-    using DailyGameEvent::DailyGameEvent;
-
-    GameEventProgressType ProgressType() const override {
-        return GameEventProgressType::PowerGrind;
-    }
-};
-
 }  // namespace game::events
+
+// The power-grind kind is a daily event of its own folder; those who name every kind find it here.
+#include "events/powergrind/power_grind_event.h"

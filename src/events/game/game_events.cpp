@@ -5,6 +5,7 @@
 #include "core/managers/game_manager.h"
 #include "events/core/game_event_kinds.h"
 #include "events/game/game_event_notif_data_generator.h"
+#include "events/powergrind/power_grind_event.h"
 #include "gamedata/requirements/requirement_kinds.h"
 #include "gamedata/requirements/requirements_factory.h"
 #include "inventory/inventory_manager.h"
@@ -96,7 +97,7 @@ std::shared_ptr<AGameEvent> AGameEventFactory::GenerateEvent(
     bool resetProgressionOnEnded, engine::Ref<Currency> feeCurrency,
     std::shared_ptr<gamedata::RequirementsFactory> requirementsFactory,
     const std::vector<gamedata::SerializedGameEventPopupContainer>& popupContainers,
-    const gamedata::SerializeEventSpecialCostItem&,
+    const gamedata::SerializeEventSpecialCostItem& eventSpecialCost,
     engine::Ref<InventoryManager> inventoryManager) {
     const auto displayParameters = GetDisplayInfoParameters(row, progressType, popupContainers);
     std::shared_ptr<GameEventDisplayInfo> displayInfo =
@@ -129,7 +130,8 @@ std::shared_ptr<AGameEvent> AGameEventFactory::GenerateEvent(
             event = std::make_shared<PerkChoiceGameEvent>(parameters, fee, rotation, power);
             break;
         case GameEventProgressType::PowerGrind:
-            event = std::make_shared<PowerGrindGameEvent>(parameters, fee, rotation, power);
+            event = std::make_shared<PowerGrindGameEvent>(parameters, fee, rotation, power,
+                                                          eventSpecialCost);
             break;
         case GameEventProgressType::Levels:
             event = std::make_shared<LevelsGameEvent>(parameters, fee, rotation, power);

@@ -10,7 +10,9 @@
 #include "gamedata/data_class_generator.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_data_loader.h"
+#include "gamedata/loot/loot_pool_item_selector.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "inventory/rewards/leaderboard_reward.h"
 #include "events/modifiers/restrictions.h"
 #include "race/runtime/race.h"
 #include "race/runtime/race_manager.h"
@@ -190,11 +192,50 @@ std::string GameEventLevel::ToString() const {
            _params.feeCurrency + ")";
 }
 
-ResourcePtr GameEventLevel::TryGetReward(int32_t position) const {
-    if (RewardType != events::RewardType::Resource || !HasWon(position)) return nullptr;
+ResourcePtr GameEventLevel::TryGetReward(int32_t position,
+                                         const std::vector<ResourcePtr>& excluded) const {
     if (_params.rewardId.empty()) return nullptr;
-    return InventoryResourceFactory::ResourceFromResourceId(_params.rewardId,
-                                                            _params.rewardQuantity);
+    switch (RewardType) {
+        case events::RewardType::Resource:
+            if (!HasWon(position)) return nullptr;
+            return InventoryResourceFactory::ResourceFromResourceId(_params.rewardId,
+                                                                    _params.rewardQuantity);
+        case events::RewardType::Leaderboard: {
+            const LeaderboardReward* board = nullptr;
+            if (!LeaderboardRewardManager::TryGetLeaderboardById(_params.rewardId, board) ||
+                !board)
+                return nullptr;
+            const LeaderboardRewardElement* element = board->GetRewardFromPosition(position, true);
+            return element ? element->GetInventoryResource() : nullptr;
+        }
+        case events::RewardType::LootPool: {
+            if (!HasWon(position)) return nullptr;
+            if (ResourcePtr cached = InventoryResourceFactory::GetCachedResource(_rewardKey);
+                cached && !cached->ResourceId().empty())
+                return cached;
+            std::vector<std::string> banned;
+            for (const auto& reward : excluded) {
+                if (reward) banned.push_back(reward->ResourceId());
+            }
+            gamedata::LootPoolItemSelector selector;
+            gamedata::SerializedLootPoolItem row;
+            if (!selector.TryPickLootFromPoolBanningResources(
+                    banned, _params.rewardId, row, gamedata::AvailabilitySource::Event, true) ||
+                !row.REWARD_ID)
+                return nullptr;
+            ResourcePtr reward =
+                InventoryResourceFactory::ResourceFromResourceId(*row.REWARD_ID, row.Quantity());
+            if (reward) InventoryResourceFactory::SetCachedResource(_rewardKey, reward);
+            return reward;
+        }
+        case events::RewardType::Wheel:
+            return nullptr;
+    }
+    return nullptr;
+}
+
+void GameEventLevel::ClearReward() const {
+    InventoryResourceFactory::DeleteCachedResource(_rewardKey);
 }
 
 }  // namespace game::events

@@ -99,9 +99,18 @@ public:
     int32_t RewardQuantity() const { return _params.rewardQuantity; }
     /// Rank 1 is first; a level whose minimum rank is 0 never wins.
     bool HasWon(int32_t playerRank) const { return _params.minRankWinCondition >= playerRank; }
-    /// The reward for the finishing position: a resource reward when the level is won.
-    // TODO(events): the leaderboard, wheel and seeded loot-pool rewards of the level.
-    ResourcePtr TryGetReward(int32_t position) const;
+    /// The reward for the finishing position: a resource or a loot-pool reward when the level
+    /// is won (the loot drawn once, avoiding `excluded`, and kept until `ClearReward`), the
+    /// leaderboard's reward of the position whatever it is; none otherwise.
+    // TODO(rewards): a wheel level's reward, a drawn element of its wheel.
+    ResourcePtr TryGetReward(int32_t position,
+                             const std::vector<ResourcePtr>& excluded = {}) const;
+    /// The reward of the first place.
+    ResourcePtr TryGetBestReward(const std::vector<ResourcePtr>& excluded = {}) const {
+        return TryGetReward(1, excluded);
+    }
+    /// Forgets the drawn loot, so that the next question draws again.
+    void ClearReward() const;
     const std::string& RewardId() const { return _params.rewardId; }
     /// The name of the currency that pays the entry fee, as the table gives it.
     const std::string& FeeCurrency() const { return _params.feeCurrency; }

@@ -89,6 +89,8 @@ public:
     SplitGaugeRoad GetSplitGaugeFromValue(int32_t gaugeValue) const;
 
     const std::string& GaugeId() const { return gaugeId; }
+    /// The currency whose value fills the road; none when its row named no known currency.
+    Currency* LinkedCurrency() const { return linkedCurrency.Get(); }
     int64_t MaxValue() const { return maxValue; }
     const std::vector<RoadElementPtr>& RewardElements() const { return rewardElements; }
     const std::vector<SplitGaugeRoad>& SplitRewardElements() const { return splitRewardElements; }
