@@ -50,13 +50,15 @@ void MissionScreens::Close(uiflow::UIIds id, bool removeAllOnLayer) {
     if (HasConfig(id)) uiflow::UIFlowManager::CloseElement(id, {}, removeAllOnLayer);
 }
 
-void MissionScreens::VipOfferImpression(const std::string& bundleId) {
-    if (Installed().vipOfferImpression) Installed().vipOfferImpression(bundleId);
+std::shared_ptr<pellwick::iap::IAPPurchaseData> MissionScreens::SendIAPImpression(
+    const std::string& offerId, const std::string& bundleId, const std::string& location) {
+    if (!Installed().sendIAPImpression) return nullptr;
+    return Installed().sendIAPImpression(offerId, bundleId, location);
 }
 
-bool MissionScreens::BuyVipPass(const std::string& bundleId) {
-    if (!Installed().buyVipPass) return false;
-    Installed().buyVipPass(bundleId);
+bool MissionScreens::MakeIAPTransaction(std::shared_ptr<pellwick::iap::IAPPurchaseData> record) {
+    if (!Installed().makeIAPTransaction) return false;
+    Installed().makeIAPTransaction(std::move(record));
     return true;
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "ui/flow/payload.h"
 #include "ui/flow/ui_ids.h"
+
+namespace pellwick::iap {
+class IAPPurchaseData;
+}
 
 namespace game::missions {
 
@@ -16,11 +21,14 @@ public:
     struct Calls {
         /// Registers `MissionCenterPage` to reopen after the reward page, with the payload.
         void (*reopenAfterRewardPage)(uiflow::Payload payload) = nullptr;
-        /// Opens a purchase funnel of the store product for the page shown (an impression).
-        void (*vipOfferImpression)(const std::string& bundleId) = nullptr;
-        /// Buys the store product through the last impression (a new one when none); the
-        /// store's success calls `VipPassManager::OnVipPassBought`.
-        void (*buyVipPass)(const std::string& bundleId) = nullptr;
+        /// Opens a purchase funnel of the store product (an impression) at `location`, the page
+        /// shown; null when the store has no such product. May throw.
+        std::shared_ptr<pellwick::iap::IAPPurchaseData> (*sendIAPImpression)(
+            const std::string& offerId, const std::string& bundleId,
+            const std::string& location) = nullptr;
+        /// Buys the product of a record; the store's success calls
+        /// `VipPassManager::OnVipPassBought`. May throw (no record).
+        void (*makeIAPTransaction)(std::shared_ptr<pellwick::iap::IAPPurchaseData> record) = nullptr;
     };
     static void Register(const Calls& calls);
     static void ReopenAfterRewardPage(uiflow::Payload payload);
@@ -29,9 +37,11 @@ public:
     /// Opens or closes a screen the game's configurations hold; one they lack is left alone.
     static void Open(uiflow::UIIds id);
     static void Close(uiflow::UIIds id, bool removeAllOnLayer = false);
-    static void VipOfferImpression(const std::string& bundleId);
+    /// Null when no store is there.
+    static std::shared_ptr<pellwick::iap::IAPPurchaseData> SendIAPImpression(
+        const std::string& offerId, const std::string& bundleId, const std::string& location);
     /// False when no store is there to buy from.
-    static bool BuyVipPass(const std::string& bundleId);
+    static bool MakeIAPTransaction(std::shared_ptr<pellwick::iap::IAPPurchaseData> record);
 };
 
 /// The mission center's opening payload.

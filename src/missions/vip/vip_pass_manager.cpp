@@ -13,6 +13,7 @@
 #include "missions/mission_screens.h"
 #include "missions/season_manager.h"
 #include "missions/vip/perks_manager.h"
+#include "shop/iap/iap_purchase_data.h"
 #include "services/core/services_manager.h"
 #include "services/logging/zem_log.h"
 #include "ui/flow/ui_config.h"
@@ -100,12 +101,29 @@ bool VipPassManager::IsAIVip(engine::SubtractiveRandom& random) const {
 
 void VipPassManager::OnOfferOpened(const uiflow::Payload&) {
     // Every display of the offer is an impression of its own.
-    MissionScreens::VipOfferImpression(SeasonBundleId());
+    FillIAPPurchaseData(false);
+}
+
+void VipPassManager::FillIAPPurchaseData(bool allowReuse) {
+    if (_purchaseData && allowReuse) return;
+    try {
+        auto record = MissionScreens::SendIAPImpression(OFFER_ID, SeasonBundleId(), PageLocation());
+        if (record) _purchaseData = std::move(record);
+    } catch (const std::exception& error) {
+        pellwick::logging::ZemLog::Error("VipPassManager",
+                                         std::string("Failed to fill IAP Purchase Data: ") + error.what());
+    }
 }
 
 void VipPassManager::TryBuyVipPass() {
-    if (!MissionScreens::BuyVipPass(SeasonBundleId()))
-        pellwick::logging::ZemLog::Warning("VipPassManager", "no store to buy the VIP pass from");
+    FillIAPPurchaseData(true);
+    try {
+        if (!MissionScreens::MakeIAPTransaction(_purchaseData))
+            pellwick::logging::ZemLog::Warning("VipPassManager", "no store to buy the VIP pass from");
+    } catch (const std::exception& error) {
+        // The wrapper refuses a transaction without a record and has logged why.
+        pellwick::logging::ZemLog::Warning("VipPassManager", error.what());
+    }
 }
 
 void VipPassManager::OnVipPassBought(const std::string& bundleId, const std::string& offerId,

@@ -13,6 +13,10 @@
 #include "inventory/inventory_events.h"
 #include "ui/flow/payload.h"
 
+namespace pellwick::iap {
+class IAPPurchaseData;
+}
+
 namespace game::missions {
 
 /// The VIP pass: the player is VIP while the inventory holds at least one "vip_pass". Buying it
@@ -39,8 +43,15 @@ public:
     /// The same draw from a seeded source, so that the answer follows the seed.
     bool IsAIVip(engine::SubtractiveRandom& random) const;
 
-    /// Starts the store purchase of the season's pass.
+    /// Starts the store purchase of the season's pass, through the record of the offer's last
+    /// display when there is one.
     void TryBuyVipPass();
+    /// Makes the purchase record of an impression of the season's pass, or keeps the one there
+    /// when `allowReuse`. A failure is logged and leaves the previous record.
+    void FillIAPPurchaseData(bool allowReuse);
+    const std::shared_ptr<pellwick::iap::IAPPurchaseData>& PurchaseData() const {
+        return _purchaseData;
+    }
     /// Grants the pass without a purchase (a compensation, a purchase left pending).
     void OnVipPassCompensated();
     /// The store's answer to a successful purchase.
@@ -51,8 +62,12 @@ public:
 
     const std::string& VipResourceId() const { return _vipResourceId; }
     engine::render::Color32 MainColor() const { return _mainColor; }
-    engine::render::Color32 PremiumGradientTop() const { return _gradientTop; }
-    engine::render::Color32 PremiumGradientBottom() const { return _gradientBottom; }
+    /// The VIP name's colours, top to bottom.
+    struct Gradient {
+        engine::render::Color32 top;
+        engine::render::Color32 bottom;
+    };
+    Gradient PremiumGradient() const { return {_gradientTop, _gradientBottom}; }
 
     /// Raised with the new VIP state after every grant of "vip_pass".
     engine::Signal<bool> onVipUpdate;
@@ -72,8 +87,7 @@ private:
     engine::render::Color32 _mainColor{255, 196, 42, 255};
     engine::render::Color32 _gradientTop{255, 231, 122, 255};
     engine::render::Color32 _gradientBottom{240, 150, 20, 255};
-    bool _hasImpression = false;
-    std::string _impressionLocation;
+    std::shared_ptr<pellwick::iap::IAPPurchaseData> _purchaseData;
 };
 
 /// The vault: the premium rewards a player earns while not VIP, all handed out when the pass is
