@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "collection/coach_icons/coach_icon_data_generator.h"
+#include "events/offers/rolling_offers.h"
 #include "collection/skins/skin_service.h"
 #include "gamedata/game_data_loader.h"
 #include "social/sync/friend_referral_manager.h"
@@ -152,8 +153,10 @@ bool OffersSubMigrator5_2_0::DoMigration() {
     for (const std::string& slot : _slotIds())
         engine::Preferences::DeleteKey(CURRENT_SLOT_INDEX_KEY_PREFIX + slot);
     engine::Preferences::Save();
-    // TODO(shop): rebuild the rolling offers of every slot (ConfigureRollingItems of the
-    // special-offers manager) once that manager exists.
+    // The offers start again from their first place; a manager not started yet reads the
+    // cleared indexes when it starts.
+    if (events::RollingOffersItemsManager* offers = events::RollingOffersItemsManager::Instance())
+        offers->ConfigureRollingItems();
     return true;
 }
 

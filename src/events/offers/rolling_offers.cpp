@@ -295,7 +295,7 @@ RollingOffersItemsManager* RollingOffersItemsManager::Instance() { return Starte
 void RollingOffersItemsManager::InitParser(RollingItemsManager& rollingItemsManager) {
     _rollingItemsManager = &rollingItemsManager;
     Started() = engine::Ref<RollingOffersItemsManager>(this);
-    Configure();
+    ConfigureRollingItems();
     // Without the screens' configs (a test of the models alone) nothing opens to listen to.
     if (!_listening && uiflow::UIFlowManager::ConfigsSet()) {
         _listening = true;
@@ -366,7 +366,7 @@ std::vector<std::shared_ptr<EventSlot>> OfferSlots(RollingItemsManager* manager)
 
 }  // namespace
 
-void RollingOffersItemsManager::Configure() {
+void RollingOffersItemsManager::ConfigureRollingItems() {
     _allOffers.clear();
     _displayedRollingItems.clear();
     for (const auto& slot : OfferSlots(_rollingItemsManager)) {

@@ -173,6 +173,9 @@ public:
     OfferPtr Get(const std::string& offerId) const;
     void RollOffers();
     void ClearSlots();
+    /// Builds every slot's offers again, each slot from its saved index (clamped to its offers),
+    /// and rolls them.
+    void ConfigureRollingItems();
     static int32_t GetSavedSlotIndex(const std::string& slotId);
     static void SetSavedSlotIndex(const std::string& slotId, int32_t index);
     /// The slot's walk position; 0 for an unknown slot.
@@ -199,7 +202,6 @@ protected:
 private:
     REFLECT(RollingOffersItemsManager);
 
-    void Configure();
     void ConfigureSlot(const std::shared_ptr<EventSlot>& slot);
     void RollOffersForSlot(const std::shared_ptr<EventSlot>& slot);
     void OnRollingItemStateChanged(RollingOfferItem& offer);
