@@ -22,6 +22,8 @@
 #include "gamedata/general_config.h"
 #include "inventory/currencies/currency_manager.h"
 #include "inventory/inventory_manager.h"
+#include "missions/season_manager.h"
+#include "missions/vip/perks_manager.h"
 #include "progression/training/training_assets.h"
 #include "progression/training/training_data.h"
 #include "progression/training/training_manager.h"
@@ -45,6 +47,25 @@ constexpr int32_t SKIPPABLE_SECONDS = 60;
 
 TrainingManager* Trainings() { return TrainingManager::Instance(); }
 
+/// The VIP pass's training queue: offered while the season pass is open and the season has the
+/// perk, and usable while the player's pass switches it on.
+std::shared_ptr<missions::QueueTrainingPerk> QueuePerk() {
+    missions::SeasonManager* seasons = missions::SeasonManager::Instance();
+    missions::PerksManager* perks = missions::PerksManager::Instance();
+    if (!seasons || !perks || !seasons->IsFeatureUnlocked()) return nullptr;
+    return perks->GetPerk<missions::QueueTrainingPerk>();
+}
+
+bool QueuePerkAvailable() {
+    const auto perk = QueuePerk();
+    return perk && perk->IsAvailableInCurrentSeason;
+}
+
+bool QueuePerkActivated() {
+    const auto perk = QueuePerk();
+    return perk && perk->IsActivated;
+}
+
 void SetVisible(engine::ui::CanvasGroup* group, bool visible) {
     if (!group) return;
     group->SetAlpha(visible ? 1 : 0);
@@ -57,9 +78,8 @@ void SetVisible(engine::ui::CanvasGroup* group, bool visible) {
 // ---- Queue marker -----------------------------------------------------------------------------
 
 void TrainingSlotIdleAnimationHandler::OnIdleStateActivated(TrainingSlot& slot) {
-    // TODO(missions): only while the season feature is unlocked and the queue-training perk of
-    // the VIP pass is activated; until seasons exist no slot shows the queue marker.
-    (void)slot;
+    TrainingManager* trainings = Trainings();
+    UpdateInQueueUI(QueuePerkActivated() && trainings && trainings->IsTrainingSlotQueued(slot));
 }
 
 void TrainingSlotIdleAnimationHandler::UpdateInQueueUI(bool queued) {
@@ -125,9 +145,9 @@ void TrainingSlotUi::SetStateMachine(Status status) {
                 SetStatusOnStateMachine(STATE_ENDGAME);
             } else if (!trainings || !trainings->IsAnySlotInProgress()) {
                 SetStatusOnStateMachine(STATE_START);
+            } else if (QueuePerkActivated() && !trainings->IsAnyTrainingSlotQueued()) {
+                SetStatusOnStateMachine(STATE_TAP_TO_QUEUE);
             } else {
-                // TODO(missions): "TapToQueue" while the season feature is unlocked, the
-                // queue-training perk is activated and no slot is queued.
                 SetStatusOnStateMachine(STATE_IDLE);
             }
             return;
@@ -426,11 +446,21 @@ void TrainingPopup::HideAllQueueCanvas() {
 
 void TrainingPopup::ShowQueuePerk(bool stateChanged) {
     HideAllQueueCanvas();
-    // TODO(missions): with the season feature unlocked and the queue-training perk available
-    // this season, a bag waiting beside one in training shows the queue block: "in queue" or
-    // "add to queue" for a VIP player, "become VIP" otherwise. Until seasons exist the block
-    // stays hidden and the popup keeps its height.
     (void)stateChanged;
+    TrainingSlot* slot = _currentOpenTrainingSlot.Get();
+    TrainingManager* trainings = Trainings();
+    // A bag waiting beside one in training shows the queue block.
+    if (!QueuePerkAvailable() || !slot || !trainings ||
+        slot->CurrentStatus() != Status::READY_TO_START || !trainings->IsAnySlotInProgress())
+        return;
+    SetVisible(queueHolder.Get(), true);
+    if (!QueuePerkActivated()) {
+        SetVisible(queueBecomeVip.Get(), true);
+    } else if (trainings->IsTrainingSlotQueued(*slot)) {
+        SetVisible(queueInQueue.Get(), true);
+    } else {
+        SetVisible(queueAddToQueue.Get(), true);
+    }
 }
 
 void TrainingPopup::Close() { UIFlowManager::CloseElement(Id()); }

@@ -5,6 +5,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets/button.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "missions/season_manager.h"
+#include "missions/ui/timer_text.h"
 #include "ui/flow/ui_flow_element.h"
 #include "ui/flow/ui_flow_manager.h"
 
@@ -24,11 +26,13 @@ void SeasonAnnouncementLiveOpsAddressablePopup::OnOpen(const Payload&) {
             engine::ui::CanvasSystem::UpdateLayout();
         }
     }
-    // TODO(missions): start the countdown widget on the season manager's season timer.
+    missions::SeasonManager* seasons = missions::SeasonManager::Instance();
+    if (seasonTimerText && seasons && seasons->SeasonTimer())
+        seasonTimerText->SetTimer(std::make_shared<missions::MissionTimer>(*seasons->SeasonTimer()));
 }
 
 void SeasonAnnouncementLiveOpsAddressablePopup::OnClose(const Payload&) {
-    // TODO(missions): stop the season countdown started at the opening.
+    if (seasonTimerText) seasonTimerText->StopTextRefresher();
 }
 
 void SeasonAnnouncementLiveOpsAddressablePopup::OpenRedirectionPopup(
@@ -82,6 +86,7 @@ REGISTER_TYPE(SeasonAnnouncementLiveOpsAddressablePopup, ALiveOpsAddressablePopu
     type.Field("layoutRebuildBody", &S::layoutRebuildBody, engine::Optional);
     type.Field("layoutRebuildCount", &S::layoutRebuildCount);
     type.Field("closeButtons", &S::closeButtons);
+    type.Field("seasonTimerText", &S::seasonTimerText, engine::Optional);
     type.Method("OpenRedirectionPopup", &S::OpenRedirectionPopup);
     type.Method("ClickOnLiveEventNavBarElementButton", &S::ClickOnLiveEventNavBarElementButton);
 }

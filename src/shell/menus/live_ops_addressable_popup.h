@@ -13,6 +13,10 @@ class Button;
 class RectTransform;
 }  // namespace engine::ui
 
+namespace game::missions {
+class TimerText;
+}
+
 namespace game::shell {
 
 /// The root of the content of a live-operations popup: an announcement authored apart from the
@@ -61,6 +65,8 @@ public:
     engine::Ref<engine::ui::RectTransform> layoutRebuildBody;
     int32_t layoutRebuildCount = 1;
     std::vector<engine::Ref<engine::ui::Button>> closeButtons;
+    /// The season's time left, when the content shows it.
+    engine::Ref<missions::TimerText> seasonTimerText;
 
 private:
     REFLECT(SeasonAnnouncementLiveOpsAddressablePopup);

@@ -22,6 +22,8 @@
 #include "gamedata/game_data_loader.h"
 #include "inventory/currencies/currency.h"
 #include "inventory/resources/inventory_resource_factory.h"
+#include "missions/mission_manager.h"
+#include "missions/season_manager.h"
 #include "inventory/resources/item_model_localization_center.h"
 #include "inventory/resources/resource_kinds.h"
 #include "progression/road/trophy_road_menu.h"
@@ -518,8 +520,19 @@ void TournamentRedirectionModuleUI::RedirectTo() {
 }
 
 bool ChampPassRedirectionModuleUI::IsLive() {
-    // TODO(missions): live when online, the season loaded and the resource is a reward of the
-    // mission gauge, the pass or a mission.
+    missions::SeasonManager* seasons = missions::SeasonManager::Instance();
+    missions::MissionManager* season = missions::MissionManager::Instance();
+    if (!missions::MissionClock::IsOnline() || !seasons || !seasons->IsSeasonLoaded() || !season)
+        return false;
+    const std::string& id = _redirection.ResourceId();
+    const auto is = [&id](const ResourcePtr& resource) { return resource && resource->ResourceId() == id; };
+    for (const missions::MissionGaugeItem& step : season->GaugeItems)
+        if (is(step.Reward())) return true;
+    for (const ResourcePtr& premium : season->GetAllVipObtainableRewardSorted(true))
+        if (is(premium)) return true;
+    for (const auto& layout : season->CurrentLayout)
+        for (const auto& mission : layout->Missions)
+            if (is(mission->FreeReward()) || is(mission->PremiumReward())) return true;
     return false;
 }
 
