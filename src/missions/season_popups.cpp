@@ -1,5 +1,6 @@
 // The season's popups on the home page: the new season's announcement while the season is over.
 #include "missions/mission_context.h"
+#include "missions/mission_screens.h"
 #include "missions/season_manager.h"
 #include "ui/flow/popups/popup_chain.h"
 
@@ -8,7 +9,10 @@ namespace {
 
 bool OfferNewSeason() {
     SeasonManager* seasons = MissionContext::Seasons();
-    return seasons && seasons->TryOpenNextSeasonPopup();
+    if (!seasons || !seasons->TryOpenNextSeasonPopup()) return false;
+    // The popup's screen is made only as it opens, so nothing of it hears the request yet.
+    MissionScreens::Open(uiflow::UIIds::MissionPassNewSeasonPopup);
+    return true;
 }
 
 }  // namespace

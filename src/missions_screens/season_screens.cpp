@@ -54,7 +54,6 @@ void MissionCenterButton::Awake() {
                                        uiflow::CallbackDelegate(this, &MissionCenterButton::OnMainPageOpened));
     if (events::EventBus* bus = MissionContext::Bus()) {
         bus->AddListener(this, &MissionCenterButton::OnSeasonUnlock);
-        bus->AddListener(this, &MissionCenterButton::OnNewSeason);
     }
 }
 
@@ -69,7 +68,6 @@ void MissionCenterButton::OnDestroy() {
         uiflow::CallbackDelegate(this, &MissionCenterButton::OnMainPageOpened));
     if (events::EventBus* bus = MissionContext::Bus()) {
         bus->RemoveListener(this, &MissionCenterButton::OnSeasonUnlock);
-        bus->RemoveListener(this, &MissionCenterButton::OnNewSeason);
     }
 }
 
@@ -77,10 +75,6 @@ void MissionCenterButton::OnSeasonUnlock(OpenSeasonUnlockPopupEvent) {
     const std::string state =
         MissionClock::IsOnline() ? BattlePassInfoPopup::FEATURE_UNLOCK : BattlePassInfoPopup::INFO;
     uiflow::UIFlowManager::OpenElement(uiflow::UIIds::BattlePassInfoPopup, uiflow::Payload::Of(state));
-}
-
-void MissionCenterButton::OnNewSeason(OpenNewSeasonPopupEvent) {
-    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::MissionPassNewSeasonPopup);
 }
 
 void MissionCenterButton::Refresh() {

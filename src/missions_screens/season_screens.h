@@ -34,9 +34,8 @@ class TimerText;
 
 /// The home page's button of the mission center: hidden while the season pass is locked,
 /// highlighted with a shine while a mission can be claimed. A tap opens the mission center
-/// online, and says to check the connection offline. It also opens the season's popups that the
-/// season manager asks for from the home page's chain, since those screens are made only as they
-/// open.
+/// online, and says to check the connection offline. It also opens the season pass's introduction
+/// that the season manager asks for from the home page's chain.
 class MissionCenterButton : public engine::Behaviour {
 public:
     void Refresh();
@@ -59,7 +58,6 @@ private:
     REFLECT(MissionCenterButton);
     void OnMainPageOpened(const uiflow::Payload&) { Refresh(); }
     void OnSeasonUnlock(OpenSeasonUnlockPopupEvent);
-    void OnNewSeason(OpenNewSeasonPopupEvent);
 };
 
 /// A strip of reward cards: each card a resource displayer, dimmed when not owned yet and
