@@ -31,7 +31,10 @@ protected:
         ASSERT_EQ(StartSkins(), pellwick::services::ServiceStatus::SUCCESS);
     }
     void TearDown() override {
-        if (hofObject) engine::Object::DestroyImmediate(hofObject);
+        if (hof) {
+            hof->DoDestroy();
+            engine::Object::DestroyImmediate(hof);
+        }
         if (emojis) {
             emojis->DoDestroy();
             engine::Object::DestroyImmediate(emojis);
@@ -49,8 +52,7 @@ protected:
         emojis = &engine::New<emoji::EmojiInventoryManager>();
         gameManager->RegisterManager(*emojis);
         emojis->DoStart();
-        hofObject = &engine::SceneObject::Create("HofManager");
-        hof = &hofObject->AddComponent<HofManager>();
+        hof = &engine::New<HofManager>();
         gameManager->RegisterManager(*hof);
         hof->DoStart();
         listener = &engine::New<FrameListener>();
@@ -66,7 +68,6 @@ protected:
 
     std::unique_ptr<gamedata::BalancingLoader> loader;
     emoji::EmojiInventoryManager* emojis = nullptr;
-    engine::SceneObject* hofObject = nullptr;
     HofManager* hof = nullptr;
     FrameListener* listener = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/plain_managers.h"
 #include "data/cloud/data_cache.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
@@ -122,7 +123,13 @@ void HofManager::OnStart() {
     SetIsStarted(true);
 }
 
-void HofManager::OnDestroy() {
+HofManager::HofManager() {
+    AddManagerDependency<gamedata::GameDataLoader>();
+    AddManagerDependency<EquipmentManager>();
+    AddManagerDependency<InventoryManager>();
+}
+
+void HofManager::DoDestroy() {
     if (events::EventBus* bus = Bus()) {
         bus->RemoveListener(this, &HofManager::OnBeforeInventoryItemAdded);
         bus->RemoveListener(this, &HofManager::OnObserveFrame);
@@ -454,7 +461,9 @@ bool HofManager::TryGetOffsetGallery(const GalleryInventory* current, int32_t of
     return true;
 }
 
-REGISTER_TYPE(HofManager, AMonoManager) { type.FullName("Game.HallOfFame.HofManager"); }
+REGISTER_TYPE(HofManager, VIZORManager) { type.FullName("Game.HallOfFame.HofManager"); }
+
+QUORVANE_PLAIN_MANAGER(HofManager);
 
 namespace {
 

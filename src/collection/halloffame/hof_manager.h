@@ -31,8 +31,10 @@ struct FrameResourceReceive : events::IEvent {
 /// from the player inventory, so the manager keeps no copy of what is owned or revealed. It
 /// answers the screens' and other features' questions (markers, counts, the frame of an item),
 /// follows grants that bring a frame's item, and queues the rewards of revealed frames whose
-/// diorama the player never received. A manager of the main scene. Main thread only.
-class HofManager : public AMonoManager {
+/// diorama the player never received. A plain manager of the game: it starts once the
+/// balancing, the gadgets and the inventory are known, since its frames read all three. Main
+/// thread only.
+class HofManager : public VIZORManager, public IDestroyableManager {
 public:
     static constexpr const char* FRAME_COMPENSATION_TITLE_KEY =
         "COMPENSATION_TITLE_MISSING_ITEMS_GENERAL";
@@ -45,6 +47,10 @@ public:
 
     using FramePtr = std::shared_ptr<FrameInventory>;
     using GalleryPtr = std::shared_ptr<GalleryInventory>;
+
+    HofManager();
+    int32_t Priority() const override { return 30; }
+    void DoDestroy() override;
 
     /// The manager of the running game; null outside it.
     static HofManager* Instance();
@@ -130,7 +136,6 @@ public:
 
 protected:
     void OnStart() override;
-    void OnDestroy() override;
 
 private:
     REFLECT(HofManager);

@@ -22,6 +22,7 @@ const std::vector<std::string_view>& PlainManagers::CreationOrder() {
         "EmojiInventoryManager",
         "CoachIconInventoryManager",
         "CollectionNavbarManager",
+        "HofManager",
         "PermaBoostInventoryManager",
         "PermaBoostAIManager",
         "EmojiCooldownManager",

@@ -1,5 +1,6 @@
 #include "shell/lobby/character_ui_displayer.h"
 
+#include "collection/skins/champ_dresser.h"
 #include "core/managers/game_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
@@ -48,8 +49,9 @@ void CharacterUIDisplayer::ListenToEvent(bool listen) {
 }
 
 void CharacterUIDisplayer::UpdateCharacterFromGameData(CharacterUpdateEvent event) {
-    // TODO(collection): the current skin of the skin service.
-    DisplayCharacter(nullptr, event.equipment, event.idleType, event.animatorTrigger);
+    SkinService* skins = SkinService::Instance();
+    DisplayCharacter(skins ? skins->CurrentSkin() : nullptr, event.equipment, event.idleType,
+                     event.animatorTrigger);
 }
 
 void CharacterUIDisplayer::OnCharacterDisplayEvent(CharacterUIDisplayEvent& event) {
@@ -105,8 +107,12 @@ void CharacterUIDisplayer::DisplayCharacter(std::shared_ptr<const SkinDto> skin,
                                             std::shared_ptr<Equipment> equipment, IdleType idleType,
                                             const std::string& trigger) {
     ShowCharacter();
-    // TODO(collection): `SetSkin` of the champ's skin with the idle pose, once skins apply.
-    (void)skin;
+    // The player's own skin follows each change of it; another skin is only shown.
+    if (CharacterAnimator* champ = characterAnimator.Get()) {
+        SkinService* skins = SkinService::Instance();
+        const bool own = !skin || (skins && skins->CurrentSkin() && *skin == *skins->CurrentSkin());
+        DressChampIn(*champ, skin, own, character.Get());
+    }
     if (equipment) {
         _pickedGadget = equipment;
         if (Character* racer = character.Get()) {
@@ -138,6 +144,8 @@ void CharacterUIDisplayer::UnEquip() {
 }
 
 engine::Routine CharacterUIDisplayer::SetEquipmentGraphicsRoutine() {
+    // The gadget goes onto the bones of the skin's model, once it is worn.
+    while (characterAnimator && IsDressingChamp(*characterAnimator)) co_await engine::NextFrame{};
     Character* racer = character.Get();
     GadgetBehavioursManager* gadgets = GadgetBehaviours();
     GadgetBehaviour* behaviour =

@@ -6,24 +6,38 @@
 namespace game {
 namespace {
 
-ChampSkins::Dresser& Installed() {
-    static ChampSkins::Dresser dresser = nullptr;
-    return dresser;
+ChampSkins::Dressers& Installed() {
+    static ChampSkins::Dressers dressers;
+    return dressers;
 }
 
 }  // namespace
 
-bool ChampSkins::Register(Dresser dresser) {
-    if (Installed()) {
+bool ChampSkins::Register(Dressers dressers) {
+    if (Installed().champ || Installed().racer) {
         std::fprintf(stderr, "ChampSkins: a second dresser of the champs' skins is registered\n");
         std::abort();
     }
-    Installed() = dresser;
+    Installed() = dressers;
     return true;
 }
 
 void ChampSkins::DressChamp(CharacterAnimator& champ) {
-    if (Dresser dresser = Installed()) dresser(champ);
+    if (auto dresser = Installed().champ) dresser(champ);
+}
+
+void ChampSkins::DressRacer(Character& racer, std::shared_ptr<const SkinDto> skin) {
+    if (auto dresser = Installed().racer) dresser(racer, std::move(skin));
+}
+
+bool ChampSkins::IsDressing(const Character& racer) {
+    auto dressing = Installed().isDressing;
+    return dressing && dressing(racer);
+}
+
+std::shared_ptr<const SkinDto> ChampSkins::CurrentSkin() {
+    auto current = Installed().currentSkin;
+    return current ? current() : nullptr;
 }
 
 }  // namespace game

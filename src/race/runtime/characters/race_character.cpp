@@ -1,4 +1,5 @@
 #include "race/runtime/characters/race_character.h"
+#include "race/runtime/characters/champ_skins.h"
 
 #include "progression/trophyroad/trophy_road_manager.h"
 
@@ -135,8 +136,10 @@ void Character::SetupCharacterForRace() {
 
 engine::Routine Character::SetupRoutine() {
     gateDistanceDone = 0;
-    // TODO(collection): apply the skin (the skin service's current skin for the player, the
-    // record's picked skin for an opponent) with the idle pose, and wait while it applies.
+    // The racer wears its skin before its gadget goes onto the skin's bones.
+    if (isPlayer) linkedCharacterData->pickedSkin = ChampSkins::CurrentSkin();
+    ChampSkins::DressRacer(*this, linkedCharacterData->pickedSkin);
+    while (ChampSkins::IsDressing(*this)) co_await engine::NextFrame{};
     // The local player's social profile icon is not waited for: the race goes on with the icon
     // as it is, so that a profile that never gets one cannot hold every racer's set-up.
     if (isPlayer) SetPlayerCharacterData();
@@ -490,7 +493,7 @@ void Character::SetPlayerCharacterData() {
         data.trophies = road->GetCurrentTrophiesValue();
     if (userProfile && userProfile->icon) data.pickedCoachIcon = *userProfile->icon;
     data.isVip = RaceVipLook::IsPlayerVip();
-    // TODO(collection): the current skin.
+    data.pickedSkin = ChampSkins::CurrentSkin();
 }
 
 void Character::SetPlayerDataFromUpgrades() {
