@@ -24,6 +24,10 @@ namespace {
              color = badges->Red();
              return true;
          },
+         .refreshBar =
+             [] {
+                 if (RedDotManager* badges = RedDotManager::Instance()) badges->RefreshNavbar();
+             },
      }),
      true);
 

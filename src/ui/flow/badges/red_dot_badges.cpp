@@ -15,7 +15,8 @@ RedDotBadges::Calls& Registered() {
 }  // namespace
 
 void RedDotBadges::Register(const Calls& calls) {
-    if (Registered().follow || Registered().unfollow || Registered().red)
+    if (Registered().follow || Registered().unfollow || Registered().red ||
+        Registered().refreshBar)
         throw std::logic_error("the badges' calls are registered twice");
     Registered() = calls;
 }
@@ -32,6 +33,10 @@ engine::render::Color32 RedDotBadges::Red() {
     engine::render::Color32 color = RedDotManagerSetup::DEFAULT_RED;
     if (Registered().red) Registered().red(color);
     return color;
+}
+
+void RedDotBadges::RefreshBar() {
+    if (Registered().refreshBar) Registered().refreshBar();
 }
 
 }  // namespace game
