@@ -4,6 +4,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/async/scheduler.h"
+#include "engine/ui/event_system.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -51,7 +52,8 @@ REGISTER_TYPE(CollectionItemUI, engine::Behaviour) {
 // ---- SelectedItemUI ----------------------------------------------------------------------------
 
 void SelectedItemUI::Awake() {
-    // What an editor would have filled in.
+    // What an editor would have filled in; the overlay rests where it was placed.
+    if (!bufferTransform) bufferTransform = GetSceneObject().GetTransform().Parent();
     if (!infoCanvas && infoButton)
         infoCanvas = infoButton->GetSceneObject().GetComponent<engine::ui::CanvasGroup>();
     if (!equipCanvas && equipButton)
@@ -123,8 +125,13 @@ engine::Routine SelectedItemUI::CheckVisibilityLater(uint64_t selection) {
 }
 
 engine::Routine SelectedItemUI::WaitForRelease() {
+    // The release whose click made the selection reads as the next frame's release: only a
+    // later one lets the item go.
+    const auto selectingRelease = engine::ui::EventSystem::PointerUpFrame();
     co_await engine::NextFrame{};
-    while (!pellwick::input_system::GameInput::GetMouseButtonUp(0)) co_await engine::NextFrame{};
+    while (!pellwick::input_system::GameInput::GetMouseButtonUp(0) ||
+           engine::ui::EventSystem::PointerUpFrame() == selectingRelease)
+        co_await engine::NextFrame{};
     // The release's own click (an overlay button's) is handled first, in this frame.
     co_await engine::EndOfFrame{};
     UnsnapItem();
@@ -181,11 +188,11 @@ REGISTER_TYPE(SelectedItemUI, engine::Behaviour) {
     using engine::FieldFlags;
     type.FullName("Game.SelectedItemUI");
     type.Field("itemParentTransform", &SelectedItemUI::itemParentTransform);
-    type.Field("bufferTransform", &SelectedItemUI::bufferTransform);
+    type.Field("bufferTransform", &SelectedItemUI::bufferTransform, FieldFlags::Optional);
     type.Field("infoButton", &SelectedItemUI::infoButton);
     type.Field("equipButton", &SelectedItemUI::equipButton);
     type.Field("animation", &SelectedItemUI::animation, FieldFlags::Optional);
-    type.Field("maskRectTransform", &SelectedItemUI::maskRectTransform);
+    type.Field("maskRectTransform", &SelectedItemUI::maskRectTransform, FieldFlags::Optional);
     type.Field("borderAreas", &SelectedItemUI::borderAreas, FieldFlags::Optional);
     type.Field("rootCanvas", &SelectedItemUI::rootCanvas, FieldFlags::Optional);
     type.Field("openInfoEquipClip", &SelectedItemUI::openInfoEquipClip, FieldFlags::Optional);

@@ -1,10 +1,13 @@
 #include "collection/skins/skin_service.h"
 
+#include <algorithm>
+
 #include <stdexcept>
 
 #include "backend/remote_settings/remote_settings_service.h"
 #include "collection/skins/character_skin_holder.h"
 #include "data/cloud/data_cache.h"
+#include "data/inventory/player_inventory_service.h"
 #include "engine/assets/addressables.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
@@ -44,6 +47,8 @@ std::vector<pellwick::services::ServiceClass> SkinService::GetDependencyClasses(
 
 engine::Task<ServiceInitializationResponse> SkinService::AsyncInit() {
     _loadedSpriteCount = 0;
+    // A skin announced while the collection is not open stays new until its slot is looked at.
+    onSkinUnlocked.Add(this, &SkinService::OnSkinUnlocked);
     auto& services = pellwick::services::ServicesManager::Instance();
     if (!_dataCache) _dataCache = services.GetService<pellwick::data::DataCache>(true);
     auto* remote =
@@ -73,6 +78,28 @@ SkinPtr SkinService::GetSkin(std::string id) const {
     if (fallback == _skinDictionary.end())
         throw std::out_of_range(std::string("the skin catalogue has no ") + DEFAULT_SKIN_ID);
     return fallback->second;
+}
+
+bool SkinService::IsOwned(const SkinDto& skin) {
+    if (skin.SkinId() == DEFAULT_SKIN_ID) return true;
+    using pellwick::data::inventory::PlayerInventoryService;
+    auto* inventory =
+        pellwick::services::ServicesManager::Instance().GetService<PlayerInventoryService>(true);
+    return inventory && inventory->GetQuantity(skin.SkinId()) > 0;
+}
+
+bool SkinService::IsNotified(const SkinDto& skin) const {
+    return std::ranges::any_of(_notifiedSkins, [&](const SkinPtr& held) { return *held == skin; });
+}
+
+bool SkinService::AddNotified(const SkinPtr& skin) {
+    if (!skin || IsNotified(*skin)) return false;
+    _notifiedSkins.push_back(skin);
+    return true;
+}
+
+bool SkinService::RemoveNotified(const SkinDto& skin) {
+    return std::erase_if(_notifiedSkins, [&](const SkinPtr& held) { return *held == skin; }) > 0;
 }
 
 void SkinService::SetSkin(SkinPtr skin) {

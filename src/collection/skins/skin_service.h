@@ -71,6 +71,10 @@ public:
         SkinPtr skin, engine::Ref<engine::Transform> parent,
         std::optional<engine::CancellationToken> cancellation = std::nullopt);
 
+    /// Whether the player owns the skin: the inventory holds one, or it is the default skin,
+    /// which every champ wears from the start.
+    static bool IsOwned(const SkinDto& skin);
+
     /// The league from which a full skin id can be found, cached per id; none for an unknown id
     /// (not cached) or a skin without availability.
     std::shared_ptr<League> GetUnlockLeague(const std::string& skinId);
@@ -91,6 +95,15 @@ public:
     /// Raised by whoever grants a skin (the reward page), for the skin collection.
     engine::Signal<const SkinPtr&> onSkinUnlocked;
 
+    /// The skins announced by `onSkinUnlocked` that the player has not looked at yet, in the
+    /// order they came; kept in memory only, so that they are new until the process ends.
+    const std::vector<SkinPtr>& NotifiedSkins() const { return _notifiedSkins; }
+    bool IsNotified(const SkinDto& skin) const;
+    /// Adds the skin unless it is there already; true when it was added.
+    bool AddNotified(const SkinPtr& skin);
+    /// True when the skin was there.
+    bool RemoveNotified(const SkinDto& skin);
+
     /// The data cache to use instead of the registered one (tests).
     void UseDataCache(pellwick::data::DataCache* dataCache) { _dataCache = dataCache; }
 
@@ -98,6 +111,7 @@ private:
     REFLECT(SkinService);
 
     engine::Task<engine::render::SpriteAtlas*> LoadAtlas();
+    void OnSkinUnlocked(const SkinPtr& skin) { AddNotified(skin); }
 
     pellwick::data::DataCache* _dataCache = nullptr;
     std::vector<SkinPtr> _allSkins;
@@ -107,6 +121,7 @@ private:
     engine::OrderedMap<std::string, std::shared_ptr<League>> _unlockLeagueCache;
     engine::OrderedMap<std::string, bool> _trophyRoadCache;
     int32_t _loadedSpriteCount = 0;
+    std::vector<SkinPtr> _notifiedSkins;
     engine::Ref<engine::render::SpriteAtlas> _atlas;
     /// Set while the atlas loads, so that several requests wait for one load.
     std::optional<engine::Task<engine::render::SpriteAtlas*>> _atlasLoad;

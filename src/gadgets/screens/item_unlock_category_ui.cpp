@@ -31,8 +31,8 @@ void ItemUnlockCategoryUI::Init(const gamedata::SerializedCollectionCategoryItem
     if (engine::ui::Text* title = titleText.Get())
         title->SetText(uiflow::Localize::Translate(category.DisplayName()));
     if (engine::ui::Image* icon = titleIcon.Get()) {
-        // The category's icon is a sprite of the gadget art.
-        if (!category.Icon().empty()) icon->SetSprite("gadgets/" + category.Icon());
+        // The category's icon is a sprite of the collection's art.
+        if (!category.Icon().empty()) icon->SetSprite(iconFolder + category.Icon());
     }
     UpdateCountText(count, unlockedCount);
 }
@@ -72,6 +72,7 @@ REGISTER_TYPE(ItemUnlockCategoryUI, engine::Behaviour) {
     type.Field("titleText", &ItemUnlockCategoryUI::titleText);
     type.Field("countText", &ItemUnlockCategoryUI::countText);
     type.Field("emptyText", &ItemUnlockCategoryUI::emptyText, engine::FieldFlags::Optional);
+    type.Field("iconFolder", &ItemUnlockCategoryUI::iconFolder, engine::FieldFlags::Optional);
 }
 
 }  // namespace game

@@ -48,6 +48,8 @@ public:
     engine::Ref<engine::ui::Text> titleText;
     engine::Ref<engine::ui::Text> countText;
     engine::Ref<engine::ui::Text> emptyText;
+    /// Where the categories' ICON sprites lie: the gadgets' art unless the block says otherwise.
+    std::string iconFolder = "gadgets/";
 
 private:
     REFLECT(ItemUnlockCategoryUI);

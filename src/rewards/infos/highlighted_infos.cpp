@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "collection/coach_icons/coach_icon_inventory_manager.h"
+#include "collection/skins/skin_service.h"
 #include "data/inventory/player_inventory_service.h"
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
@@ -84,7 +85,8 @@ void SkinInfo::OnReceive() {
     auto* inventory =
         pellwick::services::ServicesManager::Instance().GetService<PlayerInventoryService>(true);
     if (inventory) inventory->SetQuantity(_skinId, 1, true);
-    // TODO(collection): raise onSkinUnlocked of the skin service with the skin.
+    if (SkinService* skins = SkinService::Instance())
+        skins->onSkinUnlocked.Invoke(skins->GetSkin(_skinId));
 }
 
 // ---- Emoji ----

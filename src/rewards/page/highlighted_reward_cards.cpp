@@ -147,7 +147,6 @@ void HighlightedRewardDisplayer::SetupSkinData(const SkinInfo& info) {
 }
 
 void HighlightedRewardDisplayer::DisplaySkin(const SkinInfo& info, bool isDuplicated) {
-    (void)info;
     SendCharacterDisplay(CharacterUIDisplayEnum::DISPLAY);
     // A new skin can be put on from its card; one worn already needs no button.
     const SkinService* skins = SkinService::Instance();
@@ -155,6 +154,11 @@ void HighlightedRewardDisplayer::DisplaySkin(const SkinInfo& info, bool isDuplic
         skins && skins->CurrentSkin() && skins->CurrentSkin()->SkinId() == info.SkinId();
     SetShown(equipSkinButton, skins && !isDuplicated && !worn);
     SetShown(equippedLabel, worn && !isDuplicated);
+    // A new skin is marked new in the skin collection until the player looks at it.
+    if (skins && !isDuplicated) {
+        SkinService* announcer = SkinService::Instance();
+        announcer->onSkinUnlocked.Invoke(announcer->GetSkin(info.SkinId()));
+    }
 }
 
 void HighlightedRewardDisplayer::HideSkin() {

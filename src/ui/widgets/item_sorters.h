@@ -191,7 +191,6 @@ private:
 };
 
 // TODO(collection): EmojiCollectionCategoryUISorter (owned, then unlock league unless both are
-// locked but not found, then rarity) and SkinCollectionCategoryUISorter (owned, league, rarity,
-// then OVERRIDE_SORT_ORDER), once the emoji and skin records and their services exist.
+// locked but not found, then rarity), once the emoji collection page exists.
 
 }  // namespace game::ui
