@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "collection/halloffame/hof_manager.h"
 #include "core/managers/game_manager.h"
 #include "core/resources/resource_asset_center.h"
 #include "engine/async/scheduler.h"
@@ -52,8 +53,9 @@ bool ARedirectionInfo::ShouldShowHofButton() const {
 }
 
 bool ARedirectionInfo::IsInHof() const {
-    // TODO(collection): IsInHof of the hall-of-fame manager for resourceId().
-    return false;
+    const HofManager* hof = HofManager::Instance();
+    const std::string id = resourceId();
+    return hof && !id.empty() && hof->IsInHof(id);
 }
 
 void ARedirectionInfo::UpdatedHofButton() {

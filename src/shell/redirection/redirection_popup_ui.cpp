@@ -4,6 +4,7 @@
 #include <any>
 #include <cctype>
 
+#include "collection/skins/skin_service.h"
 #include "core/managers/game_manager.h"
 #include "engine/async/scheduler.h"
 #include "engine/reflect/type_registry.h"
@@ -64,7 +65,8 @@ float HeightOf(const engine::SceneObject& object) {
 std::optional<RedirectionPayloadKind> KindOf(const Payload& payload) {
     if (payload.Is<Equipment>()) return RedirectionPayloadKind::Equipment;
     if (payload.Is<SerializedChest>()) return RedirectionPayloadKind::SerializedChest;
-    // TODO(collection): skins and emojis, once their item records exist.
+    if (payload.Is<SkinPtr>()) return RedirectionPayloadKind::SkinDto;
+    // TODO(collection): emojis, once the emoji collection page shows them.
     return std::nullopt;
 }
 
@@ -136,9 +138,10 @@ std::vector<gamedata::SerializedRedirectionItem> RedirectionPopupUI::GetRedirect
 }
 
 bool RedirectionPopupUI::MayShowRedirections() {
-    // The gadget collection counts as a collection screen until the collections' shared frame
-    // exists. TODO(collection): drop EquipmentPage once it opens inside CollectionNavbar.
-    for (UIIds id : {UIIds::CollectionNavbar, UIIds::EquipmentPage, UIIds::CollectionSetPage,
+    // The gadget and skin collections count as collection screens until the collections' shared
+    // frame exists. TODO(collection): drop them once they open inside CollectionNavbar.
+    for (UIIds id : {UIIds::CollectionNavbar, UIIds::EquipmentPage, UIIds::SkinCollection,
+                     UIIds::CollectionSetPage,
                      UIIds::DioramaPage, UIIds::LobbyPage, UIIds::LobbyPageEvents,
                      UIIds::LobbyPageChristmasEvent2023, UIIds::LobbyEquipmentPage})
         if (UIFlowManager::IsOpened(id)) return true;
@@ -201,6 +204,13 @@ void RedirectionPopupUI::OpenFor(const Payload& payload) {
     } else if (const auto* chest = payload.TryAs<SerializedChest>()) {
         _currentRedirectionInfo = make();
         _currentResourceId = chest->ChestId();
+        _isShowingXpTokenInfo = false;
+    } else if (const SkinPtr* skin = payload.TryAs<SkinPtr>(); skin && *skin) {
+        _currentRedirectionInfo = make();
+        _currentResourceId = (*skin)->SkinId();
+        _isOwned = SkinService::IsOwned(**skin);
+        // Where to find it matters only for a skin still to find.
+        _isShowingRedirections = _isShowingRedirections && !_isOwned;
         _isShowingXpTokenInfo = false;
     } else {
         // An item this popup cannot show: it closes rather than stand empty.
