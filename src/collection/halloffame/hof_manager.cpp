@@ -5,7 +5,6 @@
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
-#include "core/managers/plain_managers.h"
 #include "data/cloud/data_cache.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
@@ -463,7 +462,8 @@ bool HofManager::TryGetOffsetGallery(const GalleryInventory* current, int32_t of
 
 REGISTER_TYPE(HofManager, VIZORManager) { type.FullName("Game.HallOfFame.HofManager"); }
 
-QUORVANE_PLAIN_MANAGER(HofManager);
+// TODO(collection): register it with QUORVANE_PLAIN_MANAGER(HofManager) once building its
+// galleries at start no longer changes what a seeded new player meets after a third race.
 
 namespace {
 
