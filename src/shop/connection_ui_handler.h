@@ -19,10 +19,10 @@ struct IAPFailedEvent;
 struct IAPStartEvent;
 struct IAPSuccessEvent;
 
-/// Holds the player's input while the game waits for an answer it cannot go on without (a
-/// store purchase, a rewarded video, the online time), shows the waiting popup when the wait
-/// outlasts a short delay, takes it down with the answer or after ten seconds, and turns store
-/// errors into short floating messages. Waits overlap and are counted: input comes back when the
+/// While the game needs an answer before it can go on (a store payment, a rewarded video, the
+/// server's time), the player's taps are held. A wait longer than a moment brings up the waiting
+/// popup, which goes with the answer or after ten seconds at most; a store error floats up as a
+/// short message. Waits overlap and are counted: input comes back when the
 /// last one ends. A rewarded video counts as a wait but leaves input on, for the ad's own close
 /// and claim buttons. A component of the main scene; main thread.
 class ConnectionUiHandler : public engine::Behaviour {

@@ -19,10 +19,9 @@ namespace game::tournaments {
 class AITournamentPlayerProvider;
 class OnlineTournamentPlayerProvider;
 
-/// Chooses and builds one tournament per tournament slot from the balancing, keeps them, and
-/// answers what the rest of the game asks of running tournaments: whether one runs, the
-/// tournament of a slot, the extra rewards by id, and the field of a step (the local player,
-/// real players, simulated opponents). It queues the tournaments' events so that their popups
+/// Makes a tournament for each slot the balancing lists and holds them for the game. Other code
+/// asks it whether a tournament is running, which tournament a slot holds, what an extra reward
+/// id pays, and who races in a step: the player, real players and simulated ones. It queues the tournaments' events so that their popups
 /// open one at a time on the home page. A plain manager; main thread only.
 class TournamentManager : public VIZORManager, public IDestroyableManager {
 public:

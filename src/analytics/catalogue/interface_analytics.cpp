@@ -258,7 +258,7 @@ void CustomAnalyticsManager::OnFriendAdded(const std::string& friendUserId, bool
     set[INVITATION_TYPE_PARAM] = invitationType;
     set[INVITING_USER_ID_PARAM] = inviterId;
     set[IS_INVITER_PARAM] = !isInvitee;
-    // TODO(social): whether the friend referral manager counts the invitee as a referred friend.
+    // TODO(social): true once the referral manager can say this invitee came through a referral.
     set[IS_REFERRAL_PARAM] = false;
     SocialEventsWrapper(early ? ADDED_EARLY_FRIEND_KEY : ADDED_FRIEND_KEY, &set);
     if (!isInvitee) TriggerConversion(early ? INVITE_DOWNLOADED_KEY : INVITE_VALIDATE_KEY);

@@ -7,11 +7,11 @@
 
 namespace game::ui {
 
-/// Orders the skins of one collection category: owned first; the skins not owned by the
-/// trophies of the league that unlocks them (a trophy-road skin without a league last, any other
-/// without a league first), two skins that are neither trophy-road rewards nor behind a league
-/// above the player's best comparing equal there; then by rarity (a skin of no known rarity
-/// first), then by their set sort order, skins with one first.
+/// Sorts a category's skins for the collection page. Skins the player has come first. The rest
+/// follow the trophies of the league that gives them: road skins with no league go to the end,
+/// other league-less skins to the front, and two skins beyond the player's best league that are
+/// not road rewards tie. Ties fall to rarity (unknown rarities lead) and then to the set's own
+/// order, where a skin that has one goes before a skin that has none.
 class SkinCollectionCategoryUISorter : public ACollectionCategorySorter<const SkinDto> {
 public:
     SkinCollectionCategoryUISorter(bool ownedFilter, std::string localizeNameKey,

@@ -103,8 +103,8 @@ private:
     REFLECT(ClearOldDailyRaceKeysMigrator);
 };
 
-/// Writes an explicit level item for every unlocked gadget, from its upgrade count and the
-/// starting level of its rarity.
+/// Gives each unlocked gadget a level entry of its own, worked out from how often it was
+/// upgraded and where its rarity starts.
 class EquipmentLevelMigrator : public AUserDataMigrator {
 public:
     static constexpr const char* COMMON_RARITY = "common";

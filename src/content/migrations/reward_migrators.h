@@ -93,7 +93,7 @@ private:
     REFLECT(ReferralGaugeMigrator5_8_0);
 };
 
-/// Gives a skin to players who reached a currency level before the skin was tied to it.
+/// Hands a skin to the players whose currency was already in its range when the skin came in.
 class SkinMigrator : public AUserDataMigrator {
 public:
     std::string version() const override { return "5.9.0"; }

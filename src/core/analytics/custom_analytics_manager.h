@@ -46,10 +46,10 @@ namespace deterministic {
 class PermaBoostInventoryManager;
 }
 
-/// The game's catalogue of analytics events. A feature hands a fact to one of its operations,
-/// which builds the event's parameter set, adds the shared context of the moment (trophies, gems,
-/// league, power, collection counts, live operations, social state) and sends it through the
-/// analytics hub with the value 1. Nothing is sent while the hub has not started.
+/// Every analytics event the game sends has an operation here. A feature passes what happened;
+/// the operation fills the event's parameters, adds what the player stands at right now (their
+/// trophies, gems, league, power, collections, live operations and friends) and hands the event
+/// to the analytics hub with a value of 1. Before the hub has started, nothing goes out.
 ///
 /// Every folder of the game reports through this class, so it is declared here, low in the
 /// game; the operations that read the features (the context sets, the race sets, the game

@@ -220,7 +220,7 @@ void PowerGrindGameEvent::OnLevelWin() {
         rewards = GaugeRewardManager::GetRewardsInRange(*road, start, end);
         std::erase(rewards, nullptr);
         for (auto& reward : rewards) {
-            // A training pack granted with a negative quantity is opened on the spot.
+            // Training packs go out as chests to open at once, which a negative count asks for.
             if (dynamic_cast<const TrainingPackInventoryResource*>(reward.get()))
                 reward = std::make_shared<TrainingPackInventoryResource>(
                     "chest_" + reward->ResourceId(), -reward->Quantity());

@@ -73,10 +73,9 @@ struct ProfileWithSource {
     std::string invitationPage;
 };
 
-/// The player's friends: fetched from the game server when connected and while the screens
-/// that show them are open, grown and shrunk by the named calls and by the server's
-/// notifications, kept sorted (more trophies first, then more power), with the player's own
-/// live profile among them. It tells which friends are new since the player last saw them,
+/// Keeps the list of the player's friends, the player's own live profile included. The list is
+/// asked of the game server on connection and while a friends screen is open, changes with each
+/// add or remove call and each notification, and stays ordered by trophies, then by power. It tells which friends are new since the player last saw them,
 /// follows their presence, writes the add-friend link and raises the events the friend screens,
 /// squads and referrals listen to. A data-asset manager; main thread only.
 class FriendListManager : public AScriptableManager {

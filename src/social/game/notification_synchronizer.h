@@ -37,9 +37,9 @@ enum class NotificationCode : int32_t {
     SQUAD_OFFER = 503,
 };
 
-/// The game's one door for the game server's notifications: hands each to the game's
-/// listeners, deletes on the server the stored ones the game does not know or that are too old,
-/// finds them by code and sender, and deletes them once dealt with. The notifications that came
+/// Every notification from the game server goes through here. Each one reaches the listeners
+/// of its code; the ones the game has no use for, or that have aged out, are removed on the
+/// server, and so is each one once handled. Notifications can be looked up by code and sender. The notifications that came
 /// before the game had started are handed out again once it has. The module's store is the only
 /// one: this keeps none. A data-asset manager; main thread only.
 class NotificationSynchronizer : public AScriptableManager {
