@@ -1,3 +1,4 @@
+#include <array>
 #include <thread>
 
 #include "engine/app/loop.h"
@@ -6,6 +7,7 @@
 #include "services/threading/main_thread_executor.h"
 #include "services/threading/sequence.h"
 #include "test_services.h"
+#include "support/allocation_counter.h"
 
 namespace pellwick::services::testing {
 
@@ -70,6 +72,35 @@ TEST_F(MainThreadExecutorTest, AThrowingActionLosesTheRestOfItsSnapshot) {
     RunFrames(1);
     EXPECT_EQ(calls, "14");
     EXPECT_THROW(executor->ExecuteInUpdate(nullptr), std::invalid_argument);
+}
+
+// Once its buffers have grown, a processing takes no copy of a callable: a frame whose only work
+// is persistent, or a few small one-shot actions, allocates nothing.
+TEST(ActionsExecutorTest, ASettledProcessingAllocatesNothing) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    ActionsExecutor queue;
+    std::array<int64_t, 16> payload{};  // too big to live inside a std::function
+    int persistent = 0, oneShot = 0;
+    queue.AddAction([&persistent, payload] { persistent += 1 + static_cast<int>(payload[0]); }, true);
+    for (int warm = 0; warm < 3; ++warm) {
+        queue.AddAction([&oneShot] { ++oneShot; });
+        queue.Process();
+    }
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        for (int frame = 0; frame < 10; ++frame) {
+            if (frame % 2 == 0) queue.AddAction([&oneShot] { ++oneShot; });
+            queue.Process();
+        }
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(persistent, 13);
+    EXPECT_EQ(oneShot, 8);
+    queue.Reset();
+    queue.Process();
+    EXPECT_EQ(persistent, 13);
 }
 
 // The returned task ends as the given one did; a failure or a cancellation never leaves it pending.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -32,8 +33,12 @@ public:
 private:
     std::mutex _lock;  // guards actionsQueue
     std::vector<Action> actionsQueue;
-    std::vector<Action> persistentActionsQueue;
+    // Shared so that a processing's snapshot takes pointers, not copies of the callables, and
+    // a frame with only persistent work allocates nothing.
+    std::vector<std::shared_ptr<const Action>> persistentActionsQueue;
+    // The snapshot being run; both keep their capacity from one processing to the next.
     std::vector<Action> actionsQueueCopy;
+    std::vector<std::shared_ptr<const Action>> persistentActionsCopy;
     std::atomic<bool> _isDirty = false;
 };
 
@@ -94,7 +99,7 @@ template <class... Args>
 void BasicActionsExecutor<Args...>::AddAction(Action action, bool isPersistent) {
     if (!action) throw std::invalid_argument("Value cannot be null. (Parameter 'action')");
     if (isPersistent) {
-        persistentActionsQueue.push_back(std::move(action));
+        persistentActionsQueue.push_back(std::make_shared<const Action>(std::move(action)));
         _isDirty = true;
         return;
     }
@@ -107,22 +112,24 @@ template <class... Args>
 void BasicActionsExecutor<Args...>::Process(Args... args) {
     if (!_isDirty) return;
     actionsQueueCopy.clear();
+    persistentActionsCopy.clear();
     {
         std::lock_guard lock(_lock);
-        actionsQueueCopy.insert(actionsQueueCopy.end(), actionsQueue.begin(), actionsQueue.end());
-        actionsQueueCopy.insert(actionsQueueCopy.end(), persistentActionsQueue.begin(),
-                                persistentActionsQueue.end());
-        actionsQueue.clear();
+        actionsQueueCopy.swap(actionsQueue);
+        persistentActionsCopy.insert(persistentActionsCopy.end(), persistentActionsQueue.begin(),
+                                     persistentActionsQueue.end());
         _isDirty = !persistentActionsQueue.empty();
     }
     for (const Action& action : actionsQueueCopy) action(args...);
+    for (const std::shared_ptr<const Action>& action : persistentActionsCopy) (*action)(args...);
+    actionsQueueCopy.clear();
+    persistentActionsCopy.clear();
 }
 
 template <class... Args>
 void BasicActionsExecutor<Args...>::Reset() {
     actionsQueue.clear();
     persistentActionsQueue.clear();
-    actionsQueueCopy.clear();
     _isDirty = false;
 }
 
