@@ -286,7 +286,10 @@ bool DataCacheLocal::StoreText(std::string_view key, std::string text, Entry val
 }
 
 void DataCacheLocal::Remember(std::string_view key, Entry value) {
-    _cache.insert_or_assign(std::string(key), std::move(value));
+    if (const auto found = _cache.find(key); found != _cache.end())
+        found->second = std::move(value);
+    else
+        _cache.emplace(std::string(key), std::move(value));
 }
 
 void DataCacheLocal::AddCacheKey(std::string_view key) {
@@ -427,7 +430,7 @@ bool DataCacheLocal::GetTemporaryBool(std::string_view key) {
 // Keys and bulk operations --------------------------------------------------------------------
 
 bool DataCacheLocal::HasDataKey(std::string_view key) {
-    if (_cache.contains(std::string(key)) || Preferences::HasKey(key)) return true;
+    if (_cache.contains(key) || Preferences::HasKey(key)) return true;
     return _fileStorage && _fileStorage->HasKey(key);
 }
 

@@ -266,7 +266,9 @@ private:
                                  std::string& error);
 
     engine::Ref<FileStorage> _fileStorage;
-    std::unordered_map<std::string, Entry> _cache;
+    // Looked up by a key's text without making a string of it.
+    std::unordered_map<std::string, Entry, engine::OrderedHash<std::string>, std::equal_to<>>
+        _cache;
     std::shared_ptr<std::vector<std::string>> _dataCacheKeysList;
     bool updatedKeysList = false;
     bool _listening = false;
@@ -281,7 +283,7 @@ struct DatacacheLocalVersion {
 
 template <class T>
 std::shared_ptr<T> DataCacheLocal::Cached(std::string_view key) const {
-    const auto found = _cache.find(std::string(key));
+    const auto found = _cache.find(key);
     if (found == _cache.end() || found->second.type != &typeid(T)) return nullptr;
     return std::static_pointer_cast<T>(found->second.value);
 }
@@ -289,7 +291,7 @@ std::shared_ptr<T> DataCacheLocal::Cached(std::string_view key) const {
 template <class T>
 std::shared_ptr<T> DataCacheLocal::GetObject(std::string_view key, std::shared_ptr<T> fallback,
                                              bool wrapInCacheObject) {
-    const auto found = _cache.find(std::string(key));
+    const auto found = _cache.find(key);
     if (found != _cache.end() && found->second.type == &typeid(T))
         return std::static_pointer_cast<T>(found->second.value);
     const std::optional<std::string> text = FileText(key);
@@ -323,7 +325,7 @@ template <class K, class V>
 std::shared_ptr<DataCacheLocal::Dictionary<K, V>> DataCacheLocal::GetDictionary(
     std::string_view key, std::shared_ptr<Dictionary<K, V>> fallback) {
     using D = Dictionary<K, V>;
-    const auto found = _cache.find(std::string(key));
+    const auto found = _cache.find(key);
     if (found != _cache.end() && found->second.type == &typeid(D))
         return std::static_pointer_cast<D>(found->second.value);
     const std::optional<std::string> text = FileText(key);
