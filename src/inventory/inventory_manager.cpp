@@ -125,8 +125,14 @@ bool InventoryManager::HasMaxValue(const std::string& itemName) const {
     return false;
 }
 
+const std::string& InventoryManager::MaxKey(const std::string& itemName) {
+    const auto found = _maxKeys.find(itemName);
+    if (found != _maxKeys.end()) return found->second;
+    return _maxKeys.emplace(itemName, itemName + "_max").first->second;
+}
+
 int32_t InventoryManager::GetMaxQuantity(const std::string& itemName) {
-    return HasMaxValue(itemName) ? GetQuantity(itemName + "_max") : 0;
+    return HasMaxValue(itemName) ? GetQuantity(MaxKey(itemName)) : 0;
 }
 
 int32_t InventoryManager::GetMaxQuantity(const IInventoryResource& resource) {
@@ -165,14 +171,14 @@ void InventoryManager::SetMaxQuantity(const std::string& itemName, int32_t maxQu
                                       bool saveInventory) {
     if (!HasMaxValue(itemName)) return;
     if (auto* service = Service())
-        service->SetQuantity(itemName + "_max", maxQuantity, saveInventory);
+        service->SetQuantity(MaxKey(itemName), maxQuantity, saveInventory);
 }
 
 void InventoryManager::RaiseMaxQuantityBeforeWrite(const std::string& itemName, int32_t quantity) {
     if (!HasMaxValue(itemName)) return;
     auto* service = Service();
-    if (service && quantity > service->GetQuantity(itemName + "_max"))
-        service->SetQuantity(itemName + "_max", quantity, false);
+    if (service && quantity > service->GetQuantity(MaxKey(itemName)))
+        service->SetQuantity(MaxKey(itemName), quantity, false);
 }
 
 void InventoryManager::UpdateMaxQuantity(const std::string& itemName, bool saveInventory) {
@@ -180,8 +186,8 @@ void InventoryManager::UpdateMaxQuantity(const std::string& itemName, bool saveI
     auto* service = Service();
     if (!service) return;
     const int32_t quantity = service->GetQuantity(itemName);
-    if (quantity > service->GetQuantity(itemName + "_max"))
-        service->SetQuantity(itemName + "_max", quantity, saveInventory);
+    if (quantity > service->GetQuantity(MaxKey(itemName)))
+        service->SetQuantity(MaxKey(itemName), quantity, saveInventory);
 }
 
 bool InventoryManager::IsSpendableAmount(double amount, std::string_view what) {

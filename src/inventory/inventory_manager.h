@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/managers/manager.h"
+#include "engine/base/ordered_map.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "inventory/inventory_events.h"
@@ -181,6 +182,8 @@ private:
     /// so that the write that follows saves both. A maximum raised after the write would miss
     /// it, and a kill before the next save would lose it for good.
     void RaiseMaxQuantityBeforeWrite(const std::string& itemName, int32_t quantity);
+    /// The id of a resource's "_max" entry, made once per id.
+    const std::string& MaxKey(const std::string& itemName);
     bool IsSingleCurrencySpend(const std::vector<ResourcePtr>& resources) const;
     void OnAnyItemChanged(const std::string& resourceId, int32_t change, int32_t balance);
     friend class RewardEventsHold;
@@ -195,6 +198,8 @@ private:
     std::unordered_map<ResourcePtr, std::string, ResourceHash, ResourceEqual>
         fromDuplicatedResourceId;
     std::pair<std::string, int32_t> _defaultModelCached;
+    std::unordered_map<std::string, std::string, engine::OrderedHash<std::string>, std::equal_to<>>
+        _maxKeys;
     bool _listening = false;
 };
 

@@ -9,12 +9,10 @@ namespace {
 using gamedata::RequirementsFactory;
 
 std::optional<RequirementsFactory::TrophyCount> CountTrophies() {
+    static const std::string trophiesId = RequirementsFactory::TROPHIES_RESOURCE_ID;
     auto* currencies = CurrencyManager::Instance();
     Currency* trophies = nullptr;
-    if (!currencies ||
-        !currencies->TryGetCurrencyFromResourceId(RequirementsFactory::TROPHIES_RESOURCE_ID,
-                                                  trophies) ||
-        !trophies)
+    if (!currencies || !currencies->TryGetCurrencyFromResourceId(trophiesId, trophies) || !trophies)
         return std::nullopt;
     return RequirementsFactory::TrophyCount{trophies->CurrentValue(),
                                             trophies->MaxCurrencyReached()};
