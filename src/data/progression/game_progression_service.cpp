@@ -58,10 +58,12 @@ GameProgression& GameProgressionService::Progression() const {
 }
 
 engine::Task<void> GameProgressionService::TimerSave() {
+    // One source for the whole loop: a new loop cancels this one's wait, and a wait that turns
+    // reuses the same source and its registration slot.
+    extensions::CancellationTokenExtensions::SafeCancel(_flushCancellationToken.get());
+    const auto source = std::make_shared<engine::CancellationSource>();
+    _flushCancellationToken = source;
     while (true) {
-        extensions::CancellationTokenExtensions::SafeCancel(_flushCancellationToken.get());
-        auto source = std::make_shared<engine::CancellationSource>();
-        _flushCancellationToken = source;
         try {
             co_await engine::DelayRealtime(std::chrono::milliseconds(SAVE_INTERVAL_MS),
                                            source->Token());
