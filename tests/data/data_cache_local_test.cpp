@@ -6,6 +6,7 @@
 
 #include "data/file_storage.h"
 #include "data_test.h"
+#include "support/allocation_counter.h"
 #include "engine/app/loop.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/storage/preferences.h"
@@ -108,6 +109,35 @@ TEST_F(DataCacheLocalTest, ObjectsAreTheCallersSharedObjectAndWrittenOnlyWhenThe
     const auto two = std::make_shared<Progress>(Progress{2, ""});
     EXPECT_EQ(again.GetObject<Progress>("absent", one), one);
     EXPECT_EQ(again.GetObject<Progress>("absent", two), two);
+}
+
+// A timer or a clock reads its stored record every second: finding a key already in memory, by
+// a key too long to live inside a string, makes no string of it.
+TEST_F(DataCacheLocalTest, ReadingKeysAlreadyInMemoryAllocatesNothing) {
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    DataCacheLocal& data = Start();
+    const std::string objectKey = "timer_tickets_refill_obj";
+    const std::string longKey = "date_service_last_date_utc";
+    ASSERT_TRUE(data.SetObject(objectKey, std::make_shared<Progress>(Progress{3, "t"})));
+    ASSERT_TRUE(data.SetLong(longKey, 42));
+    size_t allocations = 0;
+    bool has = false, same = true;
+    int coins = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        for (int second = 0; second < 5; ++second) {
+            has = data.HasDataKey(objectKey);
+            coins = data.GetObject<Progress>(objectKey)->coins;
+            same = same && !data.SetLong(longKey, 42);
+        }
+        allocations = counter.Count();
+    }
+    EXPECT_TRUE(has);
+    EXPECT_EQ(coins, 3);
+    EXPECT_TRUE(same) << "an unchanged value is no change";
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_TRUE(data.SetLong(longKey, 43));
+    EXPECT_EQ(data.GetLong(longKey, 0), 43) << "a changed value replaces the kept one";
 }
 
 TEST_F(DataCacheLocalTest, ADamagedStoreFileIsKeptAsideAndItsKeyStartsFromItsDefault) {

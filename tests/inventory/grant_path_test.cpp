@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/data_test.h"
+#include "support/allocation_counter.h"
 #include "engine/storage/files.h"
 #include "inventory/inventory_fixture.h"
 #include "inventory/rewards/resource_center.h"
@@ -147,6 +148,22 @@ TEST_F(GrantPathTest, KeepsTheAllTimeMaximumOfTrackedIdsOnly) {
     EXPECT_EQ(manager->GetMaxQuantity("currency_trophies"), 3) << "only this lowers it";
     EXPECT_EQ(CurrencyAsset("Trophies").MaxCurrencyReached(), 5)
         << "reading the currency's maximum raises it to the value first";
+
+    if (engine::testing::AllocationCounter::Available()) {
+        const std::string trophies = "currency_trophies";
+        int32_t seen = 0;
+        size_t allocations = 0;
+        {
+            engine::testing::AllocationCounter counter;
+            for (int frame = 0; frame < 5; ++frame) {
+                manager->UpdateMaxQuantity(trophies, false);
+                seen = manager->GetMaxQuantity(trophies);
+            }
+            allocations = counter.Count();
+        }
+        EXPECT_EQ(seen, 5);
+        EXPECT_EQ(allocations, 0u) << "reading a maximum every frame makes no key";
+    }
 
     Grant({{"currency_softcurrency", 40}});
     EXPECT_EQ(manager->GetMaxQuantity("currency_softcurrency"), 0) << "not tracked here";
