@@ -11,27 +11,8 @@
 #include <algorithm>
 
 namespace localserver {
-namespace {
 
-// The public fields of a profile that a player may change, and the longest text each may hold.
-constexpr std::string_view kProfileTexts[] = {"userName", "champName",      "icon",
-                                              "skinId",   "favoriteGadget", "favoriteMoji"};
-constexpr std::string_view kProfileNumbers[] = {"trophies", "power", "ownedShapes", "ownedGadgets",
-                                                "ownedMojis"};
-constexpr size_t kLongestProfileText = 64;
-constexpr size_t kMostAbilities = 64;
-constexpr size_t kShortestName = 3;
-constexpr size_t kLongestName = 16;
-constexpr std::string_view kReservedNames[] = {"admin", "moderator", "quorvane", "support"};
-// A new player may be counted as somebody's referral during their first week.
-constexpr int64_t kReferralWindowSeconds = 7 * 24 * 3600;
-constexpr int kLongestList = 200;
-constexpr int kMostBatchEntries = 50;
-// The squad push notifications a player may send.
-constexpr int64_t kWakeUpSquad = 502;
-constexpr int64_t kSquadOffer = 503;
-
-GameJson Ok(GameJson body = GameJson::object()) {
+GameJson Ok(GameJson body) {
     body["status"] = 0;
     return body;
 }
@@ -51,13 +32,30 @@ std::string TextOf(const GameJson& payload, const char* key) {
     return value.get<std::string>();
 }
 
-int64_t NumberOf(const GameJson& payload, const char* key, int64_t fallback = 0) {
+int64_t NumberOf(const GameJson& payload, const char* key, int64_t fallback) {
     const GameJson& value = Member(payload, key);
     if (value.is_null()) return fallback;
     if (!value.is_number_integer())
         throw CallRefusal(kInvalidArgument, fmt::format("\"{}\" must be a whole number", key));
     return value.get<int64_t>();
 }
+
+namespace {
+
+// The public fields of a profile that a player may change, and the longest text each may hold.
+constexpr std::string_view kProfileTexts[] = {"userName", "champName",      "icon",
+                                              "skinId",   "favoriteGadget", "favoriteMoji"};
+constexpr std::string_view kProfileNumbers[] = {"trophies", "power", "ownedShapes", "ownedGadgets",
+                                                "ownedMojis"};
+constexpr size_t kLongestProfileText = 64;
+constexpr size_t kMostAbilities = 64;
+constexpr size_t kShortestName = 3;
+constexpr size_t kLongestName = 16;
+constexpr std::string_view kReservedNames[] = {"admin", "moderator", "quorvane", "support"};
+// A new player may be counted as somebody's referral during their first week.
+constexpr int64_t kReferralWindowSeconds = 7 * 24 * 3600;
+constexpr int kLongestList = 200;
+constexpr int kMostBatchEntries = 50;
 
 std::vector<std::string> IdsOf(const GameJson& payload, const char* key) {
     std::vector<std::string> ids;
@@ -165,6 +163,11 @@ struct Row {
 
 }  // namespace
 
+bool IsStoredPlayer(const std::string& userId) {
+    return std::any_of(std::begin(kStoredPlayers), std::end(kStoredPlayers),
+                       [&](const StoredPlayer& player) { return player.id == userId; });
+}
+
 GameJson GameServer::Impl::ProfileOf(const std::string& userId) {
     GameJson profile = GameJson::object();
     std::string name;
@@ -204,75 +207,7 @@ void GameServer::Impl::SeedStoredPlayers(Connection& connection, int64_t nowSeco
     }
 }
 
-int GameServer::Impl::SendSquadPush(const std::string& userId, const GameJson& payload) {
-    const int64_t type = NumberOf(payload, "notificationType");
-    if (type != kWakeUpSquad && type != kSquadOffer)
-        throw CallRefusal(kInvalidArgument, "\"notificationType\" must be 502 or 503");
-    const std::string target = TextOf(payload, "targetedUserId");
-    const GameJson& offer = Member(payload, "offerPayload");
-    if (!offer.is_null() && !offer.is_object())
-        throw CallRefusal(kInvalidArgument, "\"offerPayload\" must be an object");
-    // Without an addressee the server chooses: the sender's friends.
-    std::vector<std::string> addressees;
-    if (!target.empty()) {
-        if (!UserExists(target)) throw CallRefusal(kNotFound, "USER_NOT_FOUND");
-        addressees.push_back(target);
-    } else {
-        context.db.Read([&](Connection& connection) {
-            Statement rows = connection.Prepare(
-                "SELECT friend_id FROM game_friends WHERE user_id = ? AND state = 0");
-            rows.Bind(1, userId);
-            while (rows.Step()) addressees.push_back(rows.Text(0));
-            return 0;
-        });
-    }
-    const std::string sender = ProfileOf(userId).value("userName", "");
-    GameJson data = {{"notificationType", std::to_string(type)}, {"senderId", userId}};
-    for (const char* key : {"offerId", "funnelId"}) {
-        const std::string value = offer.is_object() ? TextOf(offer, key) : "";
-        if (!value.empty()) data[key] = value;
-    }
-    const GameJson message = {
-        {"from", "squad"},
-        {"notification",
-         {{"title", "Quorvane"},
-          {"body", type == kWakeUpSquad ? sender + " needs you in the squad race!"
-                                        : sender + " bought a squad offer for the whole squad!"}}},
-        {"data", data}};
-    int sent = 0;
-    for (const std::string& addressee : addressees) {
-        const std::optional<std::string> token = context.db.Read([&](Connection& connection) {
-            Statement row =
-                connection.Prepare("SELECT token FROM push_registrations WHERE user_id = ?");
-            row.Bind(1, addressee);
-            return row.Step() ? std::optional<std::string>(row.Text(0)) : std::nullopt;
-        });
-        if (token && context.push)
-            sent += context.push->Send(*token, std::nullopt, nlohmann::json::parse(message.dump()));
-    }
-    if (!target.empty() && sent == 0)
-        throw CallRefusal(kNotFound, "The player has registered no push token");
-    return sent;
-}
-
 namespace {
-
-/// One named call as its handler takes it. The notifications a handler stores are pushed once
-/// the call has written them.
-struct GameCall {
-    GameServer::Impl& server;
-    const std::string& userId;
-    const std::string& name;
-    const GameJson& payload;
-    int64_t now;
-    std::vector<std::pair<std::string, GameJson>> pushes;
-
-    void Notify(Connection& connection, const std::string& to, int code, const char* subject,
-                const GameJson& content) {
-        pushes.emplace_back(
-            to, server.StoreNotification(connection, to, code, subject, content, userId));
-    }
-};
 
 GameJson GetUserProfile(GameServer::Impl& server, GameCall& call) {
     return Ok({{"user", server.ProfileOf(call.userId)}});
@@ -753,10 +688,6 @@ GameJson SaveFcmRegistrationToken(GameServer::Impl& server, GameCall& call) {
     return Ok();
 }
 
-GameJson SquadPushNotif(GameServer::Impl& server, GameCall& call) {
-    return Ok({{"sent", server.SendSquadPush(call.userId, call.payload)}});
-}
-
 /// A call's handler: it checks the payload, does the work and answers the reply's body.
 using CallHandler = GameJson (*)(GameServer::Impl& server, GameCall& call);
 
@@ -782,7 +713,15 @@ constexpr NamedCall kCalls[] = {
     {"submit_multiple_scores", SubmitMultipleScores},
     {"autopopulate_tournament", AutopopulateTournament},
     {"save_fcm_registration_token", SaveFcmRegistrationToken},
-    {"squad_push_notif", SquadPushNotif},
+    {"squad_get_status", squad::GetStatus},
+    {"squad_accept_invite", squad::AcceptInvite},
+    {"squad_send_invite", squad::SendInvite},
+    {"squad_list_invites", squad::ListInvites},
+    {"squad_get_candidates", squad::GetCandidates},
+    {"squad_set_contribution", squad::SetContribution},
+    {"squad_reset", squad::Reset},
+    {"squad_offer_purchased", squad::OfferPurchased},
+    {"squad_push_notif", squad::PushNotif},
 };
 
 }  // namespace

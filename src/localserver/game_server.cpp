@@ -46,6 +46,14 @@ constexpr std::string_view kTables = R"sql(
     CREATE TABLE IF NOT EXISTS game_divisions (
         filter TEXT NOT NULL, expiry_s INTEGER NOT NULL, owner_id TEXT NOT NULL,
         seed_score INTEGER NOT NULL, PRIMARY KEY (filter, expiry_s, owner_id));
+    CREATE TABLE IF NOT EXISTS game_squad_members (
+        user_id TEXT NOT NULL, season_id TEXT NOT NULL, squad_id TEXT NOT NULL,
+        power INTEGER NOT NULL, last_contribution_s INTEGER NOT NULL, joined_s INTEGER NOT NULL,
+        PRIMARY KEY (user_id, season_id));
+    CREATE INDEX IF NOT EXISTS game_squad_members_squad ON game_squad_members (squad_id);
+    CREATE TABLE IF NOT EXISTS game_squad_invites (
+        from_id TEXT NOT NULL, to_id TEXT NOT NULL, season_id TEXT NOT NULL,
+        created_s INTEGER NOT NULL, PRIMARY KEY (from_id, to_id, season_id));
 )sql";
 
 Response Refused(int http, int code, std::string_view message) {

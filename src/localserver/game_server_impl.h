@@ -14,6 +14,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace localserver {
 
@@ -114,14 +116,50 @@ struct GameServer::Impl {
     void OnSocketOpen(const std::shared_ptr<WebSocketPeer>& socket, const std::string& userId);
     void OnSocketMessage(const std::shared_ptr<WebSocketPeer>& socket, std::string_view text);
     void OnSocketClose(const std::shared_ptr<WebSocketPeer>& socket);
-    /// Pushes a squad notification to its addressee's device, or to the sender's friends';
-    /// answers how many devices it reached.
-    int SendSquadPush(const std::string& userId, const GameJson& payload);
     /// Sends the notifications to every socket of their user.
     void Push(const std::string& userId, const GameJson& notification);
     bool IsOnline(const std::string& userId);
     int64_t LastSeen(const std::string& userId);
 };
+
+/// One named call as its handler takes it. The notifications a handler stores are pushed once
+/// the call has written them.
+struct GameCall {
+    GameServer::Impl& server;
+    const std::string& userId;
+    const std::string& name;
+    const GameJson& payload;
+    int64_t now;
+    std::vector<std::pair<std::string, GameJson>> pushes;
+
+    void Notify(Connection& connection, const std::string& to, int code, const char* subject,
+                const GameJson& content) {
+        pushes.emplace_back(
+            to, server.StoreNotification(connection, to, code, subject, content, userId));
+    }
+};
+
+// What every handler reads its payload with: a missing key gives the fallback, a key of the
+// wrong kind refuses the call.
+GameJson Ok(GameJson body = GameJson::object());
+const GameJson& Member(const GameJson& payload, const char* key);
+std::string TextOf(const GameJson& payload, const char* key);
+int64_t NumberOf(const GameJson& payload, const char* key, int64_t fallback = 0);
+/// Whether the id is one of the players a new server stores, who never log in.
+bool IsStoredPlayer(const std::string& userId);
+
+/// The squad calls (squad_calls.cpp).
+namespace squad {
+GameJson GetStatus(GameServer::Impl& server, GameCall& call);
+GameJson AcceptInvite(GameServer::Impl& server, GameCall& call);
+GameJson SendInvite(GameServer::Impl& server, GameCall& call);
+GameJson ListInvites(GameServer::Impl& server, GameCall& call);
+GameJson GetCandidates(GameServer::Impl& server, GameCall& call);
+GameJson SetContribution(GameServer::Impl& server, GameCall& call);
+GameJson Reset(GameServer::Impl& server, GameCall& call);
+GameJson OfferPurchased(GameServer::Impl& server, GameCall& call);
+GameJson PushNotif(GameServer::Impl& server, GameCall& call);
+}  // namespace squad
 
 /// A JSON text parsed with the server's limits; throws GameRefusal 400 for malformed or too deep
 /// input.
