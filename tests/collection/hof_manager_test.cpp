@@ -8,6 +8,7 @@
 #include "collection/halloffame/hof_manager.h"
 #include "collection/skins_fixture.h"
 #include "engine/scene/scene_object.h"
+#include "engine/time/random.h"
 #include "gamedata/gamedata_fixture.h"
 #include "gamedata/loot/availability_data_generator.h"
 #include "inventory/resources/inventory_resource.h"
@@ -44,6 +45,10 @@ protected:
         SkinServiceTest::TearDown();
     }
     void Load(std::vector<std::pair<std::string, std::string>> edits = {}) {
+        LoadData(std::move(edits));
+        StartHof();
+    }
+    void LoadData(std::vector<std::pair<std::string, std::string>> edits = {}) {
         loader = std::make_unique<gamedata::BalancingLoader>(
             std::vector<std::shared_ptr<gamedata::DataClassGenerator>>{
                 std::make_shared<gamedata::RequirementsFactory>(),
@@ -52,6 +57,8 @@ protected:
         emojis = &engine::New<emoji::EmojiInventoryManager>();
         gameManager->RegisterManager(*emojis);
         emojis->DoStart();
+    }
+    void StartHof() {
         hof = &engine::New<HofManager>();
         gameManager->RegisterManager(*hof);
         hof->DoStart();
@@ -101,6 +108,18 @@ TEST_F(HofManagerTest, GalleriesHoldTheirFramesAndAFrameWithoutItemsIsLeftOut) {
         EXPECT_EQ(ok, to.has_value()) << from << " " << offset;
         if (to) EXPECT_EQ(found, galleries[size_t(*to)]) << from << " " << offset;
     }
+}
+
+TEST_F(HofManagerTest, StartingLeavesTheGamesRandomDrawsWhereTheyWere) {
+    // Its skins, emojis and gem rewards draw instance ids when parsed; a seeded player must
+    // meet the same races and rewards whether the hall of fame was built or not.
+    LoadData();
+    engine::Random::Seed(7);
+    const int expected = engine::Random::Range(0, 1 << 30);
+    engine::Random::Seed(7);
+    StartHof();
+    ASSERT_FALSE(hof->Frames().empty());
+    EXPECT_EQ(engine::Random::Range(0, 1 << 30), expected);
 }
 
 TEST_F(HofManagerTest, ASilhouetteIsRevealableOnceOwnedAndStaysRevealedAfterItsReveal) {

@@ -5,9 +5,11 @@
 #include "core/data/game_services.h"
 #include "core/events/event_bus_scriptable.h"
 #include "core/managers/game_manager.h"
+#include "core/managers/plain_managers.h"
 #include "data/cloud/data_cache.h"
 #include "engine/base/log.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/time/random.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
 #include "gamedata/game_data_loader.h"
@@ -81,6 +83,9 @@ void HofManager::OnStart() {
     _hiddenFrames.clear();
     const auto hall = gamedata::GameDataLoader::HallOfFameData();
     const auto requirements = gamedata::RequirementsFactory::Current();
+    // Gems, skins and emojis draw a random instance id when parsed: the catalogue's draws go to
+    // a stream of their own, so that building it shifts none of the draws races and rewards make.
+    const engine::RandomStream draws(RANDOM_STREAM);
     if (hall && requirements) {
         const gamedata::FrameConfig& config = hall->FrameConfig();
         for (const gamedata::SerializedGallery& row : config.Galleries) {
@@ -462,8 +467,7 @@ bool HofManager::TryGetOffsetGallery(const GalleryInventory* current, int32_t of
 
 REGISTER_TYPE(HofManager, VIZORManager) { type.FullName("Game.HallOfFame.HofManager"); }
 
-// TODO(collection): register it with QUORVANE_PLAIN_MANAGER(HofManager) once building its
-// galleries at start no longer changes what a seeded new player meets after a third race.
+QUORVANE_PLAIN_MANAGER(HofManager);
 
 namespace {
 

@@ -44,6 +44,8 @@ public:
     static constexpr const char* LOG_EMITTER = "HofManager";
     static constexpr const char* CHECK_CONNECTION_LOCA_KEY =
         "PLEASE_CHECK_YOUR_INTERNET_CONNECTION";
+    /// The salt of the random stream the galleries are parsed in.
+    static constexpr uint32_t RANDOM_STREAM = 0x484F4647;
 
     using FramePtr = std::shared_ptr<FrameInventory>;
     using GalleryPtr = std::shared_ptr<GalleryInventory>;
