@@ -1,5 +1,6 @@
 #include "data/data_cache_local.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -193,10 +194,17 @@ bool DataCacheLocal::SetFloat(std::string_view key, float value) {
 }
 
 bool DataCacheLocal::SetLong(std::string_view key, int64_t value) {
-    if (const std::shared_ptr<int64_t> cached = Cached<int64_t>(key); cached && *cached == value)
-        return false;
-    Remember(key, Entry{std::make_shared<int64_t>(value), &typeid(int64_t)});
-    Preferences::SetString(key, std::to_string(value));
+    const std::shared_ptr<int64_t> cached = Cached<int64_t>(key);
+    if (cached && *cached == value) return false;
+    if (cached && cached.use_count() == 2) {
+        // Held by the cache and this call alone: a new value goes into the same cell.
+        *cached = value;
+    } else {
+        Remember(key, Entry{std::make_shared<int64_t>(value), &typeid(int64_t)});
+    }
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), value);
+    Preferences::SetString(key, std::string_view(digits, written.ptr - digits));
     AddCacheKey(key);
     return true;
 }

@@ -148,7 +148,19 @@ void Preferences::SetInt(std::string_view key, int value) { Set<int>(key, value)
 void Preferences::SetFloat(std::string_view key, float value) { Set<float>(key, value); }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
-    Set<std::string>(key, std::string(value));
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    const auto found = store.values.find(key);
+    if (found == store.values.end()) {
+        store.values.emplace(std::string(key), std::string(value));
+    } else if (std::string* held = std::get_if<std::string>(&found->second)) {
+        // Into the string already there, which keeps its room: a value rewritten often, such
+        // as a clock reference, allocates nothing.
+        held->assign(value);
+    } else {
+        found->second = std::string(value);
+    }
+    store.dirty = true;
 }
 
 bool Preferences::HasKey(std::string_view key) {

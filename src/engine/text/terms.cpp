@@ -39,6 +39,11 @@ Table& TheTable() {
     return table;
 }
 
+uint64_t& TheRevision() {
+    static uint64_t revision = 0;
+    return revision;
+}
+
 /// One record of a CSV text from `position` on; false at the end of the text. Throws a
 /// std::runtime_error for a quote left open.
 bool ReadRecord(std::string_view text, size_t& position, int& line,
@@ -179,6 +184,7 @@ Table& Loaded() {
     Table& table = TheTable();
     if (table.loaded) return table;
     table.loaded = true;
+    ++TheRevision();
     KeyOrigins origins;
     std::vector<std::string> faults;
     ReadFiles(table, origins, faults);
@@ -235,6 +241,7 @@ bool Terms::SetLanguage(std::string_view code) {
     Table& table = Loaded();
     if (std::find(table.languages.begin(), table.languages.end(), code) == table.languages.end())
         return false;
+    if (table.language != code) ++TheRevision();
     table.language = std::string(code);
     return true;
 }
@@ -305,6 +312,7 @@ std::string Terms::ImportCsv(std::string_view csv, std::string_view category) {
         }
         table.importedCategory[key] = std::string(category);
     }
+    ++TheRevision();
     return "";
 }
 
@@ -327,6 +335,7 @@ void Terms::ClearImported() {
     table.languages = own;
     if (std::find(own.begin(), own.end(), table.language) == own.end() && !own.empty())
         table.language = own.front();
+    ++TheRevision();
 }
 
 size_t Terms::ImportedCount() { return Loaded().imported.size(); }
@@ -345,7 +354,12 @@ std::optional<std::string> Terms::CodeOfLanguage(std::string_view name) {
     return std::nullopt;
 }
 
-void Terms::Reload() { TheTable() = Table(); }
+void Terms::Reload() {
+    TheTable() = Table();
+    ++TheRevision();
+}
+
+uint64_t Terms::Revision() { return TheRevision(); }
 
 std::vector<std::string> Terms::Check() {
     Table scratch;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +70,9 @@ public:
     /// Forgets what was read, so that the next look-up reads the files again; the language
     /// goes back to "en" (tests, a changed assets folder).
     static void Reload();
+    /// Grows whenever a look-up may answer otherwise than before: a load, a new language, an
+    /// import or its clearing. A cache of translations holds while it stays the same.
+    static uint64_t Revision();
 };
 
 }  // namespace engine

@@ -486,12 +486,15 @@ engine::Routine RollingOffersItemsManager::OnParserUpdate(bool loop) {
     if (!loop) co_return;
     for (;;) {
         while (!ShouldUpdateTimers()) co_await engine::WaitRealtime(std::chrono::seconds(1));
-        const OfferList offers = _allOffers;
-        for (auto it = offers.rbegin(); it != offers.rend(); ++it) {
+        // A kept copy, since an update may change the list; its room stays from turn to turn.
+        _updatingOffers.assign(_allOffers.begin(), _allOffers.end());
+        for (auto it = _updatingOffers.rbegin(); it != _updatingOffers.rend(); ++it) {
             (*it)->UpdateItem(false);
             co_await engine::NextFrame{};
         }
-        if (offers.empty()) co_await engine::NextFrame{};
+        const bool none = _updatingOffers.empty();
+        _updatingOffers.clear();
+        if (none) co_await engine::NextFrame{};
     }
 }
 

@@ -213,6 +213,7 @@ private:
     RollingItemsManager* _rollingItemsManager = nullptr;
     std::map<std::string, OfferList> _rollingItemsPerSlots;
     OfferList _allOffers;
+    OfferList _updatingOffers;
     std::map<std::string, int32_t> slotIdToIndex;
     OfferList _displayedRollingItems;
     bool _listening = false;

@@ -8,6 +8,7 @@
 #include "engine/text/terms.h"
 #include "engine/ui/text.h"
 #include "platform/localization.h"
+#include "support/allocation_counter.h"
 #include "support/engine_test.h"
 #include "ui/flow/localization/localize.h"
 
@@ -89,6 +90,39 @@ TEST_F(LocalizeTest, PlainLookUpUnescapesAndAnOverrideLanguageReadsThatLanguage)
     EXPECT_EQ(Localize::Translate("LEVEL_UP"), "Niveau supérieur !");
     EXPECT_EQ(Localize::Translate("LEVEL_UP", "English"), "Level up!");
     EXPECT_EQ(Localize::Translate("LEVEL_UP", "Klingon"), "");
+}
+
+// A translation is kept between look-ups, so a countdown that reads its units every second
+// makes no strings; whatever changes the terms (a new table, a language, a cleared table) is
+// read at once.
+TEST_F(LocalizeTest, AKeptTranslationFollowsEveryChangeOfTheTermsAndFindingItAgainAllocatesNothing) {
+    EXPECT_EQ(Localize::Translate("LEVEL_UP"), "Level up!");
+    ASSERT_EQ(engine::Terms::ImportCsv("key,English [en],French [fr]\nLEVEL_UP,Up!,Plus haut !\n",
+                                       "LOCALIZATION"),
+              "");
+    EXPECT_EQ(Localize::Translate("LEVEL_UP"), "Up!");
+    ASSERT_TRUE(engine::Terms::SetLanguage("fr"));
+    EXPECT_EQ(Localize::Translate("LEVEL_UP"), "Plus haut !");
+    ASSERT_TRUE(engine::Terms::SetLanguage("en"));
+    EXPECT_EQ(Localize::Translate("level up"), "Up!");
+    // Cleared, the downloaded table gives way to the game's own words.
+    engine::Terms::ClearImported();
+    EXPECT_EQ(Localize::Translate("LEVEL_UP"), engine::Terms::Get("LEVEL_UP"));
+    EXPECT_NE(Localize::Translate("LEVEL_UP"), "Up!");
+
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    engine::Terms::Reload();
+    ASSERT_EQ(engine::Terms::ImportCsv("key,English [en]\nMINUTE_SHORT_FORM_TERM,m\n",
+                                       "LOCALIZATION"),
+              "");
+    ASSERT_TRUE(engine::Terms::SetLanguage("en"));
+    EXPECT_EQ(Localize::Translate("MINUTE_SHORT_FORM_TERM"), "m");
+    engine::testing::AllocationCounter counter;
+    size_t same = 0;
+    for (int second = 0; second < 10; ++second)
+        same += Localize::Translate("MINUTE_SHORT_FORM_TERM") == "m" ? 1 : 0;
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(same, 10u);
 }
 
 TEST_F(LocalizeTest, NamedParametersAreCaseSensitiveChainedAndNotUnescaped) {

@@ -1,10 +1,15 @@
 #include "ui/flow/localization/localize.h"
 
+#include <unordered_map>
+
 #include "core/utilities/string_extensions.h"
 #include "core/utilities/terms.h"
+#include "engine/async/main_thread.h"
 #include "engine/base/log.h"
+#include "engine/base/ordered_map.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_object.h"
+#include "engine/text/terms.h"
 #include "engine/text/unicode.h"
 #include "engine/ui/text.h"
 #include "platform/localization.h"
@@ -115,7 +120,31 @@ std::string Localize::FormatTerm(std::string_view term) {
 
 std::string Localize::Translate(std::string_view term, std::string_view overrideLanguage) {
     if (term.empty()) return {};
-    return utils::StringExtensions::Unescape(Lookup(term, overrideLanguage));
+    // Countdowns and counters translate the same few terms every second: each answer is kept,
+    // on the main thread, until the terms change, so that finding it again makes no strings.
+    if (!overrideLanguage.empty() || !engine::MainThread::IsMainThread())
+        return utils::StringExtensions::Unescape(Lookup(term, overrideLanguage));
+    struct Kept {
+        uint64_t revision = 0;
+        std::unordered_map<std::string, std::string, engine::OrderedHash<std::string>, std::equal_to<>>
+            texts;
+    };
+    static Kept kept;
+    if (kept.revision != engine::Terms::Revision()) {
+        kept.texts.clear();
+        kept.revision = engine::Terms::Revision();
+    }
+    if (const auto found = kept.texts.find(term); found != kept.texts.end()) return found->second;
+    std::string text = utils::StringExtensions::Unescape(Lookup(term));
+    // A look-up may load the terms, which moves the revision: what it found is kept under the new one.
+    if (kept.revision != engine::Terms::Revision()) {
+        kept.texts.clear();
+        kept.revision = engine::Terms::Revision();
+    }
+    constexpr size_t kMostKept = 4096;
+    if (kept.texts.size() >= kMostKept) kept.texts.clear();
+    kept.texts.emplace(std::string(term), text);
+    return text;
 }
 
 std::string Localize::Translate(std::string_view term, const LocaParams& locaParams) {
