@@ -121,6 +121,23 @@ void WriteSubLeague(CustomAnalyticsManager::Params& set) {
         set[CustomAnalyticsManager::CURRENT_SUB_LEAGUE] = league->SubLeagueId();
 }
 
+/// The generated island level, current island first, whose range holds the trophies. A grant
+/// reports itself before the cycle has caught up with it (the islands reload as the counter
+/// shows the change), so a large grant or a loss at an island's start can leave the count outside
+/// every generated level: then there is none, and the region is sent empty rather than another
+/// level's.
+TrophyRoadIslandLevelPtr LevelHoldingTrophies(const EndlessCycleManager& endless) {
+    const auto trophies = CurrentTrophies();
+    if (!trophies) return nullptr;
+    for (const auto* island : {&endless.CurrentGeneratedIsland(), &endless.NextGeneratedIsland()}) {
+        if (!*island) continue;
+        if (auto level = EndlessCycleManager::FindTrophyRoadLevelFromListDichotomy(
+                (*island)->Levels(), *trophies))
+            return level;
+    }
+    return nullptr;
+}
+
 template <class Set, class Value>
 void WriteEndless(Set& set, Value (*convert)(int32_t)) {
     TrophyRoadManager* road = Road();
@@ -129,7 +146,7 @@ void WriteEndless(Set& set, Value (*convert)(int32_t)) {
     if (!endless) return;
     const auto& island = endless->CurrentGeneratedIsland();
     const std::string islandId = island ? island->IslandID() : std::string();
-    const auto level = endless->CurrentTrophyRoadIslandLevel();
+    const auto level = LevelHoldingTrophies(*endless);
     const auto& cycle = endless->CurrentGeneratedCycle();
     const int32_t prestige = cycle ? cycle->Prestige() : 0;
     set["current_island"] = islandId;
