@@ -139,11 +139,13 @@ engine::Routine Character::SetupRoutine() {
     // The racer wears its skin before its gadget goes onto the skin's bones.
     if (isPlayer) linkedCharacterData->pickedSkin = ChampSkins::CurrentSkin();
     ChampSkins::DressRacer(*this, linkedCharacterData->pickedSkin);
-    while (ChampSkins::IsDressing(*this)) co_await engine::NextFrame{};
     // The local player's social profile icon is not waited for: the race goes on with the icon
     // as it is, so that a profile that never gets one cannot hold every racer's set-up.
+    // The player's record is filled before the skin is waited for: the race is resolved from
+    // the records while the skins still load.
     if (isPlayer) SetPlayerCharacterData();
     SetSpeedsFromData();
+    while (ChampSkins::IsDressing(*this)) co_await engine::NextFrame{};
     ResetCharacter();
     if (linkedCharacterData->pickedGadget) {
         RacerGadgets::Equip(*this, linkedCharacterData->pickedGadget,
