@@ -167,6 +167,39 @@ TEST_F(AnimatorTest, APlayedClipFiresItsEventsOnceAndAgainOnEachLoop) {
     EXPECT_TRUE(feet.steps.empty());
 }
 
+// A clip played again, as a call to action bumps every few seconds, keeps its bindings and
+// allocates nothing; a curve whose object is missing binds once the object is there.
+TEST_F(AnimatorTest, AClipPlayedAgainKeepsItsBindingsUntilOneOfThemFindsNothing) {
+    SceneObject& champ = SceneObject::Create("Champ");
+    SceneObject& body = SceneObject::Create("Body", &champ.GetTransform());
+    auto& player = champ.AddComponent<ClipPlayer>();
+    Write("champ/bump",
+          "length: 0.5\ncurves:\n  - {path: Body, property: localScale.y, keys: [[0, 1], [0.5, "
+          "2]]}\n  - {path: Body/Arm, property: localScale.x, keys: [[0, 3], [0.5, 4]]}\n");
+    ASSERT_TRUE(player.Play("champ/bump"));
+    RunFrames(40);
+    EXPECT_FLOAT_EQ(BodyHeight(champ), 2);
+    // The arm comes later: the next play binds it.
+    SceneObject& arm = SceneObject::Create("Arm", &body.GetTransform());
+    ASSERT_TRUE(player.Play("champ/bump"));
+    EXPECT_FLOAT_EQ(BodyHeight(champ), 1);
+    EXPECT_FLOAT_EQ(arm.GetTransform().LocalScale().x, 3);
+    RunFrames(40);
+    EXPECT_FLOAT_EQ(arm.GetTransform().LocalScale().x, 4);
+
+    if (!engine::testing::AllocationCounter::Available()) GTEST_SKIP() << "no allocation hooks";
+    size_t allocations = 0;
+    {
+        engine::testing::AllocationCounter counter;
+        ASSERT_TRUE(player.Play("champ/bump"));
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_FLOAT_EQ(BodyHeight(champ), 1);
+    RunFrames(40);
+    EXPECT_FLOAT_EQ(BodyHeight(champ), 2);
+}
+
 TEST_F(AnimatorTest, TransitionsFadeLayersBlendAndTriggersAreSpent) {
     SceneObject& champ = Champ();
     auto& animator = *champ.GetComponent<Animator>();

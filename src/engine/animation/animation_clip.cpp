@@ -9,6 +9,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/base/log.h"
+#include "engine/base/ordered_map.h"
 #include "engine/object/ref.h"
 #include "engine/reflect/json.h"
 #include "engine/reflect/type_registry.h"
@@ -116,9 +117,11 @@ std::shared_ptr<AnimationClip> ReadClip(const JsonValue& document, std::string_v
 }
 
 std::shared_ptr<AnimationClip> LoadClip(std::string_view address) {
-    static std::unordered_map<std::string, std::shared_ptr<AnimationClip>> loaded;
+    static std::unordered_map<std::string, std::shared_ptr<AnimationClip>, OrderedHash<std::string>,
+                              std::equal_to<>>
+        loaded;
+    if (auto found = loaded.find(address); found != loaded.end()) return found->second;
     const std::string key(address);
-    if (auto found = loaded.find(key); found != loaded.end()) return found->second;
     const auto file = AssetDatabase::FileOf(address);
     if (!file) throw AnimationError(fmt::format("clip {}: not found", address));
     try {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -546,17 +547,29 @@ bool ClipPlayer::Play() {
 
 bool ClipPlayer::Play(std::string_view clip) {
     _current = clip;
+    std::shared_ptr<AnimationClip> loaded;
     try {
-        _clip = LoadClip(clip);
+        loaded = LoadClip(clip);
     } catch (const AnimationError& error) {
         Log::Error(error.what(), "Animation");
         _clip.reset();
+        _bound.clear();
+        _boundClip.reset();
         return false;
     }
     _time = 0;
-    _bound.clear();
-    for (const auto& [path, curve] : _clip->curves)
-        _bound.emplace_back(PropertyBinding::Resolve(GetSceneObject(), path), &curve);
+    // The same clip played again keeps its bindings while each still finds its property, so a
+    // call to action that bumps every few seconds binds its curves once.
+    const bool rebind = loaded != _boundClip || _bound.size() != loaded->curves.size() ||
+                        !std::all_of(_bound.begin(), _bound.end(),
+                                     [](const auto& bound) { return bound.first.Valid(); });
+    _clip = std::move(loaded);
+    if (rebind) {
+        _bound.clear();
+        for (const auto& [path, curve] : _clip->curves)
+            _bound.emplace_back(PropertyBinding::Resolve(GetSceneObject(), path), &curve);
+        _boundClip = _clip;
+    }
     for (const auto& [binding, curve] : _bound) binding.Set(curve->Evaluate(0));
     return true;
 }
@@ -572,6 +585,7 @@ void ClipPlayer::Queue(std::string_view clip) {
 void ClipPlayer::Stop() {
     _clip.reset();
     _bound.clear();
+    _boundClip.reset();
     _queue.clear();
 }
 
@@ -596,9 +610,9 @@ void ClipPlayer::Update() {
     FireEvents(*clip, before, _time, loops);
     if (_clip != clip) return;
     if (loops || _time < length) return;
-    const std::string ended = clip->name;
+    // The bindings stay with their clip for its next play; `clip` keeps the name alive.
+    const std::string& ended = clip->name;
     _clip.reset();
-    _bound.clear();
     onEnd.Invoke(ended);
     if (!_queue.empty()) {
         const std::string next = _queue.front();

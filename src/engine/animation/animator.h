@@ -214,6 +214,7 @@ private:
     void FireEvents(const AnimationClip& clip, float from, float to, bool loops);
     std::shared_ptr<AnimationClip> _clip;
     std::vector<std::pair<PropertyBinding, const AnimationCurve*>> _bound;
+    std::shared_ptr<AnimationClip> _boundClip;  // whose curves `_bound` holds
     std::vector<std::string> _queue;
     std::string _current;
     float _time = 0;
