@@ -258,9 +258,6 @@ std::vector<std::string> LayoutCheck::Faults() {
     });
 
     std::vector<std::string> faults;
-    if (getenv("QV_TIDY_DEBUG")) { FILE* dbg = fopen(getenv("QV_TIDY_DEBUG"), "a");
-        for (const Press& p : presses) fprintf(dbg, "press %s plane %d seen %.0f,%.0f-%.0f,%.0f box %.0f,%.0f-%.0f,%.0f depth %d\n", p.object->Path().c_str(), p.plane, p.seen.x0, p.seen.y0, p.seen.x1, p.seen.y1, p.box.x0, p.box.y0, p.box.x1, p.box.y1, p.firstDepth);
-        fprintf(dbg, "----\n"); fclose(dbg); }
     const auto add = [&faults](std::string fault) {
         if (std::find(faults.begin(), faults.end(), fault) == faults.end())
             faults.push_back(std::move(fault));
