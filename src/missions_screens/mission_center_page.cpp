@@ -424,6 +424,8 @@ void MissionCenterPage::OpenInfoPopup() {
 
 void MissionCenterPage::OpenVipOffer() { uiflow::UIFlowManager::OpenElement(uiflow::UIIds::VipPassOfferPopUp); }
 
+void MissionCenterPage::OpenVipInfo() { uiflow::UIFlowManager::OpenElement(uiflow::UIIds::VipPassInfoPopUp); }
+
 void MissionCenterPage::OnBlockerClicked() { StopSequences(); }
 
 void MissionCenterPage::OnVipUpdate(bool) {
@@ -473,6 +475,7 @@ REGISTER_TYPE(MissionCenterPage, uiflow::AUIFlowBehaviour) {
     type.Field("vipBadge", &MissionCenterPage::vipBadge, engine::Optional);
     type.Method("OpenInfoPopup", &MissionCenterPage::OpenInfoPopup);
     type.Method("OpenVipOffer", &MissionCenterPage::OpenVipOffer);
+    type.Method("OpenVipInfo", &MissionCenterPage::OpenVipInfo);
 }
 
 }  // namespace game::missions

@@ -166,6 +166,8 @@ public:
     void CreateNewSeason();
     void OpenInfoPopup();
     void OpenVipOffer();
+    /// Shows the season's premium rewards: those obtained, those to come and what the vault keeps.
+    void OpenVipInfo();
     /// Stops every sequence running on the page.
     void StopSequences();
     /// Runs a sequence of the page, which a blocker tap or the next opening stops.

@@ -39,6 +39,8 @@ void MissionReward::Set(ResourcePtr resource, Status status) {
     _resource = std::move(resource);
     if (ownCanvasGroup) ownCanvasGroup->SetAlpha(_resource ? 1.f : 0.f);
     if (resourceDisplayer) {
+        // A locked reward's tap leads to the VIP offer, so the reward's own tap gives way.
+        resourceDisplayer->GlobalParameters().blockRedirection = status == Status::Locked;
         if (_resource) {
             resourceDisplayer->Set(_resource);
         } else {

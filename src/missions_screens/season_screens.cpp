@@ -7,6 +7,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "missions/mission_context.h"
@@ -81,8 +82,8 @@ void MissionCenterButton::Refresh() {
     SeasonManager* seasons = MissionContext::Seasons();
     const bool unlocked = seasons && seasons->IsFeatureUnlocked();
     if (canvasGroup) utils::CanvasGroupUtility::SetCompleteActive(*canvasGroup, unlocked);
-    // The slot's layout gives the button no room while the pass is locked.
-    GetSceneObject().SetActive(unlocked);
+    // Hidden, the button takes no room in its column, so the widgets under it move up.
+    if (auto* element = GetComponent<engine::ui::LayoutElement>()) element->SetIgnoreLayout(!unlocked);
     if (!unlocked) return;
     MissionManager* missions = MissionContext::Missions();
     const bool claimable = missions && missions->CountClaimableMissions() >= 1;
