@@ -9,6 +9,12 @@
 #include "services/core/services_manager.h"
 
 namespace game::ui {
+
+template <>
+std::string SorterItemName<const SkinDto>(const std::shared_ptr<const SkinDto>& item) {
+    return item ? item->SkinId() : std::string("null");
+}
+
 namespace {
 
 int32_t BestTrophies() {

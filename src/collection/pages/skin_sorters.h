@@ -7,6 +7,10 @@
 
 namespace game::ui {
 
+/// A skin card is named after the skin's id.
+template <>
+std::string SorterItemName<const SkinDto>(const std::shared_ptr<const SkinDto>& item);
+
 /// Sorts a category's skins for the collection page. Skins the player has come first. The rest
 /// follow the trophies of the league that gives them: road skins with no league go to the end,
 /// other league-less skins to the front, and two skins beyond the player's best league that are
