@@ -196,8 +196,5 @@ public:
     I& Item(size_t position) const { return static_cast<I&>(ItemAt(position)); }
 };
 
-// TODO(social): FriendListScrollerItem over FriendContainerScrollableElement and
-// SquadFriendListScrollerItem over SquadContainerScrollableElement, once the friend and squad
-// screens exist.
 
 }  // namespace game::ui

@@ -1,0 +1,27 @@
+#include "social/ui/screen_helpers.h"
+
+#include "engine/render/color.h"
+#include "engine/ui/text.h"
+#include "race/racers/race_vip_look.h"
+#include "ui/flow/flying_text/flying_text.h"
+
+namespace game::social::screens {
+
+std::shared_ptr<QuorvaneSocialProfile> PlayerProfile() {
+    auto* service = QuorvaneSocialService::Instance();
+    return service ? service->SocialProfile() : nullptr;
+}
+
+void ShowCoachName(engine::ui::Text* text, const std::string& name, bool isVip) {
+    if (!text) return;
+    text->SetText(name);
+    const bool golden = isVip && RaceVipLook::GoldenNameAvailable();
+    text->SetColor(golden ? engine::render::Color{0.88f, 0.64f, 0.12f, 1}
+                          : engine::render::Color{0.118f, 0.165f, 0.353f, 1});
+}
+
+void FlyingText(const std::string& message) {
+    if (events::EventBus* bus = Bus()) bus->DispatchEvent(FlyingTextEvent(message, ""), false);
+}
+
+}  // namespace game::social::screens

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/events/event_bus.h"
+#include "core/events/event_bus_scriptable.h"
+#include "core/managers/game_manager.h"
+#include "engine/object/ref.h"
+#include "engine/scene/scene_object.h"
+#include "social/game/quorvane_social_service.h"
+
+namespace engine::ui {
+class Text;
+}
+
+// Small helpers shared by the social screens; not a public interface.
+namespace game::social::screens {
+
+template <class T>
+T* Manager() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->GetManager<T>() : nullptr;
+}
+
+inline events::EventBus* Bus() {
+    auto* holder = Manager<events::EventBusScriptable>();
+    return holder ? &holder->GetEventBus() : nullptr;
+}
+
+template <class T>
+void SetActive(const engine::Ref<T>& object, bool active) {
+    if (!object) return;
+    if constexpr (std::is_same_v<T, engine::SceneObject>) {
+        object->SetActive(active);
+    } else {
+        object->GetSceneObject().SetActive(active);
+    }
+}
+
+inline std::string Text(const std::optional<std::string>& text) { return text.value_or(""); }
+
+/// The player's own live profile; null before the social service exists.
+std::shared_ptr<QuorvaneSocialProfile> PlayerProfile();
+
+/// Writes a coach's name, golden for a VIP while the golden-name perk runs.
+void ShowCoachName(engine::ui::Text* text, const std::string& name, bool isVip);
+
+/// Shows a flying text with no style on the game-wide bus.
+void FlyingText(const std::string& message);
+
+}  // namespace game::social::screens
