@@ -33,6 +33,8 @@ void GreyscaleUIEffect::Greyscale(bool animate) {
     if (!_greyscaleMat) {
         engine::render::Material& copy =
             greyscaleMat ? greyscaleMat->Clone() : engine::New<engine::render::Material>();
+        // The copy is this effect's alone and goes with it, also when its scene unloads.
+        copy.SetOwner(this);
         _greyscaleMat = engine::Ref<engine::render::Material>(&copy);
     }
     target->SetMaterial(_greyscaleMat.Get());
