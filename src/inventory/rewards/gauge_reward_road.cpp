@@ -24,6 +24,12 @@ std::shared_ptr<GaugeRewardDataGenerator>& Installed() {
     return generator;
 }
 
+// The generator put in place, else the one the game-data loader registered as it ran.
+std::shared_ptr<GaugeRewardDataGenerator> Current() {
+    if (Installed()) return Installed();
+    return gamedata::DataClassGenerator::GetDataGenerator<GaugeRewardDataGenerator>();
+}
+
 /// Hostile tables or ranges may ask for endless repetitions; a gauge never pays this many.
 constexpr size_t MAX_RANGE_ELEMENTS = 100000;
 
@@ -285,8 +291,9 @@ void GaugeRewardManager::Install(std::shared_ptr<GaugeRewardDataGenerator> gener
 
 std::shared_ptr<GaugeRewardRoad> GaugeRewardManager::GetGaugeRewardRoadById(
     const std::string& gaugeId) {
-    if (!Installed()) return nullptr;
-    const auto& roads = Installed()->GaugeRewardRoads();
+    const std::shared_ptr<GaugeRewardDataGenerator> generator = Current();
+    if (!generator) return nullptr;
+    const auto& roads = generator->GaugeRewardRoads();
     if (const auto found = roads.find(gaugeId); found != roads.end()) return found->second;
     ZemLog::Error("GaugeRewardManager", "Couldn't find any gauge with id " + gaugeId);
     return roads.empty() ? nullptr : roads.begin()->second;
