@@ -10,6 +10,7 @@
 #include "devtools/editor/expose_attributes.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/log.h"
+#include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/time/clock.h"
 #include "extensions/tasks/tasks_extensions.h"
@@ -286,8 +287,11 @@ void FriendListManager::AfterUpdateFriendList() {
 }
 
 void FriendListManager::SortFriendList(std::vector<ProfilePtr>& list) const {
-    std::sort(list.begin(), list.end(), [](const ProfilePtr& a, const ProfilePtr& b) {
-        return a->CompareTo(*b) < 0;
+    // Coaches of equal trophies and power are ordered by user id, so that they keep their
+    // places however the list was last put together (a fetch, an add, a notification).
+    engine::StableSort(list, [](const ProfilePtr& a, const ProfilePtr& b) {
+        if (const int32_t order = a->CompareTo(*b)) return order;
+        return a->userId.value_or("").compare(b->userId.value_or(""));
     });
 }
 
