@@ -513,6 +513,9 @@ void Scenario::Execute(const ScriptLine& line) {
         case LineKind::Type:
             Call({{"op", "type"}, {"value", line.value}});
             return;
+        case LineKind::TypeSocialId:
+            Call({{"op", "type"}, {"value", SocialIdOf(line.name)}});
+            return;
         case LineKind::Key:
             Call({{"op", "key"}, {"value", line.name}});
             return;

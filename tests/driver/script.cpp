@@ -89,6 +89,7 @@ constexpr KindWords kKinds[] = {
     {LineKind::Size, "size"},
     {LineKind::Game, "game"},
     {LineKind::SocialAdd, "social add"},
+    {LineKind::TypeSocialId, "type id"},
     {LineKind::SocialFollow, "social follow"},
 };
 
@@ -248,6 +249,7 @@ void LineParser::Parse() {
             break;
         case LineKind::Game:
         case LineKind::SocialAdd:
+        case LineKind::TypeSocialId:
         case LineKind::SocialFollow:
         case LineKind::WaitOnline:
             line.name = Word("the game's name");

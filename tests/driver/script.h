@@ -70,6 +70,7 @@ enum class LineKind {
     Size,
     Game,
     SocialAdd,
+    TypeSocialId,
     SocialFollow,
     WaitOnline,
     WaitNotification,
