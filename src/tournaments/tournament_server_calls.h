@@ -22,8 +22,6 @@ struct RealPlayerEntry {
 /// The tournament leaderboards of the game server, which the social synchronisation above the
 /// tournaments answers: it installs the two calls once, as the program starts (a second install
 /// stops the program). Until then a step has no real players and scores are not sent.
-// TODO(social): install these from src/social/sync with SocialTournamentManager's
-// FetchTournamentLeaderboard (its entries as RealPlayerEntry) and SubmitScore.
 class TournamentServerCalls {
 public:
     using Fetch = engine::Task<std::vector<RealPlayerEntry>> (*)(

@@ -188,6 +188,7 @@ void TournamentSynchronizer::ResetTournamentOpponents() {
 // ---- The manager -------------------------------------------------------------------------
 
 void SocialTournamentManager::OnStart() {
+    InstallServerCalls();
     _tournamentSynchronizers.clear();
     SetIsStarted(true);
 }

@@ -110,6 +110,8 @@ public:
     engine::Task<bool> SubmitScore(std::shared_ptr<tournaments::Tournament> tournament,
                                    int32_t score, int32_t currentStep);
     void ResetTournamentOpponents(const tournaments::Tournament& tournament);
+    /// Hands the tournaments their calls to the game server, once for the program.
+    static void InstallServerCalls();
 
 protected:
     void OnStart() override;
