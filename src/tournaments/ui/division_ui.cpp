@@ -43,6 +43,19 @@ bool DivisionListOpen() {
 
 }  // namespace
 
+glm::vec3 WorldCentreOf(const engine::ui::RectTransform& rect) {
+    const auto corners = rect.WorldCorners();
+    return (corners[0] + corners[2]) * 0.5f;
+}
+
+glm::vec2 AnchoredPositionFor(const engine::ui::RectTransform& rect, glm::vec3 worldCentre) {
+    const auto* parent = dynamic_cast<const engine::ui::RectTransform*>(rect.Parent());
+    if (!parent) return rect.AnchoredPosition();
+    const glm::vec2 now = parent->WorldToLocal(glm::vec2(WorldCentreOf(rect)));
+    const glm::vec2 wanted = parent->WorldToLocal(glm::vec2(worldCentre));
+    return rect.AnchoredPosition() + (wanted - now);
+}
+
 std::optional<float> DivisionUI::RewardSizeAt(const std::vector<float>& sizes, size_t index) {
     if (sizes.empty()) return std::nullopt;
     return sizes[std::min(index, sizes.size() - 1)];
@@ -82,7 +95,7 @@ void DivisionUI::DisplayDivision(const Tournament& tournament, const Division& d
 }
 
 void DivisionUI::SetPosition(const engine::ui::RectTransform& target) {
-    GetTransform().SetPosition(target.Position());
+    if (ownRectTransform) ownRectTransform->SetAnchoredPosition(AnchoredPositionFor(*ownRectTransform, WorldCentreOf(target)));
 }
 
 void DivisionContainer::UpdateDivisions(const Tournament& tournament, bool showCurrentState, bool skipAnimation) {

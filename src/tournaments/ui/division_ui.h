@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
 #include "core/pooling/component_object_pool.h"
 #include "engine/animation/tween.h"
 #include "engine/object/ref.h"
@@ -35,6 +38,12 @@ class UIStateMachine;
 }  // namespace game::ui
 
 namespace game::tournaments {
+
+/// The middle of `rect` in the world (canvas) space, whatever its pivot.
+glm::vec3 WorldCentreOf(const engine::ui::RectTransform& rect);
+/// The anchored position that puts the middle of `rect` on `worldCentre`. Written as an anchored
+/// position, it holds through the next layout, which a world position set directly does not.
+glm::vec2 AnchoredPositionFor(const engine::ui::RectTransform& rect, glm::vec3 worldCentre);
 
 /// The look of a division card: the player's division, any other, or one already left behind.
 /// The card's UI state is the member's name.
