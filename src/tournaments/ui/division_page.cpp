@@ -111,7 +111,9 @@ void DivisionHighlightUI::Slide(const engine::ui::RectTransform& start, const en
 }
 
 void DivisionHighlightUI::CompleteSlide() {
-    if (_slideSequence.IsActive()) _slideSequence.Kill(true);
+    // The slide's end may start the next part, which replaces the handle: finish a copy.
+    Sequence running = _slideSequence;
+    if (running.IsActive()) running.Kill(true);
 }
 
 void DivisionHighlightUI::Hide() {
@@ -452,7 +454,8 @@ void DivisionPage::Update() {
     // A press brings the running part of the sequence to its end; the parts after it still play.
     if (engine::ui::EventSystem::PointerDownFrame() != engine::Clock::FrameCount()) return;
     if (divisionHighlightUI) divisionHighlightUI->CompleteSlide();
-    if (_rankUpSequence.IsActive()) _rankUpSequence.Kill(true);
+    Sequence running = _rankUpSequence;
+    if (running.IsActive()) running.Kill(true);
 }
 
 void DivisionPage::HideScreens() {
