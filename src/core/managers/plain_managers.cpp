@@ -41,6 +41,8 @@ const std::vector<std::string_view>& PlainManagers::CreationOrder() {
         "ShareLinkManager",
         "PowerGrindEventManager",
         "LiveOpsAddressablePopupsManager",
+        "LiveEventManager",
+        "CompensationManager",
     };
     return order;
 }

@@ -23,9 +23,6 @@
 
 namespace game {
 
-// TODO(liveevents): declare this kind in the live events' folder.
-REGISTER_RED_DOT_KIND(LiveEventRedDotEvent);
-
 namespace {
 
 using uiflow::UIFlowManager;
