@@ -204,7 +204,7 @@ void LiveEventManager::OnNavBarButtonClicked(UIIds defaultPage) {
     int64_t earliestStart = std::numeric_limits<int64_t>::max();
     int64_t latestEnd = 0;
     for (const auto& [id, event] : _events) {
-        events::LiveTimer* timer = event->Timer.get();
+        events::LiveTimer* timer = event->Timer.Get();
         if (!timer) continue;
         if (timer->IsInProgress()) {
             running = event;

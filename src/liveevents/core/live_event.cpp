@@ -157,7 +157,7 @@ std::shared_ptr<gamedata::EventNotification> ALiveEvent::MakeEventNotification(
     return std::make_shared<gamedata::EventNotification>("", "", 0, 0.0f);
 }
 
-std::shared_ptr<events::LiveTimer> ALiveEvent::GetLiveTimer(const gamedata::SerializedLiveEvent&) {
+engine::Owned<events::LiveTimer> ALiveEvent::GetLiveTimer(const gamedata::SerializedLiveEvent&) {
     std::vector<DatedBound> bounds;
     if (_requirementsFactory) {
         for (const auto& requirement : _requirementsFactory->GetRequirement(RequirementId)) {
@@ -166,10 +166,11 @@ std::shared_ptr<events::LiveTimer> ALiveEvent::GetLiveTimer(const gamedata::Seri
                 bounds.push_back({dated, _requirementsFactory.get()});
         }
     }
-    if (bounds.empty()) return std::make_shared<events::LiveTimer>(0, 0);
+    if (bounds.empty()) return engine::Owned<events::LiveTimer>(engine::New<events::LiveTimer>(0, 0));
     const auto interval =
         gamedata::DateInterval::GetDateInterval(bounds, "community event: " + EventID);
-    return std::make_shared<events::LiveTimer>(interval.StartDate(), interval.EndDate());
+    return engine::Owned<events::LiveTimer>(
+        engine::New<events::LiveTimer>(interval.StartDate(), interval.EndDate()));
 }
 
 bool ALiveEvent::TryGetNewEventPopup(UIConfig*& config) { return TryGetRulesPopup(config); }

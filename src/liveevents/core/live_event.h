@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
 #include "events/core/game_event_state.h"
 #include "events/rolling/rolling_timer.h"
@@ -94,7 +95,8 @@ public:
 
     std::string EventID;
     std::string RequirementId;
-    std::shared_ptr<events::LiveTimer> Timer;
+    /// Lives as long as the event.
+    engine::Owned<events::LiveTimer> Timer;
     std::shared_ptr<gamedata::EventNotification> EventNotification;
     std::shared_ptr<events::LiveEventDisplayInfo> DisplayInfo;
     bool HasBeenInit = false;
@@ -111,7 +113,7 @@ public:
     virtual void OnClickWidget() = 0;
     virtual int64_t GetMaxProgressionValue() = 0;
     virtual uiflow::UIConfig* GetPopupToReopen() = 0;
-    virtual std::shared_ptr<events::LiveTimer> GetLiveTimer(const gamedata::SerializedLiveEvent& row);
+    virtual engine::Owned<events::LiveTimer> GetLiveTimer(const gamedata::SerializedLiveEvent& row);
     /// The rules popup here; the squad event has a popup of its own.
     virtual bool TryGetNewEventPopup(uiflow::UIConfig*& config);
     virtual int32_t LastClaimedRewardIndex() const;

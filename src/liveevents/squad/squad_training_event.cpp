@@ -88,7 +88,7 @@ SquadTrainingEvent::~SquadTrainingEvent() {
     UIFlowManager::openEvent().Remove(_listener.Get(), &Listener::OnScreenOpen);
 }
 
-std::shared_ptr<events::LiveTimer> SquadTrainingEvent::GetLiveTimer(
+engine::Owned<events::LiveTimer> SquadTrainingEvent::GetLiveTimer(
     const gamedata::SerializedLiveEvent& row) {
     std::vector<std::shared_ptr<gamedata::OnlineDateRequirement>> dates;
     TryGetRequirements(dates);
@@ -99,12 +99,12 @@ std::shared_ptr<events::LiveTimer> SquadTrainingEvent::GetLiveTimer(
             operation == gamedata::ComparisonOperation::SuperiorOrEqual)
             starts.push_back(date->Value(*_requirementsFactory));
     }
-    if (starts.empty()) return std::make_shared<events::LiveTimer>(0, 0);
+    if (starts.empty()) return engine::Owned<events::LiveTimer>(engine::New<events::LiveTimer>(0, 0));
     const int64_t base = *std::min_element(starts.begin(), starts.end());
-    return std::make_shared<events::CyclicLiveTimer>(
+    return engine::Owned<events::LiveTimer>(engine::New<events::CyclicLiveTimer>(
         base, int64_t(row.DURATION_HOURS) * kSecondsPerHour,
         int64_t(row.INTERVAL_DAYS) * kSecondsPerDay,
-        int64_t(row.START_OFFSET_DAYS) * kSecondsPerDay);
+        int64_t(row.START_OFFSET_DAYS) * kSecondsPerDay));
 }
 
 void SquadTrainingEvent::Init(LiveEventManager&) {

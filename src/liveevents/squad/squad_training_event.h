@@ -46,7 +46,7 @@ public:
     bool ShouldReset() override;
     /// One server reset at a time: a call while one runs waits for it and does nothing more.
     engine::Task<void> ResetSquad();
-    std::shared_ptr<events::LiveTimer> GetLiveTimer(const gamedata::SerializedLiveEvent& row) override;
+    engine::Owned<events::LiveTimer> GetLiveTimer(const gamedata::SerializedLiveEvent& row) override;
 
     /// The squad's total; without a fetched status, what the gauge last showed.
     int32_t GetTotalContribution(bool includePlayer);

@@ -16,7 +16,7 @@
 #include "ui/flow/flying_text/flying_text.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/navbar/nav_bar_element.h"
-#include "ui/widgets/live_event_nav_bar_element.h"
+#include "liveevents/live_event_nav_bar_element.h"
 #include "ui/flow/themes/graphic_ui_theme.h"
 #include "ui/flow/themes/graphic_ui_theme_applier.h"
 #include "ui/flow/ui_config.h"

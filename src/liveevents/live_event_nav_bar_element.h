@@ -21,9 +21,9 @@ class Text;
 
 namespace game::uiflow {
 
-/// The live event button: a bubble with the live event's word, the squad power it counts (a
-/// punch on each change), and a click that needs the device online. It is one of the game's
-/// widgets, above the inventory whose currency manager keeps it among the squad power's holders.
+/// The live event button of the bar: a bubble with the live event manager's word, the squad
+/// power it counts (a punch on each change), and a click, once online, that the live event
+/// manager leads to the running event's page, its teasing or its end.
 class LiveEventNavBarElement : public NavBarElement, public ICurrencyHolder {
 public:
     static constexpr float FADE_DURATION = 0.4f;
@@ -50,6 +50,7 @@ private:
 
     bool _isBeingUpdated = false;
     engine::animation::Sequence _punch;
+    engine::animation::Sequence _fade;
     std::string _noConnection;
 };
 

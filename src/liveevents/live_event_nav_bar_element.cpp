@@ -1,4 +1,7 @@
-#include "ui/widgets/live_event_nav_bar_element.h"
+#include "liveevents/live_event_nav_bar_element.h"
+
+#include "engine/animation/tween.h"
+#include "liveevents/live_event_manager.h"
 
 #include "backend/connectivity/online_checker_service.h"
 #include "core/managers/game_manager.h"
@@ -48,8 +51,21 @@ void LiveEventNavBarElement::Start() {
 }
 
 void LiveEventNavBarElement::RefreshBubble() {
-    // TODO(liveevents): when the live event manager gives a bubble term, show its translation in
-    // `bubbleText`, fade the bubble in over FADE_DURATION and play `bubbleAnimation`.
+    liveevents::LiveEventManager* manager = liveevents::LiveEventManager::Instance();
+    std::string term;
+    if (!manager || !manager->TryGetBubbleText(term)) return;
+    if (engine::ui::Text* text = bubbleText.Get()) text->SetText(Localize::Translate(term));
+    if (engine::ui::CanvasGroup* bubble = bubbleHolderCanvas.Get()) {
+        engine::Ref<engine::ui::CanvasGroup> held(bubble);
+        _fade = engine::animation::Sequence::Create(*this);
+        _fade.Append(engine::animation::Tweens::Float(
+            [held] { return held ? held->Alpha() : 1.0f; },
+            [held](float alpha) {
+                if (held) held->SetAlpha(alpha);
+            },
+            1.0f, FADE_DURATION));
+    }
+    if (engine::animation::ClipPlayer* animation = bubbleAnimation.Get()) animation->Play();
 }
 
 void LiveEventNavBarElement::OnButtonClick() {
@@ -67,8 +83,8 @@ void LiveEventNavBarElement::OnButtonClick() {
     if (engine::SceneObject* dot = redDotUI.Get()) {
         if (auto* badge = dot->GetComponent<RedDotUI>()) badge->Reset();
     }
-    // TODO(liveevents): the live event manager handles the click, with SocialTeasingPage as the
-    // page to open by default.
+    if (liveevents::LiveEventManager* manager = liveevents::LiveEventManager::Instance())
+        manager->OnNavBarButtonClicked(UIIds::SocialTeasingPage);
 }
 
 void LiveEventNavBarElement::ForceUpdate() {

@@ -1,0 +1,177 @@
+#include "liveevents/compensation/compensation_popup.h"
+
+#include <exception>
+
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
+#include "engine/ui/widgets/scroll_view.h"
+#include "liveevents/compensation/compensation_manager.h"
+#include "rewards/displayer/resource_displayer.h"
+#include "services/logging/zem_log.h"
+#include "shop/shop_manager.h"
+#include "core/managers/game_manager.h"
+#include "ui/flow/localization/localize.h"
+
+namespace game::liveevents {
+namespace {
+
+std::string Trim(const std::string& text) {
+    const size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) return {};
+    return text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
+}
+
+/// Characters, not bytes, so that a short title in any script reads as short.
+size_t CharacterCount(const std::string& text) {
+    size_t count = 0;
+    for (const unsigned char c : text) count += (c & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+std::string CompensationPopUp::CompensationText(int32_t minimumLength, const std::string& term,
+                                                const std::string& defaultTerm,
+                                                const std::string& fallback) {
+    if (!term.empty() && uiflow::Localize::CanTranslate(term))
+        return uiflow::Localize::Translate(term);
+    if (CharacterCount(Trim(fallback)) >= size_t(minimumLength)) return fallback;
+    return uiflow::Localize::Translate(defaultTerm);
+}
+
+void CompensationPopUp::Awake() {
+    uiflow::AUIFlowBehaviour::Awake();
+    if (engine::ui::Button* claim = claimButton.Get())
+        claim->onClick.Add(this, &CompensationPopUp::OnClickGetCompensation);
+}
+
+void CompensationPopUp::OnDestroy() {
+    if (engine::ui::Button* claim = claimButton.Get())
+        claim->onClick.Remove(this, &CompensationPopUp::OnClickGetCompensation);
+    uiflow::AUIFlowBehaviour::OnDestroy();
+}
+
+void CompensationPopUp::OnOpen(const uiflow::Payload&) {
+    CompensationManager* manager = CompensationManager::Instance();
+    try {
+        Fill();
+    } catch (const std::exception& error) {
+        // A compensation that cannot be shown is claimed as it stands rather than block the
+        // popups that follow it.
+        pellwick::logging::ZemLog::Error("CompensationPopUp",
+                                         std::string("could not show the compensation: ") +
+                                             error.what());
+        if (manager && manager->HasCompensation()) {
+            manager->OnClickGetCompensation();
+        } else {
+            uiflow::UIFlowManager::CloseElement(Id());
+        }
+    }
+}
+
+void CompensationPopUp::Fill() {
+    CompensationManager* manager = CompensationManager::Instance();
+    pellwick::compensation::Compensation latest;
+    _latestCompensation.reset();
+    if (!manager || !manager->TryGetLatestCompensation(latest)) return;
+    _latestCompensation = latest;
+    if (_compensationTitle)
+        _compensationTitle->SetText(CompensationText(MinimumTitleLength, latest.titleKey,
+                                                     DefaultTitleKey, latest.customTitle));
+    if (_compensationDescription)
+        _compensationDescription->SetText(CompensationText(MinimumDescriptionLength,
+                                                           latest.messageKey,
+                                                           DefaultDescriptionKey,
+                                                           latest.fallbackMessage));
+    SetCompensationRewards();
+}
+
+engine::SceneObject* CompensationPopUp::NextItem() {
+    if (_itemsInUse < _items.size() && _items[_itemsInUse]) {
+        engine::SceneObject* item = _items[_itemsInUse++].Get();
+        item->SetActive(true);
+        return item;
+    }
+    if (!compensationReward || !rewardHolder) return nullptr;
+    auto& item = engine::SceneObject::Instantiate(compensationReward->GetSceneObject(),
+                                                  &rewardHolder->GetTransform());
+    item.SetActive(true);
+    if (_itemsInUse < _items.size()) {
+        _items[_itemsInUse++] = engine::Ref<engine::SceneObject>(&item);
+    } else {
+        _items.emplace_back(&item);
+        ++_itemsInUse;
+    }
+    return &item;
+}
+
+void CompensationPopUp::AddReward(const ResourcePtr& resource) {
+    if (!resource) return;
+    engine::SceneObject* item = NextItem();
+    if (!item) return;
+    item->SetName(resource->ResourceId());
+    if (auto* reward = item->GetComponent<CompensationReward>(); reward && reward->ResourceDisplayer())
+        reward->ResourceDisplayer()->Set(resource);
+}
+
+void CompensationPopUp::AddReward(const std::string& resourceId, int32_t quantity) {
+    engine::SceneObject* item = NextItem();
+    if (!item) return;
+    item->SetName(resourceId);
+    if (auto* reward = item->GetComponent<CompensationReward>(); reward && reward->ResourceDisplayer())
+        reward->ResourceDisplayer()->Set(resourceId, quantity);
+}
+
+void CompensationPopUp::SetCompensationRewards() {
+    for (const auto& item : _items) {
+        if (item) item->SetActive(false);
+    }
+    _itemsInUse = 0;
+    if (scrollRect) scrollRect->SetNormalizedPosition({scrollRect->NormalizedPosition().x, 0});
+    if (!_latestCompensation) return;
+    GameManager* game = GameManager::Instance();
+    ShopManager* shop = game ? game->GetManager<ShopManager>() : nullptr;
+    for (const auto& resource : _latestCompensation->compensation) {
+        if (resource.HideReward()) continue;
+        if (!CompensationManager::IsOffer(resource.resourceId)) {
+            AddReward(resource.resourceId, resource.quantity);
+            continue;
+        }
+        const std::string offerId =
+            resource.resourceId.substr(std::string_view(CompensationManager::OFFER_PREFIX).size());
+        try {
+            if (!shop) continue;
+            for (const auto& line : shop->GetOfferContentFromOfferId(offerId)) AddReward(line.Reward());
+        } catch (const std::out_of_range&) {
+            // The claim leaves an unknown offer out; the popup shows the rest.
+            pellwick::logging::ZemLog::Warning("CompensationPopUp",
+                                               "no special offer " + offerId + " to show");
+        }
+    }
+}
+
+void CompensationPopUp::OnClickGetCompensation() {
+    CompensationManager* manager = CompensationManager::Instance();
+    if (manager && manager->HasCompensation()) manager->OnClickGetCompensation();
+}
+
+REGISTER_TYPE(CompensationReward, engine::Behaviour) {
+    type.FullName("Game.Compensation.CompensationReward");
+    type.Field("resourceDisplayer", &CompensationReward::resourceDisplayer);
+}
+
+REGISTER_TYPE(CompensationPopUp, uiflow::AUIFlowBehaviour) {
+    type.FullName("CompensationSupport.CompensationPopUp");
+    type.Field("_compensationTitle", &CompensationPopUp::_compensationTitle);
+    type.Field("_compensationDescription", &CompensationPopUp::_compensationDescription);
+    type.Field("scrollRect", &CompensationPopUp::scrollRect, engine::Optional);
+    type.Field("rewardHolder", &CompensationPopUp::rewardHolder);
+    type.Field("compensationReward", &CompensationPopUp::compensationReward);
+    type.Field("claimButton", &CompensationPopUp::claimButton);
+    type.Method("OnClickGetCompensation", &CompensationPopUp::OnClickGetCompensation);
+}
+
+}  // namespace game::liveevents
