@@ -64,18 +64,18 @@ QUORVANE_HOME_POPUP(Middle, 540, "compensation", &OfferCompensationPopup);
 CompensationManager* CompensationManager::Instance() { return Manager<CompensationManager>(); }
 
 void CompensationManager::OnStart() {
-    UIFlowManager::openEvent().Remove(this, &CompensationManager::OnScreenOpen);
-    UIFlowManager::openEvent().Add(this, &CompensationManager::OnScreenOpen);
+    UIFlowManager::openEvent().Remove(this, &CompensationManager::DisplayCompensation);
+    UIFlowManager::openEvent().Add(this, &CompensationManager::DisplayCompensation);
     SetIsStarted(true);
 }
 
 void CompensationManager::DoDestroy() {
-    UIFlowManager::openEvent().Remove(this, &CompensationManager::OnScreenOpen);
+    UIFlowManager::openEvent().Remove(this, &CompensationManager::DisplayCompensation);
 }
 
-void CompensationManager::OnScreenOpen(uiflow::UIConfig& config, const uiflow::Payload&,
-                                       const uiflow::AnalyticsParams&,
-                                       uiflow::UIConfig::CloseStrategy) {
+void CompensationManager::DisplayCompensation(uiflow::UIConfig& config, const uiflow::Payload&,
+                                              const uiflow::AnalyticsParams&,
+                                              uiflow::UIConfig::CloseStrategy) {
     if (config.Id() == UIIds::MainPage) TryDisplayCompensation(uiflow::OpenType::DEFAULT);
 }
 

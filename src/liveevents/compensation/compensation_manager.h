@@ -47,8 +47,11 @@ public:
     /// Appends the content of the special offer `quantity` times; false for an unknown offer.
     static bool AddItemsFromOfferId(const std::string& offerReference,
                                     std::vector<ResourcePtr>& resources, int32_t quantity);
-    /// Stores an empty list under "compensations", for the developer tools.
+    /// Developer tools: grants the test compensations; stores an empty list under
+    /// "compensations".
+    void GetCompensationsTest() { GetCompensations(_testCompensations); }
     void DebugDeleteCompensations();
+    std::vector<Compensation> _testCompensations;
     const std::vector<Compensation>& CustomCompensations() const { return _customCompensations; }
 
 protected:
@@ -57,9 +60,10 @@ protected:
 private:
     REFLECT(CompensationManager);
 
-    void OnScreenOpen(uiflow::UIConfig& config, const uiflow::Payload& payload,
-                      const uiflow::AnalyticsParams& analytics,
-                      uiflow::UIConfig::CloseStrategy strategy);
+    /// Offers the popup each time the home page opens.
+    void DisplayCompensation(uiflow::UIConfig& config, const uiflow::Payload& payload,
+                             const uiflow::AnalyticsParams& analytics,
+                             uiflow::UIConfig::CloseStrategy strategy);
     int32_t Trophies() const;
 
     std::vector<Compensation> _customCompensations;

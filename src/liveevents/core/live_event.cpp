@@ -115,11 +115,11 @@ ALiveEvent::ALiveEvent(const gamedata::SerializedLiveEvent& row)
     : EventID(row.EVENT_ID),
       RequirementId(row.REQUIREMENT_START),
       _requirementsFactory(gamedata::RequirementsFactory::Current()) {
-    DisplayInfo = MakeDisplayInfo(row);
-    EventNotification = MakeEventNotification(row.NOTIFS);
+    DisplayInfo = SetDisplayInfo(row);
+    EventNotification = SetEventNotifications(row.NOTIFS);
 }
 
-std::shared_ptr<events::LiveEventDisplayInfo> ALiveEvent::MakeDisplayInfo(
+std::shared_ptr<events::LiveEventDisplayInfo> ALiveEvent::SetDisplayInfo(
     const gamedata::SerializedLiveEvent& row) {
     const auto parse = [](const std::string& name) {
         const auto value = engine::TypeOf<events::DisplayTypeGameEvent>().EnumValueOf(name);
@@ -142,7 +142,7 @@ std::shared_ptr<events::LiveEventDisplayInfo> ALiveEvent::MakeDisplayInfo(
     return std::make_shared<events::LiveEventDisplayInfo>(parameters);
 }
 
-std::shared_ptr<gamedata::EventNotification> ALiveEvent::MakeEventNotification(
+std::shared_ptr<gamedata::EventNotification> ALiveEvent::SetEventNotifications(
     const std::string& notificationId) {
     const auto generator =
         gamedata::DataClassGenerator::GetDataGenerator<gamedata::GameEventNotifDataGenerator>();

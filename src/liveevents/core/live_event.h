@@ -152,9 +152,9 @@ protected:
     std::shared_ptr<LiveEventSaveObject> _saveObject;
 
 private:
-    static std::shared_ptr<events::LiveEventDisplayInfo> MakeDisplayInfo(
+    static std::shared_ptr<events::LiveEventDisplayInfo> SetDisplayInfo(
         const gamedata::SerializedLiveEvent& row);
-    static std::shared_ptr<gamedata::EventNotification> MakeEventNotification(
+    static std::shared_ptr<gamedata::EventNotification> SetEventNotifications(
         const std::string& notificationId);
 
     uiflow::UIIds _preEventPage = uiflow::UIIds::SocialTeasingPage;

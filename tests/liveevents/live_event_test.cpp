@@ -1,0 +1,146 @@
+// Live events and community events: the rewards of the shared gauge left to claim, the
+// compensation of an ended event, the page look-ups by name, and the countdown label.
+
+#include "engine/scene/scene_object.h"
+#include "engine/ui/text.h"
+#include "gamedata/game_curves.h"
+#include "inventory/rewards/gauge_reward_road.h"
+#include "live_events_fixture.h"
+#include "liveevents/core/live_event.h"
+#include "liveevents/core/timer_displayer.h"
+#include "liveevents/live_event_manager.h"
+
+namespace game::liveevents::testing {
+namespace {
+
+/// Counts the ends of a countdown.
+class Ends : public engine::Object {
+public:
+    void OnEnd() { ++count; }
+    int count = 0;
+};
+
+class CommunityEventTest : public LiveEventsTest {
+protected:
+    void SetUp() override {
+        LiveEventsTest::SetUp();
+        gauges = std::make_shared<GaugeRewardDataGenerator>();
+        gauges->SetRows({{"gauge_snow", "currency_softcurrency"}},
+                        {{"gauge_snow", 10, "currency_softcurrency", 5, std::nullopt},
+                         {"gauge_snow", 11, "currency_softcurrency", 5, std::nullopt},
+                         {"gauge_snow", 12, "currency_hardcurrency", 1, std::nullopt}});
+        gauges->Initialize();
+        GaugeRewardManager::Install(gauges);
+        row.EVENT_ID = "community_snow";
+        row.REWARDS = "gauge_snow";
+        row.PROGRESSION_CURVE = "snow_curve";
+        row.UI_ELEMENT_ID = "communityeventpage";
+    }
+    void TearDown() override {
+        event.reset();
+        gamedata::GameCurvesGetter::Reset();
+        LiveEventsTest::TearDown();
+    }
+    /// The shared gauge stands at `value` whatever the time.
+    void SetCommunityValue(int64_t value) {
+        const auto config = gamedata::LongGameCurveConfig::FromRows(
+            {{"snow_curve", 0, 0, value}, {"snow_curve", 1, 4000000000LL, value}});
+        longCurves = std::make_unique<gamedata::LongGameCurveConfig>(config);
+        gamedata::GameCurvesGetter::Initialize(curves, longCurves.get());
+    }
+    TraveledDistanceCommunityEvent& MakeEvent() {
+        event = ALiveEvent::Create<TraveledDistanceCommunityEvent>(row);
+        return *event;
+    }
+
+    std::shared_ptr<GaugeRewardDataGenerator> gauges;
+    gamedata::GameCurvesData curves;
+    std::unique_ptr<gamedata::LongGameCurveConfig> longCurves;
+    gamedata::SerializedCommunityEvent row;
+    std::shared_ptr<TraveledDistanceCommunityEvent> event;
+};
+
+TEST_F(CommunityEventTest, MilestonesAboveTheLastClaimAndWithinTheSharedValueAreUnclaimed) {
+    TraveledDistanceCommunityEvent& community = MakeEvent();
+    EXPECT_EQ(community.LastClaimedRewardIndex(), -1);
+    SetCommunityValue(9);
+    EXPECT_FALSE(community.HasUnclaimedReward());
+    SetCommunityValue(10);
+    EXPECT_TRUE(community.HasUnclaimedReward());
+    EXPECT_EQ(community.GetMaxProgressionValue(), 12);
+    EXPECT_FALSE(community.ReachedMaxProgression());
+
+    // Claimed up to 10: the milestone at 11 (one above) does not count, 12 does.
+    community.SetLastClaimedRewardIndex(0);
+    SetCommunityValue(11);
+    EXPECT_FALSE(community.HasUnclaimedReward());
+    SetCommunityValue(12);
+    EXPECT_TRUE(community.HasUnclaimedReward());
+    EXPECT_TRUE(community.ReachedMaxProgression());
+
+    // A claim saved when the road was longer reads as its last milestone.
+    community.SetLastClaimedRewardIndex(7);
+    EXPECT_FALSE(community.HasUnclaimedReward());
+
+    // The record survives another event object over the same saves.
+    community.SetPlayerContribution(80);
+    TraveledDistanceCommunityEvent& again = MakeEvent();
+    EXPECT_EQ(again.LastClaimedRewardIndex(), 7);
+    EXPECT_EQ(again.PlayerContribution(), 80);
+}
+
+TEST_F(CommunityEventTest, ACompensationNeedsAShownValueAndRewardsLeftAndIsGivenOnce) {
+    TraveledDistanceCommunityEvent& community = MakeEvent();
+    SetCommunityValue(12);
+    EXPECT_FALSE(community.CanClaimCompensation());
+    community.SetLastRecordedProgressionValue(4);
+    EXPECT_TRUE(community.CanClaimCompensation());
+    community.SetHasClaimedCompensation(true);
+    EXPECT_FALSE(community.CanClaimCompensation());
+
+    community.SetLastClaimedRewardIndex(2);
+    community.ResetCommunityRewards();
+    EXPECT_EQ(community.LastClaimedRewardIndex(), -1);
+    EXPECT_EQ(community.LastRecordedProgressionValue(), 0);
+}
+
+TEST_F(CommunityEventTest, PagesAreFoundByNameWithoutRegardToCaseAndKeysFollowTheEventId) {
+    TraveledDistanceCommunityEvent& community = MakeEvent();
+    EXPECT_EQ(ALiveEvent::ParseUIIds("squadeventpage"), uiflow::UIIds::SquadEventPage);
+    EXPECT_EQ(ALiveEvent::ParseUIIds("popupliveeventrules"), uiflow::UIIds::PopupLiveEventRules);
+    EXPECT_FALSE(ALiveEvent::ParseUIIds("no_such_page").has_value());
+    EXPECT_EQ(community.EventSaveKey(), "liveevent.save.community_snow");
+    EXPECT_EQ(community.CompensationTitleKey(), "community_snow_COMPENSATION_NAME");
+    EXPECT_EQ(community.CompensationDescKey(), "community_snow_COMPENSATION_DESC");
+    // Without dates the event counts as running for its new-event popup.
+    EXPECT_TRUE(community.ShouldDisplayPopup());
+}
+
+TEST_F(CommunityEventTest, TheCountdownWritesTheTimeLeftAndTellsOnceItIsOver) {
+    engine::SceneObject& label = engine::SceneObject::Create("Timer");
+    auto& text = label.AddComponent<engine::ui::Text>();
+    auto& displayer = label.AddComponent<TimerDisplayer>();
+    displayer.timerLabel = engine::Ref<engine::ui::Text>(&text);
+    Ends ends;
+    displayer.onTimeUp.Add(&ends, &Ends::OnEnd);
+    const int& ended = ends.count;
+
+    auto& over = engine::New<events::LiveTimer>(ServerNow() - 100, ServerNow() - 10);
+    displayer.StartTimer(&over);
+    RunFrames(3);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(text.GetText(), "");
+
+    auto& running = engine::New<events::LiveTimer>(ServerNow() - 10, ServerNow() + 59 * 60);
+    displayer.StartTimer(&running);
+    RunFrames(2);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(text.GetText().empty());
+    displayer.StopTimer();
+    engine::Object::DestroyImmediate(&label);
+    engine::Object::DestroyImmediate(&over);
+    engine::Object::DestroyImmediate(&running);
+}
+
+}  // namespace
+}  // namespace game::liveevents::testing
