@@ -2,12 +2,15 @@
 // compensation of an ended event, the page look-ups by name, and the countdown label.
 
 #include "engine/scene/scene_object.h"
+#include "gamedata/tables/requirement_tables.h"
 #include "engine/ui/text.h"
 #include "gamedata/game_curves.h"
 #include "inventory/rewards/gauge_reward_road.h"
 #include "live_events_fixture.h"
 #include "liveevents/core/live_event.h"
 #include "liveevents/core/timer_displayer.h"
+#include "liveevents/footprint_inventory_resource.h"
+#include "liveevents/squad/squad_training_event.h"
 #include "liveevents/live_event_manager.h"
 
 namespace game::liveevents::testing {
@@ -140,6 +143,48 @@ TEST_F(CommunityEventTest, TheCountdownWritesTheTimeLeftAndTellsOnceItIsOver) {
     engine::Object::DestroyImmediate(&label);
     engine::Object::DestroyImmediate(&over);
     engine::Object::DestroyImmediate(&running);
+}
+
+TEST_F(CommunityEventTest, FootprintsKeepTheirIdAndTypeAndHaveNoNameOfTheirOwn) {
+    for (const int32_t quantity : {0, 1, 250}) {
+        const FootprintInventoryResource footprints(quantity);
+        EXPECT_EQ(footprints.ResourceId(), "currency_footprint");
+        EXPECT_EQ(footprints.AnalyticsType(), "Footprint");
+        EXPECT_EQ(footprints.GetLocalizedName(), std::string());
+        EXPECT_EQ(footprints.Quantity(), quantity);
+    }
+}
+
+TEST_F(CommunityEventTest, TheSquadSizeRequirementCountsTheLastShownSquad) {
+    gamedata::SerializedRequirementItem size;
+    size.REQUIREMENT_ID = "squad_of_two";
+    size.REQUIREMENT_TYPE = "Squad Members Count";
+    size.OPERATION = ">=";
+    size.REQUIREMENT_VALUE = "2";
+    gamedata::RequirementConfig config({size});
+    auto factory = std::make_shared<gamedata::RequirementsFactory>();
+    factory->Initialize({&config});
+    factory->Register();
+    // Without a live-event manager there is no squad, so it does not hold.
+    EXPECT_FALSE(factory->IsValid(std::optional<std::string>("squad_of_two")));
+
+    gamedata::SerializedLiveEvent squadRow;
+    squadRow.EVENT_ID = "squad_hw";
+    auto squad = ALiveEvent::Create<SquadTrainingEvent>(squadRow);
+    auto& manager = engine::New<LiveEventManager>();
+    gameManager->RegisterManager(manager);
+    engine::OrderedMap<std::string, std::shared_ptr<ALiveEvent>> events;
+    events.insert_or_assign("squad_hw", squad);
+    manager.SetLiveEvents(std::move(events));
+    auto status = std::make_shared<SquadStatus>();
+    status->squadMembers.resize(1);
+    squad->SetLastSavedStatus(status);
+    EXPECT_FALSE(factory->IsValid(std::optional<std::string>("squad_of_two")));
+    status = std::make_shared<SquadStatus>();
+    status->squadMembers.resize(2);
+    squad->SetLastSavedStatus(status);
+    EXPECT_TRUE(factory->IsValid(std::optional<std::string>("squad_of_two")));
+    manager.DoDestroy();
 }
 
 }  // namespace
