@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/managers/game_manager.h"
+#include "engine/assets/addressables.h"
 #include "engine/base/stable_sort.h"
+#include "engine/scene/scene_object.h"
 #include "core/managers/plain_managers.h"
 #include "engine/reflect/type_registry.h"
 #include "gamedata/game_data.h"
@@ -143,7 +145,21 @@ void MissionManager::OnStart() {
                                        uiflow::UIIds::MissionCenterPage,
                                        uiflow::CallbackDelegate(this, &MissionManager::OnMissionCenterOpened));
     _listening = true;
+    CreateProgressBanner();
     SetIsStarted(true);
+}
+
+void MissionManager::CreateProgressBanner() {
+    GameManager* game = GameManager::Instance();
+    if (_progressBanner || !game) return;
+    try {
+        engine::SceneObject& banner =
+            engine::Addressables::Instantiate(PROGRESS_BANNER_PREFAB, &game->GetSceneObject().GetTransform());
+        _progressBanner = engine::Ref<engine::SceneObject>(&banner);
+    } catch (const std::exception& error) {
+        pellwick::logging::ZemLog::Error("MissionManager",
+                                         std::string("the progress banner could not be made: ") + error.what());
+    }
 }
 
 void MissionManager::DoDestroy() {
@@ -160,6 +176,8 @@ void MissionManager::DoDestroy() {
             uiflow::UIFlowManager::State::Open, uiflow::UIIds::MissionCenterPage,
             uiflow::CallbackDelegate(this, &MissionManager::OnMissionCenterOpened));
     }
+    if (_progressBanner) engine::Object::Destroy(_progressBanner.Get());
+    _progressBanner = {};
     if (_eventHandler) _eventHandler->DoDestroy();
     _eventHandler.Reset();
     ClearLayouts();

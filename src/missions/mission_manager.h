@@ -20,6 +20,10 @@
 #include "ui/flow/notifications/in_game_notification.h"
 #include "ui/flow/payload.h"
 
+namespace engine {
+class SceneObject;
+}
+
 namespace game {
 class RewardModel;
 }
@@ -126,6 +130,8 @@ public:
     /// The progress banners on screen count themselves in and out; a notice that no banner can
     /// play ends at once, so that it never holds the queue of in-game notices.
     static int32_t& ProgressBanners();
+    /// The address of the banner that the manager puts into the main scene as it starts.
+    static constexpr const char* PROGRESS_BANNER_PREFAB = "missions/fill_mission";
     void OpenFillMission(std::shared_ptr<MissionNotification> notification);
     bool TryEndNotification();
     void OnCloseFillMission() { TryEndNotification(); }
@@ -137,6 +143,8 @@ public:
 
 protected:
     void OnStart() override;
+    /// Puts the progress banner over every screen of the main scene, once.
+    void CreateProgressBanner();
 
 private:
     REFLECT(MissionManager);
@@ -154,6 +162,7 @@ private:
     /// Stores the claim with the record, then makes its grants, each with its progress mark.
     void RunClaim(PendingClaimItem claim);
     bool _listening = false;
+    engine::Ref<engine::SceneObject> _progressBanner;
 };
 
 }  // namespace game::missions

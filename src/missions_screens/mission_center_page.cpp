@@ -20,7 +20,11 @@
 #include "missions_screens/mission_gauge.h"
 #include "missions_screens/mission_row.h"
 #include "missions/ui/timer_text.h"
+#include "missions/data/missions_data.h"
 #include "missions/vip/vip_pass_manager.h"
+#include "services/logging/zem_log.h"
+#include "ui/flow/themes/graphic_ui_theme_applier.h"
+#include "ui/flow/themes/graphic_ui_theme_manager.h"
 #include "ui/flow/localization/localize.h"
 #include "ui/flow/ui_flow_manager.h"
 #include "ui/widgets/small_components.h"
@@ -218,6 +222,7 @@ void MissionCenterPage::OnOpen(const uiflow::Payload& payload) {
     AllowInputs(true);
     SetFadingBackground(false, false);
     BuildSections();
+    ApplyBackgroundTheme();
     RefreshVip();
     StartSequence(OpeningRoutine(displayOpenAnim));
 }
@@ -374,8 +379,29 @@ void MissionCenterPage::ReloadPage() {
     AllowInputs(true);
     SetFadingBackground(false, false);
     BuildSections();
+    ApplyBackgroundTheme();
     if (gaugeUI) gaugeUI->Load();
     RefreshVip();
+}
+
+void MissionCenterPage::ApplyBackgroundTheme() {
+    if (!graphicUIThemeApplier) return;
+    uiflow::GraphicUITheme* theme = nullptr;
+    SeasonManager* seasons = MissionContext::Seasons();
+    const SeasonItemPtr season = seasons ? seasons->SeasonItemData() : nullptr;
+    if (season && !season->ThemeId().empty() &&
+        uiflow::GraphicUIThemeManager::TryGetThemeFromName(season->ThemeId(), theme) && theme) {
+        graphicUIThemeApplier->ApplyTheme(theme);
+        return;
+    }
+    if (!uiflow::GraphicUIThemeManager::TryGetThemeFromName(DEFAULT_MISSION_CENTER_PAGE_THEME, theme) ||
+        !theme) {
+        pellwick::logging::ZemLog::Error("MissionCenterPage",
+                                         std::string("Could not find the default theme with name: ") +
+                                             DEFAULT_MISSION_CENTER_PAGE_THEME);
+        return;
+    }
+    graphicUIThemeApplier->ApplyTheme(theme);
 }
 
 bool MissionCenterPage::HandleVipOfferPopup() {
@@ -473,6 +499,7 @@ REGISTER_TYPE(MissionCenterPage, uiflow::AUIFlowBehaviour) {
     type.Field("vaultCount", &MissionCenterPage::vaultCount, engine::Optional);
     type.Field("vipButton", &MissionCenterPage::vipButton, engine::Optional);
     type.Field("vipBadge", &MissionCenterPage::vipBadge, engine::Optional);
+    type.Field("graphicUIThemeApplier", &MissionCenterPage::graphicUIThemeApplier, engine::Optional);
     type.Method("OpenInfoPopup", &MissionCenterPage::OpenInfoPopup);
     type.Method("OpenVipOffer", &MissionCenterPage::OpenVipOffer);
     type.Method("OpenVipInfo", &MissionCenterPage::OpenVipInfo);

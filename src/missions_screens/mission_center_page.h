@@ -20,6 +20,10 @@ class ScrollView;
 class Text;
 }  // namespace engine::ui
 
+namespace game::uiflow {
+class GraphicUIThemeApplier;
+}
+
 namespace game::ui {
 class InputBlocker;
 }
@@ -168,6 +172,7 @@ public:
     void OpenVipOffer();
     /// Shows the season's premium rewards: those obtained, those to come and what the vault keeps.
     void OpenVipInfo();
+    void ApplyBackgroundTheme();
     /// Stops every sequence running on the page.
     void StopSequences();
     /// Runs a sequence of the page, which a blocker tap or the next opening stops.
@@ -204,6 +209,8 @@ public:
     engine::Ref<engine::ui::Text> vaultCount;
     engine::Ref<engine::ui::CanvasGroup> vipButton;
     engine::Ref<engine::ui::CanvasGroup> vipBadge;
+    /// Takes the season's theme, or the default theme.
+    engine::Ref<uiflow::GraphicUIThemeApplier> graphicUIThemeApplier;
 
 protected:
     void Awake() override;

@@ -152,8 +152,8 @@ TEST_F(MissionCountingTest, ProgressNoticesFollowTheNotificationMode) {
     Bus().DispatchEvent(AdWatchedEvent{});
     EXPECT_TRUE(mission->IsCompleted());
     EXPECT_GT(badges, before) << "the completion changes the badges";
-    RunFrames(20, 0.1);
-    EXPECT_EQ(mission->PreviousCount(), 3) << "the notice no banner plays ends as shown";
+    RunFrames(40, 0.1);
+    EXPECT_EQ(mission->PreviousCount(), 3) << "the banner plays the notice and ends it";
 }
 
 TEST_F(MissionCountingTest, DescriptionsShowTheTargetAndTheListOrderPutsClaimableFirst) {
