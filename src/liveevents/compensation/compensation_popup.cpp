@@ -58,6 +58,8 @@ void CompensationPopUp::OnOpen(const uiflow::Payload&) {
     CompensationManager* manager = CompensationManager::Instance();
     try {
         Fill();
+        // Opened with nothing to claim (its last gift was taken meanwhile): nothing to show.
+        if (!_latestCompensation) uiflow::UIFlowManager::CloseElement(Id());
     } catch (const std::exception& error) {
         // A compensation that cannot be shown is claimed as it stands rather than block the
         // popups that follow it.
