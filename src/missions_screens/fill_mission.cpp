@@ -137,7 +137,7 @@ void FillMission::ApplyDefaultTheme() {
     uiflow::GraphicUITheme* theme = nullptr;
     if (!uiflow::GraphicUIThemeManager::TryGetThemeFromName(DEFAULT_THEME, theme) || !theme) {
         pellwick::logging::ZemLog::Error(
-            "GetType", std::string("Could not find default theme for mission with theme: ") + DEFAULT_THEME);
+            "GetType", "Could not find default theme for mission with theme: theme_mission_center_page_default");
         return;
     }
     if (graphicUIThemeApplier) graphicUIThemeApplier->ApplyTheme(theme);

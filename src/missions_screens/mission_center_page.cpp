@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/animation/animator.h"
 #include "engine/animation/tween.h"
 #include "engine/async/scheduler.h"
 #include "engine/base/stable_sort.h"
@@ -314,7 +315,10 @@ void MissionCenterPage::RefreshVip() {
 engine::Routine MissionCenterPage::OpeningRoutine(bool displayOpenAnim) {
     const auto completed = GetAllCompleteMissions();
     InstantDisplayCompletedMissions(completed);
-    if (displayOpenAnim) co_await Wait(0.2f);
+    if (displayOpenAnim && animation && !openingClip.empty()) {
+        animation->Play(openingClip);
+        co_await Wait(engine::animation::ClipPlayer::ClipLength(openingClip));
+    }
     if (_missionCenterAnimations->HandleEndOfMissionsCompletion()) co_return;
     if (gaugeUI && gaugeUI->HasPendingAnimation()) {
         StartSequence(gaugeUI->UpdateGaugeRewardsAnim([this] { return HandleGaugeRewards(); }, {}));
@@ -396,9 +400,9 @@ void MissionCenterPage::ApplyBackgroundTheme() {
     }
     if (!uiflow::GraphicUIThemeManager::TryGetThemeFromName(DEFAULT_MISSION_CENTER_PAGE_THEME, theme) ||
         !theme) {
-        pellwick::logging::ZemLog::Error("MissionCenterPage",
-                                         std::string("Could not find the default theme with name: ") +
-                                             DEFAULT_MISSION_CENTER_PAGE_THEME);
+        pellwick::logging::ZemLog::Error(
+            "MissionCenterPage",
+            "Could not find the default theme with name: theme_mission_center_page_default");
         return;
     }
     graphicUIThemeApplier->ApplyTheme(theme);
@@ -500,6 +504,8 @@ REGISTER_TYPE(MissionCenterPage, uiflow::AUIFlowBehaviour) {
     type.Field("vipButton", &MissionCenterPage::vipButton, engine::Optional);
     type.Field("vipBadge", &MissionCenterPage::vipBadge, engine::Optional);
     type.Field("graphicUIThemeApplier", &MissionCenterPage::graphicUIThemeApplier, engine::Optional);
+    type.Field("animation", &MissionCenterPage::animation, engine::Optional);
+    type.Field("openingClip", &MissionCenterPage::openingClip, engine::Optional);
     type.Method("OpenInfoPopup", &MissionCenterPage::OpenInfoPopup);
     type.Method("OpenVipOffer", &MissionCenterPage::OpenVipOffer);
     type.Method("OpenVipInfo", &MissionCenterPage::OpenVipInfo);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/async/routine.h"
@@ -19,6 +20,10 @@ class RectTransform;
 class ScrollView;
 class Text;
 }  // namespace engine::ui
+
+namespace engine::animation {
+class ClipPlayer;
+}
 
 namespace game::uiflow {
 class GraphicUIThemeApplier;
@@ -211,6 +216,9 @@ public:
     engine::Ref<engine::ui::CanvasGroup> vipBadge;
     /// Takes the season's theme, or the default theme.
     engine::Ref<uiflow::GraphicUIThemeApplier> graphicUIThemeApplier;
+    /// Plays the page's clips; the opening clip is played as the page opens with its animation.
+    engine::Ref<engine::animation::ClipPlayer> animation;
+    std::string openingClip;
 
 protected:
     void Awake() override;
