@@ -44,6 +44,9 @@ void TournamentSummaryPopup::Awake() {
 
 void TournamentSummaryPopup::OnDestroy() {
     if (nextButton) nextButton->onClick.RemoveAllOf(this);
+    if (_divisionPageAfterRewards)
+        uiflow::UIFlowManager::RemoveListener(uiflow::UIFlowManager::State::Open, uiflow::UIIds::RewardPage,
+                                              uiflow::CallbackDelegate(this, &TournamentSummaryPopup::OnRewardPageOpened));
     AUIFlowBehaviour::OnDestroy();
 }
 
@@ -209,11 +212,18 @@ void TournamentSummaryPopup::OnNext() {
         analytics.costType = "Free";
         analytics.costValue = 0;
         analytics.isChoosable = "false";
-        // The reward page goes back to the division page when it closes.
-        if (stepEnd)
+        // The reward page goes back to the division page when it closes: the page it replaces
+        // is noted as it opens, so the division page is noted once it has opened.
+        if (stepEnd) {
             uiflow::UIFlowManager::SetLastClosedConfig(uiflow::UILayerIds::PageLayer,
                                                        uiflow::UIIds::TournamentDivisionsPage,
                                                        uiflow::Payload::Of(_tournamentEvent));
+            if (!_divisionPageAfterRewards)
+                uiflow::UIFlowManager::AddListener(
+                    uiflow::UIFlowManager::State::Open, uiflow::UIIds::RewardPage,
+                    uiflow::CallbackDelegate(this, &TournamentSummaryPopup::OnRewardPageOpened));
+            _divisionPageAfterRewards = true;
+        }
         GameManager* game = GameManager::Instance();
         if (InventoryManager* inventory = game ? game->GetManager<InventoryManager>() : nullptr)
             inventory->AddResourcesToInventory(rewards, visibility, analytics);
@@ -227,6 +237,15 @@ void TournamentSummaryPopup::OnNext() {
                                                uiflow::Payload::Of(_tournamentEvent), uiflow::OpenType::DEFAULT);
     }
     if (!stepEnd) TournamentHelper::EndTournament(_finishedTournament);
+}
+
+void TournamentSummaryPopup::OnRewardPageOpened(const uiflow::Payload&) {
+    if (!_divisionPageAfterRewards) return;
+    _divisionPageAfterRewards = false;
+    uiflow::UIFlowManager::RemoveListener(uiflow::UIFlowManager::State::Open, uiflow::UIIds::RewardPage,
+                                          uiflow::CallbackDelegate(this, &TournamentSummaryPopup::OnRewardPageOpened));
+    uiflow::UIFlowManager::SetLastClosedConfig(uiflow::UILayerIds::PageLayer, uiflow::UIIds::TournamentDivisionsPage,
+                                               uiflow::Payload::Of(_tournamentEvent));
 }
 
 REGISTER_TYPE(TournamentSummaryPopup, uiflow::AUIFlowBehaviour) {

@@ -36,6 +36,8 @@ public:
     static constexpr float QUALIFIED_DEFAULT_HEIGHT = 90.0f;
 
     bool ListenOpen() const override { return true; }
+    /// It is not told of its closing.
+    bool ListenClose() const override { return false; }
     uiflow::UIIds Id() const override { return uiflow::UIIds::PopupTournamentEnd_New; }
     void OnOpen(const uiflow::Payload& payload) override;
     void OnClose(const uiflow::Payload&) override {}
@@ -76,6 +78,8 @@ private:
     void OnLeaderboardSorted(const TournamentLeaderboardPtr& leaderboard);
     int32_t Populate(const TournamentLeaderboardPtr& leaderboard);
     engine::Routine EnableScrollLater();
+    /// The reward page took the place of the home page: the division page comes after it.
+    void OnRewardPageOpened(const uiflow::Payload&);
     void OnListScrolled();
 
     TournamentPlayerUIScrollerItem* _staticQualifiedInstance = nullptr;
@@ -85,6 +89,7 @@ private:
     Division _reachedDivision;
     engine::Routine _scrollRoutine;
     bool _listening = false;
+    bool _divisionPageAfterRewards = false;
 };
 
 }  // namespace game::tournaments
