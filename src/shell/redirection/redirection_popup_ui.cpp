@@ -4,6 +4,7 @@
 #include <any>
 #include <cctype>
 
+#include "collection/emoji/emoji_item_data.h"
 #include "collection/skins/skin_service.h"
 #include "core/managers/game_manager.h"
 #include "engine/async/scheduler.h"
@@ -66,7 +67,7 @@ std::optional<RedirectionPayloadKind> KindOf(const Payload& payload) {
     if (payload.Is<Equipment>()) return RedirectionPayloadKind::Equipment;
     if (payload.Is<SerializedChest>()) return RedirectionPayloadKind::SerializedChest;
     if (payload.Is<SkinPtr>()) return RedirectionPayloadKind::SkinDto;
-    // TODO(collection): emojis, once the emoji collection page shows them.
+    if (payload.Is<emoji::EmojiItemData>()) return RedirectionPayloadKind::EmojiItemData;
     return std::nullopt;
 }
 
@@ -141,6 +142,7 @@ bool RedirectionPopupUI::MayShowRedirections() {
     // The gadget and skin collections count as collection screens until the collections' shared
     // frame exists. TODO(collection): drop them once they open inside CollectionNavbar.
     for (UIIds id : {UIIds::CollectionNavbar, UIIds::EquipmentPage, UIIds::SkinCollection,
+                     UIIds::EmojiCollection,
                      UIIds::CollectionSetPage,
                      UIIds::DioramaPage, UIIds::LobbyPage, UIIds::LobbyPageEvents,
                      UIIds::LobbyPageChristmasEvent2023, UIIds::LobbyEquipmentPage})
@@ -210,6 +212,13 @@ void RedirectionPopupUI::OpenFor(const Payload& payload) {
         _currentResourceId = (*skin)->SkinId();
         _isOwned = SkinService::IsOwned(**skin);
         // Where to find it matters only for a skin still to find.
+        _isShowingRedirections = _isShowingRedirections && !_isOwned;
+        _isShowingXpTokenInfo = false;
+    } else if (const auto emoji = payload.TryShare<emoji::EmojiItemData>()) {
+        _currentRedirectionInfo = make();
+        _currentResourceId = emoji->ItemID();
+        _isOwned = emoji->IsOwned();
+        // As for a skin: where to find it matters only while it is still to find.
         _isShowingRedirections = _isShowingRedirections && !_isOwned;
         _isShowingXpTokenInfo = false;
     } else {

@@ -190,7 +190,4 @@ private:
     }
 };
 
-// TODO(collection): EmojiCollectionCategoryUISorter (owned, then unlock league unless both are
-// locked but not found, then rarity), once the emoji collection page exists.
-
 }  // namespace game::ui
