@@ -3,9 +3,14 @@
 // grants it follows and the counts the screens ask for.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "collection/emoji/emoji_data_generator.h"
 #include "collection/emoji/emoji_inventory_manager.h"
 #include "collection/halloffame/hof_manager.h"
+#include "collection/pages/gallery_loader.h"
+#include "collection/pages/gallery_page.h"
 #include "collection/skins_fixture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/random.h"
@@ -22,7 +27,13 @@ using gamedata::testing::LoggedErrors;
 class FrameListener : public engine::Object {
 public:
     void OnFrame(FrameResourceReceive event) { frames.push_back(event.frame->ParsedData.Id); }
+    void OnView(OnGalleryInstantiatedEvent event) {
+        views.push_back(event.galleryUI ? event.galleryUI->GalleryData()->Key() : "(none)");
+    }
+    void OnAllViews(OnAllGalleriesInstantiatedEvent) { ++allViews; }
     std::vector<std::string> frames;
+    std::vector<std::string> views;
+    int allViews = 0;
 };
 
 class HofManagerTest : public SkinServiceTest {
@@ -41,6 +52,7 @@ protected:
             engine::Object::DestroyImmediate(emojis);
         }
         if (listener) engine::Object::DestroyImmediate(listener);
+        if (holder) engine::Object::DestroyImmediate(holder);
         loader.reset();
         SkinServiceTest::TearDown();
     }
@@ -64,6 +76,8 @@ protected:
         hof->DoStart();
         listener = &engine::New<FrameListener>();
         Bus().AddListener(listener, &FrameListener::OnFrame);
+        Bus().AddListener(listener, &FrameListener::OnView);
+        Bus().AddListener(listener, &FrameListener::OnAllViews);
     }
     HofManager::FramePtr Frame(const std::string& id) {
         for (const auto& frame : hof->Frames()) {
@@ -73,9 +87,38 @@ protected:
         return nullptr;
     }
 
+    GalleryLoader& Galleries() {
+        if (!holder) {
+            holder = &engine::SceneObject::Create("Holder");
+            galleries = &holder->AddComponent<GalleryLoader>();
+            galleries->instantiationDelay = 0;
+        }
+        return *galleries;
+    }
+    void Spawn() { Galleries().SpawnGalleries(hof->Galleries(), &holder->GetTransform()); }
+    /// Views are read on a disk worker: frames run until the load ends, for at most ten
+    /// seconds of real time.
+    void RunUntilLoaded() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((galleries->IsSettingGalleries() || listener->allViews == 0) &&
+               std::chrono::steady_clock::now() < end) {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    /// Frames for a short real time, so that views on their way arrive.
+    void RunAWhile() {
+        for (int i = 0; i < 100; ++i) {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
     std::unique_ptr<gamedata::BalancingLoader> loader;
     emoji::EmojiInventoryManager* emojis = nullptr;
     HofManager* hof = nullptr;
+    engine::SceneObject* holder = nullptr;
+    GalleryLoader* galleries = nullptr;
     FrameListener* listener = nullptr;
 };
 
@@ -193,6 +236,101 @@ TEST_F(HofManagerTest, ARevealedFrameWithoutItsDioramaQueuesItsRewardAndDiorama)
     hof->OnGameManagerStartFinished();
     hof->RefreshGalleriesAndFramesLists();
     EXPECT_TRUE(hof->ToGiveBackRewards().empty()) << "the diorama is owned now";
+}
+
+TEST_F(HofManagerTest, TheGalleryViewsComeInViewOrderAndAreReusedUntilUnloaded) {
+    Load({{"hall_of_fame.GALLERIES",
+           R"([{"GALLERY_ID":"gallery_c","VIEW_ORDER":3,
+                "ADDRESSABLE_ICON":"collection/halloffame/gallery_meadow_view"},
+               {"GALLERY_ID":"gallery_a","VIEW_ORDER":1,
+                "ADDRESSABLE_ICON":"collection/halloffame/gallery_meadow_view"},
+               {"GALLERY_ID":"gallery_hidden","VIEW_ORDER":0,"REQUIREMENT_ID":"req_trophies_300",
+                "ADDRESSABLE_ICON":"collection/halloffame/gallery_meadow_view"},
+               {"GALLERY_ID":"gallery_b","VIEW_ORDER":2,
+                "ADDRESSABLE_ICON":"collection/halloffame/gallery_lagoon_view"}])"},
+          {"hall_of_fame.FRAMES",
+           R"([{"FRAME_ID":"diorama_a","GALLERY_ID":"gallery_a"},
+               {"FRAME_ID":"diorama_b","GALLERY_ID":"gallery_b"},
+               {"FRAME_ID":"diorama_c","GALLERY_ID":"gallery_c"},
+               {"FRAME_ID":"diorama_h","GALLERY_ID":"gallery_hidden"}])"},
+          {"hall_of_fame.FRAME_ITEMS",
+           R"([{"FRAME_ID":"diorama_a","ITEM_ID":"skin_sunny"},
+               {"FRAME_ID":"diorama_b","ITEM_ID":"emoji_grr"},
+               {"FRAME_ID":"diorama_c","ITEM_ID":"emoji_hmm"},
+               {"FRAME_ID":"diorama_h","ITEM_ID":"skin_royal"}])"}});
+    Spawn();
+    RunUntilLoaded();
+    std::vector<std::string> shown;
+    for (engine::Transform* child : holder->GetTransform().Children())
+        shown.push_back(child->GetSceneObject().GetComponent<GalleryUI>()->GalleryData()->Key());
+    EXPECT_EQ(shown, (std::vector<std::string>{"gallery_a", "gallery_b", "gallery_c"}))
+        << "the list is in view order, however the views arrived";
+    EXPECT_EQ(listener->views.size(), 3u);
+    EXPECT_GE(listener->allViews, 1);
+    EXPECT_EQ(galleries->InstantiationRequests(), 3);
+
+    // Opened again without an unload: the same views, shown and announced again at once.
+    listener->views.clear();
+    Spawn();
+    EXPECT_EQ(listener->views, (std::vector<std::string>{"gallery_a", "gallery_b", "gallery_c"}));
+    EXPECT_EQ(galleries->InstantiationRequests(), 3);
+    EXPECT_GE(listener->allViews, 2);
+
+    galleries->UnloadGalleries();
+    RunAWhile();
+    EXPECT_TRUE(holder->GetTransform().Children().empty());
+    EXPECT_TRUE(galleries->GalleryHandles().empty());
+}
+
+TEST_F(HofManagerTest, AGalleryLoadEndsForTheLoadingPanelWhateverBefallsIt) {
+    LoggedErrors errors;
+    Load({{"hall_of_fame.GALLERIES",
+           R"([{"GALLERY_ID":"gallery_a","ADDRESSABLE_ICON":"collection/halloffame/gallery_meadow_view"},
+               {"GALLERY_ID":"gallery_b","ADDRESSABLE_ICON":"collection/halloffame/no_such_view"}])"},
+          {"hall_of_fame.FRAMES",
+           R"([{"FRAME_ID":"diorama_a","GALLERY_ID":"gallery_a"},
+               {"FRAME_ID":"diorama_b","GALLERY_ID":"gallery_b"}])"},
+          {"hall_of_fame.FRAME_ITEMS",
+           R"([{"FRAME_ID":"diorama_a","ITEM_ID":"skin_sunny"},
+               {"FRAME_ID":"diorama_b","ITEM_ID":"emoji_grr"}])"}});
+    // The last view fails: it is logged and counted as done.
+    Spawn();
+    RunUntilLoaded();
+    EXPECT_EQ(listener->views, (std::vector<std::string>{"gallery_a"}));
+    EXPECT_GE(listener->allViews, 1);
+    EXPECT_TRUE(errors.Contains("gallery_b"));
+
+    // Leaving in the middle of a spawn stops it, and the next opening loads again.
+    galleries->UnloadGalleries();
+    listener->views.clear();
+    listener->allViews = 0;
+    galleries->instantiationDelay = 5;
+    Spawn();
+    EXPECT_TRUE(galleries->IsSettingGalleries());
+    galleries->UnloadGalleries();
+    EXPECT_FALSE(galleries->IsSettingGalleries());
+    listener->views.clear();
+    RunAWhile();
+    EXPECT_TRUE(listener->views.empty()) << "a late view of the unloaded spawn is dropped";
+    EXPECT_TRUE(holder->GetTransform().Children().empty());
+    galleries->instantiationDelay = 0;
+    Spawn();
+    RunUntilLoaded();
+    EXPECT_EQ(listener->views, (std::vector<std::string>{"gallery_a"}));
+    EXPECT_EQ(holder->GetTransform().Children().size(), 1u);
+
+    // No visible gallery at all: nothing to wait for, and the end is still told.
+    galleries->UnloadGalleries();
+    listener->allViews = 0;
+    galleries->SpawnGalleries({}, &holder->GetTransform());
+    RunFrames(2);
+    EXPECT_EQ(listener->allViews, 1);
+}
+
+TEST(GalleryPageCount, LockedFramesNeverCountAsCompleted) {
+    EXPECT_EQ(GalleryPage::GalleryCountText(38, 40, 4), "36 / 40");
+    EXPECT_EQ(GalleryPage::GalleryCountText(3, 40, 4), "3 / 40");
+    EXPECT_EQ(GalleryPage::GalleryCountText(0, 0, 0), "0 / 0");
 }
 
 }  // namespace

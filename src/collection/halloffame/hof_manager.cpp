@@ -8,7 +8,9 @@
 #include "core/managers/plain_managers.h"
 #include "data/cloud/data_cache.h"
 #include "engine/base/log.h"
+#include "engine/assets/resources.h"
 #include "engine/reflect/type_registry.h"
+#include "gamedata/unlock/unlock_condition.h"
 #include "engine/time/random.h"
 #include "gadgets/equipment.h"
 #include "gadgets/equipment_manager.h"
@@ -122,6 +124,14 @@ void HofManager::OnStart() {
     if (GameManager* game = GameManager::Instance())
         game->onStartFinishedEvents.Add(this, &HofManager::OnGameManagerStartFinished);
     _isFrameFocused = false;
+    if (!hallOfFameFeatureUnlockCondition) {
+        hallOfFameFeatureUnlockCondition =
+            engine::Resources::Load<gamedata::UnlockCondition>(UNLOCK_CONDITION_PATH);
+        if (!hallOfFameFeatureUnlockCondition)
+            engine::Log::Error(std::string("[OnStart] no unlock condition at ") +
+                                   UNLOCK_CONDITION_PATH + ": the hall of fame stays closed",
+                               LOG_EMITTER);
+    }
     // TODO(content): download the bundles of the galleries and frames whose download
     // requirements hold, once the content service downloads a list of asset references.
     SetIsStarted(true);
@@ -131,6 +141,10 @@ HofManager::HofManager() {
     AddManagerDependency<gamedata::GameDataLoader>();
     AddManagerDependency<EquipmentManager>();
     AddManagerDependency<InventoryManager>();
+}
+
+bool HofManager::IsFeatureUnlocked() const {
+    return hallOfFameFeatureUnlockCondition && hallOfFameFeatureUnlockCondition->IsUnlocked();
 }
 
 void HofManager::DoDestroy() {

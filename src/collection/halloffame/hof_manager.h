@@ -13,6 +13,9 @@
 namespace game {
 
 class IInventoryResource;
+namespace gamedata {
+class UnlockCondition;
+}
 class TrophyRoadManager;
 struct BeforeInventoryAddEvent;
 
@@ -130,6 +133,11 @@ public:
         return _toGiveBackRewards;
     }
     TrophyRoadManager* GetTrophyRoadManager() const;
+    /// Whether the hall of fame is open to the player (its unlock condition, read from
+    /// `UNLOCK_CONDITION_PATH`); closed when that condition is missing.
+    bool IsFeatureUnlocked() const;
+    static constexpr const char* UNLOCK_CONDITION_PATH = "Unlocks/HallOfFame";
+    gamedata::UnlockCondition* hallOfFameFeatureUnlockCondition = nullptr;
 
     void OnBeforeInventoryItemAdded(BeforeInventoryAddEvent event);
     void OnGameManagerStartFinished();

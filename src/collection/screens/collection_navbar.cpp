@@ -3,6 +3,7 @@
 #include "core/managers/plain_managers.h"
 
 #include "analytics/analytics_service.h"
+#include "collection/screens/hof_button.h"
 #include "core/managers/game_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/reflect/type_registry.h"
@@ -87,6 +88,7 @@ void CollectionNavbar::Init(const std::string& localisedTitle, const std::string
     BuildTabs();
     if (navigation) SwitchTab(openedPage);
     ShowTabs(navigation);
+    if (HofButton* button = hofButton.Get()) button->Init();
 }
 
 void CollectionNavbar::ShowTabs(bool shown) {
@@ -168,6 +170,7 @@ REGISTER_TYPE(CollectionNavbar, engine::Behaviour) {
     type.Field("gadgetConfig", &CollectionNavbar::gadgetConfig, FieldFlags::Optional);
     type.Field("skinConfig", &CollectionNavbar::skinConfig, FieldFlags::Optional);
     type.Field("emojiConfig", &CollectionNavbar::emojiConfig, FieldFlags::Optional);
+    type.Field("hofButton", &CollectionNavbar::hofButton, FieldFlags::Optional);
     type.Method("OpenGadgetPage", &CollectionNavbar::OpenGadgetPage);
     type.Method("OpenSkinPage", &CollectionNavbar::OpenSkinPage);
     type.Method("OpenEmojiPage", &CollectionNavbar::OpenEmojiPage);

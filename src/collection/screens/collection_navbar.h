@@ -33,6 +33,8 @@ class AnalyticsService;
 
 namespace game {
 
+class HofButton;
+
 class CollectionNavbar;
 class CollectionNavbarManager;
 
@@ -101,6 +103,8 @@ public:
     engine::Ref<uiflow::UIConfig> gadgetConfig;
     engine::Ref<uiflow::UIConfig> skinConfig;
     engine::Ref<uiflow::UIConfig> emojiConfig;
+    /// The hall of fame's button, set up at every opening of a collection screen.
+    engine::Ref<HofButton> hofButton;
     SortFunction onSort;
     engine::Lazy<CollectionNavbarManager> lazyCollectionNavbarManager{&FindCollectionNavbarManager};
 
