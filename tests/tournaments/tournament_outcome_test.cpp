@@ -11,6 +11,9 @@
 #include "tournaments/tournament_players.h"
 #include "tournaments/ui/division_page.h"
 #include "tournaments/ui/tournament_summary_popup.h"
+#include "engine/scene/scene_object.h"
+#include "ui/flow/ui_config.h"
+#include "ui/flow/ui_flow_manager.h"
 
 namespace game::tournaments {
 namespace {
@@ -139,6 +142,24 @@ TEST_F(TournamentOutcomeTest, NextPaysThePlaceAndTheWeeksPrizeOnlyAtTheEndOfTheT
         << "a rank of 0 is no place at all";
     local.Reward.reset();
     EXPECT_TRUE(TournamentSummaryPopup::RewardsOf(Event(Type::TOURNAMENT_END, nullptr), local).empty());
+}
+
+TEST_F(TournamentOutcomeTest, AStepEndWhoseCardsCannotBeFoundStillEndsAndCountsThePromotion) {
+    uiflow::UIFlowManager::ResetStatics();
+    auto* layers = engine::Resources::Load<uiflow::UILayersSet>("UIFlow/UILayersSet");
+    ASSERT_TRUE(layers);
+    layers->Init();
+    // A page without its column of cards: the flight has nowhere to start from.
+    auto& object = engine::SceneObject::Create("Page");
+    DivisionPage& page = object.AddComponent<DivisionPage>();
+    TournamentEvent event = Event(Type::TOURNAMENT_STEP_END, BoardWithPlayerAt(1));
+    event.StepIdx = tournament->PlayerStep();
+    page.OnOpen(uiflow::Payload::Of(event));
+    EXPECT_TRUE(page.Finished()) << "the page can be left";
+    EXPECT_EQ(tournament->PlayerDivisionAtStep(tournament->PlayerStep() + 1).Id, "division_1")
+        << "the step was validated with its promotion";
+    engine::Object::DestroyImmediate(&object);
+    uiflow::UIFlowManager::ResetStatics();
 }
 
 }  // namespace
