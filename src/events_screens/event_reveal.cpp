@@ -38,6 +38,12 @@ void NewEventBannerLayer::Fire(const char* trigger) {
     if (animator) animator->SetTrigger(trigger);
 }
 
+void NewEventBannerLayer::SetCovered(bool covered) {
+    GetSceneObject().SetActive(covered);
+    for (const auto& object : _coveredObjects)
+        if (object) object->SetActive(!covered);
+}
+
 void NewEventBannerLayer::Init(const std::shared_ptr<AGameEvent>& gameEvent) {
     _gameEvent = gameEvent;
     if (!gameEvent) return;
@@ -46,11 +52,11 @@ void NewEventBannerLayer::Init(const std::shared_ptr<AGameEvent>& gameEvent) {
                          eventsIgnored.end();
     if (display.HasBeenRevealed() || ignored) {
         Fire(RevealInstantTrigger);
-        GetSceneObject().SetActive(false);
+        SetCovered(false);
         display.SetHasBeenRevealed(true);
         return;
     }
-    GetSceneObject().SetActive(true);
+    SetCovered(true);
     Fire(ResetTrigger);
 }
 
@@ -62,7 +68,7 @@ void NewEventBannerLayer::OnClick() {
     _gameEvent->DisplayInfo().SetHasBeenRevealed(true);
     GiveGold();
     // Without a reveal animation the cover goes at once.
-    if (!animator) GetSceneObject().SetActive(false);
+    if (!animator) SetCovered(false);
 }
 
 void NewEventBannerLayer::GiveGold() {
@@ -83,6 +89,7 @@ REGISTER_TYPE(GameEventRevealHandler, engine::Behaviour) {
 
 REGISTER_TYPE(NewEventBannerLayer, engine::Behaviour) {
     type.Field("animator", &NewEventBannerLayer::animator, engine::Optional);
+    type.Field("_coveredObjects", &NewEventBannerLayer::_coveredObjects, engine::Optional);
 }
 
 }  // namespace game::events

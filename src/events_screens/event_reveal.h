@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/object/ref.h"
 #include "engine/reflect/reflect.h"
@@ -12,8 +13,9 @@ namespace engine::animation {
 class Animator;
 }
 namespace engine {
+class SceneObject;
 class Transform;
-}
+}  // namespace engine
 
 namespace game::events {
 
@@ -49,9 +51,12 @@ public:
     void OnClick();
 
     engine::Ref<engine::animation::Animator> animator;
+    /// What the cover hides: the banner's face, shown once the event is revealed.
+    std::vector<engine::Ref<engine::SceneObject>> _coveredObjects;
 
 private:
     REFLECT(NewEventBannerLayer);
+    void SetCovered(bool covered);
     void Fire(const char* trigger);
     void GiveGold();
 

@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
+#include "events/core/daily_gift_manager.h"
 #include "events/core/game_event_kinds.h"
 #include "events/game/game_event_data_generators.h"
 #include "gamedata/data_class_generator.h"
@@ -684,6 +685,19 @@ void EventCenterManager::DisplayCurrentEvents(const std::shared_ptr<AGameEvent>&
                                            uiflow::Payload::Share(gameEvent));
     }
     gameEvent->DisplayInfo().SetHasPopupBeenDisplayed(true);
+}
+
+bool EventCenterManager::TryForceOpenLiveEventPopUpAfterGift() {
+    const std::shared_ptr<AGameEvent> gameEvent = _lastOpenSpecialGameEventPopup;
+    if (!gameEvent || !dynamic_cast<GameEventSpecialDisplayInfo*>(&gameEvent->DisplayInfo()))
+        return false;
+    GameManager* game = GameManager::Instance();
+    auto* gifts = game ? game->GetManager<DailyGiftManager>() : nullptr;
+    if (!gifts || !gifts->TryGetTodaysDailyGift(gameEvent->ID())) return false;
+    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PopupNewLiveEvent,
+                                       uiflow::Payload::Share(gameEvent));
+    _lastOpenSpecialGameEventPopup.reset();
+    return true;
 }
 
 // ---- Live events made of sub-events -------------------------------------------------------------

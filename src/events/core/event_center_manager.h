@@ -122,6 +122,9 @@ public:
     /// Opens the popup of the first current event of that popup type that should show one.
     bool TryOpenEventPopUp(DisplayTypeGameEvent displayType);
     void DisplayCurrentEvents(const std::shared_ptr<AGameEvent>& gameEvent);
+    /// Opens again the special event's popup that showed last, once, while that event's daily
+    /// gift waits for today.
+    bool TryForceOpenLiveEventPopUpAfterGift();
 
     /// How the screens open the lobby of an event; the events' screens install it as the program
     /// starts. Until then an event has no lobby to open.
