@@ -401,8 +401,7 @@ std::vector<std::shared_ptr<events::Modifier>> LobbyEquipmentHandler::GetCurrent
         if (current && current->ProgressType() == events::GameEventProgressType::PerkChoice)
             return {};
         if (_currentGameEventLevel->HasModifiersPool) {
-            if (auto drawn = _currentGameEventLevel->GetRandomModifierFromPool())
-                return *drawn;
+            if (auto drawn = _currentGameEventLevel->GetRandomModifierFromPool()) return *drawn;
         }
         return _currentGameEventLevel->Modifiers;
     }
@@ -418,7 +417,7 @@ EquipmentList LobbyEquipmentHandler::GetModifiedUnlockedGadget(
     EquipmentList modified;
     for (const auto& modifier : modifiers) {
         if (!modifier) continue;
-        for (const int32_t id : modifier->ConcernedGadgetIds()) {
+        for (const auto& [id, concerned] : modifier->ConcernedEquipmentsDictionary()) {
             const auto gadget = gadgets->GetEquipmentById(id);
             if (gadget && !gadget->IsLocked() && !Contains(modified, gadget))
                 modified.push_back(gadget);
@@ -534,8 +533,7 @@ void LobbyEquipmentHandler::AddModifierIconsOnCards() {
         const int32_t id = card->CurrentEquipment()->UniqueId();
         for (const auto& modifier : modifiers) {
             if (!modifier || !displayer) continue;
-            const auto concerned = modifier->ConcernedGadgetIds();
-            if (std::find(concerned.begin(), concerned.end(), id) == concerned.end()) continue;
+            if (!modifier->ConcernedEquipmentsDictionary().contains(id)) continue;
             if (LobbyModifierUI* ui = displayer->GetModifierUI(*modifier))
                 card->AddModifier(ui->GetMainSprite());
         }

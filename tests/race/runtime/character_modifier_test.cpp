@@ -227,5 +227,102 @@ TEST_F(CharacterModifierTest, AnOpponentsGadgetLevelMustReachALevelModifier) {
                  std::invalid_argument);
 }
 
+TEST_F(CharacterModifierTest, TheBestUseCountStopsAtNoLimitAndAddsToTheGadgetsOwnCount) {
+    using events::ModifierUtility;
+    const auto gadget = Gadget(7);
+    const auto other = Gadget(8);
+    const auto uses = [&](int32_t n, std::vector<std::shared_ptr<Equipment>> gadgets) {
+        return Make<events::UseCountModifier>(n, std::move(gadgets), ModifierBonusType::Uses);
+    };
+    const auto adds = [&](int32_t n, std::vector<std::shared_ptr<Equipment>> gadgets) {
+        return Make<events::AddUseCountModifier>(n, std::move(gadgets), ModifierBonusType::AddUses);
+    };
+    const struct {
+        const char* what;
+        ModifierList modifiers;
+        int32_t base;
+        int32_t best;
+    } cases[] = {
+        {"no limit wins at once", {uses(0, {gadget}), uses(9, {gadget})}, 3, 0},
+        {"largest plain count", {uses(4, {gadget}), uses(6, {gadget})}, 3, 6},
+        {"added to the own count", {adds(2, {gadget})}, 3, 5},
+        {"an unlimited gadget stays so", {adds(2, {gadget}), uses(8, {gadget})}, -1, -1},
+        {"an infinite count does not wrap", {adds(2, {gadget})}, INT32_MIN, -1},
+        {"plain and added of one value", {uses(2, {gadget}), adds(2, {gadget})}, 3, 5},
+        {"an unconcerned group is skipped", {uses(9, {other}), uses(3, {gadget})}, 1, 3},
+        {"a group needs all its modifiers",
+         {uses(9, {gadget}), uses(9, {other}), uses(2, {gadget})},
+         1,
+         2},
+    };
+    for (const auto& c : cases) {
+        const auto grouped = ModifierUtility::GroupModifiers(c.modifiers);
+        ASSERT_TRUE(ModifierUtility::IsEquipmentEligible(*gadget, grouped.useCount, character))
+            << c.what;
+        EXPECT_EQ(ModifierUtility::GetBestUsageModifierForEquipment(*gadget, grouped.useCount,
+                                                                    character, c.base),
+                  c.best)
+            << c.what;
+    }
+    const auto none = ModifierUtility::GroupModifiers({uses(3, {other})});
+    try {
+        ModifierUtility::GetBestUsageModifierForEquipment(*gadget, none.useCount, character, 1);
+        ADD_FAILURE() << "an ineligible gadget has no use count";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(),
+                     "Equipment gadget_7 is not eligible for group usage count modifier");
+    }
+}
+
+TEST_F(CharacterModifierTest, TheBestDistanceIsNeverBelowNothingAndOnlyEligibleGroupsCount) {
+    using events::ModifierUtility;
+    const auto gadget = Gadget(7);
+    const auto other = Gadget(8);
+    const auto far = [&](float d, std::vector<std::shared_ptr<Equipment>> gadgets) {
+        return Make<events::RawDistanceModifier>(d, std::move(gadgets),
+                                                 ModifierBonusType::RawDistance);
+    };
+    EXPECT_EQ(ModifierUtility::GetBestDistanceModifier({}), 0);
+    EXPECT_EQ(
+        ModifierUtility::GetBestDistanceModifier(
+            ModifierUtility::GroupModifiers({far(-4, {gadget}), far(-1, {gadget})}).rawDistance),
+        0);
+    const auto grouped =
+        ModifierUtility::GroupModifiers({far(5, {gadget}), far(20, {other}), far(2, {gadget})});
+    EXPECT_EQ(ModifierUtility::GetBestDistanceModifier(grouped.rawDistance), 20);
+    const auto eligible = ModifierUtility::EligibleGroups(*gadget, grouped.rawDistance, character);
+    EXPECT_EQ(eligible.Count(), 2u);
+    EXPECT_EQ(ModifierUtility::GetBestDistanceModifier(eligible), 5);
+}
+
+TEST_F(CharacterModifierTest, ASpeedGroupAppliesOnlyToTheGadgetsAllItsModifiersConcern) {
+    using events::ModifierUtility;
+    const auto both = Gadget(7);
+    const auto categoryOnly = Gadget(8);
+    const auto speed = [&](float v, std::vector<std::shared_ptr<Equipment>> gadgets) {
+        return Make<events::SpeedModifier>(v, std::move(gadgets), ModifierBonusType::Speed);
+    };
+    const auto raw = [&](float v, std::vector<std::shared_ptr<Equipment>> gadgets) {
+        return Make<events::RawSpeedModifier>(v, std::move(gadgets), ModifierBonusType::RawSpeed);
+    };
+    // One by category, one by rarity, of one value.
+    const auto grouped =
+        ModifierUtility::GroupModifiers({speed(1.35f, {both, categoryOnly}), speed(1.35f, {both}),
+                                         speed(1.2f, {categoryOnly, both}), raw(3, {both})});
+    EXPECT_FLOAT_EQ(ModifierUtility::GetHighestSpeedForEquipment(*both, grouped.speed, character),
+                    1.35f);
+    EXPECT_FLOAT_EQ(
+        ModifierUtility::GetHighestSpeedForEquipment(*categoryOnly, grouped.speed, character),
+        1.2f);
+    EXPECT_FALSE(ModifierUtility::IsEquipmentEligible(*categoryOnly, grouped.rawSpeed, character));
+    try {
+        ModifierUtility::GetHighestRawSpeedForEquipment(*categoryOnly, grouped.rawSpeed, character);
+        ADD_FAILURE() << "an ineligible gadget has no raw speed";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(),
+                     "Equipment gadget_8 is not eligible for group raw speed modifier");
+    }
+}
+
 }  // namespace
 }  // namespace game::testing

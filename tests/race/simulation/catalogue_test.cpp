@@ -8,6 +8,8 @@
 #include "engine/base/log.h"
 #include "gadgets/equipment_rarity_specs.h"
 #include "gadgets/gadget_pool_manager.h"
+#include "gamedata/tables/race_tables.h"
+#include "race/runtime/characters/modifier_utility.h"
 #include "race/simulation/gadgets/gadgets_data.h"
 
 namespace game::deterministic {
@@ -218,6 +220,42 @@ TEST(DisplayModifiers, ALevelRestrictionFollowsThePlayersGadgets) {
     EXPECT_EQ(veteran.ConcernedGadgetIds(), std::vector<int32_t>{1});
     balancing.equipments->SetInventory(Owning({{"gadget_wings", 6}, {"gadget_battery", 5}}));
     EXPECT_EQ(veteran.ConcernedGadgetIds(), (std::vector<int32_t>{1, 3}));
+}
+
+TEST(DisplayModifiers, ALevelRestrictionsGadgetsAreKeyedByIdAndFollowALevelUp) {
+    Balancing balancing;
+    const auto& veteran = *balancing.modifiers->ModifiersDictionary().at("veteran_single")[0];
+    balancing.equipments->SetInventory(Owning({{"gadget_wings", 6}}));
+    const auto& dictionary = veteran.ConcernedEquipmentsDictionary();
+    ASSERT_EQ(dictionary.size(), 1u);
+    EXPECT_EQ(dictionary.begin()->second->uniqueStringId(), "gadget_wings");
+    EXPECT_EQ(StringIds(veteran.ConcernedEquipments()), std::vector<std::string>{"gadget_wings"});
+    balancing.equipments->SetInventory(Owning({{"gadget_wings", 4}}));
+    EXPECT_TRUE(veteran.ConcernedEquipments().empty()) << "levelled down below the restriction";
+}
+
+TEST(ModifierPools, SplitByTheKindOfTheModifiersTheyNameAndSkipAnUnknownId) {
+    Balancing balancing;
+    using Row = gamedata::SerializedModifiersPoolItem;
+    const std::vector<Row> pool = {
+        {"long_haul", "pool_a", 3}, {"speed_week", "pool_a", 9}, {"no_such_modifier", "pool_a", 4},
+        {"rare_rush", "pool_a", 2}, {"air_refill", "pool_a", 5}, {"veteran_single", "pool_a", 1}};
+    std::vector<Row> rawSpeed{{"stale", "x", 1}}, useCount, rawDistance;
+    LogLines log;
+    events::ModifierUtility::GroupModifiersFromModifiersPool(pool, *balancing.modifiers, rawSpeed,
+                                                             useCount, rawDistance);
+    EXPECT_TRUE(log.Has("Could not find modifier with id no_such_modifier"));
+    const auto ids = [](const std::vector<Row>& rows) {
+        std::vector<std::string> out;
+        for (const Row& row : rows)
+            out.push_back(row.MODIFIER_ID + "/" + row.MODIFIER_POOL_ID + "/" +
+                          std::to_string(row.WEIGHT));
+        return out;
+    };
+    EXPECT_EQ(ids(rawSpeed), std::vector<std::string>{"rare_rush/pool_a/2"});
+    EXPECT_EQ(ids(useCount),
+              (std::vector<std::string>{"air_refill/pool_a/5", "veteran_single/pool_a/1"}));
+    EXPECT_EQ(ids(rawDistance), std::vector<std::string>{"long_haul/pool_a/3"});
 }
 
 TEST(GadgetPicker, ListsTheManagersGadgetsThatEveryFilterMatches) {

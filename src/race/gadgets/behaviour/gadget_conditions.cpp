@@ -5,12 +5,12 @@
 #include <fmt/format.h>
 
 #include "core/events/event_bus_scriptable.h"
+#include "core/terrain/terrain_type.h"
 #include "engine/base/log.h"
 #include "engine/base/numeric.h"
 #include "engine/reflect/type_registry.h"
 #include "gadgets/equipment.h"
 #include "race/gadgets/behaviour/gadget_states.h"
-#include "core/terrain/terrain_type.h"
 #include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/runtime/characters/race_lookups.h"
@@ -78,16 +78,6 @@ bool IsPlayer(const GadgetBehaviourData& data) {
     return character && character->isPlayer;
 }
 
-/// The best modifier value of the champ's eligible groups of a container, at least 0.
-template <class Container>
-std::optional<float> BestEligible(const CharacterModifier& modifier, const Container& container) {
-    std::optional<float> best;
-    for (const auto& [value, group] : container.groups) {
-        if (modifier.IsEligible(group)) best = std::max(best.value_or(0.0f), float(value));
-    }
-    return best;
-}
-
 }  // namespace
 
 // ---- Charge ----------------------------------------------------------------------------
@@ -135,12 +125,17 @@ void GadgetDistanceConditionBuilder::UnoverrideDistance() {
     _overridenDistance = 0;
 }
 
-void GadgetDistanceConditionBuilder::UpdateModifierOverridenStat(const Equipment*,
+void GadgetDistanceConditionBuilder::UpdateModifierOverridenStat(const Equipment* gadget,
                                                                  Character* character) {
     CharacterModifier* modifier = character ? character->characterModifier.Get() : nullptr;
     if (!modifier || _distance < 0) return;
-    if (const auto best = BestEligible(*modifier, modifier->RawDistanceContainer())) {
-        OverrideDistance(*best + _distance);
+    const Equipment* equipment = gadget ? gadget : modifier->CurrentEquipment().get();
+    // Only the groups that concern this gadget may lengthen it.
+    const auto eligible = equipment ? events::ModifierUtility::EligibleGroups(
+                                          *equipment, modifier->RawDistanceContainer(), character)
+                                    : events::GroupedRawDistanceModifierContainer{};
+    if (eligible.Count() > 0) {
+        OverrideDistance(events::ModifierUtility::GetBestDistanceModifier(eligible) + _distance);
     } else {
         UnoverrideDistance();
     }
@@ -294,6 +289,10 @@ bool GadgetOnTerrainCondition::MeetCondition() {
 std::unique_ptr<pellwick::state_machine::AStateCondition>
 GadgetUseCountConditionBuilder::BuildCondition(const GadgetConditionParams& params) {
     if (GadgetBehaviourData* data = params.controlled) {
+        // The gadget's own count at its level, which added uses build on.
+        _baseUseCountAtLevel = useCountByLevel.empty()
+                                   ? _useCount
+                                   : engine::TruncateToInt32(data->GetGadgetValue(useCountByLevel));
         UpdateModifierOverridenStat(data->equipment.get(), data->character.Get());
     }
     return std::make_unique<GadgetUseCountCondition>(params, this);
@@ -317,12 +316,16 @@ void GadgetUseCountConditionBuilder::TriggerUseCountOver(GadgetBehaviourData& da
     }
 }
 
-void GadgetUseCountConditionBuilder::UpdateModifierOverridenStat(const Equipment*,
+void GadgetUseCountConditionBuilder::UpdateModifierOverridenStat(const Equipment* gadget,
                                                                  Character* character) {
     CharacterModifier* modifier = character ? character->characterModifier.Get() : nullptr;
     if (!modifier || !_canOverrideUseCount) return;
-    if (const auto best = BestEligible(*modifier, modifier->UseCountContainer())) {
-        OverrideUseCount(engine::TruncateToInt32(*best));
+    const Equipment* equipment = gadget ? gadget : modifier->CurrentEquipment().get();
+    const auto& container = modifier->UseCountContainer();
+    if (equipment &&
+        events::ModifierUtility::IsEquipmentEligible(*equipment, container, character)) {
+        OverrideUseCount(events::ModifierUtility::GetBestUsageModifierForEquipment(
+            *equipment, container, character, _baseUseCountAtLevel));
     } else {
         UnOverrideUseCount();
     }

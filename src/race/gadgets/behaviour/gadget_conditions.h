@@ -218,6 +218,8 @@ public:
     engine::Ref<events::EventBusScriptable> _eventBusScriptable;
     bool _useCountOverrode = false;
     int32_t _overrodeUseCount = 0;
+    /// The count at the gadget's level when the last condition was built.
+    int32_t _baseUseCountAtLevel = 0;
 
 private:
     REFLECT(GadgetUseCountConditionBuilder);

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/terrain/terrain_type.h"
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
 #include "engine/reflect/type_registry.h"
@@ -13,7 +14,6 @@
 #include "gamedata/game_curves.h"
 #include "race/gadgets/behaviour/gadget_conditions.h"
 #include "race/gadgets/ui/graphics_gadget_behaviour_ui.h"
-#include "core/terrain/terrain_type.h"
 #include "race/runtime/characters/character_modifier.h"
 #include "race/runtime/characters/character_movement.h"
 #include "race/runtime/characters/race_character.h"
@@ -467,11 +467,12 @@ void GadgetAddSpeedState::Enter() {
     Character* character = Data().character.Get();
     CharacterModifier* modifier = character ? character->characterModifier.Get() : nullptr;
     if (builder.DecChargeType() == ChargeTypeEnum::NONE || !modifier) return;
-    std::optional<float> best;
-    for (const auto& [value, group] : modifier->RawDistanceContainer().groups) {
-        if (modifier->IsEligible(group)) best = std::max(best.value_or(0.0f), value);
-    }
-    if (!best) return;
+    const Equipment* equipment = modifier->CurrentEquipment().get();
+    if (!equipment) return;
+    const auto eligible = events::ModifierUtility::EligibleGroups(
+        *equipment, modifier->RawDistanceContainer(), character);
+    if (eligible.Count() == 0) return;
+    const float best = events::ModifierUtility::GetBestDistanceModifier(eligible);
     GadgetBehaviour* behaviour = Data().gadgetBehaviour.Get();
     GraphicsGadgetBehaviourUI* bridge =
         behaviour ? behaviour->GetGraphicsGadgetBehaviourUI() : nullptr;
@@ -479,7 +480,7 @@ void GadgetAddSpeedState::Enter() {
         bridge ? bridge->GetFirstStateBuilderOfType<GadgetChargeStateBuilder>() : nullptr;
     if (!charge) return;
     const float limit = charge->ChargeLimit();
-    const float m = std::max(0.0f, *best);
+    const float m = best;
     if (m + limit != 0) _modifierDechargeCoef = limit / (m + limit);
 }
 

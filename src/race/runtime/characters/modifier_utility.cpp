@@ -8,9 +8,12 @@
 #include <string>
 
 #include "gadgets/equipment.h"
+#include "gamedata/tables/race_tables.h"
 #include "race/opponents/character_data.h"
 #include "race/runtime/characters/race_character.h"
 #include "race/simulation/modifiers/display_modifiers.h"
+#include "race/simulation/modifiers/modifier_data.h"
+#include "services/logging/zem_log.h"
 
 namespace game::events {
 namespace {
@@ -23,7 +26,7 @@ std::optional<int32_t> ReadInteger(const std::string& text) {
 }
 
 float Highest(const Equipment& gadget, const GroupedModifierContainer<float>& container,
-              const Character* racer, const char* kind) {
+              const Character* racer, const char* notEligible) {
     float best = std::numeric_limits<float>::lowest();
     for (const auto& [value, group] : container.groups) {
         if (value > best && ModifierUtility::IsEquipmentEligible(gadget, group, racer)) {
@@ -31,8 +34,7 @@ float Highest(const Equipment& gadget, const GroupedModifierContainer<float>& co
         }
     }
     if (best == std::numeric_limits<float>::lowest()) {
-        throw std::invalid_argument("Equipment " + gadget.UniqueStringId() +
-                                    " is not eligible for group " + kind);
+        throw std::invalid_argument("Equipment " + gadget.UniqueStringId() + notEligible);
     }
     return best;
 }
@@ -71,8 +73,7 @@ bool ModifierUtility::IsEquipmentEligible(const Equipment& gadget, const Modifie
     const bool opponent = racer && !racer->isPlayer;
     for (const std::shared_ptr<Modifier>& modifier : modifiers) {
         if (!modifier) return false;
-        const std::vector<int32_t> ids = modifier->ConcernedGadgetIds();
-        if (std::find(ids.begin(), ids.end(), gadget.UniqueId()) == ids.end()) return false;
+        if (!modifier->ConcernedEquipmentsDictionary().contains(gadget.UniqueId())) return false;
         if (opponent && !MatchCharacterLevel(*modifier, racer)) return false;
     }
     return true;
@@ -81,13 +82,99 @@ bool ModifierUtility::IsEquipmentEligible(const Equipment& gadget, const Modifie
 float ModifierUtility::GetHighestSpeedForEquipment(const Equipment& gadget,
                                                    const GroupedSpeedModifierContainer& container,
                                                    const Character* racer) {
-    return Highest(gadget, container, racer, "speed modifier");
+    return Highest(gadget, container, racer, " is not eligible for group speed modifier");
 }
 
 float ModifierUtility::GetHighestRawSpeedForEquipment(
     const Equipment& gadget, const GroupedRawSpeedModifierContainer& container,
     const Character* racer) {
-    return Highest(gadget, container, racer, "raw speed modifier");
+    return Highest(gadget, container, racer, " is not eligible for group raw speed modifier");
+}
+
+int32_t ModifierUtility::GetBestUsageModifierForEquipment(
+    const Equipment& gadget, const GroupedUseCountModifierContainer& container,
+    const Character* racer, int32_t baseUseCount) {
+    constexpr int32_t none = std::numeric_limits<int32_t>::min();
+    int32_t best = none;
+    for (const auto& [uses, group] : container.groups) {
+        ModifierList plain;
+        ModifierList added;
+        for (const std::shared_ptr<Modifier>& modifier : group) {
+            (dynamic_cast<const AddUseCountModifier*>(modifier.get()) ? added : plain)
+                .push_back(modifier);
+        }
+        if (IsEquipmentEligible(gadget, plain, racer)) {
+            if (uses < 1) return uses;
+            best = std::max(best, uses);
+        }
+        if (IsEquipmentEligible(gadget, added, racer)) {
+            // A gadget without a limit keeps none; an infinite count reads below -1 and is no
+            // limit either, which adding to would only wrap around.
+            if (baseUseCount <= -1) return -1;
+            const int64_t total = int64_t(uses) + baseUseCount;
+            best = std::max<int64_t>(best, std::min<int64_t>(total, INT32_MAX));
+        }
+    }
+    if (best == none) {
+        throw std::invalid_argument("Equipment " + gadget.UniqueStringId() +
+                                    " is not eligible for group usage count modifier");
+    }
+    return best;
+}
+
+float ModifierUtility::GetBestDistanceModifier(
+    const GroupedRawDistanceModifierContainer& container) {
+    float best = 0;
+    for (const auto& [distance, group] : container.groups) best = std::max(best, distance);
+    return best;
+}
+
+GroupedRawDistanceModifierContainer ModifierUtility::EligibleGroups(
+    const Equipment& gadget, const GroupedRawDistanceModifierContainer& container,
+    const Character* racer) {
+    GroupedRawDistanceModifierContainer eligible;
+    for (const auto& [distance, group] : container.groups) {
+        if (IsEquipmentEligible(gadget, group, racer)) eligible.groups[distance] = group;
+    }
+    return eligible;
+}
+
+void ModifierUtility::GroupModifiersFromModifiersPool(
+    const std::vector<gamedata::SerializedModifiersPoolItem>& pool,
+    deterministic::ModifierDataGenerator& generator,
+    std::vector<gamedata::SerializedModifiersPoolItem>& rawSpeed,
+    std::vector<gamedata::SerializedModifiersPoolItem>& useCount,
+    std::vector<gamedata::SerializedModifiersPoolItem>& rawDistance) {
+    rawSpeed.clear();
+    useCount.clear();
+    rawDistance.clear();
+    const auto& rows = generator.ModifierItemsDictionary();
+    for (const gamedata::SerializedModifiersPoolItem& item : pool) {
+        const auto found = rows.find(item.MODIFIER_ID);
+        if (found == rows.end()) {
+            pellwick::logging::ZemLog::Error("ModifierUtility",
+                                             "Could not find modifier with id " + item.MODIFIER_ID);
+            continue;
+        }
+        for (const deterministic::SerializedModifierItem& row : found->second) {
+            gamedata::SerializedModifiersPoolItem split(row.BonusID(), item.MODIFIER_POOL_ID,
+                                                        item.WEIGHT);
+            switch (row.BonusType) {
+                case ModifierBonusType::RawSpeed:
+                    rawSpeed.push_back(std::move(split));
+                    break;
+                case ModifierBonusType::RawDistance:
+                    rawDistance.push_back(std::move(split));
+                    break;
+                case ModifierBonusType::Uses:
+                case ModifierBonusType::AddUses:
+                    useCount.push_back(std::move(split));
+                    break;
+                case ModifierBonusType::Speed:
+                    break;
+            }
+        }
+    }
 }
 
 }  // namespace game::events

@@ -11,6 +11,14 @@ class Character;
 class Equipment;
 }  // namespace game
 
+namespace game::gamedata {
+struct SerializedModifiersPoolItem;
+}
+
+namespace game::deterministic {
+class ModifierDataGenerator;
+}
+
 namespace game::events {
 
 class Modifier;
@@ -68,6 +76,29 @@ public:
     static float GetHighestRawSpeedForEquipment(const Equipment& gadget,
                                                 const GroupedRawSpeedModifierContainer& container,
                                                 const Character* racer);
+    /// The use count a gadget gets from its eligible groups: a plain count below 1 (no limit)
+    /// wins at once, as does an unlimited gadget with added uses (-1); otherwise the largest of
+    /// the plain counts and of the added counts plus `baseUseCount`, the gadget's own number of
+    /// uses. Throws std::invalid_argument "Equipment {id} is not eligible for group usage count
+    /// modifier" when no group is eligible.
+    static int32_t GetBestUsageModifierForEquipment(
+        const Equipment& gadget, const GroupedUseCountModifierContainer& container,
+        const Character* racer, int32_t baseUseCount);
+    /// The largest distance of the container, and never below 0; eligibility is the caller's.
+    static float GetBestDistanceModifier(const GroupedRawDistanceModifierContainer& container);
+    /// The groups of `container` that are eligible for the gadget, in their order.
+    static GroupedRawDistanceModifierContainer EligibleGroups(
+        const Equipment& gadget, const GroupedRawDistanceModifierContainer& container,
+        const Character* racer);
+    /// Splits a modifier pool's rows by the kind of the modifiers they name, one row for each
+    /// modifier table row of the id; speed factors go nowhere. An id missing from the table is
+    /// logged and skipped.
+    static void GroupModifiersFromModifiersPool(
+        const std::vector<gamedata::SerializedModifiersPoolItem>& pool,
+        deterministic::ModifierDataGenerator& generator,
+        std::vector<gamedata::SerializedModifiersPoolItem>& rawSpeed,
+        std::vector<gamedata::SerializedModifiersPoolItem>& useCount,
+        std::vector<gamedata::SerializedModifiersPoolItem>& rawDistance);
     /// False only for a gadget-level modifier whose level the opponent's gadget does not reach.
     static bool MatchCharacterLevel(const Modifier& modifier, const Character* racer);
 };

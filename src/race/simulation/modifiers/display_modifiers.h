@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ordered_map.h"
 #include "gamedata/operation_util.h"
 
 namespace game {
@@ -55,9 +56,17 @@ public:
     const std::string& IconId() const { return _iconId; }
     /// The translated localisation key.
     const std::string& Name() const { return _name; }
-    /// Numeric ids of the concerned gadgets; for a level restriction, the unlocked gadgets
+    /// The concerned gadgets by numeric id; for a level restriction, the unlocked gadgets
     /// whose level stands in the relation now (none when the value is not an integer).
+    const engine::OrderedMap<int32_t, std::shared_ptr<Equipment>>& ConcernedEquipmentsDictionary()
+        const;
+    std::vector<std::shared_ptr<Equipment>> ConcernedEquipments() const;
+    /// Numeric ids of the concerned gadgets, in the dictionary's order.
     std::vector<int32_t> ConcernedGadgetIds() const;
+    /// Rebuilds a level restriction's gadgets from the player's collection as it is now; other
+    /// restrictions keep the gadgets they were made with. Every read of the gadgets runs it, so
+    /// two reads of one modifier must not overlap.
+    void UpdateEquipmentsIfNeeded() const;
 
 private:
     std::string _id;
@@ -67,7 +76,7 @@ private:
     gamedata::ComparisonOperation _operation;
     std::string _iconId;
     std::string _name;
-    std::vector<int32_t> _concernedGadgetIds;
+    mutable engine::OrderedMap<int32_t, std::shared_ptr<Equipment>> _concernedEquipments;
     std::weak_ptr<const GadgetCatalogue> _unlocked;
 };
 
