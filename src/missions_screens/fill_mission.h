@@ -25,9 +25,9 @@ namespace game::missions {
 class MissionNotification;
 struct MissionNotificationEvent;
 
-/// The small banner that slides in over any screen when a mission moves on: the mission's
-/// description and a count that fills from the last shown count to the current one, a
-/// completion flourish when the mission can be claimed, then it slides away and ends the
+/// A mission's progress, told over whatever screen is open: a strip drops in with the
+/// mission's text, its counter runs up from what the player last saw to where the mission now
+/// stands, it sparkles once the reward can be collected, and it leaves again, ending its
 /// notification so that the queue of in-game notices goes on. One lives in the main scene for
 /// its whole life; while it plays, further notices are left to the queue. Main thread only.
 class FillMission : public engine::Behaviour {

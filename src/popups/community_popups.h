@@ -65,9 +65,9 @@ private:
     REFLECT(CommunityGroupPopup);
 };
 
-/// Tells the home page's popup chain when the community group popup is due: at most once per
-/// length of its timer, which is saved, so the wait goes on across restarts. The first ask only
-/// starts the wait. A manager of the main scene.
+/// Decides, for the home chain, whether the community group invitation shows now. It waits a
+/// full timer between two showings and keeps that timer on disk, so a restart does not reset
+/// it; the very first check only sets the timer going. Lives in the main scene.
 class CommunityManager : public AMonoManager {
 public:
     /// True when it opened the popup.

@@ -19,10 +19,10 @@ namespace game::tournaments {
 class AITournamentPlayerProvider;
 class OnlineTournamentPlayerProvider;
 
-/// Makes a tournament for each slot the balancing lists and holds them for the game. Other code
-/// asks it whether a tournament is running, which tournament a slot holds, what an extra reward
-/// id pays, and who races in a step: the player, real players and simulated ones. It queues the tournaments' events so that their popups
-/// open one at a time on the home page. A plain manager; main thread only.
+/// One tournament per slot of the balancing, built and kept here. The rest of the game asks
+/// it if one runs, what a slot holds, what an extra reward id is worth, and who is in a step's
+/// field (the player, real coaches, simulated ones). Tournament events wait in its queue, so the
+/// home page shows their popups one after another. A plain manager, main thread only.
 class TournamentManager : public VIZORManager, public IDestroyableManager {
 public:
     static constexpr const char* LOG_EMITTER = "TournamentManager";

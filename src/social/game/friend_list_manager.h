@@ -73,9 +73,10 @@ struct ProfileWithSource {
     std::string invitationPage;
 };
 
-/// Keeps the list of the player's friends, the player's own live profile included. The list is
-/// asked of the game server on connection and while a friends screen is open, changes with each
-/// add or remove call and each notification, and stays ordered by trophies, then by power. It tells which friends are new since the player last saw them,
+/// The player's friends, with the player's own profile among them. The game server is asked
+/// for them when the connection comes up and while a friends screen is showing; adds, removes
+/// and notifications change the list at once. Rows go by trophies first, power second. It
+/// knows which friends the player has not seen yet,
 /// follows their presence, writes the add-friend link and raises the events the friend screens,
 /// squads and referrals listen to. A data-asset manager; main thread only.
 class FriendListManager : public AScriptableManager {
