@@ -3,6 +3,9 @@
 
 #include <boost/beast/websocket.hpp>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -458,8 +461,20 @@ TEST_F(GameServerTest, SocketsThatDoNotSignInHoldLittleAndLeaveRoomForThePlayers
     talkative.Write(json{{"cid", "1"}, {"ping", std::string(4 << 10, 'x')}}.dump());
     EXPECT_TRUE(talkative.IsClosedByServer()) << "a long message before the sign-in";
 
+    // Both ends of every socket live in this process: the crowd takes what the descriptor
+    // limit leaves, raised to its ceiling, with room for the server's own files.
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    const size_t room = limit.rlim_cur == RLIM_INFINITY ? 1000
+                        : limit.rlim_cur > 400      ? (limit.rlim_cur - 200) / 2
+                                                    : 100;
     std::vector<std::unique_ptr<WaitingSocket>> crowd;
-    for (int i = 0; i < 1000; ++i)
+    for (size_t i = 0; i < std::min<size_t>(1000, room); ++i)
         crowd.push_back(std::make_unique<WaitingSocket>(context, server->GamePort()));
     Socket player(server->GamePort(), token);
     EXPECT_EQ(player.userId, id);

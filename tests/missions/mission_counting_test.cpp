@@ -152,8 +152,8 @@ TEST_F(MissionCountingTest, ProgressNoticesFollowTheNotificationMode) {
     Bus().DispatchEvent(AdWatchedEvent{});
     EXPECT_TRUE(mission->IsCompleted());
     EXPECT_GT(badges, before) << "the completion changes the badges";
-    RunFrames(40, 0.1);
-    EXPECT_EQ(mission->PreviousCount(), 3) << "the banner plays the notice and ends it";
+    EXPECT_TRUE(RunUntil([&] { return mission->PreviousCount() == 3; }, 0.1))
+        << "the banner plays the notice and ends it, seen at " << mission->PreviousCount();
 }
 
 TEST_F(MissionCountingTest, DescriptionsShowTheTargetAndTheListOrderPutsClaimableFirst) {

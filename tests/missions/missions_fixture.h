@@ -5,9 +5,11 @@
 // checked against the server, and the missions' five managers registered with the game manager
 // in their start order. The device clock is the missions' clock: `SetNow` moves it.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backend/connectivity/online_checker_service.h"
@@ -88,6 +90,20 @@ protected:
                     int64_t(engine::Clock::UnscaledTime() * engine::kTicksPerSecond);
     }
     int64_t NowSeconds() const { return MissionClock::Now(); }
+
+    /// Runs frames of `delta` game seconds until the condition holds, for at most `seconds` of
+    /// real time: screens load on the workers, which a busy machine may hold up for many frames.
+    static bool RunUntil(const std::function<bool()>& condition, double delta = 1.0 / 60.0,
+                         double seconds = 10) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            RunFrames(1, delta);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
 
     void SetOnline(bool online) {
         server->SetDown(!online);
