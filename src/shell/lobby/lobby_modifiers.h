@@ -9,6 +9,7 @@
 #include "engine/reflect/reflect.h"
 #include "engine/render/color.h"
 #include "engine/scene/behaviour.h"
+#include "events/modifiers/modifier_displayer.h"
 
 namespace engine {
 namespace animation {
@@ -35,46 +36,6 @@ class Modifier;
 std::string PutHighlightColor(std::string text, engine::render::Color color);
 /// A white sprite of the tag sheet named `tagId` followed by `value` in the highlight colour.
 std::string TagText(const std::string& tagId, const std::string& value);
-
-/// What a modifier row shows: a title or a description beside a picture.
-struct ModifierUIData {
-    std::string titleText;
-    std::string descriptionText;
-    std::string modifierSprite;
-    bool useDescription = false;
-};
-
-/// Shows a single modifier, or the restrictions, as a row or a card: an icon, a text and five named
-/// animations, for the race intro, the event screens and the perk cards.
-class ModifierDisplayer : public engine::Behaviour {
-public:
-    /// The data's sprite, and its description when it asks for one, else its title.
-    void SetData(const ModifierUIData& data);
-    void SetSprite(const std::string& sprite);
-    void SetDescription(const std::string& text);
-    void Hide() { Play(hiddenAnimationClip); }
-    void SpawnAnim() { Play(spawnAnimationClip); }
-    void EligibleAnim() { Play(eligibleAnimationClip); }
-    void NotEligibleAnim() { Play(notEligibleAnimationClip); }
-    void DisappearAnim() { Play(disappearAnimationClip); }
-
-    engine::Ref<engine::ui::Image> icon;
-    engine::Ref<engine::ui::Text> descriptionText;
-    /// Filled from the same object when the scene leaves it unset.
-    engine::Ref<engine::animation::ClipPlayer> selfAnimation;
-    std::string hiddenAnimationClip;
-    std::string spawnAnimationClip;
-    std::string eligibleAnimationClip;
-    std::string notEligibleAnimationClip;
-    std::string disappearAnimationClip;
-
-protected:
-    void Awake() override;
-
-private:
-    REFLECT(ModifierDisplayer);
-    void Play(const std::string& clip);
-};
 
 /// One small icon of a modifier card's list of affected gadget groups.
 class ModifierItem : public engine::Behaviour {
