@@ -303,9 +303,10 @@ bool PowerGrindEventManager::ShouldDisplayPopup() {
 
 bool PowerGrindEventManager::TryOpenRulesPopup() {
     if (!ShouldDisplayPopup()) return false;
-    // TODO(events): the rules popup's payload with its go button enabled, once the popup is
-    // authored.
-    uiflow::UIFlowManager::OpenElement(uiflow::UIIds::PowerGrindRulesPopup);
+    uiflow::UIFlowManager::OpenElement(
+        uiflow::UIIds::PowerGrindRulesPopup,
+        uiflow::Payload::Of(PowerGrindRulesPopupOpenParam{.goButtonEnable = true}),
+        uiflow::OpenType::DEFAULT);
     SetHasPopupBeenDisplayed(true);
     if (_ticket) _ticket->AddTickets(_ticket->MaxValue() - _ticket->CurrentValue());
     return true;

@@ -33,6 +33,17 @@ struct CollectibleGameplayCountChangedEvent : IEvent {
     int32_t collectibleValue = 0;
 };
 
+/// How the power-grind lobby is opened: from the end of one of its races, its gauge fills with
+/// what the race collected.
+struct PowerGrindEventLobbyOpenParam {
+    bool openFromEndOfRace = false;
+};
+
+/// How the power-grind rules popup is opened: with the button that leads to the event, or not.
+struct PowerGrindRulesPopupOpenParam {
+    bool goButtonEnable = false;
+};
+
 /// The player's choices for the current run of the power-grind event, saved whole under
 /// "event.powerGrind" at every change.
 struct PowerGrindEventOnlineSave {
